@@ -1,0 +1,134 @@
+#include "model/groups.h"
+
+#include "model/messages.h"
+
+namespace {
+
+// The run of staves around n in which every stave but the last has the flag.
+template <typename Flag>
+StaveRange JoinedRun(int n, Flag flag)
+{
+    if (n > NStaves)
+        n = NStaves;
+    if (n == 0)
+        n = 1;
+    StaveRange range{std::uint16_t(n), std::uint16_t(n)};
+    if (NStaves == 0)
+        return range;
+    while (range.first > 1 && flag(Stave(range.first - 1)))
+        --range.first;
+    while (range.last < NStaves && flag(Stave(range.last)))
+        ++range.last;
+    return range;
+}
+
+} // namespace
+
+StaveRange GetStaveGroup(int n)
+{
+    return JoinedRun(n, [](const TStave& s) { return s.join != 0; });
+}
+
+StaveRange GetBraceGroup(int n)
+{
+    return JoinedRun(n, [](const TStave& s) { return s.brace != 0; });
+}
+
+StaveRange GetBarlineGroup(int n)
+{
+    return JoinedRun(n, [](const TStave& s) { return s.bthru != 0; });
+}
+
+int StavesInSystem(int n)
+{
+    StaveRange r = GetStaveGroup(n);
+    return r.last - r.first + 1;
+}
+
+std::uint16_t SystemTopOf(int n) { return GetStaveGroup(n).first; }
+std::uint16_t SystemBottomOf(int n) { return GetStaveGroup(n).last; }
+
+bool IsSystemTop(int n)
+{
+    return n <= 1 || !Stave(n - 1).join;
+}
+
+bool IsFirstStaveOfSystem(int n)
+{
+    return IsSystemTop(n);
+}
+
+bool IsGroupStart(int n, bool brace)
+{
+    if (IsSystemTop(n))
+        return true;
+    const TStave& above = Stave(n - 1);
+    return brace ? !above.brace : !above.bthru;
+}
+
+StaveRange GetJoinedStaveRange(int n, bool bars, bool braces)
+{
+    if (!bars && !braces)
+        return {std::uint16_t(n), std::uint16_t(n)};
+    StaveRange system = GetStaveGroup(n);
+    StaveRange range{std::uint16_t(n), std::uint16_t(n)};
+    while (range.first > system.first && !IsGroupStart(range.first, braces))
+        --range.first;
+    auto chosen = [braces](const TStave& s) { return braces ? s.brace != 0 : s.bthru != 0; };
+    while (range.last < system.last && chosen(Stave(range.last)))
+        ++range.last;
+    return range;
+}
+
+bool IsPageTop(int n)
+{
+    return n <= 1 || Stave(n).pagen > Stave(n - 1).pagen;
+}
+
+bool IsPageBottom(int n)
+{
+    return n >= NStaves || Stave(n).pagen < Stave(n + 1).pagen;
+}
+
+std::uint16_t firststaveonpage(std::uint16_t page)
+{
+    if (page == 0)
+        return 0;
+    if (NStaves == 1)
+        Stave(1).pagen = 1;
+    for (int n = 1; n <= NStaves; ++n)
+        if (Stave(n).pagen >= page)
+            return std::uint16_t(n);
+    ShowPlainMessage("Problem with firststaveonpage " + std::to_string(page));
+    return 0;
+}
+
+std::uint16_t laststaveonpage(std::uint16_t page)
+{
+    if (page == 0)
+        return 0;
+    int n = 1;
+    while (n < NStaves && Stave(n + 1).pagen <= page)
+        ++n;
+    return std::uint16_t(n);
+}
+
+int CountStavesOnPage(std::uint16_t page)
+{
+    return laststaveonpage(page) - firststaveonpage(page) + 1;
+}
+
+void PageDataFromPrinter(Tpagedata& metrics, TPageRecord& page)
+{
+    metrics.SetLandscape(page.landscape != 0);
+    page.width = metrics.Measure(0, 1);
+    page.height = metrics.Measure(1, 1);
+    page.topMargin = metrics.Measure(2, 1);
+    page.bottomMargin = metrics.Measure(5, 1);
+    page.rightMargin = metrics.Measure(4, 1);
+    page.leftMargin = metrics.Measure(3, 1);
+    page.gutter = 0;
+    page.headerMargin = 0;
+    page.footerMargin = 0;
+    page.landscape = metrics.IsLandscape() ? 1 : 0;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+// Systems, brace and bar-line groups and pages have no records of their own:
+// they are runs of consecutive staves joined by a flag (join, brace, bthru)
+// or sharing a page number. These walks recover them.
+
+#include "model/services.h"
+
+#include <cstdint>
+
+struct StaveRange {
+    std::uint16_t first = 1;
+    std::uint16_t last = 1;
+    bool operator==(const StaveRange&) const = default;
+};
+
+StaveRange GetStaveGroup(int n);           // the system holding stave n
+StaveRange GetBraceGroup(int n);           // the run joined by `brace`
+inline StaveRange GetBraceGroup2(int n) { return GetBraceGroup(n); }
+StaveRange GetBarlineGroup(int n);         // the run joined by `bthru`
+int StavesInSystem(int n);
+std::uint16_t SystemTopOf(int n);
+std::uint16_t SystemBottomOf(int n);
+bool IsSystemTop(int n);
+bool IsFirstStaveOfSystem(int n);
+bool IsGroupStart(int n, bool brace);
+// The brace group (braces) or bar-line group (bars) of stave n within its
+// system; stave n alone when neither is asked for.
+StaveRange GetJoinedStaveRange(int n, bool bars, bool braces);
+
+bool IsPageTop(int n);
+bool IsPageBottom(int n);
+// Page numbers are 16-bit: a large score has more than 255 pages.
+std::uint16_t firststaveonpage(std::uint16_t page);
+std::uint16_t laststaveonpage(std::uint16_t page);
+int CountStavesOnPage(std::uint16_t page);
+
+// Fills the page record from the printer's page, in inches.
+void PageDataFromPrinter(Tpagedata& metrics, TPageRecord& page);

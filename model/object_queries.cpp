@@ -1,0 +1,103 @@
+#include "model/object_queries.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsNoteAt(const TScoreObject& o, int x)
+{
+    return o.typ == otNote && !o.note.rest && o.x == x;
+}
+
+} // namespace
+
+TObjectSet NotesAtXOf(const TStave& stave, int x)
+{
+    TObjectSet set;
+    for (int i = 1; i <= stave.nobj && i <= MaxObjects; ++i)
+        if (IsNoteAt(stave.objects[i], x))
+            set.set(std::size_t(i));
+    return set;
+}
+
+TObjectSet NotesAtX(int stave, int x)
+{
+    return NotesAtXOf(Stave(stave), x);
+}
+
+TObjectSet ChordMembersOf(const TStave& stave, int x, std::uint8_t stem)
+{
+    TObjectSet set;
+    for (int i = 1; i <= stave.nobj && i <= MaxObjects; ++i) {
+        const TScoreObject& o = stave.objects[i];
+        if (IsNoteAt(o, x) && o.note.s == stem)
+            set.set(std::size_t(i));
+    }
+    return set;
+}
+
+TObjectSet ChordMembers(int stave, int x, std::uint8_t stem)
+{
+    return ChordMembersOf(Stave(stave), x, stem);
+}
+
+std::string JoinedObjectTextOf(const TStave& stave, int index)
+{
+    std::string text;
+    ByteSet visited;
+    while (index > 0 && index < ObjectSlots && !visited.test(std::size_t(index))) {
+        visited.set(std::size_t(index));
+        const TScoreObject& o = stave.objects[index];
+        int next;
+        if (o.typ == otPageText || o.typ == otHeadertext || o.typ == otFootertext) {
+            text += o.piece.text.view();
+            next = o.piece.link;
+        } else if (o.typ == otFulltext) {
+            text += o.fulltext.fstr.view();
+            next = o.fulltext.flink;
+        } else {
+            break;
+        }
+        index = next;
+    }
+    if (text.size() > 255)
+        text.resize(255);
+    return text;
+}
+
+std::string JoinedObjectText(int stave, int index)
+{
+    return JoinedObjectTextOf(Stave(stave), index);
+}
+
+bool IsUnselectableText(const TScoreObject& object)
+{
+    constexpr std::uint8_t continuation = 1u << tfContinuation;
+    switch (object.typ) {
+    case otPageText:
+    case otHeadertext:
+    case otFootertext:
+        return (object.piece.tatt & continuation) != 0;
+    case otFulltext:
+        return (object.fulltext.fatt & continuation) != 0;
+    default:
+        return false;
+    }
+}
+
+bool IsSelectableObject(const TScoreObject& object)
+{
+    return object.typ != otNothing && !IsUnselectableText(object);
+}
+
+void PrepareCurvePoints(std::vector<TCurvePoint>& points)
+{
+    std::stable_sort(points.begin(), points.end(),
+                     [](const TCurvePoint& a, const TCurvePoint& b) { return a.x < b.x; });
+    std::vector<TCurvePoint> kept;
+    kept.reserve(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i)
+        if (i == 0 || points[i].x - points[i - 1].x > 1)
+            kept.push_back(points[i]);
+    points = std::move(kept);
+}

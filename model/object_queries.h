@@ -1,0 +1,39 @@
+#pragma once
+
+// Small queries on objects that editing, layout and drawing share: chord
+// membership, joined text chains, selectability, curve point preparation.
+
+#include "model/score.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using TObjectSet = ByteSet;   // object indexes of one stave
+
+// The notes (type Note, not rests) of the stave at exactly x.
+TObjectSet NotesAtXOf(const TStave& stave, int x);
+TObjectSet NotesAtX(int stave, int x);
+
+// One chord: the notes at exactly x whose stem byte equals stem.
+TObjectSet ChordMembersOf(const TStave& stave, int x, std::uint8_t stem);
+TObjectSet ChordMembers(int stave, int x, std::uint8_t stem);
+
+// The text of a text piece or full text followed by the texts of the pieces
+// it links to, at most 255 characters; empty for other objects.
+std::string JoinedObjectTextOf(const TStave& stave, int index);
+std::string JoinedObjectText(int stave, int index);
+
+// A continuation piece of a chained text: it has no position of its own.
+bool IsUnselectableText(const TScoreObject& object);
+bool IsSelectableObject(const TScoreObject& object);
+
+struct TCurvePoint {
+    std::int16_t x = 0;
+    std::int32_t y = 0;
+    bool operator==(const TCurvePoint&) const = default;
+};
+
+// Orders curve points by x (equal x keep their order) and drops every point
+// whose x is within 1 of the point before it in that order.
+void PrepareCurvePoints(std::vector<TCurvePoint>& points);

@@ -1,0 +1,35 @@
+#include "model/records.h"
+
+const char* const ObjectTypeNames[ObjectTypeCount] = {
+    "Clef", "Keysig", "Timesig", "CommonTime", "Barline", "Note", "Symbol",
+    "Accidental", "Nothing", "Text", "Tie", "Line", "Curve", "~~~", "Other",
+    "Dynamic", "Text", "Hairpin", "Drawobject", "Slur", "Headertext",
+    "Footertext", "Fulltext", "Stavename", "Arc", "Tempo", "Hairpinend",
+};
+
+const char* const ObjectTypeKeywords[ObjectTypeCount] = {
+    "clef", "ks", "ts", "ctime", "barl", "note", "other", "acc", "null",
+    "texto", "tie", "line", "curv", "symb", "twid", "dyn", "text", "hair",
+    "draw", "slur", "htext", "ftext", "ltext", "sname", "arc", "tempo",
+    "hairend",
+};
+
+const char* const ObjectAttributeNames[8] = {
+    "Global", "Invisible", "Linestart", "Replicate",
+    "Immobile", "Transposable", "Temporary", "Indelible",
+};
+
+const char* const ClefKeywords[ClefKindCount] = {
+    "G", "F", "C0", "C2", "NONE", "PERC1", "PERC2",
+};
+
+const char* const DurationKeywords[DurationCount] = {
+    "2", "1", "1/2", "1/4", "1/8", "1/16", "1/32", "1/64",
+};
+
+void ClearObject(TScoreObject& object)
+{
+    std::memset(&object, 0, sizeof object);
+    object.sy = NoSymbol;
+    object.typ = otNothing;
+}

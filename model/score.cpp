@@ -1,0 +1,116 @@
+#include "model/score.h"
+
+#include <cstring>
+
+std::unique_ptr<TStave> Staves[MaxStaves + 1];
+std::uint16_t NStaves = 0;
+std::uint16_t CurStave = 0;
+std::uint16_t PageCount = 0;
+
+TScoreSettings ScoreSettings;
+TPageRecord PageLayout;
+double StaveSize = 0;
+std::uint8_t natks = 0;
+
+std::array<TFont, FontTableSize> FontTable;
+ByteSet FontsInUse;
+std::array<std::uint8_t, FontTableSize> FontRemap{};
+
+std::vector<TSelectionEntry> Selection;
+std::int32_t SelectionCount = 0;
+
+TScoreObject PendingObject{};
+bool ObjectPending = false;
+std::int32_t FocusStave = -1;
+std::int32_t FocusObject = -1;
+std::uint8_t EditMode = emNone;
+std::uint8_t PrevEditMode = emNone;
+std::int32_t InsertX = 0;
+std::string ScoreFileName;
+std::uint8_t UserLevel = 2;
+std::uint8_t Terminology = 0;
+bool PrintMode = false;
+BitSet<128> DebugOptions;
+
+std::vector<TSystemRecord> SystemList;
+std::vector<std::uint8_t> RigidColumns;
+std::vector<TJustifyRecord> JustifyRecords;
+
+void InitStave(TStave& stave)
+{
+    std::memset(static_cast<void*>(&stave), 0, sizeof stave);
+    for (int i = 1; i <= AddLimit; ++i)
+        ClearObject(stave.objects[i]);
+}
+
+TStave& AllocateStave(int n)
+{
+    if (!Staves[n])
+        Staves[n] = std::make_unique<TStave>();
+    InitStave(*Staves[n]);
+    return *Staves[n];
+}
+
+void FreeAllStaves()
+{
+    for (auto& slot : Staves)
+        slot.reset();
+    NStaves = 0;
+    CurStave = 0;
+}
+
+void ResetScore()
+{
+    FreeAllStaves();
+    PageCount = 0;
+    ScoreSettings = TScoreSettings{};
+    PageLayout = TPageRecord{};
+    StaveSize = 0;
+    natks = 0;
+    FontsInUse.clear();
+    FontRemap.fill(0);
+    Selection.clear();
+    SelectionCount = 0;
+    ClearObject(PendingObject);
+    ObjectPending = false;
+    FocusStave = -1;
+    FocusObject = -1;
+    EditMode = emNone;
+    PrevEditMode = emNone;
+    InsertX = 0;
+    ScoreFileName.clear();
+    PrintMode = false;
+    DebugOptions.clear();
+    SystemList.clear();
+    RigidColumns.clear();
+    JustifyRecords.clear();
+}
+
+bool DebugOption(char c)
+{
+    return DebugOptions.test(std::uint8_t(c));
+}
+
+std::uint8_t StaveGap(int n)
+{
+    if (n == 0 || !Staves[n])
+        return StaveGapTable[0];
+    std::uint8_t size = Staves[n]->size;
+    return StaveGapTable[size < 3 ? size : 0];
+}
+
+std::uint8_t HalfStaveGap(int n)
+{
+    return StaveGap(n) / 2;
+}
+
+std::uint8_t DoubleStaveGap(int n)
+{
+    return std::uint8_t(2 * StaveGap(n));
+}
+
+std::uint8_t StaveSizeMetric(int n)
+{
+    std::uint8_t size = Staves[n] ? Staves[n]->size : 0;
+    return StaveMarginTable[size < 3 ? size : 0];
+}

@@ -1,0 +1,477 @@
+#include "model/settings.h"
+
+#include "model/utilities.h"
+#include "platform/paths.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+bool ProgramFolderReadOnly = false;
+
+namespace {
+
+char LowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+bool SameName(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (LowerAscii(a[i]) != LowerAscii(b[i]))
+            return false;
+    return true;
+}
+
+bool EndsWithIni(const std::string& name)
+{
+    return name.size() >= 4 && SameName(name.substr(name.size() - 4), ".ini");
+}
+
+std::string Trim(const std::string& text)
+{
+    std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    std::size_t last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+// The file of a store path: its last component (backslashes or slashes
+// separate) with ".ini" added, in the configuration folder.
+std::string StoreFileName(const std::string& path)
+{
+    std::size_t end = path.find_last_not_of("\\/");
+    std::string name;
+    if (end != std::string::npos) {
+        std::size_t start = path.find_last_of("\\/", end);
+        start = start == std::string::npos ? 0 : start + 1;
+        name = path.substr(start, end - start + 1);
+    }
+    if (!EndsWithIni(name))
+        name += ".ini";
+    return (fs::path(platform::ConfigFolder()) / name).string();
+}
+
+// Whole numbers as the store keeps them: decimal, or hexadecimal after "$"
+// or "0x" (up to 32 bits, taken as signed), with an optional sign.
+std::optional<std::int32_t> ParseInteger(const std::string& stored)
+{
+    std::string text = Trim(stored);
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    unsigned base = 10;
+    if (i < text.size() && text[i] == '$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i == text.size())
+        return std::nullopt;
+    std::uint64_t limit = base == 16 ? 0xFFFFFFFFull : negative ? 2147483648ull : 2147483647ull;
+    std::uint64_t value = 0;
+    for (; i < text.size(); ++i) {
+        char c = LowerAscii(text[i]);
+        unsigned digit;
+        if (c >= '0' && c <= '9')
+            digit = unsigned(c - '0');
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = unsigned(c - 'a' + 10);
+        else
+            return std::nullopt;
+        value = value * base + digit;
+        if (value > limit)
+            return std::nullopt;
+    }
+    std::uint32_t bits = std::uint32_t(value);
+    if (negative)
+        bits = 0u - bits;
+    return std::int32_t(bits);
+}
+
+const char HexDigits[] = "0123456789ABCDEF";
+
+void AppendHexEscape(std::string& out, unsigned char c)
+{
+    out += "\\x";
+    out += HexDigits[c >> 4];
+    out += HexDigits[c & 0xF];
+}
+
+// Values keep their text on one line: backslashes, line breaks and other
+// control characters are written as escapes.
+std::string EscapeText(const std::string& text, bool isName)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        bool edge = i == 0 || i + 1 == text.size();
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if ((c < 0x20 && c != '\t') || c == 0x7F)
+            AppendHexEscape(out, c);
+        // A name must not hold the separator, look like a header or a
+        // comment, or lose blanks at its ends to trimming.
+        else if (isName && (c == '=' || (i == 0 && (c == '[' || c == ';' || c == '#'))
+                            || (edge && (c == ' ' || c == '\t'))))
+            AppendHexEscape(out, c);
+        else
+            out += char(c);
+    }
+    return out;
+}
+
+int HexValue(char c)
+{
+    c = LowerAscii(c);
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// Undoes EscapeText; a backslash that starts no known escape stays as it is,
+// so hand-written texts such as "C:\dir" survive.
+std::string UnescapeText(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c != '\\' || i + 1 == text.size()) {
+            out += c;
+            continue;
+        }
+        char next = text[i + 1];
+        if (next == '\\') {
+            out += '\\';
+            ++i;
+        } else if (next == 'n') {
+            out += '\n';
+            ++i;
+        } else if (next == 'r') {
+            out += '\r';
+            ++i;
+        } else if (next == 'x' && i + 3 < text.size() && HexValue(text[i + 2]) >= 0 && HexValue(text[i + 3]) >= 0) {
+            out += char(HexValue(text[i + 2]) * 16 + HexValue(text[i + 3]));
+            i += 3;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+struct IniValue {
+    std::string name;
+    std::string text;
+};
+
+struct IniSection {
+    std::string name;
+    std::vector<IniValue> values;
+};
+
+// One ini file held in memory; every change is saved by the caller through
+// Save, which replaces the file as a whole.
+class IniFile {
+public:
+    explicit IniFile(std::string fileName)
+        : fileName_(std::move(fileName))
+    {
+        Load();
+    }
+
+    const std::string& FileName() const { return fileName_; }
+
+    const std::string* Find(const std::string& section, const std::string& name) const
+    {
+        for (const IniSection& s : sections_)
+            if (SameName(s.name, section)) {
+                for (const IniValue& v : s.values)
+                    if (SameName(v.name, name))
+                        return &v.text;
+                return nullptr;
+            }
+        return nullptr;
+    }
+
+    void Set(const std::string& section, const std::string& name, const std::string& text)
+    {
+        IniSection& s = SectionFor(section);
+        for (IniValue& v : s.values)
+            if (SameName(v.name, name)) {
+                v.text = text;
+                return;
+            }
+        s.values.push_back({name, text});
+    }
+
+    bool Remove(const std::string& section, const std::string& name)
+    {
+        for (IniSection& s : sections_)
+            if (SameName(s.name, section))
+                for (auto v = s.values.begin(); v != s.values.end(); ++v)
+                    if (SameName(v->name, name)) {
+                        s.values.erase(v);
+                        return true;
+                    }
+        return false;
+    }
+
+    bool EraseSection(const std::string& section)
+    {
+        for (auto s = sections_.begin(); s != sections_.end(); ++s)
+            if (SameName(s->name, section)) {
+                sections_.erase(s);
+                return true;
+            }
+        return false;
+    }
+
+    void Clear() { sections_.clear(); }
+
+    // Writes a temporary file beside the settings file and renames it over
+    // the old one, so that the file on disk is always whole. Failures leave
+    // the old file and are not reported.
+    void Save() const
+    {
+        std::error_code ec;
+        fs::path file(fileName_);
+        fs::create_directories(file.parent_path(), ec);
+        fs::path temp = file;
+        temp += ".tmp-" + std::to_string(std::random_device{}());
+        {
+            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+            if (!out)
+                return;
+            out << Serialise();
+            out.flush();
+            if (!out) {
+                out.close();
+                fs::remove(temp, ec);
+                return;
+            }
+        }
+        fs::rename(temp, file, ec);
+        if (ec)
+            fs::remove(temp, ec);
+    }
+
+private:
+    IniSection& SectionFor(const std::string& section)
+    {
+        for (IniSection& s : sections_)
+            if (SameName(s.name, section))
+                return s;
+        sections_.push_back({section, {}});
+        return sections_.back();
+    }
+
+    void Load()
+    {
+        std::ifstream in(fs::path(fileName_), std::ios::binary);
+        if (!in)
+            return;
+        IniSection* current = nullptr;
+        std::string line;
+        bool first = true;
+        while (std::getline(in, line)) {
+            if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
+                line.erase(0, 3);
+            first = false;
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            std::string trimmed = Trim(line);
+            if (trimmed.empty() || trimmed[0] == ';' || trimmed[0] == '#')
+                continue;
+            if (trimmed[0] == '[') {
+                std::size_t close = trimmed.rfind(']');
+                std::string name = close == std::string::npos ? trimmed.substr(1) : trimmed.substr(1, close - 1);
+                current = &SectionFor(UnescapeText(Trim(name)));
+                continue;
+            }
+            std::size_t equals = line.find('=');
+            if (!current || equals == std::string::npos)
+                continue;
+            std::string name = UnescapeText(Trim(line.substr(0, equals)));
+            bool known = false;
+            for (const IniValue& v : current->values)
+                known = known || SameName(v.name, name);
+            if (!known)
+                current->values.push_back({name, UnescapeText(line.substr(equals + 1))});
+        }
+    }
+
+    std::string Serialise() const
+    {
+        std::ostringstream out;
+        bool first = true;
+        for (const IniSection& s : sections_) {
+            if (!first)
+                out << '\n';
+            first = false;
+            out << '[' << EscapeText(s.name, true) << "]\n";
+            for (const IniValue& v : s.values)
+                out << EscapeText(v.name, true) << '=' << EscapeText(v.text, false) << '\n';
+        }
+        return out.str();
+    }
+
+    std::string fileName_;
+    std::vector<IniSection> sections_;
+};
+
+struct SettingsStore {
+    int kind = 0;
+    std::unique_ptr<IniFile> file;
+};
+
+SettingsStore Store;
+
+std::optional<std::string> StoredText(const std::string& section, const std::string& name)
+{
+    if (!Store.file)
+        return std::nullopt;
+    const std::string* text = Store.file->Find(section, name);
+    return text ? std::optional<std::string>(*text) : std::nullopt;
+}
+
+void StoreText(const std::string& section, const std::string& name, const std::string& text)
+{
+    if (!Store.file)
+        return;
+    Store.file->Set(section, name, text);
+    Store.file->Save();
+}
+
+} // namespace
+
+void OpenSettings(const std::string& path, int kind)
+{
+    Store.kind = kind;
+    // Both kinds keep their values in an ini file of the configuration folder.
+    Store.file = std::make_unique<IniFile>(StoreFileName(path));
+}
+
+void CloseSettings()
+{
+    // Every change is already on disk.
+    Store.file.reset();
+}
+
+void EraseSettingsSection(const std::string& section)
+{
+    if (Store.file && Store.file->EraseSection(section))
+        Store.file->Save();
+}
+
+void EraseAllSettings(const std::string& path)
+{
+    std::string fileName = StoreFileName(path);
+    if (Store.file && Store.file->FileName() == fileName)
+        Store.file->Clear();
+    std::error_code ec;
+    fs::remove(fs::path(fileName), ec);
+}
+
+void WriteSettingString(const std::string& section, const std::string& name, const std::string& text)
+{
+    StoreText(section, name, text);
+}
+
+void WriteSettingBool(const std::string& section, const std::string& name, bool value)
+{
+    StoreText(section, name, value ? "1" : "0");
+}
+
+void WriteSettingInteger(const std::string& section, const std::string& name, std::int32_t value)
+{
+    StoreText(section, name, std::to_string(value));
+}
+
+void WriteSettingInt64(const std::string& section, const std::string& name, std::int64_t value)
+{
+    if (!Store.file)
+        return;
+    // The reader joins the halves as high * 2^32 + low with a signed low
+    // half, so the high half makes up for a low half that reads negative.
+    // Unsigned arithmetic keeps every 64-bit value exact.
+    std::uint64_t bits = std::uint64_t(value);
+    std::int32_t low = std::int32_t(std::uint32_t(bits));
+    std::int32_t high = std::int32_t(std::uint32_t((bits - std::uint64_t(std::int64_t(low))) >> 32));
+    Store.file->Set(section, name, std::to_string(low));
+    if (high != 0)
+        Store.file->Set(section, name + "1", std::to_string(high));
+    else
+        Store.file->Remove(section, name + "1"); // a high half left by an earlier, larger value
+    Store.file->Save();
+}
+
+std::string ReadSettingString(const std::string& section, const std::string& name, const std::string& defaultText)
+{
+    std::optional<std::string> text = StoredText(section, name);
+    return text ? ShortText(*text) : defaultText;
+}
+
+bool ReadSettingBool(const std::string& section, const std::string& name, bool defaultValue)
+{
+    return ReadSettingInteger(section, name, defaultValue ? 1 : 0) != 0;
+}
+
+std::int32_t ReadSettingInteger(const std::string& section, const std::string& name, std::int32_t defaultValue)
+{
+    std::optional<std::string> text = StoredText(section, name);
+    if (!text)
+        return defaultValue;
+    return ParseInteger(*text).value_or(defaultValue);
+}
+
+std::int64_t ReadSettingInt64(const std::string& section, const std::string& name, std::int32_t defaultValue)
+{
+    if (!StoredText(section, name))
+        return defaultValue;
+    std::int32_t low = ReadSettingInteger(section, name, defaultValue);
+    std::int32_t high = ReadSettingInteger(section, name + "1", 0);
+    return std::int64_t((std::uint64_t(std::int64_t(high)) << 32) + std::uint64_t(std::int64_t(low)));
+}
+
+void WriteProgramSetting(const std::string& name, const std::string& text)
+{
+    std::string section = platform::ProgramName();
+    std::string fileName = StoreFileName("\\Software\\Quorvan Software");
+    // Go through the open store when it holds the same file, so that its
+    // next save does not undo this value.
+    if (Store.file && Store.file->FileName() == fileName) {
+        StoreText(section, name, text);
+        return;
+    }
+    IniFile file(fileName);
+    file.Set(section, name, text);
+    file.Save();
+}
+
+std::string GetIniFileName()
+{
+    return (fs::path(platform::ConfigFolder()) / "SCORVANE6.INI").string();
+}

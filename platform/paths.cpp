@@ -1,0 +1,63 @@
+#include "platform/paths.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace platform {
+
+static std::string EnvOr(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+static fs::path HomeFolder()
+{
+    std::string home = EnvOr("HOME");
+    return home.empty() ? fs::temp_directory_path() : fs::path(home);
+}
+
+std::string ConfigFolder()
+{
+    std::string dir = EnvOr("SCORVANE_CONFIG_DIR");
+    if (!dir.empty())
+        return dir;
+    std::string base = EnvOr("XDG_CONFIG_HOME");
+    fs::path root = base.empty() ? HomeFolder() / ".config" : fs::path(base);
+    return (root / "Quorvan Software").string();
+}
+
+std::string DataFolder()
+{
+    std::string dir = EnvOr("SCORVANE_DATA_DIR");
+    if (dir.empty()) {
+        std::string base = EnvOr("XDG_DATA_HOME");
+        fs::path root = base.empty() ? HomeFolder() / ".local" / "share" : fs::path(base);
+        dir = (root / "Quorvan Software" / "Scorvane 6").string();
+    }
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    return dir;
+}
+
+static fs::path ProgramPath()
+{
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : exe;
+}
+
+std::string ProgramFolder()
+{
+    return ProgramPath().parent_path().string();
+}
+
+std::string ProgramName()
+{
+    return ProgramPath().stem().string();
+}
+
+} // namespace platform

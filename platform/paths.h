@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+// Where the program keeps the files it owns on this machine.
+namespace platform {
+
+// Folder of the settings file, "$XDG_CONFIG_HOME/Quorvan Software"
+// (~/.config when unset); SCORVANE_CONFIG_DIR replaces it.
+std::string ConfigFolder();
+
+// Folder for the files the program writes for itself (automatic save, logs),
+// "$XDG_DATA_HOME/Quorvan Software/Scorvane 6" (~/.local/share when unset);
+// SCORVANE_DATA_DIR replaces it. Created on demand.
+std::string DataFolder();
+
+// Folder holding the running program.
+std::string ProgramFolder();
+
+// File name of the running program without folder and extension.
+std::string ProgramName();
+
+} // namespace platform

@@ -1,0 +1,43 @@
+# Shared by run.sh and test.sh: installs the Debian packages the build needs
+# (only those missing) and builds the project incrementally in build/.
+
+set -euo pipefail
+
+SOURCE_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD_DIR=${SCORVANE_BUILD_DIR:-$SOURCE_DIR/build}
+
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config ccache
+  qt6-base-dev libfreetype-dev libgif-dev libfluidsynth-dev
+  timgm6mb-soundfont lilypond-fonts fonts-liberation2
+  libsane-dev sane-utils libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth poppler-utils
+)
+
+install_missing_packages() {
+  local missing=()
+  local pkg
+  for pkg in "${PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$pkg")
+    fi
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+}
+
+build_project() {
+  # ccache hits across clones in different folders.
+  export CCACHE_BASEDIR="$SOURCE_DIR"
+  export CCACHE_NOHASHDIR=1
+  export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
+  if [ ! -f "$BUILD_DIR/build.ninja" ]; then
+    cmake -S "$SOURCE_DIR" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  fi
+  cmake --build "$BUILD_DIR" "$@"
+}

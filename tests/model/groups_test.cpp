@@ -1,0 +1,151 @@
+#include "model/groups.h"
+#include "model/messages.h"
+
+#include "score_fixture.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class RecordingBoxes : public MessageBoxes {
+public:
+    void Plain(const std::string& text) override { texts.push_back(text); }
+    std::vector<std::string> texts;
+};
+
+class Groups : public ScoreTest {
+protected:
+    void SetUp() override
+    {
+        ScoreTest::SetUp();
+        SetMessageBoxes(&boxes);
+    }
+    void TearDown() override
+    {
+        SetMessageBoxes(nullptr);
+        ScoreTest::TearDown();
+    }
+    RecordingBoxes boxes;
+};
+
+} // namespace
+
+TEST_F(Groups, SystemsAreRunsOfJoinedStaves)
+{
+    // Systems: 1-3, 4, 5-6.
+    MakeStaves(6);
+    Join({1, 2, 5});
+    struct Case {
+        int stave;
+        StaveRange system;
+    };
+    const Case cases[] = {
+        {0, {1, 3}}, {1, {1, 3}}, {2, {1, 3}}, {3, {1, 3}},
+        {4, {4, 4}}, {5, {5, 6}}, {6, {5, 6}}, {99, {5, 6}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GetStaveGroup(c.stave), c.system) << "stave " << c.stave;
+        EXPECT_EQ(SystemTopOf(c.stave), c.system.first);
+        EXPECT_EQ(SystemBottomOf(c.stave), c.system.last);
+        EXPECT_EQ(StavesInSystem(c.stave), c.system.last - c.system.first + 1);
+    }
+    EXPECT_TRUE(IsSystemTop(1));
+    EXPECT_FALSE(IsSystemTop(2));
+    EXPECT_TRUE(IsSystemTop(4));
+    EXPECT_TRUE(IsFirstStaveOfSystem(5));
+    EXPECT_FALSE(IsFirstStaveOfSystem(6));
+}
+
+TEST_F(Groups, EmptyScoreAnswersForStaveOne)
+{
+    EXPECT_EQ(GetStaveGroup(0), (StaveRange{1, 1}));
+    EXPECT_EQ(GetStaveGroup(5), (StaveRange{1, 1}));
+}
+
+TEST_F(Groups, BraceAndBarlineGroupsWithinTheSystem)
+{
+    // One four-stave system braced in pairs; bar lines through 2-4.
+    MakeStaves(4);
+    Join({1, 2, 3});
+    Stave(1).brace = 1;
+    Stave(3).brace = 1;
+    Stave(2).bthru = 1;
+    Stave(3).bthru = 1;
+
+    EXPECT_EQ(GetBraceGroup(4), (StaveRange{3, 4}));
+    EXPECT_EQ(GetBraceGroup2(1), (StaveRange{1, 2}));
+    EXPECT_EQ(GetBarlineGroup(3), (StaveRange{2, 4}));
+
+    EXPECT_EQ(GetJoinedStaveRange(4, false, true), (StaveRange{3, 4}));
+    EXPECT_EQ(GetJoinedStaveRange(2, false, true), (StaveRange{1, 2}));
+    EXPECT_EQ(GetJoinedStaveRange(3, true, false), (StaveRange{2, 4}));
+    EXPECT_EQ(GetJoinedStaveRange(1, true, false), (StaveRange{1, 1}));
+    EXPECT_EQ(GetJoinedStaveRange(3, false, false), (StaveRange{3, 3}));
+
+    EXPECT_TRUE(IsGroupStart(3, true));
+    EXPECT_FALSE(IsGroupStart(4, true));
+    EXPECT_TRUE(IsGroupStart(2, false));
+    EXPECT_FALSE(IsGroupStart(3, false));
+}
+
+TEST_F(Groups, JoinedRangeStopsAtTheSystemEdge)
+{
+    // The brace flag of stave 2 reaches into the next system; the joined
+    // range stays inside stave 3's own system.
+    MakeStaves(4);
+    Join({1, 3});
+    Stave(2).brace = 1;
+    Stave(3).brace = 1;
+    EXPECT_EQ(GetBraceGroup(3), (StaveRange{2, 4}));
+    EXPECT_EQ(GetJoinedStaveRange(3, false, true), (StaveRange{3, 4}));
+}
+
+TEST_F(Groups, PagesAreRunsOfEqualPageNumbers)
+{
+    // Pages 1, 1, 3, 3, 4: page 2 has no stave of its own.
+    MakeStaves(5);
+    Pages({1, 1, 3, 3, 4});
+    struct Case {
+        int page, first, last;
+    };
+    const Case cases[] = {{0, 0, 0}, {1, 1, 2}, {2, 3, 2}, {3, 3, 4}, {4, 5, 5}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(firststaveonpage(std::uint16_t(c.page)), c.first) << "page " << c.page;
+        EXPECT_EQ(laststaveonpage(std::uint16_t(c.page)), c.last) << "page " << c.page;
+    }
+    EXPECT_EQ(CountStavesOnPage(3), 2);
+    EXPECT_TRUE(IsPageTop(1));
+    EXPECT_FALSE(IsPageTop(2));
+    EXPECT_TRUE(IsPageTop(3));
+    EXPECT_TRUE(IsPageBottom(2));
+    EXPECT_FALSE(IsPageBottom(3));
+    EXPECT_TRUE(IsPageBottom(5));
+    EXPECT_TRUE(boxes.texts.empty());
+}
+
+TEST_F(Groups, PageBeyondTheLastReportsAProblem)
+{
+    MakeStaves(2);
+    EXPECT_EQ(firststaveonpage(2), 0);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], "Problem with firststaveonpage 2");
+    EXPECT_EQ(laststaveonpage(2), 2);
+}
+
+TEST_F(Groups, PagesBeyond255AreAddressable)
+{
+    MakeStaves(3);
+    Pages({299, 300, 301});
+    EXPECT_EQ(firststaveonpage(300), 2);
+    EXPECT_EQ(laststaveonpage(300), 2);
+    EXPECT_EQ(CountStavesOnPage(301), 1);
+}
+
+TEST_F(Groups, OneStaveScoreIsPageOne)
+{
+    MakeStaves(1);
+    Stave(1).pagen = 0;
+    EXPECT_EQ(firststaveonpage(1), 1);
+    EXPECT_EQ(Stave(1).pagen, 1);
+}

@@ -1,0 +1,125 @@
+#include "model/object_queries.h"
+
+#include "score_fixture.h"
+
+#include <vector>
+
+namespace {
+
+std::vector<int> Members(const TObjectSet& set)
+{
+    std::vector<int> out;
+    for (int i = 0; i < 256; ++i)
+        if (set.test(std::size_t(i)))
+            out.push_back(i);
+    return out;
+}
+
+class ObjectQueries : public ScoreTest {
+protected:
+    static TScoreObject& Note(int x, std::uint8_t stem, bool rest = false)
+    {
+        TScoreObject& o = Append(1, otNote, x);
+        o.note.s = stem;
+        o.note.rest = rest;
+        return o;
+    }
+
+    static TScoreObject& Piece(TObjectType type, const char* text, int link, bool continuation)
+    {
+        TScoreObject& o = Append(1, type);
+        o.piece.text = text;
+        o.piece.link = std::uint8_t(link);
+        if (continuation)
+            o.piece.tatt = 1u << tfContinuation;
+        return o;
+    }
+};
+
+} // namespace
+
+TEST_F(ObjectQueries, ChordsAreTheNotesAtExactlyXByStem)
+{
+    MakeStaves(1);
+    Note(100, stemUp);          // 1
+    Note(100, stemDown);        // 2
+    Note(100, stemUp, true);    // 3: a rest
+    Append(1, otAccidental, 100);  // 4
+    Note(101, stemUp);          // 5
+    Note(100, stemUp);          // 6
+
+    EXPECT_EQ(Members(NotesAtX(1, 100)), (std::vector<int>{1, 2, 6}));
+    EXPECT_EQ(Members(ChordMembers(1, 100, stemUp)), (std::vector<int>{1, 6}));
+    EXPECT_EQ(Members(ChordMembers(1, 100, stemDown)), (std::vector<int>{2}));
+    EXPECT_TRUE(ChordMembers(1, 100, stemNone).empty());
+    EXPECT_EQ(Members(NotesAtXOf(Stave(1), 101)), (std::vector<int>{5}));
+}
+
+TEST_F(ObjectQueries, JoinedTextFollowsTheChain)
+{
+    MakeStaves(1);
+    Piece(otPageText, "Allegro ma", 3, false);    // 1 -> 3
+    Piece(otPageText, "unused", 0, false);        // 2
+    Piece(otPageText, " non tropp", 4, true);     // 3 -> 4
+    Piece(otPageText, "o", 0, true);              // 4
+    TScoreObject& full = Append(1, otFulltext);   // 5 -> 5 (a loop)
+    full.fulltext.fstr = "Andante";
+    full.fulltext.flink = 5;
+
+    EXPECT_EQ(JoinedObjectText(1, 1), "Allegro ma non troppo");
+    EXPECT_EQ(JoinedObjectText(1, 3), " non troppo");
+    EXPECT_EQ(JoinedObjectText(1, 5), "Andante");
+    EXPECT_EQ(JoinedObjectText(1, 0), "");
+    Append(1, otNote);                            // 6
+    EXPECT_EQ(JoinedObjectText(1, 6), "");
+}
+
+TEST_F(ObjectQueries, JoinedTextIsCutAt255)
+{
+    MakeStaves(1);
+    for (int i = 1; i <= 30; ++i)
+        Piece(otHeadertext, "0123456789", i < 30 ? i + 1 : 0, i > 1);
+    std::string text = JoinedObjectText(1, 1);
+    EXPECT_EQ(text.size(), 255u);
+}
+
+TEST_F(ObjectQueries, ContinuationPiecesAreNotSelectable)
+{
+    struct Case {
+        TObjectType type;
+        bool continuation;
+        bool selectable;
+    };
+    const Case cases[] = {
+        {otPageText, false, true},   {otPageText, true, false},
+        {otHeadertext, true, false}, {otFootertext, true, false},
+        {otFulltext, true, false},   {otFulltext, false, true},
+        {otNothing, false, false},   {otNote, false, true},
+    };
+    for (const Case& c : cases) {
+        TScoreObject o;
+        ClearObject(o);
+        o.typ = c.type;
+        if (c.continuation) {
+            if (c.type == otFulltext)
+                o.fulltext.fatt = 0x80;
+            else
+                o.piece.tatt = 0x80;
+        }
+        EXPECT_EQ(IsSelectableObject(o), c.selectable) << ObjectTypeNames[c.type];
+        EXPECT_EQ(IsUnselectableText(o), c.continuation) << ObjectTypeNames[c.type];
+    }
+}
+
+TEST(CurvePoints, SortedByXWithCrowdedPointsDropped)
+{
+    std::vector<TCurvePoint> points = {{50, 1}, {10, 2}, {11, 3}, {30, 4}, {30, 5}, {13, 6}};
+    PrepareCurvePoints(points);
+    // Sorted: 10, 11, 13, 30(4), 30(5), 50; 11 and the second 30 lie within 1
+    // of the point before them.
+    EXPECT_EQ(points, (std::vector<TCurvePoint>{{10, 2}, {13, 6}, {30, 4}, {50, 1}}));
+
+    std::vector<TCurvePoint> none;
+    PrepareCurvePoints(none);
+    EXPECT_TRUE(none.empty());
+}

@@ -1,0 +1,105 @@
+#include "model/records.h"
+#include "model/score.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+TEST(Records, BlankObjectIsNothingWithNoGlyphAndZeroData)
+{
+    TScoreObject o;
+    std::memset(&o, 0xA5, sizeof o);
+    ClearObject(o);
+    EXPECT_EQ(o.typ, otNothing);
+    EXPECT_EQ(o.sy, NoSymbol);
+    EXPECT_EQ(o.gaset, 0);
+    EXPECT_EQ(o.x, 0);
+    EXPECT_EQ(o.y, 0);
+    for (std::uint8_t b : o.data)
+        EXPECT_EQ(b, 0);
+}
+
+TEST(Records, TypeDataFieldsSitWhereTheOlderFilesExpectThem)
+{
+    // Offsets inside the 101-byte type area.
+    EXPECT_EQ(offsetof(TNoteData, m), 2u);
+    EXPECT_EQ(offsetof(TNoteData, dm), 32u);
+    EXPECT_EQ(offsetof(TNoteData, fbx), 77u);
+    EXPECT_EQ(offsetof(TTextPieceData, text), 3u);
+    EXPECT_EQ(offsetof(TFulltextData, fstr), 5u);
+    EXPECT_EQ(offsetof(TBarlineData, fbn), 2u);
+    EXPECT_EQ(offsetof(TScoreObject, data), 12u);
+}
+
+TEST(Records, ObjectTypeNamesAndKeywords)
+{
+    struct Case {
+        TObjectType type;
+        const char* name;
+        const char* keyword;
+    };
+    const Case cases[] = {
+        {otClef, "Clef", "clef"},         {otSymbol, "Symbol", "other"},
+        {otNothing, "Nothing", "null"},   {otText, "Text", "texto"},
+        {otSymbolRow, "~~~", "symb"},     {otOther, "Other", "twid"},
+        {otPageText, "Text", "text"},     {otFulltext, "Fulltext", "ltext"},
+        {otHairpinend, "Hairpinend", "hairend"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_STREQ(ObjectTypeNames[c.type], c.name);
+        EXPECT_STREQ(ObjectTypeKeywords[c.type], c.keyword);
+    }
+    EXPECT_STREQ(ClefKeywords[ckPercussion2], "PERC2");
+    EXPECT_STREQ(DurationKeywords[durCrotchet], "1/4");
+    EXPECT_STREQ(ObjectAttributeNames[oaIndelible], "Indelible");
+}
+
+TEST(Records, ShortStringsKeepAtMostTheirCapacity)
+{
+    ShortString<10> s{};
+    s = "Allegro ma non troppo";
+    EXPECT_EQ(s.len, 10);
+    EXPECT_EQ(s.str(), "Allegro ma");
+    s = "Lento";
+    EXPECT_EQ(s.str(), "Lento");
+    EXPECT_EQ(s.chars[5], 0);
+}
+
+TEST(Records, FreshStaveHasBlankObjectsExceptScratchAndLastSlot)
+{
+    ResetScore();
+    TStave& s = AllocateStave(1);
+    EXPECT_EQ(s.nobj, 0);
+    EXPECT_EQ(s.objects[0].typ, 0);
+    EXPECT_EQ(s.objects[0].sy, 0);
+    EXPECT_EQ(s.objects[1].typ, otNothing);
+    EXPECT_EQ(s.objects[250].sy, NoSymbol);
+    EXPECT_EQ(s.objects[251].typ, 0);
+    s.Ptrack(-4) = 7;
+    EXPECT_EQ(s.ptrack[0], 7);
+
+    // A stave snapshot is a byte copy.
+    s.sname = "Violin";
+    s.objects[1].typ = otNote;
+    s.objects[1].note.p = -3;
+    TStave copy;
+    std::memcpy(static_cast<void*>(&copy), &s, sizeof s);
+    EXPECT_EQ(copy.sname.str(), "Violin");
+    EXPECT_EQ(copy.objects[1].note.p, -3);
+    ResetScore();
+}
+
+TEST(Records, StaveGapsBySize)
+{
+    ResetScore();
+    AllocateStave(1).size = 1;
+    AllocateStave(2).size = 0;
+    NStaves = 2;
+    EXPECT_EQ(StaveGap(0), 8);
+    EXPECT_EQ(StaveGap(1), 5);
+    EXPECT_EQ(HalfStaveGap(1), 2);
+    EXPECT_EQ(DoubleStaveGap(2), 16);
+    EXPECT_EQ(StaveSizeMetric(1), 4);
+    EXPECT_EQ(StaveSizeMetric(2), 6);
+    ResetScore();
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "model/score.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+// A score in memory, emptied before and after each test.
+class ScoreTest : public testing::Test {
+protected:
+    void SetUp() override { ResetScore(); }
+    void TearDown() override { ResetScore(); }
+
+    // Adds staves 1..count, all on page 1.
+    static void MakeStaves(int count)
+    {
+        for (int n = 1; n <= count; ++n) {
+            TStave& s = AllocateStave(n);
+            s.pagen = 1;
+            s.lines = 5;
+        }
+        NStaves = std::uint16_t(count);
+    }
+
+    // Sets `join` on the staves listed (each joined to the next).
+    static void Join(std::initializer_list<int> staves)
+    {
+        for (int n : staves)
+            Stave(n).join = 1;
+    }
+
+    static void Pages(std::initializer_list<int> pages)
+    {
+        int n = 1;
+        for (int p : pages)
+            Stave(n++).pagen = std::uint16_t(p);
+    }
+
+    // Appends an object and returns its index.
+    static TScoreObject& Append(int stave, TObjectType type, int x = 0)
+    {
+        TStave& s = Stave(stave);
+        TScoreObject& o = s.objects[++s.nobj];
+        ClearObject(o);
+        o.typ = type;
+        o.x = std::int16_t(x);
+        return o;
+    }
+};

@@ -1,0 +1,381 @@
+#include "model/settings.h"
+
+#include "platform/paths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+namespace {
+
+const char ProductKey[] = "\\Software\\Quorvan Software\\Scorvane 6";
+
+std::string ReadWholeFile(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Every test starts from an empty configuration folder with the product
+// store open, as the frame leaves it.
+class SettingsStore : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder_ = platform::ConfigFolder();
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+        OpenSettings(ProductKey, 0);
+    }
+
+    void TearDown() override { CloseSettings(); }
+
+    static void Reopen()
+    {
+        CloseSettings();
+        OpenSettings(ProductKey, 0);
+    }
+
+    fs::path StoreFile() const { return folder_ / "Scorvane 6.ini"; }
+
+    fs::path folder_;
+};
+
+} // namespace
+
+TEST_F(SettingsStore, LivesInTheTestsOwnConfigurationFolder)
+{
+    const char* configured = std::getenv("SCORVANE_CONFIG_DIR");
+    ASSERT_NE(configured, nullptr);
+    EXPECT_EQ(folder_, fs::path(configured));
+    const char* home = std::getenv("HOME");
+    if (home) {
+        EXPECT_EQ(folder_.string().find((fs::path(home) / ".config").string()), std::string::npos);
+    }
+
+    EXPECT_FALSE(fs::exists(StoreFile())) << "opening alone writes nothing";
+    WriteSettingString("Form", "Colour", "$A66A62");
+    EXPECT_TRUE(fs::exists(StoreFile()));
+    EXPECT_EQ(ReadWholeFile(StoreFile()), "[Form]\nColour=$A66A62\n");
+}
+
+TEST_F(SettingsStore, IntegersBooleansAndTextsReadBackAsWritten)
+{
+    const std::int32_t integers[] = {0, 1, -1, 42, -123456, INT32_MAX, INT32_MIN};
+    for (std::int32_t value : integers) {
+        WriteSettingInteger("Numbers", "Value", value);
+        EXPECT_EQ(ReadSettingInteger("Numbers", "Value", 77), value);
+    }
+    WriteSettingBool("Options", "Backups", true);
+    WriteSettingBool("Options", "Templates", false);
+    EXPECT_TRUE(ReadSettingBool("Options", "Backups", false));
+    EXPECT_FALSE(ReadSettingBool("Options", "Templates", true));
+    EXPECT_EQ(ReadSettingString("Options", "Backups", ""), "1");
+    EXPECT_EQ(ReadSettingString("Options", "Templates", ""), "0");
+
+    WriteSettingString("Fonts", "Usedfor1", "Lyrics");
+    EXPECT_EQ(ReadSettingString("Fonts", "Usedfor1", "x"), "Lyrics");
+    WriteSettingString("Fonts", "Empty", "");
+    EXPECT_EQ(ReadSettingString("Fonts", "Empty", "x"), "");
+}
+
+TEST_F(SettingsStore, IntegerTextForms)
+{
+    struct Case {
+        const char* stored;
+        std::int32_t expected;
+    };
+    const std::int32_t def = -99;
+    const Case cases[] = {
+        {"12345", 12345},
+        {"-5", -5},
+        {"+7", 7},
+        {"$A66A62", 0xA66A62},
+        {"$c8ffff", 0xC8FFFF},
+        {"0x10", 16},
+        {"0X1f", 31},
+        {"$FFFFFFFF", -1},
+        {"-$10", -16},
+        {" 42 ", 42},
+        {"2147483647", INT32_MAX},
+        {"-2147483648", INT32_MIN},
+        {"abc", def},
+        {"", def},
+        {"12abc", def},
+        {"1.5", def},
+        {"$", def},
+        {"0x", def},
+        {"$1FFFFFFFF", def},
+        {"2147483648", def},
+        {"--1", def},
+    };
+    for (const Case& c : cases) {
+        WriteSettingString("Colours", "Paper", c.stored);
+        EXPECT_EQ(ReadSettingInteger("Colours", "Paper", def), c.expected) << '"' << c.stored << '"';
+    }
+}
+
+TEST_F(SettingsStore, BooleansAreIntegersNotZero)
+{
+    struct Case {
+        const char* stored;
+        bool whenDefaultFalse;
+        bool whenDefaultTrue;
+    };
+    const Case cases[] = {
+        {"1", true, true}, {"0", false, false}, {"5", true, true}, {"-1", true, true}, {"abc", false, true},
+    };
+    for (const Case& c : cases) {
+        WriteSettingString("Options", "Flag", c.stored);
+        EXPECT_EQ(ReadSettingBool("Options", "Flag", false), c.whenDefaultFalse) << c.stored;
+        EXPECT_EQ(ReadSettingBool("Options", "Flag", true), c.whenDefaultTrue) << c.stored;
+    }
+    EXPECT_TRUE(ReadSettingBool("Options", "Missing", true));
+    EXPECT_FALSE(ReadSettingBool("Missing", "Flag", false));
+}
+
+TEST_F(SettingsStore, MissingValuesGiveTheCallersDefault)
+{
+    WriteSettingInteger("Page", "Width", 8500);
+    EXPECT_EQ(ReadSettingInteger("Page", "Height", 11000), 11000);
+    EXPECT_EQ(ReadSettingInteger("Nowhere", "Width", 3), 3);
+    EXPECT_EQ(ReadSettingString("Page", "Name", "Letter"), "Letter");
+    EXPECT_EQ(ReadSettingInt64("Page", "Version", -7), -7);
+}
+
+TEST_F(SettingsStore, NamesIgnoreCaseAndKeepTheirFirstSpelling)
+{
+    WriteSettingInteger("Form", "Colour", 1);
+    EXPECT_EQ(ReadSettingInteger("FORM", "colour", 0), 1);
+    WriteSettingInteger("form", "COLOUR", 2);
+    EXPECT_EQ(ReadSettingInteger("Form", "Colour", 0), 2);
+    EXPECT_EQ(ReadWholeFile(StoreFile()), "[Form]\nColour=2\n");
+
+    EraseSettingsSection("fOrM");
+    EXPECT_EQ(ReadSettingInteger("Form", "Colour", 0), 0);
+}
+
+TEST_F(SettingsStore, TextsAreCutTo255Characters)
+{
+    std::string text(300, 'q');
+    text[254] = 'e';
+    WriteSettingString("Texts", "Long", text);
+    EXPECT_EQ(ReadSettingString("Texts", "Long", ""), text.substr(0, 255));
+    WriteSettingString("Texts", "Exact", text.substr(0, 255));
+    EXPECT_EQ(ReadSettingString("Texts", "Exact", ""), text.substr(0, 255));
+}
+
+TEST_F(SettingsStore, AwkwardTextsSurviveTheFile)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"Lines", "first line\nsecond line\r\nthird"},
+        {"Backslashes", "C:\\Scores\\new\\x41.svt\\"},
+        {"Header", "[Debug]"},
+        {"Equals", "a=b=c"},
+        {"Blanks", "  padded  "},
+        {"Controls", "tab\there, nul\0and bell\a"s},
+        {"Latin1", "Fl\xFBte \xE0 bec"},
+    };
+    for (const Case& c : cases)
+        WriteSettingString("Texts", c.name, c.text);
+    WriteSettingString("Texts", "=odd name]", "value");
+    WriteSettingString("[Odd section", "; name", "other");
+    Reopen();
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadSettingString("Texts", c.name, "missing"), c.text) << c.name;
+    EXPECT_EQ(ReadSettingString("Texts", "=odd name]", "missing"), "value");
+    EXPECT_EQ(ReadSettingString("[Odd section", "; name", "missing"), "other");
+
+    // One line per value, two headers and the blank line between them.
+    std::string file = ReadWholeFile(StoreFile());
+    long lines = 0;
+    for (char ch : file)
+        lines += ch == '\n';
+    EXPECT_EQ(lines, long(std::size(cases)) + 1 + 1 + 1 + 1 + 1);
+}
+
+TEST_F(SettingsStore, SixtyFourBitValues)
+{
+    struct Case {
+        std::int64_t value;
+        bool highHalfStored;
+    };
+    const Case cases[] = {
+        {-1, false},
+        {2000000000, false},
+        {6 * (std::int64_t(1) << 48) + 5, true},
+        {0, false},
+        {INT32_MIN, false},
+        // Low halves with the top bit set: the high half makes up for them.
+        {3000000000LL, true},
+        {-3000000000LL, true},
+        {(std::int64_t(1) << 32) + 0x80000000LL, true},
+        {INT64_MAX, true},
+        {INT64_MIN, true},
+    };
+    for (const Case& c : cases) {
+        WriteSettingInt64("Program", "Version", c.value);
+        EXPECT_EQ(ReadSettingInt64("Program", "Version", 0), c.value);
+        EXPECT_EQ(ReadSettingString("Program", "Version1", "none") != "none", c.highHalfStored) << c.value;
+    }
+
+    const std::int64_t version = 6 * (std::int64_t(1) << 48) + 5;
+    WriteSettingInt64("Program", "Version", version);
+    EXPECT_EQ(ReadSettingInteger("Program", "Version", 0), 5);
+    EXPECT_EQ(ReadSettingInteger("Program", "Version1", 0), 6 << 16);
+
+    // A smaller value written afterwards takes the old high half away.
+    WriteSettingInt64("Program", "Version", 7);
+    EXPECT_EQ(ReadSettingInt64("Program", "Version", 0), 7);
+    EXPECT_EQ(ReadSettingString("Program", "Version1", "none"), "none");
+}
+
+TEST_F(SettingsStore, ErasingASection)
+{
+    WriteSettingInteger("Colours", "Paper", 1);
+    WriteSettingInteger("Colours", "Ink", 2);
+    WriteSettingInteger("Options", "Units", 1);
+    EraseSettingsSection("Colours");
+    EXPECT_EQ(ReadSettingInteger("Colours", "Paper", -1), -1);
+    EXPECT_EQ(ReadSettingInteger("Colours", "Ink", -2), -2);
+    EXPECT_EQ(ReadSettingInteger("Options", "Units", 0), 1);
+    EraseSettingsSection("Nothing here"); // harmless
+
+    Reopen();
+    EXPECT_EQ(ReadSettingInteger("Colours", "Paper", -1), -1);
+    WriteSettingInteger("Colours", "Paper", 5);
+    EXPECT_EQ(ReadSettingInteger("Colours", "Paper", -1), 5);
+    EXPECT_EQ(ReadSettingInteger("Colours", "Ink", -2), -2);
+}
+
+TEST_F(SettingsStore, ValuesPersistAndAreOnDiskAtOnce)
+{
+    WriteSettingString("Form", "Colour", "$A66A62");
+    WriteSettingBool("Form", "Randomcolour", true);
+    WriteSettingInt64("Program", "Version", 6 * (std::int64_t(1) << 48) + 5);
+
+    // Already on disk before the store is closed: nothing is lost if the
+    // program dies here.
+    std::string file = ReadWholeFile(StoreFile());
+    EXPECT_NE(file.find("Randomcolour=1\n"), std::string::npos);
+    EXPECT_NE(file.find("Version1=393216\n"), std::string::npos);
+
+    Reopen();
+    EXPECT_EQ(ReadSettingInteger("Form", "Colour", 0), 0xA66A62);
+    EXPECT_TRUE(ReadSettingBool("Form", "Randomcolour", false));
+    EXPECT_EQ(ReadSettingInt64("Program", "Version", 0), 6 * (std::int64_t(1) << 48) + 5);
+
+    // No temporary file is left beside the settings.
+    for (const auto& entry : fs::directory_iterator(folder_))
+        EXPECT_EQ(entry.path().extension(), ".ini") << entry.path();
+}
+
+TEST_F(SettingsStore, ClosedStoreReadsDefaultsAndIgnoresWrites)
+{
+    WriteSettingInteger("Options", "Units", 1);
+    CloseSettings();
+    EXPECT_EQ(ReadSettingInteger("Options", "Units", 0), 0);
+    WriteSettingInteger("Options", "Units", 2);
+    OpenSettings(ProductKey, 0);
+    EXPECT_EQ(ReadSettingInteger("Options", "Units", 0), 1);
+}
+
+TEST_F(SettingsStore, FactoryResetErasesTheWholeProductStore)
+{
+    WriteSettingInteger("Options", "Units", 1);
+    WriteSettingString("Form", "Colour", "$123456");
+    // The frame's order: close, erase, open again.
+    CloseSettings();
+    EraseAllSettings(ProductKey);
+    OpenSettings(ProductKey, 0);
+    EXPECT_EQ(ReadSettingInteger("Options", "Units", 0), 0);
+    EXPECT_EQ(ReadSettingString("Form", "Colour", "none"), "none");
+
+    // Erasing while open empties the open store too.
+    WriteSettingInteger("Options", "Units", 1);
+    EraseAllSettings(ProductKey);
+    EXPECT_EQ(ReadSettingInteger("Options", "Units", 0), 0);
+    WriteSettingInteger("Options", "Spacing", 3);
+    Reopen();
+    EXPECT_EQ(ReadSettingInteger("Options", "Units", 0), 0);
+    EXPECT_EQ(ReadSettingInteger("Options", "Spacing", 0), 3);
+}
+
+TEST_F(SettingsStore, NamedIniFileKind)
+{
+    CloseSettings();
+    OpenSettings("Scan import", 1);
+    WriteSettingInteger("Scan", "Threshold", 128);
+    CloseSettings();
+    OpenSettings("/some/where/Scan import.ini", 1);
+    EXPECT_EQ(ReadSettingInteger("Scan", "Threshold", 0), 128);
+    EXPECT_TRUE(fs::exists(folder_ / "Scan import.ini"));
+    EXPECT_FALSE(fs::exists(StoreFile()));
+
+    // The debug ini file opened by its full name is the file GetIniFileName names.
+    CloseSettings();
+    OpenSettings(GetIniFileName(), 1);
+    WriteSettingString("Debug", "Options", "HL");
+    EXPECT_NE(ReadWholeFile(GetIniFileName()).find("Options=HL"), std::string::npos);
+}
+
+TEST_F(SettingsStore, HandWrittenFilesAreRead)
+{
+    CloseSettings();
+    fs::create_directories(folder_);
+    std::ofstream(StoreFile(), std::ios::binary) << "\xEF\xBB\xBF; written by hand\r\n"
+                                                    "stray=before any section\r\n"
+                                                    "[Form]\r\n"
+                                                    "  Colour = $A66A62\r\n"
+                                                    "# a comment\r\n"
+                                                    "Colour=$000000\r\n"
+                                                    "\r\n"
+                                                    "[ Options ]\r\n"
+                                                    "Path=C:\\Scores\\bach.svt\r\n";
+    OpenSettings(ProductKey, 0);
+    EXPECT_EQ(ReadSettingInteger("Form", "Colour", 0), 0xA66A62) << "the first of two equal names counts";
+    EXPECT_EQ(ReadSettingString("Options", "Path", ""), "C:\\Scores\\bach.svt");
+    EXPECT_EQ(ReadSettingString("", "stray", "none"), "none");
+}
+
+TEST_F(SettingsStore, ProgramSettingLiesBesideTheStore)
+{
+    CloseSettings();
+    WriteProgramSetting("LastFileEdited", "/home/me/Scores/Fugue.scv");
+    EXPECT_TRUE(fs::exists(folder_ / "Quorvan Software.ini"));
+
+    OpenSettings("\\Software\\Quorvan Software", 0);
+    EXPECT_EQ(ReadSettingString(platform::ProgramName(), "LastFileEdited", ""), "/home/me/Scores/Fugue.scv");
+    // Written through the open store when it holds the same file.
+    WriteProgramSetting("LastFileEdited", "/tmp/Other.scv");
+    WriteSettingInteger("Else", "Value", 1);
+    CloseSettings();
+    OpenSettings("\\Software\\Quorvan Software", 0);
+    EXPECT_EQ(ReadSettingString(platform::ProgramName(), "LastFileEdited", ""), "/tmp/Other.scv");
+    EXPECT_EQ(ReadSettingInteger("Else", "Value", 0), 1);
+}
+
+TEST(SettingsIniFile, AlwaysInTheConfigurationFolder)
+{
+    const fs::path expected = fs::path(platform::ConfigFolder()) / "SCORVANE6.INI";
+    const bool saved = ProgramFolderReadOnly;
+    for (bool readOnly : {false, true}) {
+        ProgramFolderReadOnly = readOnly;
+        EXPECT_EQ(GetIniFileName(), expected.string()) << readOnly;
+    }
+    ProgramFolderReadOnly = saved;
+}

@@ -1,0 +1,29 @@
+#include "support/test_environment.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+static std::string g_root;
+
+TestEnvironment::TestEnvironment()
+{
+    std::string pattern = (fs::temp_directory_path() / "scorvane-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        std::abort();
+    g_root = pattern;
+    fs::create_directories(fs::path(g_root) / "config");
+    fs::create_directories(fs::path(g_root) / "data");
+    setenv("SCORVANE_CONFIG_DIR", (fs::path(g_root) / "config").c_str(), 1);
+    setenv("SCORVANE_DATA_DIR", (fs::path(g_root) / "data").c_str(), 1);
+}
+
+TestEnvironment::~TestEnvironment()
+{
+    std::error_code ec;
+    fs::remove_all(g_root, ec);
+}
