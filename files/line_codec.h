@@ -1,0 +1,39 @@
+#pragma once
+
+// The line codec of text score files: every line after the signature is
+// scrambled into printable characters, four bytes to five characters, under
+// a key letter that the signature's fifth character carries. Lines of any
+// length come back whole.
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The key of the file being read or written: the key letter's code, 0 for
+// none (lines pass unchanged).
+extern std::int32_t CodecKey;
+
+std::string EncodeLine(std::string_view plain, std::int32_t key);
+std::string DecodeLine(std::string_view coded, std::int32_t key);
+inline std::string EncodeLine(std::string_view plain) { return EncodeLine(plain, CodecKey); }
+inline std::string DecodeLine(std::string_view coded) { return DecodeLine(coded, CodecKey); }
+
+// The key carried by a signature line: its fifth character, where C to M
+// mean a plain file (key 0).
+std::int32_t KeyOfSignature(std::string_view signature);
+
+// A fresh key: a letter from a to y or from N to Y.
+std::int32_t ChooseCodecKey(std::mt19937& random);
+
+// Codes a plain file held as lines (the first is the signature): the key
+// letter is written over the signature's fifth character and every later
+// line is encoded. The result is the file's text with CR LF line ends.
+std::string EncodeScoreLines(const std::vector<std::string>& lines, std::int32_t key);
+
+// Codes the lines with a fresh key and writes them to the file in one step
+// that never leaves a partly written or partly coded file; false with the
+// reason in `error` when it could not be written.
+bool EncodeScoreFile(const std::string& fileName, const std::vector<std::string>& lines,
+                     std::string& error);
