@@ -2,6 +2,9 @@
 
 #include "app/dialoglook.h"
 #include "app/programvalues.h"
+#include "app/qtmessageboxes.h"
+#include "model/debug_options.h"
+#include "model/messages.h"
 #include "model/settings.h"
 
 TMainForm::TMainForm(QWidget* parent)
@@ -12,9 +15,16 @@ TMainForm::TMainForm(QWidget* parent)
     OpenSettings(SettingsKey, 0);
     FrameColour = Colour(ReadSettingInteger("Form", "Colour", 0xA66A62));
     PrepareDialogTexture();
+    // The model's messages go through the program's boxes from here on; the
+    // boxes take themselves out again when the frame goes.
+    SetMessageBoxes(new QtMessageBoxes(this));
+    ReadDebugOptions();
+    ReadCancelledWarnings();
 }
 
 TMainForm::~TMainForm()
 {
+    WriteCancelledWarnings();
+    CancelledWarnings.reset();
     CloseSettings();
 }

@@ -1,5 +1,5 @@
 #include "model/groups.h"
-#include "model/messages.h"
+#include "model/recording_boxes.h"
 
 #include "score_fixture.h"
 
@@ -8,25 +8,9 @@
 
 namespace {
 
-class RecordingBoxes : public MessageBoxes {
-public:
-    void Plain(const std::string& text) override { texts.push_back(text); }
-    std::vector<std::string> texts;
-};
-
 class Groups : public ScoreTest {
 protected:
-    void SetUp() override
-    {
-        ScoreTest::SetUp();
-        SetMessageBoxes(&boxes);
-    }
-    void TearDown() override
-    {
-        SetMessageBoxes(nullptr);
-        ScoreTest::TearDown();
-    }
-    RecordingBoxes boxes;
+    RecordingMessageBoxes boxes;
 };
 
 } // namespace
@@ -121,15 +105,15 @@ TEST_F(Groups, PagesAreRunsOfEqualPageNumbers)
     EXPECT_TRUE(IsPageBottom(2));
     EXPECT_FALSE(IsPageBottom(3));
     EXPECT_TRUE(IsPageBottom(5));
-    EXPECT_TRUE(boxes.texts.empty());
+    EXPECT_TRUE(boxes.messages().empty());
 }
 
 TEST_F(Groups, PageBeyondTheLastReportsAProblem)
 {
     MakeStaves(2);
     EXPECT_EQ(firststaveonpage(2), 0);
-    ASSERT_EQ(boxes.texts.size(), 1u);
-    EXPECT_EQ(boxes.texts[0], "Problem with firststaveonpage 2");
+    EXPECT_EQ(boxes.messages(),
+              (std::vector<RecordedMessage>{{MessageKind::Plain, ProductName, "Problem with firststaveonpage 2", ""}}));
     EXPECT_EQ(laststaveonpage(2), 2);
 }
 

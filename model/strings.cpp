@@ -1,0 +1,87 @@
+#include "model/strings.h"
+
+#include "model/score.h"
+#include "model/utilities.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+struct StringEntry {
+    int id;
+    const char* text;
+};
+
+// Kept in ascending order of id.
+constexpr StringEntry StringTable[] = {
+    {214, "This would take the note off the paper.\n\nIf you really want to sing at this pitch then move the stave up or down first to create room."},
+    {706, "Abort text mode? Your provisional text will be lost!\n\nAre you sure?"},
+    {708, "You have chosen to re-align stems. This may be a dangerous thing to do.\n\nFor instance if you have chords on the stave you may end up with stems going in different directions.\n\nPlease confirm."},
+    {713, "I am about to delete this complete stave!\nPlease confirm."},
+    {719, "You have chosen the Undo operation. \n\nPlease confirm this action as there is no redo facility to undo your undo."},
+    {818, "Score saved as %s"},
+    {819, "Stave %d saved as %s"},
+    {820, "Staves %d-%d saved as %s"},
+    {829, "Template saved as %s"},
+    {834, "Please note, you have disabled templates being offered on File | New. To reinstate, deselect the No Templates from the Options | Desktop menu."},
+    {847, "The guide to good notation is not found on your computer."},
+    {848, "In order to handle the number of beams and stem tremulos the stem length of the note has received an automatic increment."},
+    {849, "In order to handle the number of beams and stem tremulos the stem length of some notes have received an automatic increment."},
+    {917, "You have tried to beam a note back to a previous note.\n\nThere is no previous note with the same stem and size available."},
+    {924, "Finish or abandon the provisional object first.\n\n(Esc=abandon, Enter=complete)"},
+    {937, "Are you SURE you want to change ALL clefs on these staves?"},
+    {940, "One or more curves were incompletely enclosed. These will not be included in the box."},
+    {957, "No favourite font chosen. Not saved."},
+    {981, "Undo depth exceeded. Cannot undo."},
+    {982, "Undo is off: depth set at 0.\n\nCannot undo."},
+    {1016, "You cannot create notes on a small stave.\n\nMake it larger (press +) before adding music, then press + to make small again."},
+    {1019, "You cannot create objects, or in any way alter a cue stave.\n\nMake it larger before adding music (press +), then small again (+ again)."},
+    {1040, "Are you sure you want to clear all the history list?\n\n(That's the list of recently-used files on your File menu)"},
+    {1051, "The only operation you can do on a header or footer is to select Text Mode and place text."},
+    {1058, "Selecting is not allowed at the moment because editing of objects is not allowed. To allow editing press F10, or press the \"Padlock\" shortcut or choose Mode | Unlock for editing from the menu."},
+    {1062, "A warning: you cannot create items nor edit them when the stave is small sized.\n\nTurn it back to large to do this.\n\nThe keystroke '+' toggles the stave size between large and small."},
+    {1063, "You have pressed a key to put a brace between this stave and the next.\n\nIt needs to be joined to the next stave first.\n\nFirst press Ctrl+[ to join to the next."},
+    {1064, "You have pressed a key to put a bracket between this stave and the next.\n\nIt needs to be joined to the next stave first.\n\nFirst press Ctrl+[ to join to the next."},
+    {1065, "You have chosen not to see this message again.\n\nBut you can resurrect it with Options | Reinstate warnings."},
+    {1066, "The note of a chord nearest the beam is the one which holds the beaming. If you want to break this beam then select that note before breaking the beam."},
+    {1072, "Was the playback as you expected? If not, remember that the correct playback is crucially dependent on the correct alignment of notes and rests. See \nHelp | Problems with Playback\nfor further details."},
+    {1076, "You are about to neaten the notes in EVERY system in the piece. After doing this you should check the layout carefully.\n\nYou can always undo if not suitable."},
+    {1077, "You are about to neaten the notes in EVERY system on this page. After doing this you should check the layout carefully.\n\nYou can always undo if not suitable."},
+    {1080, "There are 'Lyric' (W:)fields in this ABC file. This version of Scorvane does not support Lyrics."},
+    {1081, "There are 'Parts' (V:) fields in this ABC file. This version of Scorvane does not support Parts."},
+    {1083, "The stave width and position will have the same width as the system you are on now. If you want the same as the one above then put the mouse on the system above and choose System>Insert sytem Below."},
+    {1084, "The stave width and position will have the same width as the system you are on now. If you want the same as the one below then put the mouse on the system below and choose System>Insert sytem Above."},
+    {1086, "I am about to delete this complete system!\nPlease confirm."},
+    {1092, "Warning: current stave is not top of system. On playback only tempo markings for top stave are used."},
+    {1093, "Warning: current staff is not top of system. On playback only tempo markings for top staff are used."},
+    {1103, "Changing the attributes here might render the playback different from the printed sheet."},
+    {1104, "There is an better way to insert more staves in the middle of a system, via System>System Construction Wizard.\nDo you want to continue with this way?"},
+    {1106, "You have successfully upgraded your Scorvane system to the new HTML help. \n\nIf you would like me to delete the old Help file and so save 16Mb of disk space then select OK, otherwise Cancel."},
+    {10811, "There are 'Parts' (P:) fields in this ABC file. This version of Scorvane does not support Parts."},
+};
+
+constexpr bool InIdOrder()
+{
+    for (std::size_t i = 1; i < std::size(StringTable); ++i)
+        if (StringTable[i - 1].id >= StringTable[i].id)
+            return false;
+    return true;
+}
+static_assert(InIdOrder(), "string table entries must be in ascending order of id");
+
+} // namespace
+
+std::string LoadStr(int id)
+{
+    auto entry = std::lower_bound(std::begin(StringTable), std::end(StringTable), id,
+                                  [](const StringEntry& e, int wanted) { return e.id < wanted; });
+    if (entry == std::end(StringTable) || entry->id != id)
+        return {};
+    return ShortText(entry->text);
+}
+
+int TermId(int britishId, int americanId)
+{
+    return Terminology == 1 ? americanId : britishId;
+}
