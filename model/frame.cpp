@@ -18,3 +18,7 @@ std::string EditionText;
 std::array<std::uint16_t, 4> ProgramVersion = {6, 0, 0, 1};
 bool ScoreWindowExists = false;
 int ScreenPixelsPerInch = 96;
+TFont DefaultTextFont{"Arial", 12, 0, 1};
+std::vector<std::string> TemplateList;
+std::uint8_t Spacing = 3;
+std::vector<std::string> TempoWords;

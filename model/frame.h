@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class FrameServices {
 public:
@@ -45,3 +46,14 @@ extern std::string EditionText;
 extern std::array<std::uint16_t, 4> ProgramVersion;
 extern bool ScoreWindowExists;
 extern int ScreenPixelsPerInch;
+// The default font of new texts; the score writer's font 0 when the score
+// has no bar-number font.
+extern TFont DefaultTextFont;
+// The template list: one line per template, its title padded or cut to 80
+// characters followed by its file name.
+extern std::vector<std::string> TemplateList;
+
+// Setting "Spacing" of section Defaults: the spacing new scores start with.
+extern std::uint8_t Spacing;
+// The tempo words, "Allegro =     140", filled at start-up (LoadTempoWords).
+extern std::vector<std::string> TempoWords;

@@ -28,6 +28,11 @@ int ScoreTextWidth(const TFont& font, std::string_view text)
     return g_textMetrics->TextWidth(font, work);
 }
 
+int TextHeightIn(const TFont& font, std::string_view text)
+{
+    return g_textMetrics ? g_textMetrics->TextHeight(font, text) : 0;
+}
+
 bool Tpagedata::Refresh()
 {
     return driver_.Read(landscape_, metrics_);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Text widths on the page image's canvas.
 class TextMetrics {
@@ -16,6 +17,18 @@ public:
     virtual ~TextMetrics() = default;
     // Width in page-image pixels of a plain text set in the font.
     virtual int TextWidth(const TFont& font, std::string_view text) const = 0;
+    // Height in page-image pixels of a line of the text in the font (the
+    // font's line height, as a canvas measures it). Metrics that only
+    // measure widths answer 0.
+    virtual int TextHeight(const TFont& /*font*/, std::string_view /*text*/) const { return 0; }
+    // The character drawn in the font at the top left of a width x height
+    // bitmap cleared to white: its pixels row by row as $RRGGBB. Metrics
+    // that cannot draw answer an empty list.
+    virtual std::vector<std::uint32_t> DrawGlyph(const TFont& /*font*/, char /*c*/, int /*width*/,
+                                                 int /*height*/) const
+    {
+        return {};
+    }
 };
 
 // The vertical extent of a drawn curve chain.
@@ -75,3 +88,7 @@ const CurveExtents* GetCurveExtents();
 // 29) measure as the letter "d" and the text space (30) as "i". Zero when no
 // metrics are installed.
 int ScoreTextWidth(const TFont& font, std::string_view text);
+
+// The height of a text in the font through the installed metrics; zero when
+// none are installed.
+int TextHeightIn(const TFont& font, std::string_view text);

@@ -31,6 +31,10 @@ public:
     virtual void DrawInsertMarker(bool /*show*/) {}
     virtual void ShowSelectionCount() {}
     virtual void ToggleBeam() {}
+    // Shows or hides the insertion cursor at CurStave and InsertX.
+    virtual void ShowStaveCursor(bool /*show*/) {}
+    // Enables or disables the Undo command.
+    virtual void SetUndoEnabled(bool /*enabled*/) {}
     // Sizes the page image for the paper, margins and stave size; false when
     // it cannot be allocated.
     virtual bool AllocatePageImage() { return true; }

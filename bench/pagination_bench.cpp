@@ -1,0 +1,199 @@
+// Pagination of a long score: every stave's extents are recomputed from its
+// objects (glyph boxes, text heights, curves), the column is restacked and
+// cut into pages. Text heights come from a metrics object that caches what
+// it has measured, as a canvas-backed one does.
+#include "layout/pagination.h"
+
+#include "model/score.h"
+#include "model/services.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+
+namespace {
+
+constexpr int BenchStaves = 10000;
+constexpr int StavesPerSystem = 4;
+constexpr int PageLength = 1400;
+
+class CachedTextMetrics : public TextMetrics {
+public:
+    int TextWidth(const TFont& font, std::string_view text) const override
+    {
+        return Lookup(widths_, font, text, [&] { return int(text.size()) * font.size * 6 / 10; });
+    }
+    int TextHeight(const TFont& font, std::string_view text) const override
+    {
+        return Lookup(heights_, font, text, [&] { return font.size * 4 / 3 + int(text.empty()); });
+    }
+
+private:
+    using Cache = std::unordered_map<std::string, int>;
+
+    template <typename Measure>
+    int Lookup(Cache& cache, const TFont& font, std::string_view text, Measure measure) const
+    {
+        key_.assign(font.name);
+        key_ += char(font.size);
+        key_ += char(font.style);
+        key_.append(text);
+        auto found = cache.find(key_);
+        if (found != cache.end())
+            return found->second;
+        return cache.emplace(key_, measure()).first->second;
+    }
+
+    mutable Cache widths_;
+    mutable Cache heights_;
+    mutable std::string key_;
+};
+
+// The extent of a curve chain: its points, widened by the bow of the curve.
+class ChainCurveExtents : public CurveExtents {
+public:
+    void WidenByCurve(const TStave& stave, int firstPoint, std::int32_t& miny, std::int32_t& maxy) const override
+    {
+        int guard = 0;
+        for (int i = firstPoint; i > 0 && i <= MaxObjects && guard++ < MaxObjects; i = stave.objects[i].curve.c_rt) {
+            const TScoreObject& point = stave.objects[i];
+            miny = std::min(miny, point.y - 12);
+            maxy = std::max(maxy, point.y + 12);
+        }
+    }
+};
+
+TScoreObject& Add(TStave& stave, TObjectType type, int x, int y)
+{
+    TScoreObject& o = stave.objects[++stave.nobj];
+    ClearObject(o);
+    o.typ = type;
+    o.x = std::int16_t(x);
+    o.y = y;
+    return o;
+}
+
+// About 200 objects a stave: clef and signatures, notes in beamed pairs
+// with cached stem points, accidentals, bar lines, dynamics, hairpins,
+// lines, curves and text pieces of several fonts.
+void FillStave(TStave& stave, int n)
+{
+    const int sy = stave.sy;
+    Add(stave, otClef, 20, sy).sy = 1;
+    Add(stave, otKeysig, 45, sy).keysig.ks = std::int8_t(n % 7 - 3);
+    Add(stave, otTimesig, 70, sy);
+    for (int k = 0; k < 120; ++k) {
+        const int x = 90 + k * 5;
+        TScoreObject& note = Add(stave, otNote, x, sy);
+        note.note.d = std::uint8_t(3 + k % 3);
+        note.note.p = std::int8_t(k % 13 - 6);
+        note.note.s = std::uint8_t(k % 2);
+        note.note.stemStart = {x + 6, sy};
+        note.note.stemEnd = {x + 6, sy - 28};
+        if (k % 2 == 0 && note.note.d >= 4) {
+            note.note.b_rt = std::uint8_t(stave.nobj + 1);
+        } else if (k % 2 == 1) {
+            TScoreObject& previous = stave.objects[stave.nobj - 1];
+            if (previous.typ == otNote && previous.note.b_rt == stave.nobj)
+                note.note.b_lf = std::uint8_t(stave.nobj - 1);
+        }
+    }
+    for (int k = 0; k < 10; ++k) {
+        TScoreObject& acc = Add(stave, otAccidental, 95 + k * 50, sy);
+        acc.accidental.ap = std::int8_t(k % 9 - 4);
+        acc.accidental.atyp = 1;
+        acc.sy = 30;
+    }
+    for (int k = 0; k < 20; ++k)
+        Add(stave, otBarline, 120 + k * 30, sy);
+    for (int k = 0; k < 6; ++k)
+        Add(stave, otDynamic, 100 + k * 90, sy + 40).sy = 90;
+    for (int k = 0; k < 4; ++k) {
+        TScoreObject& hairpin = Add(stave, otHairpin, 130 + k * 120, sy + 45);
+        hairpin.hairpin.hwid = 60;
+        hairpin.hairpin.high = 8;
+        hairpin.hairpin.deep = 1;
+    }
+    for (int k = 0; k < 4; ++k) {
+        TScoreObject& line = Add(stave, otLine, 150 + k * 110, sy - 50);
+        line.line.relx = 80;
+        line.line.leg = 8;
+        line.line.legdir = 1;
+    }
+    for (int k = 0; k < 6; ++k) {   // three chains of four points
+        if (k % 2)
+            continue;
+        const int first = stave.nobj + 1;
+        for (int p = 0; p < 4; ++p) {
+            TScoreObject& point = Add(stave, otCurve, 100 + k * 80 + p * 15, sy - 30 - (p == 1 || p == 2) * 10);
+            point.curve.c_lf = std::uint8_t(p == 0 ? 0 : first + p - 1);
+            point.curve.c_rt = std::uint8_t(p == 3 ? 0 : first + p + 1);
+            point.curve.cdep = 1;
+        }
+    }
+    for (int k = 0; k < 12; ++k) {   // lyrics
+        TScoreObject& text = Add(stave, otPageText, 100 + k * 50, sy + 60);
+        text.piece.font = std::uint8_t(1 + k % 3);
+        text.piece.text = "la-la";
+    }
+    for (int k = 0; k < 4; ++k) {
+        TScoreObject& text = Add(stave, otFulltext, 110 + k * 150, sy - 70);
+        text.fulltext.ffnt = std::uint8_t(2 + k % 2);
+        text.fulltext.fstr = "poco a poco cresc.";
+    }
+    Add(stave, otTempo, 100, sy - 80).tempo.tbpm = 96;
+    for (int k = 0; k < 6; ++k)
+        Add(stave, otText, 300 + k * 40, sy - 60).piece.text = "rit.";
+}
+
+void BuildScore()
+{
+    ResetScore();
+    FontTable[1] = {"Courier New", 12, fsBold, 1};
+    FontTable[2] = {"Times New Roman", 11, fsItalic, 1};
+    FontTable[3] = {"Arial", 9, 0, 1};
+    int y = 100;
+    for (int n = 1; n <= BenchStaves; ++n) {
+        TStave& stave = AllocateStave(n);
+        stave.sy = y;
+        stave.minx = 10;
+        stave.maxx = 760;
+        stave.lines = 5;
+        stave.pagen = 1;
+        stave.join = n % StavesPerSystem != 0;
+        FillStave(stave, n);
+        y += stave.join ? 110 : 180;
+    }
+    NStaves = BenchStaves;
+    CurStave = 1;
+}
+
+void BM_PaginateLongScore(benchmark::State& state)
+{
+    CachedTextMetrics metrics;
+    ChainCurveExtents curves;
+    SetTextMetrics(&metrics);
+    SetCurveExtents(&curves);
+    BuildScore();
+    std::int64_t objects = 0;
+    for (int n = 1; n <= NStaves; ++n)
+        objects += Stave(n).nobj;
+
+    std::int32_t pages = 0;
+    for (auto _ : state) {
+        pages = PaginateSystems(PageLength, false, false);
+        benchmark::DoNotOptimize(pages);
+    }
+    state.counters["staves"] = NStaves;
+    state.counters["objects"] = double(objects);
+    state.counters["pages"] = pages;
+
+    ResetScore();
+    SetTextMetrics(nullptr);
+    SetCurveExtents(nullptr);
+}
+BENCHMARK(BM_PaginateLongScore)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,44 @@
+#pragma once
+
+// The list of systems with each stave's system number, the lookup of a stave
+// by name, and copying, merging and deleting bar lines. A system's bar lines
+// live on its top stave; operations that need them on the lower staves copy
+// them there, often marked Temporary so that they can be dropped again.
+
+#include "model/score.h"
+
+#include <cstdint>
+#include <string>
+
+// The number of systems in SystemList (records 1..SystemCount; record 0 is
+// not used). Valid after BuildSystemList until the staves or their join
+// flags change.
+inline std::int32_t SystemCount()
+{
+    return SystemList.empty() ? 0 : std::int32_t(SystemList.size() - 1);
+}
+
+// Rebuilds SystemList from the join flags: first and last stave, the page of
+// the first stave and the number of distinct bar-line positions on it; every
+// stave gets its system number (systemNo).
+void BuildSystemList();
+
+// The first stave of first..last whose trimmed, upper-cased name equals the
+// trimmed, upper-cased name; 0 when none.
+std::uint16_t FindStaveNamed(const std::string& name, int first, int last);
+std::uint16_t FindStaveInFirstSystem(const std::string& name);
+
+// False when the stave holds a bar line less than 5 pixels from x.
+bool NoBarlineNear(const TStave& stave, int x);
+
+// Appends to the target a copy of every bar line of the source that has no
+// bar line of the target near it, at the target's y, marked Temporary when
+// asked. Stops silently when the target holds 250 objects.
+void CopyBarlineObjects(const TStave& source, TStave& target, bool temporary);
+void CopyBarlinesBetween(int from, int to, bool temporary);
+
+// Moves the bar lines of staves a + 1..b into stave a.
+void MergeBarlinesIntoStave(int a, int b);
+
+// Removes every bar line of the stave and packs it.
+void DeleteBarlines(int n);

@@ -1,0 +1,215 @@
+#include "layout/pagination.h"
+
+#include "interchange/systems.h"
+#include "model/frame.h"
+#include "model/groups.h"
+#include "model/messages.h"
+#include "model/number_utils.h"
+#include "model/primitives.h"
+#include "model/score.h"
+#include "model/stave_moves.h"
+#include "model/stem_points.h"
+#include "model/tidy.h"
+#include "window/score_window.h"
+#include "window/undo_ring.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Every stave's upper extent lies this far below the top of its page.
+constexpr std::int32_t PageTopGap = 25;
+// Gap between a stave and the lower extent of the one above when stacking
+// staves of different pages.
+constexpr std::int32_t StackGap = 10;
+constexpr std::int32_t DefaultSystemGap = 30;
+
+template <typename... Args>
+std::string Format(const char* pattern, Args... args)
+{
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer, pattern, args...);
+    return buffer;
+}
+
+void WarningBox(const std::string& text)
+{
+    if (MessageBoxes* boxes = GetMessageBoxes())
+        boxes->Show(MessageKind::Warning, "Warning", text);
+    else
+        std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+bool NeedsRestacking()
+{
+    for (int n = 1; n <= NStaves; ++n) {
+        const TStave& stave = Stave(n);
+        if (stave.pagen != 1)
+            return true;
+        if (n > 1 && stave.sy < Stave(n - 1).sy - StackGap)
+            return true;
+    }
+    return false;
+}
+
+void MoveStavesTo(const std::vector<std::int32_t>& oldY, const std::vector<std::int32_t>& newY,
+                  const std::vector<std::uint16_t>& page)
+{
+    for (int n = 1; n <= NStaves; ++n) {
+        MoveStaveBy(n, newY[n] - oldY[n]);
+        Stave(n).pagen = page[n];
+    }
+}
+
+} // namespace
+
+void StackStavesOnOnePage()
+{
+    if (NStaves == 0)
+        return;
+    for (int n = 1; n <= NStaves; ++n)
+        ClearFarStemPoints(n);
+
+    std::vector<std::int32_t> oldY(NStaves + 1), newY(NStaves + 1);
+    for (int n = 1; n <= NStaves; ++n)
+        oldY[n] = Stave(n).sy;
+    newY[1] = oldY[1];
+    std::uint16_t page = Stave(1).pagen;
+    for (int n = 2; n <= NStaves; ++n) {
+        const TStave& above = Stave(n - 1);
+        const TStave& stave = Stave(n);
+        if (stave.pagen == page) {
+            newY[n] = oldY[n] + newY[n - 1] - oldY[n - 1];
+        } else {
+            newY[n] = newY[n - 1] + (above.maxy - above.sy) + StackGap + (stave.sy - stave.miny);
+            page = stave.pagen;
+        }
+    }
+    MoveStavesTo(oldY, newY, std::vector<std::uint16_t>(NStaves + 1, 1));
+}
+
+std::int32_t PaginateSystems(std::int32_t pageLength, bool /*ignored*/, bool saveUndo)
+{
+    if (NStaves == 0)
+        return PageCount = 0;
+    if (saveUndo)
+        UndoSaveRange(1, ukWholeScore, NStaves, true);
+
+    for (int n = 1; n <= NStaves; ++n)
+        ClearFarStemPoints(n);
+    for (int n = 1; n <= NStaves; ++n)
+        RecalcStaveExtents(Stave(n));
+    if (NeedsRestacking())
+        StackStavesOnOnePage();
+
+    std::vector<std::int32_t> oldY(NStaves + 1), newY(NStaves + 1), origin(NStaves + 1);
+    std::vector<std::uint16_t> pageOf(NStaves + 1);
+    for (int n = 1; n <= NStaves; ++n) {
+        oldY[n] = Stave(n).sy;
+        origin[n] = n == 1 ? 0 : Stave(n).miny - PageTopGap;
+    }
+
+    std::uint16_t page = 1;
+    int opening = 1;
+    int system = 1;
+    bool breakPending = false;
+    for (int first = 1; first <= NStaves;) {
+        const int last = GetStaveGroup(first).last;
+        const std::int32_t bottom = Stave(last).maxy;
+        const bool fits = !breakPending && bottom - origin[opening] <= pageLength;
+        if (!fits) {
+            const bool tooTall = bottom - Stave(first).miny > pageLength;
+            if (tooTall)
+                WarningBox(Format("Cannot fit system %d on page %d", system, int(page)));
+            // The first system stays on page 1 whatever its size: there is
+            // nothing above it to make room for. Every later system that
+            // does not fit, too tall or not, opens a page of its own rather
+            // than landing over the systems already placed.
+            if (system > 1) {
+                opening = first;
+                ++page;
+            }
+        }
+        for (int n = first; n <= last; ++n) {
+            newY[n] = oldY[n] - origin[opening];
+            pageOf[n] = page;
+        }
+        breakPending = Stave(last).pagebreak != 0;
+        ++system;
+        first = last + 1;
+    }
+    MoveStavesTo(oldY, newY, pageOf);
+
+    PageCount = page;
+    UpdatePageCount();
+    ScoreWin().GotoStave(CurStave, true);
+    ScoreWin().SetModified(true);
+    return PageCount;
+}
+
+std::int32_t PaginateActive()
+{
+    return PaginateSystems(ScoreWin().PageImageHeight(), false, true);
+}
+
+void UpdatePageCount()
+{
+    PageCount = NStaves > 0 ? Stave(NStaves).pagen : 0;
+    BuildSystemList();
+    if (CurStave >= 1 && CurStave <= NStaves)
+        Frame().SetCurrentPage(Stave(CurStave).pagen);
+    Frame().BuildPageTabs(PageCount);
+}
+
+std::int32_t StrongRepaginate(std::int32_t gap)
+{
+    if (NStaves <= 1)
+        return 1;
+    if (gap <= 0) {
+        std::string text = std::to_string(DefaultSystemGap);
+        if (!InputQuery("Strong Repaginate", "Please confirm gap between systems:", text))
+            return 0;
+        int value = 0;
+        if (ParseWholeNumber(text, value)) {
+            gap = value;
+        } else {
+            ErrorBox("Error in input. '30' assumed.");
+            gap = DefaultSystemGap;
+        }
+    }
+
+    UndoSaveRange(1, ukAllStaves, NStaves, true);
+    StackStavesOnOnePage();
+
+    const std::int32_t pageLength = ScoreWin().PageImageHeight();
+    std::uint16_t page = 1;
+    int first = GetStaveGroup(1).last + 1;
+    std::int32_t bottom = Stave(first - 1).maxy;
+    while (first <= NStaves) {
+        const int last = GetStaveGroup(first).last;
+        const std::int32_t height = Stave(last).maxy - Stave(first).miny;
+        // An exact fit already counts as too long here.
+        if (bottom + gap + height >= pageLength || Stave(last).pagebreak) {
+            ++page;
+            if (!PlaceSystemOnPage(first, last, page, pageLength, PageTopGap)) {
+                if (first == last)
+                    WarningBox(Format("System of %s %d is too large to fit on page %d.\n\nThe system hangs off the bottom.",
+                                      Terminology == 0 ? "Stave" : "Staff", first, int(page)));
+                else
+                    WarningBox(Format("System of staves %d-%d is too large to fit on page %d.\n\nThe system hangs off the bottom.",
+                                      first, last, int(page)));
+            }
+        } else {
+            PlaceSystemOnPage(first, last, page, pageLength, bottom + gap);
+        }
+        bottom = Stave(last).maxy;
+        first = last + 1;
+    }
+
+    InformationBox("Page count is now " + std::to_string(page));
+    PageCount = page;
+    Frame().BuildPageTabs(PageCount);
+    return PageCount;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+// Vertical placement: which page every stave lies on and where.
+//
+// Pagination keeps the distances the user gave between systems. It first
+// stacks the whole score into one long column on page 1 (unless it already
+// lies that way), then cuts the column system by system: a system that ends
+// within the page length stays on the current page, any other opens the next
+// page, shifted so that its top extent lies 25 pixels below the top of the
+// music area. Strong repagination instead puts a fixed gap between systems.
+//
+// Every run ends by refreshing the page count, the system list and the
+// frame's page tabs.
+
+#include <cstdint>
+
+// Lays every stave out on page 1 as one long column: staves that shared a
+// page keep their distances, each later page is hung 10 pixels below the
+// lower extent of the stave before it.
+void StackStavesOnOnePage();
+
+// Cuts the score into pages of pageLength pixels; returns the page count.
+// The second argument is accepted for the callers' sake and not used.
+// saveUndo takes a snapshot of the whole score first.
+std::int32_t PaginateSystems(std::int32_t pageLength, bool ignored, bool saveUndo);
+
+// PaginateSystems with the score window's page length, saving undo.
+std::int32_t PaginateActive();
+
+// PageCount from the last stave, the system list rebuilt, and the frame told
+// the page of the current stave and the page count.
+void UpdatePageCount();
+
+// Repaginates with gap pixels between systems; a gap of 0 or less asks the
+// user. Returns the page count, 0 when the user cancels, 1 for a score of
+// one stave (nothing done).
+std::int32_t StrongRepaginate(std::int32_t gap);

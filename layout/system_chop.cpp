@@ -1,0 +1,72 @@
+#include "layout/system_chop.h"
+
+#include "model/groups.h"
+#include "model/messages.h"
+#include "model/score.h"
+#include "window/score_window.h"
+#include "window/undo_ring.h"
+
+#include <string>
+
+namespace {
+
+constexpr int ChopLeft = 1;
+constexpr int ChopRight = 2;
+
+// Texts, lines and other free objects may lie beyond a stave's ends; these
+// may not.
+bool IsMusical(const TScoreObject& object)
+{
+    switch (object.typ) {
+    case otClef:
+    case otKeysig:
+    case otTimesig:
+    case otCommonTime:
+    case otBarline:
+    case otNote:
+    case otAccidental:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool InsideCut(const TScoreObject& object, int x, int side)
+{
+    return side == ChopLeft ? object.x > x : object.x <= x;
+}
+
+} // namespace
+
+bool ChopStaveAtCursor(int stave, int x, int side)
+{
+    if (side != ChopLeft && side != ChopRight)
+        return false;
+    if (stave < 1 || stave > NStaves)
+        return false;
+    const StaveRange system = GetStaveGroup(stave);
+    for (int n = system.first; n <= system.last; ++n) {
+        const TStave& s = Stave(n);
+        for (int i = 1; i <= s.nobj && i <= MaxObjects; ++i) {
+            const TScoreObject& object = s.objects[i];
+            if (IsMusical(object) && !InsideCut(object, x, side)) {
+                ErrorBox("Objects beyond current cursor position on stave " + std::to_string(n)
+                         + ".\nCannot chop here");
+                return false;
+            }
+        }
+    }
+
+    if (system.first == system.last)
+        UndoSaveStave(system.first, ukStave, true);
+    else
+        UndoSaveRange(system.first, ukRange, system.last - system.first + 1, true);
+    for (int n = system.first; n <= system.last; ++n) {
+        if (side == ChopLeft)
+            Stave(n).minx = std::int16_t(x);
+        else
+            Stave(n).maxx = std::int16_t(x);
+    }
+    ScoreWin().SetModified(true);
+    return true;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+// Small questions about systems, counted along the join flags.
+
+#include <cstdint>
+
+// The first stave of system k (systems counted from 1 at stave 1); NStaves + 1
+// when the score has fewer than k systems.
+int SystemFirstStave(int k);
+
+// The number of the system that holds stave n: 1 plus the staves before n
+// that end a system.
+int SystemNumberOfStave(int n);

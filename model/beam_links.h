@@ -1,0 +1,67 @@
+#pragma once
+
+// Beams and ties between notes. Beam links (b_lf back, b_rt on) are object
+// indexes on the same stave, or on the stave above or below where the
+// note's cross-stave flags say so; tie links (t_lf, t_rt) are indexes on the
+// same stave, 255 for a tie that crosses the system break, matched by pitch
+// with the stave that continues the part in the neighbouring system.
+
+#include "model/score.h"
+
+// ---------------------------------------------------------------------------
+// Beams
+
+// The stave of the note's beam-on (b_rt) partner: S+1 with bodn, S-1 with
+// boup, else S.
+int BeamOnStave(int stave, int i);
+// The stave of the beam-back (b_lf) partner: S+1 with b_bdn, S-1 with b_bup.
+int BeamBackStave(int stave, int i);
+
+struct StaveSpan {
+    int low = 0;
+    int high = 0;
+    bool operator==(const StaveSpan&) const = default;
+};
+// Lowest and highest stave that the beam chain of a non-rest crotchet or
+// shorter reaches; (S, S) for anything else.
+StaveSpan BeamStaveSpan(int stave, int i);
+// The union of BeamStaveSpan over the non-rest notes of the stave.
+StaveSpan StaveBeamSpan(int stave);
+// Sets flatb on every note of the chain that has a beam-on link.
+void SetBeamChainFlat(int stave, int i, bool flat);
+// Cuts both beam links of a non-rest note and the partners' matching links.
+void UnbeamNote(int stave, int i);
+// The two notes form a beam of exactly two notes.
+bool AreBeamLinked(int s1, int i1, int s2, int i2);
+// The note and its one partner form a beam of exactly two notes.
+bool BeamLinkDangling(int stave, int i);
+// The note draws its own flag: quaver or shorter, not a rest, unbeamed, and
+// its layout says it shows the flag.
+bool NoteShowsFlag(const TNoteData& note);
+
+// ---------------------------------------------------------------------------
+// Ties across systems
+
+// The stave of the previous (next) system that carries stave n's part: the
+// same name (trimmed, ignoring case) and the same brace flag; 0 in the first
+// (last) system or when none matches.
+int PrevSystemStave(int n);
+int NextSystemStave(int n);
+// 255 when the previous system's stave holds a non-rest Note of pitch p.
+int PrevSystemHasPitch(int n, int p);
+
+struct TiePartner {
+    int stave = 0;
+    int index = 0;
+    TNoteData data{};
+};
+// The note that continues note i's tie: across the break, the last
+// non-rest note of the same pitch on the next system's stave that is tied
+// from the previous system; otherwise the t_rt note on the same stave.
+// stave and index 0 when there is none.
+TiePartner FindTiePartnerNextSystem(int stave, int i);
+// On the previous system's stave the last non-rest Note of pitch p gets
+// t_rt := v.
+void LinkTieFromPrevSystem(int n, int p, int v);
+// Cuts both tie links of a non-rest note and the partners' matching links.
+void UntieNote(int stave, int i);

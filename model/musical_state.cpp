@@ -1,0 +1,280 @@
+#include "model/musical_state.h"
+
+#include "model/groups.h"
+#include "model/object_access.h"
+#include "model/part_links.h"
+#include "model/text_compare.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+constexpr int MaxInt = INT_MAX;
+
+int ObjectCount(const TStave& stave)
+{
+    return std::min<int>(stave.nobj, MaxObjects);
+}
+
+// Objects that end a stave's opening signatures.
+bool IsMusic(const TScoreObject& o)
+{
+    return o.typ == otBarline || o.typ == otNote || o.typ == otAccidental;
+}
+
+KeyRecord KeyOf(const TScoreObject& o)
+{
+    return {o.keysig.ks, o.keysig.nat, o.keysig.third};
+}
+
+int FloorMod(int a, int b)
+{
+    const int r = a % b;
+    return r < 0 ? r + b : r;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Clefs
+
+int ClefInForceAt(const TStave& stave, int x)
+{
+    int clef = ckNone;
+    for (int i = 1; i <= ObjectCount(stave); ++i) {
+        const TScoreObject& o = stave.objects[i];
+        if (o.x >= x)
+            break;
+        if (o.typ == otClef)
+            clef = o.clef.clef;
+    }
+    return clef;
+}
+
+int ClefInForceAtOrTreble(const TStave& stave, int x)
+{
+    const int clef = ClefInForceAt(stave, x);
+    return clef == ckNone ? ckTreble : clef;
+}
+
+std::uint32_t GetStaveClef(int n)
+{
+    if (!StaveExists(n))
+        return NoClef;
+    const TStave& s = Stave(n);
+    for (int i = 1; i <= ObjectCount(s); ++i)
+        if (s.objects[i].typ == otClef)
+            return PackClef(s.objects[i].clef);
+    return NoClef;
+}
+
+std::uint32_t LastClefOfStave(const TStave& stave)
+{
+    for (int i = ObjectCount(stave); i >= 1; --i)
+        if (stave.objects[i].typ == otClef)
+            return PackClef(stave.objects[i].clef);
+    return NoClef;
+}
+
+std::uint32_t GetStaveLastClef(int n)
+{
+    return StaveExists(n) ? LastClefOfStave(Stave(n)) : NoClef;
+}
+
+void SetStaveStartClef(int n, std::uint32_t value)
+{
+    if (!StaveExists(n))
+        return;
+    TStave& s = Stave(n);
+    for (int i = 1; i <= ObjectCount(s); ++i) {
+        TScoreObject& o = s.objects[i];
+        if (o.typ == otNote)
+            return;
+        if (o.typ == otClef) {
+            o.clef.clef = std::uint8_t(value);
+            o.clef.oct8up = std::uint8_t(value >> 16);
+            o.clef.oct8dn = std::uint8_t(value >> 24);
+            o.clef.csize = 0;
+            return;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Key signatures
+
+FoundKey FindKeySig(int n)
+{
+    if (!StaveExists(n))
+        return {};
+    const TStave& s = Stave(n);
+    for (int i = ObjectCount(s); i >= 1; --i)
+        if (s.objects[i].typ == otKeysig)
+            return {i, KeyOf(s.objects[i])};
+    return {};
+}
+
+int StaveKeySig(int n)
+{
+    return FindKeySig(n).key.ks;
+}
+
+StartKey FindStartKey(int n)
+{
+    if (!StaveExists(n))
+        return {};
+    const TStave& s = Stave(n);
+    for (int i = 1; i <= ObjectCount(s); ++i) {
+        const TScoreObject& o = s.objects[i];
+        if (IsMusic(o))
+            return {};
+        if (o.typ == otKeysig)
+            return {o.keysig.ks, i};
+    }
+    return {};
+}
+
+int StaveStartKey(int n)
+{
+    return FindStartKey(n).ks;
+}
+
+void SetStaveStartKey(int n, int ks)
+{
+    if (!StaveExists(n))
+        return;
+    TStave& s = Stave(n);
+    for (int i = 1; i <= ObjectCount(s); ++i) {
+        TScoreObject& o = s.objects[i];
+        if (o.typ == otNote)
+            return;
+        if (o.typ == otKeysig) {
+            o.keysig.ks = std::int8_t(ks);
+            return;
+        }
+    }
+}
+
+int TransposeKey(int ks, int steps)
+{
+    if (ks < -7 || ks > 7)
+        return ks;
+    steps = std::int8_t(steps);
+    for (int k = 0; k < steps; ++k)
+        ks = FloorMod(ks + 13, 12) - 6;
+    for (int k = 0; k > steps; --k)
+        ks = FloorMod(ks - 2, 12) - 5;
+    return ks;
+}
+
+void SetTransposedKey(int steps, KeyRecord& key, std::uint32_t packedKey)
+{
+    key.ks = std::int8_t(packedKey & 0xFF);
+    key.nat = std::uint8_t(packedKey >> 8);
+    key.third = std::uint8_t(packedKey >> 16);
+    key.ks = std::int8_t(TransposeKey(key.ks, steps));
+}
+
+// ---------------------------------------------------------------------------
+// Time signatures
+
+std::uint32_t StaveTimeSig(int n, int num, int den)
+{
+    const std::uint32_t none = PackTimeSig(num, den);
+    if (!StaveExists(n))
+        return none;
+    const TStave& s = Stave(n);
+    for (int i = 1; i <= ObjectCount(s); ++i) {
+        const TScoreObject& o = s.objects[i];
+        if (IsMusic(o))
+            return none;
+        if (o.typ == otTimesig)
+            return PackTimeSig(o.timesig);
+    }
+    return none;
+}
+
+std::uint32_t LastTimeSigBefore(const TStave& stave, int num, int den, int x)
+{
+    for (int i = ObjectCount(stave); i >= 1; --i) {
+        const TScoreObject& o = stave.objects[i];
+        if (o.typ == otTimesig && o.x < x)
+            return PackTimeSig(o.timesig);
+    }
+    return PackTimeSig(num, den);
+}
+
+std::uint32_t StaveTimeSigBefore(int n, int num, int den, int x)
+{
+    if (!StaveExists(n))
+        return PackTimeSig(num, den);
+    return LastTimeSigBefore(Stave(n), num, den, x);
+}
+
+std::uint32_t TimeSigInForceAt(int n, int x)
+{
+    if (!StaveExists(n))
+        return 0;
+    if (Stave(n).prevPartStave == 0)
+        LinkPartStaves();
+
+    // The stave's own signatures left of x, then whole staves of the same
+    // part in earlier systems, nearest first. Part links always lead to an
+    // earlier stave; the bound covers damaged ones.
+    std::uint32_t r = 0;
+    int s = n;
+    int limit = x;
+    for (int steps = 0; steps <= NStaves; ++steps) {
+        r = StaveTimeSigBefore(s, 255, 255, limit);
+        s = StaveExists(s) ? Stave(s).prevPartStave : 0;
+        limit = MaxInt;
+        if (s == 0 || TimeSigBot(r) != 255)
+            break;
+    }
+    if (TimeSigBot(r) != 255)
+        return r;
+
+    const StaveRange system = GetStaveGroup(n);
+    const TStave& self = Stave(n);
+    for (int i = system.first - 1; i >= 1; --i) {
+        const TStave& above = Stave(i);
+        if ((above.brace != 0) == (self.brace != 0) && SameTextTrimmed(above.sname.view(), self.sname.view())) {
+            r = StaveTimeSigBefore(i, 255, 255, MaxInt);
+            if (TimeSigBot(r) != 255)
+                return r;
+        }
+    }
+    for (int i = system.first - 1; i >= 1; --i) {
+        r = StaveTimeSigBefore(i, 255, 255, MaxInt);
+        if (TimeSigBot(r) != 255)
+            return r;
+    }
+    return 0;
+}
+
+std::uint32_t FindTimeSigBack(int n, int step)
+{
+    std::uint32_t r = StaveTimeSigBefore(n, 0, 0, MaxInt);
+    // A step below 1 would never leave the stave.
+    if (step < 1)
+        return r;
+    while (TimeSigTop(r) == 0 && n - step >= 1) {
+        n -= step;
+        r = StaveTimeSigBefore(n, 0, 0, MaxInt);
+    }
+    return r;
+}
+
+bool IsCompoundTime(std::uint32_t packed)
+{
+    const int top = TimeSigTop(packed);
+    const int bot = TimeSigBot(packed);
+    const bool onefig = ((packed >> 16) & 0xFF) != 0;
+    const bool spec = ((packed >> 24) & 0xFF) != 0;
+    if (spec || onefig)
+        return false;
+    if (top != 3)
+        return top % 3 == 0;
+    return bot > 4;
+}

@@ -1,0 +1,837 @@
+#include "model/packing.h"
+
+#include "model/frame.h"
+#include "model/groups.h"
+#include "model/lookups.h"
+#include "model/primitives.h"
+#include "model/symbols.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr std::uint8_t kContinuation = 1u << tfContinuation;
+
+void ClearBeamBack(TNoteData& n)
+{
+    n.b_lf = 0;
+    n.b_bup = 0;
+    n.b_bdn = 0;
+}
+
+void ClearBeamOn(TNoteData& n)
+{
+    n.b_rt = 0;
+    n.boup = 0;
+    n.bodn = 0;
+}
+
+// The note named by a beam link of a note of stave s; a partner off the
+// stave must lie on a score stave.
+TScoreObject* BeamPartner(int s, int partnerStave, int idx)
+{
+    if (partnerStave != s && partnerStave < 1)
+        return nullptr;
+    return NoteAt(partnerStave, idx);
+}
+
+// The beam partners of note i of stave s that link back to it.
+TScoreObject* BeamOnPartnerLinkingBack(int s, int i, const TNoteData& n)
+{
+    const int ps = BeamOnStaveOf(s, n);
+    TScoreObject* p = BeamPartner(s, ps, n.b_rt);
+    return p && p->note.b_lf == i && BeamBackStaveOf(ps, p->note) == s ? p : nullptr;
+}
+
+TScoreObject* BeamBackPartnerLinkingBack(int s, int i, const TNoteData& n)
+{
+    const int ps = BeamBackStaveOf(s, n);
+    TScoreObject* p = BeamPartner(s, ps, n.b_lf);
+    return p && p->note.b_rt == i && BeamOnStaveOf(ps, p->note) == s ? p : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Link repair
+
+// Tremolo strokes that the note value does not already show; fewer mean no
+// tremolo at all.
+bool TremoloValid(const TNoteData& n)
+{
+    return int(n.tbars) > int(n.d) - 3;
+}
+
+// A beam tremolo that stays after repair: the partner may not have been
+// repaired yet, so its strokes are checked here too.
+bool HasBeamTremolo(const TNoteData& n)
+{
+    return n.btrem && TremoloValid(n);
+}
+
+void RepairNoteLinks(int s, int i, TScoreObject& self, int count)
+{
+    TNoteData& n = self.note;
+
+    // Crotchets and longer carry no beam, except a beam tremolo, which its
+    // second note marks.
+    if (n.d <= durCrotchet) {
+        if (n.b_lf && !HasBeamTremolo(n)) {
+            if (TScoreObject* p = BeamBackPartnerLinkingBack(s, i, n))
+                ClearBeamOn(p->note);
+            ClearBeamBack(n);
+        }
+        if (n.b_rt) {
+            TScoreObject* p = BeamPartner(s, BeamOnStaveOf(s, n), n.b_rt);
+            if (!p || !HasBeamTremolo(p->note)) {
+                if (TScoreObject* back = BeamOnPartnerLinkingBack(s, i, n))
+                    ClearBeamBack(back->note);
+                ClearBeamOn(n);
+            }
+        }
+    }
+
+    // Links that can name nothing; a partner both above and below is no
+    // partner either.
+    if (n.b_rt > MaxObjects || (n.boup && n.bodn))
+        ClearBeamOn(n);
+    if (n.b_lf > MaxObjects || (n.b_bup && n.b_bdn))
+        ClearBeamBack(n);
+    if (n.b_rt == i && !n.boup && !n.bodn)
+        n.b_rt = 0;
+    if (n.b_lf == i && !n.b_bup && !n.b_bdn)
+        n.b_lf = 0;
+    if (n.t_rt != CrossSystemTie && (n.t_rt > count || n.t_rt == i))
+        n.t_rt = 0;
+    if (n.t_lf != CrossSystemTie && (n.t_lf > count || n.t_lf == i))
+        n.t_lf = 0;
+
+    // No stave above the first or below the last.
+    if (s <= 1) {
+        if (n.b_bup)
+            ClearBeamBack(n);
+        if (n.boup)
+            ClearBeamOn(n);
+    }
+    if (s >= NStaves) {
+        if (n.b_bdn)
+            ClearBeamBack(n);
+        if (n.bodn)
+            ClearBeamOn(n);
+    }
+
+    if (!TremoloValid(n)) {
+        n.tbars = 0;
+        n.btrem = 0;
+        n.strem = 0;
+    }
+
+    // Each beam partner must link back to this note, on this stave.
+    if (n.b_lf && !BeamBackPartnerLinkingBack(s, i, n))
+        ClearBeamBack(n);
+    if (n.b_rt && !BeamOnPartnerLinkingBack(s, i, n))
+        ClearBeamOn(n);
+
+    // A partner at the same x is a chord member, not a beam partner.
+    if (n.b_rt) {
+        TScoreObject* p = BeamPartner(s, BeamOnStaveOf(s, n), n.b_rt);
+        if (p && p->x == self.x) {
+            ClearBeamBack(p->note);
+            ClearBeamOn(n);
+        }
+    }
+    if (n.b_lf) {
+        TScoreObject* p = BeamPartner(s, BeamBackStaveOf(s, n), n.b_lf);
+        if (p && p->x == self.x) {
+            ClearBeamOn(p->note);
+            ClearBeamBack(n);
+        }
+    }
+
+    if (n.t_lf && n.t_lf != CrossSystemTie) {
+        const TScoreObject* p = NoteAt(s, n.t_lf);
+        if (!p || p->note.t_rt != i)
+            n.t_lf = 0;
+    }
+    if (n.t_rt && n.t_rt != CrossSystemTie) {
+        const TScoreObject* p = NoteAt(s, n.t_rt);
+        if (!p || p->note.t_lf != i)
+            n.t_rt = 0;
+    }
+
+    // A cross-stave flag needs the matching flag on the partner; without it
+    // the link names no partner, so it goes with the flag.
+    if (n.b_bup) {
+        const TScoreObject* p = BeamPartner(s, s - 1, n.b_lf);
+        if (!p || !p->note.bodn)
+            ClearBeamBack(n);
+    }
+    if (n.b_bdn) {
+        const TScoreObject* p = BeamPartner(s, s + 1, n.b_lf);
+        if (!p || !p->note.boup)
+            ClearBeamBack(n);
+    }
+    if (n.boup) {
+        const TScoreObject* p = BeamPartner(s, s - 1, n.b_rt);
+        if (!p || !p->note.b_bdn)
+            ClearBeamOn(n);
+    }
+    if (n.bodn) {
+        const TScoreObject* p = BeamPartner(s, s + 1, n.b_rt);
+        if (!p || !p->note.b_bup)
+            ClearBeamOn(n);
+    }
+}
+
+void RepairPageTextLink(TStave& st, int i, int count)
+{
+    TScoreObject& o = st.objects[i];
+    const int link = o.piece.link;
+    if (link == 0)
+        return;
+    if (link > count || link == i || st.objects[link].typ != o.typ) {
+        // Out of the stave, a loop of one, or a piece of another kind.
+        o.piece.link = 0;
+        return;
+    }
+    if (o.piece.text.len < o.piece.text.capacity()) {
+        // Only a full piece continues.
+        st.objects[link].typ = otNothing;
+        o.piece.link = 0;
+    }
+}
+
+// Beams and ties run one way along the stave, so a walk along them that
+// comes back to a note it met is damaged data (two notes that beam to each
+// other pass every partner check). The link that closes such a loop is cut
+// on both sides, so that every later walk ends.
+template <class Next, class Cut>
+void CutLoops(TStave& st, int count, Next next, Cut cut)
+{
+    ByteSet done;
+    for (int start = 1; start <= count; ++start) {
+        if (done.test(std::size_t(start)) || st.objects[start].typ != otNote)
+            continue;
+        ByteSet met;
+        for (int k = start;;) {
+            met.set(std::size_t(k));
+            done.set(std::size_t(k));
+            const int to = next(st.objects[k].note);
+            if (to < 1 || to > count || st.objects[to].typ != otNote)
+                break;
+            if (met.test(std::size_t(to))) {
+                cut(st.objects[k].note, k, st.objects[to].note);
+                break;
+            }
+            if (done.test(std::size_t(to)))
+                break;   // joins a walk already made
+            k = to;
+        }
+    }
+}
+
+void CutBeamAndTieLoops(TStave& st, int count)
+{
+    CutLoops(
+        st, count,
+        [](const TNoteData& n) { return n.boup || n.bodn ? 0 : int(n.b_rt); },
+        [](TNoteData& from, int fromIndex, TNoteData& to) {
+            ClearBeamOn(from);
+            if (to.b_lf == fromIndex && !to.b_bup && !to.b_bdn)
+                to.b_lf = 0;
+        });
+    CutLoops(
+        st, count,
+        [](const TNoteData& n) { return n.t_rt == CrossSystemTie ? 0 : int(n.t_rt); },
+        [](TNoteData& from, int fromIndex, TNoteData& to) {
+            from.t_rt = 0;
+            if (to.t_lf == fromIndex)
+                to.t_lf = 0;
+        });
+}
+
+void RepairLinks(int s, TStave& st)
+{
+    const int count = st.nobj;
+    for (int i = 1; i <= count; ++i) {
+        TScoreObject& o = st.objects[i];
+        switch (o.typ) {
+        case otNote:
+            RepairNoteLinks(s, i, o, count);
+            break;
+        case otCurve:
+            if (o.curve.c_rt == i || o.curve.c_rt > count)
+                o.curve.c_rt = 0;
+            if (o.curve.c_lf == i || o.curve.c_lf > count)
+                o.curve.c_lf = 0;
+            break;
+        case otSymbolRow:
+            if (o.sy == SymMultiBarRest)
+                o.y = st.sy;
+            break;
+        case otPageText:
+        case otHeadertext:
+        case otFootertext:
+            RepairPageTextLink(st, i, count);
+            break;
+        case otFulltext:
+            if (o.fulltext.flink > count || o.fulltext.flink == i)
+                o.fulltext.flink = 0;
+            break;
+        default:
+            break;
+        }
+    }
+    CutBeamAndTieLoops(st, count);
+    FindDuplicateObjects(s, true, false);
+}
+
+// ---------------------------------------------------------------------------
+// Flag sync
+
+// A bit set on either side ends set on both.
+void SyncBit(std::uint8_t& a, int bitA, std::uint8_t& b, int bitB)
+{
+    if (((a >> bitA) & 1) || ((b >> bitB) & 1)) {
+        a = std::uint8_t(a | (1u << bitA));
+        b = std::uint8_t(b | (1u << bitB));
+    }
+}
+
+void SyncTextFlags(TScoreObject& o, std::uint8_t& flags, std::int32_t staveY)
+{
+    SyncBit(flags, tfGlobal, o.gaset, oaGlobal);
+    SyncBit(flags, tfImmobile, o.gaset, oaImmobile);
+    SyncBit(flags, tfTransposable, o.gaset, oaTransposable);
+    if (flags & kContinuation) {
+        o.x = 0;
+        o.y = staveY;
+    }
+}
+
+void SyncFlags(TStave& st)
+{
+    const int count = st.nobj;
+    for (int i = 1; i <= count; ++i) {
+        TScoreObject& o = st.objects[i];
+        switch (o.typ) {
+        case otNote:
+            EnsureTremoloStemLength(o);
+            break;
+        case otLine:
+            SyncBit(o.line.lglobal, 0, o.gaset, oaGlobal);
+            break;
+        case otCurve:
+            SyncBit(o.curve.cglobal, 0, o.gaset, oaGlobal);
+            if (o.curve.cgrad == 0)
+                o.curve.cgrad = 90;
+            break;
+        case otDrawobject:
+            SyncBit(o.draw.dglobal, 0, o.gaset, oaGlobal);
+            break;
+        case otPageText:
+            SyncTextFlags(o, o.piece.tatt, st.sy);
+            break;
+        case otFulltext:
+            SyncTextFlags(o, o.fulltext.fatt, st.sy);
+            break;
+        default:
+            break;
+        }
+        if (!TypeInMask(GlobalCapableTypes, o.typ))
+            o.set(oaGlobal, false);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Keeping, renumbering, sorting
+
+bool KeptByPacking(int s, TStave& st, int i)
+{
+    const TScoreObject& o = st.objects[i];
+    bool keep = o.x >= -100;
+    switch (o.typ) {
+    case otNothing:
+    case otTie:
+        keep = false;
+        break;
+    case otBarline:
+        keep = keep && o.barline.btyp < blMarker;
+        break;
+    case otNote:
+        keep = keep && o.x >= st.minx && o.x <= st.maxx;
+        break;
+    case otCurve:
+        keep = keep && (o.curve.c_rt != 0 || o.curve.c_lf != 0);
+        break;
+    case otHairpin:
+    case otHairpinend:
+        keep = keep && o.hairpin.hwid != 0;
+        break;
+    case otDrawobject:
+        keep = keep && o.draw.dtyp < 4;
+        break;
+    default:
+        break;
+    }
+    if (!keep && o.typ == otNote)
+        UnlinkNotePartners(s, i);
+    return keep;
+}
+
+// Renumbers the links that name objects of the same stave. A beam link to
+// the stave above or below stays: the partner there is told instead.
+void RenumberOwnLinks(TScoreObject& o, const std::uint8_t* map)
+{
+    switch (o.typ) {
+    case otNote: {
+        TNoteData& n = o.note;
+        if (!n.b_bup && !n.b_bdn)
+            n.b_lf = map[n.b_lf];
+        if (!n.boup && !n.bodn)
+            n.b_rt = map[n.b_rt];
+        n.t_lf = map[n.t_lf];
+        n.t_rt = map[n.t_rt];
+        break;
+    }
+    case otTie:
+        o.tie.note1 = map[o.tie.note1];
+        o.tie.note2 = map[o.tie.note2];
+        break;
+    case otCurve:
+        o.curve.c_rt = map[o.curve.c_rt];
+        o.curve.c_lf = map[o.curve.c_lf];
+        break;
+    case otPageText:
+    case otHeadertext:
+    case otFootertext:
+        o.piece.link = map[o.piece.link];
+        break;
+    case otFulltext:
+        o.fulltext.flink = map[o.fulltext.flink];
+        break;
+    default:
+        break;
+    }
+}
+
+// Tells the cross-stave beam partners of a note that moved from oldIndex to
+// newIndex on stave s.
+void RenumberCrossStavePartners(int s, const TNoteData& n, int oldIndex, int newIndex)
+{
+    if (oldIndex == newIndex)
+        return;
+    if (n.b_rt && (n.boup || n.bodn)) {
+        const int ps = BeamOnStaveOf(s, n);
+        if (TScoreObject* p = BeamPartner(s, ps, n.b_rt);
+            p && p->note.b_lf == oldIndex && BeamBackStaveOf(ps, p->note) == s)
+            p->note.b_lf = std::uint8_t(newIndex);
+    }
+    if (n.b_lf && (n.b_bup || n.b_bdn)) {
+        const int ps = BeamBackStaveOf(s, n);
+        if (TScoreObject* p = BeamPartner(s, ps, n.b_lf);
+            p && p->note.b_rt == oldIndex && BeamOnStaveOf(ps, p->note) == s)
+            p->note.b_rt = std::uint8_t(newIndex);
+    }
+}
+
+std::int32_t SortKey(const TScoreObject& o)
+{
+    std::int32_t key = o.x;
+    if (o.typ == otAccidental)
+        key -= 10;
+    if (o.typ == otBarline && o.barline.btyp == blRepeatEnd)
+        key -= 5;
+    if (o.sy == 146 || o.sy == 165 || o.sy == 242)   // octave marks 8va, 8vb, 15ma
+        key -= 20;
+    return key;
+}
+
+// Objects with equal keys: accidentals first, then by y, then by their type
+// data read as a counted string from the second data byte (which is never
+// read beyond the record).
+bool TieBreakBefore(const TScoreObject& a, const TScoreObject& b)
+{
+    const bool accA = a.typ == otAccidental;
+    const bool accB = b.typ == otAccidental;
+    if (accA != accB)
+        return accA;
+    if (a.y != b.y)
+        return a.y < b.y;
+    constexpr int room = int(ObjectDataSize) - 2;
+    const int lenA = std::min<int>(a.data[1], room);
+    const int lenB = std::min<int>(b.data[1], room);
+    const int c = std::memcmp(a.data + 2, b.data + 2, std::size_t(std::min(lenA, lenB)));
+    if (c != 0)
+        return c < 0;
+    return lenA < lenB;
+}
+
+// Stable insertion sort of perm[1..n] by the packing order: a packed stave
+// with a few new objects costs little more than one pass.
+void SortPermutation(const TScoreObject* objs, std::uint8_t* perm, int n)
+{
+    std::int32_t keys[ObjectSlots];
+    for (int k = 1; k <= n; ++k)
+        keys[k] = SortKey(objs[k]);
+    for (int k = 1; k <= n; ++k)
+        perm[k] = std::uint8_t(k);
+    for (int k = 2; k <= n; ++k) {
+        const std::uint8_t cur = perm[k];
+        int j = k - 1;
+        while (j >= 1) {
+            const std::uint8_t prev = perm[j];
+            const bool before = keys[cur] < keys[prev]
+                                || (keys[cur] == keys[prev] && TieBreakBefore(objs[cur], objs[prev]));
+            if (!before)
+                break;
+            perm[j + 1] = prev;
+            --j;
+        }
+        perm[j + 1] = cur;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Curve chains
+
+bool IsCurveAt(const TStave& st, int idx)
+{
+    return idx >= 1 && idx <= st.nobj && st.objects[idx].typ == otCurve;
+}
+
+// Relinks every curve chain whose points do not run left to right, or whose
+// links do not agree, so that it runs through its points in x order. Points
+// keep their slots, so the stave stays in packing order. Every walk takes
+// only points not met before, so damaged chains end too.
+void SortCurveChains(TStave& st)
+{
+    const int count = st.nobj;
+    ByteSet visited;
+    std::uint8_t chain[ObjectSlots];
+    for (int i = 1; i <= count; ++i) {
+        if (st.objects[i].typ != otCurve || visited.test(std::size_t(i)))
+            continue;
+
+        int first = i;
+        ByteSet met;
+        met.set(std::size_t(i));
+        for (;;) {
+            const int prev = st.objects[first].curve.c_lf;
+            if (!IsCurveAt(st, prev) || met.test(std::size_t(prev)) || visited.test(std::size_t(prev)))
+                break;
+            met.set(std::size_t(prev));
+            first = prev;
+        }
+
+        int len = 0;
+        bool damaged = st.objects[first].curve.c_lf != 0;
+        for (int k = first;;) {
+            chain[len++] = std::uint8_t(k);
+            visited.set(std::size_t(k));
+            const int next = st.objects[k].curve.c_rt;
+            if (next == 0)
+                break;
+            if (!IsCurveAt(st, next) || visited.test(std::size_t(next))) {
+                damaged = true;
+                break;
+            }
+            if (st.objects[next].curve.c_lf != k)
+                damaged = true;
+            k = next;
+        }
+
+        bool ordered = true;
+        for (int m = 1; m < len && ordered; ++m)
+            ordered = st.objects[chain[m]].x >= st.objects[chain[m - 1]].x;
+        if (ordered && !damaged)
+            continue;
+
+        std::stable_sort(chain, chain + len, [&](std::uint8_t a, std::uint8_t b) {
+            return st.objects[a].x < st.objects[b].x;
+        });
+        for (int m = 0; m < len; ++m) {
+            TCurveData& c = st.objects[chain[m]].curve;
+            c.c_lf = m > 0 ? chain[m - 1] : 0;
+            c.c_rt = m + 1 < len ? chain[m + 1] : 0;
+        }
+    }
+}
+
+} // namespace
+
+bool PacksBefore(const TScoreObject& a, const TScoreObject& b)
+{
+    const std::int32_t ka = SortKey(a);
+    const std::int32_t kb = SortKey(b);
+    if (ka != kb)
+        return ka < kb;
+    return TieBreakBefore(a, b);
+}
+
+void PackStave(int s, bool systemBarsOnly)
+{
+    if (DebugOption('G'))
+        return;
+    TStave* stp = StaveAt(s);
+    if (!stp)
+        return;
+    TStave& st = *stp;
+    if (st.nobj > MaxObjects)
+        st.nobj = MaxObjects;
+    const int count = st.nobj;
+
+    RepairLinks(s, st);
+    SyncFlags(st);
+
+    if (count > 0) {
+        const bool dropBars = systemBarsOnly && !IsSystemTop(s);
+        std::uint8_t newByOld[256] = {};
+        std::uint8_t oldByNew[256] = {};
+        newByOld[255] = 255;
+        int kept = 0;
+        for (int i = 1; i <= count; ++i) {
+            if (dropBars && st.objects[i].typ == otBarline)
+                continue;
+            if (!KeptByPacking(s, st, i))
+                continue;
+            ++kept;
+            newByOld[i] = std::uint8_t(kept);
+            oldByNew[kept] = std::uint8_t(i);
+        }
+
+        // One scratch copy of the kept objects, with their own links
+        // renumbered, which the sort then orders. When nothing was dropped
+        // the stave itself is that copy.
+        TScoreObject scratch[ObjectSlots];
+        const TScoreObject* squeezed = st.objects;
+        if (kept != count) {
+            for (int k = 1; k <= kept; ++k) {
+                scratch[k] = st.objects[oldByNew[k]];
+                RenumberOwnLinks(scratch[k], newByOld);
+            }
+            squeezed = scratch;
+        }
+
+        std::uint8_t perm[ObjectSlots];
+        SortPermutation(squeezed, perm, kept);
+        bool identity = kept == count;
+        for (int k = 1; k <= kept && identity; ++k)
+            identity = perm[k] == k;
+
+        if (!identity) {
+            if (squeezed == st.objects)
+                std::memcpy(static_cast<void*>(scratch + 1), st.objects + 1,
+                            std::size_t(kept) * sizeof(TScoreObject));
+            std::uint8_t finalBySqueezed[256] = {};
+            finalBySqueezed[255] = 255;
+            for (int k = 1; k <= kept; ++k)
+                finalBySqueezed[perm[k]] = std::uint8_t(k);
+            for (int k = 1; k <= kept; ++k) {
+                TScoreObject& o = scratch[perm[k]];
+                RenumberOwnLinks(o, finalBySqueezed);
+                if (o.typ == otNote)
+                    RenumberCrossStavePartners(s, o.note, oldByNew[perm[k]], k);
+                st.objects[k] = o;
+            }
+            for (int k = kept + 1; k <= count; ++k)
+                ClearObject(st.objects[k]);
+            st.nobj = std::uint8_t(kept);
+        }
+    }
+
+    SortCurveChains(st);
+    if (s == CurStave)
+        Frame().ShowStaveInfo();
+}
+
+// ---------------------------------------------------------------------------
+// Duplicates
+
+std::uint32_t PackedDataWord(const TScoreObject& o)
+{
+    return std::uint32_t(o.data[0]) | std::uint32_t(o.data[1]) << 8
+           | std::uint32_t(o.data[2]) << 16 | std::uint32_t(o.data[3]) << 24;
+}
+
+bool SameTimeSig(std::uint32_t a, std::uint32_t b)
+{
+    return (a & 0xFFFF) == (b & 0xFFFF);
+}
+
+bool SameTimeSigOrKind(std::uint32_t a, std::uint32_t b)
+{
+    const std::uint32_t specA = a >> 24;
+    if (specA != 0 && specA == (b >> 24))
+        return true;
+    return SameTimeSig(a, b);
+}
+
+bool TimeSigsCompatible(std::uint32_t a, std::uint32_t b)
+{
+    if ((a & 0xFFFF) == 0 || (b & 0xFFFF) == 0)
+        return true;
+    return SameTimeSigOrKind(a, b);
+}
+
+bool SameWordPair(std::uint32_t a, std::uint32_t b)
+{
+    return a == b;
+}
+
+bool SameKeySig(const TScoreObject& a, const TScoreObject& b)
+{
+    return a.data[0] == b.data[0] && a.data[2] == b.data[2];
+}
+
+bool SameFirstByte(const TScoreObject& a, const TScoreObject& b)
+{
+    return a.data[0] == b.data[0];
+}
+
+bool SameThreeBytes(const TScoreObject& a, const TScoreObject& b)
+{
+    return std::memcmp(a.data, b.data, 3) == 0;
+}
+
+bool SameLowByte(const TScoreObject& a, const TScoreObject& b)
+{
+    return a.data[0] == b.data[0];
+}
+
+bool SameLineOffset(const TScoreObject& a, const TScoreObject& b)
+{
+    return PackedPointsNear(PackedDataWord(a), PackedDataWord(b));
+}
+
+bool SameDrawObject(const TScoreObject& a, const TScoreObject& b)
+{
+    const TDrawobjectData& da = a.draw;
+    const TDrawobjectData& db = b.draw;
+    if (da.solid != db.solid || da.dwhite != db.dwhite || da.dtyp != db.dtyp)
+        return false;
+    if (da.dtyp <= 1)
+        return da.p1x == db.p1x;
+    if (da.dtyp <= 3)
+        return da.p1x == db.p1x && da.p1y == db.p1y;
+    return true;
+}
+
+namespace {
+
+// Types that can be duplicates; the others never are.
+constexpr std::uint32_t DuplicateTypes =
+    TypeBit(otClef) | TypeBit(otKeysig) | TypeBit(otTimesig) | TypeBit(otBarline)
+    | TypeBit(otNote) | TypeBit(otAccidental) | TypeBit(otLine) | TypeBit(otSymbolRow)
+    | TypeBit(otOther) | TypeBit(otHairpin) | TypeBit(otDrawobject);
+
+bool SameTypeData(const TScoreObject& a, const TScoreObject& b)
+{
+    switch (a.typ) {
+    case otClef: return SameTimeSig(PackedDataWord(a), PackedDataWord(b));
+    case otKeysig: return SameKeySig(a, b);
+    case otTimesig: return SameTimeSigOrKind(PackedDataWord(a), PackedDataWord(b));
+    case otBarline: return SameFirstByte(a, b);
+    case otNote: return SameNote(a.note, b.note);
+    case otAccidental: return SameThreeBytes(a, b);
+    case otLine: return SameLineOffset(a, b);
+    case otSymbolRow: return a.sy == b.sy && a.row.rep == b.row.rep;
+    case otOther: return SameLowByte(a, b);
+    case otHairpin: return SameWordPair(PackedDataWord(a), PackedDataWord(b));
+    case otDrawobject: return SameDrawObject(a, b);
+    default: return false;
+    }
+}
+
+bool IsDuplicatePair(const TScoreObject& a, const TScoreObject& b)
+{
+    return a.typ == b.typ && TypeInMask(DuplicateTypes, a.typ) && std::abs(a.x - b.x) <= 1
+           && std::llabs(std::int64_t(a.y) - b.y) <= 1 && SameTypeData(a, b);
+}
+
+std::string DuplicateLine(int stave, int j, const TScoreObject& o, int bar, int clef)
+{
+    char line[160];
+    if (o.typ == otNote)
+        std::snprintf(line, sizeof line, "Stave %2d, Object %2d, bar %1d, Note: %c %s", stave, j,
+                      bar, NoteLetter(clef, o.note.p), DurationName(o.note.d));
+    else if (o.typ == otAccidental)
+        std::snprintf(line, sizeof line, "Stave %2d, bar %1d, Accidental: %c %s", stave, bar,
+                      NoteLetter(clef, o.accidental.ap),
+                      AccidentalName(o.accidental.atyp));
+    else
+        std::snprintf(line, sizeof line, "Stave %2d, position (%3d,%3d) type = %s", stave,
+                      int(o.x), int(o.y), o.typ < ObjectTypeCount ? ObjectTypeNames[o.typ] : "?");
+    return line;
+}
+
+} // namespace
+
+int FindDuplicateObjects(int stave, bool deleteThem, bool report,
+                         std::vector<std::string>* reportLines)
+{
+    TStave* st = StaveAt(stave);
+    if (!st)
+        return 0;
+    const int count = std::min<int>(st->nobj, MaxObjects);
+
+    // Only objects of one type within one pixel of x can pair, so the
+    // candidates of each object are its neighbours in (type, x) order: the
+    // check stays near-linear on a full stave.
+    std::uint32_t order[ObjectSlots];
+    std::uint8_t position[ObjectSlots] = {};
+    int n = 0;
+    for (int i = 1; i <= count; ++i) {
+        const TScoreObject& o = st->objects[i];
+        if (!TypeInMask(DuplicateTypes, o.typ))
+            continue;
+        order[n++] = std::uint32_t(o.typ) << 24 | std::uint32_t(o.x + 32768) << 8 | std::uint32_t(i);
+    }
+    std::sort(order, order + n);
+    for (int k = 0; k < n; ++k)
+        position[order[k] & 0xFF] = std::uint8_t(k);
+    auto typeX = [&](int k) { return order[k] >> 8; };   // type and x, unsigned
+
+    int reported = 0;
+    int bar = 1;
+    int clef = ckNone;
+    std::uint8_t candidates[ObjectSlots];
+    for (int i = 1; i <= count; ++i) {
+        const TScoreObject& a = st->objects[i];
+        if (a.typ == otClef)
+            clef = a.clef.clef;
+        else if (a.typ == otBarline)
+            ++bar;
+        if (!TypeInMask(DuplicateTypes, a.typ))
+            continue;
+
+        const int pos = position[i];
+        const std::uint32_t here = typeX(pos);
+        int found = 0;
+        for (int k = pos - 1; k >= 0 && typeX(k) + 1 >= here && (typeX(k) >> 16) == (here >> 16); --k)
+            if (int(order[k] & 0xFF) > i)
+                candidates[found++] = std::uint8_t(order[k] & 0xFF);
+        for (int k = pos + 1; k < n && typeX(k) <= here + 1 && (typeX(k) >> 16) == (here >> 16); ++k)
+            if (int(order[k] & 0xFF) > i)
+                candidates[found++] = std::uint8_t(order[k] & 0xFF);
+        if (found == 0)
+            continue;
+        std::sort(candidates, candidates + found);
+
+        for (int c = 0; c < found; ++c) {
+            const int j = candidates[c];
+            TScoreObject& b = st->objects[j];
+            if (!IsDuplicatePair(st->objects[i], b))
+                continue;
+            if (report) {
+                ++reported;
+                if (reportLines)
+                    reportLines->push_back(DuplicateLine(stave, j, b, bar, clef));
+            }
+            if (deleteThem)
+                b.typ = otNothing;
+        }
+    }
+    return reported;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+// Packing a stave: repairing its links, dropping blank and invalid objects,
+// sorting the rest and renumbering every link, so that between edits
+// objects 1 to nobj are valid, ordered and consistently linked. Also the
+// duplicate check and the comparisons it is built on.
+
+#include "model/score.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Packs stave s. With systemBarsOnly (what nearly every caller passes) bar
+// lines are dropped from a stave that is not the top stave of its system.
+// Does nothing under debug option "G" or for a stave outside 0..NStaves.
+// Allocates nothing.
+void PackStave(int s, bool systemBarsOnly);
+
+// The order that packing leaves: true when a goes before b.
+bool PacksBefore(const TScoreObject& a, const TScoreObject& b);
+
+// ---------------------------------------------------------------------------
+// Duplicates
+
+// Finds pairs i < j of objects of the stave with the same type, x and y
+// within 1 and equal type data (as the comparisons below decide). With
+// deleteThem each j becomes Nothing at once and pairs with nothing more.
+// With report each pair adds a line to reportLines (when given) and is
+// counted. Returns the number of pairs reported (0 without report).
+int FindDuplicateObjects(int stave, bool deleteThem, bool report,
+                         std::vector<std::string>* reportLines = nullptr);
+
+// The first four data bytes of an object as one 32-bit value (byte 0 low):
+// the packed form of time signatures and clefs.
+std::uint32_t PackedDataWord(const TScoreObject& o);
+
+// Time signatures as packed words: top, bot, 1fig, spec from the low byte.
+bool SameTimeSig(std::uint32_t a, std::uint32_t b);          // top and bot
+bool SameTimeSigOrKind(std::uint32_t a, std::uint32_t b);    // or same special sign
+// Either is the empty signature (top and bot 0), or SameTimeSigOrKind.
+bool TimeSigsCompatible(std::uint32_t a, std::uint32_t b);
+// Two pairs of 16-bit values (low and high halves) both equal.
+bool SameWordPair(std::uint32_t a, std::uint32_t b);
+
+bool SameKeySig(const TScoreObject& a, const TScoreObject& b);      // ks and third byte
+bool SameFirstByte(const TScoreObject& a, const TScoreObject& b);
+bool SameThreeBytes(const TScoreObject& a, const TScoreObject& b);
+bool SameLowByte(const TScoreObject& a, const TScoreObject& b);
+// relx and rely each differ by less than 2.
+bool SameLineOffset(const TScoreObject& a, const TScoreObject& b);
+// solid, dwhite and dtyp, then the measures that the shape uses.
+bool SameDrawObject(const TScoreObject& a, const TScoreObject& b);

@@ -1,0 +1,19 @@
+#pragma once
+
+// Part links: each stave knows the stave that continues its part in the
+// next system (nextPartStave) and the one it continues (prevPartStave).
+// They are not saved; they are rebuilt whenever a walk along a part needs
+// them.
+
+#include <cstdint>
+
+// Rebuilds systemNo, nextPartStave and prevPartStave of every stave. When
+// some stave of the first system has a name, parts are followed by name
+// (and brace); otherwise by position within the system.
+void LinkPartStaves();
+
+// From the first stave of the system of `start` to the last stave of that
+// system (to the last stave of the score with toEnd): the first stave whose
+// name equals the reference stave's name (trimmed, ignoring case) and whose
+// brace flag equals brace; 0 when none.
+int FindPartContinuation(int start, int referenceStave, bool brace, bool toEnd);

@@ -1,0 +1,532 @@
+#include "layout/pagination.h"
+
+#include "interchange/systems.h"
+#include "layout/system_chop.h"
+#include "layout/vertical_queries.h"
+#include "model/frame.h"
+#include "model/recording_boxes.h"
+#include "model/score_fixture.h"
+#include "model/stave_moves.h"
+#include "model/stem_points.h"
+#include "window/score_window.h"
+#include "window/undo_ring.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Empty staves reach from sy - 38 to sy + 25, so a stave that opens a page
+// lands at sy 63 (its upper extent 25 below the top).
+constexpr int PageLength = 1000;
+constexpr int TopOfPage = 63;
+
+class RecordingFrame : public FrameServices {
+public:
+    void SetCurrentPage(std::uint16_t page) override
+    {
+        FrameServices::SetCurrentPage(page);
+        currentPages.push_back(page);
+    }
+    void BuildPageTabs(std::uint16_t pageCount) override { tabs.push_back(pageCount); }
+
+    std::vector<int> currentPages;
+    std::vector<int> tabs;
+};
+
+class RecordingWindow : public ScoreWindow {
+public:
+    void GotoStave(int stave, bool redraw) override
+    {
+        ScoreWindow::GotoStave(stave, redraw);
+        gotoStaves.push_back(stave);
+    }
+    std::vector<int> gotoStaves;
+};
+
+// One stave of a score under construction.
+struct StaveSpec {
+    int sy;
+    bool join = false;       // joined to the next stave
+    int depth = 0;           // a line hanging this far below sy
+    bool pagebreak = false;
+};
+
+class Pagination : public ScoreTest {
+protected:
+    void SetUp() override
+    {
+        ScoreTest::SetUp();
+        window_.SetPageImageSize(800, PageLength);
+        SetScoreWindow(&window_);
+        SetFrame(&frame_);
+        CurStave = 1;
+    }
+    void TearDown() override
+    {
+        UndoClose();
+        SetScoreWindow(nullptr);
+        SetFrame(nullptr);
+        ScoreTest::TearDown();
+    }
+
+    static void Build(const std::vector<StaveSpec>& specs)
+    {
+        MakeStaves(int(specs.size()));
+        for (int n = 1; n <= NStaves; ++n) {
+            const StaveSpec& spec = specs[std::size_t(n - 1)];
+            TStave& s = Stave(n);
+            s.sy = spec.sy;
+            s.miny = spec.sy - 38;
+            s.maxy = spec.sy + 25 + spec.depth;
+            s.join = spec.join;
+            s.pagebreak = spec.pagebreak;
+            s.minx = 0;
+            s.maxx = 700;
+            if (spec.depth > 0) {
+                TScoreObject& line = Append(n, otLine, 300);
+                line.y = spec.sy;
+                line.line.rely = std::int16_t(spec.depth + 25);
+                line.line.relx = 20;
+            }
+        }
+    }
+
+    static std::vector<int> PagesOf()
+    {
+        std::vector<int> pages;
+        for (int n = 1; n <= NStaves; ++n)
+            pages.push_back(Stave(n).pagen);
+        return pages;
+    }
+    static std::vector<int> Ys()
+    {
+        std::vector<int> ys;
+        for (int n = 1; n <= NStaves; ++n)
+            ys.push_back(Stave(n).sy);
+        return ys;
+    }
+
+    RecordingMessageBoxes boxes_;
+    RecordingWindow window_;
+    RecordingFrame frame_;
+};
+
+// ---------------------------------------------------------------------------
+// Pagination
+
+TEST_F(Pagination, SystemEndingAtThePageLengthStillFits)
+{
+    struct Case {
+        int lastY;
+        int page;
+        int y;
+    };
+    for (const Case& c : {Case{975, 1, 975}, Case{976, 2, TopOfPage}}) {
+        SCOPED_TRACE(c.lastY);
+        ResetScore();
+        CurStave = 1;
+        Build({{100}, {400}, {700}, {c.lastY}});
+        EXPECT_EQ(PaginateSystems(PageLength, false, false), c.page);
+        EXPECT_EQ(PagesOf(), (std::vector<int>{1, 1, 1, c.page}));
+        // Page 1 lay downwards on page 1 already: it is not restacked.
+        EXPECT_EQ(Ys(), (std::vector<int>{100, 400, 700, c.y}));
+        EXPECT_EQ(Stave(4).miny, c.y - 38);
+        EXPECT_EQ(PageCount, c.page);
+    }
+}
+
+TEST_F(Pagination, PageBreakOfThePreviousSystemOpensANewPage)
+{
+    Build({{100, true}, {200}, {400}, {600, false, 0, true}, {700, true}, {800}});
+    EXPECT_EQ(PaginateSystems(PageLength, false, false), 2);
+    EXPECT_EQ(PagesOf(), (std::vector<int>{1, 1, 1, 1, 2, 2}));
+    // The system keeps its inner distances on the new page.
+    EXPECT_EQ(Ys(), (std::vector<int>{100, 200, 400, 600, TopOfPage, TopOfPage + 100}));
+}
+
+TEST_F(Pagination, SystemsTallerThanThePageAreWarnedAboutAndStillPlaced)
+{
+    struct Case {
+        const char* name;
+        std::vector<StaveSpec> staves;
+        std::vector<std::string> warnings;
+        std::vector<int> pages;
+        std::vector<int> ys;
+    };
+    const std::vector<Case> cases = {
+        {"first system stays on page 1",
+         {{100, false, 1000}, {1200}},
+         {"Cannot fit system 1 on page 1"},
+         {1, 2},
+         {100, TopOfPage}},
+        // Not over the system already on page 1: a page of its own.
+        {"later system while on page 1",
+         {{100}, {300, false, 1000}, {1400}},
+         {"Cannot fit system 2 on page 1"},
+         {1, 2, 3},
+         {100, TopOfPage, TopOfPage}},
+        {"later system on page 4",
+         {{100, false, 0, true}, {300, false, 0, true}, {500, false, 0, true}, {700}, {900, false, 1000}},
+         {"Cannot fit system 5 on page 4"},
+         {1, 2, 3, 4, 4 + 1},
+         {100, TopOfPage, TopOfPage, TopOfPage, TopOfPage}},
+        // Never a page 1 left empty, even when stave 1 lies too low.
+        {"first system lying low",
+         {{990}, {1100}},
+         {},
+         {1, 2},
+         {990, TopOfPage}},
+        {"a tall system of two staves",
+         {{100}, {300, true}, {380, false, 1000}},
+         {"Cannot fit system 2 on page 1"},
+         {1, 2, 2},
+         {100, TopOfPage, TopOfPage + 80}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetScore();
+        boxes_.clear();
+        CurStave = 1;
+        Build(c.staves);
+        EXPECT_EQ(PaginateSystems(PageLength, false, false), c.pages.back());
+        EXPECT_EQ(boxes_.texts(MessageKind::Warning), c.warnings);
+        EXPECT_EQ(PagesOf(), c.pages);
+        EXPECT_EQ(Ys(), c.ys);
+    }
+}
+
+TEST_F(Pagination, RepaginatingAPaginatedScoreChangesNothing)
+{
+    Build({{100, true}, {180}, {400}, {700, true}, {780}, {950}, {1200}, {1500}});
+    const int pages = PaginateSystems(PageLength, false, false);
+    ASSERT_EQ(pages, 2);
+    const std::vector<int> ys = Ys();
+    const std::vector<int> pagesOf = PagesOf();
+
+    EXPECT_EQ(PaginateSystems(PageLength, false, false), pages);
+    EXPECT_EQ(Ys(), ys);
+    EXPECT_EQ(PagesOf(), pagesOf);
+}
+
+TEST_F(Pagination, StackingHangsEachPageBelowTheOneBefore)
+{
+    Build({{100, true}, {300}, {100}, {250}});
+    Pages({1, 1, 2, 2});
+    TScoreObject& note = Append(3, otNote, 200);
+    note.y = 90;
+    note.note.stemEnd = {205, 70};
+
+    StackStavesOnOnePage();
+    EXPECT_EQ(PagesOf(), (std::vector<int>{1, 1, 1, 1}));
+    EXPECT_EQ(Ys(), (std::vector<int>{100, 300, 373, 523}));
+    EXPECT_EQ(Stave(3).miny, 335);
+    EXPECT_EQ(Stave(3).objects[1].y, 363);
+    EXPECT_EQ(Stave(3).objects[1].note.stemEnd.y, 343);
+}
+
+TEST_F(Pagination, EndsByTellingTheFrameAndTheWindow)
+{
+    Build({{100}, {600}, {1200}, {1400}});
+    CurStave = 3;
+    EXPECT_EQ(PaginateActive(), 2);
+    EXPECT_EQ(frame_.currentPages, (std::vector<int>{2}));
+    EXPECT_EQ(frame_.tabs, (std::vector<int>{2}));
+    EXPECT_EQ(window_.gotoStaves, (std::vector<int>{3}));
+    EXPECT_TRUE(window_.Modified());
+    EXPECT_EQ(SystemCount(), 4);
+    EXPECT_EQ(SystemList[3].page, 2);
+}
+
+TEST_F(Pagination, UndoTakesTheWholeScoreBack)
+{
+    UndoOpen();
+    Build({{100}, {600}, {1200}, {1400}});
+    const std::vector<int> ys = Ys();
+
+    PaginateSystems(PageLength, false, false);
+    EXPECT_FALSE(UndoAvailable());
+    ASSERT_EQ(PagesOf(), (std::vector<int>{1, 1, 2, 2}));
+
+    // Back on one page, then paginated again with its snapshot.
+    Stave(3).pagen = Stave(4).pagen = 1;
+    Stave(3).sy = 1200;
+    Stave(4).sy = 1400;
+    PaginateActive();
+    ASSERT_TRUE(UndoAvailable());
+    Undo();
+    EXPECT_EQ(Ys(), ys);
+    EXPECT_EQ(PagesOf(), (std::vector<int>{1, 1, 1, 1}));
+}
+
+// ---------------------------------------------------------------------------
+// Strong repagination
+
+class StrongRepagination : public Pagination {};
+
+TEST_F(StrongRepagination, ExactFitAlreadyCountsAsTooLong)
+{
+    // Stave 1 ends at 125; stave 2 is 63 high: with a gap of 30 it would end
+    // at exactly 218.
+    for (int length : {218, 219}) {
+        SCOPED_TRACE(length);
+        ResetScore();
+        boxes_.clear();
+        CurStave = 1;
+        window_.SetPageImageSize(800, length);
+        Build({{100}, {500}});
+        const int expected = length == 218 ? 2 : 1;
+        EXPECT_EQ(StrongRepaginate(30), expected);
+        EXPECT_EQ(PagesOf(), (std::vector<int>{1, expected}));
+        EXPECT_EQ(Stave(2).miny, expected == 1 ? 155 : 25);
+        EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{"Page count is now " + std::to_string(expected)}));
+        EXPECT_EQ(PageCount, expected);
+        EXPECT_EQ(frame_.tabs.back(), expected);
+    }
+}
+
+TEST_F(StrongRepagination, PageBreakMovesItsOwnSystem)
+{
+    // Pagination honours the flag of the previous system's last stave; strong
+    // repagination moves the flagged system itself.
+    const std::vector<StaveSpec> score = {{100}, {300}, {500, false, 0, true}, {700}};
+    Build(score);
+    PaginateSystems(PageLength, false, false);
+    EXPECT_EQ(PagesOf(), (std::vector<int>{1, 1, 1, 2}));
+
+    ResetScore();
+    CurStave = 1;
+    Build(score);
+    EXPECT_EQ(StrongRepaginate(30), 2);
+    EXPECT_EQ(PagesOf(), (std::vector<int>{1, 1, 2, 2}));
+    // Fixed gaps: 125 + 30 + 38; then the top of page 2; then 88 + 30 + 38.
+    EXPECT_EQ(Ys(), (std::vector<int>{100, 193, TopOfPage, 156}));
+}
+
+TEST_F(StrongRepagination, SystemsHangingOffThePageAreReported)
+{
+    struct Case {
+        std::vector<StaveSpec> staves;
+        std::uint8_t terminology;
+        std::string warning;
+    };
+    const std::vector<Case> cases = {
+        {{{100}, {300, false, 1000}}, 0,
+         "System of Stave 2 is too large to fit on page 2.\n\nThe system hangs off the bottom."},
+        {{{100}, {300, false, 1000}}, 1,
+         "System of Staff 2 is too large to fit on page 2.\n\nThe system hangs off the bottom."},
+        {{{100}, {300, true}, {380, false, 1000}}, 0,
+         "System of staves 2-3 is too large to fit on page 2.\n\nThe system hangs off the bottom."},
+    };
+    const std::uint8_t terminology = Terminology;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.warning);
+        ResetScore();
+        boxes_.clear();
+        CurStave = 1;
+        Terminology = c.terminology;
+        Build(c.staves);
+        EXPECT_EQ(StrongRepaginate(30), 2);
+        EXPECT_EQ(boxes_.texts(MessageKind::Warning), (std::vector<std::string>{c.warning}));
+        EXPECT_EQ(Stave(2).pagen, 2);
+        EXPECT_EQ(Stave(2).miny, 25);
+    }
+    Terminology = terminology;
+}
+
+TEST_F(StrongRepagination, AsksForTheGap)
+{
+    Build({{100}, {300}});
+
+    boxes_.Answer(mrCancel);
+    EXPECT_EQ(StrongRepaginate(0), 0);
+    EXPECT_EQ(Ys(), (std::vector<int>{100, 300}));
+    EXPECT_FALSE(window_.Modified());
+
+    boxes_.clear();
+    boxes_.AnswerText("50");
+    StrongRepaginate(0);
+    EXPECT_EQ(Stave(2).miny, 125 + 50);
+    ASSERT_FALSE(boxes_.messages().empty());
+    const RecordedMessage& query = boxes_.messages().front();
+    EXPECT_EQ(query.kind, MessageKind::Input);
+    EXPECT_EQ(query.caption, "Strong Repaginate");
+    EXPECT_EQ(query.text, "Please confirm gap between systems:");
+    EXPECT_EQ(query.detail, "30");
+    EXPECT_TRUE(window_.Modified());
+
+    boxes_.clear();
+    boxes_.AnswerText("wide");
+    StrongRepaginate(-1);
+    EXPECT_EQ(Stave(2).miny, 125 + 30);
+    EXPECT_EQ(boxes_.texts(MessageKind::Error), (std::vector<std::string>{"Error in input. '30' assumed."}));
+}
+
+TEST_F(StrongRepagination, OneStaveScoreIsLeftAlone)
+{
+    Build({{500}});
+    Pages({3});
+    EXPECT_EQ(StrongRepaginate(0), 1);
+    EXPECT_TRUE(boxes_.messages().empty());
+    EXPECT_EQ(Stave(1).pagen, 3);
+}
+
+// ---------------------------------------------------------------------------
+// Cutting a system at the insertion point
+
+TEST_F(Pagination, ChopRefusesToCutThroughMusic)
+{
+    struct Case {
+        int side;
+        int cutX;
+        TObjectType type;
+        int objectX;
+        bool ok;
+    };
+    const Case cases[] = {
+        {1, 100, otNote, 100, false},     // left: music must lie right of x
+        {1, 99, otNote, 100, true},
+        {1, 100, otClef, 100, false},
+        {2, 400, otBarline, 400, true},   // right: up to and including x
+        {2, 399, otBarline, 400, false},
+        {2, 399, otAccidental, 400, false},
+        {2, 100, otFulltext, 400, true},  // free objects may lie beyond
+        {1, 500, otLine, 400, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.side << " " << c.cutX << " " << ObjectTypeNames[c.type]);
+        ResetScore();
+        boxes_.clear();
+        Build({{100}, {200, true}, {300}, {400}});
+        Append(3, c.type, c.objectX);
+        const bool ok = ChopStaveAtCursor(2, c.cutX, c.side);
+        EXPECT_EQ(ok, c.ok);
+        for (int n = 1; n <= 4; ++n) {
+            const bool inSystem = n == 2 || n == 3;
+            const int minx = ok && inSystem && c.side == 1 ? c.cutX : 0;
+            const int maxx = ok && inSystem && c.side == 2 ? c.cutX : 700;
+            EXPECT_EQ(Stave(n).minx, minx) << n;
+            EXPECT_EQ(Stave(n).maxx, maxx) << n;
+        }
+        if (ok)
+            EXPECT_TRUE(boxes_.messages().empty());
+        else
+            EXPECT_EQ(boxes_.texts(MessageKind::Error),
+                      (std::vector<std::string>{"Objects beyond current cursor position on stave 3.\nCannot chop here"}));
+    }
+}
+
+TEST_F(Pagination, ChopSavesUndoOnlyWhenItCuts)
+{
+    UndoOpen();
+    Build({{100}, {200, true}, {300}});
+    Append(2, otNote, 300);
+    EXPECT_FALSE(ChopStaveAtCursor(3, 300, 1));
+    EXPECT_FALSE(UndoAvailable());
+    EXPECT_TRUE(ChopStaveAtCursor(3, 280, 1));
+    EXPECT_TRUE(window_.Modified());
+    EXPECT_TRUE(ChopStaveAtCursor(1, 650, 2));
+
+    Undo();   // the one-stave system
+    EXPECT_EQ(Stave(1).maxx, 700);
+    EXPECT_EQ(Stave(2).minx, 280);
+    Undo();   // both staves of the second system, in one step
+    EXPECT_EQ(Stave(2).minx, 0);
+    EXPECT_EQ(Stave(3).minx, 0);
+    EXPECT_FALSE(UndoAvailable());
+}
+
+// ---------------------------------------------------------------------------
+// Moves and queries
+
+TEST_F(Pagination, MovingAStaveMovesItsObjectsAndCachedPoints)
+{
+    Build({{100}});
+    TScoreObject& note = Append(1, otNote, 50);
+    note.y = 96;
+    note.note.stemStart = {52, 96};
+    note.note.stemEnd = {52, 70};
+    note.note.fby = 0;   // not computed: stays 0
+    TScoreObject& rest = Append(1, otNote, 80);
+    rest.y = 100;
+    rest.note.rest = 1;
+    rest.note.stemEnd = {80, 70};   // a rest's points are not points
+    Append(1, otTempo, 90).y = 60;
+
+    const TStave before = Stave(1);
+    MoveStaveBy(1, 0);
+    EXPECT_EQ(std::memcmp(&before, &Stave(1), sizeof(TStave)), 0);
+
+    MoveStaveBy(1, 40);
+    const TStave& s = Stave(1);
+    EXPECT_EQ(s.sy, 140);
+    EXPECT_EQ(s.miny, before.miny + 40);
+    EXPECT_EQ(s.maxy, before.maxy + 40);
+    EXPECT_EQ(s.objects[1].y, 136);
+    EXPECT_EQ(s.objects[1].note.stemStart.y, 136);
+    EXPECT_EQ(s.objects[1].note.stemEnd.y, 110);
+    EXPECT_EQ(s.objects[1].note.fby, 0);
+    EXPECT_EQ(s.objects[2].y, 140);
+    EXPECT_EQ(s.objects[2].note.stemEnd.y, 70);
+    EXPECT_EQ(s.objects[3].y, 100);
+
+    MoveStaveRecordBy(Stave(1), -40, false);
+    EXPECT_EQ(Stave(1).sy, 100);
+    EXPECT_EQ(Stave(1).miny, before.miny + 40);
+    SetStaveY(1, 200);
+    EXPECT_EQ(Stave(1).sy, 200);
+    EXPECT_EQ(Stave(1).objects[3].y, 160);
+}
+
+TEST_F(Pagination, SystemQueriesCountAlongTheJoinFlags)
+{
+    Build({{100, true}, {200}, {300}, {400, true}, {500, true}, {600}});
+    struct Case {
+        int arg;
+        int first;
+        int number;
+    };
+    for (const Case& c : {Case{1, 1, 1}, Case{2, 3, 1}, Case{3, 4, 2}, Case{4, 7, 3}, Case{9, 7, 3}}) {
+        SCOPED_TRACE(c.arg);
+        EXPECT_EQ(SystemFirstStave(c.arg), c.first);
+        EXPECT_EQ(SystemNumberOfStave(c.arg), c.number);
+    }
+    EXPECT_EQ(SystemNumberOfStave(0), 1);
+    EXPECT_EQ(SystemNumberOfStave(6), 3);
+}
+
+TEST_F(Pagination, FarStemPointsAreDropped)
+{
+    Build({{100}});
+    // fby 40 from its note and 20 from the stave: far.
+    TScoreObject& far = Append(1, otNote, 100);
+    far.y = 80;
+    far.note.p = 5;   // where the extents put it again
+    far.note.fbx = 130;
+    far.note.fby = 120;
+    far.note.stemEnd = {100, 84};   // near its note
+    TScoreObject& unset = Append(1, otNote, 150);
+    unset.note.fbx = 160;
+    unset.note.fby = 0;
+    TScoreObject& rest = Append(1, otNote, 200);
+    rest.y = 100;
+    rest.note.rest = 1;
+    rest.note.fby = 300;
+
+    EXPECT_TRUE(IsFarPoint(100, 80, 120));
+    EXPECT_FALSE(IsFarPoint(100, 80, 0));
+    EXPECT_FALSE(IsFarPoint(100, 80, 115));   // near the stave
+    EXPECT_FALSE(IsFarPoint(100, 150, 120));  // near the note
+
+    EXPECT_EQ(ClearFarStemPoints(1), 1);
+    EXPECT_EQ(Stave(1).objects[1].note.fbx, 0);
+    EXPECT_EQ(Stave(1).objects[1].note.fby, 0);
+    EXPECT_EQ(Stave(1).objects[1].note.stemEnd.y, 84);
+    EXPECT_EQ(Stave(1).objects[2].note.fbx, 160);
+    EXPECT_EQ(Stave(1).objects[3].note.fby, 300);
+}
+
+} // namespace

@@ -1,0 +1,70 @@
+#pragma once
+
+// Builders for notes and signatures on the staves of a ScoreTest score.
+
+#include "score_fixture.h"
+
+#include "model/score.h"
+
+class NotesTest : public ScoreTest {
+protected:
+    struct NoteSpec {
+        int x = 0;
+        int p = 0;
+        int d = durQuaver;
+        int s = stemUp;
+        bool rest = false;
+    };
+
+    // Appends a note and returns its index.
+    static int AddNote(int stave, NoteSpec spec)
+    {
+        TScoreObject& o = Append(stave, otNote, spec.x);
+        o.note.p = std::int8_t(spec.p);
+        o.note.d = std::uint8_t(spec.d);
+        o.note.s = std::uint8_t(spec.s);
+        o.note.rest = spec.rest;
+        return Stave(stave).nobj;
+    }
+    static int AddNote(int stave, int x, int p, int d = durQuaver, int s = stemUp)
+    {
+        return AddNote(stave, NoteSpec{x, p, d, s, false});
+    }
+    static int AddRest(int stave, int x, int d = durCrotchet)
+    {
+        return AddNote(stave, NoteSpec{x, 0, d, stemUp, true});
+    }
+    static int AddClef(int stave, int x, int kind)
+    {
+        Append(stave, otClef, x).clef.clef = std::uint8_t(kind);
+        return Stave(stave).nobj;
+    }
+    static int AddKey(int stave, int x, int ks, bool nat = false)
+    {
+        TScoreObject& o = Append(stave, otKeysig, x);
+        o.keysig.ks = std::int8_t(ks);
+        o.keysig.nat = nat;
+        o.keysig.third = 1;
+        return Stave(stave).nobj;
+    }
+    static int AddTime(int stave, int x, int top, int bot)
+    {
+        TScoreObject& o = Append(stave, otTimesig, x);
+        o.timesig.top = std::uint8_t(top);
+        o.timesig.bot = std::uint8_t(bot);
+        return Stave(stave).nobj;
+    }
+    static int AddBar(int stave, int x)
+    {
+        Append(stave, otBarline, x);
+        return Stave(stave).nobj;
+    }
+    static TNoteData& N(int stave, int index) { return Stave(stave).objects[index].note; }
+    // Beams a to b on one stave.
+    static void Beam(int stave, int a, int b)
+    {
+        N(stave, a).b_rt = std::uint8_t(b);
+        N(stave, b).b_lf = std::uint8_t(a);
+    }
+    static void Name(int stave, const char* name) { Stave(stave).sname = name; }
+};

@@ -1,0 +1,495 @@
+#include "window/undo_ring.h"
+
+#include "layout/pagination.h"
+#include "model/messages.h"
+#include "model/packing.h"
+#include "model/recording_boxes.h"
+#include "model/score_fixture.h"
+#include "model/settings.h"
+#include "model/stave_moves.h"
+#include "window/score_window.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const std::string kExhausted = "Undo depth exceeded. Cannot undo.";
+const std::string kUndoOff = "Undo is off: depth set at 0.\n\nCannot undo.";
+
+class RecordingWindow : public ScoreWindow {
+public:
+    void SetUndoEnabled(bool enabled) override { undoEnabled = enabled; }
+    bool AllocatePageImage() override
+    {
+        ++allocations;
+        return true;
+    }
+    bool undoEnabled = false;
+    int allocations = 0;
+};
+
+// Every stave record, byte for byte, with the number of staves.
+struct ScoreImage {
+    int staves = 0;
+    std::vector<std::vector<std::uint8_t>> records;
+};
+
+ScoreImage TakeImage()
+{
+    ScoreImage image;
+    image.staves = NStaves;
+    for (int n = 1; n <= NStaves; ++n) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(Staves[n].get());
+        image.records.emplace_back(bytes, bytes + sizeof(TStave));
+    }
+    return image;
+}
+
+void ExpectScore(const ScoreImage& image)
+{
+    ASSERT_EQ(NStaves, image.staves);
+    for (int n = 1; n <= NStaves; ++n) {
+        ASSERT_TRUE(Staves[n]) << "stave " << n;
+        EXPECT_EQ(std::memcmp(Staves[n].get(), image.records[std::size_t(n - 1)].data(), sizeof(TStave)), 0)
+            << "stave " << n << " differs";
+    }
+    EXPECT_FALSE(Staves[NStaves + 1]) << "a stave beyond the score is left";
+}
+
+class UndoRingTest : public ScoreTest {
+protected:
+    void SetUp() override
+    {
+        ScoreTest::SetUp();
+        SetScoreWindow(&window);
+        UserLevel = 2;
+        UndoDepth = INT32_MAX;
+    }
+    void TearDown() override
+    {
+        UndoClose();
+        UndoDepth = INT32_MAX;
+        SetScoreWindow(nullptr);
+        ScoreTest::TearDown();
+    }
+
+    // count staves of a few notes each, the first two forming a system,
+    // packed and paginated, and a fresh ring.
+    void MakeScore(int count)
+    {
+        MakeStaves(count);
+        if (count >= 2)
+            Join({1});
+        for (int n = 1; n <= count; ++n) {
+            TStave& s = Stave(n);
+            s.sy = 60 + 120 * (n - 1);
+            s.miny = s.sy - 40;
+            s.maxy = s.sy + 40;
+            s.minx = 20;
+            s.maxx = 700;
+            s.sname = "Stave " + std::to_string(n);
+            for (int k = 0; k < 4; ++k) {
+                TScoreObject& o = Append(n, otNote, 100 + 50 * k);
+                o.y = s.sy;
+                o.note.d = 3;
+                o.note.p = std::int8_t(k + n);
+            }
+            PackStave(n, true);
+        }
+        PageLayout.width = 8.5;
+        PageLayout.height = 11;
+        PageLayout.leftMargin = PageLayout.rightMargin = 0.75;
+        StaveSize = 0.3;
+        CurStave = 1;
+        InsertX = 150;
+        PaginateActive();
+        UndoOpen();
+        boxes.clear();
+        window.SetModified(false);
+    }
+
+    static void Edit(int n)
+    {
+        TStave& s = Stave(n);
+        s.objects[1].note.p = std::int8_t(s.objects[1].note.p + 7);
+        s.sname = "edited";
+        s.join = std::uint8_t(!s.join);
+    }
+
+    static void DeleteStave(int n)
+    {
+        Staves[n].reset();
+        for (int k = n; k < NStaves; ++k)
+            Staves[k] = std::move(Staves[k + 1]);
+        --NStaves;
+    }
+
+    static void InsertStavesAfter(int n, int count)
+    {
+        for (int k = NStaves; k > n; --k)
+            Staves[k + count] = std::move(Staves[k]);
+        for (int k = n + 1; k <= n + count; ++k) {
+            AllocateStave(k);
+            Stave(k).sname = "new";
+        }
+        NStaves = std::uint16_t(NStaves + count);
+    }
+
+    std::vector<std::string> Warnings() const { return boxes.texts(MessageKind::WarnOnce); }
+
+    RecordingMessageBoxes boxes;
+    RecordingWindow window;
+};
+
+// Each kind of save, followed by the change it covers: one undo step puts
+// every stave back byte for byte, however many records the save wrote.
+TEST_F(UndoRingTest, EveryKindRestoresTheStavesInOneStep)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> saveAndChange;
+        int records;
+    };
+    const Case cases[] = {
+        {"kind 1, one stave", [] { UndoSaveStave(2, ukStave); Edit(2); }, 1},
+        {"kind 5, the stave and the next", [] { UndoSaveStave(2, ukStaveAndNext); Edit(2); Edit(3); }, 2},
+        {"kind 5 on the last stave", [] { UndoSaveStave(4, ukStaveAndNext); Edit(4); }, 1},
+        {"kind 6, a range", [] { UndoSaveRange(2, ukRange, 3); Edit(2); Edit(3); Edit(4); }, 3},
+        {"kind 6 through UndoSaveInsert", [] { UndoSaveInsert(1, 3, ukRange); Edit(1); Edit(3); }, 3},
+        {"kind 6 for the system", [] { UndoSaveSystem(2); Edit(1); Edit(2); }, 2},
+        {"kind 2, the last stave deleted", [] { UndoSaveStave(4, ukDelete); DeleteStave(4); }, 1},
+        {"kind 2, a middle stave deleted",
+         [] {
+             UndoSaveStave(3, ukStave);
+             UndoSaveRange(2, ukDelete, 2);
+             DeleteStave(2);
+             Edit(2);
+         },
+         2},
+        {"kind 3, staves inserted",
+         [] {
+             UndoSaveRange(2, ukInsert, 2);
+             InsertStavesAfter(2, 2);
+             for (int n = 5; n <= NStaves; ++n)
+                 MoveStaveBy(n, 300);
+             Edit(2);
+         },
+         2},
+        {"kind 4, staves moved down", [] { UndoSaveStave(2, ukMoveBelow); for (int n = 2; n <= 4; ++n) MoveStaveBy(n, 250); }, 1},
+        {"kind 9, the whole score", [] { UndoSaveStave(-1, ukWholeScore9); DeleteStave(1); DeleteStave(1); Edit(1); }, 5},
+        {"kind 10, staves added", [] { UndoSaveRange(1, ukWholeScore, 4); InsertStavesAfter(4, 3); Edit(2); }, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetScore();
+        MakeScore(4);
+        ScoreImage before = TakeImage();
+        c.saveAndChange();
+        EXPECT_EQ(UndoCount, c.records);
+        Undo();
+        ExpectScore(before);
+        EXPECT_EQ(UndoCount, 0);
+        EXPECT_TRUE(Warnings().empty());
+        UndoClose();
+    }
+}
+
+// Kind 8 repaginates after restoring, which saves the whole score once more:
+// a second step takes the repagination back.
+TEST_F(UndoRingTest, AllStavesKindLeavesTheRepaginationAsANewEntry)
+{
+    MakeScore(5);
+    ScoreImage before = TakeImage();
+    UndoSaveRange(1, ukAllStaves, NStaves);
+    EXPECT_EQ(UndoCount, 5);
+    for (int n = 1; n <= 5; ++n)
+        Edit(n);
+    Undo();
+    ExpectScore(before);
+    EXPECT_EQ(UndoCount, 6);   // the repagination's whole-score save
+    Undo();
+    ExpectScore(before);
+    EXPECT_EQ(UndoCount, 0);
+}
+
+TEST_F(UndoRingTest, StepRestoresPageGeometryCursorAndStaveSizeExactly)
+{
+    MakeScore(3);
+    const TPageRecord page = PageLayout;
+    CurStave = 2;
+    InsertX = -1234;
+    UndoSaveStave(3, ukStave);
+    PageLayout.width = 11;
+    PageLayout.landscape = 1;
+    StaveSize = 0.25;
+    CurStave = 1;
+    InsertX = 40000;
+    Edit(3);
+
+    int stave = 0;
+    bool restored = false;
+    UndoStep(stave, restored, true);
+    EXPECT_TRUE(restored);
+    EXPECT_EQ(stave, 3);
+    EXPECT_EQ(std::memcmp(&PageLayout, &page, offsetof(TPageRecord, landscape) + 1), 0);
+    EXPECT_EQ(StaveSize, 0.3);   // not rounded through single precision
+    EXPECT_EQ(CurStave, 2);
+    EXPECT_EQ(InsertX, -1234);
+    EXPECT_EQ(window.allocations, 1);   // the usable width changed
+}
+
+TEST_F(UndoRingTest, WholeScoreSaveRaisesTheDepthForItsRecords)
+{
+    UndoDepth = 2;
+    MakeScore(5);
+    ScoreImage before = TakeImage();
+    UndoSaveStave(1, ukStave);
+    UndoSaveRange(1, ukWholeScore, NStaves);
+    EXPECT_EQ(UndoDepth, 7);   // write position 1 + 5 staves + the range record
+    for (int n = 1; n <= 5; ++n)
+        Edit(n);
+    Undo();
+    ExpectScore(before);
+    EXPECT_TRUE(Warnings().empty());
+}
+
+// Four single-stave edits in a ring of three: three come back newest first,
+// the oldest slot now holds a newer record and is reported as gone.
+TEST_F(UndoRingTest, RingWrapsAroundAndReportsOverwrittenEntries)
+{
+    UndoDepth = 3;
+    MakeScore(4);
+    ScoreImage before = TakeImage();
+    for (int n = 1; n <= 4; ++n) {
+        UndoSaveStave(n, ukStave);
+        Edit(n);
+    }
+    ScoreImage edited = TakeImage();
+    EXPECT_EQ(UndoCount, 4);
+    for (int n = 4; n >= 2; --n) {
+        Undo();
+        EXPECT_EQ(std::memcmp(Staves[n].get(), before.records[std::size_t(n - 1)].data(), sizeof(TStave)), 0) << n;
+    }
+    EXPECT_TRUE(Warnings().empty());
+    EXPECT_TRUE(UndoAvailable());
+
+    int stave = 0;
+    bool restored = true;
+    UndoStep(stave, restored, true);
+    EXPECT_FALSE(restored);
+    EXPECT_EQ(std::memcmp(Staves[1].get(), edited.records[0].data(), sizeof(TStave)), 0);
+    EXPECT_EQ(UndoCount, 0);
+    EXPECT_FALSE(UndoAvailable());
+    EXPECT_FALSE(window.undoEnabled);
+    Undo();
+    EXPECT_EQ(Warnings(), (std::vector<std::string>{kExhausted, kExhausted}));
+}
+
+TEST_F(UndoRingTest, WarningsAreForUsersBelowLevelFour)
+{
+    MakeScore(1);
+    UserLevel = 4;
+    Undo();
+    EXPECT_TRUE(boxes.messages().empty());
+    UserLevel = 3;
+    Undo();
+    EXPECT_EQ(Warnings(), (std::vector<std::string>{kExhausted}));
+}
+
+TEST_F(UndoRingTest, DepthZeroSwitchesUndoOff)
+{
+    UndoDepth = 0;
+    MakeScore(2);
+    EXPECT_EQ(UndoFileName(), "");
+    UndoSaveStave(1, ukStave);
+    UndoSaveRange(1, ukWholeScore, 2);
+    UndoSaveInsert(1, 2, ukRange);
+    EXPECT_EQ(UndoCount, 0);
+    Undo();
+    EXPECT_EQ(Warnings(), (std::vector<std::string>{kUndoOff}));
+}
+
+TEST_F(UndoRingTest, SavesWriteTheirRecordsOnly)
+{
+    MakeScore(3);
+    UndoSaveStave(2, ukMarker);
+    EXPECT_EQ(UndoCount, 0);
+    UndoSaveStave(4, ukStave);   // beyond the score
+    EXPECT_EQ(UndoCount, 0);
+    UndoSaveRange(1, ukStave, 3);   // only the record of stave 1
+    EXPECT_EQ(UndoCount, 1);
+    UndoSaveRange(2, ukRange, 5);   // staves 2 and 3 exist
+    EXPECT_EQ(UndoCount, 3);
+    EXPECT_TRUE(window.undoEnabled);
+    EXPECT_FALSE(window.Modified());
+    UndoSaveStave(1, ukStave, true);
+    EXPECT_TRUE(window.Modified());
+}
+
+// A range of kind 1 makes each stave a step of its own, first the newest.
+TEST_F(UndoRingTest, InsertSaveOfKindOneGivesSeparateSteps)
+{
+    MakeScore(3);
+    ScoreImage before = TakeImage();
+    UndoSaveInsert(1, 3, ukStave);
+    for (int n = 1; n <= 3; ++n)
+        Edit(n);
+    for (int n = 1; n <= 3; ++n) {
+        int stave = 0;
+        bool restored = false;
+        UndoStep(stave, restored, true);
+        EXPECT_EQ(stave, n);
+        for (int k = 1; k <= 3; ++k)
+            EXPECT_EQ(std::memcmp(Staves[k].get(), before.records[std::size_t(k - 1)].data(), sizeof(TStave)) == 0,
+                      k <= n)
+                << "after step " << n << ", stave " << k;
+    }
+}
+
+TEST_F(UndoRingTest, DiscardDropsTheNewestRecords)
+{
+    MakeScore(3);
+    ScoreImage before = TakeImage();
+    UndoSaveStave(1, ukStave);
+    Edit(1);
+    UndoSaveRange(2, ukRange, 2);
+    UndoDiscard(2);
+    EXPECT_EQ(UndoCount, 1);
+    UndoSaveStave(3, ukStave);   // takes the discarded slots' place
+    Edit(3);
+    Undo();
+    Undo();
+    ExpectScore(before);
+    UndoDiscard(5);   // more than there are
+    EXPECT_EQ(UndoCount, 0);
+    EXPECT_EQ(UndoWritePos, 0);
+}
+
+TEST_F(UndoRingTest, RingFileIsPrivateAndRemovedOnClose)
+{
+    MakeScore(2);
+    const std::string name = UndoFileName();
+    ASSERT_FALSE(name.empty());
+    EXPECT_EQ(std::filesystem::path(name).parent_path(), std::filesystem::path(std::getenv("SCORVANE_DATA_DIR")));
+    struct stat st {};
+    ASSERT_EQ(::stat(name.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    UndoSaveStave(1, ukStave);
+    UndoSaveStave(2, ukStave);
+    EXPECT_EQ(std::filesystem::file_size(name), 2 * UndoRecordSize);
+
+    UndoOpen();   // a fresh ring: the old file goes
+    EXPECT_FALSE(std::filesystem::exists(name));
+    EXPECT_NE(UndoFileName(), name);
+    EXPECT_EQ(UndoCount, 0);
+    const std::string second = UndoFileName();
+    UndoClose();
+    EXPECT_FALSE(std::filesystem::exists(second));
+    EXPECT_EQ(UndoFileName(), "");
+    Undo();
+    EXPECT_EQ(Warnings(), (std::vector<std::string>{kExhausted}));
+}
+
+// A step that cannot read one of its records restores nothing at all and
+// leaves the ring as it was.
+TEST_F(UndoRingTest, FailedReadRestoresNothing)
+{
+    struct Case {
+        const char* what;
+        std::function<void(int fd)> damage;
+    };
+    const Case cases[] = {
+        {"an older record of the step has a bad kind",
+         [](int fd) {
+             std::uint8_t bad = 0;
+             ASSERT_EQ(::pwrite(fd, &bad, 1, offsetof(TUndoHeader, kind)), 1);
+         }},
+        {"the newest record is cut short",
+         [](int fd) { ASSERT_EQ(::ftruncate(fd, off_t(UndoRecordSize * 2 + 100)), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetScore();
+        MakeScore(3);
+        UndoSaveRange(1, ukRange, 3);
+        for (int n = 1; n <= 3; ++n)
+            Edit(n);
+        const TPageRecord page = PageLayout;
+        ScoreImage edited = TakeImage();
+        int fd = ::open(UndoFileName().c_str(), O_RDWR);
+        ASSERT_GE(fd, 0);
+        c.damage(fd);
+        ::close(fd);
+        CurStave = 3;
+        EXPECT_THROW(Undo(), std::system_error);
+        ExpectScore(edited);
+        EXPECT_EQ(CurStave, 3);
+        EXPECT_EQ(std::memcmp(&PageLayout, &page, sizeof page), 0);
+        EXPECT_EQ(UndoCount, 3);
+        EXPECT_EQ(UndoWritePos, 3);
+        EXPECT_FALSE(window.undoReplay);
+        UndoClose();
+    }
+}
+
+// A save whose write fails is dropped whole; the ring goes on working.
+TEST_F(UndoRingTest, FailedWriteLeavesTheRingAsItWas)
+{
+    MakeScore(3);
+    ScoreImage before = TakeImage();
+    UndoSaveStave(1, ukStave);
+    Edit(1);
+
+    rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = rlim_t(UndoRecordSize * 2 + 10);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    EXPECT_THROW(UndoSaveRange(1, ukRange, 3), std::system_error);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(UndoCount, 1);
+    EXPECT_EQ(UndoWritePos, 1);
+    EXPECT_TRUE(window.undoEnabled);
+    UndoSaveStave(2, ukStave);
+    Edit(2);
+    Undo();
+    Undo();
+    ExpectScore(before);
+}
+
+TEST(UndoDepthSetting, ReadFromOptionsUndo)
+{
+    OpenSettings("\\Software\\Quorvan Software\\Scorvane 6", 0);
+    EraseSettingsSection("Options");
+    LoadUndoDepth();
+    EXPECT_EQ(UndoDepth, INT32_MAX);
+    WriteSettingInteger("Options", "Undo", 25);
+    LoadUndoDepth();
+    EXPECT_EQ(UndoDepth, 25);
+    WriteSettingInteger("Options", "Undo", -3);
+    LoadUndoDepth();
+    EXPECT_EQ(UndoDepth, 0);
+    EraseSettingsSection("Options");
+    CloseSettings();
+    UndoDepth = INT32_MAX;
+}
+
+} // namespace
