@@ -1,0 +1,641 @@
+#include "model/tempo.h"
+
+#include "model/frame.h"
+#include "model/groups.h"
+#include "model/messages.h"
+#include "model/musical_state.h"
+#include "model/packing.h"
+#include "model/strings.h"
+#include "model/symbols.h"
+#include "model/text_objects.h"
+#include "model/text_utils.h"
+#include "model/utilities.h"
+#include "window/score_window.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <vector>
+
+namespace {
+
+constexpr int FirstTempoWordId = 6300;
+constexpr int FirstInstrumentNameId = 6000;
+constexpr std::uint8_t MultiBarRestSymbol = 137;
+
+TStave* ScoreStave(int n)
+{
+    return (n >= 0 && n <= MaxStaves && n <= NStaves) ? Staves[n].get() : nullptr;
+}
+
+int ObjectCount(const TStave& st)
+{
+    return std::min<int>(st.nobj, MaxObjects);
+}
+
+// Length in crotchets of a duration code with dots; 0 for an unknown code.
+double NoteLength(int d, int dots)
+{
+    const double value = (d >= 0 && d < int(NoteValueFactor.size())) ? NoteValueFactor[std::size_t(d)] : 0;
+    const double dot = (dots >= 0 && dots < int(DotFactor.size())) ? DotFactor[std::size_t(dots)] : 1;
+    return value * dot;
+}
+
+double DotOf(int dots)
+{
+    return (dots >= 0 && dots < int(DotFactor.size())) ? DotFactor[std::size_t(dots)] : 1;
+}
+
+std::string UpperAscii(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return text;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Tempo
+
+int TempoValue(const TTempoData& tempo)
+{
+    return int(RoundHalfEven(tempo.tbpm * NoteLength(tempo.tdur, tempo.tdots)));
+}
+
+double TempoRatio(const TTempoData& tempo)
+{
+    const double base = NoteLength(tempo.tdur, tempo.tdots);
+    // A mark without a valid base note cannot scale the tempo.
+    if (base == 0)
+        return 1.0;
+    return NoteLength(tempo.tdur2, tempo.tdots2) / base;
+}
+
+int TempoAt(int stave, int x)
+{
+    if (!ScoreStave(stave) || stave < 1)
+        return 0;
+    double factor = 1.0;
+    int top = GetStaveGroup(stave).first;
+    bool limitX = true;
+    for (;;) {
+        const TStave* st = ScoreStave(top);
+        if (st) {
+            for (int i = ObjectCount(*st); i >= 1; --i) {
+                const TScoreObject& o = st->objects[i];
+                if (o.typ != otTempo || (limitX && o.x >= x))
+                    continue;
+                if (!o.tempo.trel) {
+                    const double c = double(RoundHalfEven(o.tempo.tbpm * DotOf(o.tempo.tdots)));
+                    return int(RoundHalfEven(c * factor));
+                }
+                factor *= TempoRatio(o.tempo);
+            }
+        }
+        if (top <= 1)
+            return 0;
+        top = GetStaveGroup(top - 1).first;
+        limitX = false;
+    }
+}
+
+int TempoOfStave(int stave)
+{
+    if (!ScoreStave(stave) || stave < 1)
+        return 0;
+    const int top = GetStaveGroup(stave).first;
+    TStave* st = ScoreStave(top);
+    if (!st)
+        return 0;
+    for (int i = 1; i <= ObjectCount(*st); ++i) {
+        const TScoreObject& o = st->objects[i];
+        if (o.typ == otTempo && !o.tempo.trel)
+            return TempoValue(o.tempo);
+    }
+    ClassifyStaveTexts(top);
+    for (int i = 1; i <= ObjectCount(*st); ++i) {
+        const TScoreObject& o = st->objects[i];
+        if (o.typ != otFulltext || (o.role != trNotAllocated && o.role != trTempoWord))
+            continue;
+        const int tempo = TempoOfWord(o.fulltext.fstr.str());
+        if (tempo > 0)
+            return int(RoundHalfEven(StaveBeatLength(top) * tempo));
+    }
+    return 0;
+}
+
+double BeatLengthOfTimeSig(std::uint32_t packedTimeSig)
+{
+    const int bot = TimeSigBot(packedTimeSig);
+    const int onefig = int((packedTimeSig >> 16) & 0xFF);
+    const int spec = int((packedTimeSig >> 24) & 0xFF);
+    if (spec != 0)
+        return spec == 1 ? 1.0 : spec == 2 ? 2.0 : 0.0;
+    if (onefig != 0)
+        return 4.0;
+    double beat = 0;
+    switch (bot) {
+    case 1: beat = 4; break;
+    case 2: beat = 2; break;
+    case 4: beat = 1; break;
+    case 8: beat = 0.5; break;
+    case 16: beat = 0.25; break;
+    case 32: beat = 0.125; break;
+    case 64: beat = 0.0625; break;
+    default: beat = 0; break;
+    }
+    return IsCompoundTime(packedTimeSig) ? beat * 3 : beat;
+}
+
+double StaveBeatLength(int stave)
+{
+    const TStave* st = ScoreStave(stave);
+    if (!st)
+        return 0;
+    for (int i = 1; i <= ObjectCount(*st); ++i)
+        if (st->objects[i].typ == otTimesig)
+            return BeatLengthOfTimeSig(PackTimeSig(st->objects[i].timesig));
+    return 0;
+}
+
+void LoadTempoWords()
+{
+    TempoWords.clear();
+    for (int id = FirstTempoWordId;; ++id) {
+        std::string entry = LoadStr(id);
+        if (entry.empty())
+            break;
+        TempoWords.push_back(std::move(entry));
+    }
+}
+
+int TempoOfWord(const std::string& text)
+{
+    // Edited texts hold the text space for a blank: "Un peu lent" must match.
+    const std::string wanted = UpperAscii(FoldAccents(DecodeTextSpaces(text)));
+    for (const std::string& entry : TempoWords) {
+        const std::size_t eq = entry.find('=');
+        const std::string word =
+            UpperAscii(TrimBlanks(eq == std::string::npos ? entry : entry.substr(0, eq), false, true));
+        if (word != wanted)
+            continue;
+        return eq == std::string::npos ? 0 : ShortStrToIntDef(entry.substr(eq + 1), 0);
+    }
+    return 0;
+}
+
+void TestTempoWord()
+{
+    std::string word;
+    if (!InputQuery("programmer test", "Tempoword", word))
+        return;
+    ShowPlainMessage(word + " has tempo " + std::to_string(TempoOfWord(word)));
+}
+
+// ---------------------------------------------------------------------------
+// Velocities
+
+int NextLouderVelocity(int velocity, int level)
+{
+    if (level >= -4 && level <= 3)
+        return DynamicLevelVelocities[std::size_t(level + 4)];
+    for (std::uint8_t v : DynamicLevelVelocities)
+        if (v > velocity)
+            return v;
+    return DynamicLevelVelocities.back();
+}
+
+int NextSofterVelocity(int velocity, int level)
+{
+    if (level >= -4 && level <= 3)
+        return DynamicLevelVelocities[std::size_t(level + 4)];
+    for (auto it = DynamicLevelVelocities.rbegin(); it != DynamicLevelVelocities.rend(); ++it)
+        if (*it < velocity)
+            return *it;
+    return DynamicLevelVelocities.front();
+}
+
+int AccentBoost(const TNoteData& note, int instrument)
+{
+    // Plucked, struck and percussive sounds that cannot be accented.
+    const bool flat = instrument == 11 || instrument == 17 || instrument == 20 || instrument == 21
+                   || instrument == 23 || (instrument >= 90 && instrument <= 104) || instrument == 110
+                   || (instrument >= 122 && instrument <= 129);
+    if (flat)
+        return 0;
+    static constexpr int boost[] = {0, 10, 30, 45, 10, 30, 45};
+    return note.emp < std::size(boost) ? boost[note.emp] : 0;
+}
+
+int SymbolVelocity(std::uint8_t code)
+{
+    return code < DynamicsVelocityTable.size() ? DynamicsVelocityTable[code] : -1;
+}
+
+bool IsDynamicMark(const TScoreObject& object)
+{
+    return object.typ == otSymbolRow && SymbolVelocity(object.sy) > 0;
+}
+
+bool IsNoteOrDynamicObject(const TScoreObject& object)
+{
+    return object.typ == otNote || object.typ == otHairpin || object.typ == otHairpinend
+        || IsDynamicMark(object);
+}
+
+bool IsDynamicCarrier(const TScoreObject& object)
+{
+    return IsDynamicMark(object) || object.typ == otHairpin;
+}
+
+namespace {
+
+bool IsLevel(int level)
+{
+    return level >= -4 && level <= 3;
+}
+
+int LevelVelocity(int level)
+{
+    return DynamicLevelVelocities[std::size_t(level + 4)];
+}
+
+// The x-range of a hairpin, whichever way it opens.
+void HairpinRange(const TScoreObject& o, int& lo, int& hi)
+{
+    lo = std::min(int(o.x), o.x + o.hairpin.hwid);
+    hi = std::max(int(o.x), o.x + o.hairpin.hwid);
+}
+
+// A Hairpinend keeps the hairpin's record with the far end's x, the width
+// -hwid, and in `deep` whether it closes a crescendo.
+bool IsCrescendoEnd(const TScoreObject& o)
+{
+    return o.hairpin.deep != 0;
+}
+
+} // namespace
+
+int DynamicInForceBefore(int s, int fallback)
+{
+    const TStave* own = ScoreStave(s);
+    if (!own)
+        return fallback;
+    const std::string name = UpperTrim(own->sname.str());
+    for (int t = s - 1; t >= 1; --t) {
+        const TStave* st = ScoreStave(t);
+        if (!st || UpperTrim(st->sname.str()) != name)
+            continue;
+        for (int i = ObjectCount(*st); i >= 1; --i) {
+            const TScoreObject& o = st->objects[i];
+            if (o.typ == otNote && o.note.velocitySet)
+                return o.note.velocity;
+            if (IsDynamicMark(o))
+                return SymbolVelocity(o.sy);
+            if (o.typ == otHairpin && IsLevel(o.hairpin.hvol))
+                return LevelVelocity(o.hairpin.hvol);
+        }
+        return fallback;
+    }
+    return fallback;
+}
+
+int AddHairpinEnds(int s)
+{
+    TStave* st = ScoreStave(s);
+    if (!st)
+        return 0;
+    int added = 0;
+    const int count = ObjectCount(*st);
+    for (int i = 1; i <= count; ++i) {
+        const TScoreObject& o = st->objects[i];
+        if (o.typ != otHairpin || o.hairpin.hwid == 0)
+            continue;
+        if (st->nobj >= AddLimit)
+            break;
+        TScoreObject end = o;
+        end.typ = otHairpinend;
+        end.x = std::int16_t(std::clamp(o.x + o.hairpin.hwid, -32768, 32767));
+        end.hairpin.hwid = std::int16_t(-o.hairpin.hwid);
+        end.hairpin.deep = o.hairpin.hwid > 0 ? 1 : 0;
+        st->objects[++st->nobj] = end;
+        ++added;
+    }
+    if (added > 0)
+        PackStave(s, true);
+    return added;
+}
+
+void RemoveHairpinEnds(int s)
+{
+    TStave* st = ScoreStave(s);
+    if (!st)
+        return;
+    bool removed = false;
+    for (int i = 1; i <= ObjectCount(*st); ++i)
+        if (st->objects[i].typ == otHairpinend) {
+            ClearObject(st->objects[i]);
+            removed = true;
+        }
+    if (removed)
+        PackStave(s, true);
+}
+
+bool StaveIsBraced(int s)
+{
+    const TStave* st = ScoreStave(s);
+    if (!st)
+        return false;
+    if (st->brace)
+        return true;
+    return s > GetStaveGroup(s).first && ScoreStave(s - 1) && Stave(s - 1).brace;
+}
+
+bool HairpinOverlaps(int t, const TScoreObject& hairpin)
+{
+    const TStave* st = ScoreStave(t);
+    if (!st)
+        return false;
+    int lo = 0, hi = 0;
+    HairpinRange(hairpin, lo, hi);
+    for (int i = 1; i <= ObjectCount(*st); ++i) {
+        const TScoreObject& o = st->objects[i];
+        if (o.typ != otHairpin)
+            continue;
+        int olo = 0, ohi = 0;
+        HairpinRange(o, olo, ohi);
+        if (olo <= hi && lo <= ohi)
+            return true;
+    }
+    return false;
+}
+
+bool CopyDynamicToStave(int s, int i, int t)
+{
+    TStave* from = ScoreStave(s);
+    TStave* to = ScoreStave(t);
+    if (!from || !to || i < 1 || i > ObjectCount(*from) || to->nobj >= AddLimit)
+        return false;
+    TScoreObject copy = from->objects[i];
+    copy.y += to->sy - from->sy;
+    copy.set(oaTemporary);
+    to->objects[++to->nobj] = copy;
+    return true;
+}
+
+int CopyDynamicsToGroup(int s, int i, StaveRange group)
+{
+    const TStave* st = ScoreStave(s);
+    if (!st || i < 1 || i > ObjectCount(*st))
+        return 0;
+    const TScoreObject o = st->objects[i];
+    int copies = 0;
+    for (int t = group.first; t <= group.last; ++t) {
+        if (t == s || !ScoreStave(t))
+            continue;
+        if (o.typ == otHairpin && HairpinOverlaps(t, o))
+            continue;
+        if (CopyDynamicToStave(s, i, t))
+            ++copies;
+    }
+    return copies;
+}
+
+int CopyGlobalDynamics(int first, int last)
+{
+    int copies = 0;
+    std::vector<bool> touched(std::size_t(MaxStaves) + 1, false);
+    for (int s = std::max(first, 1); s <= last; ++s) {
+        TStave* st = ScoreStave(s);
+        if (!st)
+            continue;
+        const bool braced = StaveIsBraced(s);
+        const int count = ObjectCount(*st);
+        for (int i = 1; i <= count; ++i) {
+            const TScoreObject& o = st->objects[i];
+            if (!IsDynamicCarrier(o) || o.has(oaTemporary))
+                continue;
+            StaveRange group;
+            if (o.has(oaGlobal))
+                group = GetStaveGroup(s);
+            else if (braced)
+                group = GetBraceGroup(s);
+            else
+                continue;
+            const int made = CopyDynamicsToGroup(s, i, group);
+            if (made > 0) {
+                copies += made;
+                for (int t = group.first; t <= group.last; ++t)
+                    touched[std::size_t(t)] = true;
+            }
+        }
+    }
+    // The copies were appended; packing puts them in x order among the notes.
+    for (int t = 1; t <= NStaves; ++t)
+        if (touched[std::size_t(t)])
+            PackStave(t, true);
+    return copies;
+}
+
+void RemoveTemporaryObjects(int first, int last)
+{
+    for (int s = std::max(first, 0); s <= last; ++s) {
+        TStave* st = ScoreStave(s);
+        if (!st)
+            continue;
+        bool removed = false;
+        for (int i = 1; i <= ObjectCount(*st); ++i)
+            if (st->objects[i].typ != otNothing && st->objects[i].has(oaTemporary)) {
+                ClearObject(st->objects[i]);
+                removed = true;
+            }
+        if (removed)
+            PackStave(s, true);
+    }
+}
+
+int AssignNoteVelocities(int first, int last)
+{
+    const int copies = CopyGlobalDynamics(first, last);
+    constexpr int None = INT_MAX;
+    for (int s = std::max(first, 1); s <= last; ++s) {
+        TStave* st = ScoreStave(s);
+        if (!st)
+            continue;
+        for (int i = 1; i <= ObjectCount(*st); ++i)
+            if (st->objects[i].typ == otNote)
+                st->objects[i].note.velocitySet = 0;
+
+        int cur = DynamicInForceBefore(s, 90);
+        const int ends = AddHairpinEnds(s);
+
+        int g = None;
+        double f = 0;
+        double k = 0;
+        int b = cur;   // no ramp yet: a closing end leaves the level alone
+        for (int i = 1; i <= ObjectCount(*st); ++i) {
+            TScoreObject& o = st->objects[i];
+            if (o.typ == otNote) {
+                int velocity = o.x <= g ? cur : int(RoundHalfEven((o.x - g) * k + f));
+                velocity += AccentBoost(o.note, st->midiU);
+                o.note.velocity = std::uint8_t(std::clamp(velocity, 0, 127));
+                o.note.velocitySet = 1;
+            } else if (IsDynamicMark(o)) {
+                cur = SymbolVelocity(o.sy);
+            } else if (o.typ == otHairpin && o.hairpin.hwid > 0) {
+                g = o.x;
+                f = cur;
+                b = NextLouderVelocity(cur, o.hairpin.hvol);
+                k = double(b - cur) / o.hairpin.hwid;
+                cur = b;
+            } else if (o.typ == otHairpin || (o.typ == otHairpinend && IsCrescendoEnd(o))) {
+                g = None;
+                f = 0;
+                k = 0;
+                cur = b;
+            } else if (o.typ == otHairpinend) {
+                g = o.x;
+                f = cur;
+                b = NextSofterVelocity(cur, o.hairpin.hvol);
+                k = o.hairpin.hwid != 0 ? double(b - cur) / o.hairpin.hwid : 0;
+            }
+        }
+        if (ends > 0)
+            RemoveHairpinEnds(s);
+    }
+    if (copies > 0)
+        RemoveTemporaryObjects(first, last);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Play range and staves
+
+bool PlayRangeHasBarsRest(int stave, int kind)
+{
+    if (!ScoreStave(stave))
+        return false;
+    StaveRange range{std::uint16_t(stave), std::uint16_t(stave)};
+    switch (kind) {
+    case 0:
+        break;
+    case 1:
+        range = GetBraceGroup2(stave);
+        break;
+    case 2:
+        range = GetStaveGroup(stave);
+        break;
+    case 3: {
+        const int top = firststaveonpage(Frame().CurrentPage());
+        if (!ScoreStave(top) || top < 1)
+            return false;
+        range = GetStaveGroup(top);
+        break;
+    }
+    case 4:
+        if (NStaves < 1)
+            return false;
+        range = GetStaveGroup(1);
+        break;
+    default:
+        return false;
+    }
+    for (int s = range.first; s <= range.last; ++s) {
+        const TStave* st = ScoreStave(s);
+        if (!st)
+            continue;
+        for (int i = 1; i <= ObjectCount(*st); ++i)
+            if (st->objects[i].typ == otSymbolRow && st->objects[i].sy == MultiBarRestSymbol)
+                return true;
+    }
+    return false;
+}
+
+bool GotoStaveObject(int stave, int i)
+{
+    if (stave < 1 || !ScoreStave(stave))
+        return false;
+    ScoreWin().GotoStave(stave, true);
+    if (i < 1 || i > ObjectCount(Stave(stave)))
+        return false;
+    ScoreWin().PointAtObject(stave, i);
+    return true;
+}
+
+int NoteWithin(int stave, int i, int d)
+{
+    const TStave* st = ScoreStave(stave);
+    if (!st || i < 1 || i > ObjectCount(*st))
+        return 0;
+    const int limit = st->objects[i].x + d;
+    for (int j = 1; j <= ObjectCount(*st); ++j) {
+        const TScoreObject& o = st->objects[j];
+        if (j != i && o.typ == otNote && (o.note.nsize == 0 || o.note.rest) && o.x <= limit)
+            return j;
+    }
+    return 0;
+}
+
+int FirstDotsInSet(const TStave& stave, const ByteSet& set)
+{
+    for (int i = 1; i <= ObjectCount(stave); ++i)
+        if (set.test(std::size_t(i)))
+            return stave.objects[i].note.dots;
+    return 0;
+}
+
+void SetStaveNoPitchFlag(int stave)
+{
+    TStave* st = ScoreStave(stave);
+    if (!st || stave < 1)
+        return;
+    const int clef = int(GetStaveClef(stave) & 0xFF);
+    st->unpitched = st->lines == 1 || clef == ckPercussion1 || clef == ckPercussion2;
+}
+
+void SetAllNoPitchFlags()
+{
+    for (int s = 1; s <= NStaves; ++s)
+        SetStaveNoPitchFlag(s);
+}
+
+std::string InstrumentName(int n)
+{
+    return LoadStr(FirstInstrumentNameId + n);
+}
+
+int StaveNumberInSystem(int stave)
+{
+    return stave - GetStaveGroup(stave).first + 1;
+}
+
+namespace {
+StaveSizeQuestion* g_staveSizeQuestion = nullptr;
+} // namespace
+
+void SetStaveSizeQuestion(StaveSizeQuestion* question)
+{
+    g_staveSizeQuestion = question;
+}
+
+double AskStaveSize(double size)
+{
+    if (UserLevel <= 1 || !g_staveSizeQuestion)
+        return size;
+    double chosen = size;
+    return g_staveSizeQuestion->Ask(MeasureUnits, chosen) ? chosen : size;
+}
+
+void InitScoreSettingDefaults(TScoreSettings& settings)
+{
+    settings.proximity = 5;
+    settings.fullbarrest = 1;
+    settings.pnpos = 4;
+    settings.spacing = Spacing;
+    settings.pulse = 3;
+    settings.tempo = 120;
+    settings.barnumfreq = 5;
+    settings.barnumtype = 0;
+}

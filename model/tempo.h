@@ -1,0 +1,132 @@
+#pragma once
+
+// What playback asks of the score: tempo marks and tempo words, beat
+// lengths of time signatures, the velocity of every note from the dynamics
+// and hairpins in force, the percussion flag of staves, and small helpers
+// of the play dialog, the score window and new scores.
+
+#include "model/groups.h"
+#include "model/score.h"
+
+#include <cstdint>
+#include <string>
+
+// ---------------------------------------------------------------------------
+// Tempo
+
+// The mark's tempo in crotchets per minute.
+int TempoValue(const TTempoData& tempo);
+// Length of the continuing note over the base note of a relative mark.
+double TempoRatio(const TTempoData& tempo);
+
+// The tempo in force left of x, from the Tempo marks of the system's top
+// stave (relative marks scale the absolute one before them), then of the
+// systems before; 0 when there is no absolute mark.
+int TempoAt(int stave, int x);
+// The tempo for playing from the stave's system: its top stave's first
+// absolute mark, else its first tempo word (scaled by the beat length);
+// 0 when neither.
+int TempoOfStave(int stave);
+
+// Beat length in crotchets of a packed time signature (compound metres
+// beat in dotted notes); 0 when unknown.
+double BeatLengthOfTimeSig(std::uint32_t packedTimeSig);
+// That of the stave's first Timesig; 0 when none.
+double StaveBeatLength(int stave);
+
+// The tempo words ("Allegro =     140"), loaded from the string table.
+void LoadTempoWords();
+// The tempo of a word (accents folded, case ignored), 0 when it is none.
+int TempoOfWord(const std::string& text);
+// The programmer's test: asks for a word and shows its tempo.
+void TestTempoWord();
+
+// ---------------------------------------------------------------------------
+// Velocities
+
+// Gives every note of the staves a velocity from the dynamics, hairpins and
+// accents in force. Copies made on the way are removed again. Returns 0.
+int AssignNoteVelocities(int first, int last);
+
+// Level -4 (ppp) .. 3 (fff) gives that level's velocity; otherwise the
+// first level velocity above (louder) or below (softer) the velocity, or the
+// loudest / softest level when there is none.
+int NextLouderVelocity(int velocity, int level);
+int NextSofterVelocity(int velocity, int level);
+
+// The velocity added for the note's accent; 0 for the instruments that
+// cannot accent.
+int AccentBoost(const TNoteData& note, int instrument);
+
+// The velocity of a dynamic mark's symbol code; 0 or less for other codes.
+int SymbolVelocity(std::uint8_t code);
+// A symbol row (~~~) whose symbol has a velocity.
+bool IsDynamicMark(const TScoreObject& object);
+// A Note, Hairpin, Hairpinend or dynamic mark.
+bool IsNoteOrDynamicObject(const TScoreObject& object);
+// A dynamic mark or a Hairpin.
+bool IsDynamicCarrier(const TScoreObject& object);
+
+// The steps of AssignNoteVelocities.
+// The velocity in force at the start of stave s: the last dynamic of the
+// nearest earlier stave of the same name; fallback when none.
+int DynamicInForceBefore(int s, int fallback);
+// Appends a Hairpinend at the far end of every hairpin and packs the stave;
+// returns the number added.
+int AddHairpinEnds(int s);
+void RemoveHairpinEnds(int s);
+// The brace flag of s, or of the stave above it within its system.
+bool StaveIsBraced(int s);
+// Stave t holds a hairpin whose x-range overlaps the hairpin.
+bool HairpinOverlaps(int t, const TScoreObject& hairpin);
+// Appends a Temporary copy of object i of stave s to stave t, moved by the
+// distance between the staves; false when t is full.
+bool CopyDynamicToStave(int s, int i, int t);
+// Copies dynamic i of stave s to the other staves of the group (a hairpin
+// only where it overlaps none). Returns the number of copies.
+int CopyDynamicsToGroup(int s, int i, StaveRange group);
+// Copies Global dynamics to every stave of their system and the dynamics of
+// a braced stave to its brace group. Returns the number of copies.
+int CopyGlobalDynamics(int first, int last);
+// Deletes every Temporary object of the staves and packs them.
+void RemoveTemporaryObjects(int first, int last);
+
+// ---------------------------------------------------------------------------
+// Play range and staves
+
+// Whether the staves where playing of the kind starts hold a multi-bar rest:
+// 0 the stave, 1 its brace group, 2 its system, 3 the first system of the
+// page shown, 4 the first system of the score. False for an empty slot.
+bool PlayRangeHasBarsRest(int stave, int kind);
+// Makes the stave current (showing its page) and, when i is one of its
+// objects, points at it. Returns whether i was in range.
+bool GotoStaveObject(int stave, int i);
+// The first object j != i that is a normal-size Note or a rest with
+// x(j) <= x(i) + d; 0 when none.
+int NoteWithin(int stave, int i, int d);
+// The dots of the first object in the set; 0 when none.
+int FirstDotsInSet(const TStave& stave, const ByteSet& set);
+// unpitched := one line, or a percussion clef first.
+void SetStaveNoPitchFlag(int stave);
+void SetAllNoPitchFlags();
+// String-table text 6000 + n.
+std::string InstrumentName(int n);
+int StaveNumberInSystem(int stave);
+
+// The stave size question ("Set Stave Size"): the program installs its
+// dialog. units: 0 inches, 1 millimetres. True when the user confirmed;
+// size then holds the chosen size in inches.
+class StaveSizeQuestion {
+public:
+    virtual ~StaveSizeQuestion() = default;
+    virtual bool Ask(int units, double& size) = 0;
+};
+void SetStaveSizeQuestion(StaveSizeQuestion* question);
+
+// For users above beginner level asks for the stave size, preset with the
+// size; otherwise, or when cancelled, the size unchanged.
+double AskStaveSize(double size);
+
+// The settings a new score starts with (spacing from the program options);
+// other fields untouched.
+void InitScoreSettingDefaults(TScoreSettings& settings);

@@ -1,0 +1,148 @@
+// Storing a text into a chain of pieces, the extender rule of full texts,
+// and the text space of edited texts.
+
+#include "model/text_objects.h"
+
+#include "model/services.h"
+#include "model/text_utils.h"
+
+#include <algorithm>
+#include <cstring>
+
+std::string EncodeTextSpaces(const std::string& text)
+{
+    std::string result = text;
+    std::replace(result.begin(), result.end(), ' ', TextSpace);
+    return result;
+}
+
+std::string DecodeTextSpaces(const std::string& text)
+{
+    std::string result = text;
+    std::replace(result.begin(), result.end(), TextSpace, ' ');
+    return result;
+}
+
+namespace {
+
+TStave* ScoreStave(int n)
+{
+    return (n >= 0 && n <= MaxStaves) ? Staves[n].get() : nullptr;
+}
+
+TScoreObject* ObjectOf(int n, int i)
+{
+    TStave* st = ScoreStave(n);
+    if (!st || i < 1 || i > std::min<int>(st->nobj, MaxObjects))
+        return nullptr;
+    return &st->objects[i];
+}
+
+} // namespace
+
+int FirstFreeObjectSlot(int n)
+{
+    TStave* st = ScoreStave(n);
+    if (!st)
+        return 0;
+    const int count = std::min<int>(st->nobj, MaxObjects);
+    for (int i = 1; i <= count; ++i)
+        if (st->objects[i].typ == otNothing)
+            return i;
+    return count >= AddLimit ? 0 : count + 1;
+}
+
+std::string FullTextUnderscoreMark(int n, int i)
+{
+    const TScoreObject* o = ObjectOf(n, i);
+    return (o && o->typ == otFulltext && o->fulltext.fmel != 0) ? "_" : "";
+}
+
+void FullTextExtender(int n, int i, std::string& text)
+{
+    TScoreObject* o = ObjectOf(n, i);
+    if (!o || o->typ != otFulltext)
+        return;
+    std::int16_t& f = o->fulltext.fmel;
+    const bool extended = !text.empty() && text.back() == '_';
+    if (!extended && f == 0)
+        return;
+    if (extended && f > 0) {
+        text = StripTrailingChars(text, MakeCharSet("_"));
+        return;
+    }
+    if (!extended && f > 0) {
+        f = 0;
+        return;
+    }
+    std::size_t kept = text.size();
+    while (kept > 0 && text[kept - 1] == '_')
+        --kept;
+    const int underscores = int(text.size() - kept);
+    text.resize(kept);
+    const int width = ScoreTextWidth(FontTable[o->fulltext.ffnt], text) + 10 * underscores;
+    f = std::int16_t(std::clamp(width, -32768, 32767));
+}
+
+void SetTextObjectText(int n, int i, std::string text)
+{
+    TScoreObject* head = ObjectOf(n, i);
+    if (!head || !IsTextPieceType(head->typ))
+        return;
+    TStave& st = Stave(n);
+    const bool full = head->typ == otFulltext;
+    if (full)
+        FullTextExtender(n, i, text);
+    const std::size_t capacity = full ? 80 : 10;
+
+    auto setText = [full](TScoreObject& o, std::string_view part) {
+        if (full)
+            o.fulltext.fstr = part;
+        else
+            o.piece.text = part;
+    };
+    auto setLink = [full](TScoreObject& o, int link) {
+        if (full)
+            o.fulltext.flink = std::uint8_t(link);
+        else
+            o.piece.link = std::uint8_t(link);
+    };
+    auto take = [&text, capacity]() {
+        std::string part = text.substr(0, std::min(capacity, text.size()));
+        text.erase(0, part.size());
+        return part;
+    };
+
+    if (text.size() <= capacity && TextLinkOf(*head) == 0) {
+        setText(*head, text);
+        return;
+    }
+
+    const std::vector<int> chain = TextChainOf(st, i);
+    for (std::size_t k = 1; k < chain.size(); ++k)
+        st.objects[chain[k]].typ = otNothing;
+
+    setText(*head, take());
+    setLink(*head, 0);
+    const std::uint8_t type = head->typ;
+    int previous = i;
+    // FirstFreeObjectSlot reuses the old chain's slots and stops new ones at
+    // 250 objects; a full stave still takes back the slots it gave up.
+    while (!text.empty()) {
+        const int k = FirstFreeObjectSlot(n);
+        if (k == 0)
+            break;
+        if (k == st.nobj + 1)
+            ++st.nobj;
+        setLink(st.objects[previous], k);
+        TScoreObject& piece = st.objects[k];
+        std::memset(&piece, 0, sizeof piece);
+        piece.typ = type;
+        setText(piece, take());
+        if (full)
+            piece.fulltext.fatt = ContinuationFlag;
+        else
+            piece.piece.tatt = ContinuationFlag;
+        previous = k;
+    }
+}

@@ -1,0 +1,282 @@
+// The classifier that guesses the role of free texts from their place on
+// the page, their font and their characters.
+
+#include "model/text_objects.h"
+
+#include "model/object_queries.h"
+#include "model/services.h"
+#include "model/tempo.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdlib>
+
+const char* const TextRoleNames[TextRoleCount] = {
+    "Not allocated", "Lyrics",      "Title",         "Author/Composer", "Tempo word",
+    "Tempo value",   "Footnotes",   "Chord name",    "Copyright mark",  "Dynamics",
+    "Music Flow",    "No change",   "Rubric",        "Repeat num",
+};
+
+namespace {
+
+constexpr char CopyrightSign = '\xA9';   // "©"
+constexpr char DegreeSign = '\xB0';      // "°", the diminished chord
+constexpr char SharpGlyph = 27;
+constexpr char NaturalGlyph = 28;
+constexpr char FlatGlyph = 29;
+
+bool Contains(const std::string& text, char c)
+{
+    return text.find(c) != std::string::npos;
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool IsHead(const TScoreObject& o)
+{
+    return (o.typ == otPageText || o.typ == otFulltext) && !IsContinuationPiece(o);
+}
+
+int ObjectCount(const TStave& st)
+{
+    return std::min<int>(st.nobj, MaxObjects);
+}
+
+TStave* ScoreStave(int n)
+{
+    return (n >= 0 && n <= MaxStaves) ? Staves[n].get() : nullptr;
+}
+
+// x plus half the width of the joined text in the text's font.
+int TextCentreX(const TStave& st, int i)
+{
+    const TScoreObject& o = st.objects[i];
+    const int width = ScoreTextWidth(FontTable[o.fulltext.ffnt], JoinedObjectTextOf(st, i));
+    return o.x + width / 2;
+}
+
+std::string LowerFirstFive(const std::string& text)
+{
+    std::string s = text.substr(0, 5);
+    for (char& c : s)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+} // namespace
+
+int CountTextsOnLine(int stave, int y)
+{
+    const TStave* st = ScoreStave(stave);
+    if (!st)
+        return 0;
+    int n = 0;
+    for (int i = 1; i <= ObjectCount(*st); ++i) {
+        const TScoreObject& o = st->objects[i];
+        if (IsHead(o) && std::abs(o.y - y) < 3)
+            ++n;
+    }
+    return n;
+}
+
+bool NoteNearY(int stave, int y)
+{
+    const TStave* st = ScoreStave(stave);
+    if (!st)
+        return false;
+    for (int i = 1; i <= ObjectCount(*st); ++i) {
+        const TScoreObject& o = st->objects[i];
+        if (o.typ == otNote && std::abs(o.y - y) < 10)
+            return true;
+    }
+    return false;
+}
+
+int TempoDigitCount(const std::string& text)
+{
+    int digits = 0;
+    bool other = false;
+    for (char c : text) {
+        if (IsDigit(c)) {
+            ++digits;
+        } else if (c != '=') {
+            other = true;
+            digits = 0;   // only the digits after the last other character count
+        }
+    }
+    return other ? -1000000 + digits : digits;
+}
+
+bool HasSymbolCharacter(const std::string& text)
+{
+    return text.find_first_of("#%&*+/<=>@\\^|") != std::string::npos;
+}
+
+bool IsStrayLetter(const std::string& text)
+{
+    if (text.size() > 1)
+        return false;
+    return !(text == "A" || text == "I" || text == "O" || text == "a" || text == "o");
+}
+
+bool HasDigitAfterNonDigit(const std::string& text)
+{
+    for (std::size_t k = 1; k < text.size(); ++k)
+        if (IsDigit(text[k]) && !IsDigit(text[k - 1]))
+            return true;
+    return false;
+}
+
+bool LacksLowerChordLetters(const std::string& text)
+{
+    return text.find_first_of("abcdefg") == std::string::npos;
+}
+
+bool HasChordLetter(const std::string& text)
+{
+    return text.find_first_of("ABCDEFG") != std::string::npos;
+}
+
+void ClassifyStaveTexts(int stave)
+{
+    TStave* stp = ScoreStave(stave);
+    if (!stp)
+        return;
+    TStave& st = *stp;
+    const int sy = st.sy;
+    const int top = st.miny;
+    for (int i = 1; i <= ObjectCount(st); ++i) {
+        TScoreObject& o = st.objects[i];
+        if (o.typ != otFulltext || IsContinuationPiece(o) || (o.role >= 1 && o.role <= 13))
+            continue;
+
+        std::array<int, TextRoleCount> score{};
+        std::uint8_t lyricAlign = taLeft;
+        const std::string t = JoinedObjectTextOf(st, i);
+        const std::string own = o.fulltext.fstr.str();
+        const int y = o.y;
+        const int n = CountTextsOnLine(stave, y);
+        const bool above = y < sy - 16;
+        const bool below = y > sy + 16;
+        const TFont& font = FontTable[o.fulltext.ffnt];
+        const int size = font.size;
+        const bool bold = (font.style & fsBold) != 0;
+
+        if (Contains(t, CopyrightSign))
+            score[trCopyright] = 1000000;
+        if (Contains(t, DegreeSign))
+            score[trChordName] += 2;
+
+        if (stave == 1) {
+            if (o.fulltext.fatt & (1u << tfImmobile)) {
+                score[trTitle] += 2;
+                score[trAuthor] += 2;
+                if (above) {
+                    if (size >= 20)
+                        score[trTitle] += 2;
+                    const int d = TextCentreX(st, i) - (st.maxx - st.minx) / 2;
+                    if (std::abs(d) < 100)
+                        score[trTitle] += 1;
+                    else
+                        score[trAuthor] += 1;
+                    const std::string lead = LowerFirstFive(own);
+                    if (lead == "music" || lead == "words")
+                        score[trAuthor] += 2;
+                }
+            }
+        } else {
+            score[trTitle] -= 1000000;
+            score[trAuthor] -= 1000000;
+        }
+
+        if (stave == NStaves && below && y > sy + 40)
+            score[trFootnotes] += 2;
+
+        if (size <= 14) {
+            score[trLyrics] += 1;
+            if (below)
+                score[trLyrics] += 1;
+            if (n > 2)
+                score[trLyrics] += 1;
+            if (n >= 5)
+                score[trLyrics] += 2;
+            if (NoteNearY(stave, y) && Contains(own, '_'))
+                score[trLyrics] += 1;
+            lyricAlign = (!t.empty() && t.back() == '_') ? taLeft : taCentre;
+            if (HasSymbolCharacter(t))
+                score[trLyrics] -= 5;
+            if (IsStrayLetter(t))
+                score[trLyrics] -= 5;
+            if (HasDigitAfterNonDigit(t))
+                score[trLyrics] -= 2;
+        }
+
+        if (above && y >= top && y <= top + 150) {
+            if (bold)
+                score[trTempoWord] += 1;
+            score[trTempoValue] += TempoDigitCount(t);
+        }
+        if (above && TempoOfWord(t) > 0)
+            score[trTempoWord] += 1000;
+
+        if (y > sy - 50 && size > 12) {
+            score[trChordName] += 1;
+            if (above)
+                score[trChordName] += 1;
+            if (n > 4)
+                score[trChordName] += 3;
+        }
+        for (char glyph : {SharpGlyph, FlatGlyph, NaturalGlyph})
+            if (Contains(t, glyph))
+                score[trChordName] += 2;
+        if (above)
+            score[trChordName] += 1;
+        if (LacksLowerChordLetters(t))
+            score[trChordName] += 2;
+        if (!HasChordLetter(t))
+            score[trChordName] = 0;
+
+        int role = 0;
+        for (int r = 1; r < TextRoleCount; ++r)
+            if (score[r] > score[role])
+                role = r;
+        o.role = std::uint8_t(role);
+        if (role == trLyrics)
+            o.align = lyricAlign;
+        else if (role == trTitle || role == trChordName)
+            o.align = taCentre;
+        else
+            o.align = taLeft;
+    }
+}
+
+void ClassifyAllTexts()
+{
+    for (int s = NStaves; s >= 1; --s)
+        ClassifyStaveTexts(s);
+}
+
+bool StaveHasUnclassifiedText(int stave)
+{
+    const TStave* st = ScoreStave(stave);
+    if (!st)
+        return false;
+    for (int i = 1; i <= ObjectCount(*st); ++i) {
+        const TScoreObject& o = st->objects[i];
+        if ((o.typ == otPageText || o.typ == otFulltext) && o.role == 0)
+            return true;
+    }
+    return false;
+}
+
+bool AnyStaveHasUnclassifiedText()
+{
+    for (int s = 1; s <= NStaves; ++s)
+        if (StaveHasUnclassifiedText(s))
+            return true;
+    return false;
+}

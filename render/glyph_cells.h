@@ -1,0 +1,64 @@
+#pragma once
+
+// The glyph provider: the monochrome picture of every symbol code, screen
+// size and print size, rendered from the designs of glyph_design.h with the
+// music and text fonts. Cells are rendered on first use and kept.
+
+#include "model/symbols.h"
+#include "render/glyph_design.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace glyphs {
+
+// One picture: width x height pixels, row by row from the top, one byte per
+// pixel, 1 where there is ink.
+struct GlyphCell {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> bits;
+
+    bool ink(int x, int y) const
+    {
+        return x >= 0 && y >= 0 && x < width && y < height && bits[std::size_t(y * width + x)] != 0;
+    }
+    bool empty() const;
+    // The inclusive box of the ink; an empty cell gives (width, 0, height, 0).
+    InkBox box() const;
+};
+
+// The screen picture (41 x 64; code 25 is 10 x 8, code 105 41 x 65) and the
+// print picture (123 x 192; code 105 123 x 193) of a code. The same object is
+// returned on every call.
+const GlyphCell& ScreenCell(std::uint8_t code);
+const GlyphCell& PrintCell(std::uint8_t code);
+
+// The picture of a resource name as drawing asks for it: "bmGCLEF" for the
+// screen, "hbmGCLEF" for print, without regard to case. Null for a name that
+// is no symbol picture.
+const GlyphCell* CellByName(const std::string& name);
+
+// Renders one design at screen size, or at print size for a code whose print
+// offset (PrintSymbolOffsets) the picture must make up for. Not cached.
+GlyphCell RenderScreen(const Design& design);
+GlyphCell RenderPrint(const Design& design, SymbolOffset printOffset);
+
+// The stored inked boxes measured from fresh screen cells: empty pictures
+// give (41, 0, 64, 0), and the fixed boxes replace the measured ones.
+std::array<SymbolBox, SymbolCount> MeasureSymbolMetrics();
+
+// C++ source of model/symbol_metrics_table.cpp for the given boxes.
+std::string SymbolMetricsSource(const std::array<SymbolBox, SymbolCount>& boxes);
+
+// Fonts that could not be opened and glyph names the music font lacks, met
+// while rendering so far.
+std::vector<std::string> GlyphProblems();
+
+// The music font file in use: $SCORVANE_MUSIC_FONT, else the installed
+// Emmentaler (empty when none is found).
+std::string MusicFontPath();
+
+} // namespace glyphs

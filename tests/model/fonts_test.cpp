@@ -1,0 +1,274 @@
+#include "model/fonts.h"
+
+#include "model/font_text.h"
+#include "model/frame.h"
+#include "model/recording_boxes.h"
+#include "model/services.h"
+#include "model/text_objects.h"
+#include "window/score_window.h"
+
+#include "score_fixture.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Draws the full stop as ink rows size .. size + size/5 and the underscore
+// as rows 2 size .. 2 size + size/4 - 1, so the thickness at the threefold
+// size is not three times the screen thickness. Widths: 10 per character.
+class GlyphMetrics : public TextMetrics {
+public:
+    mutable int draws = 0;
+
+    int TextWidth(const TFont&, std::string_view text) const override { return 10 * int(text.size()); }
+    std::vector<std::uint32_t> DrawGlyph(const TFont& font, char c, int width, int height) const override
+    {
+        ++draws;
+        std::vector<std::uint32_t> pixels(std::size_t(width) * std::size_t(height), 0xFFFFFF);
+        int first = 0, last = -1;
+        if (c == '.') {
+            first = font.size;
+            last = font.size + font.size / 5;
+        } else if (c == '_') {
+            first = 2 * font.size;
+            last = 2 * font.size + font.size / 4 - 1;
+        }
+        for (int row = std::max(first, 0); row <= last && row < height; ++row)
+            pixels[std::size_t(row) * std::size_t(width) + 3] = 0x000000;
+        return pixels;
+    }
+};
+
+class RedrawWindow : public ScoreWindow {
+public:
+    std::vector<int> drawn;
+    void drawall(int page) override { drawn.push_back(page); }
+};
+
+class FontTableTest : public ScoreTest {
+protected:
+    void SetUp() override
+    {
+        ScoreTest::SetUp();
+        savedFonts_ = FontTable;
+        for (TFont& f : FontTable)
+            f = TFont{};
+        FontTable[1] = TFont{"Courier New", 10, fsBold, 1};
+        FontTable[2] = TFont{"Arial", 10, 0, 1};
+        FontTable[3] = TFont{"Times New Roman", 12, 0, 1};
+        FontTable[4] = TFont{"Georgia", 11, 0, 1};
+        FontTable[5] = TFont{"Verdana", 9, fsItalic, 1};
+        ClearFontMarkCache();
+    }
+    void TearDown() override
+    {
+        SetTextMetrics(nullptr);
+        SetScoreWindow(nullptr);
+        ScoreWindowExists = false;
+        ClearFontMarkCache();
+        FontTable = savedFonts_;
+        ScoreTest::TearDown();
+    }
+    static TScoreObject& Text(int stave, TObjectType type, int font, int x = 100)
+    {
+        TScoreObject& o = Append(stave, type, x);
+        if (type == otFulltext)
+            o.fulltext.ffnt = std::uint8_t(font);
+        else
+            o.piece.font = std::uint8_t(font);
+        return o;
+    }
+
+    std::array<TFont, FontTableSize> savedFonts_;
+};
+
+} // namespace
+
+TEST_F(FontTableTest, UsedFontsAreThoseOfTextHeadsOnEveryStave)
+{
+    AllocateStave(0);
+    MakeStaves(2);
+    Text(0, otHeadertext, 7);
+    Text(1, otFulltext, 3);
+    Text(2, otPageText, 5);
+    Text(2, otPageText, 9).piece.tatt = ContinuationFlag;   // takes the head's font
+    Text(2, otFulltext, 11).fulltext.fatt = ContinuationFlag;
+    Append(2, otNote, 200).data[0] = 12;
+
+    CollectUsedFonts();
+
+    std::vector<int> used;
+    for (int j = 0; j < FontTableSize; ++j)
+        if (FontsInUse.test(std::size_t(j)))
+            used.push_back(j);
+    EXPECT_EQ(used, (std::vector<int>{0, 3, 5, 7}));
+}
+
+TEST_F(FontTableTest, AddFontFindsAnEqualFontOrTakesTheSlotAfterTheLastUsed)
+{
+    MakeStaves(1);
+    for (int font : {1, 2, 3, 5})
+        Text(1, otFulltext, font);
+
+    struct Case {
+        const char* what;
+        TFont font;
+        int slot;
+    };
+    const Case cases[] = {
+        {"equal but for the case of its name", TFont{"times new roman", 12, 0, 1}, 3},
+        {"charset 0 and 1 count as equal", TFont{"Arial", 10, 0, 0}, 2},
+        {"equal to a free slot below the last", TFont{"Georgia", 11, 0, 1}, 4},
+        {"a new font, though slot 4 is free", TFont{"Garamond", 14, 0, 1}, 6},
+        {"another size is another font", TFont{"Arial", 11, 0, 1}, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(AddFont(c.font), c.slot);
+        EXPECT_TRUE(SameFont(FontTable[std::size_t(c.slot)], c.font));
+    }
+    EXPECT_TRUE(FontsInUse.test(6));
+}
+
+TEST_F(FontTableTest, AFullTableWarnsAndGivesTheStandardFont)
+{
+    AllocateStave(0);
+    MakeStaves(1);
+    for (int font = 1; font <= 250; ++font)
+        Text(1, otFulltext, font);
+    for (int font = 251; font <= 255; ++font)
+        Text(0, otHeadertext, font);
+    FontTable[200] = TFont{"Futura", 20, 0, 1};
+    RecordingMessageBoxes boxes;
+
+    EXPECT_EQ(AddFont(TFont{"Futura", 20, 0, 1}), 200);
+    EXPECT_TRUE(boxes.messages().empty());
+
+    EXPECT_EQ(AddFont(TFont{"Gill Sans", 20, 0, 1}), 1);
+    ASSERT_EQ(boxes.messages().size(), 1u);
+    EXPECT_EQ(boxes.messages()[0].kind, MessageKind::Warning);
+    EXPECT_EQ(boxes.messages()[0].text, "Too many fonts used in this document. Standard font chosen.");
+    EXPECT_EQ(FontTable[1].name, "Courier New");
+}
+
+TEST_F(FontTableTest, ReplacingAFontSwitchesEveryTextAndRedrawsThePageShown)
+{
+    AllocateStave(0);
+    MakeStaves(2);
+    Pages({1, 2});
+    TScoreObject& onPage2 = Text(2, otFulltext, 3);
+    TScoreObject& piece = Text(2, otFulltext, 3);
+    piece.fulltext.fatt = ContinuationFlag;
+    TScoreObject& other = Text(2, otPageText, 2);
+    RedrawWindow window;
+    SetScoreWindow(&window);
+    FrameServices frame;   // shows page 1
+    SetFrame(&frame);
+
+    ReplaceFontInScore(FontTable[3], FontTable[2]);
+    EXPECT_EQ(onPage2.fulltext.ffnt, 3) << "no score window: nothing changes";
+
+    ScoreWindowExists = true;
+    ReplaceFontInScore(TFont{"TIMES NEW ROMAN", 12, 0, 1}, FontTable[2]);
+    EXPECT_EQ(onPage2.fulltext.ffnt, 2);
+    EXPECT_EQ(piece.fulltext.ffnt, 2);
+    EXPECT_EQ(other.piece.font, 2);
+    EXPECT_TRUE(window.drawn.empty()) << "page 1 is shown";
+
+    TScoreObject& header = Text(0, otHeadertext, 2);
+    ReplaceFontInScore(FontTable[2], TFont{"Optima", 13, 0, 1});
+    EXPECT_EQ(header.piece.font, 3);   // slot 3 fell out of use and is reused
+    EXPECT_EQ(onPage2.fulltext.ffnt, 3);
+    EXPECT_EQ(FontTable[3].name, "Optima");
+    EXPECT_EQ(window.drawn, (std::vector<int>{1}));
+    SetFrame(nullptr);
+}
+
+TEST_F(FontTableTest, FontMarksAreMeasuredOncePerSlotAndSize)
+{
+    GlyphMetrics metrics;
+    SetTextMetrics(&metrics);
+    FontTable[2].size = 10;
+
+    // Screen: dot rows 10..12, rule rows 20..21. Print: dot rows 30..36,
+    // rule rows 60..66, measured on the threefold font.
+    EXPECT_EQ(FontDotCentre(2, 1), 11);
+    const int drawsForOneFont = metrics.draws;
+    EXPECT_EQ(drawsForOneFont, 4);   // two characters at two scales
+    EXPECT_EQ(FontRuleThickness(2, 1), 2);
+    EXPECT_EQ(FontDotCentre(2, 3), 33);
+    EXPECT_EQ(FontRuleThickness(2, 3), 7);
+    EXPECT_EQ(metrics.draws, drawsForOneFont);
+
+    ClearFontMarkCache();
+    EXPECT_EQ(FontRuleThickness(2, 3), 7);
+    EXPECT_EQ(metrics.draws, 2 * drawsForOneFont);
+}
+
+TEST_F(FontTableTest, ASlotTakenByANewFontIsMeasuredAgain)
+{
+    GlyphMetrics metrics;
+    SetTextMetrics(&metrics);
+    MakeStaves(1);
+    Text(1, otFulltext, 1);
+    FontTable[2] = TFont{"Arial", 10, 0, 1};   // no longer used
+    EXPECT_EQ(FontRuleThickness(2, 1), 2);
+
+    ASSERT_EQ(AddFont(TFont{"Arial", 20, 0, 1}), 2);
+    EXPECT_EQ(FontRuleThickness(2, 1), 5);
+}
+
+TEST_F(FontTableTest, GlyphRowsOfNothingDrawnAreMinusOne)
+{
+    GlyphMetrics metrics;
+    SetTextMetrics(&metrics);
+    EXPECT_EQ(MeasureGlyphRows(FontTable[2], 'x'), (TGlyphRows{-1, -1, -1, -1}));
+    EXPECT_EQ(MeasureGlyphRows(FontTable[2], '.'), (TGlyphRows{10, 12, 30, 36}));
+    SetTextMetrics(nullptr);
+    EXPECT_EQ(MeasureGlyphRows(FontTable[2], '.'), (TGlyphRows{-1, -1, -1, -1}));
+}
+
+TEST_F(FontTableTest, MeasuringWithoutUnderscoresKeepsTheWholeWidth)
+{
+    GlyphMetrics metrics;
+    SetTextMetrics(&metrics);
+    struct Case {
+        std::string text, shortened;
+        int width;
+    };
+    const Case cases[] = {{"___", "_", 30}, {"la__", "la", 40}, {"la", "la", 20}, {"", "", 0}};
+    for (const Case& c : cases) {
+        int width = -1;
+        std::string shortened;
+        MeasureTextWithoutUnderscores(FontTable[2], c.text, width, shortened);
+        EXPECT_EQ(shortened, c.shortened) << c.text;
+        EXPECT_EQ(width, c.width) << c.text;
+    }
+}
+
+TEST_F(FontTableTest, FormatMeasurement)
+{
+    struct Case {
+        double length;
+        int terminology;
+        std::string text;
+    };
+    const Case cases[] = {
+        {3.5, 0, "3\xBD crotchets"},
+        {2, 0, "2 crotchets"},
+        {1.3, 0, "1.300 crotchets"},
+        {0.25, 0, "0\xBC crotchets"},
+        {4.7501, 0, "4\xBE crotchets"},
+        {2.00005, 0, "2 crotchets"},
+        {1.52, 0, "1.520 crotchets"},
+        {3.5, 1, "3\xBD quarter notes"},
+        {2, 1, "2 quarter notes"},
+    };
+    for (const Case& c : cases) {
+        Terminology = std::uint8_t(c.terminology);
+        EXPECT_EQ(FormatMeasurement(c.length), c.text) << c.length;
+    }
+    Terminology = 0;
+}
