@@ -5,7 +5,9 @@
 #include "app/qtmessageboxes.h"
 #include "model/debug_options.h"
 #include "model/messages.h"
+#include "model/services.h"
 #include "model/settings.h"
+#include "render/gui/text_metrics.h"
 
 TMainForm::TMainForm(QWidget* parent)
     : QMainWindow(parent)
@@ -20,11 +22,14 @@ TMainForm::TMainForm(QWidget* parent)
     SetMessageBoxes(new QtMessageBoxes(this));
     ReadDebugOptions();
     ReadCancelledWarnings();
+    static QtTextMetrics textMetrics;
+    SetTextMetrics(&textMetrics);
 }
 
 TMainForm::~TMainForm()
 {
     WriteCancelledWarnings();
     CancelledWarnings.reset();
+    SetTextMetrics(nullptr);
     CloseSettings();
 }

@@ -71,7 +71,7 @@ constinit const std::array<SymbolBox, SymbolCount> StoredSymbolMetrics = {{
     {19, 24, 30, 45},     // 62 bm16D2
     {25, 30, 8, 30},      // 63 bm32U2
     {19, 24, 30, 49},     // 64 bm32D2
-    {10, 31, 25, 37},     // 65 bmHOLDUP
+    {10, 31, 0, 11},      // 65 bmHOLDUP
     {10, 31, 25, 37},     // 66 bmHOLDDN
     {9, 23, 15, 47},      // 67 bmREPBAR1
     {8, 23, 15, 47},      // 68 bmREPBAR2
@@ -121,8 +121,8 @@ constinit const std::array<SymbolBox, SymbolCount> StoredSymbolMetrics = {{
     {14, 27, 25, 37},     // 112 bmMUFFLE2
     {12, 29, 25, 37},     // 113 bmMUFFLE3
     {14, 27, 23, 39},     // 114 bmMUFFLE4
-    {13, 28, 19, 43},     // 115 bmSEGNO1
-    {12, 29, 21, 41},     // 116 bmSEGNO2
+    {12, 29, 21, 41},     // 115 bmSEGNO1
+    {13, 28, 19, 43},     // 116 bmSEGNO2
     {14, 21, 15, 36},     // 117 bmqtrflat
     {14, 27, 15, 36},     // 118 bm3qtrflat
     {18, 31, 6, 35},      // 119 bmperc2

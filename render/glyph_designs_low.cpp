@@ -477,8 +477,9 @@ void AddDesignsLow(DesignTable& table)
     set(63, SmallUpFlag(3));
     set(64, SmallDownFlag(3, 19));
 
-    // Fermatas.
-    set(65, Centred("scripts.ufermata", kStaff));
+    // Fermatas. The one above sits at the top of its cell: the scan import
+    // places it by its bottom row, 11.
+    set(65, Fitted({G("scripts.ufermata", 0, 0, kStaff)}, {10, 31, 0, 11}));
     set(66, Centred("scripts.dfermata", kStaff));
 
     // Repeat bar lines: start, end, both; and the one-bar repeat sign.
@@ -568,8 +569,8 @@ void AddDesignsLow(DesignTable& table)
     set(114, Muffle(4));
 
     // Segno and coda.
-    set(115, Centred("scripts.segno", kStaff));
-    set(116, Centred("scripts.coda", kStaff));
+    set(115, Centred("scripts.coda", kStaff));
+    set(116, Centred("scripts.segno", kStaff));
 
     // Quarter-tone flats.
     set(117, Accidental("accidentals.mirroredflat", kAccidental, off(117)));
