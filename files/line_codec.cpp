@@ -97,7 +97,11 @@ std::int32_t ChooseCodecKey(std::mt19937& random)
 
 std::string EncodeScoreLines(const std::vector<std::string>& lines, std::int32_t key)
 {
+    std::size_t size = 0;
+    for (const std::string& line : lines)
+        size += line.size() / 4 * 5 + 7;
     std::string text;
+    text.reserve(size);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i == 0) {
             std::string signature = lines[0];

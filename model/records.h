@@ -259,7 +259,8 @@ struct TSymbolRowData {
     std::uint8_t rep;     // repeat count
     std::int16_t repx;    // step between repetitions
     std::int16_t repy;
-    std::uint16_t spare;
+    std::uint8_t pad;
+    std::uint16_t spare;  // at data +7, where the files keep it
 };
 
 struct TArpeggioData {
@@ -307,7 +308,8 @@ struct TTempoData {
     Bool8 trel;           // relative tempo instead of beats per minute
     std::uint8_t tdur;
     std::uint8_t tdots;
-    std::int32_t tbpm;
+    std::uint8_t pad;
+    std::int32_t tbpm;    // at data +4, where the files keep it
     std::uint8_t tdur2;
     std::uint8_t tdots2;
     std::int16_t leftExtent;   // stored by the drawing of the mark

@@ -28,6 +28,14 @@ TEST(Records, TypeDataFieldsSitWhereTheOlderFilesExpectThem)
     EXPECT_EQ(offsetof(TTextPieceData, text), 3u);
     EXPECT_EQ(offsetof(TFulltextData, fstr), 5u);
     EXPECT_EQ(offsetof(TBarlineData, fbn), 2u);
+    EXPECT_EQ(offsetof(TSymbolRowData, spare), 7u);
+    EXPECT_EQ(offsetof(TTempoData, tbpm), 4u);
+    EXPECT_EQ(offsetof(TTempoData, tdur2), 8u);
+    EXPECT_EQ(offsetof(TLineData, lineNo), 13u);
+    EXPECT_EQ(offsetof(TCurveData, curveNo), 10u);
+    EXPECT_EQ(offsetof(THairpinData, hvol), 7u);
+    EXPECT_EQ(offsetof(TFulltextData, fmel), 86u);
+    EXPECT_EQ(offsetof(TTextPieceData, emel), 14u);
     EXPECT_EQ(offsetof(TScoreObject, data), 12u);
 }
 

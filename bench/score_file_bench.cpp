@@ -1,0 +1,163 @@
+// Saving and reading back a large score as a text score file: 1,000 staves
+// of about 200 objects (notes with beams, ties and tuplets, accidentals, bar
+// lines, lyrics, slurs, hairpins, lines and a clef, key and time at the start
+// of each stave).
+#include "files/score_reader.h"
+#include "files/score_writer.h"
+
+#include "model/recording_boxes.h"
+#include "model/score.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+
+namespace {
+
+constexpr int BenchStaves = 1000;
+
+TScoreObject& Add(TStave& s, TObjectType type, int x, int y)
+{
+    TScoreObject& o = s.objects[++s.nobj];
+    ClearObject(o);
+    o.typ = type;
+    o.x = std::int16_t(x);
+    o.y = y;
+    return o;
+}
+
+void BuildLargeScore()
+{
+    ResetScore();
+    FontTable.fill(TFont{"", 8, 0, 1});
+    FontTable[1] = TFont{"Times New Roman", 11, fsItalic, 1};
+    PageLayout = TPageRecord{8.268, 11.693, 0.5, 0.5, 0.6, 0.6, 0, 0.3, 0.3, 0, 0};
+    StaveSize = 0.3;
+    AllocateStave(0);
+    for (int n = 1; n <= BenchStaves; ++n) {
+        TStave& s = AllocateStave(n);
+        s.sy = 100 + (n % 8) * 120;
+        s.miny = s.sy - 60;
+        s.maxy = s.sy + 60;
+        s.minx = 25;
+        s.maxx = 760;
+        s.pagen = std::uint16_t(1 + (n - 1) / 8);
+        s.lines = 5;
+        s.sname = "Violoncello " + std::to_string(n % 4);
+        s.midiU = 43;
+        s.join = n % 4 != 0;
+        Add(s, otClef, 30, s.sy).clef.clef = ckBass;
+        Add(s, otKeysig, 45, s.sy).keysig.ks = -2;
+        Add(s, otTimesig, 60, s.sy).timesig = {3, 4, 0, 0};
+        int x = 80;
+        while (s.nobj < 196) {
+            // One bar: six quavers beamed in pairs, an accidental, a lyric
+            // syllable, every other bar a slur and a hairpin.
+            const int first = s.nobj + 1;
+            for (int k = 0; k < 6; ++k) {
+                TScoreObject& note = Add(s, otNote, x + 16 * k, s.sy - 4 * (k % 5));
+                note.note.d = durQuaver;
+                note.note.p = std::int8_t(k % 5);
+                note.note.s = stemUp;
+                note.note.b_lf = k % 2 ? std::uint8_t(first + k - 1) : 0;
+                note.note.b_rt = k % 2 ? 0 : std::uint8_t(first + k + 1);
+                note.note.bar = std::uint16_t(x);
+                if (k == 3)
+                    note.note.dm = 3 | (2 << 8);
+            }
+            TScoreObject& acc = Add(s, otAccidental, x - 6, s.sy);
+            acc.accidental.ap = 2;
+            acc.accidental.atyp = 1;
+            TScoreObject& lyric = Add(s, otFulltext, x, s.sy + 40);
+            lyric.fulltext.ffnt = 1;
+            lyric.fulltext.fstr = "syl-";
+            lyric.role = 1;
+            if ((x / 110) % 2) {
+                TScoreObject& curve = Add(s, otCurve, x, s.sy - 30);
+                curve.curve.cdep = 2;
+                curve.curve.cgrad = 90;
+                TScoreObject& hairpin = Add(s, otHairpin, x, s.sy + 30);
+                hairpin.hairpin = {90, 12, 1, 0, 127};
+            }
+            Add(s, otBarline, x + 100, s.sy);
+            x += 110;
+        }
+    }
+    NStaves = BenchStaves;
+}
+
+std::string BenchFile()
+{
+    return (std::filesystem::temp_directory_path() / "scorvane_bench_score.svd").string();
+}
+
+// The process's peak resident memory since the last ResetPeak, from the
+// kernel's high-water mark.
+void ResetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+double PeakMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+void BM_SaveLargeScore(benchmark::State& state)
+{
+    RecordingMessageBoxes boxes;
+    BuildLargeScore();
+    std::size_t objects = 0;
+    for (int s = 1; s <= NStaves; ++s)
+        objects += Stave(s).nobj;
+    const std::string file = BenchFile();
+    std::string error;
+    ResetPeak();
+    for (auto _ : state) {
+        if (WriteScoreFile(file, 0, NStaves, -1, false, false, error) != ScoreWriteResult::Written)
+            state.SkipWithError(error.c_str());
+    }
+    state.counters["objects"] = double(objects);
+    state.counters["score_MB"] = double(sizeof(TStave)) * (BenchStaves + 1) / 1048576.0;
+    state.counters["file_MB"] = double(std::filesystem::file_size(file)) / 1048576.0;
+    state.counters["peak_rss_MB"] = PeakMegabytes();
+    std::filesystem::remove(file);
+}
+BENCHMARK(BM_SaveLargeScore)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ReadLargeScore(benchmark::State& state)
+{
+    RecordingMessageBoxes boxes;
+    BuildLargeScore();
+    const std::string file = BenchFile();
+    std::string error;
+    if (WriteScoreFile(file, 0, NStaves, -1, false, false, error) != ScoreWriteResult::Written) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    ResetPeak();
+    for (auto _ : state) {
+        state.PauseTiming();
+        ResetScore();
+        AllocateStave(0);
+        state.ResumeTiming();
+        ScoreReadResult result = ReadScoreFile(file);
+        if (result.code != 0 || NStaves != BenchStaves)
+            state.SkipWithError("the score did not read back");
+    }
+    state.counters["file_MB"] = double(std::filesystem::file_size(file)) / 1048576.0;
+    state.counters["peak_rss_MB"] = PeakMegabytes();
+    state.counters["score_MB"] = double(sizeof(TStave)) * (BenchStaves + 1) / 1048576.0;
+    std::filesystem::remove(file);
+}
+BENCHMARK(BM_ReadLargeScore)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

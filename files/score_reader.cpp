@@ -1,0 +1,812 @@
+#include "files/score_reader.h"
+
+#include "files/line_codec.h"
+#include "files/object_records.h"
+#include "files/score_writer.h"
+#include "model/font_text.h"
+#include "model/fonts.h"
+#include "model/frame.h"
+#include "model/messages.h"
+#include "model/strings.h"
+#include "model/text_objects.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <system_error>
+
+const char* const ScoreReadErrorText =
+    "An error was encountered reading this file. Not all the data was recovered.\r\r"
+    "You are advised to check the later staves in the file.";
+
+std::vector<std::string> FileHeaderLines;
+
+namespace {
+
+constexpr std::int32_t MaxInt = 2147483647;
+constexpr int sidLaterVersion = 9721;
+// Page measures and the stave size beyond this many inches refuse the file.
+constexpr double MaxPageInches = 100;
+
+std::string Formatted(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    int n = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string text(std::size_t(std::max(n, 0)) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, args);
+    va_end(args);
+    text.resize(std::size_t(std::max(n, 0)));
+    return text;
+}
+
+bool IsDelimiter(char c)
+{
+    return c == ' ' || c == '\t' || c == ';' || c == '=';
+}
+
+void LowerInPlace(std::string& s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+}
+
+bool IsBlankLine(const std::string& line)
+{
+    return line.find_first_not_of(' ') == std::string::npos;
+}
+
+bool ParseInt(std::string_view token, std::int32_t& value)
+{
+    if (token.empty())
+        return false;
+    std::size_t i = 0;
+    if (token[0] == '$') {
+        if (token.size() < 2 || token.size() > 9)
+            return false;
+        std::uint32_t v = 0;
+        for (i = 1; i < token.size(); ++i) {
+            char c = token[i];
+            int d;
+            if (c >= '0' && c <= '9')
+                d = c - '0';
+            else if (c >= 'a' && c <= 'f')
+                d = c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F')
+                d = c - 'A' + 10;
+            else
+                return false;
+            v = v * 16 + std::uint32_t(d);
+        }
+        value = std::int32_t(v);
+        return true;
+    }
+    bool negative = false;
+    if (token[0] == '-' || token[0] == '+') {
+        negative = token[0] == '-';
+        i = 1;
+    }
+    if (i >= token.size())
+        return false;
+    std::int64_t v = 0;
+    for (; i < token.size(); ++i) {
+        char c = token[i];
+        if (c < '0' || c > '9')
+            return false;
+        v = v * 10 + (c - '0');
+        if (v > std::int64_t(MaxInt) + 1)
+            return false;
+    }
+    if (negative)
+        v = -v;
+    if (v > MaxInt || v < -std::int64_t(MaxInt) - 1)
+        return false;
+    value = std::int32_t(v);
+    return true;
+}
+
+void Refuse(const ScoreTokenReader& reader, const char* what, std::int64_t value)
+{
+    throw Erefusedfile(Formatted("%s %lld at line %d", what, static_cast<long long>(value), reader.lineNumber()));
+}
+
+void TellReadError(ScoreTokenReader& reader)
+{
+    if (!reader.damaged)
+        ErrorBox(ScoreReadErrorText);
+    reader.damaged = true;
+}
+
+std::string Cut(std::string text, std::size_t n)
+{
+    if (text.size() > n)
+        text.resize(n);
+    return text;
+}
+
+// Page measures in thousandths of an inch; sizes must be above 0, margins
+// may be 0.
+double PageMeasure(const ScoreTokenReader& reader, std::int32_t thousandths, bool size, const char* key)
+{
+    double inches = thousandths / 1000.0;
+    if (inches > MaxPageInches || inches < 0 || (size && inches == 0))
+        Refuse(reader, key, thousandths);
+    return inches;
+}
+
+// A new stave's header: what the reader gives a score that has no staves.
+void SetupEmptyStave(TStave& stave, const TScoreSettings& settings)
+{
+    stave.sy = 63;
+    stave.minx = 25;
+    stave.pagen = 1;
+    stave.maxx = 75;
+    stave.bracket = 0;
+    stave.lines = 5;
+    stave.size = 0;
+    stave.lastNote = 0;
+    const bool pipes = settings.spin == 1;
+    stave.xpose = pipes ? 1 : 0;
+    stave.pipeStyle = pipes ? 2 : 0;
+}
+
+// Everything ReadScoreFile may change, kept so that a refused file can be
+// undone. The stave records are moved out, not copied, while the file is
+// read into fresh ones.
+struct ScoreSnapshot {
+    std::vector<std::unique_ptr<TStave>> staves;
+    std::uint16_t nstaves = 0;
+    TScoreSettings settings;
+    TPageRecord page;
+    double staveSize = 0;
+    std::uint8_t natks = 0;
+    std::array<TFont, FontTableSize> fonts;
+    std::array<std::uint8_t, FontTableSize> remap{};
+
+    void Take()
+    {
+        staves.resize(MaxStaves + 1);
+        for (int s = 0; s <= MaxStaves; ++s)
+            staves[std::size_t(s)] = std::move(Staves[s]);
+        nstaves = NStaves;
+        settings = ScoreSettings;
+        page = PageLayout;
+        staveSize = StaveSize;
+        natks = ::natks;
+        fonts = FontTable;
+        remap = FontRemap;
+    }
+    // The file was read: slots it did not fill keep their old records, and
+    // a slot that had a record keeps that record, now holding what was read.
+    void Merge()
+    {
+        for (int s = 0; s <= MaxStaves; ++s) {
+            std::unique_ptr<TStave>& old = staves[std::size_t(s)];
+            if (!old)
+                continue;
+            if (Staves[s])
+                *old = *Staves[s];
+            Staves[s] = std::move(old);
+        }
+        staves.clear();
+    }
+    // The file was refused: everything as it was.
+    void Restore()
+    {
+        for (int s = 0; s <= MaxStaves; ++s)
+            Staves[s] = std::move(staves[std::size_t(s)]);
+        staves.clear();
+        NStaves = nstaves;
+        ScoreSettings = settings;
+        PageLayout = page;
+        StaveSize = staveSize;
+        ::natks = natks;
+        FontTable = fonts;
+        FontRemap = remap;
+    }
+};
+
+} // namespace
+
+void ShowFileHeaderLines()
+{
+    std::string text;
+    for (const std::string& line : FileHeaderLines) {
+        if (!text.empty())
+            text += '\n';
+        text += line;
+    }
+    ShowPlainMessage(text);
+}
+
+// ---------------------------------------------------------------------------
+// Tokens
+
+ScoreTokenReader::ScoreTokenReader(const std::string& fileName)
+{
+    std::ifstream in(fileName, std::ios::binary | std::ios::ate);
+    if (!in)
+        throw std::system_error(errno ? errno : ENOENT, std::generic_category(), "Cannot open " + fileName);
+    const std::streamoff size = in.tellg();
+    in.seekg(0);
+    if (size < 0 || !in)
+        throw std::system_error(EIO, std::generic_category(), "Cannot read " + fileName);
+    text_.resize(std::size_t(size));
+    if (!in.read(text_.data(), size))
+        throw std::system_error(EIO, std::generic_category(), "Cannot read " + fileName);
+    Start();
+}
+
+ScoreTokenReader ScoreTokenReader::FromText(std::string text)
+{
+    ScoreTokenReader reader;
+    reader.text_ = std::move(text);
+    reader.Start();
+    return reader;
+}
+
+void ScoreTokenReader::Start()
+{
+    std::size_t end = text_.find('\n');
+    std::string_view signature(text_.data(), end == std::string::npos ? text_.size() : end);
+    if (!signature.empty() && signature.back() == '\r')
+        signature.remove_suffix(1);
+    key_ = KeyOfSignature(signature);
+    next_ = end == std::string::npos ? text_.size() : end + 1;
+    lineNumber_ = 1;
+    line_.clear();
+    at_ = 0;
+}
+
+void ScoreTokenReader::ReadPhysicalLine()
+{
+    std::size_t end = text_.find('\n', next_);
+    if (end == std::string::npos)
+        end = text_.size();
+    std::string_view raw(text_.data() + next_, end - next_);
+    if (!raw.empty() && raw.back() == '\r')
+        raw.remove_suffix(1);
+    next_ = end < text_.size() ? end + 1 : text_.size();
+    line_ = key_ ? DecodeLine(raw, key_) : std::string(raw);
+    at_ = 0;
+    ++lineNumber_;
+    if (lineNumber_ >= 5 && lineNumber_ <= 14)
+        FileHeaderLines.push_back(line_);
+}
+
+std::string ScoreTokenReader::Extract()
+{
+    const std::size_t n = line_.size();
+    std::size_t i = at_;
+    while (i < n && IsDelimiter(line_[i]))
+        ++i;
+    std::string token;
+    if (i < n && line_[i] == '"') {
+        ++i;
+        while (i < n) {
+            char c = line_[i++];
+            if (c != '"') {
+                token += c;
+            } else if (i < n && line_[i] == '"') {
+                token += '"';
+                ++i;
+            } else {
+                break;
+            }
+        }
+    } else {
+        std::size_t start = i;
+        while (i < n && !IsDelimiter(line_[i]))
+            ++i;
+        token.assign(line_, start, i - start);
+    }
+    while (i < n && IsDelimiter(line_[i]))
+        ++i;
+    at_ = i;
+    return token;
+}
+
+std::string ScoreTokenReader::ReadTokenLine(bool lowerCase)
+{
+    if (at_ >= line_.size()) {
+        do {
+            if (AtEnd())
+                throw Ebadfile(Formatted("File is incomplete at line %d", lineNumber_));
+            ReadPhysicalLine();
+        } while (IsBlankLine(line_));
+    }
+    // The last line of a file is never delivered: the closing total line
+    // is there so that the data lines before it are.
+    if (AtEnd())
+        throw Ebadfile(Formatted("File is incomplete at line %d", lineNumber_));
+    std::string token = Extract();
+    if (lowerCase)
+        LowerInPlace(token);
+    return token;
+}
+
+std::int32_t ScoreTokenReader::ReadIntToken(std::int32_t def)
+{
+    std::int32_t value;
+    return ParseInt(ReadTokenLine(true), value) ? value : def;
+}
+
+std::string ScoreTokenReader::ReadTextToken()
+{
+    return UnescapeText(ReadTokenLine(false));
+}
+
+bool ScoreTokenReader::ReadFlagToken()
+{
+    std::string token = ReadTokenLine(false);
+    return !token.empty() && (token[0] == 'T' || token[0] == 'Y');
+}
+
+std::uint16_t ScoreTokenReader::ReadRatioToken()
+{
+    std::string token = ReadTokenLine(true);
+    std::size_t slash = token.find('/');
+    std::int32_t n, m;
+    if (slash == std::string::npos || !ParseInt(std::string_view(token).substr(0, slash), n)
+        || !ParseInt(std::string_view(token).substr(slash + 1), m))
+        return 0;
+    return std::uint16_t((n & 0xFF) | ((m & 0xFF) << 8));
+}
+
+int ScoreTokenReader::ReadDurationToken()
+{
+    return DurationCodeOf(ReadTokenLine(true));
+}
+
+int ScoreTokenReader::ReadClefToken()
+{
+    if (version <= 511)
+        return ReadIntToken(0);
+    return ClefKindOf(ReadTokenLine(true));
+}
+
+void ScoreTokenReader::SkipToToken(std::string_view word)
+{
+    while (ReadTokenLine(true) != word) {
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Sections
+
+int ReadFileHeader(ScoreTokenReader& reader, double& ppiRatio, int& version)
+{
+    TScoreSettings& st = ScoreSettings;
+    st.maker.clear();
+    st.progver.clear();
+    st.datestamp.clear();
+    st.fileversion = 0;
+    version = 0;
+    try {
+        reader.SkipToToken("[");
+        for (std::string key = reader.ReadTokenLine(true); key != "]"; key = reader.ReadTokenLine(true)) {
+            if (key == "fileversion")
+                version = reader.ReadIntToken(MaxInt);
+            else if (key == "maker")
+                st.maker = Cut(reader.ReadTextToken(), 20);
+            else if (key == "progver")
+                st.progver = Cut(reader.ReadTextToken(), 20);
+            else if (key == "datestamp")
+                st.datestamp = Cut(reader.ReadTextToken(), 30);
+            else if (key == "screenppi")
+                ppiRatio = double(reader.ReadIntToken(96)) / (ScreenPixelsPerInch > 0 ? ScreenPixelsPerInch : 96);
+        }
+    } catch (const Ebadfile&) {
+        return 1;
+    }
+    reader.version = version;
+    if (version > ScoreFileVersion) {
+        std::string question = Formatted(LoadStr(sidLaterVersion).c_str(), ProgramName);
+        if (AskQuestion("Warning", question, QuestionButtons::OKCancel, mrOK) == mrCancel)
+            return 2;
+    }
+    st.fileversion = std::uint16_t(version);
+    return 0;
+}
+
+void ReadFonts(ScoreTokenReader& reader, int fontOffset)
+{
+    for (int slot = fontOffset + 1; slot < FontTableSize; ++slot) {
+        TFont& f = FontTable[slot];
+        f.charset = 1;
+        f.size = 8;
+        f.style = 0;
+    }
+    for (int i = 0; i < FontTableSize; ++i)
+        FontRemap[i] = std::uint8_t(std::min(FontTableSize - 1, fontOffset + i));
+    for (std::string token = reader.ReadTokenLine(true); token != "]"; token = reader.ReadTokenLine(true)) {
+        if (token != "font")
+            continue;
+        const std::int32_t i = reader.ReadIntToken(0);
+        TFont font{"", 12, 0, 1};
+        reader.SkipToToken("[");
+        for (std::string key = reader.ReadTokenLine(true); key != "]"; key = reader.ReadTokenLine(true)) {
+            if (key == "fname")
+                font.name = reader.ReadTextToken();
+            else if (key == "fsize")
+                font.size = reader.ReadIntToken(12);
+            else if (key == "fstyle")
+                font.style = LettersToFontStyle(reader.ReadTextToken());
+            else if (key == "fcharset")
+                font.charset = std::uint8_t(reader.ReadIntToken(1));
+            else if (key == "fcolour")
+                reader.ReadIntToken(0);
+        }
+        if (i < 0 || fontOffset + i >= FontTableSize)
+            Refuse(reader, "Font number", i);
+        if (i > 0 || fontOffset == 0) {
+            FontTable[fontOffset + i] = font;
+            FontRemap[i] = std::uint8_t(fontOffset + i);
+            if (fontOffset + i == 0)
+                ScoreSettings.barNumberFont = FontTable[0];
+        }
+    }
+    ClearFontMarkCache();
+}
+
+void ReadObject(ScoreTokenReader& reader, TStave& stave, bool skipObjectZero)
+{
+    const std::int32_t number = reader.ReadIntToken(0);
+    reader.SkipToToken("[");
+    if (number == 0 && skipObjectZero) {
+        reader.SkipToToken("]");
+        return;
+    }
+    if (number < 1 || number > MaxObjects)
+        Refuse(reader, "Object number", number);
+    reader.objectInProgress = number;
+    TScoreObject& o = stave.objects[number];
+    for (std::string key = reader.ReadTokenLine(true); key != "]"; key = reader.ReadTokenLine(true)) {
+        if (key == "typ") {
+            ResetObjectForType(o, ObjectTypeOfKeyword(reader.ReadTokenLine(true)));
+            continue;
+        }
+        const RecordPair* pair = FindObjectPair(key);
+        if (!pair)
+            continue;
+        switch (pair->form) {
+        case PairForm::Number:
+        case PairForm::Hex: {
+            std::int32_t v = reader.ReadIntToken(pair->fallback);
+            if (pair->fontRef)
+                v = FontRemap[std::uint8_t(v)];
+            StoreField(&o, *pair, v);
+            break;
+        }
+        case PairForm::Flag:
+        case PairForm::FlagOne: StoreField(&o, *pair, reader.ReadFlagToken() ? 1 : 0); break;
+        case PairForm::FlagBit:
+            if (reader.ReadFlagToken())
+                StoreField(&o, *pair, LoadField(&o, *pair) | pair->mask);
+            break;
+        case PairForm::GlobalBit: {
+            std::int32_t v = LoadField(&o, *pair);
+            StoreField(&o, *pair, reader.ReadFlagToken() ? (v | 1) : (v & ~1));
+            break;
+        }
+        case PairForm::Text: StoreText(&o, *pair, reader.ReadTextToken()); break;
+        case PairForm::Duration: StoreField(&o, *pair, reader.ReadDurationToken()); break;
+        case PairForm::Clef: StoreField(&o, *pair, reader.ReadClefToken()); break;
+        case PairForm::Letter: StoreField(&o, *pair, AlignmentOf(reader.ReadTokenLine(false))); break;
+        case PairForm::Ratio: StoreField(&o, *pair, reader.ReadRatioToken()); break;
+        case PairForm::Real:
+        case PairForm::JoinedText:
+            // Written for people only; the value is passed over so that it
+            // is never taken for a key.
+            reader.ReadTokenLine(false);
+            break;
+        }
+    }
+    reader.objectInProgress = 0;
+}
+
+namespace {
+
+// One stave section, from the token after "STAVE" and its number. The
+// prepared record is filled in place so that a failure can keep what was
+// read.
+void ReadStaveBody(ScoreTokenReader& reader, TStave& stave, bool skipObjectZero)
+{
+    reader.SkipToToken("[");
+    bool midiDRead = false;
+    for (std::string key = reader.ReadTokenLine(true); key != "]"; key = reader.ReadTokenLine(true)) {
+        if (key == "object") {
+            ReadObject(reader, stave, skipObjectZero);
+            continue;
+        }
+        if (key == "startpage") {
+            ScoreSettings.startpage = std::uint16_t(reader.ReadIntToken(MaxInt));
+            continue;
+        }
+        const RecordPair* pair = FindStavePair(key);
+        if (!pair)
+            continue;
+        switch (pair->form) {
+        case PairForm::Text: StoreText(&stave, *pair, reader.ReadTextToken()); break;
+        case PairForm::Flag: StoreField(&stave, *pair, reader.ReadFlagToken() ? 1 : 0); break;
+        default: {
+            const bool midiD = key == "midid";
+            std::int32_t v = reader.ReadIntToken(midiD ? stave.midiU : pair->fallback);
+            if (pair->checkHi >= pair->checkLo && (v < pair->checkLo || v > pair->checkHi))
+                Refuse(reader, pair->key, v);
+            StoreField(&stave, *pair, v);
+            midiDRead = midiDRead || midiD;
+            break;
+        }
+        }
+    }
+    // The writer leaves midiD out when it equals midiU.
+    if (!midiDRead)
+        stave.midiD = stave.midiU;
+}
+
+int StoredRun(const std::vector<bool>& stored)
+{
+    int n = 0;
+    while (std::size_t(n + 1) < stored.size() && stored[std::size_t(n + 1)])
+        ++n;
+    return n;
+}
+
+} // namespace
+
+void ReadStaves(ScoreTokenReader& reader, int staveCount, int staveOffset, bool partial, bool ignoreStaveZero,
+                std::uint16_t& storedCount)
+{
+    std::vector<bool> stored(std::size_t(staveCount) + 1, false);
+    storedCount = 0;
+    for (int k = partial ? 1 : 0; k <= staveCount; ++k) {
+        std::unique_ptr<TStave> prepared;
+        const bool store = !(ignoreStaveZero && k == 0);
+        const int slot = k + staveOffset;
+        try {
+            reader.SkipToToken("stave");
+            if (reader.ReadIntToken(MaxInt) != k)
+                continue;
+            prepared = std::make_unique<TStave>();
+            InitStave(*prepared);
+            prepared->lines = 5;
+            ReadStaveBody(reader, *prepared, !store || partial);
+            if (store) {
+                Staves[slot] = std::move(prepared);
+                stored[std::size_t(k)] = true;
+                storedCount = std::uint16_t(StoredRun(stored));
+            }
+        } catch (const Erefusedfile&) {
+            throw;
+        } catch (const Ebadfile&) {
+            // Keep the stave being read, without the object that was being
+            // read when the file failed.
+            if (prepared && store) {
+                if (int i = reader.objectInProgress; i > 0)
+                    ClearObject(prepared->objects[i]);
+                if (prepared->nobj > 0)
+                    --prepared->nobj;
+                Staves[slot] = std::move(prepared);
+                stored[std::size_t(k)] = true;
+                storedCount = std::uint16_t(StoredRun(stored));
+            }
+            reader.objectInProgress = 0;
+            TellReadError(reader);
+            throw;
+        }
+    }
+    if (storedCount < staveCount)
+        TellReadError(reader);   // a section was missing or misnumbered
+}
+
+int ReadScoreSection(ScoreTokenReader& reader, int staveOffset, bool readStavesToo, bool ignoreStaveZero,
+                     const ScoreSectionTarget& target, int fontOffset, ScoreSectionValues& values)
+{
+    TScoreSettings& st = *target.settings;
+    TPageRecord& page = *target.page;
+    if (staveOffset == 0) {
+        st.description.clear();
+        st.title.clear();
+        st.playwhat = 0;
+        st.spacing = 3;
+        st.pulse = 3;
+        st.temperament = 0;
+    }
+    *target.staveSize = 0.3;
+    page.gutter = 0;
+    page.landscape = 0;
+    values = ScoreSectionValues{};
+    st.startpage = 1;
+    st.bagpipe = false;
+    st.pnpos = 4;
+    st.pnpg1 = true;
+    st.pnfstyle = 0;
+    st.spin = 0;
+    st.barnumtype = 0;
+    st.boxedbarnums = false;
+    st.proximity = 0;
+    st.playgracenotes = false;
+    st.tempo = 120;
+    st.fullbarrest = 1;
+    st.withpn = false;
+    // The writer leaves these out at these values.
+    st.neaten1 = 1;
+    st.quartertones = false;
+    st.barnumfreq = 0;
+    st.pnstyle = 0;
+    st.pnalt = false;
+    st.xtst = 0;
+
+    std::int32_t staves = 0;
+    try {
+        reader.SkipToToken("[");
+        for (std::string key = reader.ReadTokenLine(true); key != "["; key = reader.ReadTokenLine(true)) {
+            if (key == "title")
+                st.title = Cut(reader.ReadTextToken(), 255);
+            else if (key == "description")
+                st.description = Cut(reader.ReadTextToken(), 255);
+            else if (key == "staves") {
+                staves = reader.ReadIntToken(MaxInt);
+                if (staves < 0 || staves > MaxStaves - staveOffset)
+                    Refuse(reader, "Stave count", staves);
+            } else if (key == "playwhat")
+                st.playwhat = std::uint8_t(reader.ReadIntToken(MaxInt));
+            else if (key == "instrument")
+                values.bagpipeSwitch = reader.ReadIntToken(MaxInt);
+            else if (key == "spin")
+                st.spin = std::uint8_t(reader.ReadIntToken(MaxInt));
+            else if (key == "neaten1")
+                st.neaten1 = std::uint8_t(reader.ReadIntToken(1));
+            else if (key == "fullbarrest")
+                st.fullbarrest = std::uint8_t(reader.ReadDurationToken());
+            else if (key == "withpn")
+                st.withpn = reader.ReadFlagToken();
+            else if (key == "pnpg1")
+                st.pnpg1 = reader.ReadFlagToken();
+            else if (key == "pnalt")
+                st.pnalt = reader.ReadFlagToken();
+            else if (key == "pnpos")
+                st.pnpos = std::uint8_t(reader.ReadIntToken(4));
+            else if (key == "pnstyle")
+                st.pnstyle = std::uint8_t(reader.ReadIntToken(0));
+            else if (key == "pnfstyle")
+                st.pnfstyle = LettersToFontStyle(reader.ReadTextToken());
+            else if (key == "quartertones")
+                st.quartertones = reader.ReadFlagToken();
+            else if (key == "natks")
+                natks = reader.ReadFlagToken() ? 1 : 0;
+            else if (key == "spacing")
+                st.spacing = std::uint8_t(reader.ReadIntToken(MaxInt));
+            else if (key == "pulse")
+                st.pulse = std::uint8_t(reader.ReadIntToken(3));
+            else if (key == "preprocess")
+                reader.ReadFlagToken();
+            else if (key == "startpage")
+                st.startpage = std::uint16_t(reader.ReadIntToken(1));
+            else if (key == "barnumtype")
+                st.barnumtype = std::uint8_t(reader.ReadIntToken(0));
+            else if (key == "boxedbarnums")
+                st.boxedbarnums = reader.ReadFlagToken();
+            else if (key == "barnumfreq")
+                st.barnumfreq = std::uint8_t(reader.ReadIntToken(5));
+            else if (key == "tempo")
+                st.tempo = std::int16_t(reader.ReadIntToken(120));
+            else if (key == "proximity")
+                st.proximity = std::uint8_t(reader.ReadIntToken(0));
+            else if (key == "playgracenotes" || key == "playgrace")
+                st.playgracenotes = reader.ReadFlagToken();
+            else if (key == "temperament")
+                st.temperament = std::uint8_t(reader.ReadIntToken(0));
+            else if (key == "xtst")
+                st.xtst = std::uint8_t(reader.ReadIntToken(0));
+            else if (key == "template")
+                values.isTemplate = reader.ReadFlagToken();
+            else if (key == "partial")
+                values.partial = reader.ReadFlagToken();
+            else if (key == "stavesize")
+                *target.staveSize = PageMeasure(reader, reader.ReadIntToken(300), true, "Stave size");
+            else if (key == "width")
+                page.width = PageMeasure(reader, reader.ReadIntToken(MaxInt), true, "Page width");
+            else if (key == "height")
+                page.height = PageMeasure(reader, reader.ReadIntToken(MaxInt), true, "Page height");
+            else if (key == "headm")
+                page.headerMargin = PageMeasure(reader, reader.ReadIntToken(MaxInt), false, "Header margin");
+            else if (key == "footm")
+                page.footerMargin = PageMeasure(reader, reader.ReadIntToken(MaxInt), false, "Footer margin");
+            else if (key == "topm")
+                page.topMargin = PageMeasure(reader, reader.ReadIntToken(MaxInt), false, "Top margin");
+            else if (key == "botm")
+                page.bottomMargin = PageMeasure(reader, reader.ReadIntToken(MaxInt), false, "Bottom margin");
+            else if (key == "leftm")
+                page.leftMargin = PageMeasure(reader, reader.ReadIntToken(MaxInt), false, "Left margin");
+            else if (key == "rightm")
+                page.rightMargin = PageMeasure(reader, reader.ReadIntToken(MaxInt), false, "Right margin");
+            else if (key == "gutm")
+                page.gutter = PageMeasure(reader, reader.ReadIntToken(MaxInt), false, "Gutter");
+            else if (key == "facing")
+                page.facing = reader.ReadFlagToken() ? 1 : 0;
+            else if (key == "landscape")
+                page.landscape = reader.ReadFlagToken() ? 1 : 0;
+            else if (key == "patch")
+                st.bagpipe = reader.ReadIntToken(0) != 0;
+            else if (key == "nfonts")
+                values.nfonts = reader.ReadIntToken(0);
+        }
+        if (values.isTemplate)
+            st.description.clear();
+        if (!readStavesToo) {
+            *target.staveCount = std::uint16_t(staves);
+            return 0;
+        }
+        // The score counts the staves actually stored, none until then.
+        *target.staveCount = 0;
+        ReadFonts(reader, fontOffset);
+        ReadStaves(reader, staves, staveOffset, values.partial, ignoreStaveZero, *target.staveCount);
+    } catch (const Erefusedfile&) {
+        throw;
+    } catch (const Ebadfile&) {
+        TellReadError(reader);
+        return 1;
+    }
+    return 0;
+}
+
+ScoreReadResult ReadScoreFile(const std::string& fileName)
+{
+    ScoreReadResult result;
+    FileHeaderLines.clear();
+    ScoreTokenReader reader(fileName);
+
+    ScoreSnapshot snapshot;
+    snapshot.Take();
+    try {
+        reader.SkipToToken("fileheader");
+        result.code = ReadFileHeader(reader, result.ppiRatio, result.version);
+        if (result.code == 0) {
+            reader.SkipToToken("score");
+            ScoreSectionValues values;
+            const ScoreSectionTarget target{&NStaves, &StaveSize, &PageLayout, &ScoreSettings};
+            ReadScoreSection(reader, 0, true, false, target, 0, values);
+            result.partial = values.partial;
+            result.isTemplate = values.isTemplate;
+            result.nfonts = values.nfonts;
+            result.bagpipeSwitch = values.bagpipeSwitch;
+        } else if (result.code == 1) {
+            result.error = "The file header is damaged";
+        }
+    } catch (const Erefusedfile& e) {
+        snapshot.Restore();
+        ErrorBox(ScoreReadErrorText);
+        result.code = 1;
+        result.error = e.what();
+        return result;
+    } catch (const Ebadfile& e) {
+        result.code = 1;
+        result.error = e.what();
+    }
+    snapshot.Merge();
+    result.damaged = reader.damaged;
+    if (reader.damaged && result.error.empty())
+        result.error = "Part of the file could not be read";
+
+    if (NStaves == 0) {
+        NStaves = 1;
+        SetupEmptyStave(AllocateStave(1), ScoreSettings);
+        result.code = 2;
+    }
+    for (int s = 1; s <= NStaves; ++s) {
+        UpdateTextChains(s);
+        if (result.version < 600)
+            ConvertTextUnderscores(s, AllTextRoles);
+    }
+    return result;
+}

@@ -1,0 +1,150 @@
+#pragma once
+
+// Reading a text score file back into the score: file header, score
+// section, fonts, staves and their object records. The file is read as a
+// stream of tokens, line by line, undoing the line codec when the file
+// carries a key; keys are recognised by name, so missing pairs take their
+// defaults and unknown keys are passed over.
+//
+// Counts and indexes are checked before they are used: a stave count above
+// the stave table, an object number outside 1..251, an object count above
+// 251, a stave size code above 2 or an absurd page measure refuses the whole
+// file (Erefusedfile), and ReadScoreFile then leaves the score as it was.
+
+#include "model/score.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A file whose counts or indexes cannot be used; nothing of it is kept.
+class Erefusedfile : public Ebadfile {
+public:
+    using Ebadfile::Ebadfile;
+};
+
+// The text shown when part of a file could not be read.
+extern const char* const ScoreReadErrorText;
+
+// The decoded file-header lines (physical lines 5 to 14) of the last file
+// read; ShowFileHeaderLines shows them in one message box.
+extern std::vector<std::string> FileHeaderLines;
+void ShowFileHeaderLines();
+
+// The token stream of one score file. Lines of any length are read whole.
+class ScoreTokenReader {
+public:
+    // Reads the file; its first line is the signature, whose fifth
+    // character gives the codec key. Throws std::system_error when the file
+    // cannot be read.
+    explicit ScoreTokenReader(const std::string& fileName);
+    // The same for a file's text held in memory.
+    static ScoreTokenReader FromText(std::string text);
+
+    // The next token, lower-cased when asked. Tokens are delimited by
+    // blanks, tabs, ";" and "="; a token that begins with a double quote
+    // runs to the closing quote. Raises Ebadfile "File is incomplete at line
+    // %d" when the file ends, and never delivers the tokens of the file's
+    // last line.
+    std::string ReadTokenLine(bool lowerCase);
+    // A 32-bit integer, decimal or "$" hexadecimal; def when the token is
+    // not one.
+    std::int32_t ReadIntToken(std::int32_t def);
+    // A text value with its escapes undone.
+    std::string ReadTextToken();
+    // True when the token begins with an upper-case T or Y.
+    bool ReadFlagToken();
+    // "n/m": n in the low byte, m in the high byte; 0 when either is not a
+    // number.
+    std::uint16_t ReadRatioToken();
+    int ReadDurationToken();
+    // A clef keyword, or a number in files of version 511 and below.
+    int ReadClefToken();
+    // Reads tokens until one equals the (lower-case) word.
+    void SkipToToken(std::string_view word);
+
+    std::int32_t key() const { return key_; }
+    int lineNumber() const { return lineNumber_; }
+
+    // Set by the file header; decides how clefs are read.
+    int version = 0;
+    // The object whose record is being read, 0 between records.
+    int objectInProgress = 0;
+    // Part of the file could not be read and the user has been told.
+    bool damaged = false;
+
+private:
+    ScoreTokenReader() = default;
+    void Start();
+    bool AtEnd() const { return next_ >= text_.size(); }
+    void ReadPhysicalLine();
+    std::string Extract();
+
+    std::string text_;
+    std::size_t next_ = 0;       // start of the next physical line
+    std::string line_;           // the decoded line being taken apart
+    std::size_t at_ = 0;         // the rest of the line buffer
+    int lineNumber_ = 0;
+    std::int32_t key_ = 0;
+};
+
+// 0 read, 1 bad file, 2 the version question was declined.
+int ReadFileHeader(ScoreTokenReader& reader, double& ppiRatio, int& version);
+
+// Where a score section's values go: the score's own records, or temporary
+// ones when another score is merged in.
+struct ScoreSectionTarget {
+    std::uint16_t* staveCount;
+    double* staveSize;
+    TPageRecord* page;
+    TScoreSettings* settings;
+};
+
+struct ScoreSectionValues {
+    int nfonts = 0;
+    int bagpipeSwitch = 0;   // the `instrument` value
+    bool isTemplate = false;
+    bool partial = false;
+};
+
+// Reads the score section after its "SCORE" token, and with readStavesToo
+// its fonts and staves (the file's stave k into slot k + staveOffset; the
+// file's stave 0 read but not stored with ignoreStaveZero). The stave count
+// becomes the number of staves actually stored. 0 read, 1 failed part way:
+// what was read is kept and the user has been told. Erefusedfile passes
+// through.
+int ReadScoreSection(ScoreTokenReader& reader, int staveOffset, bool readStavesToo, bool ignoreStaveZero,
+                     const ScoreSectionTarget& target, int fontOffset, ScoreSectionValues& values);
+
+// The font block: fonts go into slots fontOffset + i and the renumbering
+// table (FontRemap) learns where each went.
+void ReadFonts(ScoreTokenReader& reader, int fontOffset);
+
+// The stave sections 0 (1 when partial) to staveCount. On a failure inside
+// a section the staves before it and the part of it read so far are kept
+// (without the object being read), the user is told, and the exception is
+// raised again. storedCount follows the number of staves 1.. stored without
+// a gap, also when an exception leaves.
+void ReadStaves(ScoreTokenReader& reader, int staveCount, int staveOffset, bool partial, bool ignoreStaveZero,
+                std::uint16_t& storedCount);
+
+// One object record after its "Object" token, into the stave record.
+void ReadObject(ScoreTokenReader& reader, TStave& stave, bool skipObjectZero);
+
+struct ScoreReadResult {
+    int code = 0;            // 0 read, 1 bad file, 2 no stave read: one empty stave made
+    bool partial = false;
+    bool isTemplate = false;
+    int nfonts = 0;
+    int bagpipeSwitch = 0;
+    double ppiRatio = 1;
+    int version = 0;
+    bool damaged = false;    // part of the file could not be read; the user was told
+    std::string error;       // what went wrong, when code is 1 or damaged is set
+};
+
+// Reads a whole score file into the score (NStaves, Staves, ScoreSettings,
+// PageLayout, StaveSize, FontTable). Throws std::system_error when the file
+// cannot be read; a refused file leaves the score as it was.
+ScoreReadResult ReadScoreFile(const std::string& fileName);

@@ -1,0 +1,619 @@
+#include "files/score_writer.h"
+
+#include "files/font_compaction.h"
+#include "files/line_codec.h"
+#include "files/object_records.h"
+#include "files/template_questions.h"
+#include "model/font_text.h"
+#include "model/frame.h"
+#include "model/messages.h"
+#include "model/object_queries.h"
+#include "model/score.h"
+#include "model/strings.h"
+#include "model/utilities.h"
+#include "platform/memory_status.h"
+#include "platform/system_info.h"
+#include "window/score_window.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+constexpr int sidTemplateMoreThanClefs = 207;
+
+// ---------------------------------------------------------------------------
+// Pair forms. Every pair begins with a blank and ends with a semicolon.
+
+void PutInt(std::string& line, std::int64_t value)
+{
+    char buffer[24];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    line.append(buffer, result.ptr);
+}
+
+void PutNumber(std::string& line, std::string_view key, std::int64_t value)
+{
+    line += ' ';
+    line += key;
+    line += ' ';
+    PutInt(line, value);
+    line += ';';
+}
+
+void PutHex(std::string& line, std::string_view key, std::uint32_t value)
+{
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "$%X;", unsigned(value));
+    line += ' ';
+    line += key;
+    line += ' ';
+    line += buffer;
+}
+
+void PutFlag(std::string& line, std::string_view key, bool value)
+{
+    line += ' ';
+    line += key;
+    line += value ? "=Y;" : "=N;";
+}
+
+// The value is escaped already.
+void PutText(std::string& line, std::string_view key, std::string_view escaped)
+{
+    line += ' ';
+    line += key;
+    line += " \"";
+    line += escaped;
+    line += "\";";
+}
+
+void PutWord(std::string& line, std::string_view key, std::string_view word)
+{
+    line += ' ';
+    line += key;
+    line += ' ';
+    line += word;
+    line += ';';
+}
+
+void PutLetter(std::string& line, std::string_view key, char letter)
+{
+    line += ' ';
+    line += key;
+    line += '=';
+    line += letter;
+    line += ';';
+}
+
+void PutRatio(std::string& line, std::string_view key, std::uint16_t value)
+{
+    line += ' ';
+    line += key;
+    line += ' ';
+    PutInt(line, value & 0xFF);
+    line += '/';
+    PutInt(line, value >> 8);
+    line += ';';
+}
+
+void PutReal(std::string& line, std::string_view key, double value)
+{
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%g", value);
+    PutWord(line, key, buffer);
+}
+
+std::int64_t Thousandths(double inches)
+{
+    return RoundHalfEven(inches * 1000);
+}
+
+std::string Formatted(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    int n = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string text(std::size_t(std::max(n, 0)) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, args);
+    va_end(args);
+    text.resize(std::size_t(std::max(n, 0)));
+    return text;
+}
+
+// What writing a table pair may need beyond its record.
+struct PairContext {
+    bool verbose = false;
+    int stave = 0;
+    int index = 0;
+};
+
+bool FlagValue(const RecordPair& pair, std::int32_t value)
+{
+    switch (pair.form) {
+    case PairForm::FlagOne: return value == 1;
+    case PairForm::FlagBit: return (value & pair.mask) != 0;
+    case PairForm::GlobalBit: return (value & 1) != 0;
+    default: return value != 0;
+    }
+}
+
+// Writes one table pair of a record, or nothing when it is left out.
+void AppendPair(std::string& line, const RecordPair& pair, const void* record, const PairContext& context)
+{
+    switch (pair.when) {
+    case WriteWhen::ReadOnly: return;
+    case WriteWhen::VerboseOnly:
+        if (!context.verbose)
+            return;
+        break;
+    default: break;
+    }
+    if (pair.writeIf && !pair.writeIf(record))
+        return;
+    const bool unlessDefault = pair.when == WriteWhen::UnlessDefault || pair.when == WriteWhen::VerboseOnly;
+    switch (pair.form) {
+    case PairForm::Number: {
+        std::int32_t v = LoadField(record, pair);
+        if (!(unlessDefault && v == pair.def))
+            PutNumber(line, pair.key, v);
+        break;
+    }
+    case PairForm::Hex: {
+        std::int32_t v = LoadField(record, pair);
+        if (!(unlessDefault && v == pair.def))
+            PutHex(line, pair.key, std::uint32_t(v));
+        break;
+    }
+    case PairForm::Flag:
+    case PairForm::FlagOne:
+    case PairForm::FlagBit:
+    case PairForm::GlobalBit: {
+        bool v = FlagValue(pair, LoadField(record, pair));
+        if (!(unlessDefault && v == (pair.def != 0)))
+            PutFlag(line, pair.key, v);
+        break;
+    }
+    case PairForm::Text: {
+        std::string escaped = EscapeText(LoadText(record, pair));
+        if (!escaped.empty())
+            PutText(line, pair.key, escaped);
+        break;
+    }
+    case PairForm::Duration: PutWord(line, pair.key, DurationWord(LoadField(record, pair))); break;
+    case PairForm::Clef: PutWord(line, pair.key, ClefWord(LoadField(record, pair))); break;
+    case PairForm::Letter: {
+        char letter = AlignmentLetter(LoadField(record, pair));
+        if (!(unlessDefault && letter == 'L'))
+            PutLetter(line, pair.key, letter);
+        break;
+    }
+    case PairForm::Ratio: PutRatio(line, pair.key, std::uint16_t(LoadField(record, pair))); break;
+    case PairForm::Real: {
+        float v;
+        std::memcpy(&v, static_cast<const std::uint8_t*>(record) + pair.offset, sizeof v);
+        if (!(unlessDefault && v == 0))
+            PutReal(line, pair.key, v);
+        break;
+    }
+    case PairForm::JoinedText: {
+        // For people reading the file: the whole text of a chain's head.
+        const TScoreObject& o = *static_cast<const TScoreObject*>(record);
+        if (o.piece.tatt & (1u << tfContinuation))
+            break;
+        std::string joined = JoinedObjectTextOf(Stave(context.stave), context.index);
+        if (joined != o.piece.text.view() && joined.size() <= 29) {
+            std::string escaped = EscapeText(joined);
+            if (!escaped.empty())
+                PutText(line, pair.key, escaped);
+        }
+        break;
+    }
+    }
+}
+
+void AppendPairs(std::string& line, std::span<const RecordPair> pairs, const void* record,
+                 const PairContext& context)
+{
+    for (const RecordPair& pair : pairs)
+        AppendPair(line, pair, record, context);
+}
+
+// A free beam point that is unset, or that lies away from both the stave and
+// the note, is dropped before the note is written.
+void ClearStrayBeamPoint(const TStave& stave, TScoreObject& note)
+{
+    TNoteData& d = note.note;
+    if (d.fbx == 0 || (d.fby != 0 && std::abs(std::int64_t(d.fby) - stave.sy) > 15
+                       && std::abs(std::int64_t(d.fby) - note.y) > 31)) {
+        d.fbx = 0;
+        d.fby = 0;
+    }
+}
+
+void AppendObjectPairs(std::string& line, int s, int i, const TScoreObject& o, bool verbose, bool withType)
+{
+    const PairContext context{verbose, s, i};
+    AppendPairs(line, CommonObjectPairs(), &o, context);
+    if (withType) {
+        line += " typ=";
+        line += o.typ < ObjectTypeCount ? ObjectTypeKeywords[o.typ] : ObjectTypeKeywords[otClef];
+        line += ';';
+    }
+    const ObjectLayout& layout = ObjectLayoutOf(o.typ);
+    if (!layout.writeAny || layout.writeAny(o))
+        AppendPairs(line, layout.pairs, &o, context);
+}
+
+std::string ObjectLine(int s, int i, bool verbose)
+{
+    TStave& stave = Stave(s);
+    TScoreObject& o = stave.objects[i];
+    if (o.typ == otNote)
+        ClearStrayBeamPoint(stave, o);
+    std::string line;
+    line.reserve(96);
+    if (verbose) {
+        line = Formatted(" Object %d {of %d, stave %d}", i, stave.nobj, s);
+    } else {
+        line = "Object ";
+        PutInt(line, i);
+    }
+    line += " [";
+    AppendObjectPairs(line, s, i, o, verbose, true);
+    line += ']';
+    return line;
+}
+
+// ---------------------------------------------------------------------------
+// Sections
+
+std::string FontLine(const TFont& font)
+{
+    std::string line = "   [";
+    std::string name = EscapeText(font.name);
+    if (!name.empty())
+        PutText(line, "fname", name);
+    PutNumber(line, "fsize", font.size);
+    std::string style = FontStyleLetters(font.style);
+    if (!style.empty())
+        PutText(line, "fstyle", style);
+    if (font.charset != 1)
+        PutNumber(line, "fcharset", font.charset);
+    line += " ]";
+    return line;
+}
+
+void AddFileHeader(std::vector<std::string>& lines, const ScoreFileLayout& layout)
+{
+    lines.push_back(ScoreSignature);
+    lines.push_back("");
+    lines.push_back("FILEHEADER");
+    lines.push_back(" [");
+    auto textLine = [&](const char* key, const std::string& value) {
+        std::string line;
+        std::string escaped = EscapeText(value);
+        if (!escaped.empty())
+            PutText(line, key, escaped);
+        lines.push_back(line);
+    };
+    std::string line;
+    PutNumber(line, "fileversion", ScoreFileVersion);
+    lines.push_back(line);
+    textLine("progname", EditionText.empty() ? ProgramName : std::string(ProgramName) + " " + EditionText);
+    textLine("progver", Formatted("%d.%d.%d.%d", ProgramVersion[0], ProgramVersion[1],
+                                  ProgramVersion[2], ProgramVersion[3]));
+    textLine("filename", layout.fileName);
+    if (!layout.isTemplate)
+        textLine("maker", CreatorName);
+    textLine("datestamp", layout.dateStamp);
+    if (!layout.isTemplate) {
+        textLine("osver", OSVersionText());
+        textLine("memory", MemoryText());
+        textLine("screentype", DisplayModeText());
+    }
+    line.clear();
+    PutNumber(line, "screenppi", ScreenPixelsPerInch);
+    lines.push_back(line);
+    lines.push_back(" ]");
+    lines.push_back("");
+}
+
+void AddScoreSection(std::vector<std::string>& lines, const ScoreFileLayout& layout)
+{
+    const TScoreSettings& st = ScoreSettings;
+    const TPageRecord& page = PageLayout;
+    lines.push_back("SCORE 1 of 1");
+    lines.push_back(" [");
+
+    std::string line = " ";
+    const std::string& description = layout.isTemplate ? layout.description : st.description;
+    std::string escaped = EscapeText(description);
+    if (!UpperTrim(escaped).empty())
+        PutText(line, "description", escaped);
+    lines.push_back(line);
+
+    line = " ";
+    PutNumber(line, "width", Thousandths(page.width));
+    PutNumber(line, "height", Thousandths(page.height));
+    PutNumber(line, "topm", Thousandths(page.topMargin));
+    PutNumber(line, "botm", Thousandths(page.bottomMargin));
+    PutNumber(line, "leftm", Thousandths(page.leftMargin));
+    PutNumber(line, "rightm", Thousandths(page.rightMargin));
+    PutNumber(line, "headm", Thousandths(page.headerMargin));
+    PutNumber(line, "footm", Thousandths(page.footerMargin));
+    if (Thousandths(page.gutter) != 0)
+        PutNumber(line, "gutm", Thousandths(page.gutter));
+    PutFlag(line, "facing", page.facing != 0);
+    PutFlag(line, "landscape", page.landscape == 1);
+    lines.push_back(line);
+
+    const bool whole = layout.first == 0 && layout.last == NStaves;
+    const int staves = layout.first > 0 ? layout.last - layout.first + 1 : layout.last;
+    const int bagpipe = st.bagpipe ? 1 : 0;
+    line = " ";
+    PutNumber(line, "stavesize", Thousandths(StaveSize));
+    PutNumber(line, "staves", staves);
+    PutNumber(line, "pages", Staves[NStaves] ? Staves[NStaves]->pagen : 0);
+    PutNumber(line, "startpage", st.startpage);
+    if (st.withpn) {
+        PutFlag(line, "withpn", true);
+        PutNumber(line, "pnpos", st.pnpos);
+        if (st.pnstyle != 0)
+            PutNumber(line, "pnstyle", st.pnstyle);
+        std::string style = FontStyleLetters(st.pnfstyle);
+        if (!style.empty())
+            PutText(line, "pnfstyle", style);
+        if (!st.pnpg1)
+            PutFlag(line, "pnpg1", false);
+        if (st.pnalt)
+            PutFlag(line, "pnalt", true);
+    }
+    if (st.playwhat != 0)
+        PutNumber(line, "playwhat", st.playwhat);
+    if (bagpipe != 0)
+        PutNumber(line, "instrument", bagpipe);
+    if (st.neaten1 != 1)
+        PutNumber(line, "neaten1", st.neaten1);
+    PutWord(line, "fullbarrest", DurationWord(st.fullbarrest));
+    if (st.spin != 0)
+        PutNumber(line, "spin", st.spin);
+    PutFlag(line, "natks", natks != 0);
+    if (st.spacing != 3)
+        PutNumber(line, "spacing", st.spacing);
+    if (st.pulse != 3)
+        PutNumber(line, "pulse", st.pulse);
+    PutFlag(line, "preprocess", false);
+    if (layout.isTemplate)
+        PutFlag(line, "template", true);
+    if (!whole)
+        PutFlag(line, "partial", true);
+    lines.push_back(line);
+
+    line.clear();
+    if (st.barnumtype != 0 || st.boxedbarnums || st.barnumfreq != 0) {
+        line = " ";
+        if (st.barnumtype != 0)
+            PutNumber(line, "barnumtype", st.barnumtype);
+        if (st.boxedbarnums)
+            PutFlag(line, "boxedbarnums", true);
+        if (st.barnumfreq != 0)
+            PutNumber(line, "barnumfreq", st.barnumfreq);
+    }
+    PutNumber(line, "tempo", st.tempo);
+    PutNumber(line, "patch", bagpipe);
+    if (st.temperament != 0)
+        PutNumber(line, "temperament", st.temperament);
+    if (st.proximity != 0)
+        PutNumber(line, "proximity", st.proximity);
+    if (st.playgracenotes)
+        PutFlag(line, "playgracenotes", true);
+    if (st.quartertones)
+        PutFlag(line, "quartertones", true);
+    if (st.xtst != 0)
+        PutNumber(line, "xtst", st.xtst);
+    lines.push_back(line);
+
+    line = " ";
+    PutNumber(line, "nfonts", layout.lastFont);
+    lines.push_back(line);
+    lines.push_back(" [");
+    for (int i = 0; i <= layout.lastFont && i < FontTableSize; ++i) {
+        lines.push_back(Formatted("  FONT %d of %d", i, layout.lastFont));
+        lines.push_back(FontLine(FontTable[i]));
+    }
+    lines.push_back(" ]");
+}
+
+void AddStaveSection(std::vector<std::string>& lines, int s, const ScoreFileLayout& layout, bool verbose)
+{
+    const TStave& stave = Stave(s);
+    const int k = layout.first > 0 ? s - (layout.first - 1) : s;
+    const int n = layout.first > 0 ? layout.last - layout.first + 1 : layout.last;
+    lines.push_back(Formatted("STAVE %d /%d", k, n));
+
+    const PairContext context{verbose, s, 0};
+    std::string line = " [";
+    AppendPairs(line, StaveLine1Pairs(), &stave, context);
+    if (s == 0)
+        PutFlag(line, "sheader", true);
+    AppendPairs(line, StaveTrackPairs(), &stave, context);
+    lines.push_back(std::move(line));
+
+    line = "  ";
+    AppendPairs(line, StaveLine2Pairs(), &stave, context);
+    lines.push_back(std::move(line));
+    if (verbose)
+        lines.push_back("");
+
+    const int count = std::min<int>(stave.nobj, MaxObjects);
+    for (int i = 1; i <= count; ++i) {
+        const bool barline = verbose && stave.objects[i].typ == otBarline;
+        if (barline)
+            lines.push_back("");
+        lines.push_back(ObjectLine(s, i, verbose));
+        if (barline)
+            lines.push_back("");
+    }
+    lines.push_back(" ]");
+    lines.push_back("");
+}
+
+std::string FileNameOnly(const std::string& path)
+{
+    return std::filesystem::path(path).filename().string();
+}
+
+std::string FullPath(const std::string& path)
+{
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(path, ec);
+    return ec ? path : full.lexically_normal().string();
+}
+
+// Puts the score window into saving mode and back, whatever happens between.
+class SavingMode {
+public:
+    SavingMode() : previous_(EditMode) { ScoreWin().SetMode(emSaving); }
+    ~SavingMode() { ScoreWin().SetMode(previous_); }
+    SavingMode(const SavingMode&) = delete;
+    SavingMode& operator=(const SavingMode&) = delete;
+
+private:
+    std::uint8_t previous_;
+};
+
+bool HasBarNumberFont()
+{
+    const TFont& f = ScoreSettings.barNumberFont;
+    return !f.name.empty() || f.size != 0;
+}
+
+} // namespace
+
+std::string OSVersionText()
+{
+    return platform::WindowsVersionText() + " (" + platform::WindowsBuildText() + ")";
+}
+
+std::string MemoryText()
+{
+    platform::MemoryStatus m = platform::MemoryStatusInfo();
+    auto megabytes = [](std::uint64_t bytes) {
+        return Int64ToCommaStr(1, std::int64_t(std::llround(double(bytes) / 1048576.0)));
+    };
+    return std::to_string(m.loadPercent) + "% used of " + megabytes(m.totalPhysical) + "Mb, page file "
+           + megabytes(m.totalPageFile) + "Mb";
+}
+
+std::string ObjectRecordLine(int s, int i)
+{
+    return ObjectLine(s, i, DebugOption('2'));
+}
+
+std::string ObjectPairsText(int s, int i)
+{
+    std::string line;
+    AppendObjectPairs(line, s, i, Stave(s).objects[i], false, false);
+    return line;
+}
+
+std::string StavePairsText(int s)
+{
+    const TStave& stave = Stave(s);
+    const PairContext context{false, s, 0};
+    std::string line;
+    AppendPairs(line, StaveLine1Pairs(), &stave, context);
+    AppendPairs(line, StaveTrackPairs(), &stave, context);
+    AppendPairs(line, StaveLine2Pairs(), &stave, context);
+    return line;
+}
+
+std::vector<std::string> BuildScoreFileLines(const ScoreFileLayout& layout)
+{
+    const bool verbose = DebugOption('2');
+    std::vector<std::string> lines;
+    std::size_t objects = 0;
+    for (int s = layout.first; s <= layout.last; ++s)
+        objects += Stave(s).nobj;
+    lines.reserve(objects + std::size_t(layout.last - layout.first + 1) * 6 + 64);
+
+    // Font 0 is the bar-number font, or the default text font.
+    FontTable[0] = HasBarNumberFont() ? ScoreSettings.barNumberFont : DefaultTextFont;
+
+    AddFileHeader(lines, layout);
+    AddScoreSection(lines, layout);
+    long total = 0;
+    for (int s = layout.first; s <= layout.last; ++s) {
+        AddStaveSection(lines, s, layout, verbose);
+        total += std::min<int>(Stave(s).nobj, MaxObjects);
+    }
+    lines.push_back("");
+    lines.push_back(Formatted("{Total %ld objects on staves %d-%d}", total, layout.first, layout.last));
+    return lines;
+}
+
+ScoreWriteResult WriteScoreFile(const std::string& fileName, int first, int last, int fontCount,
+                                bool isTemplate, bool showProgress, std::string& error)
+{
+    error.clear();
+    if (first < 0 || last > NStaves || first > last) {
+        error = Formatted("Staves %d-%d are not in the score", first, last);
+        return ScoreWriteResult::Failed;
+    }
+    for (int s = first; s <= last; ++s)
+        if (!Staves[s]) {
+            error = Formatted("Stave %d does not exist", s);
+            return ScoreWriteResult::Failed;
+        }
+
+    SavingMode saving;
+    int lastFont = fontCount;
+    if (fontCount == -1) {
+        lastFont = 0;
+        CompactFontTable(lastFont);
+    }
+    lastFont = std::clamp(lastFont, 0, FontTableSize - 1);
+
+    ScoreFileLayout layout;
+    layout.fileName = FullPath(fileName);
+    layout.first = first;
+    layout.last = last;
+    layout.lastFont = lastFont;
+    layout.isTemplate = isTemplate;
+
+    std::string notice;
+    if (isTemplate) {
+        if ((RangeHasMoreThanClefsAndKeys(first, last)
+             && AskQuestion("Warning", LoadStr(sidTemplateMoreThanClefs), QuestionButtons::YesNo, mrYes) != mrYes)
+            || !AskTemplateDescription(layout.fileName, layout.description)) {
+            ScoreSettings.savedText = true;
+            return ScoreWriteResult::Abandoned;
+        }
+        notice = Formatted(LoadStr(sidTemplateSavedAs).c_str(), FileNameOnly(fileName).c_str());
+    } else if (first == 0 && last == NStaves) {
+        notice = Formatted(LoadStr(sidScoreSavedAs).c_str(), layout.fileName.c_str());
+    } else if (first == last) {
+        notice = Formatted(LoadStr(sidStaveSavedAs).c_str(), first, layout.fileName.c_str());
+    } else {
+        notice = Formatted(LoadStr(sidStavesSavedAs).c_str(), std::max(1, first), last,
+                           layout.fileName.c_str());
+    }
+    if (showProgress)
+        ShowNotice(notice, "OK");
+
+    layout.dateStamp = DateTimeText();
+    if (!EncodeScoreFile(fileName, BuildScoreFileLines(layout), error))
+        return ScoreWriteResult::Failed;
+    ScoreSettings.savedText = true;
+    return ScoreWriteResult::Written;
+}

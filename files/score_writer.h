@@ -1,0 +1,60 @@
+#pragma once
+
+// Writing the score, or a range of its staves, as a text score file of
+// version 601: signature, file header, score section, fonts, one section
+// per stave with one line per object, and the closing total line. The plain
+// lines are built in memory and then coded and written in one step that
+// never leaves a partly written file (EncodeScoreFile).
+
+#include <string>
+#include <vector>
+
+inline constexpr int ScoreFileVersion = 601;
+inline constexpr const char* ScoreSignature = "SV#6C0400 data file";
+inline constexpr const char* ProgramName = "Scorvane 6";
+
+enum class ScoreWriteResult {
+    Written,
+    Abandoned,   // a template save that the user declined; nothing written
+    Failed,      // nothing written, an existing file left as it was
+};
+
+// Writes staves first..last (0 includes the page-level stave). A font count
+// of -1 compacts the font table and writes its fonts; any other value is
+// the last font index written. The template form leaves out the machine
+// description and asks for a description; showProgress shows the "saved"
+// notice. The score window is in edit mode 23 (saving) for the duration.
+// Side effects on the score: the font table is compacted, font 0 is set
+// from the bar-number font, and notes may lose their free beam points.
+// On failure the reason is put in `error`.
+ScoreWriteResult WriteScoreFile(const std::string& fileName, int first, int last, int fontCount,
+                                bool isTemplate, bool showProgress, std::string& error);
+
+// The plain lines that WriteScoreFile codes and writes, built after its
+// questions and font compaction (lastFont is the last font index written).
+struct ScoreFileLayout {
+    std::string fileName;
+    int first = 0;
+    int last = 0;
+    int lastFont = 0;
+    bool isTemplate = false;
+    std::string description;   // a template's description
+    std::string dateStamp;     // the file header's date and time
+};
+std::vector<std::string> BuildScoreFileLines(const ScoreFileLayout& layout);
+
+// The record line of object i of stave s (without its line end). A note's
+// free beam point is cleared in the score first when it is unset or no
+// longer fits the stave.
+std::string ObjectRecordLine(int s, int i);
+
+// For listings: the pairs of object i of stave s as its record holds them,
+// without the head and the type pair, and the pairs of a stave's header on
+// one line. Nothing in the score changes.
+std::string ObjectPairsText(int s, int i);
+std::string StavePairsText(int s);
+
+// The file header's machine description.
+std::string OSVersionText();
+// "37% used of 15,936Mb, page file 17,984Mb".
+std::string MemoryText();

@@ -1,0 +1,15 @@
+#pragma once
+
+// The two questions of a template save.
+
+#include <string>
+
+// True when an object of staves first..last is anything but a clef or a key
+// signature; false for an empty range.
+bool RangeHasMoreThanClefsAndKeys(int first, int last);
+
+// Asks for the template's description until the user confirms one that is
+// not empty or cancels. Confirmed: the template list gains its line and is
+// sorted, and the result is true. Cancelled: "Template not saved." and
+// false with an empty description.
+bool AskTemplateDescription(const std::string& fileName, std::string& description);

@@ -1,0 +1,422 @@
+// Reading text score files: tokens, object records, damaged and refused
+// files, files without staves, later versions, range files.
+#include "score_file_fixture.h"
+
+#include "model/frame.h"
+
+#include <functional>
+#include <system_error>
+
+namespace scorefile_test {
+namespace {
+
+// A reader over lines, with a last line that is never delivered.
+ScoreTokenReader ReaderOf(std::vector<std::string> lines)
+{
+    lines.insert(lines.begin(), "SV#6C0400 data file");
+    lines.push_back("{end}");
+    return ScoreTokenReader::FromText(JoinLines(lines));
+}
+
+TEST(ScoreTokens, DelimitersQuotesAndTheLastLine)
+{
+    ScoreTokenReader r = ReaderOf({"", "   ", " Key=Y;  \"quoted \"\"x\"\" y\";val;", "\tTyp=NOTE;"});
+    EXPECT_EQ(r.ReadTokenLine(true), "key");
+    EXPECT_EQ(r.lineNumber(), 4);   // blank lines are read and counted
+    EXPECT_EQ(r.ReadTokenLine(false), "Y");
+    EXPECT_EQ(r.ReadTokenLine(false), "quoted \"x\" y");
+    EXPECT_EQ(r.ReadTokenLine(true), "val");
+    EXPECT_EQ(r.ReadTokenLine(true), "typ");
+    EXPECT_EQ(r.ReadTokenLine(false), "NOTE");
+    try {
+        r.ReadTokenLine(true);
+        ADD_FAILURE() << "the last line was delivered";
+    } catch (const Ebadfile& e) {
+        EXPECT_STREQ(e.what(), "File is incomplete at line 6");
+    }
+}
+
+TEST(ScoreTokens, ValuesAndTheirDefaults)
+{
+    ScoreTokenReader r = ReaderOf({"12 -7 $1F $ffffffff 99999999999 x1 Y T y N 3/2 3/x 1/16 0 7/8 perc1 Tenor"});
+    EXPECT_EQ(r.ReadIntToken(5), 12);
+    EXPECT_EQ(r.ReadIntToken(5), -7);
+    EXPECT_EQ(r.ReadIntToken(5), 31);
+    EXPECT_EQ(r.ReadIntToken(5), -1);
+    EXPECT_EQ(r.ReadIntToken(5), 5);
+    EXPECT_EQ(r.ReadIntToken(5), 5);
+    EXPECT_TRUE(r.ReadFlagToken());
+    EXPECT_TRUE(r.ReadFlagToken());
+    EXPECT_FALSE(r.ReadFlagToken());
+    EXPECT_FALSE(r.ReadFlagToken());
+    EXPECT_EQ(r.ReadRatioToken(), 3 | (2 << 8));
+    EXPECT_EQ(r.ReadRatioToken(), 0);
+    EXPECT_EQ(r.ReadDurationToken(), durSemiquaver);
+    EXPECT_EQ(r.ReadDurationToken(), 8);
+    EXPECT_EQ(r.ReadDurationToken(), durCrotchet);
+    r.version = 601;
+    EXPECT_EQ(r.ReadClefToken(), ckPercussion1);
+    EXPECT_EQ(r.ReadClefToken(), ckNone);
+}
+
+TEST(ScoreTokens, OldFilesGiveClefsAsNumbers)
+{
+    ScoreTokenReader r = ReaderOf({"3 G"});
+    r.version = 511;
+    EXPECT_EQ(r.ReadClefToken(), 3);
+    EXPECT_EQ(r.ReadClefToken(), 0);
+}
+
+// One record read into a fresh stave.
+TScoreObject ReadRecord(const std::string& record)
+{
+    ScoreTokenReader r = ReaderOf({record});
+    r.version = 601;
+    auto stave = std::make_unique<TStave>();
+    InitStave(*stave);
+    r.SkipToToken("object");
+    ReadObject(r, *stave, false);
+    return stave->objects[1];
+}
+
+TEST(ObjectRecordReading, KeysAndDefaults)
+{
+    FontRemap.fill(0);
+    FontRemap[3] = 7;
+    struct Case {
+        const char* record;
+        std::function<void(const TScoreObject&)> check;
+    };
+    const Case cases[] = {
+        {"Object 1 [ x 4; typ=note; p -3; s 1; d 1/2;]",
+         [](const TScoreObject& o) {
+             EXPECT_EQ(o.typ, otNote);
+             EXPECT_EQ(o.note.p, -3);
+             EXPECT_EQ(o.note.d, durMinim);
+             EXPECT_EQ(o.sy, NoSymbol);
+         }},
+        // Pairs before the type are lost, the common ones are not.
+        {"Object 1 [ x 4; sy 9; p 5; typ=note;]",
+         [](const TScoreObject& o) {
+             EXPECT_EQ(o.x, 4);
+             EXPECT_EQ(o.sy, 9);
+             EXPECT_EQ(o.note.p, 0);
+             EXPECT_EQ(o.note.d, durCrotchet);
+         }},
+        {"Object 1 [ x 1; typ=wobble;]", [](const TScoreObject& o) { EXPECT_EQ(o.typ, otClef); }},
+        {"OBJECT 1 [ X 8; TYP=NOTE; P 3; Rest=y; Cue=T;]",
+         [](const TScoreObject& o) {
+             EXPECT_EQ(o.x, 8);
+             EXPECT_EQ(o.note.p, 3);
+             EXPECT_EQ(o.note.rest, 0);
+             EXPECT_EQ(o.note.cue, 1);
+         }},
+        {"Object 1 [ typ=hair; hwid 40; high 8;]",
+         [](const TScoreObject& o) {
+             EXPECT_EQ(o.hairpin.deep, 1);
+             EXPECT_EQ(o.hairpin.hvol, 127);
+         }},
+        {"Object 1 [ typ=curv; cdep ?; c_lf 0; c_rt 2; cgrad x;]",
+         [](const TScoreObject& o) {
+             EXPECT_EQ(o.curve.cdep, 2);
+             EXPECT_EQ(o.curve.cgrad, 90);
+         }},
+        {"Object 1 [ x abc; sy zz; typ=line; ldep -; ltyp 1; leg 0; lid 77;]",
+         [](const TScoreObject& o) {
+             EXPECT_EQ(o.x, 0);
+             EXPECT_EQ(o.sy, NoSymbol);
+             EXPECT_EQ(o.line.ldep, 1);
+             EXPECT_EQ(o.line.lineNo, 77);
+         }},
+        // An unknown key's value is looked at as a key in turn.
+        {"Object 1 [ typ=note; colour p; 9; st 2;]",
+         [](const TScoreObject& o) {
+             EXPECT_EQ(o.note.p, 9);
+             EXPECT_EQ(o.note.s, 2);
+         }},
+        {"Object 1 [ typ=text; text \"abcdefghijklmno\"; font 3; ftxt \"link\"; tal=R;]",
+         [](const TScoreObject& o) {
+             EXPECT_EQ(o.piece.text.str(), "abcdefghij");
+             EXPECT_EQ(o.piece.font, 7);
+             EXPECT_EQ(o.piece.link, 0);
+             EXPECT_EQ(o.align, taRight);
+         }},
+        {"Object 1 [ gaset $21; typ=symb; oglobal=N; rep 2;]",
+         [](const TScoreObject& o) {
+             EXPECT_EQ(o.gaset, 0x20);
+             EXPECT_EQ(o.row.rep, 2);
+         }},
+        {"Object 1 [ typ=note; flatt=Y; invtie=Y; dottie=N; xautosh=Y; dm 5/4;]",
+         [](const TScoreObject& o) {
+             EXPECT_EQ(o.note.tieFlags, 0x84);
+             EXPECT_EQ(o.note.xautosh, 1);
+             EXPECT_EQ(o.note.dm, 5 | (4 << 8));
+         }},
+        {"Object 1 [ typ=ks; ks 300;]", [](const TScoreObject& o) { EXPECT_EQ(o.keysig.ks, 44); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        c.check(ReadRecord(c.record));
+    }
+}
+
+// The plain lines of the score in memory.
+std::vector<std::string> PlainLines()
+{
+    ScoreFileLayout layout{"/score.svd", 0, NStaves, 0, false, "", "Mon 05 Feb 2024 14:03:09"};
+    return BuildScoreFileLines(layout);
+}
+
+std::size_t IndexOf(const std::vector<std::string>& lines, const std::string& start)
+{
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].rfind(start, 0) == 0)
+            return i;
+    ADD_FAILURE() << "no line begins with " << start;
+    return lines.size();
+}
+
+class ScoreReading : public ScoreFileTest {
+protected:
+    // Three staves of three notes each.
+    void MakeScore()
+    {
+        MakeStaves(3);
+        for (int s = 1; s <= 3; ++s)
+            for (int i = 0; i < 3; ++i) {
+                TScoreObject& o = Add(s, otNote, 50 + 30 * i, 100 * s);
+                o.note.d = durCrotchet;
+                o.note.p = std::int8_t(i);
+            }
+        Stave(2).sname = "Viola";
+    }
+
+    ScoreReadResult LoadLines(const std::vector<std::string>& lines)
+    {
+        WriteWholeFile(folder / "test.svd", JoinLines(lines));
+        return Load(PathOf("test.svd"));
+    }
+
+    std::vector<std::string> ErrorTexts() const { return boxes.texts(MessageKind::Error); }
+};
+
+TEST_F(ScoreReading, DamagedStaveSectionKeepsTheStavesBeforeIt)
+{
+    MakeScore();
+    std::vector<std::string> lines = PlainLines();
+    ScoreCopy before = ScoreCopy::Take();
+    // The file breaks off inside the second record of stave 2.
+    std::size_t at = IndexOf(lines, "STAVE 2 /3") + 4;
+    ASSERT_EQ(lines[at].rfind("Object 2 [", 0), 0u);
+    lines.resize(at + 1);
+    lines[at] = lines[at].substr(0, 30);
+    lines.push_back("the last line");
+
+    ScoreReadResult result = LoadLines(lines);
+    EXPECT_EQ(result.code, 0);
+    EXPECT_TRUE(result.damaged);
+    EXPECT_EQ(ErrorTexts(), std::vector<std::string>{ScoreReadErrorText});
+    ASSERT_EQ(NStaves, 2);
+    EXPECT_EQ(FirstDifference(*before.staves[1], Stave(1)), "");
+    // Stave 2 keeps its header and its first object; the object being read
+    // is dropped and the count lowered by one.
+    const TStave& s2 = Stave(2);
+    EXPECT_EQ(s2.sname.str(), "Viola");
+    EXPECT_EQ(s2.nobj, 2);
+    EXPECT_EQ(std::memcmp(&s2.objects[1], &before.staves[2]->objects[1], sizeof(TScoreObject)), 0);
+    EXPECT_EQ(s2.objects[2].typ, otNothing);
+}
+
+TEST_F(ScoreReading, FailureInsideTheScoreSectionIsReported)
+{
+    MakeScore();
+    std::vector<std::string> lines = PlainLines();
+    // The file breaks off inside the font block.
+    lines.resize(IndexOf(lines, "  FONT 0 of 0") + 1);
+    lines.push_back("");
+
+    ScoreReadResult result = LoadLines(lines);
+    EXPECT_TRUE(result.damaged);
+    EXPECT_EQ(ErrorTexts(), std::vector<std::string>{ScoreReadErrorText});
+    // No stave was stored, so the score counts none and gets the empty one.
+    EXPECT_EQ(result.code, 2);
+    EXPECT_EQ(NStaves, 1);
+}
+
+TEST_F(ScoreReading, MissingStaveSectionLowersTheCount)
+{
+    MakeScore();
+    std::vector<std::string> lines = PlainLines();
+    lines[IndexOf(lines, "STAVE 2 /3")] = "STAVE 7 /3";
+
+    ScoreReadResult result = LoadLines(lines);
+    EXPECT_EQ(result.code, 0);
+    EXPECT_TRUE(result.damaged);
+    EXPECT_EQ(ErrorTexts(), std::vector<std::string>{ScoreReadErrorText});
+    EXPECT_EQ(NStaves, 1);
+}
+
+TEST_F(ScoreReading, FileWithoutStavesGivesOneEmptyStave)
+{
+    for (const char* staves : {"staves 0;", ""}) {
+        SCOPED_TRACE(staves);
+        SetUp();
+        MakeStaves(0);
+        std::vector<std::string> lines = PlainLines();
+        std::string& layoutLine = lines[IndexOf(lines, "  stavesize")];
+        layoutLine.replace(layoutLine.find("staves 0;"), 9, staves);
+
+        ScoreReadResult result = LoadLines(lines);
+        EXPECT_EQ(result.code, 2);
+        EXPECT_FALSE(result.damaged);
+        ASSERT_EQ(NStaves, 1);
+        const TStave& s = Stave(1);
+        EXPECT_EQ(s.sy, 63);
+        EXPECT_EQ(s.minx, 25);
+        EXPECT_EQ(s.maxx, 75);
+        EXPECT_EQ(s.pagen, 1);
+        EXPECT_EQ(s.lines, 5);
+        EXPECT_EQ(s.nobj, 0);
+    }
+}
+
+TEST_F(ScoreReading, LaterVersionsAskFirst)
+{
+    MakeScore();
+    ScoreSettings.description = "later";
+    std::vector<std::string> lines = PlainLines();
+    lines[IndexOf(lines, " fileversion")] = " fileversion 602;";
+    const std::string question =
+        "This file has been saved by a later version of Scorvane 6 than the one you are running now.\n\n"
+        "It should be fine to read it but newer features saved in the later version will be missing.\n"
+        "Do you wish to read it anyway?";
+
+    boxes.Answer(mrCancel);
+    ScoreReadResult declined = LoadLines(lines);
+    EXPECT_EQ(boxes.texts(MessageKind::Question), std::vector<std::string>{question});
+    EXPECT_EQ(declined.code, 2);
+    EXPECT_EQ(ScoreSettings.description, "");
+    EXPECT_EQ(NStaves, 1);
+    EXPECT_EQ(Stave(1).nobj, 0);
+
+    boxes.clear();
+    boxes.Answer(mrOK);
+    ScoreReadResult accepted = LoadLines(lines);
+    EXPECT_EQ(boxes.texts(MessageKind::Question), std::vector<std::string>{question});
+    EXPECT_EQ(accepted.code, 0);
+    EXPECT_EQ(accepted.version, 602);
+    EXPECT_EQ(ScoreSettings.fileversion, 602);
+    EXPECT_EQ(ScoreSettings.description, "later");
+    EXPECT_EQ(NStaves, 3);
+
+    // No version at all reads as version 0, without a question.
+    boxes.clear();
+    lines.erase(lines.begin() + std::ptrdiff_t(IndexOf(lines, " fileversion")));
+    ScoreReadResult old = LoadLines(lines);
+    EXPECT_TRUE(boxes.texts(MessageKind::Question).empty());
+    EXPECT_EQ(old.version, 0);
+    EXPECT_EQ(NStaves, 3);
+}
+
+TEST_F(ScoreReading, UnusableCountsAndIndexesRefuseTheFile)
+{
+    struct Case {
+        const char* find;
+        const char* replace;
+    };
+    const Case cases[] = {
+        {"staves 3;", "staves 10001;"},
+        {"staves 3;", "staves many;"},
+        {"staves 3;", "staves -1;"},
+        {"Object 2 [", "Object 0 ["},
+        {"Object 2 [", "Object 252 ["},
+        {"nobj 3;", "nobj 252;"},
+        {"nobj 3;", "size 3; nobj 3;"},
+        {"width 8268;", "width 100001;"},
+        {"height 11693;", "height 0;"},
+        {"leftm 650;", "leftm -5;"},
+        {"stavesize 300;", "stavesize 0;"},
+        {"FONT 0 of 0", "FONT 0 of 0"},   // replaced below by a font number past the table
+    };
+    MakeScore();
+    const std::vector<std::string> good = PlainLines();
+    for (std::size_t c = 0; c < std::size(cases); ++c) {
+        SCOPED_TRACE(cases[c].replace);
+        std::vector<std::string> lines = good;
+        bool replaced = false;
+        for (std::string& line : lines) {
+            std::size_t at = line.find(cases[c].find);
+            if (at != std::string::npos && !replaced) {
+                line.replace(at, std::strlen(cases[c].find), cases[c].replace);
+                replaced = true;
+            }
+        }
+        ASSERT_TRUE(replaced);
+        if (c + 1 == std::size(cases))
+            lines[IndexOf(lines, "  FONT 0 of 0")] = "  FONT 256 of 0";
+
+        // The score open before the read stays as it was.
+        SetUp();
+        WriteWholeFile(folder / "bad.svd", JoinLines(lines));
+        MakeStaves(2);
+        Add(2, otClef).clef.clef = ckTenor;
+        ScoreSettings.description = "open score";
+        FontTable[4] = TFont{"Kept", 11, 0, 1};
+        ScoreCopy before = ScoreCopy::Take();
+        boxes.clear();
+        ScoreReadResult result = ReadScoreFile(PathOf("bad.svd"));
+        EXPECT_EQ(result.code, 1);
+        EXPECT_FALSE(result.error.empty());
+        EXPECT_EQ(ErrorTexts(), std::vector<std::string>{ScoreReadErrorText});
+        ExpectStavesEqual(before);
+        EXPECT_EQ(ScoreSettings.description, "open score");
+        EXPECT_EQ(FontTable[4].name, "Kept");
+        EXPECT_EQ(PageLayout.width, before.page.width);
+        EXPECT_EQ(StaveSize, before.staveSize);
+    }
+}
+
+TEST_F(ScoreReading, RangeFileReadsIntoStavesFromOne)
+{
+    MakeScore();
+    Add(0, otHeadertext).piece.text = "Head";
+    std::string error;
+    ASSERT_EQ(WriteScoreFile(PathOf("range.svd"), 2, 3, -1, false, false, error), ScoreWriteResult::Written);
+    ScoreCopy before = ScoreCopy::Take();
+
+    ResetScore();
+    TStave& page = AllocateStave(0);
+    Add(0, otFootertext).piece.text = "Mine";
+    ScoreReadResult result = ReadScoreFile(PathOf("range.svd"));
+    EXPECT_EQ(result.code, 0);
+    EXPECT_TRUE(result.partial);
+    ASSERT_EQ(NStaves, 2);
+    EXPECT_EQ(FirstDifference(*before.staves[2], Stave(1)), "");
+    EXPECT_EQ(FirstDifference(*before.staves[3], Stave(2)), "");
+    EXPECT_EQ(&Stave(0), &page);
+    EXPECT_EQ(Stave(0).objects[1].piece.text.str(), "Mine");
+}
+
+TEST_F(ScoreReading, FileHeaderLinesAreKept)
+{
+    MakeScore();
+    CreatorName = "Maker";
+    std::string path = Save();
+    CreatorName.clear();
+    Load(path);
+    ASSERT_EQ(FileHeaderLines.size(), 10u);
+    EXPECT_EQ(FileHeaderLines[0], "fileversion 601;");
+    EXPECT_EQ(ScoreSettings.maker, "Maker");
+    boxes.clear();
+    ShowFileHeaderLines();
+    ASSERT_EQ(boxes.messages().size(), 1u);
+    EXPECT_EQ(boxes.messages()[0].text.substr(0, 17), "fileversion 601;\n");
+}
+
+TEST_F(ScoreReading, UnreadableFileReachesTheCaller)
+{
+    EXPECT_THROW(ReadScoreFile(PathOf("missing.svd")), std::system_error);
+}
+
+} // namespace
+} // namespace scorefile_test

@@ -1,0 +1,515 @@
+// Scores written and read back: every object type, every pair form and
+// every stave field comes back byte for byte where the format carries it.
+#include "score_file_fixture.h"
+
+#include "files/line_codec.h"
+#include "model/score.h"
+
+
+namespace scorefile_test {
+namespace {
+
+void SignaturesAndBarLines()
+{
+    MakeStaves(1);
+    TScoreObject* o = &Add(1, otClef);
+    o->clef = {ckBass, 1, 1, 0};
+    o = &Add(1, otClef, 12);
+    o->clef = {ckPercussion2, 0, 0, 1};
+    o->sy = 3;
+    o = &Add(1, otKeysig, 20);
+    o->keysig.ks = -3;
+    o->keysig.nat = 1;
+    Add(1, otKeysig, 22).keysig.ks = 7;
+    o = &Add(1, otTimesig, 30);
+    o->timesig = {6, 8, 1, 0};
+    o = &Add(1, otTimesig, 31);
+    o->timesig = {4, 4, 0, 2};
+    Add(1, otCommonTime, 32).sy = 50;
+    o = &Add(1, otBarline, 40);
+    o->barline = {blRepeatBoth, 1, 12, 300, 1};
+    Add(1, otBarline, 41);
+    o = &Add(1, otAccidental, 50, -70000);
+    o->accidental = {-5, -4, 1, 1, -70000};
+    o = &Add(1, otAccidental, 51);
+    o->accidental.ap = 3;
+    o->accidental.atyp = 2;
+    o = &Add(1, otSymbol, 60);
+    o->sy = 137;
+    o->gaset = 0x24;
+    Add(1, otDynamic, 61).sy = 90;
+    Add(1, otNothing, 62);
+}
+
+void Notes()
+{
+    MakeStaves(2);
+    TScoreObject* o = &Add(1, otNote, 100, 112);
+    o->sy = 12;
+    o->gaset = 0x90;
+    TNoteData& n = o->note;
+    n.d = durSemiquaver;
+    n.p = -12;
+    n.s = stemDown;
+    n.dots = 3;
+    n.emp = 6;
+    n.stac = 4;
+    n.tbars = 4;
+    n.btrem = 1;
+    n.strem = 1;
+    n.dm = 3 | (2 << 8);
+    n.cue = 1;
+    n.t_lf = CrossSystemTie;
+    n.t_rt = 7;
+    n.t_ov = 1;
+    n.head = 14;
+    n.white = 1;
+    n.legato = 1;
+    n.nsize = 5;
+    n.b_lf = 3;
+    n.b_rt = 4;
+    n.linc = -9;
+    n.fbx = 400;
+    n.fby = 110;   // near the stave: kept
+    n.flatb = 1;
+    n.tieFlags = 0x85;
+    n.singleb = 1;
+    n.b_bup = 1;
+    n.b_bdn = 1;
+    n.boup = 1;
+    n.bodn = 1;
+    n.bar = 65535;
+    n.xautosh = 1;
+    o = &Add(1, otNote, 120, 100);
+    o->note.d = durBreve;
+    o = &Add(1, otNote, 130, 100);
+    o->note.d = durSemibreve;
+    o->note.rest = 1;
+    o->note.s = stemAuto;
+    // Without a free beam point x the point is dropped on writing.
+    o = &Add(2, otNote, 140, 200);
+    o->note.d = durQuaver;
+    o->note.fby = 50;
+}
+
+void LinesAndCurves()
+{
+    MakeStaves(1);
+    TScoreObject* o = &Add(1, otLine, 10, 80);
+    o->gaset = 1;
+    o->line = {-300, 45, 5, 3, 7, 4, 12, 4, 6, 1, 2, 0};
+    Add(1, otLine, 11);
+    o = &Add(1, otCurve, 20, 90);
+    o->curve = {3, 3, 0, -20, 30, 7, 1, 90, 0};
+    o = &Add(1, otCurve, 30, 95);
+    o->curve = {3, 4, 2, 0, 0, 0, 0, -45, 0};
+    o = &Add(1, otCurve, 40, 96);
+    o->curve = {3, 0, 3, 0, 0, 0, 0, 0, 0};
+}
+
+void RowsHairpinsShapesTempos()
+{
+    MakeStaves(1);
+    TScoreObject* o = &Add(1, otSymbolRow, 10, 70);
+    o->sy = 40;
+    o->gaset = 1;
+    o->row = {2, 5, -8, 3, 0, 1000};
+    Add(1, otSymbolRow, 11).sy = 137;
+    o = &Add(1, otSymbolRow, 12);
+    o->gaset = 0x20;
+    o = &Add(1, otOther, 20);
+    o->arpeggio = {-3, 1, 1};
+    o = &Add(1, otHairpin, 30);
+    o->hairpin = {200, 16, 1, 0, 127};
+    o = &Add(1, otHairpin, 31);
+    o->gaset = 1;
+    o->hairpin = {-50, 0, 3, 0, 90};
+    o = &Add(1, otDrawobject, 40);
+    o->draw = {1, 1, 1, 3, 40, -20};
+    o = &Add(1, otDrawobject, 41);
+    o->draw.p1x = 5;
+    o = &Add(1, otTempo, 50, 40);
+    o->tempo.tdur = durCrotchet;
+    o->tempo.tdots = 1;
+    o->tempo.tbpm = 96;
+    o = &Add(1, otTempo, 51, 40);
+    o->tempo.trel = 1;
+    o->tempo.tdur = durMinim;
+    o->tempo.tdots = 2;
+    o->tempo.tdur2 = durQuaver;
+    o->tempo.tdots2 = 1;
+    for (TObjectType t : {otText, otTie, otSlur, otStavename, otArc, otHairpinend})
+        Add(1, t, 60);
+}
+
+void Texts()
+{
+    MakeStaves(1);
+    FontTable[2] = TFont{"Times New Roman", 14, fsItalic, 0};
+    FontTable[5] = TFont{"Georgia", 10, fsBold | fsUnderline, 1};
+    // Page texts live on the page-level stave.
+    TScoreObject* o = &Add(0, otHeadertext, 300, -40);
+    o->piece.font = 1;
+    o->piece.tatt = 0x08;
+    o->piece.text = "Title";
+    o->role = 2;
+    o->align = taCentre;
+    o = &Add(0, otFootertext, 300, 900);
+    o->piece.font = 5;   // compacted to 3 by the writer
+    o->piece.text = "Page";
+    o->align = taRight;
+    o = &Add(0, otPageText, 50, 60);
+    o->piece.font = 2;
+    o->piece.link = 4;
+    o->piece.text = "Allegro mo";
+    o->role = 4;
+    o = &Add(0, otPageText, 0, 0);
+    o->piece.font = 2;
+    o->piece.tatt = 0x80;
+    o->piece.text = "derato";
+    o->piece.emel = 5;
+    // A chain whose joined text reads like a key.
+    o = &Add(0, otPageText, 70, 60);
+    o->piece.font = 1;
+    o->piece.link = 6;
+    o->piece.text = "te";
+    o = &Add(0, otPageText, 0, 0);
+    o->piece.font = 1;
+    o->piece.tatt = 0x80;
+    o->piece.text = "xt";
+
+    o = &Add(1, otFulltext, 80, 50);
+    o->gaset = 0x21;
+    o->fulltext.ffnt = 2;
+    o->fulltext.fangle = -30;
+    o->fulltext.fatt = 0x31;
+    o->fulltext.fstr = "A \"quote\" `tick` \x1b\x1c\x1d\x1e back\\slash \xe9t\xe9";
+    o->fulltext.fmel = 12;
+    o->role = 7;
+    o->align = taCentre;
+    o = &Add(1, otFulltext, 90, 50);
+    o->fulltext.ffnt = 1;
+    o->fulltext.flink = 3;
+    o->fulltext.fstr = std::string(80, 'w');
+    o = &Add(1, otFulltext, 0, 100);
+    o->fulltext.ffnt = 1;
+    o->fulltext.fatt = 0x80;
+    o->fulltext.fstr = "end";
+}
+
+void StaveHeaders()
+{
+    MakeStaves(3);
+    TStave& s = Stave(1);
+    std::string name;
+    for (int i = 0; i < 255; ++i)
+        name += char('a' + i % 26);
+    s.sname = name;
+    s.midiU = 41;
+    s.midiD = 42;
+    s.uvol = 1;
+    s.sy = -5;
+    s.miny = -70000;
+    s.maxy = 70000;
+    s.minx = -25;
+    s.maxx = 32767;
+    s.brackdown = s.bracket = s.bthru = s.brace = s.sqbrace = s.join = 1;
+    s.pagebreak = s.endsec = s.showbn = s.ossia = s.xt2 = s.invisible = 1;
+    s.pagen = 3;
+    s.sbarn = 17;
+    s.lines = 1;
+    s.size = 2;
+    s.xpose = -3;
+    s.xtnl = 4;
+    for (int i = -4; i <= 4; ++i)
+        s.Ptrack(i) = std::uint8_t(i + 5);
+    Stave(2).midiU = Stave(2).midiD = 5;
+    Stave(3).midiU = 7;
+    Stave(3).sname = "Cello";
+}
+
+struct RoundTripCase {
+    const char* name;
+    void (*build)();
+};
+
+const RoundTripCase kRoundTrips[] = {
+    {"signatures, bar lines, accidentals", SignaturesAndBarLines},
+    {"notes", Notes},
+    {"lines and curves", LinesAndCurves},
+    {"rows, arpeggios, hairpins, shapes, tempos", RowsHairpinsShapesTempos},
+    {"texts and fonts", Texts},
+    {"stave headers", StaveHeaders},
+};
+
+class ScoreRoundTrip : public ScoreFileTest {};
+
+TEST_F(ScoreRoundTrip, EveryObjectTypeAndStaveFieldComesBack)
+{
+    bool typesUsed[ObjectTypeCount] = {};
+    for (const RoundTripCase& c : kRoundTrips) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.build();
+        for (int s = 0; s <= NStaves; ++s)
+            for (int i = 1; i <= Stave(s).nobj; ++i)
+                typesUsed[Stave(s).objects[i].typ] = true;
+        std::string path = Save();
+        ScoreCopy before = ScoreCopy::Take();
+        ScoreReadResult result = Load(path);
+        EXPECT_EQ(result.code, 0);
+        EXPECT_FALSE(result.damaged);
+        ExpectStavesEqual(before);
+        for (int f = 0; f < FontTableSize && f <= result.nfonts; ++f) {
+            EXPECT_EQ(FontTable[f].name, before.fonts[f].name) << "font " << f;
+            EXPECT_EQ(FontTable[f].size, before.fonts[f].size) << "font " << f;
+            EXPECT_EQ(FontTable[f].style, before.fonts[f].style) << "font " << f;
+            EXPECT_EQ(FontTable[f].charset, before.fonts[f].charset) << "font " << f;
+        }
+        EXPECT_TRUE(boxes.messages().empty());
+    }
+    for (int t = 0; t < ObjectTypeCount; ++t)
+        EXPECT_TRUE(typesUsed[t]) << "type " << t << " not covered";
+}
+
+TEST_F(ScoreRoundTrip, WriterSideEffectsAreWhatReadsBack)
+{
+    Texts();
+    Notes();   // adds stave 2 with a stray beam point
+    Save();
+    // Fonts 1, 2 and 5 in use become 1, 2 and 3.
+    EXPECT_EQ(Stave(0).objects[2].piece.font, 3);
+    EXPECT_EQ(FontTable[3].name, "Georgia");
+    // Font 0 is the bar-number font.
+    EXPECT_EQ(FontTable[0].name, "Arial");
+    EXPECT_EQ(Stave(2).objects[1].note.fby, 0);
+    EXPECT_EQ(Stave(1).objects[1].note.fby, 110);
+}
+
+TEST_F(ScoreRoundTrip, ScoreSettingsAndPageComeBack)
+{
+    MakeStaves(2);
+    TScoreSettings& st = ScoreSettings;
+    st.description = "A \"fine\" score";
+    st.barnumtype = 3;
+    st.quartertones = true;
+    st.pulse = 4;
+    st.spacing = 6;
+    st.boxedbarnums = true;
+    st.barnumfreq = 5;
+    st.tempo = -7;
+    st.startpage = 12;
+    st.fullbarrest = 8;
+    st.temperament = 2;
+    st.pnpos = 1;
+    st.pnpg1 = false;
+    st.pnstyle = 2;
+    st.pnalt = true;
+    st.withpn = true;
+    st.pnfstyle = fsBold | fsStrikeout;
+    st.proximity = 9;
+    st.playgracenotes = true;
+    st.playwhat = 2;
+    st.bagpipe = true;
+    st.spin = 1;
+    st.neaten1 = 2;
+    st.xtst = 4;
+    natks = 1;
+    PageLayout = TPageRecord{11.693, 8.268, 0.25, 0.5, 0.75, 1.0, 0.125, 0.2, 0.4, 1, 1};
+    StaveSize = 0.25;
+    Save();
+    ScoreCopy before = ScoreCopy::Take();
+    ScoreReadResult result = Load(PathOf("score.svd"));
+    EXPECT_EQ(result.bagpipeSwitch, 1);
+    EXPECT_EQ(result.version, 601);
+    const TScoreSettings& b = before.settings;
+    EXPECT_EQ(st.description, b.description);
+    EXPECT_EQ(st.barnumtype, b.barnumtype);
+    EXPECT_EQ(st.quartertones, b.quartertones);
+    EXPECT_EQ(st.pulse, b.pulse);
+    EXPECT_EQ(st.spacing, b.spacing);
+    EXPECT_EQ(st.boxedbarnums, b.boxedbarnums);
+    EXPECT_EQ(st.barnumfreq, b.barnumfreq);
+    EXPECT_EQ(st.tempo, b.tempo);
+    EXPECT_EQ(st.startpage, b.startpage);
+    EXPECT_EQ(st.fullbarrest, b.fullbarrest);
+    EXPECT_EQ(st.temperament, b.temperament);
+    EXPECT_EQ(st.pnpos, b.pnpos);
+    EXPECT_EQ(st.pnpg1, b.pnpg1);
+    EXPECT_EQ(st.pnstyle, b.pnstyle);
+    EXPECT_EQ(st.pnalt, b.pnalt);
+    EXPECT_EQ(st.withpn, b.withpn);
+    EXPECT_EQ(st.pnfstyle, b.pnfstyle);
+    EXPECT_EQ(st.proximity, b.proximity);
+    EXPECT_EQ(st.playgracenotes, b.playgracenotes);
+    EXPECT_EQ(st.playwhat, b.playwhat);
+    EXPECT_EQ(st.bagpipe, b.bagpipe);
+    EXPECT_EQ(st.spin, b.spin);
+    EXPECT_EQ(st.neaten1, b.neaten1);
+    EXPECT_EQ(st.xtst, b.xtst);
+    EXPECT_EQ(st.fileversion, 601);
+    EXPECT_EQ(natks, 1);
+    const TPageRecord& p = before.page;
+    EXPECT_EQ(PageLayout.width, p.width);
+    EXPECT_EQ(PageLayout.height, p.height);
+    EXPECT_EQ(PageLayout.topMargin, p.topMargin);
+    EXPECT_EQ(PageLayout.bottomMargin, p.bottomMargin);
+    EXPECT_EQ(PageLayout.rightMargin, p.rightMargin);
+    EXPECT_EQ(PageLayout.leftMargin, p.leftMargin);
+    EXPECT_EQ(PageLayout.gutter, p.gutter);
+    EXPECT_EQ(PageLayout.headerMargin, p.headerMargin);
+    EXPECT_EQ(PageLayout.footerMargin, p.footerMargin);
+    EXPECT_EQ(PageLayout.facing, p.facing);
+    EXPECT_EQ(PageLayout.landscape, p.landscape);
+    EXPECT_DOUBLE_EQ(StaveSize, 0.25);
+}
+
+TEST_F(ScoreRoundTrip, SettingsLeftOutAtTheirDefaultsAreRestored)
+{
+    MakeStaves(1);
+    Save();
+    ScoreCopy before = ScoreCopy::Take();
+    // Whatever the score held before reading, absent pairs give defaults.
+    ScoreSettings.neaten1 = 0;
+    ScoreSettings.quartertones = true;
+    ScoreSettings.barnumfreq = 9;
+    ScoreSettings.xtst = 3;
+    ScoreSettings.pnalt = true;
+    AllocateStave(0);
+    ReadScoreFile(PathOf("score.svd"));
+    const TScoreSettings& b = before.settings;
+    EXPECT_EQ(ScoreSettings.neaten1, b.neaten1);
+    EXPECT_EQ(ScoreSettings.quartertones, b.quartertones);
+    EXPECT_EQ(ScoreSettings.barnumfreq, b.barnumfreq);
+    EXPECT_EQ(ScoreSettings.xtst, b.xtst);
+    EXPECT_EQ(ScoreSettings.pnalt, b.pnalt);
+    EXPECT_EQ(ScoreSettings.spacing, 3);
+    EXPECT_EQ(ScoreSettings.pulse, 3);
+    EXPECT_EQ(PageLayout.gutter, 0);
+}
+
+TEST_F(ScoreRoundTrip, PlainFileAndItsCodedTwinReadTheSame)
+{
+    const std::vector<std::string> plain = {
+        "SV#6C0400 data file",
+        "",
+        "FILEHEADER",
+        " [",
+        " fileversion 601;",
+        " progname \"Scorvane 6\";",
+        " maker \"Hand\";",
+        " screenppi 96;",
+        " ]",
+        "",
+        "SCORE 1 of 1",
+        " [",
+        "  description \"Typed by `Qhand`Q\";",
+        "  width 8268; height 11693; topm 500; botm 500; leftm 600; rightm 600; headm 300; footm 300; "
+        "facing=N; landscape=N;",
+        "  stavesize 300; staves 2; pages 1; startpage 1; fullbarrest 1/2; natks=Y; preprocess=N;",
+        " tempo 90; patch 0;",
+        "  nfonts 1;",
+        " [",
+        "  FONT 0 of 1",
+        "   [ fname \"Arial\"; fsize 10; ]",
+        "  FONT 1 of 1",
+        "   [ fname \"Times New Roman\"; fsize 12; fstyle \"BI\"; ]",
+        " ]",
+        "STAVE 0 /2",
+        " [ sy 0; miny 0; maxy 0; minx 0; maxx 0; pagen 1; sheader=Y;",
+        "   nobj 1;",
+        "Object 1 [ x 100; y -20; typ=htext; text \"Title\"; font 1; tal=C;]",
+        " ]",
+        "",
+        "STAVE 1 /2",
+        " [ sy 100; miny 60; maxy 140; minx 25; maxx 700; sname \"Violin\"; pagen 1;",
+        "   join=Y; midiU 41; nobj 4;",
+        "Object 1 [ x 30; y 100; typ=clef; clef G;]",
+        "Object 2 [ x 45; y 100; typ=ks; ks -2;]",
+        "Object 3 [ x 60; y 96; typ=note; p 1; s 3; d 1/8; dots 1; dm 3/2;]",
+        "Object 4 [ x 90; y 100; typ=barl; btyp 5;]",
+        " ]",
+        "",
+        "STAVE 2 /2",
+        " [ sy 200; miny 160; maxy 240; minx 25; maxx 700; sname \"Cello\"; pagen 1;",
+        "   midiU 43; lines 1; nobj 1;",
+        "Object 1 [ x 30; y 200; typ=clef; clef F;]",
+        " ]",
+        "",
+        "{Total 6 objects on staves 0-2}",
+    };
+    WriteWholeFile(folder / "plain.svd", JoinLines(plain));
+    WriteWholeFile(folder / "coded.svd", EncodeScoreLines(plain, 'q'));
+    ASSERT_EQ(ReadWholeFile(folder / "coded.svd").substr(0, 5), "SV#6q");
+
+    ScoreReadResult plainResult = Load(PathOf("plain.svd"));
+    ASSERT_EQ(plainResult.code, 0);
+    EXPECT_EQ(ScoreSettings.description, "Typed by \"hand\"");
+    EXPECT_EQ(ScoreSettings.maker, "Hand");
+    EXPECT_EQ(ScoreSettings.fullbarrest, durMinim);
+    EXPECT_EQ(FontTable[1].name, "Times New Roman");
+    EXPECT_EQ(FontTable[1].style, fsBold | fsItalic);
+    ASSERT_EQ(NStaves, 2);
+    EXPECT_EQ(Stave(1).sname.str(), "Violin");
+    EXPECT_EQ(Stave(1).objects[3].note.dm, 3 | (2 << 8));
+    EXPECT_EQ(Stave(1).midiD, 41);
+    EXPECT_EQ(Stave(2).objects[1].clef.clef, ckBass);
+    ScoreCopy fromPlain = ScoreCopy::Take();
+
+    ScoreReadResult codedResult = Load(PathOf("coded.svd"));
+    ASSERT_EQ(codedResult.code, 0);
+    ExpectStavesEqual(fromPlain);
+    EXPECT_EQ(ScoreSettings.description, fromPlain.settings.description);
+    EXPECT_EQ(FontTable[1].name, fromPlain.fonts[1].name);
+}
+
+TEST_F(ScoreRoundTrip, LongLinesComeBackWhole)
+{
+    // Names that escape into more than 255 characters, and a note with every
+    // key set: lines well beyond what one coded line of old could hold.
+    Notes();
+    Stave(1).sname = std::string(200, '`') + std::string(55, 'x');
+    Stave(2).sname = std::string(255, '"');
+    std::string path = Save();
+    ScoreCopy before = ScoreCopy::Take();
+
+    std::size_t longest = 0;
+    ScoreFileLayout layout{path, 0, NStaves, 0, false, "", "now"};
+    for (const std::string& line : BuildScoreFileLines(layout))
+        longest = std::max(longest, line.size());
+    EXPECT_GT(longest, 300u);
+
+    ASSERT_EQ(Load(path).code, 0);
+    ExpectStavesEqual(before);
+    EXPECT_EQ(Stave(1).sname.str(), std::string(200, '`') + std::string(55, 'x'));
+}
+
+TEST_F(ScoreRoundTrip, VerboseSaveReadsBackLikeAnyOther)
+{
+    Notes();
+    Stave(1).objects[1].note.m = 0.5f;
+    Add(1, otBarline, 500);
+    DebugOptions.set('2');
+    std::string path = Save();
+    DebugOptions.reset('2');
+    ScoreCopy before = ScoreCopy::Take();
+    before.staves[1]->objects[1].note.m = 0;   // written for people, never read
+
+    ScoreFileLayout layout{path, 0, NStaves, 0, false, "", "now"};
+    DebugOptions.set('2');
+    std::vector<std::string> lines = BuildScoreFileLines(layout);
+    DebugOptions.reset('2');
+    bool sawHead = false, sawReal = false;
+    for (const std::string& line : lines) {
+        sawHead = sawHead || line.rfind(" Object 1 {of 4, stave 1} [", 0) == 0;
+        sawReal = sawReal || line.find(" m 0.5;") != std::string::npos;
+    }
+    EXPECT_TRUE(sawHead);
+    EXPECT_TRUE(sawReal);
+
+    ASSERT_EQ(Load(path).code, 0);
+    ExpectStavesEqual(before);
+}
+
+} // namespace
+} // namespace scorefile_test

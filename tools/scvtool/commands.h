@@ -1,0 +1,25 @@
+#pragma once
+
+// The commands of scvtool, one source file each; main.cpp dispatches.
+
+#include <string>
+#include <vector>
+
+namespace scvtool {
+
+using Args = std::vector<std::string>;
+
+struct Command {
+    const char* name;
+    const char* usage;     // arguments after the command name
+    const char* summary;
+    int (*run)(const Args& args);   // the arguments after the command name
+};
+
+int RunGlyphs(const Args& args);
+int RunMetrics(const Args& args);
+int RunSave(const Args& args);
+int RunDecode(const Args& args);
+int RunDump(const Args& args);
+
+} // namespace scvtool

@@ -1,0 +1,52 @@
+// scvtool: the test driver. Each command lives in its own cmd_*.cpp file and
+// is listed in the table below.
+#include "tools/scvtool/commands.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+
+namespace scvtool {
+namespace {
+
+const Command kCommands[] = {
+    {"glyphs", "OUT.png [FIRST [LAST]]",
+     "draw every glyph (or codes FIRST..LAST) at screen size, enlarged, and print size on a stave",
+     RunGlyphs},
+    {"metrics", "", "print the source of model/symbol_metrics_table.cpp measured from the glyphs",
+     RunMetrics},
+    {"save", "IN OUT", "read a text score file and write it to OUT through the program's save", RunSave},
+    {"decode", "IN", "print the plain lines of a text score file, undoing its line coding", RunDecode},
+    {"dump", "IN", "read a text score file and print one line per stave and per object", RunDump},
+};
+
+void PrintHelp(std::FILE* out)
+{
+    std::fprintf(out, "usage: scvtool COMMAND [ARGS...]\n\ncommands:\n");
+    for (const Command& c : kCommands)
+        std::fprintf(out, "  %s %s\n      %s\n", c.name, c.usage, c.summary);
+    std::fprintf(out, "  --help\n      show this list\n");
+}
+
+} // namespace
+} // namespace scvtool
+
+int main(int argc, char** argv)
+{
+    using namespace scvtool;
+    if (argc < 2) {
+        PrintHelp(stderr);
+        return 2;
+    }
+    const char* name = argv[1];
+    if (!std::strcmp(name, "--help") || !std::strcmp(name, "-h") || !std::strcmp(name, "help")) {
+        PrintHelp(stdout);
+        return 0;
+    }
+    for (const Command& c : kCommands)
+        if (!std::strcmp(name, c.name))
+            return c.run(Args(argv + 2, argv + argc));
+    std::fprintf(stderr, "scvtool: unknown command \"%s\"\n\n", name);
+    PrintHelp(stderr);
+    return 2;
+}

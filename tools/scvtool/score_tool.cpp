@@ -1,0 +1,40 @@
+#include "tools/scvtool/score_tool.h"
+
+#include "model/score.h"
+
+#include <cstdio>
+#include <system_error>
+
+namespace scvtool {
+
+ToolBoxes::~ToolBoxes()
+{
+    for (const RecordedMessage& m : boxes_.messages()) {
+        std::string text = m.text;
+        for (char& c : text)
+            if (c == '\r')
+                c = '\n';
+        std::fprintf(stderr, "scvtool: [%s] %s\n", m.caption.c_str(), text.c_str());
+    }
+}
+
+bool ReadScoreForTool(const std::string& fileName, ScoreReadResult& result)
+{
+    ResetScore();
+    AllocateStave(0);
+    try {
+        result = ReadScoreFile(fileName);
+    } catch (const std::system_error& e) {
+        std::fprintf(stderr, "scvtool: %s\n", e.what());
+        return false;
+    }
+    if (result.code == 1) {
+        std::fprintf(stderr, "scvtool: %s: %s\n", fileName.c_str(), result.error.c_str());
+        return false;
+    }
+    if (result.damaged)
+        std::fprintf(stderr, "scvtool: %s: %s\n", fileName.c_str(), result.error.c_str());
+    return true;
+}
+
+} // namespace scvtool
