@@ -3,10 +3,15 @@
 #include "app/dialoglook.h"
 #include "app/programvalues.h"
 #include "app/qtmessageboxes.h"
+#include "dialogs/flashform.h"
+#include "dialogs/reportform.h"
+#include "dialogs/stavesizedlg.h"
 #include "model/debug_options.h"
 #include "model/messages.h"
+#include "model/report_window.h"
 #include "model/services.h"
 #include "model/settings.h"
+#include "model/tempo.h"
 #include "render/gui/text_metrics.h"
 
 TMainForm::TMainForm(QWidget* parent)
@@ -24,6 +29,11 @@ TMainForm::TMainForm(QWidget* parent)
     ReadCancelledWarnings();
     static QtTextMetrics textMetrics;
     SetTextMetrics(&textMetrics);
+    // The flash and the report window live as long as the frame.
+    SetFlashWindow(new TFlashform(this));
+    SetReportWindow(new TReportform(this));
+    static StaveSizeDialogQuestion staveSizeQuestion;
+    SetStaveSizeQuestion(&staveSizeQuestion);
 }
 
 TMainForm::~TMainForm()
@@ -31,5 +41,8 @@ TMainForm::~TMainForm()
     WriteCancelledWarnings();
     CancelledWarnings.reset();
     SetTextMetrics(nullptr);
+    SetStaveSizeQuestion(nullptr);
+    SetReportWindow(nullptr);
+    SetFlashWindow(nullptr);
     CloseSettings();
 }
