@@ -18,5 +18,7 @@ enum StringId : int {
     sidStaveSavedAs = 819,          // "Stave %d saved as %s"
     sidStavesSavedAs = 820,         // "Staves %d-%d saved as %s"
     sidTemplateSavedAs = 829,       // "Template saved as %s"
+    sidNumberImpossible = 906,      // "Number is impossible, please correct."
     sidWarningSwitchedOff = 1065,   // shown when a warning is switched off
+    sidForcedBarNumbers = 1079,     // "%s There are %d barlines which have their numbers 'forced' ..."
 };

@@ -1,0 +1,726 @@
+#include "files/binary_format.h"
+
+#include "files/compact_codec.h"
+#include "model/fonts.h"
+#include "model/frame.h"
+#include "model/messages.h"
+#include "model/strings.h"
+#include "model/utilities.h"
+#include "platform/atomic_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int sidFileReadError = 902;     // "File read error in "
+constexpr int sidNoFormatWord = 971;
+constexpr int sidLaterVersion = 972;      // %s: the program's name
+constexpr int sidForeignFile = 1021;
+constexpr int sidFileKindBase = 9710;     // + the kind code
+constexpr const char* ProgramTitle = "Scorvane 6";
+
+constexpr std::uint16_t ForeignVersion = 200;   // the ".NW" files of another program
+
+std::uint16_t GetWord(const std::uint8_t* p)
+{
+    return std::uint16_t(p[0] | (p[1] << 8));
+}
+
+std::int16_t GetInt16(const std::uint8_t* p)
+{
+    return std::int16_t(GetWord(p));
+}
+
+void PutWord(std::uint8_t* p, int value)
+{
+    p[0] = std::uint8_t(value & 0xFF);
+    p[1] = std::uint8_t((value >> 8) & 0xFF);
+}
+
+void PutLong(std::uint8_t* p, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = std::uint8_t(value >> (8 * i));
+}
+
+std::string ReplaceFileName(std::string text, const std::string& name)
+{
+    const std::size_t at = text.find("%s");
+    if (at != std::string::npos)
+        text.replace(at, 2, name);
+    return text;
+}
+
+// A counted string of at most `room` characters starting at p.
+std::string CountedString(const std::uint8_t* p, std::size_t room)
+{
+    const std::size_t len = std::min<std::size_t>(p[0], room);
+    return std::string(reinterpret_cast<const char*>(p + 1), len);
+}
+
+void PutCountedString(std::uint8_t* p, const std::string& text, std::size_t room)
+{
+    const std::size_t len = std::min(text.size(), room);
+    p[0] = std::uint8_t(len);
+    std::memcpy(p + 1, text.data(), len);
+}
+
+std::uint16_t Thousandths(double inches)
+{
+    return std::uint16_t(std::clamp<std::int64_t>(RoundHalfEven(inches * 1000), 0, 0xFFFF));
+}
+
+bool FitsInt16(std::int64_t v)
+{
+    return v >= -32768 && v <= 32767;
+}
+
+// Header bytes.
+enum : std::size_t {
+    hdStavesLow = 0,
+    hdWord = 1,
+    hdFlags = 3,
+    hdLetter = 4,
+    hdSpacing = 5,
+    hdPulse = 6,
+    hdAngle = 7,
+    hdVersion = 8,
+    hdStartPage500 = 10,
+    hdHeaderMargin = 11,
+    hdFooterMargin = 13,
+    hdStavesHigh = 15,
+    hdBagpipe = 16,
+    hdScreenPpi = 17,
+    hdTemperament = 18,
+    hdProximity = 19,
+    hdFontPairs = 20,
+    hdBarNumbers = 21,
+};
+
+// Stave record bytes.
+enum : std::size_t {
+    srY = 0,
+    srMaxY = 2,
+    srMinY = 4,
+    srGroup = 6,
+    srCount = 7,
+    srMinX = 8,
+    srMaxX = 10,
+    srMidiUp = 12,
+    srPageBreak = 13,
+    srPage = 14,
+    srLook = 15,
+    srTranspose = 16,
+    srMidiDown = 17,
+    srStartBar = 18,
+    srShowBars = 20,
+};
+
+constexpr std::uint8_t PageLevelStaveBit = 0x80;   // stave record byte 15
+
+int DescriptionRecords(std::uint8_t flags)
+{
+    switch (flags & ohDescriptionMask) {
+    case 0x20: return 1;
+    case 0x10: return 2;
+    case 0x30: return 3;
+    default: return 0;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+// Any failure that refuses the whole file with the read-error message.
+struct ReadFailure {};
+
+class RecordFile {
+public:
+    explicit RecordFile(const std::string& name) : in_(name, std::ios::binary)
+    {
+        if (!in_)
+            throw ReadFailure{};
+    }
+
+    // The next record; false at the end of the file.
+    bool Next(OlderRecord& record)
+    {
+        in_.read(reinterpret_cast<char*>(record.data()), OlderRecordSize);
+        const std::streamsize got = in_.gcount();
+        if (got == std::streamsize(OlderRecordSize))
+            return true;
+        if (got == 0 && in_.eof() && !in_.bad())
+            return false;
+        throw ReadFailure{};
+    }
+
+    OlderRecord Require()
+    {
+        OlderRecord record;
+        if (!Next(record))
+            throw ReadFailure{};
+        return record;
+    }
+
+private:
+    std::ifstream in_;
+};
+
+// What a file holds, gathered apart from the score until all of it is read.
+struct ScratchScore {
+    std::uint16_t nstaves = 0;
+    std::vector<std::unique_ptr<TStave>> staves;   // 0..nstaves
+    TScoreSettings settings = ScoreSettings;
+    TPageRecord page = PageLayout;
+    double staveSize = StaveSize;
+    std::uint8_t natks = ::natks;
+    std::array<TFont, FontTableSize> fonts = FontTable;
+    ByteSet fontsInUse;
+};
+
+std::unique_ptr<TStave> NewStave()
+{
+    auto stave = std::make_unique<TStave>();
+    InitStave(*stave);
+    return stave;
+}
+
+// The page-level stave of files that do not store it.
+std::unique_ptr<TStave> EmptyPageLevelStave()
+{
+    auto stave = NewStave();
+    stave->invisible = 1;
+    return stave;
+}
+
+void ReadStaveRecord(const OlderRecord& r, TStave& st, std::uint8_t& barnumtype)
+{
+    st.sy = (r[srLook] & PageLevelStaveBit) ? 0 : GetInt16(&r[srY]);
+    st.maxy = GetInt16(&r[srMaxY]);
+    st.miny = GetInt16(&r[srMinY]);
+    const std::uint8_t group = r[srGroup];
+    st.join = group & 1;
+    st.bracket = (group >> 1) & 1;
+    st.brackdown = (group >> 2) & 1;
+    st.brace = (group >> 3) & 1;
+    st.bthru = (group >> 4) & 1;
+    barnumtype = (group >> 5) & 3;
+    if (r[srCount] > MaxObjects)
+        throw ReadFailure{};
+    st.nobj = r[srCount];
+    st.minx = GetInt16(&r[srMinX]);
+    st.maxx = GetInt16(&r[srMaxX]);
+    st.midiU = r[srMidiUp];
+    st.pagebreak = r[srPageBreak] == 1 ? 1 : 0;
+    st.pagen = r[srPage];
+    const std::uint8_t look = r[srLook];
+    st.invisible = look & 1;
+    const int lines = (look >> 1) & 7;
+    st.lines = std::uint8_t(lines == 1 || lines == 4 || lines == 6 ? lines : 5);
+    st.size = (look >> 4) & 1;
+    st.ossia = (look >> 5) & 1;
+    st.xpose = std::int8_t(r[srTranspose]);
+    st.midiD = r[srMidiDown];
+    st.sbarn = GetWord(&r[srStartBar]);
+    st.showbn = r[srShowBars] & 1;
+}
+
+// The conversions of an object record before it is expanded.
+void ConvertObjectRecord(std::uint8_t* c, const TStave& stave, int version)
+{
+    std::uint8_t* data = c + compact::Data;
+    switch (c[compact::Type]) {
+    case otCommonTime: {
+        const auto bytes = OlderTimeSigBytes(data[0]);
+        c[compact::Type] = otTimesig;
+        std::copy(bytes.begin(), bytes.end(), data);
+        break;
+    }
+    case otNote:
+        if (VersionNeedsConversion(version))
+            FixOlderNoteBlock(data);
+        break;
+    case otAccidental: {
+        // The stave position again from y, in half stave spaces.
+        const double halfGap = StaveGapTable[stave.size < 3 ? stave.size : 0] / 2.0;
+        const std::int64_t p = RoundHalfEven((stave.sy - GetInt16(c + compact::Y)) / halfGap);
+        data[0] = std::uint8_t(std::int8_t(std::clamp<std::int64_t>(p, -128, 127)));
+        break;
+    }
+    case otLine: {
+        std::uint8_t& seg = data[6];
+        std::uint8_t& gap = data[7];
+        if (seg < 1 || seg > 20)
+            seg = 5;
+        if (gap < 1 || gap > 20)
+            gap = 5;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+enum class ReadOutcome { Read, Refused };
+
+ReadOutcome ReadIntoScratch(const std::string& fileName, ScratchScore& sc, BinaryReadResult& result)
+{
+    RecordFile file(fileName);
+
+    // Header.
+    const OlderRecord h = file.Require();
+    const std::uint8_t flags = h[hdFlags];
+    sc.nstaves = std::uint16_t(h[hdStavesLow] + 256 * h[hdStavesHigh]);
+    sc.natks = flags & ohNaturals;
+    sc.settings.boxedbarnums = (flags & ohBoxedBarNumbers) != 0;
+    sc.settings.spacing = h[hdSpacing];
+    sc.settings.pulse = h[hdPulse];
+    result.preprocess = (flags & ohPreprocess) != 0;
+    result.partial = (flags & ohPartial) != 0;
+    result.isTemplate = (flags & ohTemplate) != 0;
+    const int version = GetWord(&h[hdVersion]);
+    result.version = std::uint16_t(version);
+    sc.settings.fileversion = std::uint16_t(version);
+
+    if (version == 500)
+        sc.settings.startpage = h[hdStartPage500] == 0 ? 1 : h[hdStartPage500];
+    if (version < OldestReadableVersion) {
+        ErrorBox(LoadStr(sidForeignFile));
+        return ReadOutcome::Refused;
+    }
+    if (GetWord(&h[hdWord]) != OlderFormatWord && !DebugOption('F')) {
+        ErrorBox(LoadStr(sidNoFormatWord));
+        return ReadOutcome::Refused;
+    }
+    if (version > OlderFormatVersion) {
+        const std::string question = ReplaceFileName(LoadStr(sidLaterVersion), ProgramTitle);
+        if (AskQuestion("Warning", question, QuestionButtons::OKCancel, mrOK) == mrCancel)
+            return ReadOutcome::Refused;
+    }
+    if (sc.nstaves > MaxStaves)
+        throw ReadFailure{};
+
+    sc.page.headerMargin = GetWord(&h[hdHeaderMargin]) / 1000.0;
+    sc.page.footerMargin = GetWord(&h[hdFooterMargin]) / 1000.0;
+    result.bagpipeSwitch = h[hdBagpipe];
+    sc.settings.proximity = h[hdProximity] & 0x7F;
+    sc.settings.playgracenotes = (h[hdProximity] & 0x80) != 0;
+    sc.settings.barnumfreq = h[hdBarNumbers] & 0x0F;
+    sc.settings.barnumtype = (h[hdBarNumbers] >> 4) & 3;
+    sc.settings.fullbarrest = 1;
+    const int fontPairs = h[hdFontPairs];
+    result.nfonts = fontPairs;
+    sc.fontsInUse.clear();
+    for (int k = 1; k <= fontPairs; ++k)
+        sc.fontsInUse.set(std::size_t(k));
+
+    const int current = ScreenPixelsPerInch > 0 ? ScreenPixelsPerInch : 96;
+    const int saved = version > 302 ? h[hdScreenPpi] : current;
+    result.scaleFactor = (saved != current && saved > 0 && !result.isTemplate) ? double(saved) / current : 1.0;
+
+    // Page record.
+    const OlderRecord p = file.Require();
+    sc.page.height = GetWord(&p[0]) / 1000.0;
+    sc.page.width = GetWord(&p[2]) / 1000.0;
+    sc.page.topMargin = GetWord(&p[4]) / 1000.0;
+    sc.page.rightMargin = GetWord(&p[6]) / 1000.0;
+    sc.page.leftMargin = GetWord(&p[8]) / 1000.0;
+    sc.page.bottomMargin = GetWord(&p[10]) / 1000.0;
+    sc.page.gutter = GetWord(&p[12]) / 1000.0;
+    const std::uint16_t tempo = GetWord(&p[14]);
+    sc.settings.tempo = std::int16_t(tempo == 0 ? 120 : tempo);
+    if (version > 500) {
+        const std::uint16_t start = GetWord(&p[16]);
+        sc.settings.startpage = start == 0 ? 1 : start;
+    }
+    sc.page.facing = p[18];
+    sc.staveSize = std::clamp(GetWord(&p[19]) / 1000.0, 0.1, 1.0);
+    sc.page.landscape = p[21] != 0 ? 1 : 0;
+
+    // Description records.
+    sc.settings.description.clear();
+    for (int n = DescriptionRecords(flags); n > 0; --n) {
+        const OlderRecord d = file.Require();
+        sc.settings.description = ShortText(sc.settings.description + CountedString(&d[0], 21));
+    }
+
+    // Font pairs.
+    sc.settings.barNumberFont = DefaultTextFont;
+    for (int n = 0; n < fontPairs; ++n) {
+        const OlderRecord first = file.Require();
+        const OlderRecord second = file.Require();
+        TFont& font = sc.fonts[first[0]];
+        font.name = CountedString(&first[1], 20) + CountedString(&second[0], 12);
+        font.size = GetWord(&second[13]);
+        font.style = second[15];
+        font.charset = second[20];
+        if (first[0] == 0)
+            sc.settings.barNumberFont = font;
+    }
+
+    // Stave records.
+    sc.staves.resize(std::size_t(sc.nstaves) + 1);
+    int firstStored = 0;
+    if (version < 302 || result.partial) {
+        sc.staves[0] = EmptyPageLevelStave();
+        firstStored = 1;
+    }
+    for (int s = firstStored; s <= sc.nstaves; ++s) {
+        const OlderRecord r = file.Require();
+        auto stave = NewStave();
+        ReadStaveRecord(r, *stave, sc.settings.barnumtype);
+        sc.staves[std::size_t(s)] = std::move(stave);
+    }
+
+    // Object records, to the end of the file.
+    int previousLow = 255;
+    int high = -1;
+    OlderRecord r;
+    while (file.Next(r)) {
+        const int low = r[0];
+        if (low < previousLow)
+            ++high;
+        previousLow = low;
+        const std::uint16_t s = std::uint16_t(high * 256 + low);
+        const int index = r[1];
+        std::uint8_t* c = &r[2];
+        if (s > sc.nstaves || c[compact::Type] >= ObjectTypeCount) {
+            ++result.badObjects;
+            continue;
+        }
+        if (index >= ObjectSlots)
+            throw ReadFailure{};
+        TStave& stave = *sc.staves[s];
+        ConvertObjectRecord(c, stave, version);
+        CompactRecord record;
+        std::memcpy(record.data(), c, CompactRecordSize);
+        ExpandObjectRecord(record, stave.objects[index]);
+        if (stave.nobj < index) {
+            ShowPlainMessage("Problem with stave " + std::to_string(s) + " at object " + std::to_string(index)
+                             + "\nFile is bad.");
+            stave.nobj = std::uint8_t(index);
+        }
+    }
+    return ReadOutcome::Read;
+}
+
+void CommitScratch(ScratchScore& sc)
+{
+    const int oldCount = NStaves;
+    if (Staves[0])
+        *Staves[0] = *sc.staves[0];
+    else
+        Staves[0] = std::move(sc.staves[0]);
+    for (int s = 1; s <= sc.nstaves; ++s)
+        Staves[s] = std::move(sc.staves[std::size_t(s)]);
+    for (int s = sc.nstaves + 1; s <= oldCount; ++s)
+        Staves[s].reset();
+    NStaves = sc.nstaves;
+    ScoreSettings = sc.settings;
+    PageLayout = sc.page;
+    StaveSize = sc.staveSize;
+    natks = sc.natks;
+    FontTable = sc.fonts;
+    FontsInUse = sc.fontsInUse;
+    ClearFontMarkCache();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// File kinds
+
+int ScoreFileKind(const std::string& fileName, bool skipTest)
+{
+    if (skipTest)
+        return fkBinary;
+
+    std::error_code ec;
+    const fs::file_status status = fs::status(fileName, ec);
+    if (status.type() == fs::file_type::not_found)
+        return fkNotFound;
+    if (ec)
+        return fkCannotOpen;
+    // Folders, and anything else that is not a plain file (which might
+    // block when opened), are never opened.
+    if (!fs::is_regular_file(status))
+        return fkWrongAttributes;
+
+    {
+        std::ifstream in(fileName, std::ios::binary);
+        char head[10];
+        if (in && in.read(head, sizeof head)) {
+            if (head[0] == 'S' && head[1] == 'V' && head[2] == '#' && (head[3] == '5' || head[3] == '6')) {
+                const int key = static_cast<unsigned char>(head[4]);
+                return key >= 'C' && key <= 'M' ? fkTextPlain : -(256 + key);
+            }
+        }
+    }
+
+    const std::uintmax_t size = fs::file_size(fileName, ec);
+    if (ec)
+        return fkCannotOpen;
+    if (size == 0)
+        return fkZeroSize;
+    if (size % OlderRecordSize != 0)
+        return fkImpossibleSize;
+
+    std::ifstream in(fileName, std::ios::binary);
+    OlderRecord h;
+    if (!in || !in.read(reinterpret_cast<char*>(h.data()), OlderRecordSize))
+        return fkCannotOpen;
+    if (GetWord(&h[hdWord]) == OlderFormatWord && h[hdLetter] == OlderFormatLetter)
+        return fkBinary;
+    std::string extension = fs::path(fileName).extension().string();
+    for (char& ch : extension)
+        ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    if (GetWord(&h[hdVersion]) == ForeignVersion && extension == ".NW")
+        return fkBinary;
+    return fkNotScoreFile;
+}
+
+std::string FileKindMessage(int kind, const std::string& fileName)
+{
+    if (kind <= 0)
+        return {};
+    const std::string text = LoadStr(sidFileKindBase + kind);
+    return text.empty() ? text : ReplaceFileName(text, fileName);
+}
+
+void ShowFileKindMessage(int kind, const std::string& fileName)
+{
+    const std::string text = FileKindMessage(kind, fileName);
+    if (!text.empty())
+        ErrorBox(text);
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+std::array<std::uint8_t, 4> OlderTimeSigBytes(int code)
+{
+    static constexpr std::uint8_t Fractions[][2] = {
+        {1, 1}, {2, 2}, {3, 2}, {2, 4}, {3, 4}, {4, 4}, {5, 4}, {6, 4}, {7, 4}, {3, 8}, {6, 8}, {9, 8}, {12, 8},
+    };
+    if (code == 0)
+        return {0, 0, 0, 1};
+    if (code == 1)
+        return {0, 0, 0, 2};
+    if (code >= 2 && code <= 14)
+        return {Fractions[code - 2][0], Fractions[code - 2][1], 0, 0};
+    return {0, 0, 0, 0};
+}
+
+void FixOlderNoteBlock(std::uint8_t* b)
+{
+    const std::uint8_t accent = b[7];
+    const std::uint8_t staccato = b[8];
+    b[6] &= 1;
+    b[7] = std::uint8_t((accent == 1 ? 8 : 0) + (staccato == 1 ? 1 : 0) + (staccato == 2 ? 2 : 0));
+    b[8] = 0;
+    if (b[2] > 3)
+        b[2] = 0;
+}
+
+BinaryReadResult ReadBinaryScore(const std::string& fileName)
+{
+    BinaryReadResult result;
+    ScratchScore scratch;
+    try {
+        if (ReadIntoScratch(fileName, scratch, result) == ReadOutcome::Refused)
+            return result;
+    } catch (const ReadFailure&) {
+        ErrorBox(LoadStr(sidFileReadError) + fileName);
+        return result;
+    } catch (const std::bad_alloc&) {
+        ErrorBox(LoadStr(sidFileReadError) + fileName);
+        return result;
+    }
+    CommitScratch(scratch);
+    result.ok = true;
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+namespace {
+
+bool ImageFits(const OlderScoreImage& image)
+{
+    if (image.staves.empty() || image.staves.size() > std::size_t(MaxStaves) + 1)
+        return false;
+    for (std::size_t s = 0; s < image.staves.size(); ++s) {
+        const TStave* st = image.staves[s];
+        if (!st) {
+            if (s != 0)
+                return false;
+            continue;
+        }
+        if (st->nobj > MaxObjects || !FitsInt16(st->maxy) || !FitsInt16(st->miny))
+            return false;
+        if (s != 0 && !FitsInt16(st->sy))
+            return false;
+        for (int i = 0; i <= st->nobj; ++i)
+            if (!FitsInt16(st->objects[i].y))
+                return false;
+    }
+    return true;
+}
+
+OlderRecord HeaderRecord(const OlderScoreImage& image, std::uint8_t descriptionClass)
+{
+    const TScoreSettings& set = image.settings;
+    const int n = int(image.staves.size()) - 1;
+    OlderRecord h{};
+    h[hdStavesLow] = std::uint8_t(n & 0xFF);
+    PutWord(&h[hdWord], OlderFormatWord);
+    std::uint8_t flags = descriptionClass;
+    if (image.natks & 1)
+        flags |= ohNaturals;
+    if (set.boxedbarnums)
+        flags |= ohBoxedBarNumbers;
+    if (image.preprocess)
+        flags |= ohPreprocess;
+    if (image.isTemplate)
+        flags |= ohTemplate;
+    if (!image.staves[0])
+        flags |= ohPartial;
+    h[hdFlags] = flags;
+    h[hdLetter] = OlderFormatLetter;
+    h[hdSpacing] = set.spacing;
+    h[hdPulse] = set.pulse;
+    h[hdAngle] = 10;
+    PutWord(&h[hdVersion], image.version);
+    h[hdStartPage500] = std::uint8_t(set.startpage);
+    PutWord(&h[hdHeaderMargin], Thousandths(image.page.headerMargin));
+    PutWord(&h[hdFooterMargin], Thousandths(image.page.footerMargin));
+    h[hdStavesHigh] = std::uint8_t(n >> 8);
+    h[hdBagpipe] = image.bagpipeSwitch;
+    h[hdScreenPpi] = image.screenPpi;
+    h[hdTemperament] = set.temperament;
+    h[hdProximity] = std::uint8_t((set.proximity & 0x7F) | (set.playgracenotes ? 0x80 : 0));
+    h[hdFontPairs] = std::uint8_t(image.fonts.size());
+    h[hdBarNumbers] = std::uint8_t((set.barnumfreq & 0x0F) | ((set.barnumtype & 3) << 4));
+    return h;
+}
+
+OlderRecord PageRecord(const OlderScoreImage& image)
+{
+    const TPageRecord& pg = image.page;
+    OlderRecord p{};
+    PutWord(&p[0], Thousandths(pg.height));
+    PutWord(&p[2], Thousandths(pg.width));
+    PutWord(&p[4], Thousandths(pg.topMargin));
+    PutWord(&p[6], Thousandths(pg.rightMargin));
+    PutWord(&p[8], Thousandths(pg.leftMargin));
+    PutWord(&p[10], Thousandths(pg.bottomMargin));
+    PutWord(&p[12], Thousandths(pg.gutter));
+    PutWord(&p[14], image.settings.tempo);
+    PutWord(&p[16], image.settings.startpage);
+    p[18] = pg.facing;
+    PutWord(&p[19], Thousandths(image.staveSize));
+    p[21] = pg.landscape ? 1 : 0;
+    return p;
+}
+
+// The description records of a template: one record up to 21 characters,
+// two up to 42, three up to 63; an empty description is one blank.
+std::vector<OlderRecord> DescriptionRecordsOf(const std::string& description, std::uint8_t& descriptionClass)
+{
+    std::string text = description.empty() ? std::string(" ") : description.substr(0, 63);
+    const std::size_t count = (text.size() + 20) / 21;
+    descriptionClass = count == 1 ? 0x20 : count == 2 ? 0x10 : 0x30;
+    std::vector<OlderRecord> records;
+    for (std::size_t k = 0; k < count; ++k) {
+        OlderRecord d{};
+        PutCountedString(&d[0], text.substr(k * 21, 21), 21);
+        records.push_back(d);
+    }
+    return records;
+}
+
+OlderRecord StaveRecord(const TStave& st, bool pageLevel, std::uint8_t barnumtype)
+{
+    OlderRecord r{};
+    PutWord(&r[srY], pageLevel ? 0 : st.sy);
+    PutWord(&r[srMaxY], st.maxy);
+    PutWord(&r[srMinY], st.miny);
+    r[srGroup] = std::uint8_t((st.join ? 1 : 0) | (st.bracket ? 2 : 0) | (st.brackdown ? 4 : 0)
+                              | (st.brace ? 8 : 0) | (st.bthru ? 16 : 0) | ((barnumtype & 3) << 5));
+    r[srCount] = st.nobj;
+    PutWord(&r[srMinX], st.minx);
+    PutWord(&r[srMaxX], st.maxx);
+    r[srMidiUp] = st.midiU;
+    r[srPageBreak] = st.pagebreak ? 1 : 0;
+    r[srPage] = std::uint8_t(st.pagen);
+    r[srLook] = std::uint8_t((st.invisible ? 1 : 0) | ((st.lines & 7) << 1) | (st.size ? 0x10 : 0)
+                             | (st.ossia ? 0x20 : 0) | (pageLevel ? PageLevelStaveBit : 0));
+    r[srTranspose] = std::uint8_t(st.xpose);
+    r[srMidiDown] = st.midiD;
+    PutWord(&r[srStartBar], st.sbarn);
+    r[srShowBars] = st.showbn ? 1 : 0;
+    return r;
+}
+
+} // namespace
+
+bool WriteOlderScoreFile(const std::string& fileName, const OlderScoreImage& image)
+{
+    if (!ImageFits(image))
+        return false;
+
+    std::uint8_t descriptionClass = 0;
+    std::vector<OlderRecord> description;
+    if (image.isTemplate)
+        description = DescriptionRecordsOf(image.settings.description, descriptionClass);
+
+    std::vector<OlderRecord> records;
+    records.push_back(HeaderRecord(image, descriptionClass));
+    records.push_back(PageRecord(image));
+    records.insert(records.end(), description.begin(), description.end());
+    for (const OlderFontEntry& entry : image.fonts) {
+        OlderRecord first{};
+        OlderRecord second{};
+        first[0] = entry.slot;
+        PutCountedString(&first[1], entry.font.name, 20);
+        PutCountedString(&second[0], entry.font.name.size() > 20 ? entry.font.name.substr(20) : std::string(), 12);
+        PutWord(&second[13], entry.font.size);
+        second[15] = entry.font.style;
+        PutLong(&second[16], entry.colour);
+        second[20] = entry.font.charset;
+        records.push_back(first);
+        records.push_back(second);
+    }
+    const std::size_t firstStave = image.staves[0] ? 0 : 1;
+    for (std::size_t s = firstStave; s < image.staves.size(); ++s)
+        records.push_back(StaveRecord(*image.staves[s], s == 0, image.settings.barnumtype));
+    for (std::size_t s = firstStave; s < image.staves.size(); ++s) {
+        const TStave& st = *image.staves[s];
+        for (int i = 0; i <= st.nobj; ++i) {
+            OlderRecord r{};
+            r[0] = std::uint8_t(s & 0xFF);
+            r[1] = std::uint8_t(i);
+            CompactRecord c;
+            CompactObjectRecord(st.objects[i], c);
+            std::memcpy(&r[2], c.data(), CompactRecordSize);
+            records.push_back(r);
+        }
+    }
+
+    std::string content(records.size() * OlderRecordSize, '\0');
+    for (std::size_t k = 0; k < records.size(); ++k)
+        std::memcpy(content.data() + k * OlderRecordSize, records[k].data(), OlderRecordSize);
+    std::string error;
+    if (!platform::WriteFileAtomically(fileName, content, error))
+        throw std::runtime_error(error);
+    return true;
+}
