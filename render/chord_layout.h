@@ -1,0 +1,84 @@
+#pragma once
+
+// Chords and their layout. Notes that share an x on a stave form a chord,
+// and each stem direction is a voice of its own. Before a note is drawn its
+// chord is laid out once: which side of the stem each head goes (seconds),
+// where the stem starts and ends, which note carries the stem's tail and
+// which its head end, and where the dots go. The results live in the note
+// objects, and `validated` keeps them valid until an edit clears it.
+//
+// Layout works on the normal line gap on every stave; small staves are
+// scaled when they are drawn.
+
+#include "model/object_queries.h"
+#include "model/score.h"
+
+#include <cstdint>
+
+// ---------------------------------------------------------------------------
+// Chord membership (NotesAtX, ChordMembers: model/object_queries.h)
+
+// Note objects at exactly x whose rest byte is set.
+TObjectSet RestsAtXOf(const TStave& stave, int x);
+TObjectSet RestsAtX(int stave, int x);
+// Notes (not rests) with x - 10 <= their x <= x + 10.
+TObjectSet NotesNearX(const TStave& stave, int x);
+// The first member of the chord (x, stem) other than `index` that holds a
+// beam-back link; 0 when none.
+int ChordLinkedMember(int stave, int index, int x, std::uint8_t stem);
+
+// ---------------------------------------------------------------------------
+// Layout results kept in the note's layout scratch bytes.
+
+TPoint32 NoteDotPoint(const TNoteData& note);
+void SetNoteDotPoint(TNoteData& note, TPoint32 point);
+// The note at its stem's start end (it draws the head-side marks).
+bool NoteIsHeadEnd(const TNoteData& note);
+void SetNoteHeadEnd(TNoteData& note, bool on);
+// A breve or semibreve laid out on screen: its stem is a screen marker.
+bool NoteHasMarkerStem(const TNoteData& note);
+void SetNoteMarkerStem(TNoteData& note, bool on);
+
+// ---------------------------------------------------------------------------
+// Glyphs and offsets of a note (stem direction resolved)
+
+std::uint8_t HeadGlyph(const TNoteData& note);
+// NoSymbol when the note has no flag of its own size.
+std::uint8_t FlagGlyph(const TNoteData& note);
+// The stem's x relative to the note's x.
+int StemXOffset(const TNoteData& note);
+// StemXOffset with stem up less StemXOffset with stem down; scaled by 5/8
+// on a small stave.
+int HeadWidth(const TNoteData& note, bool smallStave);
+
+// ---------------------------------------------------------------------------
+// Layout
+
+// One note's share of its chord's layout, computed without changing the
+// stave.
+struct TChordNoteLayout {
+    std::int32_t headX = 0;
+    std::int32_t stemBaseX = 0;   // the note's x as shifted with its voice
+    bool wrongSide = false;
+    bool stemEnd = false;         // the note carries the stem's tail
+    bool headEnd = false;         // the note at the stem's start end
+    TPoint32 dot{};               // where its dots go
+    bool beamed = false;          // its voice holds a beam link
+};
+
+TChordNoteLayout LayoutChordNote(int stave, int index, const TObjectSet& chord);
+
+// Lays out the chord at x and marks its notes laid out. With relink the
+// beam links of each voice move onto its stem-end note.
+void LayoutChord(int stave, int x, bool relink);
+
+// Clears the laid-out mark of every note at x.
+void InvalidateChordLayout(int stave, int x);
+
+// The x step by which note entry advances after placing the object, for
+// the reference duration and the spacing level 1..5.
+std::int32_t ObjectDrawWidth(const TScoreObject& object, int referenceDuration, int level);
+
+// Installs this layout as the one NormaliseChord asks whether a chord is
+// beamed. The program calls it once at start-up.
+void InstallChordLayout();
