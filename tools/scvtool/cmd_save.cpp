@@ -1,8 +1,10 @@
-// scvtool save: read a text score file and write it through the save path.
+// scvtool save: load a score file of any kind and write it through the save
+// path.
 #include "tools/scvtool/commands.h"
+#include "tools/scvtool/load_tool.h"
 #include "tools/scvtool/score_tool.h"
 
-#include "files/score_writer.h"
+#include "files/save_score.h"
 #include "model/score.h"
 
 #include <cstdio>
@@ -16,15 +18,16 @@ int RunSave(const Args& args)
         return 2;
     }
     ToolBoxes boxes;
-    ScoreReadResult read;
-    if (!ReadScoreForTool(args[0], read))
-        return 1;
-    std::string error;
-    if (WriteScoreFile(args[1], 0, NStaves, -1, false, false, error) != ScoreWriteResult::Written) {
-        std::fprintf(stderr, "scvtool: %s: %s\n", args[1].c_str(), error.c_str());
+    if (!LoadScoreForTool(args[0]).ok) {
+        std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());
         return 1;
     }
-    return read.damaged ? 1 : 0;
+    // A file that loaded with errors (part of it unreadable) is still
+    // written, but the run says so.
+    const bool damaged = !boxes.boxes().texts(MessageKind::Error).empty();
+    if (!SaveScoreText(args[1], 0, NStaves, -1, 1, false, false))
+        return 1;
+    return damaged ? 1 : 0;
 }
 
 } // namespace scvtool

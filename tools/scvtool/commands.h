@@ -21,5 +21,6 @@ int RunMetrics(const Args& args);
 int RunSave(const Args& args);
 int RunDecode(const Args& args);
 int RunDump(const Args& args);
+int RunLoad(const Args& args);
 
 } // namespace scvtool

@@ -15,9 +15,13 @@ const Command kCommands[] = {
      RunGlyphs},
     {"metrics", "", "print the source of model/symbol_metrics_table.cpp measured from the glyphs",
      RunMetrics},
-    {"save", "IN OUT", "read a text score file and write it to OUT through the program's save", RunSave},
+    {"save", "IN OUT", "load a score file of any kind and write it to OUT through the program's save", RunSave},
     {"decode", "IN", "print the plain lines of a text score file, undoing its line coding", RunDecode},
     {"dump", "IN", "read a text score file and print one line per stave and per object", RunDump},
+    {"load", "FILE",
+     "load a score file of any kind as the program does and print its kind, version, staves, objects, pages "
+     "and the messages shown",
+     RunLoad},
 };
 
 void PrintHelp(std::FILE* out)

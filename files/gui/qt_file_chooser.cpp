@@ -1,0 +1,49 @@
+#include "files/gui/qt_file_chooser.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStringList>
+
+QStringList QtFileNameChooser::NameFilters(const std::string& filter)
+{
+    const QStringList parts = QString::fromStdString(filter).split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(u';', u' ');
+        filters << parts[i] + " (" + patterns + ")";
+    }
+    return filters;
+}
+
+bool QtFileNameChooser::ChooseSaveName(const SaveDialogRequest& request, std::string& chosen, int& filterIndex)
+{
+    QFileDialog dialog(parent_, QString::fromStdString(request.title));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
+    const QStringList filters = NameFilters(request.filter);
+    dialog.setNameFilters(filters);
+    if (!filters.isEmpty())
+        dialog.selectNameFilter(filters.first());
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
+    if (!request.initialFolder.empty() && QDir(QString::fromStdString(request.initialFolder)).exists())
+        dialog.setDirectory(QString::fromStdString(request.initialFolder));
+    if (!request.fileName.empty()) {
+        QFileInfo preset(QString::fromStdString(request.fileName));
+        if (preset.isAbsolute())
+            dialog.setDirectory(preset.absolutePath());
+        dialog.selectFile(preset.fileName());
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    const QString name = dialog.selectedFiles().first();
+    if (request.pathMustExist && !QFileInfo(name).absoluteDir().exists())
+        return false;
+    chosen = QDir::toNativeSeparators(name).toStdString();
+    filterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    if (filterIndex < 1)
+        filterIndex = 1;
+    return true;
+}

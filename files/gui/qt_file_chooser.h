@@ -1,0 +1,25 @@
+#pragma once
+
+// The save dialogs of the score files over Qt's file dialog.
+
+#include "files/save_score.h"
+
+#include <QString>
+
+class QWidget;
+
+class QtFileNameChooser : public FileNameChooser {
+public:
+    explicit QtFileNameChooser(QWidget* parent) : parent_(parent) {}
+
+    bool ChooseSaveName(const SaveDialogRequest& request, std::string& chosen, int& filterIndex) override;
+    void SetOpenFileName(const std::string& fileName) override { openFileName_ = fileName; }
+    const std::string& OpenFileName() const { return openFileName_; }
+
+    // "Scorvane 6|*.scv|Other|*.x" as Qt's name filters, one per pair.
+    static QStringList NameFilters(const std::string& filter);
+
+private:
+    QWidget* parent_;
+    std::string openFileName_;
+};

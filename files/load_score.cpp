@@ -1,0 +1,292 @@
+#include "files/load_score.h"
+
+#include "files/binary_format.h"
+#include "files/convert_older.h"
+#include "files/line_codec.h"
+#include "files/repair.h"
+#include "files/score_reader.h"
+#include "model/curves_to_ties.h"
+#include "model/fonts.h"
+#include "model/frame.h"
+#include "model/measures.h"
+#include "model/messages.h"
+#include "model/object_creation.h"
+#include "model/packing.h"
+#include "model/primitives.h"
+#include "model/score.h"
+#include "model/symbols.h"
+#include "model/tempo.h"
+#include "window/score_window.h"
+#include "window/undo_ring.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const NoStavesText = "There are no staves at all in the file you have read.\rI am creating one empty one";
+const char* const BadCurvesText =
+    "There are some curves which are badly linked. Please check the file after loading to make sure that "
+    "the curves are OK.";
+const char* const FileNotFoundText = "File not found: ";
+const char* const ReadErrorText = "File read error in ";
+
+bool Exists(const fs::path& path)
+{
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+std::string UpperExtension(const std::string& fileName)
+{
+    std::string ext = fs::path(fileName).extension().string();
+    for (char& c : ext)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+// Only a name whose file is missing gets here (the file checks are off):
+// try the name with ".NW", then with ".SCV" for its own extension.
+bool ResolveMissingName(std::string& fileName)
+{
+    fs::path path(fileName);
+    if (Exists(path))
+        return true;
+    if (!path.has_extension()) {
+        fs::path nw = path;
+        nw += ".NW";
+        if (Exists(nw)) {
+            fileName = nw.string();
+            return true;
+        }
+    }
+    fs::path scv = path;
+    scv.replace_extension(".SCV");
+    if (Exists(scv)) {
+        fileName = scv.string();
+        return true;
+    }
+    ErrorBox(std::string(FileNotFoundText) + "'" + path.filename().string() + "'");
+    return false;
+}
+
+// The score window's bagpipe switch as the file gives it.
+void ApplyBagpipeSwitch(int bagpipeSwitch)
+{
+    const bool on = bagpipeSwitch == 1;
+    ScoreSettings.bagpipe = on;
+    for (int s = 1; s <= NStaves; ++s) {
+        TStave* stave = StaveAt(s);
+        if (!stave)
+            continue;
+        if (on) {
+            stave->xpose = 1;
+            stave->pipeStyle = 2;
+        } else {
+            stave->pipeStyle = 0;
+        }
+    }
+}
+
+// What the importers leave for the load to finish.
+void FinishImportedScore()
+{
+    for (int s = 1; s <= NStaves; ++s) {
+        if (!StaveAt(s))
+            continue;
+        CurvesToTies(s, false);
+        TStave& stave = Stave(s);
+        SeparateLyricHyphens(stave);
+        AddTupletMarksOnStave(stave);
+        ChordSymbolAccidentals(stave);
+    }
+}
+
+} // namespace
+
+void ResetLoadSettings()
+{
+    ScoreSettings.description.clear();
+    ScoreSettings.title.clear();
+    ScoreSettings.maker.clear();
+    ScoreSettings.progver.clear();
+    ScoreSettings.datestamp.clear();
+    ScoreSettings.textFormat = true;
+    ScoreSettings.fileversion = 0;
+}
+
+void ShiftVersion600Barlines(int fileVersion)
+{
+    if (fileVersion != 600)
+        return;
+    for (int s = 1; s <= NStaves; ++s) {
+        TStave* stave = StaveAt(s);
+        if (!stave)
+            continue;
+        for (int i = 1; i <= std::min<int>(stave->nobj, MaxObjects); ++i) {
+            TScoreObject& o = stave->objects[i];
+            if (o.typ == otBarline && o.barline.btyp == blRepeatEnd)
+                o.x = std::int16_t(o.x + 5);
+        }
+    }
+}
+
+void CacheMultiRestCounts(int s)
+{
+    TStave* stave = StaveAt(s);
+    if (!stave)
+        return;
+    for (int i = 1; i <= std::min<int>(stave->nobj, MaxObjects); ++i) {
+        TScoreObject& o = stave->objects[i];
+        if (o.typ == otSymbolRow && o.sy == SymMultiBarRest)
+            o.row.spare = std::uint16_t(MultiRestBarCount(s, i));
+    }
+}
+
+LoadScoreResult LoadScoreFile(const std::string& name, const LoadScoreOptions& options)
+{
+    LoadScoreResult result;
+    result.fileName = name;
+    result.isTemplate = options.isTemplate;
+
+    // 1-2. The kind test; the kinds that cannot be read only say why.
+    const int kind = ScoreFileKind(name, DebugOption('F'));
+    result.fileKind = kind;
+    CodecKey = CodecKeyOfFileKind(kind);
+    if (!FileKindReadable(kind)) {
+        ShowFileKindMessage(kind, name);
+        return result;
+    }
+
+    // 3. The emergency options of a damaged file.
+    EmergencyOptions emergency;
+    if (DebugOption('C'))
+        emergency = EmergencyLoadOptions();
+
+    // 5. A missing extension (only with the file checks off).
+    std::string fileName = name;
+    if (!ResolveMissingName(fileName))
+        return result;
+    result.fileName = fileName;
+
+    // 6-8. Read.
+    ResetScoreSettings(ScoreSettings);
+    ResetLoadSettings();
+    ScoreSettings.savedText = FileKindIsText(kind);
+    int bagpipeSwitch = 0;
+    int textVersion = 0;
+    bool importerFile = false;
+    if (FileKindIsText(kind)) {
+        ScoreReadResult read;
+        try {
+            read = ReadScoreFile(fileName);
+        } catch (const std::system_error&) {
+            ErrorBox(ReadErrorText + fileName);
+            return result;
+        }
+        if (read.code == 1)
+            return result;
+        if (read.code == 2)
+            ErrorBox(NoStavesText);
+        ScoreSettings.textFormat = true;
+        result.scaleFactor = read.ppiRatio;
+        result.fontCount = read.nfonts;
+        result.isTemplate = options.isTemplate || read.isTemplate;
+        result.fileVersion = read.version;
+        textVersion = read.version;
+        bagpipeSwitch = read.bagpipeSwitch;
+    } else {
+        const BinaryReadResult read = ReadBinaryScore(fileName);
+        result.olderFormat = true;
+        result.fileVersion = read.version;
+        if (read.badObjects > 0)
+            ErrorBox(BadObjectsText);
+        if (!read.ok)
+            return result;
+        ScoreSettings.textFormat = true;
+        result.scaleFactor = read.scaleFactor;
+        result.fontCount = read.nfonts;
+        result.isTemplate = read.isTemplate;
+        bagpipeSwitch = read.bagpipeSwitch;
+        importerFile = read.preprocess;
+        result.importerFile = importerFile;
+    }
+
+    // 9. Leave out what the emergency options name.
+    if (DebugOption('C'))
+        ApplyEmergencyOptions(emergency);
+
+    // 10. Older versions of the older format.
+    if (result.olderFormat && VersionNeedsConversion(result.fileVersion)) {
+        ConvertOlderScore(UpperExtension(fileName) != ".SVT");
+        result.converted = true;
+    }
+
+    // 11. A template takes the page and stave size of new scores.
+    if (result.isTemplate) {
+        PageLayout = DefaultPageRecord;
+        StaveSize = AskStaveSize(DefaultStaveSize);
+        if (!ScoreWin().AllocatePageImage()) {
+            result.pageImageFailed = true;
+            return result;
+        }
+        ScoreWin().UpdatePageExtent();
+        const int right = ScoreWin().PageImageWidth() - 5;
+        for (int s = 1; s <= NStaves; ++s)
+            if (TStave* stave = StaveAt(s))
+                stave->maxx = std::int16_t(right);
+    }
+
+    // 12-14. Repairs, then every stave refreshed.
+    for (int s = 1; s <= NStaves; ++s)
+        CacheMultiRestCounts(s);
+    if (RemoveBadCurvePointsRange(1, NStaves))
+        ErrorBox(BadCurvesText);
+    for (int s = 1; s <= NStaves; ++s)
+        if (StaveAt(s))
+            StaveRefresh(s);
+
+    // 15. An importer's file is finished here. It is deleted only when the
+    // importer that wrote it in this run asks for that.
+    if (importerFile) {
+        FinishImportedScore();
+        if (options.deleteImporterFile) {
+            std::error_code ec;
+            result.fileDeleted = fs::remove(fileName, ec);
+        }
+    }
+
+    // 16-19.
+    ShiftVersion600Barlines(textVersion);
+    ApplyBagpipeSwitch(bagpipeSwitch);
+    if (NStaves >= 1) {
+        ScoreWin().SetCurrentStave(1, true);
+        Frame().SetCurrentPage(1);
+    }
+    if (ScoreWindowExists)
+        ScoreWin().UpdateMenus();
+
+    // 20-21.
+    for (int s = 0; s <= NStaves; ++s) {
+        if (!StaveAt(s))
+            continue;
+        CheckStaveTextChains(s);
+        if (s >= 1)
+            PackStave(s, true);
+    }
+    SetAllNoPitchFlags();
+    try {
+        UndoOpen();
+    } catch (const std::system_error&) {
+        // Without a scratch file the score simply has no undo.
+    }
+    ScoreWin().SetModified(false);
+    ClearFontMarkCache();
+    Frame().ShowStaveInfo();
+    result.ok = true;
+    return result;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+// Loading a score file of either format into the score: the kind test, the
+// text reader or the older-format reader, the conversion of older versions,
+// what the file's flags ask for (template, importer finishing), the repairs
+// of the load, and a score left packed, refreshed, unmodified and with a
+// fresh undo ring. The score window has made the page-level stave before
+// the call; it names, paginates and numbers the staves afterwards.
+
+#include <string>
+
+struct LoadScoreOptions {
+    // The caller is loading a template.
+    bool isTemplate = false;
+    // The file is the output that an importer wrote in this run, and the
+    // importer asks for it to go once it is loaded. Only then is a file
+    // deleted, and only when its header marks it as an importer's file: a
+    // file the user chose is never deleted.
+    bool deleteImporterFile = false;
+};
+
+struct LoadScoreResult {
+    bool ok = false;
+    // The screen that saved the file over the current screen, in pixels per
+    // inch; 1 when equal, for older-format templates and without one.
+    double scaleFactor = 1;
+    int fontCount = 0;
+    bool isTemplate = false;
+    int fileKind = 0;          // ScoreFileKind
+    int fileVersion = 0;
+    bool olderFormat = false;  // read by the older-format reader
+    bool converted = false;    // a version 300 to 499 file brought up to date
+    bool importerFile = false; // the older-format header's preprocess flag
+    bool fileDeleted = false;
+    // A template's page image could not be made; the program cannot go on.
+    bool pageImageFailed = false;
+    std::string fileName;      // the name read, after a missing extension was resolved
+};
+
+LoadScoreResult LoadScoreFile(const std::string& fileName, const LoadScoreOptions& options = {});
+
+// The settings that every load starts from: the texts of the file header
+// emptied, the file version 0 and the text format set.
+void ResetLoadSettings();
+
+// Version 600 files placed repeat-end bar lines 5 pixels too far left;
+// other versions change nothing.
+void ShiftVersion600Barlines(int fileVersion);
+
+// Keeps the bar count of each multi-bar rest of the stave in its spare word.
+void CacheMultiRestCounts(int stave);

@@ -1,0 +1,158 @@
+#include "files/repair.h"
+
+#include "model/messages.h"
+#include "model/primitives.h"
+#include "model/range_text.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+const char* const OffPaperQuestion =
+    "One or more objects have been found in the file which are not within the area covered by any page.\n"
+    "They could cause problems in justification, neatening, etc.\n\nShall I delete them?";
+const char* const EmergencyCaption = "Emergency options";
+
+bool IsCurvePoint(const TStave& stave, int i)
+{
+    return i >= 1 && i <= std::min<int>(stave.nobj, MaxObjects) && stave.objects[i].typ == otCurve;
+}
+
+// One direction of the chain walk; false when the walk finds the chain bad.
+bool WalkChain(const TStave& stave, int a, bool forward, ByteSet& met)
+{
+    auto next = [&](int i) {
+        const TCurveData& c = stave.objects[i].curve;
+        return int(forward ? c.c_rt : c.c_lf);
+    };
+    met.set(std::size_t(a));
+    for (int k = next(a); k != 0; k = next(k)) {
+        if (!IsCurvePoint(stave, k))
+            return false;
+        int after = next(k);
+        if (after != 0 && met.test(std::size_t(after)))
+            return false;
+        met.set(std::size_t(k));
+    }
+    return true;
+}
+
+} // namespace
+
+bool CheckCurvePointChain(int s, int a, ByteSet& chain)
+{
+    chain.clear();
+    const TStave* stave = StaveAt(s);
+    if (!stave || !IsCurvePoint(*stave, a))
+        return false;
+    ByteSet forward;
+    ByteSet backward;
+    bool good = WalkChain(*stave, a, true, forward);
+    good = WalkChain(*stave, a, false, backward) && good;
+    if (good)
+        return false;
+    chain = forward;
+    chain |= backward;
+    return true;
+}
+
+bool RemoveBadCurvePoints(int s)
+{
+    TStave* stave = StaveAt(s);
+    if (!stave)
+        return false;
+    ByteSet bad;
+    const int count = std::min<int>(stave->nobj, MaxObjects);
+    for (int i = 1; i <= count; ++i) {
+        ByteSet chain;
+        if (stave->objects[i].typ == otCurve && CheckCurvePointChain(s, i, chain))
+            bad |= chain;
+    }
+    if (bad.empty())
+        return false;
+    for (int i = 1; i <= count; ++i)
+        if (bad.test(std::size_t(i)))
+            ClearObject(stave->objects[i]);
+    return true;
+}
+
+bool RemoveBadCurvePointsRange(int first, int last)
+{
+    bool any = false;
+    for (int s = std::max(first, 0); s <= last && s <= NStaves; ++s)
+        any = RemoveBadCurvePoints(s) || any;
+    return any;
+}
+
+// ---------------------------------------------------------------------------
+// Emergency options
+
+std::uint32_t EmergencyTypesOfLetters(const std::string& letters)
+{
+    std::uint32_t types = 0;
+    for (char c : letters) {
+        switch (std::toupper(static_cast<unsigned char>(c))) {
+        case 'C': types |= TypeBit(otCurve); break;
+        case 'L': types |= TypeBit(otLine); break;
+        case 'H': types |= TypeBit(otHairpin); break;
+        case 'B': types |= TypeBit(otBarline); break;
+        case 'S': types |= TypeBit(otSymbolRow); break;
+        case 'T':
+            types |= TypeBit(otText) | TypeBit(otPageText) | TypeBit(otHeadertext) | TypeBit(otFootertext)
+                     | TypeBit(otFulltext);
+            break;
+        case '~': types |= TypeBit(otOther); break;
+        case 'K': types |= TypeBit(otKeysig); break;
+        case '#': types |= TypeBit(otAccidental); break;
+        case '&': types |= TypeBit(otClef); break;
+        case 'D': types |= TypeBit(otDrawobject); break;
+        case 'N': types |= TypeBit(otNote); break;
+        default: break;
+        }
+    }
+    return types;
+}
+
+EmergencyOptions EmergencyLoadOptions()
+{
+    EmergencyOptions options;
+    std::string letters = "CLHBST~K#&DN";
+    if (InputQuery(EmergencyCaption, "Give first letters of object types to be omitted", letters))
+        options.types = EmergencyTypesOfLetters(letters);
+    std::string staves = "1-255";
+    if (InputQuery(EmergencyCaption, "Give stave number(s) to be affected", staves))
+        RangeTextToByteSet(staves, options.staves);
+    return options;
+}
+
+void ApplyEmergencyOptions(const EmergencyOptions& options)
+{
+    for (int s = 1; s <= NStaves && s <= 255; ++s) {
+        TStave* stave = StaveAt(s);
+        if (!stave || !options.staves.test(std::size_t(s)))
+            continue;
+        const int count = std::min<int>(stave->nobj, MaxObjects);
+        for (int i = 1; i <= count; ++i)
+            if (TypeInMask(options.types, stave->objects[i].typ))
+                stave->objects[i].typ = otNothing;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Objects off the paper
+
+int RemoveOffPaperObjects(const OffPaperFinder& findOffPaperObjects)
+{
+    if (!findOffPaperObjects || NStaves == 0)
+        return 0;
+    const int n = findOffPaperObjects(1, NStaves, false);
+    if (n <= 0 || AskQuestion("Warning", OffPaperQuestion, QuestionButtons::YesNo, mrYes) != mrYes)
+        return 0;
+    findOffPaperObjects(1, NStaves, true);
+    if (n == 1)
+        InformationBox("1 object was found which was not on the paper. It has been removed.");
+    else
+        InformationBox(std::to_string(n) + " objects were found which were not on the paper. They have been removed.");
+    return n;
+}

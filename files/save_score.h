@@ -1,0 +1,77 @@
+#pragma once
+
+// Putting the score, or some of its staves, on disk in the text format: the
+// plain save, the save dialog behind "Save as", the backup that keeps the
+// previous version of a score file, and saving a system as a template.
+//
+// The dialogs are reached through a FileNameChooser that the program
+// installs (a Qt file dialog); without one every dialog counts as
+// cancelled, so the logic runs unchanged in tests and tools.
+
+#include <string>
+
+// What a save dialog shows.
+struct SaveDialogRequest {
+    std::string title;
+    std::string defaultExtension;   // without the dot
+    std::string filter;             // "Description|*.ext"
+    std::string fileName;           // preset
+    std::string initialFolder;
+    bool overwritePrompt = true;
+    bool pathMustExist = true;
+    bool noChangeDir = false;
+    bool createPrompt = false;
+    bool operator==(const SaveDialogRequest&) const = default;
+};
+
+class FileNameChooser {
+public:
+    virtual ~FileNameChooser() = default;
+    // True when the user confirmed a name; chosen is then the full name and
+    // filterIndex the 1-based filter chosen.
+    virtual bool ChooseSaveName(const SaveDialogRequest& request, std::string& chosen, int& filterIndex) = 0;
+    // The frame's open dialog starts from this name next time.
+    virtual void SetOpenFileName(const std::string& /*fileName*/) {}
+};
+
+void SetFileNameChooser(FileNameChooser* chooser);
+FileNameChooser* GetFileNameChooser();
+
+// The save dialog's initial folder, at most 144 characters; follows saves
+// to fixed disks.
+extern std::string LastSaveFolder;
+
+// The score file's folder, "Backup of ", its name with the extension ".SVB".
+std::string BackupFileName(const std::string& scoreFileName);
+// The name ends in ".SCV", in any letter case.
+bool HasScoreExtension(const std::string& fileName);
+
+// With backups on, copies the score file to its backup name, replacing an
+// older backup only once the new copy is complete. The score file itself
+// stays where it is, so a save that fails afterwards leaves the previous
+// version both under its own name and as the backup. True when a backup
+// was made; failures are not reported.
+bool MakeBackup(const std::string& scoreFileName);
+
+// Marks the score as saved in the text format and writes staves first..last
+// (0 includes the page-level stave). A font count of -1 compacts the font
+// table. A failed write leaves any existing file as it was and is reported
+// in an error box. True when the file was written.
+bool SaveScoreText(const std::string& fileName, int first, int last, int fontCount, int format, bool isTemplate,
+                   bool showProgress);
+
+// "Save as": asks for a name and saves staves first..last there. With
+// rename the score takes the name, a file of that name with the extension
+// ".SCV" (any case) is backed up first, and the save folder follows a name
+// on a fixed disk. True when the file was written; chosenName (when given)
+// receives the name the user confirmed.
+bool SaveScoreDialog(const std::string& currentFileName, int first, int last, int format, bool rename,
+                     std::string* chosenName = nullptr);
+
+// The program's template folder, TEMPLATE beside the program.
+std::string TemplateFolder();
+
+// Saves the system holding the stave as a template under a name the user
+// chooses in the template folder; the template writer asks its questions.
+// True when the template was written.
+bool SaveTemplate(const std::string& currentFileName, int stave);

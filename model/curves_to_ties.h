@@ -1,0 +1,9 @@
+#pragma once
+
+// The importers draw ties as curves. After loading their scores, a curve
+// that runs from a note to a later note of the same pitch, with no note of
+// that pitch between them, becomes a tie between the two notes.
+
+// Returns the number of ties made; the stave is refreshed when there was
+// one. The report flag is not used.
+int CurvesToTies(int stave, bool report);

@@ -1,0 +1,457 @@
+#include "model/object_creation.h"
+
+#include "model/object_queries.h"
+#include "model/primitives.h"
+#include "model/ratio.h"
+#include "model/selection.h"
+#include "model/services.h"
+#include "model/settings.h"
+#include "model/symbols.h"
+#include "model/utilities.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <limits>
+#include <vector>
+
+namespace {
+
+// The in-text accidentals of the music font.
+constexpr char FlatChar = 29;
+constexpr char SharpChar = 27;
+constexpr int MaxInt = std::numeric_limits<int>::max();
+
+bool IsPlainNote(const TScoreObject& o) { return o.typ == otNote && !o.note.rest; }
+
+int ObjectCount(const TStave& stave) { return std::min<int>(stave.nobj, MaxObjects); }
+
+TScoreObject& AppendObject(TStave& stave, TObjectType type)
+{
+    TScoreObject& o = stave.objects[++stave.nobj];
+    ClearObject(o);
+    o.typ = type;
+    return o;
+}
+
+struct MarkPoint {
+    std::int32_t x;
+    std::int32_t y;
+};
+
+// Where a tuplet mark would sit over the note's stem end (or above a rest)
+// when no stem has been drawn yet.
+MarkPoint NoteMarkPoint(const TStave& stave, const TScoreObject& o)
+{
+    if (o.note.rest)
+        return {o.x, o.y - 20};
+    if (o.note.s != stemUp)
+        return {o.x - 5, std::max<std::int32_t>(stave.sy, o.y + o.note.linc + 28)};
+    return {o.x + 5, std::min<std::int32_t>(stave.sy, o.y - o.note.linc - 28)};
+}
+
+bool HasDrawnStem(const TScoreObject& o) { return !o.note.rest && o.note.validated; }
+
+MarkPoint StemEndPoint(const TStave& stave, const TScoreObject& o)
+{
+    if (HasDrawnStem(o))
+        return {o.note.stemEnd.x, o.note.stemEnd.y};
+    return NoteMarkPoint(stave, o);
+}
+
+std::int32_t NoteStemEndY(const TStave& stave, const TScoreObject& o) { return StemEndPoint(stave, o).y; }
+
+int TupletLegLength() { return ReadSettingInteger("Legform", "Tupletleglength", 16); }
+
+// The text and font of a Text piece or a Fulltext.
+std::string OwnText(const TScoreObject& o)
+{
+    return o.typ == otFulltext ? o.fulltext.fstr.str() : o.piece.text.str();
+}
+
+int OwnFont(const TScoreObject& o) { return o.typ == otFulltext ? o.fulltext.ffnt : o.piece.font; }
+
+bool IsContinuation(const TScoreObject& o)
+{
+    std::uint8_t flags = o.typ == otFulltext ? o.fulltext.fatt : o.piece.tatt;
+    return (flags >> tfContinuation) & 1;
+}
+
+bool IsLyricCandidate(const TScoreObject& o)
+{
+    return (o.typ == otPageText || o.typ == otFulltext) && !IsContinuation(o);
+}
+
+void SetOwnText(TScoreObject& o, const std::string& text)
+{
+    if (o.typ == otFulltext)
+        o.fulltext.fstr = text;
+    else
+        o.piece.text = text;
+}
+
+} // namespace
+
+bool HasTuplet(std::uint16_t dm)
+{
+    return !SameFraction(dm, MakeRatio(0, 0)) && !SameFraction(dm, MakeRatio(1, 1));
+}
+
+// ---------------------------------------------------------------------------
+// Tuplet marks
+
+void AddTupletMark(TStave& stave, const ByteSet& set, int n)
+{
+    const int count = ObjectCount(stave);
+    std::vector<int> members;
+    for (int i = 1; i <= count; ++i)
+        if (set.test(std::size_t(i)) && stave.objects[i].typ == otNote)
+            members.push_back(i);
+    if (members.empty())
+        return;
+    const int s = members.front();
+    const int e = members.back();
+    const TScoreObject& first = stave.objects[s];
+    const TScoreObject& last = stave.objects[e];
+
+    // The beam chain from the first note; a beam that goes on to another
+    // stave gets no mark here.
+    ByteSet chain;
+    for (int cur = s;;) {
+        const TScoreObject& o = stave.objects[cur];
+        chain.set(std::size_t(cur));
+        if (o.note.boup || o.note.bodn)
+            return;
+        int next = o.note.b_rt;
+        if (next == 0 || next > count || chain.test(std::size_t(next)) || stave.objects[next].typ != otNote)
+            break;
+        cur = next;
+    }
+    const bool beamed = std::all_of(members.begin(), members.end(),
+                                    [&](int i) { return chain.test(std::size_t(i)); });
+
+    std::int32_t cx = 0;
+    std::int32_t cy = 0;
+    if (beamed) {
+        if (stave.nobj >= AddLimit)
+            return;
+        MarkPoint a = StemEndPoint(stave, first);
+        MarkPoint b = StemEndPoint(stave, last);
+        cx = (a.x + b.x) / 2;
+        cy = (a.y + b.y) / 2 + (first.note.s == stemUp ? -20 : 15);
+    } else {
+        if (stave.nobj + 2 > AddLimit)
+            return;
+        const bool below = std::all_of(members.begin(), members.end(), [&](int i) {
+            const TScoreObject& o = stave.objects[i];
+            return o.note.rest || o.note.s == stemDown;
+        });
+        const std::int32_t xa = first.x - (below ? 12 : 4);
+        const std::int32_t xb = last.x + (below ? 4 : 12);
+        if (xa == xb)
+            return;
+        auto outer = [&](const TScoreObject& o) {
+            std::int32_t h = NoteStemEndY(stave, o);
+            return below ? std::max<std::int32_t>(o.y, h) : std::min<std::int32_t>(o.y, h);
+        };
+        const std::int32_t ya = outer(first);
+        const std::int32_t yb = outer(last);
+        const double slope = double(ya - yb) / double(xa - xb) * 0.8;
+        double c = ya - xa * slope + (below ? 20 : -20);
+        auto line = [&](std::int32_t x) { return std::int32_t(RoundHalfEven(x * slope + c)); };
+
+        // Lift (or lower) the bracket so that it clears every stem end by 5.
+        std::int32_t v = 0;
+        for (int i : members) {
+            const TScoreObject& o = stave.objects[i];
+            std::int32_t h = NoteStemEndY(stave, o);
+            std::int32_t l = line(o.x);
+            if (below && l < h + 5)
+                v = std::max(v, h + 5 - l);
+            else if (!below && h - 5 < l)
+                v = std::max(v, l - h + 5);
+        }
+        c += below ? v : -v;
+
+        TScoreObject& bracket = AppendObject(stave, otLine);
+        bracket.x = std::int16_t(xa);
+        bracket.y = line(xa);
+        bracket.line.relx = std::int16_t(xb - xa);
+        bracket.line.rely = std::int16_t(line(xb) - bracket.y);
+        bracket.line.ldep = 1;
+        bracket.line.ltyp = 3;
+        bracket.line.seg = 0;
+        bracket.line.gap = 20;
+        bracket.line.leg = std::uint8_t(TupletLegLength());
+        bracket.line.legdir = below ? 2 : 1;
+        bracket.line.wend = 6;
+        cx = (xa + xb) / 2;
+        cy = bracket.y + bracket.line.rely / 2;
+    }
+
+    // The number, its inked box centred on the mark's centre.
+    const std::uint8_t code = TupletDigitCode(n);
+    const SymbolBox& box = SymbolMetrics(code);
+    TScoreObject& number = AppendObject(stave, otSymbolRow);
+    number.sy = code;
+    number.x = std::int16_t(cx - (box.left + box.right) / 2 + 20);
+    number.y = cy - (box.top + box.bottom) / 2 + 32;
+}
+
+void AddTupletMarksOnStave(TStave& stave)
+{
+    const int count = ObjectCount(stave);
+    ByteSet done;
+    for (int i = 1; i <= count; ++i) {
+        const TScoreObject& o = stave.objects[i];
+        if (!IsPlainNote(o) || done.test(std::size_t(i)) || o.note.b_rt == 0 || !HasTuplet(o.note.dm))
+            continue;
+        ByteSet run;
+        for (int cur = i; cur != 0 && cur <= count && !run.test(std::size_t(cur))
+                          && stave.objects[cur].typ == otNote;
+             cur = stave.objects[cur].note.b_rt)
+            run.set(std::size_t(cur));
+        done |= run;
+        AddTupletMark(stave, run, o.note.dm & 0xFF);
+    }
+}
+
+void AddTupletMarksRange(int first, int last)
+{
+    for (int s = std::max(first, 0); s <= last && s <= NStaves; ++s)
+        if (Staves[s])
+            AddTupletMarksOnStave(*Staves[s]);
+}
+
+void TupletFromSelection(int n)
+{
+    if (SelectionCount < 1 || Selection.size() < 2)
+        return;
+    const int staveNo = Selection[1].stave;
+    TStave* stave = StaveAt(staveNo);
+    if (!stave)
+        return;
+
+    int x1 = MaxInt;
+    int x2 = -MaxInt;
+    ByteSet set;
+    for (int k = 1; k <= SelectionCount && std::size_t(k) < Selection.size(); ++k) {
+        const TScoreObject* o = ObjectAt(Selection[k].stave, Selection[k].object);
+        if (!o)
+            continue;
+        x1 = std::min<int>(x1, o->x);
+        x2 = std::max<int>(x2, o->x);
+        if (Selection[k].stave == staveNo)
+            set.set(Selection[k].object);
+    }
+    if (x1 > x2)
+        return;
+
+    // An existing mark over the same notes is replaced.
+    const int count = ObjectCount(*stave);
+    int bracket = 0;
+    for (int i = 1; i <= count && bracket == 0; ++i) {
+        const TScoreObject& o = stave->objects[i];
+        if (o.typ != otLine)
+            continue;
+        int a = o.x;
+        int b = o.x + o.line.relx;
+        if ((std::abs(a - x1) <= 20 && std::abs(b - x2) <= 20) || (std::abs(b - x1) <= 20 && std::abs(a - x2) <= 20))
+            bracket = i;
+    }
+    if (bracket != 0) {
+        ClearObject(stave->objects[bracket]);
+        for (int i = 1; i <= count; ++i) {
+            TScoreObject& o = stave->objects[i];
+            if (o.typ == otLine && o.line.rely == 0 && o.x >= x1 && o.x <= x2)
+                ClearObject(o);
+            else if (o.typ == otSymbolRow && o.sy >= 169 && o.sy <= 178 && o.x >= x1 + 10 && o.x <= x2 - 10)
+                ClearObject(o);
+        }
+    }
+    AddTupletMark(*stave, set, n);
+}
+
+// ---------------------------------------------------------------------------
+// Ties and beams
+
+void TieNotesInRecord(TStave& stave, int a, int b)
+{
+    const int count = ObjectCount(stave);
+    if (a < 1 || b < 1 || a > count || b > count)
+        return;
+    TScoreObject& na = stave.objects[a];
+    TScoreObject& nb = stave.objects[b];
+    if (!IsPlainNote(na) || !IsPlainNote(nb))
+        return;
+    na.note.t_rt = std::uint8_t(b);
+    nb.note.t_lf = std::uint8_t(a);
+    nb.note.t_ov = (na.note.p >= 1 && nb.note.p >= 1) ? 0 : 1;
+}
+
+bool BeamTwoNotes(TStave& stave, int a, int b)
+{
+    const int count = ObjectCount(stave);
+    if (a < 1 || b < 1 || a > count || b > count)
+        return false;
+    TScoreObject& na = stave.objects[a];
+    TScoreObject& nb = stave.objects[b];
+    if (!IsPlainNote(na) || !IsPlainNote(nb))
+        return false;
+    na.note.b_rt = std::uint8_t(b);
+    nb.note.b_lf = std::uint8_t(a);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Chord symbols
+
+bool IsChordSymbol(const TScoreObject& object)
+{
+    return object.typ == otPageText && ((object.piece.tatt >> tfTransposable) & 1)
+           && !((object.piece.tatt >> tfContinuation) & 1);
+}
+
+void AttachChordSymbols(TStave& stave)
+{
+    const int count = ObjectCount(stave);
+    for (int i = 1; i <= count; ++i)
+        stave.objects[i].spare = 0;
+    for (int i = 1; i <= count; ++i) {
+        const TScoreObject& symbol = stave.objects[i];
+        if (!IsChordSymbol(symbol))
+            continue;
+        int best = 0;
+        int bestDistance = MaxInt;
+        for (int j = 1; j <= count; ++j) {
+            const TScoreObject& o = stave.objects[j];
+            if (o.typ != otNote)
+                continue;
+            int d = std::abs(o.x - symbol.x);
+            if (d < bestDistance) {
+                best = j;
+                bestDistance = d;
+            }
+        }
+        if (best != 0)
+            stave.objects[best].spare = std::int8_t(std::uint8_t(i));
+    }
+}
+
+std::string NoteChordSymbolText(const TStave& stave, int x)
+{
+    const int count = ObjectCount(stave);
+    for (int i = 1; i <= count; ++i) {
+        const TScoreObject& o = stave.objects[i];
+        if (o.x > x)
+            break;
+        if (o.typ == otNote && o.x == x && o.spare != 0)
+            return "\"" + JoinedObjectTextOf(stave, std::uint8_t(o.spare)) + "\"";
+    }
+    return {};
+}
+
+void ChordSymbolAccidentals(TStave& stave)
+{
+    const int count = ObjectCount(stave);
+    for (int i = 1; i <= count; ++i) {
+        TScoreObject& o = stave.objects[i];
+        if (o.typ != otPageText || !((o.piece.tatt >> tfTransposable) & 1))
+            continue;
+        std::string text = o.piece.text.str();
+        for (char& c : text) {
+            if (c == 'b')
+                c = FlatChar;
+            else if (c == '#')
+                c = SharpChar;
+        }
+        o.piece.text = text;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Lyric hyphens
+
+void SeparateLyricHyphens(TStave& stave)
+{
+    const int count = ObjectCount(stave);
+    for (int i = 1; i <= count; ++i) {
+        if (!IsLyricCandidate(stave.objects[i]))
+            continue;
+        std::string text = OwnText(stave.objects[i]);
+        if (text == "-" || text.empty() || text.back() != '-')
+            continue;
+        const int font = OwnFont(stave.objects[i]);
+
+        int next = 0;
+        for (int j = i + 1; j <= count && next == 0; ++j) {
+            const TScoreObject& o = stave.objects[j];
+            if (IsLyricCandidate(o) && OwnFont(o) == font && std::abs(o.y - stave.objects[i].y) <= 3)
+                next = j;
+        }
+        if (stave.nobj >= AddLimit)
+            continue;
+
+        text.pop_back();
+        SetOwnText(stave.objects[i], text);
+        const TScoreObject& syllable = stave.objects[i];
+        const TFont& face = FontTable[std::size_t(font)];
+        const int end = syllable.x + ScoreTextWidth(face, text);
+        int x = next != 0 ? (end + stave.objects[next].x) / 2 - ScoreTextWidth(face, "-") / 2 : end + 10;
+
+        const std::int32_t y = syllable.y;
+        TScoreObject& hyphen = AppendObject(stave, otFulltext);
+        hyphen.x = std::int16_t(x);
+        hyphen.y = y;
+        hyphen.fulltext.ffnt = std::uint8_t(font);
+        hyphen.fulltext.fstr = "-";
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Score settings and small helpers
+
+void ResetScoreSettings(TScoreSettings& settings)
+{
+    settings.description.clear();
+    settings.title.clear();
+    settings.maker.clear();
+    settings.textFormat = false;
+    settings.savedText = false;
+    settings.barnumtype = 0;
+    settings.boxedbarnums = false;
+    settings.barnumfreq = 5;
+    settings.tempo = 120;
+    settings.startpage = 1;
+    settings.pnpos = 4;
+    settings.pnpg1 = true;
+    settings.proximity = 0;
+    settings.playgracenotes = false;
+    settings.playwhat = 0;
+    settings.bagpipe = false;
+    for (std::string& line : settings.textLines)
+        line.clear();
+    settings.spin = 0;
+}
+
+int FindNameTableIndex(const std::string& name, std::span<const std::string> usedFor)
+{
+    auto lower = [](std::string text) {
+        for (char& c : text)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    const std::string wanted = lower(name);
+    for (std::size_t k = 0; k < usedFor.size() && k < 16; ++k)
+        if (lower(usedFor[k]) == wanted)
+            return int(k) + 1;
+    return 0;
+}
+
+void ClampPointToRect(const Rect& rect, std::int32_t& x, std::int32_t& y)
+{
+    x = std::max(x, rect.left);
+    x = std::min(x, rect.right);
+    y = std::max(y, rect.top);
+    y = std::min(y, rect.bottom);
+}

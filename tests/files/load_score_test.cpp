@@ -1,0 +1,396 @@
+#include "files/load_score.h"
+
+#include "files/binary_format.h"
+#include "files/save_score.h"
+#include "model/frame.h"
+#include "model/report_window.h"
+#include "model/packing.h"
+#include "model/tempo.h"
+#include "model/text_objects.h"
+#include "window/score_window.h"
+#include "window/undo_ring.h"
+
+#include "score_file_fixture.h"
+
+namespace scorefile_test {
+namespace {
+
+constexpr char FlatChar = 29;
+
+class LoadScore : public ScoreFileTest {
+protected:
+    void TearDown() override
+    {
+        DebugOptions.clear();
+        FlashWin().clear();
+        ScoreFileTest::TearDown();
+    }
+
+    // A small score: clef, key, time, notes tied and beamed, a bar line, a
+    // chained text, a chord symbol and a curve.
+    static void MakeScore()
+    {
+        MakeStaves(2);
+        for (int s = 1; s <= 2; ++s) {
+            Add(s, otClef, 30, 100 * s).clef.clef = s == 1 ? ckTreble : ckBass;
+            Add(s, otKeysig, 50, 100 * s).keysig.ks = -2;
+            TScoreObject& time = Add(s, otTimesig, 70, 100 * s);
+            time.timesig.top = 3;
+            time.timesig.bot = 4;
+            for (int k = 0; k < 3; ++k) {
+                TScoreObject& n = Add(s, otNote, 100 + 40 * k, 100 * s - 4 * k);
+                n.note.d = durQuaver;
+                n.note.p = std::int8_t(k);
+                n.note.s = stemUp;
+            }
+        }
+        Add(1, otBarline, 240, 100);
+        Stave(1).objects[4].note.b_rt = 5;
+        Stave(1).objects[5].note.b_lf = 4;
+        Stave(2).objects[5].note.t_rt = 6;
+        Stave(2).objects[6].note.t_lf = 5;
+        TScoreObject& head = Add(1, otPageText, 120, 40);
+        head.piece.text = "Allegro ma";
+        head.piece.font = 1;
+        head.piece.link = Stave(1).nobj + 1;
+        TScoreObject& piece = Add(1, otPageText, 120, 40);
+        piece.piece.text = " non tanto";
+        piece.piece.font = 1;
+        piece.piece.tatt = 1 << tfContinuation;
+        TScoreObject& chord = Add(2, otPageText, 140, 150);
+        chord.piece.text = "Bb7";
+        chord.piece.font = 1;
+        chord.piece.tatt = 1 << tfTransposable;
+        const int c = Stave(2).nobj + 1;
+        for (int k = 0; k < 3; ++k) {
+            TScoreObject& point = Add(2, otCurve, 180 + 20 * k, 180 - 5 * (k % 2));
+            point.curve.cdep = 1;
+            point.curve.c_lf = std::uint8_t(k > 0 ? c + k - 1 : 0);
+            point.curve.c_rt = std::uint8_t(k < 2 ? c + k + 1 : 0);
+        }
+        Add(0, otHeadertext, 300, 10).piece.text = "Sonata";
+    }
+
+    // The score in memory as an older-format file.
+    std::string SaveOlder(const char* name, bool preprocess, std::uint16_t version = OlderFormatVersion)
+    {
+        OlderScoreImage image;
+        for (int s = 0; s <= NStaves; ++s)
+            image.staves.push_back(&Stave(s));
+        image.settings = ScoreSettings;
+        image.page = PageLayout;
+        image.staveSize = StaveSize;
+        image.preprocess = preprocess;
+        image.version = version;
+        image.screenPpi = std::uint8_t(ScreenPixelsPerInch);
+        for (int slot = 0; slot <= 1; ++slot)
+            image.fonts.push_back(OlderFontEntry{std::uint8_t(slot), FontTable[std::size_t(slot)], 0});
+        const std::string path = PathOf(name);
+        EXPECT_TRUE(WriteOlderScoreFile(path, image));
+        return path;
+    }
+
+    // What the score window does before its load: a fresh score with its
+    // page-level stave.
+    static LoadScoreResult LoadFile(const std::string& path, const LoadScoreOptions& options = {},
+                                    const char* debugOptions = "")
+    {
+        ResetScore();
+        FontTable.fill(TFont{"", 8, 0, 1});
+        AllocateStave(0);
+        for (const char* c = debugOptions; *c; ++c)
+            DebugOptions.set(std::uint8_t(*c));
+        ScoreWin().SetModified(true);
+        return LoadScoreFile(path, options);
+    }
+
+    static std::string TextOf(int s, int i) { return Stave(s).objects[i].piece.text.str(); }
+    static bool HasChordSymbolWithFlat()
+    {
+        for (int i = 1; i <= Stave(2).nobj; ++i)
+            if (Stave(2).objects[i].typ == otPageText && TextOf(2, i) == std::string("B") + FlatChar + "7")
+                return true;
+        return false;
+    }
+};
+
+TEST_F(LoadScore, BinaryScoreSavedAsTextReadsBackTheSame)
+{
+    MakeScore();
+    const std::string older = SaveOlder("older.scv", false);
+
+    LoadScoreResult fromOlder = LoadFile(older);
+    ASSERT_TRUE(fromOlder.ok);
+    EXPECT_TRUE(fromOlder.olderFormat);
+    EXPECT_EQ(fromOlder.fileVersion, 601);
+    EXPECT_EQ(fromOlder.fileKind, 0);
+    ASSERT_EQ(NStaves, 2);
+    // Text files keep page texts as full texts, and every text load turns
+    // them so; the score read from the older file is turned the same way.
+    for (int s = 0; s <= NStaves; ++s) {
+        UpdateTextChains(s);
+        if (s > 0)
+            PackStave(s, true);
+    }
+    const ScoreCopy loaded = ScoreCopy::Take();
+
+    const std::string text = PathOf("text.scv");
+    ASSERT_TRUE(SaveScoreText(text, 0, NStaves, -1, 1, false, false));
+    LoadScoreResult fromText = LoadFile(text);
+    ASSERT_TRUE(fromText.ok);
+    EXPECT_FALSE(fromText.olderFormat);
+    EXPECT_LE(fromText.fileKind, -1);
+    ExpectStavesEqual(loaded);
+    EXPECT_EQ(std::memcmp(&PageLayout, &loaded.page, sizeof PageLayout), 0);
+    EXPECT_EQ(StaveSize, loaded.staveSize);
+    EXPECT_EQ(ScoreSettings.tempo, loaded.settings.tempo);
+    EXPECT_EQ(FontTable[1].name, loaded.fonts[1].name);
+    EXPECT_TRUE(boxes.messages().empty()) << boxes.texts().front();
+}
+
+TEST_F(LoadScore, LoadLeavesAFreshUnmodifiedScore)
+{
+    MakeScore();
+    // Objects out of order and a badly linked curve: the load packs the one
+    // and removes the other.
+    std::swap(Stave(1).objects[4], Stave(1).objects[6]);
+    Stave(1).objects[4].note.b_rt = 0;
+    Stave(1).objects[6].note.b_rt = 0;
+    Stave(1).objects[4].note.b_lf = Stave(1).objects[6].note.b_lf = 0;
+    TScoreObject& bad = Add(1, otCurve, 200, 90);
+    bad.curve.c_rt = 4;   // a note
+    const std::string path = Save("fresh.scv");
+    CurStave = 2;
+
+    LoadScoreResult result = LoadFile(path);
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(boxes.texts(MessageKind::Error),
+              std::vector<std::string>{"There are some curves which are badly linked. Please check the file after "
+                                       "loading to make sure that the curves are OK."});
+    EXPECT_FALSE(ScoreWin().Modified());
+    EXPECT_FALSE(UndoAvailable());
+    EXPECT_EQ(CurStave, 1);
+    EXPECT_EQ(Frame().CurrentPage(), 1);
+    EXPECT_TRUE(ScoreSettings.textFormat);
+    EXPECT_TRUE(ScoreSettings.savedText);
+    for (int i = 2; i <= Stave(1).nobj; ++i) {
+        EXPECT_NE(Stave(1).objects[i].typ, otCurve);
+        EXPECT_LE(Stave(1).objects[i - 1].x, Stave(1).objects[i].x);
+    }
+}
+
+TEST_F(LoadScore, KindsThatCannotBeReadOnlySayWhy)
+{
+    struct Case {
+        const char* name;
+        std::string content;   // "" with dir: a folder; "-" no file
+        bool folder;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"missing.scv", "-", false, "File cannot be found: %s"},
+        {"folder.scv", "", true, "File has wrong attributes: %s"},
+        {"empty.scv", "", false, "File has zero size: %s"},
+        {"odd.scv", std::string(23, 'x'), false, "File has impossible size: %s"},
+        {"other.scv", std::string(44, 'x'), false, "File is not a valid Scorvane file: %s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        const std::string path = PathOf(c.name);
+        if (c.folder)
+            fs::create_directory(path);
+        else if (c.content != "-")
+            WriteWholeFile(path, c.content);
+        ResetScore();
+        MakeStaves(3);
+        ScoreSettings.description = "kept";
+
+        LoadScoreResult result = LoadScoreFile(path);
+        EXPECT_FALSE(result.ok);
+        std::string expected = c.message;
+        expected.replace(expected.find("%s"), 2, path);
+        EXPECT_EQ(boxes.texts(), std::vector<std::string>{expected});
+        EXPECT_EQ(NStaves, 3);
+        EXPECT_EQ(ScoreSettings.description, "kept");
+    }
+}
+
+TEST_F(LoadScore, TextFileWithoutStavesGetsOneEmptyStave)
+{
+    MakeStaves(0);
+    const std::string path = Save("none.scv");
+    LoadScoreResult result = LoadFile(path);
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(NStaves, 1);
+    EXPECT_EQ(boxes.texts(MessageKind::Error),
+              std::vector<std::string>{
+                  "There are no staves at all in the file you have read.\rI am creating one empty one"});
+}
+
+TEST_F(LoadScore, Version600MovesRepeatEndsRight)
+{
+    MakeStaves(1);
+    Add(1, otBarline, 200, 100).barline.btyp = blRepeatEnd;
+    Add(1, otBarline, 300, 100).barline.btyp = blNormal;
+    ScoreFileLayout layout{PathOf("v.scv"), 0, NStaves, 1, false, "", "Mon 05 Feb 2024 14:03:09"};
+    const std::vector<std::string> lines = BuildScoreFileLines(layout);
+    for (const char* version : {"600", "601"}) {
+        SCOPED_TRACE(version);
+        std::vector<std::string> file = lines;
+        for (std::string& line : file)
+            if (line.rfind(" fileversion", 0) == 0)
+                line = std::string(" fileversion ") + version + ";";
+        WriteWholeFile(PathOf("v.scv"), JoinLines(file));
+
+        ASSERT_TRUE(LoadFile(PathOf("v.scv")).ok);
+        EXPECT_EQ(Stave(1).objects[1].x, std::string(version) == "600" ? 205 : 200);
+        EXPECT_EQ(Stave(1).objects[2].x, 300);
+    }
+}
+
+// With the file checks off a missing name may still be found with the
+// extension of a score.
+TEST_F(LoadScore, MissingExtensionIsResolvedWithoutFileChecks)
+{
+    MakeScore();
+    SaveOlder("tune.SCV", false);
+    LoadScoreResult found = LoadFile(PathOf("tune"), {}, "F");
+    EXPECT_TRUE(found.ok);
+    EXPECT_EQ(found.fileName, PathOf("tune.SCV"));
+    EXPECT_EQ(NStaves, 2);
+
+    boxes.clear();
+    LoadScoreResult missing = LoadFile(PathOf("other"), {}, "F");
+    EXPECT_FALSE(missing.ok);
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"File not found: 'other'"});
+}
+
+// The importers' files (older format, preprocess flag) are finished on
+// loading; only the importer that wrote one may have it deleted.
+TEST_F(LoadScore, ImportersFilesAreFinishedAndOnlyTheirsAreDeleted)
+{
+    struct Case {
+        const char* name;
+        bool preprocess;
+        bool importerAsks;
+        bool deleted;
+    };
+    const Case cases[] = {
+        {"users.scv", true, false, false},     // a user's file with the flag: kept
+        {"import.scv", true, true, true},      // the importer's own output
+        {"plain.scv", false, true, false},     // no flag: never deleted
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AllocateStave(0);
+        MakeScore();
+        const std::string path = SaveOlder(c.name, c.preprocess);
+        LoadScoreOptions options;
+        options.deleteImporterFile = c.importerAsks;
+
+        LoadScoreResult result = LoadFile(path, options);
+        ASSERT_TRUE(result.ok);
+        EXPECT_EQ(result.importerFile, c.preprocess);
+        EXPECT_EQ(result.fileDeleted, c.deleted);
+        EXPECT_EQ(fs::exists(path), !c.deleted);
+        // Finishing turns the chord symbol's "b" into the flat sign.
+        EXPECT_EQ(HasChordSymbolWithFlat(), c.preprocess);
+    }
+    // A text file is never an importer's, whatever the caller says.
+    MakeScore();
+    const std::string text = Save("text.scv");
+    LoadScoreOptions asks;
+    asks.deleteImporterFile = true;
+    EXPECT_TRUE(LoadFile(text, asks).ok) << testing::PrintToString(boxes.texts());
+    EXPECT_TRUE(fs::exists(text));
+}
+
+TEST_F(LoadScore, OlderVersionsAreConvertedWithANoticeUnlessTemplates)
+{
+    struct Case {
+        const char* name;
+        std::uint16_t version;
+        bool converted;
+        bool notice;
+    };
+    const Case cases[] = {
+        {"old.scv", 450, true, true},
+        {"old.SVT", 450, true, false},
+        {"new.scv", 500, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AllocateStave(0);
+        MakeScore();
+        FlashWin().clear();
+        const std::string path = SaveOlder(c.name, false, c.version);
+        LoadScoreResult result = LoadFile(path);
+        ASSERT_TRUE(result.ok);
+        EXPECT_EQ(result.converted, c.converted);
+        EXPECT_EQ(FlashWin().flashes().size(), c.notice ? 1u : 0u);
+    }
+}
+
+class FixedStaveSize : public StaveSizeQuestion {
+public:
+    bool Ask(int, double& size) override
+    {
+        ++asked;
+        size = 0.4;
+        return true;
+    }
+    int asked = 0;
+};
+
+TEST_F(LoadScore, TemplateTakesTheDefaultPageAndAsksTheStaveSize)
+{
+    MakeScore();
+    const std::string path = Save("tune.SVT");
+    const TPageRecord savedDefault = DefaultPageRecord;
+    DefaultPageRecord = TPageRecord{8.5, 11, 1, 1, 0.5, 0.5, 0, 0.25, 0.25, 0, 0};
+    FixedStaveSize question;
+    SetStaveSizeQuestion(&question);
+    const std::uint8_t level = UserLevel;
+    UserLevel = 3;
+
+    LoadScoreOptions options;
+    options.isTemplate = true;
+    LoadScoreResult result = LoadFile(path, options);
+    UserLevel = level;
+    SetStaveSizeQuestion(nullptr);
+    const TPageRecord page = PageLayout;
+    DefaultPageRecord = savedDefault;
+
+    ASSERT_TRUE(result.ok);
+    EXPECT_TRUE(result.isTemplate);
+    EXPECT_EQ(page.width, 8.5);
+    EXPECT_EQ(page.topMargin, 1);
+    EXPECT_EQ(question.asked, 1);
+    EXPECT_EQ(StaveSize, 0.4);
+    for (int s = 1; s <= NStaves; ++s)
+        EXPECT_EQ(Stave(s).maxx, ScoreWin().PageImageWidth() - 5);
+}
+
+TEST_F(LoadScore, EmergencyOptionsLeaveTypesOut)
+{
+    MakeScore();
+    const std::string path = Save("damaged.scv");
+    boxes.AnswerText("nt").AnswerText("2");
+
+    ASSERT_TRUE(LoadFile(path, {}, "C").ok);
+    auto count = [](int s, TObjectType type) {
+        int n = 0;
+        for (int i = 1; i <= Stave(s).nobj; ++i)
+            n += Stave(s).objects[i].typ == type;
+        return n;
+    };
+    EXPECT_EQ(count(1, otNote), 3);
+    EXPECT_EQ(count(1, otFulltext), 1);   // text files hold page texts as full texts
+    EXPECT_EQ(count(2, otNote), 0);
+    EXPECT_EQ(count(2, otFulltext), 0);
+    EXPECT_EQ(count(2, otClef), 1);
+}
+
+} // namespace
+} // namespace scorefile_test

@@ -1,0 +1,172 @@
+#include "files/repair.h"
+
+#include "model/primitives.h"
+#include "model/recording_boxes.h"
+#include "model/score.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class Repair : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetScore();
+        AllocateStave(0);
+        for (int s = 1; s <= 3; ++s)
+            AllocateStave(s);
+        NStaves = 3;
+    }
+    void TearDown() override { ResetScore(); }
+
+    static TScoreObject& Add(int s, TObjectType type, int x = 100)
+    {
+        TStave& st = Stave(s);
+        TScoreObject& o = st.objects[++st.nobj];
+        ClearObject(o);
+        o.typ = type;
+        o.x = std::int16_t(x);
+        return o;
+    }
+    // Curve points linked in the order given: pairs of (index, c_rt, c_lf).
+    static void Link(int s, int i, int next, int previous)
+    {
+        Stave(s).objects[i].curve.c_rt = std::uint8_t(next);
+        Stave(s).objects[i].curve.c_lf = std::uint8_t(previous);
+    }
+    static std::vector<int> Types(int s)
+    {
+        std::vector<int> types;
+        for (int i = 1; i <= Stave(s).nobj; ++i)
+            types.push_back(Stave(s).objects[i].typ);
+        return types;
+    }
+
+    RecordingMessageBoxes boxes;
+};
+
+TEST_F(Repair, BadCurveChainsAreCleared)
+{
+    // Stave 1: a good chain 1-2-3. Stave 2: a chain whose last link leads to
+    // a note. Stave 3: two points that lead to each other, and a good chain.
+    for (int k = 0; k < 3; ++k)
+        Add(1, otCurve, 100 + k);
+    Link(1, 1, 2, 0);
+    Link(1, 2, 3, 1);
+    Link(1, 3, 0, 2);
+
+    Add(2, otNote);
+    for (int k = 0; k < 3; ++k)
+        Add(2, otCurve, 100 + k);
+    Link(2, 2, 3, 0);
+    Link(2, 3, 4, 2);
+    Link(2, 4, 1, 3);
+
+    Add(3, otCurve);
+    Add(3, otCurve);
+    Link(3, 1, 2, 0);
+    Link(3, 2, 1, 1);
+    Add(3, otCurve);
+    Add(3, otCurve);
+    Link(3, 3, 4, 0);
+    Link(3, 4, 0, 3);
+
+    ByteSet chain;
+    EXPECT_FALSE(CheckCurvePointChain(1, 2, chain));
+    EXPECT_TRUE(chain.empty());
+    EXPECT_TRUE(CheckCurvePointChain(2, 2, chain));
+    EXPECT_EQ(chain.count(), 3u);
+    EXPECT_FALSE(chain.test(1));
+
+    EXPECT_FALSE(RemoveBadCurvePoints(1));
+    EXPECT_TRUE(RemoveBadCurvePointsRange(2, 3));
+    EXPECT_EQ(Types(1), (std::vector<int>{otCurve, otCurve, otCurve}));
+    EXPECT_EQ(Types(2), (std::vector<int>{otNote, otNothing, otNothing, otNothing}));
+    EXPECT_EQ(Types(3), (std::vector<int>{otNothing, otNothing, otCurve, otCurve}));
+    EXPECT_EQ(Stave(2).objects[2].sy, NoSymbol);
+    EXPECT_FALSE(RemoveBadCurvePointsRange(1, 3));
+}
+
+TEST_F(Repair, EmergencyOptionsNameTypesAndStaves)
+{
+    struct Case {
+        const char* letters;
+        std::uint32_t types;
+    };
+    const std::uint32_t texts = TypeBit(otText) | TypeBit(otPageText) | TypeBit(otHeadertext)
+                                | TypeBit(otFootertext) | TypeBit(otFulltext);
+    const Case cases[] = {
+        {"nt", TypeBit(otNote) | texts},
+        {"C~&#", TypeBit(otCurve) | TypeBit(otOther) | TypeBit(otClef) | TypeBit(otAccidental)},
+        {"xyz 1", 0},
+        {"", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EmergencyTypesOfLetters(c.letters), c.types) << c.letters;
+
+    boxes.AnswerText("nb").AnswerText("2-3");
+    EmergencyOptions options = EmergencyLoadOptions();
+    EXPECT_EQ(boxes.messages().size(), 2u);
+    EXPECT_EQ(boxes.messages()[0].detail, "CLHBST~K#&DN");
+    EXPECT_EQ(boxes.messages()[1].detail, "1-255");
+    EXPECT_EQ(options.types, TypeBit(otNote) | TypeBit(otBarline));
+    EXPECT_FALSE(options.staves.test(1));
+    EXPECT_TRUE(options.staves.test(2));
+    EXPECT_TRUE(options.staves.test(3));
+
+    for (int s = 1; s <= 3; ++s) {
+        Add(s, otNote);
+        Add(s, otClef);
+        Add(s, otBarline);
+    }
+    ApplyEmergencyOptions(options);
+    EXPECT_EQ(Types(1), (std::vector<int>{otNote, otClef, otBarline}));
+    EXPECT_EQ(Types(3), (std::vector<int>{otNothing, otClef, otNothing}));
+
+    // Cancelled questions leave nothing out; an empty stave answer names none.
+    boxes.Answer(mrCancel).AnswerText("");
+    options = EmergencyLoadOptions();
+    EXPECT_EQ(options.types, 0u);
+    EXPECT_TRUE(options.staves.empty());
+}
+
+TEST_F(Repair, OffPaperObjectsGoOnlyWhenTheUserSaysSo)
+{
+    struct Case {
+        int found;
+        int answer;
+        std::vector<std::string> texts;
+        int deleted;
+    };
+    const std::string question =
+        "One or more objects have been found in the file which are not within the area covered by any page.\n"
+        "They could cause problems in justification, neatening, etc.\n\nShall I delete them?";
+    const Case cases[] = {
+        {0, mrYes, {}, 0},
+        {1, mrYes, {question, "1 object was found which was not on the paper. It has been removed."}, 1},
+        {4, mrYes, {question, "4 objects were found which were not on the paper. They have been removed."}, 4},
+        {4, mrNo, {question}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.found);
+        boxes.clear();
+        if (c.found > 0)
+            boxes.Answer(c.answer);
+        int deletions = 0;
+        auto finder = [&](int first, int last, bool deleteThem) {
+            EXPECT_EQ(first, 1);
+            EXPECT_EQ(last, 3);
+            deletions += deleteThem;
+            return c.found;
+        };
+        EXPECT_EQ(RemoveOffPaperObjects(finder), c.deleted);
+        EXPECT_EQ(boxes.texts(), c.texts);
+        EXPECT_EQ(deletions, c.deleted > 0 ? 1 : 0);
+    }
+}
+
+} // namespace

@@ -1,0 +1,268 @@
+#include "files/save_score.h"
+
+#include "model/frame.h"
+#include "model/strings.h"
+#include "model/text_utils.h"
+
+#include "score_file_fixture.h"
+
+#include <algorithm>
+#include <csignal>
+#include <sys/resource.h>
+
+namespace scorefile_test {
+namespace {
+
+// A save dialog that answers with a name prepared by the test.
+class ScriptedChooser : public FileNameChooser {
+public:
+    bool ChooseSaveName(const SaveDialogRequest& request, std::string& chosen, int& filterIndex) override
+    {
+        requests.push_back(request);
+        if (answer.empty())
+            return false;
+        chosen = answer;
+        filterIndex = 1;
+        return true;
+    }
+    void SetOpenFileName(const std::string& fileName) override { openName = fileName; }
+
+    std::string answer;
+    std::string openName;
+    std::vector<SaveDialogRequest> requests;
+};
+
+class SaveScore : public ScoreFileTest {
+protected:
+    void SetUp() override
+    {
+        ScoreFileTest::SetUp();
+        savedBackups_ = BackupsOn;
+        savedTemplates_ = TemplatesOn;
+        savedList_ = TemplateList;
+        BackupsOn = true;
+        TemplatesOn = true;
+        SetFileNameChooser(&chooser);
+        MakeStaves(2);
+        for (int s = 1; s <= 2; ++s)
+            for (int k = 0; k < 4; ++k)
+                Add(s, otNote, 100 + 30 * k, 100 * s).note.d = durCrotchet;
+    }
+    void TearDown() override
+    {
+        SetFileNameChooser(nullptr);
+        BackupsOn = savedBackups_;
+        TemplatesOn = savedTemplates_;
+        TemplateList = savedList_;
+        ScoreFileName.clear();
+        ScoreFileTest::TearDown();
+    }
+
+    std::string Existing(const char* name, const std::string& content)
+    {
+        WriteWholeFile(folder / name, content);
+        return PathOf(name);
+    }
+
+    ScriptedChooser chooser;
+
+private:
+    bool savedBackups_ = true;
+    bool savedTemplates_ = true;
+    std::vector<std::string> savedList_;
+};
+
+TEST(BackupNames, BackupLiesBesideTheScoreWithItsOwnExtension)
+{
+    struct Case {
+        const char* score;
+        const char* backup;
+    };
+    const Case cases[] = {
+        {"/music/Song.SCV", "/music/Backup of Song.SVB"},
+        {"/music/Song.scv", "/music/Backup of Song.SVB"},
+        {"/music/Song", "/music/Backup of Song.SVB"},
+        {"/music/op.12.scv", "/music/Backup of op.12.SVB"},
+        {"Song.SCV", "Backup of Song.SVB"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BackupFileName(c.score), c.backup) << c.score;
+    for (const char* name : {"a.SCV", "a.scv", "a.sCv", "/x.y/a.Scv"})
+        EXPECT_TRUE(HasScoreExtension(name)) << name;
+    for (const char* name : {"a.SCVX", "a.svb", "scv", "a.SVT"})
+        EXPECT_FALSE(HasScoreExtension(name)) << name;
+}
+
+TEST_F(SaveScore, BackupCopiesThePreviousVersion)
+{
+    const std::string score = Existing("tune.scv", "first");
+    const std::string backup = BackupFileName(score);
+
+    BackupsOn = false;
+    EXPECT_FALSE(MakeBackup(score));
+    EXPECT_FALSE(fs::exists(backup));
+
+    BackupsOn = true;
+    EXPECT_TRUE(MakeBackup(score));
+    EXPECT_EQ(ReadWholeFile(backup), "first");
+    EXPECT_EQ(ReadWholeFile(score), "first");   // the score file stays
+
+    // Saving twice leaves one backup, of the version before the second save.
+    ASSERT_TRUE(SaveScoreText(score, 0, NStaves, -1, 1, false, false));
+    const std::string second = ReadWholeFile(score);
+    EXPECT_TRUE(MakeBackup(score));
+    ASSERT_TRUE(SaveScoreText(score, 0, NStaves, -1, 1, false, false));
+    EXPECT_EQ(ReadWholeFile(backup), second);
+    int backups = 0;
+    for (const auto& entry : fs::directory_iterator(folder))
+        backups += entry.path().extension() == ".SVB";
+    EXPECT_EQ(backups, 1);
+    EXPECT_FALSE(MakeBackup(PathOf("missing.scv")));
+}
+
+TEST_F(SaveScore, SaveAsBacksUpScoreFilesWhateverTheLetterCase)
+{
+    struct Case {
+        const char* name;
+        bool backup;
+    };
+    const Case cases[] = {{"a.SCV", true}, {"b.scv", true}, {"c.Scv", true}, {"d.txt", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chooser.answer = Existing(c.name, "old");
+        ScoreSettings.textFormat = false;
+        EXPECT_TRUE(SaveScoreDialog("/elsewhere/current.scv", 0, NStaves, 1, true));
+        EXPECT_EQ(ScoreFileName, chooser.answer);
+        EXPECT_EQ(chooser.openName, chooser.answer);
+        EXPECT_TRUE(ScoreSettings.textFormat);
+        EXPECT_EQ(fs::exists(BackupFileName(chooser.answer)), c.backup);
+        if (c.backup) {
+            EXPECT_EQ(ReadWholeFile(BackupFileName(chooser.answer)), "old");
+        }
+        EXPECT_NE(ReadWholeFile(chooser.answer), "old");
+        // The notice that closes itself tells where the score went.
+        ASSERT_FALSE(boxes.messages().empty());
+        const RecordedMessage& notice = boxes.messages().back();
+        EXPECT_EQ(notice.kind, MessageKind::Notice);
+        EXPECT_EQ(notice.text, "Score saved as " + chooser.answer);
+        EXPECT_EQ(notice.detail, "OK");
+    }
+    const SaveDialogRequest& request = chooser.requests.front();
+    EXPECT_EQ(request.title, "Scorvane File Save");
+    EXPECT_EQ(request.defaultExtension, "SCV");
+    EXPECT_EQ(request.filter, "Scorvane 6|*.scv");
+    EXPECT_EQ(request.fileName, "/elsewhere/current.SCV");
+    EXPECT_TRUE(request.overwritePrompt && request.pathMustExist);
+
+    // Without rename the score keeps its name and nothing is backed up.
+    ScoreFileName = "/elsewhere/current.scv";
+    chooser.answer = Existing("part.scv", "old part");
+    EXPECT_TRUE(SaveScoreDialog(ScoreFileName, 1, 1, 1, false));
+    EXPECT_EQ(ScoreFileName, "/elsewhere/current.scv");
+    EXPECT_FALSE(fs::exists(BackupFileName(chooser.answer)));
+
+    // Cancelled: nothing happens.
+    chooser.answer.clear();
+    EXPECT_FALSE(SaveScoreDialog(ScoreFileName, 0, NStaves, 1, true));
+    EXPECT_EQ(ScoreFileName, "/elsewhere/current.scv");
+}
+
+// Files may not grow beyond the limit while the object lives, so that a
+// save really fails in the middle of writing.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+};
+
+TEST_F(SaveScore, FailingSaveKeepsThePreviousVersion)
+{
+    for (int s = 1; s <= 2; ++s)
+        for (int k = 0; k < 150; ++k)
+            Add(s, otNote, 100 + k, 100 * s).note.d = durQuaver;
+    const std::string old = "the previous version";
+    for (bool viaDialog : {false, true}) {
+        SCOPED_TRACE(viaDialog);
+        boxes.clear();
+        const std::string score = Existing("song.SCV", old);
+        fs::remove(BackupFileName(score));
+        bool saved = true;
+        {
+            FileSizeLimit limit(4096);
+            if (viaDialog) {
+                chooser.answer = score;
+                saved = SaveScoreDialog(score, 0, NStaves, 1, true);
+            } else {
+                MakeBackup(score);
+                saved = SaveScoreText(score, 0, NStaves, -1, 1, false, false);
+            }
+        }
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(ReadWholeFile(score), old);
+        EXPECT_EQ(ReadWholeFile(BackupFileName(score)), old);
+        ASSERT_EQ(boxes.texts(MessageKind::Error).size(), 1u);
+        EXPECT_EQ(boxes.texts(MessageKind::Error)[0].rfind("The score could not be saved as " + score, 0), 0u);
+        int files = 0;
+        for (const auto& entry : fs::directory_iterator(folder))
+            files += entry.is_regular_file();
+        EXPECT_EQ(files, 2);   // no half-written file is left behind
+    }
+}
+
+TEST_F(SaveScore, TemplateHoldsTheSystemOfTheStave)
+{
+    MakeStaves(6);
+    for (int s = 1; s <= 6; ++s)
+        Add(s, otNote, 120, 100 * s).note.d = durCrotchet;
+    Stave(4).join = Stave(5).join = 1;
+    TemplatesOn = false;
+    const std::uint8_t level = UserLevel;
+    UserLevel = 1;
+    chooser.answer = PathOf("folk.SVT");
+    boxes.Answer(mrYes).AnswerText("Folk tune");
+
+    EXPECT_TRUE(SaveTemplate("/music/Reel.scv", 5));
+    UserLevel = level;
+    const SaveDialogRequest& request = chooser.requests.at(0);
+    EXPECT_EQ(request.title, "Scorvane Templates");
+    EXPECT_EQ(request.defaultExtension, "SVT");
+    EXPECT_EQ(request.filter, "SV Template (v5.1)|*.SVT");
+    EXPECT_EQ(request.fileName, "Reel.SVT");
+    EXPECT_EQ(request.initialFolder, TemplateFolder());
+    EXPECT_TRUE(request.noChangeDir && request.createPrompt);
+    // The question about more than clefs and keys, the description, then
+    // the reminder that templates are not offered.
+    const std::vector<std::string> warnings = boxes.texts(MessageKind::WarnOnce);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], LoadStr(834));
+    EXPECT_TRUE(std::any_of(TemplateList.begin(), TemplateList.end(), [&](const std::string& line) {
+        return line == PadOrTruncate("Folk tune", ' ', 80) + chooser.answer;
+    }));
+
+    ScoreReadResult read = Load(chooser.answer);
+    EXPECT_EQ(read.code, 0);
+    EXPECT_TRUE(read.isTemplate);
+    EXPECT_EQ(NStaves, 3);
+
+    // Cancelled dialog: nothing written.
+    chooser.answer.clear();
+    EXPECT_FALSE(SaveTemplate("/music/Reel.scv", 1));
+}
+
+} // namespace
+} // namespace scorefile_test

@@ -1,0 +1,16 @@
+#include "tools/scvtool/load_tool.h"
+
+#include "model/score.h"
+#include "window/undo_ring.h"
+
+namespace scvtool {
+
+LoadScoreResult LoadScoreForTool(const std::string& fileName)
+{
+    ResetScore();
+    AllocateStave(0);
+    UndoDepth = 0;
+    return LoadScoreFile(fileName);
+}
+
+} // namespace scvtool
