@@ -10,6 +10,7 @@
 //   note-value units   256 .. 2     only for the divisibility test, crotchet 32
 //   crotchets          8.0 .. 0.0625 bar checks and layout, with dots and tuplets
 
+#include "model/geometry_utils.h"
 #include "model/score.h"
 
 #include <cstdint>
@@ -115,6 +116,14 @@ bool TwoValuesDiffer(const TNoteData& note);
 // Play marks: the chords of a stave that close a beamed tremolo.
 bool StaveChannelBit(int stave, int k);
 void BuildStavePlayMarks(int stave);
+
+// ---------------------------------------------------------------------------
+// Anchor points
+
+// The point an object is attached by (the middle of its glyph or text, the
+// middle of a line, a note's head): set in `point`. A shape of an unknown
+// kind leaves `point` as the caller gave it.
+void ObjectAnchorPoint(int stave, int object, Point& point);
 
 // ---------------------------------------------------------------------------
 // Units and page

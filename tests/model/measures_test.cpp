@@ -409,3 +409,48 @@ TEST_F(MeasuresTest, TimeSigAtStaveStartComesFromEarlierSystems)
 }
 
 } // namespace
+
+TEST_F(MeasuresTest, AnchorPointsByType)
+{
+    MakeStaves(1);
+    TScoreObject& line = Append(1, otLine, 100);
+    line.y = 50;
+    line.line.relx = 41;
+    line.line.rely = -9;
+    TScoreObject& note = Append(1, otNote, 200);
+    note.y = 60;
+    note.note.headX = 205;
+    TScoreObject& rest = Append(1, otNote, 220);
+    rest.y = 61;
+    rest.note.rest = 1;
+    TScoreObject& box = Append(1, otDrawobject, 300);
+    box.y = 70;
+    box.draw.dtyp = 2;
+    box.draw.p1x = 15;
+    box.draw.p1y = -7;
+    TScoreObject& odd = Append(1, otDrawobject, 310);
+    odd.draw.dtyp = 9;
+    TScoreObject& acc = Append(1, otAccidental, 400);
+    acc.y = 80;
+    acc.sy = 46;
+    const SymbolBox& sharp = SymbolMetrics(46);
+
+    struct Case {
+        int object;
+        Point expected;
+    };
+    const Case cases[] = {
+        {1, {120, 46}},      // halves truncate towards zero: 41/2 = 20, -9/2 = -4
+        {2, {205, 60}},      // a note by its head
+        {3, {220, 61}},      // a rest by its own x
+        {4, {307, 67}},      // a rectangle by its middle
+        {5, {-1, -1}},       // an unknown shape keeps the caller's point
+        {6, {400 + (sharp.left + sharp.right) / 2 + SymbolOffsets[46].x - 24,
+             80 + (sharp.top + sharp.bottom) / 2 - 31}},
+    };
+    for (const Case& c : cases) {
+        Point p{-1, -1};
+        ObjectAnchorPoint(1, c.object, p);
+        EXPECT_EQ(p, c.expected) << "object " << c.object;
+    }
+}

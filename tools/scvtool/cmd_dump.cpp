@@ -1,10 +1,14 @@
-// scvtool dump: one line per stave and per object of a text score file.
+// scvtool dump: one line per stave and per object of a score file, followed
+// for every note by the program's own object dump.
 #include "tools/scvtool/commands.h"
+#include "tools/scvtool/load_tool.h"
 #include "tools/scvtool/score_tool.h"
 
 #include "files/score_writer.h"
 #include "model/score.h"
+#include "model/stave_scans.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace scvtool {
@@ -16,9 +20,10 @@ int RunDump(const Args& args)
         return 2;
     }
     ToolBoxes boxes;
-    ScoreReadResult read;
-    if (!ReadScoreForTool(args[0], read))
+    if (!LoadScoreForTool(args[0]).ok) {
+        std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());
         return 1;
+    }
     std::printf("staves %d\n", int(NStaves));
     for (int s = 0; s <= NStaves; ++s) {
         if (!Staves[s])
@@ -29,9 +34,13 @@ int RunDump(const Args& args)
             int type = stave.objects[i].typ;
             std::printf("  %d %s:%s\n", i, type < ObjectTypeCount ? ObjectTypeKeywords[type] : "?",
                         ObjectPairsText(s, i).c_str());
+            if (type == otNote)
+                for (const std::string& line : ObjectDumpLines(s, i))
+                    if (!line.empty())
+                        std::printf("      %s\n", line.c_str());
         }
     }
-    return read.damaged ? 1 : 0;
+    return boxes.boxes().texts(MessageKind::Error).empty() ? 0 : 1;
 }
 
 } // namespace scvtool

@@ -2,6 +2,8 @@
 // is listed in the table below.
 #include "tools/scvtool/commands.h"
 
+#include "render/chord_layout.h"
+
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -17,7 +19,10 @@ const Command kCommands[] = {
      RunMetrics},
     {"save", "IN OUT", "load a score file of any kind and write it to OUT through the program's save", RunSave},
     {"decode", "IN", "print the plain lines of a text score file, undoing its line coding", RunDecode},
-    {"dump", "IN", "read a text score file and print one line per stave and per object", RunDump},
+    {"dump", "IN",
+     "load a score file of any kind and print one line per stave and per object, with the program's "
+     "own dump of every note",
+     RunDump},
     {"load", "FILE",
      "load a score file of any kind as the program does and print its kind, version, staves, objects, pages "
      "and the messages shown",
@@ -38,6 +43,7 @@ void PrintHelp(std::FILE* out)
 int main(int argc, char** argv)
 {
     using namespace scvtool;
+    InstallChordLayout();
     if (argc < 2) {
         PrintHelp(stderr);
         return 2;

@@ -1,0 +1,495 @@
+#include "layout/bar_numbers.h"
+
+#include "layout/horizontal_measures.h"
+#include "layout/justify.h"
+#include "model/beam_links.h"
+#include "model/frame.h"
+#include "model/groups.h"
+#include "model/measures.h"
+#include "model/messages.h"
+#include "model/musical_state.h"
+#include "model/object_access.h"
+#include "model/packing.h"
+#include "model/strings.h"
+#include "model/symbols.h"
+#include "playback/performance.h"
+#include "playback/timed_events.h"
+#include "window/score_window.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+int ObjectCount(const TStave& s)
+{
+    return std::min<int>(s.nobj, MaxObjects);
+}
+
+bool IsMultiBarRest(const TScoreObject& o)
+{
+    return o.typ == otSymbolRow && o.sy == SymMultiBarRest;
+}
+
+// The rank that decides which of several bar lines at one x survives.
+int BarlineRank(int style)
+{
+    static const int ranks[] = {10, 20, 30, 30, 50, 25, 5, 7, 3};
+    return style >= 0 && style < 9 ? ranks[style] : 0;
+}
+
+// Bar lines at one x: a repeat start with a repeat end becomes one repeat
+// at both sides; otherwise the highest ranked bar line stays. Answers
+// whether the stave needs packing.
+bool MergeBarlineGroup(TStave& s, const std::vector<int>& members)
+{
+    if (members.size() < 2)
+        return false;
+    bool hasStart = false, hasEnd = false, other = false;
+    for (int i : members) {
+        const int style = s.objects[i].barline.btyp;
+        hasStart = hasStart || style == blRepeatStart;
+        hasEnd = hasEnd || style == blRepeatEnd;
+        other = other || (style != blRepeatStart && style != blRepeatEnd);
+    }
+    if (hasStart && hasEnd && !other) {
+        const int keep = *std::max_element(members.begin(), members.end());
+        for (int i : members)
+            if (i != keep)
+                ClearObject(s.objects[i]);
+        s.objects[keep].barline.btyp = blRepeatBoth;
+        return false;
+    }
+    int keep = 0;
+    for (int i : members)   // members run in index order
+        if (keep == 0 || BarlineRank(s.objects[i].barline.btyp) > BarlineRank(s.objects[keep].barline.btyp))
+            keep = i;
+    for (int i : members)
+        if (i != keep)
+            ClearObject(s.objects[i]);
+    return true;
+}
+
+// Every stave of first..last that begins a system shows its bar number.
+void SetSystemStartFlag(int first, int last)
+{
+    first = std::max(first, 1);
+    last = std::min<int>(last, NStaves);
+    for (int n = first; n <= last; ++n)
+        if (Staves[n] && IsFirstStaveOfSystem(n))
+            Stave(n).showbn = 1;
+}
+
+std::string ForcedNumbersQuestion(const std::string& prefix, int count)
+{
+    // The table text is "%s There are %d barlines ...".
+    std::string text = LoadStr(sidForcedBarNumbers);
+    const std::size_t s = text.find("%s");
+    if (s != std::string::npos)
+        text.replace(s, 2, prefix);
+    const std::size_t d = text.find("%d");
+    if (d != std::string::npos)
+        text.replace(d, 2, std::to_string(count));
+    return text;
+}
+
+} // namespace
+
+std::string BarWord(bool capital)
+{
+    if (Terminology == 1)
+        return capital ? "Measure" : "measure";
+    return capital ? "Bar" : "bar";
+}
+
+// ---------------------------------------------------------------------------
+// Merging bar lines
+
+int MergeDuplicateBarlines(int first, int last)
+{
+    int removed = 0;
+    first = std::max(first, 1);
+    last = std::min<int>(last, NStaves);
+    for (int n = first; n <= last; ++n) {
+        if (!Staves[n])
+            continue;
+        TStave& s = Stave(n);
+        // Runs of consecutive bar lines at one x, taken from the end.
+        std::vector<std::vector<int>> runs;
+        std::vector<int> run;
+        for (int i = ObjectCount(s); i >= 1; --i) {
+            if (s.objects[i].typ != otBarline)
+                continue;
+            if (!run.empty() && s.objects[run.back()].x != s.objects[i].x) {
+                runs.push_back(run);
+                run.clear();
+            }
+            run.push_back(i);
+        }
+        if (!run.empty())
+            runs.push_back(run);
+        bool pack = false;
+        for (std::vector<int>& members : runs) {
+            if (members.size() < 2)
+                continue;
+            std::reverse(members.begin(), members.end());
+            removed += int(members.size()) - 1;
+            pack = MergeBarlineGroup(s, members) || pack;
+        }
+        if (pack)
+            PackStave(n, true);
+    }
+    return removed;
+}
+
+// ---------------------------------------------------------------------------
+// Renumbering
+
+std::uint16_t NextBarNumber(std::uint16_t current, const TBarlineData& bar, bool firstOfRange,
+                            std::uint16_t startNumber, int content, bool upbeat)
+{
+    if (bar.fbn != 0)
+        return bar.fbn;
+    if (firstOfRange)
+        return content > 0 && !upbeat ? std::uint16_t(startNumber + content) : startNumber;
+    return content > 0 ? std::uint16_t(current + 1) : current;
+}
+
+int CountForcedOnStave(int stave, int afterX, int excludedObject, int excludedStave)
+{
+    if (!StaveExists(stave))
+        return 0;
+    const TStave& s = Stave(stave);
+    int count = 0;
+    for (int i = 1; i <= ObjectCount(s); ++i) {
+        const TScoreObject& o = s.objects[i];
+        if (o.typ == otBarline && o.x > afterX && o.barline.fbn != 0
+            && !(stave == excludedStave && i == excludedObject))
+            ++count;
+    }
+    return count;
+}
+
+int CountForcedBarNumbers(int first, int afterX, int last, int excludedObject, int excludedStave)
+{
+    if (NStaves == 0)
+        return 0;
+    first = std::clamp(first, 1, int(NStaves));
+    last = std::clamp(last, 1, int(NStaves));
+    const int end = GetStaveGroup(last).last;
+    int count = 0;
+    bool firstSystem = true;
+    for (int top = GetStaveGroup(first).first; top <= end;) {
+        count += CountForcedOnStave(top, firstSystem ? afterX : INT_MIN, excludedObject, excludedStave);
+        firstSystem = false;
+        top = GetStaveGroup(top).last + 1;
+    }
+    return count;
+}
+
+void RenumberBars(int first, int last, int startNumber, const std::string& prefix, bool skipForcedCheck,
+                  int excludedObject, int excludedStave, bool redraw, int /*position*/, int frequency)
+{
+    if (NStaves == 0)
+        return;
+    first = std::clamp(first, 1, int(NStaves));
+    last = std::clamp(last, 1, int(NStaves));
+
+    if (!skipForcedCheck) {
+        const int forced = CountForcedBarNumbers(first, 0, last, excludedObject, excludedStave);
+        if (forced > 0
+            && AskQuestion("Warning", ForcedNumbersQuestion(prefix, forced), QuestionButtons::YesNo, mrYes)
+                   == mrYes) {
+            for (int n = first; n <= last; ++n) {
+                if (!Staves[n])
+                    continue;
+                TStave& s = Stave(n);
+                for (int i = 1; i <= ObjectCount(s); ++i)
+                    if (s.objects[i].typ == otBarline)
+                        s.objects[i].barline.fbn = 0;
+            }
+        }
+    }
+
+    MergeDuplicateBarlines(first, last);
+
+    const int s0 = GetStaveGroup(first).first;
+    const int s1 = GetStaveGroup(last).last;
+    const std::uint16_t start = std::uint16_t(startNumber);
+    std::uint16_t number = start;
+    const bool aboveBarline = ScoreSettings.barnumtype == bnpAboveBarline;
+
+    for (int i = s0; i <= s1; ++i) {
+        if (!IsSystemTop(i))
+            continue;
+        const StaveRange system = GetStaveGroup(i);
+        for (int n = system.first; n <= system.last; ++n)
+            Stave(n).sbarn = number;
+
+        const bool upbeat = i == s0 && StartsWithUpbeat(i);
+        bool firstOfRange = i == s0;
+        const int lastBar = LastBarlineIndex(i);
+        const int next = NextSystemStave(i);
+        int content = 0;
+
+        TStave& top = Stave(i);
+        for (int k = 1; k <= ObjectCount(top); ++k) {
+            TScoreObject& o = top.objects[k];
+            switch (o.typ) {
+            case otNote:
+                content = 1;
+                break;
+            case otSymbolRow:
+                if (o.sy == SymRepeatBar) {
+                    content = 1;
+                } else if (IsMultiBarRest(o)) {
+                    const int bars = MultiRestBarCount(i, k);
+                    number = std::uint16_t(number + bars - 1);
+                    content = bars;
+                }
+                break;
+            case otBarline: {
+                number = NextBarNumber(number, o.barline, firstOfRange, start, content, upbeat);
+                firstOfRange = false;
+                o.barline.bn = number;
+                const bool shown = aboveBarline && frequency > 0 && number % frequency == 0;
+                o.barline.show = shown && k != lastBar;
+                // Decided in the end by the system's last bar line.
+                if (next != 0)
+                    Stave(next).startNumbered = shown && k == lastBar;
+                break;
+            }
+            default:
+                break;
+            }
+        }
+    }
+
+    if (redraw) {
+        ScoreWin().drawall(Frame().CurrentPage());
+        ScoreWin().ShowStaveCursor(true);
+    }
+}
+
+void RenumberAllBars()
+{
+    if (NStaves == 0 || !Staves[1])
+        return;
+    RenumberBars(1, NStaves, Stave(1).sbarn, "", true, 0, 0, false, ScoreSettings.barnumtype,
+                 ScoreSettings.barnumfreq);
+}
+
+// ---------------------------------------------------------------------------
+// Where numbers are drawn
+
+bool BarNumberIndent(int stave, int& x)
+{
+    x = 0;
+    if (!StaveExists(stave))
+        return false;
+    const TStave& self = Stave(stave);
+    const StaveRange system = GetStaveGroup(stave);
+    if (ScoreSettings.barnumtype != bnpAboveBarline || ScoreSettings.barnumfreq == 0 || !self.showbn
+        || !Stave(system.first).startNumbered)
+        return false;
+
+    int limit = self.maxx;
+    int firstNote = self.maxx;
+    int startRight = 0;
+    for (int n = system.first; n <= system.last; ++n) {
+        const TStave& s = Stave(n);
+        bool clefSeen = false;
+        for (int i = 1; i <= ObjectCount(s); ++i) {
+            const TScoreObject& o = s.objects[i];
+            if (o.x > limit)
+                break;
+            if (o.typ == otClef) {
+                if (clefSeen)
+                    break;
+                clefSeen = true;
+                startRight = std::max(startRight, ObjectRightEdge(n, i, false));
+            } else if (o.typ == otKeysig || o.typ == otTimesig) {
+                startRight = std::max(startRight, ObjectRightEdge(n, i, false));
+            } else if (o.typ == otBarline) {
+                // The number is drawn at that bar line instead.
+                x = 0;
+                return false;
+            } else if (o.typ == otNote) {
+                firstNote = std::min<int>(firstNote, o.x);
+                limit = o.x;
+                break;
+            }
+        }
+    }
+
+    if (startRight == 0 && firstNote == self.maxx)
+        x = 0;
+    else if (startRight == 0)
+        x = firstNote - 20;
+    else if (startRight > firstNote)
+        x = startRight + 5;
+    else
+        x = startRight + 10;
+    return true;
+}
+
+void BarNumberOffset(int stave, Point& offset)
+{
+    offset = Point{0, 0};
+    if (!StaveExists(stave))
+        return;
+    const TStave& s = Stave(stave);
+    int position = ScoreSettings.barnumtype;
+    if (position == bnpLeftOfStave && (s.join || (stave > 1 && Staves[stave - 1] && Stave(stave - 1).join)))
+        position = bnpStaveUpperLeft;
+    if (position == bnpStaveUpperLeft) {
+        const int gap = StaveGapTable[std::min<int>(s.size, 2)];
+        offset = Point{0, -(gap * s.lines / 2) - 10};
+    } else if (position == bnpLeftOfStave) {
+        offset = Point{-3, 0};
+    }
+}
+
+int AfterClefX(int stave)
+{
+    if (!StaveExists(stave))
+        return 0;
+    const TStave& s = Stave(stave);
+    int x = 0;
+    for (int i = 1; i <= ObjectCount(s); ++i) {
+        const TScoreObject& o = s.objects[i];
+        if (o.typ == otClef)
+            x = o.x + 10;
+        if (o.x > 30)
+            break;
+    }
+    return x;
+}
+
+// ---------------------------------------------------------------------------
+// What the dialogs apply
+
+BarMaintenanceValues BarMaintenancePreset()
+{
+    BarMaintenanceValues v;
+    v.font = ScoreSettings.barNumberFont;
+    v.position = ScoreSettings.barnumtype;
+    v.frequency = ScoreSettings.barnumfreq;
+    v.boxed = ScoreSettings.boxedbarnums;
+    v.barNumber = NStaves < 2 || !Staves[1] ? 1 : Stave(1).sbarn;
+    return v;
+}
+
+void ApplyBarMaintenance(const BarMaintenanceValues& values, const BarMaintenanceCommands& commands)
+{
+    const int before = ScoreSettings.barnumtype;
+    ScoreSettings.barNumberFont = values.font;
+    ScoreSettings.barnumtype = std::uint8_t(std::clamp(values.position, 0, 3));
+    ScoreSettings.barnumfreq = std::uint8_t(std::clamp(values.frequency, 0, 255));
+    ScoreSettings.boxedbarnums = values.boxed;
+
+    switch (values.operation) {
+    case 1:
+        if (commands.gotoBar)
+            commands.gotoBar(values.barNumber);
+        break;
+    case 2:
+        if (before == bnpNone && ScoreSettings.barnumtype != bnpNone)
+            SetSystemStartFlag(1, NStaves);
+        RenumberBars(1, NStaves, values.barNumber, "", false, 0, 0, true, ScoreSettings.barnumtype,
+                     ScoreSettings.barnumfreq);
+        break;
+    case 3:
+        if (commands.moveFirstBarUp)
+            commands.moveFirstBarUp();
+        break;
+    case 4:
+        if (commands.moveLastBarDown)
+            commands.moveLastBarDown();
+        break;
+    default:
+        break;
+    }
+    if (values.operation >= 2 && values.operation <= 4)
+        ScoreWin().SetModified(true);
+}
+
+bool ApplyForcedBarNumber(int stave, int index, int number)
+{
+    TScoreObject* bar = ObjectPtr(stave, index);
+    if (!bar || bar->typ != otBarline || number < 0 || number > 65535 || bar->barline.fbn == number)
+        return false;
+    bar->barline.fbn = std::uint16_t(number);
+    ScoreWin().SetModified(true);
+    RenumberBars(1, NStaves, Stave(1).sbarn, "", false, index, stave, true, ScoreSettings.barnumtype,
+                 ScoreSettings.barnumfreq);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Upbeats
+
+double DurationBeforeFirstBarline(int stave)
+{
+    if (!StaveExists(stave))
+        return 0;
+    const StaveRange system = GetStaveGroup(stave);
+    const TStave& top = Stave(system.first);
+    int e = top.maxx;
+    for (int i = 1; i <= ObjectCount(top); ++i) {
+        if (top.objects[i].typ == otBarline) {
+            e = top.objects[i].x;
+            break;
+        }
+    }
+    if (e == top.maxx)
+        return 0;
+
+    // Grace notes count only when the opening holds nothing else.
+    const TStave& s = Stave(stave);
+    int notes = 0, small = 0;
+    for (int i = 1; i <= ObjectCount(s); ++i) {
+        const TScoreObject& o = s.objects[i];
+        if (o.typ == otBarline || o.x >= e)
+            break;
+        if (o.typ == otNote && !o.note.rest) {
+            ++notes;
+            small += o.note.nsize != 0;
+        }
+    }
+    const bool graceNotes = notes > 0 && small == notes;
+
+    if (!BuildPerformance(
+            PerformanceOptions::UpbeatTest(system.first, system.last, ScoreSettings.proximity, graceNotes)))
+        return 0;
+    for (int r = 1; r <= PlayXtoTCount(); ++r)
+        if (PlayXtoTMap[std::size_t(r)].key % SystemKeyStep > e)
+            return PlayXtoTMap[std::size_t(r)].time;
+    return 0;
+}
+
+bool StartsWithUpbeat(int stave)
+{
+    if (!StaveExists(stave))
+        return false;
+    // The bar of the opening time signature; none when a bar line comes
+    // first.
+    const TStave& s = Stave(stave);
+    double bar = 0;
+    for (int i = 1; i <= ObjectCount(s); ++i) {
+        const TScoreObject& o = s.objects[i];
+        if (o.typ == otBarline)
+            break;
+        if (o.typ == otTimesig) {
+            bar = BarQuarters(PackTimeSig(o.timesig));
+            break;
+        }
+    }
+    // Without a bar length nothing is shorter than a bar: no build needed.
+    if (bar <= 0)
+        return false;
+    const double before = DurationBeforeFirstBarline(stave);
+    return before != 0 && before < bar;
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+// Bar numbering. Every bar line carries the number of the bar that begins
+// at it (bn), every stave the number of the bar it starts with (sbarn).
+// Renumbering walks the top stave of each system, which holds the system's
+// bar lines: a bar line advances the number once the system has shown some
+// content (a note, a one-bar repeat sign, a multi-bar rest, which adds its
+// bar count less one), a forced number (fbn) restarts the sequence, and an
+// upbeat at the start of the range keeps the first bar line at the start
+// number. Positions and frequency decide which numbers are drawn.
+//
+// Also here: what the Bar Maintenance and forced-number dialogs apply when
+// they close with OK, so that it runs without the dialogs.
+
+#include "model/geometry_utils.h"
+#include "model/score.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// Bar-number positions (ScoreSettings.barnumtype).
+enum TBarNumberPosition : std::uint8_t {
+    bnpNone = 0,
+    bnpStaveUpperLeft = 1,
+    bnpLeftOfStave = 2,
+    bnpAboveBarline = 3,
+};
+
+// "bar" / "Bar", or "measure" / "Measure" for American wording.
+std::string BarWord(bool capital);
+
+// Renumbers the systems from the one holding `first` to the one holding
+// `last`, from startNumber. Unless skipForcedCheck, forced numbers in the
+// range (other than the excluded bar line) are counted first and message
+// 1079, after the prefix, asks whether to clear them. Bar lines standing at
+// one x are merged first. The position setting of the score is used; the
+// position argument is not read. With redraw the current page is redrawn.
+void RenumberBars(int first, int last, int startNumber, const std::string& prefix, bool skipForcedCheck,
+                  int excludedObject, int excludedStave, bool redraw, int position, int frequency);
+// The whole score from stave 1's starting number, without the forced check
+// or a redraw.
+void RenumberAllBars();
+
+// The number of one bar line: for the first bar line of the range the start
+// number, plus the content before it when there is no upbeat; for the
+// others the current number plus one when the bar has content. A forced
+// number wins.
+std::uint16_t NextBarNumber(std::uint16_t current, const TBarlineData& bar, bool firstOfRange,
+                            std::uint16_t startNumber, int content, bool upbeat);
+
+// Bar lines with a forced number right of afterX (on the first system) and
+// anywhere on the later ones, counted on the top stave of each system from
+// the system of `first` through the system of `last`; the excluded bar line
+// (its stave and object index) does not count.
+int CountForcedBarNumbers(int first, int afterX, int last, int excludedObject, int excludedStave);
+int CountForcedOnStave(int stave, int afterX, int excludedObject, int excludedStave);
+
+// Where drawing puts the number at the start of a system for position 3;
+// false (and x = 0) when no such number is drawn.
+bool BarNumberIndent(int stave, int& x);
+// The offset of a system-start number from its anchor for the position.
+void BarNumberOffset(int stave, Point& offset);
+// x just right of the stave's opening clef; 0 when it has none.
+int AfterClefX(int stave);
+
+// The time, in quarter notes, at which the first bar line of the stave's
+// system stands, timed by a performance built over the system; 0 when the
+// system has no bar line.
+double DurationBeforeFirstBarline(int stave);
+// The music before the first bar line is not empty and shorter than a full
+// bar of the stave's opening time signature.
+bool StartsWithUpbeat(int stave);
+
+// Bar lines at one x on a stave become one; the number removed.
+int MergeDuplicateBarlines(int first, int last);
+
+// ---------------------------------------------------------------------------
+// What the dialogs apply
+
+// The Bar Maintenance dialog's values.
+struct BarMaintenanceValues {
+    TFont font;
+    int position = bnpNone;
+    int frequency = 0;
+    bool boxed = false;
+    int operation = 2;   // 1 go to bar, 2 renumber, 3 move first bar up, 4 move last bar down
+    int barNumber = 1;
+};
+
+// The score window's commands that the bar operations run.
+struct BarMaintenanceCommands {
+    std::function<void(int)> gotoBar;
+    std::function<void()> moveFirstBarUp;
+    std::function<void()> moveLastBarDown;
+};
+
+// The dialog's preset: the bar-number settings of the score and stave 1's
+// starting number (1 for a score of fewer than two staves).
+BarMaintenanceValues BarMaintenancePreset();
+// Stores font, position, frequency and boxed back into the score settings,
+// then runs the operation: 1 goes to the bar; 2 renumbers from the number
+// (flagging every system-start stave first when numbering was just
+// switched on); 3 and 4 move a bar. Operations 2 to 4 mark the score
+// modified.
+void ApplyBarMaintenance(const BarMaintenanceValues& values, const BarMaintenanceCommands& commands);
+
+// The forced number of bar line (stave, index) becomes `number`. When it
+// changed, the whole score is renumbered with that bar line left out of the
+// forced-number question. True when it changed.
+bool ApplyForcedBarNumber(int stave, int index, int number);

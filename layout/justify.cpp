@@ -1,0 +1,721 @@
+#include "layout/justify.h"
+
+#include "model/debug_options.h"
+#include "model/frame.h"
+#include "model/groups.h"
+#include "model/lookups.h"
+#include "model/measures.h"
+#include "model/messages.h"
+#include "model/object_access.h"
+#include "model/stave_scans.h"
+#include "model/symbols.h"
+#include "model/utilities.h"
+#include "platform/paths.h"
+#include "window/score_window.h"
+#include "window/undo_ring.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+double JustifyFactor = 1.0;
+
+namespace {
+
+StaveValueDrawer* g_valueDrawer = nullptr;
+
+int ObjectCount(const TStave& s)
+{
+    return std::min<int>(s.nobj, MaxObjects);
+}
+
+bool TextFlag(const TScoreObject& o, TTextFlag flag)
+{
+    if (o.typ == otPageText)
+        return (o.piece.tatt >> flag) & 1;
+    if (o.typ == otFulltext)
+        return (o.fulltext.fatt >> flag) & 1;
+    return false;
+}
+
+bool IsTextOrFulltext(const TScoreObject& o)
+{
+    return o.typ == otPageText || o.typ == otFulltext;
+}
+
+bool IsImmobileText(const TScoreObject& o)
+{
+    return IsTextOrFulltext(o) && TextFlag(o, tfImmobile);
+}
+
+std::int16_t ClampX(long long x)
+{
+    return std::int16_t(std::clamp<long long>(x, INT16_MIN, INT16_MAX));
+}
+
+// The length that a line, hairpin, text or full text carries.
+int ObjectLength(const TScoreObject& o)
+{
+    switch (o.typ) {
+    case otLine:
+        return o.line.relx;
+    case otHairpin:
+        return o.hairpin.hwid;
+    case otPageText:
+        return o.piece.emel;
+    case otFulltext:
+        return o.fulltext.fmel;
+    default:
+        return 0;
+    }
+}
+
+void SetObjectLength(TScoreObject& o, long long length)
+{
+    const std::int16_t v = ClampX(length);
+    switch (o.typ) {
+    case otLine:
+        o.line.relx = v;
+        break;
+    case otHairpin:
+        o.hairpin.hwid = v;
+        break;
+    case otPageText:
+        o.piece.emel = v;
+        break;
+    case otFulltext:
+        o.fulltext.fmel = v;
+        break;
+    default:
+        break;
+    }
+}
+
+bool DebugH()
+{
+    return DebugOption('H');
+}
+
+void GuideLine(int x1, int y1, int x2, int y2, std::uint32_t colour, int width)
+{
+    if (LayoutGuideDrawer* drawer = GetLayoutGuideDrawer())
+        drawer->DrawLine(x1, y1, x2, y2, colour, width);
+}
+
+// A column map: entry c holds the new x of old column c.
+struct ColumnMap {
+    std::vector<std::int32_t> to;
+
+    explicit ColumnMap(int W)
+    {
+        to.resize(std::size_t(std::max(W, 0)) + 1);
+        for (std::size_t c = 0; c < to.size(); ++c)
+            to[c] = std::int32_t(c);
+    }
+    int highest() const { return int(to.size()) - 1; }
+    bool covers(long long x) const { return x >= 0 && x <= highest(); }
+};
+
+// Walks one bar's old columns [from, to), advancing pos by 1 for an occupied
+// column and by step for a free one. Each column is mapped to where it
+// starts, so that a bar's first column lands on the bar's new start and the
+// next boundary on the bar's new end.
+void MapBar(ColumnMap& map, const std::vector<std::uint8_t>& columns, int from, int to, double step,
+            double& pos)
+{
+    for (int c = from; c < to; ++c) {
+        const bool inside = map.covers(c);
+        if (inside)
+            map.to[std::size_t(c)] = std::int32_t(RoundHalfEven(pos));
+        const bool occupied = inside && std::size_t(c) < columns.size() && columns[std::size_t(c)];
+        pos += occupied ? 1.0 : step;
+    }
+}
+
+int OccupiedBetween(const std::vector<std::uint8_t>& columns, int from, int to)
+{
+    int count = 0;
+    for (int c = std::max(from, 0); c < to && std::size_t(c) < columns.size(); ++c)
+        count += columns[std::size_t(c)] != 0;
+    return count;
+}
+
+// The ratio of new to old free space of a bar; 1 when the old bar has no
+// free column (nothing to stretch, and no division by zero).
+double FreeSpaceStep(int oldWidth, int newWidth, int black)
+{
+    const int oldFree = oldWidth - black;
+    if (oldFree == 0)
+        return 1.0;
+    return double(newWidth - black) / double(oldFree);
+}
+
+// Moves the objects of one stave through the map. Objects whose x the map
+// does not cover stay where they are; a line end left of the map goes to
+// 0 and one beyond it to the stave's right end. Text lengths are remapped
+// only when positive when onlyPositiveTexts is set.
+void ApplyColumnMap(int n, const ColumnMap& map, bool onlyPositiveTexts)
+{
+    TStave copy = Stave(n);
+    for (int i = 1; i <= ObjectCount(copy); ++i) {
+        TScoreObject& o = copy.objects[i];
+        if (o.typ == otNothing || IsImmobileText(o) || !map.covers(o.x))
+            continue;
+        const int oldX = o.x;
+        const int newX = map.to[std::size_t(oldX)];
+        auto mapEnd = [&](long long end) -> long long {
+            if (end < 0)
+                return 0;
+            if (end > map.highest())
+                return copy.maxx;
+            return map.to[std::size_t(end)];
+        };
+        if (o.typ == otLine) {
+            SetObjectLength(o, mapEnd(oldX + (long long)o.line.relx) - newX);
+        } else if (o.typ == otPageText || o.typ == otFulltext) {
+            const int length = ObjectLength(o);
+            if (!onlyPositiveTexts || length > 0)
+                SetObjectLength(o, mapEnd(oldX + (long long)length) - newX);
+        }
+        o.x = ClampX(newX);
+    }
+    Stave(n) = copy;
+}
+
+void WriteLines(const std::string& path, const std::vector<std::string>& lines)
+{
+    if (FILE* f = std::fopen(path.c_str(), "w")) {
+        for (const std::string& line : lines)
+            std::fprintf(f, "%s\n", line.c_str());
+        std::fclose(f);
+    }
+}
+
+std::string Format(const char* format, auto... args)
+{
+    char buffer[128];
+    std::snprintf(buffer, sizeof buffer, format, args...);
+    return buffer;
+}
+
+} // namespace
+
+std::string LayoutLogPath()
+{
+    return platform::DataFolder() + "/LAYOUT.LOG";
+}
+
+std::string BarsLogPath()
+{
+    return platform::DataFolder() + "/Bars.LOG";
+}
+
+void SetStaveValueDrawer(StaveValueDrawer* drawer)
+{
+    g_valueDrawer = drawer;
+}
+
+// ---------------------------------------------------------------------------
+// Justification
+
+bool Justify(int stave, int startX, bool messages, bool saveUndo)
+{
+    if (!StaveExists(stave))
+        return true;
+    const StaveRange system = GetStaveGroup(stave);
+    bool anyObject = false;
+    for (int n = system.first; n <= system.last; ++n)
+        anyObject = anyObject || Stave(n).nobj > 0;
+    if (!anyObject)
+        return true;
+
+    for (int n = system.first; n <= system.last; ++n)
+        ClearNoteValidated(n);
+
+    long long maxRight = startX;
+    bool onPaper = true;
+    const int pageWidth = ScoreWin().PageImageWidth();
+    for (int n = system.first; n <= system.last; ++n) {
+        const TStave& s = Stave(n);
+        for (int i = 1; i <= ObjectCount(s); ++i) {
+            const TScoreObject& o = s.objects[i];
+            if (o.typ == otNothing)
+                continue;
+            if (IsTextOrFulltext(o) && (TextFlag(o, tfImmobile) || TextFlag(o, tfContinuation)))
+                continue;
+            long long right;
+            switch (o.typ) {
+            case otBarline:
+            case otNote:
+            case otLine:
+            case otHairpin:
+                right = ObjectRightEdge(n, i, false);
+                break;
+            case otPageText:
+            case otFulltext:
+                right = o.x;
+                break;
+            default:
+                right = ObjectRightEdge(n, i, false) + 5LL;
+                break;
+            }
+            maxRight = std::max(maxRight, right);
+            if (o.x > pageWidth)
+                onPaper = false;
+        }
+    }
+
+    // Also keeps the factor's division away from zero.
+    if (maxRight == startX) {
+        if (messages)
+            ErrorBox("Nothing to do. Justify aborted.");
+        return false;
+    }
+
+    if (saveUndo) {
+        if (system.first == system.last)
+            UndoSaveStave(system.first, ukStave);
+        else
+            UndoSaveRange(system.first, ukRange, system.last - system.first + 1);
+    }
+
+    const double factor = double(Stave(stave).maxx - startX) / double(maxRight - startX);
+    JustifyFactor = factor;
+    auto scaled = [&](long long v) -> long long { return startX + RoundHalfEven(double(v - startX) * factor); };
+
+    for (int n = system.first; n <= system.last; ++n) {
+        const TStave before = Stave(n);
+        TStave& s = Stave(n);
+        // Pass 1: everything but lines, hairpins and texts. Stemmed notes
+        // and rests are placed by their x, other objects by their right edge.
+        for (int i = 1; i <= ObjectCount(s); ++i) {
+            TScoreObject& o = s.objects[i];
+            if (o.typ == otNothing || o.typ == otLine || o.typ == otPageText || o.typ == otHairpin
+                || o.typ == otFulltext || o.x <= startX)
+                continue;
+            long long move;
+            if (o.typ == otNote && o.note.s == stemNone) {
+                // A stemless note keeps its place against the stemmed note
+                // beside it.
+                const int partner = StemmedNoteNearX(before, o.x, 12);
+                if (partner != INT_MIN)
+                    move = partner > startX ? scaled(partner) - partner : 0;
+                else
+                    move = scaled(o.x) - o.x;
+            } else {
+                const long long reference = o.typ == otNote ? o.x : ObjectRightEdge(n, i, false);
+                move = scaled(reference) - reference;
+            }
+            o.x = ClampX(o.x + move);
+        }
+        // Pass 2: lines, hairpins and movable texts, both ends scaled.
+        for (int i = 1; i <= ObjectCount(s); ++i) {
+            TScoreObject& o = s.objects[i];
+            const bool spanning = o.typ == otLine || o.typ == otHairpin;
+            if (!spanning && !(IsTextOrFulltext(o) && !TextFlag(o, tfImmobile)))
+                continue;
+            const long long x = o.x;
+            const long long end = x + ObjectLength(o);
+            const long long newX = x > startX ? scaled(x) : x;
+            const long long newEnd = end > startX ? scaled(end) : end;
+            o.x = ClampX(newX);
+            SetObjectLength(o, newEnd - newX);
+        }
+    }
+
+    ScoreWin().SetModified(true);
+    if (!onPaper && messages)
+        ErrorBox2("Objects have gone off the paper during this Justify.",
+                  "You may like to Undo before the objects are lost.");
+    return true;
+}
+
+bool JustifyCurrent(int startX, bool messages)
+{
+    return Justify(CurStave, startX, messages, true);
+}
+
+// ---------------------------------------------------------------------------
+// Bar-boundary respacing
+
+void JustifySystemBars(int stave, int W, const BarlinePositions& oldList, const BarlinePositions& newList,
+                       int firstBar, int lastBar, TTypeMask kinds)
+{
+    if (!StaveExists(stave) || W < 0)
+        return;
+    firstBar = std::clamp(firstBar, 0, 255);
+    lastBar = std::clamp(lastBar, 0, 255);
+    if (lastBar <= firstBar)
+        return;
+    const StaveRange system = GetStaveGroup(stave);
+    const TStave& top = Stave(system.first);
+
+    ColumnMap map(W);
+    std::vector<std::uint8_t> columns(std::size_t(W) + 1, 0);
+
+    BarlinePositions old = oldList;
+    int start = MaxInt;
+    for (int n = system.first; n <= system.last; ++n)
+        start = std::min(start, MusicStartXOf(n));
+    old[0] = start;
+
+    int occupied = 0;
+    MarkOccupiedColumns(system.first, system.last, top.minx, top.maxx - 1, kinds, columns, W, occupied, false,
+                        true);
+    columns.resize(std::size_t(W) + 1);
+
+    const bool guides = DebugH();
+    const int yTop = top.sy;
+    const int yBottom = Stave(system.last).sy;
+    if (guides) {
+        for (int c = 0; c <= W; ++c)
+            if (columns[std::size_t(c)])
+                GuideLine(c, yTop - 20, c, yBottom + 24, 0x00FF00, 1);
+        GuideLine(old[firstBar], yTop - 40, old[firstBar], yBottom + 40, 0x000080, 2);
+    }
+
+    double pos = newList[std::size_t(firstBar)];
+    for (int i = firstBar + 1; i <= lastBar; ++i) {
+        // Each bar starts on its new boundary, even after a bar that could
+        // not take its new width (no columns, or no free ones).
+        pos = newList[std::size_t(i - 1)];
+        const int from = old[std::size_t(i - 1)];
+        const int to = old[std::size_t(i)];
+        const int black = OccupiedBetween(columns, from, to);
+        const double step = FreeSpaceStep(to - from, newList[std::size_t(i)] - newList[std::size_t(i - 1)], black);
+        MapBar(map, columns, from, to, step, pos);
+    }
+    // The last boundary itself.
+    const int last = old[std::size_t(lastBar)];
+    if (map.covers(last))
+        map.to[std::size_t(last)] = std::int32_t(RoundHalfEven(pos));
+
+    if (guides) {
+        for (int i = firstBar; i <= lastBar; ++i)
+            GuideLine(old[std::size_t(i)], yTop - 16, newList[std::size_t(i)], yTop - 36, 0xFF0000, 2);
+    }
+
+    for (int n = system.first; n <= system.last; ++n)
+        ApplyColumnMap(n, map, false);
+}
+
+void JustifySystemBarsFrom(int stave, int W, const BarlinePositions& oldList,
+                           const BarlinePositions& newList, int count, TTypeMask kinds)
+{
+    if (!StaveExists(stave) || W < 0)
+        return;
+    count = std::min(count, 255);
+    if (count < 2)
+        return;
+
+    ColumnMap map(W);
+    std::vector<std::uint8_t> columns(std::size_t(W) + 1, 0);
+    int occupied = 0;
+    MarkOccupiedColumns(stave, stave, oldList[1], oldList[std::size_t(count)], kinds, columns, W, occupied, false,
+                        true);
+    columns.resize(std::size_t(W) + 1);
+
+    double pos = newList[1];
+    for (int i = 2; i <= count; ++i) {
+        pos = newList[std::size_t(i - 1)];
+        const int from = oldList[std::size_t(i - 1)];
+        const int to = oldList[std::size_t(i)];
+        const int black = OccupiedBetween(columns, from, to);
+        const double step = FreeSpaceStep(to - from, newList[std::size_t(i)] - newList[std::size_t(i - 1)], black);
+        MapBar(map, columns, from, to, step, pos);
+    }
+    ApplyColumnMap(stave, map, true);
+}
+
+void BalanceSystemBars(int stave, TTypeMask kinds)
+{
+    if (!StaveExists(stave))
+        return;
+    const StaveRange system = GetStaveGroup(stave);
+    const TStave& top = Stave(system.first);
+
+    BarlinePositions old{};
+    bool barFirst = false;
+    old[0] = StavesMusicStartEx(system.first, system.last, barFirst);
+    // A system that opens with a bar line: that bar line is the start.
+    int count = barFirst ? -1 : 0;
+    for (int i = 1; i <= ObjectCount(top); ++i) {
+        if (top.objects[i].typ != otBarline)
+            continue;
+        ++count;
+        if (count >= 0 && count <= 255)
+            old[std::size_t(count)] = top.objects[i].x;
+    }
+    count = std::clamp(count, 0, 255);
+    if (count < 1)
+        return;
+
+    std::array<int, 256> black{};
+    long long total = 0;
+    for (int k = 1; k <= count; ++k) {
+        int c = 0;
+        CountOccupiedColumns(system.first, system.last, old[std::size_t(k - 1)], old[std::size_t(k)] - 1, kinds,
+                             false, c);
+        black[std::size_t(k)] = c;
+        total += c;
+    }
+    if (total == 0)
+        return;
+
+    BarlinePositions fresh = old;
+    fresh[std::size_t(count)] = top.maxx;
+    const long long width = (long long)fresh[std::size_t(count)] - fresh[0];
+    // No room between the music start and the right end: nothing to share.
+    if (width <= 0)
+        return;
+    const double ratio = double(total) / double(width);
+    for (int k = 1; k < count; ++k)
+        fresh[std::size_t(k)] = std::int32_t(fresh[std::size_t(k - 1)] + RoundHalfEven(black[std::size_t(k)] / ratio));
+
+    if (DebugH()) {
+        std::vector<std::string> lines;
+        for (int k = 0; k <= count; ++k)
+            lines.push_back(Format("%4d%6d%6d%12d", k, old[std::size_t(k)], k == 0 ? 0 : black[std::size_t(k)],
+                                   fresh[std::size_t(k)]));
+        lines.push_back(Format("\tTot black%7lld", total));
+        WriteLines(LayoutLogPath(), lines);
+    }
+
+    const int W = std::max({ScoreWin().PageImageWidth(), int(fresh[std::size_t(count)]), int(old[std::size_t(count)])});
+    JustifySystemBars(stave, W, old, fresh, 0, count, kinds);
+}
+
+// ---------------------------------------------------------------------------
+// Renumbering with statistics
+
+void SyncSystemBarNumbers(int first, int last)
+{
+    if (!StaveExists(first))
+        return;
+    const std::uint16_t number = Stave(first).sbarn;
+    for (int n = first + 1; n <= std::min<int>(last, NStaves); ++n)
+        if (Staves[n])
+            Stave(n).sbarn = number;
+}
+
+void RenumberBarsWithStatistics(int first, int last, bool keepNumbers, bool withTexts, bool redraw)
+{
+    if (!StaveExists(first))
+        return;
+    last = std::min<int>(last, NStaves);
+    const bool collect = first == 1 && last == NStaves && !keepNumbers;
+    if (collect)
+        JustifyRecords.clear();
+
+    std::uint16_t number = keepNumbers ? Stave(first).sbarn : 1;
+    StaveRange system = GetStaveGroup(first);
+    SyncSystemBarNumbers(system.first, system.last);
+
+    const bool debugH = DebugH();
+    const int frequency = ScoreSettings.barnumfreq;
+    while (system.first <= last) {
+        TStave& top = Stave(system.first);
+        top.sbarn = number;
+        int start = StavesMusicStart(system.first, system.last);
+        const int lastBar = LastBarlineIndex(system.first);
+        bool seen = false;
+        for (int i = 1; i <= ObjectCount(top); ++i) {
+            TScoreObject& o = top.objects[i];
+            if (o.typ == otBarline) {
+                if (seen)
+                    ++number;
+                TBarlineData& bar = o.barline;
+                bar.bn = keepNumbers && bar.fbn != 0 ? bar.fbn : number;
+                bar.show = frequency != 0 && number % frequency == 0 && number != 1 && i != lastBar;
+                if (collect && o.x > start) {
+                    TJustifyRecord record;
+                    record.stave = system.first;
+                    record.startX = start;
+                    record.endX = o.x;
+                    record.width = o.x - start;
+                    int count = 0;
+                    SystemDensity(system.first, start, o.x, count, withTexts);
+                    record.occupied = count;
+                    record.density = double(count) / double(record.width);
+                    JustifyRecords.push_back(record);
+                    if (debugH && g_valueDrawer)
+                        g_valueDrawer->DrawStaveValue(system.first, o.x, record.density);
+                }
+                start = o.x;
+                seen = true;
+            } else if (o.typ == otNote) {
+                seen = true;
+            } else if (o.typ == otSymbolRow && o.sy == SymMultiBarRest) {
+                const int bars = MultiRestBarCount(system.first, i);
+                if (bars > 1)
+                    number = std::uint16_t(number + bars - 1);
+            }
+        }
+        SyncSystemBarNumbers(system.first, system.last);
+        if (system.last >= NStaves)
+            break;
+        system = GetStaveGroup(system.last + 1);
+    }
+
+    if (redraw) {
+        const std::uint16_t page = Frame().CurrentPage();
+        for (int n = 1; n <= NStaves; ++n) {
+            if (!Staves[n] || Stave(n).pagen != page || !IsSystemTop(n))
+                continue;
+            if (!debugH)
+                ScoreWin().ClearStave(n);
+            ScoreWin().RedrawStave(n);
+        }
+    }
+
+    if (debugH) {
+        std::vector<std::string> lines;
+        for (std::size_t k = 0; k < JustifyRecords.size(); ++k) {
+            const TJustifyRecord& r = JustifyRecords[k];
+            lines.push_back(Format("%4d%4d%6d%6d%6d%6d%5.2f", int(k + 1), int(r.stave), r.startX, r.endX, r.width,
+                                   r.occupied, r.density));
+        }
+        WriteLines(BarsLogPath(), lines);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Bar-line queries
+
+void BarlineXList(int stave, BarlinePositions& list, int& count)
+{
+    list.fill(0);
+    count = 0;
+    if (!StaveExists(stave))
+        return;
+    const TStave& s = Stave(stave);
+    for (int i = 1; i <= ObjectCount(s) && count < 255; ++i)
+        if (s.objects[i].typ == otBarline)
+            list[std::size_t(++count)] = s.objects[i].x;
+
+    int a = SystemFirstNoteX(stave);
+    if (a == MaxInt)
+        a = MaxInt - 100;
+    if (count == 0) {
+        // The whole stave is one bar, ending at the right end.
+        list[1] = std::min<long long>(s.maxx, (long long)a - 15);
+        count = 1;
+        return;
+    }
+    if (a < list[1] && count < 255) {
+        for (int k = count; k >= 1; --k)
+            list[std::size_t(k + 1)] = list[std::size_t(k)];
+        list[1] = a - 15;
+        ++count;
+    }
+}
+
+int LastBarlineIndex(int stave)
+{
+    if (!StaveExists(stave))
+        return 0;
+    const TStave& s = Stave(stave);
+    for (int i = ObjectCount(s); i >= 1; --i) {
+        if (s.objects[i].typ == otBarline)
+            return i;
+        if (s.objects[i].typ == otNote)
+            return 0;
+    }
+    return 0;
+}
+
+int CountBarlines(const TStave& stave)
+{
+    int count = 0;
+    for (int i = 1; i <= ObjectCount(stave); ++i)
+        count += stave.objects[i].typ == otBarline;
+    return count;
+}
+
+bool EndsWithBarline(int stave)
+{
+    if (!StaveExists(stave))
+        return false;
+    const TStave& s = Stave(stave);
+    for (int i = ObjectCount(s); i >= 1; --i) {
+        switch (s.objects[i].typ) {
+        case otBarline:
+            return true;
+        case otNote:
+        case otClef:
+        case otKeysig:
+        case otTimesig:
+            return false;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+int BarlineAtOrBefore(int stave, int x)
+{
+    if (!StaveExists(stave))
+        return 0;
+    const TStave& s = Stave(stave);
+    for (int i = ObjectCount(s); i >= 1; --i)
+        if (s.objects[i].typ == otBarline && s.objects[i].x <= x)
+            return s.objects[i].x;
+    return MusicStartXOf(stave);
+}
+
+int NextBarlineAfterIndex(int stave, int i)
+{
+    if (!StaveExists(stave))
+        return 0;
+    const TStave& s = Stave(stave);
+    for (int k = std::max(i, 0) + 1; k <= ObjectCount(s); ++k)
+        if (s.objects[k].typ == otBarline)
+            return s.objects[k].x;
+    return s.maxx;
+}
+
+int BarlineStyleAfter(int stave, int x)
+{
+    if (!StaveExists(stave))
+        return blMarker;
+    const TStave& s = Stave(stave);
+    for (int i = 1; i <= ObjectCount(s); ++i) {
+        const TScoreObject& o = s.objects[i];
+        const int style = o.barline.btyp;
+        if (o.typ == otBarline && o.x >= x && (style == blRepeatStart || style == blRepeatEnd || style == blRepeatBoth))
+            return style;
+    }
+    return blMarker;
+}
+
+int BarlineStyleBefore(int stave, int x)
+{
+    if (!StaveExists(stave))
+        return blMarker;
+    const TStave& s = Stave(stave);
+    for (int i = ObjectCount(s); i >= 1; --i)
+        if (s.objects[i].typ == otBarline && s.objects[i].x <= x)
+            return s.objects[i].barline.btyp;
+    return blMarker;
+}
+
+int NextBarlineInMask(int stave, int x, std::uint16_t styles)
+{
+    if (!StaveExists(stave))
+        return 0;
+    const TStave& s = Stave(stave);
+    for (int i = 1; i <= ObjectCount(s); ++i) {
+        const TScoreObject& o = s.objects[i];
+        if (o.typ == otBarline && o.x >= x && o.barline.btyp < 16 && ((styles >> o.barline.btyp) & 1))
+            return o.x;
+    }
+    return s.maxx;
+}
+
+int NextBarlineInMaskAfter(int stave, int x, std::uint16_t styles)
+{
+    return NextBarlineInMask(stave, x, styles);
+}

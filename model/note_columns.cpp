@@ -1,0 +1,85 @@
+#include "model/note_columns.h"
+
+#include "model/groups.h"
+#include "model/packing.h"
+#include "model/score.h"
+#include "model/utilities.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+struct ColumnEntry {
+    int x = 0;
+    int stave = 0;
+    int index = 0;
+};
+
+bool IsFullBarRest(const TNoteData& note)
+{
+    return note.rest && note.d == ScoreSettings.fullbarrest && note.dots == 0;
+}
+
+} // namespace
+
+int AlignNoteColumns(int first, int last, int threshold, bool useMean, bool withSmall, bool withFullBarRests)
+{
+    first = std::max(first, 1);
+    last = std::min<int>(last, NStaves);
+    if (first > last)
+        return 0;
+
+    std::vector<ColumnEntry> entries;
+    entries.reserve(std::size_t(last - first + 1) * 256);
+    for (int s = first; s <= last; ++s) {
+        if (!Staves[s])
+            continue;
+        const TStave& st = Stave(s);
+        for (int i = 1; i <= std::min<int>(st.nobj, MaxObjects); ++i) {
+            const TScoreObject& o = st.objects[i];
+            if (o.typ != otNote || (!withSmall && o.note.nsize == 1)
+                || (!withFullBarRests && IsFullBarRest(o.note)))
+                continue;
+            entries.push_back({o.x, s, i});
+        }
+    }
+    std::sort(entries.begin(), entries.end(), [](const ColumnEntry& a, const ColumnEntry& b) {
+        if (a.x != b.x)
+            return a.x < b.x;
+        if (a.stave != b.stave)
+            return a.stave < b.stave;
+        return a.index < b.index;
+    });
+
+    int moved = 0;
+    for (std::size_t begin = 0; begin < entries.size();) {
+        std::size_t end = begin + 1;
+        long long sum = entries[begin].x;
+        while (end < entries.size() && entries[end].x - entries[end - 1].x <= threshold)
+            sum += entries[end++].x;
+        const std::size_t size = end - begin;
+        const int x = useMean ? int(RoundHalfEven(double(sum) / double(size))) : entries[begin].x;
+        for (std::size_t k = begin; k < end; ++k) {
+            TScoreObject& o = Stave(entries[k].stave).objects[entries[k].index];
+            if (o.x != x) {
+                o.x = std::int16_t(x);
+                ++moved;
+            }
+        }
+        begin = end;
+    }
+
+    for (int s = first; s <= last; ++s)
+        PackStave(s, true);
+    return moved;
+}
+
+int AlignNoteColumnsInSystem(int stave, int threshold, bool useMean, bool withSmall, bool withFullBarRests)
+{
+    if (stave < 1 || stave > NStaves || !IsSystemTop(stave))
+        return 0;
+    const StaveRange system = GetStaveGroup(stave);
+    return AlignNoteColumns(system.first, system.last, threshold, useMean, withSmall, withFullBarRests);
+}

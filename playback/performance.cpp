@@ -1,0 +1,331 @@
+// The driver of a build: the range, the preparation of the staves, the
+// timed events and their map, the repeat check. All changes go to private
+// copies of the staves (WorkingStaves), which the user's records replace
+// again when the build ends.
+
+#include "playback/performance.h"
+
+#include "interchange/systems.h"
+#include "model/frame.h"
+#include "model/groups.h"
+#include "model/measures.h"
+#include "model/note_columns.h"
+#include "model/packing.h"
+#include "model/score.h"
+#include "model/stave_scans.h"
+#include "model/tempo.h"
+#include "model/text_objects.h"
+#include "model/text_utils.h"
+#include "playback/repeats.h"
+#include "playback/stave_voices.h"
+#include "playback/timed_events.h"
+#include "playback/working_staves.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+using namespace playback;
+
+double PlayStartOffset = 0;
+
+PerformanceOptions PerformanceOptions::Neatening(int firstStave, int lastStave, int proximity)
+{
+    PerformanceOptions o;
+    o.saveMode = true;
+    o.tempo = 60;
+    o.firstStave = std::uint16_t(firstStave);
+    o.lastStave = std::uint16_t(lastStave);
+    o.extent = 2;
+    o.graceNotes = true;
+    o.proximity = proximity;
+    o.timingOnly = true;
+    o.quiet = true;
+    o.multiRestsAsOneBar = true;
+    return o;
+}
+
+PerformanceOptions PerformanceOptions::UpbeatTest(int firstStave, int lastStave, int proximity, bool graceNotes)
+{
+    PerformanceOptions o = Neatening(firstStave, lastStave, proximity);
+    o.saveMode = false;
+    o.graceNotes = graceNotes;
+    o.multiRestsAsOneBar = false;
+    return o;
+}
+
+namespace {
+
+// Staves from..to of a build and which of them are played.
+struct PlayRange {
+    int from = 0;
+    int to = 0;
+    std::vector<bool> played;   // by s - from
+    bool Played(int s) const { return s >= from && s <= to && played[std::size_t(s - from)]; }
+    void Set(int first, int last, bool on)
+    {
+        for (int s = std::max(first, from); s <= std::min(last, to); ++s)
+            played[std::size_t(s - from)] = on;
+    }
+};
+
+// The staves of the extent, with the in-range marks of the caller's range.
+PlayRange RangeOfExtent(const PerformanceOptions& o, int extent, int last)
+{
+    const int first = o.firstStave;
+    PlayRange r;
+    switch (extent) {
+    case 1: {
+        const StaveRange braced = GetBraceGroup(first);
+        r.from = braced.first;
+        r.to = braced.last;
+        break;
+    }
+    case 2: {
+        const StaveRange system = GetStaveGroup(first);
+        r.from = system.first;
+        r.to = system.last;
+        break;
+    }
+    case 3: {
+        const std::uint16_t page = Frame().CurrentPage();
+        r.from = firststaveonpage(page);
+        r.to = laststaveonpage(page);
+        break;
+    }
+    case 4:
+        r.from = 1;
+        r.to = NStaves;
+        break;
+    default:
+        r.from = r.to = first;
+        break;
+    }
+    if (o.continueToEnd)
+        r.to = NStaves;
+    if (r.from < 1 || r.to < r.from)
+        return PlayRange{};
+    r.played.assign(std::size_t(r.to - r.from + 1), false);
+    r.Set(first, last, true);
+    if (extent >= 2)
+        r.Set(r.from, r.to, true);
+    return r;
+}
+
+// With continue, a single stave or brace group carries on in the staves of
+// later systems that bear the first stave's name.
+void FollowStaveName(PlayRange& r, const PerformanceOptions& o, int extent)
+{
+    const int first = o.firstStave;
+    const StaveRange braced = GetBraceGroup(first);
+    r.Set(r.from, r.to, false);
+    if (extent == 0)
+        r.Set(first, first, true);
+    else
+        r.Set(braced.first, braced.last, true);
+
+    const int after = GetStaveGroup(r.from).last + 1;
+    bool matched = false;
+    for (int s = after; s <= r.to; ++s) {
+        if (!SameStaveName(r.from, s))
+            continue;
+        matched = true;
+        if (extent == 1) {
+            const StaveRange group = GetBraceGroup(s);
+            r.Set(group.first, group.last, true);
+        } else {
+            r.Set(s, s, true);
+        }
+    }
+    if (!matched && after <= NStaves && !o.quiet) {
+        const std::string name = TrimBlanks(Stave(first).sname.str(), true, true);
+        char text[600];
+        std::snprintf(text, sizeof text,
+                      "%s works out which staves follow on from this stave by using the Stave Name "
+                      "characteristic, in this case %s.\n\nBut no more staves with this name were found "
+                      "in subsequent systems.",
+                      "Scorvane 6", name.empty() ? "no name was given" : name.c_str());
+        WarningBox(text);
+    }
+}
+
+// The tempo a build starts with: a fixed tempo, else the mark in force, else
+// the first system's tempo, else 120.
+int StartingTempo(const PerformanceOptions& o, WorkingStaves& working)
+{
+    if (o.tempo > 0)
+        return o.tempo;
+    int tempo = TempoAt(o.firstStave, INT_MAX);
+    if (tempo == 0) {
+        // Reading a tempo word classifies the texts of the first stave.
+        working.Cover(1, 1);
+        tempo = TempoOfStave(1);
+    }
+    return tempo != 0 ? tempo : 120;
+}
+
+// The play marks of the stave: the notes of chords that close a beamed
+// tremolo. Marking takes a pass per note, so a stave without such a note
+// (nearly every stave) just has its marks cleared.
+void MarkTremoloChords(int s)
+{
+    TStave& st = Stave(s);
+    for (int i = 1; i <= ObjectCount(st); ++i) {
+        const TScoreObject& o = st.objects[i];
+        if (o.typ == otNote && !o.note.rest && o.note.b_lf != 0 && o.note.tbars != 0 && o.note.btrem != 0) {
+            BuildStavePlayMarks(s);
+            return;
+        }
+    }
+    st.playMarks.clear();
+}
+
+// Whether converting the events would make any MIDI event: a key, time or
+// tempo event, or a note that sounds. Repeats only play sections again, so
+// one straight pass meets every event they would.
+bool EventsWouldSound()
+{
+    auto tremoloNotes = [](const TNoteData& n, int bars) {
+        const int ticks = NoteValueTicks(bars + 3);
+        int k = ticks > 0 ? NoteValueTicks(n.d) / ticks : 0;
+        if (n.dots == 1)
+            k = k * 3 / 2;
+        else if (n.dots == 2)
+            k = k * 7 / 4;
+        else if (n.dots >= 3)
+            k = k * 15 / 8;
+        return k;
+    };
+    for (int i = 1; i <= PlayEventCount(); ++i) {
+        const TPlayEvent& e = PlayEvents[std::size_t(i)];
+        if (e.kind == pkKeySig || e.kind == pkTimeSig || e.kind == pkTempo || e.kind == pkProgram)
+            return true;
+        if (e.kind != pkNote || e.continuation || e.note.rest)
+            continue;
+        if (const int beamBars = BeamedTremoloBars(e.stave, e.object); beamBars != 0) {
+            if (tremoloNotes(e.note, beamBars) >= 1)
+                return true;
+        } else if (StaveChannelBit(e.stave, e.object)) {
+            continue;
+        } else if (const int stemBars = NoteTremoloValue(e.stave, e.object); stemBars != 0) {
+            if (tremoloNotes(e.note, stemBars) >= 1)
+                return true;
+        } else {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Build(const PerformanceOptions& o, WorkingStaves& working)
+{
+    const int first = o.firstStave;
+    const int last = std::min<int>(o.lastStave, NStaves);
+
+    std::optional<int> startingTempo;
+    if (!o.timingOnly)
+        startingTempo = StartingTempo(o, working);
+
+    int extent = o.extent;
+    if (extent != 3 && first == last)
+        extent = 0;
+    if (extent > 4)
+        extent = 0;
+
+    const int countTo = o.continueToEnd ? NStaves : last;
+    if ((o.countRests ? CountNoteObjects(first, countTo) : CountNotes(first, countTo)) == 0) {
+        if (!o.quiet)
+            WarningBox("No notes to play in these staves!");
+        return false;
+    }
+    const StaveRange s0 = GetStaveGroup(first);
+    PlayRange range = RangeOfExtent(o, extent, last);
+    if (range.from == 0)
+        return false;
+    if (o.continueToEnd && extent <= 1)
+        FollowStaveName(range, o, extent);
+
+    // Everything from here on changes only the copies.
+    const bool toTheEnd = o.continueToEnd || extent == 3 || extent == 4;
+    const int prepareTo = toTheEnd ? NStaves : last;
+    const int groupTo = toTheEnd ? NStaves : s0.last;
+    const int low = GetStaveGroup(std::min({first, range.from, int(s0.first)})).first;
+    const int high = GetStaveGroup(std::max({prepareTo, range.to, groupTo})).last;
+    // Packing may unlink a note's partner on the stave above or below.
+    working.Cover(low - 1, high + 1);
+
+    AssignNoteVelocities(range.from, range.to);
+
+    const bool missingTimeSig = PrepareBarsForPlayback(first, prepareTo, !o.multiRestsAsOneBar);
+    for (int s = range.from; s <= range.to; ++s)
+        ShareStaccatoInChords(s);
+
+    for (int top = s0.first; top <= groupTo; top = GetStaveGroup(top).last + 1) {
+        const StaveRange system = GetStaveGroup(top);
+        AlignNoteColumns(system.first, system.last, o.proximity, true, o.graceNotes, true);
+    }
+    ResolveAutoVoices(s0.first, s0.last);
+    if (first != s0.first) {
+        CopyBarlinesBetween(s0.first, first, false);
+        PackStave(first, false);
+    }
+
+    TEmissionSettings settings;
+    settings.repeats = o.repeats;
+    settings.graceNotes = o.graceNotes;
+    settings.sizes = o.graceNotes ? PlaySetOf({0, 1, 5}) : PlaySetOf({0});
+    settings.heads = o.timingOnly ? (1u << 15) - 1 : PlaySetOf({0});   // all 15 head shapes, or normal heads
+    settings.startingTempo = [&]() {
+        if (!startingTempo)
+            startingTempo = StartingTempo(o, working);
+        return *startingTempo;
+    };
+    for (int s = range.from; s <= range.to; ++s) {
+        if (!range.Played(s))
+            continue;
+        if (StaveChordsMixed(s, true) == 2)
+            OrientRestsInChords(s);
+        MarkTremoloChords(s);
+        EmitStaveEvents(s, settings);
+    }
+
+    if (missingTimeSig && !o.quiet)
+        WarningBox("There is no time signature in this piece yet full bar rests have been found.\n\n"
+                   "4/4 assumed for time signature.");
+
+    BuildPlayTimeMap();
+    PlayStartOffset = o.saveMode ? UpbeatOffset(first) : 0;
+
+    if (o.repeats) {
+        try {
+            CheckRepeatStructure();
+        } catch (const Ebadrepeats&) {
+            return false;   // the check has shown its error
+        }
+        SortPlayEventsByPosition();
+    }
+    if (PlayEventCount() == 0 || !EventsWouldSound())
+        return false;
+    return o.timingOnly;
+}
+
+} // namespace
+
+bool BuildPerformance(const PerformanceOptions& options)
+{
+    // A refused build leaves empty lists, never the last build's: the upbeat
+    // test reads the map whatever the result.
+    BeginPlayEvents();
+    PlayXtoTMap.assign(1, TPlayXtoTRow{});
+    PlayStartOffset = 0;
+    const int first = options.firstStave;
+    if (first < 1 || first > NStaves || !Staves[first] || options.lastStave < first)
+        return false;
+    WorkingStaves working;
+    const bool built = Build(options, working);
+    if (DebugOption('4'))
+        working.Keep();
+    return built;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+// The small stave queries and edits that the performance builder makes on
+// its working copies of the staves: chords that mix voices, the stems of
+// rests inside chords and of stemless notes, whole-bar rests, and the time
+// signature in force where a stave starts.
+
+#include "model/score.h"
+
+#include <cstdint>
+#include <string>
+
+namespace playback {
+
+// The stave when n names an allocated stave of the score, else nullptr.
+TStave* StaveOrNull(int n);
+// Objects 1..ObjectCount are in use.
+int ObjectCount(const TStave& stave);
+
+// A rest of the score's whole-bar-rest value without dots.
+bool IsFullBarRest(const TNoteData& note);
+// A symbol row of the multi-bar rest glyph.
+bool IsMultiRestObject(const TScoreObject& object);
+
+// The queries below read packed staves: packing orders objects by x, moved
+// left by at most 20 units for a few kinds, so the objects that share an x
+// lie within a short run of indexes around any one of them.
+
+// The indexes around object i that can hold objects at its x.
+struct IndexRun {
+    int first = 1;
+    int last = 0;
+};
+IndexRun SameXRun(const TStave& stave, int i);
+
+// 2 when some chord of the stave (the notes at one x) mixes rests,
+// stem-up notes and stem-down notes; 1 when the stave has notes and no such
+// mix; 0 when it has none. Without withSmall only normal-size notes start
+// a chord's examination.
+int StaveChordsMixed(int stave, bool withSmall);
+// A rest that shares its x with a note takes the stem side away from the
+// note (and a breve or semibreve there the other side); a lone rest goes by
+// its pitch.
+void OrientRestsInChords(int stave);
+// Stemless notes (stem byte 2) take a voice: down when lowest at their x,
+// else up when highest, else by their pitch.
+void ResolveAutoVoices(int first, int last);
+// The Notes at the x of object i (normal size unless withSmall) include a
+// stem-up and a stem-down one.
+bool BothVoicesAt(const TStave& stave, int i, bool withSmall);
+
+// The time signature in force where the stave starts: the last one of the
+// same part (same name and brace flag) in an earlier system, else the last
+// one of any stave above the system; 0 when none. Unlike TimeSigInForceAt it
+// never rebuilds the part links, which would write every stave.
+std::uint32_t TimeSigBeforeStave(int stave);
+
+// A warning box with an OK button.
+void WarningBox(const std::string& text);
+
+} // namespace playback

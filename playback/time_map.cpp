@@ -1,0 +1,199 @@
+// The x-to-time map. Every distinct position key of a note event gets one
+// row. Each voice is then walked in order: its next note starts where its
+// previous one ends, and when that is later than the time another voice
+// already gave the position, the position and every later one move on by
+// the difference, so no voice is ever cut short. A last pass keeps the
+// times rising from row to row.
+
+#include "playback/timed_events.h"
+
+#include "model/measures.h"
+#include "model/musical_state.h"
+#include "playback/stave_voices.h"
+
+#include <algorithm>
+
+using namespace playback;
+
+namespace {
+
+bool IsRepeatEndMarker(const TPlayEvent& e)
+{
+    return e.repeatMarker && e.repeatEnd;
+}
+
+bool PositionOrder(const TPlayEvent& a, const TPlayEvent& b)
+{
+    if (a.positionKey != b.positionKey)
+        return a.positionKey < b.positionKey;
+    // A repeat end goes back before a repeat start at the same bar line.
+    if (IsRepeatEndMarker(a) != IsRepeatEndMarker(b))
+        return IsRepeatEndMarker(a);
+    if (a.voiceSlot != b.voiceSlot)
+        return a.voiceSlot < b.voiceSlot;
+    return a.note.s < b.note.s;
+}
+
+bool VoiceOrder(const TPlayEvent& a, const TPlayEvent& b)
+{
+    if (a.voiceSlot != b.voiceSlot)
+        return a.voiceSlot < b.voiceSlot;
+    if (a.positionKey != b.positionKey)
+        return a.positionKey < b.positionKey;
+    return a.note.s < b.note.s;
+}
+
+// Events that tie keep their emission order, so a build never depends on
+// how a sort happens to break ties. The events are large: their indexes are
+// sorted and the events moved once.
+template <typename Order>
+void SortEvents(Order order)
+{
+    static std::vector<int> index;
+    static std::vector<TPlayEvent> sorted;
+    const int count = PlayEventCount();
+    if (count < 2)
+        return;
+    index.resize(std::size_t(count));
+    for (int i = 0; i < count; ++i)
+        index[std::size_t(i)] = i + 1;
+    std::stable_sort(index.begin(), index.end(), [&order](int a, int b) {
+        return order(PlayEvents[std::size_t(a)], PlayEvents[std::size_t(b)]);
+    });
+    sorted.resize(1);
+    for (int i : index)
+        sorted.push_back(PlayEvents[std::size_t(i)]);
+    PlayEvents.swap(sorted);
+}
+
+// Adds d to the row and to every later row that has been timed.
+void PushRows(int row, double d)
+{
+    for (std::size_t k = std::size_t(row); k < PlayXtoTMap.size(); ++k)
+        if (PlayXtoTMap[k].time >= 0)
+            PlayXtoTMap[k].time += d;
+}
+
+} // namespace
+
+void SortPlayEventsByPosition()
+{
+    SortEvents(PositionOrder);
+}
+
+void SortPlayEventsByVoice()
+{
+    SortEvents(VoiceOrder);
+}
+
+int PlayXtoTRowOf(std::int32_t key)
+{
+    const auto begin = PlayXtoTMap.begin() + (PlayXtoTMap.empty() ? 0 : 1);
+    const auto at = std::lower_bound(begin, PlayXtoTMap.end(), key,
+                                     [](const TPlayXtoTRow& row, std::int32_t k) { return row.key < k; });
+    return at != PlayXtoTMap.end() && at->key == key ? int(at - PlayXtoTMap.begin()) : 0;
+}
+
+void BuildPlayTimeMap()
+{
+    if (PlayEvents.empty())
+        PlayEvents.assign(1, TPlayEvent{});
+    const int count = PlayEventCount();
+
+    SortPlayEventsByPosition();
+    PlayXtoTMap.assign(1, TPlayXtoTRow{});
+    for (int i = 1; i <= count; ++i) {
+        const TPlayEvent& e = PlayEvents[std::size_t(i)];
+        if (e.kind != pkNote)
+            continue;
+        TPlayXtoTRow& last = PlayXtoTMap.back();
+        if (PlayXtoTMap.size() > 1 && last.key == e.positionKey) {
+            last.longest = std::max(last.longest, e.writtenLength);
+            last.shortest = std::min(last.shortest, e.writtenLength);
+        } else {
+            PlayXtoTMap.push_back({e.positionKey, -1.0, e.writtenLength, e.writtenLength, e.downbeat});
+        }
+    }
+    const int rows = PlayXtoTCount();
+    if (rows > 0)
+        PlayXtoTMap[1].time = 0;
+
+    SortPlayEventsByVoice();
+    for (int i = 1; i <= count;) {
+        const int slot = PlayEvents[std::size_t(i)].voiceSlot;
+        double previousStart = 0;
+        double previousLength = 0;
+        std::int32_t lastKey = 0;
+        double t = 0;
+        for (; i <= count && PlayEvents[std::size_t(i)].voiceSlot == slot; ++i) {
+            const TPlayEvent& e = PlayEvents[std::size_t(i)];
+            if (e.kind != pkNote)
+                continue;
+            if (e.positionKey > lastKey)
+                t = previousStart + previousLength;
+            const int r = PlayXtoTRowOf(e.positionKey);
+            TPlayXtoTRow& row = PlayXtoTMap[std::size_t(r)];
+            if (row.time < 0)
+                row.time = t;
+            else if (row.time < t)
+                PushRows(r, t - row.time);
+            lastKey = e.positionKey;
+            previousStart = row.time;
+            previousLength = e.writtenLength;
+        }
+    }
+
+    // A row not later than the one before starts where that one's shortest
+    // event ends, and every later row moves with it.
+    double shift = 0;
+    for (int r = 2; r <= rows; ++r) {
+        TPlayXtoTRow& row = PlayXtoTMap[std::size_t(r)];
+        const TPlayXtoTRow& before = PlayXtoTMap[std::size_t(r - 1)];
+        row.time += shift;
+        if (row.time <= before.time) {
+            const double d = before.time + before.shortest - row.time;
+            row.time += d;
+            shift += d;
+        }
+    }
+
+    for (int i = 1; i <= count; ++i) {
+        TPlayEvent& e = PlayEvents[std::size_t(i)];
+        const TPlayXtoTRow& row = PlayXtoTMap[std::size_t(PlayXtoTRowOf(e.positionKey))];
+        e.startTime = row.time;
+        e.downbeat = row.downbeat;
+    }
+    double next = 0;
+    for (int i = count; i >= 1; --i) {
+        TPlayEvent& e = PlayEvents[std::size_t(i)];
+        if (e.kind == pkNote)
+            next = e.startTime;
+        else if (e.kind == pkTempo)
+            e.startTime = next;
+    }
+}
+
+double UpbeatOffset(int firstStave)
+{
+    const TStave* st = StaveOrNull(firstStave);
+    if (!st)
+        return 0;
+    double barLength = 4.0;
+    bool timeSigSeen = false;
+    bool afterBarline = false;
+    for (int i = 1; i <= ObjectCount(*st); ++i) {
+        const TScoreObject& o = st->objects[i];
+        if (o.typ == otTimesig) {
+            barLength = BarQuarters(PackTimeSig(o.timesig));
+            timeSigSeen = true;
+        } else if (o.typ == otBarline) {
+            afterBarline = true;
+        } else if (o.typ == otNote && afterBarline) {
+            if (!timeSigSeen)
+                return 0;
+            const int row = PlayXtoTRowOf(PlayPositionKey(o.x, firstStave));
+            return barLength - PlayXtoTMap[std::size_t(row)].time;
+        }
+    }
+    return timeSigSeen ? barLength : 0;
+}

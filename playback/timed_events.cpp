@@ -1,0 +1,468 @@
+// Emission: each stave of a build is read object by object, in object order,
+// into timed events. The reader carries what a performer carries along a
+// line of music: the clef, key signature and accidentals in force, an
+// octave sign, the tempo, the bar length and whether the next note starts a
+// bar, and whether the stave is holding two voices at the moment.
+
+#include "playback/timed_events.h"
+
+#include "model/beam_links.h"
+#include "model/groups.h"
+#include "model/lookups.h"
+#include "model/measures.h"
+#include "model/musical_state.h"
+#include "model/stave_scans.h"
+#include "model/symbols.h"
+#include "model/tempo.h"
+#include "model/utilities.h"
+#include "playback/repeats.h"
+#include "playback/stave_voices.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+using namespace playback;
+
+std::vector<TPlayEvent> PlayEvents(1);
+TxtoTarray PlayXtoTMap(1);
+
+namespace {
+
+// The position keys of the bar lines emitted in this build, ascending.
+std::vector<std::int32_t> BarPositions;
+
+// The last system numbered: its top stave and number.
+struct {
+    int top = 0;
+    int number = 0;
+} LastSystem;
+
+int CountedSystemNumber(int top)
+{
+    int number = 1;
+    for (int k = 1; k < top; ++k) {
+        const TStave* st = StaveOrNull(k);
+        if (!st || !st->join)
+            ++number;
+    }
+    return number;
+}
+
+int ListedOrCountedSystemNumber(int top)
+{
+    const int n = Stave(top).systemNo;
+    if (n >= 1 && std::size_t(n) < SystemList.size() && SystemList[std::size_t(n)].firstStave == top
+        && SystemList[std::size_t(n)].lastStave == GetStaveGroup(top).last)
+        return n;
+    return CountedSystemNumber(top);
+}
+
+void AddBarPosition(std::int32_t key)
+{
+    const auto at = std::lower_bound(BarPositions.begin(), BarPositions.end(), key);
+    if (at == BarPositions.end() || *at != key)
+        BarPositions.insert(at, key);
+}
+
+bool BarPositionBetween(std::int32_t from, std::int32_t to)
+{
+    const auto at = std::lower_bound(BarPositions.begin(), BarPositions.end(), from);
+    return at != BarPositions.end() && *at <= to;
+}
+
+double StaccatoFactor(int stac)
+{
+    switch (stac) {
+    case 1:
+    case 3:
+        return 5.0 / 8;
+    case 2:
+    case 4:
+        return 5.0 / 16;
+    default:
+        return 91.0 / 96;
+    }
+}
+
+constexpr std::uint8_t SymOctaveUp = 146;
+constexpr std::uint8_t SymOctaveDown = 165;
+constexpr std::uint8_t SymTwoOctavesUp = 242;
+
+class StaveEmitter {
+public:
+    StaveEmitter(int stave, const TEmissionSettings& settings)
+        : s_(stave), st_(Stave(stave)), settings_(settings), system_(GetStaveGroup(stave)),
+          top_(system_.first == stave), key_(st_.pipeStyle == 2 ? 2 : 0)
+    {
+        if (top_) {
+            std::uint32_t timeSig = TimeSigBeforeStave(stave);
+            if (TimeSigTop(timeSig) == 0 && (timeSig >> 24) == 0)
+                timeSig = PackTimeSig(4, 4);
+            barLength_ = BarQuarters(timeSig);
+        }
+    }
+
+    void Run()
+    {
+        for (int i = 1; i <= ObjectCount(st_); ++i) {
+            const TScoreObject& o = st_.objects[i];
+            if (octaveShift_ != 0 && o.x > octaveEnd_)
+                octaveShift_ = 0;
+            switch (o.typ) {
+            case otClef:
+                clef_ = o.clef.clef;
+                accidentals_.fill(0);
+                break;
+            case otKeysig: {
+                TPlayEvent e = Event(i, pkKeySig);
+                e.value1 = std::uint8_t(o.keysig.ks);
+                Append(e);
+                key_ = o.keysig.ks;
+                break;
+            }
+            case otTimesig:
+                if (top_) {
+                    TPlayEvent e = Event(i, pkTimeSig);
+                    e.value1 = o.timesig.top;
+                    e.value2 = o.timesig.bot;
+                    e.soundingLength = BarQuarters(PackTimeSig(o.timesig));
+                    barLength_ = e.soundingLength;
+                    Append(e);
+                }
+                break;
+            case otAccidental:
+                AccidentalTest(o.x);
+                accidentals_[std::size_t(o.accidental.ap + 128)] = std::uint8_t(AccidentalCode(o.accidental.atyp));
+                break;
+            case otNote:
+                Note(i);
+                break;
+            case otBarline:
+                Barline(i);
+                break;
+            case otLine:
+                if (settings_.repeats) {
+                    const int x = VoltaBracketX(s_, i);
+                    if (x >= 0)
+                        AddRepeatMarker(s_, i, Key(x), true, false);
+                }
+                break;
+            case otSymbolRow:
+                OctaveSign(o);
+                break;
+            case otTempo:
+                if (top_)
+                    Tempo(i);
+                break;
+            default:
+                break;   // loudness comes from the note velocities alone
+            }
+        }
+    }
+
+private:
+    std::int32_t Key(int x) const { return x + SystemKeyStep * systemNo_; }
+
+    TPlayEvent Event(int i, TPlayEventKind kind) const
+    {
+        TPlayEvent e;
+        e.positionKey = Key(st_.objects[i].x);
+        e.voiceSlot = 2 * s_ - 1;
+        e.stave = std::uint16_t(s_);
+        e.object = std::uint8_t(i);
+        e.continuation = 1;
+        e.kind = kind;
+        return e;
+    }
+
+    static void Append(const TPlayEvent& e) { PlayEvents.push_back(e); }
+
+    // On a stave below its system's top the bar lines were dropped again
+    // after grouping; the bar positions of the build stand in for them.
+    void AccidentalTest(int x)
+    {
+        const std::int32_t key = Key(x);
+        if (!top_ && BarPositionBetween(previousMarkKey_, key))
+            accidentals_.fill(0);
+        previousMarkKey_ = key;
+    }
+
+    void Note(int i)
+    {
+        const TScoreObject& o = st_.objects[i];
+        const TNoteData& n = o.note;
+        if (!settings_.graceNotes && n.nsize != 0)
+            return;
+        AccidentalTest(o.x);
+        TNoteData copy = n;
+        ResolveStemAuto(copy);
+        if (!copy.rest
+            && (!InPlaySet(settings_.stems, copy.s) || !InPlaySet(settings_.sizes, copy.nsize)
+                || !InPlaySet(settings_.heads, copy.head) || StaveChannelBit(s_, i)))
+            return;
+
+        TPlayEvent e = Event(i, pkNote);
+        e.note = copy;
+        e.writtenLength = NoteLength(copy);
+        e.noteLength = e.writtenLength;
+        TiePartner partner = FindTiePartnerNextSystem(s_, i);
+        // A tie chain is at most one note per slot of each stave it crosses;
+        // the bound only stops damaged links that go round in a circle.
+        for (int guard = 0; partner.index >= 1 && partner.index <= AddLimit && partner.data.p == n.p
+                            && guard < MaxStaves;
+             ++guard) {
+            e.tiedOn = 1;
+            e.noteLength += NoteLength(partner.data);
+            partner = FindTiePartnerNextSystem(partner.stave, partner.index);
+        }
+        e.soundingLength = e.noteLength;
+        e.fullLength = e.noteLength;
+        if (n.t_rt == 0 && !n.legato && n.emp != 1 && n.emp != 4)
+            e.soundingLength = e.writtenLength * StaccatoFactor(n.stac);
+
+        const int accidental = accidentals_[std::size_t(n.p + 128)];
+        const double pitch = NoteMidiPitch(n.p, clef_, key_, accidental, st_.xpose + octaveShift_);
+        const double whole = std::trunc(pitch);
+        e.midiKey = std::uint8_t(std::clamp(whole, 0.0, 127.0));
+        e.quarterTone = pitch != whole;
+        e.letter = copy.rest ? 'Z' : NoteLetter(clef_, n.p);
+        e.continuation = n.t_lf == CrossSystemTie || TiedFromSamePitch(n);
+
+        const std::int32_t pos = e.positionKey;
+        const int voice = VoiceOf(n.s, copy.s);
+        TrackVoices(i, pos, voice, e.writtenLength);
+        if (twoVoices_ && voice == stemDown)
+            e.voiceSlot = 2 * s_;
+        e.downbeat = downbeat_;
+        Append(e);
+        if (pos != previousPos_)
+            downbeat_ = false;
+        previousPos_ = pos;
+        previousLength_ = e.writtenLength;
+        previousVoice_ = voice;
+    }
+
+    bool TiedFromSamePitch(const TNoteData& n) const
+    {
+        if (n.t_lf < 1 || n.t_lf > AddLimit || n.t_lf > ObjectCount(st_))
+            return false;
+        const TScoreObject& from = st_.objects[n.t_lf];
+        return from.typ == otNote && from.note.p == n.p;
+    }
+
+    // The note's stem in the score decides its voice; a stem left to the
+    // program counts as it resolves, a missing one as the upper voice.
+    static int VoiceOf(int stored, int resolved)
+    {
+        if (stored == stemUp || stored == stemDown)
+            return stored;
+        return resolved == stemDown ? stemDown : stemUp;
+    }
+
+    // While a stave holds two voices its stem-down notes are timed as a
+    // voice of their own. Two voices begin where both stems meet at one x
+    // and end when both have used up the same time.
+    void TrackVoices(int i, std::int32_t pos, int voice, double len)
+    {
+        const bool moved = pos != previousPos_;
+        const int other = 1 - voice;
+        if (twoVoices_ && moved) {
+            voiceTime_[0] -= previousLength_;
+            voiceTime_[1] -= previousLength_;
+        }
+        if (!moved && voice != previousVoice_ && previousVoice_ <= 1) {
+            twoVoices_ = true;
+            voiceTime_[std::size_t(previousVoice_)] = previousLength_;
+            voiceTime_[std::size_t(other)] = len;
+        } else if (moved && BothVoicesAt(st_, i, true)) {
+            twoVoices_ = true;
+            voiceTime_[std::size_t(voice)] = len;
+            voiceTime_[std::size_t(other)] = 0;
+        }
+        if (twoVoices_ && moved) {
+            // Sums of tuplet lengths are not exact in binary.
+            if (std::abs(voiceTime_[0] - voiceTime_[1]) < 1e-9) {
+                twoVoices_ = false;
+                voiceTime_ = {0, 0};
+            } else {
+                voiceTime_[std::size_t(voice)] += len;
+            }
+        }
+        if (!twoVoices_)
+            voiceTime_ = {0, 0};
+    }
+
+    void Barline(int i)
+    {
+        const TScoreObject& o = st_.objects[i];
+        const std::int32_t key = Key(o.x);
+        const int type = o.barline.btyp;
+        const bool ordinary = type == blNormal || type == blDouble;
+        if (downbeat_ && ordinary && top_
+            && NoNotesInXRange(system_.first, system_.last, lastBarX_, false, o.x)) {
+            // A bar with no note on any stave still lasts a bar.
+            TPlayEvent filler = Event(i, pkNote);
+            filler.positionKey = SystemKeyStep * systemNo_ + (o.x + lastBarX_) / 2;
+            std::memcpy(&filler.note, o.data, sizeof(TNoteData));
+            filler.noteLength = barLength_;
+            filler.writtenLength = barLength_;
+            filler.soundingLength = barLength_;
+            filler.fullLength = barLength_;
+            filler.letter = 'Z';
+            filler.downbeat = 1;
+            Append(filler);
+        }
+        if (ordinary)
+            Append(Event(i, pkBarline));
+        accidentals_.fill(0);
+        downbeat_ = true;
+        lastBarX_ = o.x;
+        AddBarPosition(key);
+        if (settings_.repeats && top_) {
+            if (type == blRepeatStart) {
+                AddRepeatMarker(s_, i, key, false, false);
+            } else if (type == blRepeatEnd) {
+                AddRepeatMarker(s_, i, key, false, true);
+            } else if (type == blRepeatBoth) {
+                AddRepeatMarker(s_, i, key, false, true);
+                AddRepeatMarker(s_, i, key, false, false);
+            }
+        }
+    }
+
+    void OctaveSign(const TScoreObject& o)
+    {
+        int shift = 0;
+        if (o.sy == SymOctaveUp)
+            shift = 12;
+        else if (o.sy == SymOctaveDown)
+            shift = -12;
+        else if (o.sy == SymTwoOctavesUp)
+            shift = 24;
+        else
+            return;
+        octaveShift_ = shift;
+        // The sign reaches to the end of the dashed line that follows it.
+        const int width = SymbolWidth(SymOctaveUp);
+        octaveEnd_ = o.x + width;
+        for (int j = 1; j <= ObjectCount(st_); ++j) {
+            const TScoreObject& l = st_.objects[j];
+            if (l.typ == otLine && std::abs(l.line.rely) < 3 && l.x >= o.x && l.x <= o.x + width + 20) {
+                octaveEnd_ = l.x + l.line.relx;
+                break;
+            }
+        }
+    }
+
+    void Tempo(int i)
+    {
+        const TTempoData& mark = st_.objects[i].tempo;
+        int tempo = TempoValue(mark);
+        if (mark.trel) {
+            if (!previousTempo_)
+                previousTempo_ = settings_.startingTempo ? settings_.startingTempo() : 120;
+            tempo = int(RoundHalfEven(TempoRatio(mark) * *previousTempo_));
+        }
+        previousTempo_ = tempo;
+        TPlayEvent e = Event(i, pkTempo);
+        e.tempo = tempo;
+        e.letter = ' ';
+        Append(e);
+    }
+
+    const int s_;
+    const TStave& st_;
+    const TEmissionSettings& settings_;
+    const StaveRange system_;
+    const bool top_;
+    const int systemNo_ = PlaySystemNumber(s_);
+
+    int clef_ = ckTreble;
+    int key_;
+    // Indexed by stave position + 128: the accidental code, 0 for none.
+    std::array<std::uint8_t, 256> accidentals_{};
+    int octaveShift_ = 0;
+    int octaveEnd_ = 0;
+    std::optional<int> previousTempo_;
+    double barLength_ = 4.0;
+    bool downbeat_ = true;
+    int lastBarX_ = 0;
+    std::int32_t previousMarkKey_ = 0;
+
+    std::int32_t previousPos_ = 0;
+    double previousLength_ = 0;
+    int previousVoice_ = stemNone;
+    bool twoVoices_ = false;
+    std::array<double, 2> voiceTime_{};
+};
+
+} // namespace
+
+int PlayEventCount()
+{
+    return PlayEvents.empty() ? 0 : int(PlayEvents.size()) - 1;
+}
+
+int PlayXtoTCount()
+{
+    return PlayXtoTMap.empty() ? 0 : int(PlayXtoTMap.size()) - 1;
+}
+
+int PlaySystemNumber(int stave)
+{
+    if (!StaveOrNull(stave))
+        return 0;
+    const int top = GetStaveGroup(stave).first;
+    if (top == LastSystem.top)
+        return LastSystem.number;
+    int number;
+    if (LastSystem.top != 0 && top > LastSystem.top) {
+        // Staves are read in order: count on from the last system.
+        number = LastSystem.number;
+        for (int k = LastSystem.top; k < top; ++k) {
+            const TStave* st = StaveOrNull(k);
+            if (!st || !st->join)
+                ++number;
+        }
+    } else {
+        number = ListedOrCountedSystemNumber(top);
+    }
+    LastSystem = {top, number};
+    return number;
+}
+
+void BeginPlayEvents()
+{
+    PlayEvents.assign(1, TPlayEvent{});
+    BarPositions.clear();
+    BarPositions.reserve(500);
+    LastSystem = {};
+}
+
+void ShareStaccatoInChords(int stave)
+{
+    TStave* st = StaveOrNull(stave);
+    if (!st)
+        return;
+    for (int i = 1; i <= ObjectCount(*st); ++i) {
+        const TScoreObject& o = st->objects[i];
+        if (o.typ != otNote || o.note.rest || o.note.stac == 0)
+            continue;
+        const IndexRun run = SameXRun(*st, i);
+        for (int j = run.first; j <= run.last; ++j) {
+            TScoreObject& m = st->objects[j];
+            if (j != i && m.typ == otNote && !m.note.rest && m.x == o.x && m.note.s == o.note.s)
+                m.note.stac = o.note.stac;
+        }
+    }
+}
+
+void EmitStaveEvents(int stave, const TEmissionSettings& settings)
+{
+    if (!StaveOrNull(stave))
+        return;
+    StaveEmitter(stave, settings).Run();
+}

@@ -1,0 +1,151 @@
+#pragma once
+
+// Timed events and the x-to-time map.
+//
+// Nothing in a score holds times: a note has a written value and an x. A
+// performance is therefore built in two passes. First every stave of the
+// range is read object by object into timed events (notes and rests with
+// their lengths and pitches, key and time signatures, bar lines, tempo
+// marks, repeat markers), each carrying a position key. Then the map gives
+// every distinct position one start time: positions that several voices or
+// staves share are simultaneous, and a voice whose notes need more time than
+// the positions already timed by another voice pushes every later position
+// forward. Page layout reads the map after a build without a file.
+//
+// Times and lengths are reals in crotchets (a crotchet is 1.0). A position
+// key is x + 10000 x the number of the system that holds the stave, so the
+// positions of later systems sort after earlier ones.
+//
+// The lists are 1-based (slot 0 is never used) and keep their contents
+// until the next build starts them again.
+
+#include "model/records.h"
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+enum TPlayEventKind : std::uint8_t {
+    pkNote = 0,       // note, rest, bar filler or repeat marker
+    pkKeySig = 1,
+    pkTimeSig = 2,
+    pkBarline = 3,    // also a spent marker
+    pkTempo = 4,
+    pkProgram = 5,    // defined for the MIDI conversion; never emitted
+};
+
+struct TPlayEvent {
+    double startTime = 0;      // written by the map
+    double noteLength = 0;     // the written length plus the notes tied on
+    std::int32_t positionKey = 0;
+    std::int32_t voiceSlot = 0;   // 2s - 1, or 2s for the lower of two voices
+    std::uint16_t stave = 0;
+    std::uint8_t object = 0;
+    std::uint8_t continuation = 0;   // 1: the event never sounds
+    std::uint8_t kind = pkNote;      // TPlayEventKind
+    std::uint8_t value1 = 0;   // key: sharps (+) or flats (-) as a byte; time: numerator
+    std::uint8_t value2 = 0;   // time: denominator
+    double soundingLength = 0; // time signatures: the bar length
+    std::int32_t tempo = 0;    // tempo marks only
+    double fullLength = 0;
+    double writtenLength = 0;
+    std::uint8_t midiKey = 0;
+    std::uint8_t quarterTone = 0;
+    std::uint8_t tiedOn = 0;
+    std::uint8_t downbeat = 0;
+    TNoteData note{};          // stem resolved; rests have the rest flag
+    char letter = 0;           // 'A'..'G', 'Z' rests and fillers, ' ' tempo, 0 markers
+    std::uint8_t repeatMarker = 0;
+    std::uint8_t volta = 0;
+    std::uint8_t repeatEnd = 0;
+};
+
+struct TPlayXtoTRow {
+    std::int32_t key = 0;
+    double time = 0;           // -1.0 while untimed
+    double longest = 0;        // the longest written length starting here
+    double shortest = 0;
+    std::uint8_t downbeat = 0;
+};
+using TxtoTarray = std::vector<TPlayXtoTRow>;
+
+// The events of the last build, 1..PlayEventCount().
+extern std::vector<TPlayEvent> PlayEvents;
+int PlayEventCount();
+
+// The x-to-time map of the last build: rows 1..PlayXtoTCount() in
+// increasing key order; row 0 holds zeros, so a key without a row maps to
+// time 0.0.
+extern TxtoTarray PlayXtoTMap;
+int PlayXtoTCount();
+// The row of the key (binary search); 0 when it has none.
+int PlayXtoTRowOf(std::int32_t key);
+
+constexpr std::int32_t SystemKeyStep = 10000;
+
+// The number of the stave's system, counted from 1 at the top of the score,
+// as the list of systems numbers it; read from that list when it is current
+// for the stave, else counted. The builder never rebuilds the score's own
+// list, which would rewrite every stave. Within a build the staves are read
+// in order and the count goes on from the last system asked for;
+// BeginPlayEvents forgets it.
+int PlaySystemNumber(int stave);
+inline std::int32_t PlayPositionKey(int x, int stave)
+{
+    return x + SystemKeyStep * PlaySystemNumber(stave);
+}
+
+// Sets of small numbers: bit n for member n.
+constexpr std::uint32_t PlaySetOf(std::initializer_list<int> members)
+{
+    std::uint32_t set = 0;
+    for (int m : members)
+        set |= std::uint32_t(1) << m;
+    return set;
+}
+constexpr bool InPlaySet(std::uint32_t set, int n) { return n >= 0 && n < 32 && ((set >> n) & 1); }
+
+// What one build tells the emission of every stave.
+struct TEmissionSettings {
+    bool repeats = false;            // emit repeat markers
+    bool graceNotes = false;         // small notes and acciaccaturas sound
+    std::uint32_t stems = PlaySetOf({stemUp, stemDown});
+    std::uint32_t sizes = PlaySetOf({0});
+    std::uint32_t heads = PlaySetOf({0});
+    // The build's starting tempo, asked for when a relative tempo mark
+    // first needs a tempo to scale.
+    std::function<int()> startingTempo;
+};
+
+// Empties the events, the bar positions and the system numbers of the last
+// build.
+void BeginPlayEvents();
+
+// Bar preparation over staves first..last: the bar lines of each system's
+// top stave are copied into its other staves, a whole-bar rest alone in its
+// bar becomes a rest of the bar's length on the bar's first beat, and a
+// multi-bar rest becomes one rest of all its bars (of one bar unless
+// multiRestsCountBars). True when a whole-bar rest was met with no time
+// signature in force (4/4 is then used).
+bool PrepareBarsForPlayback(int first, int last, bool multiRestsCountBars);
+
+// The staccato of each sounding note goes to the other notes of its chord.
+void ShareStaccatoInChords(int stave);
+
+// Appends the stave's events.
+void EmitStaveEvents(int stave, const TEmissionSettings& settings);
+
+// Builds the map and gives every event its start time and downbeat flag.
+// The events are left sorted by voice.
+void BuildPlayTimeMap();
+
+// By position key, a repeat end before anything else at its key, then by
+// voice slot, then by stem.
+void SortPlayEventsByPosition();
+// By voice slot, then position key, then stem.
+void SortPlayEventsByVoice();
+
+// The offset a saved file adds to every event so that its bar lines fall
+// where the score's do: the part of the first bar that a pickup leaves out.
+double UpbeatOffset(int firstStave);

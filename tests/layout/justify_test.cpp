@@ -1,0 +1,413 @@
+#include "layout/justify.h"
+
+#include "model/notes_fixture.h"
+#include "model/recording_boxes.h"
+#include "platform/paths.h"
+#include "window/score_window.h"
+#include "window/undo_ring.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kLeft = 20;
+constexpr int kRight = 500;
+
+class Justification : public NotesTest {
+protected:
+    void SetUp() override
+    {
+        NotesTest::SetUp();
+        window_.SetPageImageSize(800, 1100);
+        SetScoreWindow(&window_);
+    }
+    void TearDown() override
+    {
+        UndoClose();
+        DebugOptions.clear();
+        SetScoreWindow(nullptr);
+        NotesTest::TearDown();
+    }
+
+    // Staves of one system, each from kLeft to kRight.
+    static void System(int staves)
+    {
+        MakeStaves(staves);
+        for (int n = 1; n <= staves; ++n) {
+            Stave(n).minx = kLeft;
+            Stave(n).maxx = kRight;
+            Stave(n).sy = 100 * n;
+            Stave(n).join = n < staves;
+        }
+    }
+    static int X(int stave, int i) { return Stave(stave).objects[i].x; }
+    static int AddHairpin(int stave, int x, int length)
+    {
+        Append(stave, otHairpin, x).hairpin.hwid = std::int16_t(length);
+        return Stave(stave).nobj;
+    }
+    static int AddLine(int stave, int x, int length)
+    {
+        Append(stave, otLine, x).line.relx = std::int16_t(length);
+        return Stave(stave).nobj;
+    }
+    static int AddText(int stave, int x, bool immobile)
+    {
+        TScoreObject& o = Append(stave, otPageText, x);
+        o.piece.text = "p";
+        o.piece.tatt = immobile ? std::uint8_t(1u << tfImmobile) : 0;
+        return Stave(stave).nobj;
+    }
+    static int AddStyledBar(int stave, int x, int style)
+    {
+        const int i = AddBar(stave, x);
+        Stave(stave).objects[i].barline.btyp = std::uint8_t(style);
+        return i;
+    }
+
+    ScoreWindow window_;
+};
+
+// Justify from 100: the last bar line's right edge (299 + 1) goes to the
+// right end 500, a factor of 2 about x = 100.
+TEST_F(Justification, ScalesEverythingRightOfTheStartToTheRightEnd)
+{
+    System(2);
+    const int early = AddNote(1, 90, 0, durCrotchet);           // left of the start: stays
+    const int note = AddNote(1, 150, 0, durCrotchet);           // by its x: 100 + 2 x 50
+    const int bar = AddBar(1, 299);                             // by its right edge 300 -> 500
+    const int stemless = AddNote(1, NoteSpec{250, 2, durCrotchet, stemNone});   // alone: 100 + 2 x 150
+    const int hairpin = AddHairpin(2, 150, 100);                // both ends scaled
+    const int line = AddLine(2, 50, 100);                       // only its end lies right of 100
+    const int fixedText = AddText(2, 200, true);                // immobile texts stay
+    const int text = AddText(2, 200, false);
+
+    RecordingMessageBoxes boxes;
+    ASSERT_TRUE(Justify(1, 100, true, false));
+    EXPECT_DOUBLE_EQ(JustifyFactor, 2.0);
+    EXPECT_EQ(X(1, early), 90);
+    EXPECT_EQ(X(1, note), 200);
+    EXPECT_EQ(X(1, bar), 499);
+    EXPECT_EQ(X(1, stemless), 400);
+    EXPECT_EQ(X(2, hairpin), 200);
+    EXPECT_EQ(Stave(2).objects[hairpin].hairpin.hwid, 200);
+    EXPECT_EQ(X(2, line), 50);
+    EXPECT_EQ(Stave(2).objects[line].line.relx, 150);   // end 150 -> 200
+    EXPECT_EQ(X(2, fixedText), 200);
+    EXPECT_EQ(X(2, text), 300);
+    EXPECT_TRUE(window_.Modified());
+    EXPECT_TRUE(boxes.messages().empty());
+}
+
+// A stemless note moves exactly as the stemmed note within 12 pixels of it,
+// even where scaling its own x would round differently.
+TEST_F(Justification, StemlessNoteFollowsTheStemmedNoteBesideIt)
+{
+    System(1);
+    AddNote(1, 151, 0, durCrotchet, stemUp);
+    const int stemmed = AddNote(1, 161, 0, durCrotchet, stemDown);
+    const int stemless = AddNote(1, NoteSpec{170, 4, durCrotchet, stemNone});
+    const int leftNeighbour = AddNote(1, NoteSpec{104, 4, durCrotchet, stemNone});   // its partner at 98 stays
+    AddNote(1, 98, 0, durCrotchet, stemUp);
+    AddStyledBar(1, 259, blNormal);   // right edge 260: factor 400 / 160 = 2.5
+
+    RecordingMessageBoxes boxes;
+    ASSERT_TRUE(Justify(1, 100, false, false));
+    EXPECT_DOUBLE_EQ(JustifyFactor, 2.5);
+    // 161 -> 100 + round(152.5) = 252 (half to even); the stemless note
+    // moves by the same 91, not to 100 + round(175) = 275.
+    EXPECT_EQ(X(1, stemmed), 252);
+    EXPECT_EQ(X(1, stemless), 170 + 91);
+    EXPECT_EQ(X(1, leftNeighbour), 104);
+}
+
+TEST_F(Justification, NothingToDo)
+{
+    System(2);
+    AddNote(1, 60, 0, durCrotchet);
+    AddBar(2, 80);
+    const TStave before = Stave(1);
+
+    RecordingMessageBoxes boxes;
+    EXPECT_FALSE(Justify(2, 300, true, true));
+    EXPECT_EQ(boxes.texts(MessageKind::Error), (std::vector<std::string>{"Nothing to do. Justify aborted."}));
+    EXPECT_EQ(X(1, 1), before.objects[1].x);
+    EXPECT_FALSE(window_.Modified());
+
+    boxes.clear();
+    EXPECT_FALSE(Justify(2, 300, false, true));
+    EXPECT_TRUE(boxes.messages().empty());
+
+    // A system without objects is no failure and asks nothing.
+    ResetScore();
+    System(1);
+    EXPECT_TRUE(Justify(1, 100, true, true));
+    EXPECT_TRUE(boxes.messages().empty());
+}
+
+// Already justified: factor 1, nothing moves, but the step still counts as
+// an edit that can be undone.
+TEST_F(Justification, FactorOneStillSavesUndoAndMarksModified)
+{
+    System(1);
+    const int note = AddNote(1, 150, 0, durCrotchet);
+    const int bar = AddBar(1, kRight - 1);
+    CurStave = 1;
+    UndoOpen();
+    RecordingMessageBoxes boxes;
+    ASSERT_TRUE(JustifyCurrent(100, true));
+    EXPECT_DOUBLE_EQ(JustifyFactor, 1.0);
+    EXPECT_EQ(X(1, note), 150);
+    EXPECT_EQ(X(1, bar), kRight - 1);
+    EXPECT_EQ(UndoCount, 1);
+    EXPECT_TRUE(window_.Modified());
+}
+
+TEST_F(Justification, WarnsWhenObjectsLieOffThePaper)
+{
+    System(1);
+    AddNote(1, 150, 0, durCrotchet);
+    AddBar(1, 900);   // beyond the page image's 800 columns
+    RecordingMessageBoxes boxes;
+    ASSERT_TRUE(Justify(1, 100, true, false));
+    EXPECT_EQ(boxes.texts(MessageKind::Error),
+              (std::vector<std::string>{"Objects have gone off the paper during this Justify.\n\n"
+                                        "You may like to Undo before the objects are lost.\n"}));
+}
+
+// ---------------------------------------------------------------------------
+// Bar-boundary respacing
+
+class BarRespacing : public Justification {
+protected:
+    static BarlinePositions List(std::initializer_list<int> xs)
+    {
+        BarlinePositions list{};
+        int k = 0;
+        for (int x : xs)
+            list[std::size_t(k++)] = x;
+        return list;
+    }
+};
+
+// Equal lists move nothing: each boundary maps onto itself and every column
+// of a bar keeps its place.
+TEST_F(BarRespacing, EqualListsMoveNothing)
+{
+    System(2);
+    const int n1 = AddNote(1, 150, 0, durCrotchet);
+    const int b1 = AddBar(1, 200);
+    const int n2 = AddNote(1, 300, 0, durCrotchet);
+    const int b2 = AddBar(1, 400);
+    const int n3 = AddNote(2, 250, 0, durCrotchet);
+    const BarlinePositions list = List({kLeft, 200, 400});
+    for (TTypeMask kinds : {TTypeMask(0), DensityKinds}) {
+        JustifySystemBars(1, 800, list, list, 0, 2, kinds);
+        EXPECT_EQ(X(1, n1), 150);
+        EXPECT_EQ(X(1, b1), 200);
+        EXPECT_EQ(X(1, n2), 300);
+        EXPECT_EQ(X(1, b2), 400);
+        EXPECT_EQ(X(2, n3), 250);
+    }
+}
+
+// Without occupied columns a bar stretches uniformly; the bar lines land on
+// their new positions; hairpins keep their length, lines stretch.
+TEST_F(BarRespacing, FreeColumnsStretchToTheNewBoundaries)
+{
+    System(2);
+    const int b1 = AddBar(1, 200);
+    const int n2 = AddNote(1, 300, 0, durCrotchet);
+    const int b2 = AddBar(1, 400);
+    const int after = AddNote(1, 450, 0, durCrotchet);
+    const int hairpin = AddHairpin(2, 250, 50);
+    const int line = AddLine(2, 250, 50);
+    const int fixedText = AddText(2, 300, true);
+
+    JustifySystemBars(1, 800, List({kLeft, 200, 400}), List({kLeft, 200, 600}), 1, 2, 0);
+    EXPECT_EQ(X(1, b1), 200);
+    EXPECT_EQ(X(1, n2), 400);
+    EXPECT_EQ(X(1, b2), 600);
+    EXPECT_EQ(X(1, after), 450);   // right of the last boundary
+    EXPECT_EQ(X(2, hairpin), 300);
+    EXPECT_EQ(Stave(2).objects[hairpin].hairpin.hwid, 50);
+    EXPECT_EQ(X(2, line), 300);
+    EXPECT_EQ(Stave(2).objects[line].line.relx, 100);
+    EXPECT_EQ(X(2, fixedText), 300);
+}
+
+// A bar without width meets no division by zero, and the bars after it
+// still start where the new list puts them.
+TEST_F(BarRespacing, ZeroWidthBarsNeverDivideByZero)
+{
+    System(1);
+    const int n1 = AddNote(1, 150, 0, durCrotchet);
+    const int b1 = AddBar(1, 200);
+    const int b2 = AddBar(1, 200);
+    const int n2 = AddNote(1, 250, 0, durCrotchet);
+    const int b3 = AddBar(1, 300);
+    JustifySystemBarsFrom(1, 800, List({0, 100, 200, 200, 300}), List({0, 100, 150, 200, 300}), 4, 0);
+    EXPECT_EQ(X(1, n1), 125);
+    EXPECT_EQ(X(1, b1), 200);
+    EXPECT_EQ(X(1, b2), 200);
+    EXPECT_EQ(X(1, n2), 250);
+    EXPECT_EQ(X(1, b3), 300);   // the last boundary keeps its place
+}
+
+// Balancing a system whose right end lies on its music start has no width
+// to share out: nothing moves.
+TEST_F(BarRespacing, BalancingWithoutWidthChangesNothing)
+{
+    System(1);
+    const int b0 = AddBar(1, 200);
+    AddNote(1, 250, 0, durCrotchet);
+    const int b1 = AddBar(1, 300);
+    AddNote(1, 350, 0, durCrotchet);
+    const int b2 = AddBar(1, 400);
+    Stave(1).maxx = 200;
+    BalanceSystemBars(1, DensityKinds);
+    EXPECT_EQ(X(1, b0), 200);
+    EXPECT_EQ(X(1, b1), 300);
+    EXPECT_EQ(X(1, b2), 400);
+}
+
+TEST_F(BarRespacing, BalancingEmptyBarsChangesNothing)
+{
+    System(1);
+    const int b1 = AddBar(1, 200);
+    const int b2 = AddBar(1, 300);
+    BalanceSystemBars(1, DensityKinds);
+    EXPECT_EQ(X(1, b1), 200);
+    EXPECT_EQ(X(1, b2), 300);
+}
+
+// Under debug option "H" the balancing log goes to the data folder, never
+// to the current folder.
+TEST_F(BarRespacing, BalancingLogGoesToTheDataFolder)
+{
+    System(1);
+    AddNote(1, 60, 0, durCrotchet);
+    AddNote(1, 90, 0, durCrotchet);
+    AddNote(1, 120, 0, durCrotchet);
+    AddBar(1, 200);
+    AddNote(1, 260, 0, durCrotchet);
+    AddBar(1, 400);
+    fs::remove(LayoutLogPath());
+    fs::remove("LAYOUT.LOG");
+    DebugOptions.set('H');
+    BalanceSystemBars(1, DensityKinds);
+
+    EXPECT_EQ(fs::path(LayoutLogPath()).parent_path(), fs::path(platform::DataFolder()));
+    EXPECT_FALSE(fs::exists("LAYOUT.LOG"));
+    std::ifstream log(LayoutLogPath());
+    ASSERT_TRUE(log);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(log, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 4u);   // k = 0..2 and the total
+    bool barFirst = false;
+    char first[16];
+    std::snprintf(first, sizeof first, "   0%6d", StavesMusicStartEx(1, 1, barFirst));
+    EXPECT_EQ(lines[0].substr(0, 10), first);
+    EXPECT_EQ(lines[2].substr(0, 10), "   2   400");
+    EXPECT_EQ(lines[2].substr(16), "         500");   // the last bar line goes to the right end
+    EXPECT_EQ(lines[3].rfind("\tTot black", 0), 0u);
+    fs::remove(LayoutLogPath());
+}
+
+// ---------------------------------------------------------------------------
+// Queries
+
+TEST_F(Justification, BarlineQueries)
+{
+    System(1);
+    AddNote(1, 120, 0, durCrotchet);
+    AddStyledBar(1, 200, blDouble);
+    AddStyledBar(1, 300, blRepeatEnd);
+    AddNote(1, 350, 0, durCrotchet);
+    const int last = AddStyledBar(1, 400, blNormal);
+    AddText(1, 450, false);
+
+    BarlinePositions list{};
+    int count = 0;
+    BarlineXList(1, list, count);
+    ASSERT_EQ(count, 4);
+    EXPECT_EQ(list[1], 105);   // the music before the first bar line
+    EXPECT_EQ(list[2], 200);
+    EXPECT_EQ(list[4], 400);
+
+    EXPECT_EQ(LastBarlineIndex(1), last);
+    EXPECT_EQ(CountBarlines(Stave(1)), 3);
+    EXPECT_TRUE(EndsWithBarline(1));
+    EXPECT_EQ(BarlineAtOrBefore(1, 299), 200);
+    EXPECT_EQ(BarlineAtOrBefore(1, 300), 300);
+    EXPECT_EQ(NextBarlineAfterIndex(1, 2), 300);
+    EXPECT_EQ(NextBarlineAfterIndex(1, last), kRight);
+    EXPECT_EQ(BarlineStyleAfter(1, 0), blRepeatEnd);   // the double bar line is passed over
+    EXPECT_EQ(BarlineStyleAfter(1, 301), 9);
+    EXPECT_EQ(BarlineStyleBefore(1, 350), blRepeatEnd);
+    EXPECT_EQ(BarlineStyleBefore(1, 100), 9);
+    EXPECT_EQ(NextBarlineInMask(1, 0, 1u << blNormal), 400);
+    EXPECT_EQ(NextBarlineInMaskAfter(1, 0, 1u << blRepeatEnd | 1u << blDouble), 200);
+    EXPECT_EQ(NextBarlineInMask(1, 401, 0xFFFF), kRight);
+
+    AddNote(1, 480, 0, durCrotchet);
+    EXPECT_EQ(LastBarlineIndex(1), 0);
+    EXPECT_FALSE(EndsWithBarline(1));
+
+    ResetScore();
+    System(1);
+    BarlineXList(1, list, count);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(list[1], kRight);
+}
+
+TEST_F(Justification, StatisticsRecordEveryBarAndLogToTheDataFolder)
+{
+    System(2);
+    Stave(1).join = 0;   // two systems of one stave each
+    AddNote(1, 100, 0, durCrotchet);
+    AddBar(1, 200);
+    AddNote(1, 250, 0, durCrotchet);
+    AddBar(1, 300);
+    AddBar(2, 150);
+    AddNote(2, 200, 0, durCrotchet);
+    AddBar(2, 400);
+    fs::remove(BarsLogPath());
+    DebugOptions.set('H');
+
+    RenumberBarsWithStatistics(1, NStaves, false, false, false);
+    // The second system opens with its bar line: no bar before it.
+    ASSERT_EQ(JustifyRecords.size(), 3u);
+    EXPECT_EQ(JustifyRecords[1].startX, 200);
+    EXPECT_EQ(JustifyRecords[1].endX, 300);
+    EXPECT_EQ(JustifyRecords[1].width, 100);
+    EXPECT_EQ(JustifyRecords[2].stave, 2);
+    EXPECT_EQ(JustifyRecords[2].startX, 150);
+    EXPECT_EQ(JustifyRecords[2].endX, 400);
+    for (const TJustifyRecord& r : JustifyRecords)
+        EXPECT_DOUBLE_EQ(r.density, double(r.occupied) / r.width);
+    EXPECT_EQ(Stave(1).objects[2].barline.bn, 2);
+    EXPECT_EQ(Stave(1).objects[4].barline.bn, 3);
+    EXPECT_EQ(Stave(2).sbarn, 3);
+    EXPECT_EQ(Stave(2).objects[1].barline.bn, 3);   // before the system's first note
+    EXPECT_EQ(Stave(2).objects[3].barline.bn, 4);
+
+    std::ifstream log(BarsLogPath());
+    ASSERT_TRUE(log);
+    int lines = 0;
+    for (std::string line; std::getline(log, line);)
+        ++lines;
+    EXPECT_EQ(lines, 3);
+    fs::remove(BarsLogPath());
+}
+
+} // namespace

@@ -1,0 +1,81 @@
+#include "notes_fixture.h"
+
+#include "model/note_columns.h"
+
+#include <vector>
+
+namespace {
+
+class NoteColumnsTest : public NotesTest {
+protected:
+    void SetUp() override
+    {
+        NotesTest::SetUp();
+        MakeStaves(3);
+        Join({1});   // staves 1 and 2 form a system; 3 is the next one
+        for (int s = 1; s <= 3; ++s) {
+            Stave(s).minx = 10;
+            Stave(s).maxx = 1000;
+        }
+        ScoreSettings.fullbarrest = durSemibreve;
+    }
+    static std::vector<int> Xs(int stave)
+    {
+        std::vector<int> xs;
+        for (int i = 1; i <= Stave(stave).nobj; ++i)
+            xs.push_back(Stave(stave).objects[i].x);
+        return xs;
+    }
+};
+
+TEST_F(NoteColumnsTest, NotesCloseTogetherShareTheMeanOrTheSmallestX)
+{
+    for (bool mean : {true, false}) {
+        SCOPED_TRACE(mean);
+        ResetScore();
+        SetUp();
+        AddNote(1, 100, 0);
+        AddNote(1, 120, 0);
+        AddNote(2, 102, 2);
+        AddNote(2, 104, 4);   // a chain: each within 3 of the one before
+        EXPECT_EQ(AlignNoteColumns(1, 2, 3, mean, false, false), 2);
+        const int x = mean ? 102 : 100;
+        EXPECT_EQ(Xs(1), (std::vector<int>{x, 120}));
+        EXPECT_EQ(Xs(2), (std::vector<int>{x, x}));
+    }
+}
+
+TEST_F(NoteColumnsTest, HalvesOfTheMeanGoToTheEvenNeighbour)
+{
+    AddNote(1, 101, 0);
+    AddNote(2, 102, 0);
+    AlignNoteColumns(1, 2, 3, true, false, false);
+    EXPECT_EQ(Xs(1), (std::vector<int>{102}));   // 101.5
+}
+
+TEST_F(NoteColumnsTest, SmallNotesAndWholeBarRestsStayUnlessAsked)
+{
+    AddNote(1, 100, 0);
+    const int small = AddNote(2, 102, 0);
+    N(2, small).nsize = 1;
+    AddNote(1, NoteSpec{200, 0, durSemibreve, stemUp, true});   // a whole-bar rest
+    AddNote(2, 202, 0);
+    EXPECT_EQ(AlignNoteColumns(1, 2, 3, true, false, false), 0);
+    EXPECT_EQ(Xs(2), (std::vector<int>{102, 202}));
+    EXPECT_EQ(AlignNoteColumns(1, 2, 3, true, true, true), 4);
+    EXPECT_EQ(Xs(1), (std::vector<int>{101, 201}));
+}
+
+TEST_F(NoteColumnsTest, TheSystemFormOnlyRunsFromTheSystemsFirstStave)
+{
+    AddNote(1, 100, 0);
+    AddNote(2, 104, 0);
+    AddNote(3, 102, 0);
+    EXPECT_EQ(AlignNoteColumnsInSystem(2, 5, false, false, false), 0);
+    EXPECT_EQ(Xs(2), (std::vector<int>{104}));
+    EXPECT_EQ(AlignNoteColumnsInSystem(1, 5, false, false, false), 1);
+    EXPECT_EQ(Xs(2), (std::vector<int>{100}));
+    EXPECT_EQ(Xs(3), (std::vector<int>{102}));   // the next system is left alone
+}
+
+} // namespace

@@ -1,0 +1,91 @@
+// Whole-bar and multi-bar rests become timed rests before a system is timed.
+
+#include "performance_fixture.h"
+
+#include "model/recording_boxes.h"
+#include "model/symbols.h"
+
+namespace {
+
+class BarRestsTest : public PerformanceTest {
+protected:
+    // Three bars of 3/4 on two staves; in the second the top stave holds
+    // only a whole-bar rest drawn in the middle of the bar, the other a
+    // dotted minim on the bar's first beat.
+    static void ThreeBars(bool withTimeSig)
+    {
+        MakeSystems({2});
+        for (int s : {1, 2}) {
+            if (withTimeSig)
+                AddTime(s, 40, 3, 4);
+            Run(s, {100, 120, 140});
+            Run(s, {320});
+        }
+        AddBar(1, 200);
+        Add(1, {.x = 250, .d = durSemibreve, .rest = true});
+        Add(2, {.x = 210, .d = durMinim, .dots = 1});
+        AddBar(1, 300);
+    }
+};
+
+TEST_F(BarRestsTest, AWholeBarRestLastsTheBarFromItsFirstBeat)
+{
+    ThreeBars(true);
+    ASSERT_TRUE(Timing(1, 2));
+    // The rest moved to the bar's first note on any stave and lasts 3/4.
+    const TPlayXtoTRow& beat = RowAt(210);
+    EXPECT_DOUBLE_EQ(beat.time, 3.0);
+    EXPECT_DOUBLE_EQ(beat.shortest, 3.0);
+    EXPECT_EQ(PlayXtoTRowOf(PlayXtoTMap[1].key - 100 + 250), 0);
+    EXPECT_DOUBLE_EQ(RowAt(320).time, 6.0);
+}
+
+TEST_F(BarRestsTest, WithoutATimeSignatureABarIsFourCrotchetsAndTheBuildWarns)
+{
+    ThreeBars(false);
+    RecordingMessageBoxes boxes;
+    PerformanceOptions o = PerformanceOptions::Neatening(1, 2, 0);
+    o.quiet = false;
+    ASSERT_TRUE(BuildPerformance(o));
+    EXPECT_DOUBLE_EQ(RowAt(320).time, 7.0);
+    EXPECT_EQ(boxes.texts(MessageKind::Warning),
+              (std::vector<std::string>{"There is no time signature in this piece yet full bar rests have been "
+                                        "found.\n\n4/4 assumed for time signature."}));
+    boxes.clear();
+    ASSERT_TRUE(Timing(1, 2));   // quiet
+    EXPECT_TRUE(boxes.messages().empty());
+}
+
+TEST_F(BarRestsTest, AMultiBarRestCountsItsBarsUnlessPlayedAsOneBar)
+{
+    MakeSystems({1});
+    AddTime(1, 40, 4, 4);
+    Run(1, {100});
+    AddBar(1, 200);
+    TScoreObject& rest = Append(1, otSymbolRow, 250);
+    rest.sy = SymMultiBarRest;
+    rest.row.spare = 8;   // the bar count, as read once from its number
+    AddBar(1, 300);
+    Run(1, {320});
+
+    ASSERT_TRUE(BuildPerformance(PerformanceOptions::UpbeatTest(1, 1, 0, false)));
+    EXPECT_DOUBLE_EQ(RowAt(320).time, 33.0);
+    ASSERT_TRUE(BuildPerformance(PerformanceOptions::Neatening(1, 1, 0)));
+    EXPECT_DOUBLE_EQ(RowAt(320).time, 5.0);
+}
+
+TEST_F(BarRestsTest, AnEndlessMultiBarRestIsCutRatherThanWrapped)
+{
+    MakeSystems({1});
+    AddTime(1, 40, 4, 4);
+    TScoreObject& rest = Append(1, otSymbolRow, 150);
+    rest.sy = SymMultiBarRest;
+    rest.row.spare = 60000;
+    AddBar(1, 300);
+    Run(1, {320});
+    ASSERT_TRUE(BuildPerformance(PerformanceOptions::UpbeatTest(1, 1, 0, false)));
+    // 255 breves is the longest rest a note value with a ratio can hold.
+    EXPECT_DOUBLE_EQ(RowAt(320).time, 255.0 * 8);
+}
+
+} // namespace

@@ -1,0 +1,171 @@
+// The x-to-time map of small systems, as page layout reads it after a
+// timing-only build.
+
+#include "performance_fixture.h"
+
+#include <functional>
+#include <string>
+
+namespace {
+
+class TimeMapTest : public PerformanceTest {};
+
+struct MapCase {
+    const char* name;
+    std::vector<int> system;                     // staves per system
+    std::function<void()> build;                 // notes of the staves
+    RowList rows;
+};
+
+TEST_F(TimeMapTest, SmallSystems)
+{
+    const std::uint16_t triplet = MakeTupletRatio(3, 2);
+    const std::vector<MapCase> cases = {
+        {"crotchets", {1}, [] { Run(1, {100, 120, 140, 160}); }, {{100, 0}, {120, 1}, {140, 2}, {160, 3}}},
+        {"dots and rests", {1},
+         [] {
+             Add(1, {.x = 100, .d = durMinim, .dots = 1});
+             Add(1, {.x = 140, .d = durQuaver, .rest = true});
+             Add(1, {.x = 150, .d = durCrotchet, .dots = 2});
+             Add(1, {.x = 170});
+         },
+         {{100, 0}, {140, 3}, {150, 3.5}, {170, 5.25}}},
+        {"triplet quavers", {1},
+         [triplet] {
+             for (int x : {100, 110, 120})
+                 Add(1, {.x = x, .d = durQuaver, .dm = triplet});
+             Add(1, {.x = 130});
+         },
+         {{100, 0}, {110, 1.0 / 3}, {120, 2.0 / 3}, {130, 1}}},
+        {"chord", {1},
+         [] {
+             Add(1, {.x = 100, .p = -2});
+             Add(1, {.x = 100, .p = 2});
+             Add(1, {.x = 120, .p = 0});
+         },
+         {{100, 0}, {120, 1}}},
+        {"quavers against crotchets meet at every shared x", {2},
+         [] {
+             Run(1, {100, 110, 120, 130}, durQuaver);
+             Run(2, {100, 120});
+         },
+         {{100, 0}, {110, 0.5}, {120, 1}, {130, 1.5}}},
+        // Timed as one voice the dotted minim would hold back the crotchets.
+        {"two voices on one stave", {1},
+         [] {
+             Run(1, {100, 120, 140, 160});
+             Add(1, {.x = 100, .d = durMinim, .p = -4, .s = stemDown, .dots = 1});
+             Add(1, {.x = 160, .p = -4, .s = stemDown});
+         },
+         {{100, 0}, {120, 1}, {140, 2}, {160, 3}}},
+        {"a slower voice pushes the position and every later one", {2},
+         [] {
+             Run(1, {100, 120, 140, 160});
+             Add(2, {.x = 100, .d = durMinim, .dots = 1});
+             Add(2, {.x = 140});
+         },
+         {{100, 0}, {120, 1}, {140, 3}, {160, 4}}},
+        {"a row no later than the one before starts after its shortest", {2},
+         [] {
+             Run(1, {100});
+             Add(1, {.x = 140, .d = durMinim});
+             Run(1, {180});
+             Run(2, {100, 120});
+         },
+         {{100, 0}, {120, 1}, {140, 2}, {180, 4}}},
+    };
+    for (const MapCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetScore();
+        MakeSystems(c.system);
+        c.build();
+        ASSERT_TRUE(Timing(1, NStaves));
+        const RowList rows = MapRows();
+        ASSERT_EQ(rows.size(), c.rows.size());
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            EXPECT_EQ(rows[r].first, c.rows[r].first) << "row " << r + 1;
+            EXPECT_NEAR(rows[r].second, c.rows[r].second, 1e-9) << "row " << r + 1;
+        }
+    }
+}
+
+TEST_F(TimeMapTest, RowsKeepTheLongestAndShortestAndTheDownbeat)
+{
+    MakeSystems({2});
+    AddBar(1, 90);
+    Add(1, {.x = 100, .d = durMinim});
+    Add(2, {.x = 100, .d = durQuaver});
+    Add(2, {.x = 110, .d = durQuaver});
+    Add(2, {.x = 120, .d = durCrotchet});
+    ASSERT_TRUE(Timing(1, 2));
+    const TPlayXtoTRow& first = RowAt(100);
+    EXPECT_DOUBLE_EQ(first.longest, 2.0);
+    EXPECT_DOUBLE_EQ(first.shortest, 0.5);
+    EXPECT_EQ(first.downbeat, 1);
+    EXPECT_EQ(RowAt(110).downbeat, 0);
+    // Every event at the downbeat's position carries the flag.
+    EXPECT_EQ(EventOf(2, 1).downbeat, 1);
+}
+
+TEST_F(TimeMapTest, KeysCarryTheSystemNumber)
+{
+    MakeSystems({1, 2});
+    Run(1, {100});
+    Run(2, {100, 130});
+    Run(3, {100, 130});
+    ASSERT_TRUE(Timing(2, 3));
+    ASSERT_EQ(PlayXtoTCount(), 2);
+    EXPECT_EQ(PlayXtoTMap[1].key, 2 * SystemKeyStep + 100);
+    EXPECT_EQ(PlayXtoTRowOf(2 * SystemKeyStep + 130), 2);
+    EXPECT_EQ(PlayXtoTRowOf(2 * SystemKeyStep + 131), 0);
+}
+
+TEST_F(TimeMapTest, NotesWithinTheProximitySoundTogether)
+{
+    MakeSystems({2});
+    Run(1, {100, 121});
+    Run(2, {102, 119});
+    ASSERT_TRUE(Timing(1, 2, 3));
+    EXPECT_EQ(MapRows(), (RowList{{101, 0}, {120, 1}}));
+    ASSERT_TRUE(Timing(1, 2, 0));
+    EXPECT_EQ(PlayXtoTCount(), 4);
+}
+
+TEST_F(TimeMapTest, GraceNotesAreTimedOnlyWhenIncluded)
+{
+    MakeSystems({1});
+    Add(1, {.x = 100});
+    Add(1, {.x = 110, .d = durQuaver, .nsize = 1});
+    Add(1, {.x = 120, .d = durQuaver, .nsize = 5});   // an acciaccatura lasts a 64th
+    Add(1, {.x = 130});
+    ASSERT_TRUE(BuildPerformance(PerformanceOptions::UpbeatTest(1, 1, 0, true)));
+    EXPECT_EQ(MapRows(), (RowList{{100, 0}, {110, 1}, {120, 1.5}, {130, 1.5625}}));
+    ASSERT_TRUE(BuildPerformance(PerformanceOptions::UpbeatTest(1, 1, 0, false)));
+    EXPECT_EQ(MapRows(), (RowList{{100, 0}, {130, 1}}));
+}
+
+TEST_F(TimeMapTest, AnEmptyBarOfTheSystemLastsABar)
+{
+    MakeSystems({2});
+    AddTime(1, 40, 3, 4);
+    Run(1, {100});
+    Run(2, {100});
+    AddBar(1, 200);
+    AddBar(1, 300);   // empty on both staves: one filler of a bar
+    Run(1, {310});
+    AddBar(1, 400);   // empty on the top stave only: no filler
+    Run(2, {410});
+    AddBar(1, 500);
+    Run(1, {510});
+    ASSERT_TRUE(Timing(1, 2));
+    int fillers = 0;
+    for (int i = 1; i <= PlayEventCount(); ++i)
+        fillers += PlayEvents[std::size_t(i)].letter == 'Z' && PlayEvents[std::size_t(i)].continuation;
+    EXPECT_EQ(fillers, 1);
+    // The filler stands in the middle of its bar and lasts the bar.
+    EXPECT_EQ(RowAt(250).time, 1.0);
+    EXPECT_EQ(RowAt(250).longest, 3.0);
+    EXPECT_EQ(RowAt(310).time, 4.0);
+}
+
+} // namespace

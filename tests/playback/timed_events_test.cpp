@@ -1,0 +1,143 @@
+// What the emission reads from a stave: sounding lengths, ties, pitches
+// under signs and accidentals, tempo marks.
+
+#include "performance_fixture.h"
+
+#include "model/lookups.h"
+
+namespace {
+
+class TimedEventsTest : public PerformanceTest {
+protected:
+    static double Pitch(int p, int key = 0, int accidental = 0)
+    {
+        return NoteMidiPitch(p, ckTreble, key, accidental, 0);
+    }
+};
+
+TEST_F(TimedEventsTest, SoundingLengths)
+{
+    struct Case {
+        const char* name;
+        std::uint8_t stac;
+        std::uint8_t emp;
+        bool legato;
+        double sounding;
+    };
+    const Case cases[] = {
+        {"plain", 0, 0, false, 91.0 / 96},     {"staccato", 1, 0, false, 0.625},
+        {"staccatissimo", 2, 0, false, 0.3125}, {"staccato at the tail", 3, 0, false, 0.625},
+        {"legato", 1, 0, true, 1.0},            {"tenuto", 1, 1, false, 1.0},
+        {"tenuto at the tail", 0, 4, false, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetScore();
+        MakeSystems({1});
+        const int i = Add(1, {.x = 100});
+        N(1, i).stac = c.stac;
+        N(1, i).emp = c.emp;
+        N(1, i).legato = c.legato;
+        ASSERT_TRUE(Timing(1, 1));
+        EXPECT_DOUBLE_EQ(EventOf(1, i).soundingLength, c.sounding);
+        EXPECT_DOUBLE_EQ(EventOf(1, i).fullLength, 1.0);
+    }
+}
+
+TEST_F(TimedEventsTest, ATiedNoteSoundsOnceForTheWholeTieAcrossTheSystemBreak)
+{
+    MakeSystems({1, 1});
+    Name(1, "Oboe");
+    Name(2, "Oboe");
+    const int a = Add(1, {.x = 100});
+    const int b = Add(1, {.x = 200, .d = durMinim});
+    N(1, a).t_rt = std::uint8_t(b);
+    N(1, b).t_lf = std::uint8_t(a);
+    N(1, b).t_rt = CrossSystemTie;
+    const int c = Add(2, {.x = 100, .d = durQuaver});
+    N(2, c).t_lf = CrossSystemTie;
+    Run(2, {120});
+
+    ASSERT_TRUE(Timing(1, 1));
+    const TPlayEvent& first = EventOf(1, a);
+    EXPECT_DOUBLE_EQ(first.noteLength, 3.5);
+    EXPECT_DOUBLE_EQ(first.soundingLength, 3.5);   // tied: no articulation gap
+    EXPECT_DOUBLE_EQ(first.writtenLength, 1.0);    // what the map times by
+    EXPECT_EQ(first.tiedOn, 1);
+    EXPECT_EQ(first.continuation, 0);
+    EXPECT_EQ(EventOf(1, b).continuation, 1);
+
+    ASSERT_TRUE(Timing(2, 2));
+    EXPECT_EQ(EventOf(2, c).continuation, 1);
+}
+
+TEST_F(TimedEventsTest, AnOctaveSignRaisesTheNotesUnderItsLine)
+{
+    MakeSystems({1});
+    TScoreObject& sign = Append(1, otSymbolRow, 100);
+    sign.sy = 146;
+    TScoreObject& line = Append(1, otLine, 110);
+    line.line.relx = 100;   // the sign ends at 210
+    const int under = Add(1, {.x = 120});
+    const int onLine = Add(1, {.x = 200});
+    const int beyond = Add(1, {.x = 250});
+    ASSERT_TRUE(Timing(1, 1));
+    EXPECT_EQ(EventOf(1, under).midiKey, Pitch(-2) + 12);
+    EXPECT_EQ(EventOf(1, onLine).midiKey, Pitch(-2) + 12);
+    EXPECT_EQ(EventOf(1, beyond).midiKey, Pitch(-2));
+}
+
+TEST_F(TimedEventsTest, AccidentalsLastToTheBarLineOnEveryStave)
+{
+    MakeSystems({2});
+    for (int s : {1, 2}) {
+        AddKey(s, 30, -1);   // B flat
+        TScoreObject& sharp = Append(s, otAccidental, 95);
+        sharp.accidental.ap = 1;   // C
+        sharp.accidental.atyp = 1;
+        Add(s, {.x = 100, .p = 1});
+        Add(s, {.x = 120, .p = 1});
+        Add(s, {.x = 220, .p = 1});
+        Add(s, {.x = 240, .p = 0});
+    }
+    AddBar(1, 200);
+    ASSERT_TRUE(Timing(1, 2));
+    // The bar lines were copied into stave 2 and dropped again before it
+    // was read: the bar position of the top stave ends its accidentals.
+    for (int s : {1, 2}) {
+        SCOPED_TRACE(s);
+        std::vector<int> keys;
+        for (int i = 1; i <= PlayEventCount(); ++i)
+            if (PlayEvents[std::size_t(i)].stave == s && PlayEvents[std::size_t(i)].kind == pkNote)
+                keys.push_back(PlayEvents[std::size_t(i)].midiKey);
+        const int c = int(Pitch(1));
+        EXPECT_EQ(keys, (std::vector<int>{c + 1, c + 1, c, int(Pitch(0, -1))}));
+    }
+}
+
+TEST_F(TimedEventsTest, TempoMarksOfTheTopStave)
+{
+    MakeSystems({2});
+    TScoreObject& absolute = Append(1, otTempo, 90);
+    absolute.tempo.tdur = durCrotchet;
+    absolute.tempo.tbpm = 80;
+    Run(1, {100, 120});
+    TScoreObject& relative = Append(1, otTempo, 125);
+    relative.tempo.trel = 1;
+    relative.tempo.tdur = durCrotchet;
+    relative.tempo.tdur2 = durCrotchet;
+    relative.tempo.tdots2 = 1;   // crotchet = dotted crotchet
+    Run(1, {140});
+    Run(2, {100, 120, 140});
+    TScoreObject& lower = Append(2, otTempo, 125);
+    lower.tempo.tdur = durCrotchet;
+    lower.tempo.tbpm = 200;
+    ASSERT_TRUE(Timing(1, 2));
+    std::vector<std::pair<int, double>> tempi;   // tempo, start time
+    for (int i = 1; i <= PlayEventCount(); ++i)
+        if (PlayEvents[std::size_t(i)].kind == pkTempo)
+            tempi.emplace_back(PlayEvents[std::size_t(i)].tempo, PlayEvents[std::size_t(i)].startTime);
+    EXPECT_EQ(tempi, (std::vector<std::pair<int, double>>{{80, 0.0}, {120, 2.0}}));
+}
+
+} // namespace
