@@ -719,3 +719,23 @@ int NextBarlineInMaskAfter(int stave, int x, std::uint16_t styles)
 {
     return NextBarlineInMask(stave, x, styles);
 }
+
+void RescaleStaveBars(int stave, int oldStart, int newStart)
+{
+    if (oldStart == newStart || stave < 1 || stave > NStaves)
+        return;
+    BarlinePositions oldList{};
+    int count = 0;
+    BarlineXList(stave, oldList, count);
+    const int maxx = Stave(stave).maxx;
+    std::vector<int> old(oldList.begin(), oldList.begin() + count + 1);
+    const std::vector<int> moved = RescaledBarPositions(maxx, oldStart, newStart, old);
+    if (moved.empty())
+        return;
+    BarlinePositions newList{};
+    oldList[1] = oldStart;
+    for (int k = 1; k <= count; ++k)
+        newList[std::size_t(k)] = moved[std::size_t(k)];
+    JustifySystemBarsFrom(stave, maxx, oldList, newList, count,
+                          TypeBit(otClef) | TypeBit(otKeysig) | TypeBit(otTimesig) | TypeBit(otNote));
+}

@@ -48,6 +48,10 @@ void JustifySystemBars(int stave, int W, const BarlinePositions& oldList, const 
 // start entry; columns from oldList[count] on keep their place.
 void JustifySystemBarsFrom(int stave, int W, const BarlinePositions& oldList,
                            const BarlinePositions& newList, int count, TTypeMask kinds);
+// When the music start of the system whose top stave is `stave` moves from
+// oldStart to newStart (key signatures of another width), its bar lines are
+// spread over the new room, the stave's right end staying fixed.
+void RescaleStaveBars(int stave, int oldStart, int newStart);
 // New bar widths for the stave's system in proportion to the columns each
 // bar occupies, applied with JustifySystemBars.
 void BalanceSystemBars(int stave, TTypeMask kinds);

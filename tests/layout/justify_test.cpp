@@ -411,3 +411,27 @@ TEST_F(Justification, StatisticsRecordEveryBarAndLogToTheDataFolder)
 }
 
 } // namespace
+
+// A wider key signature moves the music start from 45 to 65: the bar lines
+// spread over the room left, the right end staying where it is.
+TEST_F(BarRespacing, RescaleStaveBarsKeepsTheRightEnd)
+{
+    System(1);
+    Stave(1).maxx = 300;
+    AddNote(1, 60, 0, durCrotchet);
+    const int b1 = AddBar(1, 100);
+    AddNote(1, 150, 0, durCrotchet);
+    const int b2 = AddBar(1, 200);
+    AddNote(1, 250, 0, durCrotchet);
+    const int b3 = AddBar(1, 300);
+
+    RescaleStaveBars(1, 45, 45);
+    EXPECT_EQ(X(1, b1), 100);
+    EXPECT_EQ(X(1, b2), 200);
+
+    // ratio 235/255: 100 -> 300 - round(184.31) = 116, 200 -> 300 - round(92.16) = 208
+    RescaleStaveBars(1, 45, 65);
+    EXPECT_EQ(X(1, b1), 116);
+    EXPECT_EQ(X(1, b2), 208);
+    EXPECT_EQ(X(1, b3), 300);
+}
