@@ -1,5 +1,11 @@
 #include "model/frame.h"
 
+#include "platform/paths.h"
+
+#include <climits>
+#include <cstdint>
+#include <filesystem>
+
 namespace {
 FrameServices g_nullFrame;
 FrameServices* g_frame = nullptr;
@@ -22,3 +28,163 @@ TFont DefaultTextFont{"Arial", 12, 0, 1};
 std::vector<std::string> TemplateList;
 std::uint8_t Spacing = 3;
 std::vector<std::string> TempoWords;
+
+bool FolderNotWritable = false;
+bool NotationGuidePresent = false;
+bool GifWriterPresent = false;
+int PictureFormats = 14;
+int SaveFormatCode = 2;
+int StartPictureMode = 1;
+std::string VersionText;
+std::string FileVersionText;
+std::string InternalVersionText;
+std::string EngineVersionText;
+std::string LearnedFileText;
+bool MenuClickedFlag = false;
+
+std::string AutoSaveFileName()
+{
+    return (std::filesystem::path(platform::DataFolder()) / "AutoSave.SCV").string();
+}
+
+bool AutoSaveWrittenByWindow = false;
+
+std::string FileDirectory;
+std::string PicDirectory;
+std::string MidiDirectory;
+std::string ScanDirectory;
+
+int MusicToolbarPosition = 0;
+std::string MusicToolbarInvisible;
+TWindowBounds SymbolFormBounds;
+bool SymbolFormHints = true;
+int BlockModeLeft = -1;
+int BlockModeTop = -1;
+std::uint8_t TransposeExtent = 1;
+std::int8_t TransposeDistance = 0;
+std::uint8_t TransposeClef = 0;
+std::uint8_t NoteAlignExtent = 1;
+bool FullPlayMenu = true;
+int RtfFormWidth = 350;
+int RtfFormHeight = 450;
+bool PreviewDetails = true;
+bool PreviewMargins = true;
+int HairpinMouth = 16;
+bool HairpinVert = false;
+bool NeatenJustify = false;
+int NeatenExtent = 0;
+int LineLegLength = 15;
+int TimeBarLegLength = 16;
+int TupletBracketLegLength = 16;
+int DoubleStaveExtent = 1;
+int PianoReductionExtent = 1;
+int ReductionType = 0;
+
+Colour PaperColour = 0xFFFFFF;
+Colour InkColour = 0;
+Colour ModnoteColour = 0xFF8080;
+Colour PutativeColour = 0x808080;
+Colour SelectingColour = 0xFF0000;
+Colour LineColour = 0x008000;
+Colour EraseColour = 0xAAD7D3;
+Colour WarningColour = 0x0080FF;
+Colour AnchorColour = 0x808080;
+Colour EditColour = 0x0000FF;
+Colour CursorColour = 0xFF0000;
+Colour BlockColour = 0x80FF00;
+Colour MarkedColour = 0xFF0000;
+Colour UniversalColour = 0xC00000;
+Colour ReplicateColour = 0x368C1E;
+Colour InvisibleColour = 0xFF00FF;
+Colour TransposeColour = 0x008000;
+Colour ImmobileColour = 0x1A16A0;
+Colour StringsColour = 0xFF00FF;
+Colour DefaultformColour = 0xC8FFFF;
+Colour GridColour = 0x00FFFF;
+
+void ResetDrawingColours()
+{
+    PaperColour = 0xFFFFFF;
+    InkColour = 0;
+    ModnoteColour = 0xFF8080;
+    PutativeColour = 0x808080;
+    SelectingColour = 0xFF0000;
+    LineColour = 0x008000;
+    EraseColour = 0xAAD7D3;
+    WarningColour = 0x0080FF;
+    AnchorColour = 0x808080;
+    EditColour = 0x0000FF;
+    CursorColour = 0xFF0000;
+    BlockColour = 0x80FF00;
+    MarkedColour = 0xFF0000;
+    UniversalColour = 0xC00000;
+    ReplicateColour = 0x368C1E;
+    InvisibleColour = 0xFF00FF;
+    TransposeColour = 0x008000;
+    ImmobileColour = 0x1A16A0;
+    StringsColour = 0xFF00FF;
+    DefaultformColour = 0xC8FFFF;
+    GridColour = 0x00FFFF;
+}
+
+std::array<int, 2> HintShowCounts = {0, 0};
+
+std::int32_t UndoDepthSetting = INT32_MAX;
+bool ScrollBarsOn = false;
+bool TipsOn = true;
+bool SlowScroll = true;
+bool AutoBackupOn = true;
+bool HardSpaceOn = true;
+bool DIBPrinting = true;
+bool PrintAlgo2 = true;
+std::uint8_t PrinterResets = 0;
+int BackupInterval = 10;
+bool ObjectsUnlocked = true;
+std::uint8_t ScreenInfoFlags = 255;
+std::uint8_t AnnotationFlags = 255;
+int ScrollSpeed = 10;
+bool ABCOn = false;
+int CursorThickness = 2;
+int CursorShape = 0;
+int DefaultLineWidth = 1;
+int DefaultCurveDepth = 2;
+bool HintsOff = false;
+bool AllClefs = true;
+bool FiveStyles = true;
+bool ThreeDots = true;
+bool NaturalsInKeyChange = true;
+bool FastCPU = false;
+int EditCursor = 6;
+bool RulersOn = false;
+int SoundSetting = 0;
+int ExpandSpeed = 4;
+double NeatenFactor = 0.5;
+bool OutlineBlock = false;
+int GfxFormat = 1;
+bool FlatCurves = true;
+int AudioClick = 1;
+std::uint8_t TidyRange = 1;
+std::int32_t TidyActions = INT32_MAX;
+std::uint8_t StyleAdvisorRange = 1;
+std::int32_t StyleAdvisorActions = INT32_MAX;
+std::uint8_t StyleAdvisorOptions = 3;
+int StartPictureChoice = 0;
+
+int RunCount = 0;
+bool TutorialOpened = false;
+std::int64_t PreviousVersion = 0;
+
+int LineLengthSetting = 80;
+
+std::array<TFavouriteFont, 16> FavouriteFonts;
+TFont BarNumberFont{"Times New Roman", 9, fsItalic, 1};
+
+std::uint8_t SoundVolume = 127;
+bool SoundStave = false;
+int SoundWhat = 0;
+std::array<std::uint8_t, 20> FavouriteInstruments{};
+int LastPatch = 1;
+bool UseStave = false;
+bool ContinuingPlay = false;
+
+std::string ChosenPrinter;

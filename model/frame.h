@@ -5,6 +5,7 @@
 // implementation; without one, every call does nothing and the queries answer
 // as for a frame showing page 1.
 
+#include "model/colours.h"
 #include "model/score.h"
 
 #include <array>
@@ -57,3 +58,176 @@ extern std::vector<std::string> TemplateList;
 extern std::uint8_t Spacing;
 // The tempo words, "Allegro =     140", filled at start-up (LoadTempoWords).
 extern std::vector<std::string> TempoWords;
+
+// ---------------------------------------------------------------------------
+// Values the frame sets up at start-up
+
+// The folder for the program's own files cannot be written: no automatic
+// save is made.
+extern bool FolderNotWritable;
+extern bool NotationGuidePresent;             // "NOTATION.CHM" among the resources
+extern bool GifWriterPresent;                 // "DEVER.EXE" beside the program
+extern int PictureFormats;                    // 14: BMP 2, PCX 4, GIF 8
+extern int SaveFormatCode;                    // what Save As passes to the save dialog
+extern int StartPictureMode;                  // 1 centred, 3 tiled
+extern std::string VersionText;               // "6.00 beta copy", "6.01a"
+extern std::string FileVersionText;           // "6.0.0.1"
+extern std::string InternalVersionText;
+extern std::string EngineVersionText;
+extern std::string LearnedFileText;
+// The menu or the middle button left the next key to be swallowed.
+extern bool MenuClickedFlag;
+
+// The automatic save file, "AutoSave.SCV" in the program's data folder.
+std::string AutoSaveFileName();
+// Set by the score window when it has written the automatic save file
+// itself; only then does it delete that file when it closes, so a file left
+// by an earlier run (and not recovered) survives for the next start.
+extern bool AutoSaveWrittenByWindow;
+
+// ---------------------------------------------------------------------------
+// User settings: read at the frame's first activation, written back when it
+// closes (model/frame_settings.h). MeasureUnits, DefaultPageRecord,
+// DefaultStaveSize, BackupsOn, TemplatesOn, DefaultTextFont and Spacing above
+// are settings too; UserLevel, Terminology and DebugOptions are in
+// model/score.h and CancelledWarnings in model/messages.h.
+
+// Folders last used (section Startup).
+extern std::string FileDirectory;
+extern std::string PicDirectory;
+extern std::string MidiDirectory;
+extern std::string ScanDirectory;
+
+// Remembered places and choices of tool windows and dialogs.
+struct TWindowBounds {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+extern int MusicToolbarPosition;
+extern std::string MusicToolbarInvisible;     // the hidden buttons
+extern TWindowBounds SymbolFormBounds;
+extern bool SymbolFormHints;
+extern int BlockModeLeft;                     // -1: not placed yet
+extern int BlockModeTop;
+extern std::uint8_t TransposeExtent;
+extern std::int8_t TransposeDistance;
+extern std::uint8_t TransposeClef;
+extern std::uint8_t NoteAlignExtent;
+extern bool FullPlayMenu;
+extern int RtfFormWidth;
+extern int RtfFormHeight;
+extern bool PreviewDetails;
+extern bool PreviewMargins;
+extern int HairpinMouth;
+extern bool HairpinVert;
+extern bool NeatenJustify;
+extern int NeatenExtent;
+extern int LineLegLength;
+extern int TimeBarLegLength;                  // first- and second-time bars
+extern int TupletBracketLegLength;
+extern int DoubleStaveExtent;
+extern int PianoReductionExtent;
+extern int ReductionType;
+
+// Drawing colours.
+extern Colour PaperColour;
+extern Colour InkColour;
+extern Colour ModnoteColour;
+extern Colour PutativeColour;
+extern Colour SelectingColour;
+extern Colour LineColour;
+extern Colour EraseColour;
+extern Colour WarningColour;
+extern Colour AnchorColour;
+extern Colour EditColour;
+extern Colour CursorColour;
+extern Colour BlockColour;
+extern Colour MarkedColour;
+extern Colour UniversalColour;
+extern Colour ReplicateColour;
+extern Colour InvisibleColour;
+extern Colour TransposeColour;
+extern Colour ImmobileColour;
+extern Colour StringsColour;
+extern Colour DefaultformColour;
+extern Colour GridColour;
+// Puts every drawing colour back to its default (tests, a fresh start).
+void ResetDrawingColours();
+
+// How often the two hints of the score window have been shown (header or
+// footer, outside the working area); each stops after 5.
+extern std::array<int, 2> HintShowCounts;
+
+// Section Options.
+extern std::int32_t UndoDepthSetting;        // the ring's working depth is UndoDepth
+extern bool ScrollBarsOn;
+extern bool TipsOn;
+extern bool SlowScroll;
+extern bool AutoBackupOn;
+extern bool HardSpaceOn;
+extern bool DIBPrinting;
+extern bool PrintAlgo2;
+extern std::uint8_t PrinterResets;           // re-select the printer on each refresh
+extern int BackupInterval;                    // minutes
+extern bool ObjectsUnlocked;
+extern std::uint8_t ScreenInfoFlags;
+extern std::uint8_t AnnotationFlags;          // 255 on, 0 off
+extern int ScrollSpeed;
+extern bool ABCOn;
+extern int CursorThickness;                   // 1, 2 or 3
+extern int CursorShape;                       // 0 I-bar, 1 box, 2 X
+extern int DefaultLineWidth;
+extern int DefaultCurveDepth;
+extern bool HintsOff;
+extern bool AllClefs;
+extern bool FiveStyles;
+extern bool ThreeDots;
+extern bool NaturalsInKeyChange;
+extern bool FastCPU;
+extern int EditCursor;
+extern bool RulersOn;
+extern int SoundSetting;
+extern int ExpandSpeed;
+extern double NeatenFactor;
+extern bool OutlineBlock;
+extern int GfxFormat;
+extern bool FlatCurves;
+extern int AudioClick;
+extern std::uint8_t TidyRange;
+extern std::int32_t TidyActions;
+extern std::uint8_t StyleAdvisorRange;
+extern std::int32_t StyleAdvisorActions;
+extern std::uint8_t StyleAdvisorOptions;
+extern int StartPictureChoice;                // the options dialog's choice; written only
+
+// Section User.
+extern int RunCount;                          // runs before this one
+extern bool TutorialOpened;
+extern std::int64_t PreviousVersion;          // the version of the last run, 0 for none
+
+// Section Defaults: a line-length setting of page layout (read only).
+extern int LineLengthSetting;
+
+// The sixteen favourite fonts (slots 1 to 16 at 0 to 15) with what each is
+// for, and the bar-number font.
+struct TFavouriteFont {
+    TFont font;
+    std::string usedFor;                      // at most 32 characters
+};
+extern std::array<TFavouriteFont, 16> FavouriteFonts;
+extern TFont BarNumberFont;
+
+// Section Sound: the play dialog's remembered choices.
+extern std::uint8_t SoundVolume;
+extern bool SoundStave;
+extern int SoundWhat;
+extern std::array<std::uint8_t, 20> FavouriteInstruments;
+extern int LastPatch;
+extern bool UseStave;
+extern bool ContinuingPlay;
+
+// Section Printer: the printer chosen in the options dialog (at most 50
+// characters; empty for the system's default).
+extern std::string ChosenPrinter;

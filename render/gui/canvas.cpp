@@ -1,0 +1,518 @@
+#include "render/gui/canvas.h"
+
+#include "model/score.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+QImage* MainImage = nullptr;
+QImage* Printimage = nullptr;
+QImage* PrintBitmap = nullptr;
+std::int16_t PrintOffsetX = 0;
+std::int16_t PrintOffsetY = 0;
+std::uint8_t PrintToBitmap = 0;
+
+namespace {
+namespace canvas_detail {
+
+QPainter::CompositionMode ModeOf(RasterOp op)
+{
+    switch (op) {
+    case RasterOp::SrcCopy: return QPainter::CompositionMode_Source;
+    case RasterOp::SrcAnd: return QPainter::RasterOp_SourceAndDestination;
+    case RasterOp::SrcPaint: return QPainter::RasterOp_SourceOrDestination;
+    case RasterOp::NotSrcCopy: return QPainter::RasterOp_NotSource;
+    case RasterOp::SrcInvert: return QPainter::RasterOp_SourceXorDestination;
+    }
+    return QPainter::CompositionMode_Source;
+}
+
+QPainter::CompositionMode ModeOf(PenMode mode)
+{
+    switch (mode) {
+    case PenMode::Copy: return QPainter::CompositionMode_Source;
+    case PenMode::Mask: return QPainter::RasterOp_SourceAndDestination;
+    case PenMode::Xor: return QPainter::RasterOp_SourceXorDestination;
+    case PenMode::NotXor: return QPainter::RasterOp_NotSourceXorDestination;
+    }
+    return QPainter::CompositionMode_Source;
+}
+
+// Round half away from zero of a * b / c, as MulDiv does.
+int MulDivRound(long long a, long long b, long long c)
+{
+    if (c == 0)
+        return 0;
+    long long n = a * b;
+    const bool negative = (n < 0) != (c < 0);
+    n = std::llabs(n);
+    const long long d = std::llabs(c);
+    const long long q = (2 * n + d) / (2 * d);
+    return int(negative ? -q : q);
+}
+
+// The pixels one drawing call covers, clipped to the image: 0 none, 1 the
+// brush, 2 the pen. Each pixel is painted once, so XOR pens stay reversible.
+class Coverage {
+public:
+    Coverage(const QImage& image, int left, int top, int right, int bottom)
+    {
+        box_ = QRect(QPoint(left, top), QPoint(right, bottom)) & image.rect();
+        if (!box_.isEmpty())
+            px_.assign(std::size_t(box_.width()) * std::size_t(box_.height()), 0);
+    }
+    bool Empty() const { return box_.isEmpty(); }
+    const QRect& Box() const { return box_; }
+
+    void Set(int x, int y, std::uint8_t v)
+    {
+        if (!box_.contains(x, y))
+            return;
+        std::uint8_t& p = px_[Index(x, y)];
+        p = std::max(p, v);
+    }
+    void Row(int x1, int x2, int y, std::uint8_t v)
+    {
+        if (y < box_.top() || y > box_.bottom())
+            return;
+        x1 = std::max(x1, box_.left());
+        x2 = std::min(x2, box_.right());
+        for (int x = x1; x <= x2; ++x) {
+            std::uint8_t& p = px_[Index(x, y)];
+            p = std::max(p, v);
+        }
+    }
+    std::uint8_t At(int x, int y) const { return px_[Index(x, y)]; }
+
+private:
+    std::size_t Index(int x, int y) const
+    {
+        return std::size_t(y - box_.top()) * std::size_t(box_.width()) + std::size_t(x - box_.left());
+    }
+    QRect box_;
+    std::vector<std::uint8_t> px_;
+};
+
+void Paint(QImage& image, const Coverage& cov, PenMode mode, Colour pen, Colour brush)
+{
+    if (cov.Empty())
+        return;
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setCompositionMode(ModeOf(mode));
+    const QColor penColour = QColor::fromRgb(ToQRgb(pen));
+    const QColor brushColour = QColor::fromRgb(ToQRgb(brush));
+    const QRect& b = cov.Box();
+    for (int y = b.top(); y <= b.bottom(); ++y) {
+        int x = b.left();
+        while (x <= b.right()) {
+            const std::uint8_t v = cov.At(x, y);
+            int end = x;
+            while (end + 1 <= b.right() && cov.At(end + 1, y) == v)
+                ++end;
+            if (v != 0)
+                painter.fillRect(QRect(x, y, end - x + 1, 1), v == 2 ? penColour : brushColour);
+            x = end + 1;
+        }
+    }
+}
+
+// Pixels of a one-pixel line from (x1, y1) towards (x2, y2); the last pixel
+// only when asked. Steps along the longer axis; the other coordinate is
+// the exact one rounded half away from the start.
+template <typename F>
+void ThinPixels(int x1, int y1, int x2, int y2, bool last, F plot)
+{
+    const int dx = x2 - x1;
+    const int dy = y2 - y1;
+    const int n = std::max(std::abs(dx), std::abs(dy));
+    if (n == 0) {
+        if (last)
+            plot(x1, y1);
+        return;
+    }
+    const int count = last ? n + 1 : n;
+    for (int i = 0; i < count; ++i) {
+        if (std::abs(dx) >= std::abs(dy))
+            plot(x1 + (dx > 0 ? i : -i), y1 + MulDivRound(i, dy, std::abs(dx)));
+        else
+            plot(x1 + MulDivRound(i, dx, std::abs(dy)), y1 + (dy > 0 ? i : -i));
+    }
+}
+
+// Distance of a point from a segment.
+double SegmentDistance(double px, double py, double x1, double y1, double x2, double y2)
+{
+    const double dx = x2 - x1;
+    const double dy = y2 - y1;
+    const double len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? ((px - x1) * dx + (py - y1) * dy) / len2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    const double ex = x1 + t * dx - px;
+    const double ey = y1 + t * dy - py;
+    return std::sqrt(ex * ex + ey * ey);
+}
+
+// Pixels of a pen of width w along a segment with round ends: every pixel
+// whose centre lies nearer than w/2 to the segment. An even width puts its
+// extra row above and left of the line.
+void WidePixels(Coverage& cov, int x1, int y1, int x2, int y2, int w, std::uint8_t v)
+{
+    const double shift = (w % 2 == 0) ? -0.5 : 0.0;
+    const double ax = x1 + shift, ay = y1 + shift, bx = x2 + shift, by = y2 + shift;
+    const double r = w / 2.0 - 1e-9;
+    auto inside = [&](int x, int y) { return SegmentDistance(x, y, ax, ay, bx, by) < r; };
+    const int top = std::max(int(std::floor(std::min(ay, by) - r)) - 1, cov.Box().top());
+    const int bottom = std::min(int(std::ceil(std::max(ay, by) + r)) + 1, cov.Box().bottom());
+    const int minX = cov.Box().left() - 1, maxX = cov.Box().right() + 1;
+    // The pen's shape is convex: each row holds one run, around the point of
+    // the row nearest the segment.
+    for (int y = top; y <= bottom; ++y) {
+        double x0;
+        if (ay != by && y >= std::min(ay, by) && y <= std::max(ay, by))
+            x0 = ax + (y - ay) * (bx - ax) / (by - ay);
+        else if (ay == by)
+            x0 = std::clamp(double(cov.Box().left()), std::min(ax, bx), std::max(ax, bx));
+        else
+            x0 = std::abs(y - ay) < std::abs(y - by) ? ax : bx;
+        int seed = int(std::floor(x0));
+        if (!inside(seed, y))
+            ++seed;
+        if (!inside(seed, y))
+            continue;
+        int left = seed, right = seed;
+        while (left - 1 >= minX && inside(left - 1, y))
+            --left;
+        while (right + 1 <= maxX && inside(right + 1, y))
+            ++right;
+        cov.Row(left, right, y, v);
+    }
+}
+
+// Crossings of a scan line at height sy with the polygon's edges.
+std::vector<double> Crossings(const std::vector<QPointF>& pts, double sy)
+{
+    std::vector<double> xs;
+    const std::size_t n = pts.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const QPointF& a = pts[i];
+        const QPointF& b = pts[(i + 1) % n];
+        if ((a.y() <= sy && b.y() > sy) || (b.y() <= sy && a.y() > sy))
+            xs.push_back(a.x() + (sy - a.y()) * (b.x() - a.x()) / (b.y() - a.y()));
+    }
+    std::sort(xs.begin(), xs.end());
+    return xs;
+}
+
+} // namespace canvas_detail
+} // namespace
+
+void SetDrawTargets(QImage* mainImage, QImage* printImage, QImage* printBitmap)
+{
+    MainImage = mainImage;
+    Printimage = printImage;
+    PrintBitmap = printBitmap;
+}
+
+QImage* DrawTarget()
+{
+    if (!PrintMode)
+        return MainImage;
+    return PrintToBitmap ? PrintBitmap : Printimage;
+}
+
+int MulDiv(int a, int b, int c)
+{
+    if (c == 0)
+        return -1;
+    return canvas_detail::MulDivRound(a, b, c);
+}
+
+int RoundHalfAway(double v) { return int(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
+
+bool DrawingToPrintImage() { return PrintMode && !PrintToBitmap; }
+
+bool HasDrawTarget()
+{
+    const QImage* target = DrawTarget();
+    return target && !target->isNull();
+}
+
+Canvas TargetCanvas() { return Canvas(*DrawTarget()); }
+
+Colour PixelColour(const QImage& image, int x, int y) { return FromQRgb(image.pixel(x, y)); }
+
+glyphs::GlyphCell StretchCell(const glyphs::GlyphCell& cell, const QRect& srcIn, int w, int h)
+{
+    glyphs::GlyphCell out;
+    const QRect src = srcIn.isEmpty() ? QRect(0, 0, cell.width, cell.height) : srcIn;
+    if (w <= 0 || h <= 0 || src.isEmpty())
+        return out;
+    out.width = w;
+    out.height = h;
+    out.bits.assign(std::size_t(w) * std::size_t(h), 0);
+    const int sw = src.width(), sh = src.height();
+    for (int dy = 0; dy < h; ++dy) {
+        const int y0 = int((long long)dy * sh / h);
+        const int y1 = std::max(y0 + 1, int((long long)(dy + 1) * sh / h));
+        for (int dx = 0; dx < w; ++dx) {
+            const int x0 = int((long long)dx * sw / w);
+            const int x1 = std::max(x0 + 1, int((long long)(dx + 1) * sw / w));
+            bool ink = false;
+            for (int sy = y0; sy < y1 && !ink; ++sy)
+                for (int sx = x0; sx < x1 && !ink; ++sx)
+                    ink = cell.ink(src.left() + sx, src.top() + sy);
+            out.bits[std::size_t(dy) * std::size_t(w) + std::size_t(dx)] = ink ? 1 : 0;
+        }
+    }
+    return out;
+}
+
+void StretchCellBlt(QImage& target, const glyphs::GlyphCell& cell, const QRect& srcIn,
+                    const QRect& dst, RasterOp op, Colour textColour, Colour backColour)
+{
+    if (dst.width() <= 0 || dst.height() <= 0 || cell.width <= 0 || cell.height <= 0)
+        return;
+    if (!dst.intersects(target.rect()))
+        return;
+    const QRect src = srcIn.isEmpty() ? QRect(0, 0, cell.width, cell.height) : srcIn;
+    const bool sameSize = src == QRect(0, 0, cell.width, cell.height) && dst.width() == cell.width &&
+                          dst.height() == cell.height;
+    glyphs::GlyphCell scaled;
+    if (!sameSize)
+        scaled = StretchCell(cell, src, dst.width(), dst.height());
+    const glyphs::GlyphCell& use = sameSize ? cell : scaled;
+    QImage source(use.width, use.height, QImage::Format_RGB32);
+    const QRgb ink = ToQRgb(textColour);
+    const QRgb back = ToQRgb(backColour);
+    for (int y = 0; y < use.height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(source.scanLine(y));
+        const std::uint8_t* bits = use.bits.data() + std::size_t(y) * std::size_t(use.width);
+        for (int x = 0; x < use.width; ++x)
+            row[x] = bits[x] ? ink : back;
+    }
+    BltImage(target, source, dst.topLeft(), op);
+}
+
+void BltImage(QImage& target, const QImage& source, QPoint at, RasterOp op)
+{
+    if (source.isNull())
+        return;
+    QPainter painter(&target);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setCompositionMode(canvas_detail::ModeOf(op));
+    painter.drawImage(at, source);
+}
+
+// ---------------------------------------------------------------------------
+// Canvas
+
+void Canvas::SetPen(Colour colour, int width, PenMode mode)
+{
+    penColour_ = colour;
+    penWidth_ = width;
+    mode_ = mode;
+    nullPen_ = false;
+}
+
+void Canvas::Span(int x1, int x2, int y, Colour colour)
+{
+    canvas_detail::Coverage cov(*image_, x1, y, x2, y);
+    cov.Row(x1, x2, y, 2);
+    canvas_detail::Paint(*image_, cov, mode_, colour, colour);
+}
+
+void Canvas::SetPixel(int x, int y, Colour colour) { Plot(x, y, colour); }
+
+void Canvas::FillRect(int left, int top, int right, int bottom, Colour colour)
+{
+    if (right <= left || bottom <= top)
+        return;
+    canvas_detail::Coverage cov(*image_, left, top, right - 1, bottom - 1);
+    for (int y = top; y < bottom; ++y)
+        cov.Row(left, right - 1, y, 1);
+    canvas_detail::Paint(*image_, cov, mode_, colour, colour);
+}
+
+void Canvas::LineTo(int x, int y)
+{
+    const int x1 = curX_, y1 = curY_;
+    curX_ = x;
+    curY_ = y;
+    if (nullPen_)
+        return;
+    if (penWidth_ <= 1)
+        ThinSegment(x1, y1, x, y, false);
+    else
+        WideSegment(x1, y1, x, y);
+}
+
+void Canvas::ThinSegment(int x1, int y1, int x2, int y2, bool last)
+{
+    canvas_detail::Coverage cov(*image_, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2),
+                                std::max(y1, y2));
+    if (cov.Empty())
+        return;
+    canvas_detail::ThinPixels(x1, y1, x2, y2, last, [&](int px, int py) { cov.Set(px, py, 2); });
+    canvas_detail::Paint(*image_, cov, mode_, penColour_, penColour_);
+}
+
+void Canvas::WideSegment(int x1, int y1, int x2, int y2)
+{
+    const int w = penWidth_;
+    canvas_detail::Coverage cov(*image_, std::min(x1, x2) - w, std::min(y1, y2) - w, std::max(x1, x2) + w,
+                 std::max(y1, y2) + w);
+    if (cov.Empty())
+        return;
+    canvas_detail::WidePixels(cov, x1, y1, x2, y2, w, 2);
+    canvas_detail::Paint(*image_, cov, mode_, penColour_, penColour_);
+}
+
+void Canvas::Polyline(const std::vector<QPoint>& points)
+{
+    if (points.size() < 2 || nullPen_)
+        return;
+    int left = points[0].x(), right = left, top = points[0].y(), bottom = top;
+    for (const QPoint& p : points) {
+        left = std::min(left, p.x());
+        right = std::max(right, p.x());
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
+    }
+    const int w = std::max(1, penWidth_);
+    canvas_detail::Coverage cov(*image_, left - w, top - w, right + w, bottom + w);
+    auto plot = [&](int px, int py) { cov.Set(px, py, 2); };
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        const QPoint& a = points[i];
+        const QPoint& b = points[i + 1];
+        if (w <= 1)
+            canvas_detail::ThinPixels(a.x(), a.y(), b.x(), b.y(), false, plot);
+        else
+            canvas_detail::WidePixels(cov, a.x(), a.y(), b.x(), b.y(), w, 2);
+    }
+    curX_ = points.back().x();
+    curY_ = points.back().y();
+    canvas_detail::Paint(*image_, cov, mode_, penColour_, penColour_);
+}
+
+void Canvas::Rectangle(int left, int top, int right, int bottom)
+{
+    if (left > right)
+        std::swap(left, right);
+    if (top > bottom)
+        std::swap(top, bottom);
+    const int w = nullPen_ ? 0 : std::max(1, penWidth_);
+    // The pen's band straddles the outline left..right-1 x top..bottom-1.
+    const int out = w / 2;          // outside the outline
+    const int in = w - out;         // on and inside it
+    canvas_detail::Coverage cov(*image_, left - out, top - out, right - 1 + out, bottom - 1 + out);
+    if (cov.Empty())
+        return;
+    if (w == 0) {
+        // Without a pen the inside loses its last row and column.
+        if (brushSolid_)
+            for (int y = top; y < bottom - 1; ++y)
+                cov.Row(left, right - 2, y, 1);
+    } else {
+        const int il = left - 1 + in, ir = right - in, it = top - 1 + in, ib = bottom - in;
+        for (int y = top - out; y <= bottom - 1 + out; ++y) {
+            if (y > it && y < ib) {
+                cov.Row(left - out, std::min(il, right - 1 + out), y, 2);
+                cov.Row(std::max(ir, left - out), right - 1 + out, y, 2);
+                if (brushSolid_)
+                    cov.Row(il + 1, ir - 1, y, 1);
+            } else {
+                cov.Row(left - out, right - 1 + out, y, 2);
+            }
+        }
+    }
+    canvas_detail::Paint(*image_, cov, mode_, penColour_, brushColour_);
+}
+
+void Canvas::Ellipse(int left, int top, int right, int bottom)
+{
+    if (left > right)
+        std::swap(left, right);
+    if (top > bottom)
+        std::swap(top, bottom);
+    if (right == left || bottom == top)
+        return;
+    const int w = nullPen_ ? 0 : std::max(1, penWidth_);
+    canvas_detail::Coverage cov(*image_, left, top, right - 1, bottom - 1);
+    if (cov.Empty())
+        return;
+    const double cx = (left + right - 1) / 2.0;
+    const double cy = (top + bottom - 1) / 2.0;
+    const double a = (right - left) / 2.0;
+    const double b = (bottom - top) / 2.0;
+    const double ia = a - w, ib = b - w;
+    auto inside = [](double dx, double dy, double ra, double rb) {
+        if (ra <= 0 || rb <= 0)
+            return false;
+        return (dx * dx) / (ra * ra) + (dy * dy) / (rb * rb) < 1.0 - 1e-9;
+    };
+    const QRect& box = cov.Box();
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const double dx = x - cx, dy = y - cy;
+            if (!inside(dx, dy, a, b))
+                continue;
+            if (inside(dx, dy, ia, ib)) {
+                if (brushSolid_)
+                    cov.Set(x, y, 1);
+            } else if (w > 0) {
+                cov.Set(x, y, 2);
+            } else if (brushSolid_) {
+                cov.Set(x, y, 1);
+            }
+        }
+    }
+    canvas_detail::Paint(*image_, cov, mode_, penColour_, brushColour_);
+}
+
+void Canvas::Polygon(const std::vector<QPoint>& points)
+{
+    if (points.size() < 2)
+        return;
+    int left = points[0].x(), right = left, top = points[0].y(), bottom = top;
+    for (const QPoint& p : points) {
+        left = std::min(left, p.x());
+        right = std::max(right, p.x());
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
+    }
+    const int w = nullPen_ ? 0 : std::max(1, penWidth_);
+    canvas_detail::Coverage cov(*image_, left - w, top - w, right + w, bottom + w);
+    if (cov.Empty())
+        return;
+    if (brushSolid_ && points.size() >= 3) {
+        // Pixel centres by the alternate rule: the top and left edges are
+        // in, the bottom and right ones out.
+        std::vector<QPointF> pts;
+        for (const QPoint& p : points)
+            pts.emplace_back(p.x(), p.y());
+        for (int y = top; y < bottom; ++y) {
+            const std::vector<double> xs = canvas_detail::Crossings(pts, y + 0.5);
+            for (std::size_t i = 0; i + 1 < xs.size(); i += 2) {
+                const int x1 = int(std::ceil(xs[i] - 0.5));
+                const int x2 = int(std::ceil(xs[i + 1] - 0.5)) - 1;
+                cov.Row(x1, x2, y, 1);
+            }
+        }
+    }
+    if (w > 0) {
+        auto plot = [&](int px, int py) { cov.Set(px, py, 2); };
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const QPoint& a = points[i];
+            const QPoint& b = points[(i + 1) % points.size()];
+            if (w <= 1)
+                canvas_detail::ThinPixels(a.x(), a.y(), b.x(), b.y(), false, plot);
+            else
+                canvas_detail::WidePixels(cov, a.x(), a.y(), b.x(), b.y(), w, 2);
+        }
+    }
+    canvas_detail::Paint(*image_, cov, mode_, penColour_, brushColour_);
+}

@@ -1,0 +1,179 @@
+#pragma once
+
+// The drawing surface of the renderer: the targets (page image on screen,
+// print image in print mode), the mapping of page coordinates onto them, and
+// a small canvas over QPainter that draws with the pixel rules the renderer
+// was written for: lines leave out their last pixel, rectangles and ellipses
+// cover left..right-1 x top..bottom-1, pens and brushes combine with the
+// target by a pen mode (copy, mask, XOR, not-XOR), one-bit pictures are
+// copied with the raster operations SRCAND, SRCPAINT, NOTSRCCOPY, SRCINVERT.
+// Anti-aliasing is always off. Colours are Windows values (red in the low
+// byte, model/colours.h); the drawing colours themselves are in model/frame.h.
+
+#include "model/colours.h"
+#include "render/glyph_cells.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QRgb>
+
+#include <cstdint>
+#include <vector>
+
+// ---------------------------------------------------------------------------
+// Targets
+
+// The page image of the score window, the print image, and the print bitmap
+// used instead of the print image while PrintToBitmap is set. All are
+// Format_RGB32 images owned by the score window; any may be null.
+extern QImage* MainImage;
+extern QImage* Printimage;
+extern QImage* PrintBitmap;
+
+// Added after the factor 3 by every print primitive.
+extern std::int16_t PrintOffsetX;
+extern std::int16_t PrintOffsetY;
+// Setting "DIB": print drawing goes to PrintBitmap.
+extern std::uint8_t PrintToBitmap;
+
+void SetDrawTargets(QImage* mainImage, QImage* printImage, QImage* printBitmap);
+
+// The image that drawing goes to now: MainImage on screen; in print mode
+// PrintBitmap when PrintToBitmap is set, else Printimage. May be null.
+QImage* DrawTarget();
+
+// Print mode drawing onto the one-bit print image (only the AND pass of
+// pictures and texts).
+bool DrawingToPrintImage();
+
+// Page coordinates onto the print target: 3x + PrintOffsetX, 3y + PrintOffsetY.
+inline int PrintX(int x) { return 3 * x + PrintOffsetX; }
+inline int PrintY(int y) { return 3 * y + PrintOffsetY; }
+
+// ---------------------------------------------------------------------------
+// Rounding of the drawing code
+
+// a * b / c with the product in 64 bits, rounded half away from zero; -1
+// when c is 0. Every 5/8 scaling of small staves goes through it.
+int MulDiv(int a, int b, int c);
+// Nearest integer, halves away from zero.
+int RoundHalfAway(double v);
+
+// ---------------------------------------------------------------------------
+// Colours
+
+// A Windows colour as an opaque Qt pixel and back.
+inline QRgb ToQRgb(Colour c)
+{
+    return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+inline Colour FromQRgb(QRgb p)
+{
+    return Colour(qRed(p)) | (Colour(qGreen(p)) << 8) | (Colour(qBlue(p)) << 16);
+}
+// The Windows colour of a pixel of an image.
+Colour PixelColour(const QImage& image, int x, int y);
+
+// ---------------------------------------------------------------------------
+// Raster operations
+
+// Copy modes of one-bit pictures. A one-bit picture meets a colour target as
+// a monochrome bitmap does: ink takes the text colour, the rest the
+// background colour; then the operation combines that with the target.
+enum class RasterOp {
+    SrcCopy,      // $CC0020 D = S
+    SrcAnd,       // $8800C6 D = S and D
+    SrcPaint,     // $EE0086 D = S or D
+    NotSrcCopy,   // $330008 D = not S
+    SrcInvert,    // $660046 D = S xor D
+};
+
+// Pen modes; they apply to pen and brush alike.
+enum class PenMode {
+    Copy,     // D = P
+    Mask,     // D = P and D
+    Xor,      // D = P xor D
+    NotXor,   // D = not (P xor D)
+};
+
+// Copies the src rectangle of a one-bit picture stretched into dst of the
+// target. A shrunk picture keeps every ink pixel (a destination pixel is ink
+// when any source pixel it stands for is). Pixels outside the target are
+// clipped.
+void StretchCellBlt(QImage& target, const glyphs::GlyphCell& cell, const QRect& src,
+                    const QRect& dst, RasterOp op, Colour textColour, Colour backColour);
+
+// Copies a whole colour image onto the target at a point with a raster op.
+void BltImage(QImage& target, const QImage& source, QPoint at, RasterOp op);
+
+// Stretches the src rectangle of a one-bit picture into a fresh w x h picture
+// by the rule above (src empty: the whole cell).
+glyphs::GlyphCell StretchCell(const glyphs::GlyphCell& cell, const QRect& src, int w, int h);
+
+// ---------------------------------------------------------------------------
+// The canvas
+
+class Canvas {
+public:
+    explicit Canvas(QImage& image) : image_(&image) {}
+
+    QImage& image() const { return *image_; }
+
+    // Pen: colour, width (0 and 1 draw one pixel wide) and mode.
+    void SetPen(Colour colour, int width = 1, PenMode mode = PenMode::Copy);
+    void SetPenColour(Colour colour) { penColour_ = colour; }
+    void SetPenWidth(int width) { penWidth_ = width; }
+    void SetPenMode(PenMode mode) { mode_ = mode; }
+    void SetNullPen() { nullPen_ = true; }
+    Colour PenColour() const { return penColour_; }
+    int PenWidth() const { return penWidth_; }
+    PenMode Mode() const { return mode_; }
+
+    // Brush: solid in a colour, or clear (shapes are not filled).
+    void SetBrush(Colour colour) { brushColour_ = colour; brushSolid_ = true; }
+    void SetClearBrush() { brushSolid_ = false; }
+    bool BrushSolid() const { return brushSolid_; }
+    Colour BrushColour() const { return brushColour_; }
+
+    // Lines from the current point. A one-pixel line covers its first pixel
+    // and every pixel up to, but not including, its last; a wide pen draws
+    // the whole segment with round ends.
+    void MoveTo(int x, int y) { curX_ = x; curY_ = y; }
+    void LineTo(int x, int y);
+    void Line(int x1, int y1, int x2, int y2) { MoveTo(x1, y1); LineTo(x2, y2); }
+    void Polyline(const std::vector<QPoint>& points);
+
+    // Shapes in the bounding box left..right-1 x top..bottom-1: outline with
+    // the pen, inside with the brush.
+    void Rectangle(int left, int top, int right, int bottom);
+    void Ellipse(int left, int top, int right, int bottom);
+    // A closed polygon, inside by the alternate rule (pixel centres), then
+    // the outline.
+    void Polygon(const std::vector<QPoint>& points);
+
+    // Fills left..right-1 x top..bottom-1 with a colour in the pen mode.
+    void FillRect(int left, int top, int right, int bottom, Colour colour);
+    void SetPixel(int x, int y, Colour colour);
+
+private:
+    void Span(int x1, int x2, int y, Colour colour);   // x1..x2 inclusive
+    void Plot(int x, int y, Colour colour) { Span(x, x, y, colour); }
+    void WideSegment(int x1, int y1, int x2, int y2);
+    void ThinSegment(int x1, int y1, int x2, int y2, bool last);
+
+    QImage* image_;
+    Colour penColour_ = 0;
+    int penWidth_ = 1;
+    bool nullPen_ = false;
+    PenMode mode_ = PenMode::Copy;
+    Colour brushColour_ = 0xFFFFFF;
+    bool brushSolid_ = true;
+    int curX_ = 0;
+    int curY_ = 0;
+};
+
+// The canvas of the current target (DrawTarget()); null without one.
+// Anything that draws on a target goes through a fresh canvas.
+bool HasDrawTarget();
+Canvas TargetCanvas();

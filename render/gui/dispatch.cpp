@@ -1,0 +1,342 @@
+#include "render/gui/dispatch.h"
+
+#include "model/frame.h"
+#include "model/score.h"
+#include "model/selection.h"
+#include "model/utilities.h"
+#include "render/gui/canvas.h"
+#include "render/gui/draw_glyph.h"
+#include "render/gui/primitives.h"
+
+#include <array>
+#include <cstdlib>
+
+std::uint32_t AllObjectTypes = 0x07FFFFFF;
+
+namespace {
+namespace dispatch_detail {
+
+std::uint8_t DrawLineType(const ObjectDrawCall& c)
+{
+    const TScoreObject& o = c.object;
+    const TLineData& l = o.line;
+    const int y1 = StaveScaleYOf(o.y, c.staveRecord);
+    const int y2 = StaveScaleYOf(o.y + l.rely, c.staveRecord);
+    DrawLineObject(o.x, y1, o.x + l.relx, y2, l.ltyp, l.gap, l.seg, l.ldep, c.colour, c.direct);
+    if (l.leg > 0 && l.legdir != 0)
+        DrawLineEndDecoration(o.x - 1, y1, l, c.small, c.direct, c.colour);
+    return 0;
+}
+
+BarCountDrawer& BarCountHook()
+{
+    static BarCountDrawer hook = nullptr;
+    return hook;
+}
+
+std::uint8_t DrawSymbolRowType(const ObjectDrawCall& c)
+{
+    const TScoreObject& o = c.object;
+    for (int i = 0; i <= o.row.rep; ++i) {
+        const int x = o.x + i * o.row.repx;
+        const int y = o.y + i * o.row.repy;
+        DrawSymbol(o.sy, x, c.scaled ? StaveScaleYOf(y, c.staveRecord) : y, c.scaled, c.direct, c.colour);
+    }
+    if (o.sy == SymMultiBarRest && BarCountHook())
+        BarCountHook()(c.stave, c.index, c.colour, c.small, c.direct);
+    return 0;
+}
+
+std::uint8_t DrawHairpinType(const ObjectDrawCall& c)
+{
+    const TScoreObject& o = c.object;
+    const THairpinData& h = o.hairpin;
+    const int y = StaveScaleYOf(o.y, c.staveRecord);
+    DrawLine(o.x, y, o.x + h.hwid, StaveScaleYOf(o.y + h.high, c.staveRecord), h.deep, c.colour, c.direct);
+    DrawLine(o.x, y, o.x + h.hwid, StaveScaleYOf(o.y - h.high, c.staveRecord), h.deep, c.colour, c.direct);
+    if (!PrintMode && !IsPreviewMode() && (ScreenInfoFlags & 8) != 0)
+        DrawHairpinEndMarks(c.stave, c.index, c.colour);
+    return 0;
+}
+
+std::uint8_t DrawShapeType(const ObjectDrawCall& c)
+{
+    const TScoreObject& o = c.object;
+    return DrawShape(o.draw, o.x, StaveScaleYOf(o.y, c.staveRecord), c.colour, c.direct, c.small, false);
+}
+
+std::array<ObjectDrawer, ObjectTypeCount>& Drawers()
+{
+    static std::array<ObjectDrawer, ObjectTypeCount> table = [] {
+        std::array<ObjectDrawer, ObjectTypeCount> t{};
+        t[otLine] = DrawLineType;
+        t[otSymbolRow] = DrawSymbolRowType;
+        t[otHairpin] = DrawHairpinType;
+        t[otDrawobject] = DrawShapeType;
+        return t;
+    }();
+    return table;
+}
+
+ChordNotesDrawer& ChordHook()
+{
+    static ChordNotesDrawer hook = nullptr;
+    return hook;
+}
+
+AnchorDrawer& AnchorHook()
+{
+    static AnchorDrawer hook = nullptr;
+    return hook;
+}
+
+PageFieldsPreparer& FieldsHook()
+{
+    static PageFieldsPreparer hook = nullptr;
+    return hook;
+}
+
+PageTextDrawer& PageTextHook()
+{
+    static PageTextDrawer hook = nullptr;
+    return hook;
+}
+
+bool DrawableStave(int stave) { return stave >= 0 && stave <= NStaves && Staves[stave]; }
+
+bool InTypes(std::uint32_t types, int type) { return type <= 31 && ((types >> type) & 1) != 0; }
+
+} // namespace dispatch_detail
+} // namespace
+
+void SetObjectDrawer(int type, ObjectDrawer drawer)
+{
+    if (type >= 0 && type < ObjectTypeCount)
+        dispatch_detail::Drawers()[std::size_t(type)] = drawer;
+}
+
+ObjectDrawer GetObjectDrawer(int type)
+{
+    return type >= 0 && type < ObjectTypeCount ? dispatch_detail::Drawers()[std::size_t(type)] : nullptr;
+}
+
+void SetChordNotesDrawer(ChordNotesDrawer drawer) { dispatch_detail::ChordHook() = drawer; }
+void SetBarCountDrawer(BarCountDrawer drawer) { dispatch_detail::BarCountHook() = drawer; }
+void SetAnchorDrawer(AnchorDrawer drawer) { dispatch_detail::AnchorHook() = drawer; }
+void SetPageFieldsPreparer(PageFieldsPreparer preparer) { dispatch_detail::FieldsHook() = preparer; }
+void SetPageTextDrawer(PageTextDrawer drawer) { dispatch_detail::PageTextHook() = drawer; }
+
+bool IsPreviewMode() { return EditMode == emPreview; }
+
+std::int32_t StaveScaleYOf(std::int32_t y, const TStave& stave)
+{
+    if (stave.size == 0)
+        return y;
+    return stave.sy + MulDiv(y - stave.sy, StaveGapTable[1], StaveGapTable[0]);
+}
+
+std::int32_t StaveScaleY(std::int32_t y, std::uint16_t stave)
+{
+    return dispatch_detail::DrawableStave(stave) ? StaveScaleYOf(y, Stave(stave)) : y;
+}
+
+void AdjustDrawColour(const TNoteData& note, Colour& colour)
+{
+    if (colour == InkColour && (note.dm & 0xFF) != (note.dm >> 8))
+        colour = ModnoteColour;
+}
+
+Colour ObjectDrawColour(std::uint16_t stave, std::uint8_t index, Colour colour)
+{
+    if (EditMode == emMultiSelect && SelectionContains(stave, index))
+        return SelectingColour;
+    if (colour != InkColour || !dispatch_detail::DrawableStave(stave))
+        return colour;
+    const TScoreObject& o = Stave(stave).objects[index];
+    const bool preview = IsPreviewMode();
+    if (!PrintMode && !preview && o.type() == otDrawobject && o.draw.dwhite)
+        return EraseColour;
+    if (PrintMode || preview)
+        return o.has(oaInvisible) ? PaperColour : InkColour;
+    if (o.has(oaTemporary))
+        return 0x3FACBC;
+    if (o.has(oaInvisible))
+        return InvisibleColour;
+    const bool global = o.has(oaGlobal), replicate = o.has(oaReplicate), immobile = o.has(oaImmobile);
+    if (global && replicate && immobile)
+        return AverageColour({ReplicateColour, UniversalColour, ImmobileColour});
+    if (global && replicate)
+        return AverageColour({ReplicateColour, UniversalColour});
+    if (global && immobile)
+        return AverageColour({UniversalColour, ImmobileColour});
+    if (global)
+        return UniversalColour;
+    if (replicate)
+        return ReplicateColour;
+    if (immobile)
+        return ImmobileColour;
+    if (o.has(oaTransposable))
+        return TransposeColour;
+    return colour;
+}
+
+void RedrawNeighbours(std::uint16_t stave, std::uint8_t index, std::int32_t distance, std::uint32_t types,
+                      Colour colour)
+{
+    if (!dispatch_detail::DrawableStave(stave))
+        return;
+    TStave& s = Stave(stave);
+    const int x = s.objects[index].x;
+    for (int i = 1; i <= s.nobj; ++i) {
+        if (i == index || !dispatch_detail::InTypes(types, s.objects[i].typ))
+            continue;
+        const int dist = std::abs(x - s.objects[i].x);
+        if (dist < distance)
+            DrawObject(stave, std::uint8_t(i), colour, 0, 0);
+        else if (dist < 2 * distance)
+            DrawObject(stave, std::uint8_t(i), InkColour, 0, 0);
+    }
+}
+
+void RedrawObjectsNearX(std::uint16_t stave, std::int32_t x, std::uint32_t types, Colour colour)
+{
+    if (!dispatch_detail::DrawableStave(stave))
+        return;
+    TStave& s = Stave(stave);
+    constexpr int d = 10;
+    for (int i = 1; i <= s.nobj; ++i) {
+        if (!dispatch_detail::InTypes(types, s.objects[i].typ))
+            continue;
+        const int dist = std::abs(x - s.objects[i].x);
+        if (dist < d)
+            DrawObject(stave, std::uint8_t(i), colour, 0, 0);
+        else if (dist < 2 * d)
+            DrawObject(stave, std::uint8_t(i), InkColour, 0, 0);
+    }
+}
+
+std::uint8_t DrawObject(std::uint16_t stave, std::uint8_t index, Colour colour, std::uint8_t direct,
+                        std::uint8_t redraw)
+{
+    if (!dispatch_detail::DrawableStave(stave))
+        return 0;
+    TStave& s = Stave(stave);
+    if (index > s.nobj)
+        return 0;
+    if (direct == 0)
+        colour = ObjectDrawColour(stave, index, colour);
+    TScoreObject& o = s.objects[index];
+    // A hidden object in print or preview touches nothing, not even its
+    // neighbours (the colour rules turn it into paper there).
+    if (o.has(oaInvisible) && (PrintMode || IsPreviewMode()))
+        return 0;
+    if (colour == PaperColour && redraw != 0)
+        RedrawNeighbours(stave, index, 10, AllObjectTypes, PaperColour);
+    const bool small = s.size != 0;
+    const ObjectDrawCall call{stave, index, s, o, colour, direct != 0, small, small && !o.has(oaGlobal)};
+    std::uint8_t result = 0;
+    if (o.typ < ObjectTypeCount) {
+        if (ObjectDrawer drawer = dispatch_detail::Drawers()[o.typ]) {
+            const std::uint8_t r = drawer(call);
+            if (o.typ == otDrawobject)   // only shapes answer
+                result = r;
+        }
+    }
+    if (colour != PaperColour && redraw != 0)
+        RedrawNeighbours(stave, index, 10, AllObjectTypes, InkColour);
+    return result;
+}
+
+std::uint8_t DrawObjectWithChord(std::uint16_t stave, std::uint8_t index, Colour colour, std::uint8_t direct)
+{
+    if (!dispatch_detail::DrawableStave(stave) || index > Stave(stave).nobj)
+        return 0;
+    const TScoreObject& o = Stave(stave).objects[index];
+    if (o.type() == otNote && !o.note.rest && dispatch_detail::ChordHook()) {
+        const Colour others = colour == PaperColour ? PaperColour : InkColour;
+        dispatch_detail::ChordHook()(stave, NotesAtX(stave, o.x), others, colour, index);
+        return 0;
+    }
+    if (o.type() == otCurve) {
+        if (colour == InkColour)
+            colour = PaperColour;
+        colour = ObjectDrawColour(stave, index, colour);
+        if (dispatch_detail::AnchorHook())
+            dispatch_detail::AnchorHook()(o.x, o.y, colour, direct != 0);
+        return 0;
+    }
+    return DrawObject(stave, index, colour, direct, 0);
+}
+
+void RedrawMarkedObjects(std::uint16_t stave)
+{
+    if (!dispatch_detail::DrawableStave(stave))
+        return;
+    const TStave& s = Stave(stave);
+    for (int i = 1; i <= s.nobj; ++i)
+        if (s.objects[i].has(oaIndelible))
+            DrawObject(stave, std::uint8_t(i), InkColour, 0, 0);
+}
+
+void RedrawWhiteShapes(std::uint16_t stave)
+{
+    if (!dispatch_detail::DrawableStave(stave))
+        return;
+    const TStave& s = Stave(stave);
+    for (int i = 1; i <= s.nobj; ++i)
+        if (s.objects[i].type() == otDrawobject && s.objects[i].draw.dwhite)
+            DrawObject(stave, std::uint8_t(i), 0xFFFFFF, 0, 0);
+}
+
+void DrawPageObject(std::uint8_t index)
+{
+    if (!dispatch_detail::DrawableStave(0) || index > Stave(0).nobj)
+        return;
+    struct RestoreStave {
+        std::uint16_t saved = CurStave;
+        ~RestoreStave() { CurStave = saved; }
+    } restore;
+    CurStave = 0;
+    const TScoreObject& o = Stave(0).objects[index];
+    switch (o.type()) {
+    case otLine: {
+        const TLineData& l = o.line;
+        if (l.ltyp != 0)
+            DrawLineObject(o.x, o.y, o.x + l.relx, o.y + l.rely, l.ltyp, l.gap, l.seg, l.ldep, 0, false);
+        else
+            DrawLine(o.x, o.y, o.x + l.relx, o.y + l.rely, l.ldep, 0, false);
+        break;
+    }
+    case otPageText:
+    case otHeadertext:
+        if (dispatch_detail::PageTextHook())
+            dispatch_detail::PageTextHook()(index, o.x, o.y);
+        break;
+    case otFootertext:
+        if (dispatch_detail::PageTextHook() && StaveSize > 0) {
+            // Footer texts are kept relative to the bottom of the music area.
+            const double inches = PageLayout.height - PageLayout.topMargin - PageLayout.bottomMargin -
+                                  PageLayout.footerMargin;
+            const int f = int(RoundHalfEven(inches * 4 * StaveGapTable[0] / StaveSize));
+            dispatch_detail::PageTextHook()(index, o.x, o.y + f);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void DrawPageObjects(std::int32_t page)
+{
+    struct RestoreOffset {
+        std::int16_t saved = PrintOffsetY;
+        ~RestoreOffset() { PrintOffsetY = saved; }
+    } restore;
+    PrintOffsetY = 0;
+    if (dispatch_detail::FieldsHook())
+        dispatch_detail::FieldsHook()(page);
+    if (!dispatch_detail::DrawableStave(0))
+        return;
+    for (int i = 1; i <= Stave(0).nobj; ++i)
+        DrawPageObject(std::uint8_t(i));
+}

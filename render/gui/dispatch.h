@@ -1,0 +1,113 @@
+#pragma once
+
+// The object dispatcher: every score object is drawn by DrawObject, which
+// applies the colour rules, the guards and the neighbour redraw and routes by
+// object type through a table of per-type drawers. The drawers of each kind
+// of object register themselves (SetObjectDrawer) from their own install
+// function, which the program calls once at start-up; a type without a
+// drawer draws nothing.
+
+#include "model/colours.h"
+#include "model/object_queries.h"
+#include "model/records.h"
+
+#include <cstdint>
+
+// The set of all object types 0..26, as bits.
+extern std::uint32_t AllObjectTypes;
+
+// ScreenInfoFlags (model/frame.h): bit 3 shows the dynamic marks at hairpin
+// ends.
+
+// What a per-type drawer gets: the dispatcher has checked the stave and the
+// index and resolved the colour (the colour rules unless direct). small: the
+// stave's size code is not 0; scaled: small and the object not Global.
+struct ObjectDrawCall {
+    std::uint16_t stave;
+    std::uint8_t index;
+    TStave& staveRecord;
+    TScoreObject& object;
+    Colour colour;
+    bool direct;
+    bool small;
+    bool scaled;
+};
+
+// A per-type drawer. DrawObject passes on the result of the shape drawer (the
+// shape's dwhite byte) and answers 0 for every other type.
+using ObjectDrawer = std::uint8_t (*)(const ObjectDrawCall& call);
+
+// Installs the drawer of an object type (0..26); null removes it.
+void SetObjectDrawer(int type, ObjectDrawer drawer);
+ObjectDrawer GetObjectDrawer(int type);
+
+// DrawChordNotes: the notes of a set, every member other than `index` in
+// `colour` (or its selection/focus colour), `index` last in `selectedColour`.
+using ChordNotesDrawer = void (*)(std::uint16_t stave, const TObjectSet& set, Colour colour,
+                                  Colour selectedColour, std::uint8_t index);
+void SetChordNotesDrawer(ChordNotesDrawer drawer);
+
+// DrawBarCountNumber: the bar count over a multi-bar rest (a symbol row of
+// glyph 137), drawn after the row.
+using BarCountDrawer = void (*)(std::uint16_t stave, std::uint8_t index, Colour colour, bool small,
+                                bool direct);
+void SetBarCountDrawer(BarCountDrawer drawer);
+
+// The anchor mark of a curve point (DrawAnchor).
+using AnchorDrawer = void (*)(int x, int y, Colour colour, bool direct);
+void SetAnchorDrawer(AnchorDrawer drawer);
+
+// Draws object `index` of `stave` (0 is the page-level stave). direct takes
+// the colour as it is and draws by XOR; redraw erases or restores the
+// neighbours within 19 pixels in x. Returns DrawShape's result for a shape,
+// else 0.
+std::uint8_t DrawObject(std::uint16_t stave, std::uint8_t index, Colour colour, std::uint8_t direct,
+                        std::uint8_t redraw);
+
+// Redraws the other objects whose type is in `types` (bits) near object
+// `index` in x: nearer than d in `colour`, d..2d-1 in ink; never cascades.
+void RedrawNeighbours(std::uint16_t stave, std::uint8_t index, std::int32_t distance,
+                      std::uint32_t types, Colour colour);
+
+// The same around a bare x with d = 10 (the tool ghost).
+void RedrawObjectsNearX(std::uint16_t stave, std::int32_t x, std::uint32_t types, Colour colour);
+
+// Selection feedback: a note with the other notes of its x, a curve point as
+// its anchor mark, anything else through DrawObject.
+std::uint8_t DrawObjectWithChord(std::uint16_t stave, std::uint8_t index, Colour colour,
+                                 std::uint8_t direct);
+
+// Preview overdraw loops: marked (Indelible) objects in ink, white shapes in
+// white.
+void RedrawMarkedObjects(std::uint16_t stave);
+void RedrawWhiteShapes(std::uint16_t stave);
+
+// Print mode: the page-level objects of stave 0 for a page, with
+// PrintOffsetY 0 and CurStave 0 for the duration.
+void DrawPageObjects(std::int32_t page);
+void DrawPageObject(std::uint8_t index);
+
+// Hooks of the page-level drawing that other parts of the renderer supply:
+// the header/footer field values of a page (PrepareHeaderFooterFields) and
+// a page text at a point (DrawPageText).
+using PageFieldsPreparer = void (*)(std::int32_t page);
+using PageTextDrawer = void (*)(std::uint8_t index, int x, int y);
+void SetPageFieldsPreparer(PageFieldsPreparer preparer);
+void SetPageTextDrawer(PageTextDrawer drawer);
+
+// y on a small stave: 5/8 of the way from the stave's y (MulDiv rounding);
+// unchanged on a normal stave.
+std::int32_t StaveScaleY(std::int32_t y, std::uint16_t stave);
+std::int32_t StaveScaleYOf(std::int32_t y, const TStave& stave);
+
+// A note whose two tuplet bytes differ is drawn in ModnoteColour instead of
+// ink.
+void AdjustDrawColour(const TNoteData& note, Colour& colour);
+
+// The colour rules: the colour an object is drawn in when `colour` is
+// asked (selection, hidden objects, attribute colours).
+Colour ObjectDrawColour(std::uint16_t stave, std::uint8_t index, Colour colour);
+
+// The score window is in print preview (edit mode 19).
+bool IsPreviewMode();
+

@@ -1,0 +1,852 @@
+#include "render/gui/draw_notes.h"
+
+#include "model/beam_links.h"
+#include "model/frame.h"
+#include "model/lookups.h"
+#include "model/score.h"
+#include "model/symbols.h"
+#include "model/utilities.h"
+#include "render/chord_layout.h"
+#include "render/gui/dispatch.h"
+#include "render/gui/draw_glyph.h"
+#include "render/gui/draw_staves.h"
+#include "render/gui/primitives.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+namespace {
+
+
+TNoteRendererHooks NoteHooks;
+bool (*FocusSelectedQuery)() = nullptr;
+
+// y on a small stave: 5/8 of its distance from c.
+int ScaleTowards(int c, int y)
+{
+    return c + MulDiv(y - c, StaveGapTable[1], StaveGapTable[0]);
+}
+
+bool ValidNote(int stave, int index)
+{
+    if (stave < 1 || stave > NStaves || !Staves[stave])
+        return false;
+    const TStave& st = Stave(stave);
+    return index >= 1 && index <= st.nobj && index <= MaxObjects && st.objects[index].typ == otNote;
+}
+
+// Head styles of the note's `head` byte.
+enum : std::uint8_t {
+    nhNormal = 0,
+    nhCross = 1,
+    nhDiamond = 2,
+    nhWhite = 3,
+    nhNone = 4,
+    nhSlash = 5,
+    nhCircle = 6,
+    nhSquare = 7,
+    nhXcircle = 8,
+    nhTriangle = 9,
+    nhDelta = 10,
+};
+
+// Emphasis (emp) and staccato (stac) kinds.
+enum : std::uint8_t { empBar = 1, empAccent = 2, empMarcato = 3, empBarTail = 4, empAccentTail = 5,
+                      empMarcatoTail = 6 };
+enum : std::uint8_t { stacDot = 1, stacWedge = 2, stacDotTail = 3, stacWedgeTail = 4 };
+
+constexpr std::uint8_t RestGlyphs[8] = {50, 49, 51, 52, 53, 54, 55, 56};
+constexpr std::uint8_t SmallRestGlyphs[8] = {231, 230, 232, 233, 234, 235, 236, 237};
+
+std::uint8_t DotsGlyph(int dots)
+{
+    switch (dots) {
+    case 1: return 37;
+    case 2: return 38;
+    case 3: return 179;
+    default: return NoSymbol;
+    }
+}
+
+// The colour of ledger lines on a hidden stave: paper in print and preview,
+// the invisible colour on screen; erasing stays erasing.
+Colour LedgerColour(bool staveHidden, Colour colour)
+{
+    if (!staveHidden || colour == PaperColour)
+        return colour;
+    return PrintMode || IsPreviewMode() ? PaperColour : InvisibleColour;
+}
+
+// Lines print only in black: a note drawn in another colour (a tuplet in
+// ModnoteColour, a changed ink) keeps its line strokes on paper.
+Colour StrokeColour(Colour colour)
+{
+    return PrintMode && colour != PaperColour ? 0 : colour;
+}
+
+// A note that begins a beam group.
+bool StartsBeamGroup(const TNoteData& n) { return n.b_lf == 0 && n.b_rt != 0; }
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Hooks
+
+void SetNoteRendererHooks(const TNoteRendererHooks& hooks)
+{
+    NoteHooks = hooks;
+}
+
+const TNoteRendererHooks& NoteRendererHooks()
+{
+    return NoteHooks;
+}
+
+void SetFocusSelectedQuery(bool (*query)())
+{
+    FocusSelectedQuery = query;
+}
+
+// ---------------------------------------------------------------------------
+// Heads
+
+void DrawNoteHead(int stave, int index, Colour colour, bool direct)
+{
+    if (!ValidNote(stave, index))
+        return;
+    const TStave& st = Stave(stave);
+    const TScoreObject& o = st.objects[index];
+    const TNoteData& n = o.note;
+    const bool smallStave = st.size != 0;
+    const int dir = StemDirection(n);
+
+    int y = o.y;
+    if (smallStave)
+        y = ScaleTowards(st.sy, o.y) - 1;
+    y += (n.nsize == 1 && (n.d == durSemibreve || n.d == durMinim)) ? 2 : 1;
+
+    int hx = n.headX;
+    if (smallStave && n.headX != o.x)
+        hx += dir == stemDown ? 3 : -3;
+
+    const bool filled = n.d > durMinim;
+    const bool hollow = n.white != 0;
+    const int g = StaveGapTable[0];
+    const int g2 = StaveGap(stave);
+
+    switch (n.head) {
+    case nhNormal:
+    case nhCross:
+    case nhDiamond:
+    case nhWhite:
+    case nhSlash:
+        DrawSymbol(HeadGlyph(n), hx, y, smallStave, direct, colour);
+        break;
+    case nhCircle:
+        DrawCircle(hx + 1, y - 1, g / 2 + 1, 1, colour, direct, filled && !hollow);
+        break;
+    case nhSquare:
+        DrawBox(hx + 2 - g / 2, y - 1 - g2 / 2, hx + 2 + g / 2, y - 1 + g2 / 2, 1, colour, direct,
+                filled && !hollow);
+        break;
+    case nhXcircle: {
+        // One pixel higher than the circle head on screen; as high as it in print.
+        const int cy = PrintMode ? y - 1 : y - 2;
+        DrawCircle(hx + 1, cy, g / 2 + 1, 1, colour, direct, filled && !hollow);
+        const int hw = g / 2 - 1, hh = g2 / 2;
+        DrawLine(hx - hw, cy - hh, hx + hw, cy + hh, 1, StrokeColour(colour), direct);
+        DrawLine(hx - hw, cy + hh, hx + hw, cy - hh, 1, StrokeColour(colour), direct);
+        break;
+    }
+    case nhTriangle:
+    case nhDelta: {
+        const int bw = int(RoundHalfEven((g / 2) * 0.866)) + 1;
+        const int hh = g / 2;
+        const int cx = hx + 1;
+        if (n.head == nhTriangle) {
+            const int cy = y - (PrintMode ? 2 : 3);
+            const int base = cy + hh;
+            DrawTriangle(cx, cy - hh, cx - bw, base, cx + bw, base, 1, colour, filled && !hollow);
+            if (dir == stemUp)
+                DrawLine(n.stemStart.x, base + 1, n.stemStart.x, base - 4, -1, StrokeColour(colour), direct);
+        } else {
+            const int cy = y - (PrintMode ? 1 : 3);
+            const int base = cy - hh;
+            DrawTriangle(cx, cy + hh, cx - bw, base, cx + bw - 1, base, 1, colour, filled && !hollow);
+            if (dir == stemDown)
+                DrawLine(n.stemStart.x, base, n.stemStart.x, base + 8, -1, StrokeColour(colour), direct);
+        }
+        break;
+    }
+    default:
+        break;   // "None" and the further shapes draw nothing
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Stems and flags
+
+void DrawStem(const TNoteData& n, Colour colour, bool direct, bool toBeamPoint, bool smallStave)
+{
+    if (NoteHasMarkerStem(n) && (ScreenInfoFlags & 2) == 0)
+        return;
+    const int dir = StemDirection(n);
+    if (dir == stemNone)
+        return;
+    if (!n.showTail && !NoteIsHeadEnd(n))
+        return;
+    if ((PrintMode || IsPreviewMode()) && n.d <= durSemibreve)
+        return;
+    if (toBeamPoint && n.beamPoint.x == 0)
+        return;
+    if (DebugOption('E') && !PrintMode)
+        DrawDot(n.stemEnd.x, n.stemEnd.y, 1, 0x15396A);
+
+    const TPoint32 far = toBeamPoint ? n.beamPoint : n.stemEnd;
+    const bool up = dir == stemUp;
+
+    if (!smallStave) {
+        switch (n.nsize) {
+        case 0:
+        case 1:
+            if (!PrintMode) {
+                if (toBeamPoint)
+                    DrawLine(far.x, n.stemStart.y, far.x, far.y, -1, colour, direct);
+                else
+                    DrawLine(n.stemStart.x, n.stemStart.y, far.x, far.y, -1, colour, direct);
+            } else {
+                const double dx = n.nsize == 0 ? (up ? 1.0 / 3 : 2.0 / 3) : (up ? 5.0 / 3 : 7.0 / 3);
+                const double x = n.stemStart.x + dx;
+                DrawRealLine(colour, direct, false, -1, x, n.stemStart.y, x, far.y);
+            }
+            break;
+        case 5: {
+            const int x = up ? n.stemStart.x : n.stemStart.x - 3;
+            if (!PrintMode) {
+                DrawLine(x, n.stemStart.y, x, far.y, -1, colour, direct);
+            } else {
+                const double px = x + (up ? 4.0 / 3 : 7.0 / 3);
+                DrawRealLine(colour, direct, false, -1, px, n.stemStart.y, px, far.y);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        return;
+    }
+
+    // Small stave: both ends 5/8 of the way from the centre line.
+    if (n.nsize != 0 && n.nsize != 1)
+        return;
+    const int c = n.stemStart.y + n.p * 4;
+    const int y1 = ScaleTowards(c, n.stemStart.y);
+    const int y2 = ScaleTowards(c, far.y);
+    if (n.nsize == 0) {
+        const int x = up ? n.stemStart.x - 2 : n.stemStart.x + 2;
+        if (!PrintMode)
+            DrawLine(x, y1, x, y2, -1, colour, direct);
+        else
+            DrawRealLine(colour, direct, false, 1, x, y1, x, y2);
+    } else {
+        const int x = up ? n.stemStart.x - 1 : n.stemStart.x;
+        if (!PrintMode) {
+            DrawLine(x, y1, x, y2, -1, colour, direct);
+        } else {
+            const double px = x + (up ? 2.0 / 3 : 2.0);
+            DrawRealLine(colour, direct, false, 2.0 / 3, px, y1, px, y2);
+        }
+    }
+}
+
+void DrawFlag(int stave, const TNoteData& n, TPoint32 stemEnd, bool direct, Colour colour)
+{
+    const int dir = StemDirection(n);
+    if (n.d < durQuaver || dir == stemNone || n.b_lf || n.b_rt)
+        return;
+    if (stave < 1 || stave > NStaves || !Staves[stave])
+        return;
+    const TStave& st = Stave(stave);
+    const bool smallStave = st.size != 0;
+    const bool up = dir == stemUp;
+
+    double f = 1.0;
+    const int length = std::abs(n.stemStart.y - n.stemEnd.y);
+    const int full = (7 * StaveGapTable[0]) / 2;   // 28: 3.5 gaps
+    if (!smallStave && n.nsize == 0 && length < full)
+        f = double(length) / full;
+
+    const std::uint8_t glyph = FlagGlyph(n);
+    if (glyph == NoSymbol)
+        return;
+    int x = stemEnd.x + (up ? -5 : 4);
+    int y = stemEnd.y + (up ? 33 : -28);
+
+    if (smallStave) {
+        if (n.nsize == 0 && !up)
+            x += 1;
+        if (n.nsize == 1 && up)
+            x += 1;
+        if (n.nsize == 1 && !up && n.d == durHemidemisemiquaver)
+            x -= 1;
+        if (PrintMode && n.nsize == 1)
+            x -= 1;
+    }
+    if (f != 1.0) {
+        const int shift = int(RoundHalfEven((1 - f) * full));
+        if (up) {
+            y -= shift;
+            x += 1;
+        } else {
+            y += shift;
+        }
+    }
+    if (smallStave)
+        y = ScaleTowards(st.sy, y);
+    DrawSymbolStretched(glyph, x, y, f, smallStave, direct, colour);
+}
+
+// ---------------------------------------------------------------------------
+// Dots, ledger lines, articulations, slash
+
+void DrawDots(const TNoteData& n, bool direct, Colour colour)
+{
+    const std::uint8_t glyph = DotsGlyph(n.dots);
+    if (glyph == NoSymbol)
+        return;
+    const TPoint32 p = NoteDotPoint(n);
+    DrawSymbol(glyph, p.x, p.y, false, direct, colour);
+}
+
+int LedgerHalfWidth(const TNoteData& n, bool smallStave)
+{
+    const bool smallHead = n.nsize == 5 || (n.nsize == 1 && n.d != durBreve)
+                           || (n.nsize == 2 && n.d == durQuaver);
+    if (smallHead)
+        return smallStave ? 4 : 5;
+    int w = smallStave ? 5 : 7;
+    if (n.nsize == 0)
+        w += n.d == durSemibreve ? 2 : n.d == durBreve ? 4 : 0;
+    return w;
+}
+
+void DrawArticulations(const TNoteData& n, int x, int y, bool direct, Colour colour, int gap, int staveY)
+{
+    if (n.emp == 0 && n.stac == 0)
+        return;
+    const int dir = StemDirection(n);
+    const bool up = dir == stemUp;
+    const bool down = dir == stemDown;
+    const int h = gap / 2;
+    const int c = staveY;
+    const bool small = gap < StaveGapTable[0];
+    const bool headEnd = NoteIsHeadEnd(n);
+    const bool stemEnd = n.showTail != 0;
+    // Head-side marks go below a stem-up note and above any other; tail
+    // marks go below a stem-down note and above any other.
+    const int headOut = up ? 1 : -1;
+    const int tailOut = down ? 1 : -1;
+
+    // A mark on a line position c + k gap with k within the stave's side of
+    // the note.
+    auto onLineInRange = [&](int my) {
+        if ((my - c) % gap != 0)
+            return false;
+        const int k = (my - c) / gap;
+        if (up)
+            return k <= 2;
+        if (down)
+            return k >= -2;
+        return k >= -2 && k <= 2;
+    };
+
+    TPoint32 tail = n.fbx != 0 ? TPoint32{n.fbx, n.fby} : n.stemEnd;
+
+    bool haveEmp = false;
+    int ex = 0, ey = 0;
+    std::uint8_t empGlyph = NoSymbol;
+    bool empTail = false;
+
+    if (n.emp >= empBar && n.emp <= empMarcato && headEnd) {
+        haveEmp = true;
+        ex = x;
+        ey = y;
+        if (small) {
+            ey = c + MulDiv(y - c, gap, StaveGapTable[0]) + 1;
+            ex = x + 2;
+        }
+        switch (n.emp) {
+        case empBar:
+            ey += headOut * gap;
+            empGlyph = 77;
+            break;
+        case empAccent:
+            ey += headOut * ((3 * gap) / 2);
+            empGlyph = 76;
+            break;
+        default: {
+            const int position = up ? std::min<int>(n.p, -4) : std::max<int>(n.p, 4);
+            ey = c - (gap * position) / 2;
+            empGlyph = up ? 221 : 75;
+            break;
+        }
+        }
+    } else if (n.emp >= empBarTail && n.emp <= empMarcatoTail && headEnd) {
+        haveEmp = true;
+        empTail = true;
+        ex = tail.x + (up ? -4 : 4);
+        ey = tail.y + (up ? h : -h);
+        switch (n.emp) {
+        case empBarTail:
+            ey += tailOut * gap;
+            empGlyph = 77;
+            break;
+        case empAccentTail:
+            ey += tailOut * ((3 * gap) / 2) + (down ? 2 : 0);
+            empGlyph = 76;
+            break;
+        default:
+            empGlyph = down ? 221 : 75;
+            break;
+        }
+        if (n.emp == empAccentTail || n.emp == empMarcatoTail) {
+            if (down)
+                ey = std::max(ey, c + 3 * gap);
+            else
+                ey = std::min(ey, c - 3 * gap);
+        }
+        if (n.emp == empMarcatoTail && down)
+            ey -= 2;
+    }
+
+    // Bars and accents off the lines inside the stave.
+    if (haveEmp && (n.emp == empBar || n.emp == empAccent || n.emp == empBarTail) && onLineInRange(ey)) {
+        if (n.emp == empBar)
+            ey += up ? h : -h;
+        else
+            ey += up ? -h : h;
+    }
+    if (haveEmp && n.emp == empAccent && (n.p % 2) != 0) {
+        const int k = (ey - c) / gap;
+        const bool inRange = up ? k <= 2 : down ? k >= -2 : (k >= -2 && k <= 2);
+        if (inRange)
+            ey += headOut * gap;
+    }
+
+    bool haveStac = false;
+    int sx = 0, sy = 0;
+    std::uint8_t stacGlyph = NoSymbol;
+    if (n.stac >= stacDot && n.stac <= stacWedge && headEnd) {
+        haveStac = true;
+        sx = x;
+        sy = y + headOut * gap;
+        const bool onLine = n.p % 2 == 0;
+        const bool inside = up ? n.p >= -3 : n.p < 4;
+        if (onLine && inside)
+            sy += headOut * h;
+        stacGlyph = n.stac == stacDot ? 71 : (up ? 73 : 74);
+    } else if (n.stac >= stacDotTail && n.stac <= stacWedgeTail && stemEnd) {
+        haveStac = true;
+        sx = tail.x - 1;
+        sy = down ? tail.y + h + 3 : tail.y - h;
+        if (down) {
+            if (sy < c + 2 * gap)
+                sy = c + (5 * gap) / 2;
+        } else {
+            if (sy > c - 2 * gap)
+                sy = c - (5 * gap) / 2;
+        }
+        stacGlyph = n.stac == stacDotTail ? 71 : (down ? 73 : 74);
+        if (n.emp >= empBarTail && n.emp <= empMarcatoTail)
+            sx += down ? 3 : -3;
+    }
+
+    // With a staccato as well the emphasis keeps its distance.
+    if (haveEmp && n.stac != 0 && dir != stemNone) {
+        const int out = empTail ? tailOut : headOut;
+        ey += out * (gap / 2 + 3);
+        if (onLineInRange(ey)) {
+            const bool downForUp = n.emp == empBar || n.emp == empMarcato || n.emp == empAccentTail;
+            if (downForUp)
+                ey += up ? h : -h;
+            else
+                ey += up ? -h : h;
+        }
+    }
+
+    if (small) {
+        if (haveStac) {
+            sy = c + MulDiv(sy - c, gap, StaveGapTable[0]);
+            if (headEnd && n.stac <= stacWedge) {
+                if (up) {
+                    sy += 4;
+                    if (n.stac == stacWedge) {
+                        sx -= 1;
+                        sy += 2;
+                    }
+                } else {
+                    sy -= 4;
+                    if (n.stac == stacWedge)
+                        sy -= 2;
+                }
+            } else if (headEnd) {
+                sy += up ? -8 : 10;
+            }
+            if (up) {
+                if (n.stac == stacDot)
+                    sy += 3;
+                else if (n.stac == stacDotTail)
+                    sy += 10;
+            } else {
+                if (n.stac == stacDot)
+                    sy += 3;
+                else if (n.stac == stacDotTail || n.stac == stacWedgeTail)
+                    sy -= 5;
+            }
+            if (down && headEnd && n.stac >= stacDotTail)
+                sx += 2;
+            else if (up && headEnd && n.stac <= stacWedge)
+                sx -= 1;
+            else
+                sx -= 3;
+        }
+        if (haveEmp) {
+            switch (n.emp) {
+            case empBar:
+            case empBarTail: ex -= 4; break;
+            case empAccent:
+            case empAccentTail: ex -= 2; break;
+            default: ex -= 1; break;
+            }
+            if (up) {
+                if (n.emp == empBar)
+                    ey += 2;
+                else if (n.emp == empAccent)
+                    ey -= 5;
+                else if (n.emp == empBarTail)
+                    ey += 10;
+            } else {
+                switch (n.emp) {
+                case empBar: ey += 2; break;
+                case empAccent:
+                case empMarcatoTail: ey -= 10; break;
+                case empMarcato: ey -= 4; break;
+                case empBarTail: ey -= 5; break;
+                case empAccentTail: ey -= 20; break;
+                default: break;
+                }
+            }
+        }
+    }
+
+    if (haveStac)
+        DrawSymbol(stacGlyph, sx, sy, small, direct, colour);
+    if (haveEmp)
+        DrawSymbol(empGlyph, ex, ey, small, direct, colour);
+}
+
+void DrawAcciaccaturaSlash(const TNoteData& n, bool direct, Colour colour)
+{
+    if (n.nsize != 5 || n.d < durQuaver || !StartsBeamGroup(n) || !n.showTail)
+        return;
+    const int dir = StemDirection(n);
+    if (dir == stemUp) {
+        const int x1 = n.stemEnd.x - 4, y1 = n.stemEnd.y - 4;
+        DrawLine(x1, y1, x1 + 8, y1 - 8, 0, StrokeColour(colour), direct);
+    } else if (dir == stemDown) {
+        const int x1 = n.stemEnd.x - 4, y1 = n.stemEnd.y + 4;
+        DrawLine(x1, y1, x1 + 8, y1 + 8, 0, StrokeColour(colour), direct);
+    }
+}
+
+void DrawNoteAccessories(const TNoteData& n, int staveY, int /*x*/, bool staveHidden, bool direct,
+                         Colour colour, int gap, int y, int headX)
+{
+    if (n.dots)
+        DrawDots(n, direct, colour);
+    DrawArticulations(n, headX, y, direct, colour, gap, staveY);
+
+    const bool smallStave = gap < StaveGapTable[0];
+    const int w = LedgerHalfWidth(n, smallStave);
+    const Colour ledger = LedgerColour(staveHidden, colour);
+    for (int pos = 6; pos <= n.p; pos += 2)
+        DrawLedgerLine(staveY, headX, w, direct, ledger, pos, gap);
+    for (int pos = -6; pos >= n.p; pos -= 2)
+        DrawLedgerLine(staveY, headX, w, direct, ledger, pos, gap);
+
+    DrawAcciaccaturaSlash(n, direct, colour);
+}
+
+// ---------------------------------------------------------------------------
+// Notes
+
+void DrawNote(int stave, int index, Colour colour, bool direct)
+{
+    if (!ValidNote(stave, index) || Stave(stave).objects[index].note.rest)
+        return;
+    TStave& st = Stave(stave);
+    if (!st.objects[index].note.validated)
+        LayoutChord(stave, st.objects[index].x, true);
+
+    const TScoreObject& o = st.objects[index];
+    TNoteData n = o.note;
+    AdjustDrawColour(n, colour);
+    const bool erasing = colour == PaperColour;
+    Colour stemColour = erasing ? PaperColour : InkColour;
+    const bool smallStave = st.size != 0;
+
+    DrawNoteHead(stave, index, colour, direct);
+
+    // Tail marks of a group's first note read the tail point its beams give.
+    const bool tailMark = (n.emp >= empBarTail && n.emp <= empMarcatoTail) || n.stac >= stacDotTail;
+    if (StartsBeamGroup(n) && tailMark && NoteHooks.drawBeams) {
+        NoteHooks.drawBeams(stave, index, false, direct, PaperColour);
+        n = st.objects[index].note;
+    }
+
+    if (!n.b_rt) {
+        if (!n.b_lf) {
+            stemColour = colour;
+            if (NoteHasMarkerStem(n) && !erasing)
+                stemColour = 0xFF00FF;
+            DrawStem(n, stemColour, direct, false, smallStave);
+            if (n.showTail)
+                DrawFlag(stave, n, n.stemEnd, direct, colour);
+        } else if (n.showTail) {
+            if (n.d > durCrotchet && NoteHooks.drawBeams)
+                NoteHooks.drawBeams(stave, index, true, direct, stemColour);
+            if (n.btrem && NoteHooks.drawTremoloBeams)
+                NoteHooks.drawTremoloBeams(stave, index, stemColour, direct);
+            n = st.objects[index].note;
+        }
+    }
+
+    if (EditMode == emMusic && FocusObject > 0 && !(FocusSelectedQuery && FocusSelectedQuery())
+        && (n.b_lf || n.b_rt) && colour != 0)
+        DrawStem(n, colour, direct, true, smallStave);
+
+    if (n.strem && n.showTail && !StartsBeamGroup(n) && NoteHooks.drawStemTremolo)
+        NoteHooks.drawStemTremolo(stave, index, colour, direct);
+
+    DrawNoteAccessories(n, st.sy, o.x, st.invisible != 0, direct, colour, StaveGap(stave), o.y, n.headX);
+
+    if (NoteHooks.drawTies && (n.t_lf != NoLink || n.t_rt == CrossSystemTie))
+        NoteHooks.drawTies(stave, index, n, colour, direct);
+
+    // The last note of a group draws the stem tremolos of the notes before it.
+    if (n.b_lf && !n.b_rt && NoteHooks.drawStemTremolo) {
+        int s = stave, i = index;
+        for (int guard = 0; guard < 256; ++guard) {
+            const int back = Stave(s).objects[i].note.b_lf;
+            if (!back)
+                break;
+            const int bs = BeamBackStave(s, i);
+            if (!ValidNote(bs, back))
+                break;
+            s = bs;
+            i = back;
+            const TNoteData& m = Stave(s).objects[i].note;
+            if (m.strem && m.tbars) {
+                const int lo = m.dm & 0xFF, hi = m.dm >> 8;
+                Colour c = erasing ? PaperColour : (lo && hi && lo != hi) ? ModnoteColour : InkColour;
+                NoteHooks.drawStemTremolo(s, i, c, false);
+            }
+        }
+    }
+}
+
+void DrawNoteOnCurrentStave(int index, Colour colour, bool direct)
+{
+    DrawNote(CurStave, index, colour, direct);
+}
+
+// ---------------------------------------------------------------------------
+// Rests
+
+void DrawRest(const TNoteData& note, int staveY, int x, bool staveHidden, bool direct, Colour colour,
+              int gap, int y)
+{
+    if (note.d > durHemidemisemiquaver)
+        return;
+    const bool small = gap < StaveGapTable[0];
+    AdjustDrawColour(note, colour);
+    const std::uint8_t glyph = note.nsize == 1 ? SmallRestGlyphs[note.d] : RestGlyphs[note.d];
+    DrawSymbol(glyph, x, y, small, direct, colour);
+
+    const std::uint8_t dots = DotsGlyph(note.dots);
+    if (dots != NoSymbol) {
+        if (note.d < durSemiquaver)
+            DrawSymbol(dots, x, y - 1, false, direct, colour);
+        else
+            DrawSymbol(dots, x + 4, y - gap - 1, false, direct, colour);
+    }
+
+    // Whole-bar and half-bar rests outside the stave stand on a ledger line.
+    const int p = note.p;
+    int ledger = 0;
+    bool hasLedger = false;
+    switch (note.d) {
+    case durBreve:
+        if (p > 5) {
+            ledger = p;
+            hasLedger = true;
+        } else if (p < -7) {
+            ledger = p + 2;
+            hasLedger = true;
+        }
+        break;
+    case durSemibreve:
+        if (p > 3 || p < -7) {
+            ledger = p + 2;
+            hasLedger = true;
+        }
+        break;
+    case durMinim:
+        if (p > 5 || p < -5) {
+            ledger = p;
+            hasLedger = true;
+        }
+        break;
+    default:
+        break;
+    }
+    if (hasLedger)
+        DrawLedgerLine(staveY, x, 7, direct, LedgerColour(staveHidden, colour), ledger, gap);
+}
+
+// ---------------------------------------------------------------------------
+// Chords
+
+void DrawChordNotes(std::uint16_t stave, const TObjectSet& set, Colour colour, Colour selectedColour,
+                    std::uint8_t index)
+{
+    if (set.empty() || stave < 1 || stave > NStaves || !Staves[stave])
+        return;
+    ClearNoteValidated(stave);
+    TStave& st = Stave(stave);
+
+    TObjectSet selected;
+    if (EditMode == emMultiSelect) {
+        for (int k = 1; k <= SelectionCount && k < int(Selection.size()); ++k)
+            if (Selection[std::size_t(k)].stave == stave)
+                selected.set(Selection[std::size_t(k)].object);
+    }
+
+    for (int i = 1; i <= st.nobj && i <= MaxObjects; ++i) {
+        if (i == index || !set.test(std::size_t(i)))
+            continue;
+        const TScoreObject& o = st.objects[i];
+        if (o.typ != otNote)
+            continue;
+        if (o.note.rest) {
+            DrawRest(o.note, st.sy, o.x, st.invisible != 0, false, colour, StaveGap(stave), o.y);
+            continue;
+        }
+        Colour c = colour;
+        if (colour != PaperColour) {
+            if (selected.test(std::size_t(i)))
+                c = SelectingColour;
+            else if (FocusStave == stave && FocusObject == i)
+                c = EditColour;
+        }
+        DrawNote(stave, i, c, false);
+    }
+    if (index >= 1 && index <= st.nobj)
+        DrawNote(stave, index, selectedColour, false);
+}
+
+void DrawChordAt(int stave, int x, Colour colour)
+{
+    if (stave < 1 || stave > NStaves || !Staves[stave])
+        return;
+    TObjectSet set = NotesAtX(stave, x);
+    set |= RestsAtX(stave, x);
+    DrawChordNotes(std::uint16_t(stave), set, colour, colour, 0);
+}
+
+void RefreshChordAt(int stave, int x, bool paint, bool ghost)
+{
+    if (stave < 1 || stave > NStaves || !Staves[stave])
+        return;
+    TStave& st = Stave(stave);
+    const int ghostSlot = st.nobj;
+    // The pending object's reserved slot is the last one of the current stave.
+    const bool withGhost = ghost && ObjectPending && stave == CurStave && ghostSlot >= 1
+                           && PendingObject.typ == otNote;
+    if (withGhost) {
+        TScoreObject& slot = st.objects[ghostSlot];
+        slot = PendingObject;
+        // The ghost joins the beam of its voice: it takes the links of the
+        // member that is beamed back (the member keeps its own).
+        const int member = ChordLinkedMember(stave, ghostSlot, x, std::uint8_t(StemDirection(slot.note)));
+        if (member) {
+            const TNoteData& m = st.objects[member].note;
+            slot.note.b_lf = m.b_lf;
+            slot.note.b_rt = m.b_rt;
+            slot.note.b_bup = m.b_bup;
+            slot.note.b_bdn = m.b_bdn;
+            slot.note.boup = m.boup;
+            slot.note.bodn = m.bodn;
+        }
+    }
+    InvalidateChordLayout(stave, x);
+    const TObjectSet notes = NotesAtX(stave, x);
+    if (withGhost)
+        NormaliseChord(stave, ghostSlot);
+    for (int i = 1; i <= st.nobj && i <= MaxObjects; ++i) {
+        if (!notes.test(std::size_t(i)))
+            continue;
+        Colour c = paint ? InkColour : PaperColour;
+        if (withGhost && i == ghostSlot && paint)
+            c = PutativeColour;
+        DrawNote(stave, i, c, false);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Keyboard entry
+
+int NearestOctavePitch(int clefKind, char letter, int current, int lines)
+{
+    if (lines == 1)
+        return current;
+    int k;
+    switch (clefKind) {
+    case ckBass: k = 4; break;
+    case ckAlto: k = -2; break;
+    case ckTenor: k = 0; break;
+    default: k = -1; break;   // treble, and the clefs read as treble
+    }
+    const char l = char(std::toupper(static_cast<unsigned char>(letter)));
+    int p = l - 'A' + k;
+    if (ScoreSettings.bagpipe && l >= 'B' && l <= 'F')
+        return p;
+    while (std::abs(current - p) > 3)
+        p += current > p ? 7 : -7;
+    return p;
+}
+
+// ---------------------------------------------------------------------------
+// Dispatcher entries
+
+namespace {
+
+std::uint8_t NoteDrawer(const ObjectDrawCall& c)
+{
+    const TScoreObject& o = c.object;
+    if (o.note.rest)
+        DrawRest(o.note, c.staveRecord.sy, o.x, c.staveRecord.invisible != 0, c.direct, c.colour,
+                 StaveGap(c.stave), o.y);
+    else
+        DrawNote(c.stave, c.index, c.colour, c.direct);
+    return 0;
+}
+
+} // namespace
+
+void InstallNoteDrawers()
+{
+    SetObjectDrawer(otNote, NoteDrawer);
+    SetChordNotesDrawer(DrawChordNotes);
+}

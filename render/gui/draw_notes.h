@@ -1,0 +1,95 @@
+#pragma once
+
+// Notes and rests. A note is drawn as head, stem, flag, dots, articulations,
+// ledger lines and the acciaccatura slash, with its chord laid out first when
+// needed; beams, tremolo strokes and ties belong to their own renderers and
+// are reached through the hooks below. Every note of a chord draws its own
+// head and its own piece of the common stem. Also here: the chord drawing
+// loops of the editing feedback and the pitch of a note letter for keyboard
+// entry.
+
+#include "model/colours.h"
+#include "model/object_queries.h"
+#include "model/records.h"
+
+#include <cstdint>
+
+// ---------------------------------------------------------------------------
+// Notes
+
+// One note; nothing for a rest or any other object. The colour passes the
+// tuplet rule (ModnoteColour for a note whose tuplet bytes differ).
+void DrawNote(int stave, int index, Colour colour, bool direct);
+void DrawNoteOnCurrentStave(int index, Colour colour, bool direct);
+
+// One rest at (x, y) on a stave whose centre line is staveY.
+void DrawRest(const TNoteData& note, int staveY, int x, bool staveHidden, bool direct, Colour colour,
+              int gap, int y);
+
+// The parts of a note, as DrawNote calls them.
+void DrawNoteHead(int stave, int index, Colour colour, bool direct);
+void DrawStem(const TNoteData& note, Colour colour, bool direct, bool toBeamPoint, bool smallStave);
+void DrawFlag(int stave, const TNoteData& note, TPoint32 stemEnd, bool direct, Colour colour);
+void DrawDots(const TNoteData& note, bool direct, Colour colour);
+void DrawArticulations(const TNoteData& note, int x, int y, bool direct, Colour colour, int gap,
+                       int staveY);
+// Dots, articulations, ledger lines and the acciaccatura slash, in that
+// order. x is the note's x, y its (unscaled) y.
+void DrawNoteAccessories(const TNoteData& note, int staveY, int x, bool staveHidden, bool direct,
+                         Colour colour, int gap, int y, int headX);
+void DrawAcciaccaturaSlash(const TNoteData& note, bool direct, Colour colour);
+
+// Half-width of the ledger lines of a note.
+int LedgerHalfWidth(const TNoteData& note, bool smallStave);
+
+// ---------------------------------------------------------------------------
+// Chords
+
+// The notes and rests of a set: every member other than `index` in the
+// colour (paper when erasing, else the selecting colour for a selected member
+// in multi-select mode, the edit colour for the focus object), rests always
+// in the colour; `index` last in selectedColour.
+void DrawChordNotes(std::uint16_t stave, const TObjectSet& set, Colour colour, Colour selectedColour,
+                    std::uint8_t index);
+// Every note and rest at x.
+void DrawChordAt(int stave, int x, Colour colour);
+// Lays out the chord at x again and draws its notes in ink (paint) or paper;
+// with ghost the pending note, in the stave's last slot, joins the chord and
+// is drawn in PutativeColour.
+void RefreshChordAt(int stave, int x, bool paint, bool ghost);
+
+// ---------------------------------------------------------------------------
+// Keyboard entry
+
+// The stave position of a note letter 'A'..'G' nearest to `current` under a
+// clef kind, on a stave of `lines` lines (one line: current itself).
+int NearestOctavePitch(int clefKind, char letter, int current, int lines);
+
+// ---------------------------------------------------------------------------
+// Hooks
+
+// Beams, tremolos and ties are drawn by their own renderers; a hook that is
+// not set draws nothing.
+struct TNoteRendererHooks {
+    // The beam group of `index`: draw 0 only computes the beam and tail
+    // points and stores them in the notes.
+    void (*drawBeams)(int stave, int index, bool draw, bool direct, Colour colour) = nullptr;
+    // The bars of a two-note tremolo, from its second note.
+    void (*drawTremoloBeams)(int stave, int index, Colour colour, bool direct) = nullptr;
+    // The tremolo strokes across one stem.
+    void (*drawStemTremolo)(int stave, int index, Colour colour, bool direct) = nullptr;
+    // The ties of a note (its tie links, including the half ties across the
+    // system break).
+    void (*drawTies)(int stave, int index, const TNoteData& note, Colour colour, bool direct) = nullptr;
+};
+void SetNoteRendererHooks(const TNoteRendererHooks& hooks);
+const TNoteRendererHooks& NoteRendererHooks();
+
+// Whether the score window has its focus object selected for key editing;
+// while it has not, a beamed focus chord draws its stems to the beam again.
+// Unset: never selected.
+void SetFocusSelectedQuery(bool (*query)());
+
+// Registers the note drawer and DrawChordNotes with the object dispatcher.
+// The program calls it once at start-up.
+void InstallNoteDrawers();

@@ -1,0 +1,294 @@
+#include "render/gui/score_text.h"
+
+#include "model/cp1252.h"
+#include "model/frame.h"
+#include "model/symbols.h"
+#include "model/utilities.h"
+#include "render/glyph_cells.h"
+#include "render/gui/canvas.h"
+#include "render/gui/text_metrics.h"
+
+#include <QPainter>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+std::int32_t LastDirectTextX = 0;
+std::int32_t LastDirectTextY = 0;
+
+namespace {
+namespace text_detail {
+
+// The measures DrawScoreText lays the picture out by; the same class that
+// the program installs for layout, so drawing and layout agree.
+const QtTextMetrics& Measures()
+{
+    static QtTextMetrics metrics;
+    return metrics;
+}
+
+bool IsInlineCode(char c)
+{
+    return c == TextSharp || c == TextNatural || c == TextFlat || c == TextHardSpace;
+}
+bool IsAccidentalCode(char c) { return c == TextSharp || c == TextNatural || c == TextFlat; }
+
+// The size classes of the in-text accidentals.
+int SizeClass(int size)
+{
+    if (size < 0)
+        return 0;
+    if (size <= 7)
+        return 1;
+    if (size <= 14)
+        return 2;
+    if (size <= 24)
+        return 3;
+    if (size <= 35)
+        return 4;
+    if (size <= 44)
+        return 5;
+    return 6;
+}
+
+constexpr const char* kSuffix[7] = {"006", "010", "015", "026", "032", "040", "050"};
+
+// (x, y) by class, for sharp, natural, flat.
+constexpr TAccidentalOffset kOffsets[7][3] = {
+    {{3, -10}, {3, -10}, {3, -10}},   {{1, -24}, {2, -24}, {1, -23}},   {{1, -36}, {1, -35}, {1, -35}},
+    {{0, -58}, {1, -58}, {1, -56}},   {{3, -80}, {3, -80}, {3, -77}},   {{3, -95}, {3, -95}, {3, -90}},
+    {{3, -125}, {3, -125}, {3, -115}},
+};
+
+int CodeIndex(char code) { return code == TextSharp ? 0 : code == TextNatural ? 1 : 2; }
+
+// The picture of an in-text accidental: the accidental glyph's ink scaled
+// to the suffix's height in pixels, its left edge at column 0 and its foot a
+// fifth of that height above the bottom of a cell as tall as the class's
+// vertical offset, so that it stands on the text's baseline. The print
+// picture is three times the size, drawn from the print glyph.
+glyphs::GlyphCell MakeAccidentalCell(int cls, int index, bool print)
+{
+    static const char* const kGlyph[3] = {"bmSHARP", "bmNATURAL", "bmFLAT"};
+    glyphs::GlyphCell out;
+    const int code = SymbolCodeOfScreenName(kGlyph[index]);
+    if (code < 0)
+        return out;
+    const glyphs::GlyphCell& source = print ? glyphs::PrintCell(std::uint8_t(code))
+                                            : glyphs::ScreenCell(std::uint8_t(code));
+    if (source.empty())
+        return out;
+    const int m = print ? 3 : 1;
+    const glyphs::InkBox ink = source.box();
+    const int inkW = ink.right - ink.left + 1, inkH = ink.bottom - ink.top + 1;
+    const int height = std::atoi(kSuffix[cls]) * m;
+    const int width = std::max(1, int(std::lround(double(inkW) * height / inkH)));
+    const glyphs::GlyphCell scaled = StretchCell(source, QRect(ink.left, ink.top, inkW, inkH), width, height);
+    out.width = width + m;
+    out.height = -kOffsets[cls][index].y * m;
+    out.bits.assign(std::size_t(out.width) * std::size_t(out.height), 0);
+    const int bottom = out.height - m * (1 + std::atoi(kSuffix[cls]) / 5);
+    const int top = bottom - height + 1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (scaled.ink(x, y) && top + y >= 0 && top + y < out.height)
+                out.bits[std::size_t(top + y) * std::size_t(out.width) + std::size_t(x)] = 1;
+    return out;
+}
+
+const glyphs::GlyphCell& AccidentalCell(int size, char code, bool print)
+{
+    static std::unordered_map<int, glyphs::GlyphCell> cache;
+    const int cls = SizeClass(size), index = CodeIndex(code);
+    const int key = (cls * 3 + index) * 2 + (print ? 1 : 0);
+    if (auto it = cache.find(key); it != cache.end())
+        return it->second;
+    return cache.emplace(key, MakeAccidentalCell(cls, index, print)).first->second;
+}
+
+QString ToQString(std::string_view text)
+{
+    const std::string utf8 = Cp1252ToUtf8(text);
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+int Width(const TFont& font, std::string_view text) { return Measures().TextWidth(font, text); }
+
+// Writes the letters of a text, leaving the room of "d" for each in-text
+// accidental and of "i" for a hard space.
+void TextOutWithSymbols(QPainter& painter, const TFont& font, int x, int baseline, std::string_view text)
+{
+    const bool plain = std::none_of(text.begin(), text.end(), IsInlineCode);
+    if (DebugOption('A') || plain) {
+        painter.drawText(x, baseline, ToQString(text));
+        return;
+    }
+    for (char c : text) {
+        if (c == TextHardSpace) {
+            x += Width(font, "i");
+        } else if (IsAccidentalCode(c)) {
+            x += Width(font, "d");
+        } else {
+            painter.drawText(x, baseline, ToQString(std::string_view(&c, 1)));
+            x += Width(font, std::string_view(&c, 1));
+        }
+    }
+}
+
+void OrCell(glyphs::GlyphCell& target, const glyphs::GlyphCell& glyph, int left, int top)
+{
+    for (int y = 0; y < glyph.height; ++y)
+        for (int x = 0; x < glyph.width; ++x)
+            if (glyph.ink(x, y)) {
+                const int tx = left + x, ty = top + y;
+                if (tx >= 0 && ty >= 0 && tx < target.width && ty < target.height)
+                    target.bits[std::size_t(ty) * std::size_t(target.width) + std::size_t(tx)] = 1;
+            }
+}
+
+struct TextPicture {
+    glyphs::GlyphCell cell;
+    int W = 0;        // width of "M" + text + "M"
+    int M = 0;        // width of "M"
+    int H = 0;        // height of the text
+    int sourceW = 0;  // round(W x ratio)
+};
+
+TextPicture BuildPicture(std::string_view text, const TFont& font, int scale)
+{
+    TextPicture pic;
+    const std::string work = ScoreTextWorkCopy(text);
+    const int w1 = Width(font, work);
+    const TFont drawn = scale != 1 ? ScaleCanvasFont(font, scale) : font;
+    const int w2 = Width(drawn, work);
+    double ratio = 1;
+    if (!work.empty() && w1 > 0)
+        ratio = double(std::max(w2, scale * w1)) / (scale * w1);
+    pic.W = Width(drawn, "M" + work + "M");
+    pic.M = Width(drawn, "M");
+    pic.H = Measures().TextHeight(drawn, work);
+    pic.sourceW = int(RoundHalfEven(pic.W * ratio));
+    const int bw = pic.sourceW + 1, bh = std::max(pic.H, 1);
+
+    QImage image(bw, bh, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        const QFont q = ScoreQFont(drawn);
+        painter.setFont(q);
+        painter.setPen(Qt::black);
+        painter.setBrush(Qt::NoBrush);
+        TextOutWithSymbols(painter, drawn, pic.M, QFontMetrics(q).ascent(), text);
+    }
+    pic.cell.width = bw;
+    pic.cell.height = bh;
+    pic.cell.bits.assign(std::size_t(bw) * std::size_t(bh), 0);
+    for (int y = 0; y < bh; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < bw; ++x)
+            if (qGray(row[x]) < 128)
+                pic.cell.bits[std::size_t(y) * std::size_t(bw) + std::size_t(x)] = 1;
+    }
+    // The in-text accidentals. The size class is the font's point size
+    // whatever the target.
+    const bool print = scale > 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!IsAccidentalCode(text[i]))
+            continue;
+        const TAccidentalOffset off = AccidentalGlyphOffset(font.size, text[i]);
+        const int m = print ? 3 : 1;
+        const int left = pic.M + Width(drawn, std::string_view(work).substr(0, i)) + off.x * m;
+        const int top = pic.H + off.y * m;
+        OrCell(pic.cell, AccidentalCell(font.size, text[i], print), left, top);
+    }
+    return pic;
+}
+
+} // namespace text_detail
+} // namespace
+
+std::string ScoreTextWorkCopy(std::string_view text)
+{
+    std::string work(text);
+    for (char& c : work) {
+        if (text_detail::IsAccidentalCode(c))
+            c = 'd';
+        else if (c == TextHardSpace)
+            c = 'i';
+    }
+    return work;
+}
+
+std::string AccidentalBitmapName(int size, char code)
+{
+    static const char* const kBase[3] = {"SHARP", "NAT", "FLAT"};
+    std::string name = PrintMode ? "hbm" : "bm";
+    name += kBase[text_detail::CodeIndex(code)];
+    name += text_detail::kSuffix[text_detail::SizeClass(size)];
+    return name;
+}
+
+TAccidentalOffset AccidentalGlyphOffset(int size, char code)
+{
+    return text_detail::kOffsets[text_detail::SizeClass(size)][text_detail::CodeIndex(code)];
+}
+
+TFont ScaleCanvasFont(const TFont& font, int scale)
+{
+    TFont scaled = font;
+    scaled.size = font.size * scale;
+    return scaled;
+}
+
+QFont ScoreQFont(const TFont& font)
+{
+    QFont q = QtTextMetrics::ToQFont(font);
+    q.setStyleStrategy(QFont::NoAntialias);
+    return q;
+}
+
+glyphs::GlyphCell RenderScoreText(std::string_view text, const TFont& font, int scale)
+{
+    return text_detail::BuildPicture(text, font, scale).cell;
+}
+
+void DrawScoreText(QImage& canvas, std::string_view text, const TFont& font, int x, int y, Colour colour,
+                   int scale, bool direct, bool small)
+{
+    if (canvas.isNull())
+        return;
+    if (direct) {
+        if (PaperColour != 0xFFFFFF && EditMode == emDragObject && colour == EditColour)
+            DrawScoreText(canvas, text, font, LastDirectTextX, LastDirectTextY, PaperColour, scale, false,
+                          small);
+        LastDirectTextX = x;
+        LastDirectTextY = y;
+    }
+    if (scale < 1)
+        scale = 1;
+    const text_detail::TextPicture pic = text_detail::BuildPicture(text, font, scale);
+    x *= scale;
+    y *= scale;
+    if (scale > 1) {
+        x += PrintOffsetX;
+        y += PrintOffsetY;
+    }
+    x -= pic.M;
+    const int drawnH = small ? MulDiv(pic.H, StaveGapTable[1], StaveGapTable[0]) : pic.H;
+    if (pic.W <= 0 || drawnH <= 0)
+        return;
+    const QRect src(0, 0, pic.sourceW, pic.H);
+    const QRect dst(x, y, pic.W, drawnH);
+    if (direct) {
+        QImage temp(pic.W, drawnH, QImage::Format_RGB32);
+        StretchCellBlt(temp, pic.cell, src, QRect(0, 0, pic.W, drawnH), RasterOp::NotSrcCopy, colour,
+                       0xFFFFFF);
+        BltImage(canvas, temp, dst.topLeft(), RasterOp::SrcInvert);
+        return;
+    }
+    StretchCellBlt(canvas, pic.cell, src, dst, RasterOp::SrcAnd, 0x000000, 0xFFFFFF);
+    if (!PrintMode || PrintToBitmap)
+        StretchCellBlt(canvas, pic.cell, src, dst, RasterOp::SrcPaint, colour, 0x000000);
+}

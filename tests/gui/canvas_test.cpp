@@ -1,0 +1,228 @@
+#include "canvas_fixture.h"
+
+#include "render/gui/canvas.h"
+
+#include <vector>
+
+namespace {
+
+struct LineCase {
+    const char* what;
+    int x1, y1, x2, y2;
+    PixelSet expected;
+};
+
+TEST_F(CanvasTest, OnePixelLinesLeaveOutTheirLastPixel)
+{
+    const std::vector<LineCase> cases = {
+        {"rightwards", 10, 10, 15, 10, {{10, 10}, {11, 10}, {12, 10}, {13, 10}, {14, 10}}},
+        {"leftwards", 15, 10, 10, 10, {{15, 10}, {14, 10}, {13, 10}, {12, 10}, {11, 10}}},
+        {"downwards", 20, 5, 20, 9, {{20, 5}, {20, 6}, {20, 7}, {20, 8}}},
+        {"diagonal", 10, 10, 14, 14, {{10, 10}, {11, 11}, {12, 12}, {13, 13}}},
+        {"shallow", 0, 0, 4, 2, {{0, 0}, {1, 1}, {2, 1}, {3, 2}}},
+        {"a point", 30, 30, 30, 30, {}},
+    };
+    for (const LineCase& c : cases) {
+        page_.fill(Qt::white);
+        Canvas canvas(page_);
+        canvas.SetPen(0, 1);
+        canvas.Line(c.x1, c.y1, c.x2, c.y2);
+        EXPECT_EQ(Changed(page_), c.expected) << c.what;
+    }
+}
+
+TEST_F(CanvasTest, PolylineJoinsAreDrawnOnceSoXorKeepsThem)
+{
+    Canvas canvas(page_);
+    canvas.SetPen(0xFFFFFF, 1, PenMode::Xor);   // white XOR white = black
+    canvas.Polyline({QPoint(10, 10), QPoint(15, 10), QPoint(15, 15)});
+    const PixelSet expected = {{10, 10}, {11, 10}, {12, 10}, {13, 10}, {14, 10},
+                               {15, 10}, {15, 11}, {15, 12}, {15, 13}, {15, 14}};
+    EXPECT_EQ(Changed(page_), expected);
+}
+
+TEST_F(CanvasTest, WidePensCoverTheirWidthAcrossAndRoundTheEnds)
+{
+    Canvas canvas(page_);
+    canvas.SetPen(0, 3);
+    canvas.Line(20, 20, 30, 20);
+    const QRect box = Bounds(Changed(page_));
+    EXPECT_EQ(box, QRect(QPoint(19, 19), QPoint(31, 21)));   // rows y-1..y+1, ends included
+
+    page_.fill(Qt::white);
+    canvas.SetPen(0, 2);
+    canvas.Line(20, 40, 20, 50);
+    const QRect two = Bounds(Changed(page_));
+    EXPECT_EQ(two.width(), 2);
+    EXPECT_EQ(two.top(), 39);
+    EXPECT_EQ(two.bottom(), 50);
+}
+
+TEST_F(CanvasTest, RectangleCoversLeftToRightMinusOne)
+{
+    Canvas canvas(page_);
+    canvas.SetPen(0, 1);
+    canvas.SetBrush(0x0000FF);   // red
+    canvas.Rectangle(10, 10, 15, 14);
+    for (int y = 8; y < 16; ++y)
+        for (int x = 8; x < 17; ++x) {
+            const bool inBox = x >= 10 && x <= 14 && y >= 10 && y <= 13;
+            const bool border = inBox && (x == 10 || x == 14 || y == 10 || y == 13);
+            const Colour want = !inBox ? 0xFFFFFF : border ? 0 : 0x0000FF;
+            EXPECT_EQ(PixelColour(page_, x, y), want) << x << "," << y;
+        }
+
+    // Without a pen the inside loses its last row and column.
+    page_.fill(Qt::white);
+    canvas.SetNullPen();
+    canvas.Rectangle(10, 10, 15, 14);
+    EXPECT_EQ(Bounds(Changed(page_)), QRect(QPoint(10, 10), QPoint(13, 12)));
+
+    // A clear brush leaves the inside alone.
+    page_.fill(Qt::white);
+    canvas.SetPen(0, 1);
+    canvas.SetClearBrush();
+    canvas.Rectangle(10, 10, 15, 14);
+    EXPECT_EQ(PixelColour(page_, 12, 12), 0xFFFFFFu);
+    EXPECT_EQ(Changed(page_).size(), 14u);
+}
+
+TEST_F(CanvasTest, EllipseFillsItsBoxSymmetrically)
+{
+    Canvas canvas(page_);
+    canvas.SetPen(0, 1);
+    canvas.SetBrush(0);
+    canvas.Ellipse(20, 30, 31, 37);
+    const PixelSet ink = Changed(page_);
+    EXPECT_EQ(Bounds(ink), QRect(QPoint(20, 30), QPoint(30, 36)));
+    for (const auto& [x, y] : ink) {
+        EXPECT_TRUE(ink.count({50 - x, y})) << x << "," << y;
+        EXPECT_TRUE(ink.count({x, 66 - y})) << x << "," << y;
+    }
+    // The corners of the box stay paper.
+    EXPECT_FALSE(ink.count({20, 30}));
+    EXPECT_FALSE(ink.count({30, 36}));
+}
+
+TEST_F(CanvasTest, PolygonFillKeepsTopLeftEdgesOnly)
+{
+    Canvas canvas(page_);
+    canvas.SetNullPen();
+    canvas.SetBrush(0);
+    canvas.Polygon({QPoint(10, 10), QPoint(20, 10), QPoint(20, 15), QPoint(10, 15)});
+    EXPECT_EQ(Bounds(Changed(page_)), QRect(QPoint(10, 10), QPoint(19, 14)));
+
+    // With a pen the outline takes in the right and bottom edges.
+    page_.fill(Qt::white);
+    canvas.SetPen(0, 1);
+    canvas.Polygon({QPoint(10, 10), QPoint(20, 10), QPoint(20, 15), QPoint(10, 15)});
+    EXPECT_EQ(Bounds(Changed(page_)), QRect(QPoint(10, 10), QPoint(20, 15)));
+}
+
+TEST_F(CanvasTest, XorAndNotXorPensTwiceRestoreTheImage)
+{
+    Stripe(page_);
+    const QImage before = page_.copy();
+    for (PenMode mode : {PenMode::Xor, PenMode::NotXor}) {
+        Canvas canvas(page_);
+        canvas.SetPen(0x3366CC, 1, mode);
+        canvas.SetBrush(0x55AA11);
+        for (int pass = 0; pass < 2; ++pass) {
+            canvas.Line(3, 4, 120, 77);
+            canvas.Rectangle(30, 30, 80, 60);
+            canvas.Ellipse(50, 20, 90, 70);
+            canvas.SetPen(0x3366CC, 4, mode);
+            canvas.Line(10, 100, 150, 110);
+            canvas.SetPen(0x3366CC, 1, mode);
+        }
+        EXPECT_TRUE(SameBytes(page_, before));
+    }
+}
+
+TEST_F(CanvasTest, PenModesCombineWithTheTarget)
+{
+    struct Case {
+        PenMode mode;
+        Colour pen, under, want;
+    };
+    const Case cases[] = {
+        {PenMode::Copy, 0x0000FF, 0x00FF00, 0x0000FF},
+        {PenMode::Mask, 0x0000FF, 0xFFFFFF, 0x0000FF},   // red on white
+        {PenMode::Mask, 0x0000FF, 0x000000, 0x000000},   // black stays black
+        {PenMode::Xor, 0x0000FF, 0xFFFFFF, 0xFFFF00},
+        {PenMode::NotXor, 0x0000FF, 0xFFFFFF, 0x0000FF},   // shows the colour on white
+    };
+    for (const Case& c : cases) {
+        page_.fill(ToQRgb(c.under));
+        Canvas canvas(page_);
+        canvas.SetPen(c.pen, 1, c.mode);
+        canvas.Line(5, 5, 6, 5);
+        EXPECT_EQ(PixelColour(page_, 5, 5), c.want) << int(c.mode);
+        // The unused byte of the pixel stays 0xFF.
+        EXPECT_EQ(qAlpha(reinterpret_cast<const QRgb*>(page_.constScanLine(5))[5]), 255);
+    }
+}
+
+TEST_F(CanvasTest, CellCopiesColourTheInkAndLeaveTheRest)
+{
+    glyphs::GlyphCell cell;
+    cell.width = 4;
+    cell.height = 3;
+    cell.bits = {1, 0, 0, 1,
+                 0, 1, 1, 0,
+                 1, 0, 0, 1};
+    page_.fill(ToQRgb(0x40A080));
+    const QRect full(0, 0, 4, 3);
+    const QRect at(10, 10, 4, 3);
+    StretchCellBlt(page_, cell, full, at, RasterOp::SrcAnd, 0, 0xFFFFFF);
+    StretchCellBlt(page_, cell, full, at, RasterOp::SrcPaint, 0x0000FF, 0);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(PixelColour(page_, 10 + x, 10 + y), cell.ink(x, y) ? 0x0000FFu : 0x40A080u);
+
+    // A shrunk copy keeps every ink pixel (one-pixel lines survive).
+    glyphs::GlyphCell thin;
+    thin.width = 8;
+    thin.height = 8;
+    thin.bits.assign(64, 0);
+    for (int y = 0; y < 8; ++y)
+        thin.bits[std::size_t(y * 8 + 3)] = 1;
+    const glyphs::GlyphCell small = StretchCell(thin, QRect(), 5, 5);
+    int inkColumns = 0;
+    for (int x = 0; x < 5; ++x)
+        inkColumns += small.ink(x, 2) ? 1 : 0;
+    EXPECT_EQ(inkColumns, 1);
+    for (int y = 0; y < 5; ++y)
+        EXPECT_TRUE(small.ink(2, y)) << y;   // source column 3 of 8
+}
+
+TEST_F(CanvasTest, MulDivRoundsHalvesAwayFromZero)
+{
+    struct Case {
+        int a, b, c, want;
+    };
+    const Case cases[] = {{64, 5, 8, 40}, {41, 5, 8, 26}, {4, 5, 8, 3}, {-4, 5, 8, -3}, {3, 5, 8, 2},
+                          {-3, 5, 8, -2}, {12, 5, 8, 8}, {7, 1, 0, -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.want) << c.a << "*" << c.b << "/" << c.c;
+    EXPECT_EQ(RoundHalfAway(2.5), 3);
+    EXPECT_EQ(RoundHalfAway(-2.5), -3);
+    EXPECT_EQ(RoundHalfAway(2.49), 2);
+}
+
+TEST_F(CanvasTest, TargetFollowsPrintModeAndTheBitmapSetting)
+{
+    QImage bitmap(10, 10, QImage::Format_RGB32);
+    SetDrawTargets(&page_, &print_, &bitmap);
+    EXPECT_EQ(DrawTarget(), &page_);
+    PrintMode = true;
+    EXPECT_EQ(DrawTarget(), &print_);
+    EXPECT_TRUE(DrawingToPrintImage());
+    PrintToBitmap = 1;
+    EXPECT_EQ(DrawTarget(), &bitmap);
+    EXPECT_FALSE(DrawingToPrintImage());
+    EXPECT_EQ(PrintX(10), 30 + OffX);
+    EXPECT_EQ(PrintY(-2), -6 + OffY);
+}
+
+} // namespace

@@ -1,0 +1,194 @@
+#include "canvas_fixture.h"
+
+#include "model/symbols.h"
+#include "render/glyph_cells.h"
+#include "render/gui/canvas.h"
+#include "render/gui/draw_glyph.h"
+
+namespace {
+
+class DrawGlyphTest : public CanvasTest {
+protected:
+    static std::uint8_t Code(const char* name)
+    {
+        const int code = SymbolCodeOfScreenName(name);
+        EXPECT_GE(code, 0) << name;
+        return std::uint8_t(code);
+    }
+
+    // The ink of a cell with its top-left corner at (left, top).
+    static PixelSet Placed(const glyphs::GlyphCell& cell, int left, int top)
+    {
+        PixelSet out;
+        for (int y = 0; y < cell.height; ++y)
+            for (int x = 0; x < cell.width; ++x)
+                if (cell.ink(x, y))
+                    out.insert({left + x, top + y});
+        return out;
+    }
+};
+
+TEST_F(DrawGlyphTest, ScreenGlyphIsCentredOnThePointAfterItsNudge)
+{
+    for (const char* name : {"bmGCLEF", "bmSHARP", "bmFLAT"}) {
+        page_.fill(Qt::white);
+        const std::uint8_t code = Code(name);
+        const glyphs::GlyphCell& cell = glyphs::ScreenCell(code);
+        ASSERT_FALSE(cell.empty());
+        const int x = 80, y = 70;
+        DrawSymbol(code, x, y, false, false, InkColour);
+        const int cx = x + SymbolOffsets[code].x, cy = y + SymbolOffsets[code].y;
+        EXPECT_EQ(Changed(page_), Placed(cell, cx - cell.width / 2 - 1, cy - cell.height / 2)) << name;
+        EXPECT_EQ(LastGlyphX, cx);
+        EXPECT_EQ(LastGlyphY, cy);
+    }
+}
+
+TEST_F(DrawGlyphTest, PrintGlyphIsBlackAtThreeTimesPlusOffsetsAndNudge)
+{
+    const std::uint8_t code = 30;   // a note with both a screen and a print nudge
+    const glyphs::GlyphCell& cell = glyphs::PrintCell(code);
+    ASSERT_FALSE(cell.empty());
+    PrintMode = true;
+    const int x = 50, y = 40;
+    DrawSymbol(code, x, y, false, false, SelectingColour);   // the colour is ignored
+    const int X = 3 * (x + SymbolOffsets[code].x) + OffX + PrintSymbolOffsets[code].x;
+    const int Y = 3 * (y + SymbolOffsets[code].y) + OffY + PrintSymbolOffsets[code].y;
+    EXPECT_EQ(Changed(print_), Placed(cell, X - cell.width / 2 - 1, Y - cell.height / 2));
+    for (const auto& [px, py] : Changed(print_))
+        ASSERT_EQ(PixelColour(print_, px, py), 0u);
+    EXPECT_TRUE(Changed(page_).empty());
+}
+
+TEST_F(DrawGlyphTest, SmallGlyphIsFiveEighthsWithMulDivRounding)
+{
+    const std::uint8_t code = Code("bmGCLEF");
+    const glyphs::GlyphCell& cell = glyphs::ScreenCell(code);
+    const int w = MulDiv(cell.width, 5, 8), h = MulDiv(cell.height, 5, 8);
+    EXPECT_EQ(w, 26);   // 41 x 5/8 = 25.6
+    EXPECT_EQ(h, 40);
+    const int x = 60, y = 80;
+    DrawSymbol(code, x, y, true, false, InkColour);
+    const int cx = x + SymbolOffsets[code].x, cy = y + SymbolOffsets[code].y;
+    const glyphs::GlyphCell small = StretchCell(cell, QRect(), w, h);
+    EXPECT_EQ(Changed(page_), Placed(small, cx - w / 2 - 1, cy - h / 2));
+
+    // The horizontal twiddle keeps its width.
+    page_.fill(Qt::white);
+    const std::uint8_t twid = Code("bmhoritwid");
+    const glyphs::GlyphCell& tcell = glyphs::ScreenCell(twid);
+    ASSERT_FALSE(tcell.empty());
+    DrawSymbol(twid, x, y, true, false, InkColour);
+    const int th = MulDiv(tcell.height, 5, 8);
+    const int tx = x + SymbolOffsets[twid].x, ty = y + SymbolOffsets[twid].y;
+    EXPECT_EQ(Changed(page_),
+              Placed(StretchCell(tcell, QRect(), tcell.width, th), tx - tcell.width / 2 - 1, ty - th / 2));
+}
+
+TEST_F(DrawGlyphTest, DirectDrawTwiceRestoresTheImageAndIsFullSize)
+{
+    Stripe(page_);
+    const QImage before = page_.copy();
+    const std::uint8_t code = Code("bmGCLEF");
+    DrawSymbol(code, 70, 60, true, true, EditColour);
+    EXPECT_FALSE(SameBytes(page_, before));
+    DrawSymbol(code, 70, 60, true, true, EditColour);
+    EXPECT_TRUE(SameBytes(page_, before));
+
+    // On white paper the ink shows in the colour, at full size although
+    // small was asked.
+    page_.fill(Qt::white);
+    DrawSymbol(code, 70, 60, true, true, EditColour);
+    const glyphs::GlyphCell& cell = glyphs::ScreenCell(code);
+    const int cx = 70 + SymbolOffsets[code].x, cy = 60 + SymbolOffsets[code].y;
+    const PixelSet ink = Changed(page_);
+    EXPECT_EQ(ink, Placed(cell, cx - cell.width / 2 - 1, cy - cell.height / 2));
+    for (const auto& [px, py] : ink)
+        ASSERT_EQ(PixelColour(page_, px, py), EditColour);
+}
+
+TEST_F(DrawGlyphTest, ColourCopyIsOpaqueInkOnATransparentBackground)
+{
+    const std::uint8_t code = Code("bmGCLEF");
+    Stripe(page_);
+    const QImage before = page_.copy();
+    DrawSymbol(code, 90, 70, false, false, SelectingColour);
+    const glyphs::GlyphCell& cell = glyphs::ScreenCell(code);
+    const int cx = 90 + SymbolOffsets[code].x, cy = 70 + SymbolOffsets[code].y;
+    const PixelSet ink = Placed(cell, cx - cell.width / 2 - 1, cy - cell.height / 2);
+    for (int y = 0; y < PageH; ++y)
+        for (int x = 0; x < PageW; ++x) {
+            if (ink.count({x, y}))
+                ASSERT_EQ(PixelColour(page_, x, y), SelectingColour) << x << "," << y;
+            else
+                ASSERT_EQ(page_.pixel(x, y), before.pixel(x, y)) << x << "," << y;
+        }
+
+    // Selected, then ink, then paper: white paper again.
+    page_.fill(Qt::white);
+    DrawSymbol(code, 90, 70, false, false, SelectingColour);
+    DrawSymbol(code, 90, 70, false, false, InkColour);
+    for (const auto& p : ink)
+        ASSERT_EQ(PixelColour(page_, p.first, p.second), 0u);
+    DrawSymbol(code, 90, 70, false, false, PaperColour);
+    EXPECT_TRUE(Changed(page_).empty());
+}
+
+TEST_F(DrawGlyphTest, DragOnColouredPaperPaintsOutTheLastCopyFirst)
+{
+    PaperColour = 0xE0F0F0;
+    page_.fill(ToQRgb(PaperColour));
+    const std::uint8_t code = Code("bmSHARP");
+    DrawSymbol(code, 40, 50, false, false, InkColour);   // the object before the drag
+    EditMode = emDragObject;
+    DrawSymbol(code, 120, 50, false, true, EditColour);
+    // Only the ghost at the new place is left.
+    const PixelSet left = Changed(page_, PaperColour);
+    ASSERT_FALSE(left.empty());
+    EXPECT_GT(Bounds(left).left(), 90);
+
+    // Outside drag mode the old copy stays.
+    EditMode = emMusic;
+    page_.fill(ToQRgb(PaperColour));
+    DrawSymbol(code, 40, 50, false, false, InkColour);
+    DrawSymbol(code, 120, 50, false, true, EditColour);
+    EXPECT_LT(Bounds(Changed(page_, PaperColour)).left(), 60);
+}
+
+TEST_F(DrawGlyphTest, BlankGlyphAndUnknownNamesDrawNothing)
+{
+    DrawSymbol(NoSymbol, 50, 50, false, false, InkColour);
+    DrawSymbol(SymBlank, 50, 50, false, true, InkColour);
+    DrawBitmapSymbolByName(page_, "bmNoSuchGlyph", 50, false, false, InkColour, 50);
+    EXPECT_TRUE(Changed(page_).empty());
+    EXPECT_TRUE(GlyphImageByName("bmNoSuchGlyph").isNull());
+}
+
+TEST_F(DrawGlyphTest, NamedGlyphsIgnoreCaseAndCacheTheirImage)
+{
+    const QImage& a = GlyphImageByName("bmGCLEF");
+    const QImage& b = GlyphImageByName("BMgclef");
+    EXPECT_EQ(&a, &b);
+    ASSERT_FALSE(a.isNull());
+    EXPECT_EQ(a.size(), QSize(41, 64));
+    EXPECT_EQ(GlyphImageByName("hbmGCLEF").size(), QSize(123, 192));
+
+    DrawBitmapSymbolByName(page_, "BMgclef", 100, false, false, InkColour, 80);
+    page_.fill(Qt::white);
+    DrawBitmapSymbolByName(page_, "bmGCLEF", 100, false, false, InkColour, 80);
+    const glyphs::GlyphCell* cell = GlyphCellByName("bmgclef");
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(Changed(page_), Placed(*cell, 100 - 41 / 2 - 1, 80 - 64 / 2));
+}
+
+TEST_F(DrawGlyphTest, StretchedGlyphGrowsTallerThanWide)
+{
+    const std::uint8_t code = Code("bmGCLEF");
+    const glyphs::GlyphCell& cell = glyphs::ScreenCell(code);
+    DrawSymbolStretched(code, 100, 80, 1.5, true, false, InkColour);   // not shrunk
+    const int h = 96, w = 51;   // round(1.5 x 64), round(2.5 x 41 / 2) = round(51.25)
+    const int cx = 100 + SymbolOffsets[code].x, cy = 80 + SymbolOffsets[code].y;
+    EXPECT_EQ(Changed(page_), Placed(StretchCell(cell, QRect(), w, h), cx - w / 2 - 1, cy - h / 2));
+}
+
+} // namespace

@@ -1,0 +1,139 @@
+#pragma once
+
+// A score in memory with a white page image and a white print image as the
+// drawing targets, the stave and note drawers installed, and helpers to look
+// at the pixels drawn.
+
+#include "model/frame.h"
+#include "model/score.h"
+#include "render/gui/canvas.h"
+#include "render/gui/dispatch.h"
+#include "render/gui/draw_notes.h"
+#include "render/gui/draw_staves.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QRect>
+
+#include <functional>
+
+class NotationRenderTest : public testing::Test {
+protected:
+    static constexpr int PageW = 400;
+    static constexpr int PageH = 240;
+    static constexpr int OffX = 7;    // print offsets
+    static constexpr int OffY = 4;
+
+    void SetUp() override
+    {
+        ResetScore();
+        ResetDrawingColours();
+        screen_ = QImage(PageW, PageH, QImage::Format_RGB32);
+        print_ = QImage(3 * PageW + 40, 3 * PageH + 40, QImage::Format_RGB32);
+        Clear();
+        SetDrawTargets(&screen_, &print_, nullptr);
+        PrintMode = false;
+        PrintToBitmap = 0;
+        PrintOffsetX = OffX;
+        PrintOffsetY = OffY;
+        ScreenInfoFlags = 255;
+        EditMode = emMusic;
+        InstallStaveDrawers();
+        InstallNoteDrawers();
+    }
+
+    void TearDown() override
+    {
+        PrintMode = false;
+        PrintOffsetX = PrintOffsetY = 0;
+        SetDrawTargets(nullptr, nullptr, nullptr);
+        ResetScore();
+        ResetDrawingColours();
+    }
+
+    void Clear()
+    {
+        screen_.fill(Qt::white);
+        print_.fill(Qt::white);
+    }
+
+    // Stave 1 (and more), five lines at y = sy from x 20 to 380.
+    static TStave& MakeStave(int n, int sy, int size = 0)
+    {
+        TStave& s = AllocateStave(n);
+        s.pagen = 1;
+        s.lines = 5;
+        s.sy = sy;
+        s.minx = 20;
+        s.maxx = 380;
+        s.size = std::uint8_t(size);
+        if (NStaves < n)
+            NStaves = std::uint16_t(n);
+        return s;
+    }
+
+    static TScoreObject& Append(int stave, TObjectType type, int x)
+    {
+        TStave& s = Stave(stave);
+        TScoreObject& o = s.objects[++s.nobj];
+        ClearObject(o);
+        o.typ = type;
+        o.x = std::int16_t(x);
+        return o;
+    }
+
+    // A note (not laid out yet) at stave position p.
+    static TScoreObject& AddNote(int stave, int x, int p, int d, int stem, int dots = 0)
+    {
+        TScoreObject& o = Append(stave, otNote, x);
+        o.note.p = std::int8_t(p);
+        o.note.d = std::uint8_t(d);
+        o.note.s = std::uint8_t(stem);
+        o.note.dots = std::uint8_t(dots);
+        o.note.xautosh = 1;
+        o.y = Stave(stave).sy - p * 4;
+        return o;
+    }
+
+    static TScoreObject& AddRest(int stave, int x, int p, int d, int dots = 0)
+    {
+        TScoreObject& o = AddNote(stave, x, p, d, stemUp, dots);
+        o.note.rest = 1;
+        return o;
+    }
+
+    QImage& Target() { return PrintMode ? print_ : screen_; }
+
+    bool Ink(const QImage& image, int x, int y) const
+    {
+        return image.rect().contains(x, y) && PixelColour(image, x, y) != 0xFFFFFF;
+    }
+    bool ScreenInk(int x, int y) const { return Ink(screen_, x, y); }
+    bool PrintInk(int x, int y) const { return Ink(print_, x, y); }
+
+    // Bounding box of every non-white pixel within the area (empty: none).
+    static QRect InkBox(const QImage& image, const QRect& area)
+    {
+        QRect box;
+        const QRect a = area.intersected(image.rect());
+        for (int y = a.top(); y <= a.bottom(); ++y)
+            for (int x = a.left(); x <= a.right(); ++x)
+                if (PixelColour(image, x, y) != 0xFFFFFF)
+                    box |= QRect(x, y, 1, 1);
+        return box;
+    }
+
+    // The image that `draw` makes on fresh white targets, in the current mode.
+    QImage Render(const std::function<void()>& draw)
+    {
+        Clear();
+        draw();
+        QImage result = Target().copy();
+        Clear();
+        return result;
+    }
+
+    QImage screen_;
+    QImage print_;
+};

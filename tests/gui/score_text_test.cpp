@@ -1,0 +1,172 @@
+#include "canvas_fixture.h"
+
+#include "model/services.h"
+#include "render/glyph_cells.h"
+#include "render/gui/score_text.h"
+#include "render/gui/text_metrics.h"
+
+#include <string>
+
+namespace {
+
+class ScoreTextTest : public CanvasTest {
+protected:
+    void TearDown() override
+    {
+        SetTextMetrics(nullptr);
+        CanvasTest::TearDown();
+    }
+
+    static PixelSet Ink(const glyphs::GlyphCell& cell, int dx = 0, int dy = 0)
+    {
+        PixelSet out;
+        for (int y = 0; y < cell.height; ++y)
+            for (int x = 0; x < cell.width; ++x)
+                if (cell.ink(x, y))
+                    out.insert({x + dx, y + dy});
+        return out;
+    }
+
+    const TFont font_{"DejaVu Sans", 12, 0, 1};
+    QtTextMetrics metrics_;
+};
+
+TEST_F(ScoreTextTest, AccidentalPicturesFollowTheFontSize)
+{
+    struct Case {
+        int size;
+        char code;
+        const char* name;
+        int x, y;
+    };
+    const Case cases[] = {
+        {-12, TextSharp, "bmSHARP006", 3, -10}, {7, TextNatural, "bmNAT010", 2, -24},
+        {12, TextSharp, "bmSHARP015", 1, -36},  {14, TextFlat, "bmFLAT015", 1, -35},
+        {15, TextNatural, "bmNAT026", 1, -58},  {35, TextFlat, "bmFLAT032", 3, -77},
+        {44, TextSharp, "bmSHARP040", 3, -95},  {45, TextFlat, "bmFLAT050", 3, -115},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AccidentalBitmapName(c.size, c.code), c.name) << c.size;
+        const TAccidentalOffset off = AccidentalGlyphOffset(c.size, c.code);
+        EXPECT_EQ(off.x, c.x) << c.size;
+        EXPECT_EQ(off.y, c.y) << c.size;
+    }
+    PrintMode = true;
+    EXPECT_EQ(AccidentalBitmapName(12, TextSharp), "hbmSHARP015");
+}
+
+TEST_F(ScoreTextTest, InlineSharpStandsAfterItsLetterInsideTheText)
+{
+    for (int scale : {1, 3}) {
+        const TFont drawn = ScaleCanvasFont(font_, scale);
+        const int M = metrics_.TextWidth(drawn, "M");
+        const int wC = metrics_.TextWidth(drawn, "C");
+        const int H = metrics_.TextHeight(drawn, "C");
+        const PixelSet plain = Ink(RenderScoreText("C", font_, scale));
+        const PixelSet sharp = Ink(RenderScoreText(std::string("C") + TextSharp, font_, scale));
+        PixelSet added;
+        for (const auto& p : sharp)
+            if (!plain.count(p))
+                added.insert(p);
+        for (const auto& p : plain)
+            EXPECT_TRUE(sharp.count(p));
+        ASSERT_FALSE(added.empty()) << scale;
+        const QRect box = Bounds(added);
+        // One pixel (three in print) right of the C's cell, inside the
+        // text's height and about as tall as a letter.
+        EXPECT_EQ(box.left(), M + wC + 1 * scale) << scale;
+        EXPECT_GE(box.top(), 0);
+        EXPECT_LT(box.bottom(), H);
+        EXPECT_GT(box.height(), H / 2) << scale;
+        EXPECT_LE(box.right(), M + wC + metrics_.TextWidth(drawn, "d") + 3 * scale) << scale;
+    }
+}
+
+TEST_F(ScoreTextTest, HardSpaceTakesTheRoomOfAnIAndCodesMeasureAsLetters)
+{
+    const PixelSet ab = Ink(RenderScoreText(std::string("a") + TextHardSpace + "b", font_, 1));
+    const PixelSet aib = Ink(RenderScoreText("aib", font_, 1));
+    const PixelSet ai = Ink(RenderScoreText("ai", font_, 1));
+    const PixelSet a = Ink(RenderScoreText("a", font_, 1));
+    PixelSet expected = aib;
+    for (const auto& p : ai)
+        if (!a.count(p))
+            expected.erase(p);   // the i's own pixels
+    EXPECT_EQ(ab, expected);
+
+    // The measure is the installed one, with the codes as "d" and "i".
+    SetTextMetrics(&metrics_);
+    EXPECT_EQ(ScoreTextWidth(font_, std::string("A") + TextNatural + "B"), metrics_.TextWidth(font_, "AdB"));
+    EXPECT_EQ(ScoreTextWidth(font_, std::string("A") + TextHardSpace + "B"),
+              metrics_.TextWidth(font_, "AiB"));
+    EXPECT_EQ(ScoreTextWorkCopy(std::string("x") + TextSharp + TextFlat + TextHardSpace), "xddi");
+}
+
+TEST_F(ScoreTextTest, TextLandsWithItsFirstLetterAtThePointInItsColour)
+{
+    Stripe(page_);
+    const QImage before = page_.copy();
+    const std::string text = std::string("Bb") + TextFlat + " 4";
+    DrawScoreText(page_, text, font_, 40, 30, SelectingColour, 1, false, false);
+    const int M = metrics_.TextWidth(font_, "M");
+    const PixelSet ink = Ink(RenderScoreText(text, font_, 1), 40 - M, 30);
+    ASSERT_FALSE(ink.empty());
+    for (int y = 0; y < PageH; ++y)
+        for (int x = 0; x < PageW; ++x) {
+            if (ink.count({x, y}))
+                ASSERT_EQ(PixelColour(page_, x, y), SelectingColour) << x << "," << y;
+            else
+                ASSERT_EQ(page_.pixel(x, y), before.pixel(x, y)) << x << "," << y;
+        }
+}
+
+TEST_F(ScoreTextTest, DirectTextTwiceRestoresThePage)
+{
+    Stripe(page_);
+    const QImage before = page_.copy();
+    const std::string text = std::string("F") + TextSharp + " minor";
+    DrawScoreText(page_, text, font_, 20, 40, EditColour, 1, true, false);
+    EXPECT_FALSE(SameBytes(page_, before));
+    EXPECT_EQ(LastDirectTextX, 20);
+    EXPECT_EQ(LastDirectTextY, 40);
+    DrawScoreText(page_, text, font_, 20, 40, EditColour, 1, true, false);
+    EXPECT_TRUE(SameBytes(page_, before));
+
+    // On white paper a direct text shows in its colour.
+    page_.fill(Qt::white);
+    DrawScoreText(page_, text, font_, 20, 40, EditColour, 1, true, false);
+    const PixelSet ink = Changed(page_);
+    ASSERT_FALSE(ink.empty());
+    for (const auto& [x, y] : ink)
+        ASSERT_EQ(PixelColour(page_, x, y), EditColour);
+}
+
+TEST_F(ScoreTextTest, PrintedTextIsBlackAtThreeTimesWithTheOffsets)
+{
+    PrintMode = true;
+    DrawScoreText(print_, "Allegro", font_, 30, 20, 0x0000FF, 3, false, false);
+    const PixelSet ink = Changed(print_);
+    ASSERT_FALSE(ink.empty());
+    for (const auto& [x, y] : ink)
+        ASSERT_EQ(PixelColour(print_, x, y), 0u);
+    const QRect box = Bounds(ink);
+    EXPECT_GE(box.left(), 90 + OffX - 2);
+    EXPECT_LE(box.left(), 90 + OffX + 6);
+    EXPECT_GE(box.top(), 60 + OffY);
+    // Never wider than three times the screen text.
+    EXPECT_LE(box.width(), 3 * metrics_.TextWidth(font_, "Allegro") + 3);
+}
+
+TEST_F(ScoreTextTest, SmallTextIsFiveEighthsHighAndEmptyTextDrawsNothing)
+{
+    DrawScoreText(page_, "", font_, 20, 20, InkColour, 1, false, false);
+    EXPECT_TRUE(Changed(page_).empty());
+
+    DrawScoreText(page_, "Hg", font_, 20, 20, InkColour, 1, false, true);
+    const QRect box = Bounds(Changed(page_));
+    const int H = metrics_.TextHeight(font_, "Hg");
+    EXPECT_GE(box.top(), 20);
+    EXPECT_LT(box.bottom(), 20 + MulDiv(H, 5, 8));
+}
+
+} // namespace
