@@ -1,14 +1,129 @@
 #pragma once
 
-#include <QMainWindow>
+#include "model/frame.h"
+#include "model/frame_settings.h"
 
-// The program's frame window. It owns the settings store for the whole run.
-class TMainForm : public QMainWindow {
+#include <QMainWindow>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class QLabel;
+class QTabBar;
+class QtPrinterDriver;
+class TStartPictureArea;
+class Tpagedata;
+
+// The program's frame window: it holds at most one score window, owns the
+// settings store, the printer page metrics and the history list for the
+// whole run, and shows the start picture while no score is open.
+//
+// Its creation prepares everything that needs no settings beyond the frame's
+// own colour and size; the first activation reads every setting, opens the
+// score named on the command line and offers to recover an automatic save;
+// closing writes the settings back (or erases them all).
+class TMainForm : public QMainWindow, public FrameServices {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget* parent = nullptr);
     ~TMainForm() override;
-};
 
-// The key of the program's settings store.
-inline constexpr const char* SettingsKey = "\\Software\\Quorvan Software\\Scorvane 6";
+    // The command line after the program's name; its first entry may name
+    // a score to open at the first activation.
+    void SetCommandLine(const QStringList& arguments) { commandLine_ = arguments; }
+    // No printer was found: the program is to end as soon as it starts.
+    bool TerminateRequested() const { return terminateRequested_; }
+
+    // The first activation's work; runs once however often the frame is
+    // activated (the first show calls it).
+    void FormActivate();
+    bool Activated() const { return activatedFlag_; }
+
+    // Opens the score window on a file; recover marks the score modified.
+    // The score window is not built yet: for now the frame only remembers
+    // what it would open (OpenedScore).
+    void CreateMDIChild(const std::string& fileName, bool recover);
+    // Whether a score window is open (or remembered as opened).
+    bool HasScoreWindow() const;
+    // The score window has gone: the frame can open another.
+    void ScoreWindowClosed();
+    // The user's way to open a score (the open commands, the history, the
+    // text search): refused with "Please close the current score before
+    // opening another one." while a score window exists.
+    bool OpenScore(const std::string& fileName);
+
+    struct OpenedScore {
+        std::string fileName;
+        std::string caption;      // "NoName1" for the automatic save file
+        bool recover = false;
+    };
+    const std::optional<OpenedScore>& Opened() const { return opened_; }
+
+    // The settings commands.
+    void miResettoFactorydefaultsClick();
+    void miEraseallsavedsettingsClick();
+    void miReinstatecancelledwarningsClick();
+
+    // Shows or hides the stave cursor of the score window while the program
+    // is active or not.
+    void ChildActivate(bool show);
+
+    // FrameServices
+    std::uint16_t CurrentPage() override { return currentPage_; }
+    void SetCurrentPage(std::uint16_t page) override;
+    void BuildPageTabs(std::uint16_t pageCount) override;
+    void AddToHistoryList(const std::string& fileName) override;
+    void SetStatusDefaults(const std::string& text) override;
+
+    TFrameSettings& Settings() { return settings_; }
+    Tpagedata& PageMetrics() { return *pageMetrics_; }
+    QtPrinterDriver& Printers() { return *printers_; }
+    TStartPictureArea* StartPicture() const { return backimage_; }
+    QTabBar* PageTabs() const { return pgControl_; }
+    QLabel* StatusDefaults() const { return defaults_; }
+    bool SamplesPresent() const { return samplesPresent_; }
+    bool EnginePresent() const { return enginePresent_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    void PrepareStartPicture();
+    void ReadVersionTexts();
+    // Steps of the first activation up to and including reading the
+    // settings; the factory reset runs these again.
+    void ActivateSettings();
+    void OpenCommandLineScore();
+    void OfferRecovery();
+    void SaveSettings();
+    void SizeStatusDefaults();
+    void PageTabChanged(int index);
+
+    QStringList commandLine_;
+    TFrameSettings settings_;
+    std::unique_ptr<QtPrinterDriver> printers_;
+    std::unique_ptr<Tpagedata> pageMetrics_;
+    std::optional<OpenedScore> opened_;
+
+    TStartPictureArea* backimage_ = nullptr;
+    QLabel* labInfo_ = nullptr;
+    QLabel* labcoords_ = nullptr;
+    QLabel* defaults_ = nullptr;
+    QLabel* labPage_ = nullptr;
+    QTabBar* pgControl_ = nullptr;
+
+    bool terminateRequested_ = false;
+    bool enginePresent_ = false;
+    bool samplesPresent_ = false;
+    bool activatedFlag_ = false;
+    bool closingFlag_ = false;
+    bool eraseSettingsFlag_ = false;
+    bool helpUsed_ = false;
+    std::uint16_t currentPage_ = 1;
+    std::string editionCaption_;
+};

@@ -1,5 +1,6 @@
 #include "model/services.h"
 
+#include "model/frame.h"
 #include "model/utilities.h"
 
 #include <cmath>
@@ -33,32 +34,68 @@ int TextHeightIn(const TFont& font, std::string_view text)
     return g_textMetrics ? g_textMetrics->TextHeight(font, text) : 0;
 }
 
+Tpagedata* PrinterMetrics = nullptr;
+
 bool Tpagedata::Refresh()
 {
+    if (PrinterResets)
+        driver_.ResetPrinter();
+    driver_.SetOrientation(landscape_);
+    if (!driver_.PrinterInstalled()) {
+        // Keeps every conversion finite.
+        metrics_.dpiX = 300;
+        metrics_.dpiY = 300;
+        return true;
+    }
     return driver_.Read(landscape_, metrics_);
 }
 
-void Tpagedata::SetLandscape(bool landscape)
+bool Tpagedata::SetLandscape(int value)
 {
-    landscape_ = landscape;
-    driver_.SetOrientation(landscape);
-    Refresh();
+    landscape_ = value == 1;
+    return Refresh();
+}
+
+void Tpagedata::GetResolution(int& x, int& y) const
+{
+    x = metrics_.dpiX;
+    y = metrics_.dpiY;
+}
+
+namespace {
+
+double UnitsTo(double v, int unit, int resolution)
+{
+    if (unit != 0 && unit != 1)
+        return v;
+    if (resolution <= 0)
+        return 0;
+    if (unit == 0)
+        return v * 25.4 / resolution;
+    return RoundHalfEven(v / resolution * 1000.0) / 1000.0;
+}
+
+} // namespace
+
+double Tpagedata::XUnitsTo(double v, int unit) const
+{
+    return UnitsTo(v, unit, metrics_.dpiX);
+}
+
+double Tpagedata::YUnitsTo(double v, int unit) const
+{
+    return UnitsTo(v, unit, metrics_.dpiY);
 }
 
 double Tpagedata::Measure(int index, int unit) const
 {
-    if (index < 0 || index > 5)
-        return 0;
-    const bool horizontal = index == 0 || index == 3 || index == 4;
-    const int pixels[6] = {metrics_.paperWidth, metrics_.paperHeight, metrics_.offsetY,
-                           metrics_.offsetX, metrics_.rightMargin, metrics_.bottomMargin};
-    const int dpi = horizontal ? metrics_.dpiX : metrics_.dpiY;
-    if (unit != 0 && unit != 1)
-        return pixels[index];
-    if (dpi <= 0)
-        return 0;
-    const double inches = double(pixels[index]) / dpi;
-    if (unit == 0)
-        return inches * 25.4;
-    return RoundHalfEven(inches * 1000.0) / 1000.0;
+    switch (index) {
+    case 0: return XUnitsTo(metrics_.paperWidth, unit);
+    case 1: return YUnitsTo(metrics_.paperHeight, unit);
+    case 2: return YUnitsTo(metrics_.offsetY, unit);
+    case 3: return XUnitsTo(metrics_.offsetX, unit);
+    case 4: return XUnitsTo(metrics_.rightMargin, unit);
+    case 5: return YUnitsTo(metrics_.bottomMargin, unit);
+    default: return 0;
+    }
 }

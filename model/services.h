@@ -41,7 +41,7 @@ public:
 };
 
 // Raw measures of the current printer, as its driver reports them.
-struct PrinterMetrics {
+struct PrinterPageMeasures {
     int dpiX = 0, dpiY = 0;                  // resolution
     int paperWidth = 0, paperHeight = 0;     // physical page, device pixels
     int offsetX = 0, offsetY = 0;            // top-left of the printable area
@@ -51,33 +51,51 @@ struct PrinterMetrics {
 class PrinterDriver {
 public:
     virtual ~PrinterDriver() = default;
-    // False when the physical page size cannot be read.
-    virtual bool Read(bool landscape, PrinterMetrics& out) = 0;
+    // Fills the resolutions, then the page; false when the physical page
+    // size cannot be read (the page fields are then left as they were).
+    virtual bool Read(bool landscape, PrinterPageMeasures& out) = 0;
     virtual void SetOrientation(bool landscape) = 0;
+    // Whether any printer exists to read.
+    virtual bool PrinterInstalled() const { return true; }
+    // Selects the current printer afresh, dropping its cached state.
+    virtual void ResetPrinter() {}
 };
 
 // The printer page metrics: measures of the current printer's page, read
-// after Refresh.
+// by Refresh. All zero until the first Refresh.
 class Tpagedata {
 public:
     explicit Tpagedata(PrinterDriver& driver) : driver_(driver) {}
 
+    // Reads the printer (re-selecting it first when PrinterResets is set).
+    // Without a printer both resolutions become 300 and the rest stays;
+    // false when the driver cannot give the physical page size.
     bool Refresh();
-    void SetLandscape(bool landscape);
+    // Landscape exactly for 1; then Refresh.
+    bool SetLandscape(int value);
     bool IsLandscape() const { return landscape_; }
+    void GetResolution(int& x, int& y) const;
 
     // 0 paper width, 1 paper height, 2 top offset of the printable area,
-    // 3 left offset, 4 right unprintable margin, 5 bottom unprintable margin.
-    // Unit 0 millimetres, 1 inches to the nearest thousandth, else pixels.
+    // 3 left offset, 4 right unprintable margin, 5 bottom unprintable margin;
+    // any other kind gives 0. Unit 0 millimetres, 1 inches to the nearest
+    // thousandth, else device pixels.
     double Measure(int index, int unit) const;
+    // A device length across (XUnitsTo) or down (YUnitsTo) in the unit.
+    double XUnitsTo(double v, int unit) const;
+    double YUnitsTo(double v, int unit) const;
 
-    const PrinterMetrics& Metrics() const { return metrics_; }
+    const PrinterPageMeasures& Metrics() const { return metrics_; }
 
 private:
     PrinterDriver& driver_;
-    PrinterMetrics metrics_;
+    PrinterPageMeasures metrics_;
     bool landscape_ = false;
 };
+
+// The one instance of the run: the frame creates it at start-up and frees
+// it when it goes; null outside that time.
+extern Tpagedata* PrinterMetrics;
 
 void SetTextMetrics(const TextMetrics* metrics);
 const TextMetrics* GetTextMetrics();

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -53,6 +54,39 @@ static fs::path ProgramPath()
 std::string ProgramFolder()
 {
     return ProgramPath().parent_path().string();
+}
+
+// The source folder a CMake build folder was configured from; empty when
+// folder is no build folder.
+static fs::path SourceFolderOfBuild(const fs::path& folder)
+{
+    std::ifstream cache(folder / "CMakeCache.txt");
+    const std::string key = "CMAKE_HOME_DIRECTORY:INTERNAL=";
+    std::string line;
+    while (std::getline(cache, line))
+        if (line.compare(0, key.size(), key) == 0)
+            return fs::path(line.substr(key.size()));
+    return {};
+}
+
+std::string ResourceFolder()
+{
+    std::string dir = EnvOr("SCORVANE_RESOURCE_DIR");
+    if (!dir.empty())
+        return dir;
+    const fs::path programFolder = ProgramPath().parent_path();
+    const fs::path installed = (programFolder / ".." / "share" / "scorvane").lexically_normal();
+    std::error_code ec;
+    if (fs::is_directory(installed, ec))
+        return installed.string();
+    // The program itself sits in the build folder, the test programs one
+    // folder below it.
+    for (const fs::path& folder : {programFolder, programFolder.parent_path()}) {
+        fs::path source = SourceFolderOfBuild(folder);
+        if (!source.empty())
+            return (source / "resources").string();
+    }
+    return installed.string();
 }
 
 std::string ProgramName()

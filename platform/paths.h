@@ -17,6 +17,13 @@ std::string DataFolder();
 // Folder holding the running program.
 std::string ProgramFolder();
 
+// Folder of the program's read-only resources (templates, samples, help):
+// "<program folder>/../share/scorvane" when that exists; run from a build
+// folder (one holding CMakeCache.txt, or its parent holding one), the
+// source tree's "resources"; otherwise the first. SCORVANE_RESOURCE_DIR
+// replaces it.
+std::string ResourceFolder();
+
 // File name of the running program without folder and extension.
 std::string ProgramName();
 

@@ -10,7 +10,7 @@ namespace {
 // A printer with a 600 dpi A4 page (4961 x 7016 device pixels).
 class FakePrinter : public PrinterDriver {
 public:
-    bool Read(bool landscape, PrinterMetrics& out) override
+    bool Read(bool landscape, PrinterPageMeasures& out) override
     {
         out = {600, 600, 4961, 7016, 100, 150, 120, 200};
         if (landscape) {

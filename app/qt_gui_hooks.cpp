@@ -1,0 +1,57 @@
+#include "app/qt_gui_hooks.h"
+
+#include "platform/gui_hooks.h"
+#include "render/gui/printer_metrics.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+void InstallQtGuiHooks(QtPrinterDriver* printers)
+{
+    platform::GuiHooks hooks;
+    hooks.keyDown = [](int key) {
+        const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();
+        switch (key) {
+        case platform::kKeyShift: return bool(modifiers & Qt::ShiftModifier);
+        case platform::kKeyControl: return bool(modifiers & Qt::ControlModifier);
+        case platform::kKeyAlt: return bool(modifiers & Qt::AltModifier);
+        default: return false;
+        }
+    };
+    hooks.mouseButtonDown = [](int button) {
+        const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
+        switch (button) {
+        case platform::kMouseLeft: return bool(buttons & Qt::LeftButton);
+        case platform::kMouseRight: return bool(buttons & Qt::RightButton);
+        case platform::kMouseMiddle: return bool(buttons & Qt::MiddleButton);
+        default: return false;
+        }
+    };
+    hooks.processEvents = [] {
+        QApplication::processEvents();
+        return !QCoreApplication::closingDown();
+    };
+    hooks.screen = [] {
+        platform::ScreenInfo info;
+        const QList<QScreen*> screens = QGuiApplication::screens();
+        info.monitors = int(screens.size());
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            info.width = screen->size().width();
+            info.height = screen->size().height();
+            info.bitsPerPixel = screen->depth();
+        }
+        return info;
+    };
+    hooks.noPrinterInstalled = [printers] { return !printers || !printers->PrinterInstalled(); };
+    hooks.resetPrinter = [printers] {
+        if (printers)
+            printers->ResetPrinter();
+    };
+    platform::SetGuiHooks(std::move(hooks));
+}
+
+void RemoveQtGuiHooks()
+{
+    platform::SetGuiHooks({});
+}

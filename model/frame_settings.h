@@ -1,0 +1,99 @@
+#pragma once
+
+// The user settings of the program (model/settings.h is the store): read
+// once when the frame first becomes active, into the program-wide values of
+// model/frame.h and the frame's own values below, and written back when it
+// closes. Lengths of page and stave are stored in thousandths of an inch;
+// colours as "$" and six hexadecimal digits; booleans as "0" or "1".
+
+#include "model/colours.h"
+#include "model/frame.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The store's key.
+inline constexpr const char* SettingsKey = "\\Software\\Quorvan Software\\Scorvane 6";
+
+// The frame's own remembered values.
+struct TFrameSettings {
+    // Section Form.
+    bool maximised = true;
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    bool randomColour = false;
+    Colour colour = 0xA66A62;
+    // The frame's open dialog's filter (Options/Infilter).
+    int openFilterIndex = 2;
+    // First visible line of the tutorial pane (User/Tutorbookmark).
+    int tutorialBookmark = 0;
+    // Recently used score files, newest first, at most 9 (section Files).
+    std::vector<std::string> history;
+    // The file last opened from the frame; it goes back to the top of the
+    // history when the settings are written.
+    std::string lastFileName;
+};
+
+// What some defaults depend on.
+struct TSettingsEnvironment {
+    int screenWidth = 0;            // the desktop, in pixels
+    int screenHeight = 0;
+    bool northAmerican = false;     // letter paper, American wording
+    std::string tempFolder;         // stands in for a folder that has gone
+};
+// The running program's: the screen from the user interface, the locale and
+// the temporary folder.
+TSettingsEnvironment CurrentSettingsEnvironment();
+
+// The default paper in thousandths of an inch: letter (8500 x 11000) in
+// North American locales, else A4 (8270 x 11690).
+int DefaultPageWidth(bool northAmerican);
+int DefaultPageLength(bool northAmerican);
+
+// ReadSettingInteger with the default, then raised to min and lowered to max
+// (min first).
+std::int32_t ReadIntegerClamped(const std::string& section, const std::string& name, std::int32_t defaultValue,
+                                std::int32_t min, std::int32_t max);
+
+// The values the frame reads when it is created, before anything else:
+// Form/Maximised, Width, Height (defaults 640 and 480 at this point, for the
+// choice of start picture), Randomcolour and Colour.
+void ReadFrameCreationSettings(TFrameSettings& frame);
+
+// Reads every setting; missing or unreadable values take their defaults and
+// the clamps of the page, the stave size, the spacing and the default font
+// size apply. The folders of section Startup that do not exist become the
+// temporary folder.
+void ReadAllSettings(TFrameSettings& frame, const TSettingsEnvironment& environment);
+
+// Writes every setting back, section by section, and the program's own
+// version as the last one run. The sections Form, FavouriteFonts and Files
+// are erased before they are written; Debug is erased when no option is set.
+void SaveAllSettings(TFrameSettings& frame, std::int64_t programVersion);
+
+// The version of the running program as stored in User/Version: the four
+// parts of ProgramVersion, highest first, 16 bits each.
+std::int64_t ProgramFileVersion();
+
+// Puts a score file at the top of the history: nothing when it is already
+// first (case ignored) or is not a ".SCV" file; an equal entry further down
+// moves up. Also remembers it as the last file, and its folder as the last
+// folder (FileDirectory) when that lies on a fixed disk. The list is cut to
+// nine entries.
+void AddToHistory(TFrameSettings& frame, const std::string& fileName);
+
+// Records the score file last edited for the maker's other programs (the
+// value LastFileEdited beside the store); after Save As and each automatic
+// save.
+void SetLastFileEdited(const std::string& fileName);
+
+// The default of favourite font slot 1..16.
+TFavouriteFont DefaultFavouriteFont(int slot);
+
+// Sound/Favourites: two hexadecimal digits per instrument; missing or
+// unreadable pairs read as 0.
+std::vector<std::uint8_t> ParseInstrumentList(const std::string& text, std::size_t count);
+std::string InstrumentListText(const std::vector<std::uint8_t>& instruments);

@@ -1,0 +1,63 @@
+#include "model/cp1252.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(Cp1252, EveryByteConvertsToUtf8AndBack)
+{
+    for (int byte = 0; byte < 256; ++byte) {
+        const std::string one(1, char(byte));
+        const std::string utf8 = Cp1252ToUtf8(one);
+        EXPECT_EQ(Utf8ToCp1252(utf8), one) << "byte " << byte;
+        EXPECT_EQ(UnicodeToCp1252(Cp1252ToUnicode(static_cast<unsigned char>(byte))), byte);
+    }
+}
+
+TEST(Cp1252, TheBytesThatDifferFromLatin1)
+{
+    struct Row {
+        unsigned char byte;
+        char32_t character;
+        const char* utf8;
+    };
+    const Row rows[] = {
+        {0x41, U'A', "A"},
+        {0x80, U'\u20AC', "\xE2\x82\xAC"},   // euro sign
+        {0x85, U'\u2026', "\xE2\x80\xA6"},   // ellipsis
+        {0x8A, U'\u0160', "\xC5\xA0"},       // S with caron
+        {0x93, U'\u201C', "\xE2\x80\x9C"},   // left double quotation mark
+        {0x99, U'\u2122', "\xE2\x84\xA2"},   // trade mark
+        {0x9F, U'\u0178', "\xC5\xB8"},       // Y with diaeresis
+        {0x81, U'\u0081', "\xC2\x81"},       // undefined: the control character
+        {0xA0, U'\u00A0', "\xC2\xA0"},
+        {0xE9, U'\u00E9', "\xC3\xA9"},
+        {0xFF, U'\u00FF', "\xC3\xBF"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(Cp1252ToUnicode(row.byte), row.character) << int(row.byte);
+        EXPECT_EQ(Cp1252ToUtf8(std::string(1, char(row.byte))), row.utf8) << int(row.byte);
+    }
+}
+
+TEST(Cp1252, CharactersOutsideTheCodePageBecomeQuestionMarks)
+{
+    EXPECT_EQ(UnicodeToCp1252(U'\u2192'), -1);
+    EXPECT_EQ(UnicodeToCp1252(U'\u0080'), -1);   // its byte stands for the euro sign
+    EXPECT_EQ(Utf8ToCp1252("a\xE2\x86\x92z"), "a?z");
+    EXPECT_EQ(Utf8ToCp1252("\xF0\x9D\x84\x9E"), "?");   // a musical symbol
+}
+
+TEST(Cp1252, BytesThatAreNotUtf8AreKept)
+{
+    // Already in the code page: "Caf\xE9 \x80 5", and a cut-off sequence.
+    EXPECT_EQ(Utf8ToCp1252("Caf\xE9 \x80 5"), "Caf\xE9 \x80 5");
+    EXPECT_EQ(Utf8ToCp1252("x\xE2\x82"), "x\xE2\x82");
+    // Overlong forms and surrogates are not characters.
+    EXPECT_EQ(Utf8ToCp1252("\xC0\xAF"), "\xC0\xAF");
+    EXPECT_EQ(Utf8ToCp1252("\xED\xA0\x80"), "\xED\xA0\x80");
+}
+
+} // namespace
