@@ -22,5 +22,6 @@ int RunSave(const Args& args);
 int RunDecode(const Args& args);
 int RunDump(const Args& args);
 int RunLoad(const Args& args);
+int RunRender(const Args& args);
 
 } // namespace scvtool

@@ -27,6 +27,10 @@ const Command kCommands[] = {
      "load a score file of any kind as the program does and print its kind, version, staves, objects, pages "
      "and the messages shown",
      RunLoad},
+    {"render", "FILE PAGE OUT.png [--print]",
+     "load a score file as the score window does and draw page PAGE as the window shows it, or with "
+     "--print at print size",
+     RunRender},
 };
 
 void PrintHelp(std::FILE* out)

@@ -1,0 +1,45 @@
+#include "model/stave_names.h"
+
+#include "model/tempo.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+namespace {
+
+bool BlankName(std::string_view name)
+{
+    return std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; });
+}
+
+} // namespace
+
+int NameUnnamedStaves(int first, int last)
+{
+    first = std::max(first, 1);
+    last = std::min(last, int(NStaves));
+    const std::string word = Terminology == 1 ? "Staff" : "Stave";
+    int named = 0;
+    for (int s = first; s <= last; ++s) {
+        if (!Staves[s] || !BlankName(Stave(s).sname.view()))
+            continue;
+        Stave(s).sname = word + " " + std::to_string(StaveNumberInSystem(s));
+        ++named;
+    }
+    return named;
+}
+
+bool StaveHasClefOfKinds(std::uint8_t kinds, const TStave& stave, int margin)
+{
+    const int limit = stave.minx + margin;
+    const int count = std::min<int>(stave.nobj, MaxObjects);
+    for (int i = 1; i <= count; ++i) {
+        const TScoreObject& o = stave.objects[i];
+        if (o.x > limit)
+            return false;
+        if (o.type() == otClef && o.clef.clef < 8 && ((kinds >> o.clef.clef) & 1))
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+// Default names of staves, and the test the stave labels use for a stave
+// that opens with a treble clef.
+
+#include "model/score.h"
+
+#include <cstdint>
+
+// Every stave first..last whose name is empty (or only blanks) is named
+// "Stave" or "Staff" (by Terminology), a blank and its number within its
+// system: "Stave 2". Returns how many were named.
+int NameUnnamedStaves(int first, int last);
+
+// Scanning the stave's objects in index order until one lies right of the
+// stave's left end + margin: some Clef has a kind in `kinds` (bit k for
+// kind k, 0..7).
+bool StaveHasClefOfKinds(std::uint8_t kinds, const TStave& stave, int margin);

@@ -1,0 +1,300 @@
+#include "gui/small_score.h"
+
+#include "model/frame.h"
+#include "model/recording_boxes.h"
+#include "model/score.h"
+#include "platform/gui_hooks.h"
+#include "render/gui/canvas.h"
+#include "render/gui/draw_notes.h"
+#include "render/gui/draw_staves.h"
+#include "window/gui/page_image.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <string>
+
+namespace {
+
+int ScreenBitsUsed()
+{
+    const int bits = platform::ScreenColourBits();
+    return bits > 0 ? bits : 32;
+}
+
+class PageImage : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetScore();
+        ResetDrawingColours();
+        InstallStaveDrawers();
+        InstallNoteDrawers();
+        ScreenInfoFlags = 255;
+        EditMode = emMusic;
+        PrintMode = false;
+        PrintToBitmap = 0;
+        PrintOffsetX = PrintOffsetY = 0;
+        DrawingEnabled = true;
+    }
+    void TearDown() override
+    {
+        SetPageImageAllocationLimit(0);
+        PrintMode = false;
+        DrawingEnabled = true;
+        EditMode = emNone;
+        ResetScore();
+    }
+
+    // Rows of column x between y0 and y1 that carry something other than
+    // paper.
+    static int InkRows(const QImage& image, int x, int y0, int y1)
+    {
+        int rows = 0;
+        for (int y = y0; y <= y1; ++y)
+            if (image.rect().contains(x, y) && PixelColour(image, x, y) != PaperColour)
+                ++rows;
+        return rows;
+    }
+    static bool Blank(const QImage& image, const QRect& area)
+    {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (PixelColour(image, x, y) != PaperColour)
+                    return false;
+        return true;
+    }
+    static bool HasColour(const QImage& image, const QRect& area, Colour colour)
+    {
+        const QRect a = area.intersected(image.rect());
+        for (int y = a.top(); y <= a.bottom(); ++y)
+            for (int x = a.left(); x <= a.right(); ++x)
+                if (PixelColour(image, x, y) == colour)
+                    return true;
+        return false;
+    }
+
+    RecordingMessageBoxes boxes_;
+};
+
+TEST_F(PageImage, SizeComesFromThePaperTheMarginsAndTheStaveSize)
+{
+    struct Case {
+        const char* name;
+        double width, height, left, right, gutter, top, bottom, header, footer, staveSize;
+        int w, h;
+    };
+    const Case cases[] = {
+        // 32 / 0.27 pixels per inch over 7.27 x 9.89 inches.
+        {"A4 with header and footer", 8.27, 11.69, 0.5, 0.5, 0, 0.6, 0.6, 0.3, 0.3, 0.27, 862, 1172},
+        // 128 pixels per inch: the gutter narrows the width.
+        {"letter with a gutter", 8.5, 11, 1, 1, 0.5, 1, 1, 0, 0, 0.25, 768, 1152},
+        // Halves go to the even neighbour: 100.5 -> 100, 202.5 -> 202.
+        {"halves to even", 201.0 / 256, 405.0 / 256, 0, 0, 0, 0, 0, 0, 0, 0.25, 100, 202},
+        {"halves to even, odd below", 203.0 / 256, 203.0 / 256, 0, 0, 0, 0, 0, 0, 0, 0.25, 102, 102},
+        {"margins eat the page", 4, 4, 2, 2, 0, 0, 0, 0, 0, 0.25, 0, 512},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPageRecord page;
+        page.width = c.width;
+        page.height = c.height;
+        page.leftMargin = c.left;
+        page.rightMargin = c.right;
+        page.gutter = c.gutter;
+        page.topMargin = c.top;
+        page.bottomMargin = c.bottom;
+        page.headerMargin = c.header;
+        page.footerMargin = c.footer;
+        const TPageImageSize size = PageImageSizeFor(page, c.staveSize, 32);
+        EXPECT_EQ(size.width, c.w);
+        EXPECT_EQ(size.height, c.h);
+        EXPECT_EQ(size.bytes, c.w > 0 && c.h > 0 ? std::int64_t(c.w) * c.h * 4 : 0);
+    }
+}
+
+TEST_F(PageImage, AllocationSizesTheBitmapAndSetsTheScale)
+{
+    small_score::Build(1, 0.25);
+    TPageImageWindow window;
+    ASSERT_TRUE(window.AllocatePageImage());
+    window.UpdatePageExtent();
+    EXPECT_DOUBLE_EQ(ImagePixelsPerInchX, 128);
+    EXPECT_DOUBLE_EQ(ImagePixelsPerInchY, 128);
+    // 7.27 x 9.89 inches at 128 pixels an inch.
+    EXPECT_EQ(window.PageBitmap().size(), QSize(931, 1266));
+    EXPECT_EQ(window.PageImageWidth(), 931);
+    EXPECT_EQ(window.PageImageHeight(), 1266);
+    EXPECT_EQ(UsableWidthPx, 931);
+    EXPECT_EQ(UsableHeightPx, 1266);
+    EXPECT_EQ(MainImage, &window.PageBitmap());
+    EXPECT_TRUE(boxes_.messages().empty());
+}
+
+TEST_F(PageImage, OnlyAnImageBeyondSixteenMegabytesIsWarnedAbout)
+{
+    if (ScreenBitsUsed() != 32)
+        GTEST_SKIP() << "the boundary is worked out for 32-bit screens";
+    // 16 inches at 128 pixels an inch: 2048 x 2048 x 4 bytes exactly.
+    for (const bool oneMore : {false, true}) {
+        SCOPED_TRACE(oneMore ? "one column more" : "exactly 16 MB");
+        boxes_.clear();
+        PageLayout = TPageRecord{};
+        PageLayout.width = 16 + (oneMore ? 1.0 / 128 : 0);
+        PageLayout.height = 16;
+        StaveSize = 0.25;
+        TPageImageWindow window;
+        EXPECT_TRUE(window.AllocatePageImage());   // made all the same
+        EXPECT_EQ(window.PageBitmap().width(), oneMore ? 2049 : 2048);
+        EXPECT_EQ(boxes_.texts(MessageKind::Warning).size(), oneMore ? 1u : 0u);
+    }
+}
+
+TEST_F(PageImage, AnImageThatCannotBeMadeFailsWithTheMemoryMessage)
+{
+    small_score::Build(1);
+    SetPageImageAllocationLimit(1000000);
+    TPageImageWindow window;
+    EXPECT_FALSE(window.AllocatePageImage());
+    const auto errors = boxes_.texts(MessageKind::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("Insufficient memory or resources for this page to be shown", 0), 0u);
+
+    // A page with no usable area cannot be shown either.
+    SetPageImageAllocationLimit(0);
+    boxes_.clear();
+    PageLayout.leftMargin = PageLayout.width;
+    EXPECT_FALSE(window.AllocatePageImage());
+    EXPECT_EQ(boxes_.texts(MessageKind::Error).size(), 1u);
+}
+
+TEST_F(PageImage, DrawallPutsInkWhereTheStavesAreAndNowhereElse)
+{
+    small_score::Build(1);
+    ScreenInfoFlags = 0;   // no stave labels
+    TPageImageWindow window;
+    ASSERT_TRUE(window.AllocatePageImage());
+    QImage& page = window.PageBitmap();
+    page.fill(Qt::red);    // drawall paints the paper first
+    window.drawall(1);
+
+    const int sy1 = Stave(1).sy;
+    const int sy2 = Stave(2).sy;
+    // Five lines of each stave cross a column between the notes.
+    EXPECT_EQ(InkRows(page, 700, sy1 - 20, sy1 + 20), 5);
+    EXPECT_EQ(InkRows(page, 700, sy2 - 20, sy2 + 20), 5);
+    // The clef is drawn at its x.
+    EXPECT_GT(InkRows(page, 40, sy1 - 30, sy1 + 30), 10);
+    // Between the staves, right of the music and below the system: paper.
+    EXPECT_TRUE(Blank(page, QRect(600, sy1 + 40, 100, 10)));
+    EXPECT_TRUE(Blank(page, QRect(760, 0, page.width() - 760, page.height())));
+    EXPECT_TRUE(Blank(page, QRect(0, sy2 + 60, page.width(), page.height() - sy2 - 60)));
+
+    // A page without staves is all paper; drawing disabled draws nothing.
+    window.drawall(2);
+    EXPECT_TRUE(Blank(page, page.rect()));
+    DrawingEnabled = false;
+    window.drawall(1);
+    EXPECT_TRUE(Blank(page, page.rect()));
+}
+
+TEST_F(PageImage, PrintModeDrawsTheSamePageAtThreeTimesTheScale)
+{
+    small_score::Build(1);
+    TPageImageWindow window;
+    ASSERT_TRUE(window.AllocatePageImage());
+    QImage& print = window.PrintImage();
+    print = QImage(3 * window.PageBitmap().width(), 3 * window.PageBitmap().height(), QImage::Format_RGB32);
+    print.fill(Qt::red);
+    window.PageBitmap().fill(Qt::white);
+    PrintMode = true;
+    window.drawall(1);
+    PrintMode = false;
+
+    const int sy = Stave(1).sy;
+    EXPECT_GE(InkRows(print, 3 * 700, 3 * (sy - 20), 3 * (sy + 20)), 5);
+    EXPECT_TRUE(Blank(print, QRect(0, 3 * (Stave(2).sy + 60), print.width(), 30)));
+    // No screen labels in print, and the page image stays as it was.
+    EXPECT_TRUE(Blank(print, QRect(0, 3 * (sy - 16 - 29), 3 * 80, 3 * 12)));
+    EXPECT_TRUE(Blank(window.PageBitmap(), window.PageBitmap().rect()));
+}
+
+TEST_F(PageImage, ClearingABandAndRedrawingItRestoresTheStave)
+{
+    small_score::Build(1);
+    ScreenInfoFlags = 0;
+    TPageImageWindow window;
+    ASSERT_TRUE(window.AllocatePageImage());
+    window.drawall(1);
+    const QImage drawn = window.PageBitmap().copy();
+    const int sy1 = Stave(1).sy;
+    const int sy2 = Stave(2).sy;
+
+    CurStave = 1;
+    window.CaretShown = true;
+    window.ClearStave(1);
+    // From the top of the page down to just above stave 2's upper extent.
+    EXPECT_EQ(InkRows(window.PageBitmap(), 700, 0, Stave(2).miny - 2), 0);
+    EXPECT_EQ(InkRows(window.PageBitmap(), 700, sy2 - 20, sy2 + 20), 5);
+    EXPECT_FALSE(window.CaretShown);
+
+    window.RedrawStaveRange(1, 1);
+    EXPECT_EQ(InkRows(window.PageBitmap(), 700, sy1 - 20, sy1 + 20), 5);
+    EXPECT_EQ(window.PageBitmap(), drawn);
+
+    // Out-of-range ends: 0 counts as 1, past the last stave clears to the
+    // bottom of the image.
+    window.ClearStaveArea(0, 99);
+    EXPECT_TRUE(Blank(window.PageBitmap(), window.PageBitmap().rect()));
+}
+
+TEST_F(PageImage, StaveLabelsNameTheStaveOnScreenOnly)
+{
+    small_score::Build(1);
+    Stave(1).sname = "Violin";
+    TPageImageWindow window;
+    ASSERT_TRUE(window.AllocatePageImage());
+    // Stave 1 opens with a treble clef: its name stands 29 above the top
+    // line; stave 2 (bass clef, no instrument) 10 lower.
+    const QRect label1(Stave(1).minx, Stave(1).sy - 16 - 29, 80, 14);
+    const QRect label2(Stave(2).minx, Stave(2).sy - 16 - 19, 80, 14);
+
+    struct Case {
+        const char* name;
+        std::uint8_t flags;
+        bool shown;
+    };
+    for (const Case& c : {Case{"labels on", 1, true}, Case{"labels off", 0xFE, false}}) {
+        SCOPED_TRACE(c.name);
+        ScreenInfoFlags = c.flags;
+        window.drawall(1);
+        EXPECT_EQ(HasColour(window.PageBitmap(), label1, InvisibleColour), c.shown);
+        // The unnamed stave is labelled too ("(Unnamed)").
+        EXPECT_EQ(HasColour(window.PageBitmap(), label2, InvisibleColour), c.shown);
+    }
+}
+
+TEST_F(PageImage, TheHeaderStripKeepsTheDimmedPageBesideIt)
+{
+    small_score::Build(1, 0.25);
+    TPageImageWindow window;
+    ASSERT_TRUE(window.AllocatePageImage());
+    window.drawall(1);
+    const QSize pageSize = window.PageBitmap().size();
+
+    ASSERT_TRUE(window.AllocateHeaderFooterImage(true));
+    // 0.3 inches at 128 pixels an inch.
+    EXPECT_EQ(window.PageBitmap().size(), QSize(pageSize.width(), 38));
+    EXPECT_TRUE(Blank(window.PageBitmap(), window.PageBitmap().rect()));
+    const QImage& spare = window.SpareImage();
+    ASSERT_EQ(spare.size(), pageSize);
+    EXPECT_EQ(PixelColour(spare, 10, 2), Colour(0x0000FF));    // red edge at the top
+    EXPECT_EQ(PixelColour(spare, 10, 600), Colour(0xFFFFFF));  // paper stays white
+    // Ink is dimmed to grey.
+    EXPECT_EQ(PixelColour(spare, 700, Stave(1).sy - 16 - 1) & 0xC0C0C0, Colour(0xC0C0C0));
+    // The page length that pagination uses does not change.
+    EXPECT_EQ(window.PageImageHeight(), pageSize.height());
+}
+
+} // namespace

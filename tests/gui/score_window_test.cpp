@@ -1,0 +1,380 @@
+#include "gui/small_score.h"
+
+#include "model/frame.h"
+#include "model/recording_boxes.h"
+#include "model/score.h"
+#include "platform/paths.h"
+#include "render/gui/canvas.h"
+#include "render/gui/draw_notes.h"
+#include "render/gui/draw_staves.h"
+#include "window/gui/childwin.h"
+#include "window/gui/page_image.h"
+#include "window/score_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QPointer>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool WaitFor(const std::function<bool()>& condition, int ms = 3000)
+{
+    for (int waited = 0; waited < ms; waited += 10) {
+        if (condition())
+            return true;
+        QTest::qWait(10);
+    }
+    return condition();
+}
+
+class ScoreWindowTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetScore();
+        ResetDrawingColours();
+        InstallStaveDrawers();
+        InstallNoteDrawers();
+        SetScoreWindowHooks({});
+        ScoreWindowExists = false;
+        AutoSaveWrittenByWindow = false;
+        DefaultPageRecord = small_score::A4Page();
+        DefaultStaveSize = 0.27;
+        UserLevel = 1;
+        Frame().SetCurrentPage(1);
+        folder_ = fs::path(platform::DataFolder()) / "score_window_test";
+        fs::create_directories(folder_);
+        std::error_code ec;
+        fs::remove(AutoSaveFileName(), ec);
+    }
+    void TearDown() override
+    {
+        if (window_) {
+            SetScoreWindowHooks({});
+            delete window_.data();
+        }
+        SetPageImageAllocationLimit(0);
+        SetScoreWindowHooks({});
+        AutoSaveWrittenByWindow = false;
+        std::error_code ec;
+        fs::remove(AutoSaveFileName(), ec);
+        fs::remove_all(folder_, ec);
+        ResetScore();
+    }
+
+    // The small score of `systems` systems written to a file; the score in
+    // memory is emptied again.
+    std::string WriteScore(const std::string& name, int systems = 2)
+    {
+        small_score::Build(systems);
+        const std::string file = name.find('/') == std::string::npos ? (folder_ / name).string() : name;
+        EXPECT_TRUE(small_score::Write(file));
+        ResetScore();
+        boxes_.clear();
+        return file;
+    }
+
+    TMDIChild* Open(const std::string& file, const std::string& caption, bool recover = false)
+    {
+        window_ = OpenScoreWindow(nullptr, file, caption, recover);
+        return window_.data();
+    }
+
+    // True once the window has loaded and is still open.
+    bool WaitLoaded()
+    {
+        return WaitFor([this] { return window_.isNull() || window_->Loaded(); }) && !window_.isNull();
+    }
+    bool WaitGone() { return WaitFor([this] { return window_.isNull(); }); }
+
+    fs::path folder_;
+    RecordingMessageBoxes boxes_;
+    QPointer<TMDIChild> window_;
+};
+
+TEST_F(ScoreWindowTest, ASavedScoreIsLoadedByTheTimerAndItsFirstPageDrawn)
+{
+    const std::string file = WriteScore("two.scv");
+    TMDIChild* window = Open(file, file);
+    EXPECT_TRUE(ScoreWindowExists);
+    EXPECT_EQ(&ScoreWin(), static_cast<ScoreWindow*>(window));
+    // Nothing is loaded inside creation: the window is on screen first.
+    EXPECT_TRUE(window->LoadPending());
+    EXPECT_EQ(NStaves, 0);
+
+    ASSERT_TRUE(WaitLoaded());
+    EXPECT_TRUE(window->LoadSucceeded());
+    EXPECT_FALSE(window->LoadPending());
+    EXPECT_EQ(NStaves, 4);
+    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_FALSE(window->Modified());
+    EXPECT_EQ(window->Caption(), file);
+    // The unnamed staves got names by their place in the system.
+    EXPECT_EQ(Stave(1).sname.str(), "Stave 1");
+    EXPECT_EQ(Stave(2).sname.str(), "Stave 2");
+    EXPECT_EQ(Stave(3).sname.str(), "Stave 1");
+    EXPECT_EQ(PageCount, 1);
+    EXPECT_EQ(Frame().CurrentPage(), 1);
+    // The bars were numbered.
+    EXPECT_EQ(Stave(3).objects[Stave(3).nobj].typ, otBarline);
+    EXPECT_GT(Stave(3).objects[Stave(3).nobj].barline.bn, 1);
+
+    // The first page is drawn: the lines of stave 1 cross a free column.
+    const QImage& page = window->PageBitmap();
+    ASSERT_FALSE(page.isNull());
+    EXPECT_EQ(page.size(), QSize(862, 1172));
+    int rows = 0;
+    for (int y = Stave(1).sy - 20; y <= Stave(1).sy + 20; ++y)
+        rows += PixelColour(page, 700, y) == InkColour;
+    EXPECT_EQ(rows, 5);
+
+    // An unmodified score closes without a question, and the score goes
+    // with the window.
+    window->close();
+    ASSERT_TRUE(WaitGone());
+    EXPECT_TRUE(boxes_.texts(MessageKind::Question).empty());
+    EXPECT_FALSE(ScoreWindowExists);
+    EXPECT_FALSE(Staves[1]);
+    EXPECT_NE(&ScoreWin(), static_cast<ScoreWindow*>(window));
+}
+
+TEST_F(ScoreWindowTest, AFileThatCannotBeLoadedClosesTheWindowWithoutAQuestion)
+{
+    Open((folder_ / "missing.scv").string(), "missing.scv", true);
+    EXPECT_FALSE(WaitLoaded());
+    ASSERT_TRUE(WaitGone());
+    EXPECT_FALSE(ScoreWindowExists);
+    EXPECT_TRUE(boxes_.texts(MessageKind::Question).empty());
+    EXPECT_FALSE(boxes_.messages().empty());   // the load said why
+}
+
+TEST_F(ScoreWindowTest, APageImageThatCannotBeMadeClosesTheWindowNotTheProgram)
+{
+    const std::string file = WriteScore("big.scv");
+    SetPageImageAllocationLimit(100000);
+    Open(file, file);
+    ASSERT_TRUE(WaitGone());
+    EXPECT_FALSE(ScoreWindowExists);
+    const auto errors = boxes_.texts(MessageKind::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("Insufficient memory or resources", 0), 0u);
+    EXPECT_TRUE(boxes_.texts(MessageKind::Question).empty());
+
+    // The program goes on: the next window loads.
+    SetPageImageAllocationLimit(0);
+    Open(file, file);
+    ASSERT_TRUE(WaitLoaded());
+    EXPECT_TRUE(window_->LoadSucceeded());
+}
+
+TEST_F(ScoreWindowTest, TheCaptionMarkFollowsTheModifiedFlag)
+{
+    struct Case {
+        const char* caption;
+        const char* marked;
+    };
+    const Case cases[] = {
+        {"/scores/song.scv", "/scores/song.scv (modified)"},
+        // A name that ends with ")" is marked like any other.
+        {"/scores/song (draft)", "/scores/song (draft) (modified)"},
+        {"NoName1", "NoName1 (modified)"},
+    };
+    const std::string file = WriteScore("caption.scv");
+    TMDIChild* window = Open(file, "x");
+    ASSERT_TRUE(WaitLoaded());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        window->SetCaption(c.caption);
+        EXPECT_EQ(window->Caption(), c.caption);
+        for (int round = 0; round < 3; ++round) {
+            window->SetModified(true);
+            window->SetModified(true);
+            EXPECT_EQ(window->Caption(), c.marked);
+            EXPECT_TRUE(window->Modified());
+            window->SetModified(false);
+            EXPECT_EQ(window->Caption(), c.caption);
+        }
+    }
+    // Without a caption nothing is shown, but the score still counts as
+    // modified (closing must still ask).
+    window->SetCaption("");
+    window->SetModified(true);
+    EXPECT_EQ(window->Caption(), "");
+    EXPECT_TRUE(window->Modified());
+    // Edits of the model mark the window through the ScoreWindow interface.
+    window->SetCaption("song");
+    ScoreWin().SetModified(false);
+    ScoreWin().SetModified(true);
+    EXPECT_EQ(window->Caption(), "song (modified)");
+}
+
+TEST_F(ScoreWindowTest, ClosingAModifiedScoreAsksFirst)
+{
+    struct Case {
+        const char* name;
+        int answer;
+        bool saveClearsModified;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"Yes, saved", mrYes, true, true},
+        {"Yes, save cancelled", mrYes, false, false},
+        {"No", mrNo, false, true},
+        {"Don't close", mrCancel, false, false},
+    };
+    const std::string file = WriteScore("close.scv");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int saves = 0;
+        ScoreWindowHooks hooks;
+        hooks.save = [&](TMDIChild& w) {
+            ++saves;
+            if (c.saveClearsModified)
+                w.SetModified(false);
+        };
+        SetScoreWindowHooks(hooks);
+        TMDIChild* window = Open(file, file);
+        ASSERT_TRUE(WaitLoaded());
+        window->SetModified(true);
+        boxes_.clear();
+        boxes_.Answer(c.answer);
+        window->close();
+        QTest::qWait(20);
+        const auto questions = boxes_.messages();
+        ASSERT_EQ(questions.size(), 1u);
+        EXPECT_EQ(questions[0].caption, "Scorvane Closing Score");
+        EXPECT_EQ(questions[0].text, "Current score has not been saved.\nDo you wish to save it?");
+        EXPECT_EQ(saves, c.answer == mrYes ? 1 : 0);
+        EXPECT_EQ(window_.isNull(), c.closes);
+        EXPECT_EQ(ScoreWindowExists, !c.closes);
+        if (!c.closes) {
+            EXPECT_EQ(NStaves, 4);   // the score is untouched
+            SetScoreWindowHooks({});
+            window->SetModified(false);
+            window->close();
+            ASSERT_TRUE(WaitGone());
+        }
+    }
+}
+
+TEST_F(ScoreWindowTest, ARecoveredScoreStaysMarkedAndItsFileGoesOnceSettled)
+{
+    const std::string autoSave = AutoSaveFileName();
+    WriteScore(autoSave);
+    TMDIChild* window = Open(autoSave, "NoName1", true);
+    EXPECT_EQ(window->Caption(), "NoName1 (modified)");
+    ASSERT_TRUE(WaitLoaded());
+    EXPECT_TRUE(window->LoadSucceeded());
+    EXPECT_EQ(window->Caption(), "NoName1 (modified)");
+    EXPECT_TRUE(window->Modified());
+
+    boxes_.Answer(mrNo);   // close without saving: the recovery is settled
+    window->close();
+    ASSERT_TRUE(WaitGone());
+    EXPECT_EQ(boxes_.texts(MessageKind::Question).size(), 1u);
+    EXPECT_FALSE(fs::exists(autoSave));
+}
+
+TEST_F(ScoreWindowTest, TheAutomaticSaveFileIsDeletedOnlyWhenThisWindowOwnsIt)
+{
+    struct Case {
+        const char* name;
+        bool recover;
+        bool writtenByWindow;
+        bool loadFails;
+        bool deleted;
+    };
+    const Case cases[] = {
+        // A file left by an earlier run that was never offered: kept.
+        {"another score open", false, false, false, false},
+        {"this window saved it", false, true, false, true},
+        {"recovered, then saved", true, false, false, true},
+        {"recovered, but unreadable", true, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string autoSave = AutoSaveFileName();
+        const std::string other = WriteScore("other.scv");
+        if (c.loadFails) {
+            std::ofstream(autoSave) << "not a score";
+        } else {
+            WriteScore(autoSave);
+        }
+        ScoreWindowHooks hooks;
+        hooks.save = [](TMDIChild& w) { w.SetModified(false); };
+        SetScoreWindowHooks(hooks);
+        TMDIChild* window = c.recover ? Open(autoSave, "NoName1", true) : Open(other, other);
+        EXPECT_EQ(WaitLoaded(), !c.loadFails);
+        if (!window_.isNull()) {
+            if (c.writtenByWindow)
+                AutoSaveWrittenByWindow = true;
+            if (window->Modified())
+                boxes_.Answer(mrYes);
+            window->close();
+        }
+        ASSERT_TRUE(WaitGone());
+        EXPECT_EQ(fs::exists(autoSave), !c.deleted);
+        EXPECT_FALSE(AutoSaveWrittenByWindow);
+        std::error_code ec;
+        fs::remove(autoSave, ec);
+        SetScoreWindowHooks({});
+    }
+}
+
+TEST_F(ScoreWindowTest, ANewScoreStartsWithOneStaveAndSkipsTheFileSteps)
+{
+    ScoreWin().newScore = true;
+    TMDIChild* window = Open("", "NoName1");
+    EXPECT_TRUE(window->newScore);
+    ASSERT_TRUE(WaitLoaded());
+    EXPECT_TRUE(window->LoadSucceeded());
+    EXPECT_FALSE(window->newScore);
+    EXPECT_EQ(NStaves, 1);
+    EXPECT_EQ(PageCount, 1);
+    const TStave& stave = Stave(1);
+    EXPECT_EQ(stave.sy, 67);
+    EXPECT_EQ(stave.minx, 25);
+    EXPECT_EQ(stave.maxx, window->PageImageWidth() - 5);
+    EXPECT_EQ(stave.pagen, 1);
+    EXPECT_EQ(stave.lines, 5);
+    EXPECT_EQ(stave.sname.str(), "Stave 1");
+    EXPECT_DOUBLE_EQ(StaveSize, 0.27);
+    EXPECT_EQ(ScoreSettings.proximity, 5);
+    EXPECT_EQ(ScoreSettings.fileversion, 601);
+    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(InsertX, 45);
+    EXPECT_FALSE(window->Modified());
+    EXPECT_EQ(window->Caption(), "NoName1");
+    // No file question of any kind was asked.
+    EXPECT_TRUE(boxes_.messages().empty());
+}
+
+TEST_F(ScoreWindowTest, AnUnreadableTemplateGivesAnEmptyScore)
+{
+    TemplateList = {std::string(80, ' ') + (folder_ / "gone.svt").string()};
+    TemplatesOn = true;
+    UserLevel = 2;
+    ScoreWin().newScore = true;
+    ScoreWindowHooks hooks;
+    hooks.chooseTemplate = [](TMDIChild&) { return 0; };
+    SetScoreWindowHooks(hooks);
+    TMDIChild* window = Open("", "NoName1");
+    EXPECT_EQ(window->TemplateIndex(), 0);
+    EXPECT_FALSE(window->newScore);
+    ASSERT_TRUE(WaitLoaded());
+    const auto errors = boxes_.texts(MessageKind::Error);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.back(), "Error on reading template. Loading without template.");
+    EXPECT_EQ(NStaves, 1);
+    TemplateList.clear();
+}
+
+} // namespace

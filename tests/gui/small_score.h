@@ -1,0 +1,102 @@
+#pragma once
+
+// A small score built in memory for the score window's tests: A4 paper,
+// systems of two staves (treble over bass) with a time signature, crotchets
+// and bar lines, written to a text score file when asked.
+
+#include "files/save_score.h"
+#include "model/frame.h"
+#include "model/primitives.h"
+#include "model/score.h"
+
+#include <cstdint>
+#include <string>
+
+namespace small_score {
+
+inline TPageRecord A4Page()
+{
+    TPageRecord page;
+    page.width = 8.27;
+    page.height = 11.69;
+    page.topMargin = 0.6;
+    page.bottomMargin = 0.6;
+    page.rightMargin = 0.5;
+    page.leftMargin = 0.5;
+    page.gutter = 0;
+    page.headerMargin = 0.3;
+    page.footerMargin = 0.3;
+    return page;
+}
+
+inline TScoreObject& Append(int stave, TObjectType type, int x)
+{
+    TStave& s = Stave(stave);
+    TScoreObject& o = s.objects[++s.nobj];
+    ClearObject(o);
+    o.typ = type;
+    o.x = std::int16_t(x);
+    o.y = s.sy;
+    return o;
+}
+
+inline void AddNote(int stave, int x, int p, int d)
+{
+    TScoreObject& o = Append(stave, otNote, x);
+    o.note.p = std::int8_t(p);
+    o.note.d = std::uint8_t(d);
+    o.note.s = p > 0 ? stemDown : stemUp;
+    o.note.xautosh = 1;
+    o.y = Stave(stave).sy - p * 4;
+}
+
+// `systems` systems of two staves, one above the other on page 1 (the
+// load paginates them), each stave 700 pixels long.
+inline void Build(int systems, double staveSize = 0.27)
+{
+    ResetScore();
+    TStave& page = AllocateStave(0);
+    page.invisible = 1;
+    PageLayout = A4Page();
+    StaveSize = staveSize;
+    FontTable[0] = TFont{"Arial", 10, 0, 1};
+    ScoreSettings.barNumberFont = FontTable[0];
+    int n = 0;
+    for (int sys = 0; sys < systems; ++sys) {
+        for (int k = 0; k < 2; ++k) {
+            TStave& s = AllocateStave(++n);
+            s.sy = 90 + 260 * sys + 110 * k;
+            s.minx = 25;
+            s.maxx = 725;
+            s.pagen = 1;
+            s.lines = 5;
+            s.join = k == 0 ? 1 : 0;
+            s.sbarn = std::uint16_t(1 + 2 * sys);
+            NStaves = std::uint16_t(n);
+            TScoreObject& clef = Append(n, otClef, 45);
+            clef.clef.clef = k == 0 ? ckTreble : ckBass;
+            if (sys == 0) {
+                TScoreObject& time = Append(n, otTimesig, 80);
+                time.timesig.top = 4;
+                time.timesig.bot = 4;
+            }
+            for (int bar = 0; bar < 2; ++bar) {
+                for (int beat = 0; beat < 4; ++beat)
+                    AddNote(n, 130 + bar * 290 + beat * 65, (beat + bar + k) % 5 - 2, 3);
+                if (k == 0)
+                    Append(n, otBarline, 400 + bar * 290);
+            }
+        }
+    }
+    for (int s = 1; s <= NStaves; ++s)
+        RecalcStaveExtents(Stave(s));
+    CurStave = 1;
+}
+
+// Writes the score in memory to a text score file; true when written.
+inline bool Write(const std::string& fileName)
+{
+    return SaveScoreText(fileName, 0, NStaves, -1, 1, false, false);
+}
+
+} // namespace small_score

@@ -1,0 +1,591 @@
+#include "window/gui/childwin.h"
+
+#include "files/load_score.h"
+#include "layout/bar_numbers.h"
+#include "layout/pagination.h"
+#include "model/frame.h"
+#include "model/messages.h"
+#include "model/object_creation.h"
+#include "model/primitives.h"
+#include "model/stave_names.h"
+#include "model/tempo.h"
+#include "model/text_utils.h"
+#include "model/utilities.h"
+#include "platform/gui_hooks.h"
+#include "render/gui/canvas.h"
+#include "window/undo_ring.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+namespace childwin_detail {
+
+const char* const ClosingCaption = "Scorvane Closing Score";
+const char* const ClosingQuestion = "Current score has not been saved.\nDo you wish to save it?";
+const char* const TemplateErrorText = "Error on reading template. Loading without template.";
+const char* const UnnamedStavesText =
+    "Upgrading from previous format file: %d stave%s were found unnamed and were given default names.";
+// 205
+const char* const FontRatioQuestion =
+    "This score was saved on a screen whose fonts are scaled differently from this one.\n\n"
+    "Shall I change the sizes of its fonts to suit this screen?";
+const char* const ModifiedMark = " (modified)";
+
+constexpr int LoadDelayMs = 200;
+constexpr int CloseSave = 1;
+constexpr int CloseKeepOpen = 2;
+constexpr int CloseDiscard = 900;
+
+ScoreWindowHooks g_scoreWindowHooks;
+
+// A widget that shows an image as it is, pixel for pixel.
+class ImageView : public QWidget {
+public:
+    ImageView(const QImage& image, QWidget* parent) : QWidget(parent), image_(image)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.drawImage(0, 0, image_);
+    }
+
+private:
+    const QImage& image_;
+};
+
+// The hourglass for as long as it lives.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+struct DrawingDisabled {
+    DrawingDisabled() { DrawingEnabled = false; }
+    ~DrawingDisabled() { DrawingEnabled = true; }
+};
+
+int DefaultCloseQuestion()
+{
+    switch (AskQuestion(ClosingCaption, ClosingQuestion, QuestionButtons::YesNoCancel, mrYes)) {
+    case mrYes: return CloseSave;
+    case mrNo: return CloseDiscard;
+    default: return CloseKeepOpen;
+    }
+}
+
+// The template's file: characters 81 to 224 of its line in the list.
+std::string TemplatePath(int index)
+{
+    if (index < 0 || std::size_t(index) >= TemplateList.size())
+        return {};
+    const std::string& line = TemplateList[std::size_t(index)];
+    return line.size() > 80 ? TrimBlanks(line.substr(80, 144), true, true) : std::string();
+}
+
+} // namespace childwin_detail
+} // namespace
+
+void SetScoreWindowHooks(ScoreWindowHooks hooks) { childwin_detail::g_scoreWindowHooks = std::move(hooks); }
+const ScoreWindowHooks& GetScoreWindowHooks() { return childwin_detail::g_scoreWindowHooks; }
+
+// ---------------------------------------------------------------------------
+// Creation
+
+TMDIChild::TMDIChild(QWidget* parent) : QWidget(parent)
+{
+    // The frame put its requests on the window installed before this one.
+    ScoreWindow& before = ScoreWin();
+    newScore = before.newScore;
+    wizard = before.wizard;
+    if (&before != this) {
+        before.newScore = false;
+        before.wizard = false;
+    }
+    SetScoreWindow(this);
+    FormCreate();
+}
+
+void TMDIChild::FormCreate()
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAutoFillBackground(true);
+    QPalette formPalette = palette();
+    formPalette.setColor(QPalette::Window, ToQRgb(0x800080));
+    setPalette(formPalette);
+
+    scrollBox_ = new QScrollArea(this);
+    scrollBox_->setObjectName("ScrollBox1");
+    scrollBox_->setWidgetResizable(false);
+    scrollBox_->setFrameShape(QFrame::NoFrame);
+    QPalette boxPalette = scrollBox_->palette();
+    boxPalette.setColor(QPalette::Window, ToQRgb(0x004080));
+    scrollBox_->setPalette(boxPalette);
+    scrollBox_->setBackgroundRole(QPalette::Window);
+    content_ = new QWidget;
+    content_->setAutoFillBackground(true);
+    content_->setPalette(boxPalette);
+    scrollBox_->setWidget(content_);
+    mainImage_ = new childwin_detail::ImageView(PageBitmap(), content_);
+    mainImage_->setObjectName("MainImage");
+    mainImage_->hide();
+    spareView_ = new childwin_detail::ImageView(SpareImage(), content_);
+    spareView_->setObjectName("spareimage");
+    spareView_->hide();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scrollBox_);
+
+    // Defaults that a loaded file may override.
+    ScoreSettings.neaten1 = 1;
+    ScoreSettings.quartertones = false;
+    ScoreSettings.pnpos = 4;
+    ScoreWindowExists = true;
+
+    spareStave_ = std::make_unique<TStave>();
+    InitStave(*spareStave_);
+    PrintToBitmap = DIBPrinting ? 1 : 0;
+
+    ScoreSettings.startpage = 1;
+    ScoreSettings.pnpos = 4;
+    CaretShown = false;
+
+    templateIndex_ = -1;
+    if (!TemplateList.empty() && TemplatesOn && newScore && UserLevel != 1 && GetScoreWindowHooks().chooseTemplate) {
+        templateIndex_ = GetScoreWindowHooks().chooseTemplate(*this);
+        if (templateIndex_ >= 0)
+            newScore = false;
+    }
+
+    ClearObject(PendingObject);
+    DrawingEnabled = true;
+
+    activatetimer_ = new QTimer(this);
+    activatetimer_->setObjectName("activatetimer");
+    activatetimer_->setSingleShot(true);
+    activatetimer_->setInterval(childwin_detail::LoadDelayMs);
+    connect(activatetimer_, &QTimer::timeout, this, [this] { activatetimerTimer(); });
+    activatetimer_->start();
+    if (ObjectsUnlocked)
+        SetEditUnlocked(true);
+
+    SetModified(false);
+    ScoreSettings.textFormat = true;
+}
+
+bool TMDIChild::LoadPending() const { return activatetimer_ && activatetimer_->isActive(); }
+
+// ---------------------------------------------------------------------------
+// Caption and modified mark
+
+void TMDIChild::SetCaption(const std::string& caption)
+{
+    caption_ = caption;
+    UpdateCaption();
+}
+
+std::string TMDIChild::Caption() const { return windowTitle().toStdString(); }
+
+void TMDIChild::UpdateCaption()
+{
+    // The mark follows the flag alone, so a name that itself ends with ")"
+    // is marked and unmarked like any other.
+    std::string shown = caption_;
+    if (!shown.empty() && Modified())
+        shown += childwin_detail::ModifiedMark;
+    setWindowTitle(QString::fromStdString(shown));
+}
+
+void TMDIChild::SetModified(bool modified)
+{
+    ScoreWindow::SetModified(modified);
+    UpdateCaption();
+}
+
+// ---------------------------------------------------------------------------
+// Loading
+
+void TMDIChild::activatetimerTimer()
+{
+    activatetimer_->stop();
+    if (LoadScore())
+        return;
+    // A score that never loaded has nothing to save.
+    skipCloseQuestion_ = true;
+    ScoreWindow::SetModified(false);
+    close();
+}
+
+bool TMDIChild::AddFirstSystem(bool fromWizard)
+{
+    PageLayout = DefaultPageRecord;
+    StaveSize = AskStaveSize(DefaultStaveSize);
+    InitScoreSettingDefaults(ScoreSettings);
+    ScoreSettings.fileversion = 601;
+    if (!AllocatePageImage())
+        return false;
+    UpdatePageExtent();
+    const int right = PageImageWidth() - 5;
+    if (fromWizard) {
+        for (int s = 1; s <= NStaves; ++s) {
+            if (!Staves[s])
+                continue;
+            Stave(s).maxx = std::int16_t(right);
+            Stave(s).minx = 25;
+            if (s > 1 && Staves[s - 1])
+                Stave(s).sy = Stave(s - 1).sy + (Stave(s - 1).brace ? 80 : 100);
+        }
+    } else {
+        NStaves = 1;
+        PageCount = 1;
+        TStave& stave = AllocateStave(1);
+        stave.sy = 63 + StaveGapTable[0] / 2;
+        stave.minx = 25;
+        stave.maxx = std::int16_t(right);
+        stave.pagen = 1;
+        stave.bracket = 0;
+        stave.lines = 5;
+        stave.size = 0;
+        stave.lastNote = 0;
+        const bool bagpipe = ScoreSettings.spin == 1;
+        stave.xpose = bagpipe ? 1 : 0;
+        stave.pipeStyle = bagpipe ? 2 : 0;
+        Frame().SetCurrentPage(1);
+    }
+    if (NStaves < 1 || !Staves[1])
+        return false;
+    SetCurrentStave(1, true);
+    RecalcStaveExtents(Stave(1));
+    try {
+        UndoOpen();
+    } catch (const std::system_error&) {
+        // Without a scratch file the score has no undo.
+    }
+    platform::FlushKeyMessages();
+    Frame().ShowStaveInfo();
+    UpdateMenus();
+    ScoreSettings.savedText = true;
+    return true;
+}
+
+bool TMDIChild::LoadScore()
+{
+    if (loaded_)
+        return true;
+    loaded_ = true;
+
+    TStave& pageStave = AllocateStave(0);
+    pageStave.invisible = 1;
+    pageStave.sy = 0;
+    pageStave.pagen = 0;
+    EditMode = emNone;
+
+    if (wizard)
+        newScore = false;
+    const bool isNew = newScore || wizard;
+    double fontRatio = 1.0;
+    int fontCount = 0;
+    bool fromTemplate = false;
+
+    if (newScore) {
+        if (!AddFirstSystem(false))
+            return false;
+        EditMode = emMusic;
+        ResetScoreSettings(ScoreSettings);
+        ScoreSettings.proximity = 5;
+        ScoreSettings.startpage = 1;
+        ScoreSettings.playgracenotes = false;
+        ScoreSettings.textFormat = false;
+        UpdateMenus();
+        ScoreSettings.barNumberFont = BarNumberFont;
+    } else if (wizard) {
+        wizard = false;
+        EditMode = emMusic;
+        ResetScoreSettings(ScoreSettings);
+        ScoreSettings.proximity = 5;
+        ScoreSettings.startpage = 1;
+        ScoreSettings.playgracenotes = false;
+        ScoreSettings.textFormat = true;
+        UpdateMenus();
+        ScoreSettings.barNumberFont = BarNumberFont;
+        if (!AddFirstSystem(true))
+            return false;
+    } else {
+        fromTemplate = templateIndex_ >= 0;
+        LoadScoreOptions options;
+        options.isTemplate = fromTemplate;
+        const std::string path = fromTemplate ? childwin_detail::TemplatePath(templateIndex_) : fileName_;
+        const LoadScoreResult read = LoadScoreFile(path, options);
+        if (read.pageImageFailed)
+            return false;
+        if (read.ok) {
+            fontRatio = read.scaleFactor;
+            fontCount = read.fontCount;
+            SetCurrentStave(1, true);
+            EditMode = emMusic;
+            UpdateMenus();
+        } else if (fromTemplate) {
+            ErrorBox(childwin_detail::TemplateErrorText);
+            if (!AddFirstSystem(false))
+                return false;
+            UpdateMenus();
+        } else {
+            return false;
+        }
+    }
+    newScore = false;
+
+    const int named = NameUnnamedStaves(1, NStaves);
+    if (fromTemplate && named > 0) {
+        char text[256];
+        std::snprintf(text, sizeof text, childwin_detail::UnnamedStavesText, named, PluralSuffix(named).c_str());
+        InformationBox(text);
+    }
+
+    if (NStaves >= 1 && Staves[1])
+        InsertX = Stave(1).minx + 20;
+    for (int s = 1; s <= NStaves; ++s)
+        if (Staves[s])
+            Stave(s).staveEdit = 0;
+
+    if (!AllocatePageImage())
+        return false;
+    UpdatePageExtent();
+    PrintMode = false;
+    for (int s = 1; s <= NStaves; ++s)
+        if (Staves[s])
+            RecalcStaveExtents(Stave(s));
+
+    {
+        childwin_detail::DrawingDisabled noDrawing;
+        if (!isNew && !DebugOption('-'))
+            PaginateSystems(PageImageHeight(), false, true);
+        if (!isNew && GetScoreWindowHooks().findOffPaperObjects) {
+            childwin_detail::WaitCursor hourglass;
+            RemoveOffPaperObjects(GetScoreWindowHooks().findOffPaperObjects);
+        }
+    }
+    Frame().SetCurrentPage(1);
+
+    if (fontRatio != 1.0) {
+        if (AskQuestion("Warning", childwin_detail::FontRatioQuestion, QuestionButtons::YesNo, mrYes) == mrYes)
+            for (int f = 0; f <= std::min(fontCount, FontTableSize - 1); ++f)
+                FontTable[std::size_t(f)].size = int(RoundHalfEven(FontTable[std::size_t(f)].size * fontRatio));
+        ScoreSettings.barNumberFont = FontTable[0];
+    }
+
+    if (!isNew)
+        RenumberAllBars();
+
+    if (GetScoreWindowHooks().playMacroCommands)
+        GetScoreWindowHooks().playMacroCommands();
+    drawall(Frame().CurrentPage());
+
+    Frame().ShowStaveInfo();
+    Frame().SetCurrentPage(1);
+    ObjectPending = false;
+    EditMode = emMusic;
+
+    // Pagination and the load itself mark the score; what counts is whether
+    // this window recovers an unsaved score.
+    SetModified(recovering_);
+    mainImage_->show();
+    loadSucceeded_ = true;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// The page image on screen
+
+void TMDIChild::PlaceImages()
+{
+    if (!scrollBox_)
+        return;
+    const QSize view = scrollBox_->viewport()->size();
+    const QSize image = PageBitmap().size();
+    const int top = headerStrip_ ? 20 : std::max(20, (view.height() - image.height()) / 2);
+    const int left = image.width() < view.width() ? (view.width() - image.width()) / 2 : 10;
+    mainImage_->setGeometry(left, top, image.width(), image.height());
+    int bottom = top + image.height();
+    if (spareShown_) {
+        const QSize spare = SpareImage().size();
+        const int spareTop = headerStrip_ ? top + image.height() : top - spare.height();
+        spareView_->setGeometry(left, std::max(0, spareTop), spare.width(), spare.height());
+        bottom = std::max(bottom, spareTop + spare.height());
+    }
+    content_->resize(std::max(view.width(), left + image.width() + 40), std::max(view.height(), bottom + 20));
+    const Qt::ScrollBarPolicy policy = ScrollBarsOn ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    scrollBox_->setHorizontalScrollBarPolicy(policy);
+    scrollBox_->setVerticalScrollBarPolicy(policy);
+}
+
+void TMDIChild::PageImageResized(bool headerStrip)
+{
+    headerStrip_ = headerStrip;
+    spareShown_ = false;
+    spareView_->hide();
+    PlaceImages();
+    mainImage_->update();
+}
+
+void TMDIChild::RefreshPageImage()
+{
+    if (mainImage_->isVisible())
+        mainImage_->repaint();
+}
+
+void TMDIChild::ShowSpareImage(bool header)
+{
+    headerStrip_ = header;
+    spareShown_ = !SpareImage().isNull();
+    PlaceImages();
+    spareView_->setVisible(spareShown_);
+    spareView_->update();
+}
+
+void TMDIChild::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    PlaceImages();
+}
+
+void TMDIChild::FillArea(QWidget* area)
+{
+    if (followed_)
+        followed_->removeEventFilter(this);
+    followed_ = area;
+    setGeometry(area->rect());
+    area->installEventFilter(this);
+}
+
+bool TMDIChild::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == followed_ && event->type() == QEvent::Resize)
+        setGeometry(followed_->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------
+// Closing
+
+void TMDIChild::acCloseExecute()
+{
+    if (EditMode == emPreview)
+        SetMode(emMusic);
+    close();
+}
+
+bool TMDIChild::FormCloseQuery()
+{
+    if (skipCloseQuestion_ || !Modified())
+        return true;
+    const ScoreWindowHooks& hooks = GetScoreWindowHooks();
+    const int answer = hooks.closeQuestion ? hooks.closeQuestion() : childwin_detail::DefaultCloseQuestion();
+    switch (answer) {
+    case childwin_detail::CloseSave:
+        if (hooks.save)
+            hooks.save(*this);
+        return !Modified();
+    case childwin_detail::CloseKeepOpen:
+        return false;
+    case childwin_detail::CloseDiscard:
+        discarded_ = true;
+        return true;
+    default:
+        return true;
+    }
+}
+
+void TMDIChild::closeEvent(QCloseEvent* event)
+{
+    if (closed_) {
+        event->accept();
+        return;
+    }
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+void TMDIChild::FormClose()
+{
+    closed_ = true;
+    activatetimer_->stop();
+    Frame().SetCurrentPage(0);
+    EditMode = emNone;
+    for (std::string& line : ScoreSettings.textLines)
+        line.clear();
+    ScoreWindowExists = false;
+    emit scoreWindowClosed();
+}
+
+TMDIChild::~TMDIChild() { FormDestroy(); }
+
+void TMDIChild::FormDestroy()
+{
+    if (!closed_) {
+        ScoreWindowExists = false;
+        EditMode = emNone;
+    }
+    FreeAllStaves();
+    NStaves = 0;
+    spareStave_.reset();
+    UndoClose();
+
+    // The automatic-save file goes only when this window made it, or
+    // recovered it and the user then saved or discarded the score. A file
+    // left by an earlier run that was never offered for recovery stays for
+    // the next start.
+    const bool settled = discarded_ || !Modified();
+    if (AutoSaveWrittenByWindow || (recovering_ && loadSucceeded_ && settled)) {
+        std::error_code ec;
+        fs::remove(AutoSaveFileName(), ec);
+    }
+    AutoSaveWrittenByWindow = false;
+
+    QGuiApplication::setApplicationDisplayName("Scorvane 6");
+    if (&ScoreWin() == this)
+        SetScoreWindow(nullptr);
+}
+
+// ---------------------------------------------------------------------------
+
+TMDIChild* OpenScoreWindow(QWidget* frame, const std::string& fileName, const std::string& caption,
+                           bool recover)
+{
+    QWidget* area = frame;
+    if (auto* mainWindow = qobject_cast<QMainWindow*>(frame); mainWindow && mainWindow->centralWidget())
+        area = mainWindow->centralWidget();
+    ScoreFileName = fileName;
+    auto* window = new TMDIChild(area);
+    window->setObjectName("MDIChild");
+    window->SetFileName(fileName);
+    window->SetCaption(caption);
+    window->SetRecovering(recover);
+    window->SetModified(recover);
+    if (area)
+        window->FillArea(area);
+    window->show();
+    return window;
+}
