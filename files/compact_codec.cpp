@@ -232,6 +232,44 @@ void SetStavenameText(TScoreObject& object, std::string_view name)
 // ---------------------------------------------------------------------------
 // Object records
 
+namespace {
+
+// Most types keep their leading data bytes in the same order in the record
+// and in memory, so both directions copy that many as they stand; the other
+// types (0 here) are converted field by field.
+std::size_t PlainDataBytes(std::uint8_t type)
+{
+    switch (type) {
+    case otClef:
+    case otTimesig:
+    case otTie:
+        return 4;
+    case otKeysig:
+    case otOther:
+        return 3;
+    case otCommonTime:
+    case otDynamic:
+        return 1;
+    case otBarline:
+        return 12;
+    case otAccidental:
+    case otDrawobject:
+        return 8;
+    case otText:
+    case otCurve:
+    case otSlur:
+        return 14;
+    case otLine:
+        return 13;
+    case otSymbolRow:
+        return 6;   // rot, rep, repx, repy; spare is moved on its own
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
 void ExpandObjectRecord(const CompactRecord& r, TScoreObject& o)
 {
     std::memset(static_cast<void*>(&o), 0, sizeof o);
@@ -241,45 +279,15 @@ void ExpandObjectRecord(const CompactRecord& r, TScoreObject& o)
     o.typ = r[compact::Type];
 
     const std::uint8_t* d = &r[compact::Data];
-    // Most types keep their leading data bytes in the order of the record in
-    // memory, so they are copied as they stand.
-    auto copy = [&](std::size_t n) { std::memcpy(o.data, d, n); };
+    std::memcpy(o.data, d, PlainDataBytes(o.typ));
     switch (o.typ) {
-    case otClef:
-    case otTimesig:
-    case otTie:
-        copy(4);
-        break;
-    case otKeysig:
-    case otOther:
-        copy(3);
-        break;
-    case otCommonTime:
-    case otDynamic:
-        copy(1);
-        break;
-    case otBarline:
-        copy(12);
-        break;
     case otNote: {
         NoteBlock block;
         std::memcpy(block.data(), d, NoteBlockSize);
         UnpackNoteAttributes(block, o.note);
         break;
     }
-    case otAccidental:
-        copy(8);
-        break;
-    case otText:
-    case otCurve:
-    case otSlur:
-        copy(14);
-        break;
-    case otLine:
-        copy(13);
-        break;
     case otSymbolRow:
-        copy(6);   // rot, rep, repx, repy
         o.row.spare = std::uint16_t(GetInt16(d + 7));
         break;
     case otPageText:
@@ -293,15 +301,12 @@ void ExpandObjectRecord(const CompactRecord& r, TScoreObject& o)
         o.hairpin.deep = d[4];
         o.hairpin.hvol = 127;
         break;
-    case otDrawobject:
-        copy(8);
-        break;
     case otStavename: {
         const std::size_t len = std::min<std::size_t>(d[0], CompactStavenameChars);
         SetStavenameText(o, std::string_view(reinterpret_cast<const char*>(d + 1), len));
         break;
     }
-    default:   // Symbol, Nothing, Fulltext and the types above Stavename
+    default:   // the plain copy only, or no data (Symbol, Nothing, Fulltext, above Stavename)
         break;
     }
 }
@@ -315,43 +320,15 @@ void CompactObjectRecord(const TScoreObject& o, CompactRecord& r)
     r[compact::Type] = o.typ;
 
     std::uint8_t* d = &r[compact::Data];
-    auto copy = [&](std::size_t n) { std::memcpy(d, o.data, n); };
+    std::memcpy(d, o.data, PlainDataBytes(o.typ));
     switch (o.typ) {
-    case otClef:
-    case otTimesig:
-    case otTie:
-        copy(4);
-        break;
-    case otKeysig:
-    case otOther:
-        copy(3);
-        break;
-    case otCommonTime:
-    case otDynamic:
-        copy(1);
-        break;
-    case otBarline:
-        copy(12);
-        break;
     case otNote: {
         NoteBlock block;
         PackNoteAttributes(o.note, block);
         std::memcpy(d, block.data(), NoteBlockSize);
         break;
     }
-    case otAccidental:
-        copy(8);
-        break;
-    case otText:
-    case otCurve:
-    case otSlur:
-        copy(14);
-        break;
-    case otLine:
-        copy(13);
-        break;
     case otSymbolRow:
-        copy(6);
         PutInt16(d + 7, o.row.spare);
         break;
     case otPageText:
@@ -363,9 +340,6 @@ void CompactObjectRecord(const TScoreObject& o, CompactRecord& r)
         PutInt16(d, o.hairpin.hwid);
         PutInt16(d + 2, o.hairpin.high);
         d[4] = o.hairpin.deep;
-        break;
-    case otDrawobject:
-        copy(8);
         break;
     case otStavename: {
         const std::string name = StavenameText(o);

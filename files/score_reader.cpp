@@ -9,10 +9,10 @@
 #include "model/messages.h"
 #include "model/strings.h"
 #include "model/text_objects.h"
+#include "model/utilities.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -31,21 +31,6 @@ constexpr std::int32_t MaxInt = 2147483647;
 constexpr int sidLaterVersion = 9721;
 // Page measures and the stave size beyond this many inches refuse the file.
 constexpr double MaxPageInches = 100;
-
-std::string Formatted(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    int n = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string text(std::size_t(std::max(n, 0)) + 1, '\0');
-    std::vsnprintf(text.data(), text.size(), format, args);
-    va_end(args);
-    text.resize(std::size_t(std::max(n, 0)));
-    return text;
-}
 
 bool IsDelimiter(char c)
 {
@@ -115,7 +100,7 @@ bool ParseInt(std::string_view token, std::int32_t& value)
 
 void Refuse(const ScoreTokenReader& reader, const char* what, std::int64_t value)
 {
-    throw Erefusedfile(Formatted("%s %lld at line %d", what, static_cast<long long>(value), reader.lineNumber()));
+    throw Erefusedfile(StringPrintf("%s %lld at line %d", what, static_cast<long long>(value), reader.lineNumber()));
 }
 
 void TellReadError(ScoreTokenReader& reader)
@@ -319,14 +304,14 @@ std::string ScoreTokenReader::ReadTokenLine(bool lowerCase)
     if (at_ >= line_.size()) {
         do {
             if (AtEnd())
-                throw Ebadfile(Formatted("File is incomplete at line %d", lineNumber_));
+                throw Ebadfile(StringPrintf("File is incomplete at line %d", lineNumber_));
             ReadPhysicalLine();
         } while (IsBlankLine(line_));
     }
     // The last line of a file is never delivered: the closing total line
     // is there so that the data lines before it are.
     if (AtEnd())
-        throw Ebadfile(Formatted("File is incomplete at line %d", lineNumber_));
+        throw Ebadfile(StringPrintf("File is incomplete at line %d", lineNumber_));
     std::string token = Extract();
     if (lowerCase)
         LowerInPlace(token);
@@ -409,7 +394,7 @@ int ReadFileHeader(ScoreTokenReader& reader, double& ppiRatio, int& version)
     }
     reader.version = version;
     if (version > ScoreFileVersion) {
-        std::string question = Formatted(LoadStr(sidLaterVersion).c_str(), ProgramName);
+        std::string question = StringPrintf(LoadStr(sidLaterVersion).c_str(), ProgramName);
         if (AskQuestion("Warning", question, QuestionButtons::OKCancel, mrOK) == mrCancel)
             return 2;
     }

@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,69 +37,58 @@ void PutInt(std::string& line, std::int64_t value)
     line.append(buffer, result.ptr);
 }
 
-void PutNumber(std::string& line, std::string_view key, std::int64_t value)
+void PutPair(std::string& line, std::string_view key, std::string_view separator, std::string_view value,
+             std::string_view end = ";")
 {
     line += ' ';
     line += key;
-    line += ' ';
-    PutInt(line, value);
-    line += ';';
+    line += separator;
+    line += value;
+    line += end;
+}
+
+void PutWord(std::string& line, std::string_view key, std::string_view word)
+{
+    PutPair(line, key, " ", word);
+}
+
+void PutNumber(std::string& line, std::string_view key, std::int64_t value)
+{
+    char buffer[24];
+    const char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    PutWord(line, key, std::string_view(buffer, std::size_t(end - buffer)));
 }
 
 void PutHex(std::string& line, std::string_view key, std::uint32_t value)
 {
     char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "$%X;", unsigned(value));
-    line += ' ';
-    line += key;
-    line += ' ';
-    line += buffer;
+    std::snprintf(buffer, sizeof buffer, "$%X", unsigned(value));
+    PutWord(line, key, buffer);
 }
 
 void PutFlag(std::string& line, std::string_view key, bool value)
 {
-    line += ' ';
-    line += key;
-    line += value ? "=Y;" : "=N;";
+    PutPair(line, key, "=", value ? "Y" : "N");
 }
 
 // The value is escaped already.
 void PutText(std::string& line, std::string_view key, std::string_view escaped)
 {
-    line += ' ';
-    line += key;
-    line += " \"";
-    line += escaped;
-    line += "\";";
-}
-
-void PutWord(std::string& line, std::string_view key, std::string_view word)
-{
-    line += ' ';
-    line += key;
-    line += ' ';
-    line += word;
-    line += ';';
+    PutPair(line, key, " \"", escaped, "\";");
 }
 
 void PutLetter(std::string& line, std::string_view key, char letter)
 {
-    line += ' ';
-    line += key;
-    line += '=';
-    line += letter;
-    line += ';';
+    PutPair(line, key, "=", std::string_view(&letter, 1));
 }
 
 void PutRatio(std::string& line, std::string_view key, std::uint16_t value)
 {
-    line += ' ';
-    line += key;
-    line += ' ';
-    PutInt(line, value & 0xFF);
-    line += '/';
-    PutInt(line, value >> 8);
-    line += ';';
+    std::string ratio;
+    PutInt(ratio, value & 0xFF);
+    ratio += '/';
+    PutInt(ratio, value >> 8);
+    PutWord(line, key, ratio);
 }
 
 void PutReal(std::string& line, std::string_view key, double value)
@@ -113,21 +101,6 @@ void PutReal(std::string& line, std::string_view key, double value)
 std::int64_t Thousandths(double inches)
 {
     return RoundHalfEven(inches * 1000);
-}
-
-std::string Formatted(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    int n = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string text(std::size_t(std::max(n, 0)) + 1, '\0');
-    std::vsnprintf(text.data(), text.size(), format, args);
-    va_end(args);
-    text.resize(std::size_t(std::max(n, 0)));
-    return text;
 }
 
 // What writing a table pair may need beyond its record.
@@ -263,7 +236,7 @@ std::string ObjectLine(int s, int i, bool verbose)
     std::string line;
     line.reserve(96);
     if (verbose) {
-        line = Formatted(" Object %d {of %d, stave %d}", i, stave.nobj, s);
+        line = StringPrintf(" Object %d {of %d, stave %d}", i, stave.nobj, s);
     } else {
         line = "Object ";
         PutInt(line, i);
@@ -310,7 +283,7 @@ void AddFileHeader(std::vector<std::string>& lines, const ScoreFileLayout& layou
     PutNumber(line, "fileversion", ScoreFileVersion);
     lines.push_back(line);
     textLine("progname", EditionText.empty() ? ProgramName : std::string(ProgramName) + " " + EditionText);
-    textLine("progver", Formatted("%d.%d.%d.%d", ProgramVersion[0], ProgramVersion[1],
+    textLine("progver", StringPrintf("%d.%d.%d.%d", ProgramVersion[0], ProgramVersion[1],
                                   ProgramVersion[2], ProgramVersion[3]));
     textLine("filename", layout.fileName);
     if (!layout.isTemplate)
@@ -428,7 +401,7 @@ void AddScoreSection(std::vector<std::string>& lines, const ScoreFileLayout& lay
     lines.push_back(line);
     lines.push_back(" [");
     for (int i = 0; i <= layout.lastFont && i < FontTableSize; ++i) {
-        lines.push_back(Formatted("  FONT %d of %d", i, layout.lastFont));
+        lines.push_back(StringPrintf("  FONT %d of %d", i, layout.lastFont));
         lines.push_back(FontLine(FontTable[i]));
     }
     lines.push_back(" ]");
@@ -439,7 +412,7 @@ void AddStaveSection(std::vector<std::string>& lines, int s, const ScoreFileLayo
     const TStave& stave = Stave(s);
     const int k = layout.first > 0 ? s - (layout.first - 1) : s;
     const int n = layout.first > 0 ? layout.last - layout.first + 1 : layout.last;
-    lines.push_back(Formatted("STAVE %d /%d", k, n));
+    lines.push_back(StringPrintf("STAVE %d /%d", k, n));
 
     const PairContext context{verbose, s, 0};
     std::string line = " [";
@@ -558,7 +531,7 @@ std::vector<std::string> BuildScoreFileLines(const ScoreFileLayout& layout)
         total += std::min<int>(Stave(s).nobj, MaxObjects);
     }
     lines.push_back("");
-    lines.push_back(Formatted("{Total %ld objects on staves %d-%d}", total, layout.first, layout.last));
+    lines.push_back(StringPrintf("{Total %ld objects on staves %d-%d}", total, layout.first, layout.last));
     return lines;
 }
 
@@ -567,12 +540,12 @@ ScoreWriteResult WriteScoreFile(const std::string& fileName, int first, int last
 {
     error.clear();
     if (first < 0 || last > NStaves || first > last) {
-        error = Formatted("Staves %d-%d are not in the score", first, last);
+        error = StringPrintf("Staves %d-%d are not in the score", first, last);
         return ScoreWriteResult::Failed;
     }
     for (int s = first; s <= last; ++s)
         if (!Staves[s]) {
-            error = Formatted("Stave %d does not exist", s);
+            error = StringPrintf("Stave %d does not exist", s);
             return ScoreWriteResult::Failed;
         }
 
@@ -599,13 +572,13 @@ ScoreWriteResult WriteScoreFile(const std::string& fileName, int first, int last
             ScoreSettings.savedText = true;
             return ScoreWriteResult::Abandoned;
         }
-        notice = Formatted(LoadStr(sidTemplateSavedAs).c_str(), FileNameOnly(fileName).c_str());
+        notice = StringPrintf(LoadStr(sidTemplateSavedAs).c_str(), FileNameOnly(fileName).c_str());
     } else if (first == 0 && last == NStaves) {
-        notice = Formatted(LoadStr(sidScoreSavedAs).c_str(), layout.fileName.c_str());
+        notice = StringPrintf(LoadStr(sidScoreSavedAs).c_str(), layout.fileName.c_str());
     } else if (first == last) {
-        notice = Formatted(LoadStr(sidStaveSavedAs).c_str(), first, layout.fileName.c_str());
+        notice = StringPrintf(LoadStr(sidStaveSavedAs).c_str(), first, layout.fileName.c_str());
     } else {
-        notice = Formatted(LoadStr(sidStavesSavedAs).c_str(), std::max(1, first), last,
+        notice = StringPrintf(LoadStr(sidStavesSavedAs).c_str(), std::max(1, first), last,
                            layout.fileName.c_str());
     }
     if (showProgress)

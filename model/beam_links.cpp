@@ -124,10 +124,10 @@ void SetBeamChainFlat(int stave, int i, bool flat)
     WalkBeam(firstStave, first, true, setFlat);
 }
 
-void UnbeamNote(int stave, int i)
+void CutBeamBack(int stave, int i)
 {
     TScoreObject* o = NotePtr(stave, i);
-    if (!o || o->note.rest)
+    if (!o)
         return;
     TNoteData& n = o->note;
     if (TScoreObject* p = NotePtr(BeamBackStave(stave, i), n.b_lf)) {
@@ -136,12 +136,29 @@ void UnbeamNote(int stave, int i)
     }
     n.b_lf = 0;
     n.b_bup = n.b_bdn = 0;
+}
+
+void CutBeamOn(int stave, int i)
+{
+    TScoreObject* o = NotePtr(stave, i);
+    if (!o)
+        return;
+    TNoteData& n = o->note;
     if (TScoreObject* p = NotePtr(BeamOnStave(stave, i), n.b_rt)) {
         p->note.b_lf = 0;
         p->note.b_bup = p->note.b_bdn = 0;
     }
     n.b_rt = 0;
     n.boup = n.bodn = 0;
+}
+
+void UnbeamNote(int stave, int i)
+{
+    const TScoreObject* o = NotePtr(stave, i);
+    if (!o || o->note.rest)
+        return;
+    CutBeamBack(stave, i);
+    CutBeamOn(stave, i);
 }
 
 bool AreBeamLinked(int s1, int i1, int s2, int i2)

@@ -29,6 +29,9 @@ StaveSpan BeamStaveSpan(int stave, int i);
 StaveSpan StaveBeamSpan(int stave);
 // Sets flatb on every note of the chain that has a beam-on link.
 void SetBeamChainFlat(int stave, int i, bool flat);
+// Cuts the note's beam-back (beam-on) link and the partner's matching link.
+void CutBeamBack(int stave, int i);
+void CutBeamOn(int stave, int i);
 // Cuts both beam links of a non-rest note and the partners' matching links.
 void UnbeamNote(int stave, int i);
 // The two notes form a beam of exactly two notes.

@@ -1,5 +1,6 @@
 #include "model/lookups.h"
 
+#include "model/beam_links.h"
 #include "model/frame.h"
 #include "model/groups.h"
 #include "model/object_access.h"
@@ -442,16 +443,14 @@ bool GatherChordBeams(int stave, int x, int s)
             continue;
         TNoteData& m = Stave(stave).objects[i].note;
         if (m.b_rt) {
-            const int ps = m.bodn ? stave + 1 : m.boup ? stave - 1 : stave;
-            if (TScoreObject* p = NotePtr(ps, m.b_rt))
+            if (TScoreObject* p = NotePtr(BeamOnStave(stave, i), m.b_rt))
                 p->note.b_lf = std::uint8_t(end);
             e.b_rt = m.b_rt;
             m.b_rt = 0;
             moved = true;
         }
         if (m.b_lf) {
-            const int ps = m.b_bdn ? stave + 1 : m.b_bup ? stave - 1 : stave;
-            if (TScoreObject* p = NotePtr(ps, m.b_lf))
+            if (TScoreObject* p = NotePtr(BeamBackStave(stave, i), m.b_lf))
                 p->note.b_rt = std::uint8_t(end);
             e.b_lf = m.b_lf;
             m.b_lf = 0;
@@ -551,26 +550,10 @@ void CopyNoteToChord(int stave, int i)
         return;
     // A crotchet or longer carries no beam: cut the chord's links on both
     // sides, the partners' matching links with them.
-    if (lastBack) {
-        TNoteData& m = st.objects[lastBack].note;
-        const int ps = m.b_bdn ? stave + 1 : m.b_bup ? stave - 1 : stave;
-        if (TScoreObject* p = NotePtr(ps, m.b_lf)) {
-            p->note.b_rt = 0;
-            p->note.boup = p->note.bodn = 0;
-        }
-        m.b_lf = 0;
-        m.b_bup = m.b_bdn = 0;
-    }
-    if (lastOn) {
-        TNoteData& m = st.objects[lastOn].note;
-        const int ps = m.bodn ? stave + 1 : m.boup ? stave - 1 : stave;
-        if (TScoreObject* p = NotePtr(ps, m.b_rt)) {
-            p->note.b_lf = 0;
-            p->note.b_bup = p->note.b_bdn = 0;
-        }
-        m.b_rt = 0;
-        m.boup = m.bodn = 0;
-    }
+    if (lastBack)
+        CutBeamBack(stave, lastBack);
+    if (lastOn)
+        CutBeamOn(stave, lastOn);
 }
 
 // ---------------------------------------------------------------------------
@@ -662,14 +645,12 @@ Rect NoteBandRect(int stave, int i, Point point)
     const bool small = n.nsize != 0;
     int right = st.maxx;
     if (n.b_rt) {
-        const int ps = n.bodn ? stave + 1 : n.boup ? stave - 1 : stave;
-        if (const TScoreObject* p = ObjectPtr(ps, n.b_rt))
+        if (const TScoreObject* p = ObjectPtr(BeamOnStave(stave, i), n.b_rt))
             right = p->x - (small ? 3 : 10);
     }
     int left = st.minx;
     if (n.b_lf) {
-        const int ps = n.b_bdn ? stave + 1 : n.b_bup ? stave - 1 : stave;
-        if (const TScoreObject* p = ObjectPtr(ps, n.b_lf))
+        if (const TScoreObject* p = ObjectPtr(BeamBackStave(stave, i), n.b_lf))
             left = p->x + (small ? 5 : 10);
     }
     // The band is for the pointer, which keeps its offset from the note on

@@ -3,7 +3,6 @@
 #include "layout/horizontal_measures.h"
 #include "model/groups.h"
 #include "model/musical_state.h"
-#include "model/object_queries.h"
 #include "model/selection.h"
 #include "model/signature_widths.h"
 #include "model/symbols.h"
@@ -13,6 +12,7 @@
 #include <climits>
 #include <cmath>
 #include <numeric>
+#include <vector>
 
 namespace {
 
@@ -374,18 +374,23 @@ void BuildStavePlayMarks(int stave)
 {
     TStave& s = Stave(stave);
     s.playMarks.clear();
-    for (int i = 1; i <= s.nobj && i <= MaxObjects; ++i) {
+    const int count = std::min<int>(s.nobj, MaxObjects);
+    // A chord is every non-rest note at one x: the x of the closing notes
+    // first, then every note at one of them, so that no note scans the whole
+    // stave and the objects need not be in x order.
+    std::vector<int> closing;
+    for (int i = 1; i <= count; ++i) {
         const TScoreObject& o = s.objects[i];
-        if (!IsPlainNote(o) || s.playMarks.test(std::size_t(i)))
-            continue;
-        TObjectSet chord = NotesAtXOf(s, o.x);
-        bool closesTremolo = false;
-        for (int j = 1; j <= MaxObjects && !closesTremolo; ++j) {
-            const TNoteData& n = s.objects[j].note;
-            closesTremolo = chord.test(std::size_t(j)) && n.b_lf != 0 && n.tbars != 0 && n.btrem != 0;
-        }
-        if (closesTremolo)
-            s.playMarks |= chord;
+        if (IsPlainNote(o) && o.note.b_lf != 0 && o.note.tbars != 0 && o.note.btrem != 0)
+            closing.push_back(o.x);
+    }
+    if (closing.empty())
+        return;
+    std::sort(closing.begin(), closing.end());
+    for (int i = 1; i <= count; ++i) {
+        const TScoreObject& o = s.objects[i];
+        if (IsPlainNote(o) && std::binary_search(closing.begin(), closing.end(), int(o.x)))
+            s.playMarks.set(std::size_t(i));
     }
 }
 

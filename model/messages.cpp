@@ -62,17 +62,6 @@ MessageBoxes& Boxes() { return g_boxes ? *g_boxes : g_console; }
 
 const char* const WarningListNames[] = {"Boring1", "Boring2", "Boring3"};
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 int WarnOnce(int id, std::int32_t level, bool withCancel, const char* caption)
 {
     if (std::int32_t(UserLevel) >= level)
@@ -199,7 +188,7 @@ int ShowWarningOnce2(int id, std::int32_t level, bool withCancel)
 void ParseWarningList(const std::string& text, WarningSet& set)
 {
     for (std::size_t i = 0; i + 3 <= text.size(); i += 3) {
-        int a = HexDigit(text[i]), b = HexDigit(text[i + 1]), c = HexDigit(text[i + 2]);
+        int a = TryHexDigitValue(text[i]), b = TryHexDigitValue(text[i + 1]), c = TryHexDigitValue(text[i + 2]);
         if (a >= 0 && b >= 0 && c >= 0)
             set.set(std::size_t(a * 256 + b * 16 + c));
     }

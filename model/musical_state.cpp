@@ -34,6 +34,23 @@ int FloorMod(int a, int b)
     return r < 0 ? r + b : r;
 }
 
+// The first object of the type before the stave's first note; null when
+// there is none.
+TScoreObject* StartObject(int n, TObjectType type)
+{
+    if (!StaveExists(n))
+        return nullptr;
+    TStave& s = Stave(n);
+    for (int i = 1; i <= ObjectCount(s); ++i) {
+        TScoreObject& o = s.objects[i];
+        if (o.typ == otNote)
+            return nullptr;
+        if (o.typ == type)
+            return &o;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -84,20 +101,11 @@ std::uint32_t GetStaveLastClef(int n)
 
 void SetStaveStartClef(int n, std::uint32_t value)
 {
-    if (!StaveExists(n))
-        return;
-    TStave& s = Stave(n);
-    for (int i = 1; i <= ObjectCount(s); ++i) {
-        TScoreObject& o = s.objects[i];
-        if (o.typ == otNote)
-            return;
-        if (o.typ == otClef) {
-            o.clef.clef = std::uint8_t(value);
-            o.clef.oct8up = std::uint8_t(value >> 16);
-            o.clef.oct8dn = std::uint8_t(value >> 24);
-            o.clef.csize = 0;
-            return;
-        }
+    if (TScoreObject* o = StartObject(n, otClef)) {
+        o->clef.clef = std::uint8_t(value);
+        o->clef.oct8up = std::uint8_t(value >> 16);
+        o->clef.oct8dn = std::uint8_t(value >> 24);
+        o->clef.csize = 0;
     }
 }
 
@@ -142,18 +150,8 @@ int StaveStartKey(int n)
 
 void SetStaveStartKey(int n, int ks)
 {
-    if (!StaveExists(n))
-        return;
-    TStave& s = Stave(n);
-    for (int i = 1; i <= ObjectCount(s); ++i) {
-        TScoreObject& o = s.objects[i];
-        if (o.typ == otNote)
-            return;
-        if (o.typ == otKeysig) {
-            o.keysig.ks = std::int8_t(ks);
-            return;
-        }
-    }
+    if (TScoreObject* o = StartObject(n, otKeysig))
+        o->keysig.ks = std::int8_t(ks);
 }
 
 int TransposeKey(int ks, int steps)

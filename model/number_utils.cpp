@@ -224,7 +224,7 @@ std::string Int64ToCommaStr(int minWidth, std::int64_t value)
     return ShortText(std::move(text));
 }
 
-int HexDigitValue(char c)
+int TryHexDigitValue(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -232,7 +232,12 @@ int HexDigitValue(char c)
         return c - 'A' + 10;
     if (c >= 'a' && c <= 'f')
         return c - 'a' + 10;
-    return 0;
+    return -1;
+}
+
+int HexDigitValue(char c)
+{
+    return std::max(TryHexDigitValue(c), 0);
 }
 
 std::uint32_t HexToInt(const std::string& text)

@@ -49,6 +49,8 @@ std::string RealToStr(int width, int decimals, double value);
 // at least minWidth characters: 1234 -> "1,234".
 std::string Int64ToCommaStr(int minWidth, std::int64_t value);
 
+// 0-15 for hex digits of either case, -1 for anything else.
+int TryHexDigitValue(char c);
 // 0-15 for hex digits of either case, 0 for anything else.
 int HexDigitValue(char c);
 // Hex digits of text (non-digits count as 0); 0 for an empty text.

@@ -147,6 +147,21 @@ enum TBarlineStyle : std::uint8_t {
 
 enum TStem : std::uint8_t { stemUp = 0, stemDown = 1, stemNone = 2, stemAuto = 3 };
 
+// Head styles of a note's `head` byte.
+enum TNoteHead : std::uint8_t {
+    nhNormal = 0,
+    nhCross = 1,
+    nhDiamond = 2,
+    nhWhite = 3,
+    nhNone = 4,
+    nhSlash = 5,
+    nhCircle = 6,
+    nhSquare = 7,
+    nhXcircle = 8,
+    nhTriangle = 9,
+    nhDelta = 10,
+};
+
 enum TTextAlign : std::uint8_t { taLeft = 0, taCentre = 1, taRight = 2 };
 
 enum TEditMode : std::uint8_t {

@@ -1,5 +1,6 @@
 #include "model/settings.h"
 
+#include "model/text_compare.h"
 #include "model/utilities.h"
 #include "platform/paths.h"
 
@@ -23,19 +24,9 @@ char LowerAscii(char c)
     return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
 
-bool SameName(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i]))
-            return false;
-    return true;
-}
-
 bool EndsWithIni(const std::string& name)
 {
-    return name.size() >= 4 && SameName(name.substr(name.size() - 4), ".ini");
+    return name.size() >= 4 && SameTextIgnoringCase(name.substr(name.size() - 4), ".ini");
 }
 
 std::string Trim(const std::string& text)
@@ -207,9 +198,9 @@ public:
     const std::string* Find(const std::string& section, const std::string& name) const
     {
         for (const IniSection& s : sections_)
-            if (SameName(s.name, section)) {
+            if (SameTextIgnoringCase(s.name, section)) {
                 for (const IniValue& v : s.values)
-                    if (SameName(v.name, name))
+                    if (SameTextIgnoringCase(v.name, name))
                         return &v.text;
                 return nullptr;
             }
@@ -220,7 +211,7 @@ public:
     {
         IniSection& s = SectionFor(section);
         for (IniValue& v : s.values)
-            if (SameName(v.name, name)) {
+            if (SameTextIgnoringCase(v.name, name)) {
                 v.text = text;
                 return;
             }
@@ -230,9 +221,9 @@ public:
     bool Remove(const std::string& section, const std::string& name)
     {
         for (IniSection& s : sections_)
-            if (SameName(s.name, section))
+            if (SameTextIgnoringCase(s.name, section))
                 for (auto v = s.values.begin(); v != s.values.end(); ++v)
-                    if (SameName(v->name, name)) {
+                    if (SameTextIgnoringCase(v->name, name)) {
                         s.values.erase(v);
                         return true;
                     }
@@ -242,7 +233,7 @@ public:
     bool EraseSection(const std::string& section)
     {
         for (auto s = sections_.begin(); s != sections_.end(); ++s)
-            if (SameName(s->name, section)) {
+            if (SameTextIgnoringCase(s->name, section)) {
                 sections_.erase(s);
                 return true;
             }
@@ -282,7 +273,7 @@ private:
     IniSection& SectionFor(const std::string& section)
     {
         for (IniSection& s : sections_)
-            if (SameName(s.name, section))
+            if (SameTextIgnoringCase(s.name, section))
                 return s;
         sections_.push_back({section, {}});
         return sections_.back();
@@ -317,7 +308,7 @@ private:
             std::string name = UnescapeText(Trim(line.substr(0, equals)));
             bool known = false;
             for (const IniValue& v : current->values)
-                known = known || SameName(v.name, name);
+                known = known || SameTextIgnoringCase(v.name, name);
             if (!known)
                 current->values.push_back({name, UnescapeText(line.substr(equals + 1))});
         }

@@ -18,14 +18,17 @@ char LowerAscii(char c)
 
 } // namespace
 
-bool SameTextTrimmed(std::string_view a, std::string_view b)
+bool SameTextIgnoringCase(std::string_view a, std::string_view b)
 {
-    a = TrimmedBlanks(a);
-    b = TrimmedBlanks(b);
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (LowerAscii(a[i]) != LowerAscii(b[i]))
             return false;
     return true;
+}
+
+bool SameTextTrimmed(std::string_view a, std::string_view b)
+{
+    return SameTextIgnoringCase(TrimmedBlanks(a), TrimmedBlanks(b));
 }

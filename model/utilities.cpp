@@ -1,6 +1,9 @@
 #include "model/utilities.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <limits>
 
 std::string ShortText(std::string text)
@@ -29,4 +32,19 @@ std::int64_t RoundHalfEven(double value)
     if (result >= kLimit)
         return std::numeric_limits<std::int64_t>::max();
     return static_cast<std::int64_t>(result);
+}
+
+std::string StringPrintf(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    int n = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string text(std::size_t(std::max(n, 0)) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, args);
+    va_end(args);
+    text.resize(std::size_t(std::max(n, 0)));
+    return text;
 }

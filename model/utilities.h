@@ -23,6 +23,10 @@ std::string ShortText(std::string text);
 // 64-bit range are clamped.
 std::int64_t RoundHalfEven(double value);
 
+// printf into a string of whatever length the text needs (not cut to
+// kShortTextMax).
+std::string StringPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 #include "model/geometry_utils.h"
 #include "model/machine_text.h"
 #include "model/number_utils.h"

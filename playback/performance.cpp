@@ -166,22 +166,6 @@ int StartingTempo(const PerformanceOptions& o, WorkingStaves& working)
     return tempo != 0 ? tempo : 120;
 }
 
-// The play marks of the stave: the notes of chords that close a beamed
-// tremolo. Marking takes a pass per note, so a stave without such a note
-// (nearly every stave) just has its marks cleared.
-void MarkTremoloChords(int s)
-{
-    TStave& st = Stave(s);
-    for (int i = 1; i <= ObjectCount(st); ++i) {
-        const TScoreObject& o = st.objects[i];
-        if (o.typ == otNote && !o.note.rest && o.note.b_lf != 0 && o.note.tbars != 0 && o.note.btrem != 0) {
-            BuildStavePlayMarks(s);
-            return;
-        }
-    }
-    st.playMarks.clear();
-}
-
 // Whether converting the events would make any MIDI event: a key, time or
 // tempo event, or a note that sounds. Repeats only play sections again, so
 // one straight pass meets every event they would.
@@ -287,7 +271,7 @@ bool Build(const PerformanceOptions& o, WorkingStaves& working)
             continue;
         if (StaveChordsMixed(s, true) == 2)
             OrientRestsInChords(s);
-        MarkTremoloChords(s);
+        BuildStavePlayMarks(s);
         EmitStaveEvents(s, settings);
     }
 

@@ -13,20 +13,6 @@
 
 namespace {
 
-// Head styles of the note's `head` byte.
-enum : std::uint8_t {
-    hsNormal = 0,
-    hsCross = 1,
-    hsDiamond = 2,
-    hsWhite = 3,
-    hsSlash = 5,
-    hsCircle = 6,
-    hsSquare = 7,
-    hsXcircle = 8,
-    hsTriangle = 9,
-    hsDelta = 10,
-};
-
 // Layout scratch bytes: dot x and y (int32 each), head-end byte, marker-stem
 // flag.
 constexpr std::size_t ScratchDotX = 0;
@@ -49,30 +35,30 @@ int StemXOffsetFor(const TNoteData& note, int dir)
     case 0:
         if (dir == stemUp) {
             switch (note.head) {
-            case hsNormal: return note.d == durBreve ? 11 : note.d == durSemibreve ? 6 : 5;
-            case hsCross: return 6;
-            case hsSlash: return 9;
+            case nhNormal: return note.d == durBreve ? 11 : note.d == durSemibreve ? 6 : 5;
+            case nhCross: return 6;
+            case nhSlash: return 9;
             default: return 5;
             }
         }
         if (dir == stemDown) {
             switch (note.head) {
-            case hsNormal: return note.d == durBreve ? -10 : note.d == durSemibreve ? -5 : -4;
-            case hsCircle:
-            case hsXcircle: return -5;
-            case hsCross:
-            case hsDiamond:
-            case hsSquare:
-            case hsTriangle:
-            case hsDelta: return -3;
-            case hsSlash: return -8;
+            case nhNormal: return note.d == durBreve ? -10 : note.d == durSemibreve ? -5 : -4;
+            case nhCircle:
+            case nhXcircle: return -5;
+            case nhCross:
+            case nhDiamond:
+            case nhSquare:
+            case nhTriangle:
+            case nhDelta: return -3;
+            case nhSlash: return -8;
             default: return -4;
             }
         }
         return 0;
     case 1:
         if (dir == stemUp)
-            return note.head == hsCross ? 4 : 3;
+            return note.head == nhCross ? 4 : 3;
         return dir == stemDown ? -2 : 0;
     case 5:
         return dir == stemUp ? 2 : dir == stemDown ? 1 : 0;
@@ -425,7 +411,7 @@ void SetNoteMarkerStem(TNoteData& note, bool on)
 std::uint8_t HeadGlyph(const TNoteData& note)
 {
     switch (note.head) {
-    case hsNormal:
+    case nhNormal:
         switch (note.nsize) {
         case 0:
             return note.d == durBreve ? 21 : note.d == durSemibreve ? 156 : note.d == durMinim ? 22 : 25;
@@ -440,10 +426,10 @@ std::uint8_t HeadGlyph(const TNoteData& note)
         default:
             return 255;
         }
-    case hsCross: return 103;
-    case hsDiamond: return 216;
-    case hsWhite: return note.d == durBreve ? 21 : note.d == durSemibreve ? 156 : 22;
-    case hsSlash: return 36;
+    case nhCross: return 103;
+    case nhDiamond: return 216;
+    case nhWhite: return note.d == durBreve ? 21 : note.d == durSemibreve ? 156 : 22;
+    case nhSlash: return 36;
     default: return NoSymbol;
     }
 }
@@ -617,7 +603,7 @@ void LayoutChord(int stave, int x, bool relink)
 
         o.y = st.sy - (n.p * NormalGap) / 2;
 
-        const int s = n.head == hsSlash ? (m.dir == stemUp ? -NormalGap : NormalGap) : 0;
+        const int s = n.head == nhSlash ? (m.dir == stemUp ? -NormalGap : NormalGap) : 0;
         n.stemStart = {lay.stemBaseX + StemXOffsetFor(n, m.dir), o.y + s};
         SetNoteDotPoint(n, lay.dot);
 

@@ -327,6 +327,21 @@ Bounds ShapeBounds(const std::vector<Shape>& shapes)
 
 constexpr unsigned char kGreyInk = 90;   // of 255
 
+// A bitmap for FT_Outline_Get_Bitmap to draw into the caller's buffer.
+FT_Bitmap BitmapOver(unsigned char* buffer, int width, int height, int pitch, FT_Pixel_Mode mode,
+                     unsigned short grays)
+{
+    FT_Bitmap bitmap;
+    FT_Bitmap_Init(&bitmap);
+    bitmap.rows = unsigned(height);
+    bitmap.width = unsigned(width);
+    bitmap.pitch = pitch;
+    bitmap.buffer = buffer;
+    bitmap.pixel_mode = static_cast<unsigned char>(mode);
+    bitmap.num_grays = grays;
+    return bitmap;
+}
+
 GlyphCell Rasterise(const std::vector<Shape>& shapes, int width, int height, const Affine& a)
 {
     GlyphCell cell;
@@ -340,14 +355,7 @@ GlyphCell Rasterise(const std::vector<Shape>& shapes, int width, int height, con
         if (!h.ok)
             continue;
         std::fill(buffer.begin(), buffer.end(), 0);
-        FT_Bitmap bitmap;
-        FT_Bitmap_Init(&bitmap);
-        bitmap.rows = unsigned(height);
-        bitmap.width = unsigned(width);
-        bitmap.pitch = pitch;
-        bitmap.buffer = buffer.data();
-        bitmap.pixel_mode = FT_PIXEL_MODE_MONO;
-        bitmap.num_grays = 2;
+        FT_Bitmap bitmap = BitmapOver(buffer.data(), width, height, pitch, FT_PIXEL_MODE_MONO, 2);
         if (FT_Outline_Get_Bitmap(FontSet::Get().library(), &h.outline, &bitmap) != 0)
             continue;
         for (int y = 0; y < height; ++y)
@@ -359,14 +367,7 @@ GlyphCell Rasterise(const std::vector<Shape>& shapes, int width, int height, con
         // screen size, so a pixel more than a third covered is ink too.
         {
             std::vector<unsigned char> grey(std::size_t(width * height));
-            FT_Bitmap g;
-            FT_Bitmap_Init(&g);
-            g.rows = unsigned(height);
-            g.width = unsigned(width);
-            g.pitch = width;
-            g.buffer = grey.data();
-            g.pixel_mode = FT_PIXEL_MODE_GRAY;
-            g.num_grays = 256;
+            FT_Bitmap g = BitmapOver(grey.data(), width, height, width, FT_PIXEL_MODE_GRAY, 256);
             if (FT_Outline_Get_Bitmap(FontSet::Get().library(), &h.outline, &g) == 0)
                 for (std::size_t i = 0; i < grey.size(); ++i)
                     if (grey[i] >= kGreyInk)

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // How each symbol code's glyph cell is drawn from the music font.
@@ -81,6 +82,38 @@ Element L(double x0, double y0, double x1, double y1, double width = 1);
 Element R(double x0, double y0, double x1, double y1);
 Element D(double x, double y, double radius);
 Element O(double x, double y, double radius, double width = 1);
+
+// Em sizes (screen pixels) and flag stretches that both halves of the table
+// draw with.
+inline constexpr double kStaff = 32;         // one em is one stave height
+inline constexpr double kAccidental = 34.7;
+inline constexpr double kFlag = 34;          // flags, stretched sideways to 10 columns
+inline constexpr double kFlagUpX = 1.3;
+inline constexpr double kFlagDownX = 1.04;
+
+// Ink boxes of the music font glyphs the designs use, in font units (1000
+// per em, y up), so that designs can place ink rather than glyph origins.
+struct FontBox {
+    std::string_view name;
+    double xmin, ymin, xmax, ymax;
+};
+// Every name the designs use is in the table.
+const FontBox& BoxOf(std::string_view name);
+
+// A music glyph at `size` whose ink box has the point (ax, ay) of its own
+// box (fractions: 0 left/top, 1 right/bottom) on the cell point (x, y).
+Element At(std::string_view name, double size, double ax, double ay, double x, double y,
+           double xscale = 1, double yscale = 1);
+// A music glyph stretched so that its ink covers [left, right) x [top, bottom).
+Element InBox(std::string_view name, double left, double right, double top, double bottom);
+
+// The flags of 1 to 4 hooks, and their height in pixels at an em size.
+const char* UpFlagName(int hooks);
+const char* DownFlagName(int hooks);
+double FlagHeight(std::string_view name, double size);
+
+Design Ink(std::vector<Element> elements);
+Design Fitted(std::vector<Element> elements, InkBox box);
 
 // The designs of all 256 codes. The table is split in two halves, each filled
 // by its own source file.

@@ -19,106 +19,8 @@ namespace glyphs {
 
 namespace {
 
-constexpr double kStaff = 32;         // music font em: one stave height
-constexpr double kAccidental = 34.7;  // the size of the other accidentals
-
-// Ink boxes of the music font glyphs used here, in font units (1000 per
-// em, y up), so that designs can anchor ink rather than glyph origins.
-struct FontBox {
-    std::string_view name;
-    double xmin, ymin, xmax, ymax;
-};
-
-constexpr FontBox kBoxes[] = {
-    {"p", -133, -146, 357, 292},
-    {"f", -102, -173, 437, 474},
-    {"m", -43, -7, 454, 299},
-    {"s", 22, 0, 241, 292},
-    {"z", 0, -28, 286, 267},
-    {"fattened.zero", 0, 0, 367, 500},
-    {"fattened.one", -2, 0, 324, 517},
-    {"fattened.two", 0, 0, 367, 500},
-    {"fattened.three", 0, 0, 333, 500},
-    {"fattened.four", -3, 0, 403, 501},
-    {"fattened.five", 0, 0, 355, 500},
-    {"fattened.six", 0, 0, 340, 500},
-    {"fattened.seven", 0, -1, 356, 500},
-    {"fattened.eight", 0, 0, 372, 500},
-    {"fattened.nine", 0, 0, 340, 500},
-    {"rests.0", 0, -156, 375, 0},
-    {"rests.1", 0, 0, 375, 156},
-    {"rests.M1", 0, 0, 150, 250},
-    {"rests.2", -23, -326, 243, 396},
-    {"rests.3", -3, -260, 250, 205},
-    {"rests.4", -26, -510, 300, 205},
-    {"rests.5", -55, -510, 325, 455},
-    {"rests.6", -67, -760, 350, 455},
-    {"noteheads.s0", 0, -136, 491, 136},
-    {"noteheads.s1diamond", 0, -136, 361, 136},
-    {"noteheads.s2", 0, -136, 326, 136},
-    {"timesig.C44", 0, -263, 433, 262},
-    {"timesig.C22", 0, -350, 433, 350},
-    {"pedal.Ped", -1, -16, 800, 500},
-    {"pedal.*", 0, 0, 389, 389},
-    {"scripts.downbow", -188, 0, 188, 333},
-    {"scripts.prall", -251, -125, 251, 125},
-    {"scripts.mordent", -251, -167, 251, 167},
-    {"scripts.prallprall", -356, -125, 356, 125},
-    {"scripts.turn", -273, -132, 273, 132},
-    {"scripts.slashturn", -273, -176, 273, 176},
-    {"scripts.trill", -322, -11, 277, 540},
-    {"scripts.varcoda", -269, -353, 269, 353},
-    {"scripts.flageolet", -100, -100, 100, 100},
-    {"scripts.tickmark", -152, 0, 279, 428},
-    {"scripts.rcomma", 0, -93, 127, 153},
-    {"scripts.upedalheel", -125, -125, 125, 167},
-    {"scripts.caesura.straight", 5, -200, 457, 300},
-    {"clefs.percussion", 167, -250, 500, 250},
-    {"accidentals.sharp.slashslash.stem", 0, -332, 175, 333},
-    {"accidentals.sharp.slashslash.stemstemstem", 0, -375, 400, 375},
-    {"flags.u3", -16, -752, 207, 0},
-    {"flags.u4", -16, -877, 207, 0},
-    {"flags.u5", -16, -1064, 207, 0},
-    {"flags.u6", -16, -1314, 207, 0},
-    {"flags.d3", -16, 0, 267, 699},
-    {"flags.d4", -16, 0, 267, 752},
-    {"flags.d5", -16, 0, 267, 939},
-    {"flags.d6", -16, 0, 267, 1127},
-    {"arrowheads.close.11", -126, -256, 129, 10},
-    {"arrowheads.close.1M1", -129, -10, 126, 256},
-};
-
-const FontBox& BoxOf(std::string_view name) {
-    for (const FontBox& b : kBoxes)
-        if (b.name == name) return b;
-    return kBoxes[0];  // unreachable for the names used below
-}
-
-// A music glyph at `size` whose ink box has the point (ax, ay) of its own
-// box (fractions: 0 left/top, 1 right/bottom) on the cell point (x, y).
-Element Music(std::string_view name, double size, double ax, double ay, double x, double y,
-              double yscale = 1, double xscale = 1) {
-    const FontBox& b = BoxOf(name);
-    const double k = size / 1000;
-    const double left = b.xmin * k * xscale, right = b.xmax * k * xscale;
-    const double top = -b.ymax * k * yscale, bottom = -b.ymin * k * yscale;
-    Element e = G(std::string(name), x - (left + ax * (right - left)),
-                  y - (top + ay * (bottom - top)), size);
-    e.xscale = xscale;
-    e.yscale = yscale;
-    return e;
-}
-
-// A music glyph stretched so that its ink covers [left, right) x [top, bottom).
-Element InBox(std::string_view name, double left, double right, double top, double bottom) {
-    const FontBox& b = BoxOf(name);
-    const double size = (bottom - top) / ((b.ymax - b.ymin) / 1000);
-    const double xscale = (right - left) / ((b.xmax - b.xmin) * size / 1000);
-    return Music(name, size, 0, 0, left, top, 1, xscale);
-}
-
 Element Centred(std::string_view name, double size, double x, double y) {
-    return Music(name, size, 0.5, 0.5, x, y);
+    return At(name, size, 0.5, 0.5, x, y);
 }
 
 // A text whose ink runs from inkLeft to inkRight (fractions of the em,
@@ -126,18 +28,6 @@ Element Centred(std::string_view name, double size, double x, double y) {
 Element TextCentred(Font font, std::string text, double x, double baseline, double em,
                     double inkLeft, double inkRight) {
     return T(font, std::move(text), x - em * (inkLeft + inkRight) / 2, baseline, em);
-}
-
-Design Ink(std::vector<Element> elements) {
-    Design d;
-    d.elements = std::move(elements);
-    return d;
-}
-
-Design Fitted(std::vector<Element> elements, InkBox box) {
-    Design d = Ink(std::move(elements));
-    d.fit = box;
-    return d;
 }
 
 Design Blank() {
@@ -259,7 +149,7 @@ void AddFigure(std::vector<Element>& out, int digit, bool raised, double bottom)
     const std::string_view glyph = kFattenedNames[digit];
     const double height = BoxOf(glyph).ymax * kSmallDigit / 1000;
     const double x = raised && digit != 6 && digit != 7 ? kFigureX - 2 : kFigureX;
-    out.push_back(Music(glyph, kSmallDigit, 0.5, 0, x, bottom - height));
+    out.push_back(At(glyph, kSmallDigit, 0.5, 0, x, bottom - height));
     if (!raised) return;
     const double top = bottom - height;
     switch (digit) {
@@ -291,26 +181,21 @@ Design Figures(int upper, bool upperRaised, int lower = -1, bool lowerRaised = f
 // As the complete crotchets: the head fills columns 17 to 26 and rows 27 to
 // 35; the stem runs from its middle to the cell's top or bottom edge; the
 // flags are those of the flag pictures (stretched sideways alike).
-constexpr double kFlag = 34, kFlagUpX = 1.3, kFlagDownX = 1.04;
-
 // Flags longer than the room beside the stem are compressed so that they
 // keep clear of the head.
 Design FlaggedNote(int flags, bool up) {
-    static constexpr const char* kUp[] = {"flags.u3", "flags.u4", "flags.u5", "flags.u6"};
-    static constexpr const char* kDown[] = {"flags.d3", "flags.d4", "flags.d5", "flags.d6"};
     Design d;
     d.elements.push_back(InBox("noteheads.s2", 17, 27, 27, 36));
-    const char* name = up ? kUp[flags - 1] : kDown[flags - 1];
-    const FontBox& b = BoxOf(name);
-    const double length = (b.ymax - b.ymin) * kFlag / 1000;
+    const char* name = up ? UpFlagName(flags) : DownFlagName(flags);
+    const double length = FlagHeight(name, kFlag);
     if (up) {
         d.elements.push_back(R(26, 0, 27, 31));
         const double squeeze = std::min(1.0, 26 / length);
-        d.elements.push_back(Music(name, kFlag, 0, 0, 26, 0, squeeze, kFlagUpX));
+        d.elements.push_back(At(name, kFlag, 0, 0, 26, 0, kFlagUpX, squeeze));
     } else {
         d.elements.push_back(R(17, 32, 18, 64));
         const double squeeze = std::min(1.0, (64 - 38) / length);
-        d.elements.push_back(Music(name, kFlag, 0, 1, 17, 64, squeeze, kFlagDownX));
+        d.elements.push_back(At(name, kFlag, 0, 1, 17, 64, kFlagDownX, squeeze));
     }
     return d;
 }
@@ -342,17 +227,17 @@ void AddDesignsHigh(DesignTable& table) {
     set(125, Ink({Centred("scripts.tickmark", kStaff, 21, 31.5)}));    // tick breath mark
     // Up bow, as strokes: the font's hairline side would vanish on screen.
     set(126, Ink({L(17, 1.5, 21, 13.6, 1.3), L(25, 1.5, 21, 13.6, 1.3)}));
-    set(127, Ink({Music("scripts.downbow", 26, 0.5, 1, 21, 12)}));     // down bow
+    set(127, Ink({At("scripts.downbow", 26, 0.5, 1, 21, 12)}));     // down bow
     set(128, Ink({Centred("scripts.rcomma", kStaff, 21, 31.5)}));      // breath mark
-    set(129, Ink({Music("scripts.prall", kStaff, 0.5, 1, 21, 11)}));   // inverted mordent
-    set(130, Ink({Music("scripts.mordent", kStaff, 0.5, 1, 21, 14)})); // mordent
+    set(129, Ink({At("scripts.prall", kStaff, 0.5, 1, 21, 11)}));   // inverted mordent
+    set(130, Ink({At("scripts.mordent", kStaff, 0.5, 1, 21, 14)})); // mordent
     set(131, Blank());
     set(132, Blank());
-    set(133, Ink({Music("scripts.flageolet", kStaff, 0.5, 1, 21, 12)})); // harmonic
+    set(133, Ink({At("scripts.flageolet", kStaff, 0.5, 1, 21, 12)})); // harmonic
 
     set(134, Ink({Centred("pedal.Ped", kStaff, 21, 31.5)}));
     set(135, Ink({Centred("pedal.*", kStaff, 21, 31.5)}));
-    set(136, Ink({Music("scripts.turn", kStaff, 0.5, 1, 21, 13)}));
+    set(136, Ink({At("scripts.turn", kStaff, 0.5, 1, 21, 13)}));
 
     // Multi-bar rest: a thick bar on the middle line between two uprights.
     set(137, Fitted({R(4, 29, 35, 34), R(4, 26, 6, 38), R(33, 26, 35, 38)}, {4, 34, 26, 37}));
@@ -393,7 +278,7 @@ void AddDesignsHigh(DesignTable& table) {
     set(158, Ink({Centred("scripts.varcoda", kStaff, 21, 31.5)}));
     set(159, Dynamic("ppp"));
     set(160, Dynamic("fff"));
-    set(161, Ink({Music("scripts.prallprall", kStaff, 0.5, 1, 21, 11)}));
+    set(161, Ink({At("scripts.prallprall", kStaff, 0.5, 1, 21, 11)}));
 
     // Appoggiatura: a small slur over the note.
     {
@@ -411,7 +296,7 @@ void AddDesignsHigh(DesignTable& table) {
     }
 
     // Tempo note: a crotchet followed by an equals sign.
-    set(163, Ink({Music("noteheads.s2", 26, 0, 0.5, 9, 38), R(16.4, 18, 17.4, 38),
+    set(163, Ink({At("noteheads.s2", 26, 0, 0.5, 9, 38), R(16.4, 18, 17.4, 38),
                   TextCentred(Font::Sans, "=", 28, 39, 18, 0.0488, 0.5347)}));
 
     // Slide: a short wave rising to the note.
@@ -422,9 +307,9 @@ void AddDesignsHigh(DesignTable& table) {
     }
     set(165, Ink({T(Font::SerifBoldItalic, "8", 9.5, 36, 18),
                   T(Font::SerifBoldItalic, "vb", 18.5, 36, 14)}));
-    set(166, Ink({Music("scripts.trill", kStaff, 0.5, 1, 21, 20)}));
+    set(166, Ink({At("scripts.trill", kStaff, 0.5, 1, 21, 20)}));
     set(167, Dynamic("sfz"));
-    set(168, Ink({Music("scripts.slashturn", kStaff, 0.5, 1, 21, 14)}));
+    set(168, Ink({At("scripts.slashturn", kStaff, 0.5, 1, 21, 14)}));
 
     // Italic digits for tuplet numbers.
     {
@@ -482,14 +367,14 @@ void AddDesignsHigh(DesignTable& table) {
     set(216, Fitted({G("noteheads.s1diamond", 0, 0)}, {15, 23, 28, 36}));
 
     // Arrows down and up.
-    set(217, Ink({R(20.4, 20, 21.6, 38), Music("arrowheads.close.1M1", kStaff, 0.5, 1, 21, 44)}));
-    set(218, Ink({R(20.4, 26, 21.6, 44), Music("arrowheads.close.11", kStaff, 0.5, 0, 21, 20)}));
+    set(217, Ink({R(20.4, 20, 21.6, 38), At("arrowheads.close.1M1", kStaff, 0.5, 1, 21, 44)}));
+    set(218, Ink({R(20.4, 26, 21.6, 44), At("arrowheads.close.11", kStaff, 0.5, 0, 21, 20)}));
 
     // Recombining parts: two strokes meeting in an arrow, upwards or downwards.
     set(219, Ink({L(11, 44, 21, 24, 1.4), L(31, 44, 21, 24, 1.4),
-                  Music("arrowheads.close.11", 24, 0.5, 0, 21, 19)}));
+                  At("arrowheads.close.11", 24, 0.5, 0, 21, 19)}));
     set(220, Ink({L(11, 20, 21, 40, 1.4), L(31, 20, 21, 40, 1.4),
-                  Music("arrowheads.close.1M1", 24, 0.5, 1, 21, 45)}));
+                  At("arrowheads.close.1M1", 24, 0.5, 1, 21, 45)}));
 
     // Marcato under the note (stem up), and the combinations with staccato
     // under and over the note, the dot nearer the note. The wedges are drawn
@@ -521,8 +406,8 @@ void AddDesignsHigh(DesignTable& table) {
 
     // Quarter-tone sharps, as large as the other accidentals and ending where
     // they end, four pixels left of the point (their offsets are 5 and -3).
-    set(228, Ink({Music("accidentals.sharp.slashslash.stem", kAccidental, 1, 0.5, 13, 31.5)}));
-    set(229, Ink({Music("accidentals.sharp.slashslash.stemstemstem", kAccidental, 1, 0.5, 21, 31.5)}));
+    set(228, Ink({At("accidentals.sharp.slashslash.stem", kAccidental, 1, 0.5, 13, 31.5)}));
+    set(229, Ink({At("accidentals.sharp.slashslash.stemstemstem", kAccidental, 1, 0.5, 21, 31.5)}));
 
     // Small rests (breve, semibreve, minim, crotchet ... hemidemisemiquaver
     // are 231, 230, 232 ... 237), placed as the normal rests are for the same
@@ -540,12 +425,12 @@ void AddDesignsHigh(DesignTable& table) {
 
     // Small common and cut time, centred on the small stave's middle line
     // (row 30 and 29 after their offsets).
-    set(238, Ink({Music("timesig.C44", 20, 0.5, 0.5, 20, 30.5)}));
-    set(239, Ink({Music("timesig.C22", 20, 0.5, 0.5, 20, 29.5)}));
+    set(238, Ink({At("timesig.C44", 20, 0.5, 0.5, 20, 30.5)}));
+    set(239, Ink({At("timesig.C22", 20, 0.5, 0.5, 20, 29.5)}));
 
     // Arpeggio ends: arrowheads on the crests that end the wiggle.
-    set(240, Ink({Music("arrowheads.close.11", 24, 0.5, 0, 20.1, 20.5)}));
-    set(241, Ink({Music("arrowheads.close.1M1", 24, 0.5, 1, 20.1, 42.5)}));
+    set(240, Ink({At("arrowheads.close.11", 24, 0.5, 0, 20.1, 20.5)}));
+    set(241, Ink({At("arrowheads.close.1M1", 24, 0.5, 1, 20.1, 42.5)}));
 
     set(242, Ink({T(Font::SerifBoldItalic, "15", 3.5, 36, 18),
                   T(Font::SerifBoldItalic, "ma", 21, 36, 14)}));

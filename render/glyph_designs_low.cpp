@@ -21,108 +21,11 @@ namespace glyphs {
 
 namespace {
 
-// Exact ink boxes of the music font glyphs used below (font units, 1000 per
-// em, y up), so that designs place ink rather than glyph origins.
-struct FontBox {
-    std::string_view name;
-    double xmin, ymin, xmax, ymax;
-};
-
-constexpr FontBox kBoxes[] = {
-    {"clefs.G", 2, -635, 645, 1194},
-    {"clefs.G_change", 2, -512, 518, 987},
-    {"clefs.F", -13, -513, 659, 263},
-    {"clefs.F_change", -13, -413, 528, 213},
-    {"clefs.C", 0, -500, 680, 500},
-    {"clefs.C_change", 0, -400, 549, 400},
-    {"clefs.varpercussion", 168, -419, 438, 419},
-    {"zero", 0, 0, 367, 500},
-    {"one", -2, 0, 318, 503},
-    {"two", 0, 0, 367, 500},
-    {"three", 0, 0, 333, 500},
-    {"four", -2, 0, 400, 500},
-    {"five", 0, 0, 349, 500},
-    {"six", 0, 0, 340, 500},
-    {"seven", 0, 0, 360, 500},
-    {"eight", 0, 0, 372, 500},
-    {"nine", 0, 0, 340, 500},
-    {"timesig.C44", 0, -263, 433, 262},
-    {"timesig.C22", 0, -350, 433, 350},
-    {"noteheads.sM1double", -112, -180, 595, 180},
-    {"noteheads.s0", 0, -136, 491, 136},
-    {"noteheads.s1", 0, -136, 344, 136},
-    {"noteheads.s2", 0, -136, 326, 136},
-    {"noteheads.s2slash", 0, -263, 428, 263},
-    {"noteheads.s2cross", 0, -136, 326, 136},
-    {"flags.u3", -16, -752, 207, 0},
-    {"flags.u4", -16, -877, 207, 0},
-    {"flags.u5", -16, -1064, 207, 0},
-    {"flags.u6", -16, -1314, 207, 0},
-    {"flags.d3", -16, 0, 267, 699},
-    {"flags.d4", -16, 0, 267, 752},
-    {"flags.d5", -16, 0, 267, 939},
-    {"flags.d6", -16, 0, 267, 1127},
-    {"accidentals.sharp", 0, -375, 275, 375},
-    {"accidentals.flat", -27, -163, 200, 465},
-    {"accidentals.flatflat", -27, -163, 362, 465},
-    {"accidentals.doublesharp", -10, -135, 260, 135},
-    {"accidentals.natural", -7, -382, 174, 382},
-    {"accidentals.mirroredflat", -30, -163, 197, 465},
-    {"accidentals.mirroredflat.flat", 0, -163, 400, 465},
-    {"rests.2", -23, -320, 243, 396},
-    {"rests.3", -3, -260, 250, 205},
-    {"rests.4", -26, -510, 300, 205},
-    {"rests.5", -55, -510, 325, 455},
-    {"rests.6", -67, -760, 350, 455},
-    {"brackettips.up", 0, -56, 465, 332},
-    {"brackettips.down", 0, -332, 465, 56},
-    {"scripts.ufermata", -332, -19, 332, 363},
-    {"scripts.dfermata", -332, -363, 332, 19},
-    {"scripts.ustaccatissimo", -51, -13, 51, 250},
-    {"scripts.dstaccatissimo", -51, -250, 51, 13},
-    {"scripts.umarcato", -125, 0, 125, 275},
-    {"scripts.turn", -273, -132, 273, 132},
-    {"scripts.reverseturn", -273, -132, 273, 132},
-    {"scripts.prallup", -356, -125, 393, 304},
-    {"scripts.upprall", -393, -304, 356, 125},
-    {"scripts.lineprall", -379, -125, 356, 351},
-    {"scripts.segno", -250, -375, 250, 375},
-    {"scripts.coda", -269, -353, 269, 353},
-};
-
-const FontBox& BoxOf(std::string_view name)
-{
-    for (const FontBox& b : kBoxes)
-        if (b.name == name)
-            return b;
-    return kBoxes[0];   // every name used below is in the table
-}
-
 // Sizes (em in pixels) of the families.
-constexpr double kStaff = 32;      // one em is one stave height
 constexpr double kClef = 34;       // clefs: the size the treble clef's fixed box asks for
-constexpr double kAccidental = 34.7;
 constexpr double kTinyAccidental = 21.3;
 constexpr double kDigit = 25.8;    // time-signature digits: 13 rows high
-constexpr double kFlag = 34;       // flags, stretched sideways to 10 columns
-constexpr double kFlagUpX = 1.3;
-constexpr double kFlagDownX = 1.04;
 constexpr double kSmallFlag = 21;  // small and grace notes
-
-// A music glyph whose ink-box point (ax, ay) (fractions of its box, 0 at the
-// left and top) lands on (x, y).
-Element At(std::string_view name, double size, double ax, double ay, double x, double y,
-           double xscale = 1, double yscale = 1)
-{
-    const FontBox& b = BoxOf(name);
-    const double k = size / 1000;
-    const double left = b.xmin * k * xscale, right = b.xmax * k * xscale;
-    const double top = -b.ymax * k * yscale, bottom = -b.ymin * k * yscale;
-    Element e = G(std::string(name), x - (left + ax * (right - left)), y - (top + ay * (bottom - top)), size);
-    e.xscale = xscale;
-    e.yscale = yscale;
-    return e;
-}
 
 // A music glyph with its own origin at height y (the line or position it is
 // drawn for) and its ink-box point ax at x.
@@ -137,50 +40,15 @@ Element OnLine(std::string_view name, double size, double ax, double x, double y
 
 // A music glyph stretched so that its ink covers exactly the pixels
 // left..right, top..bottom.
-Element InBox(std::string_view name, int left, int right, int top, int bottom)
+Element InPixels(std::string_view name, int left, int right, int top, int bottom)
 {
-    const FontBox& b = BoxOf(name);
-    const double size = (bottom + 1 - top) / ((b.ymax - b.ymin) / 1000);
-    const double xscale = (right + 1 - left) / ((b.xmax - b.xmin) * size / 1000);
-    return At(name, size, 0, 0, left, top, xscale);
-}
-
-Design Ink(std::vector<Element> elements)
-{
-    Design d;
-    d.elements = std::move(elements);
-    return d;
-}
-
-Design Fitted(std::vector<Element> elements, InkBox box)
-{
-    Design d = Ink(std::move(elements));
-    d.fit = box;
-    return d;
+    return InBox(name, left, right + 1, top, bottom + 1);
 }
 
 Design PrintNudged(Design d, double dx)
 {
     d.printDx = dx;
     return d;
-}
-
-const char* UpFlagName(int hooks)
-{
-    static const char* names[] = {"flags.u3", "flags.u4", "flags.u5", "flags.u6"};
-    return names[std::clamp(hooks, 1, 4) - 1];
-}
-
-const char* DownFlagName(int hooks)
-{
-    static const char* names[] = {"flags.d3", "flags.d4", "flags.d5", "flags.d6"};
-    return names[std::clamp(hooks, 1, 4) - 1];
-}
-
-double FlagHeight(const char* name, double size)
-{
-    const FontBox& b = BoxOf(name);
-    return (b.ymax - b.ymin) * size / 1000;
 }
 
 
@@ -213,7 +81,7 @@ Design Digit(int digit, SymbolOffset o)
 // head's middle to the cell's top or bottom edge.
 Design StemNote(bool hollow, bool up)
 {
-    Design d = Ink({InBox(hollow ? "noteheads.s1" : "noteheads.s2", 17, 26, 27, 35)});
+    Design d = Ink({InPixels(hollow ? "noteheads.s1" : "noteheads.s2", 17, 26, 27, 35)});
     d.elements.push_back(up ? R(26, 0, 27, 31) : R(17, 32, 18, 64));
     return d;
 }
@@ -274,7 +142,7 @@ struct TinyNote {
 Design Tiny(const TinyNote& n)
 {
     const int right = n.hx + (n.wide ? 3 : 2);
-    Design d = Ink({InBox(n.head, n.hx - 2, right, n.lineRow - 2, n.lineRow + 2)});
+    Design d = Ink({InPixels(n.head, n.hx - 2, right, n.lineRow - 2, n.lineRow + 2)});
     if (n.stem > 0) {
         double top = n.lineRow - 14;
         if (n.hooks > 0)
@@ -400,14 +268,14 @@ void AddDesignsLow(DesignTable& table)
 
     // Heads drawn one pixel below the note's point: breve 22 columns wide
     // between the stem places 10 left and 11 right of the note, minim 10.
-    set(21, Ink({InBox("noteheads.sM1double", 11, 32, 25, 35)}));
-    set(22, Ink({InBox("noteheads.s1", 17, 26, 26, 34)}));
+    set(21, Ink({InPixels("noteheads.sM1double", 11, 32, 25, 35)}));
+    set(22, Ink({InPixels("noteheads.s1", 17, 26, 26, 34)}));
     set(23, Fitted(StemNote(true, true).elements, {17, 26, 0, 35}));
     set(24, StemNote(true, false));
     {
         // The bare crotchet head is a 10 x 8 picture; its print picture is a
         // full print cell.
-        Design d = Fitted({InBox("noteheads.s2", 0, 9, 0, 7)}, {0, 9, 0, 7});
+        Design d = Fitted({InPixels("noteheads.s2", 0, 9, 0, 7)}, {0, 9, 0, 7});
         d.width = 10;
         d.height = 8;
         d.printWidth = 3 * SymbolCellWidth;
@@ -429,7 +297,7 @@ void AddDesignsLow(DesignTable& table)
 
     // The slash head (also the repeat-beat mark): 18 columns between the
     // stem places 8 left and 9 right of the note, one gap above and below.
-    set(36, Fitted({InBox("noteheads.s2slash", 11, 28, 24, 39)}, {11, 28, 24, 39}));
+    set(36, Fitted({InPixels("noteheads.s2slash", 11, 28, 24, 39)}, {11, 28, 24, 39}));
 
     // Dots: the first ends 7 columns right of a head's right edge, the second
     // 7 further; the drawing puts them in the space of the dot point.
@@ -515,8 +383,8 @@ void AddDesignsLow(DesignTable& table)
 
     // Small heads (drawn two pixels below the note): hollow, black, breve.
     // In print the small stems stand further right: so do the heads.
-    set(89, PrintNudged(Ink({InBox("noteheads.s1", 19, 24, 27, 31)}), 5));
-    set(90, PrintNudged(Ink({InBox("noteheads.s2", 19, 24, 27, 31)}), 5));
+    set(89, PrintNudged(Ink({InPixels("noteheads.s1", 19, 24, 27, 31)}), 5));
+    set(90, PrintNudged(Ink({InPixels("noteheads.s2", 19, 24, 27, 31)}), 5));
 
     // Acciaccatura quavers with their slash (head point one pixel below the
     // note, then the offsets), and the plain grace-size quavers.
@@ -526,7 +394,7 @@ void AddDesignsLow(DesignTable& table)
     set(94, Tiny({21, 31, -1, 1}));
     set(95, SmallUpFlag(4));
     set(96, SmallDownFlag(4, 17));
-    set(97, PrintNudged(Ink({InBox("noteheads.sM1double", 16, 29, 28, 32)}), 5));
+    set(97, PrintNudged(Ink({InPixels("noteheads.sM1double", 16, 29, 28, 32)}), 5));
 
     // Grace-size semiquavers to hemidemisemiquavers (acciaccatura glyphs).
     set(98, PrintNudged(Tiny({21, 30, -1, 2}), 6));
@@ -537,10 +405,10 @@ void AddDesignsLow(DesignTable& table)
 
     // Cross heads: the "Cross" head (stem places 3 left and 6 right of the
     // note), the x-headed semibreve, the x-headed semiquaver with stem up.
-    set(103, Ink({InBox("noteheads.s2cross", 16, 25, 27, 35)}));
-    set(104, Ink({InBox("noteheads.s2cross", 13, 22, 27, 35)}));
+    set(103, Ink({InPixels("noteheads.s2cross", 16, 25, 27, 35)}));
+    set(104, Ink({InPixels("noteheads.s2cross", 13, 22, 27, 35)}));
     {
-        Design d = Ink({InBox("noteheads.s2cross", 18, 27, 27, 35), R(27, 0, 28, 31),
+        Design d = Ink({InPixels("noteheads.s2cross", 18, 27, 27, 35), R(27, 0, 28, 31),
                         At(UpFlagName(2), kFlag, 0, 0, 27, 0, kFlagUpX)});
         set(109, std::move(d));
     }

@@ -207,6 +207,28 @@ std::vector<double> Crossings(const std::vector<QPointF>& pts, double sy)
     return xs;
 }
 
+// The inclusive box of the points (there is at least one).
+void PointExtent(const std::vector<QPoint>& points, int& left, int& top, int& right, int& bottom)
+{
+    left = right = points[0].x();
+    top = bottom = points[0].y();
+    for (const QPoint& p : points) {
+        left = std::min(left, p.x());
+        right = std::max(right, p.x());
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
+    }
+}
+
+// Corners may come in either order.
+void OrderCorners(int& left, int& top, int& right, int& bottom)
+{
+    if (left > right)
+        std::swap(left, right);
+    if (top > bottom)
+        std::swap(top, bottom);
+}
+
 } // namespace canvas_detail
 } // namespace
 
@@ -318,6 +340,11 @@ void Canvas::SetPen(Colour colour, int width, PenMode mode)
     nullPen_ = false;
 }
 
+int Canvas::OutlineWidth() const
+{
+    return nullPen_ ? 0 : std::max(1, penWidth_);
+}
+
 void Canvas::Span(int x1, int x2, int y, Colour colour)
 {
     canvas_detail::Coverage cov(*image_, x1, y, x2, y);
@@ -375,13 +402,8 @@ void Canvas::Polyline(const std::vector<QPoint>& points)
 {
     if (points.size() < 2 || nullPen_)
         return;
-    int left = points[0].x(), right = left, top = points[0].y(), bottom = top;
-    for (const QPoint& p : points) {
-        left = std::min(left, p.x());
-        right = std::max(right, p.x());
-        top = std::min(top, p.y());
-        bottom = std::max(bottom, p.y());
-    }
+    int left, top, right, bottom;
+    canvas_detail::PointExtent(points, left, top, right, bottom);
     const int w = std::max(1, penWidth_);
     canvas_detail::Coverage cov(*image_, left - w, top - w, right + w, bottom + w);
     auto plot = [&](int px, int py) { cov.Set(px, py, 2); };
@@ -400,11 +422,8 @@ void Canvas::Polyline(const std::vector<QPoint>& points)
 
 void Canvas::Rectangle(int left, int top, int right, int bottom)
 {
-    if (left > right)
-        std::swap(left, right);
-    if (top > bottom)
-        std::swap(top, bottom);
-    const int w = nullPen_ ? 0 : std::max(1, penWidth_);
+    canvas_detail::OrderCorners(left, top, right, bottom);
+    const int w = OutlineWidth();
     // The pen's band straddles the outline left..right-1 x top..bottom-1.
     const int out = w / 2;          // outside the outline
     const int in = w - out;         // on and inside it
@@ -434,13 +453,10 @@ void Canvas::Rectangle(int left, int top, int right, int bottom)
 
 void Canvas::Ellipse(int left, int top, int right, int bottom)
 {
-    if (left > right)
-        std::swap(left, right);
-    if (top > bottom)
-        std::swap(top, bottom);
+    canvas_detail::OrderCorners(left, top, right, bottom);
     if (right == left || bottom == top)
         return;
-    const int w = nullPen_ ? 0 : std::max(1, penWidth_);
+    const int w = OutlineWidth();
     canvas_detail::Coverage cov(*image_, left, top, right - 1, bottom - 1);
     if (cov.Empty())
         return;
@@ -477,14 +493,9 @@ void Canvas::Polygon(const std::vector<QPoint>& points)
 {
     if (points.size() < 2)
         return;
-    int left = points[0].x(), right = left, top = points[0].y(), bottom = top;
-    for (const QPoint& p : points) {
-        left = std::min(left, p.x());
-        right = std::max(right, p.x());
-        top = std::min(top, p.y());
-        bottom = std::max(bottom, p.y());
-    }
-    const int w = nullPen_ ? 0 : std::max(1, penWidth_);
+    int left, top, right, bottom;
+    canvas_detail::PointExtent(points, left, top, right, bottom);
+    const int w = OutlineWidth();
     canvas_detail::Coverage cov(*image_, left - w, top - w, right + w, bottom + w);
     if (cov.Empty())
         return;

@@ -161,6 +161,8 @@ private:
     void Plot(int x, int y, Colour colour) { Span(x, x, y, colour); }
     void WideSegment(int x1, int y1, int x2, int y2);
     void ThinSegment(int x1, int y1, int x2, int y2, bool last);
+    // Width of the outline shapes draw: 0 with the null pen, at least 1.
+    int OutlineWidth() const;
 
     QImage* image_;
     Colour penColour_ = 0;

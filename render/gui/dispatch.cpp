@@ -16,6 +16,14 @@ std::uint32_t AllObjectTypes = 0x07FFFFFF;
 namespace {
 namespace dispatch_detail {
 
+// Constant-initialised, so that a hook installed while other files are
+// initialised is never overwritten.
+constinit BarCountDrawer g_barCountHook = nullptr;
+constinit ChordNotesDrawer g_chordHook = nullptr;
+constinit AnchorDrawer g_anchorHook = nullptr;
+constinit PageFieldsPreparer g_fieldsHook = nullptr;
+constinit PageTextDrawer g_pageTextHook = nullptr;
+
 std::uint8_t DrawLineType(const ObjectDrawCall& c)
 {
     const TScoreObject& o = c.object;
@@ -28,12 +36,6 @@ std::uint8_t DrawLineType(const ObjectDrawCall& c)
     return 0;
 }
 
-BarCountDrawer& BarCountHook()
-{
-    static BarCountDrawer hook = nullptr;
-    return hook;
-}
-
 std::uint8_t DrawSymbolRowType(const ObjectDrawCall& c)
 {
     const TScoreObject& o = c.object;
@@ -42,8 +44,8 @@ std::uint8_t DrawSymbolRowType(const ObjectDrawCall& c)
         const int y = o.y + i * o.row.repy;
         DrawSymbol(o.sy, x, c.scaled ? StaveScaleYOf(y, c.staveRecord) : y, c.scaled, c.direct, c.colour);
     }
-    if (o.sy == SymMultiBarRest && BarCountHook())
-        BarCountHook()(c.stave, c.index, c.colour, c.small, c.direct);
+    if (o.sy == SymMultiBarRest && g_barCountHook)
+        g_barCountHook(c.stave, c.index, c.colour, c.small, c.direct);
     return 0;
 }
 
@@ -78,30 +80,6 @@ std::array<ObjectDrawer, ObjectTypeCount>& Drawers()
     return table;
 }
 
-ChordNotesDrawer& ChordHook()
-{
-    static ChordNotesDrawer hook = nullptr;
-    return hook;
-}
-
-AnchorDrawer& AnchorHook()
-{
-    static AnchorDrawer hook = nullptr;
-    return hook;
-}
-
-PageFieldsPreparer& FieldsHook()
-{
-    static PageFieldsPreparer hook = nullptr;
-    return hook;
-}
-
-PageTextDrawer& PageTextHook()
-{
-    static PageTextDrawer hook = nullptr;
-    return hook;
-}
-
 bool DrawableStave(int stave) { return stave >= 0 && stave <= NStaves && Staves[stave]; }
 
 bool InTypes(std::uint32_t types, int type) { return type <= 31 && ((types >> type) & 1) != 0; }
@@ -120,11 +98,11 @@ ObjectDrawer GetObjectDrawer(int type)
     return type >= 0 && type < ObjectTypeCount ? dispatch_detail::Drawers()[std::size_t(type)] : nullptr;
 }
 
-void SetChordNotesDrawer(ChordNotesDrawer drawer) { dispatch_detail::ChordHook() = drawer; }
-void SetBarCountDrawer(BarCountDrawer drawer) { dispatch_detail::BarCountHook() = drawer; }
-void SetAnchorDrawer(AnchorDrawer drawer) { dispatch_detail::AnchorHook() = drawer; }
-void SetPageFieldsPreparer(PageFieldsPreparer preparer) { dispatch_detail::FieldsHook() = preparer; }
-void SetPageTextDrawer(PageTextDrawer drawer) { dispatch_detail::PageTextHook() = drawer; }
+void SetChordNotesDrawer(ChordNotesDrawer drawer) { dispatch_detail::g_chordHook = drawer; }
+void SetBarCountDrawer(BarCountDrawer drawer) { dispatch_detail::g_barCountHook = drawer; }
+void SetAnchorDrawer(AnchorDrawer drawer) { dispatch_detail::g_anchorHook = drawer; }
+void SetPageFieldsPreparer(PageFieldsPreparer preparer) { dispatch_detail::g_fieldsHook = preparer; }
+void SetPageTextDrawer(PageTextDrawer drawer) { dispatch_detail::g_pageTextHook = drawer; }
 
 bool IsPreviewMode() { return EditMode == emPreview; }
 
@@ -252,17 +230,17 @@ std::uint8_t DrawObjectWithChord(std::uint16_t stave, std::uint8_t index, Colour
     if (!dispatch_detail::DrawableStave(stave) || index > Stave(stave).nobj)
         return 0;
     const TScoreObject& o = Stave(stave).objects[index];
-    if (o.type() == otNote && !o.note.rest && dispatch_detail::ChordHook()) {
+    if (o.type() == otNote && !o.note.rest && dispatch_detail::g_chordHook) {
         const Colour others = colour == PaperColour ? PaperColour : InkColour;
-        dispatch_detail::ChordHook()(stave, NotesAtX(stave, o.x), others, colour, index);
+        dispatch_detail::g_chordHook(stave, NotesAtX(stave, o.x), others, colour, index);
         return 0;
     }
     if (o.type() == otCurve) {
         if (colour == InkColour)
             colour = PaperColour;
         colour = ObjectDrawColour(stave, index, colour);
-        if (dispatch_detail::AnchorHook())
-            dispatch_detail::AnchorHook()(o.x, o.y, colour, direct != 0);
+        if (dispatch_detail::g_anchorHook)
+            dispatch_detail::g_anchorHook(o.x, o.y, colour, direct != 0);
         return 0;
     }
     return DrawObject(stave, index, colour, direct, 0);
@@ -309,16 +287,16 @@ void DrawPageObject(std::uint8_t index)
     }
     case otPageText:
     case otHeadertext:
-        if (dispatch_detail::PageTextHook())
-            dispatch_detail::PageTextHook()(index, o.x, o.y);
+        if (dispatch_detail::g_pageTextHook)
+            dispatch_detail::g_pageTextHook(index, o.x, o.y);
         break;
     case otFootertext:
-        if (dispatch_detail::PageTextHook() && StaveSize > 0) {
+        if (dispatch_detail::g_pageTextHook && StaveSize > 0) {
             // Footer texts are kept relative to the bottom of the music area.
             const double inches = PageLayout.height - PageLayout.topMargin - PageLayout.bottomMargin -
                                   PageLayout.footerMargin;
             const int f = int(RoundHalfEven(inches * 4 * StaveGapTable[0] / StaveSize));
-            dispatch_detail::PageTextHook()(index, o.x, o.y + f);
+            dispatch_detail::g_pageTextHook(index, o.x, o.y + f);
         }
         break;
     default:
@@ -333,8 +311,8 @@ void DrawPageObjects(std::int32_t page)
         ~RestoreOffset() { PrintOffsetY = saved; }
     } restore;
     PrintOffsetY = 0;
-    if (dispatch_detail::FieldsHook())
-        dispatch_detail::FieldsHook()(page);
+    if (dispatch_detail::g_fieldsHook)
+        dispatch_detail::g_fieldsHook(page);
     if (!dispatch_detail::DrawableStave(0))
         return;
     for (int i = 1; i <= Stave(0).nobj; ++i)

@@ -36,21 +36,6 @@ bool ValidNote(int stave, int index)
     return index >= 1 && index <= st.nobj && index <= MaxObjects && st.objects[index].typ == otNote;
 }
 
-// Head styles of the note's `head` byte.
-enum : std::uint8_t {
-    nhNormal = 0,
-    nhCross = 1,
-    nhDiamond = 2,
-    nhWhite = 3,
-    nhNone = 4,
-    nhSlash = 5,
-    nhCircle = 6,
-    nhSquare = 7,
-    nhXcircle = 8,
-    nhTriangle = 9,
-    nhDelta = 10,
-};
-
 // Emphasis (emp) and staccato (stac) kinds.
 enum : std::uint8_t { empBar = 1, empAccent = 2, empMarcato = 3, empBarTail = 4, empAccentTail = 5,
                       empMarcatoTail = 6 };

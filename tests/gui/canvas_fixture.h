@@ -3,11 +3,10 @@
 // White page and print images installed as the drawing targets, the score
 // and the colours reset, and helpers to read what was drawn.
 
-#include "model/frame.h"
-#include "model/score.h"
-#include "render/gui/canvas.h"
+#include "draw_targets_fixture.h"
 
-#include <gtest/gtest.h>
+#include "render/glyph_cells.h"
+#include "render/gui/canvas.h"
 
 #include <QImage>
 #include <QRect>
@@ -18,38 +17,14 @@
 
 using PixelSet = std::set<std::pair<int, int>>;
 
-class CanvasTest : public testing::Test {
+class CanvasTest : public DrawTargetsTest {
 protected:
     static constexpr int PageW = 200;
     static constexpr int PageH = 160;
     static constexpr int OffX = 7;   // print offsets
     static constexpr int OffY = 5;
 
-    void SetUp() override
-    {
-        ResetScore();
-        ResetDrawingColours();
-        page_ = QImage(PageW, PageH, QImage::Format_RGB32);
-        page_.fill(Qt::white);
-        print_ = QImage(3 * PageW + 40, 3 * PageH + 40, QImage::Format_RGB32);
-        print_.fill(Qt::white);
-        SetDrawTargets(&page_, &print_, nullptr);
-        PrintMode = false;
-        PrintToBitmap = 0;
-        PrintOffsetX = OffX;
-        PrintOffsetY = OffY;
-        EditMode = emMusic;
-    }
-
-    void TearDown() override
-    {
-        SetDrawTargets(nullptr, nullptr, nullptr);
-        PrintMode = false;
-        PrintOffsetX = PrintOffsetY = 0;
-        EditMode = emNone;
-        ResetScore();
-        ResetDrawingColours();
-    }
+    void SetUp() override { InstallTargets(PageW, PageH, OffX, OffY); }
 
     // Pixels that differ from `background`.
     static PixelSet Changed(const QImage& image, Colour background = 0xFFFFFF)
@@ -81,6 +56,17 @@ protected:
         return true;
     }
 
+    // The ink of a cell with its top-left corner at (left, top).
+    static PixelSet CellInk(const glyphs::GlyphCell& cell, int left = 0, int top = 0)
+    {
+        PixelSet out;
+        for (int y = 0; y < cell.height; ++y)
+            for (int x = 0; x < cell.width; ++x)
+                if (cell.ink(x, y))
+                    out.insert({left + x, top + y});
+        return out;
+    }
+
     // A page that is not plain: stripes of several colours.
     void Stripe(QImage& image)
     {
@@ -89,6 +75,4 @@ protected:
                 image.setPixel(x, y, qRgb((x * 7) & 0xFF, (y * 13) & 0xFF, ((x + y) * 5) & 0xFF));
     }
 
-    QImage page_;
-    QImage print_;
 };

@@ -15,17 +15,6 @@ protected:
         EXPECT_GE(code, 0) << name;
         return std::uint8_t(code);
     }
-
-    // The ink of a cell with its top-left corner at (left, top).
-    static PixelSet Placed(const glyphs::GlyphCell& cell, int left, int top)
-    {
-        PixelSet out;
-        for (int y = 0; y < cell.height; ++y)
-            for (int x = 0; x < cell.width; ++x)
-                if (cell.ink(x, y))
-                    out.insert({left + x, top + y});
-        return out;
-    }
 };
 
 TEST_F(DrawGlyphTest, ScreenGlyphIsCentredOnThePointAfterItsNudge)
@@ -38,7 +27,7 @@ TEST_F(DrawGlyphTest, ScreenGlyphIsCentredOnThePointAfterItsNudge)
         const int x = 80, y = 70;
         DrawSymbol(code, x, y, false, false, InkColour);
         const int cx = x + SymbolOffsets[code].x, cy = y + SymbolOffsets[code].y;
-        EXPECT_EQ(Changed(page_), Placed(cell, cx - cell.width / 2 - 1, cy - cell.height / 2)) << name;
+        EXPECT_EQ(Changed(page_), CellInk(cell, cx - cell.width / 2 - 1, cy - cell.height / 2)) << name;
         EXPECT_EQ(LastGlyphX, cx);
         EXPECT_EQ(LastGlyphY, cy);
     }
@@ -54,7 +43,7 @@ TEST_F(DrawGlyphTest, PrintGlyphIsBlackAtThreeTimesPlusOffsetsAndNudge)
     DrawSymbol(code, x, y, false, false, SelectingColour);   // the colour is ignored
     const int X = 3 * (x + SymbolOffsets[code].x) + OffX + PrintSymbolOffsets[code].x;
     const int Y = 3 * (y + SymbolOffsets[code].y) + OffY + PrintSymbolOffsets[code].y;
-    EXPECT_EQ(Changed(print_), Placed(cell, X - cell.width / 2 - 1, Y - cell.height / 2));
+    EXPECT_EQ(Changed(print_), CellInk(cell, X - cell.width / 2 - 1, Y - cell.height / 2));
     for (const auto& [px, py] : Changed(print_))
         ASSERT_EQ(PixelColour(print_, px, py), 0u);
     EXPECT_TRUE(Changed(page_).empty());
@@ -71,7 +60,7 @@ TEST_F(DrawGlyphTest, SmallGlyphIsFiveEighthsWithMulDivRounding)
     DrawSymbol(code, x, y, true, false, InkColour);
     const int cx = x + SymbolOffsets[code].x, cy = y + SymbolOffsets[code].y;
     const glyphs::GlyphCell small = StretchCell(cell, QRect(), w, h);
-    EXPECT_EQ(Changed(page_), Placed(small, cx - w / 2 - 1, cy - h / 2));
+    EXPECT_EQ(Changed(page_), CellInk(small, cx - w / 2 - 1, cy - h / 2));
 
     // The horizontal twiddle keeps its width.
     page_.fill(Qt::white);
@@ -82,7 +71,7 @@ TEST_F(DrawGlyphTest, SmallGlyphIsFiveEighthsWithMulDivRounding)
     const int th = MulDiv(tcell.height, 5, 8);
     const int tx = x + SymbolOffsets[twid].x, ty = y + SymbolOffsets[twid].y;
     EXPECT_EQ(Changed(page_),
-              Placed(StretchCell(tcell, QRect(), tcell.width, th), tx - tcell.width / 2 - 1, ty - th / 2));
+              CellInk(StretchCell(tcell, QRect(), tcell.width, th), tx - tcell.width / 2 - 1, ty - th / 2));
 }
 
 TEST_F(DrawGlyphTest, DirectDrawTwiceRestoresTheImageAndIsFullSize)
@@ -102,7 +91,7 @@ TEST_F(DrawGlyphTest, DirectDrawTwiceRestoresTheImageAndIsFullSize)
     const glyphs::GlyphCell& cell = glyphs::ScreenCell(code);
     const int cx = 70 + SymbolOffsets[code].x, cy = 60 + SymbolOffsets[code].y;
     const PixelSet ink = Changed(page_);
-    EXPECT_EQ(ink, Placed(cell, cx - cell.width / 2 - 1, cy - cell.height / 2));
+    EXPECT_EQ(ink, CellInk(cell, cx - cell.width / 2 - 1, cy - cell.height / 2));
     for (const auto& [px, py] : ink)
         ASSERT_EQ(PixelColour(page_, px, py), EditColour);
 }
@@ -115,7 +104,7 @@ TEST_F(DrawGlyphTest, ColourCopyIsOpaqueInkOnATransparentBackground)
     DrawSymbol(code, 90, 70, false, false, SelectingColour);
     const glyphs::GlyphCell& cell = glyphs::ScreenCell(code);
     const int cx = 90 + SymbolOffsets[code].x, cy = 70 + SymbolOffsets[code].y;
-    const PixelSet ink = Placed(cell, cx - cell.width / 2 - 1, cy - cell.height / 2);
+    const PixelSet ink = CellInk(cell, cx - cell.width / 2 - 1, cy - cell.height / 2);
     for (int y = 0; y < PageH; ++y)
         for (int x = 0; x < PageW; ++x) {
             if (ink.count({x, y}))
@@ -178,7 +167,7 @@ TEST_F(DrawGlyphTest, NamedGlyphsIgnoreCaseAndCacheTheirImage)
     DrawBitmapSymbolByName(page_, "bmGCLEF", 100, false, false, InkColour, 80);
     const glyphs::GlyphCell* cell = GlyphCellByName("bmgclef");
     ASSERT_NE(cell, nullptr);
-    EXPECT_EQ(Changed(page_), Placed(*cell, 100 - 41 / 2 - 1, 80 - 64 / 2));
+    EXPECT_EQ(Changed(page_), CellInk(*cell, 100 - 41 / 2 - 1, 80 - 64 / 2));
 }
 
 TEST_F(DrawGlyphTest, StretchedGlyphGrowsTallerThanWide)
@@ -188,7 +177,7 @@ TEST_F(DrawGlyphTest, StretchedGlyphGrowsTallerThanWide)
     DrawSymbolStretched(code, 100, 80, 1.5, true, false, InkColour);   // not shrunk
     const int h = 96, w = 51;   // round(1.5 x 64), round(2.5 x 41 / 2) = round(51.25)
     const int cx = 100 + SymbolOffsets[code].x, cy = 80 + SymbolOffsets[code].y;
-    EXPECT_EQ(Changed(page_), Placed(StretchCell(cell, QRect(), w, h), cx - w / 2 - 1, cy - h / 2));
+    EXPECT_EQ(Changed(page_), CellInk(StretchCell(cell, QRect(), w, h), cx - w / 2 - 1, cy - h / 2));
 }
 
 } // namespace

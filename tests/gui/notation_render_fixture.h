@@ -4,21 +4,19 @@
 // drawing targets, the stave and note drawers installed, and helpers to look
 // at the pixels drawn.
 
-#include "model/frame.h"
-#include "model/score.h"
+#include "draw_targets_fixture.h"
+
 #include "render/gui/canvas.h"
 #include "render/gui/dispatch.h"
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
-
-#include <gtest/gtest.h>
 
 #include <QImage>
 #include <QRect>
 
 #include <functional>
 
-class NotationRenderTest : public testing::Test {
+class NotationRenderTest : public DrawTargetsTest {
 protected:
     static constexpr int PageW = 400;
     static constexpr int PageH = 240;
@@ -27,36 +25,13 @@ protected:
 
     void SetUp() override
     {
-        ResetScore();
-        ResetDrawingColours();
-        screen_ = QImage(PageW, PageH, QImage::Format_RGB32);
-        print_ = QImage(3 * PageW + 40, 3 * PageH + 40, QImage::Format_RGB32);
-        Clear();
-        SetDrawTargets(&screen_, &print_, nullptr);
-        PrintMode = false;
-        PrintToBitmap = 0;
-        PrintOffsetX = OffX;
-        PrintOffsetY = OffY;
+        InstallTargets(PageW, PageH, OffX, OffY);
         ScreenInfoFlags = 255;
-        EditMode = emMusic;
         InstallStaveDrawers();
         InstallNoteDrawers();
     }
 
-    void TearDown() override
-    {
-        PrintMode = false;
-        PrintOffsetX = PrintOffsetY = 0;
-        SetDrawTargets(nullptr, nullptr, nullptr);
-        ResetScore();
-        ResetDrawingColours();
-    }
-
-    void Clear()
-    {
-        screen_.fill(Qt::white);
-        print_.fill(Qt::white);
-    }
+    void Clear() { ClearTargets(); }
 
     // Stave 1 (and more), five lines at y = sy from x 20 to 380.
     static TStave& MakeStave(int n, int sy, int size = 0)
@@ -134,6 +109,5 @@ protected:
         return result;
     }
 
-    QImage screen_;
-    QImage print_;
+    QImage& screen_ = page_;   // the page image is the screen's
 };

@@ -17,16 +17,6 @@ protected:
         CanvasTest::TearDown();
     }
 
-    static PixelSet Ink(const glyphs::GlyphCell& cell, int dx = 0, int dy = 0)
-    {
-        PixelSet out;
-        for (int y = 0; y < cell.height; ++y)
-            for (int x = 0; x < cell.width; ++x)
-                if (cell.ink(x, y))
-                    out.insert({x + dx, y + dy});
-        return out;
-    }
-
     const TFont font_{"DejaVu Sans", 12, 0, 1};
     QtTextMetrics metrics_;
 };
@@ -62,8 +52,8 @@ TEST_F(ScoreTextTest, InlineSharpStandsAfterItsLetterInsideTheText)
         const int M = metrics_.TextWidth(drawn, "M");
         const int wC = metrics_.TextWidth(drawn, "C");
         const int H = metrics_.TextHeight(drawn, "C");
-        const PixelSet plain = Ink(RenderScoreText("C", font_, scale));
-        const PixelSet sharp = Ink(RenderScoreText(std::string("C") + TextSharp, font_, scale));
+        const PixelSet plain = CellInk(RenderScoreText("C", font_, scale));
+        const PixelSet sharp = CellInk(RenderScoreText(std::string("C") + TextSharp, font_, scale));
         PixelSet added;
         for (const auto& p : sharp)
             if (!plain.count(p))
@@ -84,10 +74,10 @@ TEST_F(ScoreTextTest, InlineSharpStandsAfterItsLetterInsideTheText)
 
 TEST_F(ScoreTextTest, HardSpaceTakesTheRoomOfAnIAndCodesMeasureAsLetters)
 {
-    const PixelSet ab = Ink(RenderScoreText(std::string("a") + TextHardSpace + "b", font_, 1));
-    const PixelSet aib = Ink(RenderScoreText("aib", font_, 1));
-    const PixelSet ai = Ink(RenderScoreText("ai", font_, 1));
-    const PixelSet a = Ink(RenderScoreText("a", font_, 1));
+    const PixelSet ab = CellInk(RenderScoreText(std::string("a") + TextHardSpace + "b", font_, 1));
+    const PixelSet aib = CellInk(RenderScoreText("aib", font_, 1));
+    const PixelSet ai = CellInk(RenderScoreText("ai", font_, 1));
+    const PixelSet a = CellInk(RenderScoreText("a", font_, 1));
     PixelSet expected = aib;
     for (const auto& p : ai)
         if (!a.count(p))
@@ -109,7 +99,7 @@ TEST_F(ScoreTextTest, TextLandsWithItsFirstLetterAtThePointInItsColour)
     const std::string text = std::string("Bb") + TextFlat + " 4";
     DrawScoreText(page_, text, font_, 40, 30, SelectingColour, 1, false, false);
     const int M = metrics_.TextWidth(font_, "M");
-    const PixelSet ink = Ink(RenderScoreText(text, font_, 1), 40 - M, 30);
+    const PixelSet ink = CellInk(RenderScoreText(text, font_, 1), 40 - M, 30);
     ASSERT_FALSE(ink.empty());
     for (int y = 0; y < PageH; ++y)
         for (int x = 0; x < PageW; ++x) {

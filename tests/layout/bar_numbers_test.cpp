@@ -38,19 +38,9 @@ protected:
     // Systems of the given sizes, every stave from 20 to 500.
     static void Systems(std::initializer_list<int> sizes)
     {
-        int total = 0;
-        for (int size : sizes)
-            total += size;
-        MakeStaves(total);
-        int n = 1;
-        for (int size : sizes) {
-            for (int k = 0; k < size; ++k, ++n) {
-                Stave(n).minx = 20;
-                Stave(n).maxx = 500;
-                Stave(n).sy = 100 * n;
-                Stave(n).join = k + 1 < size;
-            }
-        }
+        MakeSystemStaves(sizes, 20, 500);
+        for (int n = 1; n <= NStaves; ++n)
+            Stave(n).sy = 100 * n;
     }
     // The numbers of the bar lines of a stave, in object order.
     static Ints Numbers(int stave)

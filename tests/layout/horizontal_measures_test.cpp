@@ -23,10 +23,7 @@ protected:
     void SetUp() override
     {
         NotesTest::SetUp();
-        MakeStaves(1);
-        Stave(1).sy = StaveY;
-        Stave(1).minx = 25;
-        Stave(1).maxx = 700;
+        MakeOneStave(StaveY, 25, 700);
     }
     void TearDown() override
     {

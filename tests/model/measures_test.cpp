@@ -393,6 +393,44 @@ TEST_F(MeasuresTest, BeamedTremoloAndPlayMarks)
     EXPECT_EQ(BeamedTremoloBars(1, 1), 0);
 }
 
+// The whole chord is marked whichever of its notes closes the tremolo and
+// wherever its notes stand among the objects; rests take no part.
+TEST_F(MeasuresTest, PlayMarksTakeTheWholeChordOfTheClosingNote)
+{
+    MakeStaves(1);
+    auto note = [](int x) -> TScoreObject& {
+        TScoreObject& o = Append(1, otNote, x);
+        o.note.d = 3;
+        return o;
+    };
+    auto closeTremolo = [](TScoreObject& o) {
+        o.note.b_lf = 2;
+        o.note.tbars = 1;
+        o.note.btrem = 1;
+    };
+    note(100);                           // 1
+    note(140);                           // 2
+    note(100).note.rest = 1;             // 3
+    TScoreObject& closing = note(100);   // 4, after the chord's other note
+    closeTremolo(closing);
+    TScoreObject& rest = note(140);      // 5, a rest that would close one
+    closeTremolo(rest);
+    rest.note.rest = 1;
+
+    BuildStavePlayMarks(1);
+    EXPECT_TRUE(StaveChannelBit(1, 1));
+    EXPECT_FALSE(StaveChannelBit(1, 2));
+    EXPECT_FALSE(StaveChannelBit(1, 3));
+    EXPECT_TRUE(StaveChannelBit(1, 4));
+    EXPECT_FALSE(StaveChannelBit(1, 5));
+
+    // Marks are rebuilt, not added to.
+    closing.note.btrem = 0;
+    BuildStavePlayMarks(1);
+    EXPECT_FALSE(StaveChannelBit(1, 1));
+    EXPECT_FALSE(StaveChannelBit(1, 4));
+}
+
 // The signature in force before the stave's first object: its own do not count.
 TEST_F(MeasuresTest, TimeSigAtStaveStartComesFromEarlierSystems)
 {

@@ -25,10 +25,7 @@ protected:
     void SetUp() override
     {
         ScoreTest::SetUp();
-        MakeStaves(1);
-        Stave(1).sy = 100;
-        Stave(1).minx = 20;
-        Stave(1).maxx = 700;
+        MakeOneStave(100, 20, 700);
     }
 
     static TScoreObject& AddNote(int x, int y, int p, std::uint8_t stem)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <vector>
 
 // A score in memory, emptied before and after each test.
 class ScoreTest : public testing::Test {
@@ -21,6 +22,31 @@ protected:
             s.lines = 5;
         }
         NStaves = std::uint16_t(count);
+    }
+
+    // Staves in systems of the given sizes, each joined to the next within
+    // its system, their music from minx to maxx.
+    static void MakeSystemStaves(const std::vector<int>& sizes, int minx, int maxx)
+    {
+        int total = 0;
+        for (int size : sizes)
+            total += size;
+        MakeStaves(total);
+        int n = 1;
+        for (int size : sizes) {
+            for (int k = 0; k < size; ++k, ++n) {
+                Stave(n).minx = minx;
+                Stave(n).maxx = maxx;
+                Stave(n).join = k + 1 < size;
+            }
+        }
+    }
+
+    // Stave 1 alone at sy, its music from minx to maxx.
+    static void MakeOneStave(int sy, int minx, int maxx)
+    {
+        MakeSystemStaves({1}, minx, maxx);
+        Stave(1).sy = sy;
     }
 
     // Sets `join` on the staves listed (each joined to the next).

@@ -104,3 +104,10 @@ TEST(TextCompare, SameTextTrimmed)
     EXPECT_FALSE(SameTextTrimmed("Flute 1", "Flute"));
     EXPECT_FALSE(SameTextTrimmed("\tFlute", "Flute"));   // only blanks are trimmed
 }
+
+TEST(TextCompare, SameTextIgnoringCaseKeepsBlanks)
+{
+    EXPECT_TRUE(SameTextIgnoringCase("Tenor.INI", "tenor.ini"));
+    EXPECT_FALSE(SameTextIgnoringCase(" Flute", "Flute"));
+    EXPECT_FALSE(SameTextIgnoringCase("\xC9", "\xE9"));   // only a-z fold
+}

@@ -25,20 +25,7 @@ protected:
         SetReportWindow(nullptr);
         NotesTest::TearDown();
     }
-    static void Systems(std::initializer_list<int> sizes)
-    {
-        int total = 0;
-        for (int size : sizes)
-            total += size;
-        MakeStaves(total);
-        int n = 1;
-        for (int size : sizes)
-            for (int k = 0; k < size; ++k, ++n) {
-                Stave(n).minx = 20;
-                Stave(n).maxx = 500;
-                Stave(n).join = k + 1 < size;
-            }
-    }
+    static void Systems(std::initializer_list<int> sizes) { MakeSystemStaves(sizes, 20, 500); }
 };
 
 TEST_F(StaveScans, CountingNotes)

@@ -150,6 +150,15 @@ TEST(Texts, BuiltTextsAreCutTo255Characters)
     EXPECT_EQ(ShortText(longText), std::string(255, 'x'));
 }
 
+// Unlike the built texts, a formatted text keeps its whole length.
+TEST(Texts, StringPrintfKeepsTheWholeText)
+{
+    EXPECT_EQ(StringPrintf("Stave %d of %s", 3, "Flute"), "Stave 3 of Flute");
+    EXPECT_EQ(StringPrintf("%s", ""), "");
+    const std::string longText(300, 'x');
+    EXPECT_EQ(StringPrintf("%s-%d", longText.c_str(), 42), longText + "-42");
+}
+
 TEST(Texts, FoldAccentsMapsEveryLatin1Letter)
 {
     std::string all;
@@ -258,6 +267,9 @@ TEST(Numbers, HexTexts)
     EXPECT_EQ(HexDigitValue('b'), 11);
     EXPECT_EQ(HexDigitValue('F'), 15);
     EXPECT_EQ(HexDigitValue('g'), 0);
+    EXPECT_EQ(TryHexDigitValue('a'), 10);
+    EXPECT_EQ(TryHexDigitValue('0'), 0);
+    EXPECT_EQ(TryHexDigitValue('g'), -1);   // told apart from '0'
     EXPECT_EQ(HexToInt("1G"), 0x10u); // a non-digit counts as 0
     EXPECT_EQ(HexToInt("bb"), 0xBBu);
     EXPECT_EQ(HexToInt(""), 0u);

@@ -25,20 +25,9 @@ protected:
     // Systems of the given sizes, stacked on page 1.
     static void MakeSystems(const std::vector<int>& sizes)
     {
-        int total = 0;
-        for (int size : sizes)
-            total += size;
-        MakeStaves(total);
-        int n = 1;
-        for (int size : sizes) {
-            for (int k = 0; k < size; ++k, ++n) {
-                TStave& s = Stave(n);
-                s.sy = 60 + 100 * n;
-                s.minx = 10;
-                s.maxx = 2000;
-                s.join = k + 1 < size;
-            }
-        }
+        MakeSystemStaves(sizes, 10, 2000);
+        for (int n = 1; n <= NStaves; ++n)
+            Stave(n).sy = 60 + 100 * n;
         ScoreSettings.fullbarrest = durSemibreve;
     }
 
