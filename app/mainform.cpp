@@ -9,6 +9,8 @@
 #include "dialogs/reportform.h"
 #include "dialogs/stavesizedlg.h"
 #include "files/binary_format.h"
+#include "files/gui/qt_file_chooser.h"
+#include "files/save_score.h"
 #include "model/debug_options.h"
 #include "model/messages.h"
 #include "model/report_window.h"
@@ -19,8 +21,12 @@
 #include "platform/files.h"
 #include "platform/gui_hooks.h"
 #include "platform/paths.h"
+#include "render/chord_layout.h"
+#include "render/gui/draw_notes.h"
+#include "render/gui/draw_staves.h"
 #include "render/gui/printer_metrics.h"
 #include "render/gui/text_metrics.h"
+#include "window/gui/childwin.h"
 #include "window/score_window.h"
 #include "window/undo_ring.h"
 
@@ -204,6 +210,11 @@ TMainForm::TMainForm(QWidget* parent)
     ReadFrameCreationSettings(settings_);
     static QtTextMetrics textMetrics;
     SetTextMetrics(&textMetrics);
+    // The drawing of each object type and the chord layout the model asks
+    // for are registered once, before any score is drawn.
+    InstallChordLayout();
+    InstallStaveDrawers();
+    InstallNoteDrawers();
 
     PrepareStartPicture();
 
@@ -243,6 +254,8 @@ TMainForm::TMainForm(QWidget* parent)
     // The report window and the flash live as long as the frame.
     SetReportWindow(new TReportform(this));
     SetFlashWindow(new TFlashform(this));
+    fileChooser_ = std::make_unique<QtFileNameChooser>(this);
+    SetFileNameChooser(fileChooser_.get());
     static StaveSizeDialogQuestion staveSizeQuestion;
     SetStaveSizeQuestion(&staveSizeQuestion);
     SetFrame(this);
@@ -259,6 +272,7 @@ TMainForm::~TMainForm()
     SetStaveSizeQuestion(nullptr);
     SetReportWindow(nullptr);
     SetFlashWindow(nullptr);
+    SetFileNameChooser(nullptr);
     if (PrinterMetrics == pageMetrics_.get())
         PrinterMetrics = nullptr;
     RemoveQtGuiHooks();
@@ -429,6 +443,8 @@ void TMainForm::CreateMDIChild(const std::string& fileName, bool recover)
     QGuiApplication::setApplicationDisplayName(
         QString::fromStdString(fs::path(opened.caption).stem().string()));
     opened_ = opened;
+    if (TMDIChild* child = OpenScoreWindow(backimage_, fileName, opened.caption, recover))
+        connect(child, &TMDIChild::scoreWindowClosed, this, [this] { ScoreWindowClosed(); });
 }
 
 bool TMainForm::HasScoreWindow() const

@@ -41,9 +41,8 @@ public:
     void FormActivate();
     bool Activated() const { return activatedFlag_; }
 
-    // Opens the score window on a file; recover marks the score modified.
-    // The score window is not built yet: for now the frame only remembers
-    // what it would open (OpenedScore).
+    // Opens the score window on a file (remembered as OpenedScore); recover
+    // marks the score modified.
     void CreateMDIChild(const std::string& fileName, bool recover);
     // Whether a score window is open (or remembered as opened).
     bool HasScoreWindow() const;
@@ -109,6 +108,7 @@ private:
     std::unique_ptr<QtPrinterDriver> printers_;
     std::unique_ptr<Tpagedata> pageMetrics_;
     std::optional<OpenedScore> opened_;
+    std::unique_ptr<class QtFileNameChooser> fileChooser_;
 
     TStartPictureArea* backimage_ = nullptr;
     QLabel* labInfo_ = nullptr;

@@ -9,6 +9,7 @@
 #include "model/score.h"
 #include "model/services.h"
 #include "model/settings.h"
+#include "window/gui/childwin.h"
 #include "window/score_window.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,16 @@ std::function<void(QMessageBox*)> Click(QMessageBox::StandardButton button)
 
 class FrameStart : public testing::Test {
 protected:
+    // Closes the frame's score window as the user would, and lets it go.
+    static void CloseScoreWindow(TMainForm& frame)
+    {
+        TMDIChild* child = frame.findChild<TMDIChild*>();
+        ASSERT_NE(child, nullptr);
+        child->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(frame.HasScoreWindow());
+    }
+
     void SetUp() override
     {
         EraseAllSettings(SettingsKey);
@@ -262,7 +273,7 @@ TEST_F(FrameStart, ASecondScoreIsRefused)
     EXPECT_FALSE(frame.OpenScore(second));
     EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"Please close the current score before opening another one."}));
     EXPECT_EQ(frame.Opened()->fileName, first);
-    frame.ScoreWindowClosed();
+    CloseScoreWindow(frame);
     EXPECT_TRUE(frame.OpenScore(second));
     EXPECT_EQ(frame.Settings().history, (std::vector<std::string>{second, first}));
 }
@@ -346,7 +357,7 @@ TEST_F(FrameStart, AFactoryResetStoresTheDefaults)
         frame.miResettoFactorydefaultsClick();
         EXPECT_EQ(boxes.texts(MessageKind::Error), (std::vector<std::string>{"Please close active score first."}));
         EXPECT_EQ(BackupInterval, 3);
-        frame.ScoreWindowClosed();
+        CloseScoreWindow(frame);
         boxes.clear();
         boxes.Answer(mrYes);
         frame.miResettoFactorydefaultsClick();
