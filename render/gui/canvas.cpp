@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 QImage* MainImage = nullptr;
 QImage* Printimage = nullptr;
@@ -39,6 +40,67 @@ QPainter::CompositionMode ModeOf(PenMode mode)
     case PenMode::NotXor: return QPainter::RasterOp_NotSourceXorDestination;
     }
     return QPainter::CompositionMode_Source;
+}
+
+// The raster operations on the 32-bit pixels of the images the program
+// draws into, done without a painter: a painter per glyph or per line
+// segment cost more than the pixels it set. Same results as Qt's raster
+// operations, which keep the pixel opaque.
+enum class PixelOp { Copy, And, Or, NotSrc, Xor, NotXor };
+
+PixelOp PixelOpOf(RasterOp op)
+{
+    switch (op) {
+    case RasterOp::SrcCopy: return PixelOp::Copy;
+    case RasterOp::SrcAnd: return PixelOp::And;
+    case RasterOp::SrcPaint: return PixelOp::Or;
+    case RasterOp::NotSrcCopy: return PixelOp::NotSrc;
+    case RasterOp::SrcInvert: return PixelOp::Xor;
+    }
+    return PixelOp::Copy;
+}
+
+PixelOp PixelOpOf(PenMode mode)
+{
+    switch (mode) {
+    case PenMode::Copy: return PixelOp::Copy;
+    case PenMode::Mask: return PixelOp::And;
+    case PenMode::Xor: return PixelOp::Xor;
+    case PenMode::NotXor: return PixelOp::NotXor;
+    }
+    return PixelOp::Copy;
+}
+
+inline QRgb Apply(PixelOp op, QRgb s, QRgb d)
+{
+    switch (op) {
+    case PixelOp::Copy: return s | 0xFF000000;
+    case PixelOp::And: return (s & d) | 0xFF000000;
+    case PixelOp::Or: return s | d | 0xFF000000;
+    case PixelOp::NotSrc: return ~s | 0xFF000000;
+    case PixelOp::Xor: return (s ^ d) | 0xFF000000;
+    case PixelOp::NotXor: return ~(s ^ d) | 0xFF000000;
+    }
+    return d;
+}
+
+// The source pixel leaves every opaque pixel as it is.
+bool LeavesTarget(PixelOp op, QRgb s)
+{
+    switch (op) {
+    case PixelOp::And: return (s & 0xFFFFFF) == 0xFFFFFF;
+    case PixelOp::Or:
+    case PixelOp::Xor: return (s & 0xFFFFFF) == 0;
+    case PixelOp::NotXor: return (s & 0xFFFFFF) == 0xFFFFFF;
+    default: return false;
+    }
+}
+
+bool DirectTarget(const QImage& image) { return image.format() == QImage::Format_RGB32; }
+
+QRgb* Row(QImage& image, uchar* bits, int y)
+{
+    return reinterpret_cast<QRgb*>(bits + std::ptrdiff_t(y) * image.bytesPerLine());
 }
 
 // Round half away from zero of a * b / c, as MulDiv does.
@@ -100,6 +162,21 @@ void Paint(QImage& image, const Coverage& cov, PenMode mode, Colour pen, Colour 
 {
     if (cov.Empty())
         return;
+    if (DirectTarget(image)) {
+        const PixelOp op = PixelOpOf(mode);
+        const QRgb penPixel = ToQRgb(pen), brushPixel = ToQRgb(brush);
+        uchar* bits = image.bits();
+        const QRect& b = cov.Box();
+        for (int y = b.top(); y <= b.bottom(); ++y) {
+            QRgb* row = Row(image, bits, y);
+            for (int x = b.left(); x <= b.right(); ++x) {
+                const std::uint8_t v = cov.At(x, y);
+                if (v != 0)
+                    row[x] = Apply(op, v == 2 ? penPixel : brushPixel, row[x]);
+            }
+        }
+        return;
+    }
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setCompositionMode(ModeOf(mode));
@@ -307,9 +384,41 @@ void StretchCellBlt(QImage& target, const glyphs::GlyphCell& cell, const QRect& 
     if (!sameSize)
         scaled = StretchCell(cell, src, dst.width(), dst.height());
     const glyphs::GlyphCell& use = sameSize ? cell : scaled;
-    QImage source(use.width, use.height, QImage::Format_RGB32);
     const QRgb ink = ToQRgb(textColour);
     const QRgb back = ToQRgb(backColour);
+    if (canvas_detail::DirectTarget(target)) {
+        using namespace canvas_detail;
+        const PixelOp pixelOp = PixelOpOf(op);
+        const bool keepInk = LeavesTarget(pixelOp, ink);
+        const bool keepBack = LeavesTarget(pixelOp, back);
+        if (keepInk && keepBack)
+            return;
+        const QRect area = QRect(dst.topLeft(), QSize(use.width, use.height)) & target.rect();
+        uchar* bits = target.bits();
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            QRgb* row = Row(target, bits, y);
+            const std::uint8_t* cellRow = use.bits.data() + std::size_t(y - dst.top()) * std::size_t(use.width);
+            int x = area.left();
+            while (x <= area.right()) {
+                // Glyphs are mostly paper: while only ink changes anything,
+                // pass over eight blank source pixels at a time.
+                if (keepBack && x + 8 <= area.right() + 1) {
+                    std::uint64_t eight;
+                    std::memcpy(&eight, cellRow + (x - dst.left()), sizeof eight);
+                    if (eight == 0) {
+                        x += 8;
+                        continue;
+                    }
+                }
+                const bool isInk = cellRow[x - dst.left()] != 0;
+                if (!(isInk ? keepInk : keepBack))
+                    row[x] = Apply(pixelOp, isInk ? ink : back, row[x]);
+                ++x;
+            }
+        }
+        return;
+    }
+    QImage source(use.width, use.height, QImage::Format_RGB32);
     for (int y = 0; y < use.height; ++y) {
         auto* row = reinterpret_cast<QRgb*>(source.scanLine(y));
         const std::uint8_t* bits = use.bits.data() + std::size_t(y) * std::size_t(use.width);
@@ -323,6 +432,18 @@ void BltImage(QImage& target, const QImage& source, QPoint at, RasterOp op)
 {
     if (source.isNull())
         return;
+    if (canvas_detail::DirectTarget(target) && source.format() == QImage::Format_RGB32) {
+        const canvas_detail::PixelOp pixelOp = canvas_detail::PixelOpOf(op);
+        const QRect area = QRect(at, source.size()) & target.rect();
+        uchar* bits = target.bits();
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            QRgb* row = canvas_detail::Row(target, bits, y);
+            const QRgb* from = reinterpret_cast<const QRgb*>(source.constScanLine(y - at.y()));
+            for (int x = area.left(); x <= area.right(); ++x)
+                row[x] = canvas_detail::Apply(pixelOp, from[x - at.x()], row[x]);
+        }
+        return;
+    }
     QPainter painter(&target);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setCompositionMode(canvas_detail::ModeOf(op));

@@ -5,15 +5,7 @@
 #include "tools/scvtool/commands.h"
 #include "tools/scvtool/score_tool.h"
 
-#include "model/frame.h"
-#include "model/score.h"
-#include "model/services.h"
-#include "render/gui/canvas.h"
-#include "render/gui/draw_notes.h"
-#include "render/gui/draw_staves.h"
-#include "render/gui/text_metrics.h"
-#include "window/gui/childwin.h"
-#include "window/undo_ring.h"
+#include "window/gui/page_render.h"
 
 #include <QApplication>
 #include <QImage>
@@ -21,7 +13,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 namespace scvtool {
@@ -51,51 +42,18 @@ int RunRender(const Args& args)
     QApplication app(argc, argv);
 
     ToolBoxes boxes;
-    QtTextMetrics metrics;
-    SetTextMetrics(&metrics);
-    InstallStaveDrawers();
-    InstallNoteDrawers();
-    UndoDepth = 0;
-    ResetScore();
-
-    int status = 0;
-    {
-        auto window = std::make_unique<TMDIChild>();
-        window->SetFileName(rest[0]);
-        if (!window->LoadScore()) {
-            std::fprintf(stderr, "scvtool: %s: not loaded\n", rest[0].c_str());
-            status = 1;
-        } else if (page > PageCount) {
-            std::fprintf(stderr, "scvtool: %s has %d page%s\n", rest[0].c_str(), int(PageCount),
-                         PageCount == 1 ? "" : "s");
-            status = 1;
-        } else {
-            const QImage* image = &window->PageBitmap();
-            if (print) {
-                QImage& target = PrintToBitmap ? window->PrintBitmapImage() : window->PrintImage();
-                target = QImage(3 * window->PageBitmap().width(), 3 * window->PageBitmap().height(),
-                                QImage::Format_RGB32);
-                PrintOffsetX = 0;
-                PrintOffsetY = 0;
-                PrintMode = true;
-                window->drawall(int(page));
-                PrintMode = false;
-                image = &target;
-            } else if (page != Frame().CurrentPage()) {
-                Frame().SetCurrentPage(std::uint16_t(page));
-                window->drawall(int(page));
-            }
-            if (!image->save(QString::fromStdString(rest[2]), "PNG")) {
-                std::fprintf(stderr, "scvtool: cannot write %s\n", rest[2].c_str());
-                status = 1;
-            } else {
-                std::printf("%s: page %ld of %d, %d x %d pixels\n", rest[2].c_str(), page, int(PageCount),
-                            image->width(), image->height());
-            }
-        }
+    const RenderedPage rendered = RenderScorePage(rest[0], int(page), print);
+    if (!rendered.ok) {
+        std::fprintf(stderr, "scvtool: %s\n", rendered.error.c_str());
+        return 1;
     }
-    SetTextMetrics(nullptr);
-    return status;
+    if (!rendered.image.save(QString::fromStdString(rest[2]), "PNG")) {
+        std::fprintf(stderr, "scvtool: cannot write %s\n", rest[2].c_str());
+        return 1;
+    }
+    std::printf("%s: page %ld of %d, %d x %d pixels\n", rest[2].c_str(), page, rendered.pageCount,
+                rendered.image.width(), rendered.image.height());
+    return 0;
 }
 
 } // namespace scvtool
