@@ -97,17 +97,6 @@ std::uint8_t ReadStyle(const std::string& section, const std::string& name, std:
     return LettersToFontStyle(ReadSettingString(section, name, FontStyleLetters(defaultStyle)));
 }
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 std::uint8_t ResolveTerminology(int stored, bool northAmerican)
 {
     if (stored == 0 || stored == 1)
@@ -648,7 +637,7 @@ std::vector<std::uint8_t> ParseInstrumentList(const std::string& text, std::size
 {
     std::vector<std::uint8_t> instruments(count, 0);
     for (std::size_t i = 0; i < count && 2 * i + 1 < text.size(); ++i) {
-        int high = HexValue(text[2 * i]), low = HexValue(text[2 * i + 1]);
+        int high = TryHexDigitValue(text[2 * i]), low = TryHexDigitValue(text[2 * i + 1]);
         if (high >= 0 && low >= 0)
             instruments[i] = std::uint8_t(high * 16 + low);
     }

@@ -3,6 +3,7 @@
 // the object's point: at screen size, the screen picture enlarged three times
 // (one screen pixel = 3 x 3), and at print size.
 #include "tools/scvtool/commands.h"
+#include "tools/scvtool/tool_application.h"
 
 #include "model/symbols.h"
 #include "render/glyph_cells.h"
@@ -147,12 +148,7 @@ int RunGlyphs(const Args& args)
         return 2;
     }
 
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    char name[] = "scvtool";
-    char* argv[] = {name, nullptr};
-    QGuiApplication app(argc, argv);
+    const auto app = MakeToolApplication<QGuiApplication>();
 
     const int count = last - first + 1;
     const int columns = std::min(count, kColumns);

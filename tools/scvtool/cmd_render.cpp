@@ -3,6 +3,7 @@
 // the page image on screen, or with --print the print image at three times
 // its size.
 #include "tools/scvtool/commands.h"
+#include "tools/scvtool/tool_application.h"
 #include "tools/scvtool/score_tool.h"
 
 #include "window/gui/page_render.h"
@@ -34,12 +35,7 @@ int RunRender(const Args& args)
         return 2;
     }
 
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    char name[] = "scvtool";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    const auto app = MakeToolApplication<QApplication>();
 
     ToolBoxes boxes;
     const RenderedPage rendered = RenderScorePage(rest[0], int(page), print);

@@ -305,27 +305,24 @@ bool TMDIChild::LoadScore()
     int fontCount = 0;
     bool fromTemplate = false;
 
+    // The settings a score made here (not read from a file) starts with.
+    auto startFreshScore = [this](bool textFormat) {
+        EditMode = emMusic;
+        ResetScoreSettings(ScoreSettings);
+        ScoreSettings.proximity = 5;
+        ScoreSettings.startpage = 1;
+        ScoreSettings.playgracenotes = false;
+        ScoreSettings.textFormat = textFormat;
+        UpdateMenus();
+        ScoreSettings.barNumberFont = BarNumberFont;
+    };
     if (newScore) {
         if (!AddFirstSystem(false))
             return false;
-        EditMode = emMusic;
-        ResetScoreSettings(ScoreSettings);
-        ScoreSettings.proximity = 5;
-        ScoreSettings.startpage = 1;
-        ScoreSettings.playgracenotes = false;
-        ScoreSettings.textFormat = false;
-        UpdateMenus();
-        ScoreSettings.barNumberFont = BarNumberFont;
+        startFreshScore(false);
     } else if (wizard) {
         wizard = false;
-        EditMode = emMusic;
-        ResetScoreSettings(ScoreSettings);
-        ScoreSettings.proximity = 5;
-        ScoreSettings.startpage = 1;
-        ScoreSettings.playgracenotes = false;
-        ScoreSettings.textFormat = true;
-        UpdateMenus();
-        ScoreSettings.barNumberFont = BarNumberFont;
+        startFreshScore(true);
         if (!AddFirstSystem(true))
             return false;
     } else {
