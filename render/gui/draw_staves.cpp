@@ -7,7 +7,9 @@
 #include "model/score.h"
 #include "model/symbols.h"
 #include "render/gui/canvas.h"
+#include "render/gui/draw_barlines.h"
 #include "render/gui/dispatch.h"
+#include "render/gui/draw_brackets.h"
 #include "render/gui/draw_glyph.h"
 #include "render/gui/primitives.h"
 #include "render/gui/score_text.h"
@@ -558,4 +560,6 @@ void InstallStaveDrawers()
     SetObjectDrawer(otAccidental, AccidentalDrawer);
     SetObjectDrawer(otOther, OtherDrawer);
     SetBarCountDrawer(DrawBarCountNumber);
+    InstallBracketDrawing();
+    InstallBarlineDrawers();
 }

@@ -1,0 +1,221 @@
+#include "render/gui/draw_brackets.h"
+
+#include "model/frame.h"
+#include "model/groups.h"
+#include "model/score.h"
+#include "model/utilities.h"
+#include "render/gui/canvas.h"
+#include "render/gui/draw_glyph.h"
+#include "render/gui/primitives.h"
+#include "render/gui/styled_lines.h"
+#include "window/gui/page_image.h"
+
+#include <algorithm>
+
+const std::array<std::int8_t, 7> StaveTopLines = {0, -1, 0, -1, -1, -2, -2};
+const std::array<std::int8_t, 7> StaveBottomLines = {0, 1, 1, 1, 2, 2, 3};
+const std::array<std::uint8_t, 3> BraceGapTable = {6, 4, 4};
+
+namespace {
+namespace brackets_detail {
+
+constexpr std::uint8_t BracketTopGlyph = 42;
+constexpr std::uint8_t BracketBottomGlyph = 43;
+
+bool Exists(int stave) { return stave >= 1 && stave <= NStaves && Staves[stave]; }
+
+int LineIndex(const TStave& st) { return st.lines >= 1 && st.lines <= 6 ? st.lines : 5; }
+
+// The hooks are drawn for a normal stave: a one-line stave has its line two
+// spaces nearer the centre, a small stave its outer lines (8 - 5) x 2 nearer.
+int HookShift(int stave)
+{
+    const TStave& st = Stave(stave);
+    const int gap = StaveGap(stave);
+    int shift = st.lines == 1 ? 2 * gap : 0;
+    if (gap < StaveGapTable[0])
+        shift += (StaveGapTable[0] - StaveGapTable[1]) * 2;
+    return shift;
+}
+
+// Where the joins leave a stave and reach the next: the outer line, or the
+// centre line of a one-line stave.
+int JoinBottomY(int stave) { return Stave(stave).lines == 1 ? Stave(stave).sy : StaveBottomLineY(stave); }
+int JoinTopY(int stave) { return Stave(stave).lines == 1 ? Stave(stave).sy : StaveTopLineY(stave); }
+
+// The curly profile at row y of a brace from top to bottom, amplitude a:
+// the left and right ends of the row, left of x.
+void CurlyRow(int y, int top, int bottom, int amplitude, int& left, int& right)
+{
+    double t = 2.0 * (y - top) / (bottom - top);
+    if (t > 1)
+        t = 2 - t;
+    const double m = 2 * t * (t - 0.5) * (t - 1);
+    const double o = 0.2 * t * (1 - t);
+    const double r = 0.2 * t;
+    left = int(RoundHalfEven(amplitude * (m + r + o))) + 1;
+    right = int(RoundHalfEven(amplitude * (m + r - o)));
+}
+
+} // namespace brackets_detail
+} // namespace
+
+int StaveTopLineY(int stave)
+{
+    const TStave& st = Stave(stave);
+    return st.sy + StaveGap(stave) * StaveTopLines[brackets_detail::LineIndex(st)];
+}
+
+int StaveBottomLineY(int stave)
+{
+    const TStave& st = Stave(stave);
+    return st.sy + StaveGap(stave) * StaveBottomLines[brackets_detail::LineIndex(st)];
+}
+
+void DrawBracketTop(int stave, Colour colour)
+{
+    if (!brackets_detail::Exists(stave) || !Stave(stave).bracket)
+        return;
+    if (stave != 1 && Staves[stave - 1] && Stave(stave - 1).brackdown)
+        return;
+    const TStave& st = Stave(stave);
+    DrawSymbol(brackets_detail::BracketTopGlyph, st.minx, st.sy + brackets_detail::HookShift(stave), false,
+               false, colour);
+}
+
+void DrawBracketBottom(int stave, Colour colour)
+{
+    if (!brackets_detail::Exists(stave) || Stave(stave).brackdown || !Stave(stave).bracket)
+        return;
+    const TStave& st = Stave(stave);
+    DrawSymbol(brackets_detail::BracketBottomGlyph, st.minx, st.sy - brackets_detail::HookShift(stave), false,
+               false, colour);
+}
+
+void DrawSystemBarline(int stave, Colour colour)
+{
+    using namespace brackets_detail;
+    if (!Exists(stave))
+        return;
+    const TStave& st = Stave(stave);
+    const bool aboveJoins = stave > 1 && Staves[stave - 1] && Stave(stave - 1).join;
+    if (st.lines > 1 && (st.bracket || st.brackdown || st.join || aboveJoins))
+        DrawLine(st.minx, StaveTopLineY(stave), st.minx, StaveBottomLineY(stave), 1, colour, false);
+    if (stave >= NStaves || !Exists(stave + 1))
+        return;
+    const int next = stave + 1;
+    if (st.join)
+        DrawLine(st.minx, JoinBottomY(stave), st.minx, JoinTopY(next), 1, colour, false);
+    if (st.brackdown)
+        DrawLine(st.minx - 3, JoinBottomY(stave) - 2 * StaveGap(stave), st.minx - 3,
+                 JoinTopY(next) + 2 * StaveGap(next), 4, colour, false);
+}
+
+void DrawStaveBrackets(int first, int last, Colour colour)
+{
+    const int nearGap = BraceGapTable[0] - 4;   // clear of the stave's left line
+    int c = nearGap;
+    bool open = false;
+    bool square = false;
+    int top = 0;
+    for (int s = std::max(first, 1); s <= last && s <= NStaves; ++s) {
+        if (!Staves[s])
+            continue;
+        const TStave& st = Stave(s);
+        if (!open && !st.brace)
+            continue;
+        if (!open) {
+            open = true;
+            top = StaveTopLineY(s);
+            square = st.sqbrace;
+        }
+        // A bracket in the run pushes the brace out past it.
+        if (st.bracket)
+            c = BraceGapTable[0];
+        if (st.brace)
+            continue;
+        const int bottom = StaveBottomLineY(s);
+        if (PrintMode)
+            PrintSquareOrCurlyBrace(st.minx - c, top, bottom, square, colour);
+        else
+            DrawSquareOrCurlyBrace(st.minx - c, top, bottom, square, colour);
+        c = nearGap;
+        open = false;
+    }
+}
+
+void DrawSystemStart(int stave)
+{
+    if (!brackets_detail::Exists(stave))
+        return;
+    const StaveRange system = GetStaveGroup(stave);
+    DrawBracketTop(stave, InkColour);
+    if (stave != system.first)
+        DrawSystemBarline(stave - 1, InkColour);
+    DrawSystemBarline(stave, InkColour);
+    DrawStaveBrackets(system.first, system.last, InkColour);
+}
+
+void DrawSquareOrCurlyBrace(int x, int top, int bottom, bool square, Colour colour)
+{
+    if (square) {
+        DrawLine(x, top + 1, x - 5, top + 1, 2, colour, false);
+        DrawLine(x - 5, top + 1, x - 5, bottom - 3, 2, colour, false);
+        DrawLine(x, bottom - 3, x - 5, bottom - 3, 2, colour, false);
+        return;
+    }
+    // A brace without height has no profile.
+    if (bottom <= top)
+        return;
+    for (int y = top; y <= bottom; ++y) {
+        int left = 0;
+        int right = 0;
+        brackets_detail::CurlyRow(y, top, bottom, 40, left, right);
+        DrawLine(x - left, y, x - right, y, 1, colour, false);
+    }
+}
+
+void PrintSquareOrCurlyBrace(int x, int top, int bottom, bool square, Colour colour)
+{
+    // Only black reaches the print target.
+    if (!HasDrawTarget() || colour != 0)
+        return;
+    Canvas canvas = TargetCanvas();
+    const int px = PrintX(x);
+    if (square) {
+        const int pt = 3 * top + PrintOffsetY + 3;
+        const int pb = 3 * bottom + PrintOffsetY - 5;
+        DrawStyledLine(canvas, px, pt, false, false, 0, lsSolid, 0, 0, 4, pt, px - 15);
+        DrawStyledLine(canvas, px - 15, pt, false, false, 0, lsSolid, 0, 0, 4, pb, px - 15);
+        DrawStyledLine(canvas, px, pb, false, false, 0, lsSolid, 0, 0, 4, pb, px - 15);
+        return;
+    }
+    if (bottom <= top)
+        return;
+    for (int y = 3 * top; y <= 3 * bottom; ++y) {
+        int left = 0;
+        int right = 0;
+        brackets_detail::CurlyRow(y, 3 * top, 3 * bottom, 120, left, right);
+        const int py = y + PrintOffsetY;
+        DrawStyledLine(canvas, px - left, py, false, false, 0, lsSolid, 0, 0, 1, py, px - right);
+    }
+}
+
+void DrawFrameLines(int x1, int y1, int x2, int y2, int width, Colour colour, bool direct)
+{
+    DrawLine(x1, y1, x2, y1, width, colour, direct);
+    DrawLine(x2, y1, x2, y2, width, colour, direct);
+    DrawLine(x2, y2, x1, y2, width, colour, direct);
+    DrawLine(x1, y2, x1, y1, width, colour, direct);
+}
+
+void InstallBracketDrawing()
+{
+    TPageDrawingHooks hooks = PageDrawingHooks();
+    hooks.drawStaveBrackets = DrawStaveBrackets;
+    hooks.drawBracketTop = DrawBracketTop;
+    hooks.drawBracketBottom = DrawBracketBottom;
+    hooks.drawSystemBarline = DrawSystemBarline;
+    hooks.drawFrameLines = DrawFrameLines;
+    SetPageDrawingHooks(hooks);
+}
