@@ -8,8 +8,10 @@
 #include "model/utilities.h"
 #include "render/chord_layout.h"
 #include "render/gui/dispatch.h"
+#include "render/gui/draw_beams.h"
 #include "render/gui/draw_glyph.h"
 #include "render/gui/draw_staves.h"
+#include "render/gui/draw_ties.h"
 #include "render/gui/primitives.h"
 
 #include <algorithm>
@@ -834,4 +836,6 @@ void InstallNoteDrawers()
 {
     SetObjectDrawer(otNote, NoteDrawer);
     SetChordNotesDrawer(DrawChordNotes);
+    InstallTieDrawing();
+    InstallBeamDrawing();
 }

@@ -1,0 +1,48 @@
+#pragma once
+
+// Beams and tremolos. A beam group is a chain of notes joined by their beam
+// links (possibly crossing to the stave above or below); it is drawn once,
+// from its last note, as one straight beam line that every stem reaches,
+// with full beams between neighbours and partial beams (hooks) where a note
+// has more beams than it shares. The same routine computes, without
+// drawing, the beam point and tail point that ties and articulations read.
+// Tremolo strokes across a stem and the bars of a two-note tremolo are drawn
+// here too.
+
+#include "model/colours.h"
+#include "model/records.h"
+
+#include <QPoint>
+
+// Beams of a note: 1 for a quaver ... 4 for a hemidemisemiquaver, else 0.
+int BeamCount(const TNoteData& note);
+// The beams a tremolo counts as the note's own: BeamCount beyond a quaver,
+// else 1.
+int TremoloBeamCount(const TNoteData& note);
+
+// The beam line y = slope * x + intercept.
+struct TBeamLine {
+    double slope = 0;
+    double intercept = 0;
+    double Y(double x) const { return slope * x + intercept; }
+    int RoundY(double x) const;
+};
+double ClampBeamSlope(double s);
+
+// The group of `index`; with draw false nothing is painted but every note's
+// beam point and tail point (fbx, fby) are computed and stored.
+void DrawBeams(int stave, int index, bool draw, bool direct, Colour colour);
+
+// The tremolo strokes across the stem of a note with strem set.
+void DrawStemTremolo(int stave, int index, Colour colour, bool direct);
+// The bars of a two-note tremolo, drawn from its second note (btrem set).
+void DrawTremoloBeams(int stave, int index, Colour colour, bool direct);
+// The slope of stem tremolo strokes of a beamed note towards its partner:
+// side 1 the beam-back partner, side 0 the beam-on partner.
+double TremoloSlope(int stave, int index, int side);
+
+// A thick straight stroke of one-pixel lines centred on p1-p2.
+void DrawStroke(QPoint p1, QPoint p2, int thickness, bool direct, Colour colour);
+
+// Installs the beam and tremolo drawers as the note renderer's hooks.
+void InstallBeamDrawing();

@@ -1,0 +1,468 @@
+#include "render/gui/draw_ties.h"
+
+#include "model/beam_links.h"
+#include "model/object_queries.h"
+#include "model/score.h"
+#include "model/signature_widths.h"
+#include "model/symbols.h"
+#include "model/utilities.h"
+#include "render/gui/canvas.h"
+#include "render/gui/draw_notes.h"
+#include "render/gui/draw_staves.h"
+#include "render/gui/primitives.h"
+#include "render/gui/styled_lines.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr int DotClearance[4] = {10, 15, 22, 26};
+constexpr int DisplacedDotShift[4] = {0, 14, 8, 12};
+constexpr std::uint8_t TieDotted = 0x01;
+constexpr std::uint8_t TieInvisible = 0x80;
+
+int StemSign(const TNoteData& n) { return n.s == stemDown ? 1 : -1; }
+
+struct Voice {
+    int lowestY = INT32_MIN;    // largest y
+    int highestY = INT32_MAX;   // smallest y
+    bool displaced = false;     // some head sits on the wrong side of the stem
+};
+
+Voice VoiceOf(int stave, int index)
+{
+    const TStave& st = Stave(stave);
+    const TScoreObject& o = st.objects[index];
+    const TObjectSet set = ChordMembers(stave, o.x, o.note.s);
+    Voice v;
+    for (int i = 1; i <= st.nobj; ++i)
+        if (set.test(std::size_t(i))) {
+            v.lowestY = std::max<int>(v.lowestY, st.objects[i].y);
+            v.highestY = std::min<int>(v.highestY, st.objects[i].y);
+            v.displaced = v.displaced || st.objects[i].note.wrongSide;
+        }
+    if (v.lowestY == INT32_MIN)
+        v.lowestY = v.highestY = o.y;
+    return v;
+}
+
+bool IsMinimOrCrotchet(const TNoteData& n) { return n.d == durMinim || n.d == durCrotchet; }
+bool IsBeamed(const TNoteData& n) { return n.b_lf || n.b_rt; }
+
+// The natural cubic spline through points sorted by x.
+class Spline {
+public:
+    explicit Spline(const std::vector<TCurvePoint>& p) : p_(p), y2_(p.size(), 0.0)
+    {
+        const std::size_t n = p.size();
+        std::vector<double> u(n, 0.0);
+        for (std::size_t i = 1; i + 1 < n; ++i) {
+            const double sig = double(p[i].x - p[i - 1].x) / (p[i + 1].x - p[i - 1].x);
+            const double q = sig * y2_[i - 1] + 2;
+            y2_[i] = (sig - 1) / q;
+            const double slope = double(p[i + 1].y - p[i].y) / (p[i + 1].x - p[i].x)
+                                 - double(p[i].y - p[i - 1].y) / (p[i].x - p[i - 1].x);
+            u[i] = (6 * slope / (p[i + 1].x - p[i - 1].x) - sig * u[i - 1]) / q;
+        }
+        y2_[n - 1] = 0;
+        for (std::size_t k = n - 1; k-- > 0;)
+            y2_[k] = y2_[k] * y2_[k + 1] + u[k];
+    }
+
+    double operator()(double x) const
+    {
+        std::size_t lo = 0, hi = p_.size() - 1;
+        while (hi - lo > 1) {
+            const std::size_t mid = (lo + hi) / 2;
+            if (p_[mid].x > x)
+                hi = mid;
+            else
+                lo = mid;
+        }
+        const double h = p_[hi].x - p_[lo].x;
+        const double a = (p_[hi].x - x) / h, b = 1 - a;
+        return a * p_[lo].y + b * p_[hi].y + ((a * a * a - a) * y2_[lo] + (b * b * b - b) * y2_[hi]) * h * h / 6;
+    }
+
+private:
+    const std::vector<TCurvePoint>& p_;
+    std::vector<double> y2_;
+};
+
+bool DottedGap(int x0, int x, int x1)
+{
+    const int period = std::clamp((x1 - x0) / 11, 2, 5);
+    return ((x - x0) / period) % 2 == 0;
+}
+
+double PowerThreeHalves(double u) { return std::pow(std::fabs(u), 1.5); }
+
+// Swell of a curve `thickness` thick at x: full in the middle, thin at the ends.
+int Swell(int thickness, int x, int mid, int span)
+{
+    const double u = span ? double(x - mid) / span : 0.0;
+    return std::max<int>(1, int(RoundHalfEven(thickness - 2 * thickness * PowerThreeHalves(u))));
+}
+
+void ScreenSpline(const std::vector<TCurvePoint>& p, int thickness, bool flat, bool dotted, bool direct,
+                  Colour colour)
+{
+    const int x1 = p.front().x, xn = p.back().x;
+    if (flat)
+        WarpRect = TWarpRect{x1, INT_MIN, xn, INT_MAX};
+    else
+        WarpRect.Clear();
+    const Spline spline(p);
+    const int mid = (x1 + xn) / 2, span = std::abs(xn - x1);
+    if (!dotted) {
+        int prev = 0;
+        for (int x = x1; x <= xn; ++x) {
+            const int y = int(RoundHalfEven(spline(x)));
+            if (x > x1)
+                DrawWarpedSegment(x - 1, prev, x, y, 1, colour, direct);
+            prev = y;
+        }
+    }
+    if (thickness > 0 && !direct)
+        for (int x = x1; x <= xn; ++x) {
+            if (dotted && DottedGap(x1, x, xn))
+                continue;
+            const int y = int(RoundHalfEven(spline(x)));
+            DrawWarpedSegment(x, y, x, y + Swell(thickness, x, mid, span), 1, colour, false);
+        }
+    WarpRect.Clear();
+}
+
+// The same on the print image: points at three times, swell strokes one
+// pixel longer.
+void PrintSpline(const std::vector<TCurvePoint>& screen, int thickness, bool flat, bool dotted)
+{
+    if (thickness > 3)
+        --thickness;
+    std::vector<TCurvePoint> p = screen;
+    for (TCurvePoint& q : p) {
+        q.x = std::int16_t(3 * q.x);
+        q.y *= 3;
+    }
+    const int x1 = p.front().x, xn = p.back().x;
+    if (flat)
+        WarpRect = TWarpRect{x1, INT_MIN, xn, INT_MAX};
+    else
+        WarpRect.Clear();
+    const Spline spline(p);
+    const int mid = (x1 + xn) / 2, span = std::abs(xn - x1);
+    const int sx0 = screen.front().x, sx1 = screen.back().x;
+    Canvas canvas = TargetCanvas();
+    canvas.SetPen(0, 1, PenMode::Copy);
+    int prev = 0;
+    for (int x = x1; x <= xn; ++x) {
+        const int y = int(RoundHalfEven(spline(x)));
+        // The dotting follows the screen's pattern.
+        const bool gap = dotted && DottedGap(sx0, sx0 + (x - x1) / 3, sx1);
+        if (!dotted && x > x1)
+            DrawWarpedSegmentOn(canvas, x - 1 + PrintOffsetX, prev + PrintOffsetY, x + PrintOffsetX,
+                                y + PrintOffsetY, 1, false);
+        if (!gap) {
+            const int wx = WarpX(x, y) + PrintOffsetX;
+            canvas.Line(wx, y + PrintOffsetY, wx, y + Swell(thickness, x, mid, span) + 1 + PrintOffsetY);
+        }
+        prev = y;
+    }
+    WarpRect.Clear();
+}
+
+void DrawTiesOfNote(int stave, int index, const TNoteData& note, Colour colour, bool direct)
+{
+    const TStave& st = Stave(stave);
+    if (note.t_lf != NoLink && note.t_lf != CrossSystemTie && note.t_lf <= st.nobj) {
+        TTiePoints points{};
+        const bool flat =
+            TieEndPoints(stave, PackTie(note.t_lf, index, note.t_ov != 0, (note.tieFlags & 4) != 0), points);
+        DrawTie(stave, points, colour, flat, note.tieFlags, direct);
+    }
+    const int p = note.p;
+    if (note.t_lf == CrossSystemTie) {
+        DrawTieAcrossSystems(stave, index, true, colour, note.t_ov != 0);
+        const int prev = PrevSystemStave(stave);
+        if (prev > 0 && Stave(prev).pagen == st.pagen) {
+            const TStave& ps = Stave(prev);
+            for (int i = ps.nobj; i >= 1; --i)
+                if (ps.objects[i].type() == otNote && !ps.objects[i].note.rest && ps.objects[i].note.p == p) {
+                    DrawTieAcrossSystems(prev, i, false, colour, ps.objects[i].note.t_ov != 0);
+                    break;
+                }
+        }
+    }
+    if (note.t_rt == CrossSystemTie) {
+        DrawTieAcrossSystems(stave, index, false, colour, note.t_ov != 0);
+        const int next = NextSystemStave(stave);
+        if (next > 0 && Stave(next).pagen == st.pagen) {
+            const TStave& ns = Stave(next);
+            for (int i = 1; i <= ns.nobj; ++i)
+                if (ns.objects[i].type() == otNote && !ns.objects[i].note.rest && ns.objects[i].note.p == p) {
+                    DrawTieAcrossSystems(next, i, true, colour, ns.objects[i].note.t_ov != 0);
+                    break;
+                }
+        }
+    }
+}
+
+} // namespace
+
+bool IsStemless(const TNoteData& note) { return note.d < durMinim || note.s == stemNone; }
+
+void TieAnchors(int stave, std::uint32_t packed, bool& headTie, TPoint32& end, TPoint32& start)
+{
+    const TStave& st = Stave(stave);
+    const int li = packed & 0xFF, ri = (packed >> 8) & 0xFF;
+    const bool above = (packed >> 16) & 1;
+    const TScoreObject& lo = st.objects[li];
+    const TScoreObject& ro = st.objects[ri];
+    const TNoteData& L = lo.note;
+    const TNoteData& R = ro.note;
+    const Voice lv = VoiceOf(stave, li), rv = VoiceOf(stave, ri);
+
+    const bool headSide = (above && L.s == stemDown) || (!above && L.s == stemUp);
+    headTie = lo.y == ro.y || L.s != R.s || headSide || IsStemless(L) || IsStemless(R);
+    if (headTie) {
+        const int nudge = (L.p & 1) ? 0 : 3;
+        start = {L.headX, lo.y};
+        const bool down = L.s == stemDown;
+        const bool leftOuter = above ? lo.y == lv.highestY : lo.y == lv.lowestY;
+        if (leftOuter) {
+            if (down)
+                start.x += above ? 4 : 2, start.y += above ? -6 : 6;
+            else
+                start.x += above ? 8 : 4, start.y += above ? -5 : 6;
+        } else {
+            start.x += DotClearance[std::min<int>(L.dots, 3)];
+            start.y += above ? -nudge : nudge;
+            if (L.dots && L.s == stemUp && lv.displaced)
+                start.x += DisplacedDotShift[std::min<int>(L.dots, 3)];
+        }
+        if (L.dots && L.s == stemDown && L.wrongSide)
+            start.x += 6;
+
+        end = {R.headX, ro.y};
+        const bool rightOuter = above ? ro.y == rv.highestY : ro.y == rv.lowestY;
+        if (rightOuter) {
+            if (R.s == stemDown)
+                end.x += above ? -3 : -6, end.y += above ? -6 : 6;
+            else
+                end.x += above ? -2 : -3, end.y += above ? -5 : 6;
+        } else {
+            end.x -= 6;
+            end.y += above ? -nudge : nudge;
+        }
+        return;
+    }
+    const int sl = StemSign(L), sr = StemSign(R);
+    start = {L.stemEnd.x + 2, L.stemEnd.y + 2 * sl};
+    end = {R.stemEnd.x + 2, L.stemEnd.y - 2 * sr};
+    if (L.b_rt) {
+        start = {L.beamPoint.x, L.beamPoint.y - 2};
+        end = {R.beamPoint.x, R.beamPoint.y - 2};
+    }
+    if (IsMinimOrCrotchet(L) && IsMinimOrCrotchet(R)) {
+        start = {L.stemEnd.x + 2, (L.stemStart.y + L.stemEnd.y) / 2};
+        end = {R.stemEnd.x - 2, (R.stemStart.y + R.stemEnd.y) / 2};
+    }
+}
+
+std::int32_t NudgeOffStaveLine(int stave, std::int32_t y, int d)
+{
+    const TStave& st = Stave(stave);
+    if (st.lines < 2)
+        return y;
+    const int gap = StaveGap(stave);
+    for (int k = -2; k <= 2; ++k) {
+        const int line = st.sy + k * gap;
+        if (y == line)
+            return y + 2 * d;
+        if (y == line + 1)
+            return y + (d <= 0 ? -2 : 1);
+        if (y == line - 1)
+            return y + (d < 0 ? -1 : 2);
+    }
+    return y;
+}
+
+std::int32_t TieMiddleY(int stave, TPoint32 start, TPoint32 end, bool flat, int d)
+{
+    const int len = std::abs(end.x - start.x);
+    const double f = flat ? 1.0 : 1.5;
+    const int gap0 = StaveGapTable[0];
+    double rise;
+    if (len <= 5)
+        rise = gap0 / 8 * f * d;
+    else if (len <= 100)
+        rise = (gap0 / 8 + MulDiv(gap0 / 2 + 1 - gap0 / 8, len - 6, 94)) * f * d;
+    else
+        rise = d * (gap0 / 2 + 1) * f;
+    const int y = (start.y + end.y) / 2 + int(RoundHalfEven(rise));
+    return NudgeOffStaveLine(stave, y, d);
+}
+
+std::int32_t TieMiddleCorrection(const TTiePoints& points, int mode)
+{
+    std::int32_t y = points[1].y;
+    if (mode != 3)
+        return y;
+    const int lo = std::min(points[0].y, points[2].y), hi = std::max(points[0].y, points[2].y);
+    if (y > lo && y < hi) {
+        const bool upper = 2 * y < lo + hi;
+        y = upper ? lo : hi;
+        const int dx = std::abs(points[2].x - points[0].x), dy = hi - lo;
+        if (dx < dy)
+            y += upper ? -dy / 6 : dy / 6;
+    }
+    return y;
+}
+
+bool TieEndPoints(int stave, std::uint32_t packed, TTiePoints& points)
+{
+    TStave& st = Stave(stave);
+    const int li = packed & 0xFF, ri = (packed >> 8) & 0xFF;
+    const bool above = (packed >> 16) & 1;
+    const bool flatt = (packed >> 24) & 1;
+    bool headTie = true;
+    TPoint32 start{}, end{};
+    TieAnchors(stave, packed, headTie, end, start);
+    while (end.x < start.x + 4) {
+        ++end.x;
+        --start.x;
+    }
+
+    if (!headTie) {
+        const bool small = st.size != 0;
+        const TNoteData& L0 = st.objects[li].note;
+        const TNoteData& R0 = st.objects[ri].note;
+        const bool bothDown = L0.s == stemDown && R0.s == stemDown;
+        int yOff = bothDown ? (small ? 16 : 4) : (small ? -10 : -3);
+        const int xOff = small ? (bothDown ? 2 : -2) : 0;
+        if (PrintMode && !small)
+            yOff = 0;
+        for (int side = 0; side < 2; ++side) {
+            const int idx = side == 0 ? li : ri;
+            TPoint32& pt = side == 0 ? start : end;
+            const TNoteData& n = st.objects[idx].note;
+            if (IsBeamed(n)) {
+                if (n.fby == 0 && NoteRendererHooks().drawBeams)
+                    NoteRendererHooks().drawBeams(stave, idx, true, false, InkColour);
+                pt.y = st.objects[idx].note.fby + yOff;
+                pt.x += xOff;
+            } else {
+                const TNoteData& L = st.objects[li].note;
+                const TNoteData& R = st.objects[ri].note;
+                if (L.s == stemUp && R.s == stemUp && above && IsMinimOrCrotchet(L) && !R.b_lf)
+                    pt.y = (n.stemEnd.y + st.objects[idx].y) / 2 + yOff;
+                else
+                    pt.y = n.stemEnd.y + yOff;
+                pt.x += side == 0 ? 3 : -3;
+            }
+        }
+    }
+
+    const int dx = std::abs(end.x - start.x), dy = std::abs(end.y - start.y);
+    const bool flat = flatt && !(dx * 8 < dy);
+    const int d = above ? -1 : 1;
+    points[0] = start;
+    points[2] = end;
+    points[1] = {(start.x + end.x) / 2, TieMiddleY(stave, start, end, flat, d)};
+    if (above)
+        for (TPoint32& p : points)
+            p.y -= 2;
+    points[1].y = TieMiddleCorrection(points, 3);
+    if (st.size == 1)
+        for (TPoint32& p : points)
+            p.y = st.sy + MulDiv(p.y - st.sy, 5, 8);
+    return flat;
+}
+
+void DrawTieSpline(const TTiePoints& points, int thickness, bool flat, bool dotted, bool direct, Colour colour)
+{
+    if (!HasDrawTarget())
+        return;
+    std::vector<TCurvePoint> p;
+    for (const TPoint32& q : points)
+        p.push_back({std::int16_t(q.x), q.y});
+    PrepareCurvePoints(p);
+    if (p.size() < 2)
+        return;
+    if (PrintMode) {
+        if (colour != PaperColour)
+            PrintSpline(p, thickness, flat, dotted);
+        return;
+    }
+    ScreenSpline(p, thickness, flat, dotted, direct, colour);
+}
+
+void DrawTie(int stave, const TTiePoints& points, Colour colour, bool flat, std::uint8_t bits, bool direct)
+{
+    if (bits & TieInvisible)
+        return;
+    const bool dotted = bits & TieDotted;
+    if (PrintMode) {
+        DrawTieSpline(points, Stave(stave).size ? 3 : 6, flat, dotted, direct, colour);
+        return;
+    }
+    DrawTieSpline(points, 1, flat, dotted, direct, colour);
+    if (colour == PaperColour)
+        RedrawStaveLines(stave);
+}
+
+void DrawTieAcrossSystems(int stave, int index, bool fromStart, Colour colour, bool above)
+{
+    TStave& st = Stave(stave);
+    TScoreObject& o = st.objects[index];
+    if (!fromStart) {
+        // Both halves bend the same way as the continuation's.
+        const int next = NextSystemStave(stave);
+        if (next > 0) {
+            const TStave& ns = Stave(next);
+            for (int i = 1; i <= ns.nobj; ++i) {
+                const TScoreObject& c = ns.objects[i];
+                if (c.type() == otNote && !c.note.rest && c.note.p == o.note.p && c.note.t_lf == CrossSystemTie) {
+                    o.note.t_ov = c.note.t_ov;
+                    above = c.note.t_ov != 0;
+                    break;
+                }
+            }
+        }
+    }
+    const int d = above ? -1 : 1;
+    int x0, x1;
+    if (fromStart) {
+        x0 = st.minx;
+        for (int i = 1; i < index; ++i) {
+            const TScoreObject& c = st.objects[i];
+            if (c.type() == otClef)
+                x0 = std::max(x0, c.x + SymbolWidth(c.sy) / 2);
+            else if (c.type() == otKeysig)
+                x0 = std::max(x0, c.x + KeySigWidth(stave, i, std::uint32_t(std::uint8_t(c.keysig.ks))
+                                                                   | std::uint32_t(c.keysig.nat) << 8));
+        }
+        x1 = o.x - 6;
+    } else {
+        x0 = o.x + 6;
+        x1 = st.maxx;
+    }
+    const bool flat = (o.note.tieFlags & 4) != 0;
+    TTiePoints points{};
+    points[0] = {x0, o.y + 4 * d};
+    points[2] = {x1, o.y + 4 * d};
+    points[1] = {(x0 + x1) / 2, TieMiddleY(stave, points[0], points[2], flat, d)};
+    DrawTieSpline(points, PrintMode ? 6 : 1, flat, false, false, colour);
+    if (!PrintMode && colour == PaperColour)
+        RedrawStaveLines(stave);
+}
+
+void InstallTieDrawing()
+{
+    TNoteRendererHooks hooks = NoteRendererHooks();
+    hooks.drawTies = DrawTiesOfNote;
+    SetNoteRendererHooks(hooks);
+}
