@@ -1,5 +1,6 @@
 #include "render/gui/text_metrics.h"
 
+#include "model/cp1252.h"
 #include "model/frame.h"
 
 #include <QImage>
@@ -10,22 +11,13 @@
 
 namespace {
 
-// Score texts are Windows-1252 bytes; 0x80..0x9F differ from Latin-1.
-constexpr char16_t kWindows1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
+// Score texts are Windows-1252 bytes.
 QString FromScoreText(std::string_view text)
 {
     QString out;
     out.reserve(qsizetype(text.size()));
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        out.append(c >= 0x80 && c < 0xA0 ? QChar(kWindows1252High[c - 0x80]) : QChar(c));
-    }
+    for (char ch : text)
+        out.append(QChar(char16_t(Cp1252ToUnicode(static_cast<unsigned char>(ch)))));
     return out;
 }
 
