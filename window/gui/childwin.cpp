@@ -13,12 +13,18 @@
 #include "model/utilities.h"
 #include "platform/gui_hooks.h"
 #include "render/gui/canvas.h"
+#include "window/edit_state.h"
+#include "window/gui/keyboard_entry.h"
+#include "window/gui/mouse_editing.h"
+#include "window/gui/score_commands.h"
 #include "window/undo_ring.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -146,6 +152,8 @@ void TMDIChild::FormCreate()
     scrollBox_->setWidget(content_);
     mainImage_ = new childwin_detail::ImageView(PageBitmap(), content_);
     mainImage_->setObjectName("MainImage");
+    mainImage_->setMouseTracking(true);
+    mainImage_->installEventFilter(this);
     mainImage_->hide();
     spareView_ = new childwin_detail::ImageView(SpareImage(), content_);
     spareView_->setObjectName("spareimage");
@@ -153,6 +161,19 @@ void TMDIChild::FormCreate()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scrollBox_);
+    // Keys reach the window before any control (the key preview).
+    setFocusPolicy(Qt::StrongFocus);
+    scrollBox_->setFocusPolicy(Qt::NoFocus);
+
+    ResetEditState();
+    commands_ = std::make_unique<ScoreCommands>(*this);
+    InstallModeCommands(*commands_);
+    InstallNavigationCommands(*commands_);
+    InstallPlacingCommands(*commands_);
+    InstallNoteEditCommands(*commands_);
+    InstallMouseCommands(*commands_);
+    InstallFileCommands(*commands_);
+    InstallPrintCommands(*commands_);
 
     // Defaults that a loaded file may override.
     ScoreSettings.neaten1 = 1;
@@ -477,7 +498,37 @@ bool TMDIChild::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == followed_ && event->type() == QEvent::Resize)
         setGeometry(followed_->rect());
+    if (watched == mainImage_) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            MainImageMouseDown(*this, static_cast<QMouseEvent&>(*event));
+            return true;
+        case QEvent::MouseMove:
+            MainImageMouseMove(*this, static_cast<QMouseEvent&>(*event));
+            return true;
+        case QEvent::MouseButtonRelease:
+            MainImageMouseUp(*this, static_cast<QMouseEvent&>(*event));
+            return true;
+        case QEvent::MouseButtonDblClick:
+            MainImageDblClick(*this, static_cast<QMouseEvent&>(*event));
+            return true;
+        default:
+            break;
+        }
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+void TMDIChild::keyPressEvent(QKeyEvent* event)
+{
+    if (!ScoreKeyDown(*this, *event))
+        QWidget::keyPressEvent(event);
+}
+
+void TMDIChild::keyReleaseEvent(QKeyEvent* event)
+{
+    if (!ScoreKeyUp(*this, *event))
+        QWidget::keyReleaseEvent(event);
 }
 
 // ---------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 
 class QScrollArea;
 class QTimer;
+class ScoreCommands;
 class TMDIChild;
 
 // Pieces that other parts of the program supply to the score window; each
@@ -93,6 +94,12 @@ public:
     // Close (from preview, music mode first).
     void acCloseExecute();
 
+    // The window's commands (menus, shortcuts, tool bars).
+    ScoreCommands& Commands() { return *commands_; }
+    // The page image's widget and the scroll box that shows it.
+    QWidget* MainImage() const { return mainImage_; }
+    QScrollArea* ScrollBox() const { return scrollBox_; }
+
 signals:
     // The window has closed; it is freed right after.
     void scoreWindowClosed();
@@ -100,6 +107,8 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // TPageImageWindow
@@ -133,6 +142,7 @@ private:
     bool headerStrip_ = false;
     bool spareShown_ = false;
     std::unique_ptr<TStave> spareStave_;
+    std::unique_ptr<ScoreCommands> commands_;
 
     QTimer* activatetimer_ = nullptr;
     QScrollArea* scrollBox_ = nullptr;

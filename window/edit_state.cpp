@@ -1,0 +1,8 @@
+#include "window/edit_state.h"
+
+TEditState EditState;
+
+void ResetEditState()
+{
+    EditState = TEditState{};
+}

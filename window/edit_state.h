@@ -1,0 +1,73 @@
+#pragma once
+
+// The score window's editing state that its modes, pointer, keyboard,
+// pending object and feedback share: one record, reset when a window is
+// created. Score data itself is the model's global state (model/score.h);
+// this holds only what the window keeps while the user edits.
+
+#include "model/geometry_utils.h"
+
+#include <climits>
+#include <cstdint>
+
+// The drag limits when nothing bounds a drag.
+constexpr Rect UnboundedRect{-INT_MAX, -INT_MAX, INT_MAX, INT_MAX};
+
+struct TEditState {
+    // The stave caret (the insertion mark at InsertX on the current stave)
+    // is drawn.
+    bool caretShown = false;
+    // Set while the window is narrower than the frame's client area: the
+    // scrolling operations do nothing.
+    bool noAutoScroll = false;
+    bool hintsActive = false;
+    // A focus object is selected for key editing.
+    bool focusSelected = false;
+    // An object is pending (the provisional object follows the pointer).
+    bool placing = false;
+    bool chordMode = false;
+    // Ruler units: true inches, false centimetres.
+    bool rulerInches = false;
+    // Default line and curve sizes of the line tool bar's spin box.
+    std::uint8_t lineSize = 5;
+    std::uint8_t curveSize = 5;
+    std::int32_t lineThickness = 0;
+    std::int32_t curveThickness = 0;
+    std::uint8_t lineStyle = 0;
+    std::uint8_t curveStyle = 0;
+    // The shapes dialog's choice: kind 0-7 and colour index.
+    std::uint8_t shapeKind = 0;
+    std::uint8_t shapeColour = 0;
+    // The object last highlighted under the pointer; -1 for none.
+    std::int32_t hoverStave = -1;
+    std::int32_t hoverObject = -1;
+    // The last palette command; 8 after loading.
+    std::uint8_t paletteKey = 8;
+    // Where the pending object may be put.
+    Rect pendingLimits{0, 0, INT_MAX, INT_MAX};
+    // Where the focus object may be dragged (set on entering the drag mode).
+    Rect dragLimits = UnboundedRect;
+    // The first selected object of a selection.
+    std::uint16_t firstSelectedStave = 0;
+    std::uint8_t firstSelectedObject = 0;
+    // Characters typed in text entry.
+    std::int32_t typedCount = 0;
+
+    // Shared points of the page image.
+    Point blockStart;
+    Point blockEnd;
+    Point blockAnchor;
+    Point lastPoint;    // the last pointer point
+    Point caretPoint;
+    Point dragStart;
+    Point draggedOrigin;   // the dragged object's x and y when the drag began
+    // The header or footer state restored when their editing ends.
+    std::uint16_t savedPage = 0;
+    std::uint16_t savedStave = 0;
+    std::int32_t savedInsertX = 0;
+};
+
+// The state of the one score window.
+extern TEditState EditState;
+// Back to the state of a freshly created window.
+void ResetEditState();

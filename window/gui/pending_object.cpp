@@ -1,0 +1,3 @@
+#include "window/gui/score_commands.h"
+
+void InstallPlacingCommands(ScoreCommands&) {}

@@ -1,0 +1,75 @@
+#include "window/gui/score_commands.h"
+
+#include "window/gui/childwin.h"
+
+#include <QAction>
+#include <QKeySequence>
+
+QAction* ScoreCommands::Add(const ScoreCommand& command)
+{
+    auto found = entries_.find(command.name);
+    if (found == entries_.end()) {
+        auto* action = new QAction(command.caption, &window_);
+        action->setObjectName(QString::fromStdString(command.name));
+        found = entries_.emplace(command.name, Entry{command, action}).first;
+        order_.push_back(command.name);
+        const std::string name = command.name;
+        QObject::connect(action, &QAction::triggered, &window_, [this, name] { Run(name); });
+    } else {
+        found->second.command = command;
+    }
+    QAction* action = found->second.action;
+    action->setText(command.caption);
+    action->setCheckable(command.checkable);
+    action->setStatusTip(command.hint);
+    QList<QKeySequence> keys;
+    for (const QString& key : command.shortcut.split(';', Qt::SkipEmptyParts))
+        keys.append(QKeySequence(key.trimmed()));
+    action->setShortcuts(keys);
+    // The window's menus own the shortcuts; a shortcut acts while the window
+    // or one of its children has the focus.
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    return action;
+}
+
+QAction* ScoreCommands::Action(const std::string& name) const
+{
+    auto found = entries_.find(name);
+    return found == entries_.end() ? nullptr : found->second.action;
+}
+
+const ScoreCommand* ScoreCommands::Find(const std::string& name) const
+{
+    auto found = entries_.find(name);
+    return found == entries_.end() ? nullptr : &found->second.command;
+}
+
+bool ScoreCommands::Run(const std::string& name)
+{
+    auto found = entries_.find(name);
+    if (found == entries_.end() || !IsEnabled(name) || !found->second.command.run)
+        return false;
+    found->second.command.run(window_);
+    return true;
+}
+
+void ScoreCommands::SetEnabled(const std::string& name, bool enabled)
+{
+    auto found = entries_.find(name);
+    if (found == entries_.end())
+        return;
+    const auto& test = found->second.command.enabled;
+    found->second.action->setEnabled(enabled && (!test || test(window_)));
+}
+
+void ScoreCommands::SetChecked(const std::string& name, bool checked)
+{
+    if (QAction* action = Action(name))
+        action->setChecked(checked);
+}
+
+bool ScoreCommands::IsEnabled(const std::string& name) const
+{
+    QAction* action = Action(name);
+    return action && action->isEnabled();
+}

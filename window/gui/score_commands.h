@@ -1,0 +1,75 @@
+#pragma once
+
+// The score window's commands. Each has the name of its action (the name the
+// menus, tool bars and enabling rules use), a caption with its & accelerator,
+// its shortcuts, the menu it appears in and what it does. The parts of the
+// window register their commands when the window is created; the window
+// builds its menus from them and enables them by its state.
+//
+// A command whose window or dialog does not exist yet is simply not
+// registered: its menu item is then disabled, never a pretence of working.
+
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class QAction;
+class QObject;
+class TMDIChild;
+
+struct ScoreCommand {
+    std::string name;        // "acSave", "FileSaveItem", ...
+    QString caption;         // "&Save"
+    QString shortcut;        // "Ctrl+S"; more than one separated by ";"
+    QString menu;            // "&File", "&Mode", ...; empty: no menu item
+    std::function<void(TMDIChild&)> run;
+    // Besides the window's own enabling rules; empty means always.
+    std::function<bool(const TMDIChild&)> enabled;
+    bool checkable = false;
+    QString hint;
+};
+
+class ScoreCommands {
+public:
+    explicit ScoreCommands(TMDIChild& window) : window_(window) {}
+
+    // Adds a command (or replaces the handler of one already added under
+    // the same name) and returns its action, owned by the window.
+    QAction* Add(const ScoreCommand& command);
+    // The action of a command, or nullptr when none is registered.
+    QAction* Action(const std::string& name) const;
+    const ScoreCommand* Find(const std::string& name) const;
+    // Runs a command as its action would; false when it is not registered
+    // or is disabled.
+    bool Run(const std::string& name);
+    // The names in the order they were added.
+    const std::vector<std::string>& Names() const { return order_; }
+    // Enables or disables an action by name; unknown names are ignored (the
+    // command does not exist yet). A command's own enabled-test is applied
+    // on top.
+    void SetEnabled(const std::string& name, bool enabled);
+    void SetChecked(const std::string& name, bool checked);
+    bool IsEnabled(const std::string& name) const;
+
+private:
+    struct Entry {
+        ScoreCommand command;
+        QAction* action = nullptr;
+    };
+    TMDIChild& window_;
+    std::map<std::string, Entry> entries_;
+    std::vector<std::string> order_;
+};
+
+// The installers of the window's parts, called in this order when the window
+// is created (each lives with its part; an empty one installs nothing).
+void InstallModeCommands(ScoreCommands& commands);
+void InstallNavigationCommands(ScoreCommands& commands);
+void InstallPlacingCommands(ScoreCommands& commands);
+void InstallNoteEditCommands(ScoreCommands& commands);
+void InstallMouseCommands(ScoreCommands& commands);
+void InstallFileCommands(ScoreCommands& commands);
+void InstallPrintCommands(ScoreCommands& commands);
