@@ -1,0 +1,289 @@
+// Compressing the music of a system towards one side. The columns of the
+// page image that glyphs cover are marked rigid; the compress then maps
+// every column between the stave's end and the chosen object so that the
+// object lands on the target x while rigid columns keep their width and
+// only the space between glyphs scales. Objects beyond the chosen object
+// keep their places.
+
+#include "model/blocks.h"
+
+#include "layout/horizontal_measures.h"
+#include "model/frame.h"
+#include "model/groups.h"
+#include "model/messages.h"
+#include "model/object_access.h"
+#include "model/object_queries.h"
+#include "model/symbols.h"
+#include "model/utilities.h"
+#include "window/score_window.h"
+#include "window/undo_ring.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+const char* const NothingToDoText = "Nothing to do!";
+const char* const TooLittleSpaceText = "Cannot compress: too little space available";
+const char* const NoDirectionText = "No objects in that direction to compress!";
+
+constexpr std::uint8_t SmallHeadGlyph = 90;
+constexpr std::uint8_t SharpGlyph = 46;
+
+int ObjectCount(const TStave& s)
+{
+    return std::min<int>(s.nobj, MaxObjects);
+}
+
+void ReleaseRigidColumns()
+{
+    RigidColumns.clear();
+    RigidColumns.shrink_to_fit();
+}
+
+bool IsRigid(long long column)
+{
+    return column >= 0 && column < static_cast<long long>(RigidColumns.size()) && RigidColumns[std::size_t(column)];
+}
+
+// The position a compress measures an object by: a line by the end that
+// faces the compress.
+long long CompressPosition(const TScoreObject& o, int direction)
+{
+    if (o.typ != otLine)
+        return o.x;
+    const long long a = o.x, b = static_cast<long long>(o.x) + o.line.relx;
+    return direction == cdLeft ? std::max(a, b) : std::min(a, b);
+}
+
+void MarkGlyphColumns(long long x, const SymbolBox& box)
+{
+    for (long long c = x + box.left; c <= x + box.right; ++c)
+        if (c >= INT_MIN && c <= INT_MAX)
+            MarkSpreadColumn(int(c));
+}
+
+// Lines, hairpins, curves and texts stretch with the space; glyphs do not.
+bool HasRigidGlyph(const TScoreObject& o)
+{
+    switch (o.typ) {
+    case otNothing:
+    case otText:
+    case otLine:
+    case otCurve:
+    case otPageText:
+    case otHairpin:
+    case otHeadertext:
+    case otFootertext:
+        return false;
+    default:
+        return true;
+    }
+}
+
+void MarkRigidColumns(const StaveRange& system)
+{
+    RigidColumns.assign(std::size_t(std::max(ScoreWin().PageImageWidth(), 0)) + 1, 0);
+    ClearSpreadMarks(Stave(system.first).minx);
+    for (int n = system.first; n <= system.last; ++n) {
+        const TStave& s = Stave(n);
+        for (int i = 1; i <= ObjectCount(s); ++i) {
+            const TScoreObject& o = s.objects[i];
+            if (!HasRigidGlyph(o))
+                continue;
+            switch (o.typ) {
+            case otClef:
+                MarkGlyphColumns(o.x, SymbolMetrics(ClefCode(o.clef)));
+                break;
+            case otKeysig: {
+                const long long end = o.x + static_cast<long long>(std::abs(o.keysig.ks)) * SymbolWidth(SharpGlyph);
+                for (long long c = o.x; c <= end; ++c)
+                    MarkSpreadColumn(int(c));
+                break;
+            }
+            case otNote:
+                MarkGlyphColumns(NoteHeadX(n, i),
+                                 SymbolMetrics(o.note.nsize != 0 ? SmallHeadGlyph : SymCrotchetHead));
+                break;
+            default:
+                MarkGlyphColumns(o.x, SymbolMetrics(o.sy));
+                break;
+            }
+        }
+    }
+}
+
+int CountRigid(long long from, long long to)
+{
+    int count = 0;
+    for (long long c = std::min(from, to); c <= std::max(from, to); ++c)
+        count += IsRigid(c) ? 1 : 0;
+    return count;
+}
+
+// One stave saved for undo as one record, a system of several as a range;
+// answers the number of records written.
+int SaveSystemForUndo(const StaveRange& system)
+{
+    const int count = system.last - system.first + 1;
+    if (count == 1)
+        UndoSaveStave(system.first, ukStave);
+    else
+        UndoSaveRange(system.first, ukRange, count);
+    return count;
+}
+
+} // namespace
+
+void PrepareCompress(int stave, int direction, int x, bool showMessage, bool draw, bool& ok)
+{
+    ok = true;
+    if (!StaveExists(stave) || (direction != cdLeft && direction != cdRight)) {
+        ok = false;
+        return;
+    }
+    const StaveRange system = GetStaveGroup(stave);
+
+    bool found = false;
+    long long limit = 0;
+    for (int n = system.first; n <= system.last; ++n) {
+        const TStave& s = Stave(n);
+        for (int i = 1; i <= ObjectCount(s); ++i) {
+            const TScoreObject& o = s.objects[i];
+            // Continuation pieces of texts have no position of their own.
+            if (!IsSelectableObject(o))
+                continue;
+            const long long p = CompressPosition(o, direction);
+            const bool beyond = direction == cdLeft ? p < x : p > x;
+            const bool nearer = direction == cdLeft ? p > limit : p < limit;
+            if (beyond && (!found || nearer)) {
+                limit = p;
+                found = true;
+            }
+        }
+    }
+    if (!found) {
+        ok = false;
+        return;
+    }
+
+    if (draw) {
+        ScoreWin().MovePointerTo(int(limit), Stave(stave).sy);
+        SaveSystemForUndo(system);
+    }
+
+    MarkRigidColumns(system);
+    const TStave& top = Stave(system.first);
+    const int count = direction == cdRight ? CountRigid(x, top.maxx) : CountRigid(top.minx, x);
+    if (count == 0) {
+        if (showMessage)
+            InformationBox(NothingToDoText);
+        ReleaseRigidColumns();
+        return;
+    }
+
+    if (draw) {
+        CurrentBlockView().SetCursor(direction == cdLeft ? bcCompressLeft : bcCompressRight);
+        const int guideX = direction == cdRight ? top.maxx - count : top.minx + count;
+        const int margin = DoubleStaveGap(stave);
+        DrawCompressLine(guideX, top.sy - margin, Stave(system.last).sy + margin);
+    }
+    InsertX = x;
+    CompressLimitX = std::int32_t(limit);
+}
+
+bool CompressObjects(int first, int last, int limitX, int direction, int targetX)
+{
+    if (RigidColumns.empty() || (direction != cdLeft && direction != cdRight))
+        return false;
+    if (!StaveExists(first)) {
+        ReleaseRigidColumns();
+        return false;
+    }
+    const long long left = Stave(first).minx, right = Stave(first).maxx;
+    const bool towardsLeft = direction == cdLeft;
+    const long long rigid = towardsLeft ? CountRigid(left, limitX) : CountRigid(limitX, right);
+    const long long available = towardsLeft ? limitX - left - rigid : right - limitX - rigid;
+    const long long wanted = towardsLeft ? targetX - left - rigid : right - targetX - rigid;
+    if (available <= 0) {
+        ErrorBox(TooLittleSpaceText);
+        ReleaseRigidColumns();
+        return false;
+    }
+    const double factor = std::max(0.0, double(wanted) / double(available));
+
+    const long long width = static_cast<long long>(RigidColumns.size());
+    std::vector<int> map(static_cast<std::size_t>(width));
+    for (long long c = 0; c < width; ++c)
+        map[std::size_t(c)] = int(c);
+    auto inMap = [width](long long c) { return c >= 0 && c < width; };
+
+    double position = double(towardsLeft ? left : right);
+    const long long step = towardsLeft ? 1 : -1;
+    for (long long c = towardsLeft ? left : right;; c += step) {
+        if (inMap(c))
+            map[std::size_t(c)] = int(RoundHalfEven(position));
+        const double advance = IsRigid(c) ? 1.0 : factor;
+        position += towardsLeft ? advance : -advance;
+        if (c == limitX || (towardsLeft ? c > limitX : c < limitX))
+            break;
+    }
+
+    // Positions outside the page image have no column and stay where they are.
+    auto mapped = [&](long long v) { return inMap(v) ? static_cast<long long>(map[std::size_t(v)]) : v; };
+    auto clampX = [](long long v) { return std::int16_t(std::clamp<long long>(v, INT16_MIN, INT16_MAX)); };
+    for (int n = first; n <= last; ++n) {
+        if (!StaveExists(n))
+            continue;
+        TStave& s = Stave(n);
+        for (int i = 1; i <= ObjectCount(s); ++i) {
+            TScoreObject& o = s.objects[i];
+            if (o.typ == otNothing || IsImmobileText(o) || !IsSelectableObject(o))
+                continue;
+            const long long x = o.x;
+            const long long newX = mapped(x);
+            if (o.typ == otLine)
+                o.line.relx = clampX(mapped(x + o.line.relx) - newX);
+            else if (o.typ == otPageText && o.piece.emel > 0)
+                o.piece.emel = clampX(mapped(x + o.piece.emel) - newX);
+            else if (o.typ == otFulltext && o.fulltext.fmel > 0)
+                o.fulltext.fmel = clampX(mapped(x + o.fulltext.fmel) - newX);
+            o.x = clampX(newX);
+        }
+    }
+    ReleaseRigidColumns();
+    return true;
+}
+
+void CompressCommand(int targetX)
+{
+    if (CompressDirection == cdNone) {
+        CurrentBlockView().SetCursor(bcDefault);
+        ScoreWin().SetMode(emMusic);
+        ErrorBox(NoDirectionText);
+        ScoreWin().DrawInsertMarker(true);
+        return;
+    }
+    if (!StaveExists(CurStave))
+        return;
+    const StaveRange system = GetStaveGroup(CurStave);
+    const int records = SaveSystemForUndo(system);
+    const bool done = CompressObjects(system.first, system.last, CompressLimitX, CompressDirection, targetX);
+    InsertX = CompressLimitX;
+    if (!done)
+        UndoDiscard(records);
+    CurrentBlockView().SetCursor(bcDefault);
+    ScoreWin().SetMode(emMusic);
+    ScoreWin().SetModified(true);
+    if (done) {
+        ScoreWin().ClearStaveArea(system.first, system.last);
+        ScoreWin().RedrawStaveRange(system.first, system.last);
+    }
+}
+
+void DrawCompressLine(int x, int y1, int y2)
+{
+    CurrentBlockView().DrawLine(x, y1, x, y2, 255, 1, 2);
+}

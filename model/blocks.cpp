@@ -1,0 +1,478 @@
+#include "model/blocks.h"
+
+#include "model/frame.h"
+#include "model/messages.h"
+#include "model/object_access.h"
+#include "model/object_queries.h"
+#include "model/primitives.h"
+#include "model/services.h"
+#include "model/utilities.h"
+#include "window/score_window.h"
+#include "window/undo_ring.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const char* const TooManyObjectsText =
+    "This copy operation would give too many objects on the target stave.\nCannot comply.";
+const char* const DeleteBarlinesQuestion = "Delete bar lines along with everything else?";
+const char* const TooFewToAlignText =
+    "There are less than two objects in the box which can be aligned.\n\nNo action taken.";
+
+void WarningBox(const std::string& text)
+{
+    if (MessageBoxes* boxes = GetMessageBoxes())
+        boxes->Show(MessageKind::Warning, "Warning", text);
+    else
+        ErrorBox(text);
+}
+
+int ObjectCount(const TStave& s)
+{
+    return std::min<int>(s.nobj, MaxObjects);
+}
+
+std::int16_t ClampX(long long x)
+{
+    return std::int16_t(std::clamp<long long>(x, INT16_MIN, INT16_MAX));
+}
+
+std::int32_t ClampY(long long y)
+{
+    return std::int32_t(std::clamp<long long>(y, INT32_MIN, INT32_MAX));
+}
+
+// The selection entries that name an object in use, in selection order.
+std::vector<TSelectionEntry> LiveSelection()
+{
+    std::vector<TSelectionEntry> entries;
+    for (int k = 1; k <= SelectionCount && std::size_t(k) < Selection.size(); ++k) {
+        const TSelectionEntry e = Selection[std::size_t(k)];
+        if (const TScoreObject* o = ObjectPtr(e.stave, e.object); o && o->typ != otNothing)
+            entries.push_back(e);
+    }
+    return entries;
+}
+
+int EntriesOnStave(const std::vector<TSelectionEntry>& entries, int stave)
+{
+    return int(std::count_if(entries.begin(), entries.end(),
+                             [stave](const TSelectionEntry& e) { return e.stave == stave; }));
+}
+
+// Renumbers the links of a copied object through the block's index map;
+// links to objects outside the block become 0.
+void MapLinks(TScoreObject& o, const std::array<std::uint8_t, 256>& map)
+{
+    auto through = [&map](std::uint8_t& link) {
+        if (link != 0)
+            link = map[link];
+    };
+    switch (o.typ) {
+    case otNote: {
+        TNoteData& n = o.note;
+        through(n.b_rt);
+        through(n.b_lf);
+        // The partner stave of a cross-stave beam is not copied with it.
+        if (n.b_bup || n.b_bdn || n.boup || n.bodn) {
+            n.b_bup = n.b_bdn = n.boup = n.bodn = 0;
+            n.b_rt = n.b_lf = 0;
+        }
+        if (n.t_lf != CrossSystemTie)
+            through(n.t_lf);
+        if (n.t_rt != CrossSystemTie)
+            through(n.t_rt);
+        break;
+    }
+    case otTie:
+        through(o.tie.note1);
+        through(o.tie.note2);
+        break;
+    case otCurve:
+        through(o.curve.c_rt);
+        through(o.curve.c_lf);
+        break;
+    case otPageText:
+    case otHeadertext:
+    case otFootertext:
+        through(o.piece.link);
+        break;
+    case otFulltext:
+        through(o.fulltext.flink);
+        break;
+    default:
+        break;
+    }
+}
+
+// Appends the selected objects of source stave j to the working copy of
+// target stave t.
+void CopyStaveBlock(const TStave& source, int j, TStave& target, const std::vector<TSelectionEntry>& entries,
+                    int dx, long long dy, long long extra)
+{
+    std::array<std::uint8_t, 256> map{};
+    int next = target.nobj;
+    for (const TSelectionEntry& e : entries)
+        if (e.stave == j)
+            map[e.object] = std::uint8_t(++next);
+
+    for (const TSelectionEntry& e : entries) {
+        if (e.stave != j)
+            continue;
+        TScoreObject o = source.objects[e.object];
+        const long long shift = dy + (TypeInMask(FreePositionTypes, o.typ) ? extra : 0);
+        o.x = IsUnselectableText(o) ? 0 : ClampX(static_cast<long long>(o.x) + dx);
+        o.y = ClampY(o.y + shift);
+        MapLinks(o, map);
+        if (o.typ == otCurve) {
+            o.curve.cminy = std::int16_t(std::clamp<long long>(o.curve.cminy + shift, INT16_MIN, INT16_MAX));
+            o.curve.cmaxy = std::int16_t(std::clamp<long long>(o.curve.cmaxy + shift, INT16_MIN, INT16_MAX));
+        }
+        target.objects[++target.nobj] = o;
+    }
+}
+
+// The curve point is one of several selected points of one curve chain.
+bool CurveSelectedAsWhole(const std::vector<TSelectionEntry>& entries, const TSelectionEntry& point)
+{
+    const TStave& s = Stave(point.stave);
+    const int count = ObjectCount(s);
+    std::vector<bool> seen(256, false);
+    std::vector<int> pending{point.object};
+    seen[point.object] = true;
+    while (!pending.empty()) {
+        const int i = pending.back();
+        pending.pop_back();
+        const TScoreObject& o = s.objects[i];
+        if (o.typ != otCurve)
+            continue;
+        for (int link : {int(o.curve.c_rt), int(o.curve.c_lf)}) {
+            if (link < 1 || link > count || seen[std::size_t(link)])
+                continue;
+            seen[std::size_t(link)] = true;
+            pending.push_back(link);
+        }
+    }
+    for (const TSelectionEntry& e : entries)
+        if (e.stave == point.stave && e.object != point.object && seen[e.object])
+            return true;
+    return false;
+}
+
+bool TakesPartInAlignment(const std::vector<TSelectionEntry>& entries, const TSelectionEntry& e, bool vertical)
+{
+    const TScoreObject& o = Stave(e.stave).objects[e.object];
+    if (IsUnselectableText(o))
+        return false;
+    if (!vertical)
+        return TypeInMask(FreePositionTypes, o.typ);
+    if (o.typ == otCurve)
+        return !CurveSelectedAsWhole(entries, e);
+    return true;
+}
+
+// The head of the text chain a continuation piece belongs to; 0 when no
+// head reaches it.
+int ChainHead(int stave, int piece)
+{
+    const TStave& s = Stave(stave);
+    const int count = ObjectCount(s);
+    auto linkOf = [&s](int i) {
+        const TScoreObject& o = s.objects[i];
+        if (IsPageTextType(o.typ))
+            return int(o.piece.link);
+        return o.typ == otFulltext ? int(o.fulltext.flink) : 0;
+    };
+    int current = piece;
+    for (int steps = 0; steps < MaxObjects; ++steps) {
+        int before = 0;
+        for (int i = 1; i <= count && before == 0; ++i)
+            if (i != current && linkOf(i) == current)
+                before = i;
+        if (before == 0)
+            return 0;
+        if (!IsUnselectableText(s.objects[before]))
+            return before;
+        current = before;
+    }
+    return 0;
+}
+
+int TextWidthOf(int stave, int object, std::size_t limit)
+{
+    const TScoreObject& o = Stave(stave).objects[object];
+    const std::uint8_t font = o.typ == otFulltext ? o.fulltext.ffnt : o.piece.font;
+    std::string text = JoinedObjectText(stave, object);
+    if (text.size() > limit)
+        text.resize(limit);
+    return ScoreTextWidth(FontTable[font], text);
+}
+
+int TextHeightOf(int stave, int object)
+{
+    const TScoreObject& o = Stave(stave).objects[object];
+    const std::uint8_t font = o.typ == otFulltext ? o.fulltext.ffnt : o.piece.font;
+    return TextHeightIn(FontTable[font], JoinedObjectText(stave, object));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Copy, move, delete
+
+bool CopyBlock(bool move, bool saveUndo, bool keepOffset)
+{
+    if (saveUndo) {
+        if (move)
+            UndoSaveInsert(std::min(BlockFirstStave, TargetFirstStave), std::max(BlockLastStave, TargetLastStave),
+                           ukRange);
+        else
+            UndoSaveInsert(TargetFirstStave, TargetLastStave, ukRange);
+    }
+
+    const std::vector<TSelectionEntry> entries = LiveSelection();
+    const int first = BlockFirstStave, last = BlockLastStave;
+    auto targetOf = [](int j) { return TargetFirstStave + (j - BlockFirstStave); };
+
+    for (int j = first; j <= last; ++j) {
+        const int t = targetOf(j);
+        if (!StaveExists(j) || !StaveExists(t))
+            continue;
+        if (Stave(t).nobj + EntriesOnStave(entries, j) > MaxObjects) {
+            ErrorBox(TooManyObjectsText);
+            return false;
+        }
+    }
+
+    const int dx = TargetTopLeft.x - BlockTopLeft.x;
+    long long extra = 0;
+    if (keepOffset && StaveExists(TargetFirstStave) && StaveExists(BlockFirstStave))
+        extra = (static_cast<long long>(TargetTopLeft.y) - BlockTopLeft.y)
+                - (static_cast<long long>(Stave(TargetFirstStave).sy) - Stave(BlockFirstStave).sy);
+
+    for (int j = first; j <= last; ++j) {
+        const int t = targetOf(j);
+        if (!StaveExists(j) || !StaveExists(t) || EntriesOnStave(entries, j) == 0)
+            continue;
+        // Both records are copied first: a block copied onto its own stave
+        // reads its objects from the record as it was.
+        auto source = std::make_unique<TStave>(Stave(j));
+        auto target = std::make_unique<TStave>(Stave(t));
+        CopyStaveBlock(*source, j, *target, entries, dx, static_cast<long long>(target->sy) - source->sy, extra);
+        Stave(t) = *target;
+    }
+
+    if (move) {
+        for (const TSelectionEntry& e : entries)
+            DeleteObject(e.stave, e.object);
+        for (int j = first; j <= last; ++j)
+            if (StaveExists(j))
+                StaveRefresh(j);
+    }
+    return true;
+}
+
+bool CopyBlockDefault(bool move)
+{
+    return CopyBlock(move, true, true);
+}
+
+void DeleteBlock()
+{
+    UndoSaveInsert(BlockFirstStave, BlockLastStave, ukRange);
+    const std::vector<TSelectionEntry> entries = LiveSelection();
+
+    const bool hasBarline = std::any_of(entries.begin(), entries.end(), [](const TSelectionEntry& e) {
+        return Stave(e.stave).objects[e.object].typ == otBarline;
+    });
+    const bool keepBarlines =
+        hasBarline && AskQuestion("Confirm", DeleteBarlinesQuestion, QuestionButtons::YesNo, mrYes) != mrYes;
+
+    for (const TSelectionEntry& e : entries) {
+        if (keepBarlines && Stave(e.stave).objects[e.object].typ == otBarline)
+            continue;
+        DeleteObject(e.stave, e.object);
+        Stave(e.stave).blockMark = 0;
+    }
+    for (const TSelectionEntry& e : entries) {
+        TStave& s = Stave(e.stave);
+        if (!s.blockMark) {
+            StaveRefresh(e.stave);
+            s.blockMark = 1;
+        }
+    }
+    // Packing renumbered the staves' objects: the entries name nothing now.
+    SelectionCount = 0;
+    ScoreWin().drawall(Frame().CurrentPage());
+    ScoreWin().SetModified(true);
+}
+
+// ---------------------------------------------------------------------------
+// Aligning
+
+int ObjectAlignX(int stave, int object)
+{
+    const TScoreObject* op = ObjectPtr(stave, object);
+    if (!op)
+        return 0;
+    const TScoreObject& o = *op;
+    switch (o.typ) {
+    case otLine:
+        return o.x + o.line.relx / 2;
+    case otHairpin:
+        return o.x + o.hairpin.hwid / 2;
+    case otPageText:
+    case otHeadertext:
+    case otFootertext:
+        if (IsUnselectableText(o))
+            return 0;
+        return o.x + TextWidthOf(stave, object, 244) / 2;
+    case otFulltext:
+        return o.x + TextWidthOf(stave, object, 174) / 2;
+    case otDrawobject:
+        return o.draw.dtyp == 2 || o.draw.dtyp == 3 ? o.x + o.draw.p1x / 2 : o.x;
+    default:
+        return o.x;
+    }
+}
+
+int ObjectAlignY(int stave, int object)
+{
+    const TScoreObject* op = ObjectPtr(stave, object);
+    if (!op)
+        return 0;
+    const TScoreObject& o = *op;
+    switch (o.typ) {
+    case otLine:
+        return o.y + o.line.rely / 2;
+    case otPageText:
+    case otHeadertext:
+    case otFootertext:
+    case otFulltext:
+        return o.y + TextHeightOf(stave, object) / 2;
+    case otDrawobject:
+        return o.draw.dtyp == 2 || o.draw.dtyp == 3 ? o.y + o.draw.p1y / 2 : o.y;
+    case otTempo:
+        return o.y + 8;
+    default:
+        return o.y;
+    }
+}
+
+bool AlignObjectsInBox(bool vertical, bool toAverage)
+{
+    const std::vector<TSelectionEntry> entries = LiveSelection();
+    auto reference = [vertical](const TSelectionEntry& e) {
+        return vertical ? ObjectAlignX(e.stave, e.object) : ObjectAlignY(e.stave, e.object);
+    };
+
+    std::vector<bool> takesPart(entries.size(), false);
+    long long sum = 0;
+    int count = 0;
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        takesPart[k] = TakesPartInAlignment(entries, entries[k], vertical);
+        if (takesPart[k]) {
+            sum += reference(entries[k]);
+            ++count;
+        }
+    }
+
+    long long target = 0;
+    if (toAverage) {
+        if (count < 2) {
+            WarningBox(TooFewToAlignText);
+            return false;
+        }
+        target = RoundHalfEven(double(sum) / count);
+    } else {
+        if (!ObjectPtr(AnchorStave, AnchorObject))
+            return false;
+        target = reference({AnchorStave, AnchorObject});
+    }
+
+    // Shifts are worked out before anything moves, so that every reference
+    // is read from the objects as they were.
+    std::vector<long long> shift(entries.size(), 0);
+    for (std::size_t k = 0; k < entries.size(); ++k)
+        if (takesPart[k])
+            shift[k] = target - reference(entries[k]);
+
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        TScoreObject& o = Stave(entries[k].stave).objects[entries[k].object];
+        if (!takesPart[k])
+            continue;
+        if (vertical)
+            o.x = ClampX(o.x + shift[k]);
+        else
+            o.y = ClampY(o.y + shift[k]);
+    }
+
+    // Continuation pieces of a chained text keep their place beside their
+    // head: they follow the head's move along x.
+    if (vertical) {
+        for (const TSelectionEntry& e : entries) {
+            TScoreObject& piece = Stave(e.stave).objects[e.object];
+            if (!IsUnselectableText(piece) || (piece.typ != otPageText && piece.typ != otFulltext))
+                continue;
+            const int head = ChainHead(e.stave, e.object);
+            for (std::size_t k = 0; k < entries.size(); ++k)
+                if (takesPart[k] && entries[k].stave == e.stave && entries[k].object == head)
+                    piece.x = ClampX(piece.x + shift[k]);
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Small tests and walks
+
+bool IsNonRestNote(const TScoreObject& object)
+{
+    return object.typ == otNote && !object.note.rest;
+}
+
+bool IsImmobileText(const TScoreObject& object)
+{
+    if (object.typ == otPageText)
+        return (object.piece.tatt >> tfImmobile) & 1;
+    if (object.typ == otFulltext)
+        return (object.fulltext.fatt >> tfImmobile) & 1;
+    return false;
+}
+
+std::string ObjectTextOf(int stave, int object)
+{
+    return JoinedObjectText(stave, object);
+}
+
+void FollowBeamForward(int& stave, int& object)
+{
+    // Bounded: a damaged file can link a beam group into a loop.
+    for (int steps = 0; steps < MaxStaves * 2; ++steps) {
+        const TScoreObject* o = ObjectPtr(stave, object);
+        if (!o || !IsNonRestNote(*o) || o->note.b_rt == 0)
+            return;
+        const int next = o->note.b_rt;
+        int nextStave = stave;
+        if (o->note.boup)
+            nextStave = stave - 1;
+        else if (o->note.bodn)
+            nextStave = stave + 1;
+        if (!ObjectPtr(nextStave, next))
+            return;
+        stave = nextStave;
+        object = next;
+    }
+}
+
+void ShowScoreScrollBars(bool visible, bool centre)
+{
+    if (!ScoreWindowExists)
+        return;
+    CurrentBlockView().ShowScrollBars(visible, centre);
+}

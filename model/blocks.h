@@ -1,0 +1,117 @@
+#pragma once
+
+// Block operations: what the score window does with a block of objects the
+// user has selected by dragging a rectangle (copying or moving it to other
+// staves, deleting it, aligning its objects), compressing the music of a
+// system towards one side, and lengthening or shortening every stave for a
+// new paper width or stave size. The block and target rectangles and the
+// compress state are in model/block_state.h; the hit tests of the pointer in
+// model/hit_tests.h. Copying, deleting and the compress command write their
+// undo records before they change anything; for aligning, CompressObjects
+// and the stave-length changes the caller saves what it needs.
+
+#include "model/block_state.h"
+#include "model/block_view.h"
+#include "model/hit_tests.h"
+#include "model/score.h"
+
+#include <cstdint>
+#include <string>
+
+// ---------------------------------------------------------------------------
+// Copy, move, delete
+
+// Copies the selected objects of staves BlockFirstStave..BlockLastStave
+// onto TargetFirstStave upwards, moved by the target rectangle's offset;
+// with move, deletes the originals and refreshes the block staves. Links
+// to objects outside the block are dropped; cross-stave beams are dropped.
+// With keepOffset the free types also take the target's vertical offset
+// within its stave. Refuses (error box, nothing changed) when a target
+// stave would hold more than 251 objects. Returns false when refused.
+bool CopyBlock(bool move, bool saveUndo, bool keepOffset);
+bool CopyBlockDefault(bool move);
+
+// Deletes the selected objects (asking first whether bar lines go too),
+// refreshes each touched stave once, redraws the page shown and marks the
+// score modified. The selection is emptied: packing renumbered what it
+// named.
+void DeleteBlock();
+
+// ---------------------------------------------------------------------------
+// Aligning
+
+// The x (ObjectAlignX) or y (ObjectAlignY) on which an object is aligned:
+// the middle of a line, hairpin, text or shape, else its position.
+int ObjectAlignX(int stave, int object);
+int ObjectAlignY(int stave, int object);
+
+// Lines the selected objects up on one x (vertical) or one y (free types
+// only): the rounded mean of their references with toAverage, else the
+// reference of the anchor object (AnchorStave, AnchorObject). Fewer than
+// two objects to average: warning, nothing moves. Returns false then.
+bool AlignObjectsInBox(bool vertical, bool toAverage);
+
+// ---------------------------------------------------------------------------
+// Compressing a system towards one side
+
+// Finds the object a compress of the system of `stave` from x in the
+// direction (cdLeft, cdRight) moves (a line by its end that faces the
+// compress) and marks the rigid columns of the system's glyphs in
+// RigidColumns. ok is false when no object lies in that direction. When no
+// rigid column lies between x and the stave's end in that direction there
+// is nothing to compress: "Nothing to do!" with showMessage, RigidColumns
+// released, nothing else. Otherwise InsertX := x and CompressLimitX := the
+// object's position. With draw the pointer goes to the object and the
+// system is saved for undo, and when there is something to compress the
+// compress cursor and the guide line are shown.
+void PrepareCompress(int stave, int direction, int x, bool showMessage, bool draw, bool& ok);
+
+// Moves the objects of staves first..last between the stave's end and
+// limitX so that limitX lands on targetX; rigid columns keep their width,
+// only the space between glyphs scales. False when nothing was done.
+bool CompressObjects(int first, int last, int limitX, int direction, int targetX);
+
+// The end of the compress drag at targetX: the system of CurStave is saved
+// for undo and compressed (the undo record taken back when nothing
+// changed); music mode, score modified, the system redrawn.
+void CompressCommand(int targetX);
+
+// The vertical guide line of the compress (dotted, colour 255).
+void DrawCompressLine(int x, int y1, int y2);
+
+// ---------------------------------------------------------------------------
+// Paper width and stave size changes
+
+// Every stave's right end grows by d; when the user agrees, every object's
+// x is spread proportionately over the new length.
+void SpreadProportionately(int d);
+
+// Every stave's right end grows by d; with moveObjects the objects right of
+// where the music starts are spread over the new length.
+void StretchStaves(int d, bool moveObjects);
+
+// The largest right edge of any object of the score; 0 when none.
+int MaxObjectRightEdge();
+
+// Whether the paper's usable right end can move from oldRight to newRight:
+// ok when no object lies beyond newRight + 2, and then every stave longer
+// than newRight is shortened by the difference. Otherwise an error box
+// names the staves and nothing changes.
+void ReducePaperWidthCheck(int newRight, int oldRight, bool& ok);
+
+// ---------------------------------------------------------------------------
+// Small tests and walks
+
+// A Note that is not a rest. (IsFullBarRest is in playback/stave_voices.h.)
+bool IsNonRestNote(const TScoreObject& object);
+// A page text or full text carrying the Immobile text flag.
+bool IsImmobileText(const TScoreObject& object);
+// The text of a text object with its continuation pieces.
+std::string ObjectTextOf(int stave, int object);
+
+// Walks a beam group from a note to its last note, following the beam-on
+// links (to the stave above or below as the cross-stave flags say).
+void FollowBeamForward(int& stave, int& object);
+
+// Shows or hides the score window's scroll bars (nothing without a window).
+void ShowScoreScrollBars(bool visible, bool centre);

@@ -1,0 +1,163 @@
+#include "model/hit_tests.h"
+
+#include "model/block_state.h"
+#include "model/block_view.h"
+#include "model/frame.h"
+#include "model/groups.h"
+#include "model/object_access.h"
+#include "model/object_queries.h"
+#include "window/score_window.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+int CappedDistance(long long d)
+{
+    return int(std::min<long long>(d, FarDistance));
+}
+
+int ManhattanDistance(const Point& p, long long x, long long y)
+{
+    return CappedDistance(std::llabs(x - p.x) + std::llabs(y - p.y));
+}
+
+bool Between(long long lo, long long v, long long hi)
+{
+    return std::min(lo, hi) <= v && v <= std::max(lo, hi);
+}
+
+int LineDistance(const Point& p, const TScoreObject& o)
+{
+    const long long x = o.x, y = o.y, relx = o.line.relx, rely = o.line.rely;
+    // A line drawn upwards or leftwards has a negative extent: the point
+    // lies alongside it whichever way it was drawn.
+    if (relx == 0 && Between(y, p.y, y + rely))
+        return CappedDistance(std::llabs(x - p.x));
+    if (rely == 0 && Between(x, p.x, x + relx))
+        return CappedDistance(std::llabs(y - p.y));
+    return ManhattanDistance(p, x + relx / 2, y + rely / 2);
+}
+
+bool CurrentStaveEdited()
+{
+    const TStave* s = CurStave <= NStaves ? Staves[CurStave].get() : nullptr;
+    return s && s->staveEdit;
+}
+
+} // namespace
+
+int ObjectDistance(const Point& point, const TScoreObject& object)
+{
+    switch (object.typ) {
+    case otNothing:
+        return FarDistance;
+    case otLine:
+        return LineDistance(point, object);
+    case otCurve:
+        return CurrentStaveEdited() ? ManhattanDistance(point, object.x, object.y) : FarDistance;
+    case otPageText:
+    case otHeadertext:
+    case otFootertext:
+    case otFulltext:
+        return IsUnselectableText(object) ? FarDistance : ManhattanDistance(point, object.x, object.y);
+    // Ties and slurs are drawn between their notes, stave names and arcs
+    // are not placed by the user: pointing picks none of them.
+    case otTie:
+    case otSlur:
+    case otStavename:
+    case otArc:
+    case otHairpinend:
+        return FarDistance;
+    default:
+        return ManhattanDistance(point, object.x, object.y);
+    }
+}
+
+int NearestObjectOnStave(const Point& point, bool strict)
+{
+    const TStave* s = CurStave <= NStaves ? Staves[CurStave].get() : nullptr;
+    if (!s)
+        return 0;
+    int best = 0;
+    int bestDistance = FarDistance;
+    const int count = std::min<int>(s->nobj, MaxObjects);
+    for (int i = 1; i <= count; ++i) {
+        const TScoreObject& o = s->objects[i];
+        if (!IsSelectableObject(o))
+            continue;
+        const int d = ObjectDistance(point, o);
+        if (d < bestDistance) {
+            best = i;
+            bestDistance = d;
+        }
+    }
+    if (strict && bestDistance >= StrictPickDistance)
+        return 0;
+    return best;
+}
+
+int HighlightObjectAt(int x, int y, bool strict)
+{
+    BlockView& view = CurrentBlockView();
+    if (DragObject != 0 && ObjectPtr(CurStave, DragObject))
+        view.DrawObject(CurStave, DragObject, InkColour);
+    const int found = NearestObjectOnStave({x, y}, strict);
+    DragObject = std::uint8_t(found);
+    if (const TScoreObject* o = ObjectPtr(CurStave, found)) {
+        ScoreWin().MovePointerTo(o->x, o->y);
+        view.DrawMovingObject(CurStave, found);
+        view.DrawStaveLines(CurStave);
+        DragOriginX = o->x;
+        DragOriginY = o->y;
+        view.DrawMovingObject(CurStave, found);
+    }
+    return found;
+}
+
+int NearestObjectToX(int x, int stave)
+{
+    const TStave* s = stave >= 0 && stave <= NStaves ? Staves[stave].get() : nullptr;
+    if (!s)
+        return 0;
+    int best = 0;
+    long long bestDistance = 0;
+    const int count = std::min<int>(s->nobj, MaxObjects);
+    for (int i = 1; i <= count; ++i) {
+        if (s->objects[i].typ == otNothing)
+            continue;
+        const long long d = std::llabs(static_cast<long long>(s->objects[i].x) - x);
+        if (best == 0 || d < bestDistance) {
+            best = i;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+int NearestStaveToPoint(int x, int y)
+{
+    if (NStaves == 0)
+        return 0;
+    const std::uint16_t page = Frame().CurrentPage();
+    const int first = firststaveonpage(page);   // 0: no such page
+    const int last = first < 1 ? 0 : laststaveonpage(page);
+    int best = 0;
+    long long bestDistance = 0;
+    for (int n = first; n <= last && n <= NStaves; ++n) {
+        if (!Staves[n])
+            continue;
+        const TStave& s = Stave(n);
+        if (s.minx >= x)
+            continue;
+        long long d = std::llabs(static_cast<long long>(y) - s.sy);
+        if (x > s.maxx)
+            d += x - s.maxx;
+        if (best == 0 || d < bestDistance) {
+            best = n;
+            bestDistance = d;
+        }
+    }
+    return best >= 1 && best <= NStaves ? best : first;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+// Finding what the pointer points at: the object of the current stave
+// nearest a point, the object nearest an x, the stave nearest a point. The
+// score window's mouse handling calls these; distances are in page-image
+// pixels, measured as |dx| + |dy| unless a type says otherwise.
+
+#include "model/geometry_utils.h"
+#include "model/score.h"
+
+#include <cstdint>
+
+// The distance of an object that pointing never picks.
+inline constexpr int FarDistance = 2147483647;
+// A strict search only takes an object nearer than this.
+inline constexpr int StrictPickDistance = 26;
+
+// The distance from the point to the object. Lines measure to the line
+// itself when it is upright or level and the point lies alongside it, else
+// to its middle; curve points count only while the current stave is being
+// edited; continuation pieces of chained texts and blank objects are never
+// near.
+int ObjectDistance(const Point& point, const TScoreObject& object);
+
+// The selectable object of CurStave nearest the point (the first on ties);
+// 0 when the stave is empty, and with strict also when the nearest lies
+// StrictPickDistance or more away.
+int NearestObjectOnStave(const Point& point, bool strict);
+
+// Moves the drag highlight to the object of CurStave nearest (x, y): the
+// old one (DragObject) is drawn back in ink, the new one becomes DragObject,
+// the pointer moves onto it, it is drawn as the moving object and its
+// position is kept in DragOriginX/Y. Returns its index, 0 for none.
+int HighlightObjectAt(int x, int y, bool strict);
+
+// The object of the stave whose x is nearest x (the first on ties); 0 for
+// an empty stave.
+int NearestObjectToX(int x, int stave);
+
+// Among the staves of the page shown whose left end lies left of x, the one
+// nearest the point: |y - sy|, plus how far x lies beyond the right end.
+// The page's first stave when none qualifies.
+int NearestStaveToPoint(int x, int y);

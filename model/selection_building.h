@@ -1,0 +1,89 @@
+#pragma once
+
+// Filling the selection from a rectangle, a band of one stave or one x
+// across a system, and work on sets of objects of one stave: deleting them,
+// merging bar lines that stand at one x, finding objects off the paper.
+// Also a few score-wide tests and edits that bar numbering and part
+// extraction use.
+
+#include "model/geometry_utils.h"
+#include "model/object_queries.h"
+#include "model/score.h"
+
+#include <cstdint>
+#include <string>
+
+// A set of object types 0..31, bit t for type t.
+using TTypeMask32 = std::uint32_t;
+
+struct RectSelection {
+    int firstStave = 10000;   // lowest selected stave, 10000 when none
+    int lastStave = 1;        // highest, 1 when none
+    TTypeMask32 typeMask = 0;
+    bool found = false;
+};
+
+// The selection becomes the objects of the page shown whose point lies in
+// the rectangle of the two corners (left and top edges inside, right and
+// bottom outside). A curve comes in only when all its points lie inside
+// (warn-once 940 otherwise); a text head brings its continuation pieces.
+// Each selected object is drawn in the selection colour.
+RectSelection SelectObjectsInRect(const Point& corner1, const Point& corner2);
+
+// The selection becomes the objects of the stave whose type is in the mask
+// and whose y lies within 2 of y0, in index order. Returns the count.
+int SelectStaveObjects(int stave, TTypeMask32 typeMask, int y0);
+
+// The selection becomes the objects of every stave of the stave's system
+// whose type is in the mask and whose x equals x. Returns the count.
+int SelectSystemObjects(int stave, TTypeMask32 typeMask, int x);
+
+// ---------------------------------------------------------------------------
+// Object sets of one stave
+
+// Every member becomes Nothing, then the stave is packed.
+void DeleteObjectSet(int stave, const TObjectSet& set);
+// The same, keeping members that carry the Linestart attribute.
+void DeleteObjectSetUnflagged(int stave, const TObjectSet& set);
+// The same, keeping immobile full texts; returns the number deleted.
+int DeleteObjectSetKeepTexts(int stave, const TObjectSet& set);
+// Every member becomes Nothing; no packing.
+void ClearObjectSet(int stave, const TObjectSet& set);
+
+// Which of several bar lines at one x survives: the higher rank.
+int BarlineRank(int btyp);
+// Keeps the first member of the highest rank and deletes the others.
+void KeepHighestBarline(int stave, const TObjectSet& set);
+// Bar lines standing at one x become one: a repeat end with a repeat start
+// become a repeat at both sides (kept in the last member, no packing),
+// otherwise KeepHighestBarline.
+void MergeBarlineGroup(int stave, const TObjectSet& set);
+// (MergeDuplicateBarlines, which merges every run on staves first..last,
+// is in layout/bar_numbers.h.)
+
+// ---------------------------------------------------------------------------
+// Score-wide tests and edits
+
+bool HasNumberedBarlines();
+// A bar line, or a symbol row of a repeat bar (70) or multi-bar rest (137).
+bool IsBarlineLike(const TScoreObject& object);
+// Every stave of first..last (clamped to the score) that begins a system
+// shows its bar number.
+void SetSystemStartFlag(int first, int last);
+// Some system after the first has more staves than the first.
+bool SystemsLargerThanFirst();
+// An unnamed stave is named "Stave n" ("Staff n" in American wording), n
+// its position within its system.
+void DefaultStaveName(int stave);
+// Page texts and full texts of the stave whose text, trimmed and in upper
+// case, equals oldText trimmed and in upper case, get newText (cut to 10 or
+// 80 characters).
+void ReplaceTextOnStave(int stave, const std::string& oldText, const std::string& newText);
+
+// ---------------------------------------------------------------------------
+// Objects off the paper (the page image of the score window)
+
+bool IsOffPaper(int stave, int object);
+// Counts the off-paper objects of staves first..last; with deleteThem
+// deletes them and refreshes the staves from the first one touched.
+int FindOffPaperObjects(int first, int last, bool deleteThem);

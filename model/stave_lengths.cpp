@@ -1,0 +1,125 @@
+// Lengthening and shortening every stave when the paper width or the stave
+// size changes, and the check that a narrower paper loses no object.
+
+#include "model/blocks.h"
+
+#include "layout/horizontal_measures.h"
+#include "model/messages.h"
+#include "model/object_queries.h"
+#include "model/range_text.h"
+#include "model/utilities.h"
+
+#include <algorithm>
+#include <climits>
+#include <string>
+
+namespace {
+
+const char* const SpreadQuestion =
+    "... and would you like me to spread the objects proportionately across the page?";
+const char* const OffEdgeText = "The staves below have objects which would fall off the edge of the paper if I "
+                                "reduced the paper width:\n\nStaves %s\n\nSorry.";
+
+int ObjectCount(const TStave& s)
+{
+    return std::min<int>(s.nobj, MaxObjects);
+}
+
+std::int16_t ClampX(long long v)
+{
+    return std::int16_t(std::clamp<long long>(v, INT16_MIN, INT16_MAX));
+}
+
+// from + (x - from) scaled by newSpan / oldSpan, multiplied first and
+// rounded at the end.
+long long Rescale(long long x, long long from, long long newSpan, long long oldSpan)
+{
+    if (oldSpan == 0)
+        return x;
+    return from + RoundHalfEven(double((x - from) * newSpan) / double(oldSpan));
+}
+
+} // namespace
+
+void SpreadProportionately(int d)
+{
+    const bool spread = AskQuestion("Confirm", SpreadQuestion, QuestionButtons::YesNo, mrYes) == mrYes;
+    for (int n = 1; n <= NStaves; ++n) {
+        if (!Staves[n])
+            continue;
+        TStave& s = Stave(n);
+        const long long left = s.minx, oldRight = s.maxx;
+        const long long newRight = oldRight + d;
+        s.maxx = ClampX(newRight);
+        if (!spread)
+            continue;
+        for (int i = 1; i <= ObjectCount(s); ++i) {
+            TScoreObject& o = s.objects[i];
+            // Continuation pieces stay at x 0, where their head finds them.
+            if (IsSelectableObject(o))
+                o.x = ClampX(Rescale(o.x, left, s.maxx - left, oldRight - left));
+        }
+    }
+}
+
+void StretchStaves(int d, bool moveObjects)
+{
+    for (int n = 1; n <= NStaves; ++n) {
+        if (!Staves[n])
+            continue;
+        long long start = MusicStartXOf(n);
+        TStave& s = Stave(n);
+        const long long oldRight = s.maxx;
+        s.maxx = ClampX(oldRight + d);
+        const long long newRight = s.maxx;
+        if (double(newRight - s.minx) < 1.5 * double(start))
+            start = s.minx;
+        if (!moveObjects)
+            continue;
+        for (int i = 1; i <= ObjectCount(s); ++i) {
+            TScoreObject& o = s.objects[i];
+            if (IsSelectableObject(o) && o.x > start)
+                o.x = ClampX(Rescale(o.x, start, newRight - start, oldRight - start));
+        }
+    }
+}
+
+int MaxObjectRightEdge()
+{
+    int edge = 0;
+    for (int n = 1; n <= NStaves; ++n) {
+        if (!Staves[n])
+            continue;
+        for (int i = 1; i <= ObjectCount(Stave(n)); ++i)
+            if (Stave(n).objects[i].typ != otNothing)
+                edge = std::max(edge, ObjectRightEdge(n, i, false));
+    }
+    return edge;
+}
+
+void ReducePaperWidthCheck(int newRight, int oldRight, bool& ok)
+{
+    BitList beyond(std::size_t(NStaves) + 1);
+    for (int n = 1; n <= NStaves; ++n) {
+        if (!Staves[n])
+            continue;
+        const TStave& s = Stave(n);
+        for (int i = 1; i <= ObjectCount(s); ++i) {
+            const TScoreObject& o = s.objects[i];
+            if (IsSelectableObject(o) && o.x > static_cast<long long>(newRight) + 2) {
+                beyond.set(std::size_t(n));
+                break;
+            }
+        }
+    }
+    ok = beyond.count() == 0;
+    if (!ok) {
+        std::string text = OffEdgeText;
+        text.replace(text.find("%s"), 2, BitsToRangeList(beyond));
+        ErrorBox(text);
+        return;
+    }
+    for (int n = 1; n <= NStaves; ++n)
+        if (Staves[n] && Stave(n).maxx > newRight)
+            Stave(n).maxx = ClampX(static_cast<long long>(Stave(n).maxx) - (oldRight - newRight));
+}

@@ -1,0 +1,149 @@
+#pragma once
+
+// A score for the block operations: staves with message boxes, a score
+// window and a page-image view that record what the operations ask of
+// them, and an open undo ring.
+
+#include "score_fixture.h"
+
+#include "model/block_state.h"
+#include "model/block_view.h"
+#include "model/messages.h"
+#include "model/recording_boxes.h"
+#include "model/selection.h"
+#include "model/services.h"
+#include "window/score_window.h"
+#include "window/undo_ring.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+class RecordingBlockView : public BlockView {
+public:
+    struct Drawn {
+        int stave;
+        int index;
+        Colour colour;
+        bool operator==(const Drawn&) const = default;
+    };
+    struct Line {
+        int x1, y1, x2, y2;
+        Colour colour;
+        int width, style;
+        bool operator==(const Line&) const = default;
+    };
+
+    void DrawObject(int stave, int index, Colour colour) override { drawn.push_back({stave, index, colour}); }
+    void DrawMovingObject(int stave, int index) override { moving.push_back({stave, index, 0}); }
+    void DrawStaveLines(int stave) override { staveLines.push_back(stave); }
+    void DrawLine(int x1, int y1, int x2, int y2, Colour colour, int width, int style) override
+    {
+        lines.push_back({x1, y1, x2, y2, colour, width, style});
+    }
+    void SetCursor(int cursor) override { cursors.push_back(cursor); }
+    void ShowScrollBars(bool visible, bool centre) override { scrollBars.push_back({visible, centre}); }
+
+    std::vector<Drawn> drawn;
+    std::vector<Drawn> moving;
+    std::vector<int> staveLines;
+    std::vector<Line> lines;
+    std::vector<int> cursors;
+    std::vector<std::pair<bool, bool>> scrollBars;
+};
+
+class RecordingBlockWindow : public ScoreWindow {
+public:
+    void SetMode(std::uint8_t mode) override
+    {
+        modes.push_back(mode);
+        ScoreWindow::SetMode(mode);
+    }
+    void MovePointerTo(int x, int y) override { pointer.push_back({x, y}); }
+    void drawall(int page) override { pagesDrawn.push_back(page); }
+    void ClearStaveArea(int first, int last) override { cleared.push_back({first, last}); }
+    void RedrawStaveRange(int first, int last) override { redrawn.push_back({first, last}); }
+    void DrawInsertMarker(bool show) override { markers.push_back(show); }
+
+    std::vector<int> modes;
+    std::vector<Point> pointer;
+    std::vector<int> pagesDrawn;
+    std::vector<std::pair<int, int>> cleared;
+    std::vector<std::pair<int, int>> redrawn;
+    std::vector<bool> markers;
+};
+
+// Texts 6 pixels wide a character and 12 high.
+class SixByTwelveMetrics : public TextMetrics {
+public:
+    int TextWidth(const TFont&, std::string_view text) const override { return 6 * int(text.size()); }
+    int TextHeight(const TFont&, std::string_view) const override { return 12; }
+};
+
+class BlockTest : public ScoreTest {
+protected:
+    void SetUp() override
+    {
+        ScoreTest::SetUp();
+        SetScoreWindow(&window);
+        SetBlockView(&view);
+        SetTextMetrics(&metrics);
+        window.SetPageImageSize(800, 1100);
+        ResetSelectionBox();
+        ResetBlockState();
+        UndoDepth = INT32_MAX;
+        UserLevel = 2;
+    }
+    void TearDown() override
+    {
+        UndoClose();
+        SetTextMetrics(nullptr);
+        SetBlockView(nullptr);
+        SetScoreWindow(nullptr);
+        ResetSelectionBox();
+        ResetBlockState();
+        ScoreTest::TearDown();
+    }
+
+    // count single-stave systems on page 1, stave n with its middle line at
+    // 100 + 120 (n - 1) and its lines from 20 to 700; then a fresh ring.
+    void MakeScore(int count)
+    {
+        MakeStaves(count);
+        for (int n = 1; n <= count; ++n) {
+            Stave(n).sy = 100 + 120 * (n - 1);
+            Stave(n).minx = 20;
+            Stave(n).maxx = 700;
+        }
+        CurStave = 1;
+        UndoOpen();
+    }
+
+    static TScoreObject& Add(int stave, TObjectType type, int x, int y)
+    {
+        TScoreObject& o = Append(stave, type, x);
+        o.y = y;
+        return o;
+    }
+    static int Last(int stave) { return Stave(stave).nobj; }
+
+    static void Select(std::initializer_list<std::pair<int, int>> entries)
+    {
+        SelectionCount = 0;
+        Selection.assign(entries.size() + 1, TSelectionEntry{});
+        for (const auto& [stave, index] : entries)
+            Selection[std::size_t(++SelectionCount)] = {std::uint16_t(stave), std::uint8_t(index)};
+    }
+
+    // A byte image of a stave record.
+    static std::vector<std::uint8_t> Image(int n)
+    {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(Staves[n].get());
+        return {bytes, bytes + sizeof(TStave)};
+    }
+
+    RecordingMessageBoxes boxes;
+    RecordingBlockWindow window;
+    RecordingBlockView view;
+    SixByTwelveMetrics metrics;
+};
