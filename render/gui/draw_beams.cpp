@@ -77,12 +77,13 @@ struct TBeamGroup {
     bool smallNotes = false;
     Colour colour = 0;
 
-    void Segment(double x1, double x2, int dy) const
+    // dy is in page pixels; print may add thirds of one.
+    void Segment(double x1, double x2, double dy) const
     {
         const int k = (-t) / 2 - 1;
         if (!PrintMode) {
             const int ix1 = int(x1), ix2 = int(x2);
-            const int y1 = line.RoundY(ix1) + dy;
+            const int y1 = line.RoundY(ix1) + int(dy);
             const int y2 = y1 + RoundBeam((ix2 - ix1) * line.slope);
             DrawIntPolygon({QPoint(ix1, y1 + k), QPoint(ix1, y1 + k + t - 1), QPoint(ix2, y2 + k + t - 1),
                             QPoint(ix2, y2 + k)},
@@ -101,11 +102,14 @@ struct TBeamGroup {
                         BeamLineColour(colour), false);
     }
 
+    // Beams of small up-stem notes hang two print pixels lower, so that
+    // their thin beams meet the stem ends rather than ride above them.
+    static double PrintDrop(bool up, bool small) { return PrintMode && up && small ? 2.0 / 3 : 0; }
+
     void Level(std::size_t i, int level, std::size_t j) const
     {
-        int dy = -level * (t + g);
-        if (PrintMode && notes[i].up && (notes[i].n.nsize == 1 || notes[j].n.nsize == 1))
-            dy += 2;
+        const double dy = -level * (t + g)
+                          + PrintDrop(notes[i].up, notes[i].n.nsize == 1 || notes[j].n.nsize == 1);
         Segment(notes[i].end.x, notes[j].end.x, dy);
     }
 };
@@ -277,8 +281,10 @@ void DrawBeams(int stave, int index, bool draw, bool direct, Colour colour)
         m.end.y = BeamScaleTowards(st.sy, m.end.y);
     }
 
+    // By the notes' own x: a stem on the other side of its head must not
+    // swap two close notes of different stem directions.
     std::stable_sort(notes.begin(), notes.end(),
-                     [](const TBeamMember& a, const TBeamMember& b) { return a.end.x < b.end.x; });
+                     [](const TBeamMember& a, const TBeamMember& b) { return a.x < b.x; });
 
     TBeamLine& line = group.line;
     const TBeamMember& first = notes.front();
@@ -379,7 +385,7 @@ void DrawBeams(int stave, int index, bool draw, bool direct, Colour colour)
             const int x2 = m.end.x + (toRight ? width : -width);
             for (int h = joined; h < m.beams; ++h) {
                 const int level = m.up ? m.hi - h : m.lo + h;
-                group.Segment(m.end.x, x2, -level * (t + g));
+                group.Segment(m.end.x, x2, -level * (t + g) + TBeamGroup::PrintDrop(m.up, m.n.nsize == 1));
             }
         }
     }

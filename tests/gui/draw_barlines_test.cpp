@@ -398,6 +398,102 @@ TEST_F(BarlineDrawTest, BarNumbers)
     EXPECT_TRUE(PrintInk(PrintX(X), PrintY(top) + 1));
 }
 
+// A band fills exactly its width over the bar height, whether it is made
+// of vertical lines (narrow) or of horizontal ones (wider than tall).
+TEST_F(BarlineDrawTest, BandsFillTheirRectangle)
+{
+    MakeStave(1, Y1);
+    MakeStave(2, Y2, 1).lines = 1;
+    struct Row {
+        int stave, width;
+        QRect box;
+    };
+    const Row rows[] = {
+        {1, 3, QRect(X, Y1 - 17, 3, 33)},
+        {2, 3, QRect(X, Y2 - 6, 3, 11)},
+        {2, 20, QRect(X, Y2 - 6, 20, 11)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.width);
+        const QImage drawn =
+            Render([&] { DrawBarBand(std::uint16_t(row.stave), X, row.width, false, InkColour); });
+        EXPECT_EQ(InkBox(drawn, drawn.rect()), row.box);
+        int inked = 0;
+        for (int y = row.box.top(); y <= row.box.bottom(); ++y)
+            for (int x = row.box.left(); x <= row.box.right(); ++x)
+                inked += Ink(drawn, x, y);
+        EXPECT_EQ(inked, row.box.width() * row.box.height());
+        // Drawn directly twice, it leaves nothing.
+        Clear();
+        DrawBarBand(std::uint16_t(row.stave), X, row.width, true, InkColour);
+        DrawBarBand(std::uint16_t(row.stave), X, row.width, true, InkColour);
+        EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
+    }
+}
+
+// The symbol styles put their glyphs on every stave of the system, greyed
+// below the first on screen, and draw no join.
+TEST_F(BarlineDrawTest, SymbolStylesAcrossASystem)
+{
+    TwoStaveSystem(true);
+    struct Row {
+        int style;
+        std::vector<std::pair<int, int>> glyphs;   // code, x offset
+    };
+    const Row rows[] = {
+        {blDotted, {{224, 4}}},
+        {blDoubleDotted, {{224, 0}, {224, 4}}},
+        {blHalf, {{225, -1}}},
+    };
+    for (bool print : {false, true}) {
+        PrintMode = print;
+        const Colour second = print ? InkColour : BarlineOtherStavesColour;
+        for (const Row& row : rows) {
+            SCOPED_TRACE(testing::Message() << row.style << (print ? " print" : " screen"));
+            const QImage expected = Render([&] {
+                for (auto [code, dx] : row.glyphs) {
+                    DrawSymbol(std::uint8_t(code), X + dx, Y1, false, false, InkColour);
+                    DrawSymbol(std::uint8_t(code), X + dx, Y2, false, false, second);
+                }
+            });
+            const QImage drawn = Render([&] { DrawBarline(1, Bar(row.style), X, false, InkColour); });
+            EXPECT_EQ(drawn, expected);
+        }
+    }
+}
+
+// Joined staves of any size and line count make one unbroken bar line from
+// the first stave's top line to the last stave's bottom.
+TEST_F(BarlineDrawTest, JoinsBridgeStavesOfAnySize)
+{
+    MakeStave(1, Y1).join = 1;
+    MakeStave(2, 100, 1).join = 1;
+    MakeStave(3, Y2).lines = 1;
+    Stave(1).bthru = 1;
+    Stave(2).bthru = 1;
+    const int top = Y1 - 16, bottom = Y2 + 8;
+    for (int style : {blNormal, blFinal}) {
+        SCOPED_TRACE(style);
+        PrintMode = false;
+        Clear();
+        DrawBarline(1, Bar(style), X, false, InkColour);
+        const QRect column = InkBox(screen_, QRect(X - 1, 0, 1, PageH));
+        EXPECT_EQ(column.top(), top - 1);
+        EXPECT_EQ(column.bottom(), bottom - 1);
+        for (int y = top - 1; y < bottom; ++y)
+            ASSERT_TRUE(ScreenInk(X - 1, y)) << y;
+
+        PrintMode = true;
+        Clear();
+        DrawBarline(1, Bar(style), X, false, InkColour);
+        const int px = PrintX(X) - 1;
+        for (int y = PrintY(top); y <= PrintY(bottom) - 1; ++y)
+            ASSERT_TRUE(PrintInk(px, y)) << y;
+        EXPECT_FALSE(PrintInk(px, PrintY(top) - 3));
+        EXPECT_FALSE(PrintInk(px, PrintY(bottom) + 3));
+    }
+}
+
 // The dispatcher routes bar-line objects here.
 TEST_F(BarlineDrawTest, DispatcherDrawsBarlineObjects)
 {

@@ -3,6 +3,12 @@
 #include "render/chord_layout.h"
 #include "render/gui/draw_ties.h"
 
+#include "model/signature_widths.h"
+#include "model/symbols.h"
+#include "model/utilities.h"
+
+#include <algorithm>
+
 namespace {
 
 class TieDrawTest : public NotationRenderTest {
@@ -172,6 +178,132 @@ TEST_F(TieDrawTest, HalfTieRunsToTheStaveEnd)
         }
         PrintMode = false;
     }
+}
+
+// A tie into the next system: each system draws its half, the first from
+// the note to its stave's end, the second from past the clef and key
+// signature to the note; both bend the way the continuing note says.
+TEST_F(TieDrawTest, TieAcrossTheSystemBreakDrawsTwoHalves)
+{
+    for (bool samePage : {true, false}) {
+        SCOPED_TRACE(samePage ? "same page" : "next page");
+        ResetScore();
+        TStave& s1 = MakeStave(1, 60);
+        TStave& s2 = MakeStave(2, 160);
+        s1.sname = "Violin";
+        s2.sname = "violin ";
+        s1.lines = s2.lines = 0;
+        s2.pagen = samePage ? 1 : 2;
+        AddNote(1, 300, -1, durSemibreve, stemNone).note.t_rt = CrossSystemTie;
+        TScoreObject& clef = Append(2, otClef, 26);
+        clef.y = 160;
+        clef.sy = 0;
+        TScoreObject& key = Append(2, otKeysig, 50);
+        key.y = 160;
+        key.keysig.ks = 3;
+        TScoreObject& cont = AddNote(2, 200, -1, durSemibreve, stemNone);
+        cont.note.t_lf = CrossSystemTie;
+        cont.note.t_ov = 1;   // above
+        // Neither the invisible nor the dotted bit touches a half tie.
+        Stave(1).objects[1].note.tieFlags = 0x81;
+        cont.note.tieFlags = 0x81;
+        LayoutChord(1, 300, true);
+        LayoutChord(2, 200, true);
+
+        const QImage image = Render([] { DrawNote(2, 3, InkColour, false); });
+        const int x0 = std::max(26 + SymbolWidth(0) / 2,
+                                50 + KeySigWidth(2, 2, std::uint32_t(std::uint8_t(3))));
+        // The second half: solid from x0 to the note's x - 6, above the note.
+        const QRect second = InkBox(image, QRect(0, 110, 194, 100));
+        ASSERT_FALSE(second.isEmpty());
+        EXPECT_NEAR(second.left(), x0, 1);
+        EXPECT_LE(second.bottom(), 164 - 4);
+        for (int x = x0 + 1; x < 194; ++x)
+            EXPECT_FALSE(InkBox(image, QRect(x, 110, 1, 100)).isEmpty()) << x;
+        // The first half only when its system lies on the same page, from
+        // the note's x + 6 to the stave's end, bent the same way.
+        const QRect first = InkBox(image, QRect(0, 0, PageW, 110));
+        EXPECT_EQ(!first.isEmpty(), samePage);
+        if (samePage) {
+            EXPECT_NEAR(first.left(), 306, 1);
+            EXPECT_EQ(first.right(), 380);
+            EXPECT_LE(first.bottom(), 64 - 4);
+            EXPECT_EQ(Stave(1).objects[1].note.t_ov, 1);
+        }
+    }
+}
+
+// A flat tie rises by the unscaled factor, unless its ends are nearly
+// above each other.
+TEST_F(TieDrawTest, FlatTieUnlessNearlyVertical)
+{
+    MakeStave(1, 100).lines = 0;
+    AddNote(1, 100, -1, durSemibreve, stemNone);
+    AddNote(1, 200, -1, durSemibreve, stemNone);
+    AddNote(1, 300, 6, durSemibreve, stemNone);
+    AddNote(1, 302, -6, durSemibreve, stemNone);
+    for (int x : {100, 200, 300, 302})
+        LayoutChord(1, x, true);
+    TTiePoints flat{}, curved{}, steep{};
+    EXPECT_TRUE(TieEndPoints(1, PackTie(1, 2, false, true), flat));
+    EXPECT_FALSE(TieEndPoints(1, PackTie(1, 2, false, false), curved));
+    EXPECT_FALSE(TieEndPoints(1, PackTie(3, 4, false, true), steep));
+    const int len = flat[2].x - flat[0].x;
+    ASSERT_GT(len, 5);
+    ASSERT_LE(len, 100);
+    // 1 to 5 pixels over 6 to 100 pixels, half as much again when curved.
+    const int base = 1 + MulDiv(4, len - 6, 94);
+    EXPECT_EQ(flat[1].y - flat[0].y, base);
+    EXPECT_EQ(curved[1].y - curved[0].y, int(RoundHalfEven(base * 1.5)));
+    // The flat one draws no lower than its middle point.
+    const QImage image = Render([&] { DrawTie(1, flat, InkColour, true, 4, false); });
+    EXPECT_LE(InkBox(image, image.rect()).bottom(), flat[1].y + 1);
+}
+
+// A stem-side tie between beamed notes attaches at their tail points,
+// computing the beams first when they have not been laid out yet.
+TEST_F(TieDrawTest, StemSideTieOfBeamedNotesUsesTheTailPoints)
+{
+    for (bool print : {false, true}) {
+        SCOPED_TRACE(print ? "print" : "screen");
+        ResetScore();
+        MakeStave(1, 100).lines = 0;
+        TScoreObject& a = AddNote(1, 100, -1, durQuaver, stemUp);
+        TScoreObject& b = AddNote(1, 160, 0, durQuaver, stemUp);
+        a.note.b_rt = 2;
+        b.note.b_lf = 1;
+        LayoutChord(1, 100, true);
+        LayoutChord(1, 160, true);
+        ASSERT_EQ(Stave(1).objects[1].note.fby, 0);
+        PrintMode = print;
+        TTiePoints pts{};
+        TieEndPoints(1, PackTie(1, 2, true, false), pts);
+        const TNoteData& l = Stave(1).objects[1].note;
+        const TNoteData& r = Stave(1).objects[2].note;
+        ASSERT_NE(l.fby, 0);
+        const int yOff = print ? 0 : -3;
+        EXPECT_EQ(pts[0].y, l.fby + yOff - 2);
+        EXPECT_EQ(pts[2].y, r.fby + yOff - 2);
+        EXPECT_LT(pts[1].y, std::min(pts[0].y, pts[2].y));
+        PrintMode = false;
+    }
+}
+
+// The invisible bit hides a tie drawn by its note; the heads stay.
+TEST_F(TieDrawTest, InvisibleTieOfANote)
+{
+    MakeStave(1, 100).lines = 0;
+    AddNote(1, 100, -1, durSemibreve, stemNone);
+    AddNote(1, 160, -1, durSemibreve, stemNone);
+    LayoutChord(1, 100, true);
+    LayoutChord(1, 160, true);
+    TieFirstTwo(false);
+    const QImage shown = Render([] { DrawNote(1, 2, InkColour, false); });
+    Stave(1).objects[2].note.tieFlags = 0x80;
+    const QImage hidden = Render([] { DrawNote(1, 2, InkColour, false); });
+    EXPECT_FALSE(TieInk(shown, 112, 150, false).isEmpty());
+    EXPECT_TRUE(TieInk(hidden, 112, 150, false).isEmpty());
+    EXPECT_FALSE(InkBox(hidden, QRect(155, 90, 30, 30)).isEmpty());
 }
 
 } // namespace

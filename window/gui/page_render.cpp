@@ -50,6 +50,8 @@ RenderedPage RenderScorePage(const std::string& fileName, int page, bool print)
                 Frame().SetCurrentPage(std::uint16_t(page));
                 window->drawall(page);
             }
+            // The page as printed ink shows, without the editing marks.
+            window->ShowStaveCursor(false);
             result.image = window->PageBitmap();
         }
         result.pageCount = PageCount;
