@@ -1,12 +1,14 @@
 #include "render/gui/draw_ties.h"
 
 #include "model/beam_links.h"
+#include "model/frame.h"
 #include "model/object_queries.h"
 #include "model/score.h"
 #include "model/signature_widths.h"
 #include "model/symbols.h"
 #include "model/utilities.h"
 #include "render/gui/canvas.h"
+#include "render/gui/draw_curves.h"
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
 #include "render/gui/primitives.h"
@@ -51,128 +53,6 @@ Voice VoiceOf(int stave, int index)
 
 bool IsMinimOrCrotchet(const TNoteData& n) { return n.d == durMinim || n.d == durCrotchet; }
 bool IsBeamed(const TNoteData& n) { return n.b_lf || n.b_rt; }
-
-// The natural cubic spline through points sorted by x.
-class Spline {
-public:
-    explicit Spline(const std::vector<TCurvePoint>& p) : p_(p), y2_(p.size(), 0.0)
-    {
-        const std::size_t n = p.size();
-        std::vector<double> u(n, 0.0);
-        for (std::size_t i = 1; i + 1 < n; ++i) {
-            const double sig = double(p[i].x - p[i - 1].x) / (p[i + 1].x - p[i - 1].x);
-            const double q = sig * y2_[i - 1] + 2;
-            y2_[i] = (sig - 1) / q;
-            const double slope = double(p[i + 1].y - p[i].y) / (p[i + 1].x - p[i].x)
-                                 - double(p[i].y - p[i - 1].y) / (p[i].x - p[i - 1].x);
-            u[i] = (6 * slope / (p[i + 1].x - p[i - 1].x) - sig * u[i - 1]) / q;
-        }
-        y2_[n - 1] = 0;
-        for (std::size_t k = n - 1; k-- > 0;)
-            y2_[k] = y2_[k] * y2_[k + 1] + u[k];
-    }
-
-    double operator()(double x) const
-    {
-        std::size_t lo = 0, hi = p_.size() - 1;
-        while (hi - lo > 1) {
-            const std::size_t mid = (lo + hi) / 2;
-            if (p_[mid].x > x)
-                hi = mid;
-            else
-                lo = mid;
-        }
-        const double h = p_[hi].x - p_[lo].x;
-        const double a = (p_[hi].x - x) / h, b = 1 - a;
-        return a * p_[lo].y + b * p_[hi].y + ((a * a * a - a) * y2_[lo] + (b * b * b - b) * y2_[hi]) * h * h / 6;
-    }
-
-private:
-    const std::vector<TCurvePoint>& p_;
-    std::vector<double> y2_;
-};
-
-bool DottedGap(int x0, int x, int x1)
-{
-    const int period = std::clamp((x1 - x0) / 11, 2, 5);
-    return ((x - x0) / period) % 2 == 0;
-}
-
-double PowerThreeHalves(double u) { return std::pow(std::fabs(u), 1.5); }
-
-// Swell of a curve `thickness` thick at x: full in the middle, thin at the ends.
-int Swell(int thickness, int x, int mid, int span)
-{
-    const double u = span ? double(x - mid) / span : 0.0;
-    return std::max<int>(1, int(RoundHalfEven(thickness - 2 * thickness * PowerThreeHalves(u))));
-}
-
-void ScreenSpline(const std::vector<TCurvePoint>& p, int thickness, bool flat, bool dotted, bool direct,
-                  Colour colour)
-{
-    const int x1 = p.front().x, xn = p.back().x;
-    if (flat)
-        WarpRect = TWarpRect{x1, INT_MIN, xn, INT_MAX};
-    else
-        WarpRect.Clear();
-    const Spline spline(p);
-    const int mid = (x1 + xn) / 2, span = std::abs(xn - x1);
-    if (!dotted) {
-        int prev = 0;
-        for (int x = x1; x <= xn; ++x) {
-            const int y = int(RoundHalfEven(spline(x)));
-            if (x > x1)
-                DrawWarpedSegment(x - 1, prev, x, y, 1, colour, direct);
-            prev = y;
-        }
-    }
-    if (thickness > 0 && !direct)
-        for (int x = x1; x <= xn; ++x) {
-            if (dotted && DottedGap(x1, x, xn))
-                continue;
-            const int y = int(RoundHalfEven(spline(x)));
-            DrawWarpedSegment(x, y, x, y + Swell(thickness, x, mid, span), 1, colour, false);
-        }
-    WarpRect.Clear();
-}
-
-// The same on the print image: points at three times, swell strokes one
-// pixel longer.
-void PrintSpline(const std::vector<TCurvePoint>& screen, int thickness, bool flat, bool dotted)
-{
-    if (thickness > 3)
-        --thickness;
-    std::vector<TCurvePoint> p = screen;
-    for (TCurvePoint& q : p) {
-        q.x = std::int16_t(3 * q.x);
-        q.y *= 3;
-    }
-    const int x1 = p.front().x, xn = p.back().x;
-    if (flat)
-        WarpRect = TWarpRect{x1, INT_MIN, xn, INT_MAX};
-    else
-        WarpRect.Clear();
-    const Spline spline(p);
-    const int mid = (x1 + xn) / 2, span = std::abs(xn - x1);
-    const int sx0 = screen.front().x, sx1 = screen.back().x;
-    Canvas canvas = TargetCanvas();
-    canvas.SetPen(0, 1, PenMode::Copy);
-    int prev = 0;
-    for (int x = x1; x <= xn; ++x) {
-        const int y = int(RoundHalfEven(spline(x)));
-        // The dotting follows the screen's pattern.
-        const bool gap = dotted && DottedGap(sx0, sx0 + (x - x1) / 3, sx1);
-        if (!dotted && x > x1)
-            DrawWarpedSegmentOn(canvas, x - 1 + PrintOffsetX, prev + PrintOffsetY, x + PrintOffsetX,
-                                y + PrintOffsetY, 1, false);
-        if (!gap) {
-            const int wx = WarpX(x, y) + PrintOffsetX;
-            canvas.Line(wx, y + PrintOffsetY, wx, y + Swell(thickness, x, mid, span) + 1 + PrintOffsetY);
-        }
-        prev = y;
-    }
-    WarpRect.Clear();
-}
 
 void DrawTiesOfNote(int stave, int index, const TNoteData& note, Colour colour, bool direct)
 {
@@ -389,15 +269,14 @@ void DrawTieSpline(const TTiePoints& points, int thickness, bool flat, bool dott
     std::vector<TCurvePoint> p;
     for (const TPoint32& q : points)
         p.push_back({std::int16_t(q.x), q.y});
-    PrepareCurvePoints(p);
-    if (p.size() < 2)
-        return;
     if (PrintMode) {
         if (colour != PaperColour)
-            PrintSpline(p, thickness, flat, dotted);
+            PrintSplineCurve(p, thickness, FreeCurveAngle, FreeCurveAngle, flat, false, dotted);
         return;
     }
-    ScreenSpline(p, thickness, flat, dotted, direct, colour);
+    int top = 0, bottom = 0;
+    DrawSplineCurve(p, thickness, true, FreeCurveAngle, FreeCurveAngle, bottom, top, flat, false, dotted, direct,
+                    colour);
 }
 
 void DrawTie(int stave, const TTiePoints& points, Colour colour, bool flat, std::uint8_t bits, bool direct)
@@ -462,6 +341,8 @@ void DrawTieAcrossSystems(int stave, int index, bool fromStart, Colour colour, b
 
 void InstallTieDrawing()
 {
+    // Ties are drawn with the curves' splines; the curve objects come along.
+    InstallCurveDrawing();
     TNoteRendererHooks hooks = NoteRendererHooks();
     hooks.drawTies = DrawTiesOfNote;
     SetNoteRendererHooks(hooks);

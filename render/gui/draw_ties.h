@@ -35,8 +35,9 @@ void DrawTie(int stave, const TTiePoints& points, Colour colour, bool flat, std:
 // stave's end.
 void DrawTieAcrossSystems(int stave, int index, bool fromStart, Colour colour, bool above);
 
-// A free-ended spline through points (page coordinates) on the screen or,
-// in print mode, on the print image at three times the coordinates.
+// A free-ended curve spline (DrawSplineCurve, PrintSplineCurve) through the
+// points (page coordinates) on the screen or, in print mode, on the print
+// image at three times the coordinates.
 void DrawTieSpline(const TTiePoints& points, int thickness, bool flat, bool dotted, bool direct, Colour colour);
 
 // Installs the tie drawing into the note drawer.

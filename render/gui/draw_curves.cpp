@@ -1,0 +1,438 @@
+#include "render/gui/draw_curves.h"
+
+#include "model/frame.h"
+#include "model/score.h"
+#include "model/services.h"
+#include "model/utilities.h"
+#include "render/glyph_cells.h"
+#include "render/gui/canvas.h"
+#include "render/gui/dispatch.h"
+#include "render/gui/primitives.h"
+
+#include <QPoint>
+#include <QRect>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+namespace curve_detail {
+
+int Round(double v) { return int(RoundHalfEven(v)); }
+
+bool IsFree(int angle) { return std::abs(angle) == FreeCurveAngle; }
+
+double SlopeOf(double degrees) { return -std::tan(degrees * M_PI / 180.0); }
+
+// Swell of a curve `thickness` thick at x: full in the middle, about 0.29 of
+// it at the ends, never below 1.
+int Swell(int thickness, int x, int mid, int span)
+{
+    const double u = span != 0 ? double(x - mid) / span : 0.0;
+    return std::max(1, Round(thickness - 2 * thickness * PowerThreeHalves(u)));
+}
+
+// A vertical stroke of the page image from y1 down to (not including) y2 at
+// x; inside a flattened curve every column the stretch opened at x is
+// filled.
+void ScreenStroke(int x, int y1, int y2, Colour colour, bool direct)
+{
+    if (WarpRect.Empty())
+        DrawLine(x, y1, x, y2, 1, colour, direct);
+    else
+        DrawWarpedSegment(x, y1, x, y2, 1, colour, direct);
+}
+
+// The same on a print canvas, coordinates already print pixels.
+void PrintStroke(Canvas& canvas, int x, int y1, int y2)
+{
+    if (WarpRect.Empty()) {
+        canvas.Line(x, y1, x, y2);
+        return;
+    }
+    const int from = WarpX(x - 1, y1), to = WarpX(x, y1);
+    for (int c = std::min(from, to); c <= std::max(from, to); ++c)
+        canvas.Line(c, y1, c, y2);
+}
+
+void SetWarp(bool flat, int left, int right)
+{
+    if (flat)
+        WarpRect = TWarpRect{left, INT_MIN, right, INT_MAX};
+    else
+        WarpRect.Clear();
+}
+
+// The anchor mark: a small open square with a dot in the middle.
+const glyphs::GlyphCell& AnchorCell()
+{
+    static const glyphs::GlyphCell cell = [] {
+        static const char* const rows[12] = {
+            "############", "#..........#", "#..........#", "#..........#", "#..........#", "#....##....#",
+            "#....##....#", "#..........#", "#..........#", "#..........#", "#..........#", "############",
+        };
+        glyphs::GlyphCell c;
+        c.width = 12;
+        c.height = 12;
+        c.bits.resize(144);
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 12; ++x)
+                c.bits[std::size_t(y * 12 + x)] = rows[y][x] == '#' ? 1 : 0;
+        return c;
+    }();
+    return cell;
+}
+
+// What a curve chain gives to the spline drawers.
+struct CurveShape {
+    std::vector<TCurvePoint> points;   // y already scaled on a small stave
+    std::vector<TCurvePoint> raw;      // the points' own positions
+    int thickness = 0;
+    std::uint8_t flags = 0;
+    int startAngle = FreeCurveAngle;
+    int endAngle = FreeCurveAngle;
+};
+
+bool IsCurvePoint(const TStave& stave, int i)
+{
+    return i >= 1 && i <= stave.nobj && i <= MaxObjects && stave.objects[i].typ == otCurve;
+}
+
+// Follows the chain from `first` along c_rt: at most MaxCurvePoints points,
+// stopping at a link that leaves the stave's curve points or loops back.
+CurveShape CollectCurve(const TStave& stave, int first)
+{
+    CurveShape shape;
+    const TCurveData& head = stave.objects[first].curve;
+    shape.thickness = head.cdep;
+    if (stave.size != 0)
+        shape.thickness = MulDiv(shape.thickness, StaveGapTable[1], StaveGapTable[0]);
+    shape.flags = head.catt;
+    shape.startAngle = head.cgrad;
+    std::vector<bool> seen(ObjectSlots, false);
+    int last = first;
+    for (int i = first; IsCurvePoint(stave, i) && !seen[std::size_t(i)]
+                        && int(shape.raw.size()) < MaxCurvePoints;
+         i = stave.objects[i].curve.c_rt) {
+        seen[std::size_t(i)] = true;
+        const TScoreObject& o = stave.objects[i];
+        shape.raw.push_back({o.x, o.y});
+        last = i;
+    }
+    shape.endAngle = stave.objects[last].curve.cgrad;
+    shape.points = shape.raw;
+    if (stave.size != 0)
+        for (TCurvePoint& p : shape.points)
+            p.y = stave.sy + MulDiv(p.y - stave.sy, StaveGapTable[1], StaveGapTable[0]);
+    return shape;
+}
+
+// The vertical extent of a curve chain, as its drawing finds it.
+class SplineCurveExtents : public CurveExtents {
+public:
+    void WidenByCurve(const TStave& stave, int firstPoint, std::int32_t& miny, std::int32_t& maxy) const override
+    {
+        if (!IsCurvePoint(stave, firstPoint))
+            return;
+        const CurveShape shape = CollectCurve(stave, firstPoint);
+        int top = 0, bottom = 0;
+        DrawSplineCurve(shape.points, shape.thickness, false, shape.endAngle, shape.startAngle, bottom, top,
+                        shape.flags & CurveFlat, false, shape.flags & CurveDotted, false, PaperColour);
+        if (shape.points.empty())
+            return;
+        miny = std::min(miny, top - 7);
+        maxy = std::max(maxy, bottom + 7);
+    }
+};
+
+std::uint8_t CurveDrawer(const ObjectDrawCall& c)
+{
+    const TCurveData& curve = c.object.curve;
+    // A chain is drawn once, from its first point.
+    if (curve.c_rt == 0 || curve.c_lf != 0)
+        return 0;
+    // A stave in stave-edit mode draws its curves by XOR, so that moving a
+    // point can take the old curve off again.
+    DrawCurve(c.staveRecord, c.index, c.colour, true, true, c.direct || c.staveRecord.staveEdit != 0);
+    return 0;
+}
+
+} // namespace curve_detail
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The spline
+
+TCurveSpline::TCurveSpline(const std::vector<TCurvePoint>& points, bool fixStart, double startAngle, bool fixEnd,
+                           double endAngle)
+    : p_(points), y2_(points.size(), 0.0)
+{
+    const std::size_t n = p_.size();
+    if (n < 2)
+        return;
+    auto X = [&](std::size_t i) { return double(p_[i].x); };
+    auto Y = [&](std::size_t i) { return double(p_[i].y); };
+    std::vector<double> u(n, 0.0);
+    if (fixStart) {
+        const double h = X(1) - X(0);
+        y2_[0] = -0.5;
+        u[0] = 3 / h * ((Y(1) - Y(0)) / h - curve_detail::SlopeOf(startAngle));
+    }
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+        const double sig = (X(i) - X(i - 1)) / (X(i + 1) - X(i - 1));
+        const double p = sig * y2_[i - 1] + 2;
+        y2_[i] = (sig - 1) / p;
+        const double d = (Y(i + 1) - Y(i)) / (X(i + 1) - X(i)) - (Y(i) - Y(i - 1)) / (X(i) - X(i - 1));
+        u[i] = (6 * d / (X(i + 1) - X(i - 1)) - sig * u[i - 1]) / p;
+    }
+    double q = 0, un = 0;
+    if (fixEnd) {
+        const double h = X(n - 1) - X(n - 2);
+        q = 0.5;
+        un = 3 / h * (curve_detail::SlopeOf(endAngle) - (Y(n - 1) - Y(n - 2)) / h);
+    }
+    y2_[n - 1] = (un - q * u[n - 2]) / (q * y2_[n - 2] + 1);
+    for (std::size_t k = n - 1; k-- > 0;)
+        y2_[k] = y2_[k] * y2_[k + 1] + u[k];
+}
+
+double TCurveSpline::operator()(double x) const
+{
+    if (p_.empty())
+        return 0;
+    if (p_.size() == 1)
+        return p_[0].y;
+    std::size_t lo = 0, hi = p_.size() - 1;
+    while (hi - lo > 1) {
+        const std::size_t mid = (lo + hi) / 2;
+        if (p_[mid].x > x)
+            hi = mid;
+        else
+            lo = mid;
+    }
+    const double h = double(p_[hi].x) - p_[lo].x;
+    const double a = (p_[hi].x - x) / h, b = 1 - a;
+    return a * p_[lo].y + b * p_[hi].y + ((a * a * a - a) * y2_[lo] + (b * b * b - b) * y2_[hi]) * h * h / 6;
+}
+
+bool DottedGap(int x0, int x, int x1)
+{
+    const int period = std::clamp((x1 - x0) / 11, 2, 5);
+    return ((x - x0) / period) % 2 == 0;
+}
+
+double PowerThreeHalves(double u) { return std::pow(std::fabs(u), 1.5); }
+
+// ---------------------------------------------------------------------------
+// Screen
+
+void DrawSplineCurve(std::vector<TCurvePoint> points, int thickness, bool draw, int endAngle, int startAngle,
+                     int& bottom, int& top, bool flat, bool tick, bool dotted, bool direct, Colour colour)
+{
+    PrepareCurvePoints(points);
+    if (points.empty())
+        return;
+    top = points.front().y;
+    bottom = points.front().y + 1;
+    if (points.size() < 2)
+        return;
+    const bool fixStart = !curve_detail::IsFree(startAngle);
+    const bool fixEnd = !curve_detail::IsFree(endAngle);
+    const int x1 = points.front().x, xn = points.back().x;
+
+    if (points.size() == 2 && !fixStart && !fixEnd) {
+        // Straight: `thickness` parallel lines, or upright dashes when dotted.
+        const int y1 = points[0].y, y2 = points[1].y;
+        if (x1 == xn)
+            return;
+        top = std::min(top, y2);
+        bottom = std::max(bottom, y2 + thickness);
+        if (!draw)
+            return;
+        if (!dotted) {
+            for (int k = 0; k < thickness; ++k)
+                DrawLine(x1, y1 + k, xn, y2 + k, 1, colour, direct);
+            return;
+        }
+        for (int x = x1; x <= xn; ++x) {
+            if (DottedGap(x1, x, xn))
+                continue;
+            const int y = curve_detail::Round(y1 + double(y2 - y1) * (x - x1) / (xn - x1));
+            DrawLine(x, y, x, y + thickness, 1, colour, direct);
+        }
+        return;
+    }
+
+    curve_detail::SetWarp(flat, x1, xn);
+    const TCurveSpline spline(points, fixStart, startAngle, fixEnd, endAngle);
+    const int mid = (x1 + xn) / 2, span = std::abs(xn - x1);
+    int prev = 0;
+    for (int x = x1; x <= xn; ++x) {
+        const int y = curve_detail::Round(spline(x));
+        top = std::min(top, y);
+        bottom = std::max(bottom, y + thickness);
+        if (draw && !dotted && x > x1)
+            DrawWarpedSegment(x - 1, prev, x, y, 1, colour, direct);
+        prev = y;
+    }
+    if (draw && thickness > 0 && !direct)
+        for (int x = x1; x <= xn; ++x) {
+            if (dotted && DottedGap(x1, x, xn))
+                continue;
+            const int y = curve_detail::Round(spline(x));
+            curve_detail::ScreenStroke(x, y, y + curve_detail::Swell(thickness, x, mid, span), colour, false);
+        }
+    if (draw && tick) {
+        const int y = curve_detail::Round(spline(mid));
+        DrawLine(mid, y - 5, mid, y + thickness + 5, 1, colour, direct);
+    }
+    WarpRect.Clear();
+}
+
+// ---------------------------------------------------------------------------
+// Print
+
+void PrintSplineCurve(std::vector<TCurvePoint> points, int thickness, int endAngle, int startAngle, bool flat,
+                      bool tick, bool dotted)
+{
+    if (!HasDrawTarget())
+        return;
+    PrepareCurvePoints(points);
+    if (points.size() < 2)
+        return;
+    if (thickness > 3)
+        --thickness;
+    // The dotting follows the screen's pattern.
+    const int sx0 = points.front().x, sx1 = points.back().x;
+    auto gapAt = [&](int X, int X1) { return dotted && DottedGap(sx0, sx0 + (X - X1) / 3, sx1); };
+    const bool fixed = !curve_detail::IsFree(startAngle) && !curve_detail::IsFree(endAngle);
+    const int ox = PrintOffsetX, oy = PrintOffsetY;
+    Canvas canvas = TargetCanvas();
+    canvas.SetPen(0, 1, PenMode::Copy);
+
+    if (points.size() == 2 && !fixed) {
+        const int X1 = 3 * points[0].x, Y1 = 3 * points[0].y;
+        const int X2 = 3 * points[1].x, Y2 = 3 * points[1].y;
+        if (!dotted) {
+            for (int k = 0; k < thickness; ++k)
+                canvas.Line(X1 + ox, Y1 + k + oy, X2 + ox, Y2 + k + oy);
+            return;
+        }
+        for (int X = X1; X <= X2; ++X) {
+            if (gapAt(X, X1))
+                continue;
+            const int Y = curve_detail::Round(Y1 + double(Y2 - Y1) * (X - X1) / (X2 - X1));
+            canvas.Line(X + ox, Y + oy, X + ox, Y + thickness + oy);
+        }
+        return;
+    }
+
+    // A spline through points scaled by three is the screen's spline scaled
+    // by three: evaluate that at print x / 3.
+    const TCurveSpline spline(points, fixed, startAngle, fixed, endAngle);
+    auto yAt = [&](int X) { return curve_detail::Round(3 * spline(X / 3.0)); };
+    const int X1 = 3 * sx0, Xn = 3 * sx1;
+    curve_detail::SetWarp(flat, X1 + ox, Xn + ox);
+    const int mid = (X1 + Xn) / 2, span = std::abs(Xn - X1);
+    int prev = 0;
+    for (int X = X1; X <= Xn; ++X) {
+        const int Y = yAt(X);
+        if (!dotted && X > X1)
+            DrawWarpedSegmentOn(canvas, X - 1 + ox, prev + oy, X + ox, Y + oy, 1, false);
+        if (thickness > 0 && !gapAt(X, X1))
+            curve_detail::PrintStroke(canvas, X + ox, Y + oy, Y + curve_detail::Swell(thickness, X, mid, span) + 1 + oy);
+        prev = Y;
+    }
+    if (tick) {
+        const int Y = yAt(mid);
+        canvas.FillRect(mid - 1 + ox, Y - 15 + oy, mid + 2 + ox, Y + thickness + 15 + oy, 0);
+    }
+    WarpRect.Clear();
+}
+
+// ---------------------------------------------------------------------------
+// Curve objects
+
+void DrawCurve(TStave& stave, int first, Colour colour, bool draw, bool anchors, bool direct)
+{
+    if (!curve_detail::IsCurvePoint(stave, first))
+        return;
+    const Colour anchorColour = colour == PaperColour ? 0xFFFFFF : AnchorColour;
+    TScoreObject& head = stave.objects[first];
+    if (!PrintMode && !IsPreviewMode() && head.has(oaGlobal) && colour == 0)
+        colour = UniversalColour;
+    const curve_detail::CurveShape shape = curve_detail::CollectCurve(stave, first);
+    const bool flat = shape.flags & CurveFlat;
+    const bool tick = shape.flags & CurveTick;
+    const bool dotted = shape.flags & CurveDotted;
+
+    if (PrintMode) {
+        if (draw && colour != PaperColour)
+            PrintSplineCurve(shape.points, 3 * shape.thickness, shape.endAngle, shape.startAngle, flat, tick, dotted);
+        return;
+    }
+    if (draw && anchors)
+        for (const TCurvePoint& p : shape.raw)
+            DrawAnchor(p.x, p.y, anchorColour, direct);
+    int top = 0, bottom = 0;
+    DrawSplineCurve(shape.points, shape.thickness, draw, shape.endAngle, shape.startAngle, bottom, top, flat, tick,
+                    dotted, direct, colour);
+    head.curve.cminy = std::int16_t(top - stave.sy - 7);
+    head.curve.cmaxy = std::int16_t(bottom - stave.sy + 7);
+    stave.miny = std::min(stave.miny, stave.sy + head.curve.cminy);
+    stave.maxy = std::max(stave.maxy, stave.sy + head.curve.cmaxy);
+}
+
+void DrawCurveObject(int stave, int index, Colour colour, bool anchors, bool direct)
+{
+    if (stave < 0 || stave > NStaves || !Staves[stave])
+        return;
+    DrawCurve(Stave(stave), index, colour, true, anchors, direct);
+}
+
+void DrawCurveFromAnyPoint(int stave, int index, Colour colour, bool anchors, bool direct)
+{
+    if (stave < 0 || stave > NStaves || !Staves[stave])
+        return;
+    const TStave& s = Stave(stave);
+    if (!curve_detail::IsCurvePoint(s, index))
+        return;
+    int first = index;
+    for (int guard = 0; guard < MaxObjects; ++guard) {
+        const int prev = s.objects[first].curve.c_lf;
+        if (!curve_detail::IsCurvePoint(s, prev) || prev == index)
+            break;
+        first = prev;
+    }
+    DrawCurveObject(stave, first, colour, anchors, direct);
+}
+
+void DrawAnchor(int x, int y, Colour colour, bool direct)
+{
+    if (PrintMode || !MainImage || MainImage->isNull())
+        return;
+    const glyphs::GlyphCell& cell = curve_detail::AnchorCell();
+    const QRect full(0, 0, cell.width, cell.height);
+    const QPoint at(x - cell.width / 2 - 1, y - cell.height / 2);
+    if (direct) {
+        // Ink becomes the inverse of the colour and the rest black, so that
+        // XOR turns white paper into the colour and back.
+        QImage temp(cell.width, cell.height, QImage::Format_RGB32);
+        StretchCellBlt(temp, cell, full, full, RasterOp::NotSrcCopy, colour, 0xFFFFFF);
+        BltImage(*MainImage, temp, at, RasterOp::SrcInvert);
+        return;
+    }
+    const QRect dst(at, full.size());
+    StretchCellBlt(*MainImage, cell, full, dst, RasterOp::SrcAnd, 0x000000, 0xFFFFFF);
+    StretchCellBlt(*MainImage, cell, full, dst, RasterOp::SrcPaint, colour, 0x000000);
+}
+
+void InstallCurveDrawing()
+{
+    static const curve_detail::SplineCurveExtents extents;
+    SetObjectDrawer(otCurve, curve_detail::CurveDrawer);
+    SetAnchorDrawer(DrawAnchor);
+    SetCurveExtents(&extents);
+}

@@ -1,0 +1,653 @@
+#include "render/gui/feedback.h"
+
+#include "model/frame.h"
+#include "model/groups.h"
+#include "model/lookups.h"
+#include "model/object_queries.h"
+#include "model/score.h"
+#include "model/services.h"
+#include "model/symbols.h"
+#include "model/utilities.h"
+#include "render/gui/canvas.h"
+#include "render/gui/dispatch.h"
+#include "render/gui/draw_curves.h"
+#include "render/gui/draw_glyph.h"
+#include "render/gui/draw_notes.h"
+#include "render/gui/draw_staves.h"
+#include "render/gui/primitives.h"
+#include "render/gui/score_text.h"
+#include "render/gui/styled_lines.h"
+#include "window/gui/page_image.h"
+#include "window/score_window.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+
+double PreviewPixelsPerInch = 50.0;
+
+namespace {
+namespace feedback_detail {
+
+TFeedbackWindowHooks g_hooks;
+PreviewFieldSubstituter g_substituter = nullptr;
+
+// The score window when one is active; its page image is MainImage.
+TPageImageWindow* ActiveWindow() { return dynamic_cast<TPageImageWindow*>(&ScoreWin()); }
+
+bool ScreenReady() { return !PrintMode && MainImage && !MainImage->isNull(); }
+
+bool ValidStave(int stave) { return stave >= 1 && stave <= NStaves && Staves[stave]; }
+
+// Hides the caret for the duration of a mark drawn in copy mode, which
+// would otherwise break the caret's XOR pairing. The caret goes through the
+// window, which keeps its state and scrolls.
+class CaretHidden {
+public:
+    CaretHidden()
+    {
+        TPageImageWindow* w = ActiveWindow();
+        wasShown_ = w && w->CaretShown;
+        if (wasShown_)
+            ScoreWin().ShowStaveCursor(false);
+    }
+    ~CaretHidden()
+    {
+        if (wasShown_)
+            ScoreWin().ShowStaveCursor(true);
+    }
+    CaretHidden(const CaretHidden&) = delete;
+    CaretHidden& operator=(const CaretHidden&) = delete;
+
+private:
+    bool wasShown_ = false;
+};
+
+// An object through the drawer registered for its type, as the dispatcher
+// would call it but without colour rules or neighbour redraw.
+void DrawByRenderer(int stave, int index, TScoreObject& object, Colour colour, bool direct)
+{
+    ObjectDrawer drawer = GetObjectDrawer(object.typ);
+    if (!drawer || !ValidStave(stave))
+        return;
+    TStave& st = Stave(stave);
+    const bool small = st.size != 0;
+    const ObjectDrawCall call{std::uint16_t(stave), std::uint8_t(index), st, object, colour, direct, small,
+                              small && !object.has(oaGlobal)};
+    drawer(call);
+}
+
+void DrawSymbolRowGlyphs(const TScoreObject& o, Colour colour, bool direct)
+{
+    for (int i = 0; i <= o.row.rep; ++i)
+        DrawSymbol(o.sy, o.x + i * o.row.repx, o.y + i * o.row.repy, false, direct, colour);
+}
+
+// The first point of the curve that point `index` belongs to.
+int FirstCurvePoint(const TStave& st, int index)
+{
+    int first = index;
+    for (int guard = 0; guard < MaxObjects; ++guard) {
+        const int prev = st.objects[first].curve.c_lf;
+        if (prev < 1 || prev > st.nobj || st.objects[prev].typ != otCurve || prev == index)
+            break;
+        first = prev;
+    }
+    return first;
+}
+
+bool RangeHasBrace(StaveRange r)
+{
+    for (int s = r.first; s <= r.last; ++s)
+        if (ValidStave(s) && Stave(s).brace)
+            return true;
+    return false;
+}
+
+bool RangeHasBarlineThrough(StaveRange r)
+{
+    for (int s = r.first; s <= r.last; ++s)
+        if (ValidStave(s) && Stave(s).bthru)
+            return true;
+    return false;
+}
+
+// x of the n-th bar-line object (1-based, in object order) of a stave.
+bool NthBarlineX(int stave, int n, int& x)
+{
+    if (!ValidStave(stave) || n < 1)
+        return false;
+    const TStave& st = Stave(stave);
+    int count = 0;
+    for (int i = 1; i <= st.nobj && i <= MaxObjects; ++i)
+        if (st.objects[i].typ == otBarline && ++count == n) {
+            x = st.objects[i].x;
+            return true;
+        }
+    return false;
+}
+
+int PreviewPixels(double inches) { return int(RoundHalfEven(inches * PreviewPixelsPerInch)); }
+
+// The page image shrunk into a rectangle of the preview by AND.
+void StretchAnd(QImage& target, const QImage& source, const QRect& area)
+{
+    if (source.isNull() || area.width() <= 0 || area.height() <= 0)
+        return;
+    const QImage small = source.scaled(area.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                             .convertToFormat(QImage::Format_RGB32);
+    BltImage(target, small, area.topLeft(), RasterOp::SrcAnd);
+}
+
+} // namespace feedback_detail
+} // namespace
+
+void SetFeedbackWindowHooks(TFeedbackWindowHooks hooks) { feedback_detail::g_hooks = std::move(hooks); }
+
+void SetPreviewFieldSubstituter(PreviewFieldSubstituter substituter)
+{
+    feedback_detail::g_substituter = substituter;
+}
+
+bool CaretHiddenMode(std::uint8_t mode) { return mode == emHeader || mode == emFooter; }
+
+bool PendingKeepsNeighbours() { return ObjectPending; }
+
+// ---------------------------------------------------------------------------
+// The pending object
+
+void DrawToolGhost(bool show) { DrawToolObject(show, false); }
+
+void DrawToolObject(bool show, bool direct)
+{
+    using namespace feedback_detail;
+    TPageImageWindow* window = ActiveWindow();
+    if (!window || !ScreenReady() || !ValidStave(CurStave))
+        return;
+    const int stave = CurStave;
+    TStave& st = Stave(stave);
+    const Colour colour = show ? PutativeColour : PaperColour;
+
+    const bool caretWasShown = window->CaretShown;
+    if (caretWasShown)
+        ScoreWin().DrawInsertMarker(false);
+
+    TScoreObject& pending = PendingObject;
+    if (pending.typ == otNote && !pending.note.rest && st.nobj >= 1
+        && GatherChordBeams(stave, InsertX, pending.note.s))
+        pending = st.objects[st.nobj];
+
+    const int pendingX = pending.x;
+    switch (pending.typ) {
+    case otClef:
+        DrawSymbol(ClefCode(pending.clef), pending.x, pending.y, false, direct, colour);
+        break;
+    case otKeysig:
+    case otTimesig:
+    case otCommonTime:
+    case otAccidental:
+    case otOther:
+    case otTempo:
+        DrawByRenderer(stave, st.nobj, pending, colour, direct);
+        break;
+    case otBarline:
+        DrawByRenderer(GetStaveGroup(stave).first, st.nobj, pending, colour, direct);
+        break;
+    case otSymbolRow:
+        DrawSymbolRowGlyphs(pending, colour, direct);
+        break;
+    case otNote: {
+        if (st.nobj < 1)
+            break;
+        const int slot = st.nobj;
+        st.objects[slot] = pending;
+        if (pending.note.rest) {
+            DrawRest(pending.note, st.sy, pending.x, st.invisible != 0, direct, colour, StaveGap(stave), pending.y);
+        } else {
+            const Colour others = show ? InkColour : PaperColour;
+            DrawChordNotes(std::uint16_t(stave), NotesAtX(stave, InsertX), others, colour, std::uint8_t(slot));
+        }
+        break;
+    }
+    default:
+        break;
+    }
+
+    // The neighbours are redrawn after the ghost is gone, so that the erase
+    // does not cut holes into those it has just restored.
+    if (!show && !PendingKeepsNeighbours())
+        RedrawObjectsNearX(std::uint16_t(stave), pendingX, AllObjectTypes, PaperColour);
+    if (!show && EditMode != emSymbol)
+        RedrawStaveLines(stave);
+    if (show && !PendingKeepsNeighbours())
+        RedrawObjectsNearX(std::uint16_t(stave), InsertX, AllObjectTypes, InkColour);
+    if (caretWasShown)
+        ScoreWin().DrawInsertMarker(true);
+}
+
+// ---------------------------------------------------------------------------
+// The stave caret
+
+void DrawStaveCaret(int x, int y)
+{
+    if (!feedback_detail::ScreenReady())
+        return;
+    const int top = y - 25, bottom = y + 25;
+    const int w = CursorThickness;
+    const Colour c = CursorColour;
+    switch (CursorShape) {
+    case 1:
+        DrawLine(x - 14, top, x + 14, top, w, c, true);
+        DrawLine(x - 14, bottom, x + 14, bottom, w, c, true);
+        DrawLine(x - 14, top, x - 14, bottom, w, c, true);
+        DrawLine(x + 14, top, x + 14, bottom, w, c, true);
+        break;
+    case 2:
+        DrawLine(x - 14, top, x - 7, y - 12, w, c, true);
+        DrawLine(x + 7, y + 12, x + 14, bottom, w, c, true);
+        DrawLine(x - 14, bottom, x - 7, y + 12, w, c, true);
+        DrawLine(x + 7, y - 12, x + 14, top, w, c, true);
+        break;
+    default:
+        DrawLine(x - 14, top, x + 14, top, w, c, true);
+        DrawLine(x - 14, bottom, x + 14, bottom, w, c, true);
+        DrawLine(x, top, x, bottom, w, c, true);
+        break;
+    }
+}
+
+void ShowStaveCursor(bool show)
+{
+    using namespace feedback_detail;
+    TPageImageWindow* window = ActiveWindow();
+    if (!window || PrintMode || CaretHiddenMode(EditMode) || CurStave == 0 || !ValidStave(CurStave)
+        || window->CaretShown == show)
+        return;
+    const int x = InsertX, y = Stave(CurStave).sy;
+    DrawStaveCaret(x, y);
+    if (g_hooks.scrollToPoint)
+        g_hooks.scrollToPoint(x, y);
+    window->CaretShown = show;
+}
+
+void DrawCursorStyleSample(QImage& canvas, int x, int y, Colour colour, int width, int style)
+{
+    if (canvas.isNull())
+        return;
+    Canvas c(canvas);
+    const int top = y - 25, bottom = y + 25;
+    auto line = [&](int x1, int y1, int x2, int y2, bool xorMode) {
+        DrawStyledLine(c, x1, y1, false, xorMode, colour, lsSolid, 0, 0, width, y2, x2);
+    };
+    switch (style) {
+    case 1:
+        line(x - 14, top, x + 14, top, true);
+        line(x - 14, bottom, x + 14, bottom, true);
+        line(x - 14, top, x - 14, bottom, true);
+        line(x + 14, top, x + 14, bottom, true);
+        break;
+    case 2:
+        line(x - 14, top, x - 7, y - 12, true);
+        line(x + 7, y + 12, x + 14, bottom, true);
+        line(x - 14, bottom, x - 7, y + 12, true);
+        line(x + 7, y - 12, x + 14, top, true);
+        break;
+    default:
+        line(x - 14, top, x + 14, top, true);
+        line(x - 14, bottom, x + 14, bottom, false);
+        line(x, top, x, bottom, true);
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Attach lines
+
+void DrawAttachLine(int stave, int x, int y, int width)
+{
+    if (stave == 0 || !feedback_detail::ValidStave(stave) || !MainImage || MainImage->isNull()
+        || !MainImage->rect().contains(x, y))
+        return;
+    const TStave& st = Stave(stave);
+    int xs = x - std::abs(st.sy - y);
+    xs = std::clamp<int>(xs, st.minx, std::max<int>(st.minx, st.maxx));
+    Canvas canvas(*MainImage);
+    canvas.SetPen(StringsColour ^ 0xFFFFFF, width, PenMode::Xor);
+    canvas.Line(xs, st.sy, x, y);
+}
+
+void DrawAttachLineToPoint(int stave, QPoint point) { DrawAttachLine(stave, point.x(), point.y(), 1); }
+
+// ---------------------------------------------------------------------------
+// Focus and selection
+
+void DrawFocusHighlight(Colour colour, bool erase) { DrawFocusObject(colour, erase, false); }
+
+void DrawFocusObject(Colour colour, bool erase, bool direct)
+{
+    using namespace feedback_detail;
+    if (FocusStave < 0 || FocusObject < 0 || !ValidStave(FocusStave))
+        return;
+    const int stave = FocusStave;
+    TStave& st = Stave(stave);
+    if (FocusObject > st.nobj)
+        return;
+    if (st.pagen != Frame().CurrentPage()) {
+        FocusStave = -1;
+        FocusObject = -1;
+        return;
+    }
+    if (!ScreenReady())
+        return;
+    const int index = FocusObject;
+    if (erase)
+        colour = PaperColour;
+    std::optional<CaretHidden> caret;
+    if (EditMode != emDragObject)
+        caret.emplace();
+
+    const TScoreObject& o = st.objects[index];
+    const bool isNote = o.typ == otNote;
+    if (isNote) {
+        DrawObjectWithChord(std::uint16_t(stave), std::uint8_t(index), colour, 0);
+    } else if (o.typ == otCurve) {
+        DrawAnchor(o.x, o.y, colour == InkColour ? PaperColour : colour, direct);
+        const Colour curveColour = erase || colour == PaperColour ? colour : 0;
+        DrawCurveFromAnyPoint(stave, index, curveColour, false, direct);
+    } else {
+        DrawObjectWithChord(std::uint16_t(stave), std::uint8_t(index), colour, direct ? 1 : 0);
+    }
+    RedrawStaveLines(stave);
+
+    if (!isNote || o.note.rest)
+        return;
+    const Colour partnerColour = erase ? colour : InkColour;
+    if (erase)
+        DrawChordNotes(std::uint16_t(stave), NotesAtX(stave, o.x), PaperColour, PaperColour, std::uint8_t(index));
+    else
+        DrawChordNotes(std::uint16_t(stave), NotesAtX(stave, o.x), InkColour, colour, std::uint8_t(index));
+    const int tie = o.note.t_rt;
+    if (tie >= 1 && tie <= st.nobj && tie != CrossSystemTie)
+        DrawObject(std::uint16_t(stave), std::uint8_t(tie), partnerColour, 0, 0);
+    if (o.note.b_rt) {
+        // Follow the beam to its last note, across staves where the links
+        // say the partner is above or below.
+        int s = stave, i = index;
+        for (int guard = 0; guard < 4 * MaxObjects; ++guard) {
+            const TNoteData& n = Stave(s).objects[i].note;
+            if (!n.b_rt)
+                break;
+            const int ns = n.boup ? s - 1 : n.bodn ? s + 1 : s;
+            if (!ValidStave(ns) || n.b_rt > Stave(ns).nobj || Stave(ns).objects[n.b_rt].typ != otNote)
+                break;
+            i = n.b_rt;
+            s = ns;
+        }
+        if (s != stave || i != index)
+            DrawObject(std::uint16_t(s), std::uint8_t(i), partnerColour, 0, 0);
+    }
+    if (colour == EditColour && (o.note.b_lf || o.note.b_rt) && NoteRendererHooks().drawBeams)
+        NoteRendererHooks().drawBeams(stave, index, true, false, EditColour);
+}
+
+void DrawSelectionItem(int i, Colour colour, bool direct)
+{
+    if (i < 1 || i > SelectionCount || i >= int(Selection.size()))
+        return;
+    const TSelectionEntry& e = Selection[std::size_t(i)];
+    DrawObject(e.stave, e.object, colour, direct ? 1 : 0, 0);
+}
+
+void DrawSelection(Colour colour, bool direct)
+{
+    for (int i = 1; i <= SelectionCount; ++i)
+        DrawSelectionItem(i, colour, direct);
+}
+
+// ---------------------------------------------------------------------------
+// Stave edit
+
+void DrawMovingObject(int index, Colour colour, bool direct)
+{
+    using namespace feedback_detail;
+    if (EditMode != emStaveEdit || !ValidStave(CurStave) || !ScreenReady())
+        return;
+    const int stave = CurStave;
+    TStave& st = Stave(stave);
+    if (index < 1 || index > st.nobj)
+        return;
+    TScoreObject& o = st.objects[index];
+    switch (o.typ) {
+    case otClef:
+        DrawSymbol(ClefCode(o.clef), o.x, o.y, false, direct, colour);
+        break;
+    case otTimesig:
+        if (o.sy != NoSymbol)
+            DrawSymbol(o.sy, o.x, o.y, false, direct, colour);
+        else
+            DrawByRenderer(stave, index, o, colour, direct);
+        break;
+    case otSymbolRow:
+        DrawSymbolRowGlyphs(o, colour, direct);
+        break;
+    case otAccidental:
+    case otKeysig:
+    case otCommonTime:
+    case otBarline:
+    case otNote:
+    case otOther:
+    case otText:
+    case otPageText:
+    case otHeadertext:
+    case otFootertext:
+        DrawByRenderer(stave, index, o, colour, direct);
+        break;
+    case otLine:
+        DrawLine(o.x, o.y, o.x + o.line.relx, o.y + o.line.rely, 1, colour, direct);
+        break;
+    case otHairpin:
+        DrawLine(o.x, o.y, o.x + o.hairpin.hwid, o.y + o.hairpin.high, 1, colour, direct);
+        DrawLine(o.x, o.y, o.x + o.hairpin.hwid, o.y - o.hairpin.high, 1, colour, direct);
+        break;
+    case otCurve:
+        DrawAnchor(o.x, o.y, colour, direct);
+        DrawCurve(st, FirstCurvePoint(st, index), colour, true, false, direct);
+        break;
+    case otDrawobject:
+        DrawShape(o.draw, o.x, o.y, colour, direct, false, false);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Redraws
+
+void RedrawPageBand(int page, int yTop, int yBottom)
+{
+    int first = 0, last = 0;
+    if (yTop < yBottom)
+        for (int s = 1; s <= NStaves; ++s) {
+            if (!Staves[s] || Stave(s).pagen != page)
+                continue;
+            const TStave& st = Stave(s);
+            const bool touches = (st.maxy >= yTop && st.maxy <= yBottom) || (st.miny >= yTop && st.miny <= yBottom);
+            if (!touches)
+                continue;
+            if (first == 0)
+                first = s;
+            last = s;
+        }
+    if (first == 0) {
+        ScoreWin().drawall(Frame().CurrentPage());
+        return;
+    }
+    ScoreWin().ClearStaveArea(first, last);
+    ScoreWin().RedrawStaveRange(first, last);
+    if (CurStave >= first && CurStave <= last)
+        ScoreWin().ShowStaveCursor(true);
+}
+
+void RedrawCurveAnchors(int stave)
+{
+    if (!feedback_detail::ValidStave(stave) && stave != 0)
+        return;
+    if (!Staves[stave])
+        return;
+    const TStave& st = Stave(stave);
+    for (int i = 1; i <= st.nobj && i <= MaxObjects; ++i)
+        if (st.objects[i].typ == otCurve)
+            DrawAnchor(st.objects[i].x, st.objects[i].y, AnchorColour, false);
+}
+
+// ---------------------------------------------------------------------------
+// Bad bars
+
+void DrawBadBarMark(int stave, int firstBar, int lastBar, bool spanStaves, int /*entry*/)
+{
+    using namespace feedback_detail;
+    if (!ValidStave(stave) || !ScreenReady())
+        return;
+    const StaveRange system = GetStaveGroup(stave);
+    const StaveRange covered = GetJoinedStaveRange(stave, RangeHasBarlineThrough(system), RangeHasBrace(system));
+    int left = 100, right = 0;
+    if (NthBarlineX(system.first, firstBar, left))
+        left += 5;
+    if (NthBarlineX(system.first, lastBar, right))
+        right -= 5;
+    else
+        right = Stave(system.first).maxx;   // a bar the stave does not have: up to its end
+    const int top = Stave(covered.first).sy - 2 * StaveGapTable[0];
+    const int bottom = Stave(covered.last).sy + 2 * StaveGapTable[0];
+    const int count = covered.last - covered.first + 1;
+    const int size = spanStaves && count > 1 ? 56 * (count - 1) : 56;
+    DrawQuestionMarkOnPage(left, top, right, bottom, WarningColour, size);
+    RedrawStaveLines(stave);
+}
+
+void DrawCentredQuestionMark(QImage& canvas, int left, int top, int right, int bottom, Colour colour, int size)
+{
+    if (canvas.isNull())
+        return;
+    TFont font;
+    font.name = "Times New Roman";
+    font.size = size;
+    font.style = 0;
+    font.charset = 1;
+    const int cx = ScoreTextWidth(font, "?");
+    const int cy = TextHeightIn(font, "?");
+    DrawScoreText(canvas, "?", font, (left + right - cx) / 2, (top + bottom - cy) / 2, colour, 1, false, false);
+}
+
+void DrawQuestionMarkOnPage(int left, int top, int right, int bottom, Colour colour, int size)
+{
+    if (!feedback_detail::ScreenReady())
+        return;
+    DrawCentredQuestionMark(*MainImage, left, top, right, bottom, colour, size);
+}
+
+// ---------------------------------------------------------------------------
+// Print preview
+
+void DrawPagePreview(int page, QImage& image, bool gutterLeft, bool withMusic)
+{
+    using namespace feedback_detail;
+    if (image.isNull() || PreviewPixelsPerInch <= 0)
+        return;
+    const TPageRecord& pl = PageLayout;
+    const int gutter = PreviewPixels(pl.gutter);
+    const int left = PreviewPixels(pl.leftMargin) + (gutterLeft ? gutter : 0);
+    const int right = image.width() - PreviewPixels(pl.rightMargin) - (gutterLeft ? 0 : gutter);
+    const int top = PreviewPixels(pl.topMargin);
+    const int pageHeight = PreviewPixels(pl.height);
+    const int headerLine = top + PreviewPixels(pl.headerMargin);
+    const int footerLine = pageHeight - PreviewPixels(pl.bottomMargin) - PreviewPixels(pl.footerMargin);
+    const int bottom = pageHeight - PreviewPixels(pl.bottomMargin);
+    const QRect music(QPoint(left, headerLine), QPoint(right - 1, footerLine - 1));
+    const QRect header(QPoint(left, top), QPoint(right - 1, headerLine - 1));
+    const QRect footer(QPoint(left, footerLine), QPoint(right - 1, bottom - 1));
+
+    ClearImageToPaper(image);
+
+    // The page image's size maps page points into the music area.
+    const bool pageImage = MainImage && !MainImage->isNull();
+    const int pageW = pageImage ? MainImage->width() : ScoreWin().PageImageWidth();
+    const int pageH = pageImage ? MainImage->height() : ScoreWin().PageImageHeight();
+    if (withMusic) {
+        ScoreWin().drawall(page);
+        ScoreWin().ShowStaveCursor(false);
+        if (pageImage)
+            StretchAnd(image, *MainImage, music);
+        if (Staves[0] && ImagePixelsPerInchX > 0 && ImagePixelsPerInchY > 0) {
+            const TStave& st = Stave(0);
+            for (int i = 1; i <= st.nobj && i <= MaxObjects; ++i) {
+                const TScoreObject& o = st.objects[i];
+                if (o.typ != otHeadertext && o.typ != otFootertext)
+                    continue;
+                if (o.piece.tatt & (1u << tfContinuation))
+                    continue;
+                const QRect& area = o.typ == otHeadertext ? header : footer;
+                const int x = int(RoundHalfEven(o.x / ImagePixelsPerInchX * PreviewPixelsPerInch)) + area.left();
+                const int y = int(RoundHalfEven(o.y / ImagePixelsPerInchY * PreviewPixelsPerInch)) + area.top();
+                TFont font = FontTable[o.piece.font];
+                font.size = int(RoundHalfEven(font.size * PreviewPixelsPerInch / ImagePixelsPerInchX));
+                std::string text = JoinedObjectText(0, i);
+                if (g_substituter)
+                    text = g_substituter(text, page + ScoreSettings.startpage - 1);
+                DrawScoreText(image, text, font, x, y, 0x000000, 1, false, false);
+            }
+        }
+    }
+
+    if (pageW <= 0 || pageH <= 0)
+        return;
+    auto mapX = [&](int x) { return left + int(RoundHalfEven(double(x) * (right - left) / pageW)); };
+    auto mapY = [&](int y) { return headerLine + int(RoundHalfEven(double(y) * (footerLine - headerLine) / pageH)); };
+    Canvas canvas(image);
+    const Colour lineColour = withMusic ? 0x000000 : 0xFF0000;
+    for (int s = 1; s <= NStaves; ++s) {
+        if (!Staves[s] || Stave(s).pagen != page || Stave(s).invisible)
+            continue;
+        const TStave& st = Stave(s);
+        const int gap = StaveGap(s);
+        canvas.SetPen(lineColour, 1, PenMode::Copy);
+        for (int n = 0; n < st.lines; ++n) {
+            // centre, -1, +1, -2, +2 spaces
+            const int k = (n + 1) / 2 * (n % 2 == 1 ? -1 : 1);
+            const int y = mapY(st.sy + k * gap);
+            canvas.Line(mapX(st.minx), y, mapX(st.maxx), y);
+        }
+        if (withMusic)
+            continue;
+        int endY = st.sy + 2 * gap;
+        if (st.join && s < NStaves && Staves[s + 1])
+            endY = Stave(s + 1).sy + 2 * StaveGap(s + 1);
+        canvas.SetPen(0x0000FF, 1, PenMode::Copy);
+        const int y1 = mapY(st.sy - 2 * gap), y2 = mapY(endY);
+        canvas.Line(mapX(st.minx), y1, mapX(st.minx), y2);
+        canvas.Line(mapX(st.maxx), y1, mapX(st.maxx), y2);
+    }
+}
+
+void ClearImage(QImage& image, Colour colour)
+{
+    if (image.isNull())
+        return;
+    Canvas canvas(image);
+    canvas.SetPenMode(PenMode::Copy);
+    canvas.FillRect(0, 0, image.width(), image.height(), colour);
+}
+
+void ClearImageToPaper(QImage& image) { ClearImage(image, PaperColour); }
+
+void ClearRectWhite(QImage& canvas, const QRect& rect)
+{
+    if (canvas.isNull() || rect.isEmpty())
+        return;
+    Canvas c(canvas);
+    c.SetPenMode(PenMode::Copy);
+    c.FillRect(rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1, 0xFFFFFF);
+}

@@ -1,0 +1,147 @@
+#pragma once
+
+// Editing feedback: the transient marks the score window shows on its page
+// image while the user edits - the ghost of the pending object, the stave
+// caret, the attach line, the focus object and the selection in highlight
+// colours, the object moved in stave-edit mode, the anchors of curves, the
+// question marks on bars that failed the bar-length check, and the page
+// miniature of the print preview. Marks go on the screen page image only
+// (never in print mode). Most are drawn by XOR (direct), so the same call
+// draws and removes a mark: callers pair the two calls and hide a mark
+// before they change what it depends on.
+//
+// The marks work on the active score window (ScoreWin(), a
+// TPageImageWindow) and its page image (MainImage); without one they draw
+// nothing. Where a mark takes the stave caret off and puts it back, it does
+// so through the window's ShowStaveCursor, which shares the window's
+// CaretShown with ShowStaveCursor below.
+
+#include "model/colours.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// The preview's pixels per inch (set by the preview set-up of the score
+// window).
+extern double PreviewPixelsPerInch;
+
+// What the marks need of the score window beyond ScoreWindow; the window
+// installs them when it is made. Empty ones do nothing.
+struct TFeedbackWindowHooks {
+    // Scrolls until a page point is in view (the caret's point).
+    std::function<void(int x, int y)> scrollToPoint;
+};
+void SetFeedbackWindowHooks(TFeedbackWindowHooks hooks);
+
+// Header and footer editing (modes 20 and 21) show no caret.
+bool CaretHiddenMode(std::uint8_t mode);
+
+// The header and footer fields of a text for a page number (the preview's
+// texts); unset, texts are drawn as they stand.
+using PreviewFieldSubstituter = std::string (*)(const std::string& text, int page);
+void SetPreviewFieldSubstituter(PreviewFieldSubstituter substituter);
+
+// ---------------------------------------------------------------------------
+// The pending object
+
+// The pending-object flag (ObjectPending): while an object is being placed
+// its reserved slot holds the ghost's copy, so the ghost leaves the objects
+// near it alone; without it (the symbol tool) they are erased and redrawn
+// with the ghost.
+bool PendingKeepsNeighbours();
+
+// DrawToolObject(show, direct off).
+void DrawToolGhost(bool show);
+// Draws (show, in PutativeColour) or erases (PaperColour) the ghost of
+// PendingObject at its place on the current stave; the caret is taken off
+// for the duration, neighbours and stave lines are restored afterwards.
+void DrawToolObject(bool show, bool direct);
+
+// ---------------------------------------------------------------------------
+// The stave caret
+
+// Shows or hides the caret at InsertX on the current stave. Nothing in
+// print mode, in header or footer editing, without a current stave, or when
+// the caret is already in that state (the window's CaretShown); afterwards
+// the caret's point is scrolled into view.
+void ShowStaveCursor(bool show);
+// The caret's shape (CursorShape) by XOR in CursorColour with pen width
+// CursorThickness, centred on the point (x, y) of the page image: what
+// ShowStaveCursor and the window's insertion marker draw.
+void DrawStaveCaret(int x, int y);
+// One of the three caret shapes (0 I-bar, 1 box, 2 corners), 28 x 50,
+// centred on (x, y) of any image, for the options dialog's sample.
+void DrawCursorStyleSample(QImage& canvas, int x, int y, Colour colour, int width, int style);
+
+// ---------------------------------------------------------------------------
+// Attach lines
+
+// The XOR line from the stave's centre line to (x, y) that shows where an
+// object attaches; drawn twice it is gone.
+void DrawAttachLine(int stave, int x, int y, int width);
+void DrawAttachLineToPoint(int stave, QPoint point);
+
+// ---------------------------------------------------------------------------
+// Focus and selection
+
+// DrawFocusObject(colour, erase, direct off).
+void DrawFocusHighlight(Colour colour, bool erase);
+// The focus object (FocusStave, FocusObject) in a colour, or erased; a
+// focus on another page is dropped (both -1) and nothing is drawn.
+void DrawFocusObject(Colour colour, bool erase, bool direct);
+// Selection entry i (1-based) through DrawObject, without neighbour redraw;
+// nothing when i exceeds SelectionCount.
+void DrawSelectionItem(int i, Colour colour, bool direct);
+// Every entry of the selection.
+void DrawSelection(Colour colour, bool direct);
+
+// ---------------------------------------------------------------------------
+// Stave edit
+
+// Object `index` of the current stave while it is moved in stave-edit mode
+// (6); nothing in other modes.
+void DrawMovingObject(int index, Colour colour, bool direct);
+
+// ---------------------------------------------------------------------------
+// Redraws
+
+// Clears and redraws the staves of the page that reach into yTop..yBottom,
+// or the whole page when none does.
+void RedrawPageBand(int page, int yTop, int yBottom);
+// The anchor marks of every curve point of the stave, in AnchorColour.
+void RedrawCurveAnchors(int stave);
+
+// ---------------------------------------------------------------------------
+// Bad bars
+
+// A question mark in WarningColour over the bars firstBar..lastBar of the
+// stave's system (counted by the bar lines of the system's first stave),
+// covering the staves joined to it by braces or bar lines. spanStaves
+// enlarges the mark with the number of staves covered. entry is the
+// problem list's entry the mark stands for.
+void DrawBadBarMark(int stave, int firstBar, int lastBar, bool spanStaves, int entry);
+// "?" in Times New Roman at `size` points centred in the box of any image.
+void DrawCentredQuestionMark(QImage& canvas, int left, int top, int right, int bottom, Colour colour,
+                             int size);
+// The same on the page image.
+void DrawQuestionMarkOnPage(int left, int top, int right, int bottom, Colour colour, int size);
+
+// ---------------------------------------------------------------------------
+// Print preview
+
+// A miniature of a page in the preview image at PreviewPixelsPerInch: with
+// the music, the page image shrunk into the music area with the header and
+// footer texts; without it, only the staves' lines in blue with their ends
+// marked in red. gutterLeft puts the gutter on the left.
+void DrawPagePreview(int page, QImage& image, bool gutterLeft, bool withMusic);
+
+// Fills a whole image with a colour; with PaperColour; a rectangle of an
+// image with white.
+void ClearImage(QImage& image, Colour colour);
+void ClearImageToPaper(QImage& image);
+void ClearRectWhite(QImage& canvas, const QRect& rect);

@@ -1,0 +1,563 @@
+#include "model/frame.h"
+#include "model/score.h"
+#include "model/symbols.h"
+#include "render/chord_layout.h"
+#include "render/gui/canvas.h"
+#include "render/gui/dispatch.h"
+#include "render/gui/draw_curves.h"
+#include "render/gui/draw_notes.h"
+#include "render/gui/draw_staves.h"
+#include "render/gui/feedback.h"
+#include "render/gui/text_metrics.h"
+#include "window/gui/page_image.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QRect>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// A score window without a widget: the caret goes through the feedback, the
+// redraw requests are recorded.
+class FeedbackWindow : public TPageImageWindow {
+public:
+    void ShowStaveCursor(bool show) override { ::ShowStaveCursor(show); }
+    void DrawInsertMarker(bool show) override { ::ShowStaveCursor(show); }
+    void drawall(int page) override { calls.push_back({"drawall", page, page}); }
+    void ClearStaveArea(int first, int last) override { calls.push_back({"clear", first, last}); }
+    void RedrawStaveRange(int first, int last) override { calls.push_back({"redraw", first, last}); }
+
+    struct Call {
+        std::string what;
+        int a, b;
+        bool operator==(const Call&) const = default;
+    };
+    std::vector<Call> calls;
+};
+
+class FeedbackTest : public testing::Test {
+protected:
+    static constexpr int PageW = 400;
+    static constexpr int PageH = 300;
+
+    void SetUp() override
+    {
+        ResetScore();
+        ResetDrawingColours();
+        InstallChordLayout();
+        InstallStaveDrawers();
+        InstallNoteDrawers();
+        EditMode = emMusic;
+        PrintMode = false;
+        CursorShape = 0;
+        CursorThickness = 2;
+        window_ = std::make_unique<FeedbackWindow>();
+        window_->PageBitmap() = QImage(PageW, PageH, QImage::Format_RGB32);
+        window_->PageBitmap().fill(Qt::white);
+        SetScoreWindow(window_.get());
+        SetFeedbackWindowHooks({[this](int x, int y) { scrolled_.push_back({x, y}); }});
+        Frame().SetCurrentPage(1);
+        savedPreviewScale_ = PreviewPixelsPerInch;
+        savedImageScale_ = {ImagePixelsPerInchX, ImagePixelsPerInchY};
+    }
+
+    void TearDown() override
+    {
+        SetFeedbackWindowHooks({});
+        SetScoreWindow(nullptr);
+        window_.reset();
+        SetTextMetrics(nullptr);
+        PreviewPixelsPerInch = savedPreviewScale_;
+        ImagePixelsPerInchX = savedImageScale_.first;
+        ImagePixelsPerInchY = savedImageScale_.second;
+        EditMode = emNone;
+        PrintMode = false;
+        ResetScore();
+        ResetDrawingColours();
+    }
+
+    QImage& Page() { return window_->PageBitmap(); }
+    void ClearPage() { Page().fill(Qt::white); }
+
+    // Stave n on page `page`, five lines at y = sy from x 20 to 380.
+    static TStave& MakeStave(int n, int sy, int page = 1)
+    {
+        TStave& s = AllocateStave(n);
+        s.pagen = std::uint16_t(page);
+        s.lines = 5;
+        s.sy = sy;
+        s.minx = 20;
+        s.maxx = 380;
+        s.miny = sy - 38;
+        s.maxy = sy + 25;
+        if (NStaves < n)
+            NStaves = std::uint16_t(n);
+        return s;
+    }
+
+    static TScoreObject& Append(int stave, TObjectType type, int x, int y)
+    {
+        TStave& s = Stave(stave);
+        TScoreObject& o = s.objects[++s.nobj];
+        ClearObject(o);
+        o.typ = type;
+        o.x = std::int16_t(x);
+        o.y = y;
+        return o;
+    }
+
+    static bool SameBytes(const QImage& a, const QImage& b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (int y = 0; y < a.height(); ++y)
+            if (std::memcmp(a.constScanLine(y), b.constScanLine(y), std::size_t(a.bytesPerLine())) != 0)
+                return false;
+        return true;
+    }
+
+    static std::set<Colour> Colours(const QImage& image)
+    {
+        std::set<Colour> out;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                out.insert(PixelColour(image, x, y));
+        return out;
+    }
+
+    static QRect InkBox(const QImage& image, Colour paper = 0xFFFFFF)
+    {
+        QRect box;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (PixelColour(image, x, y) != paper)
+                    box |= QRect(x, y, 1, 1);
+        return box;
+    }
+
+    bool Ink(int x, int y) { return PixelColour(Page(), x, y) != 0xFFFFFF; }
+
+    // Draws twice and checks the page came back byte for byte, and that the
+    // first drawing showed something.
+    void ExpectXorPair(const std::function<void()>& draw)
+    {
+        const QImage before = Page().copy();
+        draw();
+        EXPECT_FALSE(SameBytes(Page(), before));
+        draw();
+        EXPECT_TRUE(SameBytes(Page(), before));
+    }
+
+    std::unique_ptr<FeedbackWindow> window_;
+    std::vector<std::pair<int, int>> scrolled_;
+    double savedPreviewScale_ = 0;
+    std::pair<double, double> savedImageScale_;
+};
+
+TEST_F(FeedbackTest, CaretShowsOnceHidesByTheSameDrawingAndScrolls)
+{
+    MakeStave(1, 100);
+    CurStave = 1;
+    InsertX = 150;
+    const QImage blank = Page().copy();
+    ShowStaveCursor(true);
+    const QImage shown = Page().copy();
+    EXPECT_FALSE(SameBytes(shown, blank));
+    EXPECT_TRUE(window_->CaretShown);
+    EXPECT_EQ(PixelColour(Page(), 150, 110), CursorColour);
+    ShowStaveCursor(true);   // already shown: nothing
+    EXPECT_TRUE(SameBytes(Page(), shown));
+    EXPECT_EQ(scrolled_, (std::vector<std::pair<int, int>>{{150, 100}}));
+    ShowStaveCursor(false);
+    EXPECT_TRUE(SameBytes(Page(), blank));
+    EXPECT_FALSE(window_->CaretShown);
+
+    // No caret in header or footer editing, in print mode or without a
+    // stave.
+    for (std::uint8_t mode : {std::uint8_t(emHeader), std::uint8_t(emFooter)}) {
+        EditMode = mode;
+        ShowStaveCursor(true);
+        EXPECT_FALSE(window_->CaretShown);
+    }
+    EditMode = emMusic;
+    PrintMode = true;
+    ShowStaveCursor(true);
+    PrintMode = false;
+    CurStave = 0;
+    ShowStaveCursor(true);
+    EXPECT_FALSE(window_->CaretShown);
+    EXPECT_TRUE(SameBytes(Page(), blank));
+
+    // Without an active score window nothing is drawn.
+    CurStave = 1;
+    SetScoreWindow(nullptr);
+    ShowStaveCursor(true);
+    EXPECT_TRUE(SameBytes(Page(), blank));
+}
+
+TEST_F(FeedbackTest, CaretShapesAndTheirSamples)
+{
+    // Where each shape inks: the centre, the left side, the top serif, the
+    // top-left corner (the box's corner is where two XOR strokes meet, so it
+    // stays clear).
+    struct Case {
+        int shape;
+        bool centre, side, serif, corner;
+    };
+    const Case cases[] = {{0, true, false, true, true}, {1, false, true, true, false}, {2, false, false, false, true}};
+    CursorThickness = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        CursorShape = c.shape;
+        ClearPage();
+        ExpectXorPair([] { DrawStaveCaret(150, 100); });
+        DrawStaveCaret(150, 100);
+        EXPECT_EQ(Ink(150, 100), c.centre);
+        EXPECT_EQ(Ink(136, 100), c.side);
+        EXPECT_EQ(Ink(140, 75), c.serif);
+        EXPECT_EQ(Ink(136, 75), c.corner);
+        const QRect box = InkBox(Page());
+        EXPECT_GE(box.left(), 136);
+        EXPECT_LE(box.right(), 164);
+        EXPECT_EQ(box.top(), 75);
+        EXPECT_EQ(box.bottom(), 125);
+    }
+
+    // The options dialog's samples: all XOR except the lower serif of the
+    // I-bar, which stays.
+    QImage sample(60, 70, QImage::Format_RGB32);
+    for (int style : {1, 2}) {
+        sample.fill(Qt::white);
+        DrawCursorStyleSample(sample, 30, 35, 0xFF0000, 1, style);
+        EXPECT_FALSE(InkBox(sample).isEmpty());
+        DrawCursorStyleSample(sample, 30, 35, 0xFF0000, 1, style);
+        EXPECT_TRUE(InkBox(sample).isEmpty());
+    }
+    sample.fill(Qt::white);
+    DrawCursorStyleSample(sample, 30, 35, 0xFF0000, 1, 0);
+    DrawCursorStyleSample(sample, 30, 35, 0xFF0000, 1, 0);
+    EXPECT_EQ(InkBox(sample), QRect(QPoint(16, 60), QPoint(43, 60)));
+}
+
+TEST_F(FeedbackTest, AttachLineRunsFromTheStaveAndVanishesWhenDrawnAgain)
+{
+    MakeStave(1, 100);
+    // 45 degrees down to the stave: (90, 40) starts at x 30.
+    ExpectXorPair([] { DrawAttachLine(1, 90, 40, 1); });
+    DrawAttachLine(1, 90, 40, 1);
+    EXPECT_EQ(PixelColour(Page(), 30, 100), StringsColour);
+    EXPECT_EQ(InkBox(Page()), QRect(QPoint(30, 41), QPoint(89, 100)));
+    DrawAttachLine(1, 90, 40, 1);
+
+    // A point left of the stave's start: the line begins at its left end.
+    DrawAttachLineToPoint(1, QPoint(30, 40));
+    EXPECT_TRUE(Ink(20, 100));
+    EXPECT_EQ(InkBox(Page()).left(), 20);
+    DrawAttachLineToPoint(1, QPoint(30, 40));
+
+    // Stave 0 and points off the page image draw nothing.
+    const QImage blank = Page().copy();
+    DrawAttachLine(0, 90, 40, 1);
+    DrawAttachLine(1, PageW + 5, 40, 1);
+    DrawAttachLine(1, 90, -1, 1);
+    EXPECT_TRUE(SameBytes(Page(), blank));
+}
+
+TEST_F(FeedbackTest, FocusHighlightOnTheShownPageOnly)
+{
+    MakeStave(1, 100, 2);
+    Append(1, otClef, 40, 100);
+    FocusStave = 1;
+    FocusObject = 1;
+    const QImage blank = Page().copy();
+    DrawFocusHighlight(EditColour, false);
+    EXPECT_EQ(FocusStave, -1);
+    EXPECT_EQ(FocusObject, -1);
+    EXPECT_TRUE(SameBytes(Page(), blank));
+
+    // On the page shown: a note in the edit colour, erased again in paper
+    // (the stave lines come back).
+    ResetScore();
+    MakeStave(1, 100);
+    TScoreObject& note = Append(1, otNote, 150, 100);
+    note.note.d = durCrotchet;
+    note.note.s = stemUp;
+    note.note.dm = 0x0101;
+    LayoutChord(1, 150, true);
+    FocusStave = 1;
+    FocusObject = 1;
+    DrawFocusHighlight(EditColour, false);
+    EXPECT_TRUE(Colours(Page()).count(EditColour));
+    DrawFocusHighlight(EditColour, true);
+    EXPECT_FALSE(Colours(Page()).count(EditColour));
+    EXPECT_EQ(Colours(Page()), (std::set<Colour>{0xFFFFFF, InkColour}));
+
+    // A curve point: its anchor in the colour, the whole curve in black;
+    // erased, nothing is left.
+    ResetScore();
+    MakeStave(1, 100).lines = 0;
+    for (int i = 0; i < 3; ++i) {
+        TScoreObject& p = Append(1, otCurve, 100 + 50 * i, i == 1 ? 70 : 100);
+        p.curve.c_lf = std::uint8_t(i);
+        p.curve.c_rt = std::uint8_t(i < 2 ? i + 2 : 0);
+        p.curve.cgrad = 90;
+    }
+    Stave(1).objects[1].curve.cdep = 2;
+    FocusStave = 1;
+    FocusObject = 2;
+    ClearPage();
+    DrawFocusHighlight(EditColour, false);
+    EXPECT_EQ(Colours(Page()), (std::set<Colour>{0xFFFFFF, EditColour, 0x000000}));
+    EXPECT_EQ(InkBox(Page()).left(), 100);
+    DrawFocusHighlight(EditColour, true);
+    EXPECT_EQ(Colours(Page()), (std::set<Colour>{0xFFFFFF}));
+}
+
+TEST_F(FeedbackTest, SelectionAndMovedObjectsDrawnDirectComeOffAgain)
+{
+    MakeStave(1, 100);
+    TScoreObject& line = Append(1, otLine, 60, 80);
+    line.line.relx = 100;
+    line.line.rely = 30;
+    line.line.ldep = 1;
+    Append(1, otClef, 40, 100);
+    Selection.assign(3, TSelectionEntry{});
+    Selection[1] = {1, 1};
+    Selection[2] = {1, 2};
+    SelectionCount = 2;
+    ExpectXorPair([] { DrawSelection(EditColour, true); });
+    ExpectXorPair([] { DrawSelectionItem(2, EditColour, true); });
+    const QImage blank = Page().copy();
+    DrawSelectionItem(3, EditColour, true);   // above the count
+    DrawSelectionItem(0, EditColour, true);
+    EXPECT_TRUE(SameBytes(Page(), blank));
+
+    // Stave edit moves objects by XOR; other modes draw nothing.
+    CurStave = 1;
+    DrawMovingObject(1, EditColour, true);
+    EXPECT_TRUE(SameBytes(Page(), blank));
+    EditMode = emStaveEdit;
+    ExpectXorPair([] { DrawMovingObject(1, EditColour, true); });
+    ExpectXorPair([] { DrawMovingObject(2, EditColour, true); });
+
+    // A curve point moves with its anchor and the whole curve.
+    const int first = Stave(1).nobj + 1;
+    for (int i = 0; i < 3; ++i) {
+        TScoreObject& p = Append(1, otCurve, 200 + 50 * i, i == 1 ? 60 : 90);
+        p.curve.c_lf = std::uint8_t(i ? first + i - 1 : 0);
+        p.curve.c_rt = std::uint8_t(i < 2 ? first + i + 1 : 0);
+        p.curve.cgrad = 90;
+    }
+    Stave(1).objects[first].curve.cdep = 3;
+    const QImage pointOnly = [&] {
+        ClearPage();
+        DrawAnchor(250, 60, EditColour, true);
+        return Page().copy();
+    }();
+    ClearPage();
+    DrawMovingObject(first + 1, EditColour, true);
+    EXPECT_GT(InkBox(Page()).width(), InkBox(pointOnly).width() + 80);
+    DrawMovingObject(first + 1, EditColour, true);
+    EXPECT_TRUE(InkBox(Page()).isEmpty());
+}
+
+TEST_F(FeedbackTest, ToolGhostShowsInThePutativeColourAndLeavesNoTrace)
+{
+    TStave& s = MakeStave(1, 100);
+    DrawStaveLines(s, InkColour);
+    CurStave = 1;
+    InsertX = 150;
+    ObjectPending = true;
+    ++s.nobj;   // the reserved slot
+    ClearObject(s.objects[s.nobj]);
+    ClearObject(PendingObject);
+    PendingObject.typ = otClef;
+    PendingObject.x = 150;
+    PendingObject.y = 100;
+    const QImage staveOnly = Page().copy();
+
+    ShowStaveCursor(true);
+    const QImage withCaret = Page().copy();
+    DrawToolGhost(true);
+    EXPECT_TRUE(Colours(Page()).count(PutativeColour));
+    EXPECT_TRUE(window_->CaretShown);
+    DrawToolGhost(false);
+    EXPECT_TRUE(SameBytes(Page(), withCaret));
+    ShowStaveCursor(false);
+    EXPECT_TRUE(SameBytes(Page(), staveOnly));
+
+    // A pending note is drawn from the reserved slot.
+    ClearObject(PendingObject);
+    PendingObject.typ = otNote;
+    PendingObject.x = 150;
+    PendingObject.y = 96;
+    PendingObject.note.p = 1;
+    PendingObject.note.d = durMinim;
+    PendingObject.note.s = stemUp;
+    PendingObject.note.dm = 0x0101;
+    DrawToolGhost(true);
+    EXPECT_EQ(s.objects[s.nobj].typ, otNote);
+    EXPECT_TRUE(Colours(Page()).count(PutativeColour));
+    DrawToolGhost(false);
+    EXPECT_TRUE(SameBytes(Page(), staveOnly));
+    ObjectPending = false;
+
+    // The symbol tool's ghost, with nothing being placed, erases and
+    // restores the objects near it.
+    ResetScore();
+    TStave& bare = MakeStave(1, 100);
+    bare.lines = 0;
+    Append(1, otClef, 165, 100);
+    ClearPage();
+    DrawObject(1, 1, InkColour, 0, 0);
+    const QImage clefOnly = Page().copy();
+    EditMode = emSymbol;
+    CurStave = 1;
+    InsertX = 150;
+    ClearObject(PendingObject);
+    PendingObject.typ = otSymbolRow;
+    PendingObject.sy = ClefCode(TClefData{});
+    PendingObject.x = 150;
+    PendingObject.y = 100;
+    DrawToolGhost(true);
+    EXPECT_TRUE(Colours(Page()).count(PutativeColour));
+    DrawToolGhost(false);
+    EXPECT_TRUE(SameBytes(Page(), clefOnly));
+}
+
+TEST_F(FeedbackTest, PageBandRedrawsTheStavesItTouches)
+{
+    MakeStave(1, 60);
+    MakeStave(2, 140);
+    MakeStave(3, 220);
+    MakeStave(4, 100, 2);
+    CurStave = 2;
+    using Calls = std::vector<FeedbackWindow::Call>;
+    RedrawPageBand(1, 160, 190);   // stave 2's lower extent, stave 3's upper
+    EXPECT_EQ(window_->calls, (Calls{{"clear", 2, 3}, {"redraw", 2, 3}}));
+    EXPECT_TRUE(window_->CaretShown);
+    window_->calls.clear();
+    RedrawPageBand(1, 5, 10);   // no stave reaches it
+    RedrawPageBand(1, 190, 160);
+    EXPECT_EQ(window_->calls, (Calls{{"drawall", 1, 1}, {"drawall", 1, 1}}));
+}
+
+TEST_F(FeedbackTest, CurveAnchorsAreMarkedInTheAnchorColour)
+{
+    MakeStave(1, 100);
+    Append(1, otCurve, 100, 90);
+    Append(1, otClef, 40, 100);
+    Append(1, otCurve, 200, 120);
+    RedrawCurveAnchors(1);
+    const QRect box = InkBox(Page());
+    EXPECT_EQ(box, QRect(QPoint(100 - 7, 90 - 6), QPoint(200 + 4, 120 + 5)));
+    EXPECT_EQ(Colours(Page()), (std::set<Colour>{0xFFFFFF, AnchorColour}));
+}
+
+TEST_F(FeedbackTest, BadBarMarkIsCentredOnTheBarsAndGrowsWithTheStaves)
+{
+    QtTextMetrics metrics;
+    SetTextMetrics(&metrics);
+    for (int n = 1; n <= 3; ++n) {
+        TStave& s = MakeStave(n, 60 + 80 * n);
+        s.join = n < 3;
+        s.bthru = n < 3;
+    }
+    for (int x : {100, 200, 300})
+        Append(1, otBarline, x, 140);
+
+    auto mark = [&](bool span) {
+        ClearPage();
+        DrawBadBarMark(2, 1, 2, span, 0);
+        QRect box;
+        for (int y = 0; y < PageH; ++y)
+            for (int x = 0; x < PageW; ++x)
+                if (PixelColour(Page(), x, y) == WarningColour)
+                    box |= QRect(x, y, 1, 1);
+        return box;
+    };
+    const QRect single = mark(false), spanning = mark(true);
+    ASSERT_FALSE(single.isEmpty());
+    // Between the bar lines at 100 and 200 and over the three staves.
+    EXPECT_NEAR(single.center().x(), 150, 4);
+    EXPECT_NEAR(spanning.center().x(), 150, 6);
+    EXPECT_GT(single.top(), 140 - 16);
+    EXPECT_LT(single.bottom(), 300 + 16);
+    // 112 points over three staves instead of 56.
+    EXPECT_NEAR(double(spanning.height()) / single.height(), 2.0, 0.25);
+}
+
+TEST_F(FeedbackTest, PreviewWithoutMusicShowsBlueLinesAndRedEnds)
+{
+    PageLayout = TPageRecord{};
+    PageLayout.width = 8;
+    PageLayout.height = 10;
+    PageLayout.leftMargin = PageLayout.rightMargin = 1;
+    PageLayout.topMargin = PageLayout.bottomMargin = 1;
+    PageLayout.headerMargin = PageLayout.footerMargin = 0.5;
+    PreviewPixelsPerInch = 20;
+    TStave& a = MakeStave(1, 60);
+    a.join = 1;
+    MakeStave(2, 140);
+    MakeStave(3, 220).invisible = 1;
+    QImage preview(160, 200, QImage::Format_RGB32);
+    preview.fill(Qt::black);
+    DrawPagePreview(1, preview, true, false);
+    EXPECT_EQ(Colours(preview), (std::set<Colour>{PaperColour, 0xFF0000, 0x0000FF}));
+    // Two staves of five lines in the music area (20..139 x 30..169).
+    std::set<int> blueRows;
+    for (int y = 0; y < preview.height(); ++y)
+        if (PixelColour(preview, 60, y) == 0xFF0000)
+            blueRows.insert(y);
+    EXPECT_EQ(blueRows.size(), 10u);
+    EXPECT_GE(*blueRows.begin(), 30);
+    EXPECT_LT(*blueRows.rbegin(), 170);
+    const QRect box = InkBox(preview);
+    EXPECT_GE(box.left(), 20);
+    EXPECT_LE(box.right(), 139);
+    EXPECT_TRUE(window_->calls.empty());   // the page itself is not drawn
+
+    // With the music the page is drawn and its lines are black.
+    preview.fill(Qt::black);
+    DrawPagePreview(1, preview, false, true);
+    EXPECT_EQ(window_->calls, (std::vector<FeedbackWindow::Call>{{"drawall", 1, 1}}));
+    EXPECT_EQ(Colours(preview), (std::set<Colour>{PaperColour, 0x000000}));
+
+    // Header texts go into the header band at the preview's scale;
+    // continuation pieces are left to their chain.
+    QtTextMetrics metrics;
+    SetTextMetrics(&metrics);
+    AllocateStave(0);
+    FontTable[0] = TFont{"Arial", 40, 0, 1};
+    ImagePixelsPerInchX = ImagePixelsPerInchY = 20;
+    for (bool continuation : {true, false}) {
+        TScoreObject& text = Append(0, otHeadertext, 0, 0);
+        text.piece.text = "HEAD";
+        text.piece.tatt = continuation ? 0x80 : 0;
+        preview.fill(Qt::white);
+        DrawPagePreview(1, preview, false, true);
+        const QRect headerBand(20, 20, 120, 10);
+        bool ink = false;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 20; x < 140; ++x)
+                ink = ink || PixelColour(preview, x, headerBand.top() + y) == 0x000000;
+        EXPECT_EQ(ink, !continuation);
+        Stave(0).nobj = 0;
+    }
+
+    ClearRectWhite(preview, QRect(0, 0, 160, 200));
+    EXPECT_EQ(Colours(preview), (std::set<Colour>{0xFFFFFF}));
+    ClearImage(preview, 0x123456);
+    EXPECT_EQ(Colours(preview), (std::set<Colour>{0x123456}));
+}
+
+} // namespace
