@@ -49,13 +49,39 @@ bool FileExists(const std::string& fileName)
     return !fileName.empty() && fs::is_regular_file(fileName, ec);
 }
 
+bool SameIgnoringCase(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && UpperCase(a) == UpperCase(b);
+}
+
+// The file's own name when it exists; else the name of a file in the same
+// folder that differs from it only in letter case, when there is one (the
+// first in name order); else the name itself. A bare name (no folder) is
+// only a proposal and is left alone.
+std::string ExistingNameIgnoringCase(const std::string& fileName)
+{
+    std::error_code ec;
+    const fs::path path(fileName);
+    if (!path.has_parent_path() || fs::exists(path, ec))
+        return fileName;
+    const fs::path folder = path.parent_path();
+    const std::string wanted = path.filename().string();
+    std::string found;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (SameIgnoringCase(name, wanted) && (found.empty() || name < found))
+            found = name;
+    }
+    return found.empty() ? fileName : (folder / found).string();
+}
+
+} // namespace
+
 void RememberSaveFolder(const std::string& fileName)
 {
     if (platform::IsFixedDrive(fileName))
         LastSaveFolder = FolderOf(fileName).substr(0, SaveFolderLength);
 }
-
-} // namespace
 
 void SetFileNameChooser(FileNameChooser* chooser) { g_chooser = chooser; }
 FileNameChooser* GetFileNameChooser() { return g_chooser; }
@@ -65,12 +91,41 @@ std::string BackupFileName(const std::string& scoreFileName)
     fs::path path(scoreFileName);
     fs::path name = path.filename();
     name.replace_extension(".SVB");
-    return (path.parent_path() / ("Backup of " + name.string())).string();
+    return ExistingNameIgnoringCase((path.parent_path() / ("Backup of " + name.string())).string());
 }
 
 bool HasScoreExtension(const std::string& fileName)
 {
     return UpperCase(fs::path(fileName).extension().string()) == ".SCV";
+}
+
+std::string WithScoreExtension(const std::string& fileName)
+{
+    if (fileName.empty() || HasScoreExtension(fileName))
+        return fileName;
+    fs::path path(fileName);
+    path.replace_extension(".SCV");
+    return ExistingNameIgnoringCase(path.string());
+}
+
+SaveDialogRequest ScoreSaveRequest(const std::string& fileName)
+{
+    SaveDialogRequest request;
+    request.title = "Scorvane File Save";
+    request.defaultExtension = "SCV";
+    request.filter = "Scorvane 6|*.scv";
+    request.fileName = fileName;
+    request.initialFolder = LastSaveFolder;
+    request.overwritePrompt = true;
+    request.pathMustExist = true;
+    return request;
+}
+
+bool ChooseSaveName(const SaveDialogRequest& request, std::string& chosen)
+{
+    int filterIndex = 1;
+    chosen.clear();
+    return g_chooser && g_chooser->ChooseSaveName(request, chosen, filterIndex) && !chosen.empty();
 }
 
 bool MakeBackup(const std::string& scoreFileName)
@@ -110,15 +165,7 @@ bool SaveScoreText(const std::string& fileName, int first, int last, int fontCou
 bool SaveScoreDialog(const std::string& currentFileName, int first, int last, int format, bool rename,
                      std::string* chosenName)
 {
-    SaveDialogRequest request;
-    request.title = "Scorvane File Save";
-    request.defaultExtension = "SCV";
-    request.filter = "Scorvane 6|*.scv";
-    request.fileName = currentFileName.empty() ? std::string() : WithExtension(currentFileName, ".SCV");
-    request.initialFolder = LastSaveFolder;
-    request.overwritePrompt = true;
-    request.pathMustExist = true;
-
+    const SaveDialogRequest request = ScoreSaveRequest(WithScoreExtension(currentFileName));
     std::string chosen;
     int filterIndex = 1;
     if (!g_chooser || !g_chooser->ChooseSaveName(request, chosen, filterIndex) || chosen.empty())
@@ -128,17 +175,19 @@ bool SaveScoreDialog(const std::string& currentFileName, int first, int last, in
     if (filterIndex == 1)
         ScoreSettings.textFormat = true;
 
+    // Only score files are backed up, whatever the case of their extension.
+    if (rename && BackupsOn && FileExists(chosen) && HasScoreExtension(chosen))
+        MakeBackup(chosen);
+    if (!SaveScoreText(chosen, first, last, -1, format, false, UserLevel < 4))
+        return false;
+    // The score takes the name only once it is really there.
     if (rename) {
         g_chooser->SetOpenFileName(chosen);
         Frame().AddToHistoryList(chosen);
         ScoreFileName = chosen;
-        // Only score files are backed up, whatever the case of their
-        // extension.
-        if (BackupsOn && FileExists(chosen) && HasScoreExtension(chosen))
-            MakeBackup(chosen);
         RememberSaveFolder(chosen);
     }
-    return SaveScoreText(chosen, first, last, -1, format, false, UserLevel < 4);
+    return true;
 }
 
 std::string TemplateFolder()

@@ -42,9 +42,25 @@ FileNameChooser* GetFileNameChooser();
 extern std::string LastSaveFolder;
 
 // The score file's folder, "Backup of ", its name with the extension ".SVB".
+// When no file of that name exists but one differing only in letter case
+// does (say "Backup of Song.svb"), that one is the backup, so a score never
+// gets a second backup beside it.
 std::string BackupFileName(const std::string& scoreFileName);
 // The name ends in ".SCV", in any letter case.
 bool HasScoreExtension(const std::string& fileName);
+// The name a score is saved under: a name ending in ".scv" in any letter
+// case is kept as it is; any other extension is replaced by ".SCV" (one is
+// added when there is none). A file that already exists under the new name
+// in other letters ("score.scv" for "score") is taken instead.
+std::string WithScoreExtension(const std::string& fileName);
+
+// The save dialog of score files, preset with the file name.
+SaveDialogRequest ScoreSaveRequest(const std::string& fileName);
+// Shows a save dialog through the installed chooser; false when cancelled
+// (or no chooser is installed).
+bool ChooseSaveName(const SaveDialogRequest& request, std::string& chosen);
+// Remembers the folder of a file on a fixed disk as the save folder.
+void RememberSaveFolder(const std::string& fileName);
 
 // With backups on, copies the score file to its backup name, replacing an
 // older backup only once the new copy is complete. The score file itself
@@ -60,11 +76,14 @@ bool MakeBackup(const std::string& scoreFileName);
 bool SaveScoreText(const std::string& fileName, int first, int last, int fontCount, int format, bool isTemplate,
                    bool showProgress);
 
-// "Save as": asks for a name and saves staves first..last there. With
-// rename the score takes the name, a file of that name with the extension
-// ".SCV" (any case) is backed up first, and the save folder follows a name
-// on a fixed disk. True when the file was written; chosenName (when given)
-// receives the name the user confirmed.
+// "Save as": asks for a name (preset with the current name, its extension
+// made ".SCV" unless it reads ".scv" already) and saves staves first..last
+// there. With rename a file of that name with the extension ".SCV" (any
+// case) is backed up first; once the file is written the score takes the
+// name, which goes to the history and the frame's open dialog, and the save
+// folder follows a name on a fixed disk. A failed write changes none of
+// these. True when the file was written; chosenName (when given) receives
+// the name the user confirmed.
 bool SaveScoreDialog(const std::string& currentFileName, int first, int last, int format, bool rename,
                      std::string* chosenName = nullptr);
 

@@ -25,6 +25,9 @@ struct TEditState {
     bool focusSelected = false;
     // An object is pending (the provisional object follows the pointer).
     bool placing = false;
+    // The last answer of CanAutoSave (window/placing.h), which the
+    // automatic save reads.
+    bool autoSaveReady = false;
     bool chordMode = false;
     // Ruler units: true inches, false centimetres.
     bool rulerInches = false;
@@ -52,6 +55,13 @@ struct TEditState {
     std::uint8_t firstSelectedObject = 0;
     // Characters typed in text entry.
     std::int32_t typedCount = 0;
+    // Line, curve and hairpin modes: the attach line is not on the page
+    // (the object drawn took it over); a curve has been started; the y band
+    // of the objects drawn in line mode, redrawn when the mode ends.
+    bool attachFlag = false;
+    bool curveStarted = false;
+    std::int32_t lineBandTop = INT_MAX;
+    std::int32_t lineBandBottom = INT_MIN;
 
     // Shared points of the page image.
     Point blockStart;

@@ -93,6 +93,40 @@ TEST(BackupNames, BackupLiesBesideTheScoreWithItsOwnExtension)
         EXPECT_FALSE(HasScoreExtension(name)) << name;
 }
 
+TEST_F(SaveScore, ScoreNamesKeepAnExtensionThatReadsScvInAnyCase)
+{
+    // Files already in the folder: a name differing from them only in
+    // letter case means them.
+    Existing("old.scv", "x");
+    Existing("Backup of kept.svb", "x");
+    struct Case {
+        std::string name;
+        std::string saved;
+        std::string backup;
+    };
+    const Case cases[] = {
+        {PathOf("a.scv"), PathOf("a.scv"), PathOf("Backup of a.SVB")},
+        {PathOf("b.SCV"), PathOf("b.SCV"), PathOf("Backup of b.SVB")},
+        {PathOf("c.ScV"), PathOf("c.ScV"), PathOf("Backup of c.SVB")},
+        {PathOf("d"), PathOf("d.SCV"), PathOf("Backup of d.SVB")},
+        {PathOf("e.txt"), PathOf("e.SCV"), PathOf("Backup of e.SVB")},
+        {PathOf("op.12"), PathOf("op.SCV"), PathOf("Backup of op.SVB")},
+        {PathOf("old"), PathOf("old.scv"), PathOf("Backup of old.SVB")},
+        {PathOf("kept.scv"), PathOf("kept.scv"), PathOf("Backup of kept.svb")},
+        {"NoName", "NoName.SCV", "Backup of NoName.SVB"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WithScoreExtension(c.name), c.saved) << c.name;
+        EXPECT_EQ(BackupFileName(WithScoreExtension(c.name)), c.backup) << c.name;
+    }
+
+    // Saving "kept.scv" replaces its one backup, whatever its letters.
+    const std::string kept = Existing("kept.scv", "before");
+    EXPECT_TRUE(MakeBackup(kept));
+    EXPECT_EQ(ReadWholeFile(PathOf("Backup of kept.svb")), "before");
+    EXPECT_FALSE(fs::exists(PathOf("Backup of kept.SVB")));
+}
+
 TEST_F(SaveScore, BackupCopiesThePreviousVersion)
 {
     const std::string score = Existing("tune.scv", "first");
@@ -151,7 +185,8 @@ TEST_F(SaveScore, SaveAsBacksUpScoreFilesWhateverTheLetterCase)
     EXPECT_EQ(request.title, "Scorvane File Save");
     EXPECT_EQ(request.defaultExtension, "SCV");
     EXPECT_EQ(request.filter, "Scorvane 6|*.scv");
-    EXPECT_EQ(request.fileName, "/elsewhere/current.SCV");
+    // A name that reads ".scv" already keeps its letters.
+    EXPECT_EQ(request.fileName, "/elsewhere/current.scv");
     EXPECT_TRUE(request.overwritePrompt && request.pathMustExist);
 
     // Without rename the score keeps its name and nothing is backed up.

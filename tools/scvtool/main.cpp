@@ -31,6 +31,14 @@ const Command kCommands[] = {
      "load a score file as the score window does and draw page PAGE as the window shows it, or with "
      "--print at print size",
      RunRender},
+    {"merge", "SCORE OTHER OUT [--after N | --before N]",
+     "load SCORE, merge the staves of OTHER after its last stave (or after or before stave N) as the score "
+     "window's merge commands do, paginate and save the result to OUT",
+     RunMerge},
+    {"print", "FILE OUT.pdf [--pages A-B]",
+     "load a score file as the score window does and print it (every page, or pages A to B) through the "
+     "program's print run to the virtual printer \"Print to PDF\", writing OUT.pdf",
+     RunPrint},
 };
 
 void PrintHelp(std::FILE* out)

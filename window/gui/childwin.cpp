@@ -13,25 +13,40 @@
 #include "model/utilities.h"
 #include "platform/gui_hooks.h"
 #include "render/gui/canvas.h"
+#include "render/gui/feedback.h"
 #include "window/edit_state.h"
+#include "window/gui/edit_modes.h"
 #include "window/gui/keyboard_entry.h"
 #include "window/gui/mouse_editing.h"
+#include "window/gui/pointer_focus.h"
+#include "window/gui/navigation.h"
+#include "window/gui/rulers.h"
 #include "window/gui/score_commands.h"
 #include "window/undo_ring.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -58,6 +73,38 @@ constexpr int CloseKeepOpen = 2;
 constexpr int CloseDiscard = 900;
 
 ScoreWindowHooks g_scoreWindowHooks;
+
+// The window's tool bars, top to bottom; one at most shows at a time.
+constexpr std::array<const char*, 7> ToolBarNames = {"ToolBar1",       "toolbartext",         "ToolBarLine",
+                                                     "ToolBarCurve",   "ToolBarHairpin",      "toolbarblockactions",
+                                                     "ToolBarempty"};
+
+// The main tool bar: its buttons in order with the commands they stand for
+// (nullptr: a separator). Buttons of commands that are not registered are
+// left out.
+struct MainBarButton {
+    const char* button;
+    const char* command;
+};
+constexpr MainBarButton MainBarButtons[] = {
+    {"tbclose", "acClose"},       {"tbsave", "acSave"},          {"tbpreview", "acPreview"},
+    {"tbHeadFoot", "acHeadFoot"}, {"tbprint", "acPrint"},        {"tbuseropts", "acOptions"},
+    {nullptr, nullptr},           {"tbText", "actextmode"},      {"tbLyric0", "tbLyric0"},
+    {"tbChordname", "tbChordname"}, {nullptr, nullptr},          {"tbLine", "acLinemode"},
+    {"tbCurve", "acCurve"},       {"tbHairpin", "acHairpin"},    {"tbSymbol", "acSymbol"},
+    {"tbshape", "acShape"},       {"tbBlock", "acBlockMode"},    {"sbTidyTools", "sbTidyTools"},
+    {nullptr, nullptr},           {"tbNewSystem", "acNewsystem"}, {"tbRedraw", "acRedraw"},
+    {"tbstrings", "tbstrings"},   {"tbnotepos", "tbnotepos"},    {"tbattributes", "acAttributes"},
+    {"tbSound", "acsound"},       {nullptr, nullptr},            {"tbTop", "acTop"},
+    {"tbPrev", "acPrevPage"},     {"tbNext", "acNextpage"},      {"tbBottom", "acEnd"},
+    {nullptr, nullptr},           {"tbEdit", "acToggleEdit"},    {"tbDelstave", "acDelstave"},
+    {"tbUndo", "acUndo"},         {nullptr, nullptr},            {"tbexplain0", "tbexplain0"},
+};
+
+// The menus in the order the menu bar shows them; menus of other titles
+// follow in the order their first command was registered.
+constexpr const char* MenuOrder[] = {"&File", "&Edit", "&View", "&Mode",  "&Notes", "&Add",
+                                     "&Stave", "S&ystem", "&Bar", "&Page", "&Tools", "&Help"};
 
 // A widget that shows an image as it is, pixel for pixel.
 class ImageView : public QWidget {
@@ -157,10 +204,25 @@ void TMDIChild::FormCreate()
     mainImage_->hide();
     spareView_ = new childwin_detail::ImageView(SpareImage(), content_);
     spareView_->setObjectName("spareimage");
+    spareView_->installEventFilter(this);
     spareView_->hide();
+    // The wheel scrolls the page; the pointer over the box beside the page
+    // lets go of the focus highlight.
+    scrollBox_->viewport()->installEventFilter(this);
+    content_->setMouseTracking(true);
+    content_->installEventFilter(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scrollBox_);
+    layout->setSpacing(0);
+    auto* toolArea = new QWidget(this);
+    toolArea->setObjectName("toolarea");
+    auto* toolLayout = new QVBoxLayout(toolArea);
+    toolLayout->setContentsMargins(0, 0, 0, 0);
+    toolLayout->setSpacing(0);
+    layout->addWidget(toolArea);
+    auto* pageArea = new QWidget(this);
+    layout->addWidget(pageArea, 1);
+    BuildRulers(pageArea);
     // Keys reach the window before any control (the key preview).
     setFocusPolicy(Qt::StrongFocus);
     scrollBox_->setFocusPolicy(Qt::NoFocus);
@@ -174,6 +236,15 @@ void TMDIChild::FormCreate()
     InstallMouseCommands(*commands_);
     InstallFileCommands(*commands_);
     InstallPrintCommands(*commands_);
+    // Every command's shortcut acts while the window has the focus, whether
+    // or not the command has a menu item.
+    for (const std::string& name : commands_->Names())
+        addAction(commands_->Action(name));
+    BuildToolBars();
+    for (const char* name : childwin_detail::ToolBarNames)
+        toolLayout->addWidget(toolBars_[name]);
+    BuildMenus();
+    SetFeedbackWindowHooks({[this](int x, int y) { ScrollToPoint(Point{x, y}); }});
 
     // Defaults that a loaded file may override.
     ScoreSettings.neaten1 = 1;
@@ -187,6 +258,7 @@ void TMDIChild::FormCreate()
 
     ScoreSettings.startpage = 1;
     ScoreSettings.pnpos = 4;
+    EditState.noAutoScroll = true;
     CaretShown = false;
 
     templateIndex_ = -1;
@@ -207,9 +279,12 @@ void TMDIChild::FormCreate()
     activatetimer_->start();
     if (ObjectsUnlocked)
         SetEditUnlocked(true);
+    EditState.rulerInches = MeasureUnits == 0;
 
     SetModified(false);
     ScoreSettings.textFormat = true;
+    ShowToolBarsForMode(emMusic);
+    ShowRulers(false, false);
 }
 
 bool TMDIChild::LoadPending() const { return activatetimer_ && activatetimer_->isActive(); }
@@ -420,7 +495,11 @@ bool TMDIChild::LoadScore()
     Frame().ShowStaveInfo();
     Frame().SetCurrentPage(1);
     ObjectPending = false;
+    // Music mode is set directly; its actions are shown as music mode has
+    // them.
     EditMode = emMusic;
+    SetModeActionStates(emMusic);
+    UpdateMenus();
 
     // Pagination and the load itself mark the score; what counts is whether
     // this window recovers an unsaved score.
@@ -433,14 +512,21 @@ bool TMDIChild::LoadScore()
 // ---------------------------------------------------------------------------
 // The page image on screen
 
-void TMDIChild::PlaceImages()
+void TMDIChild::PlaceImages(bool reset)
 {
     if (!scrollBox_)
         return;
     const QSize view = scrollBox_->viewport()->size();
     const QSize image = PageBitmap().size();
-    const int top = headerStrip_ ? 20 : std::max(20, (view.height() - image.height()) / 2);
-    const int left = image.width() < view.width() ? (view.width() - image.width()) / 2 : 10;
+    const bool centredAcross = image.width() < view.width();
+    if (reset || ScrollBarsOn) {
+        imagePos_.setY(headerStrip_ ? 20 : std::max(20, (view.height() - image.height()) / 2));
+        imagePos_.setX(centredAcross ? (view.width() - image.width()) / 2 : ImageMarginX);
+    } else if (centredAcross) {
+        imagePos_.setX(std::max(ImageMarginX, (view.width() - image.width()) / 2));
+    }
+    const int left = imagePos_.x();
+    const int top = imagePos_.y();
     mainImage_->setGeometry(left, top, image.width(), image.height());
     int bottom = top + image.height();
     if (spareShown_) {
@@ -449,10 +535,18 @@ void TMDIChild::PlaceImages()
         spareView_->setGeometry(left, std::max(0, spareTop), spare.width(), spare.height());
         bottom = std::max(bottom, spareTop + spare.height());
     }
-    content_->resize(std::max(view.width(), left + image.width() + 40), std::max(view.height(), bottom + 20));
-    const Qt::ScrollBarPolicy policy = ScrollBarsOn ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
-    scrollBox_->setHorizontalScrollBarPolicy(policy);
-    scrollBox_->setVerticalScrollBarPolicy(policy);
+    if (ScrollBarsOn) {
+        content_->resize(std::max(view.width(), left + image.width() + ImageMarginX),
+                         std::max(view.height(), bottom + ImageMarginY));
+        scrollBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        scrollBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    } else {
+        // Without scroll bars the image itself moves inside the box.
+        scrollBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scrollBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        content_->resize(view);
+    }
+    RedrawRulers();
 }
 
 void TMDIChild::PageImageResized(bool headerStrip)
@@ -460,7 +554,10 @@ void TMDIChild::PageImageResized(bool headerStrip)
     headerStrip_ = headerStrip;
     spareShown_ = false;
     spareView_->hide();
-    PlaceImages();
+    PlaceImages(true);
+    lastInView_ = Point{INT_MAX, INT_MAX};
+    // The scales follow the new page size.
+    ShowRulers(RulersOn, RulersOn);
     mainImage_->update();
 }
 
@@ -474,7 +571,7 @@ void TMDIChild::ShowSpareImage(bool header)
 {
     headerStrip_ = header;
     spareShown_ = !SpareImage().isNull();
-    PlaceImages();
+    PlaceImages(false);
     spareView_->setVisible(spareShown_);
     spareView_->update();
 }
@@ -482,7 +579,8 @@ void TMDIChild::ShowSpareImage(bool header)
 void TMDIChild::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    PlaceImages();
+    PlaceImages(false);
+    FormResize();
 }
 
 void TMDIChild::FillArea(QWidget* area)
@@ -498,6 +596,33 @@ bool TMDIChild::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == followed_ && event->type() == QEvent::Resize)
         setGeometry(followed_->rect());
+    if (scrollBox_ && watched == scrollBox_->viewport() && event->type() == QEvent::Resize)
+        PlaceImages(false);
+    if (scrollBox_ && watched == scrollBox_->viewport() && event->type() == QEvent::Wheel) {
+        auto& wheel = static_cast<QWheelEvent&>(*event);
+        const QPoint delta = wheel.angleDelta();
+        WheelScroll(delta.y() != 0 ? delta.y() : delta.x(), wheel.modifiers() != Qt::NoModifier);
+        wheel.accept();
+        return true;
+    }
+    if (watched == content_ && event->type() == QEvent::MouseMove && FocusStave >= 0 && FocusObject > 0) {
+        DrawFocusHighlight(InkColour, false);
+        EditState.hoverStave = -1;
+        EditState.hoverObject = -1;
+        mainImage_->update();
+    }
+    if ((watched == rulerTop_ || watched == rulerLeft_) && event->type() == QEvent::ContextMenu) {
+        QMenu menu(this);
+        menu.setObjectName("pumRulers");
+        menu.addAction(commands_->Action("miHide"));
+        menu.addAction(commands_->Action("miChangeUnits"));
+        menu.exec(static_cast<QContextMenuEvent&>(*event).globalPos());
+        return true;
+    }
+    if (watched == spareView_ && event->type() == QEvent::MouseButtonRelease) {
+        spareimageMouseUp(*this, static_cast<QMouseEvent&>(*event));
+        return true;
+    }
     if (watched == mainImage_) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
@@ -529,6 +654,121 @@ void TMDIChild::keyReleaseEvent(QKeyEvent* event)
 {
     if (!ScoreKeyUp(*this, *event))
         QWidget::keyReleaseEvent(event);
+}
+
+// ---------------------------------------------------------------------------
+// Menus, tool bars and rulers
+
+void TMDIChild::SetEditUnlocked(bool unlocked)
+{
+    editable_ = unlocked;
+    if (commands_)
+        commands_->SetChecked("acToggleEdit", unlocked);
+}
+
+void TMDIChild::BuildToolBars()
+{
+    for (const char* name : childwin_detail::ToolBarNames) {
+        auto* bar = new QToolBar(this);
+        bar->setObjectName(name);
+        bar->setFloatable(false);
+        bar->setMovable(false);
+        bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        bar->hide();
+        toolBars_[name] = bar;
+    }
+    QToolBar* main = toolBars_["ToolBar1"];
+    bool separatorDue = false;
+    for (const auto& entry : childwin_detail::MainBarButtons) {
+        if (!entry.button) {
+            separatorDue = !main->actions().isEmpty();
+            continue;
+        }
+        QAction* action = commands_->Action(entry.command);
+        if (!action)
+            continue;
+        if (separatorDue)
+            main->addSeparator();
+        separatorDue = false;
+        main->addAction(action);
+        if (QWidget* button = main->widgetForAction(action))
+            button->setObjectName(entry.button);
+    }
+    labemptyhelp_ = new QLabel(toolBars_["ToolBarempty"]);
+    labemptyhelp_->setObjectName("labemptyhelp");
+    labemptyhelp_->setMinimumHeight(20);
+    toolBars_["ToolBarempty"]->addWidget(labemptyhelp_);
+}
+
+void TMDIChild::BuildRulers(QWidget* host)
+{
+    auto* grid = new QGridLayout(host);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    rulerCorner_ = new QWidget(host);
+    rulerCorner_->setObjectName("pancorner");
+    rulerCorner_->setFixedSize(RulerDepth, RulerDepth);
+    rulerTop_ = new TRulerView(true, host);
+    rulerLeft_ = new TRulerView(false, host);
+    rulerTop_->installEventFilter(this);
+    rulerLeft_->installEventFilter(this);
+    grid->addWidget(rulerCorner_, 0, 0);
+    grid->addWidget(rulerTop_, 0, 1);
+    grid->addWidget(rulerLeft_, 1, 0);
+    grid->addWidget(scrollBox_, 1, 1);
+    grid->setRowStretch(1, 1);
+    grid->setColumnStretch(1, 1);
+}
+
+void TMDIChild::BuildMenus()
+{
+    auto* frame = qobject_cast<QMainWindow*>(window());
+    if (!frame || frame == static_cast<QWidget*>(this))
+        return;
+    menuBar_ = frame->menuBar();
+    std::vector<QString> titles;
+    for (const char* title : childwin_detail::MenuOrder)
+        titles.push_back(QString::fromUtf8(title));
+    std::map<QString, std::vector<QAction*>> items;
+    for (const std::string& name : commands_->Names()) {
+        const ScoreCommand* command = commands_->Find(name);
+        if (!command || command->menu.isEmpty())
+            continue;
+        if (std::find(titles.begin(), titles.end(), command->menu) == titles.end())
+            titles.push_back(command->menu);
+        items[command->menu].push_back(commands_->Action(name));
+    }
+    // The window's menus stand in for the frame's own of the same titles
+    // while the window lives.
+    for (QAction* existing : menuBar_->actions()) {
+        if (existing->menu() && existing->isVisible() && items.count(existing->text())) {
+            existing->setVisible(false);
+            hiddenFrameMenus_.push_back(existing->menu());
+        }
+    }
+    for (const QString& title : titles) {
+        auto found = items.find(title);
+        if (found == items.end())
+            continue;
+        auto* menu = new QMenu(title, menuBar_);
+        QString objectName = title;
+        menu->setObjectName(objectName.remove('&') + "Menu");
+        for (QAction* action : found->second)
+            menu->addAction(action);
+        menuBar_->addMenu(menu);
+        menus_.push_back(menu);
+    }
+}
+
+void TMDIChild::RemoveMenus()
+{
+    for (const QPointer<QMenu>& menu : menus_)
+        delete menu.data();
+    menus_.clear();
+    for (const QPointer<QMenu>& menu : hiddenFrameMenus_)
+        if (menu)
+            menu->menuAction()->setVisible(true);
+    hiddenFrameMenus_.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -580,6 +820,8 @@ void TMDIChild::FormClose()
 {
     closed_ = true;
     activatetimer_->stop();
+    RemoveMenus();
+    SetCursorShape(0);
     Frame().SetCurrentPage(0);
     EditMode = emNone;
     for (std::string& line : ScoreSettings.textLines)
@@ -596,6 +838,10 @@ void TMDIChild::FormDestroy()
         ScoreWindowExists = false;
         EditMode = emNone;
     }
+    RemoveMenus();
+    SetCursorShape(0);
+    if (&ScoreWin() == this)
+        SetFeedbackWindowHooks({});
     FreeAllStaves();
     NStaves = 0;
     spareStave_.reset();

@@ -11,18 +11,29 @@
 // While it lives it is the model's ScoreWindow (SetScoreWindow).
 
 #include "files/repair.h"
+#include "model/geometry_utils.h"
 #include "window/gui/page_image.h"
 
+#include <QPointer>
 #include <QWidget>
 
+#include <climits>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+class QLabel;
+class QMenu;
+class QMenuBar;
 class QScrollArea;
 class QTimer;
+class QToolBar;
 class ScoreCommands;
 class TMDIChild;
+class TRulerView;
 
 // Pieces that other parts of the program supply to the score window; each
 // may be left empty.
@@ -86,7 +97,7 @@ public:
 
     // "Lock/unlock for editing": objects may be edited while unlocked.
     bool IsEditable() const { return editable_; }
-    void SetEditUnlocked(bool unlocked) { editable_ = unlocked; }
+    void SetEditUnlocked(bool unlocked);
 
     // Fills the area (the frame's client area) and follows its size.
     void FillArea(QWidget* area);
@@ -96,9 +107,85 @@ public:
 
     // The window's commands (menus, shortcuts, tool bars).
     ScoreCommands& Commands() { return *commands_; }
+    const ScoreCommands& Commands() const { return *commands_; }
     // The page image's widget and the scroll box that shows it.
     QWidget* MainImage() const { return mainImage_; }
     QScrollArea* ScrollBox() const { return scrollBox_; }
+
+    // ---- Editing modes and action states (edit_modes.cpp)
+
+    // The only way modes change: tidies what the old mode left, prepares
+    // the new one and brings actions, menus, tool bars and cursor in line.
+    // Nothing happens when the mode is already current.
+    void SetMode(std::uint8_t mode) override;
+    // The menu items for the mode, the pending object and the user level;
+    // the action states first.
+    void UpdateMenus() override;
+    // The navigation and stave actions for the mode and position.
+    void UpdateActionStates();
+    void SetUndoEnabled(bool enabled) override;
+    // The beam key on the focus note (note_editing.cpp).
+    void ToggleBeam() override;
+    // Cursor numbers of the mode table (ModeCursorNumber): on the page
+    // image, and for the whole screen (0 gives the screen back its own).
+    void SetImageCursor(int cursor);
+    void SetCursorShape(int cursor);
+    // Shows the tool bars of a mode and hides the others.
+    void ShowToolBarsForMode(std::uint8_t mode);
+    void ShowEmptyToolBar(bool visible, const std::string& text);
+    // The window's tool bars by name ("ToolBar1", "toolbartext",
+    // "ToolBarLine", "ToolBarCurve", "ToolBarHairpin", "toolbarblockactions",
+    // "ToolBarempty"); their owners add their buttons. Null for another name.
+    QToolBar* ToolBar(const std::string& name) const;
+    QString EmptyToolBarText() const;
+    // Leaves text entry (Esc and the commands that end text mode).
+    void AbandonTextEntry();
+    // Highlights the object of the current stave at the insertion point.
+    void HighlightAtInsertion();
+    // The user's Undo: only in music mode, after confirmation 719.
+    void acUndoExecute();
+
+    // ---- Scrolling, rulers and page navigation (navigation.cpp, rulers.cpp)
+
+    void SetCurrentStave(int stave, bool show = true) override;
+    void GotoStave(int stave, bool redraw) override;
+    void GotoPage(int page, bool draw) override;
+    void PointAtObject(int stave, int object) override;
+    void MovePointerTo(int x, int y) override;
+    void ShowStaveCursor(bool show) override;
+    void DrawInsertMarker(bool show) override;
+    void SetInsertX(int x);
+    // One step of the view: positive values move the page right or down.
+    // atLimit: the view could not move.
+    void imagescroll(int dx, int dy, bool& atLimit);
+    // Scrolls until the page point lies inside the box's margins.
+    void ScrollToPoint(const Point& point);
+    // The page point where the viewport shows it (viewport pixels).
+    QPoint PageToViewport(const Point& point) const;
+    // Where the page image sits in the scroll box's viewport.
+    QPoint ImageOffset() const;
+    void Pagenumber1Click();
+    void NextpageClick();
+    void PreviousPageClick();
+    void acNextpageExecute();
+    void acPrevPageExecute();
+    void acTopExecute();
+    void acEndExecute();
+    void acPageTopExecute();
+    void acPageBottomExecute();
+    void RepaginateitemClick();
+    void ShowRulers(bool show, bool draw);
+    bool RulersShown() const;
+    void TrackRulers(int x, int y);
+    void miRulerClick();
+    void miHideClick();
+    void miChangeUnitsClick();
+    // The ruler images (tests look at their ticks).
+    const QImage& TopRulerImage() const;
+    const QImage& LeftRulerImage() const;
+
+    // The frame's menus this window put up (empty without a frame).
+    const std::vector<QPointer<QMenu>>& WindowMenus() const { return menus_; }
 
 signals:
     // The window has closed; it is freed right after.
@@ -115,6 +202,7 @@ protected:
     void PageImageResized(bool headerStrip) override;
     void RefreshPageImage() override;
     void ShowSpareImage(bool header) override;
+    void ShowEmptyHelp(const std::string& text) override;
 
 private:
     void FormCreate();
@@ -126,7 +214,23 @@ private:
     // the construction wizard prepared.
     bool AddFirstSystem(bool fromWizard);
     void UpdateCaption();
-    void PlaceImages();
+    // Places the page image (and the spare image) in the scroll box; reset
+    // puts the view back at the page's top-left corner.
+    void PlaceImages(bool reset);
+    // The window's menus on the frame's menu bar, and their removal.
+    void BuildMenus();
+    void RemoveMenus();
+    void BuildToolBars();
+    void BuildRulers(QWidget* host);
+    void FormResize();
+    // The mode's entry and the old mode's tidying (SetMode's steps 7 and 8).
+    bool EnterMode(std::uint8_t mode, const Point& pointer);
+    void LeaveMode(std::uint8_t mode);
+    void SetModeActionStates(std::uint8_t mode);
+    void WheelScroll(int delta, bool modified);
+    // Moves the image (scroll bars off) to (left, top) within the margins.
+    int MoveImageBy(int delta, bool horizontal);
+    void RedrawRulers();
 
     std::string fileName_;
     std::string caption_;
@@ -143,6 +247,22 @@ private:
     bool spareShown_ = false;
     std::unique_ptr<TStave> spareStave_;
     std::unique_ptr<ScoreCommands> commands_;
+    // The screen cursor this window set, if any.
+    bool screenCursorSet_ = false;
+    // The last point kept in view; scrolling is suspended while the pointer
+    // follows a scroll.
+    Point lastInView_{INT_MAX, INT_MAX};
+    bool scrollSuspended_ = false;
+    // The image's place in the box while scroll bars are off.
+    QPoint imagePos_{10, 20};
+    std::vector<QPointer<QMenu>> menus_;
+    std::vector<QPointer<QMenu>> hiddenFrameMenus_;
+    QPointer<QMenuBar> menuBar_;
+    std::map<std::string, QToolBar*> toolBars_;
+    QLabel* labemptyhelp_ = nullptr;
+    TRulerView* rulerTop_ = nullptr;
+    TRulerView* rulerLeft_ = nullptr;
+    QWidget* rulerCorner_ = nullptr;
 
     QTimer* activatetimer_ = nullptr;
     QScrollArea* scrollBox_ = nullptr;

@@ -1,3 +1,779 @@
-#include "window/gui/score_commands.h"
+#include "window/gui/edit_modes.h"
 
-void InstallModeCommands(ScoreCommands&) {}
+#include "model/frame.h"
+#include "model/groups.h"
+#include "model/hit_tests.h"
+#include "model/lookups.h"
+#include "model/messages.h"
+#include "model/primitives.h"
+#include "model/score.h"
+#include "model/selection.h"
+#include "model/strings.h"
+#include "render/gui/draw_staves.h"
+#include "render/gui/feedback.h"
+#include "window/edit_state.h"
+#include "window/gui/childwin.h"
+#include "window/gui/mouse_editing.h"
+#include "window/gui/pointer_focus.h"
+#include "window/gui/print_preview.h"
+#include "window/gui/score_commands.h"
+#include "window/placing.h"
+#include "window/pointer_hits.h"
+#include "window/undo_ring.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeySequence>
+#include <QLabel>
+#include <QToolBar>
+
+#include <array>
+#include <initializer_list>
+#include <system_error>
+
+namespace {
+namespace edit_modes_detail {
+
+// Cursor numbers by mode.
+constexpr std::array<std::int16_t, 24> ModeCursors = {0,  0, -3, 5, 18, 5,  0,  2, -1, 1,  4,   1,
+                                                      -3, 19, 12, 3, 3,  9, 16, 0, 15, 20, -11, -11};
+
+constexpr int SmallStaveMessageId = 1015;
+constexpr int UndoQuestionId = 719;
+constexpr const char* BlockHelpText = "Drag a box around the objects to be selected.";
+
+// Actions enabled only in music mode, and those enabled while text can be
+// typed (music, header, footer).
+constexpr std::array MusicOnlyActions = {"acOptions",  "tbLyric0", "acLinemode",   "acSymbol", "acShape",
+                                         "miScreeninfo", "acBlockMode", "acAttributes", "tbstrings", "tbnotepos",
+                                         "acHairpin",  "acCurve",  "acRedraw",     "acClose",  "acSave",
+                                         "acPrint",    "acNewsystem"};
+constexpr std::array TextCapableActions = {"actextmode", "acHeadFoot", "acToggleEdit", "acUndo"};
+
+// The mode commands and the mode each shows checked.
+struct ModeCheck {
+    const char* name;
+    std::uint8_t mode;
+};
+constexpr std::array ModeChecks = {ModeCheck{"actextmode", emText},   ModeCheck{"acLinemode", emLine},
+                                   ModeCheck{"acSymbol", emSymbol},   ModeCheck{"acShape", emShape},
+                                   ModeCheck{"acBlockMode", emBlock}, ModeCheck{"acHairpin", emHairpin},
+                                   ModeCheck{"acCurve", emCurve}};
+
+// Menu items by the state that enables them.
+constexpr std::array PrintAndSaveItems = {"FileSaveItem", "FileSaveAsItem", "FilePrintItem", "PrintOptions",
+                                          "InformationItem"};
+constexpr std::array AdvancedFileItems = {"SaveasTemplate", "Savepartofscore", "MergeFileAfter", "MergeFileBefore",
+                                          "miPCXoutputitem"};
+constexpr std::array FreeMusicItems = {"Repaginateitem", "PageLayoutitem", "Stavesizeitem", "DefineHeadersFooters",
+                                       "Undo1"};
+constexpr std::array MusicItems = {"AppendNewSystem", "pushleft",         "chopleft",         "Chopright",
+                                   "PlaceAnotherSystem", "PlaceTimeSignature", "PlaceKeysignature", "PlaceClef",
+                                   "Transpose",       "DeleteStaveitem",  "NewstaveAbove",    "NewstaveBelow",
+                                   "Bindtonext"};
+
+// Shortcuts that text entry takes over while it runs.
+struct TakenShortcut {
+    const char* name;
+    const char* shortcut;
+};
+constexpr std::array TextModeShortcuts = {TakenShortcut{"FileSaveItem", "Ctrl+S"},
+                                          TakenShortcut{"PlaceAnotherSystem", "Ctrl+N"},
+                                          TakenShortcut{"AppendNewSystem", "Ctrl+N"},
+                                          TakenShortcut{"PlaceClef", "Ctrl+C"}};
+
+TModeHooks g_modeHooks;
+
+bool StaveExists(int stave) { return stave >= 1 && stave <= NStaves && Staves[stave]; }
+
+bool FocusExists()
+{
+    return StaveExists(FocusStave) && FocusObject >= 1 && FocusObject <= Stave(FocusStave).nobj;
+}
+
+bool PlacingNow() { return ObjectPending || EditState.placing; }
+
+void SetShortcut(ScoreCommands& commands, const char* name, const QString& shortcut)
+{
+    if (QAction* action = commands.Action(name))
+        action->setShortcut(QKeySequence(shortcut));
+}
+
+// An undo save that cannot be written leaves the score as it is; the user
+// is told and the operation goes on without it.
+template <typename Save> void SaveForUndo(Save save)
+{
+    try {
+        save();
+    } catch (const std::system_error& error) {
+        ErrorBox(error.what());
+    }
+}
+
+// The current stave's lines in a colour (the line-like modes show them in
+// the strings colour).
+void ColourCurrentStaveLines(Colour colour)
+{
+    if (StaveExists(CurStave))
+        DrawStaveLines(Stave(CurStave), colour);
+}
+
+bool SelectionIsTwoNotesOneStave()
+{
+    if (SelectionCount != 2 || Selection.size() < 3 || Selection[1].stave != Selection[2].stave)
+        return false;
+    for (int k = 1; k <= 2; ++k) {
+        const TScoreObject o = GetSelectedObject(k);
+        if (o.type() != otNote || o.note.rest)
+            return false;
+    }
+    return true;
+}
+
+ScoreCommand MakeCommand(const char* name, const char* caption, const char* shortcut, const char* menu,
+                         std::function<void(TMDIChild&)> run, bool checkable = false)
+{
+    ScoreCommand command;
+    command.name = name;
+    command.caption = QString::fromUtf8(caption);
+    command.shortcut = QString::fromUtf8(shortcut);
+    command.menu = QString::fromUtf8(menu);
+    command.run = std::move(run);
+    command.checkable = checkable;
+    return command;
+}
+
+// A mode command enters its mode from music mode only; the check marks then
+// follow the mode that is current, whatever the click did to them.
+std::function<void(TMDIChild&)> FromMusic(std::uint8_t mode, bool caretOff = false)
+{
+    return [mode, caretOff](TMDIChild& w) {
+        if (EditMode == emMusic) {
+            if (caretOff)
+                w.ShowStaveCursor(false);
+            w.SetMode(mode);
+        }
+        for (const ModeCheck& check : ModeChecks)
+            w.Commands().SetChecked(check.name, EditMode == check.mode);
+    };
+}
+
+void InstallModes(ScoreCommands& commands)
+{
+    commands.Add(MakeCommand("EnterMusicClick", "&Music", "F7", "&Mode", [](TMDIChild& w) { w.SetMode(emMusic); }));
+    // Lines, curves and hairpins are finished by a drawing tool that does
+    // not exist yet: until it does, their modes stay shut rather than take
+    // clicks that draw nothing.
+    for (ScoreCommand drawing : {MakeCommand("acLinemode", "&Line", "F11", "&Mode", FromMusic(emLine), true),
+                                 MakeCommand("acCurve", "&Curve", "F12", "&Mode", FromMusic(emCurve), true),
+                                 MakeCommand("acHairpin", "&Hairpin", "Ctrl+F11", "&Mode", FromMusic(emHairpin), true)}) {
+        drawing.enabled = [](const TMDIChild&) { return false; };
+        commands.Add(drawing);
+    }
+    // Symbol mode is nothing without the symbol form.
+    ScoreCommand symbol = MakeCommand("acSymbol", "&Symbol", "Ctrl+F12", "&Mode", FromMusic(emSymbol), true);
+    symbol.enabled = [](const TMDIChild&) { return bool(g_modeHooks.startSymbolTool); };
+    commands.Add(symbol);
+    commands.Add(MakeCommand("acBlockMode", "Block", "F3", "&Mode", FromMusic(emBlock, true), true));
+    commands.Add(MakeCommand("acToggleEdit", "Lock/unlock for editing", "F10", "&Mode",
+                             [](TMDIChild& w) { w.SetEditUnlocked(!w.IsEditable()); }, true));
+
+    ScoreCommand undo = MakeCommand("acUndo", "Undo", "Alt+Backspace", "", [](TMDIChild& w) { w.acUndoExecute(); });
+    undo.hint = "Undo last operation";
+    commands.Add(undo);
+    ScoreCommand undoItem = MakeCommand("Undo1", "&Undo", "Ctrl+Z", "&Edit", [](TMDIChild& w) { w.acUndoExecute(); });
+    undoItem.hint = "Undo last operation";
+    commands.Add(undoItem);
+}
+
+} // namespace edit_modes_detail
+} // namespace
+
+int ModeCursorNumber(std::uint8_t mode)
+{
+    return mode < edit_modes_detail::ModeCursors.size() ? edit_modes_detail::ModeCursors[mode] : 0;
+}
+
+Qt::CursorShape CursorShapeFor(int cursorNumber)
+{
+    switch (cursorNumber) {
+    case -1: return Qt::BlankCursor;
+    case -3: return Qt::CrossCursor;       // the block cursor takes the cross's place
+    case -11: return Qt::WaitCursor;
+    case 1: return Qt::CrossCursor;        // pencil: lines and hairpins
+    case 2: return Qt::IBeamCursor;        // text
+    case 3: return Qt::DragCopyCursor;     // block target
+    case 4: return Qt::CrossCursor;        // curve
+    case 5: return Qt::CrossCursor;        // block rectangle being dragged
+    case 9: return Qt::SplitHCursor;       // compress pick
+    case 12: return Qt::PointingHandCursor; // stave or insertion pick
+    case 15: return Qt::UpArrowCursor;     // header
+    case 16: return Qt::OpenHandCursor;    // the transient hand
+    case 18: return Qt::SizeAllCursor;     // several objects selected
+    case 19: return Qt::SizeVerCursor;     // staves dragged
+    case 20: return Qt::UpArrowCursor;     // footer
+    default: return Qt::ArrowCursor;
+    }
+}
+
+const char* ModeToolBarName(std::uint8_t mode)
+{
+    switch (mode) {
+    case emNone: return nullptr;
+    case emText: return "toolbartext";
+    case emLine: return "ToolBarLine";
+    case emCurve: return "ToolBarCurve";
+    case emHairpin: return "ToolBarHairpin";
+    case emMultiSelect: return "toolbarblockactions";
+    case emBlock:
+    case emBlockDrag:
+    case emSymbol:
+    case emShape:
+    case emBlockCopy:
+    case emBlockMove:
+    case emPrinting:
+    case emSaving: return "ToolBarempty";
+    default: return "ToolBar1";
+    }
+}
+
+void SetModeHooks(TModeHooks hooks) { edit_modes_detail::g_modeHooks = std::move(hooks); }
+const TModeHooks& ModeHooks() { return edit_modes_detail::g_modeHooks; }
+
+void InstallModeCommands(ScoreCommands& commands) { edit_modes_detail::InstallModes(commands); }
+
+bool ScoreHasSoundingNote()
+{
+    for (int s = 1; s <= NStaves; ++s) {
+        if (!Staves[s])
+            continue;
+        const TStave& st = Stave(s);
+        for (int i = 1; i <= st.nobj && i <= MaxObjects; ++i)
+            if (st.objects[i].type() == otNote && !st.objects[i].note.rest)
+                return true;
+    }
+    return false;
+}
+
+std::uint8_t NoteValueClass(std::uint8_t duration, std::uint8_t ownStrokes)
+{
+    if (duration <= durCrotchet)
+        return 0;
+    if (duration >= durHemidemisemiquaver)
+        return ownStrokes;
+    return std::uint8_t(duration - durCrotchet);
+}
+
+void SetTremoloFromValue(TMDIChild& window)
+{
+    if (EditState.focusSelected && edit_modes_detail::FocusExists()) {
+        TScoreObject& o = Stave(FocusStave).objects[FocusObject];
+        if (o.type() != otNote || o.note.rest || o.note.btrem)
+            return;
+        // Like every edit, the change can be undone.
+        edit_modes_detail::SaveForUndo([] { UndoSaveStave(FocusStave, ukStave); });
+        DrawFocusHighlight(InkColour, true);
+        o.note.tbars = NoteValueClass(o.note.d, o.note.tbars);
+        o.note.strem = o.note.tbars > 0;
+        window.PointAtObject(FocusStave, FocusObject);
+        DrawFocusHighlight(EditColour, false);
+        window.SetModified(true);
+        return;
+    }
+    if (edit_modes_detail::FocusExists() || !edit_modes_detail::PlacingNow())
+        return;
+    SetPendingTremoloFromValue(window);
+}
+
+void SetPendingTremoloFromValue(TMDIChild& /*window*/)
+{
+    if (!edit_modes_detail::PlacingNow() || PendingObject.type() != otNote || PendingObject.note.rest
+        || PendingObject.note.btrem)
+        return;
+    DrawToolGhost(false);
+    PendingObject.note.tbars = NoteValueClass(PendingObject.note.d, PendingObject.note.tbars);
+    PendingObject.note.strem = PendingObject.note.tbars > 0;
+    CopyPendingToSlot();
+    DrawToolGhost(true);
+}
+
+// ---------------------------------------------------------------------------
+// SetMode
+
+void TMDIChild::SetMode(std::uint8_t mode)
+{
+    using namespace edit_modes_detail;
+    if (mode == EditMode)
+        return;
+    if (mode == emMusic && EditMode == emTransient && IsHeaderFooterMode(PrevEditMode))
+        mode = PrevEditMode;
+    if (mode == emStaveEdit && StaveExists(CurStave) && Stave(CurStave).size != 0) {
+        if (UserLevel < 3) {
+            if (MessageBoxes* boxes = GetMessageBoxes())
+                boxes->Show(MessageKind::Warning, "Warning", LoadStr(SmallStaveMessageId));
+        }
+        ShowStaveCursor(true);
+        return;
+    }
+    SetModeActionStates(mode);
+    if (CurStave == 0 && mode == emMusic)
+        mode = PrevEditMode;
+    PrevEditMode = EditMode;
+    EditMode = mode;
+
+    const int cursor = ModeCursorNumber(mode);
+    if (mode != emDragObject)
+        SetImageCursor(cursor);
+    if (IsHeaderFooterMode(mode)) {
+        SetCursorShape(0);
+        spareView_->setCursor(Qt::ForbiddenCursor);
+    }
+    if (mode == emMusic || mode == emTransient || mode == emPreview)
+        SetCursorShape(cursor);
+
+    if (!EnterMode(mode, PointerPoint()))
+        return;
+    if (EditMode != mode) {
+        // The mode fell back to music (a cancelled symbol form).
+        mode = EditMode;
+        SetModeActionStates(mode);
+    }
+
+    EditState.dragLimits = mode == emDragObject && FocusExists()
+                               ? ObjectBandRect(FocusStave, FocusObject, EditState.dragStart)
+                               : UnboundedRect;
+    const bool rulers = RulersOn;
+    if (rulers)
+        ShowRulers(false, false);
+    ShowToolBarsForMode(mode);
+    if (rulers)
+        ShowRulers(true, true);
+    UpdateMenus();
+    CanAutoSave();
+    Frame().ShowModeText();
+}
+
+void TMDIChild::SetModeActionStates(std::uint8_t mode)
+{
+    using namespace edit_modes_detail;
+    ScoreCommands& commands = *commands_;
+    const bool music = mode == emMusic;
+    for (const char* name : MusicOnlyActions)
+        commands.SetEnabled(name, music);
+    for (const char* name : TextCapableActions)
+        commands.SetEnabled(name, IsTextCapableMode(mode));
+    commands.SetEnabled("acPreview", music || mode == emPreview);
+    commands.SetEnabled("tbexplain0", mode != emDragObject);
+    if (QAction* preview = commands.Action("acPreview")) {
+        if (music)
+            preview->setText("Pre&view");
+        else if (mode == emPreview)
+            preview->setText("Close pre&view");
+        preview->setCheckable(true);
+        preview->setChecked(mode == emPreview);
+        preview->setToolTip(mode == emPreview ? "Return to normal view" : "Preview this page");
+    }
+    for (const ModeCheck& check : ModeChecks)
+        commands.SetChecked(check.name, mode == check.mode);
+}
+
+bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
+{
+    using namespace edit_modes_detail;
+    const QPoint pointerPoint(pointer.x, pointer.y);
+    switch (mode) {
+    case emMusic:
+        // Page hints are switched off by the hints' owner; nothing shows
+        // them yet.
+        ColourCurrentStaveLines(InkColour);
+        EditState.blockEnd = EditState.blockStart;
+        if (PlacingNow())
+            SetPlacing(false);
+        ClearObject(PendingObject);
+        LeaveMode(PrevEditMode);
+        if (StaveExists(CurStave))
+            StaveRefresh(CurStave);
+        EditState.chordMode = false;
+        break;
+    case emBlock:
+        ShowEmptyToolBar(true, BlockHelpText);
+        break;
+    case emBlockDrag:
+        EditState.blockStart = pointer;
+        EditState.blockEnd = pointer;
+        EditState.blockAnchor = pointer;
+        break;
+    case emMultiSelect: {
+        SelectionCount = 0;
+        EditState.firstSelectedStave = std::uint16_t(FocusStave < 0 ? 0 : FocusStave);
+        EditState.firstSelectedObject = std::uint8_t(FocusObject < 0 ? 0 : FocusObject);
+        if (FocusExists()) {
+            SelectionAdd(FocusStave, FocusObject);
+            DrawFocusHighlight(SelectingColour, false);
+        }
+        for (const char* name : {"acCrossStaveBeam", "acbeamtremulo", "tbtuplet", "tbtriplets"})
+            commands_->SetEnabled(name, false);
+        commands_->SetEnabled("tbslur", SelectionIsTwoNotesOneStave());
+        const bool shift = QGuiApplication::keyboardModifiers() & Qt::ShiftModifier;
+        if (QAction* slur = commands_->Action("tbslur"))
+            slur->setVisible(!shift);
+        if (QAction* over = commands_->Action("tbslurover"))
+            over->setVisible(shift);
+        break;
+    }
+    case emDragObject:
+        ShowStaveCursor(false);
+        if (FocusExists()) {
+            const StaveRange system = GetStaveGroup(FocusStave);
+            SaveForUndo([&system] {
+                if (system.last > system.first)
+                    UndoSaveInsert(system.first, system.last, ukRange);
+                else
+                    UndoSaveStave(FocusStave, ukStave, true);
+            });
+            const TScoreObject& focus = Stave(FocusStave).objects[FocusObject];
+            EditState.draggedOrigin = Point{focus.x, focus.y};
+        }
+        EditState.dragStart = pointer;
+        break;
+    case emStaveEdit:
+        if (StaveExists(CurStave)) {
+            Stave(CurStave).staveEdit = 1;
+            RedrawCurveAnchors(CurStave);
+            SaveCurrentStaveToTemp();
+            SaveForUndo([] { UndoSaveStave(CurStave, ukStave, true); });
+        }
+        HighlightAtInsertion();
+        SetModified(true);
+        SetShortcut(*commands_, "DeleteStaveitem", QString());
+        break;
+    case emText: {
+        Point at;
+        if (IsHeaderFooterMode(PrevEditMode))
+            at = PointerOverPageImage(*this) ? pointer : Point{0, PageImageHeight()};
+        else if (StaveExists(CurStave))
+            at = Point{InsertX, Stave(CurStave).sy - 2 * StaveGapTable[0]};
+        EditState.typedCount = 0;
+        ShowStaveCursor(false);
+        ColourCurrentStaveLines(StringsColour);
+        EditState.caretPoint = at;
+        DrawAttachLineToPoint(CurStave, QPoint(at.x, at.y));
+        for (const TakenShortcut& taken : TextModeShortcuts)
+            SetShortcut(*commands_, taken.name, QString());
+        MovePointerTo(at.x, at.y);
+        EditState.lastPoint = at;
+        // The text tool bar's controls and the provisional text belong to
+        // text entry.
+        break;
+    }
+    case emSymbol:
+        EditState.lastPoint = pointer;
+        ColourCurrentStaveLines(StringsColour);
+        if (!ModeHooks().startSymbolTool || !ModeHooks().startSymbolTool(*this)) {
+            // Cancelled: the rest runs as for music mode.
+            EditMode = emMusic;
+            return EnterMode(emMusic, pointer);
+        }
+        break;
+    case emLine:
+        EditState.lastPoint = pointer;
+        EditState.attachFlag = false;
+        EditState.lineBandTop = INT_MAX;
+        EditState.lineBandBottom = INT_MIN;
+        ColourCurrentStaveLines(StringsColour);
+        ShowStaveCursor(false);
+        DrawAttachLineToPoint(CurStave, pointerPoint);
+        EditState.lineStyle = 0;
+        EditState.lineThickness = DefaultLineWidth;
+        break;
+    case emCurve:
+        EditState.lastPoint = pointer;
+        ShowStaveCursor(false);
+        ColourCurrentStaveLines(StringsColour);
+        EditState.curveStyle = 0;
+        EditState.curveThickness = DefaultCurveDepth;
+        EditState.curveStarted = false;
+        DrawAttachLineToPoint(CurStave, pointerPoint);
+        break;
+    case emHairpin:
+        EditState.lastPoint = pointer;
+        ColourCurrentStaveLines(StringsColour);
+        EditState.attachFlag = false;
+        EditState.lineThickness = DefaultLineWidth;
+        ShowStaveCursor(false);
+        DrawAttachLineToPoint(CurStave, pointerPoint);
+        break;
+    case emShape:
+        EditState.lastPoint = pointer;
+        EditState.attachFlag = false;
+        DrawAttachLineToPoint(CurStave, pointerPoint);
+        ShowStaveCursor(false);
+        break;
+    case emPickStave:
+        ShowStaveCursor(false);
+        break;
+    case emPreview:
+        ShowPreview(*this, Frame().CurrentPage());
+        break;
+    case emHeader:
+    case emFooter:
+        if (PrevEditMode != emMusic)
+            break;
+        ShowStaveCursor(false);
+        if (!AllocateHeaderFooterImage(mode == emHeader)) {
+            SetMode(emMusic);
+            ShowStaveCursor(true);
+            return false;
+        }
+        break;
+    case emSaving:
+        Frame().SetStatusDefaults("Saving");
+        break;
+    default:
+        break;
+    }
+    mainImage_->update();
+    return true;
+}
+
+void TMDIChild::LeaveMode(std::uint8_t mode)
+{
+    using namespace edit_modes_detail;
+    const bool staveShown = StaveExists(CurStave);
+    switch (mode) {
+    case emBlockDrag:
+        ShowStaveCursor(false);
+        break;
+    case emMultiSelect:
+        DrawSelection(InkColour, false);
+        SelectionCount = 0;
+        break;
+    case emStaveEdit:
+        ShowStaveCursor(true);
+        if (staveShown)
+            StaveRefresh(CurStave);
+        EndStaveEdit(*this);
+        if (staveShown)
+            Stave(CurStave).staveEdit = 0;
+        if (FastCPU) {
+            drawall(Frame().CurrentPage());
+        } else if (staveShown) {
+            const StaveRange system = GetStaveGroup(CurStave);
+            ClearStaveArea(system.first, system.last);
+            RedrawStaveRange(system.first, system.last);
+            ShowStaveCursor(true);
+        }
+        // The shortcut comes back with the mode that took it away.
+        if (const ScoreCommand* command = commands_->Find("DeleteStaveitem"))
+            SetShortcut(*commands_, "DeleteStaveitem", command->shortcut);
+        break;
+    case emText:
+        if (FastCPU) {
+            drawall(Frame().CurrentPage());
+        } else {
+            ShowStaveCursor(true);
+            ColourCurrentStaveLines(InkColour);
+            DrawAttachLineToPoint(CurStave, QPoint(EditState.caretPoint.x, EditState.caretPoint.y));
+        }
+        for (const TakenShortcut& taken : TextModeShortcuts)
+            SetShortcut(*commands_, taken.name, taken.shortcut);
+        break;
+    case emSymbol:
+        ShowStaveCursor(true);
+        ColourCurrentStaveLines(InkColour);
+        break;
+    case emLine:
+        RedrawPageBand(Frame().CurrentPage(), EditState.lineBandTop, EditState.lineBandBottom);
+        break;
+    case emCurve:
+        if (!EditState.curveStarted)
+            DrawAttachLineToPoint(CurStave, QPoint(EditState.lastPoint.x, EditState.lastPoint.y));
+        EditState.curveStarted = false;
+        ShowStaveCursor(true);
+        break;
+    case emHairpin:
+        if (FastCPU) {
+            drawall(Frame().CurrentPage());
+        } else {
+            if (staveShown)
+                DrawStaveAndGroup(CurStave, InkColour);
+            if (!EditState.attachFlag)
+                DrawAttachLineToPoint(CurStave, QPoint(EditState.lastPoint.x, EditState.lastPoint.y));
+            ShowStaveCursor(true);
+        }
+        EditState.attachFlag = false;
+        break;
+    case emShape:
+    case emPickStave:
+    case emCompress:
+        ShowStaveCursor(true);
+        break;
+    case emPreview:
+        LeavePreview(*this);
+        break;
+    case emHeader:
+    case emFooter:
+        // Back from the header or footer strip to the page as it was.
+        if (AllocatePageImage()) {
+            UpdatePageExtent();
+            drawall(Frame().CurrentPage());
+        }
+        break;
+    case emSaving:
+        Frame().SetStatusDefaults("");
+        Frame().ShowModeText();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Action states and menus
+
+void TMDIChild::UpdateActionStates()
+{
+    if (EditMode == emPreview)
+        return;
+    using namespace edit_modes_detail;
+    ScoreCommands& commands = *commands_;
+    const bool music = EditMode == emMusic;
+    const bool current = StaveExists(CurStave);
+    const int page = current ? Stave(CurStave).pagen : 0;
+    const int lastPage = StaveExists(NStaves) ? Stave(NStaves).pagen : 0;
+    commands.SetEnabled("acNextpage", music && current && page < lastPage);
+    commands.SetEnabled("acPrevPage", music && current && page > 1);
+    commands.SetEnabled("acTop", music && CurStave > 1);
+    commands.SetEnabled("acEnd", music && NStaves > 1 && CurStave < NStaves);
+    if (commands.Action("acsound"))
+        commands.SetEnabled("acsound", music && ScoreHasSoundingNote());
+    commands.SetEnabled("acUndo", music && UndoAvailable());
+    commands.SetEnabled("acDelstave", music && NStaves > 1);
+    const StaveRange system = current ? GetStaveGroup(CurStave) : StaveRange{};
+    commands.SetEnabled("acDelsystem", music && current && (system.first != 1 || system.last != NStaves));
+    commands.SetEnabled("acMoveLastDown", music && current && system.last < NStaves);
+    commands.SetEnabled("acMoveFirstUp", music && current && system.first > 1);
+}
+
+void TMDIChild::UpdateMenus()
+{
+    using namespace edit_modes_detail;
+    UpdateActionStates();
+    ScoreCommands& commands = *commands_;
+    const bool free = !PlacingNow();
+    const bool level = UserLevel > 1;
+    const bool music = EditMode == emMusic;
+    for (const char* name : PrintAndSaveItems)
+        commands.SetEnabled(name, (music || EditMode == emPreview) && free);
+    for (const char* name : AdvancedFileItems)
+        commands.SetEnabled(name, music && free && level);
+    commands.SetEnabled("FileExitItem", true);
+    commands.SetEnabled("pageRedraw", IsTextCapableMode(EditMode) && free);
+    for (const char* name : FreeMusicItems)
+        commands.SetEnabled(name, music && free);
+    for (const char* name : MusicItems)
+        commands.SetEnabled(name, music);
+    commands.SetEnabled("Sortstaveitem", music && level);
+}
+
+void TMDIChild::SetUndoEnabled(bool enabled)
+{
+    // The command does nothing outside music mode, so it is not offered
+    // there.
+    commands_->SetEnabled("acUndo", enabled && EditMode == emMusic);
+}
+
+void TMDIChild::SetImageCursor(int cursor) { mainImage_->setCursor(CursorShapeFor(cursor)); }
+
+void TMDIChild::SetCursorShape(int cursor)
+{
+    if (cursor == 0) {
+        if (screenCursorSet_)
+            QApplication::restoreOverrideCursor();
+        screenCursorSet_ = false;
+        return;
+    }
+    if (screenCursorSet_) {
+        QApplication::changeOverrideCursor(CursorShapeFor(cursor));
+    } else {
+        QApplication::setOverrideCursor(CursorShapeFor(cursor));
+        screenCursorSet_ = true;
+    }
+}
+
+void TMDIChild::HighlightAtInsertion()
+{
+    if (edit_modes_detail::StaveExists(CurStave))
+        HighlightObjectAt(InsertX, Stave(CurStave).sy, false);
+    UpdateActionStates();
+}
+
+void TMDIChild::AbandonTextEntry()
+{
+    if (UserLevel <= 2 && EditState.typedCount >= 7
+        && ShowWarningOnce(706, WarnAllButLevel4, true) != mrOK)
+        return;
+    if (ModeHooks().eraseTypedText)
+        ModeHooks().eraseTypedText(*this);
+    SetMode(IsHeaderFooterMode(PrevEditMode) ? PrevEditMode : std::uint8_t(emMusic));
+}
+
+void TMDIChild::acUndoExecute()
+{
+    if (EditMode != emMusic)
+        return;
+    if (ShowWarningOnce(edit_modes_detail::UndoQuestionId, WarnBeginnerAndStandard, true) != mrOK)
+        return;
+    int stave = 0;
+    bool restored = false;
+    try {
+        UndoStep(stave, restored, true);
+    } catch (const std::system_error& error) {
+        ErrorBox(error.what());
+        return;
+    }
+    if (CurStave >= NStaves)
+        SetCurrentStave(NStaves);
+    if (restored) {
+        // The score differs again from what was last saved.
+        SetModified(true);
+        drawall(Frame().CurrentPage());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Tool bars
+
+void TMDIChild::ShowToolBarsForMode(std::uint8_t mode)
+{
+    setUpdatesEnabled(false);
+    const char* shown = ModeToolBarName(mode);
+    for (auto& [name, bar] : toolBars_)
+        bar->setVisible(shown && name == shown);
+    if (!shown || std::string(shown) != "ToolBarempty")
+        ShowEmptyToolBar(false, "");
+    setUpdatesEnabled(true);
+}
+
+void TMDIChild::ShowEmptyToolBar(bool visible, const std::string& text)
+{
+    if (QToolBar* bar = ToolBar("ToolBarempty"))
+        bar->setVisible(visible);
+    if (labemptyhelp_)
+        labemptyhelp_->setText(QString::fromStdString(text));
+}
+
+void TMDIChild::ShowEmptyHelp(const std::string& text)
+{
+    if (DebugOption('?') && labemptyhelp_)
+        labemptyhelp_->setText(QString::fromStdString(text));
+}
+
+QToolBar* TMDIChild::ToolBar(const std::string& name) const
+{
+    auto found = toolBars_.find(name);
+    return found == toolBars_.end() ? nullptr : found->second;
+}
+
+QString TMDIChild::EmptyToolBarText() const { return labemptyhelp_ ? labemptyhelp_->text() : QString(); }

@@ -1,3 +1,158 @@
+#include "window/gui/file_commands.h"
+
+#include "dialogs/choosepart.h"
+#include "model/frame.h"
+#include "model/score.h"
+#include "window/edit_state.h"
+#include "window/gui/childwin.h"
 #include "window/gui/score_commands.h"
 
-void InstallFileCommands(ScoreCommands&) {}
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+
+namespace {
+namespace file_commands_detail {
+
+const char* const SaveHint = "Save score to disk";
+const char* const FileMenu = "&File";
+
+SystemRangeDialog g_systemRange;
+MergeFileDialog g_mergeFile;
+
+bool RealMergeFileDialog(QWidget* parent, const std::string& folder, std::string& chosen)
+{
+    QFileDialog dialog(parent, "Merge File");
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({"Scorvane 6 (*.scv *.SCV)", "All files (*)"});
+    if (!folder.empty() && QDir(QString::fromStdString(folder)).exists())
+        dialog.setDirectory(QString::fromStdString(folder));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    chosen = QDir::toNativeSeparators(dialog.selectedFiles().first()).toStdString();
+    return true;
+}
+
+bool Placing() { return ObjectPending || EditState.placing; }
+
+// Runs a command with the window as the commands see it.
+template <typename Command>
+std::function<void(TMDIChild&)> OnWindow(Command command)
+{
+    return [command](TMDIChild& window) {
+        QtFileCommandWindow commands(window);
+        command(commands);
+    };
+}
+
+} // namespace file_commands_detail
+} // namespace
+
+void QtFileCommandWindow::SetCaption(const std::string& caption) { window_.SetCaption(caption); }
+
+bool QtFileCommandWindow::ChooseSystemRange(int& firstSystem, int& lastSystem)
+{
+    if (file_commands_detail::g_systemRange)
+        return file_commands_detail::g_systemRange(&window_, firstSystem, lastSystem);
+    return ChooseSystemsToSave(&window_, firstSystem, lastSystem);
+}
+
+bool QtFileCommandWindow::ChooseMergeFile(const std::string& folder, std::string& chosen)
+{
+    if (file_commands_detail::g_mergeFile)
+        return file_commands_detail::g_mergeFile(&window_, folder, chosen);
+    return file_commands_detail::RealMergeFileDialog(&window_, folder, chosen);
+}
+
+void SetFileCommandDialogs(SystemRangeDialog systemRange, MergeFileDialog mergeFile)
+{
+    file_commands_detail::g_systemRange = std::move(systemRange);
+    file_commands_detail::g_mergeFile = std::move(mergeFile);
+}
+
+// ---------------------------------------------------------------------------
+// The backup timer
+
+TBackupTimer::TBackupTimer(QObject* parent) : QTimer(parent)
+{
+    setObjectName("timerbackup");
+    connect(this, &QTimer::timeout, this, &TBackupTimer::timerbackupTimer);
+}
+
+void TBackupTimer::Rearm(int milliseconds)
+{
+    stop();
+    setInterval(milliseconds);
+    start();
+}
+
+void TBackupTimer::ApplySettings()
+{
+    if (AutoBackupOn)
+        Rearm(BackupIntervalMs());
+    else
+        stop();
+}
+
+void TBackupTimer::timerbackupTimer()
+{
+    // Without a writable data folder there is nowhere to save to.
+    if (FolderNotWritable || !AutoBackupOn)
+        return;
+    AutoSave(*this);
+}
+
+TBackupTimer* BackupTimerOf(QWidget* window)
+{
+    return window ? window->findChild<TBackupTimer*>("timerbackup", Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+
+void InstallFileCommands(ScoreCommands& commands)
+{
+    using namespace file_commands_detail;
+    const auto save = OnWindow([](FileCommandWindow& w) { SaveCommand(w); });
+    // The menu item carries Ctrl+S, which text entry takes over while it
+    // runs; the tool button's action shares the command.
+    QAction* saveItem = commands.Add({"FileSaveItem", "&Save", "Ctrl+S", FileMenu, save, {}, false, SaveHint});
+    commands.Add({"acSave", "&Save", "", "", save, {}, false, SaveHint});
+    commands.Add({"FileSaveAsItem", "Save &As...", "", FileMenu,
+                  OnWindow([](FileCommandWindow& w) { SaveAsCommand(w); }), {}, false,
+                  "Save score to disk under a new name"});
+    commands.Add({"Savepartofscore", "Save part of sco&re...", "", FileMenu,
+                  OnWindow([](FileCommandWindow& w) { SavePartOfScoreCommand(w); }), {}, false,
+                  "Save some systems of the score as a score of their own"});
+    commands.Add({"SaveasTemplate", "Save as &Template", "", FileMenu, [](TMDIChild&) { SaveAsTemplateCommand(); },
+                  {}, false, "Save the first system as a template for new scores"});
+    commands.Add({"MergeFileAfter", "&Merge File After this stave...", "", FileMenu,
+                  OnWindow([](FileCommandWindow& w) { MergeFileAfterCommand(w); }), {}, false,
+                  "Insert the staves of another score after this system"});
+    commands.Add({"MergeFileBefore", "Merge File &Before this stave...", "", FileMenu,
+                  OnWindow([](FileCommandWindow& w) { MergeFileBeforeCommand(w); }), {}, false,
+                  "Insert the staves of another score before this system"});
+    // No enabling rule of the window names this one: it checks for itself.
+    commands.Add({"miMergeFileatEnd", "Merge File at End of this score", "", FileMenu,
+                  OnWindow([](FileCommandWindow& w) {
+                      if (EditMode == emMusic && !Placing())
+                          MergeFileAtEndCommand(w);
+                  }),
+                  {}, false, "Append the staves of another score"});
+
+    // The actions belong to the window.
+    auto* window = qobject_cast<TMDIChild*>(saveItem->parent());
+    if (!window)
+        return;
+    if (!BackupTimerOf(window)) {
+        auto* timer = new TBackupTimer(window);
+        timer->ApplySettings();
+    }
+    // A close that asks to save runs this Save, unless the program put in
+    // its own.
+    ScoreWindowHooks hooks = GetScoreWindowHooks();
+    if (!hooks.save) {
+        hooks.save = save;
+        SetScoreWindowHooks(hooks);
+    }
+}

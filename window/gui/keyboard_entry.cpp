@@ -1,11 +1,886 @@
 #include "window/gui/keyboard_entry.h"
 
-bool ScoreKeyDown(TMDIChild&, QKeyEvent&)
+#include "app/programmerinfo.h"
+#include "layout/horizontal_measures.h"
+#include "layout/justify.h"
+#include "model/block_state.h"
+#include "model/debug_options.h"
+#include "model/frame.h"
+#include "model/groups.h"
+#include "model/lookups.h"
+#include "model/messages.h"
+#include "model/primitives.h"
+#include "model/report_window.h"
+#include "model/score.h"
+#include "model/strings.h"
+#include "model/symbols.h"
+#include "model/tempo.h"
+#include "model/text_objects.h"
+#include "render/gui/draw_staves.h"
+#include "render/gui/feedback.h"
+#include "render/gui/primitives.h"
+#include "window/edit_state.h"
+#include "window/gui/childwin.h"
+#include "window/gui/edit_modes.h"
+#include "window/gui/mouse_editing.h"
+#include "window/gui/note_editing.h"
+#include "window/gui/pending_object.h"
+#include "window/gui/pointer_focus.h"
+#include "window/gui/print_preview.h"
+#include "window/gui/score_commands.h"
+#include "window/gui/virtual_keys.h"
+#include "window/undo_ring.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QStringList>
+
+#include <algorithm>
+#include <cctype>
+#include <system_error>
+
+namespace keyboard_detail {
+
+// The shift state of the last key event (the Ctrl change test of
+// FormKeyDown); reset at the end of every key-up.
+unsigned LastShift = 0;
+
+bool FocusSelected()
 {
+    return EditState.focusSelected;
+}
+
+bool StaveOk(int s)
+{
+    return s >= 1 && s <= NStaves && Staves[s];
+}
+
+// The focus object, when one is selected and exists.
+const TScoreObject* FocusRecord()
+{
+    if (!StaveOk(FocusStave) || FocusObject < 1 || FocusObject > Stave(FocusStave).nobj)
+        return nullptr;
+    return &Stave(FocusStave).objects[FocusObject];
+}
+
+bool FocusIs(TObjectType type)
+{
+    const TScoreObject* o = FocusRecord();
+    return o && o->typ == type;
+}
+
+bool PendingIs(TObjectType type)
+{
+    return ObjectPending && PendingObject.typ == type;
+}
+
+// No object under the pointer: the focus follows the pointer, so none is
+// found there.
+bool NothingUnderPointer()
+{
+    return FocusObject < 1;
+}
+
+bool Run(TMDIChild& window, const char* command)
+{
+    return window.Commands().Run(command);
+}
+
+void RefreshPalette()
+{
+    Frame().ShowModeText();
+}
+
+// A command of the window already took this key combination through its
+// shortcut when the key went down; its key-up must not act again.
+bool TakenByShortcut(TMDIChild& window, const QKeyEvent& event)
+{
+    const QKeySequence pressed(event.keyCombination());
+    const ScoreCommands& commands = window.Commands();
+    for (const std::string& name : commands.Names()) {
+        const ScoreCommand* command = commands.Find(name);
+        if (!command || command->shortcut.isEmpty())
+            continue;
+        for (const QString& text : command->shortcut.split(';', Qt::SkipEmptyParts))
+            if (QKeySequence(text.trimmed()) == pressed)
+                return true;
+    }
     return false;
 }
 
-bool ScoreKeyUp(TMDIChild&, QKeyEvent&)
+// "0" in music mode: the size of the focus object, of the pending object or
+// of the next note.
+void ToggleSizeKey(TMDIChild& window)
 {
-    return false;
+    if (FocusSelected() && (FocusIs(otClef) || FocusIs(otNote) || FocusIs(otAccidental))) {
+        ToggleFocusSize(window);
+        return;
+    }
+    if (ObjectPending) {
+        switch (PendingObject.typ) {
+        case otClef:
+        case otAccidental:
+        case otNote:
+            break;
+        default:
+            return;
+        }
+        if (PendingIs(otNote) && PendingObject.note.b_lf != 0) {
+            ErrorBox(LoadStr(919));
+            return;
+        }
+        DrawToolGhost(false);
+        if (PendingIs(otClef)) {
+            PendingObject.clef.csize = PendingObject.clef.csize ? 0 : 1;
+            PendingObject.sy = ClefCode(PendingObject.clef);
+        } else if (PendingIs(otAccidental)) {
+            PendingObject.accidental.asz = PendingObject.accidental.asz ? 0 : 1;
+            PendingObject.sy = AccidentalGlyph(PendingObject.accidental);
+        } else {
+            TNoteData& n = PendingObject.note;
+            n.nsize = n.nsize == 0 ? 1 : 0;
+            NoteDefaults.nsize = n.nsize;
+            if (!n.rest)
+                PendingObject.sy = NoteSymbol(n.d, std::min<int>(n.s, stemAuto), n.nsize);
+        }
+        CopyPendingToSlot();
+        DrawToolGhost(true);
+    } else {
+        NoteDefaults.nsize = NoteDefaults.nsize == 0 ? 1 : 0;
+    }
+    RefreshPalette();
+}
+
+// Ctrl+X: a pending note's head between cross and normal.
+void TogglePendingCrossHead()
+{
+    if (!PendingIs(otNote) || PendingObject.note.rest)
+        return;
+    DrawToolGhost(false);
+    PendingObject.note.head = PendingObject.note.head == nhCross ? nhNormal : nhCross;
+    CopyPendingToSlot();
+    DrawToolGhost(true);
+}
+
+// Tab and Shift+Tab in music mode: the pending object is completed, then the
+// insertion point steps to the next clef or note x on that side.
+void TabStep(TMDIChild& window, int direction)
+{
+    if (EditMode != emMusic)
+        return;
+    if (ObjectPending)
+        PlacePendingObject(false);
+    if (FocusSelected()) {
+        if (const TScoreObject* focus = FocusRecord(); focus && focus->typ == otNote)
+            StepToObjectX(window, direction, focus->x, true);
+    } else {
+        StepToObjectX(window, direction, InsertX, false);
+    }
+}
+
+// Space in music mode without a focus object.
+void SpaceKey(TMDIChild& window)
+{
+    if (ObjectPending) {
+        PlacePendingObject(true);
+        return;
+    }
+    if (!StaveOk(CurStave))
+        return;
+    try {
+        UndoSaveStave(CurStave, ukMarker);
+    } catch (const std::system_error&) {
+        // A marker record carries nothing of the score.
+    }
+    const int room = Stave(CurStave).maxx - InsertX;
+    MoveInsertionBy(window, std::min(SpacingStep(ScoreSettings.spacing), room), 0);
+    window.UpdateActionStates();
+}
+
+void MusicKeyPress(TMDIChild& window, char key)
+{
+    const bool focus = FocusSelected();
+    if (key >= '1' && key <= '8') {
+        if (focus)
+            SetFocusNoteValue(window, key - '0');
+        else
+            SetNoteValue(window, key - '1');
+        return;
+    }
+    switch (key) {
+    case ' ':
+        if (!focus)
+            SpaceKey(window);
+        return;
+    case 13:
+    case 10:
+        if (ObjectPending)
+            PlacePendingObject(false);
+        // NEEDS (text tool bar commands, not built yet): Ctrl+Enter on a
+        // focus text centres it (CentreFocusText).
+        return;
+    case 8:
+        if (focus)
+            StepFocusOrnament(window, -1);
+        return;
+    case 17:
+        StartClef();
+        return;
+    case '"':
+        ChangeEditMode(emText);
+        return;
+    case '#':
+        if (!focus)
+            StartSharp();
+        // NEEDS (object context menus, not built yet): # on a focus
+        // accidental cycles its kind (CycleFocusAccidental).
+        return;
+    case '%':
+        focus ? ToggleFocusAcciaccatura(window) : ToggleAcciaccatura(window);
+        return;
+    case '\'':
+        focus ? CycleFocusArticulation(window, '\'') : CyclePendingStaccato(window);
+        return;
+    case '(':
+        focus ? FocusNoteFromLetter(window, '(') : TogglePendingParenthesis();
+        return;
+    case '+':
+        // NEEDS (stave and system commands, not built yet): the stave's
+        // size between normal and small (changestavesize).
+        return;
+    case '-':
+    case '=':
+        focus ? CycleFocusArticulation(window, '-') : CyclePendingEmphasis(window, '-');
+        return;
+    case '>':
+        focus ? CycleFocusArticulation(window, '>') : CyclePendingEmphasis(window, '>');
+        return;
+    case '.':
+        focus ? CycleFocusArticulation(window, '.') : CyclePendingDots(window);
+        return;
+    case '/':
+    case '\\':
+    case '|':
+        focus ? CycleFocusBarline(window) : StartBarline();
+        return;
+    case '<':
+        // NEEDS (curve commands, not built yet): NudgeCurveAngle (0) on a
+        // focus curve.
+        return;
+    case '?':
+        Run(window, "acProperties");
+        return;
+    case '@':
+        FocusNearestToInsertion(window);
+        return;
+    case '[':
+        ToggleBracket(window);
+        return;
+    case '{':
+        ToggleBrace(window);
+        return;
+    case '~':
+        focus ? StepFocusOrnament(window, 1) : StartOrnament(1);
+        return;
+    case '_':
+        focus ? ToggleFocusFlatTie(window) : TogglePendingFlatTie(window);
+        return;
+    default:
+        break;
+    }
+    const char upper = char(std::toupper(static_cast<unsigned char>(key)));
+    switch (upper) {
+    case 'G':
+    case 'M':
+    case 'R':
+    case 'Y':
+        if (focus)
+            ToggleFocusAttribute(window, upper);
+        return;
+    case 'I':
+        if (!focus)
+            SetDefaultStem(window, stemAuto);
+        return;
+    case 'J':
+        focus ? SetFocusStem(window, stemUp) : SetDefaultStem(window, stemUp);
+        return;
+    case 'O':
+        focus ? SetFocusStem(window, stemNone) : SetDefaultStem(window, stemNone);
+        return;
+    case 'P':
+        focus ? SetFocusStem(window, stemDown) : SetDefaultStem(window, stemDown);
+        return;
+    case 'N':
+        focus ? SetFocusAccidental(window, 0) : StartAccidental(0);
+        return;
+    case 'S':
+        focus ? SetFocusAccidental(window, 1) : StartAccidental(1);
+        return;
+    case 'X':
+        focus ? SetFocusAccidental(window, 2) : StartAccidental(2);
+        return;
+    case 'V':
+        focus ? SetFocusAccidental(window, -1) : StartAccidental(-1);
+        return;
+    case 'W':
+        focus ? SetFocusAccidental(window, -2) : StartAccidental(-2);
+        return;
+    case 'T':
+        if (!focus) {
+            TiePendingNote(window, key == 'T' ? 1 : 0);
+        } else if (FocusIs(otNote)) {
+            TieFocusNote(window, key == 'T' ? 1 : 0);
+        }
+        // NEEDS (text flags, not built yet): T on a focus text or full text
+        // toggles its flag 4 (ToggleTextFlag4).
+        return;
+    case 'U':
+        focus ? TieFocusToPrevious(window, key == 'U' ? 1 : 0) : TiePendingToPrevious(window, key == 'U' ? 1 : 0);
+        return;
+    default:
+        return;
+    }
+}
+
+// Enter in the insertion-point pick (mode 14): the current stave is
+// justified at InsertX.
+void PickEnter(TMDIChild& window)
+{
+    if (JustifyCurrent(InsertX, true) && StaveOk(CurStave)) {
+        const StaveRange system = GetStaveGroup(CurStave);
+        window.ShowStaveCursor(false);
+        window.ClearStaveArea(system.first, system.last);
+        window.RedrawStaveRange(system.first, system.last);
+        window.ShowStaveCursor(true);
+    }
+    EditState.hintsActive = false;
+    window.SetMode(emMusic);
+}
+
+void KeyUpNoModifier(TMDIChild& window, int key)
+{
+    const bool music = EditMode == emMusic;
+    const bool focus = FocusSelected();
+    if (key >= 'A' && key <= 'H') {
+        if (!music)
+            return;
+        if (focus)
+            FocusNoteFromLetter(window, char(key));
+        else
+            NoteFromLetter(char(key), false);
+        return;
+    }
+    switch (key) {
+    case VK_BACK:
+        if (!music)
+            return;
+        if (PendingIs(otOther))
+            StartOrnament(-1);
+        else if (ObjectPending || focus) {
+            // A focus ornament already lost its wave with the typed
+            // Backspace character.
+            if (!(focus && FocusIs(otOther)))
+                ToggleBeamKey(window);
+        } else {
+            StepToObjectX(window, -1, InsertX, false);
+        }
+        return;
+    case VK_TAB:
+        TabStep(window, 1);
+        return;
+    case VK_ESCAPE:
+        AbandonCurrentAction();
+        return;
+    case VK_PRIOR:
+    case VK_NEXT: {
+        const int d = key == VK_PRIOR ? -1 : 1;
+        if (music) {
+            MoveToStaveBy(window, d);
+        } else if (EditMode >= emText && EditMode <= emShape) {
+            // NEEDS (stave moves of the model, not built yet): MoveCurrentStaveBy.
+        } else if (EditMode == emBlockCopy || EditMode == emBlockMove) {
+            if ((d < 0 && BlockFirstStave > 1) || (d > 0 && BlockLastStave < NStaves))
+                MoveBlockToOtherPage(window, d);
+        } else if (EditMode == emPreview) {
+            ShowPreviewPages(window, 2 * d);
+        }
+        return;
+    }
+    case VK_END:
+        if (music && NothingUnderPointer() && StaveOk(CurStave))
+            MoveInsertionBy(window, Stave(CurStave).maxx - InsertX - 1, 0);
+        return;
+    case VK_HOME:
+        if (music && NothingUnderPointer() && StaveOk(CurStave))
+            MoveInsertionBy(window, Stave(CurStave).minx - InsertX + 20, 0);
+        return;
+    case VK_DELETE:
+        if (!NothingUnderPointer())
+            Run(window, "acDelFocusobject");
+        return;
+    case '0':
+        if (music)
+            ToggleSizeKey(window);
+        return;
+    case 'K':
+        if (!music)
+            return;
+        focus ? StepFocusKeySignature(window, -1) : StartKeySignature(-1);
+        return;
+    case 'Q':
+        if (!music)
+            return;
+        if (!ScoreSettings.quartertones)
+            ShowWarningOnce(1090, WarnAllButLevel4, false);
+        else
+            focus ? CycleFocusQuarterTone(window, -1) : StartQuarterToneAccidental(-1);
+        return;
+    case 'R':
+        if (!music)
+            return;
+        if (focus)
+            SetTremoloFromValue(window);
+        else if (ObjectPending)
+            SetPendingTremoloFromValue(window);
+        return;
+    case 'Z':
+        if (music)
+            StartRest(true);
+        return;
+    default:
+        return;
+    }
+}
+
+void KeyUpShift(TMDIChild& window, int key)
+{
+    const bool music = EditMode == emMusic;
+    const bool focus = FocusSelected();
+    if (key >= 'A' && key <= 'H') {
+        if (music)
+            NoteFromLetter(char(key), true);
+        return;
+    }
+    switch (key) {
+    case VK_TAB:
+        TabStep(window, -1);
+        return;
+    case VK_UP:
+    case VK_DOWN:
+        ArrowUpDown(window, key == VK_UP, true);
+        return;
+    case 'K':
+        if (music)
+            focus ? StepFocusKeySignature(window, 1) : StartKeySignature(1);
+        return;
+    case 'Q':
+        if (!music)
+            return;
+        if (!ScoreSettings.quartertones)
+            ShowWarningOnce(1090, WarnAllButLevel4, false);
+        else
+            focus ? CycleFocusQuarterTone(window, 1) : StartQuarterToneAccidental(1);
+        return;
+    case 'Z':
+        if (music)
+            StartRest(false);
+        return;
+    case VK_F2:
+        // NEEDS (page image, problem bars): DrawMarkedBars of the page.
+        return;
+    case VK_F10:
+        Run(window, "acBlockMode");
+        return;
+    default:
+        return;
+    }
+}
+
+void KeyUpAlt(TMDIChild& window, int key)
+{
+    switch (key) {
+    case VK_LEFT:
+    case VK_RIGHT:
+        if (EditMode == emMusic && FocusSelected())
+            StepFocusObject(window, key == VK_LEFT ? -1 : 1);
+        return;
+    case VK_PRIOR:
+    case VK_NEXT:
+        // NEEDS (page moves of the model, not built yet): GotoPageRelative of the block target
+        // in modes 15 and 16.
+        return;
+    case VK_F12:
+        // NEEDS (tool bars): RotateMainToolBar.
+        return;
+    default:
+        return;
+    }
+}
+
+void KeyUpCtrl(TMDIChild& window, int key)
+{
+    const bool music = EditMode == emMusic;
+    switch (key) {
+    case VK_BACK:
+        if (music)
+            StepToObjectX(window, -1, InsertX, false);
+        return;
+    case VK_PRIOR:
+    case VK_NEXT: {
+        const int d = key == VK_PRIOR ? -1 : 1;
+        if (!music || !StaveOk(CurStave))
+            return;
+        const StaveRange system = GetStaveGroup(CurStave);
+        const std::uint16_t page = Stave(CurStave).pagen;
+        const bool atPageEdge = d < 0 ? system.first <= firststaveonpage(page) : system.last >= laststaveonpage(page);
+        if (atPageEdge) {
+            const int target = page + d;
+            if (target >= 1 && target <= PageCount)
+                window.GotoPage(target, true);
+        } else {
+            StepSystem(window, d);
+        }
+        // NEEDS (block moves of the model, not built yet): FitBlockInSystem in
+        // modes 15 and 16.
+        return;
+    }
+    case VK_END:
+        if (music && NothingUnderPointer())
+            MoveInsertionBy(window, window.PageImageWidth() - InsertX - 5, 0);
+        return;
+    case VK_HOME:
+        if (music && NothingUnderPointer() && StaveOk(CurStave))
+            MoveInsertionBy(window, Stave(CurStave).minx - InsertX, 0);
+        return;
+    case 'X':
+        if (music)
+            TogglePendingCrossHead();
+        return;
+    case 'Z':
+        window.acUndoExecute();
+        return;
+    case VK_F6:
+        Run(window, "Neatenwholescore1");
+        return;
+    case VK_F8:
+        PointerToNearestObject(window);
+        return;
+    case VK_F12:
+        ChangeEditMode(emSymbol);
+        return;
+    case VK_OEM_4:
+        // NEEDS (stave attributes dialog, text tool bar): Ctrl+[ opens the
+        // stave attributes in music mode and makes the text font smaller in
+        // text mode.
+        return;
+    default:
+        return;
+    }
+}
+
+void KeyUpShiftCtrl(TMDIChild& window, int key)
+{
+    switch (key) {
+    case VK_F6:
+        Run(window, "acSysWiz");
+        return;
+    case VK_F12:
+        Run(window, "acPrint");
+        return;
+    default:
+        // NEEDS (whole-score tools): M on an empty stave generates a random
+        // tune.
+        return;
+    }
+}
+
+void KeyUpMaintenance(TMDIChild& window, int key)
+{
+    switch (key) {
+    case 'C':
+        if (!StaveOk(CurStave))
+            return;
+        UndoSaveStave(CurStave, ukStave, true);
+        ConvertTextUnderscores(CurStave, AllTextRoles);
+        window.SetModified(true);
+        return;
+    case 'D':
+        DebugOptionsPrompt();
+        return;
+    case 'I':
+        ShowProgrammerInfo(window.window(), BackupInterval * 60000);
+        return;
+    case 'J':
+        TestTempoWord();
+        return;
+    case 'R':
+        Report().ShowModal();
+        return;
+    default:
+        // NEEDS (score files): V shows the lines of the score file read
+        // last (ShowRecentFileLines).
+        return;
+    }
+}
+
+} // namespace keyboard_detail
+
+
+// ---------------------------------------------------------------------------
+// The window's key events
+
+bool ScoreKeyDown(TMDIChild& window, QKeyEvent& event)
+{
+    const int key = VirtualKeyOf(event);
+    const unsigned shift = ShiftStateOf(event);
+    try {
+        FormKeyDown(window, key, shift);
+        const int typed = KeyCharOf(event);
+        if (typed >= 0)
+            FormKeyPress(window, char(typed));
+        switch (key) {
+        case VK_LEFT:
+        case VK_RIGHT:
+            CMDialogKey(window, event);
+            break;
+        case VK_UP:
+        case VK_DOWN:
+            // Shift+Up and Shift+Down act when the key comes up.
+            if ((shift & (ssShift | ssAlt | ssCtrl)) != ssShift)
+                ArrowUpDown(window, key == VK_UP, (shift & ssCtrl) != 0);
+            break;
+        default:
+            break;
+        }
+    } catch (const std::system_error& e) {
+        ErrorBox(e.what());
+    }
+    if (QWidget* image = window.MainImage())
+        image->update();
+    return true;
+}
+
+bool ScoreKeyUp(TMDIChild& window, QKeyEvent& event)
+{
+    // A held key repeats its press, but comes up once.
+    if (event.isAutoRepeat())
+        return true;
+    if (keyboard_detail::TakenByShortcut(window, event)) {
+        keyboard_detail::LastShift = 0;
+        return true;
+    }
+    try {
+        FormKeyUp(window, VirtualKeyOf(event), ShiftStateOf(event));
+    } catch (const std::system_error& e) {
+        ErrorBox(e.what());
+    }
+    if (QWidget* image = window.MainImage())
+        image->update();
+    return true;
+}
+
+void FormKeyDown(TMDIChild& window, int key, unsigned shift)
+{
+    if (MenuClickedFlag) {
+        MenuClickedFlag = false;
+        return;
+    }
+    if (key == VK_SHIFT) {
+        // NEEDS (text tool bar): ShowTextModeButton in music mode.
+        if (EditMode == emMultiSelect) {
+            if (QAction* slur = window.Commands().Action("tbslur"))
+                slur->setVisible(false);
+            if (QAction* over = window.Commands().Action("tbslurover"))
+                over->setVisible(true);
+        }
+    } else if (key == VK_CONTROL && !ObjectPending && EditMode == emMusic) {
+        if ((shift & ssCtrl) != (keyboard_detail::LastShift & ssCtrl)) {
+            int cursor = 16;
+            if (FindStaveAtPointer(window))
+                cursor = 19;
+            if (const TScoreObject* focus = keyboard_detail::FocusRecord())
+                cursor = focus->typ == otBarline ? 17 : cursor;
+            window.SetCursorShape(cursor);
+        }
+    }
+    keyboard_detail::LastShift = shift;
+}
+
+void FormKeyPress(TMDIChild& window, char key)
+{
+    const unsigned char c = static_cast<unsigned char>(key);
+    switch (EditMode) {
+    case emMusic:
+        keyboard_detail::MusicKeyPress(window, key);
+        return;
+    case emMultiSelect:
+        // NEEDS (curve commands, not built yet): U and u slur the two
+        // selected notes (SlurSelectedNotes).
+        return;
+    case emText:
+        // NEEDS (text entry, not built yet): every character goes to the
+        // text entry's key handling.
+        return;
+    case emSymbol:
+    case emCurve:
+        // NEEDS (drawn objects, not built yet): the symbol tool's repeat
+        // count, PlaceSymbol and EndSymbolTool; the curve's AddCurvePoint
+        // and FinishCurve.
+        return;
+    case emShape:
+        if (c == 27)
+            window.SetMode(emMusic);
+        return;
+    case emPickStave:
+        if (c == 13)
+            keyboard_detail::PickEnter(window);
+        else if (c == 27)
+            window.SetMode(emMusic);
+        return;
+    case emBlockCopy:
+    case emBlockMove:
+        if (c == 13)
+            blockaccept(window, EditMode, false);
+        else if (c == 27)
+            blockreject(window, EditMode);
+        return;
+    case emPreview:
+        if (c == 27)
+            window.SetMode(emMusic);
+        return;
+    case emHeader:
+    case emFooter:
+        if (key == '"' && !ObjectPending)
+            ChangeEditMode(emText);
+        return;
+    default:
+        return;
+    }
+}
+
+void FormKeyUp(TMDIChild& window, int key, unsigned shift)
+{
+    if (MenuClickedFlag) {
+        const bool altOnly = (shift & (ssShift | ssAlt | ssCtrl)) == ssAlt;
+        MenuClickedFlag = false;
+        if (!altOnly)
+            return;
+    }
+    keyboard_detail::LastShift = shift;
+    UpdatePointerCursor(window, shift);
+    if (key == VK_SHIFT && EditMode == emMultiSelect) {
+        if (QAction* slur = window.Commands().Action("tbslur"))
+            slur->setVisible(true);
+        if (QAction* over = window.Commands().Action("tbslurover"))
+            over->setVisible(false);
+    }
+    // NEEDS (text tool bar): ShowTextModeButton when Shift or Ctrl comes up
+    // in music mode.
+    switch (shift) {
+    case 0:
+        keyboard_detail::KeyUpNoModifier(window, key);
+        break;
+    case ssShift:
+        keyboard_detail::KeyUpShift(window, key);
+        break;
+    case ssAlt:
+        keyboard_detail::KeyUpAlt(window, key);
+        break;
+    case ssCtrl:
+        keyboard_detail::KeyUpCtrl(window, key);
+        break;
+    case ssShift | ssCtrl:
+        keyboard_detail::KeyUpShiftCtrl(window, key);
+        break;
+    case ssShift | ssAlt | ssCtrl:
+        keyboard_detail::KeyUpMaintenance(window, key);
+        break;
+    default:
+        break;   // a mouse button is held, or another combination
+    }
+    keyboard_detail::LastShift = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Arrows, stave limits, braces and brackets
+
+void ArrowUpDown(TMDIChild& window, bool up, bool ctrl)
+{
+    const int dy = (up ? -1 : 1) * (ctrl ? 5 : 1);
+    switch (EditMode) {
+    case emMusic:
+        if (ObjectPending)
+            MovePendingVertically(window, up);
+        else if (keyboard_detail::FocusSelected())
+            MoveFocusVertically(window, up, ctrl);
+        else
+            MoveToStaveBy(window, up ? -1 : 1);
+        return;
+    case emSymbol: {
+        const Point p = PointerPoint();
+        MovePointerTo(window, p.x, p.y + dy);
+        return;
+    }
+    default:
+        // NEEDS (stave edit, text entry and block target owners): the
+        // stave-edit object, the text caret and the block target's corner
+        // moving by dy.
+        return;
+    }
+}
+
+void showstavelimits(int stave)
+{
+    if (!DebugOption('8') || !keyboard_detail::StaveOk(stave))
+        return;
+    const TStave& s = Stave(stave);
+    constexpr Colour red = 255;
+    DrawLine(s.minx, s.maxy, s.maxx, s.maxy, 1, red, false);
+    DrawLine(s.minx, s.miny, s.maxx, s.miny, 1, red, false);
+    const StaveRange system = GetStaveGroup(stave);
+    const int x = StavesMusicStart(system.first, system.last);
+    DrawLine(x, Stave(system.first).miny, x, Stave(system.last).maxy, 1, red, false);
+}
+
+namespace keyboard_detail {
+
+// The system of the current stave is saved, cleared, changed and drawn
+// again; false (warning) when the stave is not joined to the next.
+bool ChangeJoinedPair(TMDIChild& window, int warning, void (*change)(int stave))
+{
+    if (!StaveOk(CurStave))
+        return false;
+    if (!Stave(CurStave).join) {
+        ShowWarningOnce(warning, WarnBeginnerAndStandard, false);
+        return false;
+    }
+    const StaveRange system = GetStaveGroup(CurStave);
+    UndoSaveRange(system.first, ukRange, system.last - system.first + 1, true);
+    window.ShowStaveCursor(false);
+    window.ClearStaveArea(system.first, system.last);
+    change(CurStave);
+    window.RedrawStaveRange(system.first, system.last);
+    window.ShowStaveCursor(true);
+    return true;
+}
+
+} // namespace keyboard_detail
+
+void ToggleBrace(TMDIChild& window)
+{
+    keyboard_detail::ChangeJoinedPair(window, 1063, [](int stave) { ToggleByte(Stave(stave).brace); });
+}
+
+void ToggleBracket(TMDIChild& window)
+{
+    keyboard_detail::ChangeJoinedPair(window, 1064, [](int stave) {
+        TStave& s = Stave(stave);
+        ToggleByte(s.brackdown);
+        if (s.brackdown) {
+            s.bracket = 1;
+            if (stave < NStaves && Staves[stave + 1] && GetStaveGroup(stave).last > stave)
+                Stave(stave + 1).bracket = 1;
+        }
+    });
 }

@@ -1,7 +1,17 @@
 #pragma once
 
-// Keyboard entry: the score window passes every key to these before any
-// control sees it.
+// Keyboard entry: music is typed. The score window passes every key to
+// these before any control sees it: a key going down reaches FormKeyDown
+// and, when it types a character, FormKeyPress; a key coming up reaches
+// FormKeyUp with the exact shift state. Digits, Space, Enter and the
+// punctuation keys act on the character (FormKeyPress); the note letters,
+// K, Q, Z, Tab, Esc, the page keys, Home and End act when the key comes up
+// (FormKeyUp). In music mode a key changes the focus object when one is
+// selected for key editing, else the pending object or the palette values
+// for the next note (NoteDefaults), or starts a pending object.
+//
+// Key codes are the virtual keys of window/gui/virtual_keys.h, shift states
+// the bits Shift 1, Alt 2, Ctrl 4, left button 8.
 
 class QKeyEvent;
 class TMDIChild;
@@ -10,3 +20,21 @@ class TMDIChild;
 bool ScoreKeyDown(TMDIChild& window, QKeyEvent& event);
 // A key came up; true when the window used it.
 bool ScoreKeyUp(TMDIChild& window, QKeyEvent& event);
+
+// The three handlers, by key code and character.
+void FormKeyDown(TMDIChild& window, int key, unsigned shift);
+void FormKeyPress(TMDIChild& window, char key);
+void FormKeyUp(TMDIChild& window, int key, unsigned shift);
+
+// Up and Down: the pending object, the focus object or the current stave
+// (music mode), the text caret, the pointer; ctrl moves five times as far.
+void ArrowUpDown(TMDIChild& window, bool up, bool ctrl);
+
+// Debug option 8: the stave's vertical extent and its system's music start
+// in red.
+void showstavelimits(int stave);
+
+// { and [: the brace, or the bracket, between the current stave and the
+// next one joined to it.
+void ToggleBrace(TMDIChild& window);
+void ToggleBracket(TMDIChild& window);

@@ -1,10 +1,1153 @@
 #include "window/gui/mouse_editing.h"
 
+#include "dialogs/blockmodeaction.h"
+#include "layout/bar_numbers.h"
+#include "layout/horizontal_measures.h"
+#include "layout/justify.h"
+#include "model/block_state.h"
+#include "model/blocks.h"
+#include "model/frame.h"
+#include "model/groups.h"
+#include "model/hit_tests.h"
+#include "model/lookups.h"
+#include "model/messages.h"
+#include "model/primitives.h"
+#include "model/score.h"
+#include "model/selection.h"
+#include "model/selection_building.h"
+#include "model/stave_moves.h"
+#include "model/strings.h"
+#include "model/symbols.h"
+#include "render/chord_layout.h"
+#include "render/gui/canvas.h"
+#include "render/gui/dispatch.h"
+#include "render/gui/draw_brackets.h"
+#include "render/gui/draw_staves.h"
+#include "render/gui/feedback.h"
+#include "window/edit_state.h"
+#include "window/gui/childwin.h"
+#include "window/gui/edit_modes.h"
+#include "window/gui/pending_object.h"
+#include "window/gui/pointer_focus.h"
 #include "window/gui/score_commands.h"
+#include "window/placing.h"
+#include "window/pointer_hits.h"
+#include "window/undo_ring.h"
 
-void MainImageMouseDown(TMDIChild&, QMouseEvent&) {}
-void MainImageMouseMove(TMDIChild&, QMouseEvent&) {}
-void MainImageMouseUp(TMDIChild&, QMouseEvent&) {}
-void MainImageDblClick(TMDIChild&, QMouseEvent&) {}
+#include <QMouseEvent>
+
+#include <algorithm>
+#include <bitset>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace mouse_editing_detail {
+
+constexpr std::uint8_t SymMultiBarRestGlyph = 137;
+// The block target modes: 15 places a moved block, 16 copies.
+constexpr std::uint8_t ModeMoveTarget = 15;
+constexpr std::uint8_t ModeCopyTarget = 16;
+constexpr int CursorCtrlNoStave = 16;
+constexpr int CursorCtrlBarline = 17;
+constexpr int CursorOverObject = 18;
+constexpr int CursorMoveStave = 19;
+
+// The window's mouse state beyond the shared editing state.
+struct MouseState {
+    Point pressPoint;        // where the pointer was when a drag began
+    TScoreObject dragStartObject{};   // the dragged object as it was then
+    int staveDragStartY = 0;
+    bool copyOnce = false;
+    bool targetMoved = false;
+    bool blockHasFree = false;
+};
+
+MouseState g;
+BlockActionChooser g_chooser = nullptr;
+
+unsigned ShiftOf(const QMouseEvent& event)
+{
+    unsigned shift = 0;
+    const Qt::KeyboardModifiers m = event.modifiers();
+    if (m & Qt::ShiftModifier)
+        shift |= ssShift;
+    if (m & Qt::AltModifier)
+        shift |= ssAlt;
+    if (m & Qt::ControlModifier)
+        shift |= ssCtrl;
+    if (event.buttons() & Qt::LeftButton)
+        shift |= ssLeft;
+    return shift;
+}
+
+bool ValidObject(int stave, int object)
+{
+    return stave >= 0 && stave <= NStaves && Staves[stave] && object >= 1 && object <= Stave(stave).nobj;
+}
+
+bool ValidStave(int stave) { return stave >= 1 && stave <= NStaves && Staves[stave]; }
+
+// The Ctrl group drags: every object of the type at one x of the system.
+bool IsSystemGroupType(int type)
+{
+    return type == otClef || type == otKeysig || type == otTimesig || type == otNote;
+}
+
+void Refresh(TMDIChild& window)
+{
+    if (window.MainImage())
+        window.MainImage()->update();
+}
+
+void EndMode(TMDIChild& window)
+{
+    window.SetMode(IsHeaderFooterMode(PrevEditMode) ? PrevEditMode : std::uint8_t(emMusic));
+}
+
+bool Placing() { return ObjectPending || EditState.placing; }
+
+bool IsBandedPending()
+{
+    return PendingObject.typ == otNote
+           || (PendingObject.typ == otSymbolRow && PendingObject.sy == SymMultiBarRestGlyph);
+}
+
+Point ClampedToPendingBand(Point p)
+{
+    if (IsBandedPending())
+        ClampPointToRect(EditState.pendingLimits, p.x, p.y);
+    return p;
+}
+
+std::int16_t Short(long v) { return std::int16_t(std::clamp<long>(v, -32768, 32767)); }
+
+// ---------------------------------------------------------------------------
+// Dragging the focus object
+
+void GroupDrag(TMDIChild& window, const Point& p)
+{
+    TScoreObject& focus = Stave(FocusStave).objects[FocusObject];
+    const int dx = p.x - EditState.lastPoint.x;
+    const int dy = p.y - EditState.lastPoint.y;
+    if (focus.typ == otFulltext) {
+        SelectStaveObjects(FocusStave, TypeBit(otFulltext), focus.y);
+        DrawSelection(PaperColour, false);
+        for (int k = 1; k <= SelectionCount; ++k) {
+            TScoreObject& o = Stave(Selection[k].stave).objects[Selection[k].object];
+            o.x = Short(o.x + dx);
+            o.y += dy;
+        }
+        DrawStaveLinesColour(FocusStave, InkColour);
+        DrawSelection(EditColour, false);
+    } else {
+        const int type = focus.typ;
+        SelectSystemObjects(FocusStave, TypeBit(type), focus.x);
+        const StaveRange system = GetStaveGroup(FocusStave);
+        DrawStaveLinesRange(system.first, system.last, InkColour);
+        if (type == otNote) {
+            for (int k = 1; k <= SelectionCount; ++k)
+                DrawObjectWithChord(Selection[k].stave, Selection[k].object, PaperColour, 0);
+        } else {
+            DrawSelection(PaperColour, false);
+        }
+        std::vector<int> touched;
+        for (int k = 1; k <= SelectionCount; ++k) {
+            TScoreObject& o = Stave(Selection[k].stave).objects[Selection[k].object];
+            o.x = Short(o.x + dx);
+            if (type == otNote && std::find(touched.begin(), touched.end(), Selection[k].stave) == touched.end())
+                touched.push_back(Selection[k].stave);
+        }
+        // Moved notes are laid out again at their new x.
+        for (int n : touched) {
+            ClearNoteValidated(n);
+            LayoutChord(n, focus.x, true);
+        }
+        DrawStaveLinesRange(system.first, system.last, InkColour);
+        DrawSelection(EditColour, false);
+    }
+    EditState.lastPoint = p;
+    Refresh(window);
+}
+
+void MoveLine(TScoreObject& o, const Point& p, int dx, int dy, bool shift)
+{
+    TLineData& line = o.line;
+    if (!shift) {
+        switch (GrabbedPart) {
+        case gpObject:
+            o.x = Short(o.x + dx);
+            o.y += dy;
+            line.relx = Short(line.relx - dx);
+            line.rely = Short(line.rely - dy);
+            break;
+        case gpMiddle:
+            o.x = Short(o.x + dx);
+            o.y += dy;
+            break;
+        default:
+            line.relx = Short(line.relx + dx);
+            line.rely = Short(line.rely + dy);
+            break;
+        }
+        return;
+    }
+    // With Shift the handle moves along one axis only, the one the pointer
+    // has moved further along since the drag began; the other coordinate
+    // stays where it was at the start.
+    const TScoreObject& start = g.dragStartObject;
+    const int tx = p.x - g.pressPoint.x;
+    const int ty = p.y - g.pressPoint.y;
+    const bool vertical = std::abs(tx) < std::abs(ty);
+    const int cx = vertical ? 0 : tx;
+    const int cy = vertical ? ty : 0;
+    switch (GrabbedPart) {
+    case gpObject:
+        o.x = Short(start.x + cx);
+        o.y = start.y + cy;
+        line.relx = Short(start.line.relx - cx);
+        line.rely = Short(start.line.rely - cy);
+        break;
+    case gpMiddle:
+        o.x = Short(start.x + cx);
+        o.y = start.y + cy;
+        break;
+    default:
+        line.relx = Short(start.line.relx + cx);
+        line.rely = Short(start.line.rely + cy);
+        break;
+    }
+}
+
+void DragFocusObject(TMDIChild& window, Point p, unsigned shift)
+{
+    if (!ValidObject(FocusStave, FocusObject))
+        return;
+    TScoreObject& o = Stave(FocusStave).objects[FocusObject];
+    const bool ctrl = (shift & ssCtrl) != 0;
+    if (ctrl && (IsSystemGroupType(o.typ) || o.typ == otFulltext)) {
+        GroupDrag(window, p);
+        return;
+    }
+    ClampPointToRect(EditState.dragLimits, p.x, p.y);
+    const bool noteOrCurve = o.typ == otNote || o.typ == otCurve;
+    if (noteOrCurve) {
+        DrawFocusHighlight(PaperColour, true);
+        if (o.typ == otNote)
+            RedrawNeighbours(std::uint16_t(FocusStave), std::uint8_t(FocusObject), 20, AllObjectTypes, InkColour);
+    } else {
+        DrawFocusObject(PaperColour, true, false);
+    }
+    if (!ValidObject(FocusStave, FocusObject))
+        return;   // the focus lay on another page
+    const int dx = p.x - EditState.lastPoint.x;
+    const int dy = p.y - EditState.lastPoint.y;
+    const bool withShift = (shift & ssShift) != 0;
+    const Point lineStart = EditState.draggedOrigin;
+    switch (o.typ) {
+    case otLine:
+        MoveLine(o, p, dx, dy, withShift);
+        break;
+    case otPageText:
+    case otFulltext:
+        if (GrabbedPart == gpEnd) {
+            std::int16_t& melisma = o.typ == otFulltext ? o.fulltext.fmel : o.piece.emel;
+            melisma = Short(std::max(0, melisma + dx));
+        } else {
+            o.x = Short(o.x + dx);
+            o.y = withShift ? lineStart.y : o.y + dy;
+        }
+        break;
+    case otHairpin:
+        if (GrabbedPart == gpObject) {
+            o.x = Short(o.x + dx);
+            o.y += dy;
+        } else {
+            o.hairpin.hwid = Short(o.hairpin.hwid + dx);
+            o.hairpin.high = Short(o.hairpin.high + (GrabbedPart == gpMiddle ? dy : -dy));
+        }
+        break;
+    default: {
+        o.x = Short(o.x + dx);
+        const bool followsY = IsFreelyPlacedType(o.typ) && !withShift
+                              && !(o.typ == otSymbolRow && o.sy == SymMultiBarRestGlyph);
+        o.y = followsY ? o.y + dy : lineStart.y;
+        break;
+    }
+    }
+    if (o.typ == otBarline) {
+        const StaveRange system = GetStaveGroup(FocusStave);
+        for (int n = system.first + 1; n <= system.last; ++n)
+            RedrawStaveLines(n);
+    } else if (o.typ == otNote) {
+        o.note.validated = 0;
+        ClearNoteValidated(FocusStave);
+        LayoutChord(FocusStave, o.x, true);
+    }
+    PendingObject = o;
+    if (noteOrCurve)
+        DrawFocusHighlight(EditColour, false);
+    else
+        DrawFocusObject(EditColour, false, false);
+    EditState.lastPoint = p;
+    Refresh(window);
+}
+
+// ---------------------------------------------------------------------------
+// Rubber bands and stave drags
+
+void ToggleBlockBand() { DrawRubberBand(EditState.blockStart, EditState.blockEnd, 1); }
+void ToggleTarget() { DrawRubberBand(TargetTopLeft, TargetBottomRight, 0); }
+
+// The stave's lines drawn (or, drawn again, removed) at y by not-XOR.
+void ToggleDraggedStaveLines(int stave, int y)
+{
+    if (!ValidStave(stave))
+        return;
+    const TStave& s = Stave(stave);
+    DrawStaveLinesXor(stave, s.minx, y, EditColour, s.lines, s.maxx);
+}
+
+void ShowBlockTargetMode(TMDIChild& window, int result)
+{
+    TargetFirstStave = BlockFirstStave;
+    TargetLastStave = BlockLastStave;
+    // The target starts on the block; its second corner is where the pointer
+    // was put, and follows the pointer from now on.
+    TargetTopLeft = BlockTopLeft;
+    TargetBottomRight = BlockBottomRight;
+    ToggleTarget();
+    g.targetMoved = false;
+    g.copyOnce = result == bmrCopyOnce;
+    window.SetMode(result == bmrMove ? ModeMoveTarget : ModeCopyTarget);
+    RenumberAllBars();
+    Refresh(window);
+}
+
+// The first stave of the block target becomes current and its page the
+// page shown (drawn by the caller).
+void ShowTargetStave(TMDIChild& window)
+{
+    if (!ValidStave(TargetFirstStave))
+        return;
+    Frame().SetCurrentPage(Stave(TargetFirstStave).pagen);
+    window.SetCurrentStave(TargetFirstStave, false);
+}
+
+// Selected objects of the freely placed kinds.
+bool MaskHasFreeTypes(std::uint32_t mask) { return (mask & FreelyPlacedTypes) != 0; }
+
+void EnableSelectionCommands(TMDIChild& window, unsigned shift)
+{
+    ScoreCommands& c = window.Commands();
+    int notes = 0;
+    int lowStave = 10000;
+    int highStave = 0;
+    int firstDuration = -1;
+    bool equalValues = true;
+    bool oneStave = true;
+    double total = 0;
+    int curves = 0;
+    bool linkedCurves = false;
+    int rests = 0;
+    for (int k = 1; k <= SelectionCount; ++k) {
+        const int s = Selection[k].stave;
+        if (!ValidObject(s, Selection[k].object))
+            continue;
+        const TScoreObject& o = Stave(s).objects[Selection[k].object];
+        if (k > 1 && s != Selection[1].stave)
+            oneStave = false;
+        if (o.typ == otNote) {
+            ++notes;
+            if (o.note.rest)
+                ++rests;
+            lowStave = std::min(lowStave, s);
+            highStave = std::max(highStave, s);
+            if (firstDuration < 0)
+                firstDuration = o.note.d;
+            else if (firstDuration != o.note.d)
+                equalValues = false;
+            // In 128ths of a crotchet every value and dot is whole.
+            total += NoteValueFactor[std::min<int>(o.note.d, 8)] * DotFactor[std::min<int>(o.note.dots, 3)] * 128;
+        } else if (o.typ == otCurve) {
+            ++curves;
+            if (o.curve.c_rt || o.curve.c_lf)
+                linkedCurves = true;
+        }
+    }
+    const bool twoNotes = notes == 2 && SelectionCount == 2;
+    const bool adjacent = notes == 2 && highStave - lowStave <= 1;
+    c.SetEnabled("acCrossStaveBeam", twoNotes && adjacent);
+    c.SetEnabled("acbeamtremulo", twoNotes && adjacent && equalValues);
+    const long long units = (long long)(total + 0.5);
+    c.SetEnabled("tbtriplets", notes >= 1 && notes == SelectionCount && oneStave && units % 3 == 0);
+    c.SetEnabled("tbtuplet", twoNotes && oneStave);
+    c.SetEnabled("tbhrest", rests >= 2 && rests == SelectionCount);
+    c.SetEnabled("acMerge2curves", curves == 2 && SelectionCount == 2 && oneStave && linkedCurves);
+    const bool slur = twoNotes && oneStave;
+    c.SetEnabled("tbslur", slur);
+    c.SetEnabled("tbslurover", slur);
+    if (QAction* a = c.Action("tbslur"))
+        a->setVisible((shift & ssShift) == 0);
+    if (QAction* a = c.Action("tbslurover"))
+        a->setVisible((shift & ssShift) != 0);
+}
+
+// ---------------------------------------------------------------------------
+// Bar re-spacing after a Ctrl drag of a bar line
+
+void RespaceDraggedBar(TMDIChild& window, int stave, int object)
+{
+    const StaveRange system = GetStaveGroup(stave);
+    bool barFirst = false;
+    const int start = StavesMusicStartEx(system.first, system.last, barFirst);
+    BarlinePositions now{};
+    now[0] = start;
+    int count = 0;
+    int dragged = 0;
+    const TStave& s = Stave(stave);
+    for (int i = 1; i <= s.nobj && count < 255; ++i) {
+        const TScoreObject& o = s.objects[i];
+        if (o.typ != otBarline || o.x <= start)
+            continue;
+        now[std::size_t(++count)] = o.x;
+        if (i == object)
+            dragged = count;
+    }
+    if (dragged == 0)
+        return;
+    // The bar line goes back to where the drag took it from; the re-spacing
+    // carries it, and the music of its two bars, to where it was dropped.
+    BarlinePositions before = now;
+    before[std::size_t(dragged)] = g.dragStartObject.x;
+    Stave(stave).objects[object].x = Short(g.dragStartObject.x);
+    if (system.last > system.first)
+        UndoSaveSystem(stave);
+    const int after = dragged < count ? dragged + 1 : dragged;
+    const int W = std::max({window.PageImageWidth(), int(Stave(system.first).maxx), int(now[std::size_t(count)]),
+                            int(before[std::size_t(count)])});
+    JustifySystemBars(stave, W, before, now, dragged - 1, after, DensityKinds);
+    window.ClearStaveArea(system.first, system.last);
+    window.RedrawStaveRange(system.first, system.last);
+}
+
+} // namespace mouse_editing_detail
+
+using namespace mouse_editing_detail;
+
+// ---------------------------------------------------------------------------
+// Entry points
+
+void MainImageMouseDown(TMDIChild& window, QMouseEvent& event)
+{
+    const QPoint p = event.position().toPoint();
+    MouseDownAt(window, int(event.button()), ShiftOf(event), p.x(), p.y());
+}
+
+void MainImageMouseMove(TMDIChild& window, QMouseEvent& event)
+{
+    const QPoint p = event.position().toPoint();
+    MouseMoveAt(window, ShiftOf(event), p.x(), p.y());
+}
+
+void MainImageMouseUp(TMDIChild& window, QMouseEvent& event)
+{
+    const QPoint p = event.position().toPoint();
+    MouseUpAt(window, int(event.button()), ShiftOf(event), p.x(), p.y());
+}
+
+void MainImageDblClick(TMDIChild& /*window*/, QMouseEvent& /*event*/)
+{
+    if (EditMode == emMusic && Placing())
+        PlacePendingObject(false);
+}
+
+void MouseDownAt(TMDIChild& window, int button, unsigned shift, int x, int y)
+{
+    const Point p{x, y};
+    SetPointerPoint(p);
+    if (EditMode == emNone)
+        window.SetMode(emMusic);
+    const bool left = button == Qt::LeftButton;
+    const bool right = button == Qt::RightButton;
+    const bool middle = button == Qt::MiddleButton;
+    const bool withShift = (shift & ssShift) != 0;
+    const bool ctrl = (shift & ssCtrl) != 0;
+    switch (EditMode) {
+    case emMusic:
+    case emHeader:
+    case emFooter:
+        if (right)
+            break;   // the object menus come with the attribute commands
+        if (middle || (left && withShift && ctrl)) {
+            window.SetMode(emTransient);
+            EditState.lastPoint = p;
+            break;
+        }
+        if (!left)
+            break;
+        if (withShift) {
+            EditState.lastPoint = p;
+            break;
+        }
+        window.ShowStaveCursor(false);
+        if (Placing()) {
+            const Point q = ClampedToPendingBand(p);
+            DrawToolGhost(false);
+            InsertX = q.x;
+            PendingObject.x = Short(InsertX);
+            CopyPendingToSlot();
+            DrawToolGhost(true);
+            EditState.lastPoint = q;
+            Refresh(window);
+            break;
+        }
+        if (FindObjectAtPointer(window)) {
+            const TScoreObject& o = Stave(FocusStave).objects[FocusObject];
+            g.pressPoint = p;
+            g.dragStartObject = o;
+            EditState.lastPoint = p;
+            EditState.dragStart = p;
+            EditState.draggedOrigin = Point{o.x, o.y};
+            window.SetMode(emDragObject);
+            break;
+        }
+        if (ctrl) {
+            const int stave = StaveAtPoint(Frame().CurrentPage(), p);
+            if (stave >= 1) {
+                window.SetCurrentStave(stave, true);
+                window.SetImageCursor(CursorMoveStave);
+                const int sy = Stave(stave).sy;
+                ToggleDraggedStaveLines(stave, sy);
+                g.staveDragStartY = sy;
+                MovePointerTo(window, x, sy);
+                EditState.lastPoint = Point{x, sy};
+                window.SetMode(emDragStaves);
+                Refresh(window);
+                break;
+            }
+            window.SetMode(emTransient);
+        }
+        InsertX = x;
+        window.SetCurrentStave(NearestStaveToPoint(x, y), true);
+        EditState.lastPoint = p;
+        break;
+    case emBlock:
+        if (left) {
+            EditState.blockStart = p;
+            EditState.blockEnd = p;
+            EditState.blockAnchor = p;
+            window.SetMode(emBlockDrag);
+        } else if (right) {
+            window.SetMode(emMusic);
+        }
+        break;
+    case emStaveEdit:
+        if (left) {
+            EndStaveEdit(window);
+            HighlightObjectAt(x, y, true);
+            Frame().ShowStaveInfo();
+            Refresh(window);
+        }
+        break;
+    case emLine:
+        if (right)
+            endlinemode(window);
+        break;
+    case emCompress:
+        window.ShowStaveCursor(false);
+        window.SetCurrentStave(NearestStaveToPoint(x, y), true);
+        CompressDirection = cdNone;
+        InsertX = x;
+        break;
+    default:
+        break;
+    }
+}
+
+void MouseMoveAt(TMDIChild& window, unsigned shift, int x, int y)
+{
+    if (EditMode == emPreview)
+        return;
+    Point p{x, y};
+    SetPointerPoint(p);
+    TrackFocusUnderPointer(window, shift);
+    UpdatePointerCursor(window, shift);
+    const bool leftHeld = (shift & ssLeft) != 0;
+    switch (EditMode) {
+    case emMusic:
+        if (shift == ssLeft) {
+            window.ScrollToPoint(p);
+            if (Placing()) {
+                DrawToolGhost(false);
+                const Point q = ClampedToPendingBand(p);
+                SetObjectPosition(PendingObject, q.x, q.y);
+                InsertX = PendingObject.x;
+                CopyPendingToSlot();
+                DrawToolGhost(true);
+                Refresh(window);
+            }
+        }
+        break;
+    case emBlockDrag:
+        window.ScrollToPoint(p);
+        ToggleBlockBand();
+        EditState.blockEnd = p;
+        EditState.lastPoint = p;
+        ToggleBlockBand();
+        Refresh(window);
+        break;
+    case emDragObject:
+        DragFocusObject(window, p, shift);
+        break;
+    case emDragStaves:
+        if (leftHeld && !(p == EditState.lastPoint)) {
+            ToggleDraggedStaveLines(CurStave, EditState.lastPoint.y);
+            ToggleDraggedStaveLines(CurStave, y);
+            EditState.lastPoint = p;
+            window.SetImageCursor(CursorMoveStave);
+            Refresh(window);
+        }
+        break;
+    case emBlockCopy:
+    case emBlockMove:
+        window.ScrollToPoint(p);
+        if (!leftHeld && !g.targetMoved) {
+            if ((shift & ssShift) || !g.blockHasFree) {
+                // Music stays on its staves: the target moves along its
+                // stave row (free objects may leave it with Shift).
+                Point ref = BlockBottomRight;
+                if (ValidStave(TargetFirstStave) && ValidStave(BlockFirstStave))
+                    ref.y += Stave(TargetFirstStave).sy - Stave(BlockFirstStave).sy;
+                SnapPointToAxis(p.x, p.y, ref, g.blockHasFree);
+            }
+            // The target's second corner is the anchor that follows the
+            // pointer.
+            const int dx = p.x - TargetBottomRight.x;
+            const int dy = p.y - TargetBottomRight.y;
+            if (dx != 0 || dy != 0) {
+                ToggleTarget();
+                MovePoint(TargetTopLeft, dx, dy);
+                MovePoint(TargetBottomRight, dx, dy);
+                ToggleTarget();
+                Refresh(window);
+            }
+        }
+        break;
+    case emCompress:
+        if (leftHeld && CompressDirection == cdNone) {
+            int direction = cdNone;
+            if (x > InsertX + 5)
+                direction = cdRight;
+            else if (x < InsertX - 5)
+                direction = cdLeft;
+            if (direction != cdNone) {
+                bool ok = false;
+                PrepareCompress(CurStave, direction, InsertX, true, true, ok);
+                CompressDirection = std::uint8_t(direction);
+                Refresh(window);
+                if (!ok)
+                    return;
+            }
+        }
+        break;
+    case emTransient: {
+        bool atLimit = false;
+        window.imagescroll(x - EditState.lastPoint.x, y - EditState.lastPoint.y, atLimit);
+        break;
+    }
+    default:
+        break;
+    }
+    g.targetMoved = false;
+}
+
+void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
+{
+    const Point p{x, y};
+    SetPointerPoint(p);
+    const bool left = button == Qt::LeftButton;
+    const bool right = button == Qt::RightButton;
+    const bool middle = button == Qt::MiddleButton;
+    const bool withShift = (shift & ssShift) != 0;
+    if (EditMode == emTransient) {
+        window.SetImageCursor(0);
+    }
+    switch (EditMode) {
+    case emMusic:
+        if (!left)
+            break;
+        if (withShift) {
+            if (!window.IsEditable()) {
+                ShowWarningOnce(1058, WarnBeginnerAndStandard, false);
+            } else if (FindObjectAtPointer(window)) {
+                const int stave = FocusStave;
+                const int object = FocusObject;
+                window.SetMode(emMultiSelect);
+                SelectionAdd(stave, object);
+                DrawObject(std::uint16_t(stave), std::uint8_t(object), SelectingColour, 0, 0);
+                EnableSelectionCommands(window, shift);
+                ShowSelectionCount(window);
+                Refresh(window);
+            }
+            break;
+        }
+        if (!Placing())
+            InsertX = x;
+        window.ShowStaveCursor(true);
+        Refresh(window);
+        break;
+    case emBlockDrag: {
+        if (!left)
+            break;
+        // The band comes off while the selection is drawn, and goes back on
+        // (unchanged beneath it) while the dialog asks.
+        ToggleBlockBand();
+        const RectSelection found = SelectObjectsInRect(EditState.blockStart, EditState.blockEnd);
+        if (!found.found || SelectionCount == 0) {
+            InsertX = x;
+            if (UserLevel < 3)
+                InformationBox(LoadStr(717));
+            window.SetMode(emMusic);
+            Refresh(window);
+            break;
+        }
+        BlockFirstStave = std::uint16_t(found.firstStave);
+        BlockLastStave = std::uint16_t(found.lastStave);
+        Rect r{EditState.blockStart.x, EditState.blockStart.y, EditState.blockEnd.x, EditState.blockEnd.y};
+        NormaliseRect(r);
+        BlockTopLeft = Point{r.left, r.top};
+        BlockBottomRight = Point{r.right, r.bottom};
+        g.blockHasFree = MaskHasFreeTypes(found.typeMask);
+        Frame().SetStatusDefaults("Select the action to be performed on the block");
+        ToggleBlockBand();
+        Refresh(window);
+        const int result = g_chooser ? g_chooser(g.blockHasFree) : RunBlockModeAction(&window);
+        MovePointerToPoint(window, BlockBottomRight);
+        ToggleBlockBand();
+        RunBlockAction(window, result);
+        break;
+    }
+    case emMultiSelect:
+        if (!left)
+            break;   // the selection's menu comes with the attribute commands
+        if (!withShift) {
+            window.SetMode(emMusic);
+            break;
+        }
+        if (FindObjectAtPointer(window)) {
+            const int stave = FocusStave;
+            const int object = FocusObject;
+            if (SelectionContains(stave, object)) {
+                SelectionToggle(stave, object);
+                DrawObject(std::uint16_t(stave), std::uint8_t(object), InkColour, 0, 0);
+            } else {
+                SelectionAdd(stave, object);
+                DrawObject(std::uint16_t(stave), std::uint8_t(object), SelectingColour, 0, 0);
+            }
+            EnableSelectionCommands(window, shift);
+            ShowSelectionCount(window);
+            Refresh(window);
+        }
+        break;
+    case emDragObject: {
+        const bool ctrlOnly = (shift & (ssShift | ssAlt | ssCtrl)) == ssCtrl;
+        DropFocusObject(window, FocusStave, FocusObject, ctrlOnly);
+        window.SetMode(PrevEditMode);
+        window.ShowStaveCursor(true);
+        window.SetModified(true);
+        Refresh(window);
+        break;
+    }
+    case emDragStaves: {
+        window.SetImageCursor(0);
+        const int stave = CurStave;
+        const int dy = y - g.staveDragStartY;
+        if (ValidStave(stave)) {
+            UndoSaveStave(stave, ukMoveBelow);
+            const int last = laststaveonpage(Stave(stave).pagen);
+            for (int n = stave; n <= last; ++n)
+                MoveStaveBy(n, dy);
+        }
+        window.SetMode(emMusic);
+        window.drawall(Frame().CurrentPage());
+        window.SetModified(true);
+        Refresh(window);
+        break;
+    }
+    case emPickStave:
+        if (left) {
+            window.SetCurrentStave(NearestStaveToPoint(x, y), true);
+            if (ValidStave(CurStave) && JustifyCurrent(x, true)) {
+                const StaveRange system = GetStaveGroup(CurStave);
+                window.ClearStaveArea(system.first, system.last);
+                window.RedrawStaveRange(system.first, system.last);
+                window.SetModified(true);
+            }
+            InsertX = x;
+            window.SetMode(emMusic);
+            window.ShowStaveCursor(true);
+        } else if (right) {
+            window.SetMode(emMusic);
+        }
+        break;
+    case emBlockCopy:
+    case emBlockMove:
+        if (left)
+            blockaccept(window, EditMode, true);
+        else if (right)
+            blockreject(window, EditMode);
+        break;
+    case emCompress:
+        CompressCommand(x);
+        Refresh(window);
+        break;
+    case emTransient:
+        if (left || middle)
+            EndMode(window);
+        break;
+    case emHeader:
+    case emFooter:
+        if (UserLevel < 4 && HintShowCounts[0] < 5) {
+            ++HintShowCounts[0];
+            if (MessageBoxes* boxes = GetMessageBoxes())
+                boxes->Show(MessageKind::Warning, "Warning", LoadStr(1051));
+        }
+        break;
+    case emStaveEdit:
+    case emText:
+    case emSymbol:
+    case emLine:
+    case emCurve:
+    case emHairpin:
+    case emShape:
+        // Stave edit, text entry and the drawing tools keep their own mode.
+        break;
+    default:
+        window.SetMode(emMusic);
+        break;
+    }
+}
+
+void FormMouseUp(TMDIChild& window, int button)
+{
+    if (EditMode == emTransient && (button == Qt::LeftButton || button == Qt::MiddleButton))
+        EndMode(window);
+}
+
+// ---------------------------------------------------------------------------
+
+void DrawRubberBand(const Point& corner1, const Point& corner2, int kind)
+{
+    if (PrintMode || !MainImage || MainImage->isNull())
+        return;
+    Rect r{corner1.x, corner1.y, corner2.x, corner2.y};
+    NormaliseRect(r);
+    Canvas canvas(*MainImage);
+    if (kind == 1 && !OutlineBlock) {
+        canvas.SetPen(PaperColour, 1, PenMode::NotXor);
+        canvas.SetBrush(BlockColour);
+    } else {
+        const Colour colour = kind == 1 ? BlockColour : kind == 0 ? Colour(0xFF0000) : (PaperColour ^ 0xFFFFFF);
+        canvas.SetPen(colour, kind == 1 ? 2 : 1, PenMode::NotXor);
+        canvas.SetClearBrush();
+    }
+    canvas.Rectangle(r.left, r.top, r.right, r.bottom);
+}
+
+void UpdatePointerCursor(TMDIChild& window, unsigned shift)
+{
+    switch (EditMode) {
+    case emLine:
+    case emCurve:
+    case emHairpin:
+    case emCompress:
+    case emHeader:
+    case emFooter:
+        return;
+    default:
+        break;
+    }
+    int cursor = 0;
+    if (EditMode == emText) {
+        cursor = (shift & ssLeft) ? -1 : ModeCursorNumber(emText);
+    } else {
+        const bool focus = ValidObject(FocusStave, FocusObject);
+        if (!(shift & ssCtrl))
+            cursor = focus ? CursorOverObject : ModeCursorNumber(EditMode);
+        else if (!focus)
+            cursor = StaveAtPoint(Frame().CurrentPage(), PointerPoint()) >= 1 ? CursorMoveStave : CursorCtrlNoStave;
+        else
+            cursor = Stave(FocusStave).objects[FocusObject].typ == otBarline ? CursorCtrlBarline : CursorOverObject;
+    }
+    // Only a change of shape is passed on (the window puts the pointer
+    // back so that a new shape shows at once).
+    QWidget* image = window.MainImage();
+    if (image && image->cursor().shape() == CursorShapeFor(cursor))
+        return;
+    window.SetImageCursor(cursor);
+}
+
+void TrackFocusUnderPointer(TMDIChild& window, unsigned shift)
+{
+    FindObjectAtPointer(window);
+    if (!window.IsEditable())
+        return;
+    if (FocusStave == EditState.hoverStave && FocusObject == EditState.hoverObject)
+        return;
+    const bool found = ValidObject(FocusStave, FocusObject);
+    if ((shift & ssLeft) == 0 && EditMode == emMusic && !Placing())
+        window.ShowStaveCursor(!found);
+    const int hs = EditState.hoverStave;
+    const int ho = EditState.hoverObject;
+    const bool hoverValid = ValidObject(hs, ho);
+    if (!found) {
+        if (hoverValid) {
+            DrawObjectWithChord(std::uint16_t(hs), std::uint8_t(ho), InkColour, 0);
+            if (hs >= 1)
+                window.RedrawAroundStave(hs, 0);
+        }
+        FocusStave = -1;
+        FocusObject = -1;
+        SetFocusSelected(false);
+        EditState.hoverStave = -1;
+        EditState.hoverObject = -1;
+        Refresh(window);
+        return;
+    }
+    const bool shape = Stave(FocusStave).objects[FocusObject].typ == otDrawobject;
+    if (shape)
+        DrawObject(std::uint16_t(FocusStave), std::uint8_t(FocusObject), EditColour, 0, 0);
+    if (hoverValid && (hs == 0 || Stave(hs).pagen == Frame().CurrentPage()))
+        DrawObjectWithChord(std::uint16_t(hs), std::uint8_t(ho), InkColour, 0);
+    EditState.hoverStave = FocusStave;
+    EditState.hoverObject = FocusObject;
+    if (!shape) {
+        const bool selected = EditMode == emMultiSelect && SelectionContains(FocusStave, FocusObject);
+        DrawFocusHighlight(selected ? SelectingColour : EditColour, false);
+    }
+    Refresh(window);
+}
+
+void DropFocusObject(TMDIChild& window, int stave, int object, bool ctrlOnly)
+{
+    if (!ValidObject(stave, object))
+        return;
+    const TScoreObject& o = Stave(stave).objects[object];
+    if (ctrlOnly && o.typ == otBarline) {
+        RespaceDraggedBar(window, stave, object);
+    } else if (ctrlOnly && (IsSystemGroupType(o.typ) || o.typ == otFulltext)) {
+        DrawSelection(InkColour, false);
+        SelectionCount = 0;
+    }
+    window.ShowStaveCursor(false);
+    if (stave >= 1)
+        window.SetCurrentStave(stave, true);
+    window.ShowStaveCursor(true);
+}
+
+void EndStaveEdit(TMDIChild& window)
+{
+    if (DragObject >= 1 && ValidObject(CurStave, DragObject))
+        DrawObject(CurStave, DragObject, InkColour, 0, 0);
+    DragObject = 0;
+    Refresh(window);
+}
+
+void endlinemode(TMDIChild& window)
+{
+    // Lines are not drawn with the mouse yet, so no rubber line is left to
+    // erase: only the mode ends.
+    EndMode(window);
+    Refresh(window);
+}
+
+// ---------------------------------------------------------------------------
+// Blocks
+
+void SetBlockActionChooser(BlockActionChooser chooser) { g_chooser = chooser; }
+
+void RunBlockAction(TMDIChild& window, int result)
+{
+    switch (result) {
+    case bmrCopyOnce:
+    case bmrMove:
+    case bmrCopyMany:
+        ShowBlockTargetMode(window, result);
+        break;
+    case bmrDelete:
+        DeleteBlock();
+        ResetSelectionBox();
+        window.SetMode(emMusic);
+        window.SetModified(true);
+        RenumberAllBars();
+        window.ShowStaveCursor(true);
+        break;
+    case bmrAlterAttributes:
+        // The attribute dialogs are not part of this window yet: the block
+        // ends as if cancelled.
+        window.SetMode(emMusic);
+        window.RedrawStaveRange(BlockFirstStave, BlockLastStave);
+        ResetSelectionBox();
+        break;
+    case bmrAlignHorizontal:   // one x
+    case bmrAlignVertical: {   // one y
+        const bool vertical = result == bmrAlignHorizontal;
+        const int first = BlockFirstStave;
+        const int last = BlockLastStave;
+        const int records = UndoCount;
+        UndoSaveRange(first, ukRange, last - first + 1);
+        if (AlignObjectsInBox(vertical, true)) {
+            const int a = GetStaveGroup(first).first;
+            const int b = GetStaveGroup(last).last;
+            window.ClearStaveArea(a, b);
+            if (vertical)
+                for (int n = first; n <= last; ++n)
+                    StaveRefresh(n);
+            window.RedrawStaveRange(a, b);
+            window.SetModified(true);
+        } else {
+            // Nothing moved: the records are taken back.
+            UndoDiscard(UndoCount - records);
+            window.RedrawStaveRange(first, last);
+        }
+        ResetSelectionBox();
+        window.SetMode(emMusic);
+        break;
+    }
+    default:   // Picture File, Pic to Clipboard, Cancel
+        window.RedrawStaveRange(BlockFirstStave, BlockLastStave);
+        window.SetMode(emMusic);
+        break;
+    }
+    Refresh(window);
+}
+
+void blockaccept(TMDIChild& window, int mode, bool /*fromMouse*/)
+{
+    const bool move = mode == ModeMoveTarget;
+    const bool copyMany = mode == ModeCopyTarget && !g.copyOnce;
+    ToggleTarget();
+    CopyBlockDefault(move);
+    MovePointerToPoint(window, TargetBottomRight);
+    InsertX = TargetBottomRight.x;
+    if (copyMany) {
+        if (ValidStave(TargetFirstStave))
+            window.drawall(Stave(TargetFirstStave).pagen);
+        window.ShowStaveCursor(false);
+        ToggleTarget();
+    } else {
+        ShowTargetStave(window);
+        window.SetMode(emMusic);
+        SelectionCount = 0;
+        window.drawall(Frame().CurrentPage());
+    }
+    window.SetModified(true);
+    Refresh(window);
+}
+
+void blockreject(TMDIChild& window, int /*mode*/)
+{
+    ShowTargetStave(window);
+    window.SetMode(emMusic);
+    SelectionCount = 0;
+    window.drawall(Frame().CurrentPage());
+    Refresh(window);
+}
+
+void MoveBlockToOtherPage(TMDIChild& window, int direction)
+{
+    if (!ValidStave(TargetFirstStave) || !ValidStave(TargetLastStave))
+        return;
+    const int n = TargetLastStave - TargetFirstStave + 1;
+    const int page = Stave(TargetFirstStave).pagen;
+    const int lastPage = Stave(NStaves).pagen;
+    if (direction > 0 && page < lastPage) {
+        const int nextCount = CountStavesOnPage(std::uint16_t(page + 1));
+        if (nextCount < n && TargetLastStave == laststaveonpage(std::uint16_t(page))) {
+            const std::string staveWord = Terminology == 1 ? "staff" : "stave";
+            const std::string only = nextCount == 1 ? "1 " + staveWord : std::to_string(nextCount) + " staves";
+            char text[512];
+            std::snprintf(text, sizeof text, LoadStr(1099).c_str(), nextCount == 1 ? "is" : "are", only.c_str(), n);
+            ErrorBox(text);
+            return;
+        }
+    }
+    g.targetMoved = true;
+    ToggleTarget();
+    const int oldFirst = TargetFirstStave;
+    const int oldLast = TargetLastStave;
+    int first = oldFirst;
+    int last = oldLast;
+    do {
+        first += direction;
+        last += direction;
+    } while (first > 1 && last < NStaves && Stave(first).pagen != Stave(last).pagen);
+    if (first < 1 || last > NStaves || Stave(first).pagen != Stave(last).pagen) {
+        ErrorBox(LoadStr(1010));
+        ToggleTarget();
+        Refresh(window);
+        return;
+    }
+    TargetFirstStave = std::uint16_t(first);
+    TargetLastStave = std::uint16_t(last);
+    const int newPage = Stave(first).pagen;
+    const bool pageChanged = newPage != page;
+    if (pageChanged) {
+        // (The window's page change would move the block target again.)
+        Frame().SetCurrentPage(std::uint16_t(newPage));
+        window.drawall(newPage);
+        window.ShowStaveCursor(false);
+    }
+    TargetTopLeft.y += Stave(first).sy - Stave(oldFirst).sy;
+    TargetBottomRight.y += Stave(last).sy - Stave(oldLast).sy;
+    window.ScrollToPoint(TargetTopLeft);
+    window.ScrollToPoint(TargetBottomRight);
+    ToggleTarget();
+    MovePointerToPoint(window, TargetBottomRight);
+    Refresh(window);
+}
+
+void RedrawSelection(TMDIChild& window)
+{
+    const int page = Frame().CurrentPage();
+    const int first = firststaveonpage(std::uint16_t(page));
+    const int last = laststaveonpage(std::uint16_t(page));
+    if (first < 1)
+        return;
+    if (last - first + 1 >= 256) {
+        window.drawall(page);
+        return;
+    }
+    std::bitset<257> marked;
+    for (int k = 1; k <= SelectionCount; ++k) {
+        const int s = Selection[k].stave;
+        if (s < first || s > last)
+            continue;
+        const StaveRange system = GetStaveGroup(s);
+        for (int n = std::max<int>(system.first, first); n <= std::min<int>(system.last, last); ++n)
+            marked.set(std::size_t(n - first + 1));
+    }
+    for (int offset = 1; offset <= last - first + 1;) {
+        if (!marked.test(std::size_t(offset))) {
+            ++offset;
+            continue;
+        }
+        int end = offset;
+        while (end + 1 <= last - first + 1 && marked.test(std::size_t(end + 1)))
+            ++end;
+        window.ClearStaveArea(first + offset - 1, first + end - 1);
+        window.RedrawStaveRange(first + offset - 1, first + end - 1);
+        offset = end + 1;
+    }
+    for (int n = first; n <= last;) {
+        const StaveRange system = GetStaveGroup(n);
+        if (marked.test(std::size_t(n - first + 1)))
+            DrawStaveBrackets(system.first, system.last, InkColour);
+        n = system.last + 1;
+    }
+    Refresh(window);
+}
 
 void InstallMouseCommands(ScoreCommands&) {}

@@ -1,6 +1,14 @@
 #pragma once
 
-// Mouse editing: the page image's button and move events, by edit mode.
+// Mouse editing: the page image's button and move events, by edit mode:
+// the ghost of the pending object follows the pointer, the object under the
+// pointer is dragged (line ends, hairpin jaws and melisma lines by their
+// handles), Ctrl drags staves, a rubber band marks a block whose chosen
+// action is carried out, and the block target is placed.
+
+#include "model/geometry_utils.h"
+
+#include <cstdint>
 
 class QMouseEvent;
 class TMDIChild;
@@ -10,3 +18,53 @@ void MainImageMouseDown(TMDIChild& window, QMouseEvent& event);
 void MainImageMouseMove(TMDIChild& window, QMouseEvent& event);
 void MainImageMouseUp(TMDIChild& window, QMouseEvent& event);
 void MainImageDblClick(TMDIChild& window, QMouseEvent& event);
+
+// Shift-state bits of mouse and key events.
+enum TShiftBits : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8 };
+
+// The same handlers with the event taken apart (button: Qt::MouseButton
+// value; shift: TShiftBits), for callers that have no event.
+void MouseDownAt(TMDIChild& window, int button, unsigned shift, int x, int y);
+void MouseMoveAt(TMDIChild& window, unsigned shift, int x, int y);
+void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y);
+
+// The window's own mouse-up outside the page image.
+void FormMouseUp(TMDIChild& window, int button);
+
+// The block rectangle (kind 1, filled in BlockColour or outlined with the
+// Outlineblock option), a blue outline (kind 0) or an outline in the
+// inverse of the paper (other kinds), by not-XOR: drawn twice it is gone.
+void DrawRubberBand(const Point& corner1, const Point& corner2, int kind);
+
+// The pointer's shape for the mode, the shift state and what lies under it.
+void UpdatePointerCursor(TMDIChild& window, unsigned shift);
+// The focus follows the pointer: the object under it is highlighted and the
+// one before drawn back.
+void TrackFocusUnderPointer(TMDIChild& window, unsigned shift);
+// The end of a drag of the focus object; ctrlOnly re-spaces a dragged bar.
+void DropFocusObject(TMDIChild& window, int stave, int object, bool ctrlOnly);
+// Leaves the object of stave-edit mode.
+void EndStaveEdit(TMDIChild& window);
+// Right button or Esc in line mode.
+void endlinemode(TMDIChild& window);
+
+// The block target (modes 15 and 16): Enter or a left click copies (moves)
+// the block there; Esc or the right button ends block mode.
+void blockaccept(TMDIChild& window, int mode, bool fromMouse);
+void blockreject(TMDIChild& window, int mode);
+// Page Down (+1) and Page Up (-1) in modes 15 and 16.
+void MoveBlockToOtherPage(TMDIChild& window, int direction);
+
+// After block operations: the systems of the page that hold selected
+// objects are cleared and drawn again.
+void RedrawSelection(TMDIChild& window);
+
+// Who answers for the Block Mode Action dialog when a block has been marked
+// by the rubber band: null (the default) shows the dialog; tests answer
+// without it. hasFreeObjects tells whether the block holds freely placed
+// objects.
+using BlockActionChooser = int (*)(bool hasFreeObjects);
+void SetBlockActionChooser(BlockActionChooser chooser);
+// Carries out a Block Mode Action result (6, 7, 940, 999, 910, 920, 930, 900,
+// 901, 2) on the block just marked.
+void RunBlockAction(TMDIChild& window, int result);

@@ -1,3 +1,437 @@
-#include "window/gui/score_commands.h"
+#include "window/gui/navigation.h"
 
-void InstallNavigationCommands(ScoreCommands&) {}
+#include "layout/bar_numbers.h"
+#include "layout/pagination.h"
+#include "model/frame.h"
+#include "model/groups.h"
+#include "model/measures.h"
+#include "model/messages.h"
+#include "model/score.h"
+#include "model/strings.h"
+#include "render/gui/feedback.h"
+#include "window/edit_state.h"
+#include "window/gui/childwin.h"
+#include "window/gui/mouse_editing.h"
+#include "window/gui/note_editing.h"
+#include "window/gui/pointer_focus.h"
+#include "window/gui/score_commands.h"
+#include "window/pointer_hits.h"
+
+#include <QCursor>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+namespace navigation_detail {
+
+// Text ids of the page-number prompt and of its correction.
+constexpr int GotoPageCaptionId = 114;
+constexpr int GotoPagePromptId = 115;
+constexpr int MissingTextId = 128;
+constexpr int PageWordId = 104;
+constexpr int PageWordLowerId = 105;
+
+// A scroll that keeps a point in view cannot take more steps than this; a
+// view that keeps moving without reaching the point is left where it got to.
+constexpr int MaxScrollSteps = 100000;
+
+bool StaveExists(int stave) { return stave >= 1 && stave <= NStaves && Staves[stave]; }
+
+void InstallNavigation(ScoreCommands& commands)
+{
+    auto add = [&commands](const char* name, const char* caption, const char* shortcut, const char* menu,
+                           std::function<void(TMDIChild&)> run, const char* hint = "") {
+        ScoreCommand command;
+        command.name = name;
+        command.caption = QString::fromUtf8(caption);
+        command.shortcut = QString::fromUtf8(shortcut);
+        command.menu = QString::fromUtf8(menu);
+        command.run = std::move(run);
+        command.hint = QString::fromUtf8(hint);
+        return commands.Add(command);
+    };
+    // The menu items; the actions of the same commands sit on the tool bar.
+    add("Nextpage", "&Next page", "", "&Page", [](TMDIChild& w) { w.NextpageClick(); });
+    add("PreviousPage", "&Previous page", "", "&Page", [](TMDIChild& w) { w.PreviousPageClick(); });
+    add("Pagenumber1", "&Page number...", "", "&Page", [](TMDIChild& w) { w.Pagenumber1Click(); });
+    add("acTop", "Top", "Shift+Ctrl+PgUp", "&Page", [](TMDIChild& w) { w.acTopExecute(); },
+        "Go to the top of the score");
+    add("acEnd", "End", "Shift+Ctrl+PgDown", "&Page", [](TMDIChild& w) { w.acEndExecute(); },
+        "Go to the end of the score");
+    add("acPageTop", "Top of Page", "", "&Page", [](TMDIChild& w) { w.acPageTopExecute(); });
+    add("acPageBottom", "Page Bottom", "", "&Page", [](TMDIChild& w) { w.acPageBottomExecute(); });
+    add("Repaginateitem", "Re&paginate", "Ctrl+F5", "&Page", [](TMDIChild& w) { w.RepaginateitemClick(); });
+    add("acNextpage", "&Next page", "Alt+PgDown", "", [](TMDIChild& w) { w.acNextpageExecute(); },
+        "Next page");
+    add("acPrevPage", "&Previous page", "Alt+PgUp", "", [](TMDIChild& w) { w.acPrevPageExecute(); },
+        "Previous page");
+
+    ScoreCommand ruler;
+    ruler.name = "miRuler";
+    ruler.caption = "With Rulers";
+    ruler.shortcut = "F4";
+    ruler.menu = "&View";
+    ruler.checkable = true;
+    ruler.run = [](TMDIChild& w) { w.miRulerClick(); };
+    commands.Add(ruler);
+    add("miHide", "Hide Rulers", "", "", [](TMDIChild& w) { w.miHideClick(); });
+    add("miChangeUnits", "Change Units", "", "", [](TMDIChild& w) { w.miChangeUnitsClick(); });
+}
+
+} // namespace navigation_detail
+} // namespace
+
+int ClampedImagePosition(int position, int delta, int size, int client, int margin)
+{
+    int moved = position + delta;
+    if (moved > margin && moved + size > client - margin)
+        moved = margin;
+    if (moved + size < client - margin && moved < margin)
+        moved = client - margin - size;
+    return moved;
+}
+
+int CorrectedPageNumber(int page, int pageCount, bool& corrected)
+{
+    corrected = page < 1 || page > pageCount;
+    if (!corrected)
+        return page;
+    return page > pageCount ? std::max(pageCount, 1) : 1;
+}
+
+std::string MissingPageText(int typed, int page)
+{
+    const std::string format = LoadStr(navigation_detail::MissingTextId);
+    char text[300];
+    std::snprintf(text, sizeof text, format.c_str(), LoadStr(navigation_detail::PageWordId).c_str(), typed,
+                  LoadStr(navigation_detail::PageWordLowerId).c_str(), page);
+    return text;
+}
+
+void InstallNavigationCommands(ScoreCommands& commands) { navigation_detail::InstallNavigation(commands); }
+
+// ---------------------------------------------------------------------------
+// The current stave, the insertion point and the caret
+
+void TMDIChild::SetCurrentStave(int stave, bool /*show*/)
+{
+    CurStave = std::uint16_t(stave);
+    if (EditMode == emNone || EditMode == emPreview)
+        return;
+    const bool shown = CaretShown;
+    if (shown)
+        DrawInsertMarker(false);
+    // The pointer is not confined to the stave's band: nothing here keeps
+    // working-area limits yet.
+    Frame().ShowStaveInfo();
+    UpdateMenus();
+    if (shown)
+        DrawInsertMarker(true);
+}
+
+void TMDIChild::GotoStave(int stave, bool redraw)
+{
+    if (!redraw || !navigation_detail::StaveExists(stave))
+        return;
+    const std::uint16_t page = Stave(stave).pagen;
+    const bool samePage = page == Frame().CurrentPage();
+    Frame().SetCurrentPage(page);
+    if (samePage)
+        DrawInsertMarker(false);
+    SetCurrentStave(stave);
+    if (samePage)
+        DrawInsertMarker(true);
+    else
+        drawall(page);
+}
+
+void TMDIChild::SetInsertX(int x)
+{
+    if (!CaretShown) {
+        InsertX = x;
+        return;
+    }
+    DrawInsertMarker(false);
+    InsertX = x;
+    DrawInsertMarker(true);
+}
+
+void TMDIChild::ShowStaveCursor(bool show) { DrawInsertMarker(show); }
+
+void TMDIChild::DrawInsertMarker(bool show)
+{
+    if (PrintMode || CaretHiddenMode(EditMode) || !navigation_detail::StaveExists(CurStave) || CaretShown == show
+        || PageBitmap().isNull())
+        return;
+    const Point at{InsertX, Stave(CurStave).sy};
+    DrawStaveCaret(at.x, at.y);
+    mainImage_->update();
+    CaretShown = show;
+    ScrollToPoint(at);
+}
+
+void TMDIChild::PointAtObject(int stave, int object)
+{
+    if (!navigation_detail::StaveExists(stave) || object < 1 || object > Stave(stave).nobj)
+        return;
+    const TScoreObject& o = Stave(stave).objects[object];
+    Point at{o.x, o.y};
+    switch (o.typ) {
+    case otLine:
+        switch (GrabbedPart) {
+        case gpObject: break;
+        case gpMiddle: at = {o.x + o.line.relx / 2, o.y + o.line.rely / 2}; break;
+        case gpEnd: at = {o.x + o.line.relx, o.y + o.line.rely}; break;
+        default: return;
+        }
+        break;
+    case otHairpin:
+        switch (GrabbedPart) {
+        case gpObject: break;
+        case gpMiddle: at = {o.x + o.hairpin.hwid, o.y + o.hairpin.high}; break;
+        case gpEnd: at = {o.x + o.hairpin.hwid, o.y - o.hairpin.high}; break;
+        default: return;
+        }
+        break;
+    default:
+        ObjectAnchorPoint(stave, object, at);
+        break;
+    }
+    MovePointerTo(at.x, at.y);
+}
+
+void TMDIChild::MovePointerTo(int x, int y) { ::MovePointerTo(*this, x, y); }
+
+// ---------------------------------------------------------------------------
+// Scrolling
+
+QPoint TMDIChild::PageToViewport(const Point& point) const
+{
+    return mainImage_->mapTo(scrollBox_->viewport(), QPoint(point.x, point.y));
+}
+
+QPoint TMDIChild::ImageOffset() const { return PageToViewport(Point{0, 0}); }
+
+int TMDIChild::MoveImageBy(int delta, bool horizontal)
+{
+    const QSize client = scrollBox_->viewport()->size();
+    const QSize image = PageBitmap().size();
+    const int old = horizontal ? imagePos_.x() : imagePos_.y();
+    const int moved = horizontal
+                          ? ClampedImagePosition(old, delta, image.width(), client.width(), ImageMarginX)
+                          : ClampedImagePosition(old, delta, image.height(), client.height(), ImageMarginY);
+    if (moved == old)
+        return 0;
+    (horizontal ? imagePos_.rx() : imagePos_.ry()) = moved;
+    const QPoint shift = horizontal ? QPoint(moved - old, 0) : QPoint(0, moved - old);
+    mainImage_->move(mainImage_->pos() + shift);
+    if (spareView_->isVisible())
+        spareView_->move(spareView_->pos() + shift);
+    return moved - old;
+}
+
+void TMDIChild::imagescroll(int dx, int dy, bool& atLimit)
+{
+    if (EditState.noAutoScroll) {
+        atLimit = true;
+        return;
+    }
+    atLimit = false;
+    auto stepAxis = [this, &atLimit](int delta, bool horizontal) {
+        if (delta == 0)
+            return;
+        QScrollBar* bar = horizontal ? scrollBox_->horizontalScrollBar() : scrollBox_->verticalScrollBar();
+        if (ScrollBarsOn && bar->isVisible()) {
+            const int old = bar->value();
+            bar->setValue(old - delta);
+            atLimit = atLimit || bar->value() == old;
+        } else {
+            atLimit = atLimit || MoveImageBy(delta, horizontal) == 0;
+        }
+    };
+    stepAxis(dx, true);
+    stepAxis(dy, false);
+    // The scales stay as they are; the rulers follow the page's corner.
+    ShowRulers(RulersOn, false);
+}
+
+void TMDIChild::ScrollToPoint(const Point& point)
+{
+    if (EditState.noAutoScroll || scrollSuspended_ || point == lastInView_)
+        return;
+    const bool preview = EditMode == emPreview;
+    if (!preview)
+        mainImage_->update();
+    const int step = std::max(1, ScrollSpeed);
+    const QSize box = scrollBox_->viewport()->size();
+    const bool barShown = ScrollBarsOn
+                          && (scrollBox_->horizontalScrollBar()->isVisible()
+                              || scrollBox_->verticalScrollBar()->isVisible());
+    const bool slow = SlowScroll && !barShown && !preview;
+
+    const QPoint start = PageToViewport(point);
+    QPoint at = start;
+    bool limit = false;
+    int steps = 0;
+    auto stepBy = [&](int dx, int dy) {
+        bool atLimit = false;
+        imagescroll(dx, dy, atLimit);
+        if (atLimit || ++steps >= navigation_detail::MaxScrollSteps) {
+            limit = true;
+            return;
+        }
+        if (slow)
+            mainImage_->repaint();
+        at = PageToViewport(point);
+    };
+    while (!limit && at.y() < ViewMarginY)
+        stepBy(0, step);
+    while (!limit && at.y() > box.height() - ViewMarginY)
+        stepBy(0, -step);
+    if (PageBitmap().width() >= box.width()) {
+        while (!limit && at.x() < ViewMarginX)
+            stepBy(step, 0);
+        while (!limit && at.x() > box.width() - ViewMarginX)
+            stepBy(-step, 0);
+    }
+
+    // The pointer stays over the same point of the page.
+    const QPoint moved = at - start;
+    if (!moved.isNull()) {
+        if (!preview)
+            mainImage_->update();
+        scrollSuspended_ = true;
+        QCursor::setPos(QCursor::pos() + moved);
+        scrollSuspended_ = false;
+    }
+    lastInView_ = point;
+    ShowRulers(RulersOn, false);
+}
+
+void TMDIChild::WheelScroll(int delta, bool modified)
+{
+    if (EditMode == emPreview)
+        return;
+    bool atLimit = false;
+    if (modified)
+        imagescroll(delta / 2, 0, atLimit);
+    else
+        imagescroll(0, delta, atLimit);
+}
+
+void TMDIChild::FormResize()
+{
+    // Automatic scrolling works only while the window fills the frame.
+    EditState.noAutoScroll = followed_ && followed_->width() > width();
+}
+
+// ---------------------------------------------------------------------------
+// Pages
+
+void TMDIChild::GotoPage(int page, bool draw)
+{
+    if (page < 1 || page > PageCount)
+        return;
+    if (EditMode == emBlockCopy || EditMode == emBlockMove) {
+        // The block target moves by pages instead, a page at a time.
+        const int pages = page - int(Frame().CurrentPage());
+        for (int k = 0; k < std::abs(pages); ++k)
+            MoveBlockToOtherPage(*this, pages > 0 ? 1 : -1);
+        return;
+    }
+    Frame().SetCurrentPage(std::uint16_t(page));
+    SetCurrentStave(firststaveonpage(std::uint16_t(page)));
+    if (draw)
+        drawall(page);
+}
+
+void TMDIChild::Pagenumber1Click()
+{
+    int typed = 0;
+    if (!InputNumber(LoadStr(navigation_detail::GotoPageCaptionId), LoadStr(navigation_detail::GotoPagePromptId), "",
+                     typed))
+        return;
+    bool corrected = false;
+    const int page = CorrectedPageNumber(typed, PageCount, corrected);
+    if (corrected && UserLevel < 3) {
+        if (MessageBoxes* boxes = GetMessageBoxes())
+            boxes->Show(MessageKind::Warning, "Warning", MissingPageText(typed, page));
+    }
+    GotoPage(page, true);
+}
+
+void TMDIChild::NextpageClick()
+{
+    if (EditMode == emBlockCopy || EditMode == emBlockMove)
+        MoveBlockToOtherPage(*this, 1);
+    else
+        GotoPage(Frame().CurrentPage() + 1, true);
+}
+
+void TMDIChild::PreviousPageClick()
+{
+    if (EditMode == emBlockCopy || EditMode == emBlockMove)
+        MoveBlockToOtherPage(*this, -1);
+    else
+        GotoPage(Frame().CurrentPage() - 1, true);
+}
+
+void TMDIChild::acNextpageExecute() { GotoPage(Frame().CurrentPage() + 1, true); }
+
+void TMDIChild::acPrevPageExecute() { GotoPage(Frame().CurrentPage() - 1, true); }
+
+void TMDIChild::acTopExecute()
+{
+    if (!navigation_detail::StaveExists(1))
+        return;
+    GotoStave(1, true);
+    InsertX = Stave(1).minx + 20;
+    SetCurrentStave(1);
+    Frame().SetCurrentPage(1);
+    drawall(1);
+}
+
+void TMDIChild::acEndExecute()
+{
+    const int last = NStaves;
+    if (!navigation_detail::StaveExists(last))
+        return;
+    GotoStave(last, true);
+    InsertX = Stave(CurStave).minx + 20;
+    SetCurrentStave(last);
+    Frame().SetCurrentPage(Stave(last).pagen);
+    drawall(Frame().CurrentPage());
+}
+
+void TMDIChild::acPageTopExecute()
+{
+    const int first = firststaveonpage(Frame().CurrentPage());
+    if (CurStave <= first)
+        return;
+    const int savedSpeed = ScrollSpeed;
+    ScrollSpeed = PageImageHeight() / 2;
+    MoveToStaveBy(*this, std::int8_t(first - CurStave));
+    ScrollSpeed = savedSpeed;
+}
+
+void TMDIChild::acPageBottomExecute()
+{
+    const int last = laststaveonpage(Frame().CurrentPage());
+    if (CurStave >= last)
+        return;
+    const int savedSpeed = ScrollSpeed;
+    ScrollSpeed = PageImageHeight() / 2;
+    MoveToStaveBy(*this, std::int8_t(last - CurStave));
+    ScrollSpeed = savedSpeed;
+}
+
+void TMDIChild::RepaginateitemClick()
+{
+    PaginateSystems(PageImageHeight(), true, true);
+    RenumberAllBars();
+    drawall(Frame().CurrentPage());
+}

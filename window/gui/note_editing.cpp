@@ -1,3 +1,319 @@
-#include "window/gui/score_commands.h"
+#include "window/gui/note_editing.h"
 
+#include "model/frame.h"
+#include "model/object_access.h"
+#include "model/score.h"
+#include "render/gui/draw_notes.h"
+#include "render/gui/feedback.h"
+#include "window/edit_state.h"
+#include "window/gui/childwin.h"
+#include "window/gui/pending_object.h"
+#include "window/gui/score_commands.h"
+#include "window/placing.h"
+#include "window/pointer_hits.h"
+#include "window/undo_ring.h"
+
+#include <QApplication>
+
+#include <algorithm>
+
+namespace note_editing_detail {
+
+using noteedit::TEditOutcome;
+
+// Clears and redraws the staves first..last that lie on the page of
+// `anchor` (the page shown).
+void RedrawStaves(TMDIChild& window, int anchor, int first, int last)
+{
+    if (first < 1 || !StaveExists(anchor))
+        return;
+    const std::uint16_t page = Stave(anchor).pagen;
+    first = std::max(first, 1);
+    last = std::min(last, int(NStaves));
+    while (first <= last && Stave(first).pagen != page)
+        ++first;
+    while (last >= first && Stave(last).pagen != page)
+        --last;
+    if (first > last)
+        return;
+    // The caret reaches beyond its stave's band: it goes first and comes
+    // back afterwards, so that the clearing cannot cut it.
+    const bool caret = window.CaretShown;
+    if (caret)
+        window.ShowStaveCursor(false);
+    window.ClearStaveArea(first, last);
+    window.RedrawStaveRange(first, last);
+    // The label above the next stave stands in the band just cleared.
+    if (last < NStaves && Stave(last + 1).pagen == page)
+        window.DrawStaveLabel(last + 1, InvisibleColour, InvisibleColour);
+    if (caret)
+        window.ShowStaveCursor(true);
+}
+
+// The end of a focus edit: what changed is drawn again, the pointer goes
+// onto the object and its highlight is drawn. The stave redraw also takes
+// the old highlight away.
+void FinishFocusEdit(TMDIChild& window, const TEditOutcome& out)
+{
+    if (FocusStave < 0 || FocusObject < 1)
+        return;
+    if (out.changed)
+        RedrawStaves(window, FocusStave, out.firstStave, out.lastStave);
+    window.PointAtObject(FocusStave, FocusObject);
+    DrawFocusHighlight(EditColour, false);
+}
+
+template <typename Edit>
+void RunFocusEdit(TMDIChild& window, Edit edit)
+{
+    FinishFocusEdit(window, edit());
+}
+
+// A pending edit: the ghost goes, the pending object changes, the ghost is
+// drawn again. An edit that changed notes of the stave (a tie or beam
+// partner) redraws the stave before the ghost returns.
+template <typename Edit>
+void RunPendingEdit(TMDIChild& window, Edit edit)
+{
+    const bool ghost = ObjectPending;
+    if (ghost)
+        DrawToolGhost(false);
+    const TEditOutcome out = edit();
+    if (out.partnerIndex || out.firstStave) {
+        int first = CurStave, last = CurStave;
+        if (out.partnerStave) {
+            first = std::min(first, out.partnerStave);
+            last = std::max(last, out.partnerStave);
+        }
+        RedrawStaves(window, CurStave, first, last);
+    }
+    if (ghost && ObjectPending)
+        DrawToolGhost(true);
+}
+
+// The pending object's own unbeaming, with the ghost left off for the edit
+// that called it.
+void UnbeamWithGhostOff()
+{
+    UnbeamPendingNote();
+    DrawToolGhost(false);
+}
+
+// The status panel shows the word; the frame's flashed message, which also
+// times it out, belongs to the status messages of the window.
+void FlashWord(const std::string& word)
+{
+    if (!word.empty())
+        Frame().SetStatusDefaults(word);
+}
+
+// The click of an attribute toggle, when the user's Audio setting is 1.
+void PlayClick(int audio)
+{
+    if (audio == 1)
+        QApplication::beep();
+}
+
+} // namespace note_editing_detail
+
+using namespace note_editing_detail;
+
+// ---------------------------------------------------------------------------
+// The focus object
+
+void SetFocusNoteValue(TMDIChild& window, int digit)
+{
+    RunFocusEdit(window, [digit] { return noteedit::SetFocusNoteValue(digit); });
+}
+
+void SetFocusStem(TMDIChild& window, int stem)
+{
+    RunFocusEdit(window, [stem] { return noteedit::SetFocusStem(stem); });
+}
+
+void ToggleFocusAcciaccatura(TMDIChild& window)
+{
+    RunFocusEdit(window, [] { return noteedit::ToggleFocusAcciaccatura(); });
+}
+
+void CycleFocusArticulation(TMDIChild& window, char key)
+{
+    RunFocusEdit(window, [key] { return noteedit::CycleFocusArticulation(key); });
+}
+
+void ToggleFocusSize(TMDIChild& window)
+{
+    RunFocusEdit(window, [] { return noteedit::ToggleFocusSize(); });
+}
+
+void FocusNoteFromLetter(TMDIChild& window, char key)
+{
+    RunFocusEdit(window, [key] { return noteedit::FocusNoteFromLetter(key, NearestOctavePitch); });
+}
+
+void StepFocusKeySignature(TMDIChild& window, int step)
+{
+    RunFocusEdit(window, [step] { return noteedit::StepFocusKeySignature(step); });
+}
+
+void CycleFocusBarline(TMDIChild& window)
+{
+    RunFocusEdit(window, [] { return noteedit::CycleFocusBarline(); });
+}
+
+void StepFocusOrnament(TMDIChild& window, int step)
+{
+    RunFocusEdit(window, [step] { return noteedit::StepFocusOrnament(step); });
+}
+
+void SetFocusAccidental(TMDIChild& window, int kind)
+{
+    RunFocusEdit(window, [kind] { return noteedit::SetFocusAccidental(kind); });
+}
+
+void CycleFocusQuarterTone(TMDIChild& window, int direction)
+{
+    RunFocusEdit(window, [direction] { return noteedit::CycleFocusQuarterTone(direction); });
+}
+
+void ToggleFocusAttribute(TMDIChild& window, char letter)
+{
+    const TEditOutcome out = noteedit::ToggleFocusAttribute(letter);
+    if (out.refusal)
+        return;
+    FinishFocusEdit(window, out);
+    FlashWord(out.flash);
+    if (out.bitChanged)
+        PlayClick(AudioClick);
+}
+
+void TieFocusNote(TMDIChild& window, int over)
+{
+    RunFocusEdit(window, [over] { return noteedit::TieFocusNote(over); });
+}
+
+void TieFocusToPrevious(TMDIChild& window, int over)
+{
+    RunFocusEdit(window, [over] { return noteedit::TieFocusToPrevious(over); });
+}
+
+void ToggleFocusFlatTie(TMDIChild& window)
+{
+    RunFocusEdit(window, [] { return noteedit::ToggleFocusFlatTie(); });
+}
+
+void MoveFocusBy(TMDIChild& window, int dx, int dy)
+{
+    RunFocusEdit(window, [dx, dy] { return noteedit::MoveFocusBy(dx, dy, GrabbedPart); });
+}
+
+void MoveFocusVertically(TMDIChild& window, bool up, bool ctrl)
+{
+    const int height = window.PageImageHeight();
+    RunFocusEdit(window,
+                 [up, ctrl, height] { return noteedit::MoveFocusVertically(up, ctrl, GrabbedPart, height); });
+}
+
+void ToggleBeam(TMDIChild& window)
+{
+    RunFocusEdit(window, [] { return noteedit::ToggleBeam(); });
+}
+
+void TMDIChild::ToggleBeam()
+{
+    ::ToggleBeam(*this);
+}
+
+// ---------------------------------------------------------------------------
+// The pending object and the palette values
+
+void SetNoteValue(TMDIChild& window, int value)
+{
+    // A focus selected for key editing takes the value instead.
+    if (EditState.focusSelected && ObjectPtr(FocusStave, FocusObject)) {
+        SetFocusNoteValue(window, value + 1);
+        return;
+    }
+    RunPendingEdit(window, [value] { return noteedit::SetNoteValue(value, NoteDefaults); });
+    // The palette display of the tool bar follows NoteDefaults when it has
+    // one to refresh.
+}
+
+void SetDefaultStem(TMDIChild& window, int stem)
+{
+    RunPendingEdit(window, [stem] { return noteedit::SetDefaultStem(stem, NoteDefaults); });
+}
+
+void ToggleAcciaccatura(TMDIChild& window)
+{
+    RunPendingEdit(window, [] { return noteedit::ToggleAcciaccatura(); });
+}
+
+void CyclePendingDots(TMDIChild& window)
+{
+    RunPendingEdit(window, [] { return noteedit::CyclePendingDots(); });
+}
+
+void CyclePendingStaccato(TMDIChild& window)
+{
+    RunPendingEdit(window, [] { return noteedit::CyclePendingStaccato(); });
+}
+
+void CyclePendingEmphasis(TMDIChild& window, char key)
+{
+    RunPendingEdit(window, [key] { return noteedit::CyclePendingEmphasis(key); });
+}
+
+void TiePendingNote(TMDIChild& window, int over)
+{
+    RunPendingEdit(window, [over] { return noteedit::TiePendingNote(over); });
+}
+
+void TiePendingToPrevious(TMDIChild& window, int over)
+{
+    RunPendingEdit(window, [over] { return noteedit::TiePendingToPrevious(over); });
+}
+
+void TogglePendingFlatTie(TMDIChild& window)
+{
+    RunPendingEdit(window, [] { return noteedit::TogglePendingFlatTie(); });
+}
+
+void MovePendingVertically(TMDIChild& window, bool up)
+{
+    const int height = window.PageImageHeight();
+    RunPendingEdit(window, [up, height] {
+        return noteedit::MovePendingVertically(up, height, NoteDefaults, UnbeamWithGhostOff);
+    });
+}
+
+void ToggleBeamKey(TMDIChild& window)
+{
+    if (!ObjectPending) {
+        ToggleBeam(window);
+        return;
+    }
+    RunPendingEdit(window, [] { return noteedit::ToggleBeamKey(UnbeamWithGhostOff); });
+}
+
+// ---------------------------------------------------------------------------
+// Navigation
+
+void MoveToStaveBy(TMDIChild& window, int d)
+{
+    if (d == 0)
+        return;
+    if (ObjectPending)
+        PlacePendingObject(false);
+    const int target = noteedit::StaveStepTarget(d);
+    if (!target)
+        return;
+    UndoSaveStave(CurStave, ukMarker);
+    // The caret, the working-area limits, the stave display, the menus and
+    // the action states follow the current stave.
+    window.SetCurrentStave(target, true);
+}
+
+// The note edits are keys of the score window (keyboard entry calls them);
+// none of them is a menu command.
 void InstallNoteEditCommands(ScoreCommands&) {}

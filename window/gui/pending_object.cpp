@@ -1,3 +1,905 @@
-#include "window/gui/score_commands.h"
+#include "window/gui/pending_object.h"
 
-void InstallPlacingCommands(ScoreCommands&) {}
+#include "layout/bar_numbers.h"
+#include "model/beam_links.h"
+#include "model/frame.h"
+#include "model/groups.h"
+#include "model/lookups.h"
+#include "model/measures.h"
+#include "model/messages.h"
+#include "model/musical_state.h"
+#include "model/object_queries.h"
+#include "model/packing.h"
+#include "model/primitives.h"
+#include "model/score.h"
+#include "model/stave_scans.h"
+#include "model/strings.h"
+#include "model/symbols.h"
+#include "model/tempo.h"
+#include "render/chord_layout.h"
+#include "render/gui/dispatch.h"
+#include "render/gui/draw_notes.h"
+#include "render/gui/draw_staves.h"
+#include "render/gui/feedback.h"
+#include "render/gui/primitives.h"
+#include "window/edit_state.h"
+#include "window/gui/childwin.h"
+#include "window/gui/mouse_editing.h"
+#include "window/gui/score_commands.h"
+#include "window/undo_ring.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace pending_detail {
+
+TMDIChild* Window()
+{
+    return dynamic_cast<TMDIChild*>(&ScoreWin());
+}
+
+bool CurrentStaveOk()
+{
+    return CurStave >= 1 && CurStave <= NStaves && Staves[CurStave];
+}
+
+TStave& Current()
+{
+    return Stave(CurStave);
+}
+
+void Ghost(bool show)
+{
+    DrawToolGhost(show);
+}
+
+void Marker(bool show)
+{
+    ScoreWin().DrawInsertMarker(show);
+}
+
+bool PendingIs(TObjectType type)
+{
+    return ObjectPending && PendingObject.typ == type;
+}
+
+bool PendingNote()
+{
+    return PendingIs(otNote) && !PendingObject.note.rest;
+}
+
+bool PendingRest()
+{
+    return PendingIs(otNote) && PendingObject.note.rest;
+}
+
+// Nothing may be created on a small (cue) stave: the warning, once per user
+// setting.
+bool RefusedOnSmallStave(int warning)
+{
+    if (Current().size == 0)
+        return false;
+    ShowWarningOnce(warning, WarnBeginnerAndStandard, false);
+    return true;
+}
+
+// The first half of every change: the ghost goes, or placing starts.
+bool BeginChange()
+{
+    if (ObjectPending) {
+        Ghost(false);
+        return true;
+    }
+    return SetPlacing(true);
+}
+
+// The second half: the slot takes the pending object (unless the kind keeps
+// its slot blank) and the ghost is drawn.
+void EndChange(bool copyToSlot)
+{
+    if (copyToSlot)
+        CopyPendingToSlot();
+    Ghost(true);
+}
+
+// Step 7 of the pending note's life without touching the ghost: the earlier
+// note it is beamed back to lets go of it.
+void UnbeamPendingCore()
+{
+    TNoteData& n = PendingObject.note;
+    const int partnerStave = BeamBackStaveOf(CurStave, n);
+    TScoreObject* partner = NoteAt(partnerStave, n.b_lf);
+    if (partner) {
+        RefreshChordAt(partnerStave, partner->x, false, false);
+        partner->note.b_rt = 0;
+        partner->note.boup = 0;
+        partner->note.bodn = 0;
+    }
+    n.b_lf = 0;
+    n.b_bup = 0;
+    n.b_bdn = 0;
+    CopyPendingToSlot();
+    if (partner)
+        RefreshChordAt(partnerStave, partner->x, true, false);
+    RedrawStaveLines(CurStave);
+}
+
+bool PendingNoteIsBeamedBack()
+{
+    return PendingNote() && PendingObject.note.d > durCrotchet && PendingObject.note.b_lf != 0;
+}
+
+// Another kind takes the pending slot: a beamed pending note lets go of its
+// beam first, then the buffer starts blank.
+void ReplaceKind(TObjectType type)
+{
+    if (PendingNoteIsBeamedBack())
+        UnbeamPendingCore();
+    ClearObject(PendingObject);
+    PendingObject.typ = type;
+}
+
+// A pending note becomes an accidental at its pitch: out of its beam, its
+// chord drawn without it.
+void NoteToAccidental(int kind)
+{
+    const TNoteData note = PendingObject.note;
+    if (PendingNoteIsBeamedBack())
+        UnbeamPendingCore();
+    const std::int32_t y = PendingObject.y;
+    const std::int16_t x = PendingObject.x;
+    ClearObject(PendingObject);
+    PendingObject.typ = otAccidental;
+    PendingObject.x = x;
+    PendingObject.y = y;
+    PendingObject.accidental.ap = note.p;
+    PendingObject.accidental.atyp = std::int8_t(kind);
+    PendingObject.accidental.asz = note.nsize == 1 ? 1 : 0;
+    CopyPendingToSlot();
+    DrawChordAt(CurStave, InsertX, InkColour);
+}
+
+// A fresh accidental at the insertion point; the accidental keys refuse at
+// 250 stored objects.
+bool StartNewAccidental(int kind)
+{
+    if (Current().nobj >= AddLimit) {
+        ErrorBox(LoadStr(904));
+        return false;
+    }
+    if (!SetPlacing(true))
+        return false;
+    PendingObject.typ = otAccidental;
+    PendingObject.accidental.atyp = std::int8_t(kind);
+    PendingObject.x = std::int16_t(InsertX);
+    PendingObject.y = Current().sy;
+    return true;
+}
+
+void SetAccidentalGlyph()
+{
+    PendingObject.sy = AccidentalGlyph(PendingObject.accidental);
+}
+
+// The y of a stave position on the current stave.
+std::int32_t PositionY(int p)
+{
+    return Current().sy - (StaveGap(CurStave) * p) / 2;
+}
+
+void SetNoteGlyphAndY()
+{
+    const TNoteData& n = PendingObject.note;
+    PendingObject.y = n.rest ? Current().sy - StaveGap(CurStave) * n.p : PositionY(n.p);
+    PendingObject.sy = n.rest ? NoSymbol : NoteSymbol(n.d, std::min<int>(n.s, stemAuto), n.nsize);
+}
+
+int ClefAtInsertion()
+{
+    return ClefInForceAtOrTreble(Current(), InsertX);
+}
+
+// Drops the pending object from the stave without storing it: its ghost is
+// erased, a pending note is moved off the stave so that the chord's beam
+// links gather on a remaining member, the reserved slot goes and the chord
+// at the insertion point is drawn again.
+void DropPendingFromStave()
+{
+    if (PendingNoteIsBeamedBack())
+        UnbeamPendingCore();
+    Ghost(false);
+    if (PendingIs(otNote)) {
+        CopyPendingToSlot();
+        SetLastNoteExtreme(CurStave);
+    }
+    DropReservedSlot();
+    DrawChordAt(CurStave, InsertX, InkColour);
+}
+
+// A refused completion keeps nothing of the object: a pending note lets its
+// chord's beam links gather on a remaining member before its slot goes.
+void DropRefusedSlot()
+{
+    if (PendingIs(otNote)) {
+        CopyPendingToSlot();
+        SetLastNoteExtreme(CurStave);
+    }
+    DropReservedSlot();
+    if (PendingIs(otNote))
+        DrawChordAt(CurStave, InsertX, InkColour);
+}
+
+// The page image shows what was drawn into it.
+void RepaintPage()
+{
+    if (TMDIChild* window = Window())
+        if (QWidget* image = window->MainImage())
+            image->update();
+}
+
+std::string FormatText(const std::string& pattern, int n, const char* a, const char* b)
+{
+    char text[512];
+    std::snprintf(text, sizeof text, pattern.c_str(), n, a, b);
+    return text;
+}
+
+void WarningText(const std::string& text)
+{
+    if (MessageBoxes* boxes = GetMessageBoxes())
+        boxes->Show(MessageKind::Warning, "Warning", text);
+}
+
+// Copies of a placed key, time signature or common time on the other staves
+// of the system (message 317 or 318). Returns the staves that received one.
+std::vector<int> CopyToSystem(int placedStave)
+{
+    std::vector<int> copied;
+    const StaveRange system = GetStaveGroup(placedStave);
+    if (system.last <= system.first)
+        return copied;
+    const bool key = PendingObject.typ == otKeysig;
+    if (AskQuestion("Confirm", LoadStr(key ? 317 : 318), QuestionButtons::YesNo, mrYes) != mrYes)
+        return copied;
+    UndoSaveRange(system.first, ukRange, system.last - system.first + 1);
+    const char* name = key ? "key signature" : "time signature";
+    for (int s = system.first; s <= system.last; ++s) {
+        if (s == placedStave)
+            continue;
+        if (HasTypeNear(s, PendingObject.typ, PendingObject.x, 15)) {
+            WarningText(FormatText(LoadStr(320), s, name, name));
+            continue;
+        }
+        TStave& st = Stave(s);
+        if (st.nobj >= AddLimit)
+            continue;
+        TScoreObject copy = PendingObject;
+        copy.y = st.sy;
+        if (copy.typ == otTimesig && PendingObject.y != Stave(placedStave).sy)
+            copy.y += DoubleStaveGap(s);
+        st.objects[++st.nobj] = copy;
+        PackStave(s, true);
+        copied.push_back(s);
+    }
+    return copied;
+}
+
+// A C major key signature on stave 1 goes to every stave that has none of
+// its own (message 319). True when the copies were made (the page is then
+// redrawn whole).
+bool CopyKeyToScore()
+{
+    if (AskQuestion("Confirm", LoadStr(319), QuestionButtons::YesNo, mrYes) != mrYes)
+        return false;
+    UndoSaveRange(2, ukRange, NStaves - 1);
+    const int dx = PendingObject.x - Stave(1).minx;
+    PackStave(1, true);
+    for (int s = 2; s <= NStaves; ++s) {
+        TStave& st = Stave(s);
+        if (!StaveNeedsKeySignature(s) || st.nobj >= AddLimit)
+            continue;
+        TScoreObject copy = PendingObject;
+        copy.y = st.sy;
+        copy.x = std::int16_t(st.minx + dx);
+        st.objects[++st.nobj] = copy;
+        PackStave(s, true);
+    }
+    ScoreWin().drawall(Frame().CurrentPage());
+    Marker(true);
+    return true;
+}
+
+// The undo record of a completion, written before anything changes and
+// without the reserved slot: the earlier note whose forward beam link names
+// the slot shows no link in it. A bar line stored on the system's top stave
+// saves the staves from there down to the current one as one step.
+void SaveForUndo(int topStave)
+{
+    TStave& stave = Current();
+    const int slot = stave.nobj;
+    --stave.nobj;
+    TScoreObject* linked = nullptr;
+    for (int i = 1; i <= stave.nobj; ++i) {
+        TScoreObject& o = stave.objects[i];
+        if (IsNoteOrBarsRest(o) && o.note.b_rt == slot) {
+            linked = &o;
+            break;
+        }
+    }
+    if (linked)
+        linked->note.b_rt = 0;
+    try {
+        if (topStave < CurStave)
+            UndoSaveRange(topStave, ukRange, CurStave - topStave + 1, true);
+        else
+            UndoSaveStave(CurStave, ukStave, true);
+    } catch (...) {
+        if (linked)
+            linked->note.b_rt = std::uint8_t(slot);
+        ++stave.nobj;
+        throw;
+    }
+    if (linked)
+        linked->note.b_rt = std::uint8_t(slot);
+    ++stave.nobj;
+}
+
+// After a completion that moved on from an accidental: a note becomes
+// pending at the accidental's x and pitch.
+void PendNoteAfterAccidental(int position)
+{
+    TStave& stave = Current();
+    if (stave.nobj >= MaxObjects) {
+        ErrorBox(LoadStr(904));
+        SetPlacing(false);
+        return;
+    }
+    ++stave.nobj;
+    ClearObject(stave.objects[stave.nobj]);
+    ClearObject(PendingObject);
+    PendingObject.typ = otNote;
+    PendingObject.note = NoteDefaults;
+    PendingObject.note.p = std::int8_t(position);
+    PendingObject.note.rest = 0;
+    PendingObject.x = std::int16_t(InsertX);
+    const std::uint8_t voice = std::uint8_t(StemDirection(PendingObject.note));
+    const TObjectSet chord = ChordMembers(CurStave, InsertX, voice);
+    if (!chord.empty())
+        PendingObject.note.dots = std::uint8_t(FirstDotsInSet(stave, chord));
+    int value = 0;
+    if (NoteValueAtPitch(CurStave, InsertX, position, value))
+        PendingObject.note.d = std::uint8_t(value);
+    SetNoteGlyphAndY();
+    ObjectPending = true;
+    EditState.placing = true;
+    CopyPendingToSlot();
+    Ghost(true);
+    Marker(true);
+}
+
+} // namespace pending_detail
+
+
+// ---------------------------------------------------------------------------
+// Completion
+
+void PlacePendingObject(bool moveOn)
+{
+    if (!ObjectPending || !pending_detail::CurrentStaveOk())
+        return;
+    TStave& cur = pending_detail::Current();
+    const bool barline = PendingObject.typ == otBarline;
+    const int top = barline ? GetStaveGroup(CurStave).first : CurStave;
+
+    try {
+        pending_detail::SaveForUndo(top);
+    } catch (const std::system_error& e) {
+        ErrorBox(e.what());
+        return;
+    }
+    // The ghost goes before the object is stored where it stood.
+    pending_detail::Ghost(false);
+
+    bool stored = true;
+    int target = CurStave;
+    if (barline) {
+        const int stored_on_top = top == CurStave ? cur.nobj - 1 : Stave(top).nobj;
+        if (stored_on_top >= AddLimit) {
+            ErrorBoxRes(1060, 1061);
+            stored = false;
+        } else if (top != CurStave) {
+            TStave& topStave = Stave(top);
+            topStave.objects[++topStave.nobj] = PendingObject;
+            DropReservedSlot();
+            target = top;
+        }
+    }
+    if (stored && pending_detail::PendingNote()) {
+        ResolveStemAuto(PendingObject.note);
+        CopyPendingToSlot();
+        cur.lastNote = PendingObject.note.p;
+    }
+    TStave& t = Stave(target);
+    if (stored && t.nobj > AddLimit) {
+        ErrorBox(LoadStr(978));
+        stored = false;
+    }
+    if (!stored)
+        pending_detail::DropRefusedSlot();
+
+    const int slot = t.nobj;
+    std::vector<int> copies;
+    bool wholeScore = false;
+    if (stored) {
+        t.objects[slot] = PendingObject;
+        if (pending_detail::PendingNote() && PendingObject.note.b_lf) {
+            const int backStave = BeamBackStaveOf(target, PendingObject.note);
+            if (TScoreObject* earlier = NoteAt(backStave, PendingObject.note.b_lf)) {
+                RedrawStaveLines(target);
+                earlier->note.b_rt = std::uint8_t(slot);
+            }
+        }
+        const std::uint8_t type = PendingObject.typ;
+        if (type == otKeysig && PendingObject.keysig.ks == 0 && target == 1 && NStaves > 1)
+            wholeScore = pending_detail::CopyKeyToScore();
+        else if (type == otKeysig || type == otTimesig || type == otCommonTime)
+            copies = pending_detail::CopyToSystem(target);
+
+        if (!wholeScore) {
+            pending_detail::Marker(false);
+            if (pending_detail::PendingNote()) {
+                InvalidateChordLayout(target, PendingObject.x);
+                CopyNoteToChord(target, slot);
+                const TObjectSet chord = NotesAtX(target, PendingObject.x);
+                for (int i = 1; i <= t.nobj; ++i)
+                    if (chord.test(std::size_t(i)))
+                        DrawNote(target, i, InkColour, false);
+            } else {
+                DrawObject(std::uint16_t(target), std::uint8_t(slot), InkColour, 0, 1);
+            }
+            if (TMDIChild* window = pending_detail::Window())
+                for (int s : copies)
+                    window->DrawStaveAndGroup(s, InkColour);
+            pending_detail::Marker(true);
+        }
+        StaveRefresh(target);
+    }
+
+    if (IsBarlineLikeObject(PendingObject))
+        RenumberAllBars();
+
+    if (moveOn) {
+        pending_detail::Marker(false);
+        if (PendingObject.typ == otAccidental) {
+            pending_detail::PendNoteAfterAccidental(PendingObject.accidental.ap);
+        } else {
+            const int step = ObjectDrawWidth(PendingObject, ScoreSettings.pulse, ScoreSettings.spacing);
+            InsertX = std::min<int>(InsertX + step, pending_detail::Current().maxx);
+            pending_detail::Marker(true);
+            SetPlacing(false);
+        }
+    } else {
+        SetPlacing(false);
+    }
+    ScoreWin().SetModified(true);
+}
+
+// ---------------------------------------------------------------------------
+// Abandon
+
+void AbandonCurrentAction()
+{
+    // NEEDS (playback, not built yet): while the score plays, Esc only stops
+    // the playback and clears the window's playing flag.
+    TMDIChild* window = pending_detail::Window();
+    switch (EditMode) {
+    case emMusic:
+        if (!ObjectPending || !pending_detail::CurrentStaveOk())
+            return;
+        pending_detail::DropPendingFromStave();
+        SetPlacing(false);
+        break;
+    case emBlock:
+        ScoreWin().SetMode(emMusic);
+        break;
+    case emMultiSelect:
+        // "Abandon selecting" of the block commands, when it is there;
+        // leaving the mode draws the selection back in ink.
+        if (!window || !window->Commands().Run("tbAbort2"))
+            ScoreWin().SetMode(emMusic);
+        break;
+    case emText:
+        if (window)
+            window->AbandonTextEntry();
+        break;
+    case emLine:
+        if (window)
+            endlinemode(*window);
+        break;
+    case emHairpin:
+        // NEEDS (mouse helper, mouse_editing.h): erasing the two rubber
+        // lines of a hairpin being drawn and clearing its drawing flag; the
+        // mode change below redraws the stave.
+        ScoreWin().SetMode(emMusic);
+        break;
+    default:
+        break;
+    }
+}
+
+void UnbeamPendingNote()
+{
+    if (!pending_detail::PendingNoteIsBeamedBack())
+        return;
+    pending_detail::Ghost(false);
+    pending_detail::UnbeamPendingCore();
+    pending_detail::Ghost(true);
+}
+
+// ---------------------------------------------------------------------------
+// Starters
+
+void StartClef()
+{
+    if (!pending_detail::CurrentStaveOk() || pending_detail::RefusedOnSmallStave(1016))
+        return;
+    const bool again = pending_detail::PendingIs(otClef);
+    if (!pending_detail::BeginChange())
+        return;
+    if (again) {
+        PendingObject.clef.clef = NextClefKind(PendingObject.clef.clef, AllClefs);
+    } else {
+        pending_detail::ReplaceKind(otClef);
+        PendingObject.clef.csize = ClefInForceAt(pending_detail::Current(), InsertX) != ckNone ? 1 : 0;
+    }
+    PendingObject.x = std::int16_t(InsertX);
+    PendingObject.y = pending_detail::Current().sy;
+    PendingObject.sy = ClefCode(PendingObject.clef);
+    pending_detail::EndChange(true);
+}
+
+void StartKeySignature(int step)
+{
+    if (!pending_detail::CurrentStaveOk() || pending_detail::RefusedOnSmallStave(1019))
+        return;
+    const bool again = pending_detail::PendingIs(otKeysig);
+    if (!pending_detail::BeginChange())
+        return;
+    if (again) {
+        PendingObject.keysig.ks = WrapStep7(PendingObject.keysig.ks, step);
+    } else {
+        pending_detail::ReplaceKind(otKeysig);
+        PendingObject.keysig.ks = std::int8_t(step);
+        PendingObject.keysig.nat = NaturalsInKeyChange ? 1 : 0;
+    }
+    PendingObject.x = std::int16_t(InsertX);
+    PendingObject.y = pending_detail::Current().sy;
+    PendingObject.sy = NoSymbol;
+    pending_detail::EndChange(true);
+}
+
+void StartBarline()
+{
+    if (!pending_detail::CurrentStaveOk())
+        return;
+    const bool again = pending_detail::PendingIs(otBarline);
+    if (!pending_detail::BeginChange())
+        return;
+    if (again) {
+        CycleByteMod6(PendingObject.barline.btyp);
+    } else {
+        pending_detail::ReplaceKind(otBarline);
+        // The bar line goes to the system's top stave: the slot stays blank.
+        ClearObject(pending_detail::Current().objects[pending_detail::Current().nobj]);
+    }
+    const StaveRange system = GetStaveGroup(CurStave);
+    PendingObject.x = std::int16_t(InsertX);
+    PendingObject.y = Stave(system.first).sy;
+    const bool single = system.first == system.last;
+    PendingObject.sy = SymbolCodeForStyle(PendingObject.barline, pending_detail::Current().lines, single);
+    pending_detail::EndChange(false);
+}
+
+void StartOrnament(int step)
+{
+    if (!pending_detail::CurrentStaveOk())
+        return;
+    const bool again = pending_detail::PendingIs(otOther);
+    if (!again && step < 0)
+        return;
+    if (!pending_detail::BeginChange())
+        return;
+    if (again) {
+        PendingObject.arpeggio.ntw = std::int8_t(std::clamp(PendingObject.arpeggio.ntw + step, 0, 127));
+        if (PendingObject.arpeggio.ntw == 0) {
+            // No wave left: the ornament goes.
+            DropReservedSlot();
+            SetPlacing(false);
+            return;
+        }
+    } else {
+        pending_detail::ReplaceKind(otOther);
+        PendingObject.arpeggio.ntw = 1;
+        ClearObject(pending_detail::Current().objects[pending_detail::Current().nobj]);
+    }
+    PendingObject.x = std::int16_t(InsertX);
+    PendingObject.y = pending_detail::Current().sy + StaveGap(CurStave);
+    PendingObject.sy = NoSymbol;
+    pending_detail::EndChange(false);
+}
+
+void StartSharp()
+{
+    if (!pending_detail::CurrentStaveOk())
+        return;
+    if (!ObjectPending) {
+        if (!pending_detail::StartNewAccidental(1))
+            return;
+    } else if (pending_detail::PendingIs(otAccidental)) {
+        pending_detail::Ghost(false);
+        PendingObject.accidental.atyp = NextSharpKind(PendingObject.accidental.atyp, ScoreSettings.quartertones);
+    } else if (pending_detail::PendingIs(otNote)) {
+        pending_detail::Ghost(false);
+        pending_detail::NoteToAccidental(1);
+    } else {
+        return;
+    }
+    pending_detail::SetAccidentalGlyph();
+    pending_detail::EndChange(true);
+}
+
+void StartAccidental(int kind)
+{
+    if (!pending_detail::CurrentStaveOk())
+        return;
+    if (!ObjectPending) {
+        if (!pending_detail::StartNewAccidental(kind))
+            return;
+    } else if (pending_detail::PendingIs(otAccidental) || pending_detail::PendingIs(otNote)) {
+        if (pending_detail::Current().lines == 1)
+            return;
+        pending_detail::Ghost(false);
+        if (pending_detail::PendingIs(otAccidental))
+            PendingObject.accidental.atyp = AccidentalKeyKind(PendingObject.accidental.atyp, kind);
+        else
+            pending_detail::NoteToAccidental(kind);
+    } else {
+        return;
+    }
+    pending_detail::SetAccidentalGlyph();
+    pending_detail::EndChange(true);
+}
+
+void StartQuarterToneAccidental(int direction)
+{
+    if (!pending_detail::CurrentStaveOk())
+        return;
+    const int first = direction < 0 ? -3 : 3;
+    if (!ObjectPending) {
+        if (!pending_detail::StartNewAccidental(first))
+            return;
+    } else if (pending_detail::PendingIs(otAccidental)) {
+        pending_detail::Ghost(false);
+        PendingObject.accidental.atyp = NextQuarterToneKind(PendingObject.accidental.atyp, direction);
+    } else if (pending_detail::PendingIs(otNote)) {
+        pending_detail::Ghost(false);
+        pending_detail::NoteToAccidental(first);
+    } else {
+        return;
+    }
+    pending_detail::SetAccidentalGlyph();
+    pending_detail::EndChange(true);
+}
+
+void TogglePendingParenthesis()
+{
+    if (!pending_detail::PendingIs(otAccidental))
+        return;
+    pending_detail::Ghost(false);
+    TAccidentalData& a = PendingObject.accidental;
+    a.paren = a.paren ? 0 : 1;
+    PendingObject.x = std::int16_t(PendingObject.x + (a.paren ? -5 : 5));
+    pending_detail::EndChange(true);
+}
+
+void StartRest(bool shorter)
+{
+    if (!pending_detail::CurrentStaveOk() || pending_detail::RefusedOnSmallStave(1016))
+        return;
+    const bool again = pending_detail::PendingRest();
+    if (!pending_detail::BeginChange())
+        return;
+    TNoteData& n = PendingObject.note;
+    if (again) {
+        n.d = shorter ? ShorterValue(n.d) : LongerValue(n.d);
+    } else {
+        pending_detail::ReplaceKind(otNote);
+        n.rest = 1;
+        n.d = shorter ? NoteDefaults.d : LongerValue(NoteDefaults.d);
+        n.nsize = NoteDefaults.nsize;
+        n.p = 0;
+        n.dots = 0;
+    }
+    PendingObject.x = std::int16_t(InsertX);
+    pending_detail::SetNoteGlyphAndY();
+    pending_detail::EndChange(true);
+}
+
+void NoteFromLetter(char letter, bool shift)
+{
+    if (!pending_detail::CurrentStaveOk() || pending_detail::RefusedOnSmallStave(1016))
+        return;
+    letter = char(letter == 'H' || letter == 'h' ? 'B' : std::toupper(static_cast<unsigned char>(letter)));
+    if (letter < 'A' || letter > 'G')
+        return;
+    TStave& stave = pending_detail::Current();
+    const int clef = pending_detail::ClefAtInsertion();
+
+    if (pending_detail::PendingIs(otAccidental)) {
+        pending_detail::Ghost(false);
+        TAccidentalData& a = PendingObject.accidental;
+        a.ap = std::int8_t(NearestOctavePitch(clef, letter, a.ap, stave.lines));
+        PendingObject.y = pending_detail::PositionY(a.ap);
+        stave.lastNote = a.ap;
+        pending_detail::EndChange(true);
+    } else {
+        if (!pending_detail::BeginChange())
+            return;
+        pending_detail::Marker(false);
+        TNoteData& n = PendingObject.note;
+        if (pending_detail::PendingIs(otNote)) {
+            const int p = NearestOctavePitch(clef, letter, n.p, stave.lines);
+            TNoteData voiceNote{};
+            bool found = false;
+            const int voice = AutoStemDirection(CurStave, n);
+            if (p == NoteDefaults.p && !n.rest)
+                FindNoteAtX(CurStave, InsertX, std::uint8_t(1u << voice), voiceNote, found);
+            if (p == NoteDefaults.p && !n.rest && !found)
+                n.d = shift ? LongerValue(n.d) : ShorterValue(n.d);
+            else
+                n.p = std::int8_t(p);
+            n.rest = 0;
+        } else {
+            pending_detail::ReplaceKind(otNote);
+            TNoteData candidate = NoteDefaults;
+            candidate.rest = 0;
+            candidate.p = std::int8_t(NearestOctavePitch(clef, letter, stave.lastNote, stave.lines));
+            ResolveStemAuto(candidate);
+            const int voice = AutoStemDirection(CurStave, candidate);
+            TNoteData there{};
+            bool found = false;
+            FindNoteAtX(CurStave, InsertX, std::uint8_t(1u << voice), there, found);
+            if (found) {
+                // The new note joins the chord standing here.
+                DrawChordAt(CurStave, InsertX, PaperColour);
+                n.d = there.d;
+                n.nsize = there.nsize;
+                n.s = there.s;
+                n.emp = there.emp;
+                n.dots = there.dots;
+                n.white = there.white;
+                n.tbars = there.tbars;
+                n.stac = there.stac;
+            } else {
+                n.d = shift ? LongerValue(NoteDefaults.d) : NoteDefaults.d;
+                n.nsize = NoteDefaults.nsize;
+                n.s = NoteDefaults.s;
+            }
+            n.p = candidate.p;
+            // An octave away from a note of the same voice and pitch.
+            TNoteData probe = n;
+            probe.s = std::uint8_t(voice);
+            const int octave = voice == stemUp ? -7 : 7;
+            for (int tries = 0; tries < 16 && HasSameNoteAt(CurStave, InsertX, probe); ++tries)
+                probe.p = std::int8_t(std::clamp(probe.p + octave, -100, 100));
+            n.p = probe.p;
+        }
+        PendingObject.x = std::int16_t(InsertX);
+        pending_detail::SetNoteGlyphAndY();
+        NoteDefaults.p = n.p;
+        pending_detail::EndChange(true);
+    }
+    const int slot = PendingSlot();
+    EditState.pendingLimits = ObjectBandRect(CurStave, slot, Point{PendingObject.x, PendingObject.y});
+    RedrawStaveLines(CurStave);
+    pending_detail::Marker(true);
+}
+
+// ---------------------------------------------------------------------------
+// The press-and-hold buttons
+
+void ShowNotePositions(int page)
+{
+    if (page < 1)
+        return;
+    const int first = firststaveonpage(std::uint16_t(page));
+    const int last = laststaveonpage(std::uint16_t(page));
+    if (first < 1 || last < first)
+        return;
+    std::set<int> xs;
+    int systemFirst = first;
+    auto drawSystem = [&](int systemLast) {
+        const int top = Stave(systemFirst).sy - 2 * StaveGapTable[std::min<int>(Stave(systemFirst).size, 2)];
+        const int bottom = Stave(systemLast).sy + 2 * StaveGapTable[std::min<int>(Stave(systemLast).size, 2)];
+        for (int x : xs)
+            DrawLine(x, top, x, bottom, 1, 0x00FF00, true);
+        xs.clear();
+    };
+    for (int s = first; s <= last; ++s) {
+        if (!Staves[s])
+            continue;
+        if (s > first && Staves[s - 1] && !Stave(s - 1).join) {
+            drawSystem(s - 1);
+            systemFirst = s;
+        }
+        const TStave& st = Stave(s);
+        for (int i = 1; i <= st.nobj; ++i) {
+            const TScoreObject& o = st.objects[i];
+            if (o.typ == otNote && (!o.note.rest || o.note.d != durSemibreve))
+                xs.insert(o.x);
+        }
+    }
+    drawSystem(last);
+    pending_detail::RepaintPage();
+}
+
+void tbnoteposMouseDown()
+{
+    ShowNotePositions(Frame().CurrentPage());
+}
+
+void tbnoteposMouseUp()
+{
+    ShowNotePositions(Frame().CurrentPage());
+}
+
+void tbstringsMouseDown(unsigned shift)
+{
+    if ((shift & (ssShift | ssAlt | ssCtrl)) == (ssShift | ssAlt | ssCtrl)) {
+        // A repair of the current stave.
+        if (!pending_detail::CurrentStaveOk())
+            return;
+        PackStave(CurStave, true);
+        ScoreWin().ClearStave(CurStave);
+        ScoreWin().RedrawStave(CurStave);
+        ScoreWin().ShowStaveCursor(true);
+        QApplication::beep();
+        return;
+    }
+    // NEEDS (Part of the object-move tools, not built yet):
+    // DrawAttachmentStrings for every stave of the current page while the
+    // button is held.
+}
+
+void tbstringsMouseUp(unsigned shift)
+{
+    if ((shift & (ssShift | ssAlt | ssCtrl)) == ssShift)
+        ShowNotePositions(Frame().CurrentPage());
+    // NEEDS: DrawAttachmentStrings again on a release without modifiers.
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+
+void InstallPlacingCommands(ScoreCommands& commands)
+{
+    // A new window starts with the palette of crotchets and automatic
+    // stems, nothing pending.
+    ResetNoteDefaults();
+    // Add > Clef, Key signature and Time signature run the attribute
+    // dialogs of their kind, which do not exist yet: they stay unregistered
+    // and the keys (Ctrl+Q, K, Shift+K) place the signs without them.
+    ScoreCommand notePositions;
+    notePositions.name = "tbnotepos";
+    notePositions.caption = "Show note positions";
+    notePositions.hint = "Show the positions of the notes";
+    notePositions.checkable = true;
+    notePositions.run = [](TMDIChild&) { ShowNotePositions(Frame().CurrentPage()); };
+    commands.Add(notePositions);
+}

@@ -1,3 +1,517 @@
+#include "window/gui/print_commands.h"
+
+#include "app/mainform.h"
+#include "model/frame.h"
+#include "model/groups.h"
+#include "model/messages.h"
+#include "model/score.h"
+#include "model/services.h"
+#include "model/utilities.h"
+#include "platform/gui_hooks.h"
+#include "render/gui/banded_print.h"
+#include "render/gui/canvas.h"
+#include "render/gui/dispatch.h"
+#include "render/gui/draw_lines.h"
+#include "render/gui/page_printing.h"
+#include "render/gui/primitives.h"
+#include "render/gui/printer_metrics.h"
+#include "window/gui/childwin.h"
+#include "window/gui/print_preview.h"
 #include "window/gui/score_commands.h"
 
-void InstallPrintCommands(ScoreCommands&) {}
+#include <QApplication>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <new>
+
+namespace {
+namespace print_detail {
+
+// 1014
+const char* const NoPrinterText = "There is no printer driver defined on this computer.\n\nUnable to print.";
+// 938
+const char* const NoMemoryText =
+    "Insufficient memory or resources for this page to be shown - cannot complete operation.\n\n"
+    "I suggest you close down other running programs and try again. Failing that you could reboot the "
+    "computer. If that fails then reduce your screen resolution.";
+// 1009
+const char* const AbortedText = "Printing aborted.";
+// 204, 2041, 200, 201
+const char* const PrintingText = "Printing";
+const char* const PrintingCopyText = "Printing copy %d of %d";
+const char* const PreparingPageText = "Preparing page %d of %d.";
+const char* const PrintingPageText = "Printing page %d of %d.";
+const char* const StartFailedText = "The printer \"%s\" could not start the document.\n\nNothing was printed.";
+
+PrintDialogRunner g_dialogRunner;
+PrintSetupRunner g_setupRunner;
+QtPrinterDriver* g_printers = nullptr;
+Tpagedata* g_metrics = nullptr;
+std::function<void(int)> g_pageObserver;
+
+std::string Format(const char* format, int a, int b)
+{
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer, format, a, b);
+    return buffer;
+}
+
+// Print scale: three times the page image's pixels per inch.
+double PrintScale() { return StaveSize > 0 ? 12.0 * StaveGapTable[0] / StaveSize : 0; }
+
+bool PageHasWhiteShape(int page)
+{
+    for (int s = 1; s <= NStaves; ++s) {
+        if (!Staves[s] || Stave(s).pagen != page)
+            continue;
+        const TStave& st = Stave(s);
+        for (int i = 1; i <= std::min<int>(st.nobj, MaxObjects); ++i)
+            if (st.objects[i].type() == otDrawobject && st.objects[i].draw.dwhite)
+                return true;
+    }
+    return false;
+}
+
+bool MakeImage(QImage& image, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return false;
+    try {
+        QImage fresh(width, height, QImage::Format_RGB32);
+        if (fresh.isNull())
+            return false;
+        image = std::move(fresh);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+std::string ImageSizeText(const char* what, const QImage& image)
+{
+    return std::string(what) + " " + std::to_string(image.width()) + " x " + std::to_string(image.height());
+}
+
+// Whatever way a run ends: no print mode, lines in the image again, the
+// document closed, the cursor back and music mode.
+class RunEnd {
+public:
+    RunEnd(TPageImageWindow& window, QPainter& painter) : window_(window), painter_(painter) {}
+    ~RunEnd()
+    {
+        PrintMode = false;
+        SlantedLinesInImage = 1;
+        PageLinesInImage = 0;
+        PrintOffsetX = 0;
+        PrintOffsetY = 0;
+        window_.printProgress = nullptr;
+        if (painter_.isActive())
+            painter_.end();
+        if (cursorSet_)
+            QApplication::restoreOverrideCursor();
+        window_.SetMode(emMusic);
+    }
+    void WaitCursor()
+    {
+        if (!cursorSet_ && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            cursorSet_ = true;
+        }
+    }
+    void NormalCursor()
+    {
+        if (cursorSet_)
+            QApplication::restoreOverrideCursor();
+        cursorSet_ = false;
+    }
+
+private:
+    TPageImageWindow& window_;
+    QPainter& painter_;
+    bool cursorSet_ = false;
+};
+
+// Refreshes of the page metrics leave the printer object alone while it
+// lives (PrinterResets would replace it).
+class KeepPrinter {
+public:
+    KeepPrinter() : saved_(PrinterResets) { PrinterResets = 0; }
+    ~KeepPrinter() { PrinterResets = saved_; }
+    KeepPrinter(const KeepPrinter&) = delete;
+    KeepPrinter& operator=(const KeepPrinter&) = delete;
+
+private:
+    std::uint8_t saved_;
+};
+
+QtPrinterDriver* PrintersFor(TMDIChild& window)
+{
+    if (g_printers)
+        return g_printers;
+    if (auto* frame = qobject_cast<TMainForm*>(window.window()))
+        return &frame->Printers();
+    return nullptr;
+}
+
+Tpagedata* MetricsFor(TMDIChild& window)
+{
+    if (g_metrics)
+        return g_metrics;
+    if (auto* frame = qobject_cast<TMainForm*>(window.window()))
+        return &frame->PageMetrics();
+    return PrinterMetrics;
+}
+
+bool RunQtPrintDialog(TMDIChild& window, QPrinter& printer, int pageCount, TPrintChoices& choices)
+{
+    QPrintDialog dialog(&printer, &window);
+    dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCollateCopies |
+                      QAbstractPrintDialog::PrintCurrentPage | QAbstractPrintDialog::PrintToFile |
+                      QAbstractPrintDialog::PrintShowPageSize);
+    dialog.setMinMax(1, std::max(pageCount, 1));
+    dialog.setFromTo(1, std::max(pageCount, 1));
+    printer.setCopyCount(1);
+    printer.setCollateCopies(true);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    switch (printer.printRange()) {
+    case QPrinter::PageRange:
+        choices.range = TPrintChoices::Range::Pages;
+        choices.from = printer.fromPage();
+        choices.to = printer.toPage();
+        break;
+    case QPrinter::Selection:
+    case QPrinter::CurrentPage:
+        choices.range = TPrintChoices::Range::Selection;
+        break;
+    default:
+        choices.range = TPrintChoices::Range::All;
+        break;
+    }
+    choices.copies = std::max(1, printer.copyCount());
+    choices.collate = printer.collateCopies();
+    return true;
+}
+
+} // namespace print_detail
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The plan
+
+TPrintPlan PlanPrintRun(const TPrintChoices& choices, int pageCount, int currentPage, bool driverMakesCopies)
+{
+    TPrintPlan plan;
+    switch (choices.range) {
+    case TPrintChoices::Range::All:
+        plan.first = 1;
+        plan.last = pageCount;
+        break;
+    case TPrintChoices::Range::Selection:
+        plan.first = plan.last = std::clamp(currentPage, 1, std::max(pageCount, 1));
+        break;
+    case TPrintChoices::Range::Pages:
+        plan.first = std::max(1, std::min(choices.from, choices.to));
+        plan.last = std::min(pageCount, std::max(choices.from, choices.to));
+        break;
+    }
+    if (pageCount < 1)
+        plan.last = 0;
+    const int copies = std::max(1, choices.copies);
+    plan.collated = choices.collate && plan.PageCount() > 1 && copies > 1;
+    if (plan.collated)
+        plan.collatedCopies = copies;
+    else if (driverMakesCopies && !DebugOption('S'))
+        plan.driverCopies = copies;
+    else
+        plan.pageRepeats = copies;
+    return plan;
+}
+
+std::vector<TPrintSheet> PrintSequence(const TPrintPlan& plan)
+{
+    std::vector<TPrintSheet> sheets;
+    for (int copy = 1; copy <= plan.collatedCopies; ++copy)
+        for (int page = plan.first; page <= plan.last; ++page)
+            for (int repeat = 1; repeat <= plan.pageRepeats; ++repeat)
+                sheets.push_back({copy, page, repeat});
+    return sheets;
+}
+
+std::string PageFailureText(int page)
+{
+    return "Printing error 1\n\nPage " + std::to_string(page) +
+           " could not be sent to the printer, so printing has stopped. The pages before it were printed.";
+}
+
+// ---------------------------------------------------------------------------
+// A print run
+
+PrintOutcome PrintScore(TPageImageWindow& window, QPrinter& printer, Tpagedata& metrics, const TPrintPlan& plan,
+                        const std::string& title)
+{
+    using namespace print_detail;
+    const bool send = !DebugOption('X');
+    int rx = 0;
+    int ry = 0;
+    metrics.GetResolution(rx, ry);
+    const PrinterPageMeasures& sheet = metrics.Metrics();
+    printer.setCopyCount(plan.driverCopies);
+    printer.setCollateCopies(false);
+
+    QPainter painter;
+    RunEnd end(window, painter);
+    if (send) {
+        printer.setDocName(QString::fromStdString("VU6:" + title));
+        // The painter's origin is put at the printable area's corner, as a
+        // printer's device context has it.
+        printer.setFullPage(true);
+        if (!painter.begin(&printer)) {
+            // A file printer is known by its file.
+            const QString name = printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName();
+            char text[1024];
+            std::snprintf(text, sizeof text, StartFailedText, name.toStdString().c_str());
+            ErrorBox(text);
+            return PrintOutcome::Failed;
+        }
+        painter.translate(sheet.offsetX, sheet.offsetY);
+    }
+
+    // The print target, made afresh from the setting for every run; the
+    // other one is not needed.
+    PrintToBitmap = DIBPrinting ? 1 : 0;
+    QImage& target = PrintToBitmap ? window.PrintBitmapImage() : window.PrintImage();
+    QImage& unused = PrintToBitmap ? window.PrintImage() : window.PrintBitmapImage();
+    const double scale = PrintScale();
+    const TPageRecord& page = PageLayout;
+    const double usableWidth = page.width - page.leftMargin - page.rightMargin - page.gutter;
+    const double usableHeight = page.height - page.topMargin - page.bottomMargin;
+    if (DebugOption('P'))
+        ShowPlainMessage(ImageSizeText("Print image was", target));
+    target = QImage(100, 100, QImage::Format_RGB32);
+    unused = QImage(100, 100, QImage::Format_RGB32);
+    if (!MakeImage(target, int(RoundHalfEven(usableWidth * scale)), int(RoundHalfEven(usableHeight * scale)))) {
+        if (DebugOption('P'))
+            ShowPlainMessage("The print image could not be made");
+        ErrorBox(NoMemoryText);
+        return PrintOutcome::NoMemory;
+    }
+    if (DebugOption('P'))
+        ShowPlainMessage(ImageSizeText("Print image is", target));
+
+    TPrinterCanvas canvas;
+    canvas.painter = &painter;
+    canvas.printableArea = QSize(sheet.paperWidth - sheet.offsetX - sheet.rightMargin,
+                                 sheet.paperHeight - sheet.offsetY - sheet.bottomMargin);
+    canvas.tileSize = ScreenTileSize();
+    TPrintPlacement placement;
+    placement.dpiX = rx;
+    placement.dpiY = ry;
+    placement.offsetX = sheet.offsetX;
+    placement.offsetY = sheet.offsetY;
+    placement.page = page;
+    placement.imageWidth = window.PageBitmap().width();
+    placement.imageHeight = window.PageBitmap().height();
+    const int targetWidth = int(RoundHalfEven(usableWidth * rx));
+    const int targetHeight = int(RoundHalfEven(usableHeight * ry));
+
+    const int rangeLength = plan.PageCount();
+    bool sheetSent = false;
+    for (int copy = 1; copy <= plan.collatedCopies; ++copy) {
+        window.printStavesTotal =
+            laststaveonpage(std::uint16_t(plan.last)) - firststaveonpage(std::uint16_t(plan.first)) + 1;
+        window.printStavesDrawn = 0;
+        end.WaitCursor();
+        MessageBoxes* boxes = GetMessageBoxes();
+        const std::string caption =
+            plan.collatedCopies == 1 ? PrintingText : Format(PrintingCopyText, copy, plan.collatedCopies);
+        std::unique_ptr<ProgressBox> box = boxes ? boxes->OpenProgress(ProgressKind::Printing, caption) : nullptr;
+        if (box)
+            box->EnableCancel(true);
+        window.printProgress = box.get();
+        window.SetMode(emPrinting);
+
+        bool cancelled = false;
+        for (int p = plan.first; p <= plan.last && !cancelled; ++p) {
+            const int place = p - plan.first + 1;
+            if (box)
+                box->SetText(Format(PreparingPageText, place, rangeLength));
+            PrintMode = true;
+            PrintOffsetX = 0;
+            PrintOffsetY = std::int16_t(RoundHalfEven(page.headerMargin * scale));
+            SlantedLinesInImage = DebugOption('R') || PageHasWhiteShape(p) ? 1 : 0;
+            window.drawall(p);
+            PageLinesInImage = SlantedLinesInImage;
+            SlantedLinesInImage = 1;
+            for (int s = 1; s <= NStaves; ++s) {
+                if (!Staves[s] || Stave(s).pagen != p)
+                    continue;
+                RedrawWhiteShapes(std::uint16_t(s));
+                RedrawMarkedObjects(std::uint16_t(s));
+            }
+            PrintMode = false;
+            // A page whose drawing was cancelled is not sent half drawn.
+            if (box && box->Cancelled()) {
+                cancelled = true;
+                break;
+            }
+            if (box)
+                box->SetText(Format(PrintingPageText, place, rangeLength));
+
+            int x = int(RoundHalfEven((IsLeftPage(page, p) ? page.leftMargin : page.gutter + page.leftMargin) * rx));
+            int y = int(RoundHalfEven(page.topMargin * ry));
+            x -= int(metrics.Measure(3, 2));
+            y -= int(metrics.Measure(2, 2));
+            if (send) {
+                // The picture is made once for all repeats, and before a new
+                // sheet is started, so that a page that cannot be made
+                // leaves no blank sheet behind.
+                TPagePicture picture;
+                const bool plain = DebugOption('Q');
+                const QImage plainImage = plain ? OneBitImage(target) : QImage();
+                const bool ready = plain ? !plainImage.isNull() : PreparePagePicture(target, picture);
+                for (int repeat = 1; repeat <= plan.pageRepeats; ++repeat) {
+                    PagePrintResult result = ready ? PagePrintResult::Printed : PagePrintResult::NotConverted;
+                    if (ready) {
+                        if (sheetSent)
+                            printer.newPage();
+                        sheetSent = true;
+                        if (plain) {
+                            painter.setPen(Qt::black);
+                            painter.drawImage(QRect(x, y, targetWidth, targetHeight), plainImage);
+                        } else {
+                            result = SendPagePicture(canvas, picture, x, y, targetWidth, targetHeight);
+                        }
+                    }
+                    if (result != PagePrintResult::Printed) {
+                        box.reset();
+                        end.NormalCursor();
+                        ErrorBox(PageFailureText(p));
+                        return PrintOutcome::Failed;
+                    }
+                    PrintPageLines(painter, placement, p);
+                    PrintPageShapes(painter, placement, p);
+                }
+            }
+            if (g_pageObserver)
+                g_pageObserver(p);
+            if (box && box->Cancelled())
+                cancelled = true;
+        }
+        window.printProgress = nullptr;
+        box.reset();
+        end.NormalCursor();
+        if (cancelled) {
+            if (MessageBoxes* b = GetMessageBoxes())
+                b->Show(MessageKind::Warning, "Warning", AbortedText);
+            else
+                std::fprintf(stderr, "%s\n", AbortedText);
+            return PrintOutcome::Cancelled;
+        }
+    }
+    return PrintOutcome::Printed;
+}
+
+// ---------------------------------------------------------------------------
+// The commands
+
+void SetPrintDialogRunner(PrintDialogRunner runner) { print_detail::g_dialogRunner = std::move(runner); }
+void SetPrintSetupRunner(PrintSetupRunner runner) { print_detail::g_setupRunner = std::move(runner); }
+void SetPrintingPrinters(QtPrinterDriver* printers, Tpagedata* metrics)
+{
+    print_detail::g_printers = printers;
+    print_detail::g_metrics = metrics;
+}
+void SetPrintPageObserver(std::function<void(int page)> observer)
+{
+    print_detail::g_pageObserver = std::move(observer);
+}
+
+void acPrintExecute(TMDIChild& window)
+{
+    using namespace print_detail;
+    if (EditMode == emPrinting)
+        return;
+    QtPrinterDriver* printers = PrintersFor(window);
+    Tpagedata* metrics = MetricsFor(window);
+    if (!printers || !printers->PrinterInstalled() || !metrics) {
+        ErrorBox(NoPrinterText);
+        return;
+    }
+    if (!DebugOption('X')) {
+        if (PrinterResets)
+            printers->ResetPrinter();
+        if (!ChosenPrinter.empty())
+            printers->SelectPrinter(QString::fromStdString(ChosenPrinter));
+    }
+    metrics->SetLandscape(PageLayout.landscape ? 1 : 0);
+    QPrinter* printer = printers->Printer();
+    if (!printer) {
+        ErrorBox(NoPrinterText);
+        return;
+    }
+
+    TPrintChoices choices;
+    choices.from = 1;
+    choices.to = PageCount;
+    const bool chosen = g_dialogRunner ? g_dialogRunner(*printer, PageCount, choices)
+                                       : RunQtPrintDialog(window, *printer, PageCount, choices);
+    if (!chosen)
+        return;
+    const TPrintPlan plan =
+        PlanPrintRun(choices, PageCount, Frame().CurrentPage(), printer->supportsMultipleCopies());
+    if (plan.PageCount() == 0)
+        return;
+    // The printer was selected afresh before the dialog; a reset now would
+    // make a new printer object and lose what the user chose there.
+    KeepPrinter keep;
+    if (!CheckPrinterPage(*metrics))
+        return;
+
+    std::string title = std::filesystem::path(window.Caption()).filename().string();
+    if (title.empty())
+        title = std::filesystem::path(window.FileName()).filename().string();
+    PrintScore(window, *printer, *metrics, plan, title);
+}
+
+void PrintOptionsClick(TMDIChild& window)
+{
+    using namespace print_detail;
+    if (EditMode == emPrinting)
+        return;
+    QtPrinterDriver* printers = PrintersFor(window);
+    Tpagedata* metrics = MetricsFor(window);
+    if (!printers || !printers->Printer()) {
+        ErrorBox(NoPrinterText);
+        return;
+    }
+    printers->SetOrientation(PageLayout.landscape != 0);
+    if (g_setupRunner) {
+        g_setupRunner(*printers->Printer());
+    } else {
+        QPageSetupDialog dialog(printers->Printer(), &window);
+        dialog.exec();
+    }
+    KeepPrinter keep;
+    if (metrics)
+        metrics->Refresh();
+}
+
+void InstallPrintCommands(ScoreCommands& commands)
+{
+    // Nothing of these acts while a page is being printed.
+    auto notPrinting = [](const TMDIChild&) { return EditMode != emPrinting; };
+    commands.Add({"acPrint", "&Print", "Ctrl+P", "&File", [](TMDIChild& w) { acPrintExecute(w); }, notPrinting,
+                  false, "Print the score"});
+    commands.Add({"PrintOptions", "Print S&etup...", "", "&File", [](TMDIChild& w) { PrintOptionsClick(w); },
+                  notPrinting, false, "Choose and set up the printer"});
+    commands.Add({"acPreview", "Pre&view", "Alt+F5", "&File", [](TMDIChild& w) { acPreviewExecute(w); },
+                  notPrinting, true, "Preview this page pair"});
+}

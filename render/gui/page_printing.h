@@ -1,0 +1,81 @@
+#pragma once
+
+// Page printing: before a print run the page record is checked against what
+// the printer can print (the user decides whether to go on when the page is
+// larger than the sheet or a margin narrower than the printer's unprintable
+// edge); during the run each page's print image is handed to the printer,
+// stretched onto the sheet by the banded printer or in one piece.
+//
+// Every page goes to the printer as a one-bit picture: whatever the print
+// target was drawn in, black and white is all it holds, and a one-bit
+// picture keeps a PDF page small.
+
+#include "model/score.h"
+
+#include <QImage>
+#include <QSize>
+
+#include <cstdint>
+#include <vector>
+
+#include <string>
+
+class QPainter;
+class Tpagedata;
+
+// 951
+extern const char* const PrinterDriverProblemText;
+
+// The check's units: MeasureUnits 1 millimetres, else inches.
+double ToDisplayUnits(double inches);
+// Compared at the precision shown: tenths of a millimetre, thousandths of
+// an inch.
+bool ExceedsPrinterMaximum(double printerValue, double pageValue);
+bool BelowPrinterMinimum(double printerValue, double pageMargin);
+
+// The page record (turned for landscape) against the printer's sheet and
+// unprintable margins; true when printing may go ahead. Refreshes the
+// metrics first.
+bool CheckPrinterPage(Tpagedata& metrics);
+
+// The printer canvas of a print run: its painter (origin at the top-left of
+// the printable area, one unit per printer dot) and the printable area.
+struct TPrinterCanvas {
+    QPainter* painter = nullptr;
+    QSize printableArea;
+    // The banded printer's largest tile (the screen's size).
+    QSize tileSize;
+};
+
+// Why a page did not reach the printer.
+enum class PagePrintResult {
+    Printed,
+    NotConverted,   // the page could not be turned into a printable picture
+    TileFailed,     // the banded printer failed part way
+};
+
+// A page image made ready for the printer: a DIB of one-bit pixels.
+struct TPagePicture {
+    std::vector<std::uint8_t> header;
+    std::vector<std::uint8_t> bits;
+};
+// False when the image cannot be turned into one (memory).
+bool PreparePagePicture(const QImage& bitmap, TPagePicture& picture);
+// Sends a prepared page as PrintScorePages does.
+PagePrintResult SendPagePicture(const TPrinterCanvas& printer, const TPagePicture& picture, int x, int y, int width,
+                                int height);
+
+// Prints the page image stretched to (x, y, width, height) in printer dots:
+// through the banded printer when PrintAlgo2 is on, else as one picture (the
+// banded printer again when PrintToBitmap is set). Debug option P reports
+// "Done sending to printer".
+PagePrintResult PrintScorePages(const TPrinterCanvas& printer, const QImage& bitmap, int x, int y, int width,
+                                int height);
+// For tests: a page image of more than this many pixels cannot be turned
+// into a printable picture, as if memory had run out (0, the default: no
+// limit).
+void SetPageConversionLimit(std::int64_t pixels);
+
+// The same through the banded printer only.
+PagePrintResult PrintPage(const TPrinterCanvas& printer, const QImage& bitmap, int x, int y, int width,
+                          int height);

@@ -1,0 +1,368 @@
+#include "gui/score_frame_fixture.h"
+
+#include "window/gui/edit_modes.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+namespace {
+
+// Every registered command's enabled and checked state.
+std::map<std::string, std::pair<bool, bool>> ActionStates(ScoreCommands& commands)
+{
+    std::map<std::string, std::pair<bool, bool>> states;
+    for (const std::string& name : commands.Names())
+        states[name] = {commands.IsEnabled(name), commands.Action(name)->isChecked()};
+    return states;
+}
+
+using ModesTest = ScoreFrameTest;
+
+TEST_F(ModesTest, EachModeEnablesItsActionsShowsItsToolBarAndCursor)
+{
+    OpenScore();
+    // A step to undo, so that only the mode keeps Undo disabled.
+    UndoSaveStave(1, ukStave);
+    window_->UpdateMenus();
+    ASSERT_TRUE(Enabled("acUndo"));
+
+    struct Case {
+        std::uint8_t mode;
+        bool musicOnly;      // acBlockMode
+        bool textCapable;    // acToggleEdit
+        bool undo;           // acUndo and the Undo menu item
+        const char* checked; // the mode command shown checked
+        const char* toolBar;
+        Qt::CursorShape cursor;
+    };
+    const Case cases[] = {
+        {emBlock, false, false, false, "acBlockMode", "ToolBarempty", Qt::CrossCursor},
+        {emLine, false, false, false, "acLinemode", "ToolBarLine", Qt::CrossCursor},
+        {emCurve, false, false, false, "acCurve", "ToolBarCurve", Qt::CrossCursor},
+        {emHairpin, false, false, false, "acHairpin", "ToolBarHairpin", Qt::CrossCursor},
+        {emPickStave, false, false, false, nullptr, "ToolBar1", Qt::PointingHandCursor},
+        {emCompress, false, false, false, nullptr, "ToolBar1", Qt::SplitHCursor},
+        {emHeader, false, true, false, nullptr, "ToolBar1", Qt::UpArrowCursor},
+    };
+    const char* const modeCommands[] = {"acLinemode", "acCurve", "acHairpin", "acBlockMode"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        window_->SetMode(c.mode);
+        ASSERT_EQ(EditMode, c.mode);
+        EXPECT_EQ(PrevEditMode, emMusic);
+        for (const char* name : modeCommands) {
+            EXPECT_EQ(Enabled(name), c.musicOnly && std::string(name) == "acBlockMode") << name;
+            EXPECT_EQ(Commands().Action(name)->isChecked(), c.checked && std::string(c.checked) == name) << name;
+        }
+        EXPECT_EQ(Enabled("acToggleEdit"), c.textCapable);
+        EXPECT_EQ(Enabled("acUndo"), c.undo);
+        EXPECT_EQ(Enabled("Undo1"), c.undo);
+        EXPECT_EQ(Enabled("Repaginateitem"), c.undo);
+        EXPECT_TRUE(Enabled("EnterMusicClick"));
+        for (const char* bar : {"ToolBar1", "ToolBarempty", "ToolBarLine", "ToolBarCurve", "ToolBarHairpin"})
+            EXPECT_EQ(!window_->ToolBar(bar)->isHidden(), std::string(bar) == c.toolBar) << bar;
+        EXPECT_EQ(window_->MainImage()->cursor().shape(), c.cursor);
+
+        window_->SetMode(emMusic);
+        ASSERT_EQ(EditMode, emMusic);
+        for (const char* name : modeCommands) {
+            // The drawing modes stay shut until their drawing tool exists.
+            EXPECT_EQ(Enabled(name), std::string(name) == "acBlockMode") << name;
+            EXPECT_FALSE(Commands().Action(name)->isChecked()) << name;
+        }
+        EXPECT_TRUE(Enabled("acUndo"));
+        EXPECT_TRUE(Enabled("Undo1"));
+        EXPECT_FALSE(window_->ToolBar("ToolBar1")->isHidden());
+        EXPECT_TRUE(window_->ToolBar("ToolBarempty")->isHidden());
+        EXPECT_EQ(window_->EmptyToolBarText(), "");
+        EXPECT_EQ(window_->MainImage()->cursor().shape(), Qt::ArrowCursor);
+    }
+}
+
+TEST_F(ModesTest, TheModeCommandsEnterTheirModesFromMusicOnly)
+{
+    OpenScore();
+    // Nothing draws lines, curves or hairpins yet: their modes are not offered.
+    for (const char* name : {"acLinemode", "acCurve", "acHairpin"})
+        EXPECT_FALSE(Commands().Run(name)) << name;
+    EXPECT_EQ(EditMode, emMusic);
+    window_->SetMode(emLine);
+    // From another mode the command is not offered.
+    EXPECT_FALSE(Commands().Run("acBlockMode"));
+    EXPECT_EQ(EditMode, emLine);
+    ASSERT_TRUE(Commands().Run("EnterMusicClick"));
+    EXPECT_EQ(EditMode, emMusic);
+
+    ASSERT_TRUE(Commands().Run("acBlockMode"));
+    EXPECT_EQ(EditMode, emBlock);
+    EXPECT_FALSE(window_->CaretShown);
+    EXPECT_EQ(window_->EmptyToolBarText(), "Drag a box around the objects to be selected.");
+    window_->SetMode(emMusic);
+    EXPECT_EQ(EditMode, emMusic);
+}
+
+TEST_F(ModesTest, SymbolModeNeedsTheSymbolFormAndFallsBackWhenItIsCancelled)
+{
+    OpenScore();
+    SetModeHooks({});
+    window_->UpdateMenus();
+    EXPECT_FALSE(Enabled("acSymbol"));
+
+    bool accept = false;
+    int shown = 0;
+    TModeHooks hooks;
+    hooks.startSymbolTool = [&](TMDIChild&) {
+        ++shown;
+        return accept;
+    };
+    SetModeHooks(hooks);
+    window_->SetMode(emLine);
+    window_->SetMode(emMusic);
+    ASSERT_TRUE(Enabled("acSymbol"));
+    ASSERT_TRUE(Commands().Run("acSymbol"));
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_FALSE(Commands().Action("acSymbol")->isChecked());
+    EXPECT_TRUE(Enabled("acBlockMode"));
+
+    accept = true;
+    ASSERT_TRUE(Commands().Run("acSymbol"));
+    EXPECT_EQ(EditMode, emSymbol);
+    EXPECT_TRUE(Commands().Action("acSymbol")->isChecked());
+    EXPECT_FALSE(window_->ToolBar("ToolBarempty")->isHidden());
+    EXPECT_EQ(window_->MainImage()->cursor().shape(), Qt::BlankCursor);
+    window_->SetMode(emMusic);
+    SetModeHooks({});
+}
+
+TEST_F(ModesTest, SetModeToTheCurrentModeChangesNothing)
+{
+    OpenScore();
+    window_->SetMode(emLine);
+    window_->SetMode(emMusic);
+    const std::uint8_t previous = PrevEditMode;
+    // States that SetMode(1) would set otherwise.
+    Commands().SetEnabled("acBlockMode", false);
+    Commands().SetChecked("acCurve", true);
+    window_->ToolBar("ToolBar1")->hide();
+    window_->SetMode(emMusic);
+    EXPECT_FALSE(Enabled("acBlockMode"));
+    EXPECT_TRUE(Commands().Action("acCurve")->isChecked());
+    EXPECT_TRUE(window_->ToolBar("ToolBar1")->isHidden());
+    EXPECT_EQ(PrevEditMode, previous);
+}
+
+TEST_F(ModesTest, TheTransientModeReturnsToHeaderEditing)
+{
+    OpenScore();
+    const QSize page = window_->PageBitmap().size();
+    window_->SetMode(emHeader);
+    ASSERT_EQ(EditMode, emHeader);
+    EXPECT_LT(window_->PageBitmap().height(), page.height());
+
+    window_->SetMode(emTransient);
+    EXPECT_EQ(EditMode, emTransient);
+    EXPECT_EQ(PrevEditMode, emHeader);
+    window_->SetMode(emMusic);
+    EXPECT_EQ(EditMode, emHeader);
+    EXPECT_EQ(PrevEditMode, emTransient);
+
+    // From music the transient mode returns to music.
+    window_->SetMode(emMusic);
+    ASSERT_EQ(EditMode, emMusic);
+    EXPECT_EQ(window_->PageBitmap().size(), page);
+    window_->SetMode(emTransient);
+    window_->SetMode(emMusic);
+    EXPECT_EQ(EditMode, emMusic);
+}
+
+TEST_F(ModesTest, StaveEditIsRefusedOnASmallStave)
+{
+    OpenScore();
+    Stave(CurStave).size = 1;
+    const auto before = ActionStates(Commands());
+    const int undos = UndoCount;
+    window_->SetMode(emStaveEdit);
+    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{"You cannot edit a small stave.\n\nMake it larger before editing."}));
+    EXPECT_EQ(ActionStates(Commands()), before);
+    EXPECT_EQ(UndoCount, undos);
+    EXPECT_FALSE(Stave(CurStave).staveEdit);
+    EXPECT_TRUE(window_->CaretShown);
+
+    // Experienced users are not told.
+    boxes_.clear();
+    UserLevel = 3;
+    window_->SetMode(emStaveEdit);
+    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_TRUE(boxes_.texts().empty());
+}
+
+TEST_F(ModesTest, StaveEditSavesTheStaveAndEndsOnReturnToMusic)
+{
+    OpenScore();
+    const int undos = UndoCount;
+    window_->SetMode(emStaveEdit);
+    ASSERT_EQ(EditMode, emStaveEdit);
+    EXPECT_TRUE(Stave(CurStave).staveEdit);
+    EXPECT_EQ(UndoCount, undos + 1);
+    EXPECT_TRUE(window_->Modified());
+    EXPECT_FALSE(Enabled("acBlockMode"));
+
+    window_->SetMode(emMusic);
+    EXPECT_FALSE(Stave(CurStave).staveEdit);
+    EXPECT_TRUE(window_->CaretShown);
+    EXPECT_TRUE(Enabled("acBlockMode"));
+}
+
+TEST_F(ModesTest, UndoByCtrlZAsksFirstAndRestoresTheStave)
+{
+    OpenScore();
+    const std::string confirm =
+        "You have chosen the Undo operation. \n\nPlease confirm this action as there is no redo facility to undo your "
+        "undo.";
+    // Loading leaves the pagination's snapshot in the ring; start empty.
+    UndoDiscard(UndoCount);
+    ASSERT_FALSE(UndoAvailable());
+    EXPECT_FALSE(Enabled("acUndo"));
+    // The menu item stays offered: with nothing to undo it confirms, then
+    // says there is nothing left.
+    QTest::keyClick(window_, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{confirm, "Undo depth exceeded. Cannot undo."}));
+
+    const std::int16_t x = Stave(1).objects[3].x;
+    UndoSaveStave(1, ukStave, true);
+    Stave(1).objects[3].x = std::int16_t(x + 40);
+    EXPECT_TRUE(Enabled("acUndo"));
+
+    // Cancelling the confirmation keeps the change.
+    boxes_.clear();
+    boxes_.Answer(mrCancel);
+    QTest::keyClick(window_, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{confirm}));
+    EXPECT_EQ(Stave(1).objects[3].x, x + 40);
+
+    boxes_.clear();
+    window_->SetModified(false);
+    QTest::keyClick(window_, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{confirm}));
+    EXPECT_EQ(Stave(1).objects[3].x, x);
+    EXPECT_FALSE(UndoAvailable());
+    EXPECT_FALSE(Enabled("acUndo"));
+    EXPECT_TRUE(window_->Modified());
+}
+
+TEST_F(ModesTest, UndoByAltBackspaceActsOnlyInMusicMode)
+{
+    OpenScore();
+    const std::int16_t x = Stave(2).objects[2].x;
+    UndoSaveStave(2, ukStave, true);
+    Stave(2).objects[2].x = std::int16_t(x - 10);
+
+    window_->SetMode(emLine);
+    window_->acUndoExecute();
+    QTest::keyClick(window_, Qt::Key_Backspace, Qt::AltModifier);
+    EXPECT_TRUE(boxes_.texts().empty());
+    EXPECT_EQ(Stave(2).objects[2].x, x - 10);
+
+    window_->SetMode(emMusic);
+    QTest::keyClick(window_, Qt::Key_Backspace, Qt::AltModifier);
+    EXPECT_EQ(boxes_.texts().size(), 1u);
+    EXPECT_EQ(Stave(2).objects[2].x, x);
+}
+
+TEST_F(ModesTest, TheWindowsMenusStandOnTheFrameWhileItLives)
+{
+    OpenScore();
+    QMenuBar* bar = frame_->menuBar();
+    std::vector<QString> titles;
+    for (QAction* action : bar->actions())
+        if (action->menu())
+            titles.push_back(action->text());
+    auto position = [&titles](const char* title) {
+        return std::find(titles.begin(), titles.end(), QString(title)) - titles.begin();
+    };
+    ASSERT_LT(position("&Mode"), std::ptrdiff_t(titles.size()));
+    EXPECT_LT(position("&Edit"), position("&View"));
+    EXPECT_LT(position("&View"), position("&Mode"));
+    EXPECT_LT(position("&Mode"), position("&Page"));
+
+    QMenu* mode = bar->actions()[position("&Mode")]->menu();
+    std::vector<QString> items;
+    for (QAction* action : mode->actions())
+        items.push_back(action->text());
+    const std::vector<QString> expected = {"&Music", "&Line", "&Curve", "&Hairpin", "&Symbol", "Block",
+                                           "Lock/unlock for editing"};
+    EXPECT_TRUE(std::search(items.begin(), items.end(), expected.begin(), expected.end()) != items.end());
+    EXPECT_EQ(Commands().Action("EnterMusicClick")->shortcut(), QKeySequence("F7"));
+    EXPECT_EQ(Commands().Action("acHairpin")->shortcut(), QKeySequence("Ctrl+F11"));
+
+    // F3 from the keyboard enters block mode.
+    QTest::keyClick(window_, Qt::Key_F3);
+    EXPECT_EQ(EditMode, emBlock);
+    QTest::keyClick(window_, Qt::Key_F7);
+    EXPECT_EQ(EditMode, emMusic);
+
+    window_->close();
+    for (int waited = 0; waited < 1000 && window_; waited += 10)
+        QTest::qWait(10);
+    int menus = 0;
+    for (QAction* action : bar->actions())
+        menus += action->menu() != nullptr;
+    EXPECT_EQ(menus, 0);
+}
+
+TEST_F(ModesTest, LockingFollowsItsCommand)
+{
+    OpenScore();
+    window_->SetEditUnlocked(false);
+    EXPECT_FALSE(Commands().Action("acToggleEdit")->isChecked());
+    ASSERT_TRUE(Commands().Run("acToggleEdit"));
+    EXPECT_TRUE(window_->IsEditable());
+    EXPECT_TRUE(Commands().Action("acToggleEdit")->isChecked());
+    window_->SetEditUnlocked(false);
+    EXPECT_FALSE(Commands().Action("acToggleEdit")->isChecked());
+}
+
+TEST(ModeTables, TremoloStrokesFollowTheNoteValue)
+{
+    const std::uint8_t expected[] = {0, 0, 0, 0, 1, 2, 3};
+    for (std::uint8_t d = durBreve; d <= durDemisemiquaver; ++d)
+        EXPECT_EQ(NoteValueClass(d, 9), expected[d]) << int(d);
+    EXPECT_EQ(NoteValueClass(durHemidemisemiquaver, 4), 4);
+    EXPECT_EQ(ModeCursorNumber(emNone), 0);
+    EXPECT_EQ(ModeCursorNumber(emSaving), -11);
+    EXPECT_EQ(CursorShapeFor(ModeCursorNumber(emPrinting)), Qt::WaitCursor);
+}
+
+TEST_F(ModesTest, RKeyTremoloStrokesOnTheFocusNoteCanBeUndone)
+{
+    OpenScore();
+    // Stave 1: clef, time signature, then notes.
+    TScoreObject& note = Stave(1).objects[3];
+    ASSERT_EQ(note.type(), otNote);
+    note.note.d = durSemiquaver;
+    FocusStave = 1;
+    FocusObject = 3;
+    EditState.focusSelected = true;
+    const int undos = UndoCount;
+    SetTremoloFromValue(*window_);
+    EXPECT_EQ(note.note.tbars, 2);
+    EXPECT_TRUE(note.note.strem);
+    EXPECT_EQ(UndoCount, undos + 1);
+    EXPECT_TRUE(window_->Modified());
+
+    // A rest takes no strokes.
+    note.note.rest = true;
+    note.note.tbars = 0;
+    SetTremoloFromValue(*window_);
+    EXPECT_EQ(note.note.tbars, 0);
+}
+
+} // namespace

@@ -1,0 +1,265 @@
+#include "gui/small_score.h"
+
+#include "dialogs/choosepart.h"
+#include "files/save_score.h"
+#include "model/frame.h"
+#include "model/recording_boxes.h"
+#include "model/score.h"
+#include "platform/paths.h"
+#include "render/gui/draw_notes.h"
+#include "render/gui/draw_staves.h"
+#include "window/edit_state.h"
+#include "window/gui/childwin.h"
+#include "window/gui/file_commands.h"
+#include "window/gui/score_commands.h"
+#include "window/score_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(SavePartDialog, SystemsAndTheirStaves)
+{
+    RecordingMessageBoxes boxes;
+    ResetScore();
+    // Five systems of 1, 2, 3, 1 and 2 staves; the current stave is in the
+    // third.
+    for (int s = 1; s <= 9; ++s)
+        AllocateStave(s).lines = 5;
+    NStaves = 9;
+    for (int s : {2, 4, 5, 8})
+        Stave(s).join = 1;
+    CurStave = 5;
+
+    Tchooseform dialog;
+    EXPECT_EQ(dialog.windowTitle(), "Save Part of Score");
+    dialog.FormActivate();
+    EXPECT_EQ(dialog.startSpin()->value(), 3);
+    EXPECT_EQ(dialog.endSpin()->value(), 3);
+    EXPECT_EQ(dialog.startSpin()->maximum(), 5);
+    EXPECT_EQ(dialog.endSpin()->maximum(), 5);
+    EXPECT_EQ(dialog.startStaveEdit()->text(), "4");
+    EXPECT_EQ(dialog.endStaveEdit()->text(), "6");
+    EXPECT_TRUE(dialog.startStaveEdit()->isReadOnly());
+
+    // Raising the start pushes the end along.
+    dialog.startSpin()->setValue(4);
+    EXPECT_EQ(dialog.endSpin()->value(), 4);
+    EXPECT_EQ(dialog.startStaveEdit()->text(), "7");
+    EXPECT_EQ(dialog.endStaveEdit()->text(), "7");
+    dialog.endSpin()->setValue(5);
+    EXPECT_EQ(dialog.endStaveEdit()->text(), "9");
+
+    // An end before the start is taken by the spin box but refused by OK.
+    dialog.endSpin()->setValue(2);
+    EXPECT_EQ(dialog.endSpin()->value(), 2);
+    dialog.okButton()->click();
+    EXPECT_EQ(dialog.result(), 0);
+    EXPECT_EQ(boxes.texts(MessageKind::Error),
+              std::vector<std::string>{"Start system number must not be greater than end system number."});
+
+    dialog.endSpin()->setValue(5);
+    dialog.okButton()->click();
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    EXPECT_EQ(dialog.StartSystem(), 4);
+    EXPECT_EQ(dialog.EndSystem(), 5);
+    ResetScore();
+}
+
+bool WaitFor(const std::function<bool()>& condition, int ms = 3000)
+{
+    for (int waited = 0; waited < ms; waited += 10) {
+        if (condition())
+            return true;
+        QTest::qWait(10);
+    }
+    return condition();
+}
+
+class FileCommandsWindow : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetScore();
+        ResetDrawingColours();
+        InstallStaveDrawers();
+        InstallNoteDrawers();
+        SetScoreWindowHooks({});
+        ScoreWindowExists = false;
+        AutoSaveWrittenByWindow = false;
+        DefaultPageRecord = small_score::A4Page();
+        DefaultStaveSize = 0.27;
+        UserLevel = 2;
+        savedAutoBackup_ = AutoBackupOn;
+        savedInterval_ = BackupInterval;
+        Frame().SetCurrentPage(1);
+        folder_ = fs::path(platform::DataFolder()) / "file_commands_window_test";
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        std::error_code ec;
+        fs::remove(AutoSaveFileName(), ec);
+    }
+    void TearDown() override
+    {
+        if (window_) {
+            window_->SetModified(false);
+            delete window_.data();
+        }
+        SetScoreWindowHooks({});
+        SetFileCommandDialogs({}, {});
+        AutoBackupOn = savedAutoBackup_;
+        BackupInterval = savedInterval_;
+        FolderNotWritable = false;
+        AutoSaveWrittenByWindow = false;
+        ScoreFileName.clear();
+        std::error_code ec;
+        fs::remove(AutoSaveFileName(), ec);
+        fs::remove_all(folder_, ec);
+        ResetScore();
+    }
+
+    std::string WriteScore(const std::string& name, int systems = 2)
+    {
+        small_score::Build(systems);
+        const std::string file = (folder_ / name).string();
+        EXPECT_TRUE(small_score::Write(file));
+        ResetScore();
+        boxes_.clear();
+        return file;
+    }
+
+    TMDIChild* OpenLoaded(const std::string& file)
+    {
+        window_ = OpenScoreWindow(nullptr, file, file, false);
+        EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
+        return window_.data();
+    }
+
+    fs::path folder_;
+    RecordingMessageBoxes boxes_;
+    QPointer<TMDIChild> window_;
+
+private:
+    bool savedAutoBackup_ = true;
+    int savedInterval_ = 10;
+};
+
+TEST_F(FileCommandsWindow, TheFileMenuSavesAndMerges)
+{
+    const std::string file = WriteScore("tune.scv");
+    const std::string other = WriteScore("other.scv", 1);
+    TMDIChild* window = OpenLoaded(file);
+    ASSERT_TRUE(window && window->LoadSucceeded());
+    ScoreCommands& commands = window->Commands();
+
+    struct Expected {
+        const char* name;
+        const char* caption;
+        const char* shortcut;
+        const char* menu;
+    };
+    const Expected expected[] = {
+        {"FileSaveItem", "&Save", "Ctrl+S", "&File"},
+        {"acSave", "&Save", "", ""},
+        {"FileSaveAsItem", "Save &As...", "", "&File"},
+        {"Savepartofscore", "Save part of sco&re...", "", "&File"},
+        {"SaveasTemplate", "Save as &Template", "", "&File"},
+        {"MergeFileAfter", "&Merge File After this stave...", "", "&File"},
+        {"MergeFileBefore", "Merge File &Before this stave...", "", "&File"},
+        {"miMergeFileatEnd", "Merge File at End of this score", "", "&File"},
+    };
+    for (const Expected& e : expected) {
+        const ScoreCommand* command = commands.Find(e.name);
+        ASSERT_NE(command, nullptr) << e.name;
+        EXPECT_EQ(command->caption, e.caption);
+        EXPECT_EQ(command->shortcut, e.shortcut);
+        EXPECT_EQ(command->menu, e.menu);
+    }
+    EXPECT_EQ(commands.Find("acSave")->hint, "Save score to disk");
+    EXPECT_EQ(commands.Action("FileSaveItem")->shortcut(), QKeySequence("Ctrl+S"));
+
+    // Save by the menu: the named score is written and no longer modified.
+    window->SetModified(true);
+    ASSERT_TRUE(commands.Run("FileSaveItem"));
+    EXPECT_FALSE(window->Modified());
+    EXPECT_EQ(window->Caption(), file);
+
+    // Merge at the end through the open dialog.
+    std::string askedFolder = "none";
+    SetFileCommandDialogs({}, [&](QWidget*, const std::string& folder, std::string& chosen) {
+        askedFolder = folder;
+        chosen = other;
+        return true;
+    });
+    const int staves = NStaves;
+    ASSERT_TRUE(commands.Run("miMergeFileatEnd"));
+    EXPECT_EQ(NStaves, staves + 2);
+    EXPECT_TRUE(window->Modified());
+    EXPECT_EQ(askedFolder, LastSaveFolder);
+    EXPECT_EQ(boxes_.texts(MessageKind::Information).back().rfind("File  merged. Current page total is", 0), 0u);
+}
+
+TEST_F(FileCommandsWindow, CloseWithSaveWritesTheScore)
+{
+    const std::string file = WriteScore("close.scv");
+    TMDIChild* window = OpenLoaded(file);
+    ASSERT_TRUE(window);
+    fs::remove(file);
+    window->SetModified(true);
+    boxes_.Answer(mrYes);
+    window->close();
+    EXPECT_TRUE(WaitFor([this] { return window_.isNull(); }));
+    EXPECT_TRUE(fs::exists(file));
+}
+
+TEST_F(FileCommandsWindow, TheBackupTimerSavesAutomatically)
+{
+    AutoBackupOn = true;
+    BackupInterval = 7;
+    const std::string file = WriteScore("auto.scv");
+    TMDIChild* window = OpenLoaded(file);
+    ASSERT_TRUE(window);
+    TBackupTimer* timer = BackupTimerOf(window);
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 7 * 60000);
+
+    // A tick with a pending object puts the save off by 5 seconds.
+    window->SetModified(true);
+    EditState.placing = true;
+    timer->timerbackupTimer();
+    EXPECT_EQ(timer->interval(), 5000);
+    EXPECT_FALSE(fs::exists(AutoSaveFileName()));
+
+    // Nowhere to write: the tick does nothing.
+    EditState.placing = false;
+    FolderNotWritable = true;
+    timer->timerbackupTimer();
+    EXPECT_FALSE(fs::exists(AutoSaveFileName()));
+    FolderNotWritable = false;
+
+    timer->timerbackupTimer();
+    EXPECT_TRUE(fs::exists(AutoSaveFileName()));
+    EXPECT_EQ(timer->interval(), 7 * 60000);
+    EXPECT_TRUE(window->Modified());
+    EXPECT_EQ(ScoreFileName, file);
+
+    AutoBackupOn = false;
+    timer->ApplySettings();
+    EXPECT_FALSE(timer->isActive());
+}
+
+} // namespace

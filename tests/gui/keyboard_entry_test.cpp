@@ -1,0 +1,697 @@
+// Typing music into a score window on the offscreen platform: key sequences
+// go to the window as key events, and the stored objects, the undo ring and
+// the page image are checked.
+#include "gui/small_score.h"
+
+#include "model/frame.h"
+#include "model/packing.h"
+#include "model/recording_boxes.h"
+#include "model/score.h"
+#include "platform/paths.h"
+#include "render/chord_layout.h"
+#include "render/gui/draw_barlines.h"
+#include "render/gui/draw_beams.h"
+#include "render/gui/draw_notes.h"
+#include "render/gui/draw_staves.h"
+#include "window/edit_state.h"
+#include "window/gui/childwin.h"
+#include "window/gui/keyboard_entry.h"
+#include "window/gui/mouse_editing.h"
+#include "window/gui/pending_object.h"
+#include "window/gui/score_commands.h"
+#include "window/gui/virtual_keys.h"
+#include "window/undo_ring.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTest>
+
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool WaitFor(const std::function<bool()>& condition, int ms = 3000)
+{
+    for (int waited = 0; waited < ms; waited += 10) {
+        if (condition())
+            return true;
+        QTest::qWait(10);
+    }
+    return condition();
+}
+
+bool SameBytes(const TScoreObject& a, const TScoreObject& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The reserved slot holds the pending note (drawing adds its layout).
+bool SlotHoldsPending(const TScoreObject& slot)
+{
+    const TScoreObject& p = PendingObject;
+    return slot.typ == p.typ && slot.x == p.x && slot.y == p.y && slot.sy == p.sy && slot.note.d == p.note.d
+           && slot.note.p == p.note.p && slot.note.s == p.note.s && slot.note.rest == p.note.rest;
+}
+
+class KeyboardEntryTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetScore();
+        ResetDrawingColours();
+        InstallChordLayout();
+        InstallStaveDrawers();
+        InstallNoteDrawers();
+        InstallBarlineDrawers();
+        InstallBeamDrawing();
+        SetScoreWindowHooks({});
+        ScoreWindowExists = false;
+        DefaultPageRecord = small_score::A4Page();
+        DefaultStaveSize = 0.27;
+        UserLevel = 1;
+        AllClefs = true;
+        NaturalsInKeyChange = true;
+        Frame().SetCurrentPage(1);
+        folder_ = fs::path(platform::DataFolder()) / "keyboard_entry_test";
+        fs::create_directories(folder_);
+    }
+    void TearDown() override
+    {
+        if (window_)
+            delete window_.data();
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+        ResetScore();
+    }
+
+    // A new score: one stave, music mode, nothing pending.
+    TMDIChild& NewScore()
+    {
+        ScoreWin().newScore = true;
+        window_ = OpenScoreWindow(nullptr, "", "NoName1", false);
+        EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
+        boxes_.clear();
+        return *window_;
+    }
+
+    // The small score of the window tests: systems of two staves.
+    TMDIChild& TwoStaveScore()
+    {
+        small_score::Build(1);
+        const std::string file = (folder_ / "two.scv").string();
+        EXPECT_TRUE(small_score::Write(file));
+        ResetScore();
+        window_ = OpenScoreWindow(nullptr, file, file, false);
+        EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
+        boxes_.clear();
+        return *window_;
+    }
+
+    void Send(QEvent::Type type, int key, Qt::KeyboardModifiers mods, const QString& text)
+    {
+        QKeyEvent event(type, key, mods, text);
+        QApplication::sendEvent(window_.data(), &event);
+    }
+    void Press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {})
+    {
+        Send(QEvent::KeyPress, key, mods, text);
+    }
+    void Release(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {})
+    {
+        Send(QEvent::KeyRelease, key, mods, text);
+    }
+    void Click(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {})
+    {
+        Press(key, mods, text);
+        Release(key, mods, text);
+    }
+    // Characters as typed without Shift (the case is in the text); control
+    // characters are Ctrl with their letter. An upper-case letter typed with
+    // Shift goes through ShiftClick.
+    void Type(const std::string& keys)
+    {
+        for (char c : keys) {
+            if (c > 0 && c < 27) {
+                Click(Qt::Key_A + c - 1, Qt::ControlModifier, QString(QChar(c)));
+                continue;
+            }
+            const int key = std::toupper(static_cast<unsigned char>(c));
+            Click(key, Qt::NoModifier, QString(QChar::fromLatin1(c)));
+        }
+    }
+    void ShiftClick(char c)
+    {
+        Click(std::toupper(static_cast<unsigned char>(c)), Qt::ShiftModifier, QString(QChar::fromLatin1(c)));
+    }
+
+    TScoreObject& Obj(int stave, int i) { return Stave(stave).objects[i]; }
+
+    fs::path folder_;
+    RecordingMessageBoxes boxes_;
+    QPointer<TMDIChild> window_;
+};
+
+TEST_F(KeyboardEntryTest, FiveThenCThenSpacePlacesAQuaverAndMovesOn)
+{
+    TMDIChild& window = NewScore();
+    ASSERT_EQ(NStaves, 1);
+    const int startX = InsertX;
+    const int undoBefore = UndoCount;
+
+    Type("5c");
+    ASSERT_TRUE(ObjectPending);
+    EXPECT_EQ(Stave(1).nobj, 1);   // the reserved slot
+    Type(" ");
+
+    EXPECT_FALSE(ObjectPending);
+    ASSERT_EQ(Stave(1).nobj, 1);
+    const TScoreObject& note = Obj(1, 1);
+    EXPECT_EQ(note.typ, otNote);
+    EXPECT_EQ(note.x, startX);
+    EXPECT_EQ(note.note.p, 1);   // C next to the middle line's B
+    EXPECT_EQ(note.note.d, durQuaver);
+    EXPECT_EQ(note.note.rest, 0);
+    EXPECT_EQ(note.note.s, stemDown);   // the automatic stem, resolved
+    EXPECT_EQ(note.y, Stave(1).sy - 4);
+    EXPECT_EQ(Stave(1).lastNote, 1);
+    EXPECT_EQ(InsertX, startX + ObjectDrawWidth(note, ScoreSettings.pulse, ScoreSettings.spacing));
+    EXPECT_TRUE(window.Modified());
+    EXPECT_TRUE(boxes_.messages().empty());
+
+    // One undo record, written before the note went in: it takes it back.
+    EXPECT_EQ(UndoCount, undoBefore + 1);
+    Undo();
+    EXPECT_EQ(Stave(1).nobj, 0);
+}
+
+TEST_F(KeyboardEntryTest, LettersActWhenTheKeyComesUpDigitsWhenItGoesDown)
+{
+    NewScore();
+    Press('5', Qt::NoModifier, "5");
+    EXPECT_EQ(NoteDefaults.d, durQuaver);
+    Press('C', Qt::NoModifier, "c");
+    EXPECT_FALSE(ObjectPending);
+    Release('C', Qt::NoModifier, "c");
+    EXPECT_TRUE(ObjectPending);
+    Release('5', Qt::NoModifier, "5");
+    // Space places on the way down; its key-up does nothing more.
+    const int x = InsertX;
+    Press(Qt::Key_Space, Qt::NoModifier, " ");
+    EXPECT_FALSE(ObjectPending);
+    const int moved = InsertX;
+    EXPECT_GT(moved, x);
+    Release(Qt::Key_Space, Qt::NoModifier, " ");
+    EXPECT_EQ(InsertX, moved);
+    EXPECT_EQ(Stave(1).nobj, 1);
+}
+
+TEST_F(KeyboardEntryTest, RepeatedLettersStepTheValueOtherLettersThePitch)
+{
+    NewScore();
+    Type("4");   // crotchet
+    struct Step {
+        char key;
+        bool shift;
+        int p;
+        int d;
+    };
+    const Step steps[] = {
+        {'c', false, 1, durCrotchet},
+        {'c', false, 1, durQuaver},        // the same letter: one shorter
+        {'C', true, 1, durCrotchet},       // with Shift: one longer
+        {'e', false, 3, durCrotchet},
+        {'a', false, 6, durCrotchet},      // A nearest E is above it
+        {'h', false, 7, durCrotchet},      // H is B
+        {'g', false, 5, durCrotchet},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.key);
+        s.shift ? ShiftClick(s.key) : Type(std::string(1, s.key));
+        ASSERT_TRUE(ObjectPending);
+        EXPECT_EQ(Stave(1).nobj, 1);
+        EXPECT_EQ(PendingObject.note.p, s.p);
+        EXPECT_EQ(PendingObject.note.d, s.d);
+        EXPECT_TRUE(SlotHoldsPending(Obj(1, 1)));
+        EXPECT_EQ(PendingObject.y, Stave(1).sy - 4 * s.p);
+    }
+    // Values wrap: the shortest goes to the breve.
+    Type("8c");
+    EXPECT_EQ(PendingObject.note.d, durHemidemisemiquaver);
+    Type("c");
+    EXPECT_EQ(PendingObject.note.d, durBreve);
+}
+
+TEST_F(KeyboardEntryTest, EscAbandonsAndLeavesThePageImageAsItWas)
+{
+    TMDIChild& window = NewScore();
+    Type("c ");   // a crotchet stands, so the ghost shares the stave with music
+    const QImage before = window.PageBitmap().copy();
+    const int x = InsertX;
+
+    for (const char* keys : {"d", "dd", "#", "k", "/", "z"}) {
+        SCOPED_TRACE(keys);
+        Type(keys);
+        ASSERT_TRUE(ObjectPending);
+        Click(Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
+        EXPECT_FALSE(ObjectPending);
+        EXPECT_EQ(Stave(1).nobj, 1);
+        EXPECT_EQ(InsertX, x);
+        EXPECT_TRUE(window.PageBitmap() == before);
+    }
+}
+
+TEST_F(KeyboardEntryTest, KeysOfEachKindStartAndStepTheirObject)
+{
+    NewScore();
+    ScoreSettings.quartertones = true;
+    struct Case {
+        const char* keys;
+        TObjectType type;
+        std::function<void(const TScoreObject&)> check;
+    };
+    const Case cases[] = {
+        {"k", otKeysig, [](const TScoreObject& o) { EXPECT_EQ(o.keysig.ks, -1); EXPECT_EQ(o.keysig.nat, 1); }},
+        {"kk", otKeysig, [](const TScoreObject& o) { EXPECT_EQ(o.keysig.ks, -2); }},
+        {"\x11", otClef, [](const TScoreObject& o) { EXPECT_EQ(o.clef.clef, ckTreble); }},
+        {"\x11\x11\x11", otClef, [](const TScoreObject& o) { EXPECT_EQ(o.clef.clef, ckAlto); }},
+        {"/", otBarline, [](const TScoreObject& o) { EXPECT_EQ(o.barline.btyp, 0); }},
+        {"//", otBarline, [](const TScoreObject& o) { EXPECT_EQ(o.barline.btyp, 1); }},
+        {"~~", otOther, [](const TScoreObject& o) { EXPECT_EQ(o.arpeggio.ntw, 2); }},
+        {"#", otAccidental, [](const TScoreObject& o) { EXPECT_EQ(o.accidental.atyp, 1); }},
+        {"##", otAccidental, [](const TScoreObject& o) { EXPECT_EQ(o.accidental.atyp, -1); }},
+        {"ss", otAccidental, [](const TScoreObject& o) { EXPECT_EQ(o.accidental.atyp, 2); }},
+        {"vv", otAccidental, [](const TScoreObject& o) { EXPECT_EQ(o.accidental.atyp, -2); }},
+        {"q", otAccidental, [](const TScoreObject& o) { EXPECT_EQ(o.accidental.atyp, -3); }},
+        {"c#", otAccidental, [](const TScoreObject& o) { EXPECT_EQ(o.accidental.ap, 1); }},
+        {"#e", otAccidental, [](const TScoreObject& o) { EXPECT_EQ(o.accidental.ap, 3); }},
+        {"#(", otAccidental, [](const TScoreObject& o) { EXPECT_EQ(o.accidental.paren, 1); }},
+        {"z", otNote, [](const TScoreObject& o) { EXPECT_EQ(o.note.rest, 1); EXPECT_EQ(o.note.d, durCrotchet); }},
+        {"zz", otNote, [](const TScoreObject& o) { EXPECT_EQ(o.note.d, durQuaver); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        Type(c.keys);
+        ASSERT_TRUE(ObjectPending);
+        EXPECT_EQ(PendingObject.typ, c.type);
+        const bool inParentheses = c.type == otAccidental && PendingObject.accidental.paren;
+        EXPECT_EQ(PendingObject.x, InsertX - (inParentheses ? 5 : 0));
+        c.check(PendingObject);
+        EXPECT_EQ(Stave(1).nobj, 1);
+        Click(Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
+        EXPECT_EQ(Stave(1).nobj, 0);
+    }
+    // Shift+K starts with a sharp; Shift+Z with a longer rest.
+    ShiftClick('K');
+    EXPECT_EQ(PendingObject.keysig.ks, 1);
+    ShiftClick('Z');
+    EXPECT_EQ(PendingObject.typ, otNote);
+    EXPECT_EQ(PendingObject.note.d, durMinim);
+}
+
+TEST_F(KeyboardEntryTest, SpaceAfterAnAccidentalLeavesANoteGhostAtItsPitch)
+{
+    NewScore();
+    const int x = InsertX;
+    Type("#e ");
+    ASSERT_EQ(Stave(1).nobj, 2);
+    EXPECT_EQ(Obj(1, 1).typ, otAccidental);
+    EXPECT_EQ(Obj(1, 1).accidental.ap, 3);
+    ASSERT_TRUE(ObjectPending);
+    EXPECT_EQ(PendingObject.typ, otNote);
+    EXPECT_EQ(PendingObject.note.p, 3);
+    EXPECT_EQ(PendingObject.x, x);
+    EXPECT_EQ(InsertX, x);
+    Type(" ");
+    EXPECT_FALSE(ObjectPending);
+    ASSERT_EQ(Stave(1).nobj, 2);
+    EXPECT_GT(InsertX, x);
+}
+
+TEST_F(KeyboardEntryTest, AChordNoteTakesTheValueOfTheNoteStandingThere)
+{
+    NewScore();
+    Type("3c");                      // a minim C
+    Click(Qt::Key_Return, Qt::NoModifier, "\r");   // placed, not moved on
+    ASSERT_EQ(Stave(1).nobj, 1);
+    Type("5e ");                     // the palette says quaver, the chord minim
+    ASSERT_EQ(Stave(1).nobj, 2);
+    EXPECT_EQ(Obj(1, 1).x, Obj(1, 2).x);
+    EXPECT_EQ(Obj(1, 2).note.d, durMinim);
+
+    // The same note again goes an octave away (stem down: up).
+    InsertX = Obj(1, 1).x;
+    Type("c");
+    EXPECT_EQ(PendingObject.note.p, 8);
+}
+
+TEST_F(KeyboardEntryTest, TheUndoRecordOfAPlacedNoteShowsNoLinkToItsSlot)
+{
+    NewScore();
+    Type("5c ");
+    Type("d");
+    ASSERT_TRUE(ObjectPending);
+    // Beamed back to the first quaver (as Backspace does).
+    PendingObject.note.b_lf = 1;
+    Obj(1, 1).note.b_rt = 2;
+    CopyPendingToSlot();
+    Type(" ");
+    ASSERT_EQ(Stave(1).nobj, 2);
+    EXPECT_EQ(Obj(1, 1).note.b_rt, 2);
+    EXPECT_EQ(Obj(1, 2).note.b_lf, 1);
+    Undo();
+    ASSERT_EQ(Stave(1).nobj, 1);
+    EXPECT_EQ(Obj(1, 1).note.b_rt, 0);
+}
+
+TEST_F(KeyboardEntryTest, FullStavesRefuseAndKeepNothingOfTheObject)
+{
+    TMDIChild& window = NewScore();
+    UserLevel = 2;
+    TStave& stave = Stave(1);
+    auto fill = [&](int count) {
+        stave.nobj = 0;
+        for (int i = 0; i < count; ++i) {
+            TScoreObject& o = small_score::Append(1, otNote, 60 + 2 * i);
+            o.note.p = 0;
+            o.note.d = durCrotchet;
+        }
+    };
+
+    // 250 objects: an accidental key refuses at once.
+    fill(AddLimit);
+    const TStave full = stave;
+    Type("#");
+    EXPECT_FALSE(ObjectPending);
+    EXPECT_EQ(boxes_.texts(MessageKind::Error), (std::vector<std::string>{"Stave too complex to add this object"}));
+    EXPECT_EQ(std::memcmp(&stave, &full, sizeof stave), 0);
+
+    // A note may be pending in slot 251, but its completion is refused.
+    boxes_.clear();
+    InsertX = 40;
+    Type("c");
+    ASSERT_TRUE(ObjectPending);
+    EXPECT_EQ(stave.nobj, MaxObjects);
+    Type(" ");
+    EXPECT_FALSE(ObjectPending);
+    EXPECT_EQ(boxes_.texts(MessageKind::Error),
+              (std::vector<std::string>{"Too many objects on top stave to put a bar line in."}));
+    ASSERT_EQ(stave.nobj, AddLimit);
+    for (int i = 1; i <= AddLimit; ++i)
+        ASSERT_TRUE(SameBytes(stave.objects[i], full.objects[i])) << i;
+    EXPECT_EQ(stave.objects[MaxObjects].typ, otNothing);
+    EXPECT_TRUE(window.Modified());
+
+    // 251 (no room for a slot): nothing starts.
+    boxes_.clear();
+    fill(MaxObjects);
+    Type("c");
+    EXPECT_FALSE(ObjectPending);
+    EXPECT_EQ(stave.nobj, MaxObjects);
+    EXPECT_EQ(boxes_.texts(MessageKind::Error), (std::vector<std::string>{"Stave too complex to add this object"}));
+}
+
+TEST_F(KeyboardEntryTest, ABarLineGoesToTheTopStaveOfItsSystem)
+{
+    TwoStaveScore();
+    ASSERT_GE(NStaves, 2);
+    ASSERT_TRUE(Stave(1).join);
+    CurStave = 2;
+    InsertX = 300;
+    const int top = Stave(1).nobj;
+    const int second = Stave(2).nobj;
+    Type("/ ");
+    EXPECT_EQ(Stave(2).nobj, second);
+    ASSERT_EQ(Stave(1).nobj, top + 1);
+    bool found = false;
+    for (int i = 1; i <= Stave(1).nobj; ++i)
+        if (Obj(1, i).typ == otBarline && Obj(1, i).x == 300) {
+            found = true;
+            EXPECT_EQ(Obj(1, i).y, Stave(1).sy);
+        }
+    EXPECT_TRUE(found);
+    // One undo step takes it off the top stave.
+    Undo();
+    EXPECT_EQ(Stave(1).nobj, top);
+    EXPECT_EQ(Stave(2).nobj, second);
+
+    // A full top stave refuses with 1060 and 1061; neither stave keeps it.
+    while (Stave(1).nobj < AddLimit)
+        small_score::Append(1, otNote, 700).note.rest = 1;
+    boxes_.clear();
+    CurStave = 2;
+    Type("/ ");
+    EXPECT_EQ(boxes_.texts(MessageKind::Error),
+              (std::vector<std::string>{"Too many objects are on the top line of this stave.\n\n"
+                                        "Unable to save the barline.\n"}));
+    EXPECT_EQ(Stave(1).nobj, AddLimit);
+    EXPECT_EQ(Stave(2).nobj, second);
+    EXPECT_FALSE(ObjectPending);
+}
+
+TEST_F(KeyboardEntryTest, SignaturesAreOfferedToTheOtherStavesOfTheSystem)
+{
+    TwoStaveScore();
+    CurStave = 1;
+    InsertX = 300;
+    const int second = Stave(2).nobj;
+    boxes_.Answer(mrYes);
+    Type("k ");
+    EXPECT_EQ(boxes_.texts(MessageKind::Question),
+              (std::vector<std::string>{"Place this key signature in every stave of the system?"}));
+    ASSERT_EQ(Stave(2).nobj, second + 1);
+
+    // Stave 2 now has one within 15 pixels: no copy, message 320.
+    boxes_.clear();
+    boxes_.Answer(mrYes);
+    InsertX = 315;
+    Type("k ");
+    EXPECT_EQ(Stave(2).nobj, second + 1);
+    EXPECT_EQ(boxes_.texts(MessageKind::Warning),
+              (std::vector<std::string>{"Stave 2 already contains a key signature at (or close to) this position.\n\n"
+                                        "key signature not added."}));
+}
+
+TEST_F(KeyboardEntryTest, QuarterTonesNeedTheScoreSetting)
+{
+    NewScore();
+    ScoreSettings.quartertones = false;
+    Type("q");
+    EXPECT_FALSE(ObjectPending);
+    ASSERT_EQ(boxes_.messages().size(), 1u);
+    EXPECT_EQ(boxes_.messages()[0].kind, MessageKind::WarnOnce);
+}
+
+TEST_F(KeyboardEntryTest, SpaceHomeAndEndMoveTheInsertionPoint)
+{
+    NewScore();
+    const TStave& stave = Stave(1);
+    Click(Qt::Key_End);
+    EXPECT_EQ(InsertX, stave.maxx - 1);
+    Click(Qt::Key_Home);
+    EXPECT_EQ(InsertX, stave.minx + 20);
+    Click(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(InsertX, stave.minx);
+
+    // Space with nothing pending: the spacing step, no further than the end.
+    InsertX = stave.maxx - 10;
+    Type(" ");
+    EXPECT_EQ(InsertX, stave.maxx);
+    EXPECT_EQ(Stave(1).nobj, 0);
+    InsertX = 100;
+    Type(" ");
+    EXPECT_EQ(InsertX, 100 + SpacingStep(ScoreSettings.spacing));
+
+    // Right and Left arrows, by 10 with Ctrl.
+    Click(Qt::Key_Right);
+    EXPECT_EQ(InsertX, 101 + SpacingStep(ScoreSettings.spacing));
+    Click(Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(InsertX, 91 + SpacingStep(ScoreSettings.spacing));
+}
+
+TEST_F(KeyboardEntryTest, TabCompletesAndStepsToTheNextNote)
+{
+    NewScore();
+    Type("c ");
+    Type("d ");
+    const int first = Obj(1, 1).x;
+    const int second = Obj(1, 2).x;
+    InsertX = first;
+    Type("e");
+    Click(Qt::Key_Tab, Qt::NoModifier, "\t");
+    EXPECT_FALSE(ObjectPending);
+    EXPECT_EQ(Stave(1).nobj, 3);
+    EXPECT_EQ(InsertX, second);
+    Click(Qt::Key_Backtab, Qt::ShiftModifier, "\t");
+    EXPECT_EQ(InsertX, first);
+}
+
+TEST_F(KeyboardEntryTest, PageDownCompletesThePendingObjectAndChangesStave)
+{
+    TwoStaveScore();
+    CurStave = 1;
+    InsertX = 600;
+    const int top = Stave(1).nobj;
+    Type("c");
+    Click(Qt::Key_PageDown);
+    EXPECT_FALSE(ObjectPending);
+    EXPECT_EQ(Stave(1).nobj, top + 1);
+    EXPECT_EQ(CurStave, 2);
+    Click(Qt::Key_PageUp);
+    EXPECT_EQ(CurStave, 1);
+}
+
+TEST_F(KeyboardEntryTest, ArrowsMoveThePendingNoteByOctaves)
+{
+    NewScore();
+    Type("c");
+    Click(Qt::Key_Up);
+    EXPECT_EQ(PendingObject.note.p, 8);
+    Click(Qt::Key_Down);
+    Click(Qt::Key_Down);
+    EXPECT_EQ(PendingObject.note.p, -6);
+    EXPECT_TRUE(SlotHoldsPending(Obj(1, 1)));
+}
+
+TEST_F(KeyboardEntryTest, AKeyUpWithAMouseButtonHeldDoesNothing)
+{
+    NewScore();
+    FormKeyUp(*window_, 'C', ssLeft);
+    EXPECT_FALSE(ObjectPending);
+    FormKeyUp(*window_, 'C', 0);
+    EXPECT_TRUE(ObjectPending);
+}
+
+TEST_F(KeyboardEntryTest, ACMajorKeyOnStaveOneGoesToEveryStaveWithoutOne)
+{
+    TwoStaveScore();
+    CurStave = 1;
+    InsertX = 110;
+    boxes_.Answer(mrYes);
+    Type("k");
+    ShiftClick('K');   // back to no sharps or flats
+    ASSERT_EQ(PendingObject.keysig.ks, 0);
+    const int second = Stave(2).nobj;
+    Type(" ");
+    EXPECT_EQ(boxes_.texts(MessageKind::Question),
+              (std::vector<std::string>{"Place a 'C major key signature' in every stave in the whole score which "
+                                        "hasn't a key signature of its own?"}));
+    ASSERT_EQ(Stave(2).nobj, second + 1);
+    bool found = false;
+    for (int i = 1; i <= Stave(2).nobj; ++i)
+        if (Obj(2, i).typ == otKeysig) {
+            found = true;
+            EXPECT_EQ(Obj(2, i).x, Stave(2).minx + 110 - Stave(1).minx);
+            EXPECT_EQ(Obj(2, i).y, Stave(2).sy);
+        }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(KeyboardEntryTest, NothingIsCreatedOnASmallStave)
+{
+    NewScore();
+    UserLevel = 2;
+    Stave(1).size = 1;
+    for (const char* keys : {"c", "z", "\x11", "k"}) {
+        SCOPED_TRACE(keys);
+        boxes_.clear();
+        Type(keys);
+        EXPECT_FALSE(ObjectPending);
+        EXPECT_EQ(Stave(1).nobj, 0);
+        ASSERT_EQ(boxes_.messages().size(), 1u);
+        EXPECT_EQ(boxes_.messages()[0].kind, MessageKind::WarnOnce);
+    }
+}
+
+TEST_F(KeyboardEntryTest, PlacingUpdatesTheMenusAndTheAutomaticSaveRule)
+{
+    TMDIChild& window = NewScore();
+    ASSERT_NE(window.Commands().Action("Undo1"), nullptr);
+    Type("c");
+    EXPECT_FALSE(window.Commands().IsEnabled("Undo1"));
+    EXPECT_FALSE(EditState.autoSaveReady);
+    Type(" ");
+    EXPECT_TRUE(window.Commands().IsEnabled("Undo1"));
+    EXPECT_TRUE(EditState.autoSaveReady);   // modified, nothing pending
+}
+
+TEST_F(KeyboardEntryTest, BracesAndBracketsNeedTheStaveJoinedToTheNext)
+{
+    TwoStaveScore();
+    UserLevel = 2;
+    CurStave = 1;
+    Type("{");
+    EXPECT_EQ(Stave(1).brace, 1);
+    Type("[");
+    EXPECT_EQ(Stave(1).brackdown, 1);
+    EXPECT_EQ(Stave(1).bracket, 1);
+    EXPECT_EQ(Stave(2).bracket, 1);
+    Undo();
+    EXPECT_EQ(Stave(1).brackdown, 0);
+    EXPECT_EQ(Stave(1).brace, 1);
+
+    boxes_.clear();
+    CurStave = 2;   // the last stave of its system
+    Type("{");
+    EXPECT_EQ(Stave(2).brace, 0);
+    ASSERT_EQ(boxes_.messages().size(), 1u);
+    EXPECT_EQ(boxes_.messages()[0].kind, MessageKind::WarnOnce);
+}
+
+TEST_F(KeyboardEntryTest, NotePositionLinesComeAndGoWithTheButton)
+{
+    TMDIChild& window = TwoStaveScore();
+    const QImage before = window.PageBitmap().copy();
+    ASSERT_TRUE(window.Commands().Run("tbnotepos"));
+    EXPECT_FALSE(window.PageBitmap() == before);
+    ASSERT_TRUE(window.Commands().Run("tbnotepos"));
+    EXPECT_TRUE(window.PageBitmap() == before);
+}
+
+TEST_F(KeyboardEntryTest, BackspaceTakesWavesOffAPendingOrnamentUntilItIsGone)
+{
+    NewScore();
+    Type("~~");
+    ASSERT_EQ(PendingObject.arpeggio.ntw, 2);
+    Click(Qt::Key_Backspace, Qt::NoModifier, "\b");
+    EXPECT_EQ(PendingObject.arpeggio.ntw, 1);
+    EXPECT_TRUE(ObjectPending);
+    Click(Qt::Key_Backspace, Qt::NoModifier, "\b");
+    EXPECT_FALSE(ObjectPending);
+    EXPECT_EQ(Stave(1).nobj, 0);
+}
+
+TEST_F(KeyboardEntryTest, ZeroAndCtrlXChangeThePendingNote)
+{
+    NewScore();
+    Type("0");
+    EXPECT_EQ(NoteDefaults.nsize, 1);   // nothing pending: the palette
+    Type("0c");
+    EXPECT_EQ(PendingObject.note.nsize, 0);
+    Type("0");
+    EXPECT_EQ(PendingObject.note.nsize, 1);
+    EXPECT_EQ(NoteDefaults.nsize, 1);
+    EXPECT_EQ(Obj(1, 1).note.nsize, 1);
+    Click(Qt::Key_X, Qt::ControlModifier, QString(QChar(24)));
+    EXPECT_EQ(PendingObject.note.head, nhCross);
+    Click(Qt::Key_X, Qt::ControlModifier, QString(QChar(24)));
+    EXPECT_EQ(PendingObject.note.head, nhNormal);
+
+    // A note beamed to the one before keeps its size.
+    PendingObject.note.b_lf = 1;
+    Type("0");
+    EXPECT_EQ(boxes_.texts(MessageKind::Error),
+              (std::vector<std::string>{"You cannot change the type of a beamed note."}));
+    EXPECT_EQ(PendingObject.note.nsize, 1);
+}
+
+} // namespace

@@ -1,0 +1,739 @@
+// The score window's pointer: mouse events sent to the page image (the
+// window's MainImage widget) of a loaded score, checking the focus, the
+// objects moved, the undo ring and the block actions.
+#include "gui/small_score.h"
+
+#include "model/block_state.h"
+#include "model/fonts.h"
+#include "model/frame.h"
+#include "model/recording_boxes.h"
+#include "model/score.h"
+#include "model/selection.h"
+#include "model/services.h"
+#include "platform/paths.h"
+#include "render/chord_layout.h"
+#include "render/gui/canvas.h"
+#include "render/gui/draw_notes.h"
+#include "render/gui/draw_staves.h"
+#include "render/gui/text_metrics.h"
+#include "window/edit_state.h"
+#include "window/gui/childwin.h"
+#include "window/gui/mouse_editing.h"
+#include "window/gui/pointer_focus.h"
+#include "window/pointer_hits.h"
+#include "window/undo_ring.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTest>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool WaitFor(const std::function<bool()>& condition, int ms = 3000)
+{
+    for (int waited = 0; waited < ms; waited += 10) {
+        if (condition())
+            return true;
+        QTest::qWait(10);
+    }
+    return condition();
+}
+
+int g_blockAnswer = 2;
+int AnswerBlockDialog(bool) { return g_blockAnswer; }
+
+class MouseEditingTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetScore();
+        ResetDrawingColours();
+        SetTextMetrics(&metrics_);
+        InstallChordLayout();
+        InstallStaveDrawers();
+        InstallNoteDrawers();
+        SetScoreWindowHooks({});
+        ScoreWindowExists = false;
+        DefaultPageRecord = small_score::A4Page();
+        DefaultStaveSize = 0.27;
+        UserLevel = 1;
+        HintShowCounts = {0, 0};
+        Frame().SetCurrentPage(1);
+        SetBlockActionChooser(AnswerBlockDialog);
+        folder_ = fs::path(platform::DataFolder()) / "mouse_editing_test";
+        fs::create_directories(folder_);
+
+        small_score::Build(Systems());
+        const std::string file = (folder_ / "score.scv").string();
+        ASSERT_TRUE(small_score::Write(file));
+        ResetScore();
+        window_ = OpenScoreWindow(nullptr, file, file, false);
+        ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
+        ASSERT_FALSE(window_.isNull());
+        ASSERT_TRUE(window_->LoadSucceeded());
+        window_->SetEditUnlocked(true);
+        image_ = window_->MainImage();
+        boxes_.clear();
+    }
+    // The systems of two staves of the score loaded.
+    virtual int Systems() const { return 2; }
+
+    void TearDown() override
+    {
+        SetBlockActionChooser(nullptr);
+        if (window_) {
+            window_->SetModified(false);
+            delete window_.data();
+        }
+        SetTextMetrics(nullptr);
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+        ResetScore();
+    }
+
+    void Send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held,
+              Qt::KeyboardModifiers mods)
+    {
+        QMouseEvent event(type, QPointF(p), QPointF(image_->mapToGlobal(p)), button, held, mods);
+        QApplication::sendEvent(image_, &event);
+    }
+    void Move(QPoint p, Qt::MouseButtons held = Qt::NoButton, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        Send(QEvent::MouseMove, p, Qt::NoButton, held, mods);
+    }
+    void Press(QPoint p, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        Send(QEvent::MouseButtonPress, p, button, button, mods);
+    }
+    void Release(QPoint p, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        Send(QEvent::MouseButtonRelease, p, button, Qt::NoButton, mods);
+    }
+    // Press, moves in steps with the button held, release; the keys held
+    // while moving may differ from those held at the press.
+    void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        Drag(from, to, mods, mods);
+    }
+    void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers pressMods, Qt::KeyboardModifiers moveMods)
+    {
+        Move(from, Qt::NoButton, pressMods);
+        Press(from, Qt::LeftButton, pressMods);
+        const QPoint half = from + (to - from) / 2;
+        Move(half, Qt::LeftButton, moveMods);
+        Move(to, Qt::LeftButton, moveMods);
+        Release(to, Qt::LeftButton, moveMods);
+    }
+    void Click(QPoint p, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        Move(p, Qt::NoButton, mods);
+        Press(p, button, mods);
+        Release(p, button, mods);
+    }
+
+    // The first object of the stave of the type at x; 0 for none.
+    static int Find(int stave, TObjectType type, int x)
+    {
+        for (int i = 1; i <= Stave(stave).nobj; ++i)
+            if (Stave(stave).objects[i].typ == type && Stave(stave).objects[i].x == x)
+                return i;
+        return 0;
+    }
+    // The first object of the type (the stave's objects are kept in x
+    // order, so indices change as objects move).
+    static TScoreObject& First(int stave, TObjectType type)
+    {
+        for (int i = 1; i <= Stave(stave).nobj; ++i)
+            if (Stave(stave).objects[i].typ == type)
+                return Stave(stave).objects[i];
+        ADD_FAILURE() << "no object of type " << int(type);
+        return Stave(stave).objects[0];
+    }
+    static int Count(int stave, TObjectType type)
+    {
+        int n = 0;
+        for (int i = 1; i <= Stave(stave).nobj; ++i)
+            n += Stave(stave).objects[i].typ == type;
+        return n;
+    }
+    // Where the pointer picks the note: its head.
+    static QPoint NoteHandle(int stave, int index)
+    {
+        const TScoreObject& o = Stave(stave).objects[index];
+        return QPoint(o.note.headX, o.y);
+    }
+    static TScoreObject& Add(int stave, TObjectType type, int x, int y)
+    {
+        TScoreObject& o = small_score::Append(stave, type, x);
+        o.y = y;
+        return o;
+    }
+    int EditPixelsNear(QPoint p, int r = 8) const
+    {
+        int n = 0;
+        for (int y = p.y() - r; y <= p.y() + r; ++y)
+            for (int x = p.x() - r; x <= p.x() + r; ++x)
+                n += PixelColour(window_->PageBitmap(), x, y) == EditColour;
+        return n;
+    }
+
+    QtTextMetrics metrics_;
+    fs::path folder_;
+    RecordingMessageBoxes boxes_;
+    QPointer<TMDIChild> window_;
+    QWidget* image_ = nullptr;
+};
+
+TEST_F(MouseEditingTest, TheFocusFollowsThePointerAndIsHighlighted)
+{
+    const int note = Find(1, otNote, 195);
+    ASSERT_GT(note, 0);
+    const QPoint head = NoteHandle(1, note);
+    ASSERT_EQ(EditPixelsNear(head), 0);
+
+    Move(head);
+    EXPECT_EQ(FocusStave, 1);
+    EXPECT_EQ(FocusObject, note);
+    EXPECT_TRUE(EditState.focusSelected);
+    EXPECT_EQ(GrabbedPart, gpObject);
+    EXPECT_EQ(PendingObject.x, 195);   // the focus object's copy
+    EXPECT_GT(EditPixelsNear(head), 0);
+
+    // Off every object: the focus goes and the note is back in ink.
+    Move(QPoint(head.x() + 30, Stave(1).sy + 60));
+    EXPECT_EQ(FocusObject, -1);
+    EXPECT_EQ(FocusStave, -1);
+    EXPECT_FALSE(EditState.focusSelected);
+    EXPECT_EQ(EditPixelsNear(head), 0);
+}
+
+TEST_F(MouseEditingTest, NothingIsFoundWhileTheScoreIsLockedOrOnASmallStave)
+{
+    const int note = Find(1, otNote, 195);
+    const QPoint head = NoteHandle(1, note);
+    window_->SetEditUnlocked(false);
+    Move(head);
+    EXPECT_EQ(FocusObject, -1);
+    // A drag does not start either: the click only moves the insertion point.
+    Drag(head, head + QPoint(20, 0));
+    EXPECT_EQ(Stave(1).objects[note].x, 195);
+    EXPECT_EQ(EditMode, emMusic);
+
+    window_->SetEditUnlocked(true);
+    Stave(1).size = 1;
+    Move(head + QPoint(1, 0));
+    EXPECT_EQ(FocusObject, -1);
+    EXPECT_EQ(FocusStave, -1);
+}
+
+TEST_F(MouseEditingTest, AClickOnPaperMovesTheInsertionPointToTheNearestStave)
+{
+    const QPoint p(505, Stave(2).sy + 12);
+    Click(p);
+    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(InsertX, 505);
+    EXPECT_EQ(CurStave, 2);
+    EXPECT_FALSE(window_->Modified());
+}
+
+TEST_F(MouseEditingTest, DraggingANoteMovesItAcrossOnlyAndCanBeUndone)
+{
+    const int note = Find(1, otNote, 195);
+    const int y = Stave(1).objects[note].y;
+    const int before = UndoCount;
+    const QPoint head = NoteHandle(1, note);
+    Drag(head, head + QPoint(22, 15));
+    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(Stave(1).objects[note].x, 217);
+    EXPECT_EQ(Stave(1).objects[note].y, y);
+    EXPECT_GT(UndoCount, before);
+    EXPECT_TRUE(window_->Modified());
+
+    int stave = 0;
+    bool restored = false;
+    UndoStep(stave, restored, false);
+    EXPECT_EQ(Stave(1).objects[note].x, 195);
+}
+
+TEST_F(MouseEditingTest, LineHandlesMoveTheirOwnEnd)
+{
+    const int sy = Stave(1).sy;
+    TScoreObject& line = Add(1, otLine, 300, sy - 40);
+    line.line.relx = 80;
+    line.line.rely = 0;
+    window_->drawall(1);
+
+    struct Case {
+        const char* what;
+        QPoint grab;
+        QPoint by;
+        Qt::KeyboardModifiers mods;
+        int x, y, relx, rely;
+    } cases[] = {
+        {"end", {380, sy - 40}, {20, -10}, Qt::NoModifier, 300, sy - 40, 100, -10},
+        {"start keeps the end", {300, sy - 40}, {-10, 6}, Qt::NoModifier, 290, sy - 34, 90, -6},
+        {"middle moves it all", {340, sy - 40}, {10, 4}, Qt::NoModifier, 310, sy - 36, 80, 0},
+        {"end with Shift stays level", {380, sy - 40}, {30, 5}, Qt::ShiftModifier, 300, sy - 40, 110, 0},
+        {"end with Shift goes upright", {380, sy - 40}, {3, -20}, Qt::ShiftModifier, 300, sy - 40, 80, -20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            TScoreObject& o = First(1, otLine);
+            o.x = 300;
+            o.y = sy - 40;
+            o.line.relx = 80;
+            o.line.rely = 0;
+        }
+        // Shift, which at the press would select, is taken up once the
+        // drag has begun.
+        Drag(c.grab, c.grab + c.by, Qt::NoModifier, c.mods);
+        const TScoreObject& o = First(1, otLine);
+        EXPECT_EQ(o.x, c.x);
+        EXPECT_EQ(o.y, c.y);
+        EXPECT_EQ(o.line.relx, c.relx);
+        EXPECT_EQ(o.line.rely, c.rely);
+        EXPECT_EQ(EditMode, emMusic);
+    }
+}
+
+TEST_F(MouseEditingTest, HairpinJawsOpenSymmetrically)
+{
+    const int sy = Stave(2).sy;
+    TScoreObject& pin = Add(2, otHairpin, 300, sy + 40);
+    pin.hairpin.hwid = 60;
+    pin.hairpin.high = 8;
+    window_->drawall(1);
+    // The lower jaw end dragged down, then the upper one dragged up: the
+    // mouth widens both times; the whole hairpin moves by its start.
+    Drag(QPoint(360, sy + 48), QPoint(370, sy + 53));
+    EXPECT_EQ(First(2, otHairpin).hairpin.hwid, 70);
+    EXPECT_EQ(First(2, otHairpin).hairpin.high, 13);
+    Drag(QPoint(370, sy + 40 - 13), QPoint(370, sy + 40 - 16));
+    EXPECT_EQ(First(2, otHairpin).hairpin.high, 16);
+    EXPECT_EQ(First(2, otHairpin).x, 300);
+    Drag(QPoint(300, sy + 40), QPoint(290, sy + 45));
+    const TScoreObject& o = First(2, otHairpin);
+    EXPECT_EQ(o.x, 290);
+    EXPECT_EQ(o.y, sy + 45);
+    EXPECT_EQ(o.hairpin.hwid, 70);
+    EXPECT_EQ(o.hairpin.high, 16);
+}
+
+TEST_F(MouseEditingTest, AMelismaLineShrinksToNothingButNotBelow)
+{
+    const int sy = Stave(1).sy;
+    TScoreObject& text = Add(1, otPageText, 300, sy + 45);
+    text.piece.text = "la";
+    text.piece.emel = 30;
+    window_->drawall(1);
+    const int index = Stave(1).nobj;
+    const QPoint handle(330, sy + 45 + FontDotCentre(text.piece.font, 1));
+    Move(handle);
+    ASSERT_EQ(FocusObject, index);
+    EXPECT_EQ(GrabbedPart, gpEnd);
+    Drag(handle, handle - QPoint(100, 0));
+    EXPECT_EQ(First(1, otPageText).piece.emel, 0);
+    EXPECT_EQ(First(1, otPageText).x, 300);
+}
+
+TEST_F(MouseEditingTest, CtrlDragMovesEveryTimeSignatureOfTheSystemAtThatX)
+{
+    ASSERT_NE(Find(1, otTimesig, 80), 0);
+    ASSERT_NE(Find(2, otTimesig, 80), 0);
+    const QPoint on(80, Stave(1).sy);
+    Move(on);
+    ASSERT_EQ(FocusObject, Find(1, otTimesig, 80));
+    Drag(on, on + QPoint(12, 7), Qt::ControlModifier);
+    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_NE(Find(1, otTimesig, 92), 0);
+    EXPECT_NE(Find(2, otTimesig, 92), 0);
+    EXPECT_EQ(First(2, otTimesig).y, Stave(2).sy);
+    EXPECT_EQ(SelectionCount, 0);
+}
+
+TEST_F(MouseEditingTest, ACtrlDraggedBarLineRespacesTheMusicOfItsTwoBars)
+{
+    const int bar = Find(1, otBarline, 400);
+    ASSERT_NE(bar, 0);
+    const QPoint on(400, Stave(1).sy);
+    Move(on);
+    ASSERT_EQ(FocusObject, bar);
+    Drag(on, on + QPoint(-40, 0), Qt::ControlModifier);
+    EXPECT_NE(Find(1, otBarline, 360), 0);
+    EXPECT_NE(Find(1, otBarline, 690), 0);   // the next bar line stays
+    EXPECT_NE(Find(1, otClef, 45), 0);       // before the music: untouched
+    // The first bar's notes close up before the bar line, the second bar's
+    // spread after it; their order is kept.
+    std::vector<int> xs;
+    for (int i = 1; i <= Stave(1).nobj; ++i)
+        if (Stave(1).objects[i].typ == otNote)
+            xs.push_back(Stave(1).objects[i].x);
+    ASSERT_EQ(xs.size(), 8u);
+    EXPECT_TRUE(std::is_sorted(xs.begin(), xs.end()));
+    EXPECT_LT(xs[3], 360);
+    EXPECT_LT(xs[3], 325);
+    EXPECT_GT(xs[4], 360);
+    EXPECT_LT(xs[4], 420);
+    EXPECT_LT(xs[7], 690);
+    EXPECT_TRUE(window_->Modified());
+}
+
+TEST_F(MouseEditingTest, CtrlDragMovesTheStaveAndEveryStaveBelowItOnThePage)
+{
+    const int sy1 = Stave(1).sy;
+    const int sy2 = Stave(2).sy;
+    const int sy4 = Stave(4).sy;
+    const int before = UndoCount;
+    const QPoint on(580, sy2 + 2);
+    Drag(on, on + QPoint(0, 25), Qt::ControlModifier);
+    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(CurStave, 2);
+    EXPECT_EQ(Stave(1).sy, sy1);
+    // The drag measures from the stave's line, where the pointer was put.
+    EXPECT_EQ(Stave(2).sy, sy2 + 27);
+    EXPECT_EQ(Stave(4).sy, sy4 + 27);
+    EXPECT_GT(UndoCount, before);
+    EXPECT_TRUE(window_->Modified());
+    int stave = 0;
+    bool restored = false;
+    UndoStep(stave, restored, false);
+    EXPECT_EQ(Stave(2).sy, sy2);
+    EXPECT_EQ(Stave(4).sy, sy4);
+}
+
+TEST_F(MouseEditingTest, ACompressPickDragsTheNextObjectToTheRelease)
+{
+    window_->SetMode(emCompress);
+    const int sy = Stave(1).sy;
+    Press(QPoint(300, sy + 20));
+    EXPECT_EQ(CurStave, 1);
+    EXPECT_EQ(InsertX, 300);
+    // More than 5 pixels to the right: the compress works on the right side
+    // and takes the first object right of the press.
+    Move(QPoint(307, sy + 20), Qt::LeftButton);
+    EXPECT_EQ(CompressDirection, cdRight);
+    EXPECT_EQ(CompressLimitX, 325);
+    Release(QPoint(312, sy + 20));
+    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(Find(1, otNote, 325), 0);
+    EXPECT_NE(Find(1, otNote, 312), 0);
+    EXPECT_NE(Find(1, otNote, 260), 0);   // left of the press: untouched
+    EXPECT_TRUE(window_->Modified());
+}
+
+TEST_F(MouseEditingTest, ShiftClicksBuildASelectionAndAPlainClickEndsIt)
+{
+    const int a = Find(1, otNote, 195);
+    const int b = Find(2, otNote, 260);
+    Click(NoteHandle(1, a), Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(EditMode, emMultiSelect);
+    EXPECT_EQ(SelectionCount, 1);
+    Click(NoteHandle(2, b), Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(SelectionCount, 2);
+    EXPECT_TRUE(SelectionContains(2, b));
+    Click(NoteHandle(2, b), Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(SelectionCount, 1);
+    EXPECT_FALSE(SelectionContains(2, b));
+    Click(QPoint(600, Stave(1).sy + 60));
+    EXPECT_EQ(EditMode, emMusic);
+}
+
+TEST_F(MouseEditingTest, ShiftClickOnALockedScoreWarns)
+{
+    window_->SetEditUnlocked(false);
+    CancelledWarnings = std::make_unique<WarningSet>();
+    Click(NoteHandle(1, Find(1, otNote, 195)), Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(SelectionCount, 0);
+    EXPECT_EQ(boxes_.messages().size(), 1u);
+    CancelledWarnings.reset();
+}
+
+// ---------------------------------------------------------------------------
+// Blocks
+
+class BlockModeTest : public MouseEditingTest {
+protected:
+    // Marks the block from one corner to the other in block mode, the
+    // dialog answering `answer`.
+    void MarkBlock(QPoint from, QPoint to, int answer)
+    {
+        g_blockAnswer = answer;
+        window_->SetMode(emBlock);
+        Drag(from, to);
+    }
+    // The first two notes of both staves of the first system.
+    void MarkFirstTwoNotes(int answer)
+    {
+        MarkBlock(QPoint(120, Stave(1).sy - 30), QPoint(205, Stave(2).sy + 30), answer);
+    }
+};
+
+TEST_F(BlockModeTest, AnEmptyBlockIsExplainedAndEnds)
+{
+    MarkBlock(QPoint(600, Stave(1).sy + 40), QPoint(650, Stave(1).sy + 50), 999);
+    EXPECT_EQ(EditMode, emMusic);
+    ASSERT_EQ(boxes_.texts(MessageKind::Information).size(), 1u);
+    EXPECT_EQ(boxes_.texts(MessageKind::Information)[0].rfind("There are no objects enclosed in the box", 0), 0u);
+}
+
+TEST_F(BlockModeTest, DeleteRemovesTheMarkedObjects)
+{
+    const int notes1 = Count(1, otNote);
+    const int before = UndoCount;
+    MarkFirstTwoNotes(999);
+    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(Count(1, otNote), notes1 - 2);
+    EXPECT_EQ(Find(1, otNote, 130), 0);
+    EXPECT_EQ(Find(2, otNote, 195), 0);
+    EXPECT_NE(Find(1, otNote, 260), 0);
+    EXPECT_GT(UndoCount, before);
+    EXPECT_TRUE(window_->Modified());
+}
+
+TEST_F(BlockModeTest, CancelLeavesTheScoreAndTheMarkedAreaAsTheyWere)
+{
+    // Where the band and the selection were: as the block's redraw leaves
+    // the staves.
+    window_->RedrawStaveRange(1, 2);
+    const QRect band(110, Stave(1).sy - 40, 110, Stave(2).sy - Stave(1).sy + 80);
+    const QImage before = window_->PageBitmap().copy(band);
+    MarkFirstTwoNotes(2);
+    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_NE(Find(1, otNote, 130), 0);
+    EXPECT_FALSE(window_->Modified());
+    EXPECT_EQ(window_->PageBitmap().copy(band), before);
+}
+
+TEST_F(BlockModeTest, MoveFollowsThePointerAlongTheStaveRowAndDropsOnAClick)
+{
+    const int y1 = Stave(1).objects[Find(1, otNote, 130)].y;
+    // Marked from its lower right corner: the target still follows by it.
+    MarkBlock(QPoint(205, Stave(2).sy + 30), QPoint(120, Stave(1).sy - 30), 7);
+    EXPECT_EQ(EditMode, 15);
+    const QPoint corner(205, Stave(2).sy + 30);
+    // Music keeps its staves: the pointer's vertical move is dropped.
+    Move(corner + QPoint(240, 17));
+    EXPECT_EQ(TargetTopLeft.x, 120 + 240);
+    EXPECT_EQ(TargetTopLeft.y, Stave(1).sy - 30);
+    Click(corner + QPoint(240, 17));
+    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(Find(1, otNote, 130), 0);
+    const int moved = Find(1, otNote, 370);
+    ASSERT_NE(moved, 0);
+    EXPECT_EQ(Stave(1).objects[moved].y, y1);
+    EXPECT_NE(Find(2, otNote, 435), 0);
+    EXPECT_TRUE(window_->Modified());
+}
+
+TEST_F(BlockModeTest, CopyManyStaysForMoreCopiesUntilTheRightButton)
+{
+    const int notes1 = Count(1, otNote);
+    MarkFirstTwoNotes(940);
+    EXPECT_EQ(EditMode, 16);
+    const QPoint corner(205, Stave(2).sy + 30);
+    Click(corner + QPoint(150, 0));
+    EXPECT_EQ(EditMode, 16);
+    Click(corner + QPoint(300, 0));
+    EXPECT_EQ(EditMode, 16);
+    Click(corner + QPoint(300, 0), Qt::RightButton);
+    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(Count(1, otNote), notes1 + 4);
+    EXPECT_NE(Find(1, otNote, 130), 0);
+    EXPECT_NE(Find(1, otNote, 280), 0);
+    EXPECT_NE(Find(1, otNote, 430), 0);
+}
+
+TEST_F(BlockModeTest, CopyOnceEndsAfterOneCopy)
+{
+    const int notes2 = Count(2, otNote);
+    MarkFirstTwoNotes(6);
+    EXPECT_EQ(EditMode, 16);
+    Click(QPoint(205 + 150, Stave(2).sy + 30));
+    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(Count(2, otNote), notes2 + 2);
+}
+
+TEST_F(BlockModeTest, AlignPutsTheMarkedObjectsOnOneX)
+{
+    MarkFirstTwoNotes(920);
+    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(Find(1, otNote, 130), 0);
+    EXPECT_EQ(Find(1, otNote, 195), 0);
+    int atMean = 0;
+    for (int n : {1, 2})
+        for (int i = 1; i <= Stave(n).nobj; ++i)
+            atMean += Stave(n).objects[i].typ == otNote && Stave(n).objects[i].x == 162;
+    EXPECT_EQ(atMean, 4);
+    EXPECT_TRUE(window_->Modified());
+}
+
+// Five systems: four fill the first page, the fifth goes to the second.
+class BlockPagesTest : public BlockModeTest {
+protected:
+    int Systems() const override { return 5; }
+    void SetUp() override
+    {
+        BlockModeTest::SetUp();
+        ASSERT_EQ(NStaves, 10);
+        ASSERT_EQ(Stave(8).pagen, 1);
+        ASSERT_EQ(Stave(9).pagen, 2);
+    }
+};
+
+TEST_F(BlockPagesTest, PageDownTakesTheTargetToTheNextPage)
+{
+    MarkBlock(QPoint(120, Stave(8).sy - 30), QPoint(205, Stave(8).sy + 30), 7);
+    ASSERT_EQ(EditMode, 15);
+    ASSERT_EQ(TargetFirstStave, 8);
+    const int top = TargetTopLeft.y;
+    MoveBlockToOtherPage(*window_, 1);
+    EXPECT_TRUE(boxes_.texts(MessageKind::Error).empty());
+    EXPECT_EQ(TargetFirstStave, 9);
+    EXPECT_EQ(TargetLastStave, 9);
+    EXPECT_EQ(Frame().CurrentPage(), 2);
+    EXPECT_EQ(TargetTopLeft.y, top + Stave(9).sy - Stave(8).sy);
+    // The drop copies the block onto the stave of the second page.
+    Click(QPoint(TargetBottomRight.x, TargetBottomRight.y));
+    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(Find(8, otNote, 130), 0);
+    EXPECT_NE(Find(9, otNote, 130), 0);
+    EXPECT_EQ(CurStave, 9);
+    EXPECT_EQ(Frame().CurrentPage(), 2);
+}
+
+TEST_F(BlockPagesTest, ABlockTooTallForTheNextPageStaysWhereItIs)
+{
+    MarkBlock(QPoint(120, Stave(6).sy - 30), QPoint(205, Stave(8).sy + 30), 7);
+    ASSERT_EQ(EditMode, 15);
+    ASSERT_EQ(TargetFirstStave, 6);
+    ASSERT_EQ(TargetLastStave, 8);
+    const Point corner = TargetTopLeft;
+    MoveBlockToOtherPage(*window_, 1);
+    const auto errors = boxes_.texts(MessageKind::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0],
+              "There are only 2 staves on the next page. This is not enough to take these objects which "
+              "spread over 3 staves.\n\nBlock move abandoned.");
+    EXPECT_EQ(TargetFirstStave, 6);
+    EXPECT_TRUE(TargetTopLeft == corner);
+    EXPECT_EQ(EditMode, 15);
+}
+
+TEST_F(MouseEditingTest, RubberBandsDrawnTwiceLeaveThePageAsItWas)
+{
+    const QImage page = window_->PageBitmap().copy();
+    for (int kind : {0, 1, 2}) {
+        for (bool outline : {false, true}) {
+            OutlineBlock = outline;
+            DrawRubberBand(Point{100, 60}, Point{40, 200}, kind);
+            EXPECT_NE(window_->PageBitmap(), page) << kind;
+            DrawRubberBand(Point{100, 60}, Point{40, 200}, kind);
+            EXPECT_EQ(window_->PageBitmap(), page) << kind;
+        }
+    }
+    OutlineBlock = false;
+}
+
+// ---------------------------------------------------------------------------
+// Keys that move the focus and the insertion point
+
+TEST_F(MouseEditingTest, ArrowKeysMoveTheInsertionPoint)
+{
+    InsertX = 300;
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int insertX;
+    } cases[] = {
+        {Qt::Key_Right, Qt::NoModifier, 301},
+        {Qt::Key_Right, Qt::ControlModifier, 311},
+        {Qt::Key_Left, Qt::ControlModifier, 301},
+        {Qt::Key_Left, Qt::NoModifier, 300},
+    };
+    for (const Case& c : cases) {
+        QKeyEvent key(QEvent::KeyPress, c.key, c.mods);
+        EXPECT_TRUE(CMDialogKey(*window_, key));
+        EXPECT_EQ(InsertX, c.insertX);
+    }
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+    EXPECT_FALSE(CMDialogKey(*window_, other));
+}
+
+TEST_F(MouseEditingTest, TabStepsToTheNextNoteOrClefOfTheSystem)
+{
+    CurStave = 2;
+    InsertX = 150;
+    StepToObjectX(*window_, 1, InsertX, false);
+    EXPECT_EQ(InsertX, 195);
+    StepToObjectX(*window_, -1, InsertX, false);
+    EXPECT_EQ(InsertX, 130);
+    StepToObjectX(*window_, -1, InsertX, false);
+    EXPECT_EQ(InsertX, 45);   // the clef
+    // Past the last note of the system nothing moves.
+    const int last = Stave(1).objects[Find(1, otNote, 615)].x;
+    InsertX = last + 5;
+    StepToObjectX(*window_, 1, InsertX, false);
+    EXPECT_EQ(InsertX, last + 5);
+}
+
+TEST_F(MouseEditingTest, TheFocusStepsOverBlankObjectsAndFindsTheNearestToTheInsertionPoint)
+{
+    CurStave = 1;
+    InsertX = 200;
+    FocusNearestToInsertion(*window_);
+    const int note = Find(1, otNote, 195);
+    EXPECT_EQ(FocusStave, 1);
+    EXPECT_EQ(FocusObject, note);
+    ClearObject(Stave(1).objects[note + 1]);
+    EditState.focusSelected = true;
+    StepFocusObject(*window_, 1);
+    EXPECT_EQ(FocusObject, note + 2);
+    StepFocusObject(*window_, -1);
+    EXPECT_EQ(FocusObject, note);
+}
+
+TEST_F(MouseEditingTest, SystemStepsStayOnThePage)
+{
+    window_->SetCurrentStave(2, true);
+    StepSystem(*window_, 1);
+    EXPECT_EQ(CurStave, 3);
+    StepSystem(*window_, 1);   // the last system of the page
+    EXPECT_EQ(CurStave, 3);
+    StepSystem(*window_, -1);
+    EXPECT_EQ(CurStave, 1);
+}
+
+TEST_F(MouseEditingTest, TheOutsideTheWorkingAreaWarningStopsAfterFive)
+{
+    const QPoint p(10, 10);
+    for (int k = 0; k < 7; ++k) {
+        QMouseEvent event(QEvent::MouseButtonRelease, QPointF(p), QPointF(p), Qt::LeftButton, Qt::NoButton,
+                          Qt::NoModifier);
+        spareimageMouseUp(*window_, event);
+    }
+    const auto warnings = boxes_.texts(MessageKind::Warning);
+    ASSERT_EQ(warnings.size(), 5u);
+    EXPECT_EQ(warnings[0].rfind("This is not the working area.\n\nYour footer working area is below", 0), 0u);
+}
+
+TEST_F(MouseEditingTest, TheSelectionLabelCountsObjects)
+{
+    EXPECT_EQ(SelectionCountText(1), " Selecting: 1 object selected.");
+    EXPECT_EQ(SelectionCountText(3), " Selecting: 3 objects selected.");
+}
+
+} // namespace

@@ -1,0 +1,332 @@
+#include "gui/score_frame_fixture.h"
+
+#include "model/groups.h"
+#include "window/gui/navigation.h"
+#include "window/gui/pointer_focus.h"
+#include "window/gui/rulers.h"
+#include "window/pointer_hits.h"
+
+#include <QApplication>
+#include <QScrollArea>
+#include <QWheelEvent>
+
+#include <cstdlib>
+
+namespace {
+
+using NavigationTest = ScoreFrameTest;
+
+TEST(NavigationArithmetic, TheImageKeepsItsMarginsWhenItMoves)
+{
+    struct Case {
+        int position, delta, size, client, expected;
+    };
+    const Case cases[] = {
+        {10, 30, 800, 500, 10},      // at the left margin already: no further
+        {-100, 30, 800, 500, -70},   // a free move
+        {-20, 40, 800, 500, 10},     // the left edge stops at the margin
+        {-300, -30, 800, 500, -310}, // the right edge stops at the client's width - 10
+        {-310, -30, 800, 500, -310},
+        {0, 5, 800, 500, 5},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ClampedImagePosition(c.position, c.delta, c.size, c.client, 10), c.expected)
+            << c.position << " " << c.delta;
+}
+
+TEST(NavigationArithmetic, ThePageNumberPromptCorrectsMissingPages)
+{
+    struct Case {
+        int typed, expected;
+        bool corrected;
+    };
+    const Case cases[] = {{0, 1, true}, {-4, 1, true}, {2, 2, false}, {3, 3, false}, {99, 3, true}};
+    for (const Case& c : cases) {
+        bool corrected = false;
+        EXPECT_EQ(CorrectedPageNumber(c.typed, 3, corrected), c.expected) << c.typed;
+        EXPECT_EQ(corrected, c.corrected) << c.typed;
+    }
+    EXPECT_EQ(MissingPageText(0, 1), "Page  0 does not exist. Moving to page 1.");
+}
+
+TEST(Rulers, ScalesFollowTheStaveSizeAndTheUnits)
+{
+    EXPECT_DOUBLE_EQ(RulerPixelsPerUnit(0.25, true), 128.0);
+    EXPECT_NEAR(RulerPixelsPerUnit(0.25, false), 50.39, 0.01);
+    // A tick every 12.8 pixels in inches, about 5.04 in centimetres.
+    EXPECT_EQ(RulerTickOffset(1, 128.0), 13);
+    EXPECT_EQ(RulerTickOffset(10, 128.0), 128);
+    EXPECT_EQ(RulerTickOffset(3, RulerPixelsPerUnit(0.25, false)), 15);
+    const int lengths[] = {20, 10, 10, 10, 10, 15, 10, 10, 10, 10, 20};
+    for (int i = 0; i <= 10; ++i)
+        EXPECT_EQ(RulerTickLength(i), lengths[i]) << i;
+
+    QImage top(300, RulerDepth, QImage::Format_RGB32);
+    DrawRulerScale(top, true, 128.0);
+    // Tick 5 (15 pixels long) at 64; nothing between ticks.
+    EXPECT_NE(top.pixel(64, RulerDepth - 1), QColor(Qt::white).rgb());
+    EXPECT_NE(top.pixel(64, RulerDepth - 15), QColor(Qt::white).rgb());
+    EXPECT_EQ(top.pixel(64, RulerDepth - 16), QColor(Qt::white).rgb());
+    EXPECT_EQ(top.pixel(70, RulerDepth - 1), QColor(Qt::white).rgb());
+}
+
+TEST_F(NavigationTest, PagesAreReachedByCommandsAndTheCurrentStaveFollows)
+{
+    OpenScore(12);
+    ASSERT_GE(PageCount, 3);
+    const int last = PageCount;
+    EXPECT_EQ(Frame().CurrentPage(), 1);
+    EXPECT_FALSE(Enabled("acPrevPage"));
+    EXPECT_TRUE(Enabled("acNextpage"));
+    EXPECT_FALSE(Enabled("acTop"));
+    EXPECT_TRUE(Enabled("acEnd"));
+
+    ASSERT_TRUE(Commands().Run("acNextpage"));
+    EXPECT_EQ(Frame().CurrentPage(), 2);
+    EXPECT_EQ(CurStave, firststaveonpage(2));
+    EXPECT_TRUE(Enabled("acPrevPage"));
+    EXPECT_TRUE(Enabled("acTop"));
+
+    ASSERT_TRUE(Commands().Run("acPageBottom"));
+    EXPECT_EQ(CurStave, laststaveonpage(2));
+    ASSERT_TRUE(Commands().Run("acPageTop"));
+    EXPECT_EQ(CurStave, firststaveonpage(2));
+    EXPECT_EQ(ScrollSpeed, 10);
+
+    // Pages outside the score are ignored.
+    window_->GotoPage(0, true);
+    window_->GotoPage(last + 1, true);
+    EXPECT_EQ(Frame().CurrentPage(), 2);
+
+    ASSERT_TRUE(Commands().Run("acEnd"));
+    EXPECT_EQ(CurStave, NStaves);
+    EXPECT_EQ(Frame().CurrentPage(), last);
+    EXPECT_EQ(InsertX, Stave(NStaves).minx + 20);
+    EXPECT_FALSE(Enabled("acNextpage"));
+    EXPECT_FALSE(Enabled("acEnd"));
+    // Next page on the last page does nothing, even when asked directly.
+    window_->acNextpageExecute();
+    EXPECT_EQ(Frame().CurrentPage(), last);
+
+    ASSERT_TRUE(Commands().Run("acTop"));
+    EXPECT_EQ(CurStave, 1);
+    EXPECT_EQ(Frame().CurrentPage(), 1);
+    EXPECT_EQ(InsertX, Stave(1).minx + 20);
+    window_->acPrevPageExecute();
+    EXPECT_EQ(Frame().CurrentPage(), 1);
+
+    // Repaginating keeps the pages and can be undone: a record of every
+    // stave and the range record.
+    const int undos = UndoCount;
+    ASSERT_TRUE(Commands().Run("Repaginateitem"));
+    EXPECT_EQ(PageCount, last);
+    EXPECT_EQ(UndoCount, undos + NStaves + 1);
+
+    // Outside music mode the page actions are not offered.
+    window_->SetMode(emLine);
+    EXPECT_FALSE(Enabled("acNextpage"));
+    window_->SetMode(emMusic);
+    EXPECT_TRUE(Enabled("acNextpage"));
+}
+
+TEST_F(NavigationTest, ThePageNumberPromptWarnsAndMovesToAPageThatExists)
+{
+    OpenScore(12);
+    const int last = PageCount;
+    struct Case {
+        const char* typed;
+        int page;
+        bool warned;
+    };
+    const Case cases[] = {{"2", 2, false}, {"0", 1, true}, {"99", last, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        boxes_.clear();
+        boxes_.Answer(mrOK).AnswerText(c.typed);
+        window_->Pagenumber1Click();
+        EXPECT_EQ(Frame().CurrentPage(), c.page);
+        const std::vector<std::string> warnings = boxes_.texts(MessageKind::Warning);
+        EXPECT_EQ(warnings.size(), c.warned ? 1u : 0u);
+        if (c.warned && !warnings.empty()) {
+            EXPECT_EQ(warnings[0], MissingPageText(std::atoi(c.typed), c.page));
+        }
+    }
+    // Cancelled: nothing moves.
+    boxes_.clear();
+    boxes_.Answer(mrCancel);
+    window_->Pagenumber1Click();
+    EXPECT_EQ(Frame().CurrentPage(), last);
+    // Experienced users are moved without a word.
+    UserLevel = 3;
+    boxes_.clear();
+    boxes_.Answer(mrOK).AnswerText("0");
+    window_->Pagenumber1Click();
+    EXPECT_EQ(Frame().CurrentPage(), 1);
+    EXPECT_TRUE(boxes_.texts(MessageKind::Warning).empty());
+}
+
+TEST_F(NavigationTest, TheCaretMovesWithTheCurrentStaveAndLeavesNoTrace)
+{
+    OpenScore();
+    ASSERT_TRUE(window_->CaretShown);
+    const QImage withCaret = window_->PageBitmap().copy();
+    window_->DrawInsertMarker(true);
+    EXPECT_EQ(window_->PageBitmap(), withCaret);
+    window_->DrawInsertMarker(false);
+    const QImage bare = window_->PageBitmap().copy();
+    EXPECT_NE(bare, withCaret);
+    window_->DrawInsertMarker(true);
+    EXPECT_EQ(window_->PageBitmap(), withCaret);
+
+    window_->SetCurrentStave(2);
+    EXPECT_EQ(CurStave, 2);
+    EXPECT_TRUE(window_->CaretShown);
+    EXPECT_TRUE(Enabled("acTop"));
+    window_->SetInsertX(InsertX + 30);
+    window_->SetInsertX(InsertX - 30);
+    window_->SetCurrentStave(1);
+    EXPECT_FALSE(Enabled("acTop"));
+    EXPECT_EQ(window_->PageBitmap(), withCaret);
+
+    // In preview only the number changes.
+    EditMode = emPreview;
+    window_->SetCurrentStave(2);
+    EXPECT_EQ(CurStave, 2);
+    EXPECT_EQ(window_->PageBitmap(), withCaret);
+    EditMode = emMusic;
+    CurStave = 1;
+}
+
+class ScrollTest : public ScoreFrameTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(ScrollTest, APointIsScrolledIntoViewWithinTheMargins)
+{
+    ScrollBarsOn = GetParam();
+    OpenScore(2, QSize(500, 420));
+    QWidget* viewport = window_->ScrollBox()->viewport();
+    ASSERT_LT(viewport->height(), window_->PageBitmap().height());
+    const Point target{window_->PageBitmap().width() - 30, window_->PageBitmap().height() - 40};
+    window_->ScrollToPoint(target);
+    QPoint at = window_->PageToViewport(target);
+    EXPECT_LE(at.y(), viewport->height() - ViewMarginY);
+    EXPECT_GE(at.y(), 0);
+    EXPECT_LE(at.x(), viewport->width() - ViewMarginX);
+
+    const Point top{30, 30};
+    window_->ScrollToPoint(top);
+    at = window_->PageToViewport(top);
+    EXPECT_GE(at.y(), 0);
+    EXPECT_LE(at.y(), viewport->height() - ViewMarginY);
+    EXPECT_GE(at.x(), 0);
+    // Stopped by the image's margin (or the bar's end) rather than looping.
+    EXPECT_LE(window_->ImageOffset().y(), ImageMarginY);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScrollBars, ScrollTest, testing::Bool());
+
+TEST_F(NavigationTest, AWindowNarrowerThanTheFrameDoesNotScroll)
+{
+    OpenScore(2, QSize(500, 420));
+    const QPoint before = window_->ImageOffset();
+    window_->resize(window_->width() - 100, window_->height());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(EditState.noAutoScroll);
+    window_->ScrollToPoint(Point{100, window_->PageBitmap().height() - 10});
+    EXPECT_EQ(window_->ImageOffset(), before);
+    bool atLimit = false;
+    window_->imagescroll(0, -50, atLimit);
+    EXPECT_EQ(window_->ImageOffset(), before);
+}
+
+TEST_F(NavigationTest, ANarrowPageIsScrolledDownButNeverAcross)
+{
+    OpenScore(2, QSize(1800, 420));
+    QWidget* viewport = window_->ScrollBox()->viewport();
+    ASSERT_GT(viewport->width(), window_->PageBitmap().width());
+    const int left = window_->ImageOffset().x();
+    const Point low{0, window_->PageBitmap().height() - 40};
+    window_->ScrollToPoint(low);
+    EXPECT_EQ(window_->ImageOffset().x(), left);
+    EXPECT_LE(window_->PageToViewport(low).y(), viewport->height() - ViewMarginY);
+}
+
+TEST_F(NavigationTest, TheWheelScrollsDownAndWithAModifierAcross)
+{
+    OpenScore(2, QSize(500, 420));
+    QWidget* viewport = window_->ScrollBox()->viewport();
+    const QPoint before = window_->ImageOffset();
+    auto wheel = [viewport](int delta, Qt::KeyboardModifiers modifiers) {
+        QWheelEvent event(QPointF(50, 50), viewport->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &event);
+    };
+    wheel(-120, Qt::NoModifier);
+    EXPECT_EQ(window_->ImageOffset(), before + QPoint(0, -120));
+    wheel(-120, Qt::ShiftModifier);
+    EXPECT_EQ(window_->ImageOffset(), before + QPoint(-60, -120));
+    // In preview the wheel leaves the page alone.
+    EditMode = emPreview;
+    wheel(-120, Qt::NoModifier);
+    EXPECT_EQ(window_->ImageOffset(), before + QPoint(-60, -120));
+    EditMode = emMusic;
+}
+
+TEST_F(NavigationTest, TheRulersShowTheirScaleAndChangeUnits)
+{
+    OpenScore();
+    EXPECT_FALSE(window_->RulersShown());
+    ASSERT_TRUE(Commands().Run("miRuler"));
+    EXPECT_TRUE(RulersOn);
+    EXPECT_TRUE(window_->RulersShown());
+    EXPECT_TRUE(Commands().Action("miRuler")->isChecked());
+    EXPECT_EQ(window_->TopRulerImage().width(), window_->PageBitmap().width() + RulerDepth);
+    EXPECT_EQ(window_->LeftRulerImage().height(), window_->PageBitmap().height() + RulerDepth);
+    const QImage first = window_->TopRulerImage().copy();
+    window_->miChangeUnitsClick();
+    EXPECT_NE(window_->TopRulerImage(), first);
+    window_->miChangeUnitsClick();
+    EXPECT_EQ(window_->TopRulerImage(), first);
+    ASSERT_TRUE(Commands().Run("miHide"));
+    EXPECT_FALSE(RulersOn);
+    EXPECT_FALSE(window_->RulersShown());
+    EXPECT_FALSE(Commands().Action("miRuler")->isChecked());
+}
+
+TEST_F(NavigationTest, ThePointerGoesToTheGrabbedPartOfALineOrHairpin)
+{
+    OpenScore();
+    TScoreObject& line = small_score::Append(1, otLine, 200);
+    line.y = 50;
+    line.line.relx = 100;
+    line.line.rely = -20;
+    const int lineIndex = Stave(1).nobj;
+    TScoreObject& hairpin = small_score::Append(1, otHairpin, 300);
+    hairpin.y = 60;
+    hairpin.hairpin.hwid = 80;
+    hairpin.hairpin.high = 6;
+    const int hairpinIndex = Stave(1).nobj;
+
+    struct Case {
+        int object;
+        std::uint8_t part;
+        Point expected;
+    };
+    const Case cases[] = {
+        {lineIndex, gpObject, {200, 50}},   {lineIndex, gpMiddle, {250, 40}},
+        {lineIndex, gpEnd, {300, 30}},      {hairpinIndex, gpObject, {300, 60}},
+        {hairpinIndex, gpMiddle, {380, 66}}, {hairpinIndex, gpEnd, {380, 54}},
+    };
+    for (const Case& c : cases) {
+        GrabbedPart = c.part;
+        window_->PointAtObject(1, c.object);
+        EXPECT_EQ(PointerPoint(), c.expected) << c.object << " " << int(c.part);
+    }
+    // Any other part moves nothing.
+    SetPointerPoint(Point{1, 2});
+    GrabbedPart = 3;
+    window_->PointAtObject(1, lineIndex);
+    EXPECT_EQ(PointerPoint(), (Point{1, 2}));
+    GrabbedPart = gpObject;
+}
+
+} // namespace

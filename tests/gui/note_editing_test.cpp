@@ -1,0 +1,230 @@
+#include "window/gui/note_editing.h"
+
+#include "gui/small_score.h"
+
+#include "model/frame.h"
+#include "model/recording_boxes.h"
+#include "model/score.h"
+#include "model/primitives.h"
+#include "model/selection.h"
+#include "model/symbols.h"
+#include "platform/paths.h"
+#include "render/gui/draw_notes.h"
+#include "render/gui/draw_staves.h"
+#include "render/gui/feedback.h"
+#include "window/edit_state.h"
+#include "window/gui/childwin.h"
+#include "window/gui/pending_object.h"
+#include "window/placing.h"
+#include "window/undo_ring.h"
+
+#include <gtest/gtest.h>
+
+#include <QPointer>
+#include <QTest>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class RecordingFrame : public FrameServices {
+public:
+    void SetStatusDefaults(const std::string& text) override { statuses.push_back(text); }
+    std::vector<std::string> statuses;
+};
+
+class NoteEditWindowTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetScore();
+        ResetDrawingColours();
+        InstallStaveDrawers();
+        InstallNoteDrawers();
+        SetScoreWindowHooks({});
+        SetFrame(&frame_);
+        DefaultPageRecord = small_score::A4Page();
+        DefaultStaveSize = 0.27;
+        UserLevel = 2;
+        AudioClick = 0;
+        folder_ = fs::path(platform::DataFolder()) / "note_editing_test";
+        fs::create_directories(folder_);
+        small_score::Build(2);
+        const std::string file = (folder_ / "notes.scv").string();
+        ASSERT_TRUE(small_score::Write(file));
+        ResetScore();
+        window_ = OpenScoreWindow(nullptr, file, file, false);
+        for (int waited = 0; waited < 3000 && !window_->Loaded(); waited += 10)
+            QTest::qWait(10);
+        ASSERT_TRUE(window_->Loaded());
+        ASSERT_EQ(NStaves, 4);
+        // The clefs as placing leaves them, with their glyphs, so that the
+        // staves' extents cover them.
+        for (int n = 1; n <= NStaves; ++n) {
+            for (int i = 1; i <= Stave(n).nobj; ++i)
+                if (Stave(n).objects[i].typ == otClef)
+                    Stave(n).objects[i].sy = ClefCode(Stave(n).objects[i].clef);
+            RecalcStaveExtents(Stave(n));
+        }
+        boxes_.clear();
+    }
+    void TearDown() override
+    {
+        if (window_)
+            delete window_.data();
+        SetFrame(nullptr);
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+        ObjectPending = false;
+        ResetScore();
+    }
+
+    TMDIChild& W() { return *window_; }
+
+    // The first note of the stave at or right of x.
+    static int NoteFrom(int stave, int x)
+    {
+        for (int i = 1; i <= Stave(stave).nobj; ++i)
+            if (Stave(stave).objects[i].typ == otNote && Stave(stave).objects[i].x >= x)
+                return i;
+        return 0;
+    }
+    static void Focus(int stave, int index)
+    {
+        FocusStave = stave;
+        FocusObject = index;
+        EditState.focusSelected = true;
+        PendingObject = Stave(stave).objects[index];
+    }
+
+    // The page as a full redraw leaves it, with the focus highlight on top.
+    QImage FreshPageWithHighlight()
+    {
+        W().drawall(1);
+        DrawFocusHighlight(EditColour, false);
+        return W().PageBitmap().copy();
+    }
+
+    RecordingFrame frame_;
+    RecordingMessageBoxes boxes_;
+    fs::path folder_;
+    QPointer<TMDIChild> window_;
+};
+
+// A focus edit redraws what it changed as a full redraw would draw it, with
+// nothing of the old drawing left behind.
+TEST_F(NoteEditWindowTest, FocusEditsLeaveThePageAsAFullRedrawWould)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TMDIChild&)> edit;
+    };
+    const std::vector<Case> cases = {
+        {"value", [](TMDIChild& w) { SetFocusNoteValue(w, 1); }},
+        {"move right", [](TMDIChild& w) { MoveFocusBy(w, 6, 0); }},
+        {"octave up", [](TMDIChild& w) { MoveFocusVertically(w, true); }},
+        {"letter", [](TMDIChild& w) { FocusNoteFromLetter(w, 'F'); }},
+        {"dots", [](TMDIChild& w) { CycleFocusArticulation(w, '.'); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        W().drawall(1);
+        Focus(2, NoteFrom(2, 200));
+        DrawFocusHighlight(EditColour, false);
+        const int undoBefore = UndoCount;
+        W().SetModified(false);
+
+        c.edit(W());
+        const QImage edited = W().PageBitmap().copy();
+        EXPECT_GT(UndoCount, undoBefore);
+        EXPECT_TRUE(W().Modified());
+        EXPECT_TRUE(edited == FreshPageWithHighlight());
+    }
+}
+
+TEST_F(NoteEditWindowTest, ValueChangeIsUndoneByOneStep)
+{
+    const int i = NoteFrom(1, 130);
+    Focus(1, i);
+    SetFocusNoteValue(W(), 6);
+    EXPECT_EQ(Stave(1).objects[i].note.d, durSemiquaver);
+    Undo();
+    EXPECT_EQ(Stave(1).objects[i].note.d, durCrotchet);
+}
+
+TEST_F(NoteEditWindowTest, AttributeToggleFlashesItsWord)
+{
+    const int i = NoteFrom(1, 130);
+    Focus(1, i);
+    W().SetModified(false);
+    ToggleFocusAttribute(W(), 'G');
+    EXPECT_EQ(frame_.statuses, (std::vector<std::string>{"Local"}));
+    EXPECT_TRUE(W().Modified());
+    ToggleFocusAttribute(W(), 'Y');
+    EXPECT_TRUE(Stave(1).objects[i].has(oaInvisible));
+    EXPECT_EQ(frame_.statuses.back(), "Invisible");
+}
+
+// Beaming the selection when it holds one note runs the window's beam key.
+TEST_F(NoteEditWindowTest, SingleSelectedNoteIsBeamedBack)
+{
+    const int a = NoteFrom(1, 130);
+    const int b = NoteFrom(1, 131);
+    for (int i : {a, b}) {
+        Stave(1).objects[i].note.d = durQuaver;
+        Stave(1).objects[i].note.s = stemUp;
+        Stave(1).objects[i].note.showTail = 1;
+    }
+    Selection.assign(2, TSelectionEntry{});
+    Selection[1] = TSelectionEntry{1, std::uint8_t(b)};
+    SelectionCount = 1;
+    BeamSelectedNotes();
+    EXPECT_EQ(Stave(1).objects[b].note.b_lf, a);
+    EXPECT_EQ(Stave(1).objects[a].note.b_rt, b);
+}
+
+TEST_F(NoteEditWindowTest, PendingNoteEditsKeepTheDefaultsApart)
+{
+    const TNoteData defaults = NoteDefaults;
+    InsertX = 250;
+    NoteFromLetter('C', false);
+    ASSERT_TRUE(ObjectPending);
+    CyclePendingDots(W());
+    CyclePendingStaccato(W());
+    EXPECT_EQ(PendingObject.note.dots, 1);
+    EXPECT_EQ(PendingObject.note.stac, 1);
+    EXPECT_EQ(Stave(1).objects[PendingSlot()].note.dots, 1);
+    EXPECT_EQ(NoteDefaults.dots, defaults.dots);
+
+    SetNoteValue(W(), durMinim);
+    EXPECT_EQ(PendingObject.note.d, durMinim);
+    EXPECT_EQ(NoteDefaults.d, durMinim);
+}
+
+TEST_F(NoteEditWindowTest, PageDownCompletesThePendingNoteAndStaysOnThePage)
+{
+    CurStave = 3;
+    InsertX = 250;
+    const int before = Stave(3).nobj;
+    NoteFromLetter('C', false);
+    ASSERT_TRUE(ObjectPending);
+    MoveToStaveBy(W(), 1);
+    EXPECT_FALSE(ObjectPending);
+    EXPECT_EQ(Stave(3).nobj, before + 1);
+    EXPECT_EQ(CurStave, 4);
+
+    // Stave 4 is the last of the page: Page Down stays.
+    const int undo = UndoCount;
+    MoveToStaveBy(W(), 1);
+    EXPECT_EQ(CurStave, 4);
+    EXPECT_EQ(UndoCount, undo);
+    MoveToStaveBy(W(), -1);
+    EXPECT_EQ(CurStave, 3);
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+#include "model/frame.h"
+#include "model/recording_boxes.h"
+#include "model/score.h"
+#include "model/services.h"
+#include "render/gui/page_printing.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A printer of 600 dots per inch whose sheet and unprintable edges are
+// given in inches; landscape turns the sheet.
+class FakePrinter : public PrinterDriver {
+public:
+    double width = 8.5, height = 11;
+    double left = 0.25, top = 0.25, right = 0.25, bottom = 0.25;
+    bool readable = true;
+
+    bool Read(bool landscape, PrinterPageMeasures& out) override
+    {
+        out.dpiX = out.dpiY = 600;
+        if (!readable)
+            return false;
+        const bool turn = landscape;
+        out.paperWidth = Dots(turn ? height : width);
+        out.paperHeight = Dots(turn ? width : height);
+        out.offsetX = Dots(turn ? bottom : left);
+        out.offsetY = Dots(turn ? left : top);
+        out.rightMargin = Dots(turn ? top : right);
+        out.bottomMargin = Dots(turn ? right : bottom);
+        return true;
+    }
+    void SetOrientation(bool) override {}
+
+private:
+    static int Dots(double inches) { return int(inches * 600 + 0.5); }
+};
+
+class PagePrintingTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetScore();
+        savedUnits_ = MeasureUnits;
+        MeasureUnits = 0;
+        PageLayout = TPageRecord{};
+        PageLayout.width = 8.5;
+        PageLayout.height = 11;
+        PageLayout.leftMargin = PageLayout.rightMargin = 0.5;
+        PageLayout.topMargin = PageLayout.bottomMargin = 0.5;
+    }
+    void TearDown() override
+    {
+        MeasureUnits = savedUnits_;
+        ResetScore();
+    }
+
+    FakePrinter printer_;
+    Tpagedata metrics_{printer_};
+    RecordingMessageBoxes boxes_;
+    std::uint8_t savedUnits_ = 0;
+};
+
+TEST_F(PagePrintingTest, ComparisonsRoundToThePrecisionShown)
+{
+    MeasureUnits = 1;
+    EXPECT_DOUBLE_EQ(ToDisplayUnits(1), 25.4);
+    EXPECT_FALSE(ExceedsPrinterMaximum(209.98, 210.0));   // both 210.0 mm
+    EXPECT_TRUE(ExceedsPrinterMaximum(209.9, 210.0));
+    EXPECT_FALSE(BelowPrinterMinimum(6.34, 6.3449));
+    MeasureUnits = 0;
+    EXPECT_DOUBLE_EQ(ToDisplayUnits(1), 1);
+    EXPECT_TRUE(ExceedsPrinterMaximum(8.268, 8.27));
+    EXPECT_TRUE(BelowPrinterMinimum(0.25, 0.2));
+    EXPECT_FALSE(BelowPrinterMinimum(0.25, 0.2504));
+}
+
+TEST_F(PagePrintingTest, APageThatFitsIsPrintedWithoutAQuestion)
+{
+    // A 210 mm page on a sheet the printer reports as 209.98 mm.
+    MeasureUnits = 1;
+    PageLayout.width = 210 / 25.4;
+    printer_.width = 209.98 / 25.4;
+    EXPECT_TRUE(CheckPrinterPage(metrics_));
+    EXPECT_TRUE(boxes_.messages().empty());
+}
+
+TEST_F(PagePrintingTest, NarrowMarginsAskWithTheSideAndBothValues)
+{
+    PageLayout.leftMargin = 0.2;
+    for (int answer : {mrNo, mrYes}) {
+        boxes_.clear();
+        boxes_.Answer(answer);
+        EXPECT_EQ(CheckPrinterPage(metrics_), answer == mrYes);
+        EXPECT_EQ(boxes_.texts(),
+                  (std::vector<std::string>{"Your left margin is 0.200\", printer min is 0.250\".\n\n"
+                                            "Do you wish to print anyway?"}));
+    }
+    // In millimetres with one decimal.
+    MeasureUnits = 1;
+    boxes_.clear();
+    PageLayout.leftMargin = 0.5;
+    PageLayout.bottomMargin = 0.1;
+    printer_.bottom = 0.3;
+    EXPECT_TRUE(CheckPrinterPage(metrics_));
+    EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{"Your bottom margin is 2.5mm, printer min is 7.6mm.\n\n"
+                                                        "Do you wish to print anyway?"}));
+}
+
+TEST_F(PagePrintingTest, NoToTheSizeQuestionEndsBeforeTheMargins)
+{
+    PageLayout.width = 9;
+    PageLayout.height = 12;
+    PageLayout.leftMargin = 0.1;   // would ask again
+    boxes_.Answer(mrNo);
+    EXPECT_FALSE(CheckPrinterPage(metrics_));
+    EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{"Your page width is 9.000\", printer maximum is 8.500\".\n"
+                                                        "Your page length is 12.000\", printer maximum is 11.000\".\n"
+                                                        "\nDo you wish to print anyway?"}));
+
+    // Yes goes on to the margins.
+    boxes_.clear();
+    boxes_.Answer(mrYes).Answer(mrYes);
+    EXPECT_TRUE(CheckPrinterPage(metrics_));
+    EXPECT_EQ(boxes_.texts().size(), 2u);
+}
+
+TEST_F(PagePrintingTest, LandscapeComparesThePageTurned)
+{
+    // The page record's height meets the printer's landscape width; its
+    // bottom margin becomes the left one.
+    PageLayout.landscape = 1;
+    PageLayout.bottomMargin = 0.1;
+    metrics_.SetLandscape(1);
+    boxes_.Answer(mrNo);
+    EXPECT_FALSE(CheckPrinterPage(metrics_));
+    EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{"Your left margin is 0.100\", printer min is 0.250\".\n\n"
+                                                        "Do you wish to print anyway?"}));
+}
+
+TEST_F(PagePrintingTest, ADriverWithoutThePageSizeRefuses)
+{
+    printer_.readable = false;
+    EXPECT_FALSE(CheckPrinterPage(metrics_));
+    EXPECT_EQ(boxes_.texts(MessageKind::Error),
+              (std::vector<std::string>{"Problem addressing the printer driver for this printer."}));
+}
+
+} // namespace

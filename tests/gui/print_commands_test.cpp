@@ -1,0 +1,719 @@
+#include "gui/small_score.h"
+
+#include "app/qtmessageboxes.h"
+#include "model/frame.h"
+#include "model/recording_boxes.h"
+#include "model/score.h"
+#include "model/services.h"
+#include "model/utilities.h"
+#include "platform/paths.h"
+#include "render/gui/canvas.h"
+#include "render/gui/draw_lines.h"
+#include "render/gui/draw_notes.h"
+#include "render/gui/draw_staves.h"
+#include "render/gui/page_printing.h"
+#include "render/gui/primitives.h"
+#include "render/gui/printer_metrics.h"
+#include "window/gui/childwin.h"
+#include "window/gui/page_image.h"
+#include "window/gui/print_commands.h"
+#include "window/gui/print_preview.h"
+#include "window/gui/score_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPageSize>
+#include <QPointer>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------------------
+// Pages and copies
+
+TEST(PrintPlanTest, RangesAndCopiesFollowTheDialogsChoices)
+{
+    using R = TPrintChoices::Range;
+    const struct {
+        const char* what;
+        R range;
+        int from, to, copies;
+        bool collate, driverCopies, debugS;
+        int first, last;
+        bool collated;
+        int collatedCopies, repeats, driver;
+    } cases[] = {
+        {"all, one copy", R::All, 0, 0, 1, true, true, false, 1, 5, false, 1, 1, 1},
+        {"the page shown", R::Selection, 0, 0, 1, true, true, false, 3, 3, false, 1, 1, 1},
+        {"a range, collated", R::Pages, 2, 4, 3, true, true, false, 2, 4, true, 3, 1, 1},
+        {"a range beyond the score", R::Pages, 4, 9, 1, true, true, false, 4, 5, false, 1, 1, 1},
+        {"one page is never collated: the driver copies", R::Pages, 2, 2, 3, true, true, false, 2, 2, false, 1, 1, 3},
+        {"one page, no driver copies", R::Selection, 0, 0, 3, true, false, false, 3, 3, false, 1, 3, 1},
+        {"uncollated by the driver", R::All, 0, 0, 2, false, true, false, 1, 5, false, 1, 1, 2},
+        {"uncollated, debug S", R::All, 0, 0, 2, false, true, true, 1, 5, false, 1, 2, 1},
+    };
+    for (const auto& c : cases) {
+        if (c.debugS)
+            DebugOptions.set('S');
+        TPrintChoices choices;
+        choices.range = c.range;
+        choices.from = c.from;
+        choices.to = c.to;
+        choices.copies = c.copies;
+        choices.collate = c.collate;
+        const TPrintPlan plan = PlanPrintRun(choices, 5, 3, c.driverCopies);
+        DebugOptions.reset('S');
+        EXPECT_EQ(plan.first, c.first) << c.what;
+        EXPECT_EQ(plan.last, c.last) << c.what;
+        EXPECT_EQ(plan.collated, c.collated) << c.what;
+        EXPECT_EQ(plan.collatedCopies, c.collatedCopies) << c.what;
+        EXPECT_EQ(plan.pageRepeats, c.repeats) << c.what;
+        EXPECT_EQ(plan.driverCopies, c.driver) << c.what;
+    }
+}
+
+TEST(PrintPlanTest, SheetsGoOutRangeByRangeOrPageByPage)
+{
+    TPrintPlan collated;
+    collated.first = 1;
+    collated.last = 2;
+    collated.collatedCopies = 2;
+    EXPECT_EQ(PrintSequence(collated),
+              (std::vector<TPrintSheet>{{1, 1, 1}, {1, 2, 1}, {2, 1, 1}, {2, 2, 1}}));
+    TPrintPlan repeated;
+    repeated.first = 4;
+    repeated.last = 5;
+    repeated.pageRepeats = 2;
+    EXPECT_EQ(PrintSequence(repeated),
+              (std::vector<TPrintSheet>{{1, 4, 1}, {1, 4, 2}, {1, 5, 1}, {1, 5, 2}}));
+    TPrintPlan empty;
+    EXPECT_TRUE(PrintSequence(empty).empty());
+}
+
+// ---------------------------------------------------------------------------
+// Print runs to PDF
+
+std::string Run(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            out += buffer;
+        pclose(pipe);
+    }
+    return out;
+}
+
+// The height of the PDF's pages in inches.
+double PdfPageHeight(const std::string& pdf)
+{
+    std::istringstream lines(Run("pdfinfo '" + pdf + "' 2>/dev/null"));
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.rfind("Page size:", 0) == 0) {
+            double w = 0, h = 0;
+            std::sscanf(line.c_str() + 10, "%lf x %lf", &w, &h);
+            return h / 72;
+        }
+    return 0;
+}
+
+int PdfPageCount(const std::string& pdf)
+{
+    std::istringstream lines(Run("pdfinfo '" + pdf + "' 2>/dev/null"));
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.rfind("Pages:", 0) == 0)
+            return std::atoi(line.c_str() + 6);
+    return -1;
+}
+
+struct GreyPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> pixels;
+    int at(int x, int y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+};
+
+// One page of a PDF drawn back by pdftoppm, in grey at dpi.
+GreyPicture RenderPdfPage(const std::string& pdf, int page, int dpi)
+{
+    const std::string prefix = pdf + ".page";
+    const std::string command = "pdftoppm -gray -singlefile -r " + std::to_string(dpi) + " -f " +
+                                std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "' '" +
+                                prefix + "' 2>&1";
+    Run(command);
+    GreyPicture picture;
+    std::ifstream in(prefix + ".pgm", std::ios::binary);
+    std::string magic;
+    int maxValue = 0;
+    in >> magic >> picture.width >> picture.height >> maxValue;
+    in.get();
+    if (magic != "P5" || picture.width <= 0 || picture.height <= 0)
+        return {};
+    picture.pixels.resize(std::size_t(picture.width) * std::size_t(picture.height));
+    in.read(reinterpret_cast<char*>(picture.pixels.data()), std::streamsize(picture.pixels.size()));
+    return picture;
+}
+
+class PrintRunTest : public testing::Test {
+protected:
+    static constexpr int kPages = 3;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder_.isValid());
+        InstallStaveDrawers();
+        InstallNoteDrawers();
+        ResetDrawingColours();
+        savedDib_ = DIBPrinting;
+        savedAlgo_ = PrintAlgo2;
+        BuildScore();
+        window_ = std::make_unique<TPageImageWindow>();
+        ASSERT_TRUE(window_->AllocatePageImage());
+        window_->UpdatePageExtent();
+        printers_ = std::make_unique<QtPrinterDriver>();
+        ASSERT_TRUE(printers_->SelectPrinter(QtPrinterDriver::PdfPrinterName()));
+        printers_->SetPageSize(QPageSize(QPageSize::A4));
+        metrics_ = std::make_unique<Tpagedata>(*printers_);
+        metrics_->SetLandscape(0);
+        pdf_ = folder_.filePath("score.pdf").toStdString();
+        printers_->Printer()->setOutputFileName(QString::fromStdString(pdf_));
+        EditMode = emMusic;
+    }
+    void TearDown() override
+    {
+        SetPrintPageObserver({});
+        SetPageConversionLimit(0);
+        DIBPrinting = savedDib_;
+        PrintAlgo2 = savedAlgo_;
+        window_.reset();
+        metrics_.reset();
+        printers_.reset();
+        EditMode = emNone;
+        ResetScore();
+    }
+
+    // kPages pages of two systems of two staves at stave size 0.27; page 2
+    // has a slanted line (drawn on the sheet, not in the image).
+    void BuildScore()
+    {
+        small_score::Build(2 * kPages);
+        for (int s = 1; s <= NStaves; ++s) {
+            TStave& st = Stave(s);
+            const int system = (s - 1) / 2;
+            st.pagen = std::uint16_t(system / 2 + 1);
+            st.sy = 90 + 260 * (system % 2) + 110 * ((s - 1) % 2);
+            for (int i = 1; i <= st.nobj; ++i)
+                st.objects[i].y = st.objects[i].typ == otNote ? st.sy - st.objects[i].note.p * 4 : st.sy;
+            RecalcStaveExtents(st);
+        }
+        TScoreObject& line = small_score::Append(5, otLine, 100);
+        line.y = Stave(5).sy - 40;
+        line.line.relx = 200;
+        line.line.rely = -30;
+        line.line.ldep = 2;
+        RecalcStaveExtents(Stave(5));
+        PageCount = kPages;
+    }
+
+    PrintOutcome PrintPlan(const TPrintPlan& plan)
+    {
+        return PrintScore(*window_, *printers_->Printer(), *metrics_, plan, "score.scv");
+    }
+    PrintOutcome PrintAll()
+    {
+        return PrintPlan(PlanPrintRun(TPrintChoices{}, PageCount, 1, false));
+    }
+    QImage& Target() { return PrintToBitmap ? window_->PrintBitmapImage() : window_->PrintImage(); }
+
+    QTemporaryDir folder_;
+    RecordingMessageBoxes boxes_;
+    std::unique_ptr<TPageImageWindow> window_;
+    std::unique_ptr<QtPrinterDriver> printers_;
+    std::unique_ptr<Tpagedata> metrics_;
+    std::string pdf_;
+    bool savedDib_ = true;
+    bool savedAlgo_ = true;
+};
+
+TEST_F(PrintRunTest, ThePdfShowsThePrintImageOnTheSheet)
+{
+    std::map<int, QImage> images;
+    SetPrintPageObserver([&](int page) { images[page] = Target().copy(); });
+    ASSERT_EQ(PrintAll(), PrintOutcome::Printed);
+    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_FALSE(PrintMode);
+    ASSERT_EQ(images.size(), 3u);
+    ASSERT_EQ(PdfPageCount(pdf_), 3);
+    // One-bit pages keep the file small.
+    EXPECT_LT(fs::file_size(pdf_), 3u * 200 * 1024);
+
+    // Page 1 drawn back at 400 dpi, a third of the printer's 1200, where a
+    // pixel of the drawing is about a pixel of the print image: each is
+    // compared with the image's pixel under its centre. The image stands on
+    // the usable area inside the margins. The PDF's page is a whole number
+    // of points high, a little more than the paper: the drawing stands that
+    // much lower.
+    constexpr int dpi = 400;
+    int printerDpiX = 0, printerDpiY = 0;
+    metrics_->GetResolution(printerDpiX, printerDpiY);
+    const double lower = PdfPageHeight(pdf_) - double(metrics_->Metrics().paperHeight) / printerDpiY;
+    EXPECT_GE(lower, 0);
+    EXPECT_LT(lower, 1.0 / 72);
+    const GreyPicture sheet = RenderPdfPage(pdf_, 1, dpi);
+    ASSERT_GT(sheet.width, 0) << "pdftoppm (poppler-utils) is needed";
+    const QImage& image = images[1];
+    const TPageRecord& page = PageLayout;
+    const double usableWidth = page.width - page.leftMargin - page.rightMargin;
+    const double usableHeight = page.height - page.topMargin - page.bottomMargin;
+    const double perInchX = image.width() / usableWidth;
+    const double perInchY = image.height() / usableHeight;
+    int badPixels = 0;
+    int inkPixels = 0;
+    int outsideInk = 0;
+    for (int v = 0; v < sheet.height; ++v) {
+        const double inchY = (v + 0.5) / dpi - page.topMargin - lower;
+        const int y = int(inchY * perInchY);
+        const auto* row = inchY >= 0 && y < image.height() ? reinterpret_cast<const QRgb*>(image.constScanLine(y))
+                                                          : nullptr;
+        for (int u = 0; u < sheet.width; ++u) {
+            const double inchX = (u + 0.5) / dpi - page.leftMargin;
+            const int x = int(inchX * perInchX);
+            const bool inside = row && inchX >= 0 && x < image.width();
+            const bool ink = inside && qGray(row[x]) < 128;
+            const int actual = sheet.at(u, v);
+            inkPixels += actual < 128;
+            badPixels += ink ? actual > 192 : actual < 64;
+            outsideInk += !inside && actual < 250;
+        }
+    }
+    const double pixels = double(sheet.width) * sheet.height;
+    EXPECT_GT(inkPixels, 20000);
+    // Only where a pixel of the drawing meets the edge of a mark.
+    EXPECT_LT(badPixels / pixels, 0.001);
+    EXPECT_EQ(outsideInk, 0);
+
+    // Page 2's slanted line is on the sheet but not in the image.
+    const TScoreObject& line = Stave(5).objects[Stave(5).nobj];
+    const int midX = line.x + line.line.relx / 2;
+    const int midY = line.y + line.line.rely / 2;
+    const QImage& image2 = images[2];
+    const int printY = 3 * midY + int(RoundHalfEven(page.headerMargin * perInchY));
+    for (int dy = -3; dy <= 3; ++dy)
+        EXPECT_EQ(qGray(image2.pixel(3 * midX, printY + dy)), 255);
+    const GreyPicture sheet2 = RenderPdfPage(pdf_, 2, 150);
+    ASSERT_GT(sheet2.width, 0);
+    TPrintPlacement placement;
+    placement.dpiX = placement.dpiY = 150;
+    placement.page = page;
+    placement.imageWidth = window_->PageBitmap().width();
+    placement.imageHeight = window_->PageBitmap().height();
+    const QPoint mid = PrintAreaOffsets(placement, midX, midY, false);
+    int darkest = 255;
+    for (int dy = -2; dy <= 2; ++dy)
+        darkest = std::min(darkest, sheet2.at(mid.x(), mid.y() + dy));
+    EXPECT_LT(darkest, 100);
+}
+
+TEST_F(PrintRunTest, APageThatCannotBePrintedStopsTheRunAndIsNamed)
+{
+    for (bool banded : {true, false}) {
+        PrintAlgo2 = banded;
+        boxes_.clear();
+        std::vector<int> sent;
+        SetPageConversionLimit(0);
+        // Page 1 goes out; then memory runs out for the pictures.
+        SetPrintPageObserver([&](int page) {
+            sent.push_back(page);
+            SetPageConversionLimit(1);
+        });
+        EXPECT_EQ(PrintAll(), PrintOutcome::Failed);
+        EXPECT_EQ(sent, std::vector<int>{1});
+        const std::vector<std::string> errors = boxes_.texts(MessageKind::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0], PageFailureText(2));
+        EXPECT_NE(errors[0].find("Page 2 "), std::string::npos);
+        EXPECT_EQ(EditMode, emMusic);
+        EXPECT_FALSE(PrintMode);
+        EXPECT_EQ(SlantedLinesInImage, 1);
+        // The document was closed with the page that went out.
+        EXPECT_EQ(PdfPageCount(pdf_), 1);
+    }
+}
+
+TEST_F(PrintRunTest, APrinterThatCannotStartTheDocumentIsReported)
+{
+    const std::string nowhere = folder_.filePath("missing/folder/score.pdf").toStdString();
+    printers_->Printer()->setOutputFileName(QString::fromStdString(nowhere));
+    EXPECT_EQ(PrintAll(), PrintOutcome::Failed);
+    EXPECT_EQ(boxes_.texts(MessageKind::Error),
+              std::vector<std::string>{"The printer \"" + nowhere + "\" could not start the document.\n\nNothing was printed."});
+    EXPECT_EQ(EditMode, emMusic);
+}
+
+TEST_F(PrintRunTest, ThePrintTargetIsMadeFromTheSettingOfEachRun)
+{
+    TPrintChoices one;
+    one.range = TPrintChoices::Range::Pages;
+    one.from = one.to = 1;
+    const TPrintPlan plan = PlanPrintRun(one, PageCount, 1, false);
+    for (bool dib : {false, true, false}) {
+        DIBPrinting = dib;
+        QSize printImage;
+        QSize printBitmap;
+        SetPrintPageObserver([&](int) {
+            printImage = window_->PrintImage().size();
+            printBitmap = window_->PrintBitmapImage().size();
+        });
+        ASSERT_EQ(PrintPlan(plan), PrintOutcome::Printed);
+        EXPECT_EQ(PrintToBitmap, dib ? 1 : 0);
+        const QSize used = dib ? printBitmap : printImage;
+        const QSize other = dib ? printImage : printBitmap;
+        EXPECT_GT(used.width(), 2000) << dib;
+        EXPECT_EQ(other, QSize(100, 100)) << dib;
+    }
+}
+
+TEST_F(PrintRunTest, CancelStopsTheRunWithPrintingAborted)
+{
+    std::vector<int> sent;
+    SetPrintPageObserver([&](int page) { sent.push_back(page); });
+    boxes_.CancelProgressAfter(1);
+    EXPECT_EQ(PrintAll(), PrintOutcome::Cancelled);
+    EXPECT_TRUE(sent.empty());   // the half-drawn page is not sent
+    EXPECT_EQ(boxes_.texts(MessageKind::Warning), std::vector<std::string>{"Printing aborted."});
+    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_FALSE(PrintMode);
+
+    // Collated copies each open the box with their number; a cancel in the
+    // first skips the second.
+    boxes_.clear();
+    sent.clear();
+    TPrintChoices copies;
+    copies.copies = 2;
+    const TPrintPlan plan = PlanPrintRun(copies, PageCount, 1, false);
+    ASSERT_TRUE(plan.collated);
+    boxes_.CancelProgressAfter(1000);
+    ASSERT_EQ(PrintPlan(plan), PrintOutcome::Printed);
+    EXPECT_EQ(sent, (std::vector<int>{1, 2, 3, 1, 2, 3}));
+    std::vector<std::string> captions;
+    for (const RecordedMessage& m : boxes_.messages())
+        if (m.kind == MessageKind::Progress && m.text.empty())
+            captions.push_back(m.caption);
+    EXPECT_EQ(captions, (std::vector<std::string>{"Printing copy 1 of 2", "Printing copy 2 of 2"}));
+    EXPECT_EQ(PdfPageCount(pdf_), 6);
+}
+
+TEST_F(PrintRunTest, TheProgressBoxIsApplicationModalWhilePagesPrint)
+{
+    MessageBoxes* previous = GetMessageBoxes();
+    QtMessageBoxes qtBoxes(nullptr);
+    SetMessageBoxes(&qtBoxes);
+    std::vector<bool> modal;
+    SetPrintPageObserver([&](int) {
+        QWidget* box = QApplication::activeModalWidget();
+        modal.push_back(box && box->windowModality() == Qt::ApplicationModal && box->isVisible());
+    });
+    const PrintOutcome outcome = PrintAll();
+    SetMessageBoxes(previous);
+    EXPECT_EQ(outcome, PrintOutcome::Printed);
+    EXPECT_EQ(modal, (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// The command in the score window
+
+bool WaitFor(const std::function<bool()>& condition, int ms = 3000)
+{
+    for (int waited = 0; waited < ms; waited += 10) {
+        if (condition())
+            return true;
+        QTest::qWait(10);
+    }
+    return condition();
+}
+
+class PrintCommandTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder_.isValid());
+        ResetScore();
+        ResetDrawingColours();
+        InstallStaveDrawers();
+        InstallNoteDrawers();
+        SetScoreWindowHooks({});
+        DefaultPageRecord = small_score::A4Page();
+        DefaultStaveSize = 0.27;
+        Frame().SetCurrentPage(1);
+        small_score::Build(2);
+        file_ = folder_.filePath("two.scv").toStdString();
+        ASSERT_TRUE(small_score::Write(file_));
+        ResetScore();
+        printers_ = std::make_unique<QtPrinterDriver>();
+        ASSERT_TRUE(printers_->SelectPrinter(QtPrinterDriver::PdfPrinterName()));
+        printers_->SetPageSize(QPageSize(QPageSize::A4));
+        metrics_ = std::make_unique<Tpagedata>(*printers_);
+        pdf_ = folder_.filePath("two.pdf").toStdString();
+        printers_->Printer()->setOutputFileName(QString::fromStdString(pdf_));
+        SetPrintingPrinters(printers_.get(), metrics_.get());
+        window_ = OpenScoreWindow(nullptr, file_, file_, false);
+        ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }) && window_);
+        boxes_.clear();
+    }
+    void TearDown() override
+    {
+        SetPrintDialogRunner({});
+        SetPrintPageObserver({});
+        SetPrintingPrinters(nullptr, nullptr);
+        if (window_)
+            delete window_.data();
+        ResetScore();
+    }
+
+    QTemporaryDir folder_;
+    RecordingMessageBoxes boxes_;
+    std::string file_;
+    std::string pdf_;
+    std::unique_ptr<QtPrinterDriver> printers_;
+    std::unique_ptr<Tpagedata> metrics_;
+    QPointer<TMDIChild> window_;
+};
+
+TEST_F(PrintCommandTest, CtrlPPrintsThroughTheDialogAndNothingElseActsMeanwhile)
+{
+    int dialogs = 0;
+    SetPrintDialogRunner([&](QPrinter& printer, int pageCount, TPrintChoices& choices) {
+        ++dialogs;
+        EXPECT_EQ(&printer, printers_->Printer());
+        EXPECT_EQ(pageCount, 1);
+        EXPECT_EQ(choices.from, 1);
+        EXPECT_EQ(choices.to, 1);
+        EXPECT_EQ(choices.copies, 1);
+        EXPECT_TRUE(choices.collate);
+        return true;
+    });
+    std::vector<std::uint8_t> modes;
+    SetPrintPageObserver([&](int) {
+        modes.push_back(EditMode);
+        // The commands refuse while a page prints.
+        window_->Commands().Run("acPrint");
+        window_->Commands().Run("acPreview");
+        window_->Commands().Run("PrintOptions");
+        modes.push_back(EditMode);
+    });
+    ASSERT_NE(window_->Commands().Action("acPrint"), nullptr);
+    EXPECT_EQ(window_->Commands().Find("acPrint")->shortcut, "Ctrl+P");
+    EXPECT_EQ(window_->Commands().Find("acPreview")->shortcut, "Alt+F5");
+    EXPECT_TRUE(window_->Commands().Run("acPrint"));
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(modes, (std::vector<std::uint8_t>{emPrinting, emPrinting}));
+    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(PdfPageCount(pdf_), 1);
+    EXPECT_TRUE(boxes_.texts(MessageKind::Error).empty());
+}
+
+TEST_F(PrintCommandTest, TheDialogsChoicesSurviveAPrinterReset)
+{
+    // With printer resets on, the printer is selected afresh before the
+    // dialog only: the file chosen there is where the pages go.
+    const std::string chosen = folder_.filePath("chosen.pdf").toStdString();
+    SetPrintDialogRunner([&](QPrinter& printer, int, TPrintChoices&) {
+        printer.setOutputFileName(QString::fromStdString(chosen));
+        return true;
+    });
+    const std::uint8_t resets = PrinterResets;
+    PrinterResets = 1;
+    acPrintExecute(*window_);
+    PrinterResets = resets;
+    EXPECT_TRUE(boxes_.texts(MessageKind::Error).empty());
+    EXPECT_EQ(printers_->Printer()->outputFileName().toStdString(), chosen);
+    EXPECT_EQ(PdfPageCount(chosen), 1);
+}
+
+TEST_F(PrintCommandTest, CancelledDialogOrNoPrinterPrintsNothing)
+{
+    SetPrintDialogRunner([](QPrinter&, int, TPrintChoices&) { return false; });
+    acPrintExecute(*window_);
+    EXPECT_FALSE(fs::exists(pdf_));
+    EXPECT_TRUE(boxes_.messages().empty());
+
+    SetPrintingPrinters(nullptr, nullptr);
+    acPrintExecute(*window_);
+    EXPECT_EQ(boxes_.texts(MessageKind::Error),
+              std::vector<std::string>{"There is no printer driver defined on this computer.\n\nUnable to print."});
+}
+
+TEST_F(PrintCommandTest, PreviewShowsThePageAloneAndGoesBackToTheScore)
+{
+    // One page: page 1 alone, centred, both navigation buttons off.
+    acPreviewExecute(*window_);
+    EXPECT_EQ(EditMode, emPreview);
+    QWidget* preview = PreviewPanel(*window_);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->isVisible());
+    const TPreviewPages shown = ShownPreviewPages(*window_);
+    EXPECT_FALSE(shown.twoPages);
+    EXPECT_EQ(shown.label, "Page 1");
+    auto child = [&](const char* name) { return preview->findChild<QWidget*>(name); };
+    ASSERT_NE(child("previewimageleft"), nullptr);
+    EXPECT_TRUE(child("previewimageleft")->isVisible());
+    EXPECT_FALSE(child("previewimageright")->isVisible());
+    EXPECT_FALSE(child("sbprevious")->isEnabled());
+    EXPECT_FALSE(child("sbNext")->isEnabled());
+    const QRect left = child("previewimageleft")->geometry();
+    EXPECT_NEAR(left.center().x(), preview->width() / 2, 2);
+
+    acPreviewExecute(*window_);
+    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_FALSE(preview->isVisible());
+    EXPECT_TRUE(window_->MainImage()->isVisible() || !window_->isVisible());
+}
+
+TEST_F(PrintCommandTest, PreviewPairsMoveByTwoPages)
+{
+    delete window_.data();
+    small_score::Build(12);
+    ASSERT_TRUE(small_score::Write(file_));
+    ResetScore();
+    window_ = OpenScoreWindow(nullptr, file_, file_, false);
+    ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }) && window_);
+    ASSERT_GE(PageCount, 3);
+    Frame().SetCurrentPage(1);
+    const bool details = PreviewDetails;
+
+    acPreviewExecute(*window_);
+    ASSERT_EQ(EditMode, emPreview);
+    QWidget* preview = PreviewPanel(*window_);
+    ASSERT_NE(preview, nullptr);
+    auto child = [&](const char* name) { return preview->findChild<QWidget*>(name); };
+    auto label = [&](const char* name) { return preview->findChild<QLabel*>(name)->text().toStdString(); };
+    // Page 1 stands alone on the right.
+    EXPECT_FALSE(child("previewimageleft")->isVisible());
+    EXPECT_TRUE(child("previewimageright")->isVisible());
+    EXPECT_EQ(label("labPageNums"), "Page 1");
+    EXPECT_FALSE(child("sbprevious")->isEnabled());
+
+    QTest::mouseClick(child("sbNext"), Qt::LeftButton);
+    EXPECT_EQ(ShownPreviewPages(*window_).first, 2);
+    EXPECT_EQ(label("labPageNums"), "Pages 2 - 3");
+    EXPECT_TRUE(child("previewimageleft")->isVisible());
+    EXPECT_TRUE(child("sbprevious")->isEnabled());
+    QTest::mouseClick(child("sbprevious"), Qt::LeftButton);
+    EXPECT_EQ(ShownPreviewPages(*window_).first, 0);
+
+    // Bare outline: the setting follows, and the hint says how to go back.
+    static_cast<QCheckBox*>(child("cbbareoutline"))->setChecked(false);
+    QTest::mouseClick(child("cbbareoutline"), Qt::LeftButton);
+    EXPECT_FALSE(PreviewDetails);
+    EXPECT_EQ(label("labHint"), "Press details to see all the objects");
+    QTest::mouseClick(child("cbbareoutline"), Qt::LeftButton);
+    EXPECT_TRUE(PreviewDetails);
+    EXPECT_EQ(label("labHint"), "");
+
+    QTest::mouseClick(child("bbCancel"), Qt::LeftButton);
+    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_FALSE(preview->isVisible());
+    PreviewDetails = details;
+}
+
+// ---------------------------------------------------------------------------
+// Preview pages
+
+TEST(PrintPreviewTest, PairsAreEvenOnTheLeftAndMoveByTwo)
+{
+    TPreviewPages p = PreviewPagesFor(3, 5);
+    EXPECT_TRUE(p.twoPages);
+    EXPECT_EQ(p.first, 2);
+    EXPECT_TRUE(p.leftShown && p.rightShown);
+    EXPECT_TRUE(p.previousEnabled && p.nextEnabled);
+    EXPECT_EQ(p.label, "Pages 2 - 3");
+
+    p = MovePreviewPages(p, 2, 5);
+    EXPECT_EQ(p.first, 4);
+    EXPECT_EQ(p.label, "Pages 4 - 5");
+    EXPECT_FALSE(p.nextEnabled);
+    EXPECT_EQ(MovePreviewPages(p, 2, 5).first, 4);   // no further
+
+    p = MovePreviewPages(MovePreviewPages(p, -2, 5), -2, 5);
+    EXPECT_EQ(p.first, 0);
+    EXPECT_FALSE(p.leftShown);
+    EXPECT_TRUE(p.rightShown);
+    EXPECT_EQ(p.label, "Page 1");
+    EXPECT_FALSE(p.previousEnabled);
+    EXPECT_TRUE(p.nextEnabled);
+    EXPECT_EQ(MovePreviewPages(p, -2, 5).first, 0);
+
+    // An even page count ends with its last page alone on the left.
+    p = PreviewPagesFor(4, 4);
+    EXPECT_EQ(p.first, 4);
+    EXPECT_TRUE(p.leftShown);
+    EXPECT_FALSE(p.rightShown);
+    EXPECT_FALSE(p.nextEnabled);
+    EXPECT_EQ(p.label, "Page 4");
+
+    // One page: alone, going nowhere.
+    p = PreviewPagesFor(1, 1);
+    EXPECT_FALSE(p.twoPages);
+    EXPECT_TRUE(p.leftShown);
+    EXPECT_FALSE(p.rightShown);
+    EXPECT_FALSE(p.previousEnabled || p.nextEnabled);
+    EXPECT_EQ(p.label, "Page 1");
+    EXPECT_EQ(MovePreviewPages(p, 2, 1).first, 1);
+}
+
+TEST(PrintPreviewTest, ScaleFitsTheAreaAndMarginsAreRed)
+{
+    EXPECT_NEAR(PreviewScaleFor(1000, 800, 8.5, 11, true), 880.0 / 17, 1e-9);
+    EXPECT_NEAR(PreviewScaleFor(1000, 800, 8.5, 11, false), 720.0 / 11, 1e-9);
+
+    ResetScore();
+    PageLayout.width = 10;
+    PageLayout.height = 12;
+    PageLayout.leftMargin = 1;
+    PageLayout.rightMargin = 0.5;
+    PageLayout.topMargin = PageLayout.bottomMargin = 1;
+    PageLayout.gutter = 0.5;
+    PageLayout.headerMargin = 0.5;
+    QImage image(100, 120, QImage::Format_RGB32);
+    const QRgb red = qRgb(255, 0, 0);
+    for (bool gutterRight : {true, false}) {
+        image.fill(Qt::white);
+        DrawPreviewMargins(image, 10, gutterRight, false);
+        const int leftX = gutterRight ? 10 : 15;
+        const int rightX = gutterRight ? 90 : 95;
+        EXPECT_EQ(image.pixel(leftX, 50), red) << gutterRight;
+        EXPECT_EQ(image.pixel(rightX, 50), red) << gutterRight;
+        EXPECT_EQ(image.pixel(50, 10), red);
+        EXPECT_EQ(image.pixel(50, 110), red);
+        EXPECT_EQ(image.pixel(50, 15), red);   // the header line
+        EXPECT_EQ(image.pixel(leftX - 2, 15), qRgb(255, 255, 255));
+        DrawPreviewMargins(image, 10, gutterRight, true);
+        EXPECT_EQ(image.pixel(leftX, 50), qRgb(255, 255, 255));
+        EXPECT_EQ(image.pixel(50, 15), qRgb(255, 255, 255));
+    }
+    ResetScore();
+}
+
+} // namespace

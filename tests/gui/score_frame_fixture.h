@@ -1,0 +1,96 @@
+#pragma once
+
+// A score window open in a small frame window: the small score of
+// small_score.h written to a file and loaded, the frame shown offscreen and
+// active (so that shortcuts reach the window), message boxes recorded.
+
+#include "gui/small_score.h"
+
+#include "model/frame.h"
+#include "model/recording_boxes.h"
+#include "model/score.h"
+#include "platform/paths.h"
+#include "render/gui/draw_notes.h"
+#include "render/gui/draw_staves.h"
+#include "window/edit_state.h"
+#include "window/gui/childwin.h"
+#include "window/gui/score_commands.h"
+#include "window/undo_ring.h"
+
+#include <gtest/gtest.h>
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QTest>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+class ScoreFrameTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetScore();
+        ResetDrawingColours();
+        InstallStaveDrawers();
+        InstallNoteDrawers();
+        SetScoreWindowHooks({});
+        ScoreWindowExists = false;
+        DefaultPageRecord = small_score::A4Page();
+        DefaultStaveSize = 0.27;
+        UserLevel = 2;
+        ScrollBarsOn = false;
+        SlowScroll = false;
+        RulersOn = false;
+        ScrollSpeed = 10;
+        Frame().SetCurrentPage(1);
+        folder_ = std::filesystem::path(platform::DataFolder()) / "score_frame_test";
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override
+    {
+        delete frame_.data();
+        SetScoreWindowHooks({});
+        ScrollBarsOn = false;
+        SlowScroll = true;
+        RulersOn = false;
+        ScrollSpeed = 10;
+        std::error_code ec;
+        std::filesystem::remove(AutoSaveFileName(), ec);
+        std::filesystem::remove_all(folder_, ec);
+        ResetScore();
+    }
+
+    // Opens a score of `systems` systems in a frame of the size given and
+    // waits until it is loaded.
+    TMDIChild* OpenScore(int systems = 2, QSize frameSize = QSize(1000, 800))
+    {
+        small_score::Build(systems);
+        const std::string file = (folder_ / "score.scv").string();
+        EXPECT_TRUE(small_score::Write(file));
+        ResetScore();
+        frame_ = new QMainWindow;
+        frame_->setCentralWidget(new QWidget);
+        frame_->resize(frameSize);
+        frame_->show();
+        window_ = OpenScoreWindow(frame_, file, file, false);
+        frame_->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(frame_));
+        for (int waited = 0; waited < 3000 && window_ && !window_->Loaded(); waited += 10)
+            QTest::qWait(10);
+        EXPECT_TRUE(window_ && window_->LoadSucceeded());
+        window_->setFocus();
+        QCoreApplication::processEvents();
+        boxes_.clear();
+        return window_.data();
+    }
+
+    ScoreCommands& Commands() { return window_->Commands(); }
+    bool Enabled(const std::string& name) { return Commands().IsEnabled(name); }
+
+    std::filesystem::path folder_;
+    RecordingMessageBoxes boxes_;
+    QPointer<QMainWindow> frame_;
+    QPointer<TMDIChild> window_;
+};

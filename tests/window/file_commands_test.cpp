@@ -1,0 +1,644 @@
+#include "window/file_commands.h"
+
+#include "files/save_score.h"
+#include "files/score_file_fixture.h"
+#include "model/frame.h"
+#include "model/settings.h"
+#include "platform/paths.h"
+#include "window/edit_state.h"
+#include "window/score_window.h"
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+using namespace scorefile_test;
+
+// A save dialog answering with a name prepared by the test.
+class ScriptedChooser : public FileNameChooser {
+public:
+    bool ChooseSaveName(const SaveDialogRequest& request, std::string& chosen, int& filterIndex) override
+    {
+        requests.push_back(request);
+        if (answer.empty())
+            return false;
+        chosen = answer;
+        filterIndex = 1;
+        return true;
+    }
+    void SetOpenFileName(const std::string& fileName) override { openName = fileName; }
+
+    std::string answer;
+    std::string openName;
+    std::vector<SaveDialogRequest> requests;
+};
+
+class RecordingFrame : public FrameServices {
+public:
+    void AddToHistoryList(const std::string& fileName) override { history.push_back(fileName); }
+    std::vector<std::string> history;
+};
+
+class RecordingWindow : public ScoreWindow {
+public:
+    void drawall(int page) override { drawn.push_back(page); }
+    std::vector<int> drawn;
+};
+
+// The window's side of the commands: its caption and its two dialogs.
+class FakeCommandWindow : public FileCommandWindow {
+public:
+    void SetCaption(const std::string& text) override { caption = text; }
+    bool ChooseSystemRange(int& first, int& last) override
+    {
+        ++rangeAsked;
+        first = firstSystem;
+        last = lastSystem;
+        return firstSystem > 0;
+    }
+    bool ChooseMergeFile(const std::string& folder, std::string& chosen) override
+    {
+        mergeFolders.push_back(folder);
+        chosen = mergeFile;
+        return !mergeFile.empty();
+    }
+
+    std::string caption = "unchanged";
+    int firstSystem = 0;
+    int lastSystem = 0;
+    int rangeAsked = 0;
+    std::string mergeFile;
+    std::vector<std::string> mergeFolders;
+};
+
+class TimerLog : public BackupTimer {
+public:
+    void Rearm(int milliseconds) override { intervals.push_back(milliseconds); }
+    std::vector<int> intervals;
+};
+
+// Files may not grow beyond the limit while the object lives, so that a
+// save really fails in the middle of writing.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+};
+
+class FileCommands : public ScoreFileTest {
+protected:
+    void SetUp() override
+    {
+        ScoreFileTest::SetUp();
+        savedBackups_ = BackupsOn;
+        savedInterval_ = BackupInterval;
+        savedLevel_ = UserLevel;
+        BackupsOn = true;
+        UserLevel = 2;
+        LastSaveFolder = folder.string();
+        SetFileNameChooser(&chooser);
+        SetFrame(&frame);
+        SetScoreWindow(&window);
+        ResetEditState();
+        MakeScore(2);
+        window.SetModified(true);
+        EditMode = emMusic;
+    }
+    void TearDown() override
+    {
+        SetFileNameChooser(nullptr);
+        SetFrame(nullptr);
+        SetScoreWindow(nullptr);
+        ResetEditState();
+        BackupsOn = savedBackups_;
+        BackupInterval = savedInterval_;
+        UserLevel = savedLevel_;
+        ScoreFileName.clear();
+        LastSaveFolder.clear();
+        EditMode = emNone;
+        AutoSaveWrittenByWindow = false;
+        std::error_code ec;
+        fs::remove(AutoSaveFileName(), ec);
+        ScoreFileTest::TearDown();
+    }
+
+    // Staves 1..count, 100 apart, each its own system and marked by the x
+    // of its one note.
+    static void MakeScore(int count, int firstMark = 1)
+    {
+        MakeStaves(count);
+        for (int k = 1; k <= count; ++k)
+            Add(k, otNote, 100 + firstMark + k - 1, Stave(k).sy).note.d = durCrotchet;
+    }
+
+    // The score without its staves; its page, fonts and settings stay.
+    static void ClearStaves()
+    {
+        for (int s = 1; s <= MaxStaves; ++s)
+            Staves[s].reset();
+        NStaves = 0;
+    }
+
+    static std::vector<int> Marks()
+    {
+        std::vector<int> marks;
+        for (int s = 1; s <= NStaves; ++s)
+            marks.push_back(Stave(s).nobj > 0 ? Stave(s).objects[1].x - 100 : -1);
+        return marks;
+    }
+
+    std::vector<std::string> FilesInFolder() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    static std::string LastFileEdited()
+    {
+        OpenSettings("\\Software\\Quorvan Software", 0);
+        const std::string name = ReadSettingString(platform::ProgramName(), "LastFileEdited", "");
+        CloseSettings();
+        return name;
+    }
+
+    ScriptedChooser chooser;
+    RecordingFrame frame;
+    RecordingWindow window;
+    FakeCommandWindow commands;
+
+private:
+    bool savedBackups_ = true;
+    int savedInterval_ = 10;
+    std::uint8_t savedLevel_ = 0;
+};
+
+TEST_F(FileCommands, SaveCloseAndReopenGivesTheSameScore)
+{
+    ScoreFileName = PathOf("tune.scv");
+    ASSERT_TRUE(SaveCommand(commands));
+    EXPECT_FALSE(window.Modified());
+    EXPECT_EQ(frame.history, std::vector<std::string>{PathOf("tune.scv")});
+    EXPECT_TRUE(chooser.requests.empty());
+    // A named score keeps its caption.
+    EXPECT_EQ(commands.caption, "unchanged");
+    EXPECT_EQ(boxes.texts(MessageKind::Notice), std::vector<std::string>{"Score saved as " + PathOf("tune.scv")});
+    const ScoreCopy saved = ScoreCopy::Take();
+
+    ASSERT_EQ(Load(PathOf("tune.scv")).code, 0);
+    ExpectStavesEqual(saved);
+
+    // Saving again keeps the previous version as the one backup.
+    const std::string first = ReadWholeFile(PathOf("tune.scv"));
+    Add(1, otNote, 300, Stave(1).sy).note.d = durMinim;
+    window.SetModified(true);
+    ScoreFileName = PathOf("tune.scv");
+    ASSERT_TRUE(SaveCommand(commands));
+    EXPECT_EQ(ReadWholeFile(PathOf("Backup of tune.SVB")), first);
+    EXPECT_EQ(FilesInFolder(), (std::vector<std::string>{"Backup of tune.SVB", "tune.scv"}));
+}
+
+TEST_F(FileCommands, SaveKeepsAnExtensionThatReadsScv)
+{
+    WriteWholeFile(folder / "notes.txt", "not a score");
+    struct Case {
+        const char* name;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"lower.scv", "lower.scv"},
+        {"Mixed.sCv", "Mixed.sCv"},
+        {"bare", "bare.SCV"},
+        {"notes.txt", "notes.SCV"},
+    };
+    for (const Case& c : cases) {
+        window.SetModified(true);
+        ScoreFileName = PathOf(c.name);
+        ASSERT_TRUE(SaveCommand(commands)) << c.name;
+        EXPECT_EQ(ScoreFileName, PathOf(c.saved));
+        EXPECT_TRUE(fs::exists(PathOf(c.saved))) << c.name;
+    }
+    // No upper-case twin beside a lower-case score, and the text file stays.
+    EXPECT_EQ(FilesInFolder(), (std::vector<std::string>{"Mixed.sCv", "bare.SCV", "lower.scv", "notes.SCV",
+                                                         "notes.txt"}));
+    EXPECT_EQ(ReadWholeFile(folder / "notes.txt"), "not a score");
+    // Where the extension changed, the caption follows the name.
+    EXPECT_EQ(commands.caption, PathOf("notes.SCV"));
+
+    // A name without the extension finds the score already saved under it
+    // in other letters.
+    ScoreFileName = PathOf("LOWER");
+    ASSERT_TRUE(SaveCommand(commands));
+    EXPECT_EQ(ScoreFileName, PathOf("lower.scv"));
+    EXPECT_TRUE(fs::exists(PathOf("Backup of lower.SVB")));
+    EXPECT_FALSE(fs::exists(PathOf("LOWER.SCV")));
+}
+
+TEST_F(FileCommands, UnnamedScoresAskForAName)
+{
+    struct Case {
+        std::string name;
+        std::string proposed;
+        std::string afterCancel;
+    };
+    const Case cases[] = {
+        {"", "NoName.SCV", ""},
+        {"NoName3.SCV", "NoName3.SCV", "NoName3.SCV"},
+        {"NoName2", "NoName2.SCV", "NoName2"},
+        // The automatic save copy is never saved over: its name goes.
+        {AutoSaveFileName(), "NoName.SCV", ""},
+    };
+    for (const Case& c : cases) {
+        chooser.requests.clear();
+        chooser.answer.clear();
+        ScoreFileName = c.name;
+        EXPECT_FALSE(SaveCommand(commands));
+        ASSERT_EQ(chooser.requests.size(), 1u) << c.name;
+        const SaveDialogRequest& request = chooser.requests[0];
+        EXPECT_EQ(request.fileName, c.proposed);
+        EXPECT_EQ(request.initialFolder, folder.string());
+        EXPECT_EQ(request.title, "Scorvane File Save");
+        EXPECT_EQ(request.filter, "Scorvane 6|*.scv");
+        EXPECT_EQ(ScoreFileName, c.afterCancel);
+        EXPECT_TRUE(window.Modified());
+    }
+    EXPECT_TRUE(frame.history.empty());
+    EXPECT_EQ(FilesInFolder(), std::vector<std::string>{});
+
+    // A chosen name: the score takes it once it is written.
+    ScoreFileName = "NoName1.SCV";
+    chooser.answer = PathOf("chosen.SCV");
+    ASSERT_TRUE(SaveCommand(commands));
+    EXPECT_EQ(ScoreFileName, PathOf("chosen.SCV"));
+    EXPECT_EQ(commands.caption, PathOf("chosen.SCV"));
+    EXPECT_EQ(chooser.openName, PathOf("chosen.SCV"));
+    EXPECT_EQ(frame.history, std::vector<std::string>{PathOf("chosen.SCV")});
+    EXPECT_FALSE(window.Modified());
+    EXPECT_TRUE(fs::exists(PathOf("chosen.SCV")));
+}
+
+TEST_F(FileCommands, FailedSavesKeepTheModifiedFlagTheNameAndTheOldFile)
+{
+    // Big enough that a few kilobytes cannot hold it.
+    for (int s = 1; s <= 2; ++s)
+        for (int k = 0; k < 150; ++k)
+            Add(s, otNote, 100 + k, Stave(s).sy).note.d = durQuaver;
+    const std::string old = "the previous version";
+
+    // A named score.
+    WriteWholeFile(folder / "song.scv", old);
+    ScoreFileName = PathOf("song.scv");
+    {
+        FileSizeLimit limit(4096);
+        EXPECT_FALSE(SaveCommand(commands));
+    }
+    EXPECT_TRUE(window.Modified());
+    EXPECT_EQ(ScoreFileName, PathOf("song.scv"));
+    EXPECT_EQ(ReadWholeFile(folder / "song.scv"), old);
+    EXPECT_TRUE(frame.history.empty());
+    ASSERT_EQ(boxes.texts(MessageKind::Error).size(), 1u);
+    EXPECT_EQ(boxes.texts(MessageKind::Error)[0].rfind("The score could not be saved as " + PathOf("song.scv"), 0),
+              0u);
+
+    // An unnamed score saved into a folder that is not there.
+    boxes.clear();
+    ScoreFileName = "NoName1.SCV";
+    chooser.answer = (folder / "gone" / "new.scv").string();
+    EXPECT_FALSE(SaveCommand(commands));
+    EXPECT_EQ(ScoreFileName, "NoName1.SCV");
+    EXPECT_EQ(commands.caption, "unchanged");
+    EXPECT_TRUE(chooser.openName.empty());
+    EXPECT_TRUE(frame.history.empty());
+    EXPECT_TRUE(window.Modified());
+    EXPECT_EQ(boxes.texts(MessageKind::Error).size(), 1u);
+
+    // Save As over the old file.
+    boxes.clear();
+    chooser.answer = PathOf("song.scv");
+    {
+        FileSizeLimit limit(4096);
+        EXPECT_FALSE(SaveAsCommand(commands));
+    }
+    EXPECT_EQ(ScoreFileName, "NoName1.SCV");
+    EXPECT_TRUE(window.Modified());
+    EXPECT_EQ(ReadWholeFile(folder / "song.scv"), old);
+    EXPECT_EQ(boxes.texts(MessageKind::Error).size(), 1u);
+}
+
+TEST_F(FileCommands, SaveAsGivesTheScoreItsNewName)
+{
+    ScoreFileName = AutoSaveFileName();
+    chooser.answer = PathOf("kept.scv");
+    ASSERT_TRUE(SaveAsCommand(commands));
+    // The automatic save copy is not proposed.
+    EXPECT_EQ(chooser.requests.at(0).fileName, "NoName.SCV");
+    EXPECT_EQ(ScoreFileName, PathOf("kept.scv"));
+    EXPECT_EQ(commands.caption, PathOf("kept.scv"));
+    EXPECT_FALSE(window.Modified());
+    EXPECT_EQ(frame.history, std::vector<std::string>{PathOf("kept.scv")});
+    EXPECT_EQ(LastFileEdited(), PathOf("kept.scv"));
+
+    // The next Save As proposes the name as it is.
+    window.SetModified(true);
+    chooser.answer.clear();
+    EXPECT_FALSE(SaveAsCommand(commands));
+    EXPECT_EQ(chooser.requests.at(1).fileName, PathOf("kept.scv"));
+    EXPECT_TRUE(window.Modified());
+}
+
+TEST_F(FileCommands, SavePartWritesWholeSystems)
+{
+    // Systems of 1, 2, 3, 1 and 2 staves: system 2 is staves 2-3, system 3
+    // staves 4-6.
+    ClearStaves();
+    MakeScore(9);
+    for (int s : {2, 4, 5, 8})
+        Stave(s).join = 1;
+    ScoreFileName = PathOf("whole.scv");
+    window.SetModified(true);
+
+    int first = 0;
+    int last = 0;
+    EXPECT_TRUE(SystemRangeStaves(2, 3, first, last));
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(last, 6);
+    EXPECT_TRUE(SystemRangeStaves(5, 5, first, last));
+    EXPECT_EQ(first, 8);
+    EXPECT_EQ(last, 9);
+    EXPECT_FALSE(SystemRangeStaves(6, 6, first, last));
+    EXPECT_FALSE(SystemRangeStaves(3, 2, first, last));
+
+    commands.firstSystem = 2;
+    commands.lastSystem = 3;
+    chooser.answer = PathOf("part.scv");
+    ASSERT_TRUE(SavePartOfScoreCommand(commands));
+    EXPECT_EQ(chooser.requests.at(0).fileName, "");
+    EXPECT_EQ(ScoreFileName, PathOf("whole.scv"));
+    EXPECT_TRUE(window.Modified());
+    EXPECT_TRUE(frame.history.empty());
+    EXPECT_EQ(boxes.texts(MessageKind::Notice),
+              std::vector<std::string>{"Staves 2-6 saved as " + PathOf("part.scv")});
+
+    ASSERT_EQ(Load(PathOf("part.scv")).code, 0);
+    EXPECT_EQ(Marks(), (std::vector<int>{2, 3, 4, 5, 6}));
+
+    // Cancelled at either dialog: nothing written.
+    commands.firstSystem = 0;
+    chooser.answer = PathOf("other.scv");
+    EXPECT_FALSE(SavePartOfScoreCommand(commands));
+    commands.firstSystem = 1;
+    commands.lastSystem = 1;
+    chooser.answer.clear();
+    EXPECT_FALSE(SavePartOfScoreCommand(commands));
+    EXPECT_FALSE(fs::exists(PathOf("other.scv")));
+}
+
+// ---------------------------------------------------------------------------
+// Merging
+
+class MergeCommands : public FileCommands {
+protected:
+    // A file of `count` staves, 100 apart, marked from 11.
+    std::string WriteOther(int count)
+    {
+        ClearStaves();
+        MakeScore(count, 11);
+        const std::string path = Save("other.scv");
+        ClearStaves();
+        return path;
+    }
+};
+
+TEST_F(MergeCommands, MergesOnlyAtSystemBoundaries)
+{
+    const std::string other = WriteOther(1);
+    MakeScore(4);
+    Stave(2).join = 1;   // staves 2 and 3 are one system
+    commands.mergeFile = other;
+    PageCount = 1;
+
+    struct Case {
+        const char* what;
+        int stave;
+        bool after;
+        const char* refusal;
+    };
+    const Case refusals[] = {
+        {"after a stave joined to the next", 2, true,
+         "You cannot merge another file after this stave.\nYour cursor must be on a stave (staff) which is not "
+         "joined to the one below, ie you must be on the last stave of a system."},
+        {"before a stave joined to the one above", 3, false,
+         "You cannot merge another file before this stave.\nYour cursor must be on a stave (staff) which is not "
+         "joined to the one above, ie you must be on the first stave of a system."},
+    };
+    for (const Case& c : refusals) {
+        boxes.clear();
+        CurStave = std::uint16_t(c.stave);
+        EXPECT_FALSE(c.after ? MergeFileAfterCommand(commands) : MergeFileBeforeCommand(commands)) << c.what;
+        EXPECT_EQ(boxes.texts(MessageKind::Error), std::vector<std::string>{c.refusal}) << c.what;
+        EXPECT_TRUE(commands.mergeFolders.empty()) << c.what;
+        EXPECT_TRUE(window.drawn.empty()) << c.what;
+    }
+    EXPECT_EQ(Marks(), (std::vector<int>{1, 2, 3, 4}));
+
+    // Before the first stave is always allowed.
+    boxes.clear();
+    CurStave = 1;
+    EXPECT_TRUE(MergeFileBeforeCommand(commands));
+    EXPECT_EQ(Marks(), (std::vector<int>{11, 1, 2, 3, 4}));
+    // After the last stave of a system.
+    CurStave = 4;   // the old stave 3
+    EXPECT_TRUE(MergeFileAfterCommand(commands));
+    EXPECT_EQ(Marks(), (std::vector<int>{11, 1, 2, 3, 11, 4}));
+    // At the end: the last stave becomes current first.
+    CurStave = 1;
+    EXPECT_TRUE(MergeFileAtEndCommand(commands));
+    EXPECT_EQ(Marks(), (std::vector<int>{11, 1, 2, 3, 11, 4, 11}));
+    EXPECT_EQ(commands.mergeFolders, std::vector<std::string>(3, folder.string()));
+    EXPECT_EQ(window.drawn.size(), 3u);
+    EXPECT_TRUE(boxes.texts(MessageKind::Error).empty());
+}
+
+TEST_F(MergeCommands, ReportsThePageCount)
+{
+    const std::string small = WriteOther(1);
+    WriteWholeFile(folder / "small.scv", ReadWholeFile(small));
+    const std::string big = WriteOther(12);
+    MakeScore(2);
+    CurStave = 2;
+    PageCount = 1;
+    Frame().SetCurrentPage(1);
+
+    struct Case {
+        std::string file;
+        bool merged;
+        std::string report;
+        int pages;
+    };
+    const Case cases[] = {
+        {"", false, "File not merged. Current page total is still 1.", 1},
+        {PathOf("small.scv"), true, "File  merged. Current page total is still 1.", 1},
+        {big, true, "File  merged. Current page total is now 2.", 2},
+    };
+    for (const Case& c : cases) {
+        boxes.clear();
+        window.drawn.clear();
+        commands.mergeFile = c.file;
+        EXPECT_EQ(MergeFileAfterCommand(commands), c.merged) << c.report;
+        // The page is redrawn, also after Cancel.
+        EXPECT_EQ(window.drawn, std::vector<int>{1}) << c.report;
+        EXPECT_EQ(boxes.texts(MessageKind::Information), std::vector<std::string>{c.report});
+        EXPECT_EQ(PageCount, c.pages);
+    }
+    EXPECT_EQ(NStaves, 15);
+    EXPECT_EQ(Stave(NStaves).pagen, 2);
+}
+
+TEST_F(MergeCommands, DamagedFileIsReportedAndNotMerged)
+{
+    WriteWholeFile(folder / "broken.scv", "SV#6C0400 data file\r\nFILEHEADER [\r\n");
+    MakeScore(2);
+    CurStave = 2;
+    PageCount = 1;
+    commands.mergeFile = PathOf("broken.scv");
+    EXPECT_FALSE(MergeFileAfterCommand(commands));
+    EXPECT_EQ(Marks(), (std::vector<int>{1, 2}));
+    const std::vector<std::string> errors = boxes.texts(MessageKind::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("The file " + PathOf("broken.scv") + " could not be merged.", 0), 0u);
+    EXPECT_EQ(boxes.texts(MessageKind::Information),
+              std::vector<std::string>{"File not merged. Current page total is still 1."});
+}
+
+// ---------------------------------------------------------------------------
+// Automatic save
+
+TEST(AutoSaveRule, SavesOnlyAModifiedScoreInMusicModeWithNothingInHand)
+{
+    struct Case {
+        const char* what;
+        std::function<void(AutoSaveState&)> change;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"modified, music mode, idle", [](AutoSaveState&) {}, true},
+        {"not modified", [](AutoSaveState& s) { s.modified = false; }, false},
+        {"a focus object", [](AutoSaveState& s) { s.focusObject = 3; }, false},
+        {"focus object 0", [](AutoSaveState& s) { s.focusObject = 0; }, false},
+        {"an object pending", [](AutoSaveState& s) { s.placing = true; }, false},
+        {"focus selected for keys", [](AutoSaveState& s) { s.focusSelected = true; }, false},
+        {"a selection", [](AutoSaveState& s) { s.selectionCount = 2; }, false},
+        {"text mode", [](AutoSaveState& s) { s.editMode = emText; }, false},
+        {"block mode", [](AutoSaveState& s) { s.editMode = emBlock; }, false},
+        {"preview", [](AutoSaveState& s) { s.editMode = emPreview; }, false},
+        {"no mode", [](AutoSaveState& s) { s.editMode = emNone; }, false},
+    };
+    for (const Case& c : cases) {
+        AutoSaveState state;
+        state.modified = true;
+        state.editMode = emMusic;
+        c.change(state);
+        EXPECT_EQ(AutoSaveAllowed(state), c.allowed) << c.what;
+    }
+}
+
+TEST_F(FileCommands, AutoSaveIsPutOffWhileAnObjectIsPendingThenWritten)
+{
+    ScoreFileName = PathOf("mine.scv");
+    BackupInterval = 3;
+    TimerLog timer;
+
+    // Nothing to save: the timer runs on as it is.
+    window.SetModified(false);
+    EXPECT_EQ(AutoSave(timer), AutoSaveStep::NotModified);
+    EXPECT_TRUE(timer.intervals.empty());
+
+    // Put off by 5 seconds, again and again, while the object is pending.
+    window.SetModified(true);
+    EditState.placing = true;
+    for (int tick = 0; tick < 3; ++tick)
+        EXPECT_EQ(AutoSave(timer), AutoSaveStep::PutOff);
+    EXPECT_EQ(timer.intervals, (std::vector<int>{5000, 5000, 5000}));
+    EXPECT_FALSE(fs::exists(AutoSaveFileName()));
+
+    // Placed: written, and the timer back to its interval.
+    EditState.placing = false;
+    timer.intervals.clear();
+    EXPECT_EQ(AutoSave(timer), AutoSaveStep::Saved);
+    EXPECT_EQ(timer.intervals, std::vector<int>{180000});
+    EXPECT_EQ(fs::path(AutoSaveFileName()).parent_path(), fs::path(platform::DataFolder()));
+    EXPECT_TRUE(AutoSaveWrittenByWindow);
+    EXPECT_EQ(LastFileEdited(), PathOf("mine.scv"));
+    // The score keeps its name and stays modified; no notice is shown.
+    EXPECT_EQ(ScoreFileName, PathOf("mine.scv"));
+    EXPECT_TRUE(window.Modified());
+    EXPECT_TRUE(boxes.messages().empty());
+    EXPECT_TRUE(frame.history.empty());
+    EXPECT_FALSE(fs::exists(PathOf("mine.scv")));
+
+    const ScoreCopy saved = ScoreCopy::Take();
+    ASSERT_EQ(Load(AutoSaveFileName()).code, 0);
+    ExpectStavesEqual(saved);
+}
+
+TEST_F(FileCommands, AutoSaveWaitsForMusicModeAndAnEmptySelection)
+{
+    TimerLog timer;
+    EditMode = emText;
+    EXPECT_EQ(AutoSave(timer), AutoSaveStep::PutOff);
+    EditMode = emMusic;
+    FocusObject = 2;
+    EXPECT_EQ(AutoSave(timer), AutoSaveStep::PutOff);
+    FocusObject = -1;
+    ObjectPending = true;
+    EXPECT_EQ(AutoSave(timer), AutoSaveStep::PutOff);
+    ObjectPending = false;
+    EXPECT_EQ(timer.intervals, (std::vector<int>{5000, 5000, 5000}));
+    EXPECT_FALSE(fs::exists(AutoSaveFileName()));
+}
+
+TEST(AutoSaveRule, TimerIntervalFollowsTheBackupSetting)
+{
+    const int saved = BackupInterval;
+    const std::pair<int, int> cases[] = {{0, 5000}, {1, 60000}, {3, 180000}, {10, 600000}, {-2, 5000}};
+    for (const auto& [minutes, ms] : cases) {
+        BackupInterval = minutes;
+        EXPECT_EQ(BackupIntervalMs(), ms) << minutes;
+    }
+    BackupInterval = saved;
+}
+
+TEST(UnnamedScores, WhichNamesCountAsUnnamed)
+{
+    const std::pair<std::string, bool> cases[] = {
+        {"", true},
+        {"NoName1.SCV", true},
+        {"NoName", true},
+        {"/home/u/AutoSave.SCV", true},
+        {"/home/u/autosave.scv", false},
+        {"/home/u/NoName1.SCV", false},
+        {"/home/u/tune.scv", false},
+    };
+    for (const auto& [name, unnamed] : cases)
+        EXPECT_EQ(CountsAsUnnamed(name), unnamed) << name;
+}
+
+} // namespace

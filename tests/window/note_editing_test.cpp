@@ -1,0 +1,1032 @@
+#include "window/note_editing.h"
+
+#include "model/frame.h"
+#include "model/recording_boxes.h"
+#include "model/score_fixture.h"
+#include "window/edit_state.h"
+#include "window/score_window.h"
+#include "window/undo_ring.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace noteedit;
+
+namespace {
+
+// Treble clef positions: E on the bottom line is -4, so the letter's offset
+// is letter - 'A' - 1, moved by octaves to within 3 steps of `current`.
+int TreblePitch(int, char letter, int current, int lines)
+{
+    if (lines == 1)
+        return current;
+    int p = letter - 'A' - 1;
+    while (std::abs(current - p) > 3)
+        p += current > p ? 7 : -7;
+    return p;
+}
+
+int g_unbeamCalls = 0;
+void CountUnbeam() { ++g_unbeamCalls; }
+
+// A byte image of every stave.
+std::vector<std::vector<std::uint8_t>> TakeImage()
+{
+    std::vector<std::vector<std::uint8_t>> image;
+    for (int n = 1; n <= NStaves; ++n) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(Staves[n].get());
+        image.emplace_back(bytes, bytes + sizeof(TStave));
+    }
+    return image;
+}
+
+bool SameAsImage(const std::vector<std::vector<std::uint8_t>>& image)
+{
+    for (int n = 1; n <= NStaves; ++n)
+        if (std::memcmp(Staves[n].get(), image[std::size_t(n - 1)].data(), sizeof(TStave)) != 0)
+            return false;
+    return true;
+}
+
+class NoteEditTest : public ScoreTest {
+protected:
+    void SetUp() override
+    {
+        ScoreTest::SetUp();
+        SetScoreWindow(&window);
+        UserLevel = 2;
+        UndoDepth = INT32_MAX;
+        ThreeDots = false;
+        // Two systems of two staves each; stave 3 continues stave 1's part.
+        MakeSystemStaves({2, 2}, 20, 700);
+        const char* names[] = {"Violin", "Cello", "Violin", "Cello"};
+        for (int n = 1; n <= 4; ++n) {
+            Stave(n).sy = 60 + 120 * (n - 1);
+            Stave(n).sname = names[n - 1];
+        }
+        CurStave = 1;
+        InsertX = 300;
+        UndoOpen();
+        window.SetModified(false);
+        g_unbeamCalls = 0;
+    }
+    void TearDown() override
+    {
+        UndoClose();
+        SetScoreWindow(nullptr);
+        ObjectPending = false;
+        ScoreSettings.bagpipe = false;
+        ThreeDots = true;
+        ScoreTest::TearDown();
+    }
+
+    static int AddNote(int stave, int x, int p, int d = durQuaver, int stem = stemUp)
+    {
+        TScoreObject& o = Append(stave, otNote, x);
+        o.note.p = std::int8_t(p);
+        o.note.d = std::uint8_t(d);
+        o.note.s = std::uint8_t(stem);
+        o.note.showTail = 1;
+        o.y = Stave(stave).sy - 4 * p;
+        return Stave(stave).nobj;
+    }
+    static int AddRest(int stave, int x, int d = durCrotchet)
+    {
+        const int i = AddNote(stave, x, 0, d);
+        Stave(stave).objects[i].note.rest = 1;
+        return i;
+    }
+    static int Add(int stave, TObjectType type, int x, int y = 0)
+    {
+        TScoreObject& o = Append(stave, type, x);
+        o.y = y ? y : Stave(stave).sy;
+        return Stave(stave).nobj;
+    }
+    static void Beam(int s1, int i1, int s2, int i2)
+    {
+        TNoteData& a = Stave(s1).objects[i1].note;
+        TNoteData& b = Stave(s2).objects[i2].note;
+        a.b_rt = std::uint8_t(i2);
+        b.b_lf = std::uint8_t(i1);
+        if (s2 == s1 + 1) {
+            a.bodn = 1;
+            b.b_bup = 1;
+        }
+    }
+    static void Focus(int stave, int index)
+    {
+        FocusStave = stave;
+        FocusObject = index;
+    }
+    static TScoreObject& Obj(int stave, int index) { return Stave(stave).objects[index]; }
+    static TNoteData& NoteOf(int stave, int index) { return Stave(stave).objects[index].note; }
+
+    // A pending note on CurStave in its reserved slot.
+    static void PendNote(int p, int d = durQuaver, int stem = stemUp)
+    {
+        const int slot = AddNote(CurStave, InsertX, p, d, stem);
+        PendingObject = Obj(CurStave, slot);
+        ObjectPending = true;
+    }
+    static int Slot() { return Stave(CurStave).nobj; }
+
+    ScoreWindow window;
+    RecordingMessageBoxes boxes;
+};
+
+// ---------------------------------------------------------------------------
+// Every focus edit that changes the score writes its undo record first and
+// marks the score modified; undoing it brings the score back as it was.
+
+struct FocusEditCase {
+    const char* name;
+    std::function<void()> make;   // adds objects and sets the focus
+    std::function<TEditOutcome()> edit;
+};
+
+TEST_F(NoteEditTest, EveryChangingFocusEditWritesUndoAndMarksModified)
+{
+    auto note = [] { Focus(1, AddNote(1, 100, 0, durQuaver, stemDown)); };
+    auto accidental = [] {
+        const int i = Add(1, otAccidental, 100);
+        Obj(1, i).accidental.atyp = 1;
+        Focus(1, i);
+    };
+    const std::vector<FocusEditCase> cases = {
+        {"value", note, [] { return SetFocusNoteValue(6); }},
+        {"stem", note, [] { return SetFocusStem(stemUp); }},
+        {"acciaccatura", note, [] { return ToggleFocusAcciaccatura(); }},
+        {"staccato", note, [] { return CycleFocusArticulation('\''); }},
+        {"emphasis", note, [] { return CycleFocusArticulation('>'); }},
+        {"dots", note, [] { return CycleFocusArticulation('.'); }},
+        {"note size", note, [] { return ToggleFocusSize(); }},
+        {"clef size", [] { Focus(1, Add(1, otClef, 30)); }, [] { return ToggleFocusSize(); }},
+        {"accidental size", accidental, [] { return ToggleFocusSize(); }},
+        {"letter", note, [] { return FocusNoteFromLetter('C', TreblePitch); }},
+        {"parenthesis", accidental, [] { return FocusNoteFromLetter('(', TreblePitch); }},
+        {"key signature", [] { Focus(1, Add(1, otKeysig, 40)); }, [] { return StepFocusKeySignature(-1); }},
+        {"bar line", [] { Focus(1, Add(1, otBarline, 200)); }, [] { return CycleFocusBarline(); }},
+        {"ornament", [] {
+             const int i = Add(1, otOther, 100);
+             Obj(1, i).arpeggio.ntw = 2;
+             Focus(1, i);
+         },
+         [] { return StepFocusOrnament(1); }},
+        {"accidental kind", accidental, [] { return SetFocusAccidental(-1); }},
+        {"quarter tone", accidental, [] { return CycleFocusQuarterTone(1); }},
+        {"attribute", [] {
+             const int i = Add(1, otHairpin, 100);
+             Obj(1, i).hairpin.hwid = 40;
+             Focus(1, i);
+         },
+         [] { return ToggleFocusAttribute('R'); }},
+        {"tie", [] {
+             AddNote(1, 50, 0);
+             Focus(1, AddNote(1, 100, 0));
+         },
+         [] { return TieFocusNote(1); }},
+        {"tie to previous", [] {
+             AddNote(1, 50, 3);
+             Focus(1, AddNote(1, 100, 0));
+         },
+         [] { return TieFocusToPrevious(0); }},
+        {"flat tie", [] {
+             AddNote(1, 50, 0);
+             const int i = AddNote(1, 100, 0);
+             NoteOf(1, i).t_lf = 1;
+             NoteOf(1, 1).t_rt = std::uint8_t(i);
+             Focus(1, i);
+         },
+         [] { return ToggleFocusFlatTie(); }},
+        {"move by", note, [] { return MoveFocusBy(3, 0, 0); }},
+        {"move up", note, [] { return MoveFocusVertically(true, false, 0, 1000); }},
+        {"beam", [] {
+             AddNote(1, 50, 0);
+             Focus(1, AddNote(1, 100, 0));
+         },
+         [] { return ToggleBeam(); }},
+    };
+    for (const FocusEditCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int n = 1; n <= NStaves; ++n)
+            Stave(n).nobj = 0;
+        c.make();
+        UndoOpen();
+        window.SetModified(false);
+        const auto before = TakeImage();
+
+        const TEditOutcome out = c.edit();
+        EXPECT_TRUE(out.changed);
+        EXPECT_TRUE(window.Modified());
+        EXPECT_EQ(UndoCount, 1);
+        EXPECT_FALSE(SameAsImage(before));
+        // The window's copy of the focus object follows the edit.
+        EXPECT_EQ(std::memcmp(&PendingObject, &Obj(FocusStave, FocusObject), sizeof(TScoreObject)), 0);
+
+        Undo();
+        EXPECT_TRUE(SameAsImage(before));
+    }
+}
+
+TEST_F(NoteEditTest, FocusEditsThatChangeNothingWriteNoUndo)
+{
+    const int note = AddNote(1, 100, 0, durQuaver);
+    const int rest = AddRest(1, 200);
+    const int bar = Add(1, otBarline, 300);
+    struct Case {
+        const char* name;
+        int focus;
+        std::function<TEditOutcome()> edit;
+    };
+    const std::vector<Case> cases = {
+        {"same value", note, [] { return SetFocusNoteValue(durQuaver + 1); }},
+        {"staccato on a rest", rest, [] { return CycleFocusArticulation('\''); }},
+        {"same letter", note, [] { return FocusNoteFromLetter('B', TreblePitch); }},
+        {"flat tie without a tie", note, [] { return ToggleFocusFlatTie(); }},
+        {"key on a bar line", bar, [] { return StepFocusKeySignature(1); }},
+        {"no previous note to tie to", note, [] { return TieFocusNote(1); }},
+        {"no focus", 0, [] { return ToggleFocusSize(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Focus(c.focus ? 1 : -1, c.focus ? c.focus : -1);
+        const auto before = TakeImage();
+        EXPECT_FALSE(c.edit().changed);
+        EXPECT_EQ(UndoCount, 0);
+        EXPECT_FALSE(window.Modified());
+        EXPECT_TRUE(SameAsImage(before));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Values, stems, articulations, sizes
+
+TEST_F(NoteEditTest, ValueGoesToTheChordOfTheSameVoice)
+{
+    const int a = AddNote(1, 100, 0, durQuaver, stemUp);
+    const int b = AddNote(1, 100, 2, durQuaver, stemUp);
+    const int other = AddNote(1, 100, -3, durQuaver, stemDown);
+    Focus(1, a);
+    SetFocusNoteValue(6);
+    EXPECT_EQ(NoteOf(1, a).d, durSemiquaver);
+    EXPECT_EQ(NoteOf(1, b).d, durSemiquaver);
+    EXPECT_EQ(NoteOf(1, other).d, durQuaver);
+}
+
+TEST_F(NoteEditTest, CrotchetLetsGoOfBothBeamsAndTheirPartners)
+{
+    const int first = AddNote(1, 100, 0, durSemiquaver);
+    const int mid = AddNote(1, 130, 0, durSemiquaver);
+    const int last = AddNote(2, 160, 0, durSemiquaver);
+    Beam(1, first, 1, mid);
+    Beam(1, mid, 2, last);
+    Focus(1, mid);
+    const auto before = TakeImage();
+
+    const TEditOutcome out = SetFocusNoteValue(4);
+    EXPECT_EQ(NoteOf(1, mid).d, durCrotchet);
+    const TNoteData& m = NoteOf(1, mid);
+    EXPECT_EQ(m.b_lf + m.b_rt + m.bodn + m.boup + m.b_bup + m.b_bdn, 0);
+    EXPECT_EQ(NoteOf(1, first).b_rt, 0);
+    EXPECT_EQ(NoteOf(2, last).b_lf, 0);
+    EXPECT_EQ(NoteOf(2, last).b_bup, 0);
+    // The partner below is redrawn, and the one record takes both staves back.
+    EXPECT_EQ(out.firstStave, 1);
+    EXPECT_EQ(out.lastStave, 2);
+    Undo();
+    EXPECT_TRUE(SameAsImage(before));
+    EXPECT_FALSE(UndoAvailable());
+}
+
+TEST_F(NoteEditTest, StemUnifiesTheChordAndBagpipeStemsSetTheGraceSize)
+{
+    const int a = AddNote(1, 100, 0, durQuaver, stemDown);
+    const int b = AddNote(1, 100, 2, durDemisemiquaver, stemUp);
+    Focus(1, a);
+    SetFocusStem(stemUp);
+    EXPECT_EQ(NoteOf(1, a).s, stemUp);
+    EXPECT_EQ(NoteOf(1, a).d, durDemisemiquaver);
+    EXPECT_EQ(NoteOf(1, b).d, durDemisemiquaver);
+
+    ScoreSettings.bagpipe = true;
+    SetFocusStem(stemDown);
+    EXPECT_EQ(NoteOf(1, a).d, durQuaver);
+    EXPECT_EQ(NoteOf(1, a).nsize, 0);
+    SetFocusStem(stemUp);
+    EXPECT_EQ(NoteOf(1, a).d, durDemisemiquaver);
+    EXPECT_EQ(NoteOf(1, a).nsize, 1);
+}
+
+TEST_F(NoteEditTest, AcciaccaturaIsAQuaverWithAResolvedStem)
+{
+    const int a = AddNote(1, 100, 3, durMinim, stemAuto);
+    Focus(1, a);
+    ToggleFocusAcciaccatura();
+    EXPECT_EQ(NoteOf(1, a).d, durQuaver);
+    EXPECT_EQ(NoteOf(1, a).nsize, 5);
+    EXPECT_EQ(NoteOf(1, a).s, stemDown);
+    ToggleFocusAcciaccatura();
+    EXPECT_EQ(NoteOf(1, a).nsize, 0);
+}
+
+TEST_F(NoteEditTest, ArticulationsStepAndWrap)
+{
+    const int a = AddNote(1, 100, 0);
+    Focus(1, a);
+    NoteOf(1, a).stac = 3;
+    CycleFocusArticulation('\'');
+    EXPECT_EQ(NoteOf(1, a).stac, 4);
+    CycleFocusArticulation('\'');
+    EXPECT_EQ(NoteOf(1, a).stac, 0);
+    NoteOf(1, a).emp = 6;
+    CycleFocusArticulation('-');
+    EXPECT_EQ(NoteOf(1, a).emp, 0);
+    CycleFocusArticulation('=');
+    EXPECT_EQ(NoteOf(1, a).emp, 1);
+}
+
+TEST_F(NoteEditTest, DotsGoToTheChordAndTheRestsAtItsX)
+{
+    const int a = AddNote(1, 100, 0, durQuaver, stemUp);
+    const int b = AddNote(1, 100, 4, durQuaver, stemUp);
+    const int rest = AddRest(1, 100);
+    const int elsewhere = AddNote(1, 140, 0);
+    Focus(1, a);
+    for (int expected : {1, 0, 1}) {
+        CycleFocusArticulation('.');
+        EXPECT_EQ(NoteOf(1, a).dots, expected);
+        EXPECT_EQ(NoteOf(1, b).dots, expected);
+        EXPECT_EQ(NoteOf(1, rest).dots, expected);
+    }
+    EXPECT_EQ(NoteOf(1, elsewhere).dots, 0);
+    ThreeDots = true;
+    for (int expected : {2, 3, 0}) {
+        CycleFocusArticulation('.');
+        EXPECT_EQ(NoteOf(1, a).dots, expected);
+    }
+}
+
+TEST_F(NoteEditTest, SizeTogglesClefNoteAndAccidental)
+{
+    const int clef = Add(1, otClef, 30);
+    const int note = AddNote(1, 100, 0);
+    const int acc = Add(1, otAccidental, 150);
+    Obj(1, acc).accidental.atyp = 1;
+    Focus(1, clef);
+    ToggleFocusSize();
+    EXPECT_EQ(Obj(1, clef).clef.csize, 1);
+    EXPECT_EQ(Obj(1, clef).sy, 7);   // the small treble clef
+    Focus(1, note);
+    ToggleFocusSize();
+    EXPECT_EQ(NoteOf(1, note).nsize, 1);
+    NoteOf(1, note).nsize = 5;
+    EXPECT_FALSE(ToggleFocusSize().changed);
+    Focus(1, acc);
+    ToggleFocusSize();
+    EXPECT_EQ(Obj(1, acc).accidental.asz, 1);
+}
+
+// ---------------------------------------------------------------------------
+// Letters, signatures, bar lines, ornaments, accidentals
+
+TEST_F(NoteEditTest, LetterMovesTheNoteToTheNearestPosition)
+{
+    const int a = AddNote(1, 100, 0);
+    Focus(1, a);
+    FocusNoteFromLetter('e', TreblePitch);   // E nearest B is 3 above
+    EXPECT_EQ(NoteOf(1, a).p, 3);
+    EXPECT_EQ(Obj(1, a).y, Stave(1).sy - 12);
+    FocusNoteFromLetter('H', TreblePitch);   // H is B
+    EXPECT_EQ(NoteOf(1, a).p, 0);
+    const int rest = AddRest(1, 200);
+    Focus(1, rest);
+    EXPECT_FALSE(FocusNoteFromLetter('C', TreblePitch).changed);
+}
+
+TEST_F(NoteEditTest, LettersOnAccidentalsAndCurves)
+{
+    const int acc = Add(1, otAccidental, 150);
+    Focus(1, acc);
+    FocusNoteFromLetter('(', TreblePitch);
+    EXPECT_EQ(Obj(1, acc).accidental.paren, 1);
+    EXPECT_EQ(Obj(1, acc).x, 145);
+    FocusNoteFromLetter('(', TreblePitch);
+    EXPECT_EQ(Obj(1, acc).x, 150);
+    FocusNoteFromLetter('D', TreblePitch);
+    EXPECT_EQ(Obj(1, acc).accidental.ap, 2);
+    EXPECT_EQ(Obj(1, acc).y, Stave(1).sy - 8);
+
+    // A curve of three points: F flips the side of the whole chain.
+    const int c1 = Add(1, otCurve, 200), c2 = Add(1, otCurve, 220), c3 = Add(1, otCurve, 240);
+    Obj(1, c1).curve.c_rt = std::uint8_t(c2);
+    Obj(1, c2).curve.c_lf = std::uint8_t(c1);
+    Obj(1, c2).curve.c_rt = std::uint8_t(c3);
+    Obj(1, c3).curve.c_lf = std::uint8_t(c2);
+    Obj(1, c1).curve.catt = 1;
+    Focus(1, c2);
+    FocusNoteFromLetter('F', TreblePitch);
+    EXPECT_EQ(Obj(1, c1).curve.catt, 5);
+    EXPECT_EQ(Obj(1, c2).curve.catt, 4);
+    EXPECT_EQ(Obj(1, c3).curve.catt, 4);
+    FocusNoteFromLetter('_', TreblePitch);
+    EXPECT_EQ(Obj(1, c3).curve.catt, 0);
+}
+
+TEST_F(NoteEditTest, KeyBarlineAndOrnamentSteps)
+{
+    const int key = Add(1, otKeysig, 40);
+    Obj(1, key).keysig.ks = 7;
+    Focus(1, key);
+    StepFocusKeySignature(1);
+    EXPECT_EQ(Obj(1, key).keysig.ks, -7);
+
+    const int bar = Add(1, otBarline, 200);
+    Obj(1, bar).barline.btyp = blFinal;
+    Focus(1, bar);
+    const TEditOutcome out = CycleFocusBarline();
+    EXPECT_EQ(Obj(1, bar).barline.btyp, blNormal);
+    EXPECT_EQ(out.lastStave, 2);   // the system's bar line reaches stave 2
+
+    const int orn = Add(1, otOther, 250);
+    Obj(1, orn).arpeggio.ntw = 1;
+    Focus(1, orn);
+    EXPECT_FALSE(StepFocusOrnament(-1).changed);
+    Obj(1, orn).arpeggio.ntw = 126;
+    StepFocusOrnament(1);
+    StepFocusOrnament(1);
+    EXPECT_EQ(Obj(1, orn).arpeggio.ntw, 127);
+}
+
+TEST_F(NoteEditTest, AccidentalKinds)
+{
+    const int acc = Add(1, otAccidental, 150);
+    Focus(1, acc);
+    struct Step {
+        std::function<TEditOutcome()> edit;
+        int atyp;
+    };
+    const std::vector<Step> steps = {
+        {[] { return SetFocusAccidental(1); }, 1},  {[] { return SetFocusAccidental(1); }, 2},
+        {[] { return SetFocusAccidental(-1); }, -1}, {[] { return SetFocusAccidental(-1); }, -2},
+        {[] { return SetFocusAccidental(0); }, 0},  {[] { return CycleFocusQuarterTone(1); }, 3},
+        {[] { return CycleFocusQuarterTone(1); }, 4}, {[] { return CycleFocusQuarterTone(-1); }, 3},
+    };
+    for (const Step& s : steps) {
+        s.edit();
+        EXPECT_EQ(Obj(1, acc).accidental.atyp, s.atyp);
+    }
+}
+
+TEST(NoteEditTables, Cycles)
+{
+    const int sharpCycle[][3] = {{0, 1, 1},  {1, -1, 1}, {-1, -2, 1}, {-2, 2, 1}, {2, 3, 1},
+                                 {2, 0, 0},  {3, -3, 1}, {-3, -4, 1}, {-4, 0, 1}, {9, 0, 1}};
+    for (const auto& c : sharpCycle)
+        EXPECT_EQ(NextAccidentalKind(c[0], c[2] != 0), c[1]) << c[0];
+    const int quarter[][3] = {{3, 1, 4},  {4, 1, -4}, {-4, 1, -3}, {-3, 1, 3}, {0, 1, 3},
+                              {-3, -1, -4}, {-4, -1, 4}, {4, -1, 3}, {3, -1, -3}, {1, -1, -3}};
+    for (const auto& c : quarter)
+        EXPECT_EQ(NextQuarterTone(c[0], c[1]), c[2]) << c[0] << " " << c[1];
+    std::vector<int> stac, dash, greater;
+    std::uint8_t s = 0, d = 0, g = 0;
+    for (int k = 0; k < 7; ++k) {
+        stac.push_back(s = NextStaccato(s));
+        dash.push_back(d = NextEmphasis('-', d));
+        greater.push_back(g = NextEmphasis('>', g));
+    }
+    EXPECT_EQ(stac, (std::vector<int>{1, 3, 2, 4, 0, 1, 3}));
+    EXPECT_EQ(dash, (std::vector<int>{1, 4, 2, 5, 3, 6, 0}));
+    EXPECT_EQ(greater, (std::vector<int>{2, 5, 3, 6, 1, 4, 0}));
+}
+
+// ---------------------------------------------------------------------------
+// Attributes
+
+TEST_F(NoteEditTest, GlobalOnANoteOnlyFlashesAndMarksModified)
+{
+    const int a = AddNote(1, 100, 0);
+    Focus(1, a);
+    const TEditOutcome out = ToggleFocusAttribute('g');
+    EXPECT_FALSE(out.changed);
+    EXPECT_FALSE(out.bitChanged);
+    EXPECT_EQ(out.flash, "Local");
+    EXPECT_TRUE(window.Modified());
+    EXPECT_EQ(UndoCount, 0);
+}
+
+TEST_F(NoteEditTest, HidingANoteAsksFirst)
+{
+    UserLevel = 1;
+    const int a = AddNote(1, 100, 0);
+    Focus(1, a);
+    boxes.Answer(mrCancel);
+    TEditOutcome out = ToggleFocusAttribute('Y');
+    EXPECT_EQ(out.refusal, 1103);
+    EXPECT_FALSE(Obj(1, a).has(oaInvisible));
+    EXPECT_FALSE(window.Modified());
+    EXPECT_EQ(boxes.texts().size(), 1u);
+
+    out = ToggleFocusAttribute('y');
+    EXPECT_TRUE(Obj(1, a).has(oaInvisible));
+    EXPECT_EQ(out.flash, "Invisible");
+    EXPECT_TRUE(out.bitChanged);
+    // Showing it again asks nothing.
+    boxes.clear();
+    out = ToggleFocusAttribute('Y');
+    EXPECT_EQ(out.flash, "Visible");
+    EXPECT_TRUE(boxes.texts().empty());
+}
+
+TEST_F(NoteEditTest, AttributesByType)
+{
+    const int line = Add(1, otLine, 100);
+    const int text = Add(1, otPageText, 150);
+    const int full = Add(1, otFulltext, 200);
+    const int c1 = Add(1, otCurve, 250), c2 = Add(1, otCurve, 270);
+    Obj(1, c1).curve.c_rt = std::uint8_t(c2);
+    Obj(1, c2).curve.c_lf = std::uint8_t(c1);
+    const int bar = Add(1, otBarline, 300);
+
+    Focus(1, line);
+    EXPECT_EQ(ToggleFocusAttribute('G').flash, "Global");
+    EXPECT_EQ(Obj(1, line).line.lglobal, 1);
+    EXPECT_EQ(ToggleFocusAttribute('G').flash, "Local");
+    EXPECT_EQ(Obj(1, line).line.lglobal, 0);
+
+    Focus(1, text);
+    ToggleFocusAttribute('G');
+    EXPECT_TRUE(Obj(1, text).has(oaGlobal));
+    EXPECT_EQ(Obj(1, text).piece.tatt & 1, 1);
+
+    Focus(1, full);
+    EXPECT_EQ(ToggleFocusAttribute('M').flash, "Immobile");
+    EXPECT_EQ(Obj(1, full).fulltext.fatt, 2);
+    EXPECT_EQ(ToggleFocusAttribute('M').flash, "Movable");
+    EXPECT_EQ(Obj(1, full).fulltext.fatt, 0);
+    EXPECT_EQ(ToggleFocusAttribute('R').flash, "Replicatable");
+
+    Focus(1, c2);
+    ToggleFocusAttribute('G');
+    EXPECT_TRUE(Obj(1, c1).has(oaGlobal));
+    EXPECT_TRUE(Obj(1, c2).has(oaGlobal));
+
+    Focus(1, bar);
+    const TEditOutcome out = ToggleFocusAttribute('R');
+    EXPECT_FALSE(out.changed);
+    EXPECT_EQ(out.flash, "Normal");
+}
+
+// ---------------------------------------------------------------------------
+// Ties
+
+TEST_F(NoteEditTest, TieKeysLinkChangeAndRemove)
+{
+    const int far = AddNote(1, 50, 0);
+    const int nearFirst = AddNote(1, 80, 0);
+    const int nearSecond = AddNote(1, 80, 0);
+    const int other = AddNote(1, 90, 4);
+    const int a = AddNote(1, 100, 0);
+    (void)far;
+    (void)nearSecond;
+    (void)other;
+    Focus(1, a);
+
+    TieFocusNote(1);
+    EXPECT_EQ(NoteOf(1, a).t_lf, nearFirst);   // the first of the nearest
+    EXPECT_EQ(NoteOf(1, a).t_ov, 1);
+    EXPECT_EQ(NoteOf(1, nearFirst).t_rt, a);
+
+    TieFocusNote(0);   // the other direction only turns the tie over
+    EXPECT_EQ(NoteOf(1, a).t_lf, nearFirst);
+    EXPECT_EQ(NoteOf(1, a).t_ov, 0);
+
+    TieFocusNote(0);   // the same direction again removes it
+    EXPECT_EQ(NoteOf(1, a).t_lf, 0);
+    EXPECT_EQ(NoteOf(1, nearFirst).t_rt, 0);
+    EXPECT_EQ(UndoCount, 3);
+}
+
+TEST_F(NoteEditTest, TieToPreviousTakesTheSameVoiceAtAnyPitch)
+{
+    const int up = AddNote(1, 60, 5, durQuaver, stemUp);
+    const int down = AddNote(1, 80, -2, durQuaver, stemDown);
+    const int a = AddNote(1, 100, 0, durQuaver, stemUp);
+    (void)down;
+    Focus(1, a);
+    TieFocusToPrevious(1);
+    EXPECT_EQ(NoteOf(1, a).t_lf, up);
+    EXPECT_EQ(NoteOf(1, up).t_rt, a);
+}
+
+TEST_F(NoteEditTest, TieAcrossTheSystemBreak)
+{
+    const int prev = AddNote(1, 600, 2);
+    const int a = AddNote(3, 100, 2);
+    Focus(3, a);
+    const auto before = TakeImage();
+
+    TEditOutcome out = TieFocusNote(1);
+    EXPECT_EQ(NoteOf(3, a).t_lf, CrossSystemTie);
+    EXPECT_EQ(NoteOf(1, prev).t_rt, CrossSystemTie);
+    EXPECT_EQ(out.firstStave, 1);
+    EXPECT_EQ(out.lastStave, 3);
+    Undo();
+    EXPECT_TRUE(SameAsImage(before));
+
+    TieFocusNote(1);
+    TieFocusNote(1);
+    EXPECT_EQ(NoteOf(3, a).t_lf, 0);
+    EXPECT_EQ(NoteOf(1, prev).t_rt, 0);
+}
+
+TEST_F(NoteEditTest, FlatTieOnNotesAndCurves)
+{
+    const int first = AddNote(1, 50, 0);
+    const int a = AddNote(1, 100, 0);
+    Focus(1, a);
+    TieFocusNote(1);
+    ToggleFocusFlatTie();
+    EXPECT_EQ(NoteOf(1, a).tieFlags, 4);
+    (void)first;
+
+    const int c1 = Add(1, otCurve, 200), c2 = Add(1, otCurve, 220);
+    Obj(1, c1).curve.c_rt = std::uint8_t(c2);
+    Obj(1, c2).curve.c_lf = std::uint8_t(c1);
+    Obj(1, c1).curve.cdep = 3;
+    Focus(1, c2);
+    ToggleFocusFlatTie();
+    EXPECT_EQ(Obj(1, c1).curve.catt, 4);
+    EXPECT_EQ(Obj(1, c2).curve.catt, 4);
+    EXPECT_EQ(Obj(1, c2).curve.cdep, 3);
+}
+
+// ---------------------------------------------------------------------------
+// Moves
+
+TEST_F(NoteEditTest, MoveByHandles)
+{
+    struct Case {
+        TObjectType type;
+        int grabbed;
+        int x, y, a, b;   // x, y and relx, rely (hwid, high) after moving by (3, 2)
+    };
+    const Case cases[] = {
+        {otLine, 0, 103, 62, 7, 8},     {otLine, 1, 103, 62, 10, 10}, {otLine, 2, 100, 60, 13, 12},
+        {otHairpin, 0, 103, 62, 10, 10}, {otHairpin, 1, 100, 60, 13, 12},
+        {otHairpin, 2, 100, 60, 13, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.grabbed));
+        Stave(1).nobj = 0;
+        const int i = Add(1, c.type, 100, 60);
+        if (c.type == otLine) {
+            Obj(1, i).line.relx = 10;
+            Obj(1, i).line.rely = 10;
+        } else {
+            Obj(1, i).hairpin.hwid = 10;
+            Obj(1, i).hairpin.high = 10;
+        }
+        Focus(1, i);
+        MoveFocusBy(3, 2, c.grabbed);
+        const TScoreObject& o = Obj(1, i);
+        EXPECT_EQ(o.x, c.x);
+        EXPECT_EQ(o.y, c.y);
+        EXPECT_EQ(c.type == otLine ? o.line.relx : o.hairpin.hwid, c.a);
+        EXPECT_EQ(c.type == otLine ? o.line.rely : o.hairpin.high, c.b);
+    }
+}
+
+TEST_F(NoteEditTest, MoveByKeepsTheYOfPlacedTypes)
+{
+    const int bar = Add(1, otBarline, 200);
+    Focus(1, bar);
+    const TEditOutcome out = MoveFocusBy(-1, 5, 0);
+    EXPECT_EQ(Obj(1, bar).x, 199);
+    EXPECT_EQ(Obj(1, bar).y, Stave(1).sy);
+    EXPECT_EQ(out.lastStave, 2);
+}
+
+TEST_F(NoteEditTest, VerticalMovesByKind)
+{
+    struct Case {
+        const char* name;
+        std::function<int()> make;
+        bool up;
+        int position;   // the pitch (ap for an accidental) after the move
+        int dy;         // y after the move less y before
+    };
+    const std::vector<Case> cases = {
+        {"note up an octave", [] { return AddNote(1, 100, 0); }, true, 7, -28},
+        {"note down an octave", [] { return AddNote(1, 100, 0); }, false, -7, 28},
+        {"rest by two", [] { return AddRest(1, 100); }, true, 2, -8},
+        {"accidental by an octave", [] {
+             const int i = Add(1, otAccidental, 100);
+             Obj(1, i).accidental.ap = 1;
+             Obj(1, i).y = Stave(1).sy - 4;
+             return i;
+         },
+         false, -6, 28},
+        {"ornament by 7 pixels", [] { return Add(1, otOther, 100); }, true, 0, -7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stave(1).nobj = 0;
+        const int i = c.make();
+        Focus(1, i);
+        const int y = Obj(1, i).y;
+        EXPECT_TRUE(MoveFocusVertically(c.up, false, 0, 1000).changed);
+        const TScoreObject& o = Obj(1, i);
+        EXPECT_EQ(o.typ == otAccidental ? o.accidental.ap : o.typ == otNote ? o.note.p : 0, c.position);
+        EXPECT_EQ(o.y - y, c.dy);
+    }
+}
+
+TEST_F(NoteEditTest, VerticalMoveOnAOneLineStaveStopsAtOne)
+{
+    Stave(1).lines = 1;
+    const int a = AddNote(1, 100, 0);
+    Focus(1, a);
+    MoveFocusVertically(true, false, 0, 1000);
+    EXPECT_EQ(NoteOf(1, a).p, 1);
+    EXPECT_EQ(Obj(1, a).y, Stave(1).sy - 4);
+    EXPECT_FALSE(MoveFocusVertically(true, false, 0, 1000).changed);
+    EXPECT_EQ(UndoCount, 1);
+}
+
+TEST_F(NoteEditTest, VerticalMoveOffThePaperIsRefused)
+{
+    const int a = AddNote(1, 100, 0);
+    Obj(1, a).y = 30;
+    Focus(1, a);
+    const TEditOutcome out = MoveFocusVertically(true, false, 0, 1000);
+    EXPECT_EQ(out.refusal, 214);
+    EXPECT_EQ(NoteOf(1, a).p, 0);
+    EXPECT_EQ(boxes.texts().size(), 1u);
+    EXPECT_FALSE(window.Modified());
+    // Downwards the same note has room.
+    EXPECT_TRUE(MoveFocusVertically(false, false, 0, 1000).changed);
+}
+
+TEST_F(NoteEditTest, VerticalMoveAcrossTheMiddleUnbeamsAnAutomaticStem)
+{
+    const int first = AddNote(1, 80, -2, durQuaver, stemAuto);
+    const int a = AddNote(1, 100, -2, durQuaver, stemAuto);
+    Beam(1, first, 1, a);
+    Focus(1, a);
+    MoveFocusVertically(true, false, 0, 1000);
+    EXPECT_EQ(NoteOf(1, a).b_lf, 0);
+    EXPECT_EQ(NoteOf(1, first).b_rt, 0);
+}
+
+TEST_F(NoteEditTest, VerticalMoveDropsTiesAcrossTheBreak)
+{
+    const int prev = AddNote(1, 600, 2);
+    const int next = AddNote(3, 40, 4);
+    const int a = AddNote(1, 100, 4);   // stave 1 ties on into stave 3
+    const int b = AddNote(3, 100, 2);   // stave 3 is tied from stave 1
+    NoteOf(1, prev).t_rt = CrossSystemTie;
+    NoteOf(3, b).t_lf = CrossSystemTie;
+    NoteOf(1, a).t_rt = CrossSystemTie;
+    NoteOf(3, next).t_lf = CrossSystemTie;
+    Focus(3, b);
+    MoveFocusVertically(false, false, 0, 1000);
+    EXPECT_EQ(NoteOf(3, b).t_lf, 0);
+    EXPECT_EQ(NoteOf(1, prev).t_rt, 0);
+    Focus(1, a);
+    MoveFocusVertically(true, false, 0, 1000);
+    EXPECT_EQ(NoteOf(1, a).t_rt, 0);
+    EXPECT_EQ(NoteOf(3, next).t_lf, 0);
+}
+
+TEST_F(NoteEditTest, VerticalMoveOfFreeObjectsByPixels)
+{
+    const int text = Add(1, otPageText, 100, 50);
+    Focus(1, text);
+    MoveFocusVertically(true, false, 0, 1000);
+    EXPECT_EQ(Obj(1, text).y, 49);
+    MoveFocusVertically(false, true, 0, 1000);
+    EXPECT_EQ(Obj(1, text).y, 54);
+    const int clef = Add(1, otClef, 30);
+    Focus(1, clef);
+    EXPECT_FALSE(MoveFocusVertically(true, false, 0, 1000).changed);
+}
+
+// ---------------------------------------------------------------------------
+// Beams
+
+TEST_F(NoteEditTest, BeamKeyBeamsBackAndUnbeams)
+{
+    const int first = AddNote(1, 80, 0);
+    const int a = AddNote(1, 100, 0);
+    Focus(1, a);
+    ToggleBeam();
+    EXPECT_EQ(NoteOf(1, a).b_lf, first);
+    EXPECT_EQ(NoteOf(1, first).b_rt, a);
+    ToggleBeam();
+    EXPECT_EQ(NoteOf(1, a).b_lf, 0);
+    EXPECT_EQ(NoteOf(1, first).b_rt, 0);
+    EXPECT_EQ(UndoCount, 2);
+}
+
+TEST_F(NoteEditTest, BeamKeyRefusals)
+{
+    // No note to beam to: a crotchet on the left does not count.
+    AddNote(1, 60, 0, durCrotchet);
+    const int lone = AddNote(1, 80, 0);
+    Focus(1, lone);
+    EXPECT_EQ(ToggleBeam().refusal, 917);
+
+    // Another member of the chord holds the beam.
+    const int holder = AddNote(1, 100, 2);
+    const int member = AddNote(1, 100, 0);
+    Beam(1, lone, 1, holder);
+    Focus(1, member);
+    EXPECT_EQ(ToggleBeam().refusal, 1066);
+    EXPECT_EQ(UndoCount, 0);
+    EXPECT_FALSE(window.Modified());
+    EXPECT_EQ(boxes.texts().size(), 2u);
+
+    // A crotchet is not beamed at all.
+    const int crotchet = AddNote(1, 150, 0, durCrotchet);
+    Focus(1, crotchet);
+    const TEditOutcome out = ToggleBeam();
+    EXPECT_EQ(out.refusal, 0);
+    EXPECT_FALSE(out.changed);
+}
+
+// ---------------------------------------------------------------------------
+// The pending note and the palette
+
+TEST_F(NoteEditTest, PaletteValueAndPendingNote)
+{
+    TNoteData defaults{};
+    SetNoteValue(durMinim, defaults);
+    EXPECT_EQ(defaults.d, durMinim);
+
+    PendNote(0);
+    EXPECT_TRUE(SetNoteValue(durSemiquaver, defaults).pendingChanged);
+    EXPECT_EQ(PendingObject.note.d, durSemiquaver);
+    EXPECT_EQ(NoteOf(1, Slot()).d, durSemiquaver);
+    EXPECT_FALSE(SetNoteValue(durSemiquaver, defaults).pendingChanged);
+    EXPECT_FALSE(SetNoteValue(8, defaults).pendingChanged);
+    EXPECT_EQ(defaults.d, durSemiquaver);
+}
+
+TEST_F(NoteEditTest, DefaultStem)
+{
+    TNoteData defaults{};
+    defaults.linc = 5;
+    SetDefaultStem(stemDown, defaults);
+    EXPECT_EQ(defaults.s, stemDown);
+    EXPECT_EQ(defaults.linc, 0);
+
+    ScoreSettings.bagpipe = true;
+    PendNote(0, durCrotchet, stemDown);
+    SetDefaultStem(stemUp, defaults);
+    EXPECT_EQ(defaults.d, durDemisemiquaver);
+    EXPECT_EQ(defaults.nsize, 1);
+    EXPECT_EQ(PendingObject.note.s, stemUp);
+    EXPECT_EQ(PendingObject.note.d, durDemisemiquaver);
+    EXPECT_EQ(NoteOf(1, Slot()).nsize, 1);
+
+    // A pending clef keeps the palette as it is.
+    PendingObject.typ = otClef;
+    SetDefaultStem(stemAuto, defaults);
+    EXPECT_EQ(defaults.s, stemUp);
+}
+
+TEST_F(NoteEditTest, PendingArticulations)
+{
+    PendNote(0);
+    ToggleAcciaccatura();
+    EXPECT_EQ(PendingObject.note.nsize, 5);
+    EXPECT_EQ(PendingObject.note.d, durQuaver);
+
+    std::vector<int> dots;
+    for (int k = 0; k < 3; ++k) {
+        CyclePendingDots();
+        dots.push_back(PendingObject.note.dots);
+    }
+    EXPECT_EQ(dots, (std::vector<int>{1, 0, 1}));
+    EXPECT_EQ(NoteOf(1, Slot()).dots, 1);
+
+    CyclePendingStaccato();
+    CyclePendingStaccato();
+    EXPECT_EQ(PendingObject.note.stac, 3);
+    CyclePendingEmphasis('>');
+    EXPECT_EQ(PendingObject.note.emp, 2);
+    CyclePendingEmphasis('=');
+    EXPECT_EQ(PendingObject.note.emp, 5);
+
+    // Nothing without a pending note.
+    ObjectPending = false;
+    EXPECT_FALSE(CyclePendingDots().pendingChanged);
+}
+
+TEST_F(NoteEditTest, PendingTies)
+{
+    const int earlier = AddNote(1, 200, 3, durQuaver, stemDown);
+    PendNote(3);
+    TiePendingNote(1);
+    EXPECT_EQ(PendingObject.note.t_lf, earlier);
+    EXPECT_EQ(NoteOf(1, earlier).t_rt, Slot());
+    EXPECT_EQ(NoteOf(1, Slot()).t_lf, earlier);
+    TogglePendingFlatTie();
+    EXPECT_EQ(PendingObject.note.tieFlags, 4);
+    TiePendingNote(1);
+    EXPECT_EQ(PendingObject.note.t_lf, 0);
+    EXPECT_EQ(NoteOf(1, earlier).t_rt, 0);
+
+    // No earlier note of the pending note's voice: nothing.
+    EXPECT_FALSE(TiePendingToPrevious(1).pendingChanged);
+    EXPECT_EQ(PendingObject.note.t_lf, 0);
+}
+
+TEST_F(NoteEditTest, PendingTieAcrossTheSystemBreak)
+{
+    const int prev = AddNote(1, 600, 1);
+    CurStave = 3;
+    PendNote(1);
+    TiePendingNote(1);
+    EXPECT_EQ(PendingObject.note.t_lf, CrossSystemTie);
+    EXPECT_EQ(NoteOf(1, prev).t_rt, CrossSystemTie);
+    TiePendingNote(1);
+    EXPECT_EQ(PendingObject.note.t_lf, 0);
+    EXPECT_EQ(NoteOf(1, prev).t_rt, 0);
+}
+
+TEST_F(NoteEditTest, PendingVerticalMoves)
+{
+    TNoteData defaults{};
+    Stave(1).lines = 1;
+    PendNote(0);
+    MovePendingVertically(true, 1000, defaults, nullptr);
+    EXPECT_EQ(PendingObject.note.p, 1);
+    EXPECT_EQ(defaults.p, 1);
+    EXPECT_FALSE(MovePendingVertically(true, 1000, defaults, nullptr).pendingChanged);
+    EXPECT_EQ(NoteOf(1, Slot()).p, 1);
+
+    Stave(1).lines = 5;
+    PendingObject.y = 20;
+    EXPECT_EQ(MovePendingVertically(true, 1000, defaults, nullptr).refusal, 214);
+    EXPECT_EQ(PendingObject.note.p, 1);
+}
+
+TEST_F(NoteEditTest, PendingMoveAcrossTheMiddleUnbeams)
+{
+    TNoteData defaults{};
+    const int earlier = AddNote(1, 200, -1, durQuaver, stemAuto);
+    PendNote(-1, durQuaver, stemAuto);
+    PendingObject.note.b_lf = std::uint8_t(earlier);
+    MovePendingVertically(false, 1000, defaults, CountUnbeam);   // -8: stays below
+    MovePendingVertically(true, 1000, defaults, CountUnbeam);    // -1
+    EXPECT_EQ(g_unbeamCalls, 0);
+    MovePendingVertically(true, 1000, defaults, CountUnbeam);    // 6: above
+    EXPECT_EQ(g_unbeamCalls, 1);
+    EXPECT_EQ(PendingObject.note.p, 6);
+}
+
+TEST_F(NoteEditTest, PendingBeamKey)
+{
+    const int earlier = AddNote(1, 200, 0);
+    PendNote(0);
+    TEditOutcome out = ToggleBeamKey(CountUnbeam);
+    EXPECT_EQ(PendingObject.note.b_lf, earlier);
+    EXPECT_EQ(NoteOf(1, earlier).b_rt, Slot());
+    EXPECT_EQ(NoteOf(1, Slot()).b_lf, earlier);
+    EXPECT_EQ(out.partnerIndex, earlier);
+    EXPECT_NE(EditState.pendingLimits.right, UnboundedRect.right);
+
+    ToggleBeamKey(CountUnbeam);
+    EXPECT_EQ(g_unbeamCalls, 1);
+
+    // Nothing to beam back to.
+    NoteOf(1, earlier).b_rt = 0;
+    NoteOf(1, earlier).d = durCrotchet;
+    PendingObject.note.b_lf = 0;
+    out = ToggleBeamKey(CountUnbeam);
+    EXPECT_EQ(out.refusal, 917);
+}
+
+// ---------------------------------------------------------------------------
+// Page Up and Page Down stay on the page
+
+TEST_F(NoteEditTest, StaveStepsStayOnThePage)
+{
+    Pages({1, 1, 1, 2});
+    struct Case {
+        int current, d, target;
+    };
+    const Case cases[] = {{1, 1, 2}, {2, 1, 3}, {3, 1, 0}, {1, -1, 0}, {2, -1, 1}, {4, -1, 0}, {2, 0, 0}};
+    for (const Case& c : cases) {
+        CurStave = std::uint16_t(c.current);
+        EXPECT_EQ(StaveStepTarget(c.d), c.target) << c.current << " " << c.d;
+    }
+}
+
+} // namespace

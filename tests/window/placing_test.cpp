@@ -1,0 +1,201 @@
+#include "model/score_fixture.h"
+
+#include "model/recording_boxes.h"
+#include "window/edit_state.h"
+#include "window/placing.h"
+#include "window/score_window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+class PlacingTest : public ScoreTest {
+protected:
+    void SetUp() override
+    {
+        ScoreTest::SetUp();
+        ResetEditState();
+        NoteDefaults = TNoteData{};
+        ScoreWin().SetModified(false);
+        MakeOneStave(100, 25, 700);
+        CurStave = 1;
+    }
+    void TearDown() override
+    {
+        ScoreWin().SetModified(false);
+        ResetEditState();
+        ScoreTest::TearDown();
+    }
+    RecordingMessageBoxes boxes_;
+};
+
+TEST_F(PlacingTest, RepeatedKeysStepThroughTheirCycles)
+{
+    // Values wrap at both ends.
+    EXPECT_EQ(ShorterValue(durQuaver), durSemiquaver);
+    EXPECT_EQ(ShorterValue(durHemidemisemiquaver), durBreve);
+    EXPECT_EQ(LongerValue(durQuaver), durCrotchet);
+    EXPECT_EQ(LongerValue(durBreve), durHemidemisemiquaver);
+
+    struct ClefCase {
+        bool allClefs;
+        std::vector<int> kinds;
+    };
+    const ClefCase clefCases[] = {
+        {true, {ckTreble, ckBass, ckAlto, ckTenor, ckPercussion1, ckPercussion2, ckTreble}},
+        {false, {ckTreble, ckBass, ckTreble}},
+        {false, {ckAlto, ckTreble}},
+    };
+    for (const ClefCase& c : clefCases)
+        for (std::size_t i = 0; i + 1 < c.kinds.size(); ++i)
+            EXPECT_EQ(NextClefKind(c.kinds[i], c.allClefs), c.kinds[i + 1]) << c.kinds[i];
+
+    auto walk = [](auto next, int start, int steps) {
+        std::vector<int> seen{start};
+        for (int i = 0; i < steps; ++i)
+            seen.push_back(next(seen.back()));
+        return seen;
+    };
+    EXPECT_EQ(walk([](int k) { return NextSharpKind(k, false); }, 1, 5), (std::vector<int>{1, -1, 0, 2, -2, 1}));
+    EXPECT_EQ(walk([](int k) { return NextSharpKind(k, true); }, 1, 9),
+              (std::vector<int>{1, -1, 0, 2, -2, 3, -3, 4, -4, 1}));
+    EXPECT_EQ(walk([](int k) { return NextQuarterToneKind(k, 1); }, 3, 4), (std::vector<int>{3, 4, -4, -3, 3}));
+    EXPECT_EQ(walk([](int k) { return NextQuarterToneKind(k, -1); }, -3, 4), (std::vector<int>{-3, -4, 4, 3, -3}));
+    EXPECT_EQ(NextQuarterToneKind(1, 1), 3);
+    EXPECT_EQ(NextQuarterToneKind(0, -1), -3);
+
+    // S on a sharp doubles it, V on a flat doubles it, else the key's kind.
+    EXPECT_EQ(AccidentalKeyKind(1, 1), 2);
+    EXPECT_EQ(AccidentalKeyKind(-1, -1), -2);
+    EXPECT_EQ(AccidentalKeyKind(2, 1), 1);
+    EXPECT_EQ(AccidentalKeyKind(1, 0), 0);
+
+    EXPECT_EQ(SpacingStep(1), 12);
+    EXPECT_EQ(SpacingStep(3), 27);
+    EXPECT_EQ(SpacingStep(5), 60);
+}
+
+TEST_F(PlacingTest, PlacingReservesOneBlankSlotAndEndingLeavesIt)
+{
+    Append(1, otNote, 40);
+    NoteDefaults.linc = 3;
+    PendingObject.typ = otClef;
+    ASSERT_TRUE(SetPlacing(true));
+    EXPECT_TRUE(ObjectPending);
+    EXPECT_TRUE(EditState.placing);
+    ASSERT_EQ(Stave(1).nobj, 2);
+    EXPECT_EQ(PendingSlot(), 2);
+    EXPECT_EQ(PendingObject.typ, otNothing);
+    EXPECT_EQ(Stave(1).objects[2].typ, otNothing);
+    EXPECT_EQ(Stave(1).objects[2].sy, NoSymbol);
+
+    // Switching on again reserves nothing more.
+    ASSERT_TRUE(SetPlacing(true));
+    EXPECT_EQ(Stave(1).nobj, 2);
+
+    // The copy follows the buffer; ending keeps the slot for the caller.
+    PendingObject.typ = otKeysig;
+    CopyPendingToSlot();
+    EXPECT_EQ(Stave(1).objects[2].typ, otKeysig);
+    SetPlacing(false);
+    EXPECT_FALSE(ObjectPending);
+    EXPECT_EQ(NoteDefaults.linc, 0);
+    EXPECT_EQ(Stave(1).nobj, 2);
+    EXPECT_EQ(PendingSlot(), 0);
+    DropReservedSlot();
+    EXPECT_EQ(Stave(1).nobj, 1);
+    EXPECT_EQ(Stave(1).objects[2].typ, otNothing);
+}
+
+TEST_F(PlacingTest, TheReservedSlotNeverPassesSlot251)
+{
+    for (int i = 0; i < AddLimit; ++i)
+        Append(1, otNote, 30 + i);
+    // 250 stored objects: the reserved slot is the 251st.
+    ASSERT_TRUE(SetPlacing(true));
+    EXPECT_EQ(Stave(1).nobj, MaxObjects);
+    SetPlacing(false);
+
+    // 251 already (a full stave and its slot): refused, nothing changes.
+    const TScoreObject before = Stave(1).objects[MaxObjects];
+    EXPECT_FALSE(SetPlacing(true));
+    EXPECT_FALSE(ObjectPending);
+    EXPECT_EQ(Stave(1).nobj, MaxObjects);
+    EXPECT_EQ(std::memcmp(&Stave(1).objects[MaxObjects], &before, sizeof before), 0);
+    EXPECT_EQ(boxes_.texts(MessageKind::Error), (std::vector<std::string>{"Stave too complex to add this object"}));
+}
+
+TEST_F(PlacingTest, AutomaticSaveWaitsForAModifiedQuietScoreInMusicMode)
+{
+    EditMode = emMusic;
+    FocusObject = -1;
+    EXPECT_FALSE(CanAutoSave());   // not modified
+    ScoreWin().SetModified(true);
+    EXPECT_TRUE(CanAutoSave());
+    EXPECT_TRUE(EditState.autoSaveReady);
+
+    struct Case {
+        const char* what;
+        void (*apply)();
+    };
+    const Case blockers[] = {
+        {"pending", [] { ObjectPending = true; }},
+        {"focus object", [] { FocusObject = 3; }},
+        {"focus selected", [] { EditState.focusSelected = true; }},
+        {"text mode", [] { EditMode = emText; }},
+    };
+    for (const Case& c : blockers) {
+        SCOPED_TRACE(c.what);
+        c.apply();
+        EXPECT_FALSE(CanAutoSave());
+        EXPECT_FALSE(EditState.autoSaveReady);
+        ObjectPending = false;
+        FocusObject = -1;
+        EditState.focusSelected = false;
+        EditMode = emMusic;
+        EXPECT_TRUE(CanAutoSave());
+    }
+
+    // Placing re-evaluates it both ways.
+    SetPlacing(true);
+    EXPECT_FALSE(EditState.autoSaveReady);
+    SetPlacing(false);
+    EXPECT_TRUE(EditState.autoSaveReady);
+}
+
+TEST_F(PlacingTest, StaveQueriesOfTheCopies)
+{
+    MakeStaves(2);
+    Append(1, otTimesig, 100);
+    EXPECT_TRUE(HasTypeNear(1, otTimesig, 115, 15));
+    EXPECT_TRUE(HasTypeNear(1, otTimesig, 85, 15));
+    EXPECT_FALSE(HasTypeNear(1, otTimesig, 116, 15));
+    EXPECT_FALSE(HasTypeNear(1, otKeysig, 100, 15));
+
+    // A key signature ahead of the first note counts, one after it not.
+    EXPECT_TRUE(StaveNeedsKeySignature(2));
+    Append(2, otClef, 30);
+    Append(2, otKeysig, 50);
+    Append(2, otNote, 80);
+    EXPECT_FALSE(StaveNeedsKeySignature(2));
+    Stave(2).objects[2].typ = otAccidental;
+    EXPECT_TRUE(StaveNeedsKeySignature(2));
+
+    TScoreObject o;
+    ClearObject(o);
+    o.typ = otSymbol;
+    o.sy = 137;
+    EXPECT_TRUE(IsNoteOrBarsRest(o));
+    EXPECT_TRUE(IsBarlineLikeObject(o));
+    o.sy = 70;
+    EXPECT_FALSE(IsNoteOrBarsRest(o));
+    EXPECT_TRUE(IsBarlineLikeObject(o));
+    o.typ = otBarline;
+    EXPECT_TRUE(IsBarlineLikeObject(o));
+}
+
+} // namespace

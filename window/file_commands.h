@@ -1,0 +1,108 @@
+#pragma once
+
+// The score window's file commands without their widgets: Save, Save as,
+// saving part of the score, saving as a template, merging another score
+// file after or before the current stave or at the end, and the automatic
+// save that the backup timer drives. They decide names, folders, backups,
+// the recent-files list and the modified flag; the writing itself is the
+// score writer's, which never leaves a half-written file.
+//
+// A save that fails leaves the score marked modified, its name and the
+// recent-files list as they were, and the file on disk whole; the writer
+// has told the user why.
+
+#include <string>
+
+// What the commands ask of the window and its dialogs.
+class FileCommandWindow {
+public:
+    virtual ~FileCommandWindow() = default;
+    // The window's caption becomes the score's name.
+    virtual void SetCaption(const std::string& caption) = 0;
+    // "Save Part of Score": true, with the first and last system number,
+    // when the user chose OK.
+    virtual bool ChooseSystemRange(int& firstSystem, int& lastSystem) = 0;
+    // The open dialog for the score file to merge, starting in the folder;
+    // true with the chosen file.
+    virtual bool ChooseMergeFile(const std::string& folder, std::string& chosen) = 0;
+};
+
+// Text entry installs how its typed text is stored; Save stores it first in
+// the text, header and footer modes.
+void SetTypedTextStore(void (*store)());
+
+// "AutoSave.SCV" (the automatic save copy, never saved over), an empty name
+// and names beginning "NoName" (new scores) count as unnamed: saving them
+// asks for a name.
+bool CountsAsUnnamed(const std::string& scoreFileName);
+
+// Save (acSave, Ctrl+S): a named score is written under its name (backed up
+// first); an unnamed one under a name chosen in the save dialog. True when
+// the score was written; the modified flag is then clear.
+bool SaveCommand(FileCommandWindow& window);
+// Save As: the save dialog for the whole score; the score takes the name.
+bool SaveAsCommand(FileCommandWindow& window);
+// Save part of the score: the systems chosen, written under a chosen name;
+// the score's name and modified flag stay.
+bool SavePartOfScoreCommand(FileCommandWindow& window);
+// Save as template: the first system as a template.
+bool SaveAsTemplateCommand();
+
+// The staves from the first stave of system firstSystem through the last
+// stave of system lastSystem; false when the range holds no stave.
+bool SystemRangeStaves(int firstSystem, int lastSystem, int& firstStave, int& lastStave);
+
+// The merges: after the current stave (refused unless it ends its system),
+// before it (refused unless it begins its system) and after the last stave.
+// A merge that went through is paginated, its bars renumbered and the page
+// redrawn; every merge that got as far as the open dialog ends with the
+// report of the page count. True when staves were merged.
+bool MergeFileAfterCommand(FileCommandWindow& window);
+bool MergeFileBeforeCommand(FileCommandWindow& window);
+bool MergeFileAtEndCommand(FileCommandWindow& window);
+bool MergeFile(FileCommandWindow& window, bool after);
+// "File %s merged. Current page total is %s %d." filled in.
+std::string MergeReportText(bool merged, bool pageCountChanged, int pageCount);
+
+// ---------------------------------------------------------------------------
+// Automatic save
+
+// What decides whether an automatic save may run now.
+struct AutoSaveState {
+    bool modified = false;
+    int focusObject = -1;       // FocusObject
+    bool placing = false;       // an object is pending
+    bool focusSelected = false; // a focus object is selected for key editing
+    int selectionCount = 0;
+    int editMode = 0;
+};
+// The state of the open score and window.
+AutoSaveState CurrentAutoSaveState();
+// Modified, in music mode, with nothing pending and nothing selected (no
+// focus object, none selected for keys, an empty selection).
+bool AutoSaveAllowed(const AutoSaveState& state);
+
+// The backup timer as the automatic save sees it.
+class BackupTimer {
+public:
+    virtual ~BackupTimer() = default;
+    // Starts the timer afresh with the interval.
+    virtual void Rearm(int milliseconds) = 0;
+};
+
+// How soon a put-off automatic save is tried again.
+inline constexpr int AutoSaveRetryMs = 5000;
+// The backup timer's interval: the backup interval setting in minutes, or
+// 5 seconds when it is 0.
+int BackupIntervalMs();
+
+enum class AutoSaveStep {
+    NotModified,   // nothing to save; the timer runs on
+    PutOff,        // the window is busy; tried again in 5 seconds
+    Saved,         // written to AutoSaveFileName(); the timer re-armed
+    Failed,        // the writer reported why; the timer re-armed
+};
+// The backup timer's tick: writes the whole score to the automatic save
+// file without a notice, records the score as the last file edited, and
+// leaves the score's name and modified flag alone.
+AutoSaveStep AutoSave(BackupTimer& timer);

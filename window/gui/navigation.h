@@ -1,0 +1,29 @@
+#pragma once
+
+// Scrolling and page navigation of the score window: the arithmetic of a
+// scroll step and of the page-number prompt, kept apart from the window so
+// that it can be checked on its own. The window's own routines
+// (imagescroll, ScrollToPoint, GotoPage, SetCurrentStave, the caret, the
+// navigation commands) are members of TMDIChild (navigation.cpp).
+
+#include <string>
+
+class ScoreCommands;
+
+// The margins the page image keeps from the box's client edges while it is
+// larger than the box, and the margins a point kept in view stays inside.
+constexpr int ImageMarginX = 10;
+constexpr int ImageMarginY = 20;
+constexpr int ViewMarginX = 20;
+constexpr int ViewMarginY = 50;
+
+// Moving the image itself (scroll bars off): the new position of its left
+// (or top) edge after moving by delta, for an image of `size` pixels in a
+// client area of `client` pixels with the margin.
+int ClampedImagePosition(int position, int delta, int size, int client, int margin);
+
+// The page-number prompt's answer within 1..pageCount: above the count the
+// last page, below 1 the first. corrected tells whether it changed.
+int CorrectedPageNumber(int page, int pageCount, bool& corrected);
+// "Page  5 does not exist. Moving to page 3." (texts 128, 104 and 105).
+std::string MissingPageText(int typed, int page);

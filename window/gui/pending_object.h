@@ -1,0 +1,75 @@
+#pragma once
+
+// The pending (provisional) object: almost every object enters the score
+// this way. A key or a command makes PendingObject, its ghost is drawn at
+// InsertX on the current stave, further keys change it, and Space, Enter or
+// a double-click complete it (PlacePendingObject) or Esc abandons it
+// (AbandonCurrentAction). While it is pending it holds the reserved slot at
+// the end of the current stave (window/placing.h).
+//
+// Each change erases the ghost, changes PendingObject (and its slot) and
+// draws the ghost again.
+
+#include "window/placing.h"
+
+class ScoreCommands;
+class TMDIChild;
+
+// Completes the pending object: Space passes moveOn (the insertion point
+// moves on past it), Enter, the double-click and stave changes do not. The
+// stave is saved for undo first (without the reserved slot); a full stave
+// refuses (978, or 1060 and 1061 for a bar line whose system's top stave is
+// full) and keeps nothing of the object. Nothing when nothing is pending.
+void PlacePendingObject(bool moveOn);
+
+// Esc: by edit mode, drops the pending object, leaves block or selection
+// mode, abandons text entry, ends line or hairpin drawing.
+void AbandonCurrentAction();
+
+// Takes a pending quaver-or-shorter note out of the beam to the earlier note
+// it is beamed back to (the earlier note loses its forward link).
+void UnbeamPendingNote();
+
+// ---------------------------------------------------------------------------
+// Starters: each begins a pending object of its kind at InsertX on the
+// current stave, or changes the pending object of that kind.
+
+// Ctrl+Q: a clef; again: the next clef kind.
+void StartClef();
+// K (-1) and Shift+K (+1): one flat or sharp; again: one more.
+void StartKeySignature(int step);
+// / \ |: a bar line (stored on its system's top stave); again: next style.
+void StartBarline();
+// ~ (+1), and Backspace (-1) on a pending ornament: its wave count; at 0
+// the ornament is dropped.
+void StartOrnament(int step);
+// #: a sharp; again: the accidental cycle. A pending note becomes an
+// accidental at its pitch.
+void StartSharp();
+// N 0, S 1, X 2, V -1, W -2.
+void StartAccidental(int kind);
+// Q (-1) and Shift+Q (+1): quarter-tone accidentals.
+void StartQuarterToneAccidental(int direction);
+// Z (shorter, true) and Shift+Z (longer, false): a rest of the palette value
+// (Shift: one longer); again: the next shorter or longer value.
+void StartRest(bool shorter);
+// A-G, H (= B): a note at the letter's pitch nearest the last one entered;
+// the same letter again steps the value (shorter, with Shift longer); a
+// pending accidental moves to the letter instead.
+void NoteFromLetter(char letter, bool shift);
+// "(" on a pending accidental: its parentheses, moving it 5 pixels.
+void TogglePendingParenthesis();
+
+// The two press-and-hold tool bar buttons: the attachments button
+// (tbstrings) and the note-position button (tbnotepos). shift holds the
+// TShiftBits of the event.
+void tbstringsMouseDown(unsigned shift);
+void tbstringsMouseUp(unsigned shift);
+void tbnoteposMouseDown();
+void tbnoteposMouseUp();
+// Draws (or, drawn again, removes) a green line at every note x of each
+// system of the page.
+void ShowNotePositions(int page);
+
+// Registers the placing commands of the window.
+void InstallPlacingCommands(ScoreCommands& commands);

@@ -1,0 +1,360 @@
+#include "window/gui/pointer_focus.h"
+
+#include "model/block_state.h"
+#include "model/frame.h"
+#include "model/groups.h"
+#include "model/hit_tests.h"
+#include "model/measures.h"
+#include "model/messages.h"
+#include "model/object_creation.h"
+#include "model/score.h"
+#include "model/strings.h"
+#include "render/gui/feedback.h"
+#include "window/edit_state.h"
+#include "window/gui/childwin.h"
+#include "window/gui/keyboard_entry.h"
+#include "window/gui/mouse_editing.h"
+#include "window/gui/note_editing.h"
+#include "window/gui/pending_object.h"
+#include "window/gui/score_commands.h"
+#include "window/placing.h"
+
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace pointer_focus_detail {
+
+Point g_pointer;
+
+constexpr std::uint8_t SymMultiBarRestGlyph = 137;
+
+bool Placing() { return ObjectPending || EditState.placing; }
+
+bool ObjectExists(int stave, int object)
+{
+    return stave >= 0 && stave <= NStaves && Staves[stave] && object >= 1 && object <= Stave(stave).nobj;
+}
+
+// The pending object's copy is cleared when the pointer leaves every object.
+void ClearPendingCopy()
+{
+    ClearObject(PendingObject);
+    PendingObject.x = std::int16_t(InsertX);
+}
+
+void ScrollIntoView(TMDIChild& window, int x, int y) { window.ScrollToPoint(Point{x, y}); }
+
+void RefreshImage(TMDIChild& window)
+{
+    if (window.MainImage())
+        window.MainImage()->update();
+}
+
+} // namespace pointer_focus_detail
+
+Point PointerPoint() { return pointer_focus_detail::g_pointer; }
+void SetPointerPoint(const Point& point) { pointer_focus_detail::g_pointer = point; }
+
+void SetFocusSelected(bool selected)
+{
+    EditState.focusSelected = selected;
+    if (!selected)
+        CanAutoSave();
+}
+
+bool FindStaveAtPointer(TMDIChild& /*window*/)
+{
+    FocusStave = StaveAtPoint(Frame().CurrentPage(), PointerPoint());
+    FocusObject = -1;
+    return FocusStave >= 0;
+}
+
+bool FindObjectAtPointer(TMDIChild& window)
+{
+    if (EditMode == emDragObject)
+        return true;
+    if (FindStaveAtPointer(window) && Stave(FocusStave).size != 0) {
+        // Small staves are not edited: nothing stays selected for keys.
+        FocusStave = -1;
+        FocusObject = -1;
+        SetFocusSelected(false);
+        return false;
+    }
+    FocusStave = -1;
+    FocusObject = -1;
+    SetFocusSelected(false);
+    bool found = false;
+    const bool searchMode =
+        EditMode == emMusic || EditMode == emMultiSelect || IsHeaderFooterMode(EditMode);
+    if (window.IsEditable() && searchMode && !pointer_focus_detail::Placing()) {
+        const ObjectHit hit = ObjectAtPoint(Frame().CurrentPage(), PointerPoint(), EditMode);
+        if (hit.found) {
+            found = true;
+            GrabbedPart = hit.part;
+            FocusStave = hit.stave;
+            FocusObject = hit.object;
+            PendingObject = Stave(hit.stave).objects[hit.object];
+        }
+    }
+    // In multi-selection the focus is found but not selected for key editing.
+    SetFocusSelected(found && (EditMode == emMusic || IsHeaderFooterMode(EditMode)));
+    if (!found && !pointer_focus_detail::Placing())
+        pointer_focus_detail::ClearPendingCopy();
+    return found;
+}
+
+void MovePointerTo(TMDIChild& window, int x, int y)
+{
+    SetPointerPoint(Point{x, y});
+    if (QWidget* image = window.MainImage())
+        QCursor::setPos(image->mapToGlobal(QPoint(x, y)));
+}
+
+void MovePointerToPoint(TMDIChild& window, const Point& point) { MovePointerTo(window, point.x, point.y); }
+
+void StepFocusObject(TMDIChild& window, int direction)
+{
+    using namespace pointer_focus_detail;
+    if (!ObjectExists(FocusStave, FocusObject))
+        return;
+    const TStave& s = Stave(FocusStave);
+    int index = FocusObject + direction;
+    if (index < 1 || index > s.nobj)
+        return;
+    const Point old{s.objects[FocusObject].x, s.objects[FocusObject].y};
+    DrawFocusHighlight(InkColour, false);
+    if (!ObjectExists(FocusStave, FocusObject))
+        return;   // the focus lay on another page and was dropped
+    while (index != 1 && index != s.nobj && s.objects[index].typ == otNothing)
+        index += direction;
+    if (s.objects[index].typ != otNothing)
+        FocusObject = index;
+    const TScoreObject& o = s.objects[FocusObject];
+    PendingObject = o;
+    EditState.hoverStave = FocusStave;
+    EditState.hoverObject = FocusObject;
+    ScrollIntoView(window, o.x, o.y);
+    DrawFocusHighlight(EditColour, false);
+    window.UpdateMenus();
+    if (o.x != old.x || o.y != old.y)
+        window.PointAtObject(FocusStave, FocusObject);
+    RefreshImage(window);
+}
+
+void FocusNearestToInsertion(TMDIChild& window)
+{
+    if (CurStave < 1 || CurStave > NStaves || Stave(CurStave).nobj == 0)
+        return;
+    const TStave& s = Stave(CurStave);
+    int best = 0;
+    int bestDistance = 0;
+    for (int i = 1; i <= s.nobj; ++i) {
+        if (s.objects[i].typ == otNothing)
+            continue;
+        Point anchor{s.objects[i].x, s.objects[i].y};
+        ObjectAnchorPoint(CurStave, i, anchor);
+        const int d = std::abs(anchor.x - InsertX);
+        if (best == 0 || d < bestDistance) {
+            best = i;
+            bestDistance = d;
+        }
+    }
+    if (best == 0)
+        return;
+    FocusStave = CurStave;
+    FocusObject = best;
+    PendingObject = s.objects[best];
+    window.Commands().SetChecked("acToggleEdit", true);
+    window.PointAtObject(FocusStave, FocusObject);
+}
+
+void PointerToNearestObject(TMDIChild& window)
+{
+    if (CurStave < 1 || CurStave > NStaves)
+        return;
+    const int index = NearestObjectToX(PointerPoint().x, CurStave);
+    if (index < 1)
+        return;
+    const TScoreObject& o = Stave(CurStave).objects[index];
+    MovePointerTo(window, o.x, o.y);
+}
+
+void MoveInsertionBy(TMDIChild& window, int dx, unsigned shift)
+{
+    using namespace pointer_focus_detail;
+    const bool alt = (shift & ssAlt) != 0;
+    switch (EditMode) {
+    case emMusic:
+        if (Placing()) {
+            window.ShowStaveCursor(false);
+            DrawToolGhost(false);
+            InsertX += dx;
+            const bool banded = PendingObject.typ == otNote
+                                || (PendingObject.typ == otSymbolRow && PendingObject.sy == SymMultiBarRestGlyph);
+            if (!banded)
+                EditState.pendingLimits = UnboundedRect;
+            std::int32_t y = PendingObject.y;
+            ClampPointToRect(EditState.pendingLimits, InsertX, y);
+            PendingObject.x = std::int16_t(InsertX);
+            CopyPendingToSlot();
+            DrawToolGhost(true);
+        } else if (EditState.focusSelected) {
+            if (!alt)
+                MoveFocusBy(window, dx, 0);
+        } else {
+            window.ShowStaveCursor(false);
+            InsertX += dx;
+        }
+        window.ShowStaveCursor(true);
+        break;
+    case emStaveEdit: {
+        if (alt || DragObject < 1 || CurStave < 1 || CurStave > NStaves || DragObject > Stave(CurStave).nobj)
+            break;
+        TScoreObject& o = Stave(CurStave).objects[DragObject];
+        DrawMovingObject(DragObject, PaperColour, false);
+        o.x = std::int16_t(o.x + dx);
+        DrawMovingObject(DragObject, EditColour, false);
+        MovePointerTo(window, o.x, o.y);
+        ScrollIntoView(window, o.x, o.y);
+        break;
+    }
+    case emSymbol: {
+        const Point p = PointerPoint();
+        MovePointerTo(window, p.x + dx, p.y);
+        break;
+    }
+    case emBlockCopy:
+    case emBlockMove:
+        DrawRubberBand(TargetTopLeft, TargetBottomRight, 0);
+        TargetTopLeft.x += dx;
+        TargetBottomRight.x += dx;
+        DrawRubberBand(TargetTopLeft, TargetBottomRight, 0);
+        InsertX += dx;
+        MovePointerToPoint(window, TargetBottomRight);
+        break;
+    default:
+        // Text mode moves its caret itself.
+        break;
+    }
+    RefreshImage(window);
+}
+
+void StepToObjectX(TMDIChild& window, int direction, int x, bool useFocusStave)
+{
+    const int stave = useFocusStave && FocusStave >= 1 ? FocusStave : CurStave;
+    if (stave < 1 || stave > NStaves)
+        return;
+    const StaveRange system = GetStaveGroup(stave);
+    bool found = false;
+    int best = 0;
+    for (int n = system.first; n <= system.last; ++n) {
+        const TStave& s = Stave(n);
+        for (int i = 1; i <= s.nobj; ++i) {
+            const TScoreObject& o = s.objects[i];
+            if (o.typ != otClef && o.typ != otNote)
+                continue;
+            const int d = (o.x - x) * direction;
+            if (d > 0 && (!found || d < (best - x) * direction)) {
+                best = o.x;
+                found = true;
+            }
+        }
+    }
+    if (found)
+        MoveInsertionBy(window, best - x, 0);
+}
+
+void StepSystem(TMDIChild& window, int direction)
+{
+    if (CurStave < 1 || CurStave > NStaves || NStaves == 0)
+        return;
+    const StaveRange system = GetStaveGroup(CurStave);
+    if (direction > 0 && IsPageBottom(system.last))
+        return;
+    if (direction < 0 && IsPageTop(system.first))
+        return;
+    if (pointer_focus_detail::Placing())
+        UnbeamPendingNote();
+    window.ShowStaveCursor(false);
+    int n = CurStave;
+    do {
+        n += direction;
+        if (n < 1)
+            n = NStaves;
+        else if (n > NStaves)
+            n = 1;
+    } while (n != 1 && Stave(n - 1).join);
+    window.SetCurrentStave(n, true);
+    window.ShowStaveCursor(true);
+    Frame().ShowStaveInfo();
+    pointer_focus_detail::ScrollIntoView(window, InsertX, Stave(n).sy);
+}
+
+bool CMDialogKey(TMDIChild& window, QKeyEvent& event)
+{
+    const bool ctrl = (event.modifiers() & Qt::ControlModifier) != 0;
+    unsigned shift = 0;
+    if (event.modifiers() & Qt::ShiftModifier)
+        shift |= ssShift;
+    if (event.modifiers() & Qt::AltModifier)
+        shift |= ssAlt;
+    if (ctrl)
+        shift |= ssCtrl;
+    switch (event.key()) {
+    case Qt::Key_Left:
+        MoveInsertionBy(window, ctrl ? -10 : -1, shift);
+        return true;
+    case Qt::Key_Right:
+        MoveInsertionBy(window, ctrl ? 10 : 1, shift);
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        ArrowUpDown(window, event.key() == Qt::Key_Up, ctrl);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void spareimageMouseUp(TMDIChild& /*window*/, QMouseEvent& /*event*/)
+{
+    if (HintShowCounts[1] >= 5)
+        return;
+    ++HintShowCounts[1];
+    const bool header = EditMode == emHeader;
+    char text[512];
+    std::snprintf(text, sizeof text, LoadStr(1050).c_str(), header ? "header" : "footer",
+                  header ? "above" : "below");
+    // The installed message boxes place the box themselves.
+    if (MessageBoxes* boxes = GetMessageBoxes())
+        boxes->Show(MessageKind::Warning, "Warning", text);
+}
+
+bool PointerOverPageImage(TMDIChild& window)
+{
+    QWidget* image = window.MainImage();
+    if (!image || !image->isVisible())
+        return false;
+    const QPoint p = image->mapFromGlobal(QCursor::pos());
+    return p.x() >= 0 && p.y() >= 0 && p.x() <= image->width() - 1 && p.y() <= image->height() - 1;
+}
+
+std::string SelectionCountText(int count)
+{
+    if (count == 1)
+        return LoadStr(2131);
+    char text[128];
+    std::snprintf(text, sizeof text, LoadStr(213).c_str(), count);
+    return text;
+}
+
+void ShowSelectionCount(TMDIChild& window)
+{
+    // The frame's small status field carries the selection label.
+    (void)window;
+    Frame().SetStatusDefaults(SelectionCountText(SelectionCount));
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+// Printing from the score window: Print (Ctrl+P) through the print dialog to
+// any printer queue or to the virtual printer "Print to PDF", Print Setup,
+// and the preview commands. A print run draws each page again into the
+// print image at three times the page image's scale (print mode), sends it
+// to the printer placed by the margins and the printer's unprintable edges,
+// then draws the slanted lines straight onto the printer. It runs in mode 22
+// behind an application-modal progress box whose Cancel is the only control
+// that acts, and always ends in music mode.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QPrinter;
+class QtPrinterDriver;
+class ScoreCommands;
+class TMDIChild;
+class TPageImageWindow;
+class Tpagedata;
+
+// What the user chose in the print dialog.
+struct TPrintChoices {
+    enum class Range { All, Selection, Pages };
+    Range range = Range::All;
+    int from = 1;
+    int to = 1;
+    int copies = 1;
+    bool collate = true;
+};
+
+// How a run prints its pages and copies.
+struct TPrintPlan {
+    int first = 1;             // pages first..last
+    int last = 0;
+    bool collated = false;
+    int collatedCopies = 1;    // the whole range, this many times
+    int pageRepeats = 1;       // each page sent this many times by the program
+    int driverCopies = 1;      // the printer driver's own copy count
+    int PageCount() const { return last >= first ? last - first + 1 : 0; }
+};
+
+// The plan for the dialog's choices: all pages, the page shown (selection)
+// or from..to (kept within the score); a range of one page is never
+// collated; uncollated copies come from the driver when it can make them
+// (and debug option S is off), else each page is sent again.
+TPrintPlan PlanPrintRun(const TPrintChoices& choices, int pageCount, int currentPage, bool driverMakesCopies);
+
+// One sheet a run sends, in order; a new printer page comes between two.
+struct TPrintSheet {
+    int copy = 1;    // collated copy
+    int page = 1;
+    int repeat = 1;  // uncollated copy sent by the program
+    bool operator==(const TPrintSheet&) const = default;
+};
+std::vector<TPrintSheet> PrintSequence(const TPrintPlan& plan);
+
+enum class PrintOutcome {
+    Printed,
+    Cancelled,   // "Printing aborted."
+    Failed,      // a message said why; the pages before went out
+    NoMemory,    // the print image could not be made (938)
+};
+
+// The page failed to print: the run stops with this message (the page's
+// number in it).
+std::string PageFailureText(int page);
+
+// Prints the plan's pages of the score on the printer (steps after the
+// dialog and the page check): the print target is made afresh from the
+// current graphics-format setting (DIBPrinting), each page is drawn into it
+// and sent, then its slanted lines are drawn on the printer. The printer's
+// copy count is set from the plan. title follows "VU6:" in the document
+// name. The window's mode is 22 while it runs and 1 afterwards, whatever
+// happens.
+PrintOutcome PrintScore(TPageImageWindow& window, QPrinter& printer, Tpagedata& metrics, const TPrintPlan& plan,
+                        const std::string& title);
+
+// Seams for tests and the command-line tool.
+// The print dialog: presets the printer and the choices (pages 1 to
+// pageCount, one copy, collated) and answers false for Cancel. Empty: Qt's
+// print dialog.
+using PrintDialogRunner = std::function<bool(QPrinter& printer, int pageCount, TPrintChoices& choices)>;
+void SetPrintDialogRunner(PrintDialogRunner runner);
+// The printer set-up dialog. Empty: Qt's page set-up dialog.
+using PrintSetupRunner = std::function<void(QPrinter& printer)>;
+void SetPrintSetupRunner(PrintSetupRunner runner);
+// The printers and page metrics printing uses; null: the frame's.
+void SetPrintingPrinters(QtPrinterDriver* printers, Tpagedata* metrics);
+// Told after each page of a run has been sent (tests look at the run from
+// inside).
+void SetPrintPageObserver(std::function<void(int page)> observer);
+
+// The commands.
+void acPrintExecute(TMDIChild& window);
+void PrintOptionsClick(TMDIChild& window);
+
+// Registers acPrint, PrintOptions and acPreview with the window.
+void InstallPrintCommands(ScoreCommands& commands);

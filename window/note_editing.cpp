@@ -1,0 +1,1205 @@
+#include "window/note_editing.h"
+
+#include "model/beam_links.h"
+#include "model/frame.h"
+#include "model/groups.h"
+#include "model/lookups.h"
+#include "model/measures.h"
+#include "model/messages.h"
+#include "model/musical_state.h"
+#include "model/object_access.h"
+#include "model/primitives.h"
+#include "model/symbols.h"
+#include "render/chord_layout.h"
+#include "window/edit_state.h"
+#include "window/placing.h"
+#include "window/score_window.h"
+#include "window/undo_ring.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace noteedit {
+
+void TEditOutcome::Reach(int stave)
+{
+    if (stave < 1)
+        return;
+    firstStave = firstStave ? std::min(firstStave, stave) : stave;
+    lastStave = std::max(lastStave, stave);
+}
+
+namespace {
+
+// Warnings of these edits.
+constexpr int kMsgOffPaper = 214;
+constexpr int kMsgNoBeamPartner = 917;
+constexpr int kMsgChordHoldsBeam = 1066;
+constexpr int kMsgPlaybackDiffers = 1103;
+
+// The flat-tie bit of a note's tie flags and of a curve's style byte.
+constexpr std::uint8_t kFlatBit = 4;
+// Curve chains and beam walks in a damaged file may loop.
+constexpr int kWalkLimit = 256;
+
+bool IsNonRest(const TScoreObject& o) { return o.typ == otNote && !o.note.rest; }
+
+TScoreObject* Focus()
+{
+    if (FocusStave < 0 || FocusObject < 1)
+        return nullptr;
+    return ObjectPtr(FocusStave, FocusObject);
+}
+
+TScoreObject* FocusOfType(int type)
+{
+    TScoreObject* o = Focus();
+    return o && o->typ == type ? o : nullptr;
+}
+
+TScoreObject* FocusNonRest()
+{
+    TScoreObject* o = FocusOfType(otNote);
+    return o && !o->note.rest ? o : nullptr;
+}
+
+bool PendingIs(int type) { return ObjectPending && PendingObject.typ == type; }
+bool PendingNote() { return PendingIs(otNote); }
+bool PendingNonRest() { return PendingNote() && !PendingObject.note.rest; }
+
+// The starters copy a pending note or accidental into its slot after every
+// change (a bar line or an ornament leaves it blank): keep it that way.
+void CopyPendingIntoSlot()
+{
+    if (TScoreObject* slot = ObjectPtr(CurStave, PendingSlot()); slot && slot->typ == PendingObject.typ)
+        *slot = PendingObject;
+}
+
+// The window keeps a copy of the focus object in PendingObject.
+void RefreshFocusCopy()
+{
+    if (!ObjectPending)
+        if (const TScoreObject* o = Focus())
+            PendingObject = *o;
+}
+
+void RelayoutChordAt(int stave, int x)
+{
+    InvalidateChordLayout(stave, x);
+    LayoutChord(stave, x, false);
+}
+
+int NoteY(int stave, int p) { return Stave(stave).sy - (StaveGap(stave) * p) / 2; }
+
+void ReachBeamSpan(TEditOutcome& out, int stave, int i)
+{
+    const StaveSpan span = BeamStaveSpan(stave, i);
+    out.Reach(span.low);
+    out.Reach(span.high);
+}
+
+// The staves an edit may touch, copied before it. Commit compares them
+// with what the edit left: when any changed, the originals go back for as
+// long as the undo record is written (so that the record holds the score
+// as it was before the edit), then the edit's result returns and the score
+// is marked modified. An edit that changed nothing writes no record.
+class StaveSnapshot {
+public:
+    StaveSnapshot(int low, int high)
+    {
+        low_ = std::max(low, 1);
+        high_ = std::min(high, int(NStaves));
+        for (int s = low_; s <= high_; ++s)
+            before_.push_back(StaveExists(s) ? std::make_unique<TStave>(Stave(s)) : nullptr);
+    }
+
+    bool Commit(TEditOutcome& out)
+    {
+        int first = 0, last = 0;
+        for (int s = low_; s <= high_; ++s) {
+            const TStave* was = Before(s);
+            if (was && StaveExists(s) && std::memcmp(was, &Stave(s), sizeof(TStave)) != 0) {
+                first = first ? first : s;
+                last = s;
+            }
+        }
+        if (!first)
+            return false;
+        std::vector<std::unique_ptr<TStave>> after;
+        for (int s = first; s <= last; ++s) {
+            after.push_back(std::make_unique<TStave>(Stave(s)));
+            if (const TStave* was = Before(s))
+                Stave(s) = *was;
+        }
+        // A failed write throws with the score still as it was.
+        if (first == last)
+            UndoSaveStave(first, ukStave);
+        else
+            UndoSaveRange(first, ukRange, last - first + 1);
+        for (int s = first; s <= last; ++s)
+            Stave(s) = *after[std::size_t(s - first)];
+        ScoreWin().SetModified(true);
+        out.changed = true;
+        out.Reach(first);
+        out.Reach(last);
+        return true;
+    }
+
+private:
+    const TStave* Before(int s) const
+    {
+        return s >= low_ && s <= high_ ? before_[std::size_t(s - low_)].get() : nullptr;
+    }
+
+    int low_ = 1;
+    int high_ = 0;
+    std::vector<std::unique_ptr<TStave>> before_;
+};
+
+// The staves around s that a tie or beam edit reaches: the neighbours for
+// cross-stave beams, the part's staves of the neighbouring systems for ties
+// across the break.
+StaveSnapshot SnapshotAround(int s)
+{
+    int low = s - 1, high = s + 1;
+    if (const int prev = PrevSystemStave(s))
+        low = std::min(low, prev);
+    if (const int next = NextSystemStave(s))
+        high = std::max(high, next);
+    return StaveSnapshot(low, high);
+}
+
+// ---------------------------------------------------------------------------
+// Ties
+
+// The open ends of ties across the system break at pitch p.
+void ClearTieFromPrevSystem(int stave, int p)
+{
+    const int prev = PrevSystemStave(stave);
+    if (!prev)
+        return;
+    TStave& st = Stave(prev);
+    for (int i = 1; i <= std::min<int>(st.nobj, MaxObjects); ++i) {
+        TScoreObject& o = st.objects[i];
+        if (IsNonRest(o) && o.note.p == p && o.note.t_rt == CrossSystemTie)
+            o.note.t_rt = 0;
+    }
+}
+
+void ClearTieFromNextSystem(int stave, int p)
+{
+    const int next = NextSystemStave(stave);
+    if (!next)
+        return;
+    TStave& st = Stave(next);
+    for (int i = 1; i <= std::min<int>(st.nobj, MaxObjects); ++i) {
+        TScoreObject& o = st.objects[i];
+        if (IsNonRest(o) && o.note.p == p && o.note.t_lf == CrossSystemTie)
+            o.note.t_lf = 0;
+    }
+}
+
+// The tie partner on the left of x: the nearest non-rest note (the first of
+// several at one x) of the same pitch, or of the same voice.
+int TiePartnerLeft(int stave, const TNoteData& note, int x, int self, bool samePitch)
+{
+    const TStave& st = Stave(stave);
+    const int voice = StemDirection(note);
+    int best = 0, bestX = 0;
+    for (int i = 1; i <= std::min<int>(st.nobj, MaxObjects); ++i) {
+        const TScoreObject& o = st.objects[i];
+        if (i == self || !IsNonRest(o) || o.x >= x)
+            continue;
+        const bool matches = samePitch ? o.note.p == note.p : StemDirection(o.note) == voice;
+        if (matches && (best == 0 || o.x > bestX)) {
+            best = i;
+            bestX = o.x;
+        }
+    }
+    return best;
+}
+
+// The tie keys: a tied note takes the new direction or, pressed with its own
+// direction, loses the tie; an untied note is tied to its partner on the
+// left (for the same pitch, the previous system's stave when this one has
+// none). self is the note's index (the reserved slot for the pending note).
+// Returns the partner whose link changed, 0 for none or the other system.
+int TieToLeft(int stave, TNoteData& n, int self, int x, bool samePitch, int over)
+{
+    if (n.t_lf) {
+        if (n.t_ov != over) {
+            n.t_ov = std::uint8_t(over);
+            return 0;
+        }
+        int partner = 0;
+        if (n.t_lf == CrossSystemTie) {
+            LinkTieFromPrevSystem(stave, n.p, 0);
+        } else if (TScoreObject* p = NotePtr(stave, n.t_lf)) {
+            if (p->note.t_rt == self)
+                p->note.t_rt = 0;
+            partner = n.t_lf;
+        }
+        n.t_lf = 0;
+        n.t_ov = 0;
+        n.validated = 0;
+        return partner;
+    }
+    const int partner = TiePartnerLeft(stave, n, x, self, samePitch);
+    if (!partner) {
+        if (samePitch && PrevSystemHasPitch(stave, n.p) == CrossSystemTie) {
+            n.t_lf = CrossSystemTie;
+            n.t_ov = std::uint8_t(over);
+            n.validated = 0;
+            LinkTieFromPrevSystem(stave, n.p, CrossSystemTie);
+        }
+        return 0;
+    }
+    n.t_lf = std::uint8_t(partner);
+    n.t_ov = std::uint8_t(over);
+    n.validated = 0;
+    Stave(stave).objects[partner].note.t_rt = std::uint8_t(self);
+    return partner;
+}
+
+// ---------------------------------------------------------------------------
+// Curves
+
+// Follows a curve chain from point i by c_rt (forward) or c_lf links.
+template <typename Visit>
+void WalkCurve(int stave, int i, bool forward, Visit visit)
+{
+    for (int steps = 0; steps < kWalkLimit; ++steps) {
+        TScoreObject* o = ObjectPtr(stave, i);
+        if (!o || o->typ != otCurve)
+            return;
+        visit(*o);
+        i = forward ? o->curve.c_rt : o->curve.c_lf;
+        if (i == 0)
+            return;
+    }
+}
+
+// Every point of the chain of point i.
+template <typename Visit>
+void ForEachCurvePoint(int stave, int i, Visit visit)
+{
+    WalkCurve(stave, CurveLastPoint(stave, i), true, visit);
+}
+
+// The side a curve bends to: the flat bit on every point of the chain set
+// to the opposite of point i's.
+void ToggleCurveSide(int stave, int i)
+{
+    const bool set = !(Stave(stave).objects[i].curve.catt & kFlatBit);
+    ForEachCurvePoint(stave, i, [set](TScoreObject& o) {
+        o.curve.catt = std::uint8_t(set ? o.curve.catt | kFlatBit : o.curve.catt & ~kFlatBit);
+    });
+}
+
+// Copies the point's thickness and style to every point of its chain.
+void PropagateCurveAttributes(int stave, int point)
+{
+    const TCurveData from = Stave(stave).objects[point].curve;
+    auto copy = [&from](TScoreObject& o) {
+        o.curve.cdep = from.cdep;
+        o.curve.catt = from.catt;
+    };
+    WalkCurve(stave, point, true, copy);
+    WalkCurve(stave, point, false, copy);
+}
+
+// ---------------------------------------------------------------------------
+// Vertical steps
+
+bool CrossesMiddleLine(int from, int to) { return (from >= 0) != (to >= 0); }
+
+// The new position of a note, rest or accidental moved by one step up or
+// down; false when it stays where it is.
+bool VerticalPitch(const TScoreObject& o, int stave, bool up, int& p)
+{
+    const int sign = up ? 1 : -1;
+    if (o.typ == otAccidental) {
+        p = o.accidental.ap + 7 * sign;
+        return std::abs(p) <= 120;
+    }
+    const TNoteData& n = o.note;
+    if (n.rest) {
+        p = std::clamp(n.p + 2 * sign, -120, 120);
+    } else if (Stave(stave).lines == 1) {
+        p = std::clamp(n.p + sign, -1, 1);
+    } else {
+        p = n.p + 7 * sign;
+        if (std::abs(p) > 120)
+            return false;
+    }
+    return p != n.p;
+}
+
+// A note that is not a rest would leave the page image.
+bool WouldLeavePage(const TScoreObject& o, bool up, int pageHeight)
+{
+    if (!IsNonRest(o))
+        return false;
+    const int a = up ? 7 : -7;
+    const int y = o.y - (4 * a + a);
+    return y < 0 || y > pageHeight;
+}
+
+// Moves a note, rest, accidental or ornament one step; false when it stays.
+bool StepVertically(TScoreObject& o, int stave, bool up)
+{
+    if (o.typ == otOther) {
+        o.y += up ? -7 : 7;
+        return true;
+    }
+    int p = 0;
+    if (!VerticalPitch(o, stave, up, p))
+        return false;
+    if (o.typ == otAccidental) {
+        o.accidental.ap = std::int8_t(p);
+    } else {
+        o.note.p = std::int8_t(p);
+        o.note.validated = 0;
+    }
+    o.y = NoteY(stave, p);
+    return true;
+}
+
+bool MovesVertically(const TScoreObject& o)
+{
+    return o.typ == otNote || o.typ == otAccidental || o.typ == otOther;
+}
+
+// ---------------------------------------------------------------------------
+// Attributes
+
+int AttributeBit(char letter)
+{
+    switch (std::toupper(static_cast<unsigned char>(letter))) {
+    case 'G': return oaGlobal;
+    case 'Y': return oaInvisible;
+    case 'R': return oaReplicate;
+    case 'M': return oaImmobile;
+    default: return -1;
+    }
+}
+
+const char* AttributeWord(int bit, bool on)
+{
+    switch (bit) {
+    case oaGlobal: return on ? "Global" : "Local";
+    case oaImmobile: return on ? "Immobile" : "Movable";
+    case oaReplicate: return on ? "Replicatable" : "Normal";
+    default: return on ? "Invisible" : "Visible";
+    }
+}
+
+void SetFlag(std::uint8_t& flags, int bit, bool on)
+{
+    flags = std::uint8_t(on ? flags | (1u << bit) : flags & ~(1u << bit));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Tables
+
+int MaxDots() { return ThreeDots ? 3 : 1; }
+
+std::uint8_t NextStaccato(std::uint8_t stac)
+{
+    switch (stac) {
+    case 0: return 1;
+    case 1: return 3;
+    case 3: return 2;
+    case 2: return 4;
+    default: return 0;
+    }
+}
+
+std::uint8_t NextEmphasis(char key, std::uint8_t emp)
+{
+    static constexpr std::uint8_t dash[7] = {1, 4, 5, 6, 2, 3, 0};      // - and =
+    static constexpr std::uint8_t greater[7] = {2, 4, 5, 6, 0, 3, 1};   // >
+    if (emp > 6)
+        return 0;
+    return key == '>' ? greater[emp] : dash[emp];
+}
+
+int NextAccidentalKind(int kind, bool quarterTones)
+{
+    switch (kind) {
+    case 0: return 1;
+    case 1: return -1;
+    case -1: return -2;
+    case -2: return 2;
+    case 2: return quarterTones ? 3 : 0;
+    case 3: return -3;
+    case -3: return -4;
+    default: return 0;
+    }
+}
+
+int NextQuarterTone(int kind, int direction)
+{
+    if (direction > 0) {
+        switch (kind) {
+        case 3: return 4;
+        case 4: return -4;
+        case -4: return -3;
+        default: return 3;
+        }
+    }
+    switch (kind) {
+    case -3: return -4;
+    case -4: return 4;
+    case 4: return 3;
+    default: return -3;
+    }
+}
+
+int AccidentalForKey(int current, int key)
+{
+    if (key == 1 && current == 1)
+        return 2;
+    if (key == -1 && current == -1)
+        return -2;
+    return key;
+}
+
+// ---------------------------------------------------------------------------
+// The focus object
+
+TEditOutcome SetFocusNoteValue(int digit)
+{
+    TEditOutcome out;
+    TScoreObject* o = FocusOfType(otNote);
+    const int value = digit - 1;
+    if (!o || value < durBreve || value > durHemidemisemiquaver || o->note.d == value)
+        return out;
+    const int s = FocusStave, x = o->x;
+    TObjectSet chord;
+    if (!o->note.rest)
+        chord = ChordMembers(s, x, o->note.s);
+    chord.set(std::size_t(FocusObject));
+    for (int i = 1; i <= MaxObjects; ++i)
+        if (chord.test(std::size_t(i)))
+            ReachBeamSpan(out, s, i);
+
+    StaveSnapshot snapshot(s - 1, s + 1);
+    SetDataByteInSet(s, chord, std::uint8_t(value));
+    // A crotchet or longer cannot be beamed: every member lets go, whichever
+    // of them held the links.
+    if (!o->note.rest && value < durQuaver)
+        for (int i = 1; i <= MaxObjects; ++i)
+            if (chord.test(std::size_t(i)))
+                UnbeamNote(s, i);
+    if (snapshot.Commit(out))
+        RelayoutChordAt(s, x);
+    RefreshFocusCopy();
+    return out;
+}
+
+TEditOutcome SetFocusStem(int stem)
+{
+    TEditOutcome out;
+    TScoreObject* o = FocusOfType(otNote);
+    if (!o || stem < stemUp || stem > stemAuto)
+        return out;
+    const int s = FocusStave;
+    StaveSnapshot snapshot(s, s);
+    TNoteData& n = o->note;
+    n.s = std::uint8_t(stem);
+    ResolveStemAuto(n);
+    if (ScoreSettings.bagpipe) {
+        if (n.s == stemUp) {
+            n.d = durDemisemiquaver;
+            n.nsize = 1;
+        } else if (n.s == stemDown) {
+            n.d = durQuaver;
+            n.nsize = 0;
+        }
+    }
+    UnifyChordNoteValues(s, o->x, n.s);
+    if (snapshot.Commit(out))
+        RelayoutChordAt(s, o->x);
+    RefreshFocusCopy();
+    return out;
+}
+
+TEditOutcome ToggleFocusAcciaccatura()
+{
+    TEditOutcome out;
+    TScoreObject* o = FocusNonRest();
+    if (!o)
+        return out;
+    const int s = FocusStave;
+    StaveSnapshot snapshot(s, s);
+    TNoteData& n = o->note;
+    n.d = durQuaver;
+    n.nsize = n.nsize == 5 ? 0 : 5;
+    ResolveStemAuto(n);
+    UnifyChordNoteValues(s, o->x, n.s);
+    if (snapshot.Commit(out))
+        RelayoutChordAt(s, o->x);
+    RefreshFocusCopy();
+    return out;
+}
+
+TEditOutcome CycleFocusArticulation(char key)
+{
+    TEditOutcome out;
+    TScoreObject* o = FocusOfType(otNote);
+    if (!o)
+        return out;
+    const int s = FocusStave;
+    TNoteData& n = o->note;
+    StaveSnapshot snapshot(s, s);
+    switch (key) {
+    case '\'':
+        if (n.rest)
+            return out;
+        n.stac = n.stac >= 4 ? 0 : std::uint8_t(n.stac + 1);
+        break;
+    case '-':
+    case '=':
+    case '>':
+        if (n.rest)
+            return out;
+        n.emp = n.emp >= 6 ? 0 : std::uint8_t(n.emp + 1);
+        break;
+    case '.': {
+        const std::uint8_t dots = n.dots >= MaxDots() ? 0 : std::uint8_t(n.dots + 1);
+        // The whole chord, grace notes included, and the rests at its x.
+        TObjectSet chord = ChordMembers(s, o->x, n.s);
+        chord |= RestsAtX(s, o->x);
+        chord.set(std::size_t(FocusObject));
+        TStave& st = Stave(s);
+        for (int i = 1; i <= std::min<int>(st.nobj, MaxObjects); ++i)
+            if (chord.test(std::size_t(i)))
+                st.objects[i].note.dots = dots;
+        break;
+    }
+    default:
+        return out;
+    }
+    if (snapshot.Commit(out))
+        RelayoutChordAt(s, o->x);
+    RefreshFocusCopy();
+    return out;
+}
+
+TEditOutcome ToggleFocusSize()
+{
+    TEditOutcome out;
+    TScoreObject* o = Focus();
+    if (!o)
+        return out;
+    const int s = FocusStave;
+    StaveSnapshot snapshot(s, s);
+    switch (o->typ) {
+    case otClef:
+        ToggleByte(o->clef.csize);
+        o->sy = ClefCode(o->clef);
+        break;
+    case otNote:
+        if (o->note.nsize == 0 || o->note.nsize == 1)
+            o->note.nsize = std::uint8_t(1 - o->note.nsize);
+        break;
+    case otAccidental:
+        ToggleByte(o->accidental.asz);
+        o->sy = AccidentalGlyph(o->accidental);
+        break;
+    default:
+        return out;
+    }
+    if (snapshot.Commit(out) && o->typ == otNote)
+        RelayoutChordAt(s, o->x);
+    RefreshFocusCopy();
+    return out;
+}
+
+TEditOutcome FocusNoteFromLetter(char key, PitchOfLetter pitchOf)
+{
+    TEditOutcome out;
+    TScoreObject* o = Focus();
+    if (!o)
+        return out;
+    const int s = FocusStave;
+    const char upper = char(std::toupper(static_cast<unsigned char>(key)));
+    const bool letter = upper >= 'A' && upper <= 'H';
+    const char name = upper == 'H' ? 'B' : upper;
+    const TStave& st = Stave(s);
+    StaveSnapshot snapshot(s, s);
+    switch (o->typ) {
+    case otNote: {
+        if (o->note.rest || !letter || !pitchOf)
+            return out;
+        const int p = pitchOf(ClefInForceAtOrTreble(st, o->x), name, o->note.p, st.lines);
+        if (p == o->note.p || std::abs(p) > 127)
+            return out;
+        o->note.p = std::int8_t(p);
+        o->y = NoteY(s, p);
+        o->note.validated = 0;
+        break;
+    }
+    case otAccidental:
+        if (key == '(') {
+            ToggleByte(o->accidental.paren);
+            o->x = std::int16_t(o->x + (o->accidental.paren ? -5 : 5));
+        } else if (letter && pitchOf) {
+            const int p = pitchOf(ClefInForceAtOrTreble(st, o->x), name, o->accidental.ap, st.lines);
+            if (std::abs(p) > 127)
+                return out;
+            o->accidental.ap = std::int8_t(p);
+            o->y = NoteY(s, p);
+        }
+        break;
+    case otCurve:
+        if (upper != 'F' && key != '_')
+            return out;
+        ToggleCurveSide(s, FocusObject);
+        break;
+    default:
+        return out;
+    }
+    if (snapshot.Commit(out) && o->typ == otNote)
+        RelayoutChordAt(s, o->x);
+    RefreshFocusCopy();
+    return out;
+}
+
+TEditOutcome StepFocusKeySignature(int step)
+{
+    TEditOutcome out;
+    TScoreObject* o = FocusOfType(otKeysig);
+    if (!o)
+        return out;
+    StaveSnapshot snapshot(FocusStave, FocusStave);
+    o->keysig.ks = WrapStep7(o->keysig.ks, step);
+    snapshot.Commit(out);
+    RefreshFocusCopy();
+    return out;
+}
+
+TEditOutcome CycleFocusBarline()
+{
+    TEditOutcome out;
+    TScoreObject* o = FocusOfType(otBarline);
+    if (!o)
+        return out;
+    const int s = FocusStave;
+    StaveSnapshot snapshot(s, s);
+    CycleByteMod6(o->barline.btyp);
+    o->sy = SymbolCodeForStyle(o->barline, Stave(s).lines, StavesInSystem(s) == 1);
+    // The bar line reaches down through its system.
+    if (snapshot.Commit(out))
+        out.Reach(GetStaveGroup(s).last);
+    RefreshFocusCopy();
+    return out;
+}
+
+TEditOutcome StepFocusOrnament(int step)
+{
+    TEditOutcome out;
+    TScoreObject* o = FocusOfType(otOther);
+    if (!o)
+        return out;
+    StaveSnapshot snapshot(FocusStave, FocusStave);
+    o->arpeggio.ntw = std::int8_t(std::clamp(o->arpeggio.ntw + step, 1, 127));
+    snapshot.Commit(out);
+    RefreshFocusCopy();
+    return out;
+}
+
+TEditOutcome SetFocusAccidental(int kind)
+{
+    TEditOutcome out;
+    TScoreObject* o = FocusOfType(otAccidental);
+    if (!o || kind < -2 || kind > 2)
+        return out;
+    StaveSnapshot snapshot(FocusStave, FocusStave);
+    o->accidental.atyp = std::int8_t(AccidentalForKey(o->accidental.atyp, kind));
+    o->sy = AccidentalGlyph(o->accidental);
+    snapshot.Commit(out);
+    RefreshFocusCopy();
+    return out;
+}
+
+TEditOutcome CycleFocusQuarterTone(int direction)
+{
+    TEditOutcome out;
+    TScoreObject* o = FocusOfType(otAccidental);
+    if (!o)
+        return out;
+    StaveSnapshot snapshot(FocusStave, FocusStave);
+    o->accidental.atyp = std::int8_t(NextQuarterTone(o->accidental.atyp, direction));
+    o->sy = AccidentalGlyph(o->accidental);
+    snapshot.Commit(out);
+    RefreshFocusCopy();
+    return out;
+}
+
+TEditOutcome ToggleFocusAttribute(char letter)
+{
+    TEditOutcome out;
+    TScoreObject* o = Focus();
+    const int bit = AttributeBit(letter);
+    if (!o || bit < 0)
+        return out;
+    const auto attr = TObjectAttribute(bit);
+    const int s = FocusStave;
+    const bool was = o->has(attr);
+    StaveSnapshot snapshot(s, s);
+    switch (o->typ) {
+    case otClef:
+    case otKeysig:
+    case otTimesig:
+    case otNote:
+        // Only the visibility, and hiding one changes what is played
+        // against what is printed.
+        if (attr != oaInvisible)
+            break;
+        if (!was && ShowWarningOnce(kMsgPlaybackDiffers, WarnBeginnerAndStandard, true) != mrOK) {
+            out.refusal = kMsgPlaybackDiffers;
+            return out;
+        }
+        o->set(attr, !was);
+        break;
+    case otLine:
+        o->set(attr, !was);
+        SetFlag(o->line.lglobal, 0, o->has(oaGlobal));
+        break;
+    case otCurve:
+        ForEachCurvePoint(s, FocusObject, [attr, was](TScoreObject& p) { p.set(attr, !was); });
+        break;
+    case otPageText:
+        o->set(attr, !was);
+        if (attr == oaGlobal)
+            SetFlag(o->piece.tatt, tfGlobal, !was);
+        break;
+    case otFulltext:
+        o->set(attr, !was);
+        if (attr == oaGlobal)
+            SetFlag(o->fulltext.fatt, tfGlobal, !was);
+        else if (attr == oaImmobile)
+            SetFlag(o->fulltext.fatt, tfImmobile, !was);
+        break;
+    case otSymbolRow:
+    case otHairpin:
+    case otDrawobject:
+    case otTempo:
+        o->set(attr, !was);
+        break;
+    default:
+        break;
+    }
+    snapshot.Commit(out);
+    out.bitChanged = o->has(attr) != was;
+    out.flash = AttributeWord(bit, o->has(attr));
+    // Marked modified even when the object keeps the bit.
+    ScoreWin().SetModified(true);
+    RefreshFocusCopy();
+    return out;
+}
+
+namespace {
+
+TEditOutcome TieFocus(bool samePitch, int over)
+{
+    TEditOutcome out;
+    TScoreObject* o = FocusNonRest();
+    if (!o)
+        return out;
+    const int s = FocusStave;
+    StaveSnapshot snapshot = SnapshotAround(s);
+    TieToLeft(s, o->note, FocusObject, o->x, samePitch, over);
+    if (snapshot.Commit(out))
+        RelayoutChordAt(s, o->x);
+    RefreshFocusCopy();
+    return out;
+}
+
+} // namespace
+
+TEditOutcome TieFocusNote(int over) { return TieFocus(true, over); }
+TEditOutcome TieFocusToPrevious(int over) { return TieFocus(false, over); }
+
+TEditOutcome ToggleFocusFlatTie()
+{
+    TEditOutcome out;
+    TScoreObject* o = Focus();
+    if (!o)
+        return out;
+    const int s = FocusStave;
+    StaveSnapshot snapshot(s, s);
+    if (IsNonRest(*o) && o->note.t_lf) {
+        o->note.tieFlags ^= kFlatBit;
+    } else if (o->typ == otCurve) {
+        const int last = CurveLastPoint(s, FocusObject);
+        if (!last)
+            return out;
+        Stave(s).objects[last].curve.catt ^= kFlatBit;
+        PropagateCurveAttributes(s, last);
+    } else {
+        return out;
+    }
+    snapshot.Commit(out);
+    RefreshFocusCopy();
+    return out;
+}
+
+TEditOutcome MoveFocusBy(int dx, int dy, int grabbedPart)
+{
+    TEditOutcome out;
+    TScoreObject* o = Focus();
+    if (!o || ObjectPending)
+        return out;
+    const int s = FocusStave;
+    const int oldX = o->x;
+    StaveSnapshot snapshot(s, s);
+    // The edit works on the copy that the window keeps, then writes it back.
+    PendingObject = *o;
+    TScoreObject& m = PendingObject;
+    switch (m.typ) {
+    case otLine:
+        if (grabbedPart == 1) {
+            m.x = std::int16_t(m.x + dx);
+            m.y += dy;
+        } else if (grabbedPart == 2) {
+            m.line.relx = std::int16_t(m.line.relx + dx);
+            m.line.rely = std::int16_t(m.line.rely + dy);
+        } else {
+            m.x = std::int16_t(m.x + dx);
+            m.line.relx = std::int16_t(m.line.relx - dx);
+            m.y += dy;
+            m.line.rely = std::int16_t(m.line.rely - dy);
+        }
+        break;
+    case otHairpin:
+        if (grabbedPart == 1) {
+            m.hairpin.hwid = std::int16_t(m.hairpin.hwid + dx);
+            m.hairpin.high = std::int16_t(m.hairpin.high + dy);
+        } else if (grabbedPart == 2) {
+            m.hairpin.hwid = std::int16_t(m.hairpin.hwid + dx);
+            m.hairpin.high = std::int16_t(m.hairpin.high - dy);
+        } else {
+            m.x = std::int16_t(m.x + dx);
+            m.y += dy;
+        }
+        break;
+    default:
+        m.x = std::int16_t(m.x + dx);
+        if (TypeInMask(FreePositionTypes, m.typ))
+            m.y += dy;
+        break;
+    }
+    if (m.typ == otNote)
+        m.note.validated = 0;
+    *o = m;
+    if (snapshot.Commit(out) && o->typ == otNote) {
+        ClearNoteValidated(s);
+        RelayoutChordAt(s, o->x);
+        RelayoutChordAt(s, oldX);
+    }
+    // A bar line reaches through its system.
+    if (out.changed && o->typ == otBarline)
+        out.Reach(GetStaveGroup(s).last);
+    RefreshFocusCopy();
+    return out;
+}
+
+TEditOutcome MoveFocusVertically(bool up, bool ctrl, int grabbedPart, int pageHeight)
+{
+    TEditOutcome out;
+    TScoreObject* o = Focus();
+    if (!o || ObjectPending)
+        return out;
+    if (!MovesVertically(*o)) {
+        if (!TypeInMask(FreePositionTypes, o->typ))
+            return out;
+        const int dy = (up ? -1 : 1) * (ctrl ? 5 : 1);
+        return MoveFocusBy(0, dy, grabbedPart);
+    }
+    if (WouldLeavePage(*o, up, pageHeight)) {
+        ShowWarningOnce(kMsgOffPaper, WarnBeginnerAndStandard, false);
+        out.refusal = kMsgOffPaper;
+        return out;
+    }
+    const int s = FocusStave, i = FocusObject;
+    StaveSnapshot snapshot = SnapshotAround(s);
+    if (IsNonRest(*o)) {
+        ReachBeamSpan(out, s, i);
+        int p = 0;
+        if (o->note.s == stemAuto && VerticalPitch(*o, s, up, p) && CrossesMiddleLine(o->note.p, p))
+            UnbeamNote(s, i);
+    }
+    const int oldPitch = o->typ == otNote ? o->note.p : 0;
+    if (!StepVertically(*o, s, up))
+        return out;
+    // A tie into or out of the neighbouring system no longer meets its
+    // partner: both ends let go (the partners are found at the old pitch).
+    if (IsNonRest(*o)) {
+        if (o->note.t_lf == CrossSystemTie) {
+            ClearTieFromPrevSystem(s, oldPitch);
+            o->note.t_lf = 0;
+        }
+        if (o->note.t_rt == CrossSystemTie) {
+            ClearTieFromNextSystem(s, oldPitch);
+            o->note.t_rt = 0;
+        }
+    }
+    if (snapshot.Commit(out) && o->typ == otNote)
+        RelayoutChordAt(s, o->x);
+    RefreshFocusCopy();
+    return out;
+}
+
+TEditOutcome ToggleBeam()
+{
+    TEditOutcome out;
+    TScoreObject* o = FocusNonRest();
+    if (!o || o->note.d < durQuaver)
+        return out;
+    const int s = FocusStave, i = FocusObject;
+    if (ChordLinkedMember(s, i, o->x, o->note.s)) {
+        ShowWarningOnce(kMsgChordHoldsBeam, WarnAllButLevel4, false);
+        out.refusal = kMsgChordHoldsBeam;
+        return out;
+    }
+    ReachBeamSpan(out, s, i);
+    StaveSnapshot snapshot(s - 1, s + 1);
+    int partnerX = o->x;
+    if (o->note.b_lf) {
+        if (const TScoreObject* p = NotePtr(BeamBackStave(s, i), o->note.b_lf))
+            partnerX = p->x;
+        CutBeamBack(s, i);
+    } else {
+        const int candidate = FindBeamCandidateLeft(s, o->note, o->x);
+        if (!candidate) {
+            ShowWarningOnce(kMsgNoBeamPartner, WarnBeginnerAndStandard, false);
+            out.refusal = kMsgNoBeamPartner;
+            RefreshFocusCopy();
+            return out;
+        }
+        o->note.b_lf = std::uint8_t(candidate);
+        Stave(s).objects[candidate].note.b_rt = std::uint8_t(i);
+        partnerX = Stave(s).objects[candidate].x;
+    }
+    if (snapshot.Commit(out)) {
+        RelayoutChordAt(s, o->x);
+        RelayoutChordAt(s, partnerX);
+        ReachBeamSpan(out, s, i);
+    }
+    RefreshFocusCopy();
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// The pending object and the palette values
+
+TEditOutcome SetNoteValue(int value, TNoteData& defaults)
+{
+    TEditOutcome out;
+    if (value < durBreve || value > durHemidemisemiquaver)
+        return out;
+    defaults.d = std::uint8_t(value);
+    if (PendingNote() && PendingObject.note.d != value) {
+        PendingObject.note.d = std::uint8_t(value);
+        CopyPendingIntoSlot();
+        out.pendingChanged = true;
+    }
+    return out;
+}
+
+TEditOutcome SetDefaultStem(int stem, TNoteData& defaults)
+{
+    TEditOutcome out;
+    if (stem < stemUp || stem > stemAuto)
+        return out;
+    if (ObjectPending && !PendingIs(otNote) && !PendingIs(otSymbol))
+        return out;
+    defaults.s = std::uint8_t(stem);
+    defaults.linc = 0;
+    const bool pipeSize = ScoreSettings.bagpipe && (stem == stemUp || stem == stemDown);
+    if (pipeSize) {
+        defaults.d = stem == stemUp ? durDemisemiquaver : durQuaver;
+        defaults.nsize = stem == stemUp ? 1 : 0;
+    }
+    if (PendingNote() && PendingObject.note.s != stem) {
+        TNoteData& n = PendingObject.note;
+        n.s = std::uint8_t(stem);
+        if (pipeSize) {
+            n.d = defaults.d;
+            n.nsize = defaults.nsize;
+        }
+        CopyPendingIntoSlot();
+        out.pendingChanged = true;
+    }
+    return out;
+}
+
+TEditOutcome ToggleAcciaccatura()
+{
+    TEditOutcome out;
+    if (!PendingNonRest())
+        return out;
+    TNoteData& n = PendingObject.note;
+    n.nsize = n.nsize == 5 ? 0 : 5;
+    n.d = durQuaver;
+    CopyPendingIntoSlot();
+    out.pendingChanged = true;
+    return out;
+}
+
+TEditOutcome CyclePendingDots()
+{
+    TEditOutcome out;
+    if (!PendingNote())
+        return out;
+    TNoteData& n = PendingObject.note;
+    n.dots = n.dots >= MaxDots() ? 0 : std::uint8_t(n.dots + 1);
+    CopyPendingIntoSlot();
+    out.pendingChanged = true;
+    return out;
+}
+
+TEditOutcome CyclePendingStaccato()
+{
+    TEditOutcome out;
+    if (!PendingNonRest())
+        return out;
+    PendingObject.note.stac = NextStaccato(PendingObject.note.stac);
+    CopyPendingIntoSlot();
+    out.pendingChanged = true;
+    return out;
+}
+
+TEditOutcome CyclePendingEmphasis(char key)
+{
+    TEditOutcome out;
+    if (!PendingNonRest() || (key != '-' && key != '=' && key != '>'))
+        return out;
+    PendingObject.note.emp = NextEmphasis(key, PendingObject.note.emp);
+    CopyPendingIntoSlot();
+    out.pendingChanged = true;
+    return out;
+}
+
+namespace {
+
+TEditOutcome TiePending(bool samePitch, int over)
+{
+    TEditOutcome out;
+    if (!PendingNonRest())
+        return out;
+    const TNoteData before = PendingObject.note;
+    const int partner = TieToLeft(CurStave, PendingObject.note, PendingSlot(), InsertX, samePitch, over);
+    if (std::memcmp(&before, &PendingObject.note, sizeof(TNoteData)) == 0)
+        return out;
+    CopyPendingIntoSlot();
+    out.pendingChanged = true;
+    if (partner) {
+        out.partnerStave = CurStave;
+        out.partnerIndex = partner;
+    }
+    return out;
+}
+
+} // namespace
+
+TEditOutcome TiePendingNote(int over) { return TiePending(true, over); }
+TEditOutcome TiePendingToPrevious(int over) { return TiePending(false, over); }
+
+TEditOutcome TogglePendingFlatTie()
+{
+    TEditOutcome out;
+    if (!PendingNonRest() || !PendingObject.note.t_lf)
+        return out;
+    PendingObject.note.tieFlags ^= kFlatBit;
+    CopyPendingIntoSlot();
+    out.pendingChanged = true;
+    return out;
+}
+
+TEditOutcome MovePendingVertically(bool up, int pageHeight, TNoteData& defaults, PendingUnbeamer unbeam)
+{
+    TEditOutcome out;
+    if (!ObjectPending || !MovesVertically(PendingObject) || !StaveExists(CurStave))
+        return out;
+    if (WouldLeavePage(PendingObject, up, pageHeight)) {
+        ShowWarningOnce(kMsgOffPaper, WarnBeginnerAndStandard, false);
+        out.refusal = kMsgOffPaper;
+        return out;
+    }
+    int p = 0;
+    if (IsNonRest(PendingObject) && PendingObject.note.s == stemAuto
+        && VerticalPitch(PendingObject, CurStave, up, p) && CrossesMiddleLine(PendingObject.note.p, p)
+        && PendingObject.note.b_lf && unbeam)
+        unbeam();
+    if (!StepVertically(PendingObject, CurStave, up))
+        return out;
+    if (PendingObject.typ == otNote)
+        defaults.p = PendingObject.note.p;
+    CopyPendingIntoSlot();
+    out.pendingChanged = true;
+    return out;
+}
+
+TEditOutcome ToggleBeamKey(PendingUnbeamer unbeam)
+{
+    TEditOutcome out;
+    if (!PendingNonRest() || PendingObject.note.d < durQuaver || !StaveExists(CurStave))
+        return out;
+    const int s = CurStave, slot = PendingSlot();
+    TNoteData& n = PendingObject.note;
+    if (n.b_lf) {
+        if (unbeam)
+            unbeam();
+        out.pendingChanged = true;
+    } else if (const int member = FindChordNoteLike(s, InsertX, n); member && member != slot) {
+        // The chord member at the insertion point holds the chord's beam.
+        out.partnerStave = BeamBackStave(s, member);
+        out.partnerIndex = Stave(s).objects[member].note.b_lf;
+        CutBeamBack(s, member);
+        out.Reach(s);
+    } else {
+        const int candidate = FindBeamCandidateLeft(s, n, InsertX);
+        if (!candidate) {
+            ShowWarningOnce(kMsgNoBeamPartner, WarnBeginnerAndStandard, false);
+            out.refusal = kMsgNoBeamPartner;
+            return out;
+        }
+        n.b_lf = std::uint8_t(candidate);
+        if (TScoreObject* slotObject = ObjectPtr(s, slot))
+            *slotObject = PendingObject;
+        Stave(s).objects[candidate].note.b_rt = std::uint8_t(slot);
+        out.partnerStave = s;
+        out.partnerIndex = candidate;
+        out.pendingChanged = true;
+    }
+    EditState.pendingLimits = ObjectBandRect(s, slot, Point{PendingObject.x, PendingObject.y});
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Navigation
+
+int StaveStepTarget(int d)
+{
+    if (d == 0 || !StaveExists(CurStave))
+        return 0;
+    const int target = CurStave + d;
+    if (target < 1 || target > NStaves)
+        return 0;
+    const std::uint16_t page = Stave(CurStave).pagen;
+    if (target < firststaveonpage(page) || target > laststaveonpage(page))
+        return 0;
+    return target;
+}
+
+} // namespace noteedit

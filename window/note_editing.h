@@ -1,0 +1,135 @@
+#pragma once
+
+// Note editing by key, the changes to the score's bytes: the focus object
+// (FocusStave, FocusObject), the pending object (PendingObject with its
+// reserved slot, the last object of CurStave) and the palette values for
+// the next note. The score window's key handlers call these and then draw
+// (window/gui/note_editing.h).
+//
+// A focus edit that changes the score writes its undo record before the
+// change takes effect and marks the score modified; one that changes
+// nothing writes no record. The record covers every stave the edit touches
+// (a beam partner on the stave above or below, the open end of a tie in the
+// neighbouring system). After a focus edit PendingObject holds a copy of the
+// focus object again, as the window keeps it.
+
+#include "model/records.h"
+
+#include <cstdint>
+#include <string>
+
+namespace noteedit {
+
+// What an edit did.
+struct TEditOutcome {
+    // The score changed (a focus edit: undo record written, modified).
+    bool changed = false;
+    // The pending object changed.
+    bool pendingChanged = false;
+    // The staves whose drawing changed, first..last; 0 when none.
+    int firstStave = 0;
+    int lastStave = 0;
+    // The warning that refused the edit (already shown); 0 when none.
+    int refusal = 0;
+    // The word the status panel flashes (attribute toggles).
+    std::string flash;
+    // An attribute bit changed (the click sounds).
+    bool bitChanged = false;
+    // A beam partner of the pending note whose drawing changed: (stave,
+    // index), 0 when none.
+    int partnerStave = 0;
+    int partnerIndex = 0;
+
+    void Reach(int stave);
+};
+
+// Cuts the pending note's beam back to the earlier note (with the earlier
+// note's forward link) and draws what changed: the pending object's own
+// operation, which these edits call when a move or the beam key breaks the
+// beam.
+using PendingUnbeamer = void (*)();
+
+// The stave position of a note letter nearest `current`, for a clef kind
+// and a stave of `lines` lines (the drawing's NearestOctavePitch).
+using PitchOfLetter = int (*)(int clefKind, char letter, int current, int lines);
+
+// ---------------------------------------------------------------------------
+// Tables
+
+// The largest dots count: 3 with the option 3-Dot, else 1.
+int MaxDots();
+// Staccato cycle of the pending note: 0, 1, 3, 2, 4, back to 0.
+std::uint8_t NextStaccato(std::uint8_t stac);
+// Emphasis cycles: - and = go 0, 1, 4, 2, 5, 3, 6; > goes 0, 2, 5, 3, 6, 1, 4.
+std::uint8_t NextEmphasis(char key, std::uint8_t emp);
+// The # cycle of a focus accidental: natural, sharp, flat, double flat,
+// double sharp, then (quarter tones on) 3, -3, -4, else back to natural.
+int NextAccidentalKind(int kind, bool quarterTones);
+// The quarter-tone cycles: +1 3, 4, -4, -3; -1 -3, -4, 4, 3; any other kind
+// starts at 3 (+1) or -3 (-1).
+int NextQuarterTone(int kind, int direction);
+// Sharp on a sharp gives a double sharp, flat on a flat a double flat;
+// otherwise the key's kind.
+int AccidentalForKey(int current, int key);
+
+// ---------------------------------------------------------------------------
+// The focus object
+
+TEditOutcome SetFocusNoteValue(int digit);
+TEditOutcome SetFocusStem(int stem);
+TEditOutcome ToggleFocusAcciaccatura();
+TEditOutcome CycleFocusArticulation(char key);
+TEditOutcome ToggleFocusSize();
+TEditOutcome FocusNoteFromLetter(char key, PitchOfLetter pitchOf);
+TEditOutcome StepFocusKeySignature(int step);
+TEditOutcome CycleFocusBarline();
+TEditOutcome StepFocusOrnament(int step);
+TEditOutcome SetFocusAccidental(int kind);
+TEditOutcome CycleFocusQuarterTone(int direction);
+// Making a clef, signature or note invisible asks warning 1103 first; an
+// answer other than OK leaves it (refusal 1103).
+TEditOutcome ToggleFocusAttribute(char letter);
+TEditOutcome TieFocusNote(int over);
+TEditOutcome TieFocusToPrevious(int over);
+TEditOutcome ToggleFocusFlatTie();
+// grabbedPart: which handle of a line or hairpin moves (0 the object, 1 a
+// line's middle or a hairpin's upper jaw, 2 a line's end or the lower jaw).
+TEditOutcome MoveFocusBy(int dx, int dy, int grabbedPart);
+// A note, rest, accidental or ornament moves by an octave (a one-line
+// stave: one position; a rest: two); a note that would leave the page
+// image (0..pageHeight) is refused with warning 214. Freely placed objects
+// move by one pixel, five with ctrl.
+TEditOutcome MoveFocusVertically(bool up, bool ctrl, int grabbedPart, int pageHeight);
+// Beam the focus note back to the previous note, or cut its beam back.
+TEditOutcome ToggleBeam();
+
+// ---------------------------------------------------------------------------
+// The pending object and the palette values
+
+// The palette value and a pending note's value.
+TEditOutcome SetNoteValue(int value, TNoteData& defaults);
+TEditOutcome SetDefaultStem(int stem, TNoteData& defaults);
+TEditOutcome ToggleAcciaccatura();
+TEditOutcome CyclePendingDots();
+TEditOutcome CyclePendingStaccato();
+TEditOutcome CyclePendingEmphasis(char key);
+TEditOutcome TiePendingNote(int over);
+TEditOutcome TiePendingToPrevious(int over);
+TEditOutcome TogglePendingFlatTie();
+// A pending note with automatic stem whose move crosses the middle line is
+// unbeamed first.
+TEditOutcome MovePendingVertically(bool up, int pageHeight, TNoteData& defaults, PendingUnbeamer unbeam);
+// Backspace with a pending quaver or shorter: cut its beam back (unbeam),
+// or the beam back of the chord member at InsertX that holds the chord's
+// links, or beam it to the nearest note on the left that can take it
+// (warning 917 when none). The pending band rectangle follows.
+TEditOutcome ToggleBeamKey(PendingUnbeamer unbeam);
+
+// ---------------------------------------------------------------------------
+// Navigation
+
+// The stave d away from CurStave when it lies on the current stave's page
+// and within 1..NStaves; 0 otherwise (and for d = 0).
+int StaveStepTarget(int d);
+
+} // namespace noteedit

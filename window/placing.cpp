@@ -1,0 +1,209 @@
+#include "window/placing.h"
+
+#include "model/messages.h"
+#include "model/score.h"
+#include "model/strings.h"
+#include "model/symbols.h"
+#include "window/edit_state.h"
+#include "window/score_window.h"
+
+#include <algorithm>
+#include <array>
+
+TNoteData NoteDefaults{};
+
+void ResetNoteDefaults()
+{
+    NoteDefaults = TNoteData{};
+    NoteDefaults.d = durCrotchet;
+    NoteDefaults.s = stemAuto;
+}
+
+namespace {
+
+bool CurrentStaveExists()
+{
+    return CurStave >= 1 && CurStave <= NStaves && Staves[CurStave];
+}
+
+} // namespace
+
+bool SetPlacing(bool on)
+{
+    if (on) {
+        if (!ObjectPending && CurrentStaveExists()) {
+            TStave& stave = Stave(CurStave);
+            // The reserved slot may take the count to 251, never beyond.
+            if (stave.nobj >= MaxObjects) {
+                ErrorBox(LoadStr(904));
+                return false;
+            }
+            ++stave.nobj;
+            ClearObject(PendingObject);
+            stave.objects[stave.nobj] = PendingObject;
+        }
+    } else {
+        NoteDefaults.linc = 0;
+    }
+    ObjectPending = on;
+    EditState.placing = on;
+    ScoreWin().UpdateMenus();
+    CanAutoSave();
+    return true;
+}
+
+void DropReservedSlot()
+{
+    if (!CurrentStaveExists())
+        return;
+    TStave& stave = Stave(CurStave);
+    if (stave.nobj == 0)
+        return;
+    ClearObject(stave.objects[stave.nobj]);
+    --stave.nobj;
+}
+
+void CopyPendingToSlot()
+{
+    if (const int slot = PendingSlot())
+        Stave(CurStave).objects[slot] = PendingObject;
+}
+
+int PendingSlot()
+{
+    if (!ObjectPending || !CurrentStaveExists())
+        return 0;
+    return Stave(CurStave).nobj;
+}
+
+bool CanAutoSave()
+{
+    const bool ready = ScoreWin().Modified() && FocusObject == -1 && !ObjectPending && !EditState.focusSelected
+                       && EditMode == emMusic;
+    EditState.autoSaveReady = ready;
+    return ready;
+}
+
+// ---------------------------------------------------------------------------
+// Cycles
+
+std::uint8_t ShorterValue(int d)
+{
+    return std::uint8_t(d >= durHemidemisemiquaver ? durBreve : d + 1);
+}
+
+std::uint8_t LongerValue(int d)
+{
+    return std::uint8_t(d <= durBreve ? durHemidemisemiquaver : d - 1);
+}
+
+std::uint8_t NextClefKind(int kind, bool allClefs)
+{
+    if (!allClefs)
+        return kind == ckTreble ? ckBass : ckTreble;
+    switch (kind) {
+    case ckTreble:
+        return ckBass;
+    case ckBass:
+        return ckAlto;
+    case ckAlto:
+        return ckTenor;
+    case ckTenor:
+        return ckPercussion1;
+    case ckPercussion1:
+        return ckPercussion2;
+    default:
+        return ckTreble;
+    }
+}
+
+std::int8_t NextSharpKind(int atyp, bool quarterTones)
+{
+    static constexpr std::array<int, 9> cycle = {1, -1, 0, 2, -2, 3, -3, 4, -4};
+    const int length = quarterTones ? 9 : 5;
+    for (int i = 0; i < length; ++i)
+        if (cycle[std::size_t(i)] == atyp)
+            return std::int8_t(cycle[std::size_t((i + 1) % length)]);
+    return 1;
+}
+
+std::int8_t AccidentalKeyKind(int atyp, int kind)
+{
+    if (kind == 1 && atyp == 1)
+        return 2;
+    if (kind == -1 && atyp == -1)
+        return -2;
+    return std::int8_t(kind);
+}
+
+std::int8_t NextQuarterToneKind(int atyp, int direction)
+{
+    if (direction > 0) {
+        switch (atyp) {
+        case 3:
+            return 4;
+        case 4:
+            return -4;
+        case -4:
+            return -3;
+        default:
+            return 3;
+        }
+    }
+    switch (atyp) {
+    case -3:
+        return -4;
+    case -4:
+        return 4;
+    case 4:
+        return 3;
+    default:
+        return -3;
+    }
+}
+
+int SpacingStep(int spacing)
+{
+    static constexpr std::array<int, 5> steps = {12, 18, 27, 40, 60};
+    return steps[std::size_t(std::clamp(spacing, 1, 5) - 1)];
+}
+
+// ---------------------------------------------------------------------------
+// Stave queries
+
+bool HasTypeNear(int stave, int type, int x, int distance)
+{
+    if (stave < 1 || stave > NStaves || !Staves[stave])
+        return false;
+    const TStave& s = Stave(stave);
+    for (int i = 1; i <= s.nobj; ++i)
+        if (s.objects[i].typ == type && std::abs(s.objects[i].x - x) <= distance)
+            return true;
+    return false;
+}
+
+bool StaveNeedsKeySignature(int stave)
+{
+    if (stave < 1 || stave > NStaves || !Staves[stave])
+        return false;
+    const TStave& s = Stave(stave);
+    for (int i = 1; i <= s.nobj; ++i) {
+        const std::uint8_t type = s.objects[i].typ;
+        if (type == otKeysig)
+            return false;
+        if (type == otNote || type == otAccidental)
+            return true;
+    }
+    return true;
+}
+
+bool IsNoteOrBarsRest(const TScoreObject& object)
+{
+    return object.typ == otNote || (object.typ == otSymbol && object.sy == SymMultiBarRest);
+}
+
+bool IsBarlineLikeObject(const TScoreObject& object)
+{
+    return object.typ == otBarline
+           || (object.typ == otSymbol && (object.sy == SymRepeatBar || object.sy == SymMultiBarRest));
+}
