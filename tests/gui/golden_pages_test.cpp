@@ -54,6 +54,11 @@ const GoldenPage kGoldenPages[] = {
     // Systems that overflow onto a second page.
     {"two_pages_p1", "two_pages.scv", 1, false},
     {"two_pages_p2", "two_pages.scv", 2, false},
+    // Beams with hooks and tremolos, a mixed-stem group, ties (also across a
+    // system break), every bar-line style, slurs, lines with legs and an
+    // arrowhead in each line style, hairpins and shapes.
+    {"engraving_p1", "engraving.scv", 1, false},
+    {"engraving_p1_print", "engraving.scv", 1, true},
 };
 
 // Two pixels differ when a channel differs by more than a faint shade, so
