@@ -52,7 +52,14 @@ bool WaitFor(const std::function<bool()>& condition, int ms = 3000)
 }
 
 int g_blockAnswer = 2;
-int AnswerBlockDialog(bool) { return g_blockAnswer; }
+// Looks at the window while the block dialog is up.
+std::function<void()> g_whileBlockDialog;
+int AnswerBlockDialog(bool)
+{
+    if (g_whileBlockDialog)
+        g_whileBlockDialog();
+    return g_blockAnswer;
+}
 
 class MouseEditingTest : public testing::Test {
 protected:
@@ -502,6 +509,30 @@ TEST_F(BlockModeTest, DeleteRemovesTheMarkedObjects)
     EXPECT_NE(Find(1, otNote, 260), 0);
     EXPECT_GT(UndoCount, before);
     EXPECT_TRUE(window_->Modified());
+}
+
+TEST_F(BlockModeTest, TheMarkedObjectsShowInTheSelectingColourWhileTheDialogAsks)
+{
+    const QRect band(110, Stave(1).sy - 40, 110, Stave(2).sy - Stave(1).sy + 80);
+    const QRgb selecting = ToQRgb(SelectingColour);
+    auto selectingPixels = [&] {
+        const QImage image = window_->PageBitmap().copy(band).convertToFormat(QImage::Format_RGB32);
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += (image.pixel(x, y) & 0xFFFFFF) == (selecting & 0xFFFFFF);
+        return count;
+    };
+    // An outlined band leaves the colours inside it alone.
+    const bool outline = OutlineBlock;
+    OutlineBlock = true;
+    int whileAsked = -1;
+    g_whileBlockDialog = [&] { whileAsked = selectingPixels(); };
+    MarkFirstTwoNotes(2);
+    g_whileBlockDialog = nullptr;
+    OutlineBlock = outline;
+    EXPECT_GT(whileAsked, 20);
+    EXPECT_EQ(selectingPixels(), 0);
 }
 
 TEST_F(BlockModeTest, CancelLeavesTheScoreAndTheMarkedAreaAsTheyWere)

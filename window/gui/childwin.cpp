@@ -3,6 +3,7 @@
 #include "files/load_score.h"
 #include "layout/bar_numbers.h"
 #include "layout/pagination.h"
+#include "model/block_view.h"
 #include "model/frame.h"
 #include "model/messages.h"
 #include "model/object_creation.h"
@@ -13,6 +14,9 @@
 #include "model/utilities.h"
 #include "platform/gui_hooks.h"
 #include "render/gui/canvas.h"
+#include "render/gui/dispatch.h"
+#include "render/gui/draw_staves.h"
+#include "render/gui/primitives.h"
 #include "render/gui/feedback.h"
 #include "window/edit_state.h"
 #include "window/gui/edit_modes.h"
@@ -177,6 +181,50 @@ TMDIChild::TMDIChild(QWidget* parent) : QWidget(parent)
     FormCreate();
 }
 
+// The block operations' highlights, guide line, cursor and scroll bars on
+// this window's page image.
+class TMDIChild::BlockPageView : public BlockView {
+public:
+    explicit BlockPageView(TMDIChild& window) : window_(window) {}
+
+    void DrawObject(int stave, int index, Colour colour) override
+    {
+        ::DrawObject(std::uint16_t(stave), std::uint8_t(index), colour, 0, 0);
+        window_.RefreshPageImage();
+    }
+    void DrawMovingObject(int /*stave*/, int index) override
+    {
+        ::DrawMovingObject(index, EditColour, true);
+        window_.RefreshPageImage();
+    }
+    void DrawStaveLines(int stave) override
+    {
+        DrawStaveLinesColour(stave, InkColour);
+        window_.RefreshPageImage();
+    }
+    // The guide lines come and go in pairs: drawn by XOR.
+    void DrawLine(int x1, int y1, int x2, int y2, Colour colour, int width, int /*style*/) override
+    {
+        ::DrawLine(x1, y1, x2, y2, width, colour, true);
+        window_.RefreshPageImage();
+    }
+    void SetCursor(int cursor) override
+    {
+        if (cursor == bcDefault)
+            window_.mainImage_->setCursor(CursorShapeFor(ModeCursorNumber(EditMode)));
+        else
+            window_.mainImage_->setCursor(Qt::SizeHorCursor);
+    }
+    void ShowScrollBars(bool visible, bool centre) override
+    {
+        ScrollBarsOn = visible;
+        window_.PlaceImages(centre);
+    }
+
+private:
+    TMDIChild& window_;
+};
+
 void TMDIChild::FormCreate()
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -228,6 +276,8 @@ void TMDIChild::FormCreate()
     scrollBox_->setFocusPolicy(Qt::NoFocus);
 
     ResetEditState();
+    blockView_ = std::make_unique<BlockPageView>(*this);
+    SetBlockView(blockView_.get());
     commands_ = std::make_unique<ScoreCommands>(*this);
     InstallModeCommands(*commands_);
     InstallNavigationCommands(*commands_);
@@ -842,6 +892,8 @@ void TMDIChild::FormDestroy()
     SetCursorShape(0);
     if (&ScoreWin() == this)
         SetFeedbackWindowHooks({});
+    if (&CurrentBlockView() == blockView_.get())
+        SetBlockView(nullptr);
     FreeAllStaves();
     NStaves = 0;
     spareStave_.reset();

@@ -249,6 +249,9 @@ private:
     bool spareShown_ = false;
     std::unique_ptr<TStave> spareStave_;
     std::unique_ptr<ScoreCommands> commands_;
+    // What the block operations draw on the page image.
+    class BlockPageView;
+    std::unique_ptr<BlockPageView> blockView_;
     // The screen cursor this window set, if any.
     bool screenCursorSet_ = false;
     // The last point kept in view; scrolling is suspended while the pointer
