@@ -60,6 +60,16 @@ TEST_F(BlockModeActionTest, EveryButtonClosesWithItsOwnResult)
     }
 }
 
+TEST_F(BlockModeActionTest, ActionsWithoutTheirWindowAreNotOffered)
+{
+    Tblockmodeaction dialog;
+    DisableUnavailableBlockActions(dialog);
+    for (const BlockModeButton& b : BlockModeButtons) {
+        const bool unavailable = b.result == 900 || b.result == 901 || b.result == 910;
+        EXPECT_EQ(dialog.button(b.name)->isEnabled(), !unavailable) << b.name;
+    }
+}
+
 TEST_F(BlockModeActionTest, TitleHeadingAndHints)
 {
     Tblockmodeaction dialog;
