@@ -18,6 +18,7 @@
 #include "render/gui/text_metrics.h"
 #include "window/edit_state.h"
 #include "window/gui/childwin.h"
+#include "window/gui/score_commands.h"
 #include "window/gui/mouse_editing.h"
 #include "window/gui/pointer_focus.h"
 #include "window/pointer_hits.h"
@@ -423,7 +424,8 @@ TEST_F(MouseEditingTest, CtrlDragMovesTheStaveAndEveryStaveBelowItOnThePage)
 
 TEST_F(MouseEditingTest, ACompressPickDragsTheNextObjectToTheRelease)
 {
-    window_->SetMode(emCompress);
+    ASSERT_TRUE(window_->Commands().Run("pushleft"));
+    ASSERT_EQ(EditMode, emCompress);
     const int sy = Stave(1).sy;
     Press(QPoint(300, sy + 20));
     EXPECT_EQ(CurStave, 1);

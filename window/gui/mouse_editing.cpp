@@ -1150,4 +1150,17 @@ void RedrawSelection(TMDIChild& window)
     Refresh(window);
 }
 
-void InstallMouseCommands(ScoreCommands&) {}
+void InstallMouseCommands(ScoreCommands& commands)
+{
+    ScoreCommand compress;
+    compress.name = "pushleft";
+    compress.caption = "Compre&ss Left or right";
+    compress.menu = "&Stave";
+    compress.hint = "Compress the music to get more in";
+    // The pick that follows chooses the side and the object to compress to.
+    compress.run = [](TMDIChild& window) {
+        if (EditMode == emMusic)
+            window.SetMode(emCompress);
+    };
+    commands.Add(compress);
+}
