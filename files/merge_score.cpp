@@ -5,6 +5,7 @@
 #include "files/score_reader.h"
 #include "layout/pagination.h"
 #include "model/fonts.h"
+#include "model/measures.h"
 #include "model/messages.h"
 #include "model/packing.h"
 #include "model/stave_moves.h"
@@ -238,18 +239,6 @@ int ReadOtherLayout(const std::string& fileName, OtherScoreLayout& layout)
     return 1;
 }
 
-double MergeUsableWidthInches(const TPageRecord& page)
-{
-    return page.width - page.leftMargin - page.rightMargin - page.gutter;
-}
-
-int MergeUsableWidthPixels(const TPageRecord& page, double staveSize)
-{
-    if (staveSize <= 0)
-        return 0;
-    return int(RoundHalfEven(MergeUsableWidthInches(page) * (4.0 * StaveGap(0) / staveSize)));
-}
-
 std::vector<std::string> MergeLayoutDifferences(const TPageRecord& current, const TPageRecord& other,
                                                 double currentStaveSize, double otherStaveSize)
 {
@@ -257,7 +246,7 @@ std::vector<std::string> MergeLayoutDifferences(const TPageRecord& current, cons
     if (Differs(currentStaveSize, otherStaveSize, StaveSizeTolerance))
         lines.push_back(StringPrintf("staves have different sizes : %1.3f\" / %1.3f\"", currentStaveSize,
                                      otherStaveSize));
-    if (Differs(MergeUsableWidthInches(current), MergeUsableWidthInches(other), PageTolerance)) {
+    if (Differs(UsableWidthInches(current), UsableWidthInches(other), PageTolerance)) {
         if (Differs(current.width, other.width, PageTolerance))
             lines.push_back(DifferenceLine("page width", current.width, other.width, " "));
         if (Differs(current.leftMargin, other.leftMargin, PageTolerance))
@@ -274,7 +263,7 @@ std::vector<std::string> MergeLayoutDifferences(const TPageRecord& current, cons
     if (Differs(current.bottomMargin, other.bottomMargin, PageTolerance))
         lines.push_back(DifferenceLine("bottom margin", current.bottomMargin, other.bottomMargin));
     if (!lines.empty()
-        && std::abs(MergeUsableWidthPixels(current, currentStaveSize) - MergeUsableWidthPixels(other, otherStaveSize))
+        && std::abs(UsableWidthPixels(current, currentStaveSize) - UsableWidthPixels(other, otherStaveSize))
                < UsablePixelTolerance)
         lines.push_back(CompatibleRatiosText);
     return lines;

@@ -31,12 +31,6 @@ struct OtherScoreLayout {
 // A text that cannot be read raises Ebadfile.
 int ReadOtherLayout(const std::string& fileName, OtherScoreLayout& layout);
 
-// Width - left margin - right margin - gutter, in inches (the page image's
-// own UsableWidthInches lives with the window's widgets).
-double MergeUsableWidthInches(const TPageRecord& page);
-// That width in page-image pixels at the stave size, rounded.
-int MergeUsableWidthPixels(const TPageRecord& page, double staveSize);
-
 // The lines of the layout question, the open score's values first; empty
 // when the layouts agree within the tolerances.
 std::vector<std::string> MergeLayoutDifferences(const TPageRecord& current, const TPageRecord& other,

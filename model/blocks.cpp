@@ -445,11 +445,6 @@ bool IsImmobileText(const TScoreObject& object)
     return false;
 }
 
-std::string ObjectTextOf(int stave, int object)
-{
-    return JoinedObjectText(stave, object);
-}
-
 void FollowBeamForward(int& stave, int& object)
 {
     // Bounded: a damaged file can link a beam group into a loop.

@@ -106,8 +106,6 @@ void ReducePaperWidthCheck(int newRight, int oldRight, bool& ok);
 bool IsNonRestNote(const TScoreObject& object);
 // A page text or full text carrying the Immobile text flag.
 bool IsImmobileText(const TScoreObject& object);
-// The text of a text object with its continuation pieces.
-std::string ObjectTextOf(int stave, int object);
 
 // Walks a beam group from a note to its last note, following the beam-on
 // links (to the stave above or below as the cross-stave flags say).

@@ -6,6 +6,7 @@
 #include "model/selection.h"
 #include "model/signature_widths.h"
 #include "model/symbols.h"
+#include "model/utilities.h"
 
 #include <algorithm>
 #include <array>
@@ -405,6 +406,23 @@ std::int8_t WrapStep7(int count, int step)
     else if (r < -7)
         r = 7;
     return std::int8_t(r);
+}
+
+double UsableWidthInches(const TPageRecord& page)
+{
+    return page.width - page.leftMargin - page.rightMargin - page.gutter;
+}
+
+double UsableHeightInches(const TPageRecord& page)
+{
+    return page.height - page.topMargin - page.bottomMargin - page.headerMargin - page.footerMargin;
+}
+
+std::int64_t UsableWidthPixels(const TPageRecord& page, double staveSize)
+{
+    if (staveSize <= 0)
+        return 0;
+    return RoundHalfEven(UsableWidthInches(page) * (4.0 * StaveGap(0) / staveSize));
 }
 
 double PageBitmapScale(const TPageRecord& page, int colourDepthBits)

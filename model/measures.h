@@ -130,6 +130,14 @@ void ObjectAnchorPoint(int stave, int object, Point& point);
 
 inline double InchesToMm(double inches) { return inches * 25.4; }
 
+// Width - left margin - right margin - gutter, in inches.
+double UsableWidthInches(const TPageRecord& page);
+// Height - top, bottom, header and footer margins, in inches.
+double UsableHeightInches(const TPageRecord& page);
+// The usable width in page-image pixels at the stave size (four stave gaps
+// to the stave's height), rounded; 0 for a stave size of 0 or less.
+std::int64_t UsableWidthPixels(const TPageRecord& page, double staveSize);
+
 // count + step, wrapped: past +7 it becomes -7 and past -7 it becomes +7.
 std::int8_t WrapStep7(int count, int step);
 

@@ -14,9 +14,6 @@
 constexpr Rect UnboundedRect{-INT_MAX, -INT_MAX, INT_MAX, INT_MAX};
 
 struct TEditState {
-    // The stave caret (the insertion mark at InsertX on the current stave)
-    // is drawn.
-    bool caretShown = false;
     // Set while the window is narrower than the frame's client area: the
     // scrolling operations do nothing.
     bool noAutoScroll = false;
@@ -81,3 +78,6 @@ struct TEditState {
 extern TEditState EditState;
 // Back to the state of a freshly created window.
 void ResetEditState();
+
+// An object is pending (ObjectPending) or being placed (EditState.placing).
+bool PlacingNow();

@@ -173,6 +173,16 @@ StaveSnapshot SnapshotAround(int s)
     return StaveSnapshot(low, high);
 }
 
+// The end of a focus edit: the undo record when the score changed, the
+// chord of a changed note laid out again, the window's copy refreshed.
+TEditOutcome FinishFocusEdit(StaveSnapshot& snapshot, TEditOutcome& out, int stave, const TScoreObject& o)
+{
+    if (snapshot.Commit(out) && o.typ == otNote)
+        RelayoutChordAt(stave, o.x);
+    RefreshFocusCopy();
+    return out;
+}
+
 // ---------------------------------------------------------------------------
 // Ties
 
@@ -444,33 +454,6 @@ int NextAccidentalKind(int kind, bool quarterTones)
     }
 }
 
-int NextQuarterTone(int kind, int direction)
-{
-    if (direction > 0) {
-        switch (kind) {
-        case 3: return 4;
-        case 4: return -4;
-        case -4: return -3;
-        default: return 3;
-        }
-    }
-    switch (kind) {
-    case -3: return -4;
-    case -4: return 4;
-    case 4: return 3;
-    default: return -3;
-    }
-}
-
-int AccidentalForKey(int current, int key)
-{
-    if (key == 1 && current == 1)
-        return 2;
-    if (key == -1 && current == -1)
-        return -2;
-    return key;
-}
-
 // ---------------------------------------------------------------------------
 // The focus object
 
@@ -498,10 +481,7 @@ TEditOutcome SetFocusNoteValue(int digit)
         for (int i = 1; i <= MaxObjects; ++i)
             if (chord.test(std::size_t(i)))
                 UnbeamNote(s, i);
-    if (snapshot.Commit(out))
-        RelayoutChordAt(s, x);
-    RefreshFocusCopy();
-    return out;
+    return FinishFocusEdit(snapshot, out, s, *o);
 }
 
 TEditOutcome SetFocusStem(int stem)
@@ -525,10 +505,7 @@ TEditOutcome SetFocusStem(int stem)
         }
     }
     UnifyChordNoteValues(s, o->x, n.s);
-    if (snapshot.Commit(out))
-        RelayoutChordAt(s, o->x);
-    RefreshFocusCopy();
-    return out;
+    return FinishFocusEdit(snapshot, out, s, *o);
 }
 
 TEditOutcome ToggleFocusAcciaccatura()
@@ -544,10 +521,7 @@ TEditOutcome ToggleFocusAcciaccatura()
     n.nsize = n.nsize == 5 ? 0 : 5;
     ResolveStemAuto(n);
     UnifyChordNoteValues(s, o->x, n.s);
-    if (snapshot.Commit(out))
-        RelayoutChordAt(s, o->x);
-    RefreshFocusCopy();
-    return out;
+    return FinishFocusEdit(snapshot, out, s, *o);
 }
 
 TEditOutcome CycleFocusArticulation(char key)
@@ -587,10 +561,7 @@ TEditOutcome CycleFocusArticulation(char key)
     default:
         return out;
     }
-    if (snapshot.Commit(out))
-        RelayoutChordAt(s, o->x);
-    RefreshFocusCopy();
-    return out;
+    return FinishFocusEdit(snapshot, out, s, *o);
 }
 
 TEditOutcome ToggleFocusSize()
@@ -617,10 +588,7 @@ TEditOutcome ToggleFocusSize()
     default:
         return out;
     }
-    if (snapshot.Commit(out) && o->typ == otNote)
-        RelayoutChordAt(s, o->x);
-    RefreshFocusCopy();
-    return out;
+    return FinishFocusEdit(snapshot, out, s, *o);
 }
 
 TEditOutcome FocusNoteFromLetter(char key, PitchOfLetter pitchOf)
@@ -667,10 +635,7 @@ TEditOutcome FocusNoteFromLetter(char key, PitchOfLetter pitchOf)
     default:
         return out;
     }
-    if (snapshot.Commit(out) && o->typ == otNote)
-        RelayoutChordAt(s, o->x);
-    RefreshFocusCopy();
-    return out;
+    return FinishFocusEdit(snapshot, out, s, *o);
 }
 
 TEditOutcome StepFocusKeySignature(int step)
@@ -681,9 +646,7 @@ TEditOutcome StepFocusKeySignature(int step)
         return out;
     StaveSnapshot snapshot(FocusStave, FocusStave);
     o->keysig.ks = WrapStep7(o->keysig.ks, step);
-    snapshot.Commit(out);
-    RefreshFocusCopy();
-    return out;
+    return FinishFocusEdit(snapshot, out, FocusStave, *o);
 }
 
 TEditOutcome CycleFocusBarline()
@@ -711,9 +674,7 @@ TEditOutcome StepFocusOrnament(int step)
         return out;
     StaveSnapshot snapshot(FocusStave, FocusStave);
     o->arpeggio.ntw = std::int8_t(std::clamp(o->arpeggio.ntw + step, 1, 127));
-    snapshot.Commit(out);
-    RefreshFocusCopy();
-    return out;
+    return FinishFocusEdit(snapshot, out, FocusStave, *o);
 }
 
 TEditOutcome SetFocusAccidental(int kind)
@@ -723,11 +684,9 @@ TEditOutcome SetFocusAccidental(int kind)
     if (!o || kind < -2 || kind > 2)
         return out;
     StaveSnapshot snapshot(FocusStave, FocusStave);
-    o->accidental.atyp = std::int8_t(AccidentalForKey(o->accidental.atyp, kind));
+    o->accidental.atyp = AccidentalKeyKind(o->accidental.atyp, kind);
     o->sy = AccidentalGlyph(o->accidental);
-    snapshot.Commit(out);
-    RefreshFocusCopy();
-    return out;
+    return FinishFocusEdit(snapshot, out, FocusStave, *o);
 }
 
 TEditOutcome CycleFocusQuarterTone(int direction)
@@ -737,11 +696,9 @@ TEditOutcome CycleFocusQuarterTone(int direction)
     if (!o)
         return out;
     StaveSnapshot snapshot(FocusStave, FocusStave);
-    o->accidental.atyp = std::int8_t(NextQuarterTone(o->accidental.atyp, direction));
+    o->accidental.atyp = NextQuarterToneKind(o->accidental.atyp, direction);
     o->sy = AccidentalGlyph(o->accidental);
-    snapshot.Commit(out);
-    RefreshFocusCopy();
-    return out;
+    return FinishFocusEdit(snapshot, out, FocusStave, *o);
 }
 
 TEditOutcome ToggleFocusAttribute(char letter)
@@ -818,10 +775,7 @@ TEditOutcome TieFocus(bool samePitch, int over)
     const int s = FocusStave;
     StaveSnapshot snapshot = SnapshotAround(s);
     TieToLeft(s, o->note, FocusObject, o->x, samePitch, over);
-    if (snapshot.Commit(out))
-        RelayoutChordAt(s, o->x);
-    RefreshFocusCopy();
-    return out;
+    return FinishFocusEdit(snapshot, out, s, *o);
 }
 
 } // namespace
@@ -953,10 +907,7 @@ TEditOutcome MoveFocusVertically(bool up, bool ctrl, int grabbedPart, int pageHe
             o->note.t_rt = 0;
         }
     }
-    if (snapshot.Commit(out) && o->typ == otNote)
-        RelayoutChordAt(s, o->x);
-    RefreshFocusCopy();
-    return out;
+    return FinishFocusEdit(snapshot, out, s, *o);
 }
 
 TEditOutcome ToggleBeam()

@@ -65,12 +65,9 @@ std::uint8_t NextEmphasis(char key, std::uint8_t emp);
 // The # cycle of a focus accidental: natural, sharp, flat, double flat,
 // double sharp, then (quarter tones on) 3, -3, -4, else back to natural.
 int NextAccidentalKind(int kind, bool quarterTones);
-// The quarter-tone cycles: +1 3, 4, -4, -3; -1 -3, -4, 4, 3; any other kind
-// starts at 3 (+1) or -3 (-1).
-int NextQuarterTone(int kind, int direction);
-// Sharp on a sharp gives a double sharp, flat on a flat a double flat;
-// otherwise the key's kind.
-int AccidentalForKey(int current, int key);
+// The quarter-tone cycle and the kind of an accidental key are those of a
+// pending accidental (NextQuarterToneKind, AccidentalKeyKind in
+// window/placing.h).
 
 // ---------------------------------------------------------------------------
 // The focus object

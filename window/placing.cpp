@@ -1,6 +1,7 @@
 #include "window/placing.h"
 
 #include "model/messages.h"
+#include "model/object_access.h"
 #include "model/score.h"
 #include "model/strings.h"
 #include "model/symbols.h"
@@ -19,19 +20,10 @@ void ResetNoteDefaults()
     NoteDefaults.s = stemAuto;
 }
 
-namespace {
-
-bool CurrentStaveExists()
-{
-    return CurStave >= 1 && CurStave <= NStaves && Staves[CurStave];
-}
-
-} // namespace
-
 bool SetPlacing(bool on)
 {
     if (on) {
-        if (!ObjectPending && CurrentStaveExists()) {
+        if (!ObjectPending && StaveExists(CurStave)) {
             TStave& stave = Stave(CurStave);
             // The reserved slot may take the count to 251, never beyond.
             if (stave.nobj >= MaxObjects) {
@@ -54,7 +46,7 @@ bool SetPlacing(bool on)
 
 void DropReservedSlot()
 {
-    if (!CurrentStaveExists())
+    if (!StaveExists(CurStave))
         return;
     TStave& stave = Stave(CurStave);
     if (stave.nobj == 0)
@@ -71,7 +63,7 @@ void CopyPendingToSlot()
 
 int PendingSlot()
 {
-    if (!ObjectPending || !CurrentStaveExists())
+    if (!ObjectPending || !StaveExists(CurStave))
         return 0;
     return Stave(CurStave).nobj;
 }
@@ -173,7 +165,7 @@ int SpacingStep(int spacing)
 
 bool HasTypeNear(int stave, int type, int x, int distance)
 {
-    if (stave < 1 || stave > NStaves || !Staves[stave])
+    if (!StaveExists(stave))
         return false;
     const TStave& s = Stave(stave);
     for (int i = 1; i <= s.nobj; ++i)
@@ -184,7 +176,7 @@ bool HasTypeNear(int stave, int type, int x, int distance)
 
 bool StaveNeedsKeySignature(int stave)
 {
-    if (stave < 1 || stave > NStaves || !Staves[stave])
+    if (!StaveExists(stave))
         return false;
     const TStave& s = Stave(stave);
     for (int i = 1; i <= s.nobj; ++i) {

@@ -99,7 +99,7 @@ int StaveAtPoint(int page, const Point& point)
     return -1;
 }
 
-Rect RestHitRect(int /*stave*/, const Point& at, int duration)
+Rect RestHitRect(const Point& at, int duration)
 {
     const int h = duration > durMinim ? StaveGapTable[0] * 2 : StaveGapTable[0];
     return Rect{at.x - 5, at.y - h, at.x + 5, at.y + h};
@@ -145,7 +145,7 @@ ObjectHitRects HitRectsOf(int stave, int index, int mode)
         break;
     case otNote:
         if (o.note.rest)
-            set(RestHitRect(stave, Point{x, y}, o.note.d));
+            set(RestHitRect(Point{x, y}, o.note.d));
         else
             set(Square(NoteHeadX(stave, index), y, 5));
         break;
@@ -173,7 +173,7 @@ ObjectHitRects HitRectsOf(int stave, int index, int mode)
         break;
     case otHeadertext:
     case otFootertext:
-        if ((o.typ == otHeadertext && mode == 20) || (o.typ == otFootertext && mode == 21))
+        if ((o.typ == otHeadertext && mode == emHeader) || (o.typ == otFootertext && mode == emFooter))
             TextRects(stave, index, o, r);
         break;
     case otTempo:
@@ -196,7 +196,7 @@ namespace pointer_hits_detail {
 template <typename Visit>
 bool ForEachSearchedStave(int page, int mode, Visit visit)
 {
-    if ((mode == 20 || mode == 21) && Staves[0] && visit(0))
+    if (IsHeaderFooterMode(mode) && Staves[0] && visit(0))
         return true;
     int first = 0;
     int last = 0;

@@ -39,7 +39,7 @@ bool PointOnStave(int stave, const Point& point);
 int StaveAtPoint(int page, const Point& point);
 
 // The rectangle within which a note or rest is hit.
-Rect RestHitRect(int stave, const Point& at, int duration);
+Rect RestHitRect(const Point& at, int duration);
 
 // An object's hit rectangles in the edit mode (header and footer texts
 // count only in their own mode), normalised. The second is a text's melisma

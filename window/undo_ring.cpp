@@ -3,6 +3,7 @@
 #include "layout/pagination.h"
 #include "model/frame.h"
 #include "model/groups.h"
+#include "model/measures.h"
 #include "model/messages.h"
 #include "model/packing.h"
 #include "model/settings.h"
@@ -314,14 +315,6 @@ private:
 void WarnUndo(int id)
 {
     ShowWarningOnce(id, WarnAllButLevel4, false);
-}
-
-std::int64_t UsableWidthPixels(const TPageRecord& page, double staveSize)
-{
-    if (staveSize <= 0)
-        return 0;
-    double inches = page.width - page.leftMargin - page.rightMargin - page.gutter;
-    return RoundHalfEven(inches * 4 * StaveGapTable[0] / staveSize);
 }
 
 void RestorePageGeometry(const TUndoHeader& h)

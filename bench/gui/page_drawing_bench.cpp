@@ -4,6 +4,7 @@
 // inch so that the 48 staves fit the A4 page. The whole page is drawn as the
 // score window draws it: into the page image, and in print mode into the
 // print image at three times its size.
+#include "bench/gui/dense_page.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
 #include "model/services.h"
@@ -12,57 +13,19 @@
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
 #include "render/gui/text_metrics.h"
-#include "tests/gui/small_score.h"
 #include "window/gui/page_image.h"
 
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
-#include <cstdint>
 #include <memory>
 
 namespace {
 
-constexpr int kSystems = 12;
-constexpr int kStavesPerSystem = 4;
+using namespace dense_page;
+
 constexpr int kObjectsPerStave = 200;
-constexpr double kStaveSize = 0.13;
-constexpr int kSystemPitch = 200;
-constexpr int kStavePitch = 44;
-
-using small_score::AddNote;
-using small_score::Append;
-
-void FillStave(int n, int role)
-{
-    TStave& st = Stave(n);
-    TScoreObject& clef = Append(n, otClef, 26);
-    clef.clef.clef = role == 3 ? ckBass : ckTreble;
-    Append(n, otKeysig, 56).keysig.ks = std::int8_t(role - 2);
-    TScoreObject& time = Append(n, otTimesig, 90);
-    time.timesig.top = 4;
-    time.timesig.bot = 4;
-    const int barWidth = 86;
-    for (int bar = 0; st.nobj < kObjectsPerStave - 10; ++bar) {
-        const int x = 130 + barWidth * bar;
-        const int p = (bar + role) % 7 - 3;
-        TScoreObject& acc = Append(n, otAccidental, x - 10);
-        acc.accidental.ap = std::int8_t(p);
-        acc.accidental.atyp = std::int8_t(bar % 3 - 1);
-        acc.y = st.sy - p * 4;
-        AddNote(n, x, p, durCrotchet);
-        st.objects[st.nobj].note.stac = 1;
-        AddNote(n, x + 20, p + 2, durQuaver);
-        AddNote(n, x + 32, p + 1, durQuaver);
-        for (int k : {-2, 0, 2})
-            AddNote(n, x + 46, p + k, durCrotchet);
-        AddNote(n, x + 64, 0, durQuaver);
-        st.objects[st.nobj].note.rest = 1;
-        AddNote(n, x + 74, p + 3, durQuaver);
-        Append(n, otBarline, x + 84);
-    }
-}
 
 struct DensePage {
     RecordingMessageBoxes boxes;   // the page image is over 16 MB: warned once
@@ -78,26 +41,13 @@ struct DensePage {
         ResetScore();
         TStave& page = AllocateStave(0);
         page.invisible = 1;
-        PageLayout = small_score::A4Page();
-        StaveSize = kStaveSize;
         FontTable[0] = TFont{"Arial", 10, 0, 1};
         ScoreSettings.barNumberFont = FontTable[0];
-        int n = 0;
-        for (int sys = 0; sys < kSystems; ++sys) {
-            for (int k = 0; k < kStavesPerSystem; ++k) {
-                TStave& s = AllocateStave(++n);
-                s.sy = 40 + kSystemPitch * sys + kStavePitch * k;
-                s.minx = 20;
-                s.maxx = 1770;
-                s.pagen = 1;
-                s.lines = 5;
-                s.join = k + 1 < kStavesPerSystem ? 1 : 0;
-                NStaves = std::uint16_t(n);
-                FillStave(n, k);
-                RecalcStaveExtents(s);
-            }
-        }
-        PageCount = 1;
+        BuildDensePage([](int n, int role) {
+            AddStaveStart(n, role);
+            AddFullBars(n, role, kObjectsPerStave, true);
+            RecalcStaveExtents(Stave(n));
+        });
         CurStave = 1;
         window = std::make_unique<TPageImageWindow>();
         if (window->AllocatePageImage())
@@ -121,10 +71,8 @@ long MaxRssKb()
 void BM_DrawDensePage(benchmark::State& state)
 {
     DensePage& page = Page();
-    if (page.window->PageBitmap().isNull()) {
-        state.SkipWithError("no page image");
+    if (PageImageMissing(state, *page.window))
         return;
-    }
     PrintMode = false;
     for (auto _ : state) {
         page.window->drawall(1);
@@ -144,10 +92,8 @@ void BM_PrintDensePage(benchmark::State& state)
 {
     static double peakGrowthMb = -1;
     DensePage& page = Page();
-    if (page.window->PageBitmap().isNull()) {
-        state.SkipWithError("no page image");
+    if (PageImageMissing(state, *page.window))
         return;
-    }
     const long before = MaxRssKb();
     QImage& target = page.window->PrintImage();
     target = QImage(3 * page.window->PageBitmap().width(), 3 * page.window->PageBitmap().height(),

@@ -5,6 +5,7 @@
 // insertion point moved on). The page has 12 systems of 4 staves of about
 // 120 objects each; between runs the note is taken back by undo, outside
 // the timing.
+#include "bench/gui/dense_page.h"
 #include "model/recording_boxes.h"
 #include "model/primitives.h"
 #include "model/score.h"
@@ -15,7 +16,6 @@
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
 #include "render/gui/text_metrics.h"
-#include "tests/gui/small_score.h"
 #include "window/gui/childwin.h"
 #include "window/undo_ring.h"
 
@@ -28,37 +28,21 @@
 
 namespace {
 
-constexpr int kSystems = 12;
-constexpr int kStavesPerSystem = 4;
-constexpr double kStaveSize = 0.13;
-constexpr int kSystemPitch = 200;
-constexpr int kStavePitch = 44;
+using namespace dense_page;
+
 // The note goes into this stave, between two bars of music.
 constexpr int kStave = 22;
 constexpr int kNoteX = 1000;
 
+// Lighter than the drawing page: bars without accidentals or a closing
+// quaver, a bar line after every second one, up to 120 objects.
 void FillStave(int n, int role)
 {
-    using small_score::AddNote;
-    using small_score::Append;
-    TStave& st = Stave(n);
-    Append(n, otClef, 26).clef.clef = role == 3 ? ckBass : ckTreble;
-    Append(n, otKeysig, 56).keysig.ks = std::int8_t(role - 2);
-    TScoreObject& time = Append(n, otTimesig, 90);
-    time.timesig.top = 4;
-    time.timesig.bot = 4;
-    for (int bar = 0; st.nobj < 120; ++bar) {
-        const int x = 130 + 86 * bar;
-        const int p = (bar + role) % 7 - 3;
-        AddNote(n, x, p, durCrotchet);
-        AddNote(n, x + 20, p + 2, durQuaver);
-        AddNote(n, x + 32, p + 1, durQuaver);
-        for (int k : {-2, 0, 2})
-            AddNote(n, x + 46, p + k, durCrotchet);
-        AddNote(n, x + 64, 0, durQuaver);
-        st.objects[st.nobj].note.rest = 1;
+    AddStaveStart(n, role);
+    for (int bar = 0; Stave(n).nobj < 120; ++bar) {
+        AddBarNotes(n, BarX(bar), BarPitch(bar, role));
         if (bar % 2 == 0)
-            Append(n, otBarline, x + 84);
+            small_score::Append(n, otBarline, BarX(bar) + 84);
     }
 }
 
@@ -82,24 +66,10 @@ struct DenseWindow {
         window = new TMDIChild(nullptr);
         window->LoadScore();
 
-        PageLayout = small_score::A4Page();
-        StaveSize = kStaveSize;
-        int n = 0;
-        for (int sys = 0; sys < kSystems; ++sys) {
-            for (int k = 0; k < kStavesPerSystem; ++k) {
-                TStave& s = AllocateStave(++n);
-                s.sy = 40 + kSystemPitch * sys + kStavePitch * k;
-                s.minx = 20;
-                s.maxx = 1770;
-                s.pagen = 1;
-                s.lines = 5;
-                s.join = k + 1 < kStavesPerSystem ? 1 : 0;
-                NStaves = std::uint16_t(n);
-                FillStave(n, k);
-                StaveRefresh(n);   // packed, as the editor leaves a stave
-            }
-        }
-        PageCount = 1;
+        BuildDensePage([](int n, int role) {
+            FillStave(n, role);
+            StaveRefresh(n);   // packed, as the editor leaves a stave
+        });
         window->AllocatePageImage();
         window->UpdatePageExtent();
         window->drawall(1);
@@ -122,10 +92,8 @@ void BM_PlaceNoteByKeyOnDensePage(benchmark::State& state)
 {
     DenseWindow& dense = Dense();
     TMDIChild* window = dense.window;
-    if (window->PageBitmap().isNull()) {
-        state.SkipWithError("no page image");
+    if (PageImageMissing(state, *window))
         return;
-    }
     const int before = Stave(kStave).nobj;
     for (auto _ : state) {
         state.PauseTiming();

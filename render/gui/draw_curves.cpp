@@ -34,29 +34,6 @@ int Swell(int thickness, int x, int mid, int span)
     return std::max(1, Round(thickness - 2 * thickness * PowerThreeHalves(u)));
 }
 
-// A vertical stroke of the page image from y1 down to (not including) y2 at
-// x; inside a flattened curve every column the stretch opened at x is
-// filled.
-void ScreenStroke(int x, int y1, int y2, Colour colour, bool direct)
-{
-    if (WarpRect.Empty())
-        DrawLine(x, y1, x, y2, 1, colour, direct);
-    else
-        DrawWarpedSegment(x, y1, x, y2, 1, colour, direct);
-}
-
-// The same on a print canvas, coordinates already print pixels.
-void PrintStroke(Canvas& canvas, int x, int y1, int y2)
-{
-    if (WarpRect.Empty()) {
-        canvas.Line(x, y1, x, y2);
-        return;
-    }
-    const int from = WarpX(x - 1, y1), to = WarpX(x, y1);
-    for (int c = std::min(from, to); c <= std::max(from, to); ++c)
-        canvas.Line(c, y1, c, y2);
-}
-
 void SetWarp(bool flat, int left, int right)
 {
     if (flat)
@@ -282,7 +259,7 @@ void DrawSplineCurve(std::vector<TCurvePoint> points, int thickness, bool draw, 
             if (dotted && DottedGap(x1, x, xn))
                 continue;
             const int y = curve_detail::Round(spline(x));
-            curve_detail::ScreenStroke(x, y, y + curve_detail::Swell(thickness, x, mid, span), colour, false);
+            DrawWarpedSegment(x, y, x, y + curve_detail::Swell(thickness, x, mid, span), 1, colour, false);
         }
     if (draw && tick) {
         const int y = curve_detail::Round(spline(mid));
@@ -341,8 +318,10 @@ void PrintSplineCurve(std::vector<TCurvePoint> points, int thickness, int endAng
         const int Y = yAt(X);
         if (!dotted && X > X1)
             DrawWarpedSegmentOn(canvas, X - 1 + ox, prev + oy, X + ox, Y + oy, 1, false);
-        if (thickness > 0 && !gapAt(X, X1))
-            curve_detail::PrintStroke(canvas, X + ox, Y + oy, Y + curve_detail::Swell(thickness, X, mid, span) + 1 + oy);
+        if (thickness > 0 && !gapAt(X, X1)) {
+            const int bottom = Y + curve_detail::Swell(thickness, X, mid, span) + 1;
+            DrawWarpedSegmentOn(canvas, X + ox, Y + oy, X + ox, bottom + oy, 1, false);
+        }
         prev = Y;
     }
     if (tick) {

@@ -85,31 +85,11 @@ void DrawSymbolRowGlyphs(const TScoreObject& o, Colour colour, bool direct)
         DrawSymbol(o.sy, o.x + i * o.row.repx, o.y + i * o.row.repy, false, direct, colour);
 }
 
-// The first point of the curve that point `index` belongs to.
-int FirstCurvePoint(const TStave& st, int index)
-{
-    int first = index;
-    for (int guard = 0; guard < MaxObjects; ++guard) {
-        const int prev = st.objects[first].curve.c_lf;
-        if (prev < 1 || prev > st.nobj || st.objects[prev].typ != otCurve || prev == index)
-            break;
-        first = prev;
-    }
-    return first;
-}
-
-bool RangeHasBrace(StaveRange r)
+// Whether any stave of the run has the joining flag (brace, bthru).
+bool AnyStaveHas(StaveRange r, Bool8 TStave::*flag)
 {
     for (int s = r.first; s <= r.last; ++s)
-        if (ValidStave(s) && Stave(s).brace)
-            return true;
-    return false;
-}
-
-bool RangeHasBarlineThrough(StaveRange r)
-{
-    for (int s = r.first; s <= r.last; ++s)
-        if (ValidStave(s) && Stave(s).bthru)
+        if (ValidStave(s) && Stave(s).*flag)
             return true;
     return false;
 }
@@ -453,7 +433,7 @@ void DrawMovingObject(int index, Colour colour, bool direct)
         break;
     case otCurve:
         DrawAnchor(o.x, o.y, colour, direct);
-        DrawCurve(st, FirstCurvePoint(st, index), colour, true, false, direct);
+        DrawCurveFromAnyPoint(stave, index, colour, false, direct);
         break;
     case otDrawobject:
         DrawShape(o.draw, o.x, o.y, colour, direct, false, false);
@@ -512,7 +492,8 @@ void DrawBadBarMark(int stave, int firstBar, int lastBar, bool spanStaves, int /
     if (!ValidStave(stave) || !ScreenReady())
         return;
     const StaveRange system = GetStaveGroup(stave);
-    const StaveRange covered = GetJoinedStaveRange(stave, RangeHasBarlineThrough(system), RangeHasBrace(system));
+    const StaveRange covered = GetJoinedStaveRange(stave, AnyStaveHas(system, &TStave::bthru),
+                                                   AnyStaveHas(system, &TStave::brace));
     int left = 100, right = 0;
     if (NthBarlineX(system.first, firstBar, left))
         left += 5;

@@ -397,7 +397,7 @@ int WarpX(int x, int y)
 
 void DrawWarpedSegment(int x1, int y1, int x2, int y2, int width, Colour colour, bool direct)
 {
-    if (x1 == x2) {
+    if (x1 == x2 && !WarpRect.Empty()) {
         // Columns the stretch opened up are filled, so the curve has no gaps.
         const int from = WarpX(x1 - 1, y1), to = WarpX(x1, y1);
         for (int c = std::min(from, to); c <= std::max(from, to); ++c)
@@ -410,7 +410,7 @@ void DrawWarpedSegment(int x1, int y1, int x2, int y2, int width, Colour colour,
 void DrawWarpedSegmentOn(Canvas& canvas, int x1, int y1, int x2, int y2, int width, bool direct)
 {
     const Colour colour = canvas.PenColour();
-    if (x1 == x2) {
+    if (x1 == x2 && !WarpRect.Empty()) {
         const int from = WarpX(x1 - 1, y1), to = WarpX(x1, y1);
         for (int c = std::min(from, to); c <= std::max(from, to); ++c)
             DrawStyledLine(canvas, c, y1, false, direct, colour, lsSolid, 0, 0, width, y2, c);

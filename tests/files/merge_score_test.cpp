@@ -1,6 +1,7 @@
 #include "files/merge_score.h"
 
 #include "model/debug_options.h"
+#include "model/measures.h"
 #include "model/stave_moves.h"
 #include "window/score_window.h"
 #include "window/undo_ring.h"
@@ -348,10 +349,10 @@ TEST_F(MergeScore, AnsweringNoToTheLayoutQuestionStopsTheMerge)
 TEST_F(MergeScore, UsableWidth)
 {
     const TPageRecord page{8.5, 11, 0.5, 0.6, 0.75, 1.0, 0.25, 0.3, 0.35, 0, 0};
-    EXPECT_DOUBLE_EQ(MergeUsableWidthInches(page), 6.5);
+    EXPECT_DOUBLE_EQ(UsableWidthInches(page), 6.5);
     // Four line gaps of 8 pixels make the stave size.
-    EXPECT_EQ(MergeUsableWidthPixels(page, 0.32), 650);
-    EXPECT_EQ(MergeUsableWidthPixels(page, 0.25), 832);
+    EXPECT_EQ(UsableWidthPixels(page, 0.32), 650);
+    EXPECT_EQ(UsableWidthPixels(page, 0.25), 832);
 }
 
 } // namespace

@@ -4,33 +4,13 @@
 #include "model/strings.h"
 #include "model/text_utils.h"
 
+#include "save_test_doubles.h"
 #include "score_file_fixture.h"
 
 #include <algorithm>
-#include <csignal>
-#include <sys/resource.h>
 
 namespace scorefile_test {
 namespace {
-
-// A save dialog that answers with a name prepared by the test.
-class ScriptedChooser : public FileNameChooser {
-public:
-    bool ChooseSaveName(const SaveDialogRequest& request, std::string& chosen, int& filterIndex) override
-    {
-        requests.push_back(request);
-        if (answer.empty())
-            return false;
-        chosen = answer;
-        filterIndex = 1;
-        return true;
-    }
-    void SetOpenFileName(const std::string& fileName) override { openName = fileName; }
-
-    std::string answer;
-    std::string openName;
-    std::vector<SaveDialogRequest> requests;
-};
 
 class SaveScore : public ScoreFileTest {
 protected:
@@ -201,29 +181,6 @@ TEST_F(SaveScore, SaveAsBacksUpScoreFilesWhateverTheLetterCase)
     EXPECT_FALSE(SaveScoreDialog(ScoreFileName, 0, NStaves, 1, true));
     EXPECT_EQ(ScoreFileName, "/elsewhere/current.scv");
 }
-
-// Files may not grow beyond the limit while the object lives, so that a
-// save really fails in the middle of writing.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
 
 TEST_F(SaveScore, FailingSaveKeepsThePreviousVersion)
 {

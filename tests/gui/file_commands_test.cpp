@@ -1,4 +1,4 @@
-#include "gui/small_score.h"
+#include "gui/score_window_fixture.h"
 
 #include "dialogs/choosepart.h"
 #include "files/save_score.h"
@@ -79,66 +79,26 @@ TEST(SavePartDialog, SystemsAndTheirStaves)
     ResetScore();
 }
 
-bool WaitFor(const std::function<bool()>& condition, int ms = 3000)
-{
-    for (int waited = 0; waited < ms; waited += 10) {
-        if (condition())
-            return true;
-        QTest::qWait(10);
-    }
-    return condition();
-}
-
-class FileCommandsWindow : public testing::Test {
+class FileCommandsWindow : public ScoreWindowFileTest {
 protected:
+    FileCommandsWindow() : ScoreWindowFileTest("file_commands_window_test", 2) {}
+
     void SetUp() override
     {
-        ResetScore();
-        ResetDrawingColours();
-        InstallStaveDrawers();
-        InstallNoteDrawers();
-        SetScoreWindowHooks({});
-        ScoreWindowExists = false;
-        AutoSaveWrittenByWindow = false;
-        DefaultPageRecord = small_score::A4Page();
-        DefaultStaveSize = 0.27;
-        UserLevel = 2;
+        ScoreWindowFileTest::SetUp();
         savedAutoBackup_ = AutoBackupOn;
         savedInterval_ = BackupInterval;
-        Frame().SetCurrentPage(1);
-        folder_ = fs::path(platform::DataFolder()) / "file_commands_window_test";
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        std::error_code ec;
-        fs::remove(AutoSaveFileName(), ec);
     }
     void TearDown() override
     {
-        if (window_) {
+        if (window_)
             window_->SetModified(false);
-            delete window_.data();
-        }
-        SetScoreWindowHooks({});
+        ScoreWindowFileTest::TearDown();
         SetFileCommandDialogs({}, {});
         AutoBackupOn = savedAutoBackup_;
         BackupInterval = savedInterval_;
         FolderNotWritable = false;
-        AutoSaveWrittenByWindow = false;
         ScoreFileName.clear();
-        std::error_code ec;
-        fs::remove(AutoSaveFileName(), ec);
-        fs::remove_all(folder_, ec);
-        ResetScore();
-    }
-
-    std::string WriteScore(const std::string& name, int systems = 2)
-    {
-        small_score::Build(systems);
-        const std::string file = (folder_ / name).string();
-        EXPECT_TRUE(small_score::Write(file));
-        ResetScore();
-        boxes_.clear();
-        return file;
     }
 
     TMDIChild* OpenLoaded(const std::string& file)
@@ -147,10 +107,6 @@ protected:
         EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
         return window_.data();
     }
-
-    fs::path folder_;
-    RecordingMessageBoxes boxes_;
-    QPointer<TMDIChild> window_;
 
 private:
     bool savedAutoBackup_ = true;

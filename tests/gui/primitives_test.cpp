@@ -229,6 +229,10 @@ TEST_F(PrimitivesTest, WarpedSegmentsAreOrdinaryWithoutAWarpRectangle)
     EXPECT_EQ(WarpX(37, 5), 37);
     DrawWarpedSegment(10, 10, 20, 10, 1, InkColour, false);
     EXPECT_EQ(Bounds(Changed(page_)), QRect(QPoint(10, 10), QPoint(19, 10)));
+    // An upright one is a single column: no stretch opened any beside it.
+    page_.fill(Qt::white);
+    DrawWarpedSegment(30, 10, 30, 20, 1, InkColour, false);
+    EXPECT_EQ(Bounds(Changed(page_)), QRect(QPoint(30, 10), QPoint(30, 19)));
 
     WarpRect.left = 0;
     WarpRect.right = 100;

@@ -1,4 +1,4 @@
-#include "gui/small_score.h"
+#include "gui/score_window_fixture.h"
 
 #include "model/frame.h"
 #include "model/recording_boxes.h"
@@ -25,61 +25,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool WaitFor(const std::function<bool()>& condition, int ms = 3000)
-{
-    for (int waited = 0; waited < ms; waited += 10) {
-        if (condition())
-            return true;
-        QTest::qWait(10);
-    }
-    return condition();
-}
-
-class ScoreWindowTest : public testing::Test {
+class ScoreWindowTest : public ScoreWindowFileTest {
 protected:
-    void SetUp() override
-    {
-        ResetScore();
-        ResetDrawingColours();
-        InstallStaveDrawers();
-        InstallNoteDrawers();
-        SetScoreWindowHooks({});
-        ScoreWindowExists = false;
-        AutoSaveWrittenByWindow = false;
-        DefaultPageRecord = small_score::A4Page();
-        DefaultStaveSize = 0.27;
-        UserLevel = 1;
-        Frame().SetCurrentPage(1);
-        folder_ = fs::path(platform::DataFolder()) / "score_window_test";
-        fs::create_directories(folder_);
-        std::error_code ec;
-        fs::remove(AutoSaveFileName(), ec);
-    }
+    ScoreWindowTest() : ScoreWindowFileTest("score_window_test", 1) {}
+
     void TearDown() override
     {
-        if (window_) {
+        if (window_)
             SetScoreWindowHooks({});
-            delete window_.data();
-        }
+        ScoreWindowFileTest::TearDown();
         SetPageImageAllocationLimit(0);
-        SetScoreWindowHooks({});
-        AutoSaveWrittenByWindow = false;
-        std::error_code ec;
-        fs::remove(AutoSaveFileName(), ec);
-        fs::remove_all(folder_, ec);
-        ResetScore();
-    }
-
-    // The small score of `systems` systems written to a file; the score in
-    // memory is emptied again.
-    std::string WriteScore(const std::string& name, int systems = 2)
-    {
-        small_score::Build(systems);
-        const std::string file = name.find('/') == std::string::npos ? (folder_ / name).string() : name;
-        EXPECT_TRUE(small_score::Write(file));
-        ResetScore();
-        boxes_.clear();
-        return file;
     }
 
     TMDIChild* Open(const std::string& file, const std::string& caption, bool recover = false)
@@ -94,10 +49,6 @@ protected:
         return WaitFor([this] { return window_.isNull() || window_->Loaded(); }) && !window_.isNull();
     }
     bool WaitGone() { return WaitFor([this] { return window_.isNull(); }); }
-
-    fs::path folder_;
-    RecordingMessageBoxes boxes_;
-    QPointer<TMDIChild> window_;
 };
 
 TEST_F(ScoreWindowTest, ASavedScoreIsLoadedByTheTimerAndItsFirstPageDrawn)

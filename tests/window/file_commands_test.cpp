@@ -1,6 +1,7 @@
 #include "window/file_commands.h"
 
 #include "files/save_score.h"
+#include "files/save_test_doubles.h"
 #include "files/score_file_fixture.h"
 #include "model/frame.h"
 #include "model/settings.h"
@@ -8,31 +9,9 @@
 #include "window/edit_state.h"
 #include "window/score_window.h"
 
-#include <csignal>
-#include <sys/resource.h>
-
 namespace {
 
 using namespace scorefile_test;
-
-// A save dialog answering with a name prepared by the test.
-class ScriptedChooser : public FileNameChooser {
-public:
-    bool ChooseSaveName(const SaveDialogRequest& request, std::string& chosen, int& filterIndex) override
-    {
-        requests.push_back(request);
-        if (answer.empty())
-            return false;
-        chosen = answer;
-        filterIndex = 1;
-        return true;
-    }
-    void SetOpenFileName(const std::string& fileName) override { openName = fileName; }
-
-    std::string answer;
-    std::string openName;
-    std::vector<SaveDialogRequest> requests;
-};
 
 class RecordingFrame : public FrameServices {
 public:
@@ -76,29 +55,6 @@ class TimerLog : public BackupTimer {
 public:
     void Rearm(int milliseconds) override { intervals.push_back(milliseconds); }
     std::vector<int> intervals;
-};
-
-// Files may not grow beyond the limit while the object lives, so that a
-// save really fails in the middle of writing.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
 };
 
 class FileCommands : public ScoreFileTest {

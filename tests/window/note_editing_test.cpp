@@ -4,6 +4,7 @@
 #include "model/recording_boxes.h"
 #include "model/score_fixture.h"
 #include "window/edit_state.h"
+#include "window/placing.h"
 #include "window/score_window.h"
 #include "window/undo_ring.h"
 
@@ -491,7 +492,7 @@ TEST(NoteEditTables, Cycles)
     const int quarter[][3] = {{3, 1, 4},  {4, 1, -4}, {-4, 1, -3}, {-3, 1, 3}, {0, 1, 3},
                               {-3, -1, -4}, {-4, -1, 4}, {4, -1, 3}, {3, -1, -3}, {1, -1, -3}};
     for (const auto& c : quarter)
-        EXPECT_EQ(NextQuarterTone(c[0], c[1]), c[2]) << c[0] << " " << c[1];
+        EXPECT_EQ(NextQuarterToneKind(c[0], c[1]), c[2]) << c[0] << " " << c[1];
     std::vector<int> stac, dash, greater;
     std::uint8_t s = 0, d = 0, g = 0;
     for (int k = 0; k < 7; ++k) {

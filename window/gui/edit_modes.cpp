@@ -5,6 +5,7 @@
 #include "model/hit_tests.h"
 #include "model/lookups.h"
 #include "model/messages.h"
+#include "model/object_access.h"
 #include "model/primitives.h"
 #include "model/score.h"
 #include "model/selection.h"
@@ -85,14 +86,10 @@ constexpr std::array TextModeShortcuts = {TakenShortcut{"FileSaveItem", "Ctrl+S"
 
 TModeHooks g_modeHooks;
 
-bool StaveExists(int stave) { return stave >= 1 && stave <= NStaves && Staves[stave]; }
-
 bool FocusExists()
 {
     return StaveExists(FocusStave) && FocusObject >= 1 && FocusObject <= Stave(FocusStave).nobj;
 }
-
-bool PlacingNow() { return ObjectPending || EditState.placing; }
 
 void SetShortcut(ScoreCommands& commands, const char* name, const QString& shortcut)
 {
@@ -281,14 +278,14 @@ void SetTremoloFromValue(TMDIChild& window)
         window.SetModified(true);
         return;
     }
-    if (edit_modes_detail::FocusExists() || !edit_modes_detail::PlacingNow())
+    if (edit_modes_detail::FocusExists() || !PlacingNow())
         return;
     SetPendingTremoloFromValue(window);
 }
 
 void SetPendingTremoloFromValue(TMDIChild& /*window*/)
 {
-    if (!edit_modes_detail::PlacingNow() || PendingObject.type() != otNote || PendingObject.note.rest
+    if (!PlacingNow() || PendingObject.type() != otNote || PendingObject.note.rest
         || PendingObject.note.btrem)
         return;
     DrawToolGhost(false);
@@ -704,7 +701,7 @@ void TMDIChild::SetCursorShape(int cursor)
 
 void TMDIChild::HighlightAtInsertion()
 {
-    if (edit_modes_detail::StaveExists(CurStave))
+    if (StaveExists(CurStave))
         HighlightObjectAt(InsertX, Stave(CurStave).sy, false);
     UpdateActionStates();
 }

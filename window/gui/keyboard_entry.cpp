@@ -9,6 +9,7 @@
 #include "model/groups.h"
 #include "model/lookups.h"
 #include "model/messages.h"
+#include "model/object_access.h"
 #include "model/primitives.h"
 #include "model/report_window.h"
 #include "model/score.h"
@@ -51,15 +52,10 @@ bool FocusSelected()
     return EditState.focusSelected;
 }
 
-bool StaveOk(int s)
-{
-    return s >= 1 && s <= NStaves && Staves[s];
-}
-
 // The focus object, when one is selected and exists.
 const TScoreObject* FocusRecord()
 {
-    if (!StaveOk(FocusStave) || FocusObject < 1 || FocusObject > Stave(FocusStave).nobj)
+    if (!StaveExists(FocusStave) || FocusObject < 1 || FocusObject > Stave(FocusStave).nobj)
         return nullptr;
     return &Stave(FocusStave).objects[FocusObject];
 }
@@ -186,7 +182,7 @@ void SpaceKey(TMDIChild& window)
         PlacePendingObject(true);
         return;
     }
-    if (!StaveOk(CurStave))
+    if (!StaveExists(CurStave))
         return;
     try {
         UndoSaveStave(CurStave, ukMarker);
@@ -343,11 +339,23 @@ void MusicKeyPress(TMDIChild& window, char key)
     }
 }
 
+// Q (-1) and Shift+Q (+1) in music mode: the quarter-tone accidental of
+// the focus or the pending object, when the score has quarter tones.
+void QuarterToneKey(TMDIChild& window, int direction)
+{
+    if (!ScoreSettings.quartertones)
+        ShowWarningOnce(1090, WarnAllButLevel4, false);
+    else if (FocusSelected())
+        CycleFocusQuarterTone(window, direction);
+    else
+        StartQuarterToneAccidental(direction);
+}
+
 // Enter in the insertion-point pick (mode 14): the current stave is
 // justified at InsertX.
 void PickEnter(TMDIChild& window)
 {
-    if (JustifyCurrent(InsertX, true) && StaveOk(CurStave)) {
+    if (JustifyCurrent(InsertX, true) && StaveExists(CurStave)) {
         const StaveRange system = GetStaveGroup(CurStave);
         window.ShowStaveCursor(false);
         window.ClearStaveArea(system.first, system.last);
@@ -408,11 +416,11 @@ void KeyUpNoModifier(TMDIChild& window, int key)
         return;
     }
     case VK_END:
-        if (music && NothingUnderPointer() && StaveOk(CurStave))
+        if (music && NothingUnderPointer() && StaveExists(CurStave))
             MoveInsertionBy(window, Stave(CurStave).maxx - InsertX - 1, 0);
         return;
     case VK_HOME:
-        if (music && NothingUnderPointer() && StaveOk(CurStave))
+        if (music && NothingUnderPointer() && StaveExists(CurStave))
             MoveInsertionBy(window, Stave(CurStave).minx - InsertX + 20, 0);
         return;
     case VK_DELETE:
@@ -429,12 +437,8 @@ void KeyUpNoModifier(TMDIChild& window, int key)
         focus ? StepFocusKeySignature(window, -1) : StartKeySignature(-1);
         return;
     case 'Q':
-        if (!music)
-            return;
-        if (!ScoreSettings.quartertones)
-            ShowWarningOnce(1090, WarnAllButLevel4, false);
-        else
-            focus ? CycleFocusQuarterTone(window, -1) : StartQuarterToneAccidental(-1);
+        if (music)
+            QuarterToneKey(window, -1);
         return;
     case 'R':
         if (!music)
@@ -475,12 +479,8 @@ void KeyUpShift(TMDIChild& window, int key)
             focus ? StepFocusKeySignature(window, 1) : StartKeySignature(1);
         return;
     case 'Q':
-        if (!music)
-            return;
-        if (!ScoreSettings.quartertones)
-            ShowWarningOnce(1090, WarnAllButLevel4, false);
-        else
-            focus ? CycleFocusQuarterTone(window, 1) : StartQuarterToneAccidental(1);
+        if (music)
+            QuarterToneKey(window, 1);
         return;
     case 'Z':
         if (music)
@@ -529,7 +529,7 @@ void KeyUpCtrl(TMDIChild& window, int key)
     case VK_PRIOR:
     case VK_NEXT: {
         const int d = key == VK_PRIOR ? -1 : 1;
-        if (!music || !StaveOk(CurStave))
+        if (!music || !StaveExists(CurStave))
             return;
         const StaveRange system = GetStaveGroup(CurStave);
         const std::uint16_t page = Stave(CurStave).pagen;
@@ -550,7 +550,7 @@ void KeyUpCtrl(TMDIChild& window, int key)
             MoveInsertionBy(window, window.PageImageWidth() - InsertX - 5, 0);
         return;
     case VK_HOME:
-        if (music && NothingUnderPointer() && StaveOk(CurStave))
+        if (music && NothingUnderPointer() && StaveExists(CurStave))
             MoveInsertionBy(window, Stave(CurStave).minx - InsertX, 0);
         return;
     case 'X':
@@ -599,7 +599,7 @@ void KeyUpMaintenance(TMDIChild& window, int key)
 {
     switch (key) {
     case 'C':
-        if (!StaveOk(CurStave))
+        if (!StaveExists(CurStave))
             return;
         UndoSaveStave(CurStave, ukStave, true);
         ConvertTextUnderscores(CurStave, AllTextRoles);
@@ -832,7 +832,7 @@ void ArrowUpDown(TMDIChild& window, bool up, bool ctrl)
 
 void showstavelimits(int stave)
 {
-    if (!DebugOption('8') || !keyboard_detail::StaveOk(stave))
+    if (!DebugOption('8') || !StaveExists(stave))
         return;
     const TStave& s = Stave(stave);
     constexpr Colour red = 255;
@@ -849,7 +849,7 @@ namespace keyboard_detail {
 // again; false (warning) when the stave is not joined to the next.
 bool ChangeJoinedPair(TMDIChild& window, int warning, void (*change)(int stave))
 {
-    if (!StaveOk(CurStave))
+    if (!StaveExists(CurStave))
         return false;
     if (!Stave(CurStave).join) {
         ShowWarningOnce(warning, WarnBeginnerAndStandard, false);

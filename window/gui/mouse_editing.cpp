@@ -106,14 +106,6 @@ void EndMode(TMDIChild& window)
     window.SetMode(IsHeaderFooterMode(PrevEditMode) ? PrevEditMode : std::uint8_t(emMusic));
 }
 
-bool Placing() { return ObjectPending || EditState.placing; }
-
-bool IsBandedPending()
-{
-    return PendingObject.typ == otNote
-           || (PendingObject.typ == otSymbolRow && PendingObject.sy == SymMultiBarRestGlyph);
-}
-
 Point ClampedToPendingBand(Point p)
 {
     if (IsBandedPending())
@@ -436,6 +428,12 @@ void RespaceDraggedBar(TMDIChild& window, int stave, int object)
 
 using namespace mouse_editing_detail;
 
+bool IsBandedPending()
+{
+    return PendingObject.typ == otNote
+           || (PendingObject.typ == otSymbolRow && PendingObject.sy == SymMultiBarRestGlyph);
+}
+
 // ---------------------------------------------------------------------------
 // Entry points
 
@@ -459,7 +457,7 @@ void MainImageMouseUp(TMDIChild& window, QMouseEvent& event)
 
 void MainImageDblClick(TMDIChild& /*window*/, QMouseEvent& /*event*/)
 {
-    if (EditMode == emMusic && Placing())
+    if (EditMode == emMusic && PlacingNow())
         PlacePendingObject(false);
 }
 
@@ -492,7 +490,7 @@ void MouseDownAt(TMDIChild& window, int button, unsigned shift, int x, int y)
             break;
         }
         window.ShowStaveCursor(false);
-        if (Placing()) {
+        if (PlacingNow()) {
             const Point q = ClampedToPendingBand(p);
             DrawToolGhost(false);
             InsertX = q.x;
@@ -579,7 +577,7 @@ void MouseMoveAt(TMDIChild& window, unsigned shift, int x, int y)
     case emMusic:
         if (shift == ssLeft) {
             window.ScrollToPoint(p);
-            if (Placing()) {
+            if (PlacingNow()) {
                 DrawToolGhost(false);
                 const Point q = ClampedToPendingBand(p);
                 SetObjectPosition(PendingObject, q.x, q.y);
@@ -693,7 +691,7 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
             }
             break;
         }
-        if (!Placing())
+        if (!PlacingNow())
             InsertX = x;
         window.ShowStaveCursor(true);
         Refresh(window);
@@ -897,7 +895,7 @@ void TrackFocusUnderPointer(TMDIChild& window, unsigned shift)
     if (FocusStave == EditState.hoverStave && FocusObject == EditState.hoverObject)
         return;
     const bool found = ValidObject(FocusStave, FocusObject);
-    if ((shift & ssLeft) == 0 && EditMode == emMusic && !Placing())
+    if ((shift & ssLeft) == 0 && EditMode == emMusic && !PlacingNow())
         window.ShowStaveCursor(!found);
     const int hs = EditState.hoverStave;
     const int ho = EditState.hoverObject;

@@ -36,6 +36,10 @@ void FormMouseUp(TMDIChild& window, int button);
 // inverse of the paper (other kinds), by not-XOR: drawn twice it is gone.
 void DrawRubberBand(const Point& corner1, const Point& corner2, int kind);
 
+// The pending object keeps to its stave's band (EditState.pendingLimits):
+// a note or a multi-bar rest.
+bool IsBandedPending();
+
 // The pointer's shape for the mode, the shift state and what lies under it.
 void UpdatePointerCursor(TMDIChild& window, unsigned shift);
 // The focus follows the pointer: the object under it is highlighted and the

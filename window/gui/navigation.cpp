@@ -6,6 +6,7 @@
 #include "model/groups.h"
 #include "model/measures.h"
 #include "model/messages.h"
+#include "model/object_access.h"
 #include "model/score.h"
 #include "model/strings.h"
 #include "render/gui/feedback.h"
@@ -38,8 +39,6 @@ constexpr int PageWordLowerId = 105;
 // A scroll that keeps a point in view cannot take more steps than this; a
 // view that keeps moving without reaching the point is left where it got to.
 constexpr int MaxScrollSteps = 100000;
-
-bool StaveExists(int stave) { return stave >= 1 && stave <= NStaves && Staves[stave]; }
 
 void InstallNavigation(ScoreCommands& commands)
 {
@@ -135,7 +134,7 @@ void TMDIChild::SetCurrentStave(int stave, bool /*show*/)
 
 void TMDIChild::GotoStave(int stave, bool redraw)
 {
-    if (!redraw || !navigation_detail::StaveExists(stave))
+    if (!redraw || !StaveExists(stave))
         return;
     const std::uint16_t page = Stave(stave).pagen;
     const bool samePage = page == Frame().CurrentPage();
@@ -164,7 +163,7 @@ void TMDIChild::ShowStaveCursor(bool show) { DrawInsertMarker(show); }
 
 void TMDIChild::DrawInsertMarker(bool show)
 {
-    if (PrintMode || CaretHiddenMode(EditMode) || !navigation_detail::StaveExists(CurStave) || CaretShown == show
+    if (PrintMode || CaretHiddenMode(EditMode) || !StaveExists(CurStave) || CaretShown == show
         || PageBitmap().isNull())
         return;
     const Point at{InsertX, Stave(CurStave).sy};
@@ -176,7 +175,7 @@ void TMDIChild::DrawInsertMarker(bool show)
 
 void TMDIChild::PointAtObject(int stave, int object)
 {
-    if (!navigation_detail::StaveExists(stave) || object < 1 || object > Stave(stave).nobj)
+    if (!StaveExists(stave) || object < 1 || object > Stave(stave).nobj)
         return;
     const TScoreObject& o = Stave(stave).objects[object];
     Point at{o.x, o.y};
@@ -386,7 +385,7 @@ void TMDIChild::acPrevPageExecute() { GotoPage(Frame().CurrentPage() - 1, true);
 
 void TMDIChild::acTopExecute()
 {
-    if (!navigation_detail::StaveExists(1))
+    if (!StaveExists(1))
         return;
     GotoStave(1, true);
     InsertX = Stave(1).minx + 20;
@@ -398,7 +397,7 @@ void TMDIChild::acTopExecute()
 void TMDIChild::acEndExecute()
 {
     const int last = NStaves;
-    if (!navigation_detail::StaveExists(last))
+    if (!StaveExists(last))
         return;
     GotoStave(last, true);
     InsertX = Stave(CurStave).minx + 20;

@@ -68,16 +68,6 @@ bool OnPage(int stave, std::uint16_t page)
 } // namespace page_image_detail
 } // namespace
 
-double UsableWidthInches(const TPageRecord& page)
-{
-    return page.width - page.leftMargin - page.rightMargin - page.gutter;
-}
-
-double UsableHeightInches(const TPageRecord& page)
-{
-    return page.height - page.topMargin - page.bottomMargin - page.headerMargin - page.footerMargin;
-}
-
 TPageImageSize PageImageSizeFor(const TPageRecord& page, double staveSize, int colourBits)
 {
     TPageImageSize size;

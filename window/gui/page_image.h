@@ -43,11 +43,6 @@ constexpr std::uint32_t BarlinesOnlySet = 1u << otBarline;
 // A page image beyond this many bytes is allowed only after a warning.
 constexpr std::int64_t LargePageImageBytes = 16777216;
 
-// The usable paper in inches: the page less the left and right margins and
-// the gutter; less the top and bottom margins, the header and the footer.
-double UsableWidthInches(const TPageRecord& page);
-double UsableHeightInches(const TPageRecord& page);
-
 struct TPageImageSize {
     int width = 0;
     int height = 0;

@@ -8,6 +8,7 @@
 #include "model/measures.h"
 #include "model/messages.h"
 #include "model/musical_state.h"
+#include "model/object_access.h"
 #include "model/object_queries.h"
 #include "model/packing.h"
 #include "model/primitives.h"
@@ -42,11 +43,6 @@ namespace pending_detail {
 TMDIChild* Window()
 {
     return dynamic_cast<TMDIChild*>(&ScoreWin());
-}
-
-bool CurrentStaveOk()
-{
-    return CurStave >= 1 && CurStave <= NStaves && Staves[CurStave];
 }
 
 TStave& Current()
@@ -391,7 +387,7 @@ void PendNoteAfterAccidental(int position)
 
 void PlacePendingObject(bool moveOn)
 {
-    if (!ObjectPending || !pending_detail::CurrentStaveOk())
+    if (!ObjectPending || !StaveExists(CurStave))
         return;
     TStave& cur = pending_detail::Current();
     const bool barline = PendingObject.typ == otBarline;
@@ -500,7 +496,7 @@ void AbandonCurrentAction()
     TMDIChild* window = pending_detail::Window();
     switch (EditMode) {
     case emMusic:
-        if (!ObjectPending || !pending_detail::CurrentStaveOk())
+        if (!ObjectPending || !StaveExists(CurStave))
             return;
         pending_detail::DropPendingFromStave();
         SetPlacing(false);
@@ -547,7 +543,7 @@ void UnbeamPendingNote()
 
 void StartClef()
 {
-    if (!pending_detail::CurrentStaveOk() || pending_detail::RefusedOnSmallStave(1016))
+    if (!StaveExists(CurStave) || pending_detail::RefusedOnSmallStave(1016))
         return;
     const bool again = pending_detail::PendingIs(otClef);
     if (!pending_detail::BeginChange())
@@ -566,7 +562,7 @@ void StartClef()
 
 void StartKeySignature(int step)
 {
-    if (!pending_detail::CurrentStaveOk() || pending_detail::RefusedOnSmallStave(1019))
+    if (!StaveExists(CurStave) || pending_detail::RefusedOnSmallStave(1019))
         return;
     const bool again = pending_detail::PendingIs(otKeysig);
     if (!pending_detail::BeginChange())
@@ -586,7 +582,7 @@ void StartKeySignature(int step)
 
 void StartBarline()
 {
-    if (!pending_detail::CurrentStaveOk())
+    if (!StaveExists(CurStave))
         return;
     const bool again = pending_detail::PendingIs(otBarline);
     if (!pending_detail::BeginChange())
@@ -608,7 +604,7 @@ void StartBarline()
 
 void StartOrnament(int step)
 {
-    if (!pending_detail::CurrentStaveOk())
+    if (!StaveExists(CurStave))
         return;
     const bool again = pending_detail::PendingIs(otOther);
     if (!again && step < 0)
@@ -636,7 +632,7 @@ void StartOrnament(int step)
 
 void StartSharp()
 {
-    if (!pending_detail::CurrentStaveOk())
+    if (!StaveExists(CurStave))
         return;
     if (!ObjectPending) {
         if (!pending_detail::StartNewAccidental(1))
@@ -656,7 +652,7 @@ void StartSharp()
 
 void StartAccidental(int kind)
 {
-    if (!pending_detail::CurrentStaveOk())
+    if (!StaveExists(CurStave))
         return;
     if (!ObjectPending) {
         if (!pending_detail::StartNewAccidental(kind))
@@ -678,7 +674,7 @@ void StartAccidental(int kind)
 
 void StartQuarterToneAccidental(int direction)
 {
-    if (!pending_detail::CurrentStaveOk())
+    if (!StaveExists(CurStave))
         return;
     const int first = direction < 0 ? -3 : 3;
     if (!ObjectPending) {
@@ -710,7 +706,7 @@ void TogglePendingParenthesis()
 
 void StartRest(bool shorter)
 {
-    if (!pending_detail::CurrentStaveOk() || pending_detail::RefusedOnSmallStave(1016))
+    if (!StaveExists(CurStave) || pending_detail::RefusedOnSmallStave(1016))
         return;
     const bool again = pending_detail::PendingRest();
     if (!pending_detail::BeginChange())
@@ -733,7 +729,7 @@ void StartRest(bool shorter)
 
 void NoteFromLetter(char letter, bool shift)
 {
-    if (!pending_detail::CurrentStaveOk() || pending_detail::RefusedOnSmallStave(1016))
+    if (!StaveExists(CurStave) || pending_detail::RefusedOnSmallStave(1016))
         return;
     letter = char(letter == 'H' || letter == 'h' ? 'B' : std::toupper(static_cast<unsigned char>(letter)));
     if (letter < 'A' || letter > 'G')
@@ -755,12 +751,16 @@ void NoteFromLetter(char letter, bool shift)
         TNoteData& n = PendingObject.note;
         if (pending_detail::PendingIs(otNote)) {
             const int p = NearestOctavePitch(clef, letter, n.p, stave.lines);
-            TNoteData voiceNote{};
+            // The same letter again steps the value, unless a note of this
+            // voice stands at the insertion point.
             bool found = false;
-            const int voice = AutoStemDirection(CurStave, n);
-            if (p == NoteDefaults.p && !n.rest)
+            const bool sameLetter = p == NoteDefaults.p && !n.rest;
+            if (sameLetter) {
+                TNoteData voiceNote{};
+                const int voice = AutoStemDirection(CurStave, n);
                 FindNoteAtX(CurStave, InsertX, std::uint8_t(1u << voice), voiceNote, found);
-            if (p == NoteDefaults.p && !n.rest && !found)
+            }
+            if (sameLetter && !found)
                 n.d = shift ? LongerValue(n.d) : ShorterValue(n.d);
             else
                 n.p = std::int8_t(p);
@@ -863,7 +863,7 @@ void tbstringsMouseDown(unsigned shift)
 {
     if ((shift & (ssShift | ssAlt | ssCtrl)) == (ssShift | ssAlt | ssCtrl)) {
         // A repair of the current stave.
-        if (!pending_detail::CurrentStaveOk())
+        if (!StaveExists(CurStave))
             return;
         PackStave(CurStave, true);
         ScoreWin().ClearStave(CurStave);

@@ -6,6 +6,7 @@
 #include "model/hit_tests.h"
 #include "model/measures.h"
 #include "model/messages.h"
+#include "model/object_access.h"
 #include "model/object_creation.h"
 #include "model/score.h"
 #include "model/strings.h"
@@ -29,15 +30,6 @@
 namespace pointer_focus_detail {
 
 Point g_pointer;
-
-constexpr std::uint8_t SymMultiBarRestGlyph = 137;
-
-bool Placing() { return ObjectPending || EditState.placing; }
-
-bool ObjectExists(int stave, int object)
-{
-    return stave >= 0 && stave <= NStaves && Staves[stave] && object >= 1 && object <= Stave(stave).nobj;
-}
 
 // The pending object's copy is cleared when the pointer leaves every object.
 void ClearPendingCopy()
@@ -90,7 +82,7 @@ bool FindObjectAtPointer(TMDIChild& window)
     bool found = false;
     const bool searchMode =
         EditMode == emMusic || EditMode == emMultiSelect || IsHeaderFooterMode(EditMode);
-    if (window.IsEditable() && searchMode && !pointer_focus_detail::Placing()) {
+    if (window.IsEditable() && searchMode && !PlacingNow()) {
         const ObjectHit hit = ObjectAtPoint(Frame().CurrentPage(), PointerPoint(), EditMode);
         if (hit.found) {
             found = true;
@@ -102,7 +94,7 @@ bool FindObjectAtPointer(TMDIChild& window)
     }
     // In multi-selection the focus is found but not selected for key editing.
     SetFocusSelected(found && (EditMode == emMusic || IsHeaderFooterMode(EditMode)));
-    if (!found && !pointer_focus_detail::Placing())
+    if (!found && !PlacingNow())
         pointer_focus_detail::ClearPendingCopy();
     return found;
 }
@@ -119,7 +111,7 @@ void MovePointerToPoint(TMDIChild& window, const Point& point) { MovePointerTo(w
 void StepFocusObject(TMDIChild& window, int direction)
 {
     using namespace pointer_focus_detail;
-    if (!ObjectExists(FocusStave, FocusObject))
+    if (!ObjectPtr(FocusStave, FocusObject))
         return;
     const TStave& s = Stave(FocusStave);
     int index = FocusObject + direction;
@@ -127,7 +119,7 @@ void StepFocusObject(TMDIChild& window, int direction)
         return;
     const Point old{s.objects[FocusObject].x, s.objects[FocusObject].y};
     DrawFocusHighlight(InkColour, false);
-    if (!ObjectExists(FocusStave, FocusObject))
+    if (!ObjectPtr(FocusStave, FocusObject))
         return;   // the focus lay on another page and was dropped
     while (index != 1 && index != s.nobj && s.objects[index].typ == otNothing)
         index += direction;
@@ -189,13 +181,11 @@ void MoveInsertionBy(TMDIChild& window, int dx, unsigned shift)
     const bool alt = (shift & ssAlt) != 0;
     switch (EditMode) {
     case emMusic:
-        if (Placing()) {
+        if (PlacingNow()) {
             window.ShowStaveCursor(false);
             DrawToolGhost(false);
             InsertX += dx;
-            const bool banded = PendingObject.typ == otNote
-                                || (PendingObject.typ == otSymbolRow && PendingObject.sy == SymMultiBarRestGlyph);
-            if (!banded)
+            if (!IsBandedPending())
                 EditState.pendingLimits = UnboundedRect;
             std::int32_t y = PendingObject.y;
             ClampPointToRect(EditState.pendingLimits, InsertX, y);
@@ -277,7 +267,7 @@ void StepSystem(TMDIChild& window, int direction)
         return;
     if (direction < 0 && IsPageTop(system.first))
         return;
-    if (pointer_focus_detail::Placing())
+    if (PlacingNow())
         UnbeamPendingNote();
     window.ShowStaveCursor(false);
     int n = CurStave;

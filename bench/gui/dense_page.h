@@ -1,0 +1,110 @@
+#pragma once
+
+// The dense page the drawing, hit-testing and placing benchmarks share: an
+// A4 page of 12 systems of 4 staves at a stave size of 0.13 inch, so that
+// the 48 staves fit it, each stave opening with clef, key and time and
+// filled with bars of crotchets, quavers, three-note chords and rests.
+
+#include "model/score.h"
+#include "tests/gui/small_score.h"
+#include "window/gui/page_image.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+namespace dense_page {
+
+constexpr int kSystems = 12;
+constexpr int kStavesPerSystem = 4;
+constexpr double kStaveSize = 0.13;
+constexpr int kSystemPitch = 200;
+constexpr int kStavePitch = 44;
+constexpr int kBarWidth = 86;
+
+inline int BarX(int bar) { return 130 + kBarWidth * bar; }
+// Each bar and each stave of a system starts at another pitch.
+inline int BarPitch(int bar, int role) { return (bar + role) % 7 - 3; }
+
+// Clef (bass on a system's fourth stave, `role` 3), key and 4/4 time.
+inline void AddStaveStart(int n, int role)
+{
+    small_score::Append(n, otClef, 26).clef.clef = role == 3 ? ckBass : ckTreble;
+    small_score::Append(n, otKeysig, 56).keysig.ks = std::int8_t(role - 2);
+    TScoreObject& time = small_score::Append(n, otTimesig, 90);
+    time.timesig.top = 4;
+    time.timesig.bot = 4;
+}
+
+// A bar's notes from x: a crotchet, two quavers, a three-note chord and a
+// quaver rest. Returns the crotchet's index.
+inline int AddBarNotes(int n, int x, int p)
+{
+    using small_score::AddNote;
+    AddNote(n, x, p, durCrotchet);
+    const int crotchet = Stave(n).nobj;
+    AddNote(n, x + 20, p + 2, durQuaver);
+    AddNote(n, x + 32, p + 1, durQuaver);
+    for (int k : {-2, 0, 2})
+        AddNote(n, x + 46, p + k, durCrotchet);
+    AddNote(n, x + 64, 0, durQuaver);
+    Stave(n).objects[Stave(n).nobj].note.rest = 1;
+    return crotchet;
+}
+
+// Whole bars (an accidental, the bar's notes, one more quaver and a bar
+// line) until the stave holds at least `objects` - 10 objects; with
+// staccato the bars' crotchets carry a staccato dot.
+inline void AddFullBars(int n, int role, int objects, bool staccato)
+{
+    TStave& st = Stave(n);
+    for (int bar = 0; st.nobj < objects - 10; ++bar) {
+        const int x = BarX(bar);
+        const int p = BarPitch(bar, role);
+        TScoreObject& acc = small_score::Append(n, otAccidental, x - 10);
+        acc.accidental.ap = std::int8_t(p);
+        acc.accidental.atyp = std::int8_t(bar % 3 - 1);
+        acc.y = st.sy - p * 4;
+        const int crotchet = AddBarNotes(n, x, p);
+        if (staccato)
+            st.objects[crotchet].note.stac = 1;
+        small_score::AddNote(n, x + 74, p + 3, durQuaver);
+        small_score::Append(n, otBarline, x + 84);
+    }
+}
+
+// Lays the page's staves out on page 1 of an A4 page at kStaveSize: fill(n,
+// role) fills each stave once it is counted in NStaves (role: its place in
+// its system, 0-3).
+template <typename Fill>
+void BuildDensePage(Fill fill)
+{
+    PageLayout = small_score::A4Page();
+    StaveSize = kStaveSize;
+    int n = 0;
+    for (int sys = 0; sys < kSystems; ++sys) {
+        for (int k = 0; k < kStavesPerSystem; ++k) {
+            TStave& s = AllocateStave(++n);
+            s.sy = 40 + kSystemPitch * sys + kStavePitch * k;
+            s.minx = 20;
+            s.maxx = 1770;
+            s.pagen = 1;
+            s.lines = 5;
+            s.join = k + 1 < kStavesPerSystem ? 1 : 0;
+            NStaves = std::uint16_t(n);
+            fill(n, k);
+        }
+    }
+    PageCount = 1;
+}
+
+// A benchmark that draws needs the page image, which may fail to allocate.
+inline bool PageImageMissing(benchmark::State& state, TPageImageWindow& window)
+{
+    if (!window.PageBitmap().isNull())
+        return false;
+    state.SkipWithError("no page image");
+    return true;
+}
+
+} // namespace dense_page

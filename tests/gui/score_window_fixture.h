@@ -1,0 +1,96 @@
+#pragma once
+
+// A score window opened on files of a private folder: the small score of
+// small_score.h written on request, message boxes recorded, the automatic
+// save file and the folder removed afterwards.
+
+#include "gui/small_score.h"
+
+#include "model/frame.h"
+#include "model/recording_boxes.h"
+#include "model/score.h"
+#include "platform/paths.h"
+#include "render/gui/draw_notes.h"
+#include "render/gui/draw_staves.h"
+#include "window/gui/childwin.h"
+#include "window/score_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QPointer>
+#include <QTest>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+// Processes events until the condition holds or the time is up.
+inline bool WaitFor(const std::function<bool()>& condition, int ms = 3000)
+{
+    for (int waited = 0; waited < ms; waited += 10) {
+        if (condition())
+            return true;
+        QTest::qWait(10);
+    }
+    return condition();
+}
+
+class ScoreWindowFileTest : public testing::Test {
+protected:
+    ScoreWindowFileTest(const char* folderName, std::uint8_t userLevel)
+        : folderName_(folderName), userLevel_(userLevel)
+    {
+    }
+
+    void SetUp() override
+    {
+        ResetScore();
+        ResetDrawingColours();
+        InstallStaveDrawers();
+        InstallNoteDrawers();
+        SetScoreWindowHooks({});
+        ScoreWindowExists = false;
+        AutoSaveWrittenByWindow = false;
+        DefaultPageRecord = small_score::A4Page();
+        DefaultStaveSize = 0.27;
+        UserLevel = userLevel_;
+        Frame().SetCurrentPage(1);
+        folder_ = std::filesystem::path(platform::DataFolder()) / folderName_;
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+        std::filesystem::create_directories(folder_);
+        std::filesystem::remove(AutoSaveFileName(), ec);
+    }
+    void TearDown() override
+    {
+        if (window_)
+            delete window_.data();
+        SetScoreWindowHooks({});
+        AutoSaveWrittenByWindow = false;
+        std::error_code ec;
+        std::filesystem::remove(AutoSaveFileName(), ec);
+        std::filesystem::remove_all(folder_, ec);
+        ResetScore();
+    }
+
+    // The small score of `systems` systems written to a file of the folder
+    // (or to the path given); the score in memory is emptied again.
+    std::string WriteScore(const std::string& name, int systems = 2)
+    {
+        small_score::Build(systems);
+        const std::string file = name.find('/') == std::string::npos ? (folder_ / name).string() : name;
+        EXPECT_TRUE(small_score::Write(file));
+        ResetScore();
+        boxes_.clear();
+        return file;
+    }
+
+    std::filesystem::path folder_;
+    RecordingMessageBoxes boxes_;
+    QPointer<TMDIChild> window_;
+
+private:
+    std::string folderName_;
+    std::uint8_t userLevel_;
+};
