@@ -28,21 +28,13 @@ struct TEditState {
     bool chordMode = false;
     // Ruler units: true inches, false centimetres.
     bool rulerInches = false;
-    // Default line and curve sizes of the line tool bar's spin box.
-    std::uint8_t lineSize = 5;
-    std::uint8_t curveSize = 5;
     std::int32_t lineThickness = 0;
     std::int32_t curveThickness = 0;
     std::uint8_t lineStyle = 0;
     std::uint8_t curveStyle = 0;
-    // The shapes dialog's choice: kind 0-7 and colour index.
-    std::uint8_t shapeKind = 0;
-    std::uint8_t shapeColour = 0;
     // The object last highlighted under the pointer; -1 for none.
     std::int32_t hoverStave = -1;
     std::int32_t hoverObject = -1;
-    // The last palette command; 8 after loading.
-    std::uint8_t paletteKey = 8;
     // Where the pending object may be put.
     Rect pendingLimits{0, 0, INT_MAX, INT_MAX};
     // Where the focus object may be dragged (set on entering the drag mode).
@@ -68,10 +60,6 @@ struct TEditState {
     Point caretPoint;
     Point dragStart;
     Point draggedOrigin;   // the dragged object's x and y when the drag began
-    // The header or footer state restored when their editing ends.
-    std::uint16_t savedPage = 0;
-    std::uint16_t savedStave = 0;
-    std::int32_t savedInsertX = 0;
 };
 
 // The state of the one score window.

@@ -224,7 +224,7 @@ AutoSaveState CurrentAutoSaveState()
     AutoSaveState state;
     state.modified = ScoreWin().Modified();
     state.focusObject = FocusObject;
-    state.placing = EditState.placing || ObjectPending;
+    state.placing = PlacingNow();
     state.focusSelected = EditState.focusSelected;
     state.selectionCount = SelectionCount;
     state.editMode = EditMode;

@@ -1,6 +1,7 @@
 // Typing music into a score window on the offscreen platform: key sequences
 // go to the window as key events, and the stored objects, the undo ring and
 // the page image are checked.
+#include "gui/score_window_fixture.h"
 #include "gui/small_score.h"
 
 #include "model/frame.h"
@@ -39,16 +40,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-bool WaitFor(const std::function<bool()>& condition, int ms = 3000)
-{
-    for (int waited = 0; waited < ms; waited += 10) {
-        if (condition())
-            return true;
-        QTest::qWait(10);
-    }
-    return condition();
-}
 
 bool SameBytes(const TScoreObject& a, const TScoreObject& b)
 {

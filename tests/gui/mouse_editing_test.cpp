@@ -1,6 +1,7 @@
 // The score window's pointer: mouse events sent to the page image (the
 // window's MainImage widget) of a loaded score, checking the focus, the
 // objects moved, the undo ring and the block actions.
+#include "gui/score_window_fixture.h"
 #include "gui/small_score.h"
 
 #include "model/block_state.h"
@@ -41,16 +42,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-bool WaitFor(const std::function<bool()>& condition, int ms = 3000)
-{
-    for (int waited = 0; waited < ms; waited += 10) {
-        if (condition())
-            return true;
-        QTest::qWait(10);
-    }
-    return condition();
-}
 
 int g_blockAnswer = 2;
 // Looks at the window while the block dialog is up.

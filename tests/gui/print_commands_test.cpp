@@ -1,3 +1,4 @@
+#include "gui/score_window_fixture.h"
 #include "gui/small_score.h"
 
 #include "app/qtmessageboxes.h"
@@ -88,24 +89,6 @@ TEST(PrintPlanTest, RangesAndCopiesFollowTheDialogsChoices)
         EXPECT_EQ(plan.pageRepeats, c.repeats) << c.what;
         EXPECT_EQ(plan.driverCopies, c.driver) << c.what;
     }
-}
-
-TEST(PrintPlanTest, SheetsGoOutRangeByRangeOrPageByPage)
-{
-    TPrintPlan collated;
-    collated.first = 1;
-    collated.last = 2;
-    collated.collatedCopies = 2;
-    EXPECT_EQ(PrintSequence(collated),
-              (std::vector<TPrintSheet>{{1, 1, 1}, {1, 2, 1}, {2, 1, 1}, {2, 2, 1}}));
-    TPrintPlan repeated;
-    repeated.first = 4;
-    repeated.last = 5;
-    repeated.pageRepeats = 2;
-    EXPECT_EQ(PrintSequence(repeated),
-              (std::vector<TPrintSheet>{{1, 4, 1}, {1, 4, 2}, {1, 5, 1}, {1, 5, 2}}));
-    TPrintPlan empty;
-    EXPECT_TRUE(PrintSequence(empty).empty());
 }
 
 // ---------------------------------------------------------------------------
@@ -335,6 +318,38 @@ TEST_F(PrintRunTest, ThePdfShowsThePrintImageOnTheSheet)
     EXPECT_LT(darkest, 100);
 }
 
+TEST_F(PrintRunTest, SheetsGoOutRangeByRangeOrPageByPage)
+{
+    std::vector<int> pages;
+    SetPrintPageObserver([&](int page) { pages.push_back(page); });
+    // Collated copies: the whole range, then the whole range again.
+    TPrintPlan collated;
+    collated.first = 1;
+    collated.last = 2;
+    collated.collatedCopies = 2;
+    ASSERT_EQ(PrintPlan(collated), PrintOutcome::Printed);
+    EXPECT_EQ(pages, (std::vector<int>{1, 2, 1, 2}));
+    EXPECT_EQ(PdfPageCount(pdf_), 4);
+
+    // Copies the program sends itself: each page's sheets one after another.
+    pages.clear();
+    TPrintPlan repeated;
+    repeated.first = 2;
+    repeated.last = 3;
+    repeated.pageRepeats = 2;
+    ASSERT_EQ(PrintPlan(repeated), PrintOutcome::Printed);
+    EXPECT_EQ(pages, (std::vector<int>{2, 3}));
+    EXPECT_EQ(PdfPageCount(pdf_), 4);
+
+    // An empty range sends nothing.
+    pages.clear();
+    TPrintPlan empty;
+    empty.first = 1;
+    empty.last = 0;
+    PrintPlan(empty);
+    EXPECT_TRUE(pages.empty());
+}
+
 TEST_F(PrintRunTest, APageThatCannotBePrintedStopsTheRunAndIsNamed)
 {
     for (bool banded : {true, false}) {
@@ -443,16 +458,6 @@ TEST_F(PrintRunTest, TheProgressBoxIsApplicationModalWhilePagesPrint)
 
 // ---------------------------------------------------------------------------
 // The command in the score window
-
-bool WaitFor(const std::function<bool()>& condition, int ms = 3000)
-{
-    for (int waited = 0; waited < ms; waited += 10) {
-        if (condition())
-            return true;
-        QTest::qWait(10);
-    }
-    return condition();
-}
 
 class PrintCommandTest : public testing::Test {
 protected:

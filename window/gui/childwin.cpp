@@ -282,7 +282,6 @@ void TMDIChild::FormCreate()
     InstallModeCommands(*commands_);
     InstallNavigationCommands(*commands_);
     InstallPlacingCommands(*commands_);
-    InstallNoteEditCommands(*commands_);
     InstallMouseCommands(*commands_);
     InstallFileCommands(*commands_);
     InstallPrintCommands(*commands_);

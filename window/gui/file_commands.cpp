@@ -34,8 +34,6 @@ bool RealMergeFileDialog(QWidget* parent, const std::string& folder, std::string
     return true;
 }
 
-bool Placing() { return ObjectPending || EditState.placing; }
-
 // Runs a command with the window as the commands see it.
 template <typename Command>
 std::function<void(TMDIChild&)> OnWindow(Command command)
@@ -135,7 +133,7 @@ void InstallFileCommands(ScoreCommands& commands)
     // No enabling rule of the window names this one: it checks for itself.
     commands.Add({"miMergeFileatEnd", "Merge File at End of this score", "", FileMenu,
                   OnWindow([](FileCommandWindow& w) {
-                      if (EditMode == emMusic && !Placing())
+                      if (EditMode == emMusic && !PlacingNow())
                           MergeFileAtEndCommand(w);
                   }),
                   {}, false, "Append the staves of another score"});

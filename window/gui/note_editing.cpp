@@ -8,7 +8,6 @@
 #include "window/edit_state.h"
 #include "window/gui/childwin.h"
 #include "window/gui/pending_object.h"
-#include "window/gui/score_commands.h"
 #include "window/placing.h"
 #include "window/pointer_hits.h"
 #include "window/undo_ring.h"
@@ -313,7 +312,3 @@ void MoveToStaveBy(TMDIChild& window, int d)
     // the action states follow the current stave.
     window.SetCurrentStave(target, true);
 }
-
-// The note edits are keys of the score window (keyboard entry calls them);
-// none of them is a menu command.
-void InstallNoteEditCommands(ScoreCommands&) {}

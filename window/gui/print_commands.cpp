@@ -235,16 +235,6 @@ TPrintPlan PlanPrintRun(const TPrintChoices& choices, int pageCount, int current
     return plan;
 }
 
-std::vector<TPrintSheet> PrintSequence(const TPrintPlan& plan)
-{
-    std::vector<TPrintSheet> sheets;
-    for (int copy = 1; copy <= plan.collatedCopies; ++copy)
-        for (int page = plan.first; page <= plan.last; ++page)
-            for (int repeat = 1; repeat <= plan.pageRepeats; ++repeat)
-                sheets.push_back({copy, page, repeat});
-    return sheets;
-}
-
 std::string PageFailureText(int page)
 {
     return "Printing error 1\n\nPage " + std::to_string(page) +

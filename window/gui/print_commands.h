@@ -47,15 +47,6 @@ struct TPrintPlan {
 // (and debug option S is off), else each page is sent again.
 TPrintPlan PlanPrintRun(const TPrintChoices& choices, int pageCount, int currentPage, bool driverMakesCopies);
 
-// One sheet a run sends, in order; a new printer page comes between two.
-struct TPrintSheet {
-    int copy = 1;    // collated copy
-    int page = 1;
-    int repeat = 1;  // uncollated copy sent by the program
-    bool operator==(const TPrintSheet&) const = default;
-};
-std::vector<TPrintSheet> PrintSequence(const TPrintPlan& plan);
-
 enum class PrintOutcome {
     Printed,
     Cancelled,   // "Printing aborted."

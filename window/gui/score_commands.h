@@ -69,7 +69,6 @@ private:
 void InstallModeCommands(ScoreCommands& commands);
 void InstallNavigationCommands(ScoreCommands& commands);
 void InstallPlacingCommands(ScoreCommands& commands);
-void InstallNoteEditCommands(ScoreCommands& commands);
 void InstallMouseCommands(ScoreCommands& commands);
 void InstallFileCommands(ScoreCommands& commands);
 void InstallPrintCommands(ScoreCommands& commands);
