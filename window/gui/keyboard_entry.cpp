@@ -823,7 +823,7 @@ void ArrowUpDown(TMDIChild& window, bool up, bool ctrl)
         return;
     }
     default:
-        // NEEDS (stave edit, text entry and block target owners): the
+        // NEEDS (stave edit, text entry and block target): the
         // stave-edit object, the text caret and the block target's corner
         // moving by dy.
         return;

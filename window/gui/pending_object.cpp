@@ -519,7 +519,7 @@ void AbandonCurrentAction()
             endlinemode(*window);
         break;
     case emHairpin:
-        // NEEDS (mouse helper, mouse_editing.h): erasing the two rubber
+        // NEEDS (hairpin drawing, not built yet): erasing the two rubber
         // lines of a hairpin being drawn and clearing its drawing flag; the
         // mode change below redraws the stave.
         ScoreWin().SetMode(emMusic);
@@ -872,7 +872,7 @@ void tbstringsMouseDown(unsigned shift)
         QApplication::beep();
         return;
     }
-    // NEEDS (Part of the object-move tools, not built yet):
+    // NEEDS (object-move tools, not built yet):
     // DrawAttachmentStrings for every stave of the current page while the
     // button is held.
 }
