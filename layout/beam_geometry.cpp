@@ -176,7 +176,10 @@ bool ComputeBeamGroup(int stave, int index, LayoutTarget target, TBeamGroupGeome
         return false;
     std::vector<TBeamMember>& notes = group.notes;
     bool flat = false;
-    if (!CollectGroup(stave, index, target, notes, flat) || notes.size() < 2) {
+    // A chain that ends in a crotchet or longer carries no beams (its links
+    // join a two-note tremolo).
+    if (!CollectGroup(stave, index, target, notes, flat) || notes.size() < 2
+        || notes.back().n.d <= durCrotchet) {
         notes.clear();
         return false;
     }

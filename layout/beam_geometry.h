@@ -64,7 +64,8 @@ struct TBeamGroupGeometry {
 };
 
 // Lays out the group of note `index` of `stave` for the target; false (and
-// nothing in out) when the note is not beamed or its links lead nowhere.
+// nothing in out) when the note is not beamed, its links lead nowhere or
+// the chain ends in a crotchet or longer.
 bool ComputeBeamGroup(int stave, int index, LayoutTarget target, TBeamGroupGeometry& out);
 
 // The beam point and tail point of one beamed note; both (0, 0) when the
