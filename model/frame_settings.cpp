@@ -229,7 +229,9 @@ std::vector<TSettingRow> ProgramSettings(TFrameSettings& frame, const TSettingsE
         IntegerRow("Options", "Sound", SoundSetting, 0),
         IntegerRow("Options", "Expandspeed", ExpandSpeed, 4).ReadOnly(),
         IntegerRow("Options", "Neatenfactor", ThousandthsOf(NeatenFactor), 500),
-        BooleanRow("Options", "Outlineblock", OutlineBlock, false),
+        // The block band is an outline unless the user asks for it filled:
+        // a filled band shows the notes under it in its own colours.
+        BooleanRow("Options", "Outlineblock", OutlineBlock, true),
         IntegerRow("Options", "Gfxformat", GfxFormat, 1),
         BooleanRow("Options", "Flatcurves", FlatCurves, true),
         IntegerRow("Options", "Audio", AudioClick, 1),

@@ -659,6 +659,7 @@ TEST_F(BlockPagesTest, ABlockTooTallForTheNextPageStaysWhereItIs)
 
 TEST_F(MouseEditingTest, RubberBandsDrawnTwiceLeaveThePageAsItWas)
 {
+    const bool saved = OutlineBlock;
     const QImage page = window_->PageBitmap().copy();
     for (int kind : {0, 1, 2}) {
         for (bool outline : {false, true}) {
@@ -669,7 +670,7 @@ TEST_F(MouseEditingTest, RubberBandsDrawnTwiceLeaveThePageAsItWas)
             EXPECT_EQ(window_->PageBitmap(), page) << kind;
         }
     }
-    OutlineBlock = false;
+    OutlineBlock = saved;
 }
 
 // ---------------------------------------------------------------------------

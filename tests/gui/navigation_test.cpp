@@ -185,6 +185,10 @@ TEST_F(NavigationTest, TheCaretMovesWithTheCurrentStaveAndLeavesNoTrace)
     EXPECT_EQ(CurStave, 2);
     EXPECT_TRUE(window_->CaretShown);
     EXPECT_TRUE(Enabled("acTop"));
+    // One caret, on stave 2: taking it off leaves the bare page.
+    window_->DrawInsertMarker(false);
+    EXPECT_EQ(window_->PageBitmap(), bare);
+    window_->DrawInsertMarker(true);
     window_->SetInsertX(InsertX + 30);
     window_->SetInsertX(InsertX - 30);
     window_->SetCurrentStave(1);
@@ -198,6 +202,25 @@ TEST_F(NavigationTest, TheCaretMovesWithTheCurrentStaveAndLeavesNoTrace)
     EXPECT_EQ(window_->PageBitmap(), withCaret);
     EditMode = emMusic;
     CurStave = 1;
+}
+
+TEST_F(NavigationTest, PageDownEndAndHomeLeaveOneCaret)
+{
+    OpenScore(4);
+    ASSERT_TRUE(window_->CaretShown);
+    for (Qt::Key key : {Qt::Key_End, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_PageDown, Qt::Key_End,
+                        Qt::Key_PageUp}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        QTest::keyClick(window_.data(), key);
+        ASSERT_TRUE(window_->CaretShown);
+        // With the caret taken off, the page is the page drawn afresh.
+        window_->DrawInsertMarker(false);
+        const QImage bare = window_->PageBitmap().copy();
+        window_->drawall(Frame().CurrentPage());
+        window_->DrawInsertMarker(false);
+        EXPECT_EQ(bare, window_->PageBitmap());
+        window_->DrawInsertMarker(true);
+    }
 }
 
 class ScrollTest : public ScoreFrameTest, public testing::WithParamInterface<bool> {};

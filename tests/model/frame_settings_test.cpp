@@ -107,6 +107,7 @@ TEST_F(FrameSettingsTest, AnEmptyStoreGivesEveryDefault)
     EXPECT_EQ(FavouriteInstruments[14], 0x42);
     EXPECT_EQ(FavouriteInstruments[19], 0);
     EXPECT_TRUE(ChosenPrinter.empty());
+    EXPECT_TRUE(OutlineBlock);
     ASSERT_TRUE(CancelledWarnings);
     EXPECT_TRUE(CancelledWarnings->members().empty());
 }

@@ -840,6 +840,11 @@ void DrawRubberBand(const Point& corner1, const Point& corner2, int kind)
 {
     if (PrintMode || !MainImage || MainImage->isNull())
         return;
+    // A band that has not been pulled open yet is nothing to draw: the
+    // first move takes it off before it was ever put on, and a pen wider
+    // than a pixel would leave a speck there.
+    if (corner1.x == corner2.x && corner1.y == corner2.y)
+        return;
     Rect r{corner1.x, corner1.y, corner2.x, corner2.y};
     NormaliseRect(r);
     Canvas canvas(*MainImage);

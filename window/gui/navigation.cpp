@@ -118,12 +118,15 @@ void InstallNavigationCommands(ScoreCommands& commands) { navigation_detail::Ins
 
 void TMDIChild::SetCurrentStave(int stave, bool /*show*/)
 {
-    CurStave = std::uint16_t(stave);
-    if (EditMode == emNone || EditMode == emPreview)
+    if (EditMode == emNone || EditMode == emPreview) {
+        CurStave = std::uint16_t(stave);
         return;
+    }
+    // The caret comes off the stave it is on before the stave changes.
     const bool shown = CaretShown;
     if (shown)
         DrawInsertMarker(false);
+    CurStave = std::uint16_t(stave);
     // The pointer is not confined to the stave's band: nothing here keeps
     // working-area limits yet.
     Frame().ShowStaveInfo();
