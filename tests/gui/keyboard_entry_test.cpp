@@ -25,8 +25,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QPointer>
 #include <QTest>
 
@@ -480,6 +482,17 @@ TEST_F(KeyboardEntryTest, QuarterTonesNeedTheScoreSetting)
     EXPECT_FALSE(ObjectPending);
     ASSERT_EQ(boxes_.messages().size(), 1u);
     EXPECT_EQ(boxes_.messages()[0].kind, MessageKind::WarnOnce);
+}
+
+TEST_F(KeyboardEntryTest, TheQuoteKeyLeavesTheWindowInMusicModeWithItsSaveKey)
+{
+    // Text mode takes no text yet: " must not shut the window in it.
+    TMDIChild& window = NewScore();
+    Click(Qt::Key_QuoteDbl, Qt::ShiftModifier, "\"");
+    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_FALSE(ObjectPending);
+    ASSERT_NE(window.Commands().Action("FileSaveItem"), nullptr);
+    EXPECT_EQ(window.Commands().Action("FileSaveItem")->shortcut(), QKeySequence("Ctrl+S"));
 }
 
 TEST_F(KeyboardEntryTest, SpaceHomeAndEndMoveTheInsertionPoint)

@@ -537,6 +537,17 @@ TEST_F(PrintCommandTest, CtrlPPrintsThroughTheDialogAndNothingElseActsMeanwhile)
     EXPECT_EQ(EditMode, emMusic);
     EXPECT_EQ(PdfPageCount(pdf_), 1);
     EXPECT_TRUE(boxes_.texts(MessageKind::Error).empty());
+
+    // Music mode is back with its commands: Print and Preview act at once.
+    for (const char* name : {"acPrint", "acPreview", "PrintOptions"})
+        EXPECT_TRUE(window_->Commands().IsEnabled(name)) << name;
+    SetPrintPageObserver({});
+    EXPECT_TRUE(window_->Commands().Run("acPrint"));
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_TRUE(window_->Commands().Run("acPreview"));
+    EXPECT_EQ(EditMode, emPreview);
+    EXPECT_TRUE(window_->Commands().Run("acPreview"));
+    EXPECT_EQ(EditMode, emMusic);
 }
 
 TEST_F(PrintCommandTest, TheDialogsChoicesSurviveAPrinterReset)

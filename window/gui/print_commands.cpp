@@ -496,12 +496,15 @@ void PrintOptionsClick(TMDIChild& window)
 
 void InstallPrintCommands(ScoreCommands& commands)
 {
-    // Nothing of these acts while a page is being printed.
+    // Print and Preview follow the mode (music, and preview for Preview),
+    // which SetMode decides before the mode changes: a test of the mode
+    // that is still current would keep them shut after a print run.
+    // Print Setup has no mode of its own and is shut while a page prints.
     auto notPrinting = [](const TMDIChild&) { return EditMode != emPrinting; };
-    commands.Add({"acPrint", "&Print", "Ctrl+P", "&File", [](TMDIChild& w) { acPrintExecute(w); }, notPrinting,
-                  false, "Print the score"});
+    commands.Add({"acPrint", "&Print", "Ctrl+P", "&File", [](TMDIChild& w) { acPrintExecute(w); }, {}, false,
+                  "Print the score"});
     commands.Add({"PrintOptions", "Print S&etup...", "", "&File", [](TMDIChild& w) { PrintOptionsClick(w); },
                   notPrinting, false, "Choose and set up the printer"});
-    commands.Add({"acPreview", "Pre&view", "Alt+F5", "&File", [](TMDIChild& w) { acPreviewExecute(w); },
-                  notPrinting, true, "Preview this page pair"});
+    commands.Add({"acPreview", "Pre&view", "Alt+F5", "&File", [](TMDIChild& w) { acPreviewExecute(w); }, {}, true,
+                  "Preview this page pair"});
 }
