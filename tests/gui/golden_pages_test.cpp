@@ -11,6 +11,7 @@
 #include "model/recording_boxes.h"
 #include "model/score.h"
 #include "platform/paths.h"
+#include "render/gui/banded_print.h"
 #include "render/gui/canvas.h"
 #include "window/gui/childwin.h"
 #include "window/gui/page_image.h"
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -191,6 +193,42 @@ TEST_P(GoldenPagesTest, PageMatchesItsGoldenImage)
                       << c.inked << " inked), within x " << c.box.left() << ".." << c.box.right() << ", y "
                       << c.box.top() << ".." << c.box.bottom() << "\n  actual: " << actualFile.string()
                       << "\n  differences (red new, blue missing, magenta recoloured): " << diffFile.string();
+    }
+}
+
+// The print run draws into a one-bit image: every golden print page drawn
+// that way is, pixel for pixel, the 32-bit drawing as the printer gets it.
+TEST_F(GoldenPagesTest, OneBitPrintImageHoldsThePrintedPage)
+{
+    for (const GoldenPage& g : kGoldenPages) {
+        if (!g.print)
+            continue;
+        const fs::path score = DataFolder() / g.score;
+        const RenderedPage rendered = RenderScorePage(score.string(), g.page, true);
+        ASSERT_TRUE(rendered.ok) << rendered.error;
+        const QImage expected = OneBitImage(rendered.image);
+
+        ResetScore();
+        auto window = std::make_unique<TMDIChild>();
+        window->SetFileName(score.string());
+        ASSERT_TRUE(window->LoadScore()) << g.name;
+        QImage& target = window->PrintBitmapImage();
+        target = OneBitPrintImage(expected.width(), expected.height());
+        target.fill(0u);   // black: drawing must clear it first
+        PrintToBitmap = 1;
+        PrintMode = true;
+        window->drawall(g.page);
+        PrintMode = false;
+        PrintToBitmap = 0;
+
+        ASSERT_EQ(target.depth(), 1);
+        long differing = 0;
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x)
+                differing += expected.pixelIndex(x, y) != target.pixelIndex(x, y);
+        EXPECT_EQ(differing, 0) << g.name;
+        window.reset();
+        ResetScore();
     }
 }
 
