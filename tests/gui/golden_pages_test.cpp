@@ -15,9 +15,11 @@
 #include "platform/paths.h"
 #include "render/gui/banded_print.h"
 #include "render/gui/canvas.h"
+#include "render/gui/primitives.h"
 #include "window/gui/childwin.h"
 #include "window/gui/page_image.h"
 #include "window/gui/page_render.h"
+#include "window/gui/print_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -122,10 +124,10 @@ TEST_F(GoldenPagesTest, OneBitPrintImageHoldsThePrintedPage)
         target = OneBitPrintImage(expected.width(), expected.height());
         target.fill(0u);   // black: drawing must clear it first
         PrintToBitmap = 1;
-        PrintMode = true;
-        window->drawall(g.page);
-        PrintMode = false;
+        DrawPrintPage(*window, g.page);
         PrintToBitmap = 0;
+        PrintOffsetY = 0;
+        PageLinesInImage = 0;
 
         ASSERT_EQ(target.depth(), 1);
         long differing = 0;
