@@ -11,8 +11,8 @@
 #include "model/symbols.h"
 #include "model/utilities.h"
 #include "platform/paths.h"
-#include "window/score_window.h"
-#include "window/undo_ring.h"
+#include "model/score_window.h"
+#include "model/undo_ring.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,6 +1,6 @@
 #include "layout/pagination.h"
 
-#include "interchange/systems.h"
+#include "layout/systems.h"
 #include "model/frame.h"
 #include "model/groups.h"
 #include "model/messages.h"
@@ -10,8 +10,8 @@
 #include "model/stave_moves.h"
 #include "model/stem_points.h"
 #include "model/tidy.h"
-#include "window/score_window.h"
-#include "window/undo_ring.h"
+#include "model/score_window.h"
+#include "model/undo_ring.h"
 
 #include <cstdio>
 #include <string>

@@ -6,7 +6,7 @@
 #include "model/services.h"
 #include "model/symbols.h"
 #include "platform/files.h"
-#include "window/score_window.h"
+#include "model/score_window.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,11 +10,11 @@
 #include "model/object_access.h"
 #include "model/primitives.h"
 #include "model/symbols.h"
-#include "render/chord_layout.h"
+#include "model/chord_layout.h"
 #include "window/edit_state.h"
 #include "window/placing.h"
-#include "window/score_window.h"
-#include "window/undo_ring.h"
+#include "model/score_window.h"
+#include "model/undo_ring.h"
 
 #include <algorithm>
 #include <cctype>

@@ -6,7 +6,7 @@
 #include "model/strings.h"
 #include "model/symbols.h"
 #include "window/edit_state.h"
-#include "window/score_window.h"
+#include "model/score_window.h"
 
 #include <algorithm>
 #include <array>

@@ -8,12 +8,12 @@
 #include "model/recording_boxes.h"
 #include "model/score.h"
 #include "model/services.h"
-#include "render/chord_layout.h"
+#include "model/chord_layout.h"
 #include "render/gui/canvas.h"
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
 #include "render/gui/text_metrics.h"
-#include "window/gui/page_image.h"
+#include "render/gui/page_image.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,14 +10,14 @@
 #include "model/primitives.h"
 #include "model/score.h"
 #include "model/services.h"
-#include "render/chord_layout.h"
+#include "model/chord_layout.h"
 #include "render/gui/draw_barlines.h"
 #include "render/gui/draw_beams.h"
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
 #include "render/gui/text_metrics.h"
-#include "window/gui/childwin.h"
-#include "window/undo_ring.h"
+#include "window/gui/score_window.h"
+#include "model/undo_ring.h"
 
 #include <benchmark/benchmark.h>
 

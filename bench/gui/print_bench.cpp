@@ -9,14 +9,14 @@
 #include "model/recording_boxes.h"
 #include "model/score.h"
 #include "model/services.h"
-#include "render/chord_layout.h"
+#include "model/chord_layout.h"
 #include "render/gui/canvas.h"
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
 #include "render/gui/printer_metrics.h"
 #include "render/gui/text_metrics.h"
 #include "tests/gui/small_score.h"
-#include "window/gui/page_image.h"
+#include "render/gui/page_image.h"
 #include "window/gui/print_commands.h"
 
 #include <benchmark/benchmark.h>

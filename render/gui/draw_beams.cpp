@@ -4,7 +4,7 @@
 #include "model/lookups.h"
 #include "model/score.h"
 #include "model/utilities.h"
-#include "render/chord_layout.h"
+#include "model/chord_layout.h"
 #include "render/gui/canvas.h"
 #include "render/gui/draw_notes.h"
 #include "render/gui/primitives.h"

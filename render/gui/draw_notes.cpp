@@ -6,7 +6,7 @@
 #include "model/score.h"
 #include "model/symbols.h"
 #include "model/utilities.h"
-#include "render/chord_layout.h"
+#include "model/chord_layout.h"
 #include "render/gui/dispatch.h"
 #include "render/gui/draw_beams.h"
 #include "render/gui/draw_glyph.h"

@@ -1,6 +1,6 @@
 #include "notation_render_fixture.h"
 
-#include "render/chord_layout.h"
+#include "model/chord_layout.h"
 #include "render/gui/draw_ties.h"
 
 #include "model/signature_widths.h"

@@ -1,7 +1,7 @@
 #include "model/frame.h"
 #include "model/score.h"
 #include "model/symbols.h"
-#include "render/chord_layout.h"
+#include "model/chord_layout.h"
 #include "render/gui/canvas.h"
 #include "render/gui/dispatch.h"
 #include "render/gui/draw_curves.h"
@@ -9,7 +9,7 @@
 #include "render/gui/draw_staves.h"
 #include "render/gui/feedback.h"
 #include "render/gui/text_metrics.h"
-#include "window/gui/page_image.h"
+#include "render/gui/page_image.h"
 
 #include <gtest/gtest.h>
 

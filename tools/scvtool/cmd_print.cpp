@@ -9,15 +9,15 @@
 
 #include "model/score.h"
 #include "model/services.h"
-#include "render/chord_layout.h"
+#include "model/chord_layout.h"
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
 #include "render/gui/page_printing.h"
 #include "render/gui/printer_metrics.h"
 #include "render/gui/text_metrics.h"
-#include "window/gui/childwin.h"
+#include "window/gui/score_window.h"
 #include "window/gui/print_commands.h"
-#include "window/undo_ring.h"
+#include "model/undo_ring.h"
 
 #include <QApplication>
 #include <QPageLayout>

@@ -17,17 +17,17 @@
 #include "model/strings.h"
 #include "model/symbols.h"
 #include "model/tempo.h"
-#include "render/chord_layout.h"
+#include "model/chord_layout.h"
 #include "render/gui/dispatch.h"
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
 #include "render/gui/feedback.h"
 #include "render/gui/primitives.h"
 #include "window/edit_state.h"
-#include "window/gui/childwin.h"
+#include "window/gui/score_window.h"
 #include "window/gui/mouse_editing.h"
 #include "window/gui/score_commands.h"
-#include "window/undo_ring.h"
+#include "model/undo_ring.h"
 
 #include <QApplication>
 

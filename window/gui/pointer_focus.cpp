@@ -12,7 +12,7 @@
 #include "model/strings.h"
 #include "render/gui/feedback.h"
 #include "window/edit_state.h"
-#include "window/gui/childwin.h"
+#include "window/gui/score_window.h"
 #include "window/gui/keyboard_entry.h"
 #include "window/gui/mouse_editing.h"
 #include "window/gui/note_editing.h"

@@ -1,6 +1,6 @@
 #include "window/gui/print_commands.h"
 
-#include "app/mainform.h"
+#include "app/main_form.h"
 #include "model/frame.h"
 #include "model/groups.h"
 #include "model/messages.h"
@@ -15,7 +15,7 @@
 #include "render/gui/page_printing.h"
 #include "render/gui/primitives.h"
 #include "render/gui/printer_metrics.h"
-#include "window/gui/childwin.h"
+#include "window/gui/score_window.h"
 #include "window/gui/print_preview.h"
 #include "window/gui/score_commands.h"
 

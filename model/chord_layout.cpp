@@ -1,0 +1,731 @@
+#include "model/chord_layout.h"
+
+#include "model/lookups.h"
+#include "model/object_access.h"
+#include "model/symbols.h"
+#include "model/utilities.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Layout scratch bytes: dot x and y (int32 each), head-end byte, marker-stem
+// flag.
+constexpr std::size_t ScratchDotX = 0;
+constexpr std::size_t ScratchDotY = 4;
+constexpr std::size_t ScratchHeadEnd = 8;
+constexpr std::size_t ScratchMarkerStem = 9;
+static_assert(sizeof(TNoteData::layoutScratch) == 10);
+
+constexpr int NormalGap = StaveGapTable[0];
+constexpr int MarkerStemLength = 16;
+
+bool IsPreview()
+{
+    return EditMode == emPreview;
+}
+
+int StemXOffsetFor(const TNoteData& note, int dir)
+{
+    switch (note.nsize) {
+    case 0:
+        if (dir == stemUp) {
+            switch (note.head) {
+            case nhNormal: return note.d == durBreve ? 11 : note.d == durSemibreve ? 6 : 5;
+            case nhCross: return 6;
+            case nhSlash: return 9;
+            default: return 5;
+            }
+        }
+        if (dir == stemDown) {
+            switch (note.head) {
+            case nhNormal: return note.d == durBreve ? -10 : note.d == durSemibreve ? -5 : -4;
+            case nhCircle:
+            case nhXcircle: return -5;
+            case nhCross:
+            case nhDiamond:
+            case nhSquare:
+            case nhTriangle:
+            case nhDelta: return -3;
+            case nhSlash: return -8;
+            default: return -4;
+            }
+        }
+        return 0;
+    case 1:
+        if (dir == stemUp)
+            return note.head == nhCross ? 4 : 3;
+        return dir == stemDown ? -2 : 0;
+    case 5:
+        return dir == stemUp ? 2 : dir == stemDown ? 1 : 0;
+    default:
+        return 0;
+    }
+}
+
+// Breve and semibreve, minim, black.
+int HeadClass(const TNoteData& note)
+{
+    return note.d <= durSemibreve ? 0 : note.d == durMinim ? 1 : 2;
+}
+
+struct Member {
+    int index = 0;
+    int p = 0;
+    int dir = 0;   // resolved stem: up, down or none
+    const TNoteData* data = nullptr;
+};
+
+// The notes of the set. Automatic stems take one direction for all of them,
+// as a chord does: down when the highest and lowest positions add up to 0
+// or more.
+std::vector<Member> MembersOf(const TStave& stave, const TObjectSet& chord)
+{
+    std::vector<Member> members;
+    bool anyAuto = false;
+    int lowest = 0, highest = 0;
+    for (int i = 1; i <= stave.nobj && i <= MaxObjects; ++i) {
+        if (!chord.test(std::size_t(i)))
+            continue;
+        const TScoreObject& o = stave.objects[i];
+        if (o.typ != otNote || o.note.rest)
+            continue;
+        members.push_back({i, o.note.p, StemDirection(o.note), &o.note});
+        if (o.note.s == stemAuto) {
+            lowest = anyAuto ? std::min<int>(lowest, o.note.p) : o.note.p;
+            highest = anyAuto ? std::max<int>(highest, o.note.p) : o.note.p;
+            anyAuto = true;
+        }
+    }
+    const int autoDir = highest + lowest >= 0 ? stemDown : stemUp;
+    for (Member& m : members)
+        if (m.data->s == stemAuto)
+            m.dir = autoDir;
+    return members;
+}
+
+// The members of one voice, from the stem's start end: upwards for stem up
+// and stemless voices, downwards for stem down. Equal positions keep index
+// order.
+std::vector<Member> VoiceFromStemStart(const std::vector<Member>& members, int dir)
+{
+    std::vector<Member> voice;
+    for (const Member& m : members)
+        if (m.dir == dir)
+            voice.push_back(m);
+    std::stable_sort(voice.begin(), voice.end(), [dir](const Member& a, const Member& b) {
+        return dir == stemDown ? a.p > b.p : a.p < b.p;
+    });
+    return voice;
+}
+
+// The space in which each dotted note of the voice puts its dots; a note
+// whose space is taken by an earlier dot tries the spaces around it.
+int DotPosition(const std::vector<Member>& members, int dir, int index)
+{
+    bool hasUp = false;
+    for (const Member& m : members)
+        hasUp |= m.dir == stemUp;
+    auto ownSpace = [&](const Member& m) {
+        if (m.p % 2 != 0)
+            return m.p;
+        return m.dir == stemDown && hasUp ? m.p - 1 : m.p + 1;
+    };
+
+    std::array<bool, 512> taken{};
+    auto isTaken = [&](int pos) { return pos >= -256 && pos < 256 && taken[std::size_t(pos + 256)]; };
+    int result = 0;
+    bool found = false;
+    for (const Member& m : members) {
+        if (m.dir != dir || m.data->dots == 0)
+            continue;
+        const int space = ownSpace(m);
+        int pos = space;
+        if (isTaken(pos)) {
+            // even p: -2, +4, -4, +6, -6 ...; odd p: +2, -2, +4, -4 ...
+            std::vector<int> steps;
+            if (m.p % 2 == 0) {
+                steps.push_back(-2);
+                for (int k = 2; k <= 128; ++k) {
+                    steps.push_back(2 * k);
+                    steps.push_back(-2 * k);
+                }
+            } else {
+                for (int k = 1; k <= 128; ++k) {
+                    steps.push_back(2 * k);
+                    steps.push_back(-2 * k);
+                }
+            }
+            for (int step : steps) {
+                if (!isTaken(space + step)) {
+                    pos = space + step;
+                    break;
+                }
+            }
+        }
+        if (pos >= -256 && pos < 256)
+            taken[std::size_t(pos + 256)] = true;
+        if (m.index == index) {
+            result = pos;
+            found = true;
+        }
+    }
+    if (!found) {
+        for (const Member& m : members)
+            if (m.index == index)
+                return ownSpace(m);
+    }
+    return result;
+}
+
+struct VoiceExtremes {
+    bool any = false;
+    int lowest = 0, highest = 0;
+    int lowestIndex = 0, highestIndex = 0;
+    bool onlyWhole = true;   // breves and semibreves only
+};
+
+VoiceExtremes ExtremesOf(const std::vector<Member>& members, int dir)
+{
+    VoiceExtremes e;
+    for (const Member& m : members) {
+        if (m.dir != dir)
+            continue;
+        if (!e.any || m.p < e.lowest) {
+            e.lowest = m.p;
+            e.lowestIndex = m.index;
+        }
+        if (!e.any || m.p > e.highest) {
+            e.highest = m.p;
+            e.highestIndex = m.index;
+        }
+        e.any = true;
+        e.onlyWhole &= m.data->d <= durSemibreve;
+    }
+    return e;
+}
+
+// The shift of a voice that stands beside another one: positions a second
+// apart, or a shared position with heads of different classes, push it
+// right of the other voice's stem.
+int SecondVoiceShift(const std::vector<Member>& members, int dir, int otherDir, int headWidth)
+{
+    bool second = false, clash = false, shared = false;
+    for (const Member& a : members) {
+        if (a.dir != dir)
+            continue;
+        for (const Member& b : members) {
+            if (b.dir != otherDir)
+                continue;
+            if (std::abs(a.p - b.p) == 1)
+                second = true;
+            if (a.p == b.p) {
+                shared = true;
+                if (HeadClass(*a.data) != HeadClass(*b.data))
+                    clash = true;
+            }
+        }
+    }
+    if (!second && !clash)
+        return 0;
+    const VoiceExtremes mine = ExtremesOf(members, dir);
+    const VoiceExtremes other = ExtremesOf(members, otherDir);
+    int shift = headWidth + 2;
+    if (other.lowest - mine.highest == 1)
+        shift = headWidth;
+    if (shared)
+        shift = headWidth + 1;
+    return shift;
+}
+
+bool VoiceBeamed(const TStave& stave, const std::vector<Member>& members, int dir)
+{
+    for (const Member& m : members)
+        if (m.dir == dir) {
+            const TNoteData& n = stave.objects[m.index].note;
+            if (n.b_lf || n.b_rt)
+                return true;
+        }
+    return false;
+}
+
+// The beam link of one end (back or on) of a voice and where it leads.
+struct HeldLink {
+    int holder = 0;
+    std::uint8_t value = 0;
+    Bool8 up = 0, down = 0;   // the partner's stave lies above / below
+};
+
+HeldLink FindHeldLink(const TStave& stave, const std::vector<Member>& members, int dir,
+                      int preferred, bool back)
+{
+    HeldLink link;
+    auto take = [&](int i) {
+        const TNoteData& n = stave.objects[i].note;
+        const std::uint8_t v = back ? n.b_lf : n.b_rt;
+        if (!v)
+            return false;
+        link.holder = i;
+        link.value = v;
+        link.up = back ? n.b_bup : n.boup;
+        link.down = back ? n.b_bdn : n.bodn;
+        return true;
+    };
+    if (preferred && take(preferred))
+        return link;
+    for (const Member& m : members)
+        if (m.dir == dir && take(m.index))
+            return link;
+    return link;
+}
+
+// Moves a voice's beam link from its holder onto note n and points the
+// partner's link back at n.
+void MoveLink(int stave, const HeldLink& link, int n, bool back)
+{
+    if (!link.holder || link.holder == n)
+        return;
+    TStave& st = Stave(stave);
+    TNoteData& from = st.objects[link.holder].note;
+    TNoteData& to = st.objects[n].note;
+    if (back) {
+        from.b_lf = 0;
+        from.b_bup = from.b_bdn = 0;
+        to.b_lf = link.value;
+        to.b_bup = link.up;
+        to.b_bdn = link.down;
+    } else {
+        from.b_rt = 0;
+        from.boup = from.bodn = 0;
+        to.b_rt = link.value;
+        to.boup = link.up;
+        to.bodn = link.down;
+    }
+    const int partnerStave = link.up ? stave - 1 : link.down ? stave + 1 : stave;
+    if (TScoreObject* partner = NotePtr(partnerStave, link.value)) {
+        if (back)
+            partner->note.b_rt = std::uint8_t(n);
+        else
+            partner->note.b_lf = std::uint8_t(n);
+    }
+}
+
+class DrawingChordLayout : public ChordLayout {
+public:
+    bool LayoutChordNote(int stave, int note, const TObjectSet& chord) override
+    {
+        return ::LayoutChordNote(stave, note, chord).beamed;
+    }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Chord membership
+
+TObjectSet RestsAtXOf(const TStave& stave, int x)
+{
+    TObjectSet set;
+    for (int i = 1; i <= stave.nobj && i <= MaxObjects; ++i) {
+        const TScoreObject& o = stave.objects[i];
+        if (o.typ == otNote && o.note.rest && o.x == x)
+            set.set(std::size_t(i));
+    }
+    return set;
+}
+
+TObjectSet RestsAtX(int stave, int x)
+{
+    if (!StaveExists(stave))
+        return {};
+    return RestsAtXOf(Stave(stave), x);
+}
+
+TObjectSet NotesNearX(const TStave& stave, int x)
+{
+    TObjectSet set;
+    for (int i = 1; i <= stave.nobj && i <= MaxObjects; ++i) {
+        const TScoreObject& o = stave.objects[i];
+        if (o.typ == otNote && !o.note.rest && o.x >= x - 10 && o.x <= x + 10)
+            set.set(std::size_t(i));
+    }
+    return set;
+}
+
+int ChordLinkedMember(int stave, int index, int x, std::uint8_t stem)
+{
+    if (!StaveExists(stave))
+        return 0;
+    const TStave& st = Stave(stave);
+    const TObjectSet chord = ChordMembersOf(st, x, stem);
+    for (int i = 1; i <= st.nobj && i <= MaxObjects; ++i)
+        if (i != index && chord.test(std::size_t(i)) && st.objects[i].note.b_lf)
+            return i;
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Layout results
+
+TPoint32 NoteDotPoint(const TNoteData& note)
+{
+    TPoint32 p;
+    std::memcpy(&p.x, note.layoutScratch + ScratchDotX, 4);
+    std::memcpy(&p.y, note.layoutScratch + ScratchDotY, 4);
+    return p;
+}
+
+void SetNoteDotPoint(TNoteData& note, TPoint32 point)
+{
+    std::memcpy(note.layoutScratch + ScratchDotX, &point.x, 4);
+    std::memcpy(note.layoutScratch + ScratchDotY, &point.y, 4);
+}
+
+bool NoteIsHeadEnd(const TNoteData& note)
+{
+    return note.layoutScratch[ScratchHeadEnd] != 0;
+}
+
+void SetNoteHeadEnd(TNoteData& note, bool on)
+{
+    note.layoutScratch[ScratchHeadEnd] = on ? 1 : 0;
+}
+
+bool NoteHasMarkerStem(const TNoteData& note)
+{
+    return note.layoutScratch[ScratchMarkerStem] != 0;
+}
+
+void SetNoteMarkerStem(TNoteData& note, bool on)
+{
+    note.layoutScratch[ScratchMarkerStem] = on ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Glyphs and offsets
+
+std::uint8_t HeadGlyph(const TNoteData& note)
+{
+    switch (note.head) {
+    case nhNormal:
+        switch (note.nsize) {
+        case 0:
+            return note.d == durBreve ? 21 : note.d == durSemibreve ? 156 : note.d == durMinim ? 22 : 25;
+        case 1:
+            return note.d == durBreve ? 97 : note.d <= durMinim ? 89 : 90;
+        case 5:
+            if (note.b_lf || note.b_rt)
+                return NoSymbol;
+            if (note.showTail)
+                return NoteSymbol(std::min<int>(note.d, 7), StemDirection(note), 5);
+            return 255;
+        default:
+            return 255;
+        }
+    case nhCross: return 103;
+    case nhDiamond: return 216;
+    case nhWhite: return note.d == durBreve ? 21 : note.d == durSemibreve ? 156 : 22;
+    case nhSlash: return 36;
+    default: return NoSymbol;
+    }
+}
+
+std::uint8_t FlagGlyph(const TNoteData& note)
+{
+    const int dir = StemDirection(note);
+    if (note.d < durQuaver || note.d > durHemidemisemiquaver || dir == stemNone)
+        return NoSymbol;
+    const int k = note.d - durQuaver;
+    if (note.nsize == 0)
+        return std::uint8_t((dir == stemUp ? 28 : 29) + 2 * k);
+    if (note.nsize == 1) {
+        static constexpr std::uint8_t up[4] = {59, 61, 63, 95};
+        static constexpr std::uint8_t down[4] = {60, 62, 64, 96};
+        return dir == stemUp ? up[k] : down[k];
+    }
+    return NoSymbol;
+}
+
+int StemXOffset(const TNoteData& note)
+{
+    return StemXOffsetFor(note, StemDirection(note));
+}
+
+int HeadWidth(const TNoteData& note, bool smallStave)
+{
+    const int w = StemXOffsetFor(note, stemUp) - StemXOffsetFor(note, stemDown);
+    return smallStave ? int(RoundHalfEven(w * 5.0 / 8.0)) : w;
+}
+
+// ---------------------------------------------------------------------------
+// Layout
+
+TChordNoteLayout LayoutChordNote(int stave, int index, const TObjectSet& chord)
+{
+    TChordNoteLayout out;
+    const TScoreObject* object = NotePtr(stave, index);
+    if (!object)
+        return out;
+    const TStave& st = Stave(stave);
+    const TNoteData& note = object->note;
+    const bool smallStave = st.size != 0;
+    TObjectSet withNote = chord;
+    withNote.set(std::size_t(index));
+    const std::vector<Member> members = MembersOf(st, withNote);
+    int dir = StemDirection(note);
+    for (const Member& m : members)
+        if (m.index == index)
+            dir = m.dir;
+    const int headWidth = HeadWidth(note, false);
+
+    out.headX = object->x;
+    out.stemBaseX = object->x;
+
+    // Seconds within the voice: each head a step from the one before it
+    // changes side; a larger step goes back to the normal side.
+    const std::vector<Member> voice = VoiceFromStemStart(members, dir);
+    bool side = false;
+    bool anyDisplaced = false;
+    for (std::size_t k = 0; k < voice.size(); ++k) {
+        if (k > 0) {
+            const int step = std::abs(voice[k].p - voice[k - 1].p);
+            if (step == 1)
+                side = !side;
+            else if (step > 1)
+                side = false;
+        }
+        anyDisplaced |= side;
+        if (voice[k].index == index)
+            out.wrongSide = side;
+    }
+    if (out.wrongSide)
+        out.headX += dir == stemDown ? -headWidth : headWidth;
+
+    // Two voices side by side.
+    const VoiceExtremes up = ExtremesOf(members, stemUp);
+    const VoiceExtremes down = ExtremesOf(members, stemDown);
+    if (up.any && down.any && up.onlyWhole && down.onlyWhole && up.lowest == down.highest) {
+        if (dir == stemUp) {
+            out.headX += headWidth / 2;
+            out.stemBaseX += headWidth / 2;
+        } else if (dir == stemDown) {
+            out.headX -= headWidth / 2;
+            out.stemBaseX -= headWidth / 2;
+        }
+    } else if (dir == stemDown && up.any) {
+        const int shift = SecondVoiceShift(members, stemDown, stemUp, headWidth);
+        out.headX += shift;
+        out.stemBaseX += shift;
+    } else if (dir == stemNone && (up.any || down.any)) {
+        const int shift = SecondVoiceShift(members, stemNone, up.any ? stemUp : stemDown, headWidth);
+        out.headX += shift;
+        out.stemBaseX += shift;
+    }
+
+    // Stem end (tail) and head end of the voice.
+    const VoiceExtremes mine = ExtremesOf(members, dir);
+    if (dir == stemDown) {
+        out.stemEnd = mine.lowestIndex == index;
+        out.headEnd = mine.highestIndex == index;
+    } else {
+        out.stemEnd = mine.highestIndex == index;
+        out.headEnd = mine.lowestIndex == index;
+    }
+
+    out.beamed = VoiceBeamed(st, members, dir);
+
+    // Dots: right of the head, with room for a flag.
+    const bool flagRoom = dir == stemUp && !out.beamed && !anyDisplaced
+                          && std::all_of(voice.begin(), voice.end(),
+                                         [](const Member& m) { return m.data->d >= durQuaver; });
+    int dotX = out.headX;
+    if (smallStave)
+        dotX += flagRoom ? 1 : -3;
+    else
+        dotX += flagRoom ? 7 : 0;
+    if (note.d == durBreve)
+        dotX += 4;
+    else if (note.d == durSemibreve)
+        dotX += 1;
+    const int dotPos = DotPosition(members, dir, index);
+    out.dot = {dotX, st.sy - (StaveGap(stave) * dotPos) / 2 + 3};
+
+    if (PrintMode && dir == stemDown && (out.stemEnd || out.headEnd))
+        out.stemBaseX -= 1;
+    return out;
+}
+
+void LayoutChord(int stave, int x, bool relink)
+{
+    if (!StaveExists(stave))
+        return;
+    const TObjectSet chord = NotesAtX(stave, x);
+    if (chord.empty())
+        return;
+    TStave& st = Stave(stave);
+    const std::vector<Member> members = MembersOf(st, chord);
+
+    // The beam links of each stemmed voice, gathered before any moves.
+    struct VoiceLinks {
+        int stemEnd = 0;
+        HeldLink back, on;
+    };
+    VoiceLinks links[2];
+    for (int dir : {int(stemUp), int(stemDown)}) {
+        const VoiceExtremes e = ExtremesOf(members, dir);
+        if (!e.any)
+            continue;
+        links[dir].stemEnd = dir == stemUp ? e.highestIndex : e.lowestIndex;
+        links[dir].back = FindHeldLink(st, members, dir, links[dir].stemEnd, true);
+        links[dir].on = FindHeldLink(st, members, dir, links[dir].stemEnd, false);
+    }
+
+    int commonDotX = 0;
+    bool firstDot = true;
+    for (const Member& m : members) {
+        const TChordNoteLayout lay = LayoutChordNote(stave, m.index, chord);
+        TScoreObject& o = st.objects[m.index];
+        TNoteData& n = o.note;
+
+        if (relink && lay.stemEnd && (m.dir == stemUp || m.dir == stemDown)) {
+            MoveLink(stave, links[m.dir].back, m.index, true);
+            MoveLink(stave, links[m.dir].on, m.index, false);
+        }
+
+        n.headX = std::int16_t(lay.headX);
+        n.wrongSide = lay.wrongSide;
+        n.showTail = lay.stemEnd;
+        SetNoteHeadEnd(n, lay.headEnd);
+
+        o.y = st.sy - (n.p * NormalGap) / 2;
+
+        const int s = n.head == nhSlash ? (m.dir == stemUp ? -NormalGap : NormalGap) : 0;
+        n.stemStart = {lay.stemBaseX + StemXOffsetFor(n, m.dir), o.y + s};
+        SetNoteDotPoint(n, lay.dot);
+
+        // Stem length in half-gaps, positive upwards.
+        double length;
+        if (n.nsize == 0) {
+            const int p = n.p;
+            const int ap = std::abs(p);
+            length = n.linc + 7;
+            if ((m.dir == stemDown && p > 7) || (m.dir == stemUp && p < -7))
+                length = ap + n.linc;
+            else if (n.xautosh == 0 && ((m.dir == stemUp && p > 0) || (m.dir == stemDown && p < 0)))
+                length = ap < 6 ? 7 - ap / 3.0 : 5;
+        } else if (n.nsize == 1 || n.nsize == 5) {
+            length = n.linc + 4;
+        } else {
+            length = 7;
+        }
+        if (m.dir == stemDown)
+            length = -length;
+        else if (m.dir == stemNone)
+            length = 0;
+
+        const bool marker = n.d <= durSemibreve && !PrintMode && !IsPreview();
+        SetNoteMarkerStem(n, marker);
+        if (marker) {
+            const int l = m.dir == stemUp ? MarkerStemLength : m.dir == stemDown ? -MarkerStemLength : 0;
+            n.stemEnd = {n.stemStart.x, n.stemStart.y - l};
+        } else {
+            n.stemEnd = {n.stemStart.x, n.stemStart.y - std::int32_t(RoundHalfEven(4 * length))};
+        }
+
+        if (firstDot || lay.dot.x > commonDotX)
+            commonDotX = lay.dot.x;
+        firstDot = false;
+    }
+
+    // Only the outermost head of each stemmed voice keeps its stem end; the
+    // other heads draw to it.
+    int topUp = 0, bottomDown = 0;
+    for (const Member& m : members) {
+        const TScoreObject& o = st.objects[m.index];
+        if (m.dir == stemUp && (!topUp || o.y < st.objects[topUp].y))
+            topUp = m.index;
+        if (m.dir == stemDown && (!bottomDown || o.y > st.objects[bottomDown].y))
+            bottomDown = m.index;
+    }
+    for (const Member& m : members) {
+        TScoreObject& o = st.objects[m.index];
+        if (m.dir == stemUp && m.index != topUp)
+            o.note.stemEnd.y = st.objects[topUp].y;
+        if (m.dir == stemDown && m.index != bottomDown)
+            o.note.stemEnd.y = st.objects[bottomDown].y;
+        TPoint32 dot = NoteDotPoint(o.note);
+        dot.x = commonDotX;
+        SetNoteDotPoint(o.note, dot);
+        o.note.validated = 1;
+    }
+}
+
+void InvalidateChordLayout(int stave, int x)
+{
+    if (!StaveExists(stave))
+        return;
+    TStave& st = Stave(stave);
+    const TObjectSet notes = NotesAtXOf(st, x);
+    for (int i = 1; i <= st.nobj && i <= MaxObjects; ++i)
+        if (notes.test(std::size_t(i)))
+            st.objects[i].note.validated = 0;
+}
+
+std::int32_t ObjectDrawWidth(const TScoreObject& object, int referenceDuration, int level)
+{
+    const std::size_t b = std::size_t(std::clamp(level, 1, 5) - 1);
+    static constexpr int keyMargin[5] = {8, 11, 14, 17, 21};
+    static constexpr int noteStep[5] = {15, 19, 26, 36, 51};
+    static constexpr int digits[5] = {11, 19, 30, 47, 72};
+    static constexpr int bars[5] = {6, 9, 13, 20, 30};
+    static constexpr int others[5] = {12, 18, 27, 40, 60};
+
+    switch (object.typ) {
+    case otClef: {
+        const std::uint8_t code = ClefCode(object.clef);
+        if (code <= 3)
+            return 24;
+        if (code <= 7)
+            return 20;
+        break;   // percussion and "none" clefs step like other objects
+    }
+    case otKeysig:
+        return 8 * std::abs(int(object.keysig.ks)) + keyMargin[b];
+    case otNote: {
+        const TNoteData& n = object.note;
+        if (n.nsize == 1)
+            return 10;
+        const int N = noteStep[b];
+        const int w = SymbolWidth(object.sy);
+        int width;
+        if (n.d < referenceDuration)
+            width = 2 * N - w;
+        else if (n.d == referenceDuration)
+            width = N;
+        else
+            width = (w + N) / 2 - 1;
+        static constexpr double dotted[4] = {1.0, 1.35, 1.7, 1.9};
+        if (n.dots >= 1 && n.dots <= 3)
+            width = int(RoundHalfEven(width * dotted[n.dots]));
+        return width;
+    }
+    default:
+        break;
+    }
+    const int sy = object.sy;
+    if ((sy >= 8 && sy <= 17) || sy == 19 || sy == 20)
+        return digits[b];
+    if (sy == 39 || sy == 40 || sy == 67 || sy == 68)
+        return bars[b];
+    return others[b];
+}
+
+void InstallChordLayout()
+{
+    static DrawingChordLayout layout;
+    SetChordLayout(&layout);
+}

@@ -1,0 +1,523 @@
+#include "model/chord_layout.h"
+
+#include "model/beam_links.h"
+#include "model/lookups.h"
+#include "model/notes_fixture.h"
+#include "model/symbols.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int X = 200;
+constexpr int StaveY = 300;
+
+class ChordLayoutTest : public NotesTest {
+protected:
+    void SetUp() override
+    {
+        NotesTest::SetUp();
+        MakeOneStave(StaveY, 25, 700);
+    }
+    void TearDown() override
+    {
+        PrintMode = false;
+        SetChordLayout(nullptr);
+        NotesTest::TearDown();
+    }
+
+    // A chord of crotchets at X with one stem setting; returns the indexes
+    // in the order of the positions given.
+    static std::vector<int> Chord(std::initializer_list<int> positions, int stem, int d = durCrotchet)
+    {
+        std::vector<int> indexes;
+        for (int p : positions)
+            indexes.push_back(AddNote(1, X, p, d, stem));
+        return indexes;
+    }
+    static const TScoreObject& O(int i) { return Stave(1).objects[i]; }
+};
+
+// ---------------------------------------------------------------------------
+// Seconds
+
+struct SecondsCase {
+    std::vector<int> positions;
+    int stem;
+    std::vector<bool> wrongSide;   // by position, as listed
+};
+
+TEST_F(ChordLayoutTest, HeadsOfSecondsAlternateSidesFromTheStemStart)
+{
+    const SecondsCase cases[] = {
+        {{0, 1, 2}, stemUp, {false, true, false}},
+        {{0, 1, 3}, stemUp, {false, true, false}},
+        {{2, 1, 0}, stemUp, {false, true, false}},   // entered top down: same layout
+        {{0, 1, 2}, stemDown, {false, true, false}},
+        {{0, 1, 3}, stemDown, {true, false, false}},  // walked from the top: 3, then 1 after a gap
+        {{0, 2, 4}, stemUp, {false, false, false}},
+        {{0, 1, 2, 3}, stemUp, {false, true, false, true}},
+    };
+    for (const SecondsCase& c : cases) {
+        ResetScore();
+        SetUp();
+        std::vector<int> v;
+        for (int p : c.positions)
+            v.push_back(AddNote(1, X, p, durCrotchet, c.stem));
+        LayoutChord(1, X, false);
+        for (std::size_t k = 0; k < v.size(); ++k) {
+            SCOPED_TRACE(testing::Message() << "stem " << c.stem << " position " << c.positions[k]);
+            const TNoteData& n = O(v[k]).note;
+            EXPECT_EQ(bool(n.wrongSide), bool(c.wrongSide[k]));
+            // A displaced head moves a head width, right of an up stem and
+            // left of a down stem; the stem stays.
+            const int expectedHead = !c.wrongSide[k] ? X : c.stem == stemUp ? X + 9 : X - 9;
+            EXPECT_EQ(n.headX, expectedHead);
+            EXPECT_EQ(n.stemStart.x, X + (c.stem == stemUp ? 5 : -4));
+            EXPECT_EQ(n.validated, 1);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Stems
+
+struct StemCase {
+    const char* what;
+    int p, s, linc, xautosh, nsize;
+    int length;   // stem end y - stem start y
+};
+
+TEST_F(ChordLayoutTest, StemLengthsByPositionDirectionAndShortening)
+{
+    const StemCase cases[] = {
+        {"up on the middle line", 0, stemUp, 0, 1, 0, -28},
+        {"up with linc", 0, stemUp, 2, 1, 0, -36},
+        {"up at 9 without shortening", 9, stemUp, 0, 1, 0, -28},
+        {"up at 9 shortened", 9, stemUp, 3, 0, 0, -20},
+        {"up at 3 shortened", 3, stemUp, 0, 0, 0, -24},
+        {"up at 2 shortened, rounded", 2, stemUp, 0, 0, 0, -25},
+        {"down at 9 reaches the centre line", 9, stemDown, 0, 1, 0, 36},
+        {"down at 9 with linc", 9, stemDown, 2, 1, 0, 44},
+        {"up at -9 reaches the centre line", -9, stemUp, 0, 1, 0, -36},
+        {"down at -3 shortened", -3, stemDown, 0, 0, 0, 24},
+        {"down at 3 not shortened", 3, stemDown, 0, 0, 0, 28},
+        {"small note", 0, stemUp, 1, 1, 1, -20},
+        {"acciaccatura", 0, stemDown, 0, 1, 5, 16},
+        {"x-headed note", 0, stemUp, 4, 1, 4, -28},
+        {"no stem", 0, stemNone, 0, 1, 0, 0},
+    };
+    for (const StemCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetScore();
+        SetUp();
+        const int i = AddNote(1, X, c.p, durCrotchet, c.s);
+        N(1, i).linc = std::int8_t(c.linc);
+        N(1, i).xautosh = std::uint8_t(c.xautosh);
+        N(1, i).nsize = std::uint8_t(c.nsize);
+        LayoutChord(1, X, false);
+        const TNoteData& n = O(i).note;
+        EXPECT_EQ(O(i).y, StaveY - c.p * 4);
+        EXPECT_EQ(n.stemStart.y, O(i).y);
+        EXPECT_EQ(n.stemEnd.x, n.stemStart.x);
+        EXPECT_EQ(n.stemEnd.y - n.stemStart.y, c.length);
+        EXPECT_FALSE(NoteHasMarkerStem(n));
+    }
+}
+
+TEST_F(ChordLayoutTest, AutomaticStemsTakeOneDirectionPerChord)
+{
+    const int high = AddNote(1, X, 2, durCrotchet, stemAuto);
+    const int low = AddNote(1, X, -2, durCrotchet, stemAuto);
+    const int single = AddNote(1, X + 40, -1, durCrotchet, stemAuto);
+    LayoutChord(1, X, false);
+    LayoutChord(1, X + 40, false);
+    // 2 + (-2) >= 0: the whole chord has its stem down, on one side.
+    for (int i : {high, low}) {
+        EXPECT_EQ(O(i).note.stemStart.x, X - 4);
+        EXPECT_FALSE(O(i).note.wrongSide);
+    }
+    EXPECT_TRUE(O(low).note.showTail);
+    // A down stem below the middle line is shortened: 7 - 2/3 half-gaps.
+    EXPECT_EQ(O(low).note.stemEnd.y - O(low).note.stemStart.y, 25);
+    EXPECT_EQ(O(single).note.stemStart.x, X + 40 + 5);
+    EXPECT_EQ(O(high).note.s, stemAuto);   // the setting itself is kept
+}
+
+TEST_F(ChordLayoutTest, WholeNotesGetAScreenMarkerStemExceptInPrint)
+{
+    const int i = AddNote(1, X, 0, durSemibreve, stemDown);
+    LayoutChord(1, X, false);
+    EXPECT_TRUE(NoteHasMarkerStem(O(i).note));
+    EXPECT_EQ(O(i).note.stemEnd.y - O(i).note.stemStart.y, 16);
+    EXPECT_EQ(O(i).note.stemStart.x, X - 5);
+
+    PrintMode = true;
+    InvalidateChordLayout(1, X);
+    LayoutChord(1, X, false);
+    EXPECT_FALSE(NoteHasMarkerStem(O(i).note));
+    EXPECT_EQ(O(i).note.stemEnd.y - O(i).note.stemStart.y, 28);
+    // In print the stem of a stem-down extreme note moves a pixel left.
+    EXPECT_EQ(O(i).note.stemStart.x, X - 6);
+}
+
+TEST_F(ChordLayoutTest, SlashHeadsStartTheStemAGapAway)
+{
+    const int up = AddNote(1, X, 0, durCrotchet, stemUp);
+    const int down = AddNote(1, X + 40, 0, durCrotchet, stemDown);
+    N(1, up).head = 5;
+    N(1, down).head = 5;
+    LayoutChord(1, X, false);
+    LayoutChord(1, X + 40, false);
+    EXPECT_EQ(O(up).note.stemStart.x, X + 9);
+    EXPECT_EQ(O(up).note.stemStart.y, StaveY - 8);
+    EXPECT_EQ(O(down).note.stemStart.x, X + 40 - 8);
+    EXPECT_EQ(O(down).note.stemStart.y, StaveY + 8);
+}
+
+TEST_F(ChordLayoutTest, OnlyTheOutermostHeadKeepsTheStemEnd)
+{
+    const std::vector<int> up = Chord({-6, 0, -3}, stemUp);
+    const std::vector<int> down = Chord({4, 1}, stemDown);
+    LayoutChord(1, X, false);
+
+    const TNoteData& top = O(up[1]).note;
+    EXPECT_TRUE(top.showTail);
+    EXPECT_FALSE(NoteIsHeadEnd(top));
+    EXPECT_EQ(top.stemEnd.y, StaveY - 28);
+    for (int i : {up[0], up[2]}) {
+        EXPECT_FALSE(O(i).note.showTail);
+        EXPECT_EQ(O(i).note.stemEnd.y, StaveY);   // up to the top head
+    }
+    EXPECT_TRUE(NoteIsHeadEnd(O(up[0]).note));
+
+    const TNoteData& bottom = O(down[1]).note;
+    EXPECT_TRUE(bottom.showTail);
+    EXPECT_EQ(bottom.stemEnd.y, StaveY - 4 + 28);
+    EXPECT_FALSE(O(down[0]).note.showTail);
+    EXPECT_TRUE(NoteIsHeadEnd(O(down[0]).note));
+    EXPECT_EQ(O(down[0]).note.stemEnd.y, StaveY - 4);
+}
+
+// ---------------------------------------------------------------------------
+// Dots
+
+TEST_F(ChordLayoutTest, DottedSecondsPutTheirDotsInDifferentSpaces)
+{
+    const std::vector<int> v = Chord({0, 1}, stemUp);
+    for (int i : v)
+        N(1, i).dots = 1;
+    LayoutChord(1, X, false);
+    const TPoint32 a = NoteDotPoint(O(v[0]).note);
+    const TPoint32 b = NoteDotPoint(O(v[1]).note);
+    EXPECT_EQ(a.y, StaveY - 4 * 1 + 3);   // the space above the line
+    EXPECT_EQ(b.y, StaveY - 4 * 3 + 3);   // pushed one space up
+    // The chord shares one dot x, right of the displaced head.
+    EXPECT_EQ(a.x, X + 9);
+    EXPECT_EQ(b.x, X + 9);
+}
+
+TEST_F(ChordLayoutTest, LineNotesOfALowerVoiceDotTheSpaceBelow)
+{
+    const int up = AddNote(1, X, 4, durCrotchet, stemUp);
+    const int down = AddNote(1, X, -2, durCrotchet, stemDown);
+    N(1, up).dots = 1;
+    N(1, down).dots = 1;
+    LayoutChord(1, X, false);
+    EXPECT_EQ(NoteDotPoint(O(up).note).y, StaveY - 4 * 5 + 3);
+    EXPECT_EQ(NoteDotPoint(O(down).note).y, StaveY - 4 * -3 + 3);
+}
+
+struct DotRoomCase {
+    const char* what;
+    int d, s;
+    bool beamed, smallStave;
+    int dx;   // dot x - note x
+};
+
+TEST_F(ChordLayoutTest, DotRoomLeavesSpaceForFlagsAndLongHeads)
+{
+    const DotRoomCase cases[] = {
+        {"crotchet", durCrotchet, stemUp, false, false, 0},
+        {"unbeamed quaver, stem up", durQuaver, stemUp, false, false, 7},
+        {"beamed quaver, stem up", durQuaver, stemUp, true, false, 0},
+        {"quaver, stem down", durQuaver, stemDown, false, false, 0},
+        {"breve", durBreve, stemUp, false, false, 4},
+        {"semibreve", durSemibreve, stemUp, false, false, 1},
+        {"crotchet on a small stave", durCrotchet, stemUp, false, true, -3},
+        {"quaver on a small stave", durQuaver, stemUp, false, true, 1},
+    };
+    for (const DotRoomCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetScore();
+        SetUp();
+        Stave(1).size = c.smallStave ? 1 : 0;
+        const int i = AddNote(1, X, 0, c.d, c.s);
+        N(1, i).dots = 1;
+        if (c.beamed) {
+            const int j = AddNote(1, X + 40, 0, c.d, c.s);
+            Beam(1, i, j);
+        }
+        LayoutChord(1, X, false);
+        EXPECT_EQ(NoteDotPoint(O(i).note).x, X + c.dx);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Two voices
+
+struct VoicesCase {
+    const char* what;
+    int upP, upD, downP, downD;
+    int upShift, downShift;
+};
+
+TEST_F(ChordLayoutTest, TwoVoicesStandBesideEachOther)
+{
+    const VoicesCase cases[] = {
+        {"a second, upper voice above", 2, durCrotchet, 1, durCrotchet, 0, 9},
+        {"crossed voices a second apart", 0, durCrotchet, 1, durCrotchet, 0, 11},
+        {"unison of different heads", 0, durMinim, 0, durCrotchet, 0, 10},
+        {"unison of equal heads", 0, durCrotchet, 0, durCrotchet, 0, 0},
+        {"a third apart", 3, durCrotchet, 1, durCrotchet, 0, 0},
+        {"unison of whole notes", 0, durSemibreve, 0, durSemibreve, 5, -5},
+    };
+    for (const VoicesCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetScore();
+        SetUp();
+        const int up = AddNote(1, X, c.upP, c.upD, stemUp);
+        const int down = AddNote(1, X, c.downP, c.downD, stemDown);
+        LayoutChord(1, X, false);
+        EXPECT_EQ(O(up).note.headX, X + c.upShift);
+        EXPECT_EQ(O(down).note.headX, X + c.downShift);
+        // The stem moves with its voice.
+        EXPECT_EQ(O(down).note.stemStart.x, X + c.downShift + StemXOffset(O(down).note));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Beam links
+
+TEST_F(ChordLayoutTest, RelinkMovesBeamLinksOntoTheStemEndNote)
+{
+    const std::vector<int> chord = Chord({0, 4}, stemUp, durQuaver);
+    const int next = AddNote(1, X + 40, 2, durQuaver, stemUp);
+    Beam(1, chord[0], next);
+
+    LayoutChord(1, X, false);
+    EXPECT_EQ(N(1, chord[0]).b_rt, next);
+    EXPECT_EQ(N(1, next).b_lf, chord[0]);
+
+    InvalidateChordLayout(1, X);
+    LayoutChord(1, X, true);
+    EXPECT_EQ(N(1, chord[0]).b_rt, 0);
+    EXPECT_EQ(N(1, chord[1]).b_rt, next);
+    EXPECT_EQ(N(1, next).b_lf, chord[1]);
+    EXPECT_EQ(ChordLinkedMember(1, chord[1], X, stemUp), 0);
+    EXPECT_EQ(ChordLinkedMember(1, 0, X + 40, stemUp), next);
+}
+
+TEST_F(ChordLayoutTest, RelinkCarriesTheCrossStaveFlags)
+{
+    AllocateStave(2).sy = StaveY + 100;
+    NStaves = 2;
+    const std::vector<int> chord = Chord({0, 4}, stemDown, durQuaver);
+    const int below = AddNote(2, X - 40, 0, durQuaver, stemDown);
+    N(1, chord[1]).b_lf = std::uint8_t(below);
+    N(1, chord[1]).b_bdn = 1;
+    N(2, below).b_rt = std::uint8_t(chord[1]);
+    N(2, below).boup = 1;
+
+    LayoutChord(1, X, true);
+    // Stem down: the lowest note carries the tail and the beam.
+    EXPECT_EQ(N(1, chord[0]).b_lf, below);
+    EXPECT_EQ(N(1, chord[0]).b_bdn, 1);
+    EXPECT_EQ(N(1, chord[1]).b_lf, 0);
+    EXPECT_EQ(N(1, chord[1]).b_bdn, 0);
+    EXPECT_EQ(N(2, below).b_rt, chord[0]);
+}
+
+TEST_F(ChordLayoutTest, InstalledLayoutTellsNormaliseChordWhetherAChordIsBeamed)
+{
+    InstallChordLayout();
+    // Automatic stems on both sides of the middle line are still one voice.
+    const int high = AddNote(1, X, 2, durQuaver, stemAuto);
+    const int low = AddNote(1, X, -2, durQuaver, stemAuto);
+    const int next = AddNote(1, X + 40, 0, durQuaver, stemAuto);
+    Beam(1, low, next);
+    EXPECT_TRUE(LayoutChordNote(1, high, ChordMembers(1, X, stemAuto)).beamed);
+    NormaliseChord(1, high);
+    EXPECT_EQ(N(1, high).b_rt, next);
+    EXPECT_EQ(N(1, low).b_rt, next);
+
+    UnbeamNote(1, low);
+    N(1, high).b_rt = 0;
+    N(1, high).boup = 1;   // a stray flag without a link
+    NormaliseChord(1, high);
+    EXPECT_EQ(N(1, high).boup, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Membership and invalidation
+
+TEST_F(ChordLayoutTest, MembershipSetsSeparateNotesRestsAndNeighbours)
+{
+    const int a = AddNote(1, X, 0);
+    const int rest = AddRest(1, X);
+    const int near = AddNote(1, X + 10, 2);
+    const int far = AddNote(1, X + 11, 2);
+    const int left = AddNote(1, X - 10, 2);
+
+    const TObjectSet rests = RestsAtX(1, X);
+    EXPECT_EQ(rests.count(), 1u);
+    EXPECT_TRUE(rests.test(std::size_t(rest)));
+
+    const TObjectSet nearSet = NotesNearX(Stave(1), X);
+    EXPECT_TRUE(nearSet.test(std::size_t(a)));
+    EXPECT_TRUE(nearSet.test(std::size_t(near)));
+    EXPECT_TRUE(nearSet.test(std::size_t(left)));
+    EXPECT_FALSE(nearSet.test(std::size_t(far)));
+    EXPECT_FALSE(nearSet.test(std::size_t(rest)));
+}
+
+TEST_F(ChordLayoutTest, InvalidatingClearsOnlyTheChordAtX)
+{
+    const std::vector<int> chord = Chord({0, 2}, stemUp);
+    const int other = AddNote(1, X + 40, 0);
+    LayoutChord(1, X, false);
+    LayoutChord(1, X + 40, false);
+
+    std::vector<std::uint8_t> before(sizeof(TStave));
+    std::memcpy(before.data(), &Stave(1), sizeof(TStave));
+    InvalidateChordLayout(1, X + 20);
+    EXPECT_EQ(std::memcmp(before.data(), &Stave(1), sizeof(TStave)), 0);
+
+    InvalidateChordLayout(1, X);
+    EXPECT_EQ(N(1, chord[0]).validated, 0);
+    EXPECT_EQ(N(1, chord[1]).validated, 0);
+    EXPECT_EQ(N(1, other).validated, 1);
+}
+
+// ---------------------------------------------------------------------------
+// Glyphs, offsets and widths
+
+TEST_F(ChordLayoutTest, HeadAndFlagGlyphsByStyleSizeAndValue)
+{
+    struct Case {
+        int head, nsize, d, s;
+        std::uint8_t headGlyph, flagGlyph;
+    };
+    const Case cases[] = {
+        {0, 0, durBreve, stemUp, 21, NoSymbol},
+        {0, 0, durSemibreve, stemUp, 156, NoSymbol},
+        {0, 0, durMinim, stemDown, 22, NoSymbol},
+        {0, 0, durQuaver, stemUp, 25, 28},
+        {0, 0, durHemidemisemiquaver, stemDown, 25, 35},
+        {0, 1, durSemibreve, stemUp, 89, NoSymbol},
+        {0, 1, durSemiquaver, stemDown, 90, 62},
+        {0, 1, durHemidemisemiquaver, stemUp, 90, 95},
+        {0, 2, durQuaver, stemUp, 255, NoSymbol},
+        {0, 0, durQuaver, stemNone, 25, NoSymbol},
+        {1, 0, durCrotchet, stemUp, 103, NoSymbol},
+        {2, 0, durCrotchet, stemUp, 216, NoSymbol},
+        {3, 0, durQuaver, stemUp, 22, 28},
+        {5, 0, durCrotchet, stemUp, 36, NoSymbol},
+        {6, 0, durCrotchet, stemUp, NoSymbol, NoSymbol},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "head " << c.head << " size " << c.nsize << " d " << c.d);
+        TNoteData n{};
+        n.head = std::uint8_t(c.head);
+        n.nsize = std::uint8_t(c.nsize);
+        n.d = std::uint8_t(c.d);
+        n.s = std::uint8_t(c.s);
+        EXPECT_EQ(HeadGlyph(n), c.headGlyph);
+        EXPECT_EQ(FlagGlyph(n), c.flagGlyph);
+    }
+
+    // Acciaccaturas: the stem-end note shows the grace glyph, beamed ones
+    // none, the others the tiny black head.
+    TNoteData grace{};
+    grace.nsize = 5;
+    grace.d = durQuaver;
+    grace.s = stemUp;
+    EXPECT_EQ(HeadGlyph(grace), 255);
+    grace.showTail = 1;
+    EXPECT_EQ(HeadGlyph(grace), NoteSymbol(durQuaver, stemUp, 5));
+    grace.b_rt = 3;
+    EXPECT_EQ(HeadGlyph(grace), NoSymbol);
+}
+
+TEST_F(ChordLayoutTest, HeadWidthsFollowTheStemOffsets)
+{
+    TNoteData n{};
+    n.d = durCrotchet;
+    EXPECT_EQ(HeadWidth(n, false), 9);
+    EXPECT_EQ(HeadWidth(n, true), 6);   // 9 x 5/8 rounded
+    n.d = durSemibreve;
+    EXPECT_EQ(HeadWidth(n, false), 11);
+    n.d = durBreve;
+    EXPECT_EQ(HeadWidth(n, false), 21);
+    n.d = durCrotchet;
+    n.nsize = 1;
+    EXPECT_EQ(HeadWidth(n, false), 5);
+    n.nsize = 0;
+    n.head = 8;   // circled cross
+    n.s = stemDown;
+    EXPECT_EQ(StemXOffset(n), -5);
+    n.head = 10;
+    EXPECT_EQ(StemXOffset(n), -3);
+    n.s = stemNone;
+    EXPECT_EQ(StemXOffset(n), 0);
+}
+
+TEST_F(ChordLayoutTest, DrawWidthsOfNoteEntry)
+{
+    TScoreObject key{};
+    ClearObject(key);
+    key.typ = otKeysig;
+    key.keysig.ks = 4;
+    EXPECT_EQ(ObjectDrawWidth(key, durCrotchet, 3), 32 + 14);
+    key.keysig.ks = -2;
+    EXPECT_EQ(ObjectDrawWidth(key, durCrotchet, 5), 16 + 21);
+
+    TScoreObject clef{};
+    ClearObject(clef);
+    clef.typ = otClef;
+    EXPECT_EQ(ObjectDrawWidth(clef, durCrotchet, 1), 24);
+    clef.clef.csize = 1;
+    EXPECT_EQ(ObjectDrawWidth(clef, durCrotchet, 1), 20);
+
+    // Notes around the reference value; the crotchet stem-up glyph is 9 wide.
+    TScoreObject note{};
+    ClearObject(note);
+    note.typ = otNote;
+    note.sy = 26;
+    note.note.d = durCrotchet;
+    ASSERT_EQ(SymbolWidth(26), 9);
+    EXPECT_EQ(ObjectDrawWidth(note, durCrotchet, 3), 26);
+    EXPECT_EQ(ObjectDrawWidth(note, durQuaver, 1), 2 * 15 - 9);
+    EXPECT_EQ(ObjectDrawWidth(note, durMinim, 1), (9 + 15) / 2 - 1);
+    note.note.dots = 1;
+    EXPECT_EQ(ObjectDrawWidth(note, durQuaver, 1), 28);   // 21 x 1.35 = 28.35
+    note.note.dots = 2;
+    EXPECT_EQ(ObjectDrawWidth(note, durCrotchet, 2), 32);   // 19 x 1.7 = 32.3
+    note.note.nsize = 1;
+    EXPECT_EQ(ObjectDrawWidth(note, durCrotchet, 2), 10);
+
+    TScoreObject other{};
+    ClearObject(other);
+    other.typ = otSymbol;
+    other.sy = 12;
+    EXPECT_EQ(ObjectDrawWidth(other, durCrotchet, 4), 47);
+    other.sy = 68;
+    EXPECT_EQ(ObjectDrawWidth(other, durCrotchet, 4), 20);
+    other.sy = 140;
+    EXPECT_EQ(ObjectDrawWidth(other, durCrotchet, 4), 40);
+}
+
+} // namespace
