@@ -12,7 +12,7 @@
 #include "model/selection.h"
 #include "model/services.h"
 #include "platform/paths.h"
-#include "model/chord_layout.h"
+#include "layout/chord_layout.h"
 #include "render/gui/canvas.h"
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"

@@ -19,7 +19,7 @@
 #include "model/stave_moves.h"
 #include "model/strings.h"
 #include "model/symbols.h"
-#include "model/chord_layout.h"
+#include "layout/chord_layout.h"
 #include "render/gui/canvas.h"
 #include "render/gui/dispatch.h"
 #include "render/gui/draw_brackets.h"

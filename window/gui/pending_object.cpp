@@ -17,7 +17,7 @@
 #include "model/strings.h"
 #include "model/symbols.h"
 #include "model/tempo.h"
-#include "model/chord_layout.h"
+#include "layout/chord_layout.h"
 #include "render/gui/dispatch.h"
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
