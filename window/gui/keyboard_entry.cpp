@@ -1,6 +1,6 @@
 #include "window/gui/keyboard_entry.h"
 
-#include "app/programmer_info.h"
+#include "dialogs/programmer_info.h"
 #include "model/horizontal_measures.h"
 #include "layout/justify.h"
 #include "model/block_state.h"

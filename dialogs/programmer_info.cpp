@@ -1,4 +1,4 @@
-#include "app/programmer_info.h"
+#include "dialogs/programmer_info.h"
 
 #include "model/frame.h"
 
