@@ -2,6 +2,7 @@
 
 #include "model/frame.h"
 #include "model/frame_settings.h"
+#include "window/gui/print_commands.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -29,7 +30,7 @@ class Tpagedata;
 // own colour and size; the first activation reads every setting, opens the
 // score named on the command line and offers to recover an automatic save;
 // closing writes the settings back (or erases them all).
-class TMainForm : public QMainWindow, public FrameServices {
+class TMainForm : public QMainWindow, public FrameServices, public PrintingHost {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget* parent = nullptr);
@@ -109,8 +110,9 @@ public:
     void SetStatusDefaults(const std::string& text) override;
 
     TFrameSettings& Settings() { return settings_; }
-    Tpagedata& PageMetrics() { return *pageMetrics_; }
-    QtPrinterDriver& Printers() { return *printers_; }
+    // PrintingHost
+    Tpagedata& PageMetrics() override { return *pageMetrics_; }
+    QtPrinterDriver& Printers() override { return *printers_; }
     TStartPictureArea* StartPicture() const { return backimage_; }
     QTabBar* PageTabs() const { return pgControl_; }
     QLabel* StatusDefaults() const { return defaults_; }

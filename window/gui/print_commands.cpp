@@ -1,6 +1,5 @@
 #include "window/gui/print_commands.h"
 
-#include "app/main_form.h"
 #include "model/frame.h"
 #include "model/groups.h"
 #include "model/measures.h"
@@ -160,8 +159,8 @@ QtPrinterDriver* PrintersFor(TMDIChild& window)
 {
     if (g_printers)
         return g_printers;
-    if (auto* frame = qobject_cast<TMainForm*>(window.window()))
-        return &frame->Printers();
+    if (auto* host = dynamic_cast<PrintingHost*>(window.window()))
+        return &host->Printers();
     return nullptr;
 }
 
@@ -169,8 +168,8 @@ Tpagedata* MetricsFor(TMDIChild& window)
 {
     if (g_metrics)
         return g_metrics;
-    if (auto* frame = qobject_cast<TMainForm*>(window.window()))
-        return &frame->PageMetrics();
+    if (auto* host = dynamic_cast<PrintingHost*>(window.window()))
+        return &host->PageMetrics();
     return PrinterMetrics;
 }
 
