@@ -1,3 +1,28 @@
+// How objects are measured across the page, and why this way.
+//
+// Every horizontal decision (justifying, balancing and moving bars, where
+// the music starts, how dense a system is) asks the same few questions of
+// an object: where its ink begins and ends. Answering them here, once per
+// kind, keeps spacing and drawing in step: glyph boxes come from the frozen
+// symbol metrics the drawing uses, texts from their font's metrics, and a
+// note is measured at its laid-out head, so a head moved to the wrong side
+// of the stem or beside another voice widens its chord as it does on paper
+// (the chord is laid out first when its layout is stale).
+//
+// Where the music of a stave starts is read from its opening objects in
+// order: a bar line settles it at once; otherwise the clef, key and time
+// signature each push the start right of their ink with a margin, and a
+// first note standing close behind them pulls the start back to halfway
+// between them and the note, so that the start never lies past the music.
+//
+// Density works on page columns rather than on a sum of widths: each counted
+// object marks the columns its ink covers (chords of several voices,
+// overlapping lines and texts count once), and the number of marked columns
+// in a range is how full it is. The same column arrays drive bar balancing
+// and the column map that respaces bars without squeezing glyphs. Measuring
+// every note as a plain crotchet is the option for questions about where
+// notes stand rather than how they look.
+
 #include "model/horizontal_measures.h"
 
 #include "model/beam_links.h"
