@@ -27,7 +27,7 @@ bool SetPlacing(bool on)
             TStave& stave = Stave(CurStave);
             // The reserved slot may take the count to 251, never beyond.
             if (stave.nobj >= MaxObjects) {
-                ErrorBox(LoadStr(904));
+                ErrorBox(LoadStr(kMsgStaveTooComplex));
                 return false;
             }
             ++stave.nobj;

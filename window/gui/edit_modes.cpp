@@ -709,7 +709,7 @@ void TMDIChild::HighlightAtInsertion()
 void TMDIChild::AbandonTextEntry()
 {
     if (UserLevel <= 2 && EditState.typedCount >= 7
-        && ShowWarningOnce(706, WarnAllButLevel4, true) != mrOK)
+        && ShowWarningOnce(kMsgAbortTextMode, WarnAllButLevel4, true) != mrOK)
         return;
     if (ModeHooks().eraseTypedText)
         ModeHooks().eraseTypedText(*this);

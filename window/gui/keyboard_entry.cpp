@@ -123,7 +123,7 @@ void ToggleSizeKey(TMDIChild& window)
             return;
         }
         if (PendingIs(otNote) && PendingObject.note.b_lf != 0) {
-            ErrorBox(LoadStr(919));
+            ErrorBox(LoadStr(kMsgBeamedNoteType));
             return;
         }
         DrawToolGhost(false);
@@ -345,7 +345,7 @@ void MusicKeyPress(TMDIChild& window, char key)
 void QuarterToneKey(TMDIChild& window, int direction)
 {
     if (!ScoreSettings.quartertones)
-        ShowWarningOnce(1090, WarnAllButLevel4, false);
+        ShowWarningOnce(kMsgQuarterTonesOff, WarnAllButLevel4, false);
     else if (FocusSelected())
         CycleFocusQuarterTone(window, direction);
     else

@@ -679,7 +679,7 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
             break;
         if (withShift) {
             if (!window.IsEditable()) {
-                ShowWarningOnce(1058, WarnBeginnerAndStandard, false);
+                ShowWarningOnce(kMsgSelectingNotAllowed, WarnBeginnerAndStandard, false);
             } else if (FindObjectAtPointer(window)) {
                 const int stave = FocusStave;
                 const int object = FocusObject;
@@ -707,7 +707,7 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
         if (!found.found || SelectionCount == 0) {
             InsertX = x;
             if (UserLevel < 3)
-                InformationBox(LoadStr(717));
+                InformationBox(LoadStr(kMsgNothingEnclosed));
             window.SetMode(emMusic);
             Refresh(window);
             break;
@@ -811,7 +811,7 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
         if (UserLevel < 4 && HintShowCounts[0] < 5) {
             ++HintShowCounts[0];
             if (MessageBoxes* boxes = GetMessageBoxes())
-                boxes->Show(MessageKind::Warning, "Warning", LoadStr(1051));
+                boxes->Show(MessageKind::Warning, "Warning", LoadStr(kMsgHeaderFooterTextOnly));
         }
         break;
     case emStaveEdit:
@@ -1068,7 +1068,7 @@ void MoveBlockToOtherPage(TMDIChild& window, int direction)
             const std::string staveWord = Terminology == 1 ? "staff" : "stave";
             const std::string only = nextCount == 1 ? "1 " + staveWord : std::to_string(nextCount) + " staves";
             char text[512];
-            std::snprintf(text, sizeof text, LoadStr(1099).c_str(), nextCount == 1 ? "is" : "are", only.c_str(), n);
+            std::snprintf(text, sizeof text, LoadStr(kMsgNextPageTooFull).c_str(), nextCount == 1 ? "is" : "are", only.c_str(), n);
             ErrorBox(text);
             return;
         }
@@ -1084,7 +1084,7 @@ void MoveBlockToOtherPage(TMDIChild& window, int direction)
         last += direction;
     } while (first > 1 && last < NStaves && Stave(first).pagen != Stave(last).pagen);
     if (first < 1 || last > NStaves || Stave(first).pagen != Stave(last).pagen) {
-        ErrorBox(LoadStr(1010));
+        ErrorBox(LoadStr(kMsgBlockOverTwoPages));
         ToggleTarget();
         Refresh(window);
         return;
