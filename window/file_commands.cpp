@@ -15,6 +15,7 @@
 #include "window/score_window.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <system_error>
 
 namespace {
@@ -167,7 +168,12 @@ bool MergeFile(FileCommandWindow& window, bool after)
     const int position = after ? CurStave : CurStave - 1;
     bool merged = false;
     std::string chosen;
-    if (window.ChooseMergeFile(LastSaveFolder, chosen)) {
+    // The dialog starts where the score is, where the files that belong
+    // with it are most likely to be.
+    std::error_code ec;
+    const std::filesystem::path scoreFolder = std::filesystem::path(ScoreFileName).parent_path();
+    const bool inScoreFolder = !scoreFolder.empty() && std::filesystem::is_directory(scoreFolder, ec);
+    if (window.ChooseMergeFile(inScoreFolder ? scoreFolder.string() : LastSaveFolder, chosen)) {
         try {
             merged = ReadScoreBody(position, chosen);
         } catch (const Ebadfile& e) {
