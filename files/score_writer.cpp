@@ -4,6 +4,7 @@
 #include "files/line_codec.h"
 #include "files/object_records.h"
 #include "files/template_questions.h"
+#include "layout/stored_geometry.h"
 #include "model/font_text.h"
 #include "model/frame.h"
 #include "model/messages.h"
@@ -409,6 +410,7 @@ void AddScoreSection(std::vector<std::string>& lines, const ScoreFileLayout& lay
 
 void AddStaveSection(std::vector<std::string>& lines, int s, const ScoreFileLayout& layout, bool verbose)
 {
+    StoreStaveGeometry(s);
     const TStave& stave = Stave(s);
     const int k = layout.first > 0 ? s - (layout.first - 1) : s;
     const int n = layout.first > 0 ? layout.last - layout.first + 1 : layout.last;

@@ -1,6 +1,7 @@
 #include "layout/layout_dump.h"
 
 #include "layout/beam_geometry.h"
+#include "layout/curve_geometry.h"
 #include "model/score.h"
 
 #include <algorithm>
@@ -43,10 +44,12 @@ std::string NoteGeometry(int stave, int index, const TScoreObject& o)
     return s;
 }
 
-std::string CurveGeometry(int, int, const TScoreObject& o)
+std::string CurveGeometry(int stave, int index, const TScoreObject& o)
 {
-    return Format(" links %d<>%d drawn y %d..%d", int(o.curve.c_lf), int(o.curve.c_rt), int(o.curve.cminy),
-                  int(o.curve.cmaxy));
+    std::int16_t cminy = o.curve.cminy, cmaxy = o.curve.cmaxy;
+    if (o.typ == otCurve && o.curve.c_lf == 0 && o.curve.c_rt != 0)
+        CurveExtentOf(Stave(stave), index, cminy, cmaxy);
+    return Format(" links %d<>%d drawn y %d..%d", int(o.curve.c_lf), int(o.curve.c_rt), int(cminy), int(cmaxy));
 }
 
 std::string BarlineGeometry(int, int, const TScoreObject& o)

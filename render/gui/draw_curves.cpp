@@ -62,68 +62,6 @@ const glyphs::GlyphCell& AnchorCell()
     return cell;
 }
 
-// What a curve chain gives to the spline drawers.
-struct CurveShape {
-    std::vector<TCurvePoint> points;   // y already scaled on a small stave
-    std::vector<TCurvePoint> raw;      // the points' own positions
-    int thickness = 0;
-    std::uint8_t flags = 0;
-    int startAngle = FreeCurveAngle;
-    int endAngle = FreeCurveAngle;
-};
-
-bool IsCurvePoint(const TStave& stave, int i)
-{
-    return i >= 1 && i <= stave.nobj && i <= MaxObjects && stave.objects[i].typ == otCurve;
-}
-
-// Follows the chain from `first` along c_rt: at most MaxCurvePoints points,
-// stopping at a link that leaves the stave's curve points or loops back.
-CurveShape CollectCurve(const TStave& stave, int first)
-{
-    CurveShape shape;
-    const TCurveData& head = stave.objects[first].curve;
-    shape.thickness = head.cdep;
-    if (stave.size != 0)
-        shape.thickness = MulDiv(shape.thickness, StaveGapTable[1], StaveGapTable[0]);
-    shape.flags = head.catt;
-    shape.startAngle = head.cgrad;
-    std::vector<bool> seen(ObjectSlots, false);
-    int last = first;
-    for (int i = first; IsCurvePoint(stave, i) && !seen[std::size_t(i)]
-                        && int(shape.raw.size()) < MaxCurvePoints;
-         i = stave.objects[i].curve.c_rt) {
-        seen[std::size_t(i)] = true;
-        const TScoreObject& o = stave.objects[i];
-        shape.raw.push_back({o.x, o.y});
-        last = i;
-    }
-    shape.endAngle = stave.objects[last].curve.cgrad;
-    shape.points = shape.raw;
-    if (stave.size != 0)
-        for (TCurvePoint& p : shape.points)
-            p.y = stave.sy + MulDiv(p.y - stave.sy, StaveGapTable[1], StaveGapTable[0]);
-    return shape;
-}
-
-// The vertical extent of a curve chain, as its drawing finds it.
-class SplineCurveExtents : public CurveExtents {
-public:
-    void WidenByCurve(const TStave& stave, int firstPoint, std::int32_t& miny, std::int32_t& maxy) const override
-    {
-        if (!IsCurvePoint(stave, firstPoint))
-            return;
-        const CurveShape shape = CollectCurve(stave, firstPoint);
-        int top = 0, bottom = 0;
-        DrawSplineCurve(shape.points, shape.thickness, false, shape.endAngle, shape.startAngle, bottom, top,
-                        shape.flags & CurveFlat, false, shape.flags & CurveDotted, false, PaperColour);
-        if (shape.points.empty())
-            return;
-        miny = std::min(miny, top - 7);
-        maxy = std::max(maxy, bottom + 7);
-    }
-};
-
 std::uint8_t CurveDrawer(const ObjectDrawCall& c)
 {
     const TCurveData& curve = c.object.curve;
@@ -140,59 +78,7 @@ std::uint8_t CurveDrawer(const ObjectDrawCall& c)
 } // namespace
 
 // ---------------------------------------------------------------------------
-// The spline
-
-TCurveSpline::TCurveSpline(const std::vector<TCurvePoint>& points, bool fixStart, double startAngle, bool fixEnd,
-                           double endAngle)
-    : p_(points), y2_(points.size(), 0.0)
-{
-    const std::size_t n = p_.size();
-    if (n < 2)
-        return;
-    auto X = [&](std::size_t i) { return double(p_[i].x); };
-    auto Y = [&](std::size_t i) { return double(p_[i].y); };
-    std::vector<double> u(n, 0.0);
-    if (fixStart) {
-        const double h = X(1) - X(0);
-        y2_[0] = -0.5;
-        u[0] = 3 / h * ((Y(1) - Y(0)) / h - curve_detail::SlopeOf(startAngle));
-    }
-    for (std::size_t i = 1; i + 1 < n; ++i) {
-        const double sig = (X(i) - X(i - 1)) / (X(i + 1) - X(i - 1));
-        const double p = sig * y2_[i - 1] + 2;
-        y2_[i] = (sig - 1) / p;
-        const double d = (Y(i + 1) - Y(i)) / (X(i + 1) - X(i)) - (Y(i) - Y(i - 1)) / (X(i) - X(i - 1));
-        u[i] = (6 * d / (X(i + 1) - X(i - 1)) - sig * u[i - 1]) / p;
-    }
-    double q = 0, un = 0;
-    if (fixEnd) {
-        const double h = X(n - 1) - X(n - 2);
-        q = 0.5;
-        un = 3 / h * (curve_detail::SlopeOf(endAngle) - (Y(n - 1) - Y(n - 2)) / h);
-    }
-    y2_[n - 1] = (un - q * u[n - 2]) / (q * y2_[n - 2] + 1);
-    for (std::size_t k = n - 1; k-- > 0;)
-        y2_[k] = y2_[k] * y2_[k + 1] + u[k];
-}
-
-double TCurveSpline::operator()(double x) const
-{
-    if (p_.empty())
-        return 0;
-    if (p_.size() == 1)
-        return p_[0].y;
-    std::size_t lo = 0, hi = p_.size() - 1;
-    while (hi - lo > 1) {
-        const std::size_t mid = (lo + hi) / 2;
-        if (p_[mid].x > x)
-            hi = mid;
-        else
-            lo = mid;
-    }
-    const double h = double(p_[hi].x) - p_[lo].x;
-    const double a = (p_[hi].x - x) / h, b = 1 - a;
-    return a * p_[lo].y + b * p_[hi].y + ((a * a * a - a) * y2_[lo] + (b * b * b - b) * y2_[hi]) * h * h / 6;
-}
+// Dotting
 
 bool DottedGap(int x0, int x, int x1)
 {
@@ -200,7 +86,6 @@ bool DottedGap(int x0, int x, int x1)
     return ((x - x0) / period) % 2 == 0;
 }
 
-double PowerThreeHalves(double u) { return std::pow(std::fabs(u), 1.5); }
 
 // ---------------------------------------------------------------------------
 // Screen
@@ -334,15 +219,15 @@ void PrintSplineCurve(std::vector<TCurvePoint> points, int thickness, int endAng
 // ---------------------------------------------------------------------------
 // Curve objects
 
-void DrawCurve(TStave& stave, int first, Colour colour, bool draw, bool anchors, bool direct)
+void DrawCurve(const TStave& stave, int first, Colour colour, bool draw, bool anchors, bool direct)
 {
-    if (!curve_detail::IsCurvePoint(stave, first))
+    if (!IsCurvePoint(stave, first))
         return;
     const Colour anchorColour = colour == PaperColour ? 0xFFFFFF : AnchorColour;
-    TScoreObject& head = stave.objects[first];
+    const TScoreObject& head = stave.objects[first];
     if (!PrintMode && !IsPreviewMode() && head.has(oaGlobal) && colour == 0)
         colour = UniversalColour;
-    const curve_detail::CurveShape shape = curve_detail::CollectCurve(stave, first);
+    const TCurveShape shape = CollectCurve(stave, first);
     const bool flat = shape.flags & CurveFlat;
     const bool tick = shape.flags & CurveTick;
     const bool dotted = shape.flags & CurveDotted;
@@ -358,10 +243,6 @@ void DrawCurve(TStave& stave, int first, Colour colour, bool draw, bool anchors,
     int top = 0, bottom = 0;
     DrawSplineCurve(shape.points, shape.thickness, draw, shape.endAngle, shape.startAngle, bottom, top, flat, tick,
                     dotted, direct, colour);
-    head.curve.cminy = std::int16_t(top - stave.sy - 7);
-    head.curve.cmaxy = std::int16_t(bottom - stave.sy + 7);
-    stave.miny = std::min(stave.miny, stave.sy + head.curve.cminy);
-    stave.maxy = std::max(stave.maxy, stave.sy + head.curve.cmaxy);
 }
 
 void DrawCurveObject(int stave, int index, Colour colour, bool anchors, bool direct)
@@ -376,12 +257,12 @@ void DrawCurveFromAnyPoint(int stave, int index, Colour colour, bool anchors, bo
     if (stave < 0 || stave > NStaves || !Staves[stave])
         return;
     const TStave& s = Stave(stave);
-    if (!curve_detail::IsCurvePoint(s, index))
+    if (!IsCurvePoint(s, index))
         return;
     int first = index;
     for (int guard = 0; guard < MaxObjects; ++guard) {
         const int prev = s.objects[first].curve.c_lf;
-        if (!curve_detail::IsCurvePoint(s, prev) || prev == index)
+        if (!IsCurvePoint(s, prev) || prev == index)
             break;
         first = prev;
     }
@@ -410,8 +291,7 @@ void DrawAnchor(int x, int y, Colour colour, bool direct)
 
 void InstallCurveDrawing()
 {
-    static const curve_detail::SplineCurveExtents extents;
     SetObjectDrawer(otCurve, curve_detail::CurveDrawer);
     SetAnchorDrawer(DrawAnchor);
-    SetCurveExtents(&extents);
+    InstallCurveLayout();
 }

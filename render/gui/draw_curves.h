@@ -7,6 +7,7 @@
 // from its first point. Screen drawing works in page-image pixels; print
 // drawing at three times the points plus the print offsets, always black.
 
+#include "layout/curve_geometry.h"
 #include "model/colours.h"
 #include "model/object_queries.h"
 #include "model/records.h"
@@ -14,36 +15,9 @@
 #include <cstdint>
 #include <vector>
 
-// Bits of a curve's catt byte.
-constexpr std::uint8_t CurveDotted = 1;
-constexpr std::uint8_t CurveTick = 2;     // the editorial middle tick
-constexpr std::uint8_t CurveFlat = 4;
-
-// A curve holds at most this many points.
-constexpr int MaxCurvePoints = 100;
-
-// An end angle of +-90 degrees leaves that end of the spline free.
-constexpr int FreeCurveAngle = 90;
-
-// The cubic spline through points sorted by x (at least two, distinct x).
-// An end is fixed at a slope -tan(angle) when its angle is not +-90, else
-// free (zero second derivative there).
-class TCurveSpline {
-public:
-    TCurveSpline(const std::vector<TCurvePoint>& points, bool fixStart, double startAngle, bool fixEnd,
-                 double endAngle);
-    double operator()(double x) const;
-
-private:
-    std::vector<TCurvePoint> p_;
-    std::vector<double> y2_;
-};
-
 // True where a dotted curve from x0 to x1 leaves a gap at x: runs of P
 // pixels, P = (x1 - x0) div 11 limited to 2..5, starting with a gap.
 bool DottedGap(int x0, int x, int x1);
-// |u| ^ 1.5.
-double PowerThreeHalves(double u);
 
 // A spline curve on the page image. The points are prepared first (sorted,
 // crowded points dropped). draw false paints nothing but still gives the
@@ -58,10 +32,9 @@ void PrintSplineCurve(std::vector<TCurvePoint> points, int thickness, int endAng
                       bool tick, bool dotted);
 
 // A curve chain from its first point `first`: screen or print by PrintMode.
-// On screen with draw and anchors every point gets its anchor mark, and the
-// first point's cminy / cmaxy and the stave's extents are brought up to
-// date. Paper colour erases the curve and paints its anchors white.
-void DrawCurve(TStave& stave, int first, Colour colour, bool draw, bool anchors, bool direct);
+// On screen with draw and anchors every point gets its anchor mark. Paper
+// colour erases the curve and paints its anchors white.
+void DrawCurve(const TStave& stave, int first, Colour colour, bool draw, bool anchors, bool direct);
 // DrawCurve with draw on, for stave `stave`.
 void DrawCurveObject(int stave, int index, Colour colour, bool anchors, bool direct);
 // The whole curve that point `index` belongs to (walks back along c_lf).
@@ -72,5 +45,5 @@ void DrawCurveFromAnyPoint(int stave, int index, Colour colour, bool anchors, bo
 void DrawAnchor(int x, int y, Colour colour, bool direct);
 
 // Registers the curve drawer and the anchor mark with the dispatcher and
-// the curve extents with the model.
+// installs the curve layout's extents with the model.
 void InstallCurveDrawing();

@@ -132,10 +132,11 @@ TEST_F(LoadScore, BinaryScoreSavedAsTextReadsBackTheSame)
         if (s > 0)
             PackStave(s, true);
     }
-    const ScoreCopy loaded = ScoreCopy::Take();
-
+    // Saving sets the beam and curve fields from the layout first; the
+    // score as saved is what must read back.
     const std::string text = PathOf("text.scv");
     ASSERT_TRUE(SaveScoreText(text, 0, NStaves, -1, 1, false, false));
+    const ScoreCopy loaded = ScoreCopy::Take();
     LoadScoreResult fromText = LoadFile(text);
     ASSERT_TRUE(fromText.ok);
     EXPECT_FALSE(fromText.olderFormat);

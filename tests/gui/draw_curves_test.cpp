@@ -254,11 +254,14 @@ TEST_F(CurveDrawTest, CurveObjectsDrawFromTheirFirstPointWithAnchors)
     EXPECT_TRUE(HasColour(page_, AnchorColour));
     EXPECT_EQ(Column(page_, 150), 3 + 2);   // the swell and the anchor's box edges
     EXPECT_EQ(PixelColour(page_, 150, 100), InkColour);
-    // The drawing keeps the curve's extent on its first point and the stave.
-    EXPECT_EQ(s.objects[1].curve.cminy, 100 - 120 - 7);
-    EXPECT_EQ(s.objects[1].curve.cmaxy, 133 - 120 + 7);
-    EXPECT_LE(s.miny, 120 - 27);
-    EXPECT_GE(s.maxy, 120 + 20);
+    // The drawing stores nothing; the curve layout gives the extent that
+    // saving keeps on the first point.
+    EXPECT_EQ(s.objects[1].curve.cminy, 0);
+    EXPECT_EQ(s.objects[1].curve.cmaxy, 0);
+    std::int16_t cminy = 0, cmaxy = 0;
+    ASSERT_TRUE(CurveExtentOf(s, 1, cminy, cmaxy));
+    EXPECT_EQ(cminy, 100 - 120 - 7);
+    EXPECT_EQ(cmaxy, 133 - 120 + 7);
 
     // Erased in paper, anchors and all.
     DrawObject(1, 1, PaperColour, 0, 0);

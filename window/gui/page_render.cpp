@@ -19,40 +19,28 @@
 
 namespace {
 
-// What drawing a score without the program needs, for the life of one
-// load: the Qt text metrics, the drawers and the chord layout, and no undo
-// ring (nothing is edited).
-class OffscreenDrawing {
-public:
-    OffscreenDrawing() : previousMetrics_(GetTextMetrics()), previousUndoDepth_(UndoDepth)
-    {
-        SetTextMetrics(&metrics_);
-        InstallChordLayout();
-        InstallStaveDrawers();
-        InstallNoteDrawers();
-        UndoDepth = 0;
-        ResetScore();
-    }
-    ~OffscreenDrawing()
-    {
-        UndoDepth = previousUndoDepth_;
-        SetTextMetrics(previousMetrics_);
-    }
-    OffscreenDrawing(const OffscreenDrawing&) = delete;
-    OffscreenDrawing& operator=(const OffscreenDrawing&) = delete;
-
-private:
-    QtTextMetrics metrics_;
-    const TextMetrics* previousMetrics_;
-    std::int32_t previousUndoDepth_;
-};
-
 std::string PagesText(const std::string& fileName)
 {
     return fileName + " has " + std::to_string(PageCount) + (PageCount == 1 ? " page" : " pages");
 }
 
 } // namespace
+
+OffscreenDrawing::OffscreenDrawing() : previousMetrics_(GetTextMetrics()), previousUndoDepth_(UndoDepth)
+{
+    SetTextMetrics(&metrics_);
+    InstallChordLayout();
+    InstallStaveDrawers();
+    InstallNoteDrawers();
+    UndoDepth = 0;
+    ResetScore();
+}
+
+OffscreenDrawing::~OffscreenDrawing()
+{
+    UndoDepth = previousUndoDepth_;
+    SetTextMetrics(previousMetrics_);
+}
 
 RenderedPage RenderScorePage(const std::string& fileName, int page, bool print)
 {

@@ -7,10 +7,31 @@
 // page tests both draw through it, so what the tool shows is what the tests
 // compare. The layout dump loads the same way.
 
+#include "model/services.h"
+#include "render/gui/text_metrics.h"
+
 #include <QImage>
+
+#include <cstdint>
 
 #include <string>
 #include <vector>
+
+// What drawing a score without the program needs, for the life of one
+// load: the Qt text metrics, the drawers and the chord layout, and no undo
+// ring (nothing is edited).
+class OffscreenDrawing {
+public:
+    OffscreenDrawing();
+    ~OffscreenDrawing();
+    OffscreenDrawing(const OffscreenDrawing&) = delete;
+    OffscreenDrawing& operator=(const OffscreenDrawing&) = delete;
+
+private:
+    QtTextMetrics metrics_;
+    const TextMetrics* previousMetrics_;
+    std::int32_t previousUndoDepth_;
+};
 
 struct RenderedPage {
     bool ok = false;
@@ -30,6 +51,6 @@ struct LayoutDump {
 };
 
 // The score file loaded as the window loads it and every page drawn once
-// (drawing still computes the beam points and curve extents), then dumped
+// (which fills the chord layout of the notes), then dumped
 // by LayoutDumpLines. Needs a QApplication, as RenderScorePage does.
 LayoutDump LayoutDumpOfFile(const std::string& fileName);

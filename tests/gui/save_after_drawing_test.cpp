@@ -1,0 +1,122 @@
+// Drawing reads the score and writes nothing into it: a score saved before
+// any page was drawn and saved again after every page was drawn on screen
+// and in print gives the same lines, so the same bytes. The beam and curve
+// fields a file keeps come from the layout, not from what was last drawn.
+
+#include "files/score_writer.h"
+#include "model/frame.h"
+#include "model/recording_boxes.h"
+#include "model/score.h"
+#include "platform/paths.h"
+#include "render/gui/canvas.h"
+#include "render/gui/primitives.h"
+#include "window/gui/score_window.h"
+#include "render/gui/page_image.h"
+#include "window/gui/page_render.h"
+#include "window/gui/print_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path DataFolder() { return fs::path(platform::ResourceFolder()).parent_path() / "tests" / "data"; }
+
+// The lines a save writes after the file header (whose date and machine
+// description change from one save to the next).
+std::vector<std::string> SavedLines()
+{
+    ScoreFileLayout layout;
+    layout.fileName = "score.scv";
+    layout.first = 0;
+    layout.last = NStaves;
+    layout.lastFont = FontTableSize - 1;
+    layout.dateStamp = "today";
+    std::vector<std::string> lines = BuildScoreFileLines(layout);
+    const auto headerEnd = std::find(lines.begin(), lines.end(), " ]");
+    lines.erase(lines.begin(), headerEnd == lines.end() ? lines.begin() : headerEnd + 1);
+    return lines;
+}
+
+// Leaves in the score what an older program or an edit may have left: free
+// beam points and curve extents off by a few pixels, and the first half of
+// every tie across a system break bending the other way from its
+// continuation.
+void MakeStoredGeometryStale()
+{
+    for (int s = 0; s <= NStaves; ++s) {
+        if (!Staves[s])
+            continue;
+        TStave& stave = Stave(s);
+        for (int i = 1; i <= stave.nobj && i <= MaxObjects; ++i) {
+            TScoreObject& o = stave.objects[i];
+            if (o.typ == otCurve) {
+                o.curve.cminy = std::int16_t(o.curve.cminy - 3);
+                o.curve.cmaxy = std::int16_t(o.curve.cmaxy + 3);
+            } else if (o.typ == otNote && !o.note.rest) {
+                if (o.note.b_lf || o.note.b_rt) {
+                    o.note.fbx += 1;
+                    o.note.fby += 3;
+                }
+                if (o.note.t_rt == CrossSystemTie)
+                    o.note.t_ov = o.note.t_ov ? 0 : 1;
+            }
+        }
+    }
+}
+
+class SaveAfterDrawingTest : public testing::TestWithParam<const char*> {
+protected:
+    void TearDown() override
+    {
+        DrawingEnabled = true;
+        PrintMode = false;
+    }
+};
+
+TEST_P(SaveAfterDrawingTest, DrawingEveryPageLeavesTheSavedBytesAsTheyWere)
+{
+    RecordingMessageBoxes boxes;
+    OffscreenDrawing drawing;
+    auto window = std::make_unique<TMDIChild>();
+    window->SetFileName((DataFolder() / GetParam()).string());
+    DrawingEnabled = false;
+    ASSERT_TRUE(window->LoadScore());
+    DrawingEnabled = true;
+    MakeStoredGeometryStale();
+    const std::vector<std::string> undrawn = SavedLines();
+    ASSERT_GT(undrawn.size(), 10u);
+    const std::uint16_t shown = Frame().CurrentPage();
+
+    QImage& print = PrintToBitmap ? window->PrintBitmapImage() : window->PrintImage();
+    print = QImage(PrintImageSize(), QImage::Format_RGB32);
+    ASSERT_FALSE(print.isNull());
+    for (int page = 1; page <= PageCount; ++page) {
+        Frame().SetCurrentPage(std::uint16_t(page));
+        window->drawall(page);
+        DrawPrintPage(*window, page);
+        PrintOffsetY = 0;
+        PageLinesInImage = 0;
+    }
+    Frame().SetCurrentPage(shown);
+    const std::vector<std::string> drawn = SavedLines();
+    ASSERT_EQ(drawn.size(), undrawn.size());
+    for (std::size_t k = 0; k < drawn.size(); ++k)
+        EXPECT_EQ(drawn[k], undrawn[k]) << "line " << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scores, SaveAfterDrawingTest,
+                         testing::Values("notation.scv", "engraving.scv", "systems.scv", "texts.scv",
+                                         "two_pages.scv", "regression/beams.scv", "regression/curves.scv",
+                                         "regression/ties.scv", "regression/chord_seconds.scv",
+                                         "regression/lines_hairpins.scv"));
+
+} // namespace
