@@ -84,17 +84,16 @@ Spacing SpacingOf(const Shape& shape)
 {
     if (&shape == &kDense)
         return {130, 86, 200, 44};
-    return {110, 150, 240, 100};
+    return {140, 145, 240, 100};
 }
 
 void FillStave(const Shape& shape, TStave& s, int role)
 {
     const Spacing spacing = SpacingOf(shape);
-    Append(s, otClef, spacing.left - 104 * spacing.barWidth / kBarUnits, s.sy).clef.clef =
-        BassStave(shape, role) ? ckBass : ckTreble;
-    Append(s, otKeysig, spacing.left - 74 * spacing.barWidth / kBarUnits, s.sy).keysig.ks =
-        std::int8_t(KeyOf(shape, role));
-    TScoreObject& time = Append(s, otTimesig, spacing.left - 40 * spacing.barWidth / kBarUnits, s.sy);
+    // Clef, key and time stand before the first bar at any bar width.
+    Append(s, otClef, spacing.left - 104, s.sy).clef.clef = BassStave(shape, role) ? ckBass : ckTreble;
+    Append(s, otKeysig, spacing.left - 74, s.sy).keysig.ks = std::int8_t(KeyOf(shape, role));
+    TScoreObject& time = Append(s, otTimesig, spacing.left - 40, s.sy);
     time.timesig.top = 4;
     time.timesig.bot = 4;
     auto at = [&](int bar, int units) { return spacing.left + spacing.barWidth * bar + units * spacing.barWidth / kBarUnits; };
