@@ -28,7 +28,9 @@ enum class MessageKind {
     ProblemList,
 };
 
-enum class QuestionButtons { OKCancel, YesNo, YesNoCancel };
+// YesDontCloseNo: the close question, Yes, No and a Cancel that reads
+// "Don't close".
+enum class QuestionButtons { OKCancel, YesNo, YesNoCancel, YesDontCloseNo };
 
 // The warn-once box: the text of a string-table id, OK and optionally
 // Cancel, and the "don't show again" check box.

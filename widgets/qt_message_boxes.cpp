@@ -586,9 +586,15 @@ int QtMessageBoxes::Ask(const std::string& caption, const std::string& text, Que
     QMessageBox::StandardButtons shown = QMessageBox::Ok | QMessageBox::Cancel;
     if (buttons == QuestionButtons::YesNo)
         shown = QMessageBox::Yes | QMessageBox::No;
-    else if (buttons == QuestionButtons::YesNoCancel)
+    else if (buttons == QuestionButtons::YesNoCancel || buttons == QuestionButtons::YesDontCloseNo)
         shown = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     QMessageBox box(QMessageBox::Question, DisplayText(caption), DisplayText(text), shown, frame_);
+    if (buttons == QuestionButtons::YesDontCloseNo) {
+        box.button(QMessageBox::Yes)->setText("&Yes");
+        box.button(QMessageBox::No)->setText("&No");
+        box.button(QMessageBox::Cancel)->setText("&Don't close");
+        box.setEscapeButton(QMessageBox::Cancel);
+    }
     if (QMessageBox::StandardButton button = BoxesButtonOf(defaultResult); shown & button)
         box.setDefaultButton(button);
     return BoxesResultOf(box.exec());

@@ -197,11 +197,22 @@ TEST_F(QtBoxes, MessageBoxesShowTheTextWithCarriageReturnsAsLineBreaks)
             EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
             box->button(QMessageBox::Yes)->click();
         },
+        // The close question: Esc is "Don't close".
+        [](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->button(QMessageBox::Yes)->text(), "&Yes");
+            EXPECT_EQ(box->button(QMessageBox::No)->text(), "&No");
+            EXPECT_EQ(box->button(QMessageBox::Cancel)->text(), "&Don't close");
+            EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Yes));
+            QTest::keyClick(box, Qt::Key_Escape);
+        },
     });
     ShowPlainMessage("Version 6\r\rBackup=1");
     ErrorBox2("a", "b");
     EXPECT_EQ(AskQuestion("Question", "Go on?", QuestionButtons::YesNo, mrNo), mrYes);
-    EXPECT_EQ(answerer.titles, (std::vector<QString>{"Scorvane", "Error", "Question"}));
+    EXPECT_EQ(AskQuestion("Scorvane Closing Score", "Save?", QuestionButtons::YesDontCloseNo, mrYes), mrCancel);
+    EXPECT_EQ(answerer.titles, (std::vector<QString>{"Scorvane", "Error", "Question", "Scorvane Closing Score"}));
 }
 
 TEST_F(QtBoxes, NoticeClosesItselfOnlyForOK)

@@ -143,7 +143,7 @@ struct DrawingDisabled {
 
 int DefaultCloseQuestion()
 {
-    switch (AskQuestion(ClosingCaption, ClosingQuestion, QuestionButtons::YesNoCancel, mrYes)) {
+    switch (AskQuestion(ClosingCaption, ClosingQuestion, QuestionButtons::YesDontCloseNo, mrYes)) {
     case mrYes: return CloseSave;
     case mrNo: return CloseDiscard;
     default: return CloseKeepOpen;
