@@ -23,6 +23,7 @@ int RunDecode(const Args& args);
 int RunDump(const Args& args);
 int RunLoad(const Args& args);
 int RunRender(const Args& args);
+int RunLayoutDump(const Args& args);
 int RunMerge(const Args& args);
 int RunPrint(const Args& args);
 

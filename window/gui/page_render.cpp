@@ -1,64 +1,110 @@
 #include "window/gui/page_render.h"
 
+#include "layout/layout_dump.h"
 #include "model/frame.h"
 #include "model/score.h"
 #include "model/services.h"
-#include "render/chord_layout.h"
+#include "layout/chord_layout.h"
 #include "render/gui/canvas.h"
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
+#include "render/gui/primitives.h"
 #include "render/gui/text_metrics.h"
 #include "window/gui/childwin.h"
+#include "window/gui/print_commands.h"
 #include "window/undo_ring.h"
 
 #include <cstdint>
 #include <memory>
 
+namespace {
+
+// What drawing a score without the program needs, for the life of one
+// load: the Qt text metrics, the drawers and the chord layout, and no undo
+// ring (nothing is edited).
+class OffscreenDrawing {
+public:
+    OffscreenDrawing() : previousMetrics_(GetTextMetrics()), previousUndoDepth_(UndoDepth)
+    {
+        SetTextMetrics(&metrics_);
+        InstallChordLayout();
+        InstallStaveDrawers();
+        InstallNoteDrawers();
+        UndoDepth = 0;
+        ResetScore();
+    }
+    ~OffscreenDrawing()
+    {
+        UndoDepth = previousUndoDepth_;
+        SetTextMetrics(previousMetrics_);
+    }
+    OffscreenDrawing(const OffscreenDrawing&) = delete;
+    OffscreenDrawing& operator=(const OffscreenDrawing&) = delete;
+
+private:
+    QtTextMetrics metrics_;
+    const TextMetrics* previousMetrics_;
+    std::int32_t previousUndoDepth_;
+};
+
+std::string PagesText(const std::string& fileName)
+{
+    return fileName + " has " + std::to_string(PageCount) + (PageCount == 1 ? " page" : " pages");
+}
+
+} // namespace
+
 RenderedPage RenderScorePage(const std::string& fileName, int page, bool print)
 {
     RenderedPage result;
-    QtTextMetrics metrics;
-    const TextMetrics* previousMetrics = GetTextMetrics();
-    SetTextMetrics(&metrics);
-    InstallChordLayout();
-    InstallStaveDrawers();
-    InstallNoteDrawers();
-    // No undo ring: nothing is edited.
-    const std::int32_t previousUndoDepth = UndoDepth;
-    UndoDepth = 0;
-    ResetScore();
-
-    {
-        auto window = std::make_unique<TMDIChild>();
-        window->SetFileName(fileName);
-        if (!window->LoadScore()) {
-            result.error = fileName + ": not loaded";
-        } else if (page < 0 || page > PageCount) {
-            result.error = fileName + " has " + std::to_string(PageCount) + (PageCount == 1 ? " page" : " pages");
-        } else if (print) {
-            QImage& target = PrintToBitmap ? window->PrintBitmapImage() : window->PrintImage();
-            target = QImage(3 * window->PageBitmap().width(), 3 * window->PageBitmap().height(),
-                            QImage::Format_RGB32);
-            PrintOffsetX = 0;
-            PrintOffsetY = 0;
-            PrintMode = true;
-            window->drawall(page);
-            PrintMode = false;
-            result.image = target;
+    OffscreenDrawing drawing;
+    auto window = std::make_unique<TMDIChild>();
+    window->SetFileName(fileName);
+    if (!window->LoadScore()) {
+        result.error = fileName + ": not loaded";
+    } else if (page < 0 || page > PageCount) {
+        result.error = PagesText(fileName);
+    } else if (print) {
+        QImage& target = PrintToBitmap ? window->PrintBitmapImage() : window->PrintImage();
+        target = QImage(PrintImageSize(), QImage::Format_RGB32);
+        if (target.isNull()) {
+            result.error = fileName + ": the print image cannot be made";
         } else {
-            if (page != Frame().CurrentPage()) {
-                Frame().SetCurrentPage(std::uint16_t(page));
-                window->drawall(page);
-            }
-            // The page as printed ink shows, without the editing marks.
-            window->ShowStaveCursor(false);
-            result.image = window->PageBitmap();
+            DrawPrintPage(*window, page);
+            result.image = target;
         }
-        result.pageCount = PageCount;
-        result.ok = result.error.empty();
+        PrintOffsetY = 0;
+        PageLinesInImage = 0;
+    } else {
+        if (page != Frame().CurrentPage()) {
+            Frame().SetCurrentPage(std::uint16_t(page));
+            window->drawall(page);
+        }
+        // The page as printed ink shows, without the editing marks.
+        window->ShowStaveCursor(false);
+        result.image = window->PageBitmap();
     }
+    result.pageCount = PageCount;
+    result.ok = result.error.empty();
+    return result;
+}
 
-    UndoDepth = previousUndoDepth;
-    SetTextMetrics(previousMetrics);
+LayoutDump LayoutDumpOfFile(const std::string& fileName)
+{
+    LayoutDump result;
+    OffscreenDrawing drawing;
+    auto window = std::make_unique<TMDIChild>();
+    window->SetFileName(fileName);
+    if (!window->LoadScore()) {
+        result.error = fileName + ": not loaded";
+        return result;
+    }
+    // The load drew the first page; the others are drawn here.
+    for (int page = 2; page <= PageCount; ++page) {
+        Frame().SetCurrentPage(std::uint16_t(page));
+        window->drawall(page);
+    }
+    result.lines = LayoutDumpLines();
+    result.ok = true;
     return result;
 }
