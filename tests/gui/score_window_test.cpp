@@ -110,7 +110,7 @@ TEST_F(ScoreWindowTest, AFileThatCannotBeLoadedClosesTheWindowWithoutAQuestion)
 TEST_F(ScoreWindowTest, ObjectsOffThePaperAreOfferedForRemovalAtLoad)
 {
     small_score::Build(1);
-    small_score::AddNote(1, 3000, 0, 3);   // far right of an 862-pixel page
+    small_score::Append(1, otClef, 3000).clef.clef = ckBass;   // far right of an 862-pixel page
     const std::string file = (folder_ / "off.scv").string();
     ASSERT_TRUE(small_score::Write(file));
     ResetScore();
@@ -124,8 +124,9 @@ TEST_F(ScoreWindowTest, ObjectsOffThePaperAreOfferedForRemovalAtLoad)
     EXPECT_EQ(questions[0].rfind("One or more objects have been found in the file which are not within", 0), 0u);
     EXPECT_EQ(boxes_.texts(MessageKind::Information),
               std::vector<std::string>{"1 object was found which was not on the paper. It has been removed."});
+    ASSERT_GT(Stave(1).nobj, 0);
     for (int i = 1; i <= Stave(1).nobj; ++i)
-        EXPECT_LT(Stave(1).objects[i].x, 1000) << i;
+        EXPECT_LT(Stave(1).objects[i].x, 862) << i;
 }
 
 TEST_F(ScoreWindowTest, APageImageThatCannotBeMadeClosesTheWindowNotTheProgram)
