@@ -1,7 +1,7 @@
 #include "gui/score_window_fixture.h"
 #include "gui/small_score.h"
 
-#include "app/qtmessageboxes.h"
+#include "widgets/qt_message_boxes.h"
 #include "model/frame.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
@@ -15,8 +15,8 @@
 #include "render/gui/page_printing.h"
 #include "render/gui/primitives.h"
 #include "render/gui/printer_metrics.h"
-#include "window/gui/childwin.h"
-#include "window/gui/page_image.h"
+#include "window/gui/score_window.h"
+#include "render/gui/page_image.h"
 #include "window/gui/page_render.h"
 #include "window/gui/print_commands.h"
 #include "window/gui/print_preview.h"
@@ -243,8 +243,14 @@ protected:
 TEST_F(PrintRunTest, ThePdfShowsThePrintImageOnTheSheet)
 {
     std::map<int, QImage> images;
-    SetPrintPageObserver([&](int page) { images[page] = Target().copy(); });
+    int targetDepth = 0;
+    SetPrintPageObserver([&](int page) {
+        targetDepth = Target().depth();
+        images[page] = Target().convertToFormat(QImage::Format_RGB32);
+    });
     ASSERT_EQ(PrintAll(), PrintOutcome::Printed);
+    // The page is drawn one bit a pixel, as it goes to the printer.
+    EXPECT_EQ(targetDepth, 1);
     EXPECT_EQ(EditMode, emMusic);
     EXPECT_FALSE(PrintMode);
     ASSERT_EQ(images.size(), 3u);

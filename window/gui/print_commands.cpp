@@ -1,6 +1,5 @@
 #include "window/gui/print_commands.h"
 
-#include "app/mainform.h"
 #include "model/frame.h"
 #include "model/groups.h"
 #include "model/measures.h"
@@ -16,7 +15,7 @@
 #include "render/gui/page_printing.h"
 #include "render/gui/primitives.h"
 #include "render/gui/printer_metrics.h"
-#include "window/gui/childwin.h"
+#include "window/gui/score_window.h"
 #include "window/gui/print_preview.h"
 #include "window/gui/score_commands.h"
 
@@ -89,7 +88,8 @@ bool MakeImage(QImage& image, int width, int height)
     if (width <= 0 || height <= 0)
         return false;
     try {
-        QImage fresh(width, height, QImage::Format_RGB32);
+        // One bit a pixel: black and white is all a printed page holds.
+        QImage fresh = OneBitPrintImage(width, height);
         if (fresh.isNull())
             return false;
         image = std::move(fresh);
@@ -160,8 +160,8 @@ QtPrinterDriver* PrintersFor(TMDIChild& window)
 {
     if (g_printers)
         return g_printers;
-    if (auto* frame = qobject_cast<TMainForm*>(window.window()))
-        return &frame->Printers();
+    if (auto* host = dynamic_cast<PrintingHost*>(window.window()))
+        return &host->Printers();
     return nullptr;
 }
 
@@ -169,8 +169,8 @@ Tpagedata* MetricsFor(TMDIChild& window)
 {
     if (g_metrics)
         return g_metrics;
-    if (auto* frame = qobject_cast<TMainForm*>(window.window()))
-        return &frame->PageMetrics();
+    if (auto* host = dynamic_cast<PrintingHost*>(window.window()))
+        return &host->PageMetrics();
     return PrinterMetrics;
 }
 
