@@ -150,7 +150,7 @@ void BM_ReadLargeScore(benchmark::State& state)
         AllocateStave(0);
         state.ResumeTiming();
         ScoreReadResult result = ReadScoreFile(file);
-        if (result.code != 0 || NStaves != BenchStaves)
+        if (result.code != ScoreReadCode::Read || NStaves != BenchStaves)
             state.SkipWithError("the score did not read back");
     }
     state.counters["file_MB"] = double(std::filesystem::file_size(file)) / 1048576.0;

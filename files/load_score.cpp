@@ -188,10 +188,15 @@ LoadScoreResult LoadScoreFile(const std::string& name, const LoadScoreOptions& o
             ErrorBox(ReadErrorText + fileName);
             return result;
         }
-        if (read.code == 1)
-            return result;
-        if (read.code == 2)
-            ErrorBox(NoStavesText);
+        switch (read.code) {
+        case ScoreReadCode::Read: break;
+        // The user chose not to read it: nothing is opened, and nothing
+        // more is said.
+        case ScoreReadCode::Declined: return result;
+        case ScoreReadCode::Damaged: ErrorBox(ReadErrorText + fileName); return result;
+        case ScoreReadCode::Refused: return result;
+        case ScoreReadCode::NoStaves: ErrorBox(NoStavesText); break;
+        }
         ScoreSettings.textFormat = true;
         result.scaleFactor = read.ppiRatio;
         result.fontCount = read.nfonts;

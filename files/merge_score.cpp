@@ -170,9 +170,9 @@ IncomingStaves ReadIncomingStaves(const std::string& fileName, int fontOffset)
     reader.SkipToToken("fileheader");
     double ppiRatio = 1;
     switch (ReadFileHeader(reader, ppiRatio, incoming.version)) {
-    case 0: break;
-    case 2: incoming.headerRefused = true; return incoming;
-    default: throw Ebadfile("The file header of " + fileName + " is damaged");
+    case HeaderRead::Read: break;
+    case HeaderRead::Declined: incoming.headerRefused = true; return incoming;
+    case HeaderRead::Damaged: throw Ebadfile("The file header of " + fileName + " is damaged");
     }
     reader.SkipToToken("score");
     OtherScoreLayout layout;

@@ -99,9 +99,15 @@ bool RowHasData(const TScoreObject& o)
     return o.row.rot != 0 || o.row.rep != 0 || o.row.spare != 0 || o.gaset != 0;
 }
 
+// The largest distance from the page origin, in page-image pixels, that a
+// y coordinate read from a file may have: far beyond any page (or all the
+// staves of a score laid on one long page), and small enough that the
+// drawing's sums and its print scaling stay well inside 32 bits.
+constexpr std::int32_t MaxPageCoordinate = 1 << 24;
+
 const RecordPair kCommon[] = {
     Always("x", K::S16, OBJ(x)),
-    Always("y", K::S32, OBJ(y)),
+    Checked(Always("y", K::S32, OBJ(y)), -MaxPageCoordinate, MaxPageCoordinate),
     Num("sy", K::U8, OBJ(sy), W::UnlessDefault, NoSymbol, NoSymbol),
     Hex("gaset", OBJ(gaset)),
 };
@@ -308,9 +314,9 @@ const ObjectLayout kLayouts[ObjectTypeCount] = {
 // Stave header. Values that are not numbers give the fallbacks of the stave
 // reader; midiD's fallback (the midiU read so far) is the reader's own.
 const RecordPair kStaveLine1[] = {
-    Always("sy", K::S32, STV(sy), MaxInt),
-    Always("miny", K::S32, STV(miny), MaxInt),
-    Always("maxy", K::S32, STV(maxy), MaxInt),
+    Checked(Always("sy", K::S32, STV(sy), MaxInt), -MaxPageCoordinate, MaxPageCoordinate),
+    Checked(Always("miny", K::S32, STV(miny), MaxInt), -MaxPageCoordinate, MaxPageCoordinate),
+    Checked(Always("maxy", K::S32, STV(maxy), MaxInt), -MaxPageCoordinate, MaxPageCoordinate),
     Always("minx", K::S16, STV(minx), MaxInt),
     Always("maxx", K::S16, STV(maxx), MaxInt),
     Text("sname", K::Str255, STV(sname)),

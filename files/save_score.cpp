@@ -5,12 +5,15 @@
 #include "model/groups.h"
 #include "model/messages.h"
 #include "model/score.h"
+#include "platform/atomic_file.h"
 #include "platform/paths.h"
 #include "platform/system_info.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -132,20 +135,16 @@ bool MakeBackup(const std::string& scoreFileName)
 {
     if (!BackupsOn || !FileExists(scoreFileName))
         return false;
-    const std::string backup = BackupFileName(scoreFileName);
-    // The copy is made beside the backup and renamed over it only when it
-    // is complete, so an older backup survives a copy that fails.
-    const std::string partial = backup + ".part";
-    std::error_code ec;
-    fs::copy_file(scoreFileName, partial, fs::copy_options::overwrite_existing, ec);
-    if (!ec)
-        fs::rename(partial, backup, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(partial, ignored);
+    // A score reached through a symbolic link is backed up beside the file
+    // the link leads to, where the save puts the new version.
+    const std::string scoreFile = platform::FinalTarget(scoreFileName);
+    std::ifstream in(scoreFile, std::ios::binary);
+    if (!in)
         return false;
-    }
-    return true;
+    const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // An older backup survives a copy that fails.
+    std::string error;
+    return platform::WriteFileAtomically(BackupFileName(scoreFile), content, error);
 }
 
 bool SaveScoreText(const std::string& fileName, int first, int last, int fontCount, int /*format*/,

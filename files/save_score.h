@@ -79,7 +79,8 @@ bool ChooseSaveName(const SaveDialogRequest& request, std::string& chosen);
 void RememberSaveFolder(const std::string& fileName);
 
 // With backups on, copies the score file to its backup name, replacing an
-// older backup only once the new copy is complete. The score file itself
+// older backup only once the new copy is complete. A name that is a
+// symbolic link is backed up beside the file it leads to. The score file itself
 // stays where it is, so a save that fails afterwards leaves the previous
 // version both under its own name and as the backup. True when a backup
 // was made; failures are not reported.

@@ -367,7 +367,7 @@ void ScoreTokenReader::SkipToToken(std::string_view word)
 // ---------------------------------------------------------------------------
 // Sections
 
-int ReadFileHeader(ScoreTokenReader& reader, double& ppiRatio, int& version)
+HeaderRead ReadFileHeader(ScoreTokenReader& reader, double& ppiRatio, int& version)
 {
     TScoreSettings& st = ScoreSettings;
     st.maker.clear();
@@ -390,16 +390,16 @@ int ReadFileHeader(ScoreTokenReader& reader, double& ppiRatio, int& version)
                 ppiRatio = double(reader.ReadIntToken(96)) / (ScreenPixelsPerInch > 0 ? ScreenPixelsPerInch : 96);
         }
     } catch (const Ebadfile&) {
-        return 1;
+        return HeaderRead::Damaged;
     }
     reader.version = version;
     if (version > ScoreFileVersion) {
         std::string question = StringPrintf(LoadStr(sidLaterVersion).c_str(), ProgramName);
         if (AskQuestion("Warning", question, QuestionButtons::OKCancel, mrOK) == mrCancel)
-            return 2;
+            return HeaderRead::Declined;
     }
     st.fileversion = std::uint16_t(version);
-    return 0;
+    return HeaderRead::Read;
 }
 
 void ReadFonts(ScoreTokenReader& reader, int fontOffset)
@@ -466,6 +466,8 @@ void ReadObject(ScoreTokenReader& reader, TStave& stave, bool skipObjectZero)
         case PairForm::Number:
         case PairForm::Hex: {
             std::int32_t v = reader.ReadIntToken(pair->fallback);
+            if (pair->checkHi >= pair->checkLo && (v < pair->checkLo || v > pair->checkHi))
+                Refuse(reader, pair->key, v);
             if (pair->fontRef)
                 v = FontRemap[std::uint8_t(v)];
             StoreField(&o, *pair, v);
@@ -755,28 +757,37 @@ ScoreReadResult ReadScoreFile(const std::string& fileName)
     snapshot.Take();
     try {
         reader.SkipToToken("fileheader");
-        result.code = ReadFileHeader(reader, result.ppiRatio, result.version);
-        if (result.code == 0) {
-            reader.SkipToToken("score");
-            ScoreSectionValues values;
-            const ScoreSectionTarget target{&NStaves, &StaveSize, &PageLayout, &ScoreSettings};
-            ReadScoreSection(reader, 0, true, false, target, 0, values);
-            result.partial = values.partial;
-            result.isTemplate = values.isTemplate;
-            result.nfonts = values.nfonts;
-            result.bagpipeSwitch = values.bagpipeSwitch;
-        } else if (result.code == 1) {
-            result.error = "The file header is damaged";
+        switch (ReadFileHeader(reader, result.ppiRatio, result.version)) {
+        case HeaderRead::Read: break;
+        case HeaderRead::Damaged: throw Ebadfile("The file header is damaged");
+        case HeaderRead::Declined:
+            snapshot.Restore();
+            result.code = ScoreReadCode::Declined;
+            return result;
         }
+        reader.SkipToToken("score");
+    } catch (const Ebadfile& e) {
+        // Without a readable header and score section there is nothing to
+        // open.
+        snapshot.Restore();
+        result.code = ScoreReadCode::Damaged;
+        result.error = e.what();
+        return result;
+    }
+    try {
+        ScoreSectionValues values;
+        const ScoreSectionTarget target{&NStaves, &StaveSize, &PageLayout, &ScoreSettings};
+        ReadScoreSection(reader, 0, true, false, target, 0, values);
+        result.partial = values.partial;
+        result.isTemplate = values.isTemplate;
+        result.nfonts = values.nfonts;
+        result.bagpipeSwitch = values.bagpipeSwitch;
     } catch (const Erefusedfile& e) {
         snapshot.Restore();
         ErrorBox(ScoreReadErrorText);
-        result.code = 1;
+        result.code = ScoreReadCode::Refused;
         result.error = e.what();
         return result;
-    } catch (const Ebadfile& e) {
-        result.code = 1;
-        result.error = e.what();
     }
     snapshot.Merge();
     result.damaged = reader.damaged;
@@ -786,7 +797,7 @@ ScoreReadResult ReadScoreFile(const std::string& fileName)
     if (NStaves == 0) {
         NStaves = 1;
         SetupEmptyStave(AllocateStave(1), ScoreSettings);
-        result.code = 2;
+        result.code = ScoreReadCode::NoStaves;
     }
     for (int s = 1; s <= NStaves; ++s) {
         UpdateTextChains(s);

@@ -89,8 +89,12 @@ private:
     std::int32_t key_ = 0;
 };
 
-// 0 read, 1 bad file, 2 the version question was declined.
-int ReadFileHeader(ScoreTokenReader& reader, double& ppiRatio, int& version);
+enum class HeaderRead {
+    Read,
+    Damaged,
+    Declined,   // a file of a later version that the user chose not to read
+};
+HeaderRead ReadFileHeader(ScoreTokenReader& reader, double& ppiRatio, int& version);
 
 // Where a score section's values go: the score's own records, or temporary
 // ones when another score is merged in.
@@ -132,8 +136,22 @@ void ReadStaves(ScoreTokenReader& reader, int staveCount, int staveOffset, bool 
 // One object record after its "Object" token, into the stave record.
 void ReadObject(ScoreTokenReader& reader, TStave& stave, bool skipObjectZero);
 
+enum class ScoreReadCode {
+    Read,
+    // The file header or the score section cannot be found or read: the
+    // score is as it was and nothing may be opened.
+    Damaged,
+    // Counts, indexes or measures that cannot be used (Erefusedfile): the
+    // score is as it was and the user has been told.
+    Refused,
+    // The user declined a file of a later version: the score is as it was.
+    Declined,
+    // The file holds no stave: one empty stave has been made.
+    NoStaves,
+};
+
 struct ScoreReadResult {
-    int code = 0;            // 0 read, 1 bad file, 2 no stave read: one empty stave made
+    ScoreReadCode code = ScoreReadCode::Read;
     bool partial = false;
     bool isTemplate = false;
     int nfonts = 0;
@@ -141,10 +159,11 @@ struct ScoreReadResult {
     double ppiRatio = 1;
     int version = 0;
     bool damaged = false;    // part of the file could not be read; the user was told
-    std::string error;       // what went wrong, when code is 1 or damaged is set
+    std::string error;       // what went wrong, when code is Damaged or damaged is set
 };
 
 // Reads a whole score file into the score (NStaves, Staves, ScoreSettings,
 // PageLayout, StaveSize, FontTable). Throws std::system_error when the file
-// cannot be read; a refused file leaves the score as it was.
+// cannot be read; a damaged, refused or declined file leaves the score as
+// it was.
 ScoreReadResult ReadScoreFile(const std::string& fileName);

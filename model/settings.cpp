@@ -2,13 +2,13 @@
 
 #include "model/text_compare.h"
 #include "model/utilities.h"
+#include "platform/atomic_file.h"
 #include "platform/paths.h"
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <random>
 #include <sstream>
 #include <system_error>
 #include <vector>
@@ -242,31 +242,16 @@ public:
 
     void Clear() { sections_.clear(); }
 
-    // Writes a temporary file beside the settings file and renames it over
-    // the old one, so that the file on disk is always whole. Failures leave
-    // the old file and are not reported.
+    // The file on disk is always whole: the old one stays until the new one
+    // is complete. Settings change often and matter less than scores, so
+    // they are not flushed to the disk each time. Failures leave the old
+    // file and are not reported.
     void Save() const
     {
         std::error_code ec;
-        fs::path file(fileName_);
-        fs::create_directories(file.parent_path(), ec);
-        fs::path temp = file;
-        temp += ".tmp-" + std::to_string(std::random_device{}());
-        {
-            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-            if (!out)
-                return;
-            out << Serialise();
-            out.flush();
-            if (!out) {
-                out.close();
-                fs::remove(temp, ec);
-                return;
-            }
-        }
-        fs::rename(temp, file, ec);
-        if (ec)
-            fs::remove(temp, ec);
+        fs::create_directories(fs::path(fileName_).parent_path(), ec);
+        std::string error;
+        platform::WriteFileAtomically(fileName_, Serialise(), error, platform::Flush::No);
     }
 
 private:

@@ -4,8 +4,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <random>
+#include <string_view>
+#include <system_error>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,13 +19,53 @@ namespace platform {
 
 namespace {
 
+// Named temporaries: a fixed prefix and six random characters, so that the
+// name fits wherever the destination's does and is recognised as ours.
+constexpr std::string_view TemporaryPrefix = ".scv-tmp-";
+constexpr std::size_t TemporaryRandomChars = 6;
+constexpr int MaxLinksFollowed = 40;
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() { Reset(); }
+    int Get() const { return fd_; }
+    int Release()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+    void Reset(int fd = -1)
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = fd;
+    }
+    // Closes and reports whether the close succeeded (a late write error
+    // shows up here on some file systems).
+    bool Close()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
 bool WriteAll(int fd, const char* data, std::size_t size)
 {
     while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
             return false;
         }
         data += n;
@@ -30,39 +74,222 @@ bool WriteAll(int fd, const char* data, std::size_t size)
     return true;
 }
 
+std::string FolderOf(const std::string& path)
+{
+    const fs::path p(path);
+    return p.has_parent_path() ? p.parent_path().string() : std::string(".");
+}
+
+std::string TemporaryName(const std::string& folder, std::mt19937& random)
+{
+    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string name = folder + "/" + std::string(TemporaryPrefix);
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof Letters - 2);
+    for (std::size_t i = 0; i < TemporaryRandomChars; ++i)
+        name += Letters[pick(random)];
+    return name;
+}
+
+bool IsTemporaryName(std::string_view name)
+{
+    return name.size() == TemporaryPrefix.size() + TemporaryRandomChars && name.starts_with(TemporaryPrefix);
+}
+
+// A writer holds a lock on its temporary until the temporary is renamed
+// into place, so a temporary whose lock can be taken was left by a writer
+// that died; it is removed when its name still leads to the locked file.
+void RemoveStaleTemporaries(const std::string& folder)
+{
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!IsTemporaryName(it->path().filename().string()))
+            continue;
+        const std::string name = it->path().string();
+        FileDescriptor fd(::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat opened {};
+        struct stat named {};
+        if (fd.Get() < 0 || ::fstat(fd.Get(), &opened) != 0 || !S_ISREG(opened.st_mode)
+            || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
+            continue;
+        if (::lstat(name.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+            ::unlink(name.c_str());
+    }
+}
+
+// Creates a locked named temporary in the folder; its name goes to `name`.
+int CreateNamedTemporary(const std::string& folder, std::mt19937& random, std::string& name)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = TemporaryName(folder, random);
+        FileDescriptor fd(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (fd.Get() < 0) {
+            if (errno == EEXIST)
+                continue;
+            return -1;
+        }
+        // A cleaner may have taken the lock and removed the name between
+        // the creation and the lock: then start again.
+        struct stat opened {};
+        struct stat named {};
+        if (::flock(fd.Get(), LOCK_EX) != 0 || ::fstat(fd.Get(), &opened) != 0)
+            return -1;
+        if (::lstat(name.c_str(), &named) != 0 || named.st_ino != opened.st_ino || named.st_dev != opened.st_dev)
+            continue;
+        return fd.Release();
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Gives the unnamed file a name in the folder: the destination itself when
+// it does not exist (then nothing remains to be done and `name` is the
+// destination), else a temporary name to be renamed over it.
+bool LinkUnnamed(int fd, const std::string& folder, const std::string& target, std::mt19937& random,
+                 std::string& name)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    auto link = [&](const std::string& to) {
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno == EEXIST)
+            return false;
+        // Without /proc the descriptor itself can be linked where allowed.
+        return ::linkat(fd, "", AT_FDCWD, to.c_str(), AT_EMPTY_PATH) == 0;
+    };
+    struct stat existing {};
+    if (::lstat(target.c_str(), &existing) != 0 && errno == ENOENT) {
+        if (link(target)) {
+            name = target;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = TemporaryName(folder, random);
+        if (link(name))
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+struct Destination {
+    std::string path;     // the file to replace, links followed
+    std::string folder;
+    bool exists = false;
+    struct stat info {};
+};
+
+bool PrepareContent(int fd, const Destination& destination, const std::string& content, Flush flush)
+{
+    if (destination.exists) {
+        // The owner first: changing it clears the set-id bits.
+        if (destination.info.st_uid != ::geteuid() || destination.info.st_gid != ::getegid())
+            [[maybe_unused]] const int ignored = ::fchown(fd, destination.info.st_uid, destination.info.st_gid);
+        if (::fchmod(fd, destination.info.st_mode & 07777) != 0)
+            return false;
+    }
+    return WriteAll(fd, content.data(), content.size()) && (flush == Flush::No || ::fsync(fd) == 0);
+}
+
+void SyncFolder(const std::string& folder)
+{
+    FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.Get() >= 0)
+        ::fsync(fd.Get());
+}
+
+std::string Failure(const std::string& path, int error)
+{
+    return "Cannot write " + path + ": " + std::strerror(error);
+}
+
 } // namespace
 
-bool WriteFileAtomically(const std::string& path, const std::string& content, std::string& error)
+std::string FinalTarget(const std::string& path)
 {
-    fs::path target(path);
-    fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-        error = "Cannot create a file in " + folder.string() + ": " + std::strerror(errno);
+    fs::path current(path);
+    for (int links = 0; links < MaxLinksFollowed; ++links) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(current, ec)))
+            return current.string();
+        const fs::path next = fs::read_symlink(current, ec);
+        if (ec)
+            return current.string();
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    return path;
+}
+
+bool WriteFileAtomically(const std::string& path, const std::string& content, std::string& error, Flush flush)
+{
+    Destination destination;
+    destination.path = FinalTarget(path);
+    destination.folder = FolderOf(destination.path);
+    if (::stat(destination.path.c_str(), &destination.info) == 0) {
+        if (!S_ISREG(destination.info.st_mode)) {
+            error = path + " is not an ordinary file (it is a folder, a device or a pipe); it was left as it is";
+            return false;
+        }
+        destination.exists = true;
+    } else if (errno != ENOENT) {
+        error = Failure(path, errno);
         return false;
     }
-    // Keep the permissions of the file being replaced; a new file gets the
-    // usual ones for documents.
-    struct stat old {};
-    mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    ::fchmod(fd, mode);
 
-    bool ok = WriteAll(fd, content.data(), content.size()) && ::fsync(fd) == 0;
-    int savedErrno = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        savedErrno = errno;
+    std::mt19937 random(std::random_device{}());
+    RemoveStaleTemporaries(destination.folder);
+
+    // An unnamed file first: a write killed at any point leaves nothing.
+    FileDescriptor fd(::open(destination.folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    if (fd.Get() >= 0) {
+        ::flock(fd.Get(), LOCK_EX);
+        std::string name;
+        if (!PrepareContent(fd.Get(), destination, content, flush)) {
+            error = Failure(path, errno);
+            return false;
+        }
+        if (LinkUnnamed(fd.Get(), destination.folder, destination.path, random, name)) {
+            if (name != destination.path && ::rename(name.c_str(), destination.path.c_str()) != 0) {
+                const int saved = errno;
+                ::unlink(name.c_str());
+                error = Failure(path, saved);
+                return false;
+            }
+            if (flush == Flush::ToDisk)
+                SyncFolder(destination.folder);
+            return true;
+        }
+        // A file system that makes unnamed files but cannot link them:
+        // write again through a named temporary.
+        fd.Reset();
+    } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        error = Failure(path, errno);
+        return false;
     }
-    if (ok && ::rename(pattern.c_str(), path.c_str()) != 0) {
+
+    std::string name;
+    fd.Reset(CreateNamedTemporary(destination.folder, random, name));
+    if (fd.Get() < 0) {
+        error = Failure(path, errno);
+        return false;
+    }
+    bool ok = PrepareContent(fd.Get(), destination, content, flush);
+    int saved = errno;
+    if (ok && ::rename(name.c_str(), destination.path.c_str()) != 0) {
         ok = false;
-        savedErrno = errno;
+        saved = errno;
     }
     if (!ok) {
-        ::unlink(pattern.c_str());
-        error = "Cannot write " + path + ": " + std::strerror(savedErrno);
+        ::unlink(name.c_str());
+        error = Failure(path, saved);
         return false;
     }
+    fd.Close();
+    if (flush == Flush::ToDisk)
+        SyncFolder(destination.folder);
     return true;
 }
 

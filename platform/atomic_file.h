@@ -1,14 +1,37 @@
 #pragma once
 
+// Replacing a file so that it is never seen half-written and never leaves
+// stray temporaries behind. Every file the program writes for the user or
+// for itself (scores, backups, settings, pictures) goes through here.
+
 #include <string>
 
 namespace platform {
 
-// Writes a whole file so that it is never seen half-written: the content
-// goes to a uniquely named temporary file in the destination's folder, is
-// flushed to disk, and only then renamed over the destination. On any error
-// the temporary file is removed, an existing destination is left untouched,
-// the reason is put in `error` and the result is false.
-bool WriteFileAtomically(const std::string& path, const std::string& content, std::string& error);
+// The file a name finally refers to: symbolic links are followed (a
+// relative link from the folder that holds it) until a name that is not a
+// link, which need not exist yet. A loop, or more than 40 links, leaves the
+// name as it is given.
+std::string FinalTarget(const std::string& path);
+
+// Writes a whole file so that it is never seen half-written. The name's
+// symbolic links are followed and the file they lead to is replaced; the
+// links stay. The content goes to an unnamed file in that file's folder
+// (O_TMPFILE), which is flushed to disk and linked into place only when
+// complete; where the file system has no unnamed files a temporary of a
+// short fixed pattern is used, and those that a killed write left behind
+// are removed by the next write into that folder. A replaced file keeps its
+// permission bits (and, where allowed, its owner); a new one gets 0666 less
+// the umask. A destination that is not a regular file (a folder, a device,
+// a pipe) is refused and left alone. On any error nothing is left behind,
+// an existing destination is untouched, the reason (naming the file) is put
+// in `error` and the result is false.
+//
+// With flush the new file and its folder entry are on the disk before the
+// call returns; without, a killed program still leaves the old or the new
+// file, but a machine that loses power may not, and the write is quicker.
+enum class Flush { ToDisk, No };
+bool WriteFileAtomically(const std::string& path, const std::string& content, std::string& error,
+                         Flush flush = Flush::ToDisk);
 
 } // namespace platform

@@ -295,7 +295,9 @@ struct OutlineHolder {
             }
             outline.contours[c] = short(i - 1);
         }
-        outline.flags = FT_OUTLINE_SMART_DROPOUTS;
+        // FT_Outline_New set the owner flag that lets FT_Outline_Done free
+        // the arrays; it must stay.
+        outline.flags |= FT_OUTLINE_SMART_DROPOUTS;
     }
     ~OutlineHolder()
     {

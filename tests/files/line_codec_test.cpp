@@ -133,6 +133,8 @@ TEST(LineCodec, FailedSaveIntoAMissingFolderReportsIt)
 {
     fs::path dir = TestFolder("codec-missing");
     std::string error;
-    EXPECT_FALSE(EncodeScoreFile((dir / "no" / "Score.scv").string(), {"SV#6C0400 data file"}, error));
-    EXPECT_NE(error.find("Cannot create"), std::string::npos);
+    const std::string name = (dir / "no" / "Score.scv").string();
+    EXPECT_FALSE(EncodeScoreFile(name, {"SV#6C0400 data file"}, error));
+    // The file is named, not only its folder.
+    EXPECT_EQ(error.rfind("Cannot write " + name + ": ", 0), 0u) << error;
 }

@@ -12,6 +12,8 @@
 
 #include "score_file_fixture.h"
 
+#include <functional>
+
 namespace scorefile_test {
 namespace {
 
@@ -227,6 +229,46 @@ TEST_F(LoadScore, TextFileWithoutStavesGetsOneEmptyStave)
     EXPECT_EQ(boxes.texts(MessageKind::Error),
               std::vector<std::string>{
                   "There are no staves at all in the file you have read.\rI am creating one empty one"});
+}
+
+TEST_F(LoadScore, DeclinedOrDamagedHeaderOpensNothing)
+{
+    MakeStaves(2);
+    ScoreFileLayout layout{PathOf("any.scv"), 0, NStaves, 1, false, "", "Mon 05 Feb 2024 14:03:09"};
+    const std::vector<std::string> lines = BuildScoreFileLines(layout);
+    auto lineStarting = [&](const char* start) {
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].rfind(start, 0) == 0)
+                return i;
+        ADD_FAILURE() << "no line " << start;
+        return std::size_t(0);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<std::string>&)> edit;
+        bool readError;   // else declined: nothing said
+    };
+    const Case cases[] = {
+        {"later.scv", [&](auto& file) { file[lineStarting(" fileversion")] = " fileversion 602;"; }, false},
+        {"noheader.scv", [&](auto& file) { file.resize(lineStarting("FILEHEADER")); }, true},
+        {"openheader.scv", [&](auto& file) { file.resize(lineStarting(" fileversion") + 1); }, true},
+        {"nosection.scv", [&](auto& file) { file.resize(lineStarting("SCORE")); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> file = lines;
+        c.edit(file);
+        WriteWholeFile(PathOf(c.name), JoinLines(file));
+        boxes.clear();
+        boxes.Answer(mrCancel);
+        LoadScoreResult result = LoadFile(PathOf(c.name));
+        EXPECT_FALSE(result.ok);
+        // No stave is made for a file that is not opened.
+        EXPECT_EQ(NStaves, 0);
+        EXPECT_EQ(boxes.texts(MessageKind::Error),
+                  c.readError ? std::vector<std::string>{"File read error in " + PathOf(c.name)}
+                              : std::vector<std::string>{});
+    }
 }
 
 TEST_F(LoadScore, Version600MovesRepeatEndsRight)

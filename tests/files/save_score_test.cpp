@@ -134,6 +134,26 @@ TEST_F(SaveScore, BackupCopiesThePreviousVersion)
     EXPECT_FALSE(MakeBackup(PathOf("missing.scv")));
 }
 
+TEST_F(SaveScore, AScoreOpenedThroughALinkIsSavedAndBackedUpBesideItsFile)
+{
+    fs::create_directories(folder / "library");
+    fs::create_directories(folder / "desk");
+    const std::string real = Existing("library/tune.scv", "first");
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const std::string link = PathOf("desk/tune.scv");
+    fs::create_symlink("../library/tune.scv", link);
+
+    EXPECT_TRUE(MakeBackup(link));
+    ASSERT_TRUE(SaveScoreText(link, 0, NStaves, -1, 1, false, false));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadWholeFile(PathOf("library/Backup of tune.SVB")), "first");
+    EXPECT_NE(ReadWholeFile(real), "first");
+    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder / "desk"), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder / "library"), fs::directory_iterator()), 2);
+}
+
 TEST_F(SaveScore, SaveAsBacksUpScoreFilesWhateverTheLetterCase)
 {
     struct Case {
@@ -247,7 +267,7 @@ TEST_F(SaveScore, TemplateHoldsTheSystemOfTheStave)
     }));
 
     ScoreReadResult read = Load(chooser.answer);
-    EXPECT_EQ(read.code, 0);
+    EXPECT_EQ(read.code, ScoreReadCode::Read);
     EXPECT_TRUE(read.isTemplate);
     EXPECT_EQ(NStaves, 3);
 

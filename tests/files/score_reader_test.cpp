@@ -213,7 +213,7 @@ TEST_F(ScoreReading, DamagedStaveSectionKeepsTheStavesBeforeIt)
     lines.push_back("the last line");
 
     ScoreReadResult result = LoadLines(lines);
-    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.code, ScoreReadCode::Read);
     EXPECT_TRUE(result.damaged);
     EXPECT_EQ(ErrorTexts(), std::vector<std::string>{ScoreReadErrorText});
     ASSERT_EQ(NStaves, 2);
@@ -239,7 +239,7 @@ TEST_F(ScoreReading, FailureInsideTheScoreSectionIsReported)
     EXPECT_TRUE(result.damaged);
     EXPECT_EQ(ErrorTexts(), std::vector<std::string>{ScoreReadErrorText});
     // No stave was stored, so the score counts none and gets the empty one.
-    EXPECT_EQ(result.code, 2);
+    EXPECT_EQ(result.code, ScoreReadCode::NoStaves);
     EXPECT_EQ(NStaves, 1);
 }
 
@@ -250,7 +250,7 @@ TEST_F(ScoreReading, MissingStaveSectionLowersTheCount)
     lines[IndexOf(lines, "STAVE 2 /3")] = "STAVE 7 /3";
 
     ScoreReadResult result = LoadLines(lines);
-    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.code, ScoreReadCode::Read);
     EXPECT_TRUE(result.damaged);
     EXPECT_EQ(ErrorTexts(), std::vector<std::string>{ScoreReadErrorText});
     EXPECT_EQ(NStaves, 1);
@@ -267,7 +267,7 @@ TEST_F(ScoreReading, FileWithoutStavesGivesOneEmptyStave)
         layoutLine.replace(layoutLine.find("staves 0;"), 9, staves);
 
         ScoreReadResult result = LoadLines(lines);
-        EXPECT_EQ(result.code, 2);
+        EXPECT_EQ(result.code, ScoreReadCode::NoStaves);
         EXPECT_FALSE(result.damaged);
         ASSERT_EQ(NStaves, 1);
         const TStave& s = Stave(1);
@@ -294,16 +294,15 @@ TEST_F(ScoreReading, LaterVersionsAskFirst)
     boxes.Answer(mrCancel);
     ScoreReadResult declined = LoadLines(lines);
     EXPECT_EQ(boxes.texts(MessageKind::Question), std::vector<std::string>{question});
-    EXPECT_EQ(declined.code, 2);
-    EXPECT_EQ(ScoreSettings.description, "");
-    EXPECT_EQ(NStaves, 1);
-    EXPECT_EQ(Stave(1).nobj, 0);
+    // Declined, the file makes no stave: the score stays as it was.
+    EXPECT_EQ(declined.code, ScoreReadCode::Declined);
+    EXPECT_EQ(NStaves, 0);
 
     boxes.clear();
     boxes.Answer(mrOK);
     ScoreReadResult accepted = LoadLines(lines);
     EXPECT_EQ(boxes.texts(MessageKind::Question), std::vector<std::string>{question});
-    EXPECT_EQ(accepted.code, 0);
+    EXPECT_EQ(accepted.code, ScoreReadCode::Read);
     EXPECT_EQ(accepted.version, 602);
     EXPECT_EQ(ScoreSettings.fileversion, 602);
     EXPECT_EQ(ScoreSettings.description, "later");
@@ -318,7 +317,7 @@ TEST_F(ScoreReading, LaterVersionsAskFirst)
     EXPECT_EQ(NStaves, 3);
 }
 
-TEST_F(ScoreReading, UnusableCountsAndIndexesRefuseTheFile)
+TEST_F(ScoreReading, UnusableCountsIndexesAndCoordinatesRefuseTheFile)
 {
     struct Case {
         const char* find;
@@ -336,6 +335,12 @@ TEST_F(ScoreReading, UnusableCountsAndIndexesRefuseTheFile)
         {"height 11693;", "height 0;"},
         {"leftm 650;", "leftm -5;"},
         {"stavesize 300;", "stavesize 0;"},
+        // Coordinates the drawing cannot hold; a value that is not a number
+        // reads as the largest one.
+        {" [ sy 200;", " [ sy 2147483640;"},
+        {" [ sy 200;", " [ sy deep;"},
+        {"maxy ", "maxy -16777217; maxy "},
+        {"Object 2 [", "Object 2 [ y 16777217;"},
         {"FONT 0 of 0", "FONT 0 of 0"},   // replaced below by a font number past the table
     };
     MakeScore();
@@ -365,7 +370,7 @@ TEST_F(ScoreReading, UnusableCountsAndIndexesRefuseTheFile)
         ScoreCopy before = ScoreCopy::Take();
         boxes.clear();
         ScoreReadResult result = ReadScoreFile(PathOf("bad.svd"));
-        EXPECT_EQ(result.code, 1);
+        EXPECT_EQ(result.code, ScoreReadCode::Refused);
         EXPECT_FALSE(result.error.empty());
         EXPECT_EQ(ErrorTexts(), std::vector<std::string>{ScoreReadErrorText});
         ExpectStavesEqual(before);
@@ -388,7 +393,7 @@ TEST_F(ScoreReading, RangeFileReadsIntoStavesFromOne)
     TStave& page = AllocateStave(0);
     Add(0, otFootertext).piece.text = "Mine";
     ScoreReadResult result = ReadScoreFile(PathOf("range.svd"));
-    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.code, ScoreReadCode::Read);
     EXPECT_TRUE(result.partial);
     ASSERT_EQ(NStaves, 2);
     EXPECT_EQ(FirstDifference(*before.staves[2], Stave(1)), "");

@@ -257,7 +257,7 @@ TEST_F(ScoreRoundTrip, EveryObjectTypeAndStaveFieldComesBack)
         std::string path = Save();
         ScoreCopy before = ScoreCopy::Take();
         ScoreReadResult result = Load(path);
-        EXPECT_EQ(result.code, 0);
+        EXPECT_EQ(result.code, ScoreReadCode::Read);
         EXPECT_FALSE(result.damaged);
         ExpectStavesEqual(before);
         for (int f = 0; f < FontTableSize && f <= result.nfonts; ++f) {
@@ -443,7 +443,7 @@ TEST_F(ScoreRoundTrip, PlainFileAndItsCodedTwinReadTheSame)
     ASSERT_EQ(ReadWholeFile(folder / "coded.svd").substr(0, 5), "SV#6q");
 
     ScoreReadResult plainResult = Load(PathOf("plain.svd"));
-    ASSERT_EQ(plainResult.code, 0);
+    ASSERT_EQ(plainResult.code, ScoreReadCode::Read);
     EXPECT_EQ(ScoreSettings.description, "Typed by \"hand\"");
     EXPECT_EQ(ScoreSettings.maker, "Hand");
     EXPECT_EQ(ScoreSettings.fullbarrest, durMinim);
@@ -457,7 +457,7 @@ TEST_F(ScoreRoundTrip, PlainFileAndItsCodedTwinReadTheSame)
     ScoreCopy fromPlain = ScoreCopy::Take();
 
     ScoreReadResult codedResult = Load(PathOf("coded.svd"));
-    ASSERT_EQ(codedResult.code, 0);
+    ASSERT_EQ(codedResult.code, ScoreReadCode::Read);
     ExpectStavesEqual(fromPlain);
     EXPECT_EQ(ScoreSettings.description, fromPlain.settings.description);
     EXPECT_EQ(FontTable[1].name, fromPlain.fonts[1].name);
@@ -479,7 +479,7 @@ TEST_F(ScoreRoundTrip, LongLinesComeBackWhole)
         longest = std::max(longest, line.size());
     EXPECT_GT(longest, 300u);
 
-    ASSERT_EQ(Load(path).code, 0);
+    ASSERT_EQ(Load(path).code, ScoreReadCode::Read);
     ExpectStavesEqual(before);
     EXPECT_EQ(Stave(1).sname.str(), std::string(200, '`') + std::string(55, 'x'));
 }
@@ -507,7 +507,7 @@ TEST_F(ScoreRoundTrip, VerboseSaveReadsBackLikeAnyOther)
     EXPECT_TRUE(sawHead);
     EXPECT_TRUE(sawReal);
 
-    ASSERT_EQ(Load(path).code, 0);
+    ASSERT_EQ(Load(path).code, ScoreReadCode::Read);
     ExpectStavesEqual(before);
 }
 

@@ -1,6 +1,7 @@
 // Writing text score files: the layout line by line, pairs left out at
 // their defaults, escapes, saving that never destroys the old file, edit
 // mode, notices, templates and the machine description.
+#include "save_test_doubles.h"
 #include "score_file_fixture.h"
 
 #include "model/frame.h"
@@ -266,18 +267,28 @@ TEST_F(ScoreWriting, SavingReplacesTheFileOnlyWhenEverythingWasWritten)
 
 TEST_F(ScoreWriting, FailedWriteLeavesTheOldFile)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the super-user";
     MakeStaves(1);
     std::string path = Save();
     const std::string first = ReadWholeFile(path);
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
     Add(1, otClef);
     std::string error;
-    EXPECT_EQ(WriteScoreFile(path, 0, 1, -1, false, false, error), ScoreWriteResult::Failed);
-    fs::permissions(folder, fs::perms::owner_all);
-    EXPECT_FALSE(error.empty());
+    {
+        // A write that fails part way, for every user.
+        FileSizeLimit limit(first.size() / 2);
+        EXPECT_EQ(WriteScoreFile(path, 0, 1, -1, false, false, error), ScoreWriteResult::Failed);
+    }
+    EXPECT_NE(error.find(path), std::string::npos) << error;
     EXPECT_EQ(ReadWholeFile(path), first);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+
+    // A folder that cannot be written, where permissions bind.
+    if (geteuid() != 0) {
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_EQ(WriteScoreFile(path, 0, 1, -1, false, false, error), ScoreWriteResult::Failed);
+        fs::permissions(folder, fs::perms::owner_all);
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+        EXPECT_EQ(ReadWholeFile(path), first);
+    }
 }
 
 class RecordingWindow : public ScoreWindow {

@@ -107,6 +107,28 @@ TEST_F(ScoreWindowTest, AFileThatCannotBeLoadedClosesTheWindowWithoutAQuestion)
     EXPECT_FALSE(boxes_.messages().empty());   // the load said why
 }
 
+TEST_F(ScoreWindowTest, ObjectsOffThePaperAreOfferedForRemovalAtLoad)
+{
+    small_score::Build(1);
+    small_score::Append(1, otClef, 3000).clef.clef = ckBass;   // far right of an 862-pixel page
+    const std::string file = (folder_ / "off.scv").string();
+    ASSERT_TRUE(small_score::Write(file));
+    ResetScore();
+    boxes_.clear();
+    boxes_.Answer(mrYes);
+
+    Open(file, file);
+    ASSERT_TRUE(WaitLoaded());
+    const auto questions = boxes_.texts(MessageKind::Question);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].rfind("One or more objects have been found in the file which are not within", 0), 0u);
+    EXPECT_EQ(boxes_.texts(MessageKind::Information),
+              std::vector<std::string>{"1 object was found which was not on the paper. It has been removed."});
+    ASSERT_GT(Stave(1).nobj, 0);
+    for (int i = 1; i <= Stave(1).nobj; ++i)
+        EXPECT_LT(Stave(1).objects[i].x, 862) << i;
+}
+
 TEST_F(ScoreWindowTest, APageImageThatCannotBeMadeClosesTheWindowNotTheProgram)
 {
     const std::string file = WriteScore("big.scv");

@@ -159,7 +159,7 @@ TEST_F(FileCommands, SaveCloseAndReopenGivesTheSameScore)
     EXPECT_EQ(boxes.texts(MessageKind::Notice), std::vector<std::string>{"Score saved as " + PathOf("tune.scv")});
     const ScoreCopy saved = ScoreCopy::Take();
 
-    ASSERT_EQ(Load(PathOf("tune.scv")).code, 0);
+    ASSERT_EQ(Load(PathOf("tune.scv")).code, ScoreReadCode::Read);
     ExpectStavesEqual(saved);
 
     // Saving again keeps the previous version as the one backup.
@@ -353,7 +353,7 @@ TEST_F(FileCommands, SavePartWritesWholeSystems)
     EXPECT_EQ(boxes.texts(MessageKind::Notice),
               std::vector<std::string>{"Staves 2-6 saved as " + PathOf("part.scv")});
 
-    ASSERT_EQ(Load(PathOf("part.scv")).code, 0);
+    ASSERT_EQ(Load(PathOf("part.scv")).code, ScoreReadCode::Read);
     EXPECT_EQ(Marks(), (std::vector<int>{2, 3, 4, 5, 6}));
 
     // Cancelled at either dialog: nothing written.
@@ -551,7 +551,7 @@ TEST_F(FileCommands, AutoSaveIsPutOffWhileAnObjectIsPendingThenWritten)
     EXPECT_FALSE(fs::exists(PathOf("mine.scv")));
 
     const ScoreCopy saved = ScoreCopy::Take();
-    ASSERT_EQ(Load(AutoSaveFileName()).code, 0);
+    ASSERT_EQ(Load(AutoSaveFileName()).code, ScoreReadCode::Read);
     ExpectStavesEqual(saved);
 }
 

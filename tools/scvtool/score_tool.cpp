@@ -28,7 +28,7 @@ bool ReadScoreForTool(const std::string& fileName, ScoreReadResult& result)
         std::fprintf(stderr, "scvtool: %s\n", e.what());
         return false;
     }
-    if (result.code == 1) {
+    if (result.code != ScoreReadCode::Read && result.code != ScoreReadCode::NoStaves) {
         std::fprintf(stderr, "scvtool: %s: %s\n", fileName.c_str(), result.error.c_str());
         return false;
     }

@@ -1,6 +1,7 @@
 #include "window/gui/score_window.h"
 
 #include "files/load_score.h"
+#include "files/repair.h"
 #include "layout/bar_numbers.h"
 #include "layout/pagination.h"
 #include "model/block_view.h"
@@ -8,6 +9,7 @@
 #include "model/messages.h"
 #include "model/object_creation.h"
 #include "model/primitives.h"
+#include "model/selection_building.h"
 #include "model/stave_names.h"
 #include "model/tempo.h"
 #include "model/text_utils.h"
@@ -528,9 +530,9 @@ bool TMDIChild::LoadScore()
         childwin_detail::DrawingDisabled noDrawing;
         if (!isNew && !DebugOption('-'))
             PaginateSystems(PageImageHeight(), false, true);
-        if (!isNew && GetScoreWindowHooks().findOffPaperObjects) {
+        if (!isNew) {
             childwin_detail::WaitCursor hourglass;
-            RemoveOffPaperObjects(GetScoreWindowHooks().findOffPaperObjects);
+            RemoveOffPaperObjects(FindOffPaperObjects);
         }
     }
     Frame().SetCurrentPage(1);

@@ -10,7 +10,6 @@
 //
 // While it lives it is the model's ScoreWindow (SetScoreWindow).
 
-#include "files/repair.h"
 #include "model/geometry_utils.h"
 #include "render/gui/page_image.h"
 
@@ -42,8 +41,6 @@ struct ScoreWindowHooks {
     // the chosen template in TemplateList, or -1. It may set the window's
     // wizard request instead.
     std::function<int(TMDIChild& window)> chooseTemplate;
-    // Counts (or deletes and counts) the objects that lie off the paper.
-    OffPaperFinder findOffPaperObjects;
     // Runs the macro commands queued for the loaded score and empties the
     // queue.
     std::function<void()> playMacroCommands;

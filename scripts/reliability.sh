@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# The reliability checks, each in a build folder of its own:
+#   1. every file reader's libFuzzer program (clang, build-fuzz/) runs over
+#      its seeds in tests/fuzz/<name>/ and then fuzzes for a while;
+#   2. the engine test programs, built under AddressSanitizer,
+#      UndefinedBehaviorSanitizer and LeakSanitizer (build-sanitize/), run
+#      with no report allowed; among them the test that kills saves.
+# A crash, hang, leak or sanitizer report fails the run. Each figure is
+# printed (the runs of each fuzz program, the killed saves).
+#
+#   SCORVANE_FUZZ_SECONDS  fuzzing time of each program (30)
+#   SCORVANE_KILL_TRIALS   saves killed (300)
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+# libFuzzer and clang's sanitizer runtimes.
+PACKAGES+=(clang libclang-rt-dev)
+install_missing_packages
+
+FUZZ_SECONDS=${SCORVANE_FUZZ_SECONDS:-30}
+export SCORVANE_KILL_TRIALS=${SCORVANE_KILL_TRIALS:-300}
+JOBS=$(nproc)
+FUZZ_DIR=$SOURCE_DIR/build-fuzz
+SANITIZE_DIR=$SOURCE_DIR/build-sanitize
+ENGINE_TESTS=(platform_tests model_tests files_tests layout_tests render_tests window_tests playback_tests
+  interchange_tests)
+
+export CCACHE_BASEDIR="$SOURCE_DIR" CCACHE_NOHASHDIR=1
+export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
+# A small quarantine lets freed memory be used again soon: far fewer page
+# faults for programs that allocate whole staves on every run.
+export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:quarantine_size_mb=16
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+export LSAN_OPTIONS=exitcode=23
+
+passed=0
+failed=0
+pass() { passed=$((passed + 1)); }
+fail() { failed=$((failed + 1)); echo "FAILED: $*"; }
+phase_start() { phase_began=$(date +%s); echo; echo "== $*"; }
+phase_end() { echo "   ($(($(date +%s) - phase_began)) s)"; }
+
+# --- Fuzzing ---------------------------------------------------------------
+phase_start "Building the fuzz programs (clang) in $FUZZ_DIR"
+if [ ! -f "$FUZZ_DIR/build.ninja" ]; then
+  CC=clang CXX=clang++ cmake -S "$SOURCE_DIR" -B "$FUZZ_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DSCORVANE_TESTS=OFF -DSCORVANE_FUZZ=ON >/dev/null
+fi
+cmake --build "$FUZZ_DIR" --target fuzz_targets
+phase_end
+
+# One fuzz program: its seeds once, then fuzzing into a scratch corpus that
+# starts from the seeds. What it finds is left in build-fuzz/findings/ to be
+# added to the seeds once mended.
+fuzz_one() {
+  local name=$1 program=$FUZZ_DIR/tests/fuzz/fuzz_$1
+  local seeds=$SOURCE_DIR/tests/fuzz/$name corpus=$FUZZ_DIR/corpus/$name log=$FUZZ_DIR/logs/$name
+  mkdir -p "$corpus" "$FUZZ_DIR/findings" "$FUZZ_DIR/logs"
+  local common=(-timeout=10 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1
+    "-artifact_prefix=$FUZZ_DIR/findings/$name-")
+  if ! "$program" "${common[@]}" -runs=0 "$seeds" >"$log.seeds" 2>&1; then
+    echo "fuzz $name: a seed fails; see $log.seeds"; tail -40 "$log.seeds"; return 1
+  fi
+  if ! "$program" "${common[@]}" -max_total_time="$FUZZ_SECONDS" "$corpus" "$seeds" >"$log.fuzz" 2>&1; then
+    echo "fuzz $name: fuzzing found a fault; see $log.fuzz"; tail -60 "$log.fuzz"; return 1
+  fi
+  local seedCount runs
+  seedCount=$(find "$seeds" -type f | wc -l)
+  runs=$(sed -n 's/^Done \([0-9]*\) runs in \([0-9]*\) second.*/\1 runs in \2 s/p' "$log.fuzz")
+  echo "fuzz $name: $seedCount seeds clean; fuzzed $runs, no crash, hang or leak"
+}
+
+phase_start "Fuzzing each reader for ${FUZZ_SECONDS} s"
+names=()
+for source in "$SOURCE_DIR"/tests/fuzz/*_fuzz.cpp; do
+  name=$(basename "$source" _fuzz.cpp)
+  names+=("$name")
+done
+declare -A fuzz_pid
+running=0
+for name in "${names[@]}"; do
+  if [ "$running" -ge "$JOBS" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  fuzz_one "$name" >"$FUZZ_DIR/logs/$name.summary" 2>&1 &
+  fuzz_pid[$name]=$!
+  running=$((running + 1))
+done
+for name in "${names[@]}"; do
+  if wait "${fuzz_pid[$name]}"; then pass; else fail "fuzz $name"; fi
+  cat "$FUZZ_DIR/logs/$name.summary"
+done
+phase_end
+
+# --- Sanitized engine tests ------------------------------------------------
+phase_start "Building the engine tests under the sanitizers in $SANITIZE_DIR"
+if [ ! -f "$SANITIZE_DIR/build.ninja" ]; then
+  cmake -S "$SOURCE_DIR" -B "$SANITIZE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DSCORVANE_SANITIZE=ON >/dev/null
+fi
+targets=()
+for t in "${ENGINE_TESTS[@]}"; do
+  if ninja -C "$SANITIZE_DIR" -t targets all 2>/dev/null | grep -q "^$t:"; then targets+=("$t"); fi
+done
+cmake --build "$SANITIZE_DIR" --target "${targets[@]}"
+phase_end
+
+phase_start "Running the engine tests under the sanitizers (killed saves: $SCORVANE_KILL_TRIALS)"
+mkdir -p "$SANITIZE_DIR/logs"
+declare -A test_pid
+running=0
+for t in "${targets[@]}"; do
+  if [ "$running" -ge "$JOBS" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  (cd "$SANITIZE_DIR/tests" && "./$t" --gtest_brief=1 >"$SANITIZE_DIR/logs/$t.log" 2>&1) &
+  test_pid[$t]=$!
+  running=$((running + 1))
+done
+for t in "${targets[@]}"; do
+  log=$SANITIZE_DIR/logs/$t.log
+  if wait "${test_pid[$t]}" && ! grep -q "runtime error:\|ERROR: AddressSanitizer\|ERROR: LeakSanitizer" "$log"; then
+    pass
+    echo "sanitized $t: $(grep -o '[0-9]* tests\? from [0-9]* test suites\? ran.*' "$log" | head -1)"
+  else
+    fail "sanitized $t"
+    grep -n -A30 "runtime error:\|ERROR: AddressSanitizer\|ERROR: LeakSanitizer\|FAILED\|Failure" "$log" | head -80
+  fi
+  grep -h "^killed saves:" "$log" || true
+done
+phase_end
+
+echo
+echo "reliability: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -1,0 +1,24 @@
+// The reader of the older binary score format: the kind test, then the
+// reader on every file the kind test lets through.
+
+#include "fuzz_support.h"
+
+#include "files/binary_format.h"
+#include "model/score.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    fuzz::InstallQuietBoxes();
+    const std::string path = fuzz::WriteScratchFile("older.svd", data, size);
+    ResetScore();
+    AllocateStave(0);
+    if (ScoreFileKind(path, false) == 0)
+        ReadBinaryScore(path);
+    // The reader's own checks are what is tested here, so the kind test is
+    // also passed over once.
+    ResetScore();
+    AllocateStave(0);
+    ReadBinaryScore(path);
+    ResetScore();
+    return 0;
+}

@@ -1,0 +1,238 @@
+#include "platform/atomic_file.h"
+
+#include "platform/paths.h"
+#include "support/file_size_limit.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class AtomicFileTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = platform::DataFolder() + "/atomic-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string PathOf(const std::string& name) const { return dir_ + "/" + name; }
+    static void WriteRaw(const std::string& path, const std::string& content)
+    {
+        std::ofstream(path, std::ios::binary) << content;
+    }
+    static std::string Read(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static std::vector<std::string> Entries(const std::string& folder)
+    {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    static mode_t ModeOf(const std::string& path)
+    {
+        struct stat info {};
+        EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+        return info.st_mode & 07777;
+    }
+
+    std::string dir_;
+};
+
+TEST_F(AtomicFileTest, NewAndReplacedFilesAreWholeAndKeepTheirPermissions)
+{
+    std::string error;
+    const std::string path = PathOf("score.scv");
+    ASSERT_TRUE(platform::WriteFileAtomically(path, "first", error)) << error;
+    EXPECT_EQ(Read(path), "first");
+    ::chmod(path.c_str(), 0640);
+
+    ASSERT_TRUE(platform::WriteFileAtomically(path, "second", error)) << error;
+    EXPECT_EQ(Read(path), "second");
+    EXPECT_EQ(ModeOf(path), 0640u);
+    EXPECT_EQ(Entries(dir_), std::vector<std::string>{"score.scv"});
+}
+
+TEST_F(AtomicFileTest, ALinkIsKeptAndTheFileItLeadsToReplaced)
+{
+    fs::create_directories(PathOf("real"));
+    fs::create_directories(PathOf("links"));
+    const std::string real = PathOf("real/score.scv");
+    WriteRaw(real, "old");
+    ::chmod(real.c_str(), 0604);
+    // A relative link, reached through a second link.
+    fs::create_symlink("../real/score.scv", PathOf("links/score.scv"));
+    fs::create_symlink("links/score.scv", PathOf("again.scv"));
+    EXPECT_EQ(platform::FinalTarget(PathOf("again.scv")), fs::path(PathOf("links/../real/score.scv")).string());
+
+    std::string error;
+    ASSERT_TRUE(platform::WriteFileAtomically(PathOf("again.scv"), "new", error)) << error;
+    EXPECT_TRUE(fs::is_symlink(PathOf("again.scv")));
+    EXPECT_TRUE(fs::is_symlink(PathOf("links/score.scv")));
+    EXPECT_EQ(Read(real), "new");
+    EXPECT_EQ(ModeOf(real), 0604u);
+    EXPECT_EQ(Entries(PathOf("real")), std::vector<std::string>{"score.scv"});
+    EXPECT_EQ(Entries(PathOf("links")), std::vector<std::string>{"score.scv"});
+
+    // A link to a file not made yet makes the file.
+    fs::create_symlink("real/later.scv", PathOf("later.scv"));
+    ASSERT_TRUE(platform::WriteFileAtomically(PathOf("later.scv"), "made", error)) << error;
+    EXPECT_TRUE(fs::is_symlink(PathOf("later.scv")));
+    EXPECT_EQ(Read(PathOf("real/later.scv")), "made");
+}
+
+TEST_F(AtomicFileTest, WhatIsNotAnOrdinaryFileIsRefusedAndLeftAlone)
+{
+    fs::create_directories(PathOf("folder.scv/inside"));
+    ASSERT_EQ(::mkfifo(PathOf("pipe.scv").c_str(), 0644), 0);
+    fs::create_symlink("/dev/null", PathOf("device.scv"));
+    for (const char* name : {"folder.scv", "pipe.scv", "device.scv"}) {
+        SCOPED_TRACE(name);
+        std::string error;
+        EXPECT_FALSE(platform::WriteFileAtomically(PathOf(name), "score", error));
+        EXPECT_NE(error.find(PathOf(name)), std::string::npos) << error;
+        EXPECT_NE(error.find("not an ordinary file"), std::string::npos) << error;
+    }
+    EXPECT_TRUE(fs::is_directory(PathOf("folder.scv/inside")));
+    EXPECT_TRUE(fs::is_fifo(PathOf("pipe.scv")));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_EQ(Entries(dir_), (std::vector<std::string>{"device.scv", "folder.scv", "pipe.scv"}));
+}
+
+TEST_F(AtomicFileTest, LongestNameSavesAndALongerOneIsRefusedByName)
+{
+    const std::string longest(255, 'n');
+    std::string error;
+    ASSERT_TRUE(platform::WriteFileAtomically(PathOf(longest), "x", error)) << error;
+    ASSERT_TRUE(platform::WriteFileAtomically(PathOf(longest), "y", error)) << error;
+    EXPECT_EQ(Read(PathOf(longest)), "y");
+    EXPECT_EQ(Entries(dir_), std::vector<std::string>{longest});
+
+    const std::string tooLong = PathOf(std::string(256, 'n'));
+    EXPECT_FALSE(platform::WriteFileAtomically(tooLong, "x", error));
+    EXPECT_EQ(error.rfind("Cannot write " + tooLong + ": ", 0), 0u) << error;
+}
+
+TEST_F(AtomicFileTest, AFailedWriteLeavesTheOldFileAndNothingElse)
+{
+    const std::string path = PathOf("score.scv");
+    WriteRaw(path, "old");
+    std::string error;
+    {
+        // Binds the super-user too, where permissions would not.
+        FileSizeLimit limit(1000);
+        EXPECT_FALSE(platform::WriteFileAtomically(path, std::string(5000, 'n'), error));
+    }
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_EQ(Read(path), "old");
+    EXPECT_EQ(Entries(dir_), std::vector<std::string>{"score.scv"});
+}
+
+TEST_F(AtomicFileTest, TemporariesOfDeadWritersGoAndThoseOfLiveOnesStay)
+{
+    WriteRaw(PathOf(".scv-tmp-dead01"), "left by a killed save");
+    WriteRaw(PathOf(".scv-tmp-live01"), "being written");
+    WriteRaw(PathOf(".scv-tmp-other"), "not ours: another pattern");
+    const int live = ::open(PathOf(".scv-tmp-live01").c_str(), O_RDONLY);
+    ASSERT_GE(live, 0);
+    // A writer in another process holds its lock; a second descriptor of
+    // this process stands in for it.
+    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+
+    std::string error;
+    ASSERT_TRUE(platform::WriteFileAtomically(PathOf("score.scv"), "score", error)) << error;
+    EXPECT_EQ(Entries(dir_), (std::vector<std::string>{".scv-tmp-live01", ".scv-tmp-other", "score.scv"}));
+    ::close(live);
+}
+
+// Saves killed at random points, spread over the time a save takes: the file
+// is always either the previous version or the new one, whole, and a killed
+// save leaves at most one temporary, which the next save removes.
+// SCORVANE_KILL_TRIALS sets the number of trials (100 unless given).
+TEST_F(AtomicFileTest, KilledSavesLeaveTheOldOrTheNewFileAndNoTemporaries)
+{
+    int trials = 100;
+    if (const char* given = std::getenv("SCORVANE_KILL_TRIALS"))
+        trials = std::max(1, std::atoi(given));
+    const std::string path = PathOf("score.scv");
+    const std::string versions[2] = {std::string(1 << 19, 'a') + "end a", std::string(1 << 19, 'b') + "end b"};
+    std::string error;
+    ASSERT_TRUE(platform::WriteFileAtomically(path, versions[0], error)) << error;
+
+    // How long one save takes here.
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(platform::WriteFileAtomically(PathOf("timing.scv"), versions[1], error)) << error;
+    const auto saveTime = std::chrono::steady_clock::now() - start;
+    fs::remove(PathOf("timing.scv"));
+    const long long spreadMicros =
+        std::max<long long>(200, std::chrono::duration_cast<std::chrono::microseconds>(saveTime).count() * 5 / 4);
+
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<long long> delay(0, spreadMicros);
+    int current = 0;
+    int keptOld = 0;
+    int becameNew = 0;
+    int leftTemporary = 0;
+    for (int trial = 0; trial < trials; ++trial) {
+        const int next = 1 - current;
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::string childError;
+            platform::WriteFileAtomically(path, versions[next], childError);
+            ::_exit(0);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+
+        const std::string now = Read(path);
+        if (now == versions[current]) {
+            ++keptOld;
+        } else {
+            ASSERT_EQ(now.size(), versions[next].size()) << "trial " << trial;
+            ASSERT_TRUE(now == versions[next]) << "trial " << trial << ": neither the old file nor the new one";
+            ++becameNew;
+            current = next;
+        }
+        const std::size_t others = Entries(dir_).size() - 1;
+        ASSERT_LE(others, 1u) << "trial " << trial << ": temporaries pile up";
+        leftTemporary += int(others);
+    }
+    // A save that completes clears what the last kill left.
+    ASSERT_TRUE(platform::WriteFileAtomically(path, versions[0], error)) << error;
+    EXPECT_EQ(Entries(dir_), std::vector<std::string>{"score.scv"});
+    std::printf("killed saves: %d trials over %lld us, %d kept the old file, %d had the new one, "
+                "%d left a temporary for the next save\n",
+                trials, spreadMicros, keptOld, becameNew, leftTemporary);
+}
+
+} // namespace
