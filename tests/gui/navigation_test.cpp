@@ -204,12 +204,13 @@ TEST_F(NavigationTest, TheCaretMovesWithTheCurrentStaveAndLeavesNoTrace)
     CurStave = 1;
 }
 
-TEST_F(NavigationTest, PageDownEndAndHomeLeaveOneCaret)
+TEST_F(NavigationTest, MovingTheCaretLeavesOneCaretAndNoSpecks)
 {
     OpenScore(4);
     ASSERT_TRUE(window_->CaretShown);
     for (Qt::Key key : {Qt::Key_End, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_PageDown, Qt::Key_End,
-                        Qt::Key_PageUp}) {
+                        Qt::Key_PageUp, Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Tab, Qt::Key_Down,
+                        Qt::Key_Up}) {
         SCOPED_TRACE(QKeySequence(key).toString().toStdString());
         QTest::keyClick(window_.data(), key);
         ASSERT_TRUE(window_->CaretShown);
