@@ -1,6 +1,7 @@
 #include "layout/layout_dump.h"
 
 #include "layout/beam_geometry.h"
+#include "model/object_kinds.h"
 #include "model/score.h"
 
 #include <algorithm>
@@ -115,7 +116,7 @@ std::vector<std::string> LayoutDumpLines()
             if (o.typ == otNothing)
                 continue;
             std::string line = Format("  %d %s x %d y %d", i,
-                                      o.typ < ObjectTypeCount ? ObjectTypeKeywords[o.typ] : "?", int(o.x), int(o.y));
+                                      o.typ < ObjectTypeCount ? ObjectKind(o.typ).keyword : "?", int(o.x), int(o.y));
             if (const GeometryText text = GeometryOf(o.typ))
                 line += text(s, i, o);
             lines.push_back(line);
