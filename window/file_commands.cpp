@@ -15,6 +15,7 @@
 #include "window/score_window.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <system_error>
 
 namespace {
@@ -167,7 +168,12 @@ bool MergeFile(FileCommandWindow& window, bool after)
     const int position = after ? CurStave : CurStave - 1;
     bool merged = false;
     std::string chosen;
-    if (window.ChooseMergeFile(LastSaveFolder, chosen)) {
+    // The dialog starts where the score is, where the files that belong
+    // with it are most likely to be.
+    std::error_code ec;
+    const std::filesystem::path scoreFolder = std::filesystem::path(ScoreFileName).parent_path();
+    const bool inScoreFolder = !scoreFolder.empty() && std::filesystem::is_directory(scoreFolder, ec);
+    if (window.ChooseMergeFile(inScoreFolder ? scoreFolder.string() : LastSaveFolder, chosen)) {
         try {
             merged = ReadScoreBody(position, chosen);
         } catch (const Ebadfile& e) {
@@ -243,6 +249,15 @@ int BackupIntervalMs()
     return BackupInterval > 0 ? std::min(BackupInterval, 35000) * 60000 : AutoSaveRetryMs;
 }
 
+bool WriteAutoSaveFile()
+{
+    if (!SaveScoreText(AutoSaveFileName(), 0, NStaves, -1, SaveFormatCode, false, false))
+        return false;
+    AutoSaveWrittenByWindow = true;
+    SetLastFileEdited(ScoreFileName);
+    return true;
+}
+
 AutoSaveStep AutoSave(BackupTimer& timer)
 {
     const AutoSaveState state = CurrentAutoSaveState();
@@ -252,11 +267,7 @@ AutoSaveStep AutoSave(BackupTimer& timer)
         timer.Rearm(AutoSaveRetryMs);
         return AutoSaveStep::PutOff;
     }
-    const bool written = SaveScoreText(AutoSaveFileName(), 0, NStaves, -1, SaveFormatCode, false, false);
-    if (written) {
-        AutoSaveWrittenByWindow = true;
-        SetLastFileEdited(ScoreFileName);
-    }
+    const bool written = WriteAutoSaveFile();
     timer.Rearm(BackupIntervalMs());
     return written ? AutoSaveStep::Saved : AutoSaveStep::Failed;
 }
