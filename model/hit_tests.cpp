@@ -7,7 +7,7 @@
 #include "model/object_access.h"
 #include "model/object_kinds.h"
 #include "model/object_queries.h"
-#include "window/score_window.h"
+#include "model/score_window.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -13,7 +13,7 @@
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
 #include "render/gui/text_metrics.h"
-#include "window/gui/page_image.h"
+#include "render/gui/page_image.h"
 
 #include <benchmark/benchmark.h>
 

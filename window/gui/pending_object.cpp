@@ -24,10 +24,10 @@
 #include "render/gui/feedback.h"
 #include "render/gui/primitives.h"
 #include "window/edit_state.h"
-#include "window/gui/childwin.h"
+#include "window/gui/score_window.h"
 #include "window/gui/mouse_editing.h"
 #include "window/gui/score_commands.h"
-#include "window/undo_ring.h"
+#include "model/undo_ring.h"
 
 #include <QApplication>
 
@@ -189,7 +189,7 @@ bool StartNewAccidental(int kind)
     if (RefusedAtStaveEnd())
         return false;
     if (Current().nobj >= AddLimit) {
-        ErrorBox(LoadStr(904));
+        ErrorBox(LoadStr(kMsgStaveTooComplex));
         return false;
     }
     if (!SetPlacing(true))
@@ -292,7 +292,7 @@ std::vector<int> CopyToSystem(int placedStave)
         if (s == placedStave)
             continue;
         if (HasTypeNear(s, PendingObject.typ, PendingObject.x, 15)) {
-            WarningText(FormatText(LoadStr(320), s, name, name));
+            WarningText(FormatText(LoadStr(kMsgObjectAlreadyThere), s, name, name));
             continue;
         }
         TStave& st = Stave(s);
@@ -314,7 +314,7 @@ std::vector<int> CopyToSystem(int placedStave)
 // redrawn whole).
 bool CopyKeyToScore()
 {
-    if (AskQuestion("Confirm", LoadStr(319), QuestionButtons::YesNo, mrYes) != mrYes)
+    if (AskQuestion("Confirm", LoadStr(kMsgCMajorEverywhere), QuestionButtons::YesNo, mrYes) != mrYes)
         return false;
     UndoSaveRange(2, ukRange, NStaves - 1);
     const int dx = PendingObject.x - Stave(1).minx;
@@ -375,7 +375,7 @@ void PendNoteAfterAccidental(int position)
 {
     TStave& stave = Current();
     if (stave.nobj >= MaxObjects) {
-        ErrorBox(LoadStr(904));
+        ErrorBox(LoadStr(kMsgStaveTooComplex));
         SetPlacing(false);
         return;
     }
@@ -430,7 +430,7 @@ void PlacePendingObject(bool moveOn)
     if (barline) {
         const int stored_on_top = top == CurStave ? cur.nobj - 1 : Stave(top).nobj;
         if (stored_on_top >= AddLimit) {
-            ErrorBoxRes(1060, 1061);
+            ErrorBoxRes(kMsgTopLineFull, kMsgBarlineNotSaved);
             stored = false;
         } else if (top != CurStave) {
             TStave& topStave = Stave(top);
@@ -446,7 +446,7 @@ void PlacePendingObject(bool moveOn)
     }
     TStave& t = Stave(target);
     if (stored && t.nobj > AddLimit) {
-        ErrorBox(LoadStr(978));
+        ErrorBox(LoadStr(kMsgTopStaveFull));
         stored = false;
     }
     if (!stored)

@@ -1,0 +1,27 @@
+#include "model/score_window.h"
+
+#include "model/score.h"
+
+namespace {
+ScoreWindow g_nullWindow;
+ScoreWindow* g_window = nullptr;
+} // namespace
+
+void SetScoreWindow(ScoreWindow* window) { g_window = window; }
+ScoreWindow& ScoreWin() { return g_window ? *g_window : g_nullWindow; }
+
+void ScoreWindow::SetMode(std::uint8_t mode)
+{
+    PrevEditMode = EditMode;
+    EditMode = mode;
+}
+
+void ScoreWindow::SetCurrentStave(int stave, bool /*show*/)
+{
+    CurStave = std::uint16_t(stave);
+}
+
+void ScoreWindow::GotoStave(int stave, bool /*redraw*/)
+{
+    CurStave = std::uint16_t(stave);
+}
