@@ -1,5 +1,7 @@
 #include "files/object_records.h"
 
+#include "model/object_kinds.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -565,7 +567,7 @@ int ObjectTypeOfKeyword(std::string_view keyword)
 {
     std::string lower = Lower(keyword);
     for (int t = 0; t < ObjectTypeCount; ++t)
-        if (lower == ObjectTypeKeywords[t])
+        if (lower == ObjectKind(t).keyword)
             return t;
     return otClef;
 }

@@ -8,6 +8,7 @@
 #include "model/font_text.h"
 #include "model/frame.h"
 #include "model/messages.h"
+#include "model/object_kinds.h"
 #include "model/object_queries.h"
 #include "model/score.h"
 #include "model/strings.h"
@@ -220,7 +221,7 @@ void AppendObjectPairs(std::string& line, int s, int i, const TScoreObject& o, b
     AppendPairs(line, CommonObjectPairs(), &o, context);
     if (withType) {
         line += " typ=";
-        line += o.typ < ObjectTypeCount ? ObjectTypeKeywords[o.typ] : ObjectTypeKeywords[otClef];
+        line += ObjectKind(o.typ < ObjectTypeCount ? o.typ : otClef).keyword;
         line += ';';
     }
     const ObjectLayout& layout = ObjectLayoutOf(o.typ);

@@ -2,6 +2,7 @@
 
 #include "files/binary_format.h"
 #include "files/score_reader.h"
+#include "model/object_kinds.h"
 #include "model/records.h"
 #include "platform/gui_hooks.h"
 
@@ -38,10 +39,10 @@ bool TextFileContains(const std::string& fileName, const std::string& searchText
             reader.SkipToToken("typ");
             const std::string type = reader.ReadTokenLine(true);
             std::string candidate;
-            if (type == ObjectTypeKeywords[otPageText]) {
+            if (type == ObjectKind(otPageText).keyword) {
                 reader.SkipToToken("text");
                 candidate = reader.ReadTextToken();
-            } else if (type == ObjectTypeKeywords[otFulltext]) {
+            } else if (type == ObjectKind(otFulltext).keyword) {
                 reader.SkipToToken("fstr");
                 candidate = reader.ReadTextToken();
             }

@@ -2,6 +2,7 @@
 
 #include "layout/beam_geometry.h"
 #include "layout/curve_geometry.h"
+#include "model/object_kinds.h"
 #include "model/score.h"
 
 #include <algorithm>
@@ -118,7 +119,7 @@ std::vector<std::string> LayoutDumpLines()
             if (o.typ == otNothing)
                 continue;
             std::string line = Format("  %d %s x %d y %d", i,
-                                      o.typ < ObjectTypeCount ? ObjectTypeKeywords[o.typ] : "?", int(o.x), int(o.y));
+                                      o.typ < ObjectTypeCount ? ObjectKind(o.typ).keyword : "?", int(o.x), int(o.y));
             if (const GeometryText text = GeometryOf(o.typ))
                 line += text(s, i, o);
             lines.push_back(line);

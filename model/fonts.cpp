@@ -3,6 +3,7 @@
 #include "model/font_text.h"
 #include "model/frame.h"
 #include "model/messages.h"
+#include "model/object_kinds.h"
 #include "model/services.h"
 #include "model/strings.h"
 #include "model/text_objects.h"
@@ -23,16 +24,7 @@ constexpr int TooManyFontsId = 953;
 // The font byte of a text piece or full text.
 std::uint8_t* FontByteOf(TScoreObject& o)
 {
-    switch (o.typ) {
-    case otPageText:
-    case otHeadertext:
-    case otFootertext:
-        return &o.piece.font;
-    case otFulltext:
-        return &o.fulltext.ffnt;
-    default:
-        return nullptr;
-    }
+    return TextBytesOf(o).font;
 }
 
 } // namespace

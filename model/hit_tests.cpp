@@ -5,6 +5,7 @@
 #include "model/frame.h"
 #include "model/groups.h"
 #include "model/object_access.h"
+#include "model/object_kinds.h"
 #include "model/object_queries.h"
 #include "model/score_window.h"
 
@@ -18,14 +19,16 @@ int CappedDistance(long long d)
     return int(std::min<long long>(d, FarDistance));
 }
 
-int ManhattanDistance(const Point& p, long long x, long long y)
-{
-    return CappedDistance(std::llabs(x - p.x) + std::llabs(y - p.y));
-}
-
 bool Between(long long lo, long long v, long long hi)
 {
     return std::min(lo, hi) <= v && v <= std::max(lo, hi);
+}
+
+} // namespace
+
+int ManhattanDistance(const Point& p, long long x, long long y)
+{
+    return CappedDistance(std::llabs(x - p.x) + std::llabs(y - p.y));
 }
 
 int LineDistance(const Point& p, const TScoreObject& o)
@@ -46,33 +49,10 @@ bool CurrentStaveEdited()
     return s && s->staveEdit;
 }
 
-} // namespace
-
 int ObjectDistance(const Point& point, const TScoreObject& object)
 {
-    switch (object.typ) {
-    case otNothing:
-        return FarDistance;
-    case otLine:
-        return LineDistance(point, object);
-    case otCurve:
-        return CurrentStaveEdited() ? ManhattanDistance(point, object.x, object.y) : FarDistance;
-    case otPageText:
-    case otHeadertext:
-    case otFootertext:
-    case otFulltext:
-        return IsUnselectableText(object) ? FarDistance : ManhattanDistance(point, object.x, object.y);
-    // Ties and slurs are drawn between their notes, stave names and arcs
-    // are not placed by the user: pointing picks none of them.
-    case otTie:
-    case otSlur:
-    case otStavename:
-    case otArc:
-    case otHairpinend:
-        return FarDistance;
-    default:
-        return ManhattanDistance(point, object.x, object.y);
-    }
+    const TObjectKind& kind = ObjectKind(object.typ);
+    return kind.distance ? kind.distance(point, object) : ManhattanDistance(point, object.x, object.y);
 }
 
 int NearestObjectOnStave(const Point& point, bool strict)

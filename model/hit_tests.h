@@ -15,6 +15,14 @@ inline constexpr int FarDistance = 2147483647;
 // A strict search only takes an object nearer than this.
 inline constexpr int StrictPickDistance = 26;
 
+// |dx| + |dy| from the point to (x, y), at most FarDistance.
+int ManhattanDistance(const Point& point, long long x, long long y);
+// The distance to a line: to the line itself when it is upright or level
+// and the point lies alongside it, else to its middle.
+int LineDistance(const Point& point, const TScoreObject& line);
+// The current stave is being edited (its curve points can be picked).
+bool CurrentStaveEdited();
+
 // The distance from the point to the object. Lines measure to the line
 // itself when it is upright or level and the point lies alongside it, else
 // to its middle; curve points count only while the current stave is being

@@ -1,5 +1,7 @@
 #include "model/object_queries.h"
 
+#include "model/text_objects.h"
+
 #include <algorithm>
 
 namespace {
@@ -72,17 +74,7 @@ std::string JoinedObjectText(int stave, int index)
 
 bool IsUnselectableText(const TScoreObject& object)
 {
-    constexpr std::uint8_t continuation = 1u << tfContinuation;
-    switch (object.typ) {
-    case otPageText:
-    case otHeadertext:
-    case otFootertext:
-        return (object.piece.tatt & continuation) != 0;
-    case otFulltext:
-        return (object.fulltext.fatt & continuation) != 0;
-    default:
-        return false;
-    }
+    return IsContinuationPiece(object);
 }
 
 bool IsSelectableObject(const TScoreObject& object)

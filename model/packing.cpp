@@ -3,6 +3,7 @@
 #include "model/frame.h"
 #include "model/groups.h"
 #include "model/lookups.h"
+#include "model/object_kinds.h"
 #include "model/primitives.h"
 #include "model/symbols.h"
 
@@ -12,195 +13,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr std::uint8_t kContinuation = 1u << tfContinuation;
-
-void ClearBeamBack(TNoteData& n)
-{
-    n.b_lf = 0;
-    n.b_bup = 0;
-    n.b_bdn = 0;
-}
-
-void ClearBeamOn(TNoteData& n)
-{
-    n.b_rt = 0;
-    n.boup = 0;
-    n.bodn = 0;
-}
-
-// The note named by a beam link of a note of stave s; a partner off the
-// stave must lie on a score stave.
-TScoreObject* BeamPartner(int s, int partnerStave, int idx)
-{
-    if (partnerStave != s && partnerStave < 1)
-        return nullptr;
-    return NoteAt(partnerStave, idx);
-}
-
-// The beam partners of note i of stave s that link back to it.
-TScoreObject* BeamOnPartnerLinkingBack(int s, int i, const TNoteData& n)
-{
-    const int ps = BeamOnStaveOf(s, n);
-    TScoreObject* p = BeamPartner(s, ps, n.b_rt);
-    return p && p->note.b_lf == i && BeamBackStaveOf(ps, p->note) == s ? p : nullptr;
-}
-
-TScoreObject* BeamBackPartnerLinkingBack(int s, int i, const TNoteData& n)
-{
-    const int ps = BeamBackStaveOf(s, n);
-    TScoreObject* p = BeamPartner(s, ps, n.b_lf);
-    return p && p->note.b_rt == i && BeamOnStaveOf(ps, p->note) == s ? p : nullptr;
-}
-
-// ---------------------------------------------------------------------------
-// Link repair
-
-// Tremolo strokes that the note value does not already show; fewer mean no
-// tremolo at all.
-bool TremoloValid(const TNoteData& n)
-{
-    return int(n.tbars) > int(n.d) - 3;
-}
-
-// A beam tremolo that stays after repair: the partner may not have been
-// repaired yet, so its strokes are checked here too.
-bool HasBeamTremolo(const TNoteData& n)
-{
-    return n.btrem && TremoloValid(n);
-}
-
-void RepairNoteLinks(int s, int i, TScoreObject& self, int count)
-{
-    TNoteData& n = self.note;
-
-    // Crotchets and longer carry no beam, except a beam tremolo, which its
-    // second note marks.
-    if (n.d <= durCrotchet) {
-        if (n.b_lf && !HasBeamTremolo(n)) {
-            if (TScoreObject* p = BeamBackPartnerLinkingBack(s, i, n))
-                ClearBeamOn(p->note);
-            ClearBeamBack(n);
-        }
-        if (n.b_rt) {
-            TScoreObject* p = BeamPartner(s, BeamOnStaveOf(s, n), n.b_rt);
-            if (!p || !HasBeamTremolo(p->note)) {
-                if (TScoreObject* back = BeamOnPartnerLinkingBack(s, i, n))
-                    ClearBeamBack(back->note);
-                ClearBeamOn(n);
-            }
-        }
-    }
-
-    // Links that can name nothing; a partner both above and below is no
-    // partner either.
-    if (n.b_rt > MaxObjects || (n.boup && n.bodn))
-        ClearBeamOn(n);
-    if (n.b_lf > MaxObjects || (n.b_bup && n.b_bdn))
-        ClearBeamBack(n);
-    if (n.b_rt == i && !n.boup && !n.bodn)
-        n.b_rt = 0;
-    if (n.b_lf == i && !n.b_bup && !n.b_bdn)
-        n.b_lf = 0;
-    if (n.t_rt != CrossSystemTie && (n.t_rt > count || n.t_rt == i))
-        n.t_rt = 0;
-    if (n.t_lf != CrossSystemTie && (n.t_lf > count || n.t_lf == i))
-        n.t_lf = 0;
-
-    // No stave above the first or below the last.
-    if (s <= 1) {
-        if (n.b_bup)
-            ClearBeamBack(n);
-        if (n.boup)
-            ClearBeamOn(n);
-    }
-    if (s >= NStaves) {
-        if (n.b_bdn)
-            ClearBeamBack(n);
-        if (n.bodn)
-            ClearBeamOn(n);
-    }
-
-    if (!TremoloValid(n)) {
-        n.tbars = 0;
-        n.btrem = 0;
-        n.strem = 0;
-    }
-
-    // Each beam partner must link back to this note, on this stave.
-    if (n.b_lf && !BeamBackPartnerLinkingBack(s, i, n))
-        ClearBeamBack(n);
-    if (n.b_rt && !BeamOnPartnerLinkingBack(s, i, n))
-        ClearBeamOn(n);
-
-    // A partner at the same x is a chord member, not a beam partner.
-    if (n.b_rt) {
-        TScoreObject* p = BeamPartner(s, BeamOnStaveOf(s, n), n.b_rt);
-        if (p && p->x == self.x) {
-            ClearBeamBack(p->note);
-            ClearBeamOn(n);
-        }
-    }
-    if (n.b_lf) {
-        TScoreObject* p = BeamPartner(s, BeamBackStaveOf(s, n), n.b_lf);
-        if (p && p->x == self.x) {
-            ClearBeamOn(p->note);
-            ClearBeamBack(n);
-        }
-    }
-
-    if (n.t_lf && n.t_lf != CrossSystemTie) {
-        const TScoreObject* p = NoteAt(s, n.t_lf);
-        if (!p || p->note.t_rt != i)
-            n.t_lf = 0;
-    }
-    if (n.t_rt && n.t_rt != CrossSystemTie) {
-        const TScoreObject* p = NoteAt(s, n.t_rt);
-        if (!p || p->note.t_lf != i)
-            n.t_rt = 0;
-    }
-
-    // A cross-stave flag needs the matching flag on the partner; without it
-    // the link names no partner, so it goes with the flag.
-    if (n.b_bup) {
-        const TScoreObject* p = BeamPartner(s, s - 1, n.b_lf);
-        if (!p || !p->note.bodn)
-            ClearBeamBack(n);
-    }
-    if (n.b_bdn) {
-        const TScoreObject* p = BeamPartner(s, s + 1, n.b_lf);
-        if (!p || !p->note.boup)
-            ClearBeamBack(n);
-    }
-    if (n.boup) {
-        const TScoreObject* p = BeamPartner(s, s - 1, n.b_rt);
-        if (!p || !p->note.b_bdn)
-            ClearBeamOn(n);
-    }
-    if (n.bodn) {
-        const TScoreObject* p = BeamPartner(s, s + 1, n.b_rt);
-        if (!p || !p->note.b_bup)
-            ClearBeamOn(n);
-    }
-}
-
-void RepairPageTextLink(TStave& st, int i, int count)
-{
-    TScoreObject& o = st.objects[i];
-    const int link = o.piece.link;
-    if (link == 0)
-        return;
-    if (link > count || link == i || st.objects[link].typ != o.typ) {
-        // Out of the stave, a loop of one, or a piece of another kind.
-        o.piece.link = 0;
-        return;
-    }
-    if (o.piece.text.len < o.piece.text.capacity()) {
-        // Only a full piece continues.
-        st.objects[link].typ = otNothing;
-        o.piece.link = 0;
-    }
-}
 
 // Beams and ties run one way along the stave, so a walk along them that
 // comes back to a note it met is damaged data (two notes that beam to each
@@ -254,35 +66,9 @@ void CutBeamAndTieLoops(TStave& st, int count)
 void RepairLinks(int s, TStave& st)
 {
     const int count = st.nobj;
-    for (int i = 1; i <= count; ++i) {
-        TScoreObject& o = st.objects[i];
-        switch (o.typ) {
-        case otNote:
-            RepairNoteLinks(s, i, o, count);
-            break;
-        case otCurve:
-            if (o.curve.c_rt == i || o.curve.c_rt > count)
-                o.curve.c_rt = 0;
-            if (o.curve.c_lf == i || o.curve.c_lf > count)
-                o.curve.c_lf = 0;
-            break;
-        case otSymbolRow:
-            if (o.sy == SymMultiBarRest)
-                o.y = st.sy;
-            break;
-        case otPageText:
-        case otHeadertext:
-        case otFootertext:
-            RepairPageTextLink(st, i, count);
-            break;
-        case otFulltext:
-            if (o.fulltext.flink > count || o.fulltext.flink == i)
-                o.fulltext.flink = 0;
-            break;
-        default:
-            break;
-        }
-    }
+    for (int i = 1; i <= count; ++i)
+        if (auto repair = ObjectKind(st.objects[i].typ).repairLinks)
+            repair(s, st, i, count);
     CutBeamAndTieLoops(st, count);
     FindDuplicateObjects(s, true, false);
 }
@@ -290,55 +76,13 @@ void RepairLinks(int s, TStave& st)
 // ---------------------------------------------------------------------------
 // Flag sync
 
-// A bit set on either side ends set on both.
-void SyncBit(std::uint8_t& a, int bitA, std::uint8_t& b, int bitB)
-{
-    if (((a >> bitA) & 1) || ((b >> bitB) & 1)) {
-        a = std::uint8_t(a | (1u << bitA));
-        b = std::uint8_t(b | (1u << bitB));
-    }
-}
-
-void SyncTextFlags(TScoreObject& o, std::uint8_t& flags, std::int32_t staveY)
-{
-    SyncBit(flags, tfGlobal, o.gaset, oaGlobal);
-    SyncBit(flags, tfImmobile, o.gaset, oaImmobile);
-    SyncBit(flags, tfTransposable, o.gaset, oaTransposable);
-    if (flags & kContinuation) {
-        o.x = 0;
-        o.y = staveY;
-    }
-}
-
 void SyncFlags(TStave& st)
 {
     const int count = st.nobj;
     for (int i = 1; i <= count; ++i) {
         TScoreObject& o = st.objects[i];
-        switch (o.typ) {
-        case otNote:
-            EnsureTremoloStemLength(o);
-            break;
-        case otLine:
-            SyncBit(o.line.lglobal, 0, o.gaset, oaGlobal);
-            break;
-        case otCurve:
-            SyncBit(o.curve.cglobal, 0, o.gaset, oaGlobal);
-            if (o.curve.cgrad == 0)
-                o.curve.cgrad = 90;
-            break;
-        case otDrawobject:
-            SyncBit(o.draw.dglobal, 0, o.gaset, oaGlobal);
-            break;
-        case otPageText:
-            SyncTextFlags(o, o.piece.tatt, st.sy);
-            break;
-        case otFulltext:
-            SyncTextFlags(o, o.fulltext.fatt, st.sy);
-            break;
-        default:
-            break;
-        }
+        if (auto sync = ObjectKind(o.typ).syncFlags)
+            sync(st, o);
         if (!TypeInMask(GlobalCapableTypes, o.typ))
             o.set(oaGlobal, false);
     }
@@ -350,74 +94,20 @@ void SyncFlags(TStave& st)
 bool KeptByPacking(int s, TStave& st, int i)
 {
     const TScoreObject& o = st.objects[i];
-    bool keep = o.x >= -100;
-    switch (o.typ) {
-    case otNothing:
-    case otTie:
-        keep = false;
-        break;
-    case otBarline:
-        keep = keep && o.barline.btyp < blMarker;
-        break;
-    case otNote:
-        keep = keep && o.x >= st.minx && o.x <= st.maxx;
-        break;
-    case otCurve:
-        keep = keep && (o.curve.c_rt != 0 || o.curve.c_lf != 0);
-        break;
-    case otHairpin:
-    case otHairpinend:
-        keep = keep && o.hairpin.hwid != 0;
-        break;
-    case otDrawobject:
-        keep = keep && o.draw.dtyp < 4;
-        break;
-    default:
-        break;
-    }
-    if (!keep && o.typ == otNote)
-        UnlinkNotePartners(s, i);
+    const TObjectKind& kind = ObjectKind(o.typ);
+    const bool keep = o.x >= -100 && (!kind.keptByPacking || kind.keptByPacking(st, o));
+    if (!keep && kind.dropLinks)
+        kind.dropLinks(s, i);
     return keep;
 }
 
-// Renumbers the links that name objects of the same stave. A beam link to
-// the stave above or below stays: the partner there is told instead.
+// Renumbers the links that name objects of the same stave.
 void RenumberOwnLinks(TScoreObject& o, const std::uint8_t* map)
 {
-    switch (o.typ) {
-    case otNote: {
-        TNoteData& n = o.note;
-        if (!n.b_bup && !n.b_bdn)
-            n.b_lf = map[n.b_lf];
-        if (!n.boup && !n.bodn)
-            n.b_rt = map[n.b_rt];
-        n.t_lf = map[n.t_lf];
-        n.t_rt = map[n.t_rt];
-        break;
-    }
-    case otTie:
-        o.tie.note1 = map[o.tie.note1];
-        o.tie.note2 = map[o.tie.note2];
-        break;
-    case otCurve:
-        o.curve.c_rt = map[o.curve.c_rt];
-        o.curve.c_lf = map[o.curve.c_lf];
-        break;
-    case otPageText:
-    case otHeadertext:
-    case otFootertext:
-        o.piece.link = map[o.piece.link];
-        break;
-    case otFulltext:
-        o.fulltext.flink = map[o.fulltext.flink];
-        break;
-    default:
-        break;
-    }
+    if (auto renumber = ObjectKind(o.typ).renumberLinks)
+        renumber(o, map);
 }
 
-// Tells the cross-stave beam partners of a note that moved from oldIndex to
-// newIndex on stave s.
 void RenumberCrossStavePartners(int s, const TNoteData& n, int oldIndex, int newIndex)
 {
     if (oldIndex == newIndex)
@@ -720,34 +410,12 @@ bool SameDrawObject(const TScoreObject& a, const TScoreObject& b)
 
 namespace {
 
-// Types that can be duplicates; the others never are.
-constexpr std::uint32_t DuplicateTypes =
-    TypeBit(otClef) | TypeBit(otKeysig) | TypeBit(otTimesig) | TypeBit(otBarline)
-    | TypeBit(otNote) | TypeBit(otAccidental) | TypeBit(otLine) | TypeBit(otSymbolRow)
-    | TypeBit(otOther) | TypeBit(otHairpin) | TypeBit(otDrawobject);
-
-bool SameTypeData(const TScoreObject& a, const TScoreObject& b)
-{
-    switch (a.typ) {
-    case otClef: return SameTimeSig(PackedDataWord(a), PackedDataWord(b));
-    case otKeysig: return SameKeySig(a, b);
-    case otTimesig: return SameTimeSigOrKind(PackedDataWord(a), PackedDataWord(b));
-    case otBarline: return SameFirstByte(a, b);
-    case otNote: return SameNote(a.note, b.note);
-    case otAccidental: return SameThreeBytes(a, b);
-    case otLine: return SameLineOffset(a, b);
-    case otSymbolRow: return a.sy == b.sy && a.row.rep == b.row.rep;
-    case otOther: return SameLowByte(a, b);
-    case otHairpin: return SameWordPair(PackedDataWord(a), PackedDataWord(b));
-    case otDrawobject: return SameDrawObject(a, b);
-    default: return false;
-    }
-}
-
+// Only kinds that compare their data can be duplicates.
 bool IsDuplicatePair(const TScoreObject& a, const TScoreObject& b)
 {
-    return a.typ == b.typ && TypeInMask(DuplicateTypes, a.typ) && std::abs(a.x - b.x) <= 1
-           && std::llabs(std::int64_t(a.y) - b.y) <= 1 && SameTypeData(a, b);
+    const auto sameData = ObjectKind(a.typ).sameData;
+    return a.typ == b.typ && sameData && std::abs(a.x - b.x) <= 1 && std::llabs(std::int64_t(a.y) - b.y) <= 1
+           && sameData(a, b);
 }
 
 std::string DuplicateLine(int stave, int j, const TScoreObject& o, int bar, int clef)
@@ -762,7 +430,7 @@ std::string DuplicateLine(int stave, int j, const TScoreObject& o, int bar, int 
                       AccidentalName(o.accidental.atyp));
     else
         std::snprintf(line, sizeof line, "Stave %2d, position (%3d,%3d) type = %s", stave,
-                      int(o.x), int(o.y), o.typ < ObjectTypeCount ? ObjectTypeNames[o.typ] : "?");
+                      int(o.x), int(o.y), o.typ < ObjectTypeCount ? ObjectKind(o.typ).name : "?");
     return line;
 }
 
@@ -784,7 +452,7 @@ int FindDuplicateObjects(int stave, bool deleteThem, bool report,
     int n = 0;
     for (int i = 1; i <= count; ++i) {
         const TScoreObject& o = st->objects[i];
-        if (!TypeInMask(DuplicateTypes, o.typ))
+        if (!ObjectKind(o.typ).sameData)
             continue;
         order[n++] = std::uint32_t(o.typ) << 24 | std::uint32_t(o.x + 32768) << 8 | std::uint32_t(i);
     }
@@ -803,7 +471,7 @@ int FindDuplicateObjects(int stave, bool deleteThem, bool report,
             clef = a.clef.clef;
         else if (a.typ == otBarline)
             ++bar;
-        if (!TypeInMask(DuplicateTypes, a.typ))
+        if (!ObjectKind(a.typ).sameData)
             continue;
 
         const int pos = position[i];

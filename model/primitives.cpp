@@ -610,3 +610,25 @@ void SetDataByteInSet(int s, const ByteSet& set, std::uint8_t v)
 }
 
 void DebugTrace(const std::string& /*text*/) {}
+
+void ClearBeamBack(TNoteData& n)
+{
+    n.b_lf = 0;
+    n.b_bup = 0;
+    n.b_bdn = 0;
+}
+
+void ClearBeamOn(TNoteData& n)
+{
+    n.b_rt = 0;
+    n.boup = 0;
+    n.bodn = 0;
+}
+
+TScoreObject* BeamPartner(int s, int partnerStave, int idx)
+{
+    if (partnerStave != s && partnerStave < 1)
+        return nullptr;
+    return NoteAt(partnerStave, idx);
+}
+

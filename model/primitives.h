@@ -64,6 +64,13 @@ int BeamOnStaveOf(int s, const TNoteData& note);
 // Links 0 and 255 name no partner. Deletion and the checks that drop notes
 // share this.
 void UnlinkNotePartners(int s, int i);
+// A note's beam back (b_lf and its cross-stave flags) or beam on (b_rt and
+// its flags) cleared.
+void ClearBeamBack(TNoteData& n);
+// The note named by a beam link of a note of stave s; a partner off the
+// stave must lie on a score stave.
+TScoreObject* BeamPartner(int s, int partnerStave, int idx);
+void ClearBeamOn(TNoteData& n);
 
 // ---------------------------------------------------------------------------
 // Creating and deleting

@@ -1,19 +1,5 @@
 #include "model/records.h"
 
-const char* const ObjectTypeNames[ObjectTypeCount] = {
-    "Clef", "Keysig", "Timesig", "CommonTime", "Barline", "Note", "Symbol",
-    "Accidental", "Nothing", "Text", "Tie", "Line", "Curve", "~~~", "Other",
-    "Dynamic", "Text", "Hairpin", "Drawobject", "Slur", "Headertext",
-    "Footertext", "Fulltext", "Stavename", "Arc", "Tempo", "Hairpinend",
-};
-
-const char* const ObjectTypeKeywords[ObjectTypeCount] = {
-    "clef", "ks", "ts", "ctime", "barl", "note", "other", "acc", "null",
-    "texto", "tie", "line", "curv", "symb", "twid", "dyn", "text", "hair",
-    "draw", "slur", "htext", "ftext", "ltext", "sname", "arc", "tempo",
-    "hairend",
-};
-
 const char* const ObjectAttributeNames[8] = {
     "Global", "Invisible", "Linestart", "Replicate",
     "Immobile", "Transposable", "Temporary", "Indelible",

@@ -76,9 +76,8 @@ enum TObjectType : std::uint8_t {
 };
 constexpr int ObjectTypeCount = 27;
 
-// Display names and text-file keywords, indexed by TObjectType.
-extern const char* const ObjectTypeNames[ObjectTypeCount];
-extern const char* const ObjectTypeKeywords[ObjectTypeCount];
+// The name, file keyword and rules of each type are its entry in
+// model/object_kinds.h.
 
 // Bits of TScoreObject::gaset.
 enum TObjectAttribute : std::uint8_t {

@@ -1,6 +1,7 @@
 #include "model/text_objects.h"
 
 #include "model/fonts.h"
+#include "model/object_kinds.h"
 #include "model/object_queries.h"
 #include "model/text_compare.h"
 #include "model/text_utils.h"
@@ -13,35 +14,20 @@
 
 bool IsTextPieceType(int type)
 {
-    return type == otPageText || type == otHeadertext || type == otFootertext || type == otFulltext;
+    return ObjectKind(type).textBytes != nullptr;
 }
 
+// Only read here.
 std::uint8_t TextFlagsOf(const TScoreObject& object)
 {
-    switch (object.typ) {
-    case otPageText:
-    case otHeadertext:
-    case otFootertext:
-        return object.piece.tatt;
-    case otFulltext:
-        return object.fulltext.fatt;
-    default:
-        return 0;
-    }
+    const TTextBytes bytes = TextBytesOf(const_cast<TScoreObject&>(object));
+    return bytes.flags ? *bytes.flags : 0;
 }
 
 std::uint8_t TextLinkOf(const TScoreObject& object)
 {
-    switch (object.typ) {
-    case otPageText:
-    case otHeadertext:
-    case otFootertext:
-        return object.piece.link;
-    case otFulltext:
-        return object.fulltext.flink;
-    default:
-        return 0;
-    }
+    const TTextBytes bytes = TextBytesOf(const_cast<TScoreObject&>(object));
+    return bytes.link ? *bytes.link : 0;
 }
 
 bool IsContinuationPiece(const TScoreObject& object)

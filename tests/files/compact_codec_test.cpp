@@ -1,5 +1,7 @@
 #include "files/compact_codec.h"
 
+#include "model/object_kinds.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -258,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(Types, CompactCarriedData,
                                          CarriedSpan{otSymbol, 0}, CarriedSpan{otNothing, 0},
                                          CarriedSpan{otArc, 0}, CarriedSpan{otHairpinend, 0}),
                          [](const testing::TestParamInfo<CarriedSpan>& info) {
-                             return std::string(ObjectTypeKeywords[info.param.type]);
+                             return std::string(ObjectKind(info.param.type).keyword);
                          });
 
 TEST(CompactRecordLayout, HeaderAndTypeDataBytes)

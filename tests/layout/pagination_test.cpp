@@ -4,6 +4,7 @@
 #include "layout/system_chop.h"
 #include "layout/vertical_queries.h"
 #include "model/frame.h"
+#include "model/object_kinds.h"
 #include "model/recording_boxes.h"
 #include "model/score_fixture.h"
 #include "model/stave_moves.h"
@@ -397,7 +398,7 @@ TEST_F(Pagination, ChopRefusesToCutThroughMusic)
         {1, 500, otLine, 400, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.side << " " << c.cutX << " " << ObjectTypeNames[c.type]);
+        SCOPED_TRACE(testing::Message() << c.side << " " << c.cutX << " " << ObjectKind(c.type).name);
         ResetScore();
         boxes_.clear();
         Build({{100}, {200, true}, {300}, {400}});

@@ -1,5 +1,6 @@
 #include "model/object_queries.h"
 
+#include "model/object_kinds.h"
 #include "score_fixture.h"
 
 #include <vector>
@@ -106,8 +107,8 @@ TEST_F(ObjectQueries, ContinuationPiecesAreNotSelectable)
             else
                 o.piece.tatt = 0x80;
         }
-        EXPECT_EQ(IsSelectableObject(o), c.selectable) << ObjectTypeNames[c.type];
-        EXPECT_EQ(IsUnselectableText(o), c.continuation) << ObjectTypeNames[c.type];
+        EXPECT_EQ(IsSelectableObject(o), c.selectable) << ObjectKind(c.type).name;
+        EXPECT_EQ(IsUnselectableText(o), c.continuation) << ObjectKind(c.type).name;
     }
 }
 

@@ -1,4 +1,6 @@
 #include "model/records.h"
+
+#include "model/object_kinds.h"
 #include "model/score.h"
 
 #include <gtest/gtest.h>
@@ -54,9 +56,14 @@ TEST(Records, ObjectTypeNamesAndKeywords)
         {otHairpinend, "Hairpinend", "hairend"},
     };
     for (const Case& c : cases) {
-        EXPECT_STREQ(ObjectTypeNames[c.type], c.name);
-        EXPECT_STREQ(ObjectTypeKeywords[c.type], c.keyword);
+        EXPECT_STREQ(ObjectKind(c.type).name, c.name);
+        EXPECT_STREQ(ObjectKind(c.type).keyword, c.keyword);
     }
+    // Every type finds its own entry; anything else is blank.
+    for (int type = 0; type < ObjectTypeCount; ++type)
+        EXPECT_EQ(ObjectKind(type).type, type);
+    EXPECT_EQ(ObjectKind(ObjectTypeCount).type, otNothing);
+    EXPECT_EQ(ObjectKind(-1).type, otNothing);
     EXPECT_STREQ(ClefKeywords[ckPercussion2], "PERC2");
     EXPECT_STREQ(DurationKeywords[durCrotchet], "1/4");
     EXPECT_STREQ(ObjectAttributeNames[oaIndelible], "Indelible");

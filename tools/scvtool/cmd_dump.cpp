@@ -5,6 +5,7 @@
 #include "tools/scvtool/score_tool.h"
 
 #include "files/score_writer.h"
+#include "model/object_kinds.h"
 #include "model/score.h"
 #include "model/stave_scans.h"
 
@@ -32,7 +33,7 @@ int RunDump(const Args& args)
         std::printf("stave %d:%s\n", s, StavePairsText(s).c_str());
         for (int i = 1; i <= std::min<int>(stave.nobj, MaxObjects); ++i) {
             int type = stave.objects[i].typ;
-            std::printf("  %d %s:%s\n", i, type < ObjectTypeCount ? ObjectTypeKeywords[type] : "?",
+            std::printf("  %d %s:%s\n", i, type < ObjectTypeCount ? ObjectKind(type).keyword : "?",
                         ObjectPairsText(s, i).c_str());
             if (type == otNote)
                 for (const std::string& line : ObjectDumpLines(s, i))

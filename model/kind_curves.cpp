@@ -1,0 +1,92 @@
+#include "model/kind_families.h"
+
+#include "model/hit_tests.h"
+
+// Curves: the user's curves (chains of points), and the ties, slurs and
+// arcs drawn between notes.
+
+namespace {
+
+// Ties are made afresh from the notes' tie links; a stored one is dropped.
+bool NeverKept(const TStave&, const TScoreObject&)
+{
+    return false;
+}
+
+void RenumberTieNotes(TScoreObject& o, const std::uint8_t* map)
+{
+    o.tie.note1 = map[o.tie.note1];
+    o.tie.note2 = map[o.tie.note2];
+}
+
+// A curve point belongs to a chain.
+bool CurvePointKept(const TStave&, const TScoreObject& o)
+{
+    return o.curve.c_rt != 0 || o.curve.c_lf != 0;
+}
+
+void RepairCurveLinks(int, TStave& st, int i, int count)
+{
+    TScoreObject& o = st.objects[i];
+    if (o.curve.c_rt == i || o.curve.c_rt > count)
+        o.curve.c_rt = 0;
+    if (o.curve.c_lf == i || o.curve.c_lf > count)
+        o.curve.c_lf = 0;
+}
+
+void SyncCurveFlags(TStave&, TScoreObject& o)
+{
+    SyncBit(o.curve.cglobal, 0, o.gaset, oaGlobal);
+    if (o.curve.cgrad == 0)
+        o.curve.cgrad = 90;
+}
+
+void RenumberCurveLinks(TScoreObject& o, const std::uint8_t* map)
+{
+    o.curve.c_rt = map[o.curve.c_rt];
+    o.curve.c_lf = map[o.curve.c_lf];
+}
+
+// Curve points are picked only while their stave is being edited.
+int CurvePointDistance(const Point& point, const TScoreObject& o)
+{
+    return CurrentStaveEdited() ? ManhattanDistance(point, o.x, o.y) : FarDistance;
+}
+
+} // namespace
+
+// Ties, slurs and arcs are drawn between their notes: pointing picks the
+// notes.
+const TObjectKind TieKind = {
+    .type = otTie,
+    .name = "Tie",
+    .keyword = "tie",
+    .keptByPacking = NeverKept,
+    .renumberLinks = RenumberTieNotes,
+    .distance = CannotBePicked,
+};
+
+const TObjectKind CurveKind = {
+    .type = otCurve,
+    .name = "Curve",
+    .keyword = "curv",
+    .keptByPacking = CurvePointKept,
+    .repairLinks = RepairCurveLinks,
+    .syncFlags = SyncCurveFlags,
+    .renumberLinks = RenumberCurveLinks,
+    .distance = CurvePointDistance,
+};
+
+const TObjectKind SlurKind = {
+    .type = otSlur,
+    .name = "Slur",
+    .keyword = "slur",
+    .distance = CannotBePicked,
+};
+
+const TObjectKind ArcKind = {
+    .type = otArc,
+    .name = "Arc",
+    .keyword = "arc",
+    .distance = CannotBePicked,
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+// The entries of the object kinds, each defined in its family's file, and
+// the helpers the families share. Only the kind table and the families
+// include this; everyone else asks ObjectKind (model/object_kinds.h).
+
+#include "model/object_kinds.h"
+
+// Notes and rests.
+extern const TObjectKind NoteKind;
+extern const TObjectKind AccidentalKind;
+// Signatures and clefs.
+extern const TObjectKind ClefKind;
+extern const TObjectKind KeysigKind;
+extern const TObjectKind TimesigKind;
+extern const TObjectKind CommonTimeKind;
+// Bar lines.
+extern const TObjectKind BarlineKind;
+// Lines and hairpins.
+extern const TObjectKind LineKind;
+extern const TObjectKind HairpinKind;
+extern const TObjectKind HairpinendKind;
+// Curves.
+extern const TObjectKind TieKind;
+extern const TObjectKind CurveKind;
+extern const TObjectKind SlurKind;
+extern const TObjectKind ArcKind;
+// Texts.
+extern const TObjectKind TextKind;
+extern const TObjectKind PageTextKind;
+extern const TObjectKind HeadertextKind;
+extern const TObjectKind FootertextKind;
+extern const TObjectKind FulltextKind;
+extern const TObjectKind StavenameKind;
+extern const TObjectKind TempoKind;
+// Shapes.
+extern const TObjectKind DrawobjectKind;
+// Symbols.
+extern const TObjectKind SymbolKind;
+extern const TObjectKind NothingKind;
+extern const TObjectKind SymbolRowKind;
+extern const TObjectKind OtherKind;
+extern const TObjectKind DynamicKind;
+
+// A bit set on either side ends set on both.
+void SyncBit(std::uint8_t& a, int bitA, std::uint8_t& b, int bitB);
+
+// The distance of kinds that pointing never picks.
+int CannotBePicked(const Point& point, const TScoreObject& object);
