@@ -26,6 +26,7 @@
 #include "window/gui/navigation.h"
 #include "window/gui/rulers.h"
 #include "window/gui/score_commands.h"
+#include "window/placing.h"
 #include "window/undo_ring.h"
 
 #include <QAction>
@@ -363,6 +364,8 @@ void TMDIChild::SetModified(bool modified)
 {
     ScoreWindow::SetModified(modified);
     UpdateCaption();
+    // The automatic save waits for a modified score.
+    CanAutoSave();
 }
 
 // ---------------------------------------------------------------------------
