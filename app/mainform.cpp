@@ -21,7 +21,7 @@
 #include "platform/files.h"
 #include "platform/gui_hooks.h"
 #include "platform/paths.h"
-#include "render/chord_layout.h"
+#include "layout/chord_layout.h"
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
 #include "render/gui/printer_metrics.h"

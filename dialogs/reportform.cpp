@@ -4,7 +4,6 @@
 #include "app/qtmessageboxes.h"
 
 #include <QFont>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -82,7 +81,9 @@ void TReportform::SetFontSize(int size)
 void TReportform::SetFixedPitch(bool fixed)
 {
     ReportWindow::SetFixedPitch(fixed);
-    QFont font = fixed ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont("Arial");
+    // By name, as the score's fonts are: the machine's monospace alias may
+    // be any face at all.
+    QFont font(fixed ? "Courier New" : "Arial");
     font.setStyleHint(fixed ? QFont::TypeWriter : QFont::SansSerif);
     font.setFixedPitch(fixed);
     // The size stays whatever it was.

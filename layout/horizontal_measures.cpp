@@ -12,7 +12,7 @@
 #include "model/symbols.h"
 #include "model/text_objects.h"
 #include "model/utilities.h"
-#include "render/chord_layout.h"
+#include "layout/chord_layout.h"
 #include "window/score_window.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 #include "layout/layout_dump.h"
 
+#include "layout/beam_geometry.h"
 #include "model/score.h"
 
 #include <algorithm>
@@ -20,9 +21,13 @@ std::string Point(const char* name, TPoint32 p) { return Format(" %s %d,%d", nam
 // What layout has computed for a note: the head's x, the stem from its start
 // to its tail end, the beam point and the free beam point, and the limits
 // of the chord's heads when they are set.
-std::string NoteGeometry(const TScoreObject& o)
+std::string NoteGeometry(int stave, int index, const TScoreObject& o)
 {
-    const TNoteData& n = o.note;
+    TNoteData n = o.note;
+    TPoint32 tail{};
+    BeamPointsOf(stave, index, LayoutTarget::Screen, n.beamPoint, tail);
+    n.fbx = tail.x;
+    n.fby = tail.y;
     std::string s = Format(" head %d", int(n.headX));
     if (n.stemStart.x || n.stemStart.y || n.stemEnd.x || n.stemEnd.y)
         s += Format(" stem %d,%d..%d,%d", int(n.stemStart.x), int(n.stemStart.y), int(n.stemEnd.x),
@@ -38,35 +43,35 @@ std::string NoteGeometry(const TScoreObject& o)
     return s;
 }
 
-std::string CurveGeometry(const TScoreObject& o)
+std::string CurveGeometry(int, int, const TScoreObject& o)
 {
     return Format(" links %d<>%d drawn y %d..%d", int(o.curve.c_lf), int(o.curve.c_rt), int(o.curve.cminy),
                   int(o.curve.cmaxy));
 }
 
-std::string BarlineGeometry(const TScoreObject& o)
+std::string BarlineGeometry(int, int, const TScoreObject& o)
 {
     return Format(" style %d bar %d", int(o.barline.btyp), int(o.barline.bn));
 }
 
-std::string LineGeometry(const TScoreObject& o)
+std::string LineGeometry(int, int, const TScoreObject& o)
 {
     return Format(" to %d,%d", o.x + o.line.relx, o.y + o.line.rely);
 }
 
-std::string HairpinGeometry(const TScoreObject& o)
+std::string HairpinGeometry(int, int, const TScoreObject& o)
 {
     return Format(" width %d height %d", int(o.hairpin.hwid), int(o.hairpin.high));
 }
 
-std::string TieGeometry(const TScoreObject& o)
+std::string TieGeometry(int, int, const TScoreObject& o)
 {
     return Format(" notes %d-%d", int(o.tie.note1), int(o.tie.note2));
 }
 
 // The geometry each kind adds to its line; kinds without an entry show only
 // their position.
-using GeometryText = std::string (*)(const TScoreObject&);
+using GeometryText = std::string (*)(int stave, int index, const TScoreObject&);
 
 struct KindGeometry {
     TObjectType type;
@@ -112,7 +117,7 @@ std::vector<std::string> LayoutDumpLines()
             std::string line = Format("  %d %s x %d y %d", i,
                                       o.typ < ObjectTypeCount ? ObjectTypeKeywords[o.typ] : "?", int(o.x), int(o.y));
             if (const GeometryText text = GeometryOf(o.typ))
-                line += text(o);
+                line += text(s, i, o);
             lines.push_back(line);
         }
     }

@@ -50,7 +50,7 @@ constexpr StringEntry StringTable[] = {
     {906, "Number is impossible, please correct."},
     {917, "You have tried to beam a note back to a previous note.\n\nThere is no previous note with the same stem and size available."},
     {919, "You cannot change the type of a beamed note."},
-    {924, "Finish or abandon the provisional object first.\n\n(Esc=abandon, Enter=complete)"},
+    {924, "Finish or abandon the provisional object first."},
     {937, "Are you SURE you want to change ALL clefs on these staves?"},
     {940, "One or more curves were incompletely enclosed. These will not be included in the box."},
     {953, "Too many fonts used in this document. Standard font chosen."},

@@ -106,6 +106,13 @@ void SetPageTextDrawer(PageTextDrawer drawer) { dispatch_detail::g_pageTextHook 
 
 bool IsPreviewMode() { return EditMode == emPreview; }
 
+LayoutTarget DrawingLayoutTarget()
+{
+    if (PrintMode)
+        return LayoutTarget::Print;
+    return IsPreviewMode() ? LayoutTarget::Preview : LayoutTarget::Screen;
+}
+
 std::int32_t StaveScaleYOf(std::int32_t y, const TStave& stave)
 {
     if (stave.size == 0)

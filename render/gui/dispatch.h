@@ -7,6 +7,7 @@
 // function, which the program calls once at start-up; a type without a
 // drawer draws nothing.
 
+#include "layout/chord_layout.h"
 #include "model/colours.h"
 #include "model/object_queries.h"
 #include "model/records.h"
@@ -110,4 +111,7 @@ Colour ObjectDrawColour(std::uint16_t stave, std::uint8_t index, Colour colour);
 
 // The score window is in print preview (edit mode 19).
 bool IsPreviewMode();
+
+// What the layout is made for while drawing now: print, preview or screen.
+LayoutTarget DrawingLayoutTarget();
 

@@ -4,33 +4,19 @@
 // links (possibly crossing to the stave above or below); it is drawn once,
 // from its last note, as one straight beam line that every stem reaches,
 // with full beams between neighbours and partial beams (hooks) where a note
-// has more beams than it shares. The same routine computes, without
-// drawing, the beam point and tail point that ties and articulations read.
-// Tremolo strokes across a stem and the bars of a two-note tremolo are drawn
-// here too.
+// has more beams than it shares; the geometry comes from the layout
+// (layout/beam_geometry.h) and nothing is stored in the notes. Tremolo
+// strokes across a stem and the bars of a two-note tremolo are drawn here
+// too.
 
+#include "layout/beam_geometry.h"
 #include "model/colours.h"
 #include "model/records.h"
 
 #include <QPoint>
 
-// Beams of a note: 1 for a quaver ... 4 for a hemidemisemiquaver, else 0.
-int BeamCount(const TNoteData& note);
-// The beams a tremolo counts as the note's own: BeamCount beyond a quaver,
-// else 1.
-int TremoloBeamCount(const TNoteData& note);
-
-// The beam line y = slope * x + intercept.
-struct TBeamLine {
-    double slope = 0;
-    double intercept = 0;
-    double Y(double x) const { return slope * x + intercept; }
-    int RoundY(double x) const;
-};
-double ClampBeamSlope(double s);
-
-// The group of `index`; with draw false nothing is painted but every note's
-// beam point and tail point (fbx, fby) are computed and stored.
+// Paints the group of `index` as layout/beam_geometry.h lays it out for the
+// drawing target; with draw false nothing happens.
 void DrawBeams(int stave, int index, bool draw, bool direct, Colour colour);
 
 // The tremolo strokes across the stem of a note with strem set.

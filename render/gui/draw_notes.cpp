@@ -6,7 +6,8 @@
 #include "model/score.h"
 #include "model/symbols.h"
 #include "model/utilities.h"
-#include "render/chord_layout.h"
+#include "layout/beam_geometry.h"
+#include "layout/chord_layout.h"
 #include "render/gui/dispatch.h"
 #include "render/gui/draw_beams.h"
 #include "render/gui/draw_glyph.h"
@@ -574,7 +575,7 @@ void DrawNote(int stave, int index, Colour colour, bool direct)
         return;
     TStave& st = Stave(stave);
     if (!st.objects[index].note.validated)
-        LayoutChord(stave, st.objects[index].x, true);
+        LayoutChord(stave, st.objects[index].x, true, DrawingLayoutTarget());
 
     const TScoreObject& o = st.objects[index];
     TNoteData n = o.note;
@@ -585,11 +586,15 @@ void DrawNote(int stave, int index, Colour colour, bool direct)
 
     DrawNoteHead(stave, index, colour, direct);
 
-    // Tail marks of a group's first note read the tail point its beams give.
+    // Tail marks and the focus stem of a beamed note reach the beam.
     const bool tailMark = (n.emp >= empBarTail && n.emp <= empMarcatoTail) || n.stac >= stacDotTail;
-    if (StartsBeamGroup(n) && tailMark && NoteHooks.drawBeams) {
-        NoteHooks.drawBeams(stave, index, false, direct, PaperColour);
-        n = st.objects[index].note;
+    const bool focusStem = EditMode == emMusic && FocusObject > 0 && !(FocusSelectedQuery && FocusSelectedQuery())
+                           && colour != 0;
+    if ((n.b_lf || n.b_rt) && (tailMark || focusStem)) {
+        TPoint32 tail{};
+        BeamPointsOf(stave, index, DrawingLayoutTarget(), n.beamPoint, tail);
+        n.fbx = tail.x;
+        n.fby = tail.y;
     }
 
     if (!n.b_rt) {
@@ -605,12 +610,10 @@ void DrawNote(int stave, int index, Colour colour, bool direct)
                 NoteHooks.drawBeams(stave, index, true, direct, stemColour);
             if (n.btrem && NoteHooks.drawTremoloBeams)
                 NoteHooks.drawTremoloBeams(stave, index, stemColour, direct);
-            n = st.objects[index].note;
         }
     }
 
-    if (EditMode == emMusic && FocusObject > 0 && !(FocusSelectedQuery && FocusSelectedQuery())
-        && (n.b_lf || n.b_rt) && colour != 0)
+    if (focusStem && (n.b_lf || n.b_rt))
         DrawStem(n, colour, direct, true, smallStave);
 
     if (n.strem && n.showTail && !StartsBeamGroup(n) && NoteHooks.drawStemTremolo)

@@ -1,5 +1,6 @@
 #include "render/gui/draw_ties.h"
 
+#include "layout/beam_geometry.h"
 #include "model/beam_links.h"
 #include "model/frame.h"
 #include "model/object_queries.h"
@@ -8,6 +9,7 @@
 #include "model/symbols.h"
 #include "model/utilities.h"
 #include "render/gui/canvas.h"
+#include "render/gui/dispatch.h"
 #include "render/gui/draw_curves.h"
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
@@ -101,8 +103,9 @@ void TieAnchors(int stave, std::uint32_t packed, bool& headTie, TPoint32& end, T
     const bool above = (packed >> 16) & 1;
     const TScoreObject& lo = st.objects[li];
     const TScoreObject& ro = st.objects[ri];
-    const TNoteData& L = lo.note;
-    const TNoteData& R = ro.note;
+    const LayoutTarget target = DrawingLayoutTarget();
+    const TNoteData L = NoteWithGeometry(stave, li, target);
+    const TNoteData R = NoteWithGeometry(stave, ri, target);
     const Voice lv = VoiceOf(stave, li), rv = VoiceOf(stave, ri);
 
     const bool headSide = (above && L.s == stemDown) || (!above && L.s == stemUp);
@@ -204,7 +207,7 @@ std::int32_t TieMiddleCorrection(const TTiePoints& points, int mode)
 
 bool TieEndPoints(int stave, std::uint32_t packed, TTiePoints& points)
 {
-    TStave& st = Stave(stave);
+    const TStave& st = Stave(stave);
     const int li = packed & 0xFF, ri = (packed >> 8) & 0xFF;
     const bool above = (packed >> 16) & 1;
     const bool flatt = (packed >> 24) & 1;
@@ -228,11 +231,9 @@ bool TieEndPoints(int stave, std::uint32_t packed, TTiePoints& points)
         for (int side = 0; side < 2; ++side) {
             const int idx = side == 0 ? li : ri;
             TPoint32& pt = side == 0 ? start : end;
-            const TNoteData& n = st.objects[idx].note;
+            const TNoteData n = NoteWithGeometry(stave, idx, DrawingLayoutTarget());
             if (IsBeamed(n)) {
-                if (n.fby == 0 && NoteRendererHooks().drawBeams)
-                    NoteRendererHooks().drawBeams(stave, idx, true, false, InkColour);
-                pt.y = st.objects[idx].note.fby + yOff;
+                pt.y = n.fby + yOff;
                 pt.x += xOff;
             } else {
                 const TNoteData& L = st.objects[li].note;
@@ -295,8 +296,8 @@ void DrawTie(int stave, const TTiePoints& points, Colour colour, bool flat, std:
 
 void DrawTieAcrossSystems(int stave, int index, bool fromStart, Colour colour, bool above)
 {
-    TStave& st = Stave(stave);
-    TScoreObject& o = st.objects[index];
+    const TStave& st = Stave(stave);
+    const TScoreObject& o = st.objects[index];
     if (!fromStart) {
         // Both halves bend the same way as the continuation's.
         const int next = NextSystemStave(stave);
@@ -305,7 +306,6 @@ void DrawTieAcrossSystems(int stave, int index, bool fromStart, Colour colour, b
             for (int i = 1; i <= ns.nobj; ++i) {
                 const TScoreObject& c = ns.objects[i];
                 if (c.type() == otNote && !c.note.rest && c.note.p == o.note.p && c.note.t_lf == CrossSystemTie) {
-                    o.note.t_ov = c.note.t_ov;
                     above = c.note.t_ov != 0;
                     break;
                 }

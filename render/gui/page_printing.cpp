@@ -33,6 +33,10 @@ std::int64_t g_conversionLimit = 0;
 bool Millimetres() { return MeasureUnits == 1; }
 int Precision() { return Millimetres() ? 1 : 3; }
 double Factor() { return Millimetres() ? 10 : 1000; }
+// Paper sizes are named in millimetres and measured in inches, or the other
+// way round: an A4 page of 8.27" is the printer's A4 sheet of 8.268". A page
+// no more than half a millimetre larger than the sheet fits it.
+double SheetTolerance() { return Millimetres() ? 0.5 : 0.5 / 25.4; }
 const char* Suffix() { return Millimetres() ? "mm" : "\""; }
 // The unit Tpagedata measures in: 0 millimetres, 1 inches.
 int MetricsUnit() { return Millimetres() ? 0 : 1; }
@@ -90,7 +94,7 @@ double ToDisplayUnits(double inches)
 bool ExceedsPrinterMaximum(double printerValue, double pageValue)
 {
     const double p = page_printing_detail::Factor();
-    return RoundHalfEven(pageValue * p) > RoundHalfEven(printerValue * p);
+    return RoundHalfEven(pageValue * p) > RoundHalfEven((printerValue + page_printing_detail::SheetTolerance()) * p);
 }
 
 bool BelowPrinterMinimum(double printerValue, double pageMargin)

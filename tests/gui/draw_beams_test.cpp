@@ -1,6 +1,8 @@
 #include "notation_render_fixture.h"
 
-#include "render/chord_layout.h"
+#include "layout/beam_geometry.h"
+#include "layout/chord_layout.h"
+#include "render/gui/dispatch.h"
 #include "render/gui/draw_beams.h"
 
 #include <algorithm>
@@ -25,7 +27,8 @@ protected:
         LayoutChord(1, 100, false);
         LayoutChord(1, 160, false);
     }
-    const TNoteData& Note(int i) const { return Stave(1).objects[i].note; }
+    // A note as the beam layout of the drawing target gives it.
+    static TNoteData Note(int i) { return NoteWithGeometry(1, i, DrawingLayoutTarget()); }
     // y of the beam line between the two beam points at x.
     double LineY(double x) const
     {
@@ -34,12 +37,17 @@ protected:
     }
 };
 
-TEST_F(BeamDrawTest, ComputeOnlyStoresPointsWithoutPainting)
+TEST_F(BeamDrawTest, LayoutGivesThePointsAndDrawingStoresNone)
 {
     MakePair(durQuaver, 0, durQuaver, 5);
     const QImage image = Render([] { DrawBeams(1, 2, false, false, InkColour); });
     EXPECT_TRUE(InkBox(image, image.rect()).isEmpty());
-    const TNoteData &a = Note(1), &b = Note(2);
+    Render([] { DrawNote(1, 1, InkColour, false); DrawNote(1, 2, InkColour, false); });
+    for (int i : {1, 2}) {
+        EXPECT_EQ(Stave(1).objects[i].note.beamPoint.x, 0);
+        EXPECT_EQ(Stave(1).objects[i].note.fbx, 0);
+    }
+    const TNoteData a = Note(1), b = Note(2);
     ASSERT_NE(a.beamPoint.x, 0);
     EXPECT_EQ(a.beamPoint.x, a.stemEnd.x);
     EXPECT_EQ(b.beamPoint.x, b.stemEnd.x);
@@ -213,9 +221,9 @@ protected:
         for (auto [s, i] : members_)
             LayoutChord(s, Stave(s).objects[i].x, false);
     }
-    const TNoteData& N(std::size_t k) const
+    TNoteData N(std::size_t k) const
     {
-        return Stave(members_[k].first).objects[members_[k].second].note;
+        return NoteWithGeometry(members_[k].first, members_[k].second, DrawingLayoutTarget());
     }
     std::pair<int, int> Last() const { return members_.back(); }
     void ComputeOnly() const { DrawBeams(Last().first, Last().second, false, false, InkColour); }
@@ -552,9 +560,10 @@ TEST_F(BeamGroupTest, StemTremoloStrokeCounts)
             continue;
         }
         const int beams = c.d - 3;
-        const int end = !c.beamed ? n.stemEnd.y
-                        : up      ? n.beamPoint.y + 6 * (beams - 1) + 1
-                                  : n.beamPoint.y - 6 * (beams - 1) - 4;
+        const TNoteData laid = NoteWithGeometry(1, 1, LayoutTarget::Screen);
+        const int end = !c.beamed ? laid.stemEnd.y
+                        : up      ? laid.beamPoint.y + 6 * (beams - 1) + 1
+                                  : laid.beamPoint.y - 6 * (beams - 1) - 4;
         if (up) {
             EXPECT_GT(runs.front().first, end);
             EXPECT_LT(runs.back().second, head - 3);
@@ -568,20 +577,22 @@ TEST_F(BeamGroupTest, StemTremoloStrokeCounts)
 // Strokes of a beamed note follow a rising beam more steeply and never fall.
 TEST_F(BeamGroupTest, TremoloSlopeFollowsTheBeam)
 {
-    MakeGroup({{100, 0, durQuaver, stemUp}, {160, 0, durQuaver, stemUp}});
-    TNoteData& a = Stave(1).objects[1].note;
-    TNoteData& b = Stave(1).objects[2].note;
-    a.beamPoint = {105, 70};
-    b.beamPoint = {165, 58};   // rising 0.2
-    EXPECT_NEAR(TremoloSlope(1, 1, 0), -0.4, 1e-9);   // 1.8 x -0.2 is not steep enough
-    EXPECT_NEAR(TremoloSlope(1, 2, 1), -0.4, 1e-9);
-    b.beamPoint = {165, 40};   // rising 0.5
-    EXPECT_NEAR(TremoloSlope(1, 1, 0), -0.9, 1e-9);
-    EXPECT_NEAR(TremoloSlope(1, 2, 1), -0.9, 1e-9);
-    b.beamPoint = {165, 82};   // falling
-    EXPECT_NEAR(TremoloSlope(1, 1, 0), -0.4, 1e-9);
-    b.beamPoint = {105, 40};   // one above the other
-    EXPECT_NEAR(TremoloSlope(1, 1, 0), -0.4, 1e-9);
+    struct Case {
+        int p1, p2;
+        double slope;   // of both notes' strokes
+    };
+    const Case cases[] = {
+        {0, 0, -0.4},      // level
+        {0, 1, -0.4},      // 1.8 x a gentle rise is not steep enough
+        {-4, 8, -0.72},    // 1.8 x the steepest beam
+        {8, -4, -0.4},     // falling
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.p1 << " to " << c.p2);
+        MakeGroup({{100, c.p1, durQuaver, stemUp}, {160, c.p2, durQuaver, stemUp}});
+        EXPECT_NEAR(TremoloSlope(1, 1, 0), c.slope, 1e-9);
+        EXPECT_NEAR(TremoloSlope(1, 2, 1), c.slope, 1e-9);
+    }
 }
 
 // Two-note tremolos: bars between the pair, pulled in from the notes, and
@@ -645,7 +656,6 @@ TEST_F(BeamGroupTest, PrintedStemsEndInTheirBeams)
                        {160, 1, durDemisemiquaver, stem, 1, 0, nsize}});
             PrintMode = true;
             const QImage image = DrawLast();
-            PrintMode = false;
             const bool up = stem == stemUp;
             for (std::size_t k = 0; k < 2; ++k) {
                 SCOPED_TRACE(k);
@@ -671,6 +681,7 @@ TEST_F(BeamGroupTest, PrintedStemsEndInTheirBeams)
             };
             EXPECT_EQ(beamRows(mid).size(), 2u);
             EXPECT_EQ(beamRows(3 * N(1).beamPoint.x - 6).size(), 3u);
+            PrintMode = false;
         }
 }
 

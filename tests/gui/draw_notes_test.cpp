@@ -2,7 +2,7 @@
 
 #include "model/lookups.h"
 #include "model/symbols.h"
-#include "render/chord_layout.h"
+#include "layout/chord_layout.h"
 #include "render/gui/draw_glyph.h"
 
 #include <set>
@@ -572,9 +572,9 @@ TEST_F(NoteHookTest, BeamGroupsTremolosAndTiesGoToTheirRenderers)
     b.note.dm = 0x0203;
     c.note.t_rt = CrossSystemTie;
 
+    // The tail staccato reads its tail point from the beam layout.
     DrawNote(1, 1, InkColour, false);
-    const std::vector<HookCall> first = {{"beams", 1, 1, false, PaperColour}};
-    EXPECT_EQ(HookCalls, first);
+    EXPECT_TRUE(HookCalls.empty());
 
     HookCalls.clear();
     DrawNote(1, 2, InkColour, false);

@@ -1,6 +1,7 @@
 #include "notation_render_fixture.h"
 
-#include "render/chord_layout.h"
+#include "layout/beam_geometry.h"
+#include "layout/chord_layout.h"
 #include "render/gui/draw_ties.h"
 
 #include "model/signature_widths.h"
@@ -228,7 +229,8 @@ TEST_F(TieDrawTest, TieAcrossTheSystemBreakDrawsTwoHalves)
             EXPECT_NEAR(first.left(), 306, 1);
             EXPECT_EQ(first.right(), 380);
             EXPECT_LE(first.bottom(), 64 - 4);
-            EXPECT_EQ(Stave(1).objects[1].note.t_ov, 1);
+            // The half takes the bend of its continuation without storing it.
+            EXPECT_EQ(Stave(1).objects[1].note.t_ov, 0);
         }
     }
 }
@@ -260,8 +262,8 @@ TEST_F(TieDrawTest, FlatTieUnlessNearlyVertical)
     EXPECT_LE(InkBox(image, image.rect()).bottom(), flat[1].y + 1);
 }
 
-// A stem-side tie between beamed notes attaches at their tail points,
-// computing the beams first when they have not been laid out yet.
+// A stem-side tie between beamed notes attaches at the tail points the beam
+// layout gives; the notes keep none.
 TEST_F(TieDrawTest, StemSideTieOfBeamedNotesUsesTheTailPoints)
 {
     for (bool print : {false, true}) {
@@ -278,8 +280,10 @@ TEST_F(TieDrawTest, StemSideTieOfBeamedNotesUsesTheTailPoints)
         PrintMode = print;
         TTiePoints pts{};
         TieEndPoints(1, PackTie(1, 2, true, false), pts);
-        const TNoteData& l = Stave(1).objects[1].note;
-        const TNoteData& r = Stave(1).objects[2].note;
+        EXPECT_EQ(Stave(1).objects[1].note.fby, 0);
+        const LayoutTarget target = print ? LayoutTarget::Print : LayoutTarget::Screen;
+        const TNoteData l = NoteWithGeometry(1, 1, target);
+        const TNoteData r = NoteWithGeometry(1, 2, target);
         ASSERT_NE(l.fby, 0);
         const int yOff = print ? 0 : -3;
         EXPECT_EQ(pts[0].y, l.fby + yOff - 2);

@@ -9,7 +9,7 @@
 #include "model/recording_boxes.h"
 #include "model/score.h"
 #include "platform/paths.h"
-#include "render/chord_layout.h"
+#include "layout/chord_layout.h"
 #include "render/gui/draw_barlines.h"
 #include "render/gui/draw_beams.h"
 #include "render/gui/draw_notes.h"
@@ -25,12 +25,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QPointer>
 #include <QTest>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -411,6 +415,52 @@ TEST_F(KeyboardEntryTest, FullStavesRefuseAndKeepNothingOfTheObject)
     EXPECT_EQ(boxes_.texts(MessageKind::Error), (std::vector<std::string>{"Stave too complex to add this object"}));
 }
 
+TEST_F(KeyboardEntryTest, TypingPastTheStaveEndStoresNothingThereButABarLine)
+{
+    NewScore();
+    TStave& stave = Stave(1);
+    const int maxx = stave.maxx;
+    InsertX = maxx - 60;
+    for (int k = 0; k < 40; ++k)
+        Type(k % 2 ? "e " : "c ");
+    EXPECT_EQ(InsertX, maxx);
+    EXPECT_FALSE(ObjectPending);
+
+    // The notes that fitted stand one after another, each alone and on the
+    // stave; the rest were refused with a word to the user.
+    std::vector<int> xs;
+    for (int i = 1; i <= stave.nobj; ++i) {
+        const TScoreObject& o = stave.objects[i];
+        if (o.typ != otNote)
+            continue;
+        EXPECT_LT(o.x, maxx);
+        EXPECT_LE(std::abs(o.note.p), 8) << "pitch " << int(o.note.p);
+        xs.push_back(o.x);
+    }
+    ASSERT_GE(xs.size(), 2u);
+    EXPECT_LT(xs.size(), 40u);
+    EXPECT_TRUE(std::adjacent_find(xs.begin(), xs.end(), std::greater_equal<int>()) == xs.end());
+    const std::vector<std::string> warnings = boxes_.texts(MessageKind::Warning);
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_EQ(warnings.size(), 40 - xs.size());
+    EXPECT_EQ(warnings[0].rfind("There is no room left at the end of this stave.", 0), 0u);
+
+    // Rests, accidentals and clefs are refused there too; a bar line ends
+    // the stave.
+    boxes_.clear();
+    const int count = stave.nobj;
+    Type("z");
+    Type("#");
+    Click(Qt::Key_Q, Qt::ControlModifier, QString(QChar(17)));
+    EXPECT_FALSE(ObjectPending);
+    EXPECT_EQ(stave.nobj, count);
+    EXPECT_EQ(boxes_.texts(MessageKind::Warning).size(), 3u);
+    Type("| ");
+    ASSERT_EQ(stave.nobj, count + 1);
+    EXPECT_EQ(stave.objects[stave.nobj].typ, otBarline);
+    EXPECT_EQ(stave.objects[stave.nobj].x, maxx);
+}
+
 TEST_F(KeyboardEntryTest, ABarLineGoesToTheTopStaveOfItsSystem)
 {
     TwoStaveScore();
@@ -480,6 +530,17 @@ TEST_F(KeyboardEntryTest, QuarterTonesNeedTheScoreSetting)
     EXPECT_FALSE(ObjectPending);
     ASSERT_EQ(boxes_.messages().size(), 1u);
     EXPECT_EQ(boxes_.messages()[0].kind, MessageKind::WarnOnce);
+}
+
+TEST_F(KeyboardEntryTest, TheQuoteKeyLeavesTheWindowInMusicModeWithItsSaveKey)
+{
+    // Text mode takes no text yet: " must not shut the window in it.
+    TMDIChild& window = NewScore();
+    Click(Qt::Key_QuoteDbl, Qt::ShiftModifier, "\"");
+    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_FALSE(ObjectPending);
+    ASSERT_NE(window.Commands().Action("FileSaveItem"), nullptr);
+    EXPECT_EQ(window.Commands().Action("FileSaveItem")->shortcut(), QKeySequence("Ctrl+S"));
 }
 
 TEST_F(KeyboardEntryTest, SpaceHomeAndEndMoveTheInsertionPoint)

@@ -12,7 +12,7 @@
 #include "model/selection.h"
 #include "model/services.h"
 #include "platform/paths.h"
-#include "render/chord_layout.h"
+#include "layout/chord_layout.h"
 #include "render/gui/canvas.h"
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
@@ -718,10 +718,19 @@ TEST_F(MouseEditingTest, TheFocusStepsOverBlankObjectsAndFindsTheNearestToTheIns
 {
     CurStave = 1;
     InsertX = 200;
+    window_->SetEditUnlocked(false);
     FocusNearestToInsertion(*window_);
     const int note = Find(1, otNote, 195);
     EXPECT_EQ(FocusStave, 1);
     EXPECT_EQ(FocusObject, note);
+    // The @ key unlocks for editing, and the check mark says so; the lock
+    // command then locks again at the first press.
+    EXPECT_TRUE(window_->IsEditable());
+    EXPECT_TRUE(window_->Commands().Action("acToggleEdit")->isChecked());
+    window_->Commands().Action("acToggleEdit")->trigger();
+    EXPECT_FALSE(window_->IsEditable());
+    EXPECT_FALSE(window_->Commands().Action("acToggleEdit")->isChecked());
+    window_->SetEditUnlocked(true);
     ClearObject(Stave(1).objects[note + 1]);
     EditState.focusSelected = true;
     StepFocusObject(*window_, 1);

@@ -1,5 +1,6 @@
 #include "gui/score_frame_fixture.h"
 
+#include "app/qtmessageboxes.h"
 #include "model/groups.h"
 #include "window/gui/navigation.h"
 #include "window/gui/pointer_focus.h"
@@ -7,7 +8,9 @@
 #include "window/pointer_hits.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QScrollArea>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <cstdlib>
@@ -330,3 +333,33 @@ TEST_F(NavigationTest, ThePointerGoesToTheGrabbedPartOfALineOrHairpin)
 }
 
 } // namespace
+TEST_F(NavigationTest, ReturnAnswersThePageNumberBox)
+{
+    // Keys go the whole way a user's keys go (shortcuts first, then the
+    // focus widget of the active box).
+    OpenScore(12);
+    QtMessageBoxes qtBoxes(frame_);
+    SetMessageBoxes(&qtBoxes);
+    bool typed = false;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        if (typed) {
+            ADD_FAILURE() << "Return left the box open";
+            box->reject();
+            return;
+        }
+        typed = true;
+        QTest::keyClick(box->windowHandle(), Qt::Key_3);
+        QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+    });
+    timer.start();
+    Commands().Action("Pagenumber1")->trigger();
+    timer.stop();
+    SetMessageBoxes(&boxes_);
+    EXPECT_TRUE(typed);
+    EXPECT_EQ(Frame().CurrentPage(), 3);
+}

@@ -68,14 +68,44 @@ TEST_F(PagePrintingTest, ComparisonsRoundToThePrecisionShown)
 {
     MeasureUnits = 1;
     EXPECT_DOUBLE_EQ(ToDisplayUnits(1), 25.4);
-    EXPECT_FALSE(ExceedsPrinterMaximum(209.98, 210.0));   // both 210.0 mm
-    EXPECT_TRUE(ExceedsPrinterMaximum(209.9, 210.0));
     EXPECT_FALSE(BelowPrinterMinimum(6.34, 6.3449));
     MeasureUnits = 0;
     EXPECT_DOUBLE_EQ(ToDisplayUnits(1), 1);
-    EXPECT_TRUE(ExceedsPrinterMaximum(8.268, 8.27));
     EXPECT_TRUE(BelowPrinterMinimum(0.25, 0.2));
     EXPECT_FALSE(BelowPrinterMinimum(0.25, 0.2504));
+}
+
+TEST_F(PagePrintingTest, APageUpToHalfAMillimetreLargerThanTheSheetFits)
+{
+    struct Case {
+        int units;   // MeasureUnits
+        double printer, page;
+        bool exceeds;
+    };
+    const Case cases[] = {
+        {1, 209.98, 210.0, false},   // equal at the precision shown
+        {1, 209.9, 210.0, false},
+        {1, 209.5, 210.0, false},    // half a millimetre over
+        {1, 209.4, 210.0, true},
+        {0, 8.268, 8.27, false},     // A4 named in inches on an A4 sheet
+        {0, 8.268, 8.287, false},
+        {0, 8.268, 8.289, true},
+        {0, 8.5, 11.0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.printer << " " << c.page);
+        MeasureUnits = c.units;
+        EXPECT_EQ(ExceedsPrinterMaximum(c.printer, c.page), c.exceeds);
+    }
+
+    // The whole check: an A4 score on the printer's A4 sheet asks nothing.
+    MeasureUnits = 0;
+    PageLayout.width = 8.27;
+    PageLayout.height = 11.69;
+    printer_.width = 8.268;
+    printer_.height = 11.693;
+    EXPECT_TRUE(CheckPrinterPage(metrics_));
+    EXPECT_TRUE(boxes_.messages().empty());
 }
 
 TEST_F(PagePrintingTest, APageThatFitsIsPrintedWithoutAQuestion)

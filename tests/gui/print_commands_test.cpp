@@ -17,6 +17,7 @@
 #include "render/gui/printer_metrics.h"
 #include "window/gui/childwin.h"
 #include "window/gui/page_image.h"
+#include "window/gui/page_render.h"
 #include "window/gui/print_commands.h"
 #include "window/gui/print_preview.h"
 #include "window/gui/score_commands.h"
@@ -537,6 +538,41 @@ TEST_F(PrintCommandTest, CtrlPPrintsThroughTheDialogAndNothingElseActsMeanwhile)
     EXPECT_EQ(EditMode, emMusic);
     EXPECT_EQ(PdfPageCount(pdf_), 1);
     EXPECT_TRUE(boxes_.texts(MessageKind::Error).empty());
+
+    // Music mode is back with its commands: Print and Preview act at once.
+    for (const char* name : {"acPrint", "acPreview", "PrintOptions"})
+        EXPECT_TRUE(window_->Commands().IsEnabled(name)) << name;
+    SetPrintPageObserver({});
+    EXPECT_TRUE(window_->Commands().Run("acPrint"));
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_TRUE(window_->Commands().Run("acPreview"));
+    EXPECT_EQ(EditMode, emPreview);
+    EXPECT_TRUE(window_->Commands().Run("acPreview"));
+    EXPECT_EQ(EditMode, emMusic);
+}
+
+TEST_F(PrintCommandTest, RenderForPrintDrawsThePrintRunsImage)
+{
+    // What scvtool render --print writes is the image the print run sends:
+    // the area inside the margins (7.27" by 10.49" of this A4 page, header
+    // and footer bands included) at three times the page image's scale.
+    SetPrintDialogRunner([](QPrinter&, int, TPrintChoices&) { return true; });
+    QImage printed;
+    SetPrintPageObserver([&](int) {
+        printed = (PrintToBitmap ? window_->PrintBitmapImage() : window_->PrintImage()).copy();
+    });
+    acPrintExecute(*window_);
+    ASSERT_FALSE(printed.isNull());
+    delete window_.data();
+
+    const RenderedPage rendered = RenderScorePage(file_, 1, true);
+    ASSERT_TRUE(rendered.ok) << rendered.error;
+    const double scale = 12.0 * 8 / 0.27;
+    EXPECT_EQ(rendered.image.size(), QSize(qRound(7.27 * scale), qRound(10.49 * scale)));
+    ASSERT_EQ(rendered.image.size(), printed.size());
+    EXPECT_TRUE(rendered.image.convertToFormat(QImage::Format_RGB32) == printed.convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(PrintOffsetY, 0);
+    EXPECT_FALSE(PrintMode);
 }
 
 TEST_F(PrintCommandTest, TheDialogsChoicesSurviveAPrinterReset)

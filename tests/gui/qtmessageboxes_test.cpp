@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -317,4 +318,22 @@ TEST(MainFormBoxes, FrameInstallsTheBoxesAndKeepsSwitchedOffWarnings)
     CloseSettings();
     EraseAllSettings(SettingsKey);
     DebugOptions.clear();
+}
+
+TEST_F(QtBoxes, ReturnAnswersTheInputBoxWithWhatWasTyped)
+{
+    ModalAnswerer answerer({[](QWidget* modal) {
+        auto* edit = modal->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        QTest::keyClicks(edit, "7");
+        QTest::keyClick(edit, Qt::Key_Return);
+        if (modal->isVisible()) {
+            ADD_FAILURE() << "Return left the box open";
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+        }
+    }});
+    std::string text;
+    EXPECT_TRUE(InputQuery("Go to page", "Page number", text));
+    EXPECT_EQ(text, "7");
 }

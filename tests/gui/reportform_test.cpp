@@ -69,6 +69,9 @@ TEST_F(ReportForm, FixedPitchAndFontSizeChangeTheMemoFont)
     TReportform report;
     report.SetFixedPitch(true);
     EXPECT_TRUE(report.memo()->font().fixedPitch());
+    EXPECT_EQ(report.memo()->font().family(), "Courier New");
+    // The Liberation face that the README's packages install under that name.
+    EXPECT_EQ(QFontInfo(report.memo()->font()).family(), "Liberation Mono");
     EXPECT_TRUE(QFontInfo(report.memo()->font()).fixedPitch());
     EXPECT_EQ(report.memo()->font().pixelSize(), 13) << "the size stays";
 

@@ -373,7 +373,7 @@ TEST_F(Primitives, EditModeWaitsForThePendingObject)
     ChangeEditMode(emText);
     EXPECT_EQ(EditMode, emMusic);
     ASSERT_EQ(boxes.texts().size(), 1u);
-    EXPECT_EQ(boxes.texts()[0].rfind("Finish or abandon the provisional object first.", 0), 0u);
+    EXPECT_EQ(boxes.texts()[0], "Finish or abandon the provisional object first.");
 
     ObjectPending = false;
     ChangeEditMode(emText);

@@ -1,7 +1,7 @@
 // scvtool render: load a score file the way the score window does (named
 // staves, pagination, bar numbers) and draw one page as the window draws it:
-// the page image on screen, or with --print the print image at three times
-// its size.
+// the page image on screen, or with --print the print image as printing
+// makes it.
 #include "tools/scvtool/commands.h"
 #include "tools/scvtool/tool_application.h"
 #include "tools/scvtool/score_tool.h"

@@ -2,7 +2,7 @@
 // is listed in the table below.
 #include "tools/scvtool/commands.h"
 
-#include "render/chord_layout.h"
+#include "layout/chord_layout.h"
 
 #include <cstdio>
 #include <cstring>
@@ -29,7 +29,8 @@ const Command kCommands[] = {
      RunLoad},
     {"render", "FILE PAGE OUT.png [--print]",
      "load a score file as the score window does and draw page PAGE as the window shows it, or with "
-     "--print at print size",
+     "--print as the print image a print run makes of it (the area inside the margins, header and footer "
+     "bands included, at three times the page image's scale)",
      RunRender},
     {"layout-dump", "FILE",
      "load a score file as the score window does, draw every page and print per page, stave and object its "

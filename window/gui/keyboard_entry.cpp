@@ -224,7 +224,8 @@ void MusicKeyPress(TMDIChild& window, char key)
         StartClef();
         return;
     case '"':
-        ChangeEditMode(emText);
+        // NEEDS (text entry, not built yet): ChangeEditMode (7); text mode
+        // stays shut until it takes text.
         return;
     case '#':
         if (!focus)
@@ -751,8 +752,8 @@ void FormKeyPress(TMDIChild& window, char key)
         return;
     case emHeader:
     case emFooter:
-        if (key == '"' && !ObjectPending)
-            ChangeEditMode(emText);
+        // NEEDS (text entry, not built yet): " enters text mode
+        // (ChangeEditMode (7)) when nothing is pending.
         return;
     default:
         return;

@@ -18,7 +18,7 @@
 #include "model/stave_moves.h"
 #include "model/strings.h"
 #include "model/symbols.h"
-#include "render/chord_layout.h"
+#include "layout/chord_layout.h"
 #include "render/gui/canvas.h"
 #include "render/gui/dispatch.h"
 #include "render/gui/draw_brackets.h"

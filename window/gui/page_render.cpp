@@ -4,12 +4,14 @@
 #include "model/frame.h"
 #include "model/score.h"
 #include "model/services.h"
-#include "render/chord_layout.h"
+#include "layout/chord_layout.h"
 #include "render/gui/canvas.h"
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
+#include "render/gui/primitives.h"
 #include "render/gui/text_metrics.h"
 #include "window/gui/childwin.h"
+#include "window/gui/print_commands.h"
 #include "window/undo_ring.h"
 
 #include <cstdint>
@@ -64,13 +66,15 @@ RenderedPage RenderScorePage(const std::string& fileName, int page, bool print)
         result.error = PagesText(fileName);
     } else if (print) {
         QImage& target = PrintToBitmap ? window->PrintBitmapImage() : window->PrintImage();
-        target = QImage(3 * window->PageBitmap().width(), 3 * window->PageBitmap().height(), QImage::Format_RGB32);
-        PrintOffsetX = 0;
+        target = QImage(PrintImageSize(), QImage::Format_RGB32);
+        if (target.isNull()) {
+            result.error = fileName + ": the print image cannot be made";
+        } else {
+            DrawPrintPage(*window, page);
+            result.image = target;
+        }
         PrintOffsetY = 0;
-        PrintMode = true;
-        window->drawall(page);
-        PrintMode = false;
-        result.image = target;
+        PageLinesInImage = 0;
     } else {
         if (page != Frame().CurrentPage()) {
             Frame().SetCurrentPage(std::uint16_t(page));

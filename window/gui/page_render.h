@@ -3,7 +3,7 @@
 // One page of a score file drawn without a screen: the score is loaded the
 // way the score window loads it (named staves, pagination, bar numbers) and
 // the page drawn as the window draws it, or with `print` into the print
-// image at three times the page image's size. scvtool render and the golden
+// image as a print run makes it (DrawPrintPage). scvtool render and the golden
 // page tests both draw through it, so what the tool shows is what the tests
 // compare. The layout dump loads the same way.
 

@@ -18,7 +18,7 @@
 #include "model/strings.h"
 #include "model/symbols.h"
 #include "model/tempo.h"
-#include "render/chord_layout.h"
+#include "layout/chord_layout.h"
 #include "render/gui/dispatch.h"
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
@@ -87,13 +87,34 @@ bool RefusedOnSmallStave(int warning)
     return true;
 }
 
-// The first half of every change: the ghost goes, or placing starts.
-bool BeginChange()
+void WarningText(const std::string& text);
+
+// Moving on stops at the stave's right end, so what is typed after that
+// would all land at one x: notes stacked into one chord an octave apart,
+// climbing off the stave. Nothing new starts there but a bar line, which
+// ends the stave; the user is told where to go on.
+const char* const StaveEndText =
+    "There is no room left at the end of this stave.\n\n"
+    "Move to the next stave (Page Down) to go on, or place a bar line to end this one.";
+
+bool RefusedAtStaveEnd()
+{
+    if (ObjectPending || InsertX < Current().maxx)
+        return false;
+    WarningText(StaveEndText);
+    return true;
+}
+
+// The first half of every change: the ghost goes, or placing starts (at
+// the stave's right end only for a bar line).
+bool BeginChange(bool barLine = false)
 {
     if (ObjectPending) {
         Ghost(false);
         return true;
     }
+    if (!barLine && RefusedAtStaveEnd())
+        return false;
     return SetPlacing(true);
 }
 
@@ -167,6 +188,8 @@ void NoteToAccidental(int kind)
 // 250 stored objects.
 bool StartNewAccidental(int kind)
 {
+    if (RefusedAtStaveEnd())
+        return false;
     if (Current().nobj >= AddLimit) {
         ErrorBox(LoadStr(904));
         return false;
@@ -575,7 +598,7 @@ void StartBarline()
     if (!StaveExists(CurStave))
         return;
     const bool again = pending_detail::PendingIs(otBarline);
-    if (!pending_detail::BeginChange())
+    if (!pending_detail::BeginChange(true))
         return;
     if (again) {
         CycleByteMod6(PendingObject.barline.btyp);

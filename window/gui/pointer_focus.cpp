@@ -160,7 +160,7 @@ void FocusNearestToInsertion(TMDIChild& window)
     FocusStave = CurStave;
     FocusObject = best;
     PendingObject = s.objects[best];
-    window.Commands().SetChecked("acToggleEdit", true);
+    window.SetEditUnlocked(true);
     window.PointAtObject(FocusStave, FocusObject);
 }
 

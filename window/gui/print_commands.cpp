@@ -3,6 +3,7 @@
 #include "app/mainform.h"
 #include "model/frame.h"
 #include "model/groups.h"
+#include "model/measures.h"
 #include "model/messages.h"
 #include "model/score.h"
 #include "model/services.h"
@@ -62,6 +63,10 @@ std::string Format(const char* format, int a, int b)
     std::snprintf(buffer, sizeof buffer, format, a, b);
     return buffer;
 }
+
+// The printed height: between the top and bottom margins, the header and
+// footer bands included.
+double PrintedHeightInches(const TPageRecord& page) { return page.height - page.topMargin - page.bottomMargin; }
 
 // Print scale: three times the page image's pixels per inch.
 double PrintScale() { return StaveSize > 0 ? 12.0 * StaveGapTable[0] / StaveSize : 0; }
@@ -242,6 +247,34 @@ std::string PageFailureText(int page)
 }
 
 // ---------------------------------------------------------------------------
+// The print image
+
+QSize PrintImageSize()
+{
+    const double scale = print_detail::PrintScale();
+    return QSize(int(RoundHalfEven(UsableWidthInches(PageLayout) * scale)),
+                 int(RoundHalfEven(print_detail::PrintedHeightInches(PageLayout) * scale)));
+}
+
+void DrawPrintPage(TPageImageWindow& window, int page)
+{
+    PrintMode = true;
+    PrintOffsetX = 0;
+    PrintOffsetY = std::int16_t(RoundHalfEven(PageLayout.headerMargin * print_detail::PrintScale()));
+    SlantedLinesInImage = DebugOption('R') || print_detail::PageHasWhiteShape(page) ? 1 : 0;
+    window.drawall(page);
+    PageLinesInImage = SlantedLinesInImage;
+    SlantedLinesInImage = 1;
+    for (int s = 1; s <= NStaves; ++s) {
+        if (!Staves[s] || Stave(s).pagen != page)
+            continue;
+        RedrawWhiteShapes(std::uint16_t(s));
+        RedrawMarkedObjects(std::uint16_t(s));
+    }
+    PrintMode = false;
+}
+
+// ---------------------------------------------------------------------------
 // A print run
 
 PrintOutcome PrintScore(TPageImageWindow& window, QPrinter& printer, Tpagedata& metrics, const TPrintPlan& plan,
@@ -279,15 +312,15 @@ PrintOutcome PrintScore(TPageImageWindow& window, QPrinter& printer, Tpagedata& 
     PrintToBitmap = DIBPrinting ? 1 : 0;
     QImage& target = PrintToBitmap ? window.PrintBitmapImage() : window.PrintImage();
     QImage& unused = PrintToBitmap ? window.PrintImage() : window.PrintBitmapImage();
-    const double scale = PrintScale();
     const TPageRecord& page = PageLayout;
-    const double usableWidth = page.width - page.leftMargin - page.rightMargin - page.gutter;
-    const double usableHeight = page.height - page.topMargin - page.bottomMargin;
+    const double usableWidth = UsableWidthInches(page);
+    const double usableHeight = PrintedHeightInches(page);
     if (DebugOption('P'))
         ShowPlainMessage(ImageSizeText("Print image was", target));
     target = QImage(100, 100, QImage::Format_RGB32);
     unused = QImage(100, 100, QImage::Format_RGB32);
-    if (!MakeImage(target, int(RoundHalfEven(usableWidth * scale)), int(RoundHalfEven(usableHeight * scale)))) {
+    const QSize size = PrintImageSize();
+    if (!MakeImage(target, size.width(), size.height())) {
         if (DebugOption('P'))
             ShowPlainMessage("The print image could not be made");
         ErrorBox(NoMemoryText);
@@ -333,20 +366,7 @@ PrintOutcome PrintScore(TPageImageWindow& window, QPrinter& printer, Tpagedata& 
             const int place = p - plan.first + 1;
             if (box)
                 box->SetText(Format(PreparingPageText, place, rangeLength));
-            PrintMode = true;
-            PrintOffsetX = 0;
-            PrintOffsetY = std::int16_t(RoundHalfEven(page.headerMargin * scale));
-            SlantedLinesInImage = DebugOption('R') || PageHasWhiteShape(p) ? 1 : 0;
-            window.drawall(p);
-            PageLinesInImage = SlantedLinesInImage;
-            SlantedLinesInImage = 1;
-            for (int s = 1; s <= NStaves; ++s) {
-                if (!Staves[s] || Stave(s).pagen != p)
-                    continue;
-                RedrawWhiteShapes(std::uint16_t(s));
-                RedrawMarkedObjects(std::uint16_t(s));
-            }
-            PrintMode = false;
+            DrawPrintPage(window, p);
             // A page whose drawing was cancelled is not sent half drawn.
             if (box && box->Cancelled()) {
                 cancelled = true;
@@ -496,12 +516,15 @@ void PrintOptionsClick(TMDIChild& window)
 
 void InstallPrintCommands(ScoreCommands& commands)
 {
-    // Nothing of these acts while a page is being printed.
+    // Print and Preview follow the mode (music, and preview for Preview),
+    // which SetMode decides before the mode changes: a test of the mode
+    // that is still current would keep them shut after a print run.
+    // Print Setup has no mode of its own and is shut while a page prints.
     auto notPrinting = [](const TMDIChild&) { return EditMode != emPrinting; };
-    commands.Add({"acPrint", "&Print", "Ctrl+P", "&File", [](TMDIChild& w) { acPrintExecute(w); }, notPrinting,
-                  false, "Print the score"});
+    commands.Add({"acPrint", "&Print", "Ctrl+P", "&File", [](TMDIChild& w) { acPrintExecute(w); }, {}, false,
+                  "Print the score"});
     commands.Add({"PrintOptions", "Print S&etup...", "", "&File", [](TMDIChild& w) { PrintOptionsClick(w); },
                   notPrinting, false, "Choose and set up the printer"});
-    commands.Add({"acPreview", "Pre&view", "Alt+F5", "&File", [](TMDIChild& w) { acPreviewExecute(w); },
-                  notPrinting, true, "Preview this page pair"});
+    commands.Add({"acPreview", "Pre&view", "Alt+F5", "&File", [](TMDIChild& w) { acPreviewExecute(w); }, {}, true,
+                  "Preview this page pair"});
 }

@@ -1,4 +1,4 @@
-#include "render/chord_layout.h"
+#include "layout/chord_layout.h"
 
 #include "model/lookups.h"
 #include "model/object_access.h"
@@ -24,10 +24,6 @@ static_assert(sizeof(TNoteData::layoutScratch) == 10);
 constexpr int NormalGap = StaveGapTable[0];
 constexpr int MarkerStemLength = 16;
 
-bool IsPreview()
-{
-    return EditMode == emPreview;
-}
 
 int StemXOffsetFor(const TNoteData& note, int dir)
 {
@@ -318,7 +314,7 @@ class DrawingChordLayout : public ChordLayout {
 public:
     bool LayoutChordNote(int stave, int note, const TObjectSet& chord) override
     {
-        return ::LayoutChordNote(stave, note, chord).beamed;
+        return ::LayoutChordNote(stave, note, chord, LayoutTarget::Screen).beamed;
     }
 };
 
@@ -464,7 +460,7 @@ int HeadWidth(const TNoteData& note, bool smallStave)
 // ---------------------------------------------------------------------------
 // Layout
 
-TChordNoteLayout LayoutChordNote(int stave, int index, const TObjectSet& chord)
+TChordNoteLayout LayoutChordNote(int stave, int index, const TObjectSet& chord, LayoutTarget target)
 {
     TChordNoteLayout out;
     const TScoreObject* object = NotePtr(stave, index);
@@ -554,58 +550,41 @@ TChordNoteLayout LayoutChordNote(int stave, int index, const TObjectSet& chord)
     const int dotPos = DotPosition(members, dir, index);
     out.dot = {dotX, st.sy - (StaveGap(stave) * dotPos) / 2 + 3};
 
-    if (PrintMode && dir == stemDown && (out.stemEnd || out.headEnd))
+    if (target == LayoutTarget::Print && dir == stemDown && (out.stemEnd || out.headEnd))
         out.stemBaseX -= 1;
     return out;
 }
 
-void LayoutChord(int stave, int x, bool relink)
+void ComputeChordGeometry(int stave, int x, LayoutTarget target, std::vector<TNoteGeometry>& out)
 {
     if (!StaveExists(stave))
         return;
     const TObjectSet chord = NotesAtX(stave, x);
     if (chord.empty())
         return;
-    TStave& st = Stave(stave);
+    const TStave& st = Stave(stave);
+    if (out.size() < std::size_t(ObjectSlots))
+        out.resize(std::size_t(ObjectSlots));
     const std::vector<Member> members = MembersOf(st, chord);
-
-    // The beam links of each stemmed voice, gathered before any moves.
-    struct VoiceLinks {
-        int stemEnd = 0;
-        HeldLink back, on;
-    };
-    VoiceLinks links[2];
-    for (int dir : {int(stemUp), int(stemDown)}) {
-        const VoiceExtremes e = ExtremesOf(members, dir);
-        if (!e.any)
-            continue;
-        links[dir].stemEnd = dir == stemUp ? e.highestIndex : e.lowestIndex;
-        links[dir].back = FindHeldLink(st, members, dir, links[dir].stemEnd, true);
-        links[dir].on = FindHeldLink(st, members, dir, links[dir].stemEnd, false);
-    }
+    auto headY = [&](const Member& m) { return st.sy - (m.p * NormalGap) / 2; };
 
     int commonDotX = 0;
     bool firstDot = true;
     for (const Member& m : members) {
-        const TChordNoteLayout lay = LayoutChordNote(stave, m.index, chord);
-        TScoreObject& o = st.objects[m.index];
-        TNoteData& n = o.note;
-
-        if (relink && lay.stemEnd && (m.dir == stemUp || m.dir == stemDown)) {
-            MoveLink(stave, links[m.dir].back, m.index, true);
-            MoveLink(stave, links[m.dir].on, m.index, false);
-        }
-
-        n.headX = std::int16_t(lay.headX);
-        n.wrongSide = lay.wrongSide;
-        n.showTail = lay.stemEnd;
-        SetNoteHeadEnd(n, lay.headEnd);
-
-        o.y = st.sy - (n.p * NormalGap) / 2;
+        const TChordNoteLayout lay = LayoutChordNote(stave, m.index, chord, target);
+        const TNoteData& n = st.objects[m.index].note;
+        TNoteGeometry& g = out[std::size_t(m.index)];
+        g = TNoteGeometry{};
+        g.laidOut = true;
+        g.headX = std::int16_t(lay.headX);
+        g.wrongSide = lay.wrongSide;
+        g.showTail = lay.stemEnd;
+        g.headEnd = lay.headEnd;
+        g.y = headY(m);
 
         const int s = n.head == nhSlash ? (m.dir == stemUp ? -NormalGap : NormalGap) : 0;
-        n.stemStart = {lay.stemBaseX + StemXOffsetFor(n, m.dir), o.y + s};
-        SetNoteDotPoint(n, lay.dot);
+        g.stemStart = {lay.stemBaseX + StemXOffsetFor(n, m.dir), g.y + s};
+        g.dot = lay.dot;
 
         // Stem length in half-gaps, positive upwards.
         double length;
@@ -627,13 +606,14 @@ void LayoutChord(int stave, int x, bool relink)
         else if (m.dir == stemNone)
             length = 0;
 
-        const bool marker = n.d <= durSemibreve && !PrintMode && !IsPreview();
-        SetNoteMarkerStem(n, marker);
-        if (marker) {
+        // On the editing screen a whole note shows a short marker stem, so
+        // that its direction can be seen and changed.
+        g.markerStem = n.d <= durSemibreve && target == LayoutTarget::Screen;
+        if (g.markerStem) {
             const int l = m.dir == stemUp ? MarkerStemLength : m.dir == stemDown ? -MarkerStemLength : 0;
-            n.stemEnd = {n.stemStart.x, n.stemStart.y - l};
+            g.stemEnd = {g.stemStart.x, g.stemStart.y - l};
         } else {
-            n.stemEnd = {n.stemStart.x, n.stemStart.y - std::int32_t(RoundHalfEven(4 * length))};
+            g.stemEnd = {g.stemStart.x, g.stemStart.y - std::int32_t(RoundHalfEven(4 * length))};
         }
 
         if (firstDot || lay.dot.x > commonDotX)
@@ -645,22 +625,77 @@ void LayoutChord(int stave, int x, bool relink)
     // other heads draw to it.
     int topUp = 0, bottomDown = 0;
     for (const Member& m : members) {
-        const TScoreObject& o = st.objects[m.index];
-        if (m.dir == stemUp && (!topUp || o.y < st.objects[topUp].y))
+        const std::int32_t y = out[std::size_t(m.index)].y;
+        if (m.dir == stemUp && (!topUp || y < out[std::size_t(topUp)].y))
             topUp = m.index;
-        if (m.dir == stemDown && (!bottomDown || o.y > st.objects[bottomDown].y))
+        if (m.dir == stemDown && (!bottomDown || y > out[std::size_t(bottomDown)].y))
             bottomDown = m.index;
     }
     for (const Member& m : members) {
-        TScoreObject& o = st.objects[m.index];
+        TNoteGeometry& g = out[std::size_t(m.index)];
         if (m.dir == stemUp && m.index != topUp)
-            o.note.stemEnd.y = st.objects[topUp].y;
+            g.stemEnd.y = out[std::size_t(topUp)].y;
         if (m.dir == stemDown && m.index != bottomDown)
-            o.note.stemEnd.y = st.objects[bottomDown].y;
-        TPoint32 dot = NoteDotPoint(o.note);
-        dot.x = commonDotX;
-        SetNoteDotPoint(o.note, dot);
-        o.note.validated = 1;
+            g.stemEnd.y = out[std::size_t(bottomDown)].y;
+        g.dot.x = commonDotX;
+    }
+}
+
+void ApplyNoteGeometry(TNoteData& note, const TNoteGeometry& g)
+{
+    note.headX = g.headX;
+    note.wrongSide = g.wrongSide;
+    note.showTail = g.showTail;
+    SetNoteHeadEnd(note, g.headEnd);
+    SetNoteMarkerStem(note, g.markerStem);
+    note.stemStart = g.stemStart;
+    note.stemEnd = g.stemEnd;
+    SetNoteDotPoint(note, g.dot);
+    note.beamPoint = g.beamPoint;
+    note.fbx = g.tail.x;
+    note.fby = g.tail.y;
+    note.validated = 1;
+}
+
+void LayoutChord(int stave, int x, bool relink, LayoutTarget target)
+{
+    if (!StaveExists(stave))
+        return;
+    const TObjectSet chord = NotesAtX(stave, x);
+    if (chord.empty())
+        return;
+    TStave& st = Stave(stave);
+
+    if (relink) {
+        // The beam links of each stemmed voice move onto its stem-end note.
+        const std::vector<Member> members = MembersOf(st, chord);
+        for (int dir : {int(stemUp), int(stemDown)}) {
+            const VoiceExtremes e = ExtremesOf(members, dir);
+            if (!e.any)
+                continue;
+            const int stemEnd = dir == stemUp ? e.highestIndex : e.lowestIndex;
+            const HeldLink back = FindHeldLink(st, members, dir, stemEnd, true);
+            const HeldLink on = FindHeldLink(st, members, dir, stemEnd, false);
+            MoveLink(stave, back, stemEnd, true);
+            MoveLink(stave, on, stemEnd, false);
+        }
+    }
+
+    std::vector<TNoteGeometry> geometry(static_cast<std::size_t>(ObjectSlots));
+    ComputeChordGeometry(stave, x, target, geometry);
+    for (int i = 1; i <= st.nobj && i <= MaxObjects; ++i) {
+        const TNoteGeometry& g = geometry[std::size_t(i)];
+        if (!g.laidOut)
+            continue;
+        TScoreObject& o = st.objects[i];
+        const TPoint32 beamPoint = o.note.beamPoint;
+        const std::int32_t fbx = o.note.fbx, fby = o.note.fby;
+        o.y = g.y;
+        ApplyNoteGeometry(o.note, g);
+        // Beam points are the beams' own; the chord leaves them as they are.
+        o.note.beamPoint = beamPoint;
+        o.note.fbx = fbx;
+        o.note.fby = fby;
     }
 }
 

@@ -1,4 +1,4 @@
-#include "render/chord_layout.h"
+#include "layout/chord_layout.h"
 
 #include "model/beam_links.h"
 #include "model/lookups.h"
@@ -24,7 +24,6 @@ protected:
     }
     void TearDown() override
     {
-        PrintMode = false;
         SetChordLayout(nullptr);
         NotesTest::TearDown();
     }
@@ -147,7 +146,7 @@ TEST_F(ChordLayoutTest, AutomaticStemsTakeOneDirectionPerChord)
     EXPECT_EQ(O(high).note.s, stemAuto);   // the setting itself is kept
 }
 
-TEST_F(ChordLayoutTest, WholeNotesGetAScreenMarkerStemExceptInPrint)
+TEST_F(ChordLayoutTest, WholeNotesGetAMarkerStemOnlyOnTheEditingScreen)
 {
     const int i = AddNote(1, X, 0, durSemibreve, stemDown);
     LayoutChord(1, X, false);
@@ -155,13 +154,18 @@ TEST_F(ChordLayoutTest, WholeNotesGetAScreenMarkerStemExceptInPrint)
     EXPECT_EQ(O(i).note.stemEnd.y - O(i).note.stemStart.y, 16);
     EXPECT_EQ(O(i).note.stemStart.x, X - 5);
 
-    PrintMode = true;
-    InvalidateChordLayout(1, X);
-    LayoutChord(1, X, false);
-    EXPECT_FALSE(NoteHasMarkerStem(O(i).note));
-    EXPECT_EQ(O(i).note.stemEnd.y - O(i).note.stemStart.y, 28);
-    // In print the stem of a stem-down extreme note moves a pixel left.
-    EXPECT_EQ(O(i).note.stemStart.x, X - 6);
+    // Print and preview show no marker; in print the stem of a stem-down
+    // extreme note moves a pixel left. Asking leaves the stave alone.
+    const TScoreObject before = O(i);
+    for (LayoutTarget target : {LayoutTarget::Print, LayoutTarget::Preview}) {
+        std::vector<TNoteGeometry> g;
+        ComputeChordGeometry(1, X, target, g);
+        ASSERT_TRUE(g[std::size_t(i)].laidOut);
+        EXPECT_FALSE(g[std::size_t(i)].markerStem);
+        EXPECT_EQ(g[std::size_t(i)].stemEnd.y - g[std::size_t(i)].stemStart.y, 28);
+        EXPECT_EQ(g[std::size_t(i)].stemStart.x, target == LayoutTarget::Print ? X - 6 : X - 5);
+    }
+    EXPECT_EQ(std::memcmp(&before, &O(i), sizeof before), 0);
 }
 
 TEST_F(ChordLayoutTest, SlashHeadsStartTheStemAGapAway)

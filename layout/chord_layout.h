@@ -1,11 +1,12 @@
 #pragma once
 
 // Chords and their layout. Notes that share an x on a stave form a chord,
-// and each stem direction is a voice of its own. Before a note is drawn its
-// chord is laid out once: which side of the stem each head goes (seconds),
-// where the stem starts and ends, which note carries the stem's tail and
-// which its head end, and where the dots go. The results live in the note
-// objects, and `validated` keeps them valid until an edit clears it.
+// and each stem direction is a voice of its own. A chord's layout says which
+// side of the stem each head goes (seconds), where the stem starts and ends,
+// which note carries the stem's tail and which its head end, and where the
+// dots go. ComputeChordGeometry gives it for a drawing target without
+// touching the stave; LayoutChord keeps it in the note objects' layout cache
+// for the editing code, and `validated` keeps it until an edit clears it.
 //
 // Layout works on the normal line gap on every stave; small staves are
 // scaled when they are drawn.
@@ -14,6 +15,12 @@
 #include "model/score.h"
 
 #include <cstdint>
+#include <vector>
+
+// What a layout is made for. The editing screen shows a short marker stem on
+// whole notes; the preview does not; print also moves the stem of a
+// stem-down voice's outer notes a pixel left, to sit on the printed head.
+enum class LayoutTarget : std::uint8_t { Screen, Preview, Print };
 
 // ---------------------------------------------------------------------------
 // Chord membership (NotesAtX, ChordMembers: model/object_queries.h)
@@ -66,11 +73,39 @@ struct TChordNoteLayout {
     bool beamed = false;          // its voice holds a beam link
 };
 
-TChordNoteLayout LayoutChordNote(int stave, int index, const TObjectSet& chord);
+TChordNoteLayout LayoutChordNote(int stave, int index, const TObjectSet& chord,
+                                 LayoutTarget target = LayoutTarget::Screen);
 
-// Lays out the chord at x and marks its notes laid out. With relink the
-// beam links of each voice move onto its stem-end note.
-void LayoutChord(int stave, int x, bool relink);
+// The laid-out geometry of one note: its chord's layout and, for a beamed
+// note, the beam point and the tail point its beams give (model of the
+// drawing: the records keep none of it).
+struct TNoteGeometry {
+    bool laidOut = false;
+    std::int32_t y = 0;           // the head's y from its position
+    std::int16_t headX = 0;
+    bool wrongSide = false;
+    bool showTail = false;        // carries the stem's tail
+    bool headEnd = false;
+    bool markerStem = false;
+    TPoint32 stemStart{};
+    TPoint32 stemEnd{};
+    TPoint32 dot{};
+    TPoint32 beamPoint{};
+    TPoint32 tail{};              // free beam point (fbx, fby)
+};
+
+// Lays out the chord at x for the target into out (indexed by object,
+// grown to ObjectSlots), without changing the stave.
+void ComputeChordGeometry(int stave, int x, LayoutTarget target, std::vector<TNoteGeometry>& out);
+
+// A copy of a note with its geometry in the layout cache fields, for code
+// that reads the note as a whole.
+void ApplyNoteGeometry(TNoteData& note, const TNoteGeometry& geometry);
+
+// Lays out the chord at x for the target into its notes' layout cache and
+// marks them laid out (beam points stay). With relink the beam links of
+// each voice move onto its stem-end note.
+void LayoutChord(int stave, int x, bool relink, LayoutTarget target = LayoutTarget::Screen);
 
 // Clears the laid-out mark of every note at x.
 void InvalidateChordLayout(int stave, int x);
