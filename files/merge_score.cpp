@@ -24,9 +24,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// 970
-const char* const NotMergeableText =
-    "Cannot merge a which is not a normal file (eg a NoteWorthy file).\n"
+// 970, with the refused file's name where the article stood.
+const char* const NotMergeableFormat =
+    "Cannot merge %s which is not a normal file (eg a NoteWorthy file).\n"
     "First translate the file to be merged by loading it and resaving it.";
 // 102
 const char* const FileNotFoundText = "File not found: ";
@@ -195,8 +195,9 @@ IncomingStaves ReadIncomingStaves(const std::string& fileName, int fontOffset)
     return incoming;
 }
 
-// Where each new stave's sy goes: the first right below stave p (or 10
-// below the top of the page), the others keeping the other file's distances.
+// Where each new stave's sy goes: the first 10 below stave p's lower
+// extent, as the staves after the merged ones are (or 10 below the top of
+// the page), the others keeping the other file's distances.
 // Staves that lay on a later page of the other file hang 10 below the one
 // before them, as when a score is stacked on one page.
 std::vector<std::int32_t> NewStavePositions(int p, int n)
@@ -209,7 +210,7 @@ std::vector<std::int32_t> NewStavePositions(int p, int n)
         if (s == 1) {
             at = stave.sy + MergeGap - stave.miny;
         } else if (k == 1) {
-            at = Stave(p).maxy + stave.sy - stave.miny;
+            at = Stave(p).maxy + MergeGap + stave.sy - stave.miny;
         } else {
             const TStave& above = Stave(s - 1);
             const std::int32_t aboveAt = y[std::size_t(k - 1)];
@@ -285,7 +286,7 @@ bool CompareMergeLayout(const TPageRecord& current, const TPageRecord& other, do
 bool ReadScoreBody(int position, const std::string& fileName)
 {
     if (UpperExtension(fileName) != ".SCV") {
-        ErrorBox(NotMergeableText);
+        ErrorBox(StringPrintf(NotMergeableFormat, fileName.c_str()));
         return false;
     }
     int kind = ScoreFileKind(fileName, DebugOption('F'));

@@ -7,7 +7,7 @@
 #include "model/object_access.h"
 #include "model/object_queries.h"
 #include "model/services.h"
-#include "model/settings.h"
+#include "model/frame.h"
 #include "model/signature_widths.h"
 #include "model/symbols.h"
 #include "model/text_objects.h"
@@ -739,8 +739,7 @@ void ClearSpreadMarks(int leftEnd)
     if (RigidColumns.empty())
         RigidColumns.resize(std::size_t(std::max(PageColumns(), 0)) + 1, 0);
     std::fill(RigidColumns.begin(), RigidColumns.end(), 0);
-    const int lcl = ReadSettingInteger("Defaults", "LCL", 80);
-    MarkClipped(0, lcl + leftEnd, RigidColumns);
+    MarkClipped(0, LineLengthSetting + leftEnd, RigidColumns);
 }
 
 void MarkSpreadColumn(int x)

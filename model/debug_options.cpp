@@ -91,6 +91,15 @@ void ReadDebugOptions()
     SetDebugOptionsText(ReadSettingString("Debug", "Options", ""));
 }
 
+void WriteDebugOptions()
+{
+    const std::string text = DebugOptionsText();
+    if (text.empty())
+        EraseSettingsSection("Debug");
+    else
+        WriteSettingString("Debug", "Options", text);
+}
+
 std::string IniDebugOptions()
 {
     return UpperAscii(ReadIniValue(GetIniFileName(), "Debug", "Options"));

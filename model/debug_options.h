@@ -24,6 +24,8 @@ bool DebugOptionsPrompt();
 
 // The frame's start-up: the options from the setting Debug/Options.
 void ReadDebugOptions();
+// Writes them back; with no option set the section Debug is erased.
+void WriteDebugOptions();
 // The value Debug/Options of the program's debug ini file, upper-cased;
 // empty when the file or the value is missing.
 std::string IniDebugOptions();

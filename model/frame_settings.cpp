@@ -45,59 +45,7 @@ bool SameTextIgnoringCase(const std::string& a, const std::string& b)
     return UpperAscii(a) == UpperAscii(b);
 }
 
-// A remembered folder; one that no longer exists becomes the temporary
-// folder.
-std::string ReadFolder(const std::string& name, const std::string& defaultText,
-                       const TSettingsEnvironment& environment)
-{
-    std::string folder = ReadSettingString("Startup", name, defaultText).substr(0, FolderTextLength);
-    std::error_code ec;
-    if (folder.empty() || !fs::is_directory(fs::path(folder), ec))
-        return environment.tempFolder;
-    return folder;
-}
-
-Colour ReadColour(const std::string& name, Colour defaultColour)
-{
-    return Colour(ReadSettingInteger("Colours", name, std::int32_t(defaultColour)));
-}
-
-void WriteColour(const std::string& name, Colour colour)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "$%06X", unsigned(colour));
-    WriteSettingString("Colours", name, text);
-}
-
-double ReadInches(const std::string& section, const std::string& name, std::int32_t defaultValue,
-                  std::int32_t min = INT32_MIN, std::int32_t max = INT32_MAX)
-{
-    return ReadIntegerClamped(section, name, defaultValue, min, max) / 1000.0;
-}
-
-void WriteInches(const std::string& section, const std::string& name, double inches)
-{
-    WriteSettingInteger(section, name, std::int32_t(RoundHalfEven(inches * 1000)));
-}
-
-// Font names and titles are score texts (the code page); the store holds
-// UTF-8.
-std::string ReadScoreText(const std::string& section, const std::string& name, const std::string& defaultText)
-{
-    return Utf8ToCp1252(ReadSettingString(section, name, Cp1252ToUtf8(defaultText)));
-}
-
-void WriteScoreText(const std::string& section, const std::string& name, const std::string& text)
-{
-    WriteSettingString(section, name, Cp1252ToUtf8(text));
-}
-
-std::uint8_t ReadStyle(const std::string& section, const std::string& name, std::uint8_t defaultStyle)
-{
-    return LettersToFontStyle(ReadSettingString(section, name, FontStyleLetters(defaultStyle)));
-}
-
-std::uint8_t ResolveTerminology(int stored, bool northAmerican)
+std::uint8_t ResolveTerminology(std::int64_t stored, bool northAmerican)
 {
     if (stored == 0 || stored == 1)
         return std::uint8_t(stored);
@@ -105,193 +53,279 @@ std::uint8_t ResolveTerminology(int stored, bool northAmerican)
     return northAmerican ? 1 : 0;
 }
 
-// ---------------------------------------------------------------------------
-// Reading, section by section
-
-void ReadFormPlacement(TFrameSettings& frame, const TSettingsEnvironment& environment)
+// A remembered folder; one that no longer exists becomes the temporary
+// folder.
+TTextAccess FolderOf(std::string& folder, const std::string& tempFolder)
 {
-    frame.maximised = ReadSettingBool("Form", "Maximised", true);
-    frame.left = 0;
-    frame.top = 0;
-    frame.width = environment.screenWidth - 125;
-    frame.height = environment.screenHeight - 150;
-    if (!frame.maximised) {
-        frame.left = ReadSettingInteger("Form", "Left", frame.left);
-        frame.top = ReadSettingInteger("Form", "Top", frame.top);
-        frame.width = ReadSettingInteger("Form", "Width", frame.width);
-        frame.height = ReadSettingInteger("Form", "Height", frame.height);
+    return {[&folder] { return folder; },
+            [&folder, tempFolder](const std::string& stored) {
+                std::error_code ec;
+                folder = stored.empty() || !fs::is_directory(fs::path(stored), ec) ? tempFolder : stored;
+            }};
+}
+
+// The history list, newest first; empty entries are skipped. The file last
+// opened goes back to the top before the list is written.
+void ReadHistory(TFrameSettings& frame)
+{
+    frame.history.clear();
+    for (std::size_t i = 1; i <= HistoryLength; ++i) {
+        std::string entry = ReadSettingString("Files", Number(int(i)), "");
+        if (!entry.empty())
+            frame.history.push_back(entry);
     }
+    frame.lastFileName.clear();
 }
 
-void ReadToolWindows(const TSettingsEnvironment& environment)
+void WriteHistory(TFrameSettings& frame)
 {
-    MusicToolbarPosition = ReadSettingInteger("Musicform", "Toolbarposition", 0);
-    MusicToolbarInvisible = ReadSettingString("Musicform", "Invisible", "");
-    SymbolFormBounds.width = ReadSettingInteger("Symbolform", "Width", 600);
-    SymbolFormBounds.height = ReadSettingInteger("Symbolform", "Height", 440);
-    SymbolFormBounds.left = ReadSettingInteger("Symbolform", "Left", (environment.screenWidth - 600) / 2);
-    SymbolFormBounds.top = ReadSettingInteger("Symbolform", "Top", (environment.screenHeight - 440) / 2);
-    SymbolFormHints = ReadSettingBool("Symbolform", "Hints", true);
-    BlockModeLeft = ReadSettingInteger("BlockModeform", "Left", -1);
-    BlockModeTop = ReadSettingInteger("BlockModeform", "Top", -1);
-    TransposeExtent = std::uint8_t(ReadSettingInteger("TransposeForm", "Extent", 1));
-    TransposeDistance = std::int8_t(ReadSettingInteger("TransposeForm", "Distance", 0));
-    TransposeClef = std::uint8_t(ReadSettingInteger("TransposeForm", "Clef", 0));
-    NoteAlignExtent = std::uint8_t(ReadSettingInteger("NoteAlignForm", "Extent", 1));
-    FullPlayMenu = ReadSettingBool("Playmenu", "Full", true);
+    if (!frame.lastFileName.empty())
+        AddToHistory(frame, frame.lastFileName);
+    for (std::size_t i = 0; i < frame.history.size() && i < HistoryLength; ++i)
+        WriteSettingString("Files", Number(int(i + 1)), frame.history[i]);
 }
 
-void ReadColours()
-{
-    PaperColour = ReadColour("Paper", 0xFFFFFF);
-    InkColour = ReadColour("Ink", 0);
-    ModnoteColour = ReadColour("Modnote", 0xFF8080);
-    PutativeColour = ReadColour("Putative", 0x808080);
-    SelectingColour = ReadColour("Selecting", 0xFF0000);
-    LineColour = ReadColour("Line", 0x008000);
-    EraseColour = ReadColour("Erase", 0xAAD7D3);
-    WarningColour = ReadColour("Warning", 0x0080FF);
-    AnchorColour = ReadColour("Anchor", 0x808080);
-    EditColour = ReadColour("Edit", 0x0000FF);
-    CursorColour = ReadColour("Cursor", 0xFF0000);
-    BlockColour = ReadColour("Block", 0x80FF00);
-    MarkedColour = ReadColour("Marked", 0xFF0000);
-    UniversalColour = ReadColour("Universal", 0xC00000);
-    ReplicateColour = ReadColour("Replicate", 0x368C1E);
-    InvisibleColour = ReadColour("Invisible", 0xFF00FF);
-    TransposeColour = ReadColour("Transpose", 0x008000);
-    ImmobileColour = ReadColour("Immobile", 0x1A16A0);
-    StringsColour = ReadColour("Strings", 0xFF00FF);
-    DefaultformColour = ReadColour("Defaultform", 0xC8FFFF);
-    GridColour = ReadColour("Grid", 0x00FFFF);
-}
-
-void ReadPage(const TSettingsEnvironment& environment)
-{
-    DefaultStaveSize = ReadInches("Page", "Stave", 270, 100, 1000);
-    TPageRecord& page = DefaultPageRecord;
-    page.width = ReadInches("Page", "Width", DefaultPageWidth(environment.northAmerican), 4000, 12000);
-    page.height = ReadInches("Page", "Length", DefaultPageLength(environment.northAmerican), 3000, 24000);
-    page.topMargin = ReadInches("Page", "Top", 500);
-    page.leftMargin = ReadInches("Page", "Left", 500);
-    page.rightMargin = ReadInches("Page", "Right", 500);
-    page.bottomMargin = ReadInches("Page", "Bottom", 500);
-    page.gutter = ReadInches("Page", "Gutter", 0);
-    page.headerMargin = ReadInches("Page", "Header", 0);
-    page.footerMargin = ReadInches("Page", "Footer", 0);
-    page.facing = ReadSettingBool("Page", "Facing", false);
-    page.landscape = ReadSettingBool("Page", "Orientation", false);
-}
-
-void ReadOptions(TFrameSettings& frame)
-{
-    UndoDepthSetting = ReadSettingInteger("Options", "Undo", INT32_MAX);
-    MeasureUnits = ReadSettingBool("Options", "Units", true) ? 0 : 1;
-    ScrollBarsOn = ReadSettingBool("Options", "Scrollbars", false);
-    TipsOn = ReadSettingBool("Options", "Tips", true);
-    frame.openFilterIndex = ReadSettingInteger("Options", "Infilter", 2);
-    SlowScroll = ReadSettingBool("Options", "Slowscroll", true);
-    BackupsOn = ReadSettingBool("Options", "Backups", true);
-    AutoBackupOn = ReadSettingBool("Options", "Autobackup", true);
-    HardSpaceOn = ReadSettingBool("Options", "Hardspace", true);
-    DIBPrinting = ReadSettingBool("Options", "DIB", true);
-    PrintAlgo2 = ReadSettingBool("Options", "PrintAlgo2", true);
-    PrinterResets = ReadSettingBool("Options", "PrinterResets", false) ? 1 : 0;
-    BackupInterval = ReadSettingInteger("Options", "Backupinterval", 10);
-    ObjectsUnlocked = ReadSettingBool("Options", "Lock", true);
-    ScreenInfoFlags = std::uint8_t(ReadIntegerClamped("Options", "Screeninfo", 255, 0, 255));
-    AnnotationFlags = ScreenInfoFlags;
-    ScrollSpeed = ReadSettingInteger("Options", "Scrollspeed", 10);
-    ABCOn = ReadSettingBool("Options", "ABC", false);
-    CursorThickness = ReadSettingInteger("Options", "Cursorthickness", 2);
-    CursorShape = ReadSettingInteger("Options", "Cursortype", 0);
-    DefaultLineWidth = ReadSettingInteger("Options", "Linewidth", 1);
-    DefaultCurveDepth = ReadSettingInteger("Options", "Curvedepth", 2);
-    HintsOff = ReadSettingBool("Options", "HintsOff", false);
-    AllClefs = ReadSettingBool("Options", "CClef", true);
-    FiveStyles = ReadSettingBool("Options", "5styles", true);
-    ThreeDots = ReadSettingBool("Options", "3-Dot", true);
-    NaturalsInKeyChange = ReadSettingBool("Options", "NaturalsInKeyChange", true);
-    FastCPU = ReadSettingBool("Options", "FastCPU", false);
-    TemplatesOn = ReadSettingBool("Options", "Templates", true);
-    EditCursor = ReadSettingInteger("Options", "EditCursor", 6);
-    RulersOn = ReadSettingBool("Options", "Ruler", false);
-    SoundSetting = ReadSettingInteger("Options", "Sound", 0);
-    ExpandSpeed = ReadSettingInteger("Options", "Expandspeed", 4);
-    NeatenFactor = ReadSettingInteger("Options", "Neatenfactor", 500) / 1000.0;
-    OutlineBlock = ReadSettingBool("Options", "Outlineblock", false);
-    GfxFormat = ReadSettingInteger("Options", "Gfxformat", 1);
-    FlatCurves = ReadSettingBool("Options", "Flatcurves", true);
-    AudioClick = ReadSettingInteger("Options", "Audio", 1);
-    TidyRange = std::uint8_t(ReadSettingInteger("Options", "Tidyrange", 1));
-    TidyActions = ReadSettingInteger("Options", "Tidyactions", INT32_MAX);
-    StyleAdvisorRange = std::uint8_t(ReadSettingInteger("Options", "StyleAdvisorRange", 1));
-    StyleAdvisorActions = ReadSettingInteger("Options", "StyleAdvisorActions", INT32_MAX);
-    StyleAdvisorOptions = std::uint8_t(ReadSettingInteger("Options", "StyleAdvisorOptions", 3));
-}
-
-void ReadFonts()
-{
-    DefaultTextFont.name = ReadScoreText("Defaultfont", "Name", "Times New Roman");
-    DefaultTextFont.size = ReadIntegerClamped("Defaultfont", "Size", 12, 4, 100);
-    DefaultTextFont.style = ReadStyle("Defaultfont", "Style", 0);
-    DefaultTextFont.charset = std::uint8_t(ReadSettingInteger("Defaultfont", "Charset", 1));
-}
-
-void ReadDialogChoices()
-{
-    HairpinMouth = ReadSettingInteger("Hairpinform", "Mouth", 16);
-    HairpinVert = ReadSettingBool("Hairpinform", "Vert", false);
-    NeatenJustify = ReadSettingBool("Neatenform", "Justify", false);
-    NeatenExtent = ReadSettingInteger("Neatenform", "Extent", 0);
-    LineLegLength = ReadSettingInteger("Legform", "LegLength", 15);
-    TimeBarLegLength = ReadSettingInteger("Legform", "12barLegLength", 16);
-    TupletBracketLegLength = ReadSettingInteger("Legform", "Tupletleglength", 16);
-    DoubleStaveExtent = ReadSettingInteger("Requestform", "Doubleextent", 1);
-    PianoReductionExtent = ReadSettingInteger("Requestform", "Pianoextent", 1);
-    ReductionType = ReadSettingInteger("Requestform", "Reducetype", 0);
-}
-
-void ReadFavouriteFonts()
+void AddFavouriteFontRows(std::vector<TSettingRow>& rows)
 {
     for (int slot = 1; slot <= int(FavouriteFonts.size()); ++slot) {
         const TFavouriteFont standard = DefaultFavouriteFont(slot);
         const std::string n = Number(slot);
         TFavouriteFont& favourite = FavouriteFonts[std::size_t(slot - 1)];
-        favourite.font.size = ReadSettingInteger("FavouriteFonts", "Size" + n, standard.font.size);
-        favourite.font.name = ReadScoreText("FavouriteFonts", "Name" + n, standard.font.name);
-        favourite.font.style = ReadStyle("FavouriteFonts", "Style" + n, standard.font.style);
-        favourite.font.charset = std::uint8_t(ReadSettingInteger("FavouriteFonts", "Charset" + n, 1));
-        favourite.usedFor = ReadScoreText("FavouriteFonts", "Usedfor" + n, "").substr(0, FontTitleLength);
-        if (favourite.usedFor.empty())
-            favourite.usedFor = standard.usedFor;
+        TFont& font = favourite.font;
+        // Only slots with a font are kept.
+        const auto used = [&font] { return font.size != 0; };
+        rows.push_back(IntegerRow("FavouriteFonts", "Size" + n, font.size, standard.font.size).WriteIf(used));
+        if (slot == 1)
+            rows.back().ErasesSection();
+        rows.push_back(ScoreTextRow("FavouriteFonts", "Name" + n, TextOf(font.name), standard.font.name).WriteIf(used));
+        rows.push_back(StyleRow("FavouriteFonts", "Style" + n, NumberOf(font.style), standard.font.style).WriteIf(used));
+        rows.push_back(IntegerRow("FavouriteFonts", "Charset" + n, font.charset, 1)
+                           .WriteIf([&font] { return font.size != 0 && font.charset != 1; }));
+        rows.push_back(ScoreTextRow("FavouriteFonts", "Usedfor" + n, TextOf(favourite.usedFor), standard.usedFor)
+                           .CutTo(FontTitleLength)
+                           .EmptyReadsDefault()
+                           .WriteIf(used));
     }
-}
-
-void ReadBarFont()
-{
-    BarNumberFont.name = ReadScoreText("Barfont", "Name", "Times New Roman");
-    BarNumberFont.size = ReadSettingInteger("Barfont", "Size", 9);
-    BarNumberFont.style = ReadStyle("Barfont", "Style", fsItalic);
-    BarNumberFont.charset = 1;
-}
-
-void ReadSound()
-{
-    SoundVolume = std::uint8_t(ReadSettingInteger("Sound", "Volume", 127));
-    SoundStave = ReadSettingBool("Sound", "Stave", false);
-    SoundWhat = ReadSettingInteger("Sound", "What", 0);
-    std::vector<std::uint8_t> instruments = ParseInstrumentList(
-        ReadSettingString("Sound", "Favourites", "014A4C3107196E48351413392F4642"), FavouriteInstruments.size());
-    std::copy(instruments.begin(), instruments.end(), FavouriteInstruments.begin());
-    LastPatch = ReadSettingInteger("Sound", "Lastpatch", 1);
-    UseStave = ReadSettingBool("Sound", "Usestave", false);
-    ContinuingPlay = ReadSettingBool("Sound", "Continuing", false);
 }
 
 } // namespace
 
 // ---------------------------------------------------------------------------
+
+std::vector<TSettingRow> ProgramSettings(TFrameSettings& frame, const TSettingsEnvironment& environment,
+                                         std::int64_t programVersion, bool creating)
+{
+    const bool northAmerican = environment.northAmerican;
+    const std::string& temp = environment.tempFolder;
+    // The frame's place is kept only when it is not maximised. When the
+    // frame is created its size is read whatever it is, with the defaults
+    // by which the start picture is chosen.
+    const auto placed = [&frame] { return !frame.maximised; };
+    std::function<bool()> sized = placed;
+    if (creating)
+        sized = nullptr;
+    const unsigned early = ReadAtCreation | ReadAtStart | WrittenAtClose;
+
+    std::vector<TSettingRow> rows = {
+        BooleanRow("Form", "Maximised", frame.maximised, true).Passes(early).ErasesSection(),
+        IntegerRow("Form", "Left", frame.left, 0).Only(placed),
+        IntegerRow("Form", "Top", frame.top, 0).Only(placed),
+        IntegerRow("Form", "Width", frame.width, creating ? 640 : environment.screenWidth - 125)
+            .Passes(early).ReadIf(sized).WriteIf(placed),
+        IntegerRow("Form", "Height", frame.height, creating ? 480 : environment.screenHeight - 150)
+            .Passes(early).ReadIf(sized).WriteIf(placed),
+        BooleanRow("Form", "Randomcolour", frame.randomColour, false).Passes(ReadAtCreation | WrittenAtClose),
+        IntegerRow("Form", "Colour", frame.colour, 0xA66A62).Passes(ReadAtCreation | WrittenAtClose),
+
+        TextRow("Startup", "FileDirectory", FolderOf(FileDirectory, temp), "").CutTo(FolderTextLength),
+        TextRow("Startup", "PicDirectory", FolderOf(PicDirectory, temp), temp).CutTo(FolderTextLength),
+        TextRow("Startup", "MidiDirectory", FolderOf(MidiDirectory, temp), temp).CutTo(FolderTextLength),
+        TextRow("Startup", "ScanDirectory", FolderOf(ScanDirectory, temp), temp).CutTo(FolderTextLength),
+
+        IntegerRow("Musicform", "Toolbarposition", MusicToolbarPosition, 0),
+        TextRow("Musicform", "Invisible", TextOf(MusicToolbarInvisible), ""),
+        IntegerRow("Symbolform", "Width", SymbolFormBounds.width, 600),
+        IntegerRow("Symbolform", "Height", SymbolFormBounds.height, 440),
+        IntegerRow("Symbolform", "Left", SymbolFormBounds.left, (environment.screenWidth - 600) / 2),
+        IntegerRow("Symbolform", "Top", SymbolFormBounds.top, (environment.screenHeight - 440) / 2),
+        BooleanRow("Symbolform", "Hints", SymbolFormHints, true),
+        IntegerRow("BlockModeform", "Left", BlockModeLeft, -1),
+        IntegerRow("BlockModeform", "Top", BlockModeTop, -1),
+        IntegerRow("TransposeForm", "Extent", TransposeExtent, 1),
+        IntegerRow("TransposeForm", "Distance", TransposeDistance, 0),
+        IntegerRow("TransposeForm", "Clef", TransposeClef, 0),
+        IntegerRow("NoteAlignForm", "Extent", NoteAlignExtent, 1),
+        BooleanRow("Playmenu", "Full", FullPlayMenu, true),
+
+        IntegerRow("Page", "Stave", ThousandthsOf(DefaultStaveSize), 270).Clamp(100, 1000),
+        IntegerRow("Page", "Width", ThousandthsOf(DefaultPageRecord.width), DefaultPageWidth(northAmerican))
+            .Clamp(4000, 12000),
+        IntegerRow("Page", "Length", ThousandthsOf(DefaultPageRecord.height), DefaultPageLength(northAmerican))
+            .Clamp(3000, 24000),
+        IntegerRow("Page", "Top", ThousandthsOf(DefaultPageRecord.topMargin), 500),
+        IntegerRow("Page", "Left", ThousandthsOf(DefaultPageRecord.leftMargin), 500),
+        IntegerRow("Page", "Right", ThousandthsOf(DefaultPageRecord.rightMargin), 500),
+        IntegerRow("Page", "Bottom", ThousandthsOf(DefaultPageRecord.bottomMargin), 500),
+        IntegerRow("Page", "Gutter", ThousandthsOf(DefaultPageRecord.gutter), 0),
+        IntegerRow("Page", "Header", ThousandthsOf(DefaultPageRecord.headerMargin), 0),
+        IntegerRow("Page", "Footer", ThousandthsOf(DefaultPageRecord.footerMargin), 0),
+        BooleanRow("Page", "Facing", DefaultPageRecord.facing, false),
+        BooleanRow("Page", "Orientation", DefaultPageRecord.landscape, false),
+
+        ScoreTextRow("Defaultfont", "Name", TextOf(DefaultTextFont.name), "Times New Roman"),
+        IntegerRow("Defaultfont", "Size", DefaultTextFont.size, 12).Clamp(4, 100),
+        StyleRow("Defaultfont", "Style", NumberOf(DefaultTextFont.style), 0),
+        IntegerRow("Defaultfont", "Charset", DefaultTextFont.charset, 1),
+    };
+    AddFavouriteFontRows(rows);
+
+    const std::vector<TSettingRow> rest = {
+        ScoreTextRow("Barfont", "Name", TextOf(BarNumberFont.name), "Times New Roman"),
+        IntegerRow("Barfont", "Size", BarNumberFont.size, 9),
+        StyleRow("Barfont", "Style", NumberOf(BarNumberFont.style), fsItalic),
+        IntegerRow("Defaults", "Spacing", Spacing, 3).Clamp(1, 5),
+        IntegerRow("Defaults", "LCL", LineLengthSetting, 80).ReadOnly(),
+
+        IntegerRow("Options", "Undo", UndoDepthSetting, INT32_MAX),
+        BooleanRow("Options", "Units", {[] { return std::int64_t(MeasureUnits == 0); },
+                                        [](std::int64_t inches) { MeasureUnits = inches ? 0 : 1; }},
+                   true),
+        BooleanRow("Options", "Scrollbars", ScrollBarsOn, false),
+        BooleanRow("Options", "Tips", TipsOn, true),
+        IntegerRow("Options", "Infilter", frame.openFilterIndex, 2),
+        BooleanRow("Options", "Slowscroll", SlowScroll, true),
+        BooleanRow("Options", "Backups", BackupsOn, true),
+        BooleanRow("Options", "Autobackup", AutoBackupOn, true),
+        BooleanRow("Options", "Hardspace", HardSpaceOn, true),
+        BooleanRow("Options", "DIB", DIBPrinting, true),
+        BooleanRow("Options", "PrintAlgo2", PrintAlgo2, true),
+        BooleanRow("Options", "PrinterResets", PrinterResets, false),
+        IntegerRow("Options", "Backupinterval", BackupInterval, 10),
+        BooleanRow("Options", "Lock", ObjectsUnlocked, true),
+        // Drawing's flags and the options dialog's annotation switch start
+        // alike; the switch is what is kept.
+        IntegerRow("Options", "Screeninfo", {[] { return std::int64_t(AnnotationFlags); },
+                                             [](std::int64_t flags) {
+                                                 ScreenInfoFlags = std::uint8_t(flags);
+                                                 AnnotationFlags = ScreenInfoFlags;
+                                             }},
+                   255)
+            .Clamp(0, 255),
+        IntegerRow("Options", "Scrollspeed", ScrollSpeed, 10),
+        BooleanRow("Options", "ABC", ABCOn, false),
+        IntegerRow("Options", "Cursorthickness", CursorThickness, 2),
+        IntegerRow("Options", "Cursortype", CursorShape, 0),
+        IntegerRow("Options", "Linewidth", DefaultLineWidth, 1),
+        IntegerRow("Options", "Curvedepth", DefaultCurveDepth, 2),
+        BooleanRow("Options", "HintsOff", HintsOff, false).ReadOnly(),
+        BooleanRow("Options", "CClef", AllClefs, true),
+        BooleanRow("Options", "5styles", FiveStyles, true),
+        BooleanRow("Options", "3-Dot", ThreeDots, true),
+        BooleanRow("Options", "NaturalsInKeyChange", NaturalsInKeyChange, true),
+        BooleanRow("Options", "FastCPU", FastCPU, false),
+        BooleanRow("Options", "Templates", TemplatesOn, true),
+        IntegerRow("Options", "EditCursor", EditCursor, 6),
+        BooleanRow("Options", "Ruler", RulersOn, false),
+        IntegerRow("Options", "Sound", SoundSetting, 0),
+        IntegerRow("Options", "Expandspeed", ExpandSpeed, 4).ReadOnly(),
+        IntegerRow("Options", "Neatenfactor", ThousandthsOf(NeatenFactor), 500),
+        BooleanRow("Options", "Outlineblock", OutlineBlock, false),
+        IntegerRow("Options", "Gfxformat", GfxFormat, 1),
+        BooleanRow("Options", "Flatcurves", FlatCurves, true),
+        IntegerRow("Options", "Audio", AudioClick, 1),
+        IntegerRow("Options", "Tidyrange", TidyRange, 1),
+        IntegerRow("Options", "Tidyactions", TidyActions, INT32_MAX),
+        IntegerRow("Options", "StyleAdvisorRange", StyleAdvisorRange, 1),
+        IntegerRow("Options", "StyleAdvisorActions", StyleAdvisorActions, INT32_MAX),
+        IntegerRow("Options", "StyleAdvisorOptions", StyleAdvisorOptions, 3),
+        // Stored as chosen; 2 (the default) follows the locale, and what is
+        // written back is the resolved choice.
+        IntegerRow("Options", "Language", {[] { return std::int64_t(Terminology); },
+                                           [northAmerican](std::int64_t stored) {
+                                               Terminology = ResolveTerminology(stored, northAmerican);
+                                           }},
+                   2),
+        IntegerRow("Options", "Startpic", StartPictureChoice, 0).WriteOnly(),
+
+        IntegerRow("RTFform", "Width", RtfFormWidth, 350),
+        IntegerRow("RTFform", "Height", RtfFormHeight, 450),
+
+        ColourRow("Colours", "Paper", NumberOf(PaperColour), 0xFFFFFF),
+        ColourRow("Colours", "Ink", NumberOf(InkColour), 0),
+        ColourRow("Colours", "Modnote", NumberOf(ModnoteColour), 0xFF8080),
+        ColourRow("Colours", "Putative", NumberOf(PutativeColour), 0x808080),
+        ColourRow("Colours", "Selecting", NumberOf(SelectingColour), 0xFF0000),
+        ColourRow("Colours", "Line", NumberOf(LineColour), 0x008000).ReadOnly(),
+        ColourRow("Colours", "Erase", NumberOf(EraseColour), 0xAAD7D3).ReadOnly(),
+        ColourRow("Colours", "Warning", NumberOf(WarningColour), 0x0080FF),
+        ColourRow("Colours", "Anchor", NumberOf(AnchorColour), 0x808080).ReadOnly(),
+        ColourRow("Colours", "Edit", NumberOf(EditColour), 0x0000FF),
+        ColourRow("Colours", "Cursor", NumberOf(CursorColour), 0xFF0000),
+        ColourRow("Colours", "Block", NumberOf(BlockColour), 0x80FF00),
+        ColourRow("Colours", "Marked", NumberOf(MarkedColour), 0xFF0000),
+        ColourRow("Colours", "Universal", NumberOf(UniversalColour), 0xC00000),
+        ColourRow("Colours", "Replicate", NumberOf(ReplicateColour), 0x368C1E),
+        ColourRow("Colours", "Invisible", NumberOf(InvisibleColour), 0xFF00FF),
+        ColourRow("Colours", "Transpose", NumberOf(TransposeColour), 0x008000),
+        ColourRow("Colours", "Immobile", NumberOf(ImmobileColour), 0x1A16A0),
+        ColourRow("Colours", "Strings", NumberOf(StringsColour), 0xFF00FF).ReadOnly(),
+        ColourRow("Colours", "Defaultform", NumberOf(DefaultformColour), 0xC8FFFF).ReadOnly(),
+        ColourRow("Colours", "Grid", NumberOf(GridColour), 0x00FFFF).ReadOnly(),
+
+        BooleanRow("Preview", "Details", PreviewDetails, true),
+        BooleanRow("Preview", "Margins", PreviewMargins, true),
+        IntegerRow("Hairpinform", "Mouth", HairpinMouth, 16),
+        BooleanRow("Hairpinform", "Vert", HairpinVert, false),
+        BooleanRow("Neatenform", "Justify", NeatenJustify, false),
+        IntegerRow("Neatenform", "Extent", NeatenExtent, 0),
+        IntegerRow("Legform", "LegLength", LineLegLength, 15),
+        IntegerRow("Legform", "12barLegLength", TimeBarLegLength, 16),
+        IntegerRow("Legform", "Tupletleglength", TupletBracketLegLength, 16),
+        IntegerRow("Requestform", "Doubleextent", DoubleStaveExtent, 1),
+        IntegerRow("Requestform", "Pianoextent", PianoReductionExtent, 1),
+        IntegerRow("Requestform", "Reducetype", ReductionType, 0),
+        IntegerRow("Warnings", "1", HintShowCounts[0], 0),
+        IntegerRow("Warnings", "2", HintShowCounts[1], 0),
+
+        // The section is kept only while an option is set.
+        CustomRow("Debug", "Options", ReadDebugOptions, WriteDebugOptions),
+
+        IntegerRow("User", "Level", UserLevel, 1),
+        // What is kept counts this run too.
+        IntegerRow("User", "Runs", {[] { return std::int64_t(RunCount) + 1; },
+                                    [](std::int64_t runs) { RunCount = int(runs); }},
+                   0),
+        BooleanRow("User", "Tutorial", TutorialOpened, false),
+        IntegerRow("User", "Tutorbookmark", frame.tutorialBookmark, 0),
+        // Boring1 to Boring3.
+        CustomRow("User", "Boring", ReadCancelledWarnings, WriteCancelledWarnings),
+        Int64Row("User", "Version", {[programVersion] { return programVersion; },
+                                     [](std::int64_t version) { PreviousVersion = version; }},
+                 0)
+            .Passes(ReadAtCreation | WrittenAtClose),
+
+        IntegerRow("Sound", "Volume", SoundVolume, 127),
+        BooleanRow("Sound", "Stave", SoundStave, false),
+        IntegerRow("Sound", "What", SoundWhat, 0),
+        TextRow("Sound", "Favourites",
+                {[] { return InstrumentListText({FavouriteInstruments.begin(), FavouriteInstruments.end()}); },
+                 [](const std::string& text) {
+                     std::vector<std::uint8_t> instruments = ParseInstrumentList(text, FavouriteInstruments.size());
+                     std::copy(instruments.begin(), instruments.end(), FavouriteInstruments.begin());
+                 }},
+                "014A4C3107196E48351413392F4642"),
+        IntegerRow("Sound", "Lastpatch", LastPatch, 1),
+        BooleanRow("Sound", "Usestave", UseStave, false),
+        BooleanRow("Sound", "Continuing", ContinuingPlay, false),
+
+        // "1" to "9".
+        CustomRow("Files", "1", [&frame] { ReadHistory(frame); }, [&frame] { WriteHistory(frame); }).ErasesSection(),
+
+        TextRow("Printer", "Default", TextOf(ChosenPrinter), "").CutTo(PrinterNameLength),
+    };
+    rows.insert(rows.end(), rest.begin(), rest.end());
+    return rows;
+}
 
 TSettingsEnvironment CurrentSettingsEnvironment()
 {
@@ -314,249 +348,22 @@ int DefaultPageLength(bool northAmerican)
     return northAmerican ? 11000 : 11690;
 }
 
-std::int32_t ReadIntegerClamped(const std::string& section, const std::string& name, std::int32_t defaultValue,
-                                std::int32_t min, std::int32_t max)
-{
-    std::int32_t value = ReadSettingInteger(section, name, defaultValue);
-    if (value < min)
-        value = min;
-    if (value > max)
-        value = max;
-    return value;
-}
-
 void ReadFrameCreationSettings(TFrameSettings& frame)
 {
-    frame.maximised = ReadSettingBool("Form", "Maximised", true);
-    frame.width = ReadSettingInteger("Form", "Width", 640);
-    frame.height = ReadSettingInteger("Form", "Height", 480);
-    frame.randomColour = ReadSettingBool("Form", "Randomcolour", false);
-    frame.colour = Colour(ReadSettingInteger("Form", "Colour", 0xA66A62));
-    PreviousVersion = ReadSettingInt64("User", "Version", 0);
+    TransferSettings(ProgramSettings(frame, {}, 0, true), ReadAtCreation);
 }
 
 void ReadAllSettings(TFrameSettings& frame, const TSettingsEnvironment& environment)
 {
-    ReadFormPlacement(frame, environment);
-    FileDirectory = ReadFolder("FileDirectory", "", environment);
-    PicDirectory = ReadFolder("PicDirectory", environment.tempFolder, environment);
-    MidiDirectory = ReadFolder("MidiDirectory", environment.tempFolder, environment);
-    ScanDirectory = ReadFolder("ScanDirectory", environment.tempFolder, environment);
-    ReadToolWindows(environment);
-    ReadColours();
-    HintShowCounts[0] = ReadSettingInteger("Warnings", "1", 0);
-    HintShowCounts[1] = ReadSettingInteger("Warnings", "2", 0);
-    ReadPage(environment);
-    ReadDebugOptions();
-    ReadOptions(frame);
-    RtfFormWidth = ReadSettingInteger("RTFform", "Width", 350);
-    RtfFormHeight = ReadSettingInteger("RTFform", "Height", 450);
-    Terminology = ResolveTerminology(ReadSettingInteger("Options", "Language", 2), environment.northAmerican);
-    PreviewDetails = ReadSettingBool("Preview", "Details", true);
-    PreviewMargins = ReadSettingBool("Preview", "Margins", true);
-
-    UserLevel = std::uint8_t(ReadSettingInteger("User", "Level", 1));
-    RunCount = ReadSettingInteger("User", "Runs", 0);
-    TutorialOpened = ReadSettingBool("User", "Tutorial", false);
-    frame.tutorialBookmark = ReadSettingInteger("User", "Tutorbookmark", 0);
-    ReadCancelledWarnings();
-
-    Spacing = std::uint8_t(ReadIntegerClamped("Defaults", "Spacing", 3, 1, 5));
-    LineLengthSetting = ReadSettingInteger("Defaults", "LCL", 80);
-    ReadFonts();
-    ReadDialogChoices();
-    ReadFavouriteFonts();
-    ReadBarFont();
-
-    frame.history.clear();
-    for (std::size_t i = 1; i <= HistoryLength; ++i) {
-        std::string entry = ReadSettingString("Files", Number(int(i)), "");
-        if (!entry.empty())
-            frame.history.push_back(entry);
-    }
-    frame.lastFileName.clear();
-
-    ReadSound();
-    ChosenPrinter = ReadSettingString("Printer", "Default", "").substr(0, PrinterNameLength);
+    TransferSettings(ProgramSettings(frame, environment, 0, false), ReadAtStart);
+    BarNumberFont.charset = 1;
 }
 
 void SaveAllSettings(TFrameSettings& frame, std::int64_t programVersion)
 {
-    EraseSettingsSection("Form");
-    WriteSettingBool("Form", "Maximised", frame.maximised);
-    if (!frame.maximised) {
-        WriteSettingInteger("Form", "Left", frame.left);
-        WriteSettingInteger("Form", "Top", frame.top);
-        WriteSettingInteger("Form", "Width", frame.width);
-        WriteSettingInteger("Form", "Height", frame.height);
-    }
-    WriteSettingBool("Form", "Randomcolour", frame.randomColour);
-    WriteSettingInteger("Form", "Colour", std::int32_t(frame.colour));
-
-    WriteSettingString("Startup", "FileDirectory", FileDirectory.substr(0, FolderTextLength));
-    WriteSettingString("Startup", "PicDirectory", PicDirectory.substr(0, FolderTextLength));
-    WriteSettingString("Startup", "MidiDirectory", MidiDirectory.substr(0, FolderTextLength));
-    WriteSettingString("Startup", "ScanDirectory", ScanDirectory.substr(0, FolderTextLength));
-
-    WriteSettingInteger("Musicform", "Toolbarposition", MusicToolbarPosition);
-    WriteSettingString("Musicform", "Invisible", MusicToolbarInvisible);
-    WriteSettingInteger("Symbolform", "Width", SymbolFormBounds.width);
-    WriteSettingInteger("Symbolform", "Height", SymbolFormBounds.height);
-    WriteSettingInteger("Symbolform", "Left", SymbolFormBounds.left);
-    WriteSettingInteger("Symbolform", "Top", SymbolFormBounds.top);
-    WriteSettingBool("Symbolform", "Hints", SymbolFormHints);
-    WriteSettingInteger("BlockModeform", "Left", BlockModeLeft);
-    WriteSettingInteger("BlockModeform", "Top", BlockModeTop);
-    WriteSettingInteger("TransposeForm", "Extent", TransposeExtent);
-    WriteSettingInteger("TransposeForm", "Distance", TransposeDistance);
-    WriteSettingInteger("TransposeForm", "Clef", TransposeClef);
-    WriteSettingInteger("NoteAlignForm", "Extent", NoteAlignExtent);
-    WriteSettingBool("Playmenu", "Full", FullPlayMenu);
-
-    const TPageRecord& page = DefaultPageRecord;
-    WriteInches("Page", "Stave", DefaultStaveSize);
-    WriteInches("Page", "Width", page.width);
-    WriteInches("Page", "Length", page.height);
-    WriteInches("Page", "Top", page.topMargin);
-    WriteInches("Page", "Left", page.leftMargin);
-    WriteInches("Page", "Right", page.rightMargin);
-    WriteInches("Page", "Bottom", page.bottomMargin);
-    WriteInches("Page", "Gutter", page.gutter);
-    WriteInches("Page", "Header", page.headerMargin);
-    WriteInches("Page", "Footer", page.footerMargin);
-    WriteSettingBool("Page", "Facing", page.facing != 0);
-    WriteSettingBool("Page", "Orientation", page.landscape != 0);
-
-    WriteScoreText("Defaultfont", "Name", DefaultTextFont.name);
-    WriteSettingInteger("Defaultfont", "Size", DefaultTextFont.size);
-    WriteSettingString("Defaultfont", "Style", FontStyleLetters(DefaultTextFont.style));
-    WriteSettingInteger("Defaultfont", "Charset", DefaultTextFont.charset);
-
-    EraseSettingsSection("FavouriteFonts");
-    for (int slot = 1; slot <= int(FavouriteFonts.size()); ++slot) {
-        const TFavouriteFont& favourite = FavouriteFonts[std::size_t(slot - 1)];
-        if (favourite.font.size == 0)
-            continue;
-        const std::string n = Number(slot);
-        WriteSettingInteger("FavouriteFonts", "Size" + n, favourite.font.size);
-        WriteScoreText("FavouriteFonts", "Name" + n, favourite.font.name);
-        WriteSettingString("FavouriteFonts", "Style" + n, FontStyleLetters(favourite.font.style));
-        if (favourite.font.charset != 1)
-            WriteSettingInteger("FavouriteFonts", "Charset" + n, favourite.font.charset);
-        WriteScoreText("FavouriteFonts", "Usedfor" + n, favourite.usedFor.substr(0, FontTitleLength));
-    }
-
-    WriteScoreText("Barfont", "Name", BarNumberFont.name);
-    WriteSettingInteger("Barfont", "Size", BarNumberFont.size);
-    WriteSettingString("Barfont", "Style", FontStyleLetters(BarNumberFont.style));
-    WriteSettingInteger("Defaults", "Spacing", Spacing);
-
-    WriteSettingInteger("Options", "Undo", UndoDepthSetting);
-    WriteSettingBool("Options", "Units", MeasureUnits == 0);
-    WriteSettingBool("Options", "Scrollbars", ScrollBarsOn);
-    WriteSettingBool("Options", "Tips", TipsOn);
-    WriteSettingInteger("Options", "Infilter", frame.openFilterIndex);
-    WriteSettingBool("Options", "Slowscroll", SlowScroll);
-    WriteSettingBool("Options", "Backups", BackupsOn);
-    WriteSettingBool("Options", "Autobackup", AutoBackupOn);
-    WriteSettingBool("Options", "Hardspace", HardSpaceOn);
-    WriteSettingBool("Options", "DIB", DIBPrinting);
-    WriteSettingBool("Options", "PrintAlgo2", PrintAlgo2);
-    WriteSettingBool("Options", "PrinterResets", PrinterResets != 0);
-    WriteSettingInteger("Options", "Backupinterval", BackupInterval);
-    WriteSettingBool("Options", "Lock", ObjectsUnlocked);
-    WriteSettingInteger("Options", "Screeninfo", AnnotationFlags);
-    WriteSettingInteger("Options", "ScreenInfo", AnnotationFlags);
-    WriteSettingInteger("Options", "Scrollspeed", ScrollSpeed);
-    WriteSettingBool("Options", "ABC", ABCOn);
-    WriteSettingInteger("Options", "Cursorthickness", CursorThickness);
-    WriteSettingInteger("Options", "Cursortype", CursorShape);
-    WriteSettingInteger("Options", "Linewidth", DefaultLineWidth);
-    WriteSettingInteger("Options", "Curvedepth", DefaultCurveDepth);
-    WriteSettingBool("Options", "CClef", AllClefs);
-    WriteSettingBool("Options", "5styles", FiveStyles);
-    WriteSettingBool("Options", "3-Dot", ThreeDots);
-    WriteSettingBool("Options", "NaturalsInKeyChange", NaturalsInKeyChange);
-    WriteSettingBool("Options", "FastCPU", FastCPU);
-    WriteSettingBool("Options", "Templates", TemplatesOn);
-    WriteSettingInteger("Options", "EditCursor", EditCursor);
-    WriteSettingBool("Options", "Ruler", RulersOn);
-    WriteSettingInteger("Options", "Sound", SoundSetting);
-    WriteSettingInteger("Options", "Neatenfactor", std::int32_t(RoundHalfEven(NeatenFactor * 1000)));
-    WriteSettingBool("Options", "Outlineblock", OutlineBlock);
-    WriteSettingInteger("Options", "Gfxformat", GfxFormat);
-    WriteSettingBool("Options", "Flatcurves", FlatCurves);
-    WriteSettingInteger("Options", "Audio", AudioClick);
-    WriteSettingInteger("Options", "Tidyrange", TidyRange);
-    WriteSettingInteger("Options", "Tidyactions", TidyActions);
-    WriteSettingInteger("Options", "StyleAdvisorRange", StyleAdvisorRange);
-    WriteSettingInteger("Options", "StyleAdvisorActions", StyleAdvisorActions);
-    WriteSettingInteger("Options", "StyleAdvisorOptions", StyleAdvisorOptions);
-    WriteSettingInteger("Options", "Language", Terminology);
-    WriteSettingInteger("Options", "Startpic", StartPictureChoice);
-
-    WriteSettingInteger("RTFform", "Width", RtfFormWidth);
-    WriteSettingInteger("RTFform", "Height", RtfFormHeight);
-
-    WriteColour("Paper", PaperColour);
-    WriteColour("Ink", InkColour);
-    WriteColour("Modnote", ModnoteColour);
-    WriteColour("Putative", PutativeColour);
-    WriteColour("Selecting", SelectingColour);
-    WriteColour("Warning", WarningColour);
-    WriteColour("Edit", EditColour);
-    WriteColour("Cursor", CursorColour);
-    WriteColour("Block", BlockColour);
-    WriteColour("Marked", MarkedColour);
-    WriteColour("Universal", UniversalColour);
-    WriteColour("Replicate", ReplicateColour);
-    WriteColour("Invisible", InvisibleColour);
-    WriteColour("Transpose", TransposeColour);
-    WriteColour("Immobile", ImmobileColour);
-
-    WriteSettingBool("Preview", "Details", PreviewDetails);
-    WriteSettingBool("Preview", "Margins", PreviewMargins);
-    WriteSettingInteger("Hairpinform", "Mouth", HairpinMouth);
-    WriteSettingBool("Hairpinform", "Vert", HairpinVert);
-    WriteSettingBool("Neatenform", "Justify", NeatenJustify);
-    WriteSettingInteger("Neatenform", "Extent", NeatenExtent);
-    WriteSettingInteger("Legform", "LegLength", LineLegLength);
-    WriteSettingInteger("Legform", "12barLegLength", TimeBarLegLength);
-    WriteSettingInteger("Legform", "Tupletleglength", TupletBracketLegLength);
-    WriteSettingInteger("Requestform", "Doubleextent", DoubleStaveExtent);
-    WriteSettingInteger("Requestform", "Pianoextent", PianoReductionExtent);
-    WriteSettingInteger("Requestform", "Reducetype", ReductionType);
-    WriteSettingInteger("Warnings", "1", HintShowCounts[0]);
-    WriteSettingInteger("Warnings", "2", HintShowCounts[1]);
-
-    const std::string debugOptions = DebugOptionsText();
-    if (debugOptions.empty())
-        EraseSettingsSection("Debug");
-    else
-        WriteSettingString("Debug", "Options", debugOptions);
-
-    WriteSettingInteger("User", "Level", UserLevel);
-    WriteSettingInteger("User", "Runs", RunCount + 1);
-    WriteSettingBool("User", "Tutorial", TutorialOpened);
-    WriteSettingInteger("User", "Tutorbookmark", frame.tutorialBookmark);
-    WriteCancelledWarnings();
-    WriteSettingInt64("User", "Version", programVersion);
-
-    WriteSettingInteger("Sound", "Volume", SoundVolume);
-    WriteSettingBool("Sound", "Stave", SoundStave);
-    WriteSettingInteger("Sound", "What", SoundWhat);
-    WriteSettingString("Sound", "Favourites", InstrumentListText({FavouriteInstruments.begin(), FavouriteInstruments.end()}));
-    WriteSettingInteger("Sound", "Lastpatch", LastPatch);
-    WriteSettingBool("Sound", "Usestave", UseStave);
-    WriteSettingBool("Sound", "Continuing", ContinuingPlay);
-
-    if (!frame.lastFileName.empty())
-        AddToHistory(frame, frame.lastFileName);
-    EraseSettingsSection("Files");
-    for (std::size_t i = 0; i < frame.history.size() && i < HistoryLength; ++i)
-        WriteSettingString("Files", Number(int(i + 1)), frame.history[i]);
-
-    WriteSettingString("Printer", "Default", ChosenPrinter.substr(0, PrinterNameLength));
+    TransferSettings(ProgramSettings(frame, {}, programVersion, false), WrittenAtClose);
+    // Everything goes to disk at once.
+    FlushSettings();
 }
 
 std::int64_t ProgramFileVersion()

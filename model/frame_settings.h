@@ -3,11 +3,14 @@
 // The user settings of the program (model/settings.h is the store): read
 // once when the frame first becomes active, into the program-wide values of
 // model/frame.h and the frame's own values below, and written back when it
-// closes. Lengths of page and stave are stored in thousandths of an inch;
-// colours as "$" and six hexadecimal digits; booleans as "0" or "1".
+// closes. Every setting is one row of ProgramSettings (model/setting_rows.h
+// says what a row holds). Lengths of page and stave are stored in
+// thousandths of an inch; colours as "$" and six hexadecimal digits;
+// booleans as "0" or "1".
 
 #include "model/colours.h"
 #include "model/frame.h"
+#include "model/setting_rows.h"
 
 #include <cstdint>
 #include <string>
@@ -53,10 +56,14 @@ TSettingsEnvironment CurrentSettingsEnvironment();
 int DefaultPageWidth(bool northAmerican);
 int DefaultPageLength(bool northAmerican);
 
-// ReadSettingInteger with the default, then raised to min and lowered to max
-// (min first).
-std::int32_t ReadIntegerClamped(const std::string& section, const std::string& name, std::int32_t defaultValue,
-                                std::int32_t min, std::int32_t max);
+// Every setting of the program, in the order they are written; the rows
+// refer to the program-wide values and to the frame's. Defaults that
+// depend on the desktop, the locale or the temporary folder come from the
+// environment; `creating` gives the frame's size the defaults it has while
+// the frame is being created. The version is what User/Version is written
+// from.
+std::vector<TSettingRow> ProgramSettings(TFrameSettings& frame, const TSettingsEnvironment& environment,
+                                         std::int64_t programVersion, bool creating);
 
 // The values the frame reads when it is created, before anything else:
 // Form/Maximised, Width, Height (defaults 640 and 480 at this point, for the
@@ -70,8 +77,9 @@ void ReadFrameCreationSettings(TFrameSettings& frame);
 void ReadAllSettings(TFrameSettings& frame, const TSettingsEnvironment& environment);
 
 // Writes every setting back, section by section, and the program's own
-// version as the last one run. The sections Form, FavouriteFonts and Files
-// are erased before they are written; Debug is erased when no option is set.
+// version as the last one run, then the store's file in one pass. The
+// sections Form, FavouriteFonts and Files are erased before they are
+// written; Debug is erased when no option is set.
 void SaveAllSettings(TFrameSettings& frame, std::int64_t programVersion);
 
 // The version of the running program as stored in User/Version: the four

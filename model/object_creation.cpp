@@ -5,7 +5,7 @@
 #include "model/ratio.h"
 #include "model/selection.h"
 #include "model/services.h"
-#include "model/settings.h"
+#include "model/frame.h"
 #include "model/symbols.h"
 #include "model/utilities.h"
 
@@ -61,7 +61,7 @@ MarkPoint StemEndPoint(const TStave& stave, const TScoreObject& o)
 
 std::int32_t NoteStemEndY(const TStave& stave, const TScoreObject& o) { return StemEndPoint(stave, o).y; }
 
-int TupletLegLength() { return ReadSettingInteger("Legform", "Tupletleglength", 16); }
+int TupletLegLength() { return TupletBracketLegLength; }
 
 // The text and font of a Text piece or a Fulltext.
 std::string OwnText(const TScoreObject& o)

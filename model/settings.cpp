@@ -183,7 +183,7 @@ struct IniSection {
     std::vector<IniValue> values;
 };
 
-// One ini file held in memory; every change is saved by the caller through
+// One ini file held in memory; changes are saved by the caller through
 // Save, which replaces the file as a whole.
 class IniFile {
 public:
@@ -336,6 +336,7 @@ private:
 struct SettingsStore {
     int kind = 0;
     std::unique_ptr<IniFile> file;
+    bool changed = false;   // since the file was last written
 };
 
 SettingsStore Store;
@@ -353,35 +354,45 @@ void StoreText(const std::string& section, const std::string& name, const std::s
     if (!Store.file)
         return;
     Store.file->Set(section, name, text);
-    Store.file->Save();
+    Store.changed = true;
 }
 
 } // namespace
 
 void OpenSettings(const std::string& path, int kind)
 {
+    CloseSettings();
     Store.kind = kind;
     // Both kinds keep their values in an ini file of the configuration folder.
     Store.file = std::make_unique<IniFile>(StoreFileName(path));
 }
 
+void FlushSettings()
+{
+    if (Store.file && Store.changed)
+        Store.file->Save();
+    Store.changed = false;
+}
+
 void CloseSettings()
 {
-    // Every change is already on disk.
+    FlushSettings();
     Store.file.reset();
 }
 
 void EraseSettingsSection(const std::string& section)
 {
     if (Store.file && Store.file->EraseSection(section))
-        Store.file->Save();
+        Store.changed = true;
 }
 
 void EraseAllSettings(const std::string& path)
 {
     std::string fileName = StoreFileName(path);
-    if (Store.file && Store.file->FileName() == fileName)
+    if (Store.file && Store.file->FileName() == fileName) {
         Store.file->Clear();
+        Store.changed = false;
+    }
     std::error_code ec;
     fs::remove(fs::path(fileName), ec);
 }
@@ -416,7 +427,7 @@ void WriteSettingInt64(const std::string& section, const std::string& name, std:
         Store.file->Set(section, name + "1", std::to_string(high));
     else
         Store.file->Remove(section, name + "1"); // a high half left by an earlier, larger value
-    Store.file->Save();
+    Store.changed = true;
 }
 
 std::string ReadSettingString(const std::string& section, const std::string& name, const std::string& defaultText)
@@ -452,9 +463,11 @@ void WriteProgramSetting(const std::string& name, const std::string& text)
     std::string section = platform::ProgramName();
     std::string fileName = StoreFileName("\\Software\\Quorvan Software");
     // Go through the open store when it holds the same file, so that its
-    // next save does not undo this value.
+    // next save does not undo this value. Other programs read it: it goes
+    // to disk at once.
     if (Store.file && Store.file->FileName() == fileName) {
         StoreText(section, name, text);
+        FlushSettings();
         return;
     }
     IniFile file(fileName);

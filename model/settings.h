@@ -7,15 +7,18 @@
 // store per process. Section and value names are compared without regard to
 // case. A store path such as "\Software\Quorvan Software\Scorvane 6" names
 // the file "Scorvane 6.ini" in the per-user configuration folder; both kinds
-// (0 the product key, 1 a named ini file) keep their values there. Every
-// change is written to disk at once, through a temporary file renamed over
-// the old one.
+// (0 the product key, 1 a named ini file) keep their values there. Changes
+// are held in memory and written in one pass, when the store is flushed or
+// closed, through a temporary file renamed over the old one.
 
 // Set by the frame when the program's folder cannot be written. The debug
 // ini file lives in the configuration folder whatever its value.
 extern bool ProgramFolderReadOnly;
 
 void OpenSettings(const std::string& path, int kind);
+// Writes what changed since the store was opened or last flushed.
+void FlushSettings();
+// Flushes, then closes.
 void CloseSettings();
 
 void EraseSettingsSection(const std::string& section);

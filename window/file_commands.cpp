@@ -18,6 +18,7 @@
 #include "window/score_window.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <system_error>
 
 namespace {
@@ -173,7 +174,12 @@ bool MergeFile(FileCommandWindow& window, bool after)
     // The merge writes its own undo record once it knows how many staves
     // come in.
     EditTransaction edit(UndoScope::None());
-    if (window.ChooseMergeFile(LastSaveFolder, chosen)) {
+    // The dialog starts where the score is, where the files that belong
+    // with it are most likely to be.
+    std::error_code ec;
+    const std::filesystem::path scoreFolder = std::filesystem::path(ScoreFileName).parent_path();
+    const bool inScoreFolder = !scoreFolder.empty() && std::filesystem::is_directory(scoreFolder, ec);
+    if (window.ChooseMergeFile(inScoreFolder ? scoreFolder.string() : LastSaveFolder, chosen)) {
         try {
             merged = ReadScoreBody(position, chosen);
         } catch (const Ebadfile& e) {

@@ -6,7 +6,6 @@
 #include "model/measures.h"
 #include "model/messages.h"
 #include "model/packing.h"
-#include "model/settings.h"
 #include "model/stave_moves.h"
 #include "model/utilities.h"
 #include "platform/files.h"
@@ -469,7 +468,7 @@ private:
 
 void LoadUndoDepth()
 {
-    UndoDepth = std::max(ReadSettingInteger("Options", "Undo", INT32_MAX), 0);
+    UndoDepth = std::max(UndoDepthSetting, 0);
 }
 
 void UndoOpen()

@@ -122,12 +122,12 @@ TEST_F(MergeScore, MergedStavesGoInAfterThePositionWithTheirOwnSpacing)
     EXPECT_TRUE(boxes.messages().empty());
     ASSERT_EQ(NStaves, 8);
     EXPECT_EQ(Marks(), (std::vector<int>{1, 2, OtherMark + 1, OtherMark + 2, OtherMark + 3, 3, 4, 5}));
-    // The first merged stave's upper extent meets stave 2's lower extent;
-    // the others keep the file's 80 pixels.
-    EXPECT_EQ(Stave(3).miny, Stave(2).maxy);
-    EXPECT_EQ(Stave(3).sy, 270);
-    EXPECT_EQ(Stave(4).sy, 350);
-    EXPECT_EQ(Stave(5).sy, 430);
+    // The first merged stave's upper extent stands 10 below stave 2's lower
+    // extent, not on it; the others keep the file's 80 pixels.
+    EXPECT_EQ(Stave(3).miny, Stave(2).maxy + 10);
+    EXPECT_EQ(Stave(3).sy, 280);
+    EXPECT_EQ(Stave(4).sy, 360);
+    EXPECT_EQ(Stave(5).sy, 440);
     // The old staves 3 to 5 move down by one amount, 10 below.
     EXPECT_EQ(Stave(6).miny, Stave(5).maxy + 10);
     EXPECT_EQ(Stave(7).sy - Stave(6).sy, 100);
@@ -197,8 +197,8 @@ TEST_F(MergeScore, RefusalsLeaveTheScoreAsItWas)
     };
     const Case cases[] = {
         {PathOf("other.SVT"),
-         "Cannot merge a which is not a normal file (eg a NoteWorthy file).\nFirst translate the file to be "
-         "merged by loading it and resaving it."},
+         "Cannot merge " + PathOf("other.SVT") + " which is not a normal file (eg a NoteWorthy file).\n"
+         "First translate the file to be merged by loading it and resaving it."},
         {PathOf("missing.scv"), "File cannot be found: " + PathOf("missing.scv")},
         {PathOf("junk.scv"), "File is not a valid Scorvane file: " + PathOf("junk.scv")},
     };

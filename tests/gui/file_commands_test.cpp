@@ -24,8 +24,10 @@
 #include <QTest>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -164,7 +166,7 @@ TEST_F(FileCommandsWindow, TheFileMenuSavesAndMerges)
     ASSERT_TRUE(commands.Run("miMergeFileatEnd"));
     EXPECT_EQ(NStaves, staves + 2);
     EXPECT_TRUE(window->Modified());
-    EXPECT_EQ(askedFolder, LastSaveFolder);
+    EXPECT_EQ(askedFolder, fs::path(file).parent_path().string());
     EXPECT_EQ(boxes_.texts(MessageKind::Information).back().rfind("File  merged. Current page total is", 0), 0u);
 }
 
@@ -219,3 +221,57 @@ TEST_F(FileCommandsWindow, TheBackupTimerSavesAutomatically)
 }
 
 } // namespace
+
+TEST_F(FileCommandsWindow, AMergeRightAfterARefusedOneMerges)
+{
+    const std::string file = WriteScore("tune.scv");
+    const std::string other = WriteScore("other.scv", 1);
+    small_score::Build(1, 0.4);
+    const std::string large = (folder_ / "large.scv").string();
+    ASSERT_TRUE(small_score::Write(large));
+    ResetScore();
+    const std::string text = (folder_ / "notes.txt").string();
+    std::ofstream(text) << "not a score\n";
+    TMDIChild* window = OpenLoaded(file);
+    ASSERT_TRUE(window && window->LoadSucceeded());
+    LastSaveFolder = "/";
+
+    std::string answer;
+    std::vector<std::string> folders;
+    SetFileCommandDialogs({}, [&](QWidget*, const std::string& folder, std::string& chosen) {
+        folders.push_back(folder);
+        chosen = answer;
+        return true;
+    });
+    struct Case {
+        const char* what;
+        std::string refused;
+        std::string error;   // the refusal names the file
+    };
+    const Case cases[] = {
+        {"not a score file", text,
+         "Cannot merge " + text + " which is not a normal file (eg a NoteWorthy file).\n"
+         "First translate the file to be merged by loading it and resaving it."},
+        {"layout refused", large, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int staves = NStaves;
+        answer = c.refused;
+        boxes_.clear();
+        boxes_.Answer(mrNo);
+        ASSERT_TRUE(window->Commands().Run("miMergeFileatEnd"));
+        EXPECT_EQ(NStaves, staves);
+        if (!c.error.empty()) {
+            EXPECT_EQ(boxes_.texts(MessageKind::Error), std::vector<std::string>{c.error});
+        }
+        answer = other;
+        boxes_.clear();
+        ASSERT_TRUE(window->Commands().Run("miMergeFileatEnd"));
+        EXPECT_EQ(NStaves, staves + 2);
+        EXPECT_EQ(boxes_.texts(MessageKind::Information).back().rfind("File  merged.", 0), 0u);
+    }
+    // The dialog opens in the score's folder, not where something was last
+    // saved.
+    EXPECT_EQ(folders, std::vector<std::string>(4, folder_.string()));
+}

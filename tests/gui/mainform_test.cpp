@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -295,7 +296,10 @@ TEST_F(FrameStart, ClosingWritesTheSettingsBackButOnlyOnceTheyWereRead)
         frame.SetCommandLine({QString::fromStdString(score)});
         frame.FormActivate();
         BackupInterval = 12;
+        // The settings go to disk in one write, not one per value.
+        const auto start = std::chrono::steady_clock::now();
         frame.close();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
     }
     EXPECT_EQ(Stored("User", "Runs"), "1");
     EXPECT_EQ(Stored("Options", "Backupinterval"), "12");

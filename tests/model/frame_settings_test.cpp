@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <climits>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -288,10 +290,22 @@ TEST_F(FrameSettingsTest, WhatIsWrittenReadsBackTheSame)
     EXPECT_EQ(created.width, 700);
 }
 
+TEST_F(FrameSettingsTest, EveryValueHasOneRow)
+{
+    std::set<std::string> seen;
+    for (const TSettingRow& row : ProgramSettings(frame, environment, 0, false)) {
+        std::string key = row.section + "/" + row.name;
+        for (char& c : key)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_TRUE(seen.insert(key).second) << key << " is listed twice";
+    }
+}
+
 TEST_F(FrameSettingsTest, AFolderThatHasGoneBecomesTheTemporaryFolder)
 {
     WriteSettingString("Startup", "FileDirectory", "/no/such/folder");
     WriteSettingString("Startup", "MidiDirectory", platform::ConfigFolder());
+    fs::create_directories(platform::ConfigFolder());
     ReadAll();
     EXPECT_EQ(FileDirectory, "/tmp/");
     EXPECT_EQ(MidiDirectory, platform::ConfigFolder());

@@ -65,6 +65,7 @@ TEST_F(SettingsStore, LivesInTheTestsOwnConfigurationFolder)
 
     EXPECT_FALSE(fs::exists(StoreFile())) << "opening alone writes nothing";
     WriteSettingString("Form", "Colour", "$A66A62");
+    FlushSettings();
     EXPECT_TRUE(fs::exists(StoreFile()));
     EXPECT_EQ(ReadWholeFile(StoreFile()), "[Form]\nColour=$A66A62\n");
 }
@@ -159,6 +160,7 @@ TEST_F(SettingsStore, NamesIgnoreCaseAndKeepTheirFirstSpelling)
     EXPECT_EQ(ReadSettingInteger("FORM", "colour", 0), 1);
     WriteSettingInteger("form", "COLOUR", 2);
     EXPECT_EQ(ReadSettingInteger("Form", "Colour", 0), 2);
+    FlushSettings();
     EXPECT_EQ(ReadWholeFile(StoreFile()), "[Form]\nColour=2\n");
 
     EraseSettingsSection("fOrM");
@@ -262,14 +264,17 @@ TEST_F(SettingsStore, ErasingASection)
     EXPECT_EQ(ReadSettingInteger("Colours", "Ink", -2), -2);
 }
 
-TEST_F(SettingsStore, ValuesPersistAndAreOnDiskAtOnce)
+TEST_F(SettingsStore, ChangesReachTheDiskInOnePass)
 {
     WriteSettingString("Form", "Colour", "$A66A62");
     WriteSettingBool("Form", "Randomcolour", true);
     WriteSettingInt64("Program", "Version", 6 * (std::int64_t(1) << 48) + 5);
+    EraseSettingsSection("Form");
+    WriteSettingString("Form", "Colour", "$A66A62");
+    WriteSettingBool("Form", "Randomcolour", true);
+    EXPECT_FALSE(fs::exists(StoreFile())) << "each change does not write the file";
 
-    // Already on disk before the store is closed: nothing is lost if the
-    // program dies here.
+    FlushSettings();
     std::string file = ReadWholeFile(StoreFile());
     EXPECT_NE(file.find("Randomcolour=1\n"), std::string::npos);
     EXPECT_NE(file.find("Version1=393216\n"), std::string::npos);
@@ -278,6 +283,13 @@ TEST_F(SettingsStore, ValuesPersistAndAreOnDiskAtOnce)
     EXPECT_EQ(ReadSettingInteger("Form", "Colour", 0), 0xA66A62);
     EXPECT_TRUE(ReadSettingBool("Form", "Randomcolour", false));
     EXPECT_EQ(ReadSettingInt64("Program", "Version", 0), 6 * (std::int64_t(1) << 48) + 5);
+
+    // Closing writes what changed since.
+    WriteSettingInteger("Options", "Units", 1);
+    EXPECT_EQ(ReadWholeFile(StoreFile()), file);
+    CloseSettings();
+    EXPECT_NE(ReadWholeFile(StoreFile()).find("Units=1\n"), std::string::npos);
+    OpenSettings(ProductKey, 0);
 
     // No temporary file is left beside the settings.
     for (const auto& entry : fs::directory_iterator(folder_))
@@ -330,6 +342,7 @@ TEST_F(SettingsStore, NamedIniFileKind)
     CloseSettings();
     OpenSettings(GetIniFileName(), 1);
     WriteSettingString("Debug", "Options", "HL");
+    FlushSettings();
     EXPECT_NE(ReadWholeFile(GetIniFileName()).find("Options=HL"), std::string::npos);
 }
 

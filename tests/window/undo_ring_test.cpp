@@ -1,11 +1,11 @@
 #include "window/undo_ring.h"
 
 #include "layout/pagination.h"
+#include "model/frame.h"
 #include "model/messages.h"
 #include "model/packing.h"
 #include "model/recording_boxes.h"
 #include "model/score_fixture.h"
-#include "model/settings.h"
 #include "model/stave_moves.h"
 #include "window/score_window.h"
 
@@ -18,6 +18,7 @@
 #include <functional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -475,20 +476,14 @@ TEST_F(UndoRingTest, FailedWriteLeavesTheRingAsItWas)
     ExpectScore(before);
 }
 
-TEST(UndoDepthSetting, ReadFromOptionsUndo)
+TEST(UndoDepthSetting, TheRingTakesTheOptionsUndoSetting)
 {
-    OpenSettings("\\Software\\Quorvan Software\\Scorvane 6", 0);
-    EraseSettingsSection("Options");
-    LoadUndoDepth();
-    EXPECT_EQ(UndoDepth, INT32_MAX);
-    WriteSettingInteger("Options", "Undo", 25);
-    LoadUndoDepth();
-    EXPECT_EQ(UndoDepth, 25);
-    WriteSettingInteger("Options", "Undo", -3);
-    LoadUndoDepth();
-    EXPECT_EQ(UndoDepth, 0);
-    EraseSettingsSection("Options");
-    CloseSettings();
+    for (auto [setting, depth] : {std::pair{INT32_MAX, INT32_MAX}, {25, 25}, {-3, 0}}) {
+        UndoDepthSetting = setting;
+        LoadUndoDepth();
+        EXPECT_EQ(UndoDepth, depth) << setting;
+    }
+    UndoDepthSetting = INT32_MAX;
     UndoDepth = INT32_MAX;
 }
 
