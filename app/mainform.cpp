@@ -37,6 +37,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSessionManager>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
@@ -183,6 +184,7 @@ TMainForm::TMainForm(QWidget* parent)
     statusBar()->addPermanentWidget(pgControl_);
     statusBar()->addPermanentWidget(defaults_);
     connect(pgControl_, &QTabBar::currentChanged, this, &TMainForm::PageTabChanged);
+    BuildFrameMenus();
 
     eraseSettingsFlag_ = false;
     defaults_->setText(FrameProductTitle);
@@ -231,6 +233,15 @@ TMainForm::TMainForm(QWidget* parent)
     PrinterMetrics = pageMetrics_.get();
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) { ChildActivate(state == Qt::ApplicationActive); });
+    // The desktop session ending is a way of quitting too.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        const bool mayAsk = manager.allowsInteraction();
+        const bool goOn = SessionEnding(mayAsk);
+        if (mayAsk)
+            manager.release();
+        if (!goOn)
+            manager.cancel();
+    });
 
     ReadVersionTexts();
 
@@ -344,8 +355,12 @@ void TMainForm::ActivateSettings()
 {
     std::error_code ec;
     samplesPresent_ = fs::is_directory(fs::path(platform::ResourceFolder()) / "Samples", ec);
+    if (QAction* sample = FrameAction("acOpenSample"))
+        sample->setVisible(samplesPresent_);
 
     ReadAllSettings(settings_, CurrentSettingsEnvironment());
+    RebuildFileMenu();
+    settings_.lastFileName.clear();
     LoadUndoDepth();
     if (settings_.maximised) {
         setWindowState(windowState() | Qt::WindowMaximized);
@@ -360,8 +375,11 @@ void TMainForm::ActivateSettings()
 
 void TMainForm::FormActivate()
 {
-    if (activatedFlag_)
+    // The boxes below run their own event loops, in which the frame may be
+    // activated again or closed.
+    if (activatedFlag_ || activating_ || closingFlag_)
         return;
+    activating_ = true;
     ActivateSettings();
 
     if (RunCount < 5 && !TutorialOpened && UserLevel == 1)
@@ -370,8 +388,13 @@ void TMainForm::FormActivate()
     EditMode = 0;
     PrevEditMode = 0;
     activatedFlag_ = true;
+    activating_ = false;
+    if (closingFlag_)
+        return;
 
     OpenCommandLineScore();
+    if (closingFlag_)
+        return;
     OfferRecovery();
 
     if (FolderNotWritable) {
@@ -440,11 +463,17 @@ void TMainForm::CreateMDIChild(const std::string& fileName, bool recover)
     opened.caption = isAutoSave ? "NoName1" : fileName;
     opened.recover = recover;
     ScoreWin().SetModified(recover);
-    QGuiApplication::setApplicationDisplayName(
-        QString::fromStdString(fs::path(opened.caption).stem().string()));
     opened_ = opened;
-    if (TMDIChild* child = OpenScoreWindow(backimage_, fileName, opened.caption, recover))
-        connect(child, &TMDIChild::scoreWindowClosed, this, [this] { ScoreWindowClosed(); });
+    TMDIChild* child = OpenScoreWindow(backimage_, fileName, opened.caption, recover);
+    scoreWindow_ = child;
+    if (!child)
+        return;
+    connect(child, &TMDIChild::scoreWindowClosed, this, [this] { ScoreWindowClosed(); });
+    // The frame's caption follows the score window's (name and modified
+    // mark), as task bars and window lists show the frame.
+    connect(child, &QWidget::windowTitleChanged, this,
+            [this](const QString& caption) { setWindowTitle(FrameTitle(caption)); });
+    setWindowTitle(FrameTitle(child->windowTitle()));
 }
 
 bool TMainForm::HasScoreWindow() const
@@ -455,7 +484,8 @@ bool TMainForm::HasScoreWindow() const
 void TMainForm::ScoreWindowClosed()
 {
     opened_.reset();
-    QGuiApplication::setApplicationDisplayName(FrameProductTitle);
+    scoreWindow_ = nullptr;
+    setWindowTitle(FrameProductTitle);
 }
 
 bool TMainForm::OpenScore(const std::string& fileName)
@@ -494,6 +524,12 @@ void TMainForm::SaveSettings()
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
+    // The score window is asked first: it may keep a modified score, and
+    // with it the program.
+    if (scoreWindow_ && !scoreWindow_->close()) {
+        event->ignore();
+        return;
+    }
     if (eraseSettingsFlag_)
         EraseAllSettings(SettingsKey);
     else if (activatedFlag_)
@@ -595,13 +631,16 @@ void TMainForm::PageTabChanged(int index)
     int number = pgControl_->tabText(index).toInt(&ok);
     if (!ok)
         number = 1;
-    const int page = std::uint8_t(number - ScoreSettings.startpage) + 1;
+    const int page = std::uint16_t(number - ScoreSettings.startpage) + 1;
     ScoreWin().GotoPage(page, true);
 }
 
 void TMainForm::AddToHistoryList(const std::string& fileName)
 {
+    const std::vector<std::string> before = settings_.history;
     AddToHistory(settings_, fileName);
+    if (settings_.history != before)
+        RebuildFileMenu();
 }
 
 void TMainForm::SetStatusDefaults(const std::string& text)

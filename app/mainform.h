@@ -4,14 +4,19 @@
 #include "model/frame_settings.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+class QAction;
 class QLabel;
+class QMenu;
 class QTabBar;
+class TMDIChild;
 class QtPrinterDriver;
 class TStartPictureArea;
 class Tpagedata;
@@ -37,7 +42,8 @@ public:
     bool TerminateRequested() const { return terminateRequested_; }
 
     // The first activation's work; runs once however often the frame is
-    // activated (the first show calls it).
+    // activated (the first show calls it), never inside itself while one of
+    // its boxes is up.
     void FormActivate();
     bool Activated() const { return activatedFlag_; }
 
@@ -52,6 +58,32 @@ public:
     // text search): refused with "Please close the current score before
     // opening another one." while a score window exists.
     bool OpenScore(const std::string& fileName);
+
+    // The frame's commands (its File menu while no score is open).
+    void acNewfileExecute();
+    void acOpenFileExecute();
+    void acOpenSampleExecute();
+    void acExitExecute();
+    // The entry at position index (0-based) of the history list.
+    void HistoryItemClick(int index);
+    void miCheckHistoryListClick();
+    void miPurgeHistoryListClick();
+    // The history entries of the File menu, numbered &1 to &9, after the
+    // separator N4 and followed by a separator of their own.
+    void RebuildFileMenu();
+    QMenu* FileMenu() const { return fileMenu_; }
+    QAction* FrameAction(const std::string& name) const;
+
+    // The desktop session is ending: a modified score is asked about as
+    // when the frame closes, when the session lets the program ask (false:
+    // the user chose to keep the score open, so the session should not
+    // end); otherwise the score is kept in the automatic-save file.
+    bool SessionEnding(bool mayAsk);
+
+    // The frame's caption for the score window's: the file name with its
+    // modified mark, then the program's name; the program's name alone
+    // without a score.
+    static QString FrameTitle(const QString& scoreCaption);
 
     struct OpenedScore {
         std::string fileName;
@@ -102,6 +134,11 @@ private:
     void SaveSettings();
     void SizeStatusDefaults();
     void PageTabChanged(int index);
+    void BuildFrameMenus();
+    QAction* AddFrameAction(const char* name, const QString& caption, const QString& shortcut,
+                            void (TMainForm::*run)());
+    // The user's way to open a file chosen in a dialog or from the history.
+    bool RefuseWhileScoreOpen();
 
     QStringList commandLine_;
     TFrameSettings settings_;
@@ -109,6 +146,13 @@ private:
     std::unique_ptr<Tpagedata> pageMetrics_;
     std::optional<OpenedScore> opened_;
     std::unique_ptr<class QtFileNameChooser> fileChooser_;
+    QPointer<TMDIChild> scoreWindow_;
+
+    QMenu* fileMenu_ = nullptr;
+    QAction* n4_ = nullptr;
+    QAction* acExit_ = nullptr;
+    std::vector<QAction*> historyItems_;
+    QAction* historySeparator_ = nullptr;
 
     TStartPictureArea* backimage_ = nullptr;
     QLabel* labInfo_ = nullptr;
@@ -121,6 +165,7 @@ private:
     bool enginePresent_ = false;
     bool samplesPresent_ = false;
     bool activatedFlag_ = false;
+    bool activating_ = false;
     bool closingFlag_ = false;
     bool eraseSettingsFlag_ = false;
     bool helpUsed_ = false;

@@ -24,12 +24,28 @@ struct SaveDialogRequest {
     bool operator==(const SaveDialogRequest&) const = default;
 };
 
+// What an open dialog shows.
+struct OpenDialogRequest {
+    std::string title;
+    std::string defaultExtension;   // without the dot
+    std::string filter;             // "Description|*.ext|Other|*.x"
+    int filterIndex = 1;            // 1-based, the filter shown first
+    std::string initialFolder;
+    bool operator==(const OpenDialogRequest&) const = default;
+};
+
 class FileNameChooser {
 public:
     virtual ~FileNameChooser() = default;
     // True when the user confirmed a name; chosen is then the full name and
     // filterIndex the 1-based filter chosen.
     virtual bool ChooseSaveName(const SaveDialogRequest& request, std::string& chosen, int& filterIndex) = 0;
+    // The same for an existing file to open; without an open dialog every
+    // request counts as cancelled.
+    virtual bool ChooseOpenName(const OpenDialogRequest& /*request*/, std::string& /*chosen*/)
+    {
+        return false;
+    }
     // The frame's open dialog starts from this name next time.
     virtual void SetOpenFileName(const std::string& /*fileName*/) {}
 };

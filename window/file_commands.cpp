@@ -262,6 +262,15 @@ int BackupIntervalMs()
     return BackupInterval > 0 ? std::min(BackupInterval, 35000) * 60000 : AutoSaveRetryMs;
 }
 
+bool WriteAutoSaveFile()
+{
+    if (!SaveScoreText(AutoSaveFileName(), 0, NStaves, -1, SaveFormatCode, false, false))
+        return false;
+    AutoSaveWrittenByWindow = true;
+    SetLastFileEdited(ScoreFileName);
+    return true;
+}
+
 AutoSaveStep AutoSave(BackupTimer& timer)
 {
     const AutoSaveState state = CurrentAutoSaveState();
@@ -271,11 +280,7 @@ AutoSaveStep AutoSave(BackupTimer& timer)
         timer.Rearm(AutoSaveRetryMs);
         return AutoSaveStep::PutOff;
     }
-    const bool written = SaveScoreText(AutoSaveFileName(), 0, NStaves, -1, SaveFormatCode, false, false);
-    if (written) {
-        AutoSaveWrittenByWindow = true;
-        SetLastFileEdited(ScoreFileName);
-    }
+    const bool written = WriteAutoSaveFile();
     timer.Rearm(BackupIntervalMs());
     return written ? AutoSaveStep::Saved : AutoSaveStep::Failed;
 }

@@ -102,6 +102,10 @@ enum class AutoSaveStep {
     Saved,         // written to AutoSaveFileName(); the timer re-armed
     Failed,        // the writer reported why; the timer re-armed
 };
+// Writes the whole score to the automatic save file without a notice and
+// records the score as the last file edited; false when the writer failed
+// (it has told the user why).
+bool WriteAutoSaveFile();
 // The backup timer's tick: writes the whole score to the automatic save
 // file without a notice, records the score as the last file edited, and
 // leaves the score's name and modified flag alone.

@@ -17,6 +17,40 @@ QStringList QtFileNameChooser::NameFilters(const std::string& filter)
     return filters;
 }
 
+QStringList QtFileNameChooser::AnyCaseNameFilters(const std::string& filter)
+{
+    const QStringList parts = QString::fromStdString(filter).split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns;
+        for (const QString& pattern : parts[i + 1].split(u';', Qt::SkipEmptyParts))
+            for (const QString& variant : {pattern, pattern.toUpper(), pattern.toLower()})
+                if (!patterns.contains(variant))
+                    patterns << variant;
+        filters << parts[i] + " (" + patterns.join(u' ') + ")";
+    }
+    return filters;
+}
+
+bool QtFileNameChooser::ChooseOpenName(const OpenDialogRequest& request, std::string& chosen)
+{
+    QFileDialog dialog(parent_, QString::fromStdString(request.title));
+    dialog.setObjectName("OpenDialog");
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
+    const QStringList filters = AnyCaseNameFilters(request.filter);
+    dialog.setNameFilters(filters);
+    if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
+        dialog.selectNameFilter(filters[request.filterIndex - 1]);
+    if (!request.initialFolder.empty() && QDir(QString::fromStdString(request.initialFolder)).exists())
+        dialog.setDirectory(QString::fromStdString(request.initialFolder));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    chosen = QDir::toNativeSeparators(dialog.selectedFiles().first()).toStdString();
+    return true;
+}
+
 bool QtFileNameChooser::ChooseSaveName(const SaveDialogRequest& request, std::string& chosen, int& filterIndex)
 {
     QFileDialog dialog(parent_, QString::fromStdString(request.title));

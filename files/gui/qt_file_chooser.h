@@ -1,6 +1,6 @@
 #pragma once
 
-// The save dialogs of the score files over Qt's file dialog.
+// The open and save dialogs of the score files over Qt's file dialog.
 
 #include "files/save_score.h"
 
@@ -13,11 +13,15 @@ public:
     explicit QtFileNameChooser(QWidget* parent) : parent_(parent) {}
 
     bool ChooseSaveName(const SaveDialogRequest& request, std::string& chosen, int& filterIndex) override;
+    bool ChooseOpenName(const OpenDialogRequest& request, std::string& chosen) override;
     void SetOpenFileName(const std::string& fileName) override { openFileName_ = fileName; }
     const std::string& OpenFileName() const { return openFileName_; }
 
     // "Scorvane 6|*.scv|Other|*.x" as Qt's name filters, one per pair.
     static QStringList NameFilters(const std::string& filter);
+    // The same, each pattern also in the other letter case ("*.SCV *.scv"),
+    // for dialogs that match names letter for letter.
+    static QStringList AnyCaseNameFilters(const std::string& filter);
 
 private:
     QWidget* parent_;

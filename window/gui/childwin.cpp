@@ -19,6 +19,7 @@
 #include "render/gui/primitives.h"
 #include "render/gui/feedback.h"
 #include "window/edit_state.h"
+#include "window/file_commands.h"
 #include "window/gui/edit_modes.h"
 #include "window/gui/keyboard_entry.h"
 #include "window/gui/mouse_editing.h"
@@ -362,6 +363,10 @@ void TMDIChild::UpdateCaption()
 
 void TMDIChild::SetModified(bool modified)
 {
+    // A score changed after the user chose to discard it is worth asking
+    // about again.
+    if (modified)
+        discarded_ = false;
     ScoreWindow::SetModified(modified);
     UpdateCaption();
     // The automatic save waits for a modified score.
@@ -374,8 +379,11 @@ void TMDIChild::SetModified(bool modified)
 void TMDIChild::activatetimerTimer()
 {
     activatetimer_->stop();
-    if (LoadScore())
+    if (LoadScore()) {
+        // The score takes the keys at once, without a click on the page.
+        setFocus(Qt::OtherFocusReason);
         return;
+    }
     // A score that never loaded has nothing to save.
     skipCloseQuestion_ = true;
     ScoreWindow::SetModified(false);
@@ -805,8 +813,18 @@ void TMDIChild::BuildMenus()
         auto* menu = new QMenu(title, menuBar_);
         QString objectName = title;
         menu->setObjectName(objectName.remove('&') + "Menu");
-        for (QAction* action : found->second)
-            menu->addAction(action);
+        QAction* exit = nullptr;
+        for (QAction* action : found->second) {
+            if (action->objectName() == "FileExitItem")
+                exit = action;
+            else
+                menu->addAction(action);
+        }
+        // Exit ends the menu that holds it, as desktop programs have it.
+        if (exit) {
+            menu->addSeparator();
+            menu->addAction(exit);
+        }
         menuBar_->addMenu(menu);
         menus_.push_back(menu);
     }
@@ -852,6 +870,25 @@ bool TMDIChild::FormCloseQuery()
     default:
         return true;
     }
+}
+
+bool TMDIChild::QueryClose()
+{
+    if (closed_ || !FormCloseQuery())
+        return false;
+    // The answer stands: a close that follows does not ask again.
+    if (discarded_) {
+        ScoreWindow::SetModified(false);
+        UpdateCaption();
+    }
+    return true;
+}
+
+void TMDIChild::KeepUnsavedWork()
+{
+    if (!Modified() || !loadSucceeded_ || FolderNotWritable)
+        return;
+    WriteAutoSaveFile();
 }
 
 void TMDIChild::closeEvent(QCloseEvent* event)
@@ -901,12 +938,12 @@ void TMDIChild::FormDestroy()
     spareStave_.reset();
     UndoClose();
 
-    // The automatic-save file goes only when this window made it, or
-    // recovered it and the user then saved or discarded the score. A file
-    // left by an earlier run that was never offered for recovery stays for
-    // the next start.
+    // The automatic-save file goes only when this window made it or
+    // recovered it, and the user then saved or discarded the score it holds.
+    // A file left by an earlier run that was never offered for recovery, or
+    // holding work that is still unsaved, stays for the next start.
     const bool settled = discarded_ || !Modified();
-    if (AutoSaveWrittenByWindow || (recovering_ && loadSucceeded_ && settled)) {
+    if ((AutoSaveWrittenByWindow || (recovering_ && loadSucceeded_)) && settled) {
         std::error_code ec;
         fs::remove(AutoSaveFileName(), ec);
     }

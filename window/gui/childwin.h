@@ -104,6 +104,14 @@ public:
 
     // Close (from preview, music mode first).
     void acCloseExecute();
+    // The session is ending: asks about a modified score as closing does;
+    // false when the user chose to keep the window (or its save failed). A
+    // discarded score counts as settled from then on.
+    bool QueryClose();
+    // The session is ending and the user cannot be asked: a modified score
+    // is written to the automatic-save file, which then stays for the next
+    // start.
+    void KeepUnsavedWork();
 
     // The window's commands (menus, shortcuts, tool bars).
     ScoreCommands& Commands() { return *commands_; }

@@ -138,6 +138,13 @@ void InstallFileCommands(ScoreCommands& commands)
                   }),
                   {}, false, "Append the staves of another score"});
 
+    commands.Add({"acClose", "&Close", "", FileMenu, [](TMDIChild& w) { w.acCloseExecute(); }, {}, false,
+                  "Close this score"});
+    // Exit is the frame's: closing the window that holds this one asks about
+    // the score first.
+    commands.Add({"FileExitItem", "E&xit", "", FileMenu, [](TMDIChild& w) { w.window()->close(); }, {}, false,
+                  "Close the score and end the program"});
+
     // The actions belong to the window.
     auto* window = qobject_cast<TMDIChild*>(saveItem->parent());
     if (!window)

@@ -1,7 +1,8 @@
 #pragma once
 
 // The score window's file commands on its menus and tool bar (Save, Save
-// As, Save part of score, Save as template and the three merges), their
+// As, Save part of score, Save as template, the three merges, Close and
+// Exit), their
 // dialogs over Qt, and the backup timer that drives the automatic save.
 // InstallFileCommands (window/gui/score_commands.h) registers them; the
 // commands themselves are window/file_commands.h.

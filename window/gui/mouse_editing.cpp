@@ -11,6 +11,7 @@
 #include "model/hit_tests.h"
 #include "model/lookups.h"
 #include "model/messages.h"
+#include "model/object_creation.h"
 #include "model/primitives.h"
 #include "model/score.h"
 #include "model/selection.h"

@@ -1,0 +1,270 @@
+// The frame's own commands: the File menu it shows while no score is open
+// (new, open, a sample, the history list and its upkeep, exit), the page
+// tabs' neighbours in the status line aside. While a score window lives its
+// File menu stands in for this one (TMDIChild::BuildMenus).
+
+#include "app/mainform.h"
+
+#include "files/save_score.h"
+#include "model/frame.h"
+#include "model/messages.h"
+#include "model/strings.h"
+#include "platform/paths.h"
+#include "window/gui/childwin.h"
+#include "window/score_window.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+namespace frame_commands_detail {
+
+const char* const ProductTitle = "Scorvane 6";
+const char* const TitleSeparator = " - ";
+const char* const OpenTitle = "Scorvane Open File";
+const char* const OpenFilter = "Scorvane|*.SCV|SV Backup files|*.SVB";
+const char* const CloseScoreText = "Please close the current score before opening another one.";   // 965
+const char* const CheckHistoryCaption = "Check History List";
+constexpr int FileNotFoundId = 9711;
+constexpr int HistoryAvailableId = 1042;
+constexpr int HistoryMissingId = 1043;
+constexpr int HistoryDeleteQuestionId = 1044;
+constexpr int HistoryEmptyId = 1045;
+constexpr int PurgeHistoryId = 1040;
+constexpr std::int32_t PurgeHistoryLevel = 3;
+constexpr std::size_t HistoryLength = 9;
+
+bool FileExists(const std::string& name)
+{
+    std::error_code ec;
+    return fs::exists(name, ec);
+}
+
+std::string FormatName(int id, const std::string& name)
+{
+    const std::string format = LoadStr(id);
+    std::vector<char> text(format.size() + name.size() + 1);
+    std::snprintf(text.data(), text.size(), format.c_str(), name.c_str());
+    return text.data();
+}
+
+} // namespace frame_commands_detail
+} // namespace
+
+QString TMainForm::FrameTitle(const QString& scoreCaption)
+{
+    using namespace frame_commands_detail;
+    if (scoreCaption.isEmpty())
+        return ProductTitle;
+    // The caption is the score's full name and the modified mark, which has
+    // no folder separator in it.
+    const QString name = QString::fromStdString(fs::path(scoreCaption.toStdString()).filename().string());
+    return name + TitleSeparator + ProductTitle;
+}
+
+QAction* TMainForm::AddFrameAction(const char* name, const QString& caption, const QString& shortcut,
+                                   void (TMainForm::*run)())
+{
+    auto* action = new QAction(caption, this);
+    action->setObjectName(name);
+    if (!shortcut.isEmpty())
+        action->setShortcut(QKeySequence(shortcut));
+    connect(action, &QAction::triggered, this, [this, run] { (this->*run)(); });
+    return action;
+}
+
+QAction* TMainForm::FrameAction(const std::string& name) const
+{
+    return findChild<QAction*>(QString::fromStdString(name), Qt::FindDirectChildrenOnly);
+}
+
+void TMainForm::BuildFrameMenus()
+{
+    fileMenu_ = menuBar()->addMenu("&File");
+    fileMenu_->setObjectName("FrameFileMenu");
+    fileMenu_->addAction(AddFrameAction("acNewfile", "&New", {}, &TMainForm::acNewfileExecute));
+    fileMenu_->addAction(AddFrameAction("acOpenFile", "&Open", {}, &TMainForm::acOpenFileExecute));
+    QAction* sample = AddFrameAction("acOpenSample", "&Load Sample File", {}, &TMainForm::acOpenSampleExecute);
+    sample->setVisible(false);
+    fileMenu_->addAction(sample);
+    fileMenu_->addSeparator();
+    fileMenu_->addAction(AddFrameAction("miCheckHistoryList", frame_commands_detail::CheckHistoryCaption, {},
+                                        &TMainForm::miCheckHistoryListClick));
+    fileMenu_->addAction(
+        AddFrameAction("miPurgeHistoryList", "Delete History List", {}, &TMainForm::miPurgeHistoryListClick));
+    n4_ = fileMenu_->addSeparator();
+    n4_->setObjectName("N4");
+    acExit_ = AddFrameAction("acExit", "E&xit Scorvane", "Alt+F4", &TMainForm::acExitExecute);
+    fileMenu_->addAction(acExit_);
+    // Exit's key works whichever menus are up.
+    addAction(acExit_);
+}
+
+void TMainForm::RebuildFileMenu()
+{
+    for (QAction* item : historyItems_)
+        delete item;
+    historyItems_.clear();
+    delete historySeparator_;
+    historySeparator_ = nullptr;
+
+    std::vector<std::string>& list = settings_.history;
+    if (list.size() > frame_commands_detail::HistoryLength)
+        list.resize(frame_commands_detail::HistoryLength);
+    if (list.empty() || !fileMenu_)
+        return;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        // A file name may hold "&", which is no accelerator here.
+        const QString name = QString::fromStdString(list[i]).replace("&", "&&");
+        auto* item = new QAction("&" + QString::number(i + 1) + " " + name, fileMenu_);
+        item->setObjectName("History" + QString::number(i + 1));
+        connect(item, &QAction::triggered, this, [this, i] { HistoryItemClick(int(i)); });
+        fileMenu_->insertAction(acExit_, item);
+        historyItems_.push_back(item);
+    }
+    historySeparator_ = fileMenu_->insertSeparator(acExit_);
+}
+
+bool TMainForm::RefuseWhileScoreOpen()
+{
+    if (!HasScoreWindow())
+        return false;
+    if (MessageBoxes* boxes = GetMessageBoxes())
+        boxes->Show(MessageKind::Warning, "Warning", frame_commands_detail::CloseScoreText);
+    return true;
+}
+
+void TMainForm::acNewfileExecute()
+{
+    // Reached only with no score window; the frame's menu is hidden while
+    // one exists.
+    if (RefuseWhileScoreOpen())
+        return;
+    ScoreWin().newScore = true;
+    if (!settings_.lastFileName.empty()) {
+        AddToHistoryList(settings_.lastFileName);
+        RebuildFileMenu();
+    }
+    settings_.lastFileName.clear();
+    // One score window at most, so a new score is always the first.
+    CreateMDIChild("NoName1", false);
+}
+
+void TMainForm::acOpenFileExecute()
+{
+    using namespace frame_commands_detail;
+    if (RefuseWhileScoreOpen())
+        return;
+    OpenDialogRequest request;
+    request.title = OpenTitle;
+    request.defaultExtension = "SCV";
+    request.filter = OpenFilter;
+    request.filterIndex = 1;
+    request.initialFolder = FileDirectory;
+    std::string chosen;
+    FileNameChooser* chooser = GetFileNameChooser();
+    if (!chooser || !chooser->ChooseOpenName(request, chosen) || chosen.empty())
+        return;
+    ScoreWin().newScore = false;
+    AddToHistoryList(chosen);
+    CreateMDIChild(chosen, false);
+}
+
+void TMainForm::acOpenSampleExecute()
+{
+    using namespace frame_commands_detail;
+    if (RefuseWhileScoreOpen())
+        return;
+    OpenDialogRequest request;
+    request.title = OpenTitle;
+    request.defaultExtension = "SCV";
+    request.filter = OpenFilter;
+    request.filterIndex = 1;
+    request.initialFolder = (fs::path(platform::ResourceFolder()) / "Samples").string();
+    std::string chosen;
+    FileNameChooser* chooser = GetFileNameChooser();
+    if (!chooser || !chooser->ChooseOpenName(request, chosen) || chosen.empty())
+        return;
+    // A sample does not enter the history.
+    ScoreWin().newScore = false;
+    CreateMDIChild(chosen, false);
+}
+
+void TMainForm::HistoryItemClick(int index)
+{
+    using namespace frame_commands_detail;
+    if (index < 0 || std::size_t(index) >= settings_.history.size() || RefuseWhileScoreOpen())
+        return;
+    const std::string entry = settings_.history[std::size_t(index)];
+    if (!settings_.lastFileName.empty())
+        AddToHistoryList(settings_.lastFileName);
+    settings_.lastFileName = entry;
+    ScoreWin().newScore = false;
+    if (!entry.empty())
+        AddToHistoryList(entry);
+    if (FileExists(entry))
+        CreateMDIChild(entry, false);
+    else
+        ErrorBox2(FormatName(FileNotFoundId, entry), std::string("I suggest you do a File, ") + CheckHistoryCaption);
+}
+
+void TMainForm::miCheckHistoryListClick()
+{
+    using namespace frame_commands_detail;
+    std::vector<std::string>& list = settings_.history;
+    if (list.empty()) {
+        InformationBox(LoadStr(HistoryEmptyId));
+        return;
+    }
+    std::vector<std::size_t> missing;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (!FileExists(list[i]))
+            missing.push_back(i);
+    if (missing.empty()) {
+        InformationBox(LoadStr(HistoryAvailableId));
+        return;
+    }
+    std::string text = LoadStr(HistoryMissingId);
+    for (std::size_t i : missing)
+        text += list[i] + "\r";
+    text += LoadStr(HistoryDeleteQuestionId);
+    if (AskQuestion("Confirm", text, QuestionButtons::YesNo, mrYes) != mrYes)
+        return;
+    for (auto i = missing.rbegin(); i != missing.rend(); ++i)
+        list.erase(list.begin() + std::ptrdiff_t(*i));
+    RebuildFileMenu();
+}
+
+void TMainForm::miPurgeHistoryListClick()
+{
+    using namespace frame_commands_detail;
+    if (settings_.history.empty()) {
+        InformationBox(LoadStr(HistoryEmptyId));
+        return;
+    }
+    if (ShowWarningOnce(PurgeHistoryId, PurgeHistoryLevel, true) != mrOK)
+        return;
+    settings_.history.clear();
+    RebuildFileMenu();
+}
+
+void TMainForm::acExitExecute() { close(); }
+
+bool TMainForm::SessionEnding(bool mayAsk)
+{
+    if (!scoreWindow_ || !ScoreWin().Modified())
+        return true;
+    if (!mayAsk) {
+        scoreWindow_->KeepUnsavedWork();
+        return true;
+    }
+    return scoreWindow_->QueryClose();
+}

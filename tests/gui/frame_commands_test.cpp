@@ -1,0 +1,531 @@
+// The main road through the frame: its menu with no score, opening through
+// the file dialog and the history, the title, the keys of a just-opened
+// score, and quitting with a modified score.
+
+#include "gui/small_score.h"
+
+#include "app/mainform.h"
+#include "files/save_score.h"
+#include "model/frame.h"
+#include "model/frame_settings.h"
+#include "model/recording_boxes.h"
+#include "model/score.h"
+#include "model/settings.h"
+#include "model/tempo.h"
+#include "platform/paths.h"
+#include "window/file_commands.h"
+#include "window/gui/childwin.h"
+#include "window/gui/file_commands.h"
+#include "window/gui/score_commands.h"
+#include "window/score_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool WaitUntil(const std::function<bool()>& condition, int ms = 3000)
+{
+    for (int waited = 0; waited < ms && !condition(); waited += 10)
+        QTest::qWait(10);
+    return condition();
+}
+
+std::string Contents(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Save dialogs answered by the test: a name, or cancelled when empty.
+class AnsweringChooser : public FileNameChooser {
+public:
+    bool ChooseSaveName(const SaveDialogRequest&, std::string& chosen, int& filterIndex) override
+    {
+        ++saveDialogs;
+        if (saveAnswer.empty())
+            return false;
+        chosen = saveAnswer;
+        filterIndex = 1;
+        return true;
+    }
+    bool ChooseOpenName(const OpenDialogRequest&, std::string& chosen) override
+    {
+        if (openAnswer.empty())
+            return false;
+        chosen = openAnswer;
+        return true;
+    }
+    std::string saveAnswer;
+    std::string openAnswer;
+    int saveDialogs = 0;
+};
+
+// The visible entries of a menu: captions, "-" for separators.
+std::vector<std::string> Entries(const QMenu* menu)
+{
+    std::vector<std::string> entries;
+    for (const QAction* action : menu->actions())
+        if (action->isVisible())
+            entries.push_back(action->isSeparator() ? "-" : action->text().toStdString());
+    return entries;
+}
+
+std::vector<std::string> VisibleMenus(QMenuBar* bar)
+{
+    std::vector<std::string> titles;
+    for (const QAction* action : bar->actions())
+        if (action->isVisible() && action->menu())
+            titles.push_back(action->text().toStdString());
+    return titles;
+}
+
+class FrameCommands : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        EraseAllSettings(SettingsKey);
+        OpenSettings(SettingsKey, 0);
+        WriteSettingString("User", "Level", "2");
+        CloseSettings();
+        ResetScore();
+        SetScoreWindowHooks({});
+        ScoreWindowExists = false;
+        AutoSaveWrittenByWindow = false;
+        AutoBackupOn = false;
+        DefaultPageRecord = small_score::A4Page();
+        DefaultStaveSize = 0.27;
+        folder_ = fs::path(platform::DataFolder()) / "frame_commands";
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+        fs::create_directories(folder_);
+        fs::remove(AutoSaveFileName(), ec);
+    }
+    void TearDown() override
+    {
+        delete frame_.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SetScoreWindowHooks({});
+        AutoBackupOn = false;
+        AutoSaveWrittenByWindow = false;
+        std::error_code ec;
+        fs::remove(AutoSaveFileName(), ec);
+        fs::remove_all(folder_, ec);
+        EraseAllSettings(SettingsKey);
+        ScoreWin().SetModified(false);
+        ScoreWin().newScore = false;
+        UserLevel = 1;
+        ResetScore();
+    }
+
+    std::string WriteScore(const std::string& name)
+    {
+        small_score::Build(1);
+        const std::string file = (folder_ / name).string();
+        EXPECT_TRUE(small_score::Write(file));
+        ResetScore();
+        return file;
+    }
+
+    // A frame shown, active and past its first activation; the file
+    // dialogs answered by the test unless the frame's own are wanted.
+    TMainForm& StartFrame(bool answerDialogs = true)
+    {
+        frame_ = new TMainForm;
+        frame_->resize(900, 700);
+        frame_->show();
+        frame_->FormActivate();
+        frame_->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(frame_));
+        if (answerDialogs)
+            SetFileNameChooser(&chooser_);
+        // A new score takes the default stave size without asking.
+        SetStaveSizeQuestion(nullptr);
+        boxes_.clear();
+        return *frame_;
+    }
+
+    TMDIChild* ScoreWindow() { return frame_ ? frame_->findChild<TMDIChild*>() : nullptr; }
+
+    // Waits until the frame's score window has loaded its score.
+    TMDIChild& Loaded()
+    {
+        EXPECT_TRUE(WaitUntil([this] { return ScoreWindow() && ScoreWindow()->Loaded(); }));
+        EXPECT_TRUE(ScoreWindow()->LoadSucceeded());
+        return *ScoreWindow();
+    }
+
+    // Typed as the user types: through the frame's window, to whichever
+    // widget has the keys.
+    void Type(const std::string& keys)
+    {
+        for (char c : keys) {
+            const int key = c == ' ' ? int(Qt::Key_Space) : std::toupper(static_cast<unsigned char>(c));
+            QTest::keyClick(frame_->windowHandle(), Qt::Key(key), Qt::NoModifier);
+        }
+        QCoreApplication::processEvents();
+    }
+
+    fs::path folder_;
+    RecordingMessageBoxes boxes_;
+    AnsweringChooser chooser_;
+    QPointer<TMainForm> frame_;
+};
+
+TEST_F(FrameCommands, WithoutAScoreTheFrameHasItsOwnFileMenuWithTheHistory)
+{
+    const std::string first = WriteScore("First.scv");
+    const std::string second = WriteScore("Second & Third.scv");
+    OpenSettings(SettingsKey, 0);
+    WriteSettingString("Files", "1", first);
+    WriteSettingString("Files", "2", second);
+    CloseSettings();
+    TMainForm& frame = StartFrame();
+
+    EXPECT_EQ(VisibleMenus(frame.menuBar()), std::vector<std::string>{"&File"});
+    EXPECT_EQ(Entries(frame.FileMenu()),
+              (std::vector<std::string>{"&New", "&Open", "-", "Check History List", "Delete History List", "-",
+                                        "&1 " + first, "&2 " + fs::path(folder_ / "Second && Third.scv").string(),
+                                        "-", "E&xit Scorvane"}));
+    EXPECT_EQ(frame.FrameAction("acExit")->shortcut(), QKeySequence("Alt+F4"));
+
+    // The second entry opens its score; the score window's File menu stands
+    // in for the frame's, with Close and Exit.
+    frame.FileMenu()->findChild<QAction*>("History2")->trigger();
+    TMDIChild& window = Loaded();
+    EXPECT_EQ(window.FileName(), second);
+    EXPECT_EQ(frame.Settings().history, (std::vector<std::string>{second, first}));
+    const std::vector<std::string> menus = VisibleMenus(frame.menuBar());
+    ASSERT_FALSE(menus.empty());
+    EXPECT_EQ(menus.front(), "&File");
+    const std::vector<std::string> windowFile = Entries(window.WindowMenus().front());
+    EXPECT_NE(std::find(windowFile.begin(), windowFile.end(), "&Close"), windowFile.end());
+    EXPECT_EQ(windowFile.back(), "E&xit");
+    EXPECT_FALSE(frame.FileMenu()->menuAction()->isVisible());
+
+    // Close puts the frame's menu back, the history in its new order.
+    window.Commands().Run("acClose");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(VisibleMenus(frame.menuBar()), std::vector<std::string>{"&File"});
+    EXPECT_EQ(Entries(frame.FileMenu())[6], "&1 " + fs::path(folder_ / "Second && Third.scv").string());
+    EXPECT_TRUE(frame.isVisible());
+}
+
+TEST_F(FrameCommands, OpenGoesThroughTheFileDialog)
+{
+    const std::string score = WriteScore("Tune.scv");
+    TMainForm& frame = StartFrame(false);
+    FileDirectory = folder_.string();
+
+    QString title;
+    QStringList filters;
+    QString directory;
+    // The frame's own dialog, answered as the user would: a file chosen,
+    // or Cancel.
+    auto answer = [&](bool choose) {
+        QTimer::singleShot(0, [&, choose] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            title = dialog->windowTitle();
+            filters = dialog->nameFilters();
+            directory = dialog->directory().absolutePath();
+            if (choose) {
+                dialog->selectFile(QString::fromStdString(score));
+                QMetaObject::invokeMethod(dialog, "accept");
+            } else {
+                dialog->reject();
+            }
+        });
+    };
+    answer(false);
+    frame.FrameAction("acOpenFile")->trigger();
+    EXPECT_EQ(title, "Scorvane Open File");
+    EXPECT_EQ(filters, (QStringList{"Scorvane (*.SCV *.scv)", "SV Backup files (*.SVB *.svb)"}));
+    EXPECT_EQ(directory, QString::fromStdString(folder_.string()));
+    EXPECT_EQ(ScoreWindow(), nullptr);
+
+    answer(true);
+    frame.FrameAction("acOpenFile")->trigger();
+    EXPECT_EQ(Loaded().FileName(), score);
+    EXPECT_EQ(frame.Settings().history, std::vector<std::string>{score});
+    EXPECT_EQ(frame.windowTitle(), "Tune.scv - Scorvane 6");
+    EXPECT_TRUE(boxes_.texts().empty());
+
+    // With a score open, Open refuses before any dialog.
+    frame.acOpenFileExecute();
+    EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"Please close the current score before opening another one."});
+}
+
+TEST_F(FrameCommands, TheTitleShowsTheScoreAndItsModifiedMark)
+{
+    const std::string score = WriteScore("Name.scv");
+    TMainForm& frame = StartFrame();
+    EXPECT_EQ(frame.windowTitle(), "Scorvane 6");
+    chooser_.openAnswer = score;
+    frame.acOpenFileExecute();
+    TMDIChild& window = Loaded();
+    EXPECT_EQ(frame.windowTitle(), "Name.scv - Scorvane 6");
+    Type("5c ");
+    EXPECT_EQ(frame.windowTitle(), "Name.scv (modified) - Scorvane 6");
+    ASSERT_TRUE(window.Commands().Run("FileSaveItem"));
+    EXPECT_EQ(frame.windowTitle(), "Name.scv - Scorvane 6");
+    Type("d ");
+    chooser_.saveAnswer = (folder_ / "Other.scv").string();
+    ASSERT_TRUE(window.Commands().Run("FileSaveAsItem"));
+    EXPECT_EQ(frame.windowTitle(), "Other.scv - Scorvane 6");
+    window.Commands().Run("acClose");
+    EXPECT_EQ(frame.windowTitle(), "Scorvane 6");
+
+    // A new score is NoName1 until it is saved.
+    frame.acNewfileExecute();
+    Loaded();
+    EXPECT_EQ(frame.windowTitle(), "NoName1 - Scorvane 6");
+}
+
+TEST_F(FrameCommands, AJustOpenedScoreTakesTheKeysWithoutAClick)
+{
+    const std::string score = WriteScore("Keys.scv");
+    TMainForm& frame = StartFrame();
+    chooser_.openAnswer = score;
+    frame.acOpenFileExecute();
+    TMDIChild& window = Loaded();
+    EXPECT_EQ(QApplication::focusWidget(), &window);
+    const int before = Stave(1).nobj;
+    Type("5c ");
+    EXPECT_EQ(Stave(1).nobj, before + 1);
+    EXPECT_TRUE(window.Modified());
+
+    // So does a new score.
+    ScoreWin().SetModified(false);
+    window.close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    frame.acNewfileExecute();
+    Loaded();
+    Type("5c ");
+    EXPECT_EQ(Stave(1).nobj, 1);
+}
+
+// Each way of quitting with a modified score asks the close question once;
+// its answer decides whether the program goes on, what is on disk and
+// whether the automatic save stays.
+TEST_F(FrameCommands, QuittingWithAModifiedScoreAsksTheCloseQuestion)
+{
+    enum class Way { Exit, CloseButton, SessionEnd };
+    struct Row {
+        const char* what;
+        Way way;
+        int answer;
+        bool named;           // else a new score, whose save asks for a name
+        bool quits;
+        bool saved;           // the score on disk has the new note
+        bool autoSaveKept;
+    };
+    const Row rows[] = {
+        {"Exit, Cancel", Way::Exit, mrCancel, true, false, false, true},
+        {"Exit, No", Way::Exit, mrNo, true, true, false, false},
+        {"Exit, Yes", Way::Exit, mrYes, true, true, true, false},
+        {"close button, Cancel", Way::CloseButton, mrCancel, true, false, false, true},
+        {"close button, No", Way::CloseButton, mrNo, true, true, false, false},
+        {"close button, Yes", Way::CloseButton, mrYes, true, true, true, false},
+        {"close button, Yes, save dialog cancelled", Way::CloseButton, mrYes, false, false, false, true},
+        {"session end, Cancel", Way::SessionEnd, mrCancel, true, false, false, true},
+        {"session end, No", Way::SessionEnd, mrNo, true, true, false, false},
+        {"session end, Yes", Way::SessionEnd, mrYes, true, true, true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string score = WriteScore("Quit.scv");
+        const std::string before = Contents(score);
+        TMainForm& frame = StartFrame();
+        chooser_.saveAnswer.clear();
+        if (row.named) {
+            chooser_.openAnswer = score;
+            frame.acOpenFileExecute();
+        } else {
+            frame.acNewfileExecute();
+        }
+        TMDIChild& window = Loaded();
+        Type("5c ");
+        ASSERT_TRUE(window.Modified());
+        ASSERT_TRUE(WriteAutoSaveFile());
+        boxes_.clear();
+        boxes_.Answer(row.answer);
+
+        bool goOn = true;
+        switch (row.way) {
+        case Way::Exit: frame.FrameAction("acExit")->trigger(); break;
+        case Way::CloseButton: frame.close(); break;
+        case Way::SessionEnd:
+            goOn = frame.SessionEnding(true);
+            // The session then closes what is left without asking again.
+            if (goOn)
+                frame.close();
+            break;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Asked once (a save may add its notice).
+        ASSERT_FALSE(boxes_.messages().empty());
+        EXPECT_EQ(boxes_.texts(MessageKind::Question).size(), 1u);
+        EXPECT_EQ(boxes_.messages().front().caption, "Scorvane Closing Score");
+        EXPECT_EQ(boxes_.messages().front().text, "Current score has not been saved.\nDo you wish to save it?");
+        if (row.way == Way::SessionEnd) {
+            EXPECT_EQ(goOn, row.quits);
+        }
+        EXPECT_EQ(frame.isVisible(), !row.quits);
+        EXPECT_EQ(ScoreWindow() != nullptr, !row.quits);
+        if (!row.quits) {
+            EXPECT_TRUE(ScoreWin().Modified());
+        }
+        EXPECT_EQ(Contents(score) != before, row.saved);
+        EXPECT_EQ(fs::exists(AutoSaveFileName()), row.autoSaveKept);
+
+        // The frame that stayed is closed without saving for the next row.
+        if (!row.quits) {
+            boxes_.Answer(mrNo);
+            frame.close();
+            EXPECT_FALSE(frame.isVisible());
+        }
+        delete frame_.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        std::error_code ec;
+        fs::remove(AutoSaveFileName(), ec);
+    }
+}
+
+TEST_F(FrameCommands, ASessionThatCannotAskKeepsTheScoreInTheAutomaticSave)
+{
+    const std::string score = WriteScore("Late.scv");
+    TMainForm& frame = StartFrame();
+    chooser_.openAnswer = score;
+    frame.acOpenFileExecute();
+    Loaded();
+    Type("5c ");
+    EXPECT_TRUE(frame.SessionEnding(false));
+    EXPECT_TRUE(boxes_.messages().empty());
+    ASSERT_TRUE(fs::exists(AutoSaveFileName()));
+    // Nothing asks as the program goes down; the copy stays for recovery.
+    delete frame_.data();
+    EXPECT_TRUE(fs::exists(AutoSaveFileName()));
+    const std::string copy = Contents(AutoSaveFileName());
+    EXPECT_NE(copy, Contents(score));
+}
+
+TEST_F(FrameCommands, TheHistoryIsCheckedAndClearedOnRequest)
+{
+    const std::string kept = WriteScore("Kept.scv");
+    const std::string gone1 = (folder_ / "Gone1.scv").string();
+    const std::string gone2 = (folder_ / "Gone2.scv").string();
+    TMainForm& frame = StartFrame();
+
+    frame.miCheckHistoryListClick();
+    frame.miPurgeHistoryListClick();
+    EXPECT_EQ(boxes_.texts(), (std::vector<std::string>(2, "There are no files in the history list.\n\nNo action taken.")));
+
+    frame.Settings().history = {gone1, kept, gone2};
+    frame.RebuildFileMenu();
+    boxes_.clear();
+    // A missing entry chosen from the menu is reported.
+    frame.HistoryItemClick(0);
+    EXPECT_EQ(boxes_.texts(MessageKind::Error),
+              std::vector<std::string>{"File cannot be found: " + gone1 + "\n\nI suggest you do a File, Check History List\n"});
+    EXPECT_EQ(ScoreWindow(), nullptr);
+
+    boxes_.clear();
+    boxes_.Answer(mrNo).Answer(mrYes);
+    frame.miCheckHistoryListClick();
+    EXPECT_EQ(frame.Settings().history.size(), 3u);
+    frame.miCheckHistoryListClick();
+    EXPECT_EQ(boxes_.texts().back(), "The following files on the history list have been moved or deleted:\n\n" + gone1
+                                         + "\r" + gone2 + "\r\n\nShall I delete these file(s) from the list?");
+    EXPECT_EQ(frame.Settings().history, std::vector<std::string>{kept});
+    EXPECT_EQ(Entries(frame.FileMenu())[6], "&1 " + kept);
+
+    boxes_.clear();
+    frame.miCheckHistoryListClick();
+    EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"All files on the history list are still available.\n\nNo action taken"});
+
+    boxes_.Answer(mrCancel);
+    frame.miPurgeHistoryListClick();
+    EXPECT_EQ(frame.Settings().history.size(), 1u);
+    boxes_.Answer(mrOK);
+    frame.miPurgeHistoryListClick();
+    EXPECT_TRUE(frame.Settings().history.empty());
+    EXPECT_EQ(Entries(frame.FileMenu()).back(), "E&xit Scorvane");
+    EXPECT_EQ(Entries(frame.FileMenu())[5], "-");
+    EXPECT_EQ(Entries(frame.FileMenu()).size(), 7u);
+}
+
+// Page numbers past 255 reach the score window whole.
+class PageRecorder : public ::ScoreWindow {
+public:
+    void GotoPage(int page, bool) override { pages.push_back(page); }
+    std::vector<int> pages;
+};
+
+TEST_F(FrameCommands, PageTabsGoToTheirPagePast255)
+{
+    TMainForm frame;
+    PageRecorder recorder;
+    SetScoreWindow(&recorder);
+    ScoreWindowExists = true;
+    ScoreSettings.startpage = 1;
+    frame.SetCurrentPage(300);
+    ASSERT_EQ(frame.PageTabs()->count(), 300);
+    frame.PageTabs()->setCurrentIndex(256);
+    ScoreSettings.startpage = 5;
+    frame.BuildPageTabs(300);
+    frame.PageTabs()->setCurrentIndex(299);
+    ScoreWindowExists = false;
+    SetScoreWindow(nullptr);
+    EXPECT_EQ(frame.PageTabs()->tabText(299), "304");
+    EXPECT_EQ(recorder.pages, (std::vector<int>{257, 300}));
+}
+
+// The first activation's boxes run their own event loop, in which the frame
+// can be activated again: the first-run box comes once.
+class ReenteringBoxes : public RecordingMessageBoxes {
+public:
+    void Show(MessageKind kind, const std::string& caption, const std::string& text) override
+    {
+        RecordingMessageBoxes::Show(kind, caption, text);
+        if (frame)
+            frame->FormActivate();
+    }
+    TMainForm* frame = nullptr;
+};
+
+TEST_F(FrameCommands, TheFirstRunBoxIsShownOnceEvenWhenActivatedAgainUnderIt)
+{
+    OpenSettings(SettingsKey, 0);
+    WriteSettingString("User", "Level", "1");
+    CloseSettings();
+    ReenteringBoxes boxes;
+    TMainForm frame;
+    boxes.frame = &frame;
+    frame.FormActivate();
+    boxes.frame = nullptr;
+    EXPECT_EQ(boxes.texts().size(), 1u);
+    EXPECT_TRUE(frame.Activated());
+}
+
+} // namespace
