@@ -14,11 +14,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <numbers>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 namespace glyphs {
 
@@ -461,6 +463,8 @@ GlyphCell RenderPrintCell(const Design& d, SymbolOffset printOffset)
 struct Cache {
     std::array<std::unique_ptr<GlyphCell>, SymbolCount> screen;
     std::array<std::unique_ptr<GlyphCell>, SymbolCount> print;
+    // Stretched pictures by code, print flag and size.
+    std::map<std::tuple<std::uint8_t, bool, int, int>, std::unique_ptr<GlyphCell>> scaled;
 };
 
 Cache& TheCache()
@@ -535,6 +539,47 @@ const GlyphCell& PrintCell(std::uint8_t code)
     auto cell = std::make_unique<GlyphCell>(RenderPrint(Designs()[code], PrintSymbolOffsets[code]));
     std::lock_guard lock(CacheMutex());
     auto& slot = TheCache().print[code];
+    if (!slot)
+        slot = std::move(cell);
+    return *slot;
+}
+
+GlyphCell StretchedCell(const GlyphCell& cell, int sx, int sy, int sw, int sh, int w, int h)
+{
+    GlyphCell out;
+    if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0)
+        return out;
+    out.width = w;
+    out.height = h;
+    out.bits.assign(std::size_t(w) * std::size_t(h), 0);
+    for (int dy = 0; dy < h; ++dy) {
+        const int y0 = int((long long)dy * sh / h);
+        const int y1 = std::max(y0 + 1, int((long long)(dy + 1) * sh / h));
+        for (int dx = 0; dx < w; ++dx) {
+            const int x0 = int((long long)dx * sw / w);
+            const int x1 = std::max(x0 + 1, int((long long)(dx + 1) * sw / w));
+            bool ink = false;
+            for (int y = y0; y < y1 && !ink; ++y)
+                for (int x = x0; x < x1 && !ink; ++x)
+                    ink = cell.ink(sx + x, sy + y);
+            out.bits[std::size_t(dy) * std::size_t(w) + std::size_t(dx)] = ink ? 1 : 0;
+        }
+    }
+    return out;
+}
+
+const GlyphCell& ScaledCell(std::uint8_t code, bool print, int w, int h)
+{
+    const auto key = std::make_tuple(code, print, w, h);
+    {
+        std::lock_guard lock(CacheMutex());
+        if (auto it = TheCache().scaled.find(key); it != TheCache().scaled.end())
+            return *it->second;
+    }
+    const GlyphCell& whole = print ? PrintCell(code) : ScreenCell(code);
+    auto cell = std::make_unique<GlyphCell>(StretchedCell(whole, 0, 0, whole.width, whole.height, w, h));
+    std::lock_guard lock(CacheMutex());
+    auto& slot = TheCache().scaled[key];
     if (!slot)
         slot = std::move(cell);
     return *slot;

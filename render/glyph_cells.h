@@ -41,6 +41,17 @@ const GlyphCell& PrintCell(std::uint8_t code);
 // is no symbol picture.
 const GlyphCell* CellByName(const std::string& name);
 
+// The src part (sx, sy, sw x sh) of a cell stretched to w x h. A shrunk
+// picture keeps every ink pixel: a pixel is ink when any source pixel it
+// stands for is. Empty for an empty size.
+GlyphCell StretchedCell(const GlyphCell& cell, int sx, int sy, int sw, int sh, int w, int h);
+
+// The screen or print picture of a code stretched whole to w x h, made on
+// first use and kept (drawing asks for the same few sizes again and again:
+// the small-stave size, the enlarged note heads). The same object for the
+// same arguments.
+const GlyphCell& ScaledCell(std::uint8_t code, bool print, int w, int h);
+
 // Renders one design at screen size, or at print size for a code whose print
 // offset (PrintSymbolOffsets) the picture must make up for. Not cached.
 GlyphCell RenderScreen(const Design& design);

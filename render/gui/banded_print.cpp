@@ -623,6 +623,10 @@ QImage OneBitImage(const QImage& image)
 {
     if (image.isNull())
         return {};
+    // A one-bit print target is the picture already.
+    if (image.format() == QImage::Format_Mono && image.colorCount() == 2 && image.color(0) == qRgb(0, 0, 0) &&
+        image.color(1) == qRgb(255, 255, 255))
+        return image;
     const QImage source = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
                               ? image
                               : image.convertToFormat(QImage::Format_RGB32);

@@ -98,6 +98,61 @@ bool LeavesTarget(PixelOp op, QRgb s)
 
 bool DirectTarget(const QImage& image) { return image.format() == QImage::Format_RGB32; }
 
+// The one-bit print image (OneBitPrintImage): a bit a pixel, 1 white. Ink
+// is any colour darker than middle grey, as OneBitImage decides for the
+// printer; with black and white, the raster operations on bits give what
+// they give on 32-bit pixels.
+bool MonoTarget(const QImage& image)
+{
+    return image.format() == QImage::Format_Mono && image.colorCount() == 2 && image.color(0) == qRgb(0, 0, 0) &&
+           image.color(1) == qRgb(255, 255, 255);
+}
+
+bool WhiteBit(QRgb p) { return (p & 0xFFFFFF) == 0xFFFFFF || qGray(p) >= 128; }
+
+inline bool ApplyBit(PixelOp op, bool s, bool d)
+{
+    switch (op) {
+    case PixelOp::Copy: return s;
+    case PixelOp::And: return s && d;
+    case PixelOp::Or: return s || d;
+    case PixelOp::NotSrc: return !s;
+    case PixelOp::Xor: return s != d;
+    case PixelOp::NotXor: return s == d;
+    }
+    return d;
+}
+
+bool LeavesBit(PixelOp op, bool s)
+{
+    switch (op) {
+    case PixelOp::And:
+    case PixelOp::NotXor: return s;
+    case PixelOp::Or:
+    case PixelOp::Xor: return !s;
+    default: return false;
+    }
+}
+
+inline bool GetBit(const uchar* row, int x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; }
+inline void SetBit(uchar* row, int x, bool white)
+{
+    const uchar mask = uchar(0x80 >> (x & 7));
+    if (white)
+        row[x >> 3] |= mask;
+    else
+        row[x >> 3] &= uchar(~mask);
+}
+
+// Where a cell row has ink at and after offset i: true when the next
+// eight source pixels are all paper, so that they can be passed over.
+inline bool EightBlank(const std::uint8_t* cellRow, int i)
+{
+    std::uint64_t eight;
+    std::memcpy(&eight, cellRow + i, sizeof eight);
+    return eight == 0;
+}
+
 QRgb* Row(QImage& image, uchar* bits, int y)
 {
     return reinterpret_cast<QRgb*>(bits + std::ptrdiff_t(y) * image.bytesPerLine());
@@ -173,6 +228,21 @@ void Paint(QImage& image, const Coverage& cov, PenMode mode, Colour pen, Colour 
                 const std::uint8_t v = cov.At(x, y);
                 if (v != 0)
                     row[x] = Apply(op, v == 2 ? penPixel : brushPixel, row[x]);
+            }
+        }
+        return;
+    }
+    if (MonoTarget(image)) {
+        const PixelOp op = PixelOpOf(mode);
+        const bool penBit = WhiteBit(ToQRgb(pen)), brushBit = WhiteBit(ToQRgb(brush));
+        uchar* bits = image.bits();
+        const QRect& b = cov.Box();
+        for (int y = b.top(); y <= b.bottom(); ++y) {
+            uchar* row = bits + std::ptrdiff_t(y) * image.bytesPerLine();
+            for (int x = b.left(); x <= b.right(); ++x) {
+                const std::uint8_t v = cov.At(x, y);
+                if (v != 0)
+                    SetBit(row, x, ApplyBit(op, v == 2 ? penBit : brushBit, GetBit(row, x)));
             }
         }
         return;
@@ -346,28 +416,114 @@ Colour PixelColour(const QImage& image, int x, int y) { return FromQRgb(image.pi
 
 glyphs::GlyphCell StretchCell(const glyphs::GlyphCell& cell, const QRect& srcIn, int w, int h)
 {
-    glyphs::GlyphCell out;
     const QRect src = srcIn.isEmpty() ? QRect(0, 0, cell.width, cell.height) : srcIn;
-    if (w <= 0 || h <= 0 || src.isEmpty())
-        return out;
-    out.width = w;
-    out.height = h;
-    out.bits.assign(std::size_t(w) * std::size_t(h), 0);
-    const int sw = src.width(), sh = src.height();
-    for (int dy = 0; dy < h; ++dy) {
-        const int y0 = int((long long)dy * sh / h);
-        const int y1 = std::max(y0 + 1, int((long long)(dy + 1) * sh / h));
-        for (int dx = 0; dx < w; ++dx) {
-            const int x0 = int((long long)dx * sw / w);
-            const int x1 = std::max(x0 + 1, int((long long)(dx + 1) * sw / w));
-            bool ink = false;
-            for (int sy = y0; sy < y1 && !ink; ++sy)
-                for (int sx = x0; sx < x1 && !ink; ++sx)
-                    ink = cell.ink(src.left() + sx, src.top() + sy);
-            out.bits[std::size_t(dy) * std::size_t(w) + std::size_t(dx)] = ink ? 1 : 0;
+    if (src.isEmpty())
+        return {};
+    return glyphs::StretchedCell(cell, src.left(), src.top(), src.width(), src.height(), w, h);
+}
+
+QImage OneBitPrintImage(int width, int height)
+{
+    QImage image(width, height, QImage::Format_Mono);
+    if (!image.isNull())
+        image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    return image;
+}
+
+void ClearToWhite(QImage& image)
+{
+    if (image.depth() == 1)
+        image.fill(canvas_detail::MonoTarget(image) ? 1u : 0u);
+    else
+        image.fill(Qt::white);
+}
+
+namespace {
+namespace canvas_detail {
+
+// Copies a cell onto a 32-bit or one-bit target: ink pixels by op with the
+// ink colour unless keepInk, paper pixels with the back colour unless
+// keepBack.
+void CellPixels(QImage& target, const glyphs::GlyphCell& cell, QPoint at, PixelOp op, QRgb ink, QRgb back,
+                bool keepInk, bool keepBack)
+{
+    if (keepInk && keepBack)
+        return;
+    const QRect area = QRect(at, QSize(cell.width, cell.height)) & target.rect();
+    if (area.isEmpty())
+        return;
+    const bool mono = MonoTarget(target);
+    const bool inkBit = WhiteBit(ink), backBit = WhiteBit(back);
+    uchar* bits = target.bits();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        uchar* line = bits + std::ptrdiff_t(y) * target.bytesPerLine();
+        auto* row = reinterpret_cast<QRgb*>(line);
+        const std::uint8_t* cellRow = cell.bits.data() + std::size_t(y - at.y()) * std::size_t(cell.width);
+        int x = area.left();
+        while (x <= area.right()) {
+            // Glyphs are mostly paper: while only ink changes anything,
+            // pass over eight blank source pixels at a time.
+            if (keepBack && x + 8 <= area.right() + 1 && EightBlank(cellRow, x - at.x())) {
+                x += 8;
+                continue;
+            }
+            const bool isInk = cellRow[x - at.x()] != 0;
+            if (!(isInk ? keepInk : keepBack)) {
+                if (mono)
+                    SetBit(line, x, ApplyBit(op, isInk ? inkBit : backBit, GetBit(line, x)));
+                else
+                    row[x] = Apply(op, isInk ? ink : back, row[x]);
+            }
+            ++x;
         }
     }
-    return out;
+}
+
+} // namespace canvas_detail
+} // namespace
+
+void CellBlt(QImage& target, const glyphs::GlyphCell& cell, QPoint at, RasterOp op, Colour textColour,
+             Colour backColour)
+{
+    using namespace canvas_detail;
+    if (cell.width <= 0 || cell.height <= 0)
+        return;
+    const QRgb ink = ToQRgb(textColour);
+    const QRgb back = ToQRgb(backColour);
+    const PixelOp pixelOp = PixelOpOf(op);
+    if (DirectTarget(target)) {
+        CellPixels(target, cell, at, pixelOp, ink, back, LeavesTarget(pixelOp, ink), LeavesTarget(pixelOp, back));
+        return;
+    }
+    if (MonoTarget(target)) {
+        CellPixels(target, cell, at, pixelOp, ink, back, LeavesBit(pixelOp, WhiteBit(ink)),
+                   LeavesBit(pixelOp, WhiteBit(back)));
+        return;
+    }
+    QImage source(cell.width, cell.height, QImage::Format_RGB32);
+    for (int y = 0; y < cell.height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(source.scanLine(y));
+        const std::uint8_t* cellBits = cell.bits.data() + std::size_t(y) * std::size_t(cell.width);
+        for (int x = 0; x < cell.width; ++x)
+            row[x] = cellBits[x] ? ink : back;
+    }
+    BltImage(target, source, at, op);
+}
+
+void InkBlt(QImage& target, const glyphs::GlyphCell& cell, QPoint at, Colour colour)
+{
+    using namespace canvas_detail;
+    if (cell.width <= 0 || cell.height <= 0)
+        return;
+    if (!DirectTarget(target) && !MonoTarget(target)) {
+        CellBlt(target, cell, at, RasterOp::SrcAnd, 0x000000, 0xFFFFFF);
+        CellBlt(target, cell, at, RasterOp::SrcPaint, colour, 0x000000);
+        return;
+    }
+    // AND with white and OR with black leave the paper under the cell as it
+    // is; the ink is cleared to black, then takes the colour.
+    const QRgb ink = ToQRgb(colour);
+    CellPixels(target, cell, at, PixelOp::Copy, ink, ink, false, true);
 }
 
 void StretchCellBlt(QImage& target, const glyphs::GlyphCell& cell, const QRect& srcIn,
@@ -380,52 +536,11 @@ void StretchCellBlt(QImage& target, const glyphs::GlyphCell& cell, const QRect& 
     const QRect src = srcIn.isEmpty() ? QRect(0, 0, cell.width, cell.height) : srcIn;
     const bool sameSize = src == QRect(0, 0, cell.width, cell.height) && dst.width() == cell.width &&
                           dst.height() == cell.height;
-    glyphs::GlyphCell scaled;
-    if (!sameSize)
-        scaled = StretchCell(cell, src, dst.width(), dst.height());
-    const glyphs::GlyphCell& use = sameSize ? cell : scaled;
-    const QRgb ink = ToQRgb(textColour);
-    const QRgb back = ToQRgb(backColour);
-    if (canvas_detail::DirectTarget(target)) {
-        using namespace canvas_detail;
-        const PixelOp pixelOp = PixelOpOf(op);
-        const bool keepInk = LeavesTarget(pixelOp, ink);
-        const bool keepBack = LeavesTarget(pixelOp, back);
-        if (keepInk && keepBack)
-            return;
-        const QRect area = QRect(dst.topLeft(), QSize(use.width, use.height)) & target.rect();
-        uchar* bits = target.bits();
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            QRgb* row = Row(target, bits, y);
-            const std::uint8_t* cellRow = use.bits.data() + std::size_t(y - dst.top()) * std::size_t(use.width);
-            int x = area.left();
-            while (x <= area.right()) {
-                // Glyphs are mostly paper: while only ink changes anything,
-                // pass over eight blank source pixels at a time.
-                if (keepBack && x + 8 <= area.right() + 1) {
-                    std::uint64_t eight;
-                    std::memcpy(&eight, cellRow + (x - dst.left()), sizeof eight);
-                    if (eight == 0) {
-                        x += 8;
-                        continue;
-                    }
-                }
-                const bool isInk = cellRow[x - dst.left()] != 0;
-                if (!(isInk ? keepInk : keepBack))
-                    row[x] = Apply(pixelOp, isInk ? ink : back, row[x]);
-                ++x;
-            }
-        }
+    if (sameSize) {
+        CellBlt(target, cell, dst.topLeft(), op, textColour, backColour);
         return;
     }
-    QImage source(use.width, use.height, QImage::Format_RGB32);
-    for (int y = 0; y < use.height; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(source.scanLine(y));
-        const std::uint8_t* bits = use.bits.data() + std::size_t(y) * std::size_t(use.width);
-        for (int x = 0; x < use.width; ++x)
-            row[x] = bits[x] ? ink : back;
-    }
-    BltImage(target, source, dst.topLeft(), op);
+    CellBlt(target, StretchCell(cell, src, dst.width(), dst.height()), dst.topLeft(), op, textColour, backColour);
 }
 
 void BltImage(QImage& target, const QImage& source, QPoint at, RasterOp op)
@@ -441,6 +556,21 @@ void BltImage(QImage& target, const QImage& source, QPoint at, RasterOp op)
             const QRgb* from = reinterpret_cast<const QRgb*>(source.constScanLine(y - at.y()));
             for (int x = area.left(); x <= area.right(); ++x)
                 row[x] = canvas_detail::Apply(pixelOp, from[x - at.x()], row[x]);
+        }
+        return;
+    }
+    if (canvas_detail::MonoTarget(target)) {
+        using namespace canvas_detail;
+        const QImage from = source.format() == QImage::Format_RGB32 ? source
+                                                                    : source.convertToFormat(QImage::Format_RGB32);
+        const PixelOp pixelOp = PixelOpOf(op);
+        const QRect area = QRect(at, from.size()) & target.rect();
+        uchar* bits = target.bits();
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            uchar* row = bits + std::ptrdiff_t(y) * target.bytesPerLine();
+            const QRgb* pixels = reinterpret_cast<const QRgb*>(from.constScanLine(y - at.y()));
+            for (int x = area.left(); x <= area.right(); ++x)
+                SetBit(row, x, ApplyBit(pixelOp, WhiteBit(pixels[x - at.x()]), GetBit(row, x)));
         }
         return;
     }

@@ -25,8 +25,9 @@
 // Targets
 
 // The page image of the score window, the print image, and the print bitmap
-// used instead of the print image while PrintToBitmap is set. All are
-// Format_RGB32 images owned by the score window; any may be null.
+// used instead of the print image while PrintToBitmap is set, owned by the
+// score window; any may be null. The page image is Format_RGB32; the print
+// targets are that or one-bit (OneBitPrintImage).
 extern QImage* MainImage;
 extern QImage* Printimage;
 extern QImage* PrintBitmap;
@@ -36,6 +37,13 @@ extern std::int16_t PrintOffsetX;
 extern std::int16_t PrintOffsetY;
 // Setting "DIB": print drawing goes to PrintBitmap.
 extern std::uint8_t PrintToBitmap;
+
+// A one-bit print target: Format_Mono with colour 0 black and colour 1
+// white. Drawing treats any colour darker than middle grey as black on it,
+// as the printer does; null when it cannot be made.
+QImage OneBitPrintImage(int width, int height);
+// Fills any target with white paper.
+void ClearToWhite(QImage& image);
 
 void SetDrawTargets(QImage* mainImage, QImage* printImage, QImage* printBitmap);
 
@@ -103,6 +111,15 @@ enum class PenMode {
 // clipped.
 void StretchCellBlt(QImage& target, const glyphs::GlyphCell& cell, const QRect& src,
                     const QRect& dst, RasterOp op, Colour textColour, Colour backColour);
+
+// Copies a one-bit picture unstretched with its top-left corner at `at`.
+void CellBlt(QImage& target, const glyphs::GlyphCell& cell, QPoint at, RasterOp op, Colour textColour,
+             Colour backColour);
+
+// A one-bit picture's ink in a colour, the paper under it left as it is:
+// what an AND pass (black ink on white) and an OR pass (the colour on
+// black) give together, in one pass.
+void InkBlt(QImage& target, const glyphs::GlyphCell& cell, QPoint at, Colour colour);
 
 // Copies a whole colour image onto the target at a point with a raster op.
 void BltImage(QImage& target, const QImage& source, QPoint at, RasterOp op);

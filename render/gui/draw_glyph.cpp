@@ -9,6 +9,7 @@
 
 #include <QRect>
 
+#include <array>
 #include <cctype>
 #include <string>
 #include <unordered_map>
@@ -72,6 +73,67 @@ void XorBitmapByName(QImage& canvas, const std::string& name, int x, Colour colo
     BltImage(canvas, temp, QPoint(x - w / 2 - 1, y - h / 2), RasterOp::SrcInvert);
 }
 
+namespace {
+namespace glyph_detail {
+
+// The code whose picture a code draws: codes that share a picture name
+// (the empty "bmNOTHING" ones) draw the first code of that name.
+std::uint8_t PictureCode(std::uint8_t code)
+{
+    static const std::array<std::uint8_t, SymbolCount> codes = [] {
+        std::array<std::uint8_t, SymbolCount> table{};
+        for (int c = 0; c < SymbolCount; ++c) {
+            const int found = SymbolCodeOfScreenName(SymbolScreenName(std::uint8_t(c)));
+            table[std::size_t(c)] = std::uint8_t(found >= 0 ? found : c);
+        }
+        return table;
+    }();
+    return codes[code];
+}
+
+// The code's picture centred on (x, y), stretched by factor or shrunk to
+// the small-stave size, its ink in the colour (black in print mode).
+void BlitGlyphCell(QImage& canvas, std::uint8_t code, bool print, int x, double factor, bool small, Colour colour,
+                   int y)
+{
+    const glyphs::GlyphCell& whole = print ? glyphs::PrintCell(code) : glyphs::ScreenCell(code);
+    if (whole.width <= 0 || whole.height <= 0)
+        return;
+    const int W = whole.width, H = whole.height;
+    int w = W, h = H;
+    if (!IsUnitFactor(factor)) {
+        h = int(RoundHalfEven(factor * H));
+        w = int(RoundHalfEven((factor + 1) * W / 2));
+    } else if (small) {
+        // The horizontal width mark keeps its width on small staves.
+        static const int horizontalWidth = SymbolCodeOfScreenName("bmHORITWID");
+        h = MulDiv(H, StaveGapTable[1], StaveGapTable[0]);
+        w = code == horizontalWidth ? W : MulDiv(W, StaveGapTable[1], StaveGapTable[0]);
+    }
+    if (w <= 0 || h <= 0)
+        return;
+    const glyphs::GlyphCell& cell = w == W && h == H ? whole : glyphs::ScaledCell(code, print, w, h);
+    // Print ink is always black: the AND pass alone (the OR pass of the
+    // print bitmap, black on black, changes nothing).
+    InkBlt(canvas, cell, QPoint(x - w / 2 - 1, y - h / 2), PrintMode ? Colour(0x000000) : colour);
+}
+
+// The code and size of a picture name ("bmGCLEF" screen, "hbmGCLEF"
+// print); false for a name that is no symbol picture.
+bool CodeOfName(const std::string& name, std::uint8_t& code, bool& print)
+{
+    print = name.size() > 3 && (name[0] == 'h' || name[0] == 'H') && (name[1] == 'b' || name[1] == 'B') &&
+            (name[2] == 'm' || name[2] == 'M');
+    const int found = SymbolCodeOfScreenName(print ? name.substr(1) : name);
+    if (found < 0 || found >= SymbolCount)
+        return false;
+    code = std::uint8_t(found);
+    return true;
+}
+
+} // namespace glyph_detail
+} // namespace
+
 void BlitGlyphBitmap(QImage& canvas, const std::string& name, int x, double factor, bool small,
                      bool direct, Colour colour, int y)
 {
@@ -85,26 +147,10 @@ void BlitGlyphBitmap(QImage& canvas, const std::string& name, int x, double fact
     }
     LastGlyphX = x;
     LastGlyphY = y;
-    const glyphs::GlyphCell* cell = GlyphCellByName(name);
-    if (!cell || cell->width <= 0 || cell->height <= 0)
-        return;
-    const int W = cell->width, H = cell->height;
-    int w = W, h = H;
-    if (!glyph_detail::IsUnitFactor(factor)) {
-        h = int(RoundHalfEven(factor * H));
-        w = int(RoundHalfEven((factor + 1) * W / 2));
-    } else if (small) {
-        h = MulDiv(H, StaveGapTable[1], StaveGapTable[0]);
-        const std::string key = glyph_detail::UpperName(name);
-        w = (key == "HBMHORITWID" || key == "BMHORITWID") ? W : MulDiv(W, StaveGapTable[1], StaveGapTable[0]);
-    }
-    const QRect dst(x - w / 2 - 1, y - h / 2, w, h);
-    const QRect src(0, 0, W, H);
-    StretchCellBlt(canvas, *cell, src, dst, RasterOp::SrcAnd, 0x000000, 0xFFFFFF);
-    if (!PrintMode)
-        StretchCellBlt(canvas, *cell, src, dst, RasterOp::SrcPaint, colour, 0x000000);
-    // Print ink is always black: the AND pass alone (the OR pass of the
-    // print bitmap, black on black, changes nothing).
+    std::uint8_t code = 0;
+    bool print = false;
+    if (glyph_detail::CodeOfName(name, code, print))
+        glyph_detail::BlitGlyphCell(canvas, code, print, x, factor, small, colour, y);
 }
 
 void DrawBitmapSymbolByName(QImage& canvas, const std::string& name, int x, bool small, bool direct,
@@ -121,16 +167,23 @@ void DrawSymbolStretched(std::uint8_t code, int x, int y, double factor, bool sm
     QImage* target = DrawTarget();
     if (!target || target->isNull())
         return;
-    const std::string name = SymbolBitmapName(code);
     if (PrintMode) {
         int X = PrintX(x) + PrintSymbolOffsets[code].x;
         if (!glyph_detail::IsUnitFactor(factor))
             X += int(RoundHalfEven(SymbolMetrics(code).left * (factor - 1) / 2000));
         const int Y = PrintY(y) + PrintSymbolOffsets[code].y;
-        BlitGlyphBitmap(*target, name, X, factor, small, false, 0, Y);
+        LastGlyphX = X;
+        LastGlyphY = Y;
+        glyph_detail::BlitGlyphCell(*target, glyph_detail::PictureCode(code), true, X, factor, small, 0, Y);
         return;
     }
-    BlitGlyphBitmap(*target, name, x, factor, small, direct, colour, y);
+    if (direct) {
+        BlitGlyphBitmap(*target, SymbolBitmapName(code), x, factor, small, direct, colour, y);
+        return;
+    }
+    LastGlyphX = x;
+    LastGlyphY = y;
+    glyph_detail::BlitGlyphCell(*target, glyph_detail::PictureCode(code), false, x, factor, small, colour, y);
 }
 
 void DrawSymbol(std::uint8_t code, int x, int y, bool small, bool direct, Colour colour)

@@ -13,14 +13,18 @@
 #include "model/recording_boxes.h"
 #include "model/score.h"
 #include "platform/paths.h"
+#include "render/gui/banded_print.h"
 #include "render/gui/canvas.h"
+#include "render/gui/primitives.h"
 #include "window/gui/childwin.h"
 #include "window/gui/page_image.h"
 #include "window/gui/page_render.h"
+#include "window/gui/print_commands.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -98,6 +102,42 @@ TEST_P(GoldenPagesTest, PageMatchesItsGoldenImage)
     // A score that loads with a message has changed meaning.
     EXPECT_TRUE(boxes_.messages().empty()) << testing::PrintToString(boxes_.texts());
     ExpectPageMatchesGolden(rendered.image, goldenFile, g.name);
+}
+
+// The print run draws into a one-bit image: every golden print page drawn
+// that way is, pixel for pixel, the 32-bit drawing as the printer gets it.
+TEST_F(GoldenPagesTest, OneBitPrintImageHoldsThePrintedPage)
+{
+    for (const GoldenPage& g : kGoldenPages) {
+        if (!g.print)
+            continue;
+        const fs::path score = DataFolder() / g.score;
+        const RenderedPage rendered = RenderScorePage(score.string(), g.page, true);
+        ASSERT_TRUE(rendered.ok) << rendered.error;
+        const QImage expected = OneBitImage(rendered.image);
+
+        ResetScore();
+        auto window = std::make_unique<TMDIChild>();
+        window->SetFileName(score.string());
+        ASSERT_TRUE(window->LoadScore()) << g.name;
+        QImage& target = window->PrintBitmapImage();
+        target = OneBitPrintImage(expected.width(), expected.height());
+        target.fill(0u);   // black: drawing must clear it first
+        PrintToBitmap = 1;
+        DrawPrintPage(*window, g.page);
+        PrintToBitmap = 0;
+        PrintOffsetY = 0;
+        PageLinesInImage = 0;
+
+        ASSERT_EQ(target.depth(), 1);
+        long differing = 0;
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x)
+                differing += expected.pixelIndex(x, y) != target.pixelIndex(x, y);
+        EXPECT_EQ(differing, 0) << g.name;
+        window.reset();
+        ResetScore();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, GoldenPagesTest, testing::ValuesIn(kGoldenPages),

@@ -243,8 +243,14 @@ protected:
 TEST_F(PrintRunTest, ThePdfShowsThePrintImageOnTheSheet)
 {
     std::map<int, QImage> images;
-    SetPrintPageObserver([&](int page) { images[page] = Target().copy(); });
+    int targetDepth = 0;
+    SetPrintPageObserver([&](int page) {
+        targetDepth = Target().depth();
+        images[page] = Target().convertToFormat(QImage::Format_RGB32);
+    });
     ASSERT_EQ(PrintAll(), PrintOutcome::Printed);
+    // The page is drawn one bit a pixel, as it goes to the printer.
+    EXPECT_EQ(targetDepth, 1);
     EXPECT_EQ(EditMode, emMusic);
     EXPECT_FALSE(PrintMode);
     ASSERT_EQ(images.size(), 3u);

@@ -193,7 +193,7 @@ void TPageImageWindow::drawall(int page)
     QImage* target = DrawTarget();
     if (PrintMode) {
         if (target && !target->isNull()) {
-            target->fill(Qt::white);
+            ClearToWhite(*target);
             if (PageDrawingHooks().drawPageNumber)
                 PageDrawingHooks().drawPageNumber(page, target->width(), target->height(), 3, *target, 0x000000);
         }

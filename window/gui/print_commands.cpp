@@ -89,7 +89,8 @@ bool MakeImage(QImage& image, int width, int height)
     if (width <= 0 || height <= 0)
         return false;
     try {
-        QImage fresh(width, height, QImage::Format_RGB32);
+        // One bit a pixel: black and white is all a printed page holds.
+        QImage fresh = OneBitPrintImage(width, height);
         if (fresh.isNull())
             return false;
         image = std::move(fresh);
