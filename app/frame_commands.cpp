@@ -3,15 +3,15 @@
 // tabs' neighbours in the status line aside. While a score window lives its
 // File menu stands in for this one (TMDIChild::BuildMenus).
 
-#include "app/mainform.h"
+#include "app/main_form.h"
 
 #include "files/save_score.h"
 #include "model/frame.h"
 #include "model/messages.h"
 #include "model/strings.h"
 #include "platform/paths.h"
-#include "window/gui/childwin.h"
-#include "window/score_window.h"
+#include "window/gui/score_window.h"
+#include "model/score_window.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "app/mainform.h"
+#include "app/main_form.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #include "app/start_picture.h"
 
-#include "app/dialoglook.h"
+#include "widgets/dialog_look.h"
 #include "render/gui/score_text.h"
 
 #include <QLinearGradient>

@@ -1,7 +1,7 @@
 // A whole-score undo snapshot of a large score and its restore: the ring
 // writes and reads one full stave record per stave.
 #include "model/score.h"
-#include "window/undo_ring.h"
+#include "model/undo_ring.h"
 
 #include <benchmark/benchmark.h>
 

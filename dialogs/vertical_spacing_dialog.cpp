@@ -1,7 +1,7 @@
 #include "dialogs/vertical_spacing_dialog.h"
 
-#include "app/dialoglook.h"
-#include "window/score_window.h"
+#include "widgets/dialog_look.h"
+#include "model/score_window.h"
 
 #include <QButtonGroup>
 #include <QFrame>

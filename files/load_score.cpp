@@ -16,8 +16,8 @@
 #include "model/score.h"
 #include "model/symbols.h"
 #include "model/tempo.h"
-#include "window/score_window.h"
-#include "window/undo_ring.h"
+#include "model/score_window.h"
+#include "model/undo_ring.h"
 
 #include <algorithm>
 #include <cctype>

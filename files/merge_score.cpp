@@ -11,7 +11,7 @@
 #include "model/stave_moves.h"
 #include "model/text_objects.h"
 #include "model/utilities.h"
-#include "window/undo_ring.h"
+#include "model/undo_ring.h"
 
 #include <cctype>
 #include <cmath>

@@ -13,7 +13,7 @@
 #include "model/utilities.h"
 #include "platform/memory_status.h"
 #include "platform/system_info.h"
-#include "window/score_window.h"
+#include "model/score_window.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
 #include "layout/bar_numbers.h"
 
-#include "layout/horizontal_measures.h"
+#include "model/horizontal_measures.h"
 #include "layout/justify.h"
 #include "model/beam_links.h"
 #include "model/frame.h"
@@ -14,7 +14,7 @@
 #include "model/symbols.h"
 #include "playback/performance.h"
 #include "playback/timed_events.h"
-#include "window/score_window.h"
+#include "model/score_window.h"
 
 #include <algorithm>
 #include <climits>

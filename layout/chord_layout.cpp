@@ -1,3 +1,30 @@
+// How a chord is laid out, and why this way.
+//
+// A chord is every note at one x of a stave, and each stem direction in it
+// is a voice of its own; notes with automatic stems all take the direction
+// of the whole chord (down when its highest and lowest positions add up to
+// zero or more, the engraver's balance about the middle line). Each voice is then walked from the end where its stem starts, so
+// the rule for seconds is local: a head one step from the previous head
+// changes side of the stem, a larger step returns to the normal side. This
+// gives the usual zig-zag for clusters and keeps the outer head of a voice,
+// which carries the stem, on the normal side.
+//
+// Two voices at one x must not collide. Whole-note voices that meet on one
+// line share it half a head apart; otherwise the stem-down (or stemless)
+// voice moves right of the other voice's stem when their heads lie a second
+// apart or share a line with heads of different shapes, and unisons of one
+// shape simply share a head.
+//
+// Dots go right of the head, in a space: a note in a space dots that space,
+// a note on a line the space above it (below for a lower voice beside an upper one), and a note whose
+// space an earlier dot of the voice has taken tries the spaces around it, so
+// no two dots fall together. Room is left for a flag when the voice is
+// stem-up, unbeamed and undisplaced.
+//
+// The result is computed for a target without touching the stave, so the
+// drawing of screen, preview and print can differ by a pixel where the
+// printed head needs it while the editing code reads one cached layout.
+
 #include "layout/chord_layout.h"
 
 #include "model/lookups.h"

@@ -1,3 +1,29 @@
+// How a system is spread across the paper, and why this way.
+//
+// Justify is a single linear scale about a fixed start x: the rightmost
+// right edge of the system is mapped onto the staves' right end and every
+// object right of the start moves by the same factor. A note is scaled by its
+// own x (the stem is what the eye lines up across staves), any other object
+// by its right edge, so that whatever the factor its ink cannot run into the
+// note after it; a stemless note follows its stemmed partner so a
+// chord of both does not come apart. Lines, hairpins and texts scale both
+// ends, so they keep spanning what they spanned. The rule is crude but
+// predictable, and it never reorders objects.
+//
+// Bar-boundary respacing (JustifySystemBars) is what bar balancing and bar
+// moves use: it must stretch one bar without squeezing the glyphs in it. The
+// system's page columns are first marked occupied where any object's ink
+// lies, on every stave of the system; then each bar's old columns are walked
+// left to right, an occupied column advancing the new position by one pixel
+// and a free column by the ratio of new to old free space. The resulting
+// column map moves every object, so heads, accidentals and dots keep their
+// widths and only the white space between them grows or shrinks. A bar with
+// no free column cannot change width and simply starts at its new boundary.
+//
+// Bar balancing then only has to choose the new boundaries: each bar gets a
+// share of the line proportional to its occupied columns, a cheap stand-in
+// for its musical content that needs no durations and works on any score.
+
 #include "layout/justify.h"
 
 #include "model/debug_options.h"
@@ -11,8 +37,8 @@
 #include "model/symbols.h"
 #include "model/utilities.h"
 #include "platform/paths.h"
-#include "window/score_window.h"
-#include "window/undo_ring.h"
+#include "model/score_window.h"
+#include "model/undo_ring.h"
 
 #include <algorithm>
 #include <climits>

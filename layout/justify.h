@@ -14,7 +14,7 @@
 // layout guide drawer, and bar balancing and the statistics renumbering
 // write LAYOUT.LOG and Bars.LOG into the program's data folder.
 
-#include "layout/horizontal_measures.h"
+#include "model/horizontal_measures.h"
 #include "model/score.h"
 
 #include <array>

@@ -1,6 +1,25 @@
+// How staves are put on pages, and why this way.
+//
+// Pagination never changes the distances the user set between staves and
+// systems; it only decides where each page starts. To make that a single
+// pass, the whole score is first stacked into one long column on page 1
+// (staves already on one page keep their spacing, each later page hangs a
+// small gap below the lower extent of the stave before it). The column is
+// then cut greedily, system by system: a system whose lower extent still
+// lies within one page length of the current page's opening stays on that
+// page; any other system, or one after a page break, opens the next page,
+// and that page's origin is its first stave's upper extent less the top gap.
+// Moving each stave by its page's origin keeps every distance inside a page.
+//
+// Greedy filling is what a copyist does and is stable: adding a bar to the
+// last system never moves systems on earlier pages. A system taller than a
+// page is reported and still gets a page of its own rather than being laid
+// over the systems above it. Strong repagination is the other choice: it
+// replaces the user's gaps by one fixed gap between systems.
+
 #include "layout/pagination.h"
 
-#include "interchange/systems.h"
+#include "layout/systems.h"
 #include "model/frame.h"
 #include "model/groups.h"
 #include "model/messages.h"
@@ -10,8 +29,8 @@
 #include "model/stave_moves.h"
 #include "model/stem_points.h"
 #include "model/tidy.h"
-#include "window/score_window.h"
-#include "window/undo_ring.h"
+#include "model/score_window.h"
+#include "model/undo_ring.h"
 
 #include <cstdio>
 #include <string>

@@ -3,8 +3,8 @@
 #include "model/groups.h"
 #include "model/messages.h"
 #include "model/score.h"
-#include "window/score_window.h"
-#include "window/undo_ring.h"
+#include "model/score_window.h"
+#include "model/undo_ring.h"
 
 #include <string>
 

@@ -7,8 +7,8 @@
 
 #include "model/blocks.h"
 
-#include "layout/horizontal_measures.h"
 #include "model/edit_transaction.h"
+#include "model/horizontal_measures.h"
 #include "model/frame.h"
 #include "model/groups.h"
 #include "model/messages.h"
@@ -16,8 +16,8 @@
 #include "model/object_queries.h"
 #include "model/symbols.h"
 #include "model/utilities.h"
-#include "window/score_window.h"
-#include "window/undo_ring.h"
+#include "model/score_window.h"
+#include "model/undo_ring.h"
 
 #include <algorithm>
 #include <climits>

@@ -7,8 +7,8 @@
 #include "model/primitives.h"
 #include "model/services.h"
 #include "model/utilities.h"
-#include "window/score_window.h"
-#include "window/undo_ring.h"
+#include "model/score_window.h"
+#include "model/undo_ring.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 #include "model/groups.h"
 #include "model/primitives.h"
 #include "model/score.h"
-#include "window/undo_ring.h"
+#include "model/undo_ring.h"
 
 #include <algorithm>
 #include <exception>

@@ -20,7 +20,7 @@
 //
 // Drawing belongs to the window: the engine only reports the damage.
 
-#include "window/score_window.h"
+#include "model/score_window.h"
 
 #include <cstdint>
 #include <functional>

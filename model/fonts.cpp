@@ -9,7 +9,7 @@
 #include "model/text_objects.h"
 #include "model/text_utils.h"
 #include "model/utilities.h"
-#include "window/score_window.h"
+#include "model/score_window.h"
 
 #include <algorithm>
 #include <cmath>

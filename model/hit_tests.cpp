@@ -6,7 +6,7 @@
 #include "model/groups.h"
 #include "model/object_access.h"
 #include "model/object_queries.h"
-#include "window/score_window.h"
+#include "model/score_window.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -5,7 +5,7 @@
 #include "model/groups.h"
 #include "model/object_access.h"
 #include "model/utilities.h"
-#include "window/score_window.h"
+#include "model/score_window.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "model/measures.h"
 
-#include "layout/horizontal_measures.h"
+#include "model/horizontal_measures.h"
 #include "model/groups.h"
 #include "model/musical_state.h"
 #include "model/selection.h"

@@ -4,9 +4,10 @@
 #include "model/messages.h"
 #include "model/packing.h"
 #include "model/services.h"
+#include "model/strings.h"
 #include "model/symbols.h"
 #include "platform/files.h"
-#include "window/score_window.h"
+#include "model/score_window.h"
 
 #include <algorithm>
 #include <cmath>
@@ -202,7 +203,7 @@ void DeleteObject(int s, int i)
 void ChangeEditMode(std::uint8_t mode)
 {
     if (ObjectPending) {
-        ShowWarningOnce(924, WarnBeginnerAndStandard, false);
+        ShowWarningOnce(kMsgFinishProvisionalObject, WarnBeginnerAndStandard, false);
         return;
     }
     ScoreWin().SetMode(mode);

@@ -3,7 +3,7 @@
 #include "model/block_state.h"
 #include "model/frame.h"
 #include "model/object_access.h"
-#include "window/score_window.h"
+#include "model/score_window.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -11,7 +11,7 @@
 #include "model/selection.h"
 #include "model/symbols.h"
 #include "model/utilities.h"
-#include "window/score_window.h"
+#include "model/score_window.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 
 #include "model/blocks.h"
 
-#include "layout/horizontal_measures.h"
+#include "model/horizontal_measures.h"
 #include "model/messages.h"
 #include "model/object_queries.h"
 #include "model/range_text.h"

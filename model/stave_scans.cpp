@@ -1,13 +1,13 @@
 #include "model/stave_scans.h"
 
-#include "layout/horizontal_measures.h"
+#include "model/horizontal_measures.h"
 #include "model/geometry_utils.h"
 #include "model/groups.h"
 #include "model/lookups.h"
 #include "model/object_access.h"
 #include "model/report_window.h"
 #include "model/symbols.h"
-#include "window/undo_ring.h"
+#include "model/undo_ring.h"
 
 #include <algorithm>
 #include <cctype>

@@ -22,3 +22,25 @@ enum StringId : int {
     sidWarningSwitchedOff = 1065,   // shown when a warning is switched off
     sidForcedBarNumbers = 1079,     // "%s There are %d barlines which have their numbers 'forced' ..."
 };
+
+// Ids of the texts the program's commands show.
+enum MessageId : int {
+    kMsgObjectsSelected = 213,           // " Selecting: %d objects selected."
+    kMsgCMajorEverywhere = 319,          // "Place a 'C major key signature' in every stave ..."
+    kMsgObjectAlreadyThere = 320,        // "Stave %d already contains a %s at ..."
+    kMsgAbortTextMode = 706,             // "Abort text mode? ..."
+    kMsgNothingEnclosed = 717,           // "There are no objects enclosed in the box, ..."
+    kMsgStaveTooComplex = 904,           // "Stave too complex to add this object"
+    kMsgBeamedNoteType = 919,            // "You cannot change the type of a beamed note."
+    kMsgFinishProvisionalObject = 924,   // "Finish or abandon the provisional object first."
+    kMsgTopStaveFull = 978,              // "Too many objects on top stave to put a bar line in."
+    kMsgBlockOverTwoPages = 1010,        // "Cannot split a block over 2 pages while copying."
+    kMsgNotWorkingArea = 1050,           // "This is not the working area. ..."
+    kMsgHeaderFooterTextOnly = 1051,     // "The only operation you can do on a header or footer is ..."
+    kMsgSelectingNotAllowed = 1058,      // "Selecting is not allowed at the moment ..."
+    kMsgTopLineFull = 1060,              // "Too many objects are on the top line of this stave."
+    kMsgBarlineNotSaved = 1061,          // "Unable to save the barline."
+    kMsgQuarterTonesOff = 1090,          // "If you are trying to enter a quarter tone accidental ..."
+    kMsgNextPageTooFull = 1099,          // "There %s only %s on the next page. ..."
+    kMsgOneObjectSelected = 2131,        // " Selecting: 1 object selected."
+};

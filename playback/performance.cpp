@@ -5,7 +5,7 @@
 
 #include "playback/performance.h"
 
-#include "interchange/systems.h"
+#include "layout/systems.h"
 #include "model/frame.h"
 #include "model/groups.h"
 #include "model/measures.h"

@@ -15,7 +15,7 @@
 #include "model/score.h"
 #include "model/utilities.h"
 #include "window/edit_state.h"
-#include "window/score_window.h"
+#include "model/score_window.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -13,8 +13,8 @@
 #include "layout/chord_layout.h"
 #include "window/edit_state.h"
 #include "window/placing.h"
-#include "window/score_window.h"
-#include "window/undo_ring.h"
+#include "model/score_window.h"
+#include "model/undo_ring.h"
 
 #include <algorithm>
 #include <cctype>

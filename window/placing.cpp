@@ -6,7 +6,7 @@
 #include "model/strings.h"
 #include "model/symbols.h"
 #include "window/edit_state.h"
-#include "window/score_window.h"
+#include "model/score_window.h"
 
 #include <algorithm>
 #include <array>
@@ -27,7 +27,7 @@ bool SetPlacing(bool on)
             TStave& stave = Stave(CurStave);
             // The reserved slot may take the count to 251, never beyond.
             if (stave.nobj >= MaxObjects) {
-                ErrorBox(LoadStr(904));
+                ErrorBox(LoadStr(kMsgStaveTooComplex));
                 return false;
             }
             ++stave.nobj;

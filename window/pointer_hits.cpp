@@ -1,6 +1,6 @@
 #include "window/pointer_hits.h"
 
-#include "layout/horizontal_measures.h"
+#include "model/horizontal_measures.h"
 #include "model/fonts.h"
 #include "model/groups.h"
 #include "model/lookups.h"

@@ -7,7 +7,7 @@
 
 #include "model/score.h"
 #include "tests/gui/small_score.h"
-#include "window/gui/page_image.h"
+#include "render/gui/page_image.h"
 
 #include <benchmark/benchmark.h>
 

@@ -13,7 +13,7 @@
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
 #include "render/gui/text_metrics.h"
-#include "window/gui/page_image.h"
+#include "render/gui/page_image.h"
 
 #include <benchmark/benchmark.h>
 
@@ -85,8 +85,8 @@ void BM_DrawDensePage(benchmark::State& state)
 }
 BENCHMARK(BM_DrawDensePage)->Unit(benchmark::kMillisecond);
 
-// Printing makes the print image (three times the page image each way) and
-// draws into it. The first run also measures what that takes from memory:
+// Printing makes the print image (three times the page image each way, one
+// bit a pixel) and draws into it. The first run also measures what that takes from memory:
 // the growth of the peak resident size, which a later run no longer shows.
 void BM_PrintDensePage(benchmark::State& state)
 {
@@ -95,9 +95,9 @@ void BM_PrintDensePage(benchmark::State& state)
     if (PageImageMissing(state, *page.window))
         return;
     const long before = MaxRssKb();
+    // One bit a pixel, as the print run makes it.
     QImage& target = page.window->PrintImage();
-    target = QImage(3 * page.window->PageBitmap().width(), 3 * page.window->PageBitmap().height(),
-                    QImage::Format_RGB32);
+    target = OneBitPrintImage(3 * page.window->PageBitmap().width(), 3 * page.window->PageBitmap().height());
     PrintOffsetX = PrintOffsetY = 0;
     PrintMode = true;
     page.window->drawall(1);

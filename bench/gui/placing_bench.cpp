@@ -16,8 +16,8 @@
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
 #include "render/gui/text_metrics.h"
-#include "window/gui/childwin.h"
-#include "window/undo_ring.h"
+#include "window/gui/score_window.h"
+#include "model/undo_ring.h"
 
 #include <benchmark/benchmark.h>
 

@@ -16,7 +16,7 @@
 #include "render/gui/printer_metrics.h"
 #include "render/gui/text_metrics.h"
 #include "tests/gui/small_score.h"
-#include "window/gui/page_image.h"
+#include "render/gui/page_image.h"
 #include "window/gui/print_commands.h"
 
 #include <benchmark/benchmark.h>

@@ -455,6 +455,52 @@ void CellPixels(QImage& target, const glyphs::GlyphCell& cell, QPoint at, PixelO
     const bool mono = MonoTarget(target);
     const bool inkBit = WhiteBit(ink), backBit = WhiteBit(back);
     uchar* bits = target.bits();
+    if (mono && op == PixelOp::Copy && keepBack) {
+        // Ink copied onto one-bit paper (every glyph in print): eight
+        // pixels of the cell become a byte of ink bits laid over the two
+        // target bytes they straddle.
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            uchar* line = bits + std::ptrdiff_t(y) * target.bytesPerLine();
+            const std::uint8_t* cellRow = cell.bits.data() + std::size_t(y - at.y()) * std::size_t(cell.width);
+            for (int x = area.left(); x <= area.right(); x += 8) {
+                const int n = std::min(8, area.right() + 1 - x);
+                unsigned ink8 = 0;
+                if (n == 8) {
+                    // Each byte's ink down to its lowest bit, then the
+                    // multiply gathers the eight into one byte, the first
+                    // pixel in the top bit.
+                    std::uint64_t eight;
+                    std::memcpy(&eight, cellRow + (x - at.x()), sizeof eight);
+                    if (eight == 0)
+                        continue;
+                    eight |= eight >> 4;
+                    eight |= eight >> 2;
+                    eight |= eight >> 1;
+                    eight &= 0x0101010101010101ULL;
+                    ink8 = unsigned((eight * 0x8040201008040201ULL) >> 56);
+                } else {
+                    for (int k = 0; k < n; ++k)
+                        ink8 |= unsigned(cellRow[x - at.x() + k] != 0) << (7 - k);
+                }
+                if (ink8 == 0)
+                    continue;
+                const int shift = x & 7;
+                const unsigned wide = ink8 << (8 - shift);   // 16 bits over bytes x/8 and x/8 + 1
+                uchar* first = line + (x >> 3);
+                const uchar high = uchar(wide >> 8), low = uchar(wide & 0xFF);
+                if (inkBit) {
+                    first[0] |= high;
+                    if (low)
+                        first[1] |= low;
+                } else {
+                    first[0] &= uchar(~high);
+                    if (low)
+                        first[1] &= uchar(~low);
+                }
+            }
+        }
+        return;
+    }
     for (int y = area.top(); y <= area.bottom(); ++y) {
         uchar* line = bits + std::ptrdiff_t(y) * target.bytesPerLine();
         auto* row = reinterpret_cast<QRgb*>(line);

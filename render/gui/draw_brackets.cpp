@@ -8,7 +8,7 @@
 #include "render/gui/draw_glyph.h"
 #include "render/gui/primitives.h"
 #include "render/gui/styled_lines.h"
-#include "window/gui/page_image.h"
+#include "render/gui/page_image.h"
 
 #include <algorithm>
 

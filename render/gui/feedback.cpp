@@ -17,8 +17,8 @@
 #include "render/gui/primitives.h"
 #include "render/gui/score_text.h"
 #include "render/gui/styled_lines.h"
-#include "window/gui/page_image.h"
-#include "window/score_window.h"
+#include "render/gui/page_image.h"
+#include "model/score_window.h"
 
 #include <algorithm>
 #include <cstdlib>

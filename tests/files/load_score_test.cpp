@@ -7,8 +7,8 @@
 #include "model/packing.h"
 #include "model/tempo.h"
 #include "model/text_objects.h"
-#include "window/score_window.h"
-#include "window/undo_ring.h"
+#include "model/score_window.h"
+#include "model/undo_ring.h"
 
 #include "score_file_fixture.h"
 

@@ -3,8 +3,8 @@
 #include "model/debug_options.h"
 #include "model/measures.h"
 #include "model/stave_moves.h"
-#include "window/score_window.h"
-#include "window/undo_ring.h"
+#include "model/score_window.h"
+#include "model/undo_ring.h"
 
 #include "score_file_fixture.h"
 

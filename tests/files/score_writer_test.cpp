@@ -5,7 +5,7 @@
 
 #include "model/frame.h"
 #include "platform/memory_status.h"
-#include "window/score_window.h"
+#include "model/score_window.h"
 
 #include <functional>
 #include <regex>

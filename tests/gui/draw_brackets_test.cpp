@@ -1,7 +1,7 @@
 #include "notation_render_fixture.h"
 
 #include "render/gui/draw_brackets.h"
-#include "window/gui/page_image.h"
+#include "render/gui/page_image.h"
 
 #include <vector>
 

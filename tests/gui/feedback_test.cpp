@@ -9,7 +9,7 @@
 #include "render/gui/draw_staves.h"
 #include "render/gui/feedback.h"
 #include "render/gui/text_metrics.h"
-#include "window/gui/page_image.h"
+#include "render/gui/page_image.h"
 
 #include <gtest/gtest.h>
 

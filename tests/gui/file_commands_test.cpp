@@ -1,6 +1,6 @@
 #include "gui/score_window_fixture.h"
 
-#include "dialogs/choosepart.h"
+#include "dialogs/choose_part_dialog.h"
 #include "files/save_score.h"
 #include "model/frame.h"
 #include "model/recording_boxes.h"
@@ -9,10 +9,10 @@
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
 #include "window/edit_state.h"
-#include "window/gui/childwin.h"
+#include "window/gui/score_window.h"
 #include "window/gui/file_commands.h"
 #include "window/gui/score_commands.h"
-#include "window/score_window.h"
+#include "model/score_window.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "gui/small_score.h"
 
-#include "app/mainform.h"
+#include "app/main_form.h"
 #include "files/save_score.h"
 #include "model/frame.h"
 #include "model/frame_settings.h"
@@ -14,10 +14,10 @@
 #include "model/tempo.h"
 #include "platform/paths.h"
 #include "window/file_commands.h"
-#include "window/gui/childwin.h"
+#include "window/gui/score_window.h"
 #include "window/gui/file_commands.h"
 #include "window/gui/score_commands.h"
-#include "window/score_window.h"
+#include "model/score_window.h"
 
 #include <gtest/gtest.h>
 

@@ -16,8 +16,8 @@
 #include "render/gui/banded_print.h"
 #include "render/gui/canvas.h"
 #include "render/gui/primitives.h"
-#include "window/gui/childwin.h"
-#include "window/gui/page_image.h"
+#include "window/gui/score_window.h"
+#include "render/gui/page_image.h"
 #include "window/gui/page_render.h"
 #include "window/gui/print_commands.h"
 

@@ -15,13 +15,13 @@
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
 #include "window/edit_state.h"
-#include "window/gui/childwin.h"
+#include "window/gui/score_window.h"
 #include "window/gui/keyboard_entry.h"
 #include "window/gui/mouse_editing.h"
 #include "window/gui/pending_object.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/virtual_keys.h"
-#include "window/undo_ring.h"
+#include "model/undo_ring.h"
 
 #include <gtest/gtest.h>
 

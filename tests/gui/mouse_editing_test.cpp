@@ -18,12 +18,12 @@
 #include "render/gui/draw_staves.h"
 #include "render/gui/text_metrics.h"
 #include "window/edit_state.h"
-#include "window/gui/childwin.h"
+#include "window/gui/score_window.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/mouse_editing.h"
 #include "window/gui/pointer_focus.h"
 #include "window/pointer_hits.h"
-#include "window/undo_ring.h"
+#include "model/undo_ring.h"
 
 #include <gtest/gtest.h>
 

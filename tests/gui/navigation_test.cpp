@@ -1,6 +1,6 @@
 #include "gui/score_frame_fixture.h"
 
-#include "app/qtmessageboxes.h"
+#include "widgets/qt_message_boxes.h"
 #include "model/groups.h"
 #include "window/gui/navigation.h"
 #include "window/gui/pointer_focus.h"

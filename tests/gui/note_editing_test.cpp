@@ -13,10 +13,10 @@
 #include "render/gui/draw_staves.h"
 #include "render/gui/feedback.h"
 #include "window/edit_state.h"
-#include "window/gui/childwin.h"
+#include "window/gui/score_window.h"
 #include "window/gui/pending_object.h"
 #include "window/placing.h"
-#include "window/undo_ring.h"
+#include "model/undo_ring.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "render/gui/canvas.h"
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
-#include "window/gui/page_image.h"
+#include "render/gui/page_image.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include "model/score.h"
 #include "platform/paths.h"
 #include "render/gui/canvas.h"
-#include "window/gui/childwin.h"
-#include "window/gui/page_image.h"
+#include "window/gui/score_window.h"
+#include "render/gui/page_image.h"
 #include "window/gui/page_render.h"
 
 #include <gtest/gtest.h>

@@ -13,9 +13,9 @@
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
 #include "window/edit_state.h"
-#include "window/gui/childwin.h"
+#include "window/gui/score_window.h"
 #include "window/gui/score_commands.h"
-#include "window/undo_ring.h"
+#include "model/undo_ring.h"
 
 #include <gtest/gtest.h>
 

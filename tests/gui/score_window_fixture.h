@@ -12,8 +12,8 @@
 #include "platform/paths.h"
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
-#include "window/gui/childwin.h"
-#include "window/score_window.h"
+#include "window/gui/score_window.h"
+#include "model/score_window.h"
 
 #include <gtest/gtest.h>
 

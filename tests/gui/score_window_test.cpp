@@ -7,9 +7,9 @@
 #include "render/gui/canvas.h"
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
-#include "window/gui/childwin.h"
-#include "window/gui/page_image.h"
-#include "window/score_window.h"
+#include "window/gui/score_window.h"
+#include "render/gui/page_image.h"
+#include "model/score_window.h"
 
 #include <gtest/gtest.h>
 

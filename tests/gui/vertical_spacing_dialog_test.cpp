@@ -1,6 +1,6 @@
 #include "dialogs/vertical_spacing_dialog.h"
 
-#include "window/score_window.h"
+#include "model/score_window.h"
 
 #include <gtest/gtest.h>
 

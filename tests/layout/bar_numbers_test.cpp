@@ -4,7 +4,7 @@
 #include "model/notes_fixture.h"
 #include "model/recording_boxes.h"
 #include "model/symbols.h"
-#include "window/score_window.h"
+#include "model/score_window.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "model/notes_fixture.h"
 #include "model/recording_boxes.h"
 #include "platform/paths.h"
-#include "window/score_window.h"
-#include "window/undo_ring.h"
+#include "model/score_window.h"
+#include "model/undo_ring.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "layout/pagination.h"
 
-#include "interchange/systems.h"
+#include "layout/systems.h"
 #include "layout/system_chop.h"
 #include "layout/vertical_queries.h"
 #include "model/frame.h"
@@ -8,8 +8,8 @@
 #include "model/score_fixture.h"
 #include "model/stave_moves.h"
 #include "model/stem_points.h"
-#include "window/score_window.h"
-#include "window/undo_ring.h"
+#include "model/score_window.h"
+#include "model/undo_ring.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "block_fixture.h"
 
-#include "layout/horizontal_measures.h"
+#include "model/horizontal_measures.h"
 #include "model/packing.h"
 
 #include <gtest/gtest.h>

@@ -12,8 +12,8 @@
 #include "model/recording_boxes.h"
 #include "model/selection.h"
 #include "model/services.h"
-#include "window/score_window.h"
-#include "window/undo_ring.h"
+#include "model/score_window.h"
+#include "model/undo_ring.h"
 
 #include <cstring>
 #include <string>

@@ -5,7 +5,7 @@
 #include "model/recording_boxes.h"
 #include "model/services.h"
 #include "model/text_objects.h"
-#include "window/score_window.h"
+#include "model/score_window.h"
 
 #include "score_fixture.h"
 

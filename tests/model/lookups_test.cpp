@@ -1,5 +1,5 @@
 #include "model/lookups.h"
-#include "window/score_window.h"
+#include "model/score_window.h"
 
 #include "notes_fixture.h"
 

@@ -2,7 +2,7 @@
 
 #include "model/recording_boxes.h"
 #include "model/services.h"
-#include "window/score_window.h"
+#include "model/score_window.h"
 
 #include "packing_fixture.h"
 

@@ -1,7 +1,7 @@
 #include "model/block_state.h"
 #include "model/frame.h"
 #include "model/selection.h"
-#include "window/score_window.h"
+#include "model/score_window.h"
 
 #include "notes_fixture.h"
 

@@ -1,12 +1,12 @@
 #include "model/stave_scans.h"
 
-#include "layout/horizontal_measures.h"
+#include "model/horizontal_measures.h"
 #include "model/report_window.h"
 #include "model/measures.h"
 #include "model/selection.h"
 #include "model/symbols.h"
 #include "notes_fixture.h"
-#include "window/undo_ring.h"
+#include "model/undo_ring.h"
 
 #include <gtest/gtest.h>
 

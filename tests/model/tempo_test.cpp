@@ -4,7 +4,7 @@
 #include "model/musical_state.h"
 #include "model/recording_boxes.h"
 #include "model/text_objects.h"
-#include "window/score_window.h"
+#include "model/score_window.h"
 
 #include "notes_fixture.h"
 

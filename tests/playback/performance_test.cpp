@@ -6,7 +6,7 @@
 #include "model/recording_boxes.h"
 #include "model/symbols.h"
 #include "playback/repeats.h"
-#include "window/undo_ring.h"
+#include "model/undo_ring.h"
 
 #include <cstring>
 

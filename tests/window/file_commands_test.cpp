@@ -7,7 +7,7 @@
 #include "model/settings.h"
 #include "platform/paths.h"
 #include "window/edit_state.h"
-#include "window/score_window.h"
+#include "model/score_window.h"
 
 namespace {
 

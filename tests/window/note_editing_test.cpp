@@ -5,8 +5,8 @@
 #include "model/score_fixture.h"
 #include "window/edit_state.h"
 #include "window/placing.h"
-#include "window/score_window.h"
-#include "window/undo_ring.h"
+#include "model/score_window.h"
+#include "model/undo_ring.h"
 
 #include <gtest/gtest.h>
 

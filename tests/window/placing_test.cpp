@@ -3,7 +3,7 @@
 #include "model/recording_boxes.h"
 #include "window/edit_state.h"
 #include "window/placing.h"
-#include "window/score_window.h"
+#include "model/score_window.h"
 
 #include <gtest/gtest.h>
 

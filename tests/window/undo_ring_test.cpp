@@ -1,4 +1,4 @@
-#include "window/undo_ring.h"
+#include "model/undo_ring.h"
 
 #include "layout/pagination.h"
 #include "model/frame.h"
@@ -7,7 +7,7 @@
 #include "model/recording_boxes.h"
 #include "model/score_fixture.h"
 #include "model/stave_moves.h"
-#include "window/score_window.h"
+#include "model/score_window.h"
 
 #include <gtest/gtest.h>
 

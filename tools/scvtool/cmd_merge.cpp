@@ -9,7 +9,7 @@
 #include "layout/bar_numbers.h"
 #include "layout/pagination.h"
 #include "model/score.h"
-#include "window/score_window.h"
+#include "model/score_window.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -15,9 +15,9 @@
 #include "render/gui/page_printing.h"
 #include "render/gui/printer_metrics.h"
 #include "render/gui/text_metrics.h"
-#include "window/gui/childwin.h"
+#include "window/gui/score_window.h"
 #include "window/gui/print_commands.h"
-#include "window/undo_ring.h"
+#include "model/undo_ring.h"
 
 #include <QApplication>
 #include <QPageLayout>

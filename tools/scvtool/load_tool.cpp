@@ -1,7 +1,7 @@
 #include "tools/scvtool/load_tool.h"
 
 #include "model/score.h"
-#include "window/undo_ring.h"
+#include "model/undo_ring.h"
 
 namespace scvtool {
 

@@ -13,14 +13,14 @@
 #include "render/gui/draw_staves.h"
 #include "render/gui/feedback.h"
 #include "window/edit_state.h"
-#include "window/gui/childwin.h"
+#include "window/gui/score_window.h"
 #include "window/gui/mouse_editing.h"
 #include "window/gui/pointer_focus.h"
 #include "window/gui/print_preview.h"
 #include "window/gui/score_commands.h"
 #include "window/placing.h"
 #include "window/pointer_hits.h"
-#include "window/undo_ring.h"
+#include "model/undo_ring.h"
 
 #include <QAction>
 #include <QApplication>
@@ -709,7 +709,7 @@ void TMDIChild::HighlightAtInsertion()
 void TMDIChild::AbandonTextEntry()
 {
     if (UserLevel <= 2 && EditState.typedCount >= 7
-        && ShowWarningOnce(706, WarnAllButLevel4, true) != mrOK)
+        && ShowWarningOnce(kMsgAbortTextMode, WarnAllButLevel4, true) != mrOK)
         return;
     if (ModeHooks().eraseTypedText)
         ModeHooks().eraseTypedText(*this);

@@ -1,10 +1,10 @@
 #include "window/gui/file_commands.h"
 
-#include "dialogs/choosepart.h"
+#include "dialogs/choose_part_dialog.h"
 #include "model/frame.h"
 #include "model/score.h"
 #include "window/edit_state.h"
-#include "window/gui/childwin.h"
+#include "window/gui/score_window.h"
 #include "window/gui/score_commands.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "window/gui/keyboard_entry.h"
 
-#include "app/programmerinfo.h"
-#include "layout/horizontal_measures.h"
+#include "dialogs/programmer_info.h"
+#include "model/horizontal_measures.h"
 #include "layout/justify.h"
 #include "model/block_state.h"
 #include "model/debug_options.h"
@@ -21,7 +21,7 @@
 #include "render/gui/feedback.h"
 #include "render/gui/primitives.h"
 #include "window/edit_state.h"
-#include "window/gui/childwin.h"
+#include "window/gui/score_window.h"
 #include "window/gui/edit_modes.h"
 #include "window/gui/mouse_editing.h"
 #include "window/gui/note_editing.h"
@@ -30,7 +30,7 @@
 #include "window/gui/print_preview.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/virtual_keys.h"
-#include "window/undo_ring.h"
+#include "model/undo_ring.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -123,7 +123,7 @@ void ToggleSizeKey(TMDIChild& window)
             return;
         }
         if (PendingIs(otNote) && PendingObject.note.b_lf != 0) {
-            ErrorBox(LoadStr(919));
+            ErrorBox(LoadStr(kMsgBeamedNoteType));
             return;
         }
         DrawToolGhost(false);
@@ -345,7 +345,7 @@ void MusicKeyPress(TMDIChild& window, char key)
 void QuarterToneKey(TMDIChild& window, int direction)
 {
     if (!ScoreSettings.quartertones)
-        ShowWarningOnce(1090, WarnAllButLevel4, false);
+        ShowWarningOnce(kMsgQuarterTonesOff, WarnAllButLevel4, false);
     else if (FocusSelected())
         CycleFocusQuarterTone(window, direction);
     else

@@ -1,8 +1,8 @@
 #include "window/gui/mouse_editing.h"
 
-#include "dialogs/blockmodeaction.h"
+#include "dialogs/block_mode_action_dialog.h"
 #include "layout/bar_numbers.h"
-#include "layout/horizontal_measures.h"
+#include "model/horizontal_measures.h"
 #include "layout/justify.h"
 #include "model/block_state.h"
 #include "model/blocks.h"
@@ -26,14 +26,14 @@
 #include "render/gui/draw_staves.h"
 #include "render/gui/feedback.h"
 #include "window/edit_state.h"
-#include "window/gui/childwin.h"
+#include "window/gui/score_window.h"
 #include "window/gui/edit_modes.h"
 #include "window/gui/pending_object.h"
 #include "window/gui/pointer_focus.h"
 #include "window/gui/score_commands.h"
 #include "window/placing.h"
 #include "window/pointer_hits.h"
-#include "window/undo_ring.h"
+#include "model/undo_ring.h"
 
 #include <QMouseEvent>
 
@@ -679,7 +679,7 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
             break;
         if (withShift) {
             if (!window.IsEditable()) {
-                ShowWarningOnce(1058, WarnBeginnerAndStandard, false);
+                ShowWarningOnce(kMsgSelectingNotAllowed, WarnBeginnerAndStandard, false);
             } else if (FindObjectAtPointer(window)) {
                 const int stave = FocusStave;
                 const int object = FocusObject;
@@ -707,7 +707,7 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
         if (!found.found || SelectionCount == 0) {
             InsertX = x;
             if (UserLevel < 3)
-                InformationBox(LoadStr(717));
+                InformationBox(LoadStr(kMsgNothingEnclosed));
             window.SetMode(emMusic);
             Refresh(window);
             break;
@@ -811,7 +811,7 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
         if (UserLevel < 4 && HintShowCounts[0] < 5) {
             ++HintShowCounts[0];
             if (MessageBoxes* boxes = GetMessageBoxes())
-                boxes->Show(MessageKind::Warning, "Warning", LoadStr(1051));
+                boxes->Show(MessageKind::Warning, "Warning", LoadStr(kMsgHeaderFooterTextOnly));
         }
         break;
     case emStaveEdit:
@@ -1068,7 +1068,7 @@ void MoveBlockToOtherPage(TMDIChild& window, int direction)
             const std::string staveWord = Terminology == 1 ? "staff" : "stave";
             const std::string only = nextCount == 1 ? "1 " + staveWord : std::to_string(nextCount) + " staves";
             char text[512];
-            std::snprintf(text, sizeof text, LoadStr(1099).c_str(), nextCount == 1 ? "is" : "are", only.c_str(), n);
+            std::snprintf(text, sizeof text, LoadStr(kMsgNextPageTooFull).c_str(), nextCount == 1 ? "is" : "are", only.c_str(), n);
             ErrorBox(text);
             return;
         }
@@ -1084,7 +1084,7 @@ void MoveBlockToOtherPage(TMDIChild& window, int direction)
         last += direction;
     } while (first > 1 && last < NStaves && Stave(first).pagen != Stave(last).pagen);
     if (first < 1 || last > NStaves || Stave(first).pagen != Stave(last).pagen) {
-        ErrorBox(LoadStr(1010));
+        ErrorBox(LoadStr(kMsgBlockOverTwoPages));
         ToggleTarget();
         Refresh(window);
         return;

@@ -11,7 +11,7 @@
 #include "model/strings.h"
 #include "render/gui/feedback.h"
 #include "window/edit_state.h"
-#include "window/gui/childwin.h"
+#include "window/gui/score_window.h"
 #include "window/gui/mouse_editing.h"
 #include "window/gui/note_editing.h"
 #include "window/gui/pointer_focus.h"

@@ -6,11 +6,11 @@
 #include "render/gui/draw_notes.h"
 #include "render/gui/feedback.h"
 #include "window/edit_state.h"
-#include "window/gui/childwin.h"
+#include "window/gui/score_window.h"
 #include "window/gui/pending_object.h"
 #include "window/placing.h"
 #include "window/pointer_hits.h"
-#include "window/undo_ring.h"
+#include "model/undo_ring.h"
 
 #include <QApplication>
 

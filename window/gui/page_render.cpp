@@ -10,9 +10,9 @@
 #include "render/gui/draw_staves.h"
 #include "render/gui/primitives.h"
 #include "render/gui/text_metrics.h"
-#include "window/gui/childwin.h"
+#include "window/gui/score_window.h"
 #include "window/gui/print_commands.h"
-#include "window/undo_ring.h"
+#include "model/undo_ring.h"
 
 #include <cstdint>
 #include <memory>

@@ -25,10 +25,10 @@
 #include "render/gui/feedback.h"
 #include "render/gui/primitives.h"
 #include "window/edit_state.h"
-#include "window/gui/childwin.h"
+#include "window/gui/score_window.h"
 #include "window/gui/mouse_editing.h"
 #include "window/gui/score_commands.h"
-#include "window/undo_ring.h"
+#include "model/undo_ring.h"
 
 #include <QApplication>
 
@@ -191,7 +191,7 @@ bool StartNewAccidental(int kind)
     if (RefusedAtStaveEnd())
         return false;
     if (Current().nobj >= AddLimit) {
-        ErrorBox(LoadStr(904));
+        ErrorBox(LoadStr(kMsgStaveTooComplex));
         return false;
     }
     if (!SetPlacing(true))
@@ -295,7 +295,7 @@ std::vector<int> CopyToSystem(EditTransaction& edit, int placedStave)
         if (s == placedStave)
             continue;
         if (HasTypeNear(s, PendingObject.typ, PendingObject.x, 15)) {
-            WarningText(FormatText(LoadStr(320), s, name, name));
+            WarningText(FormatText(LoadStr(kMsgObjectAlreadyThere), s, name, name));
             continue;
         }
         TStave& st = Stave(s);
@@ -317,7 +317,7 @@ std::vector<int> CopyToSystem(EditTransaction& edit, int placedStave)
 // repainted whole).
 bool CopyKeyToScore(EditTransaction& edit)
 {
-    if (AskQuestion("Confirm", LoadStr(319), QuestionButtons::YesNo, mrYes) != mrYes)
+    if (AskQuestion("Confirm", LoadStr(kMsgCMajorEverywhere), QuestionButtons::YesNo, mrYes) != mrYes)
         return false;
     edit.Save(UndoScope::Staves(2, NStaves));
     const int dx = PendingObject.x - Stave(1).minx;
@@ -374,7 +374,7 @@ void PendNoteAfterAccidental(int position)
 {
     TStave& stave = Current();
     if (stave.nobj >= MaxObjects) {
-        ErrorBox(LoadStr(904));
+        ErrorBox(LoadStr(kMsgStaveTooComplex));
         SetPlacing(false);
         return;
     }
@@ -433,7 +433,7 @@ void PlacePendingObject(bool moveOn)
     if (barline) {
         const int stored_on_top = top == CurStave ? cur.nobj - 1 : Stave(top).nobj;
         if (stored_on_top >= AddLimit) {
-            ErrorBoxRes(1060, 1061);
+            ErrorBoxRes(kMsgTopLineFull, kMsgBarlineNotSaved);
             stored = false;
         } else if (top != CurStave) {
             TStave& topStave = Stave(top);
@@ -449,7 +449,7 @@ void PlacePendingObject(bool moveOn)
     }
     TStave& t = Stave(target);
     if (stored && t.nobj > AddLimit) {
-        ErrorBox(LoadStr(978));
+        ErrorBox(LoadStr(kMsgTopStaveFull));
         stored = false;
     }
     if (!stored)

@@ -12,7 +12,7 @@
 #include "model/strings.h"
 #include "render/gui/feedback.h"
 #include "window/edit_state.h"
-#include "window/gui/childwin.h"
+#include "window/gui/score_window.h"
 #include "window/gui/keyboard_entry.h"
 #include "window/gui/mouse_editing.h"
 #include "window/gui/note_editing.h"
@@ -317,7 +317,7 @@ void spareimageMouseUp(TMDIChild& /*window*/, QMouseEvent& /*event*/)
     ++HintShowCounts[1];
     const bool header = EditMode == emHeader;
     char text[512];
-    std::snprintf(text, sizeof text, LoadStr(1050).c_str(), header ? "header" : "footer",
+    std::snprintf(text, sizeof text, LoadStr(kMsgNotWorkingArea).c_str(), header ? "header" : "footer",
                   header ? "above" : "below");
     // The installed message boxes place the box themselves.
     if (MessageBoxes* boxes = GetMessageBoxes())
@@ -336,9 +336,9 @@ bool PointerOverPageImage(TMDIChild& window)
 std::string SelectionCountText(int count)
 {
     if (count == 1)
-        return LoadStr(2131);
+        return LoadStr(kMsgOneObjectSelected);
     char text[128];
-    std::snprintf(text, sizeof text, LoadStr(213).c_str(), count);
+    std::snprintf(text, sizeof text, LoadStr(kMsgObjectsSelected).c_str(), count);
     return text;
 }
 

@@ -40,7 +40,7 @@ bool FindStaveAtPointer(TMDIChild& window);
 bool FindObjectAtPointer(TMDIChild& window);
 
 // Moves the mouse pointer onto a page-image point. (PointAtObject, which
-// puts it on an object's handle, is the window's: window/score_window.h.)
+// puts it on an object's handle, is the window's: model/score_window.h.)
 void MovePointerTo(TMDIChild& window, int x, int y);
 void MovePointerToPoint(TMDIChild& window, const Point& point);
 

@@ -1,6 +1,5 @@
 #include "window/gui/print_commands.h"
 
-#include "app/mainform.h"
 #include "model/frame.h"
 #include "model/groups.h"
 #include "model/measures.h"
@@ -16,7 +15,7 @@
 #include "render/gui/page_printing.h"
 #include "render/gui/primitives.h"
 #include "render/gui/printer_metrics.h"
-#include "window/gui/childwin.h"
+#include "window/gui/score_window.h"
 #include "window/gui/print_preview.h"
 #include "window/gui/score_commands.h"
 
@@ -161,8 +160,8 @@ QtPrinterDriver* PrintersFor(TMDIChild& window)
 {
     if (g_printers)
         return g_printers;
-    if (auto* frame = qobject_cast<TMainForm*>(window.window()))
-        return &frame->Printers();
+    if (auto* host = dynamic_cast<PrintingHost*>(window.window()))
+        return &host->Printers();
     return nullptr;
 }
 
@@ -170,8 +169,8 @@ Tpagedata* MetricsFor(TMDIChild& window)
 {
     if (g_metrics)
         return g_metrics;
-    if (auto* frame = qobject_cast<TMainForm*>(window.window()))
-        return &frame->PageMetrics();
+    if (auto* host = dynamic_cast<PrintingHost*>(window.window()))
+        return &host->PageMetrics();
     return PrinterMetrics;
 }
 

@@ -90,7 +90,16 @@ void SetPrintDialogRunner(PrintDialogRunner runner);
 // The printer set-up dialog. Empty: Qt's page set-up dialog.
 using PrintSetupRunner = std::function<void(QPrinter& printer)>;
 void SetPrintSetupRunner(PrintSetupRunner runner);
-// The printers and page metrics printing uses; null: the frame's.
+// The window that holds the score window and owns the printers and the page
+// metrics for the whole run (the frame).
+class PrintingHost {
+public:
+    virtual ~PrintingHost() = default;
+    virtual QtPrinterDriver& Printers() = 0;
+    virtual Tpagedata& PageMetrics() = 0;
+};
+
+// The printers and page metrics printing uses; null: the host's.
 void SetPrintingPrinters(QtPrinterDriver* printers, Tpagedata* metrics);
 // Told after each page of a run has been sent (tests look at the run from
 // inside).

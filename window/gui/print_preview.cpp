@@ -4,7 +4,7 @@
 #include "model/score.h"
 #include "model/utilities.h"
 #include "render/gui/feedback.h"
-#include "window/gui/childwin.h"
+#include "window/gui/score_window.h"
 
 #include <QCheckBox>
 #include <QEvent>

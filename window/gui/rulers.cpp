@@ -5,7 +5,7 @@
 #include "model/utilities.h"
 #include "render/gui/canvas.h"
 #include "window/edit_state.h"
-#include "window/gui/childwin.h"
+#include "window/gui/score_window.h"
 #include "window/gui/score_commands.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "window/gui/score_commands.h"
 
-#include "window/gui/childwin.h"
+#include "window/gui/score_window.h"
 
 #include <QAction>
 #include <QKeySequence>

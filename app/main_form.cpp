@@ -1,0 +1,661 @@
+#include "app/main_form.h"
+
+#include "widgets/dialog_look.h"
+#include "widgets/program_values.h"
+#include "app/qt_gui_hooks.h"
+#include "widgets/qt_message_boxes.h"
+#include "app/start_picture.h"
+#include "dialogs/flash_form.h"
+#include "dialogs/report_form.h"
+#include "dialogs/stave_size_dialog.h"
+#include "files/binary_format.h"
+#include "files/gui/qt_file_chooser.h"
+#include "files/save_score.h"
+#include "model/debug_options.h"
+#include "model/messages.h"
+#include "model/report_window.h"
+#include "model/services.h"
+#include "model/settings.h"
+#include "model/tempo.h"
+#include "model/time_text.h"
+#include "platform/files.h"
+#include "platform/gui_hooks.h"
+#include "platform/paths.h"
+#include "layout/chord_layout.h"
+#include "render/gui/draw_notes.h"
+#include "render/gui/draw_staves.h"
+#include "render/gui/printer_metrics.h"
+#include "render/gui/text_metrics.h"
+#include "window/gui/score_window.h"
+#include "model/score_window.h"
+#include "model/undo_ring.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSessionManager>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <random>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const FrameProductTitle = "Scorvane 6";
+
+// The frame's own texts, each followed by its string-table number.
+const char* const FrameNoPrinterText =
+    "This program cannot run without a printer installed\r\rPlease install a printer driver (any one - you "
+    "don't even have to have the printer physically present) and run again.";
+const char* const FrameDifferentVersionText =
+    "You are running a different version of the program.\n\nPrevious %s\nCurrent  %s";         // 609
+const char* const FrameTutorialText =
+    "To get started quickly, why not run the tutorial?\n\nSelect it from the Help menu, or press Alt+F1 to "
+    "run.";                                                                                        // 815
+const char* const FrameCloseScoreText = "Please close the current score before opening another one.";  // 965
+const char* const FrameRecoverText = "A backup file exists!\n\nDo you wish to recover it?";              // 1022
+const char* const FrameClipboardText =
+    "The clipboard contains a graphic image. Leaving it there wastes memory and so can impair other "
+    "programs.\n\nDo you want me to clear the clipboard now?";                                    // 1056
+const char* const FrameFolderText =
+    "You are running this program from a folder which you cannot write to. You should note that this "
+    "implies that automatic backup is disabled and not available until you run the program from a normal "
+    "folder.\n\nFor your convenience this message will not be repeated.";                         // 1067
+const char* const FrameFactoryResetText =
+    "Please confirm:\n\nThis erase all your history files, colour settings, user level and essentially makes "
+    "the program behave as if you were running it for the first time ever.\n\nPress 'Yes' to do this, or "
+    "'Abort'.";                                                                                    // 1091
+const char* const FrameEraseText =
+    "If you invoke this option then this will destroy all your saved settings including\n\n1 Your recent "
+    "files list\n2 Chosen colours\n3 Favourite Fonts\n4 Startup settings\n5 User level\n\n... and many "
+    "others.\n\nIn short your settings will be as a novice user again. So if you do this then on the next "
+    "program run you should at least set the User Level to 2 or 3 because Level 1 is very restrictive.\n\n"
+    "Please confirm you want to erase your settings:";                                             // 2012
+constexpr int FrameFolderWarning = 1067;
+
+void FrameWarningBox(const std::string& text)
+{
+    if (MessageBoxes* boxes = GetMessageBoxes())
+        boxes->Show(MessageKind::Warning, "Warning", text);
+    else
+        ShowPlainMessage(text);
+}
+
+std::string FrameFormat(const char* format, const std::string& a, const std::string& b)
+{
+    std::vector<char> text(std::strlen(format) + a.size() + b.size() + 1);
+    std::snprintf(text.data(), text.size(), format, a.c_str(), b.c_str());
+    return text.data();
+}
+
+// The recovery question: Yes, No, or the box closed without an answer.
+int FrameAskRecover(QWidget* parent)
+{
+    QMessageBox box(QMessageBox::Warning, "Warning", DisplayText(FrameRecoverText),
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setObjectName("recoverBackupBox");
+    // Closing the box answers neither Yes nor No: it keeps the file for
+    // the next start. A hidden button takes Esc and the close button.
+    QPushButton* closed = box.addButton(QMessageBox::Cancel);
+    closed->hide();
+    box.setEscapeButton(closed);
+    box.setDefaultButton(QMessageBox::Yes);
+    const int answer = box.exec();
+    if (answer == QMessageBox::Yes)
+        return mrYes;
+    if (answer == QMessageBox::No)
+        return mrNo;
+    return mrCancel;
+}
+
+// The pixel of the picture nearest to (x, y).
+Colour FramePicturePixel(const QImage& picture, int x, int y)
+{
+    if (picture.isNull())
+        return 0;
+    x = std::clamp(x, 0, picture.width() - 1);
+    y = std::clamp(y, 0, picture.height() - 1);
+    return FromQColor(QColor(picture.pixel(x, y)));
+}
+
+// "d mmm yyyy" of a file's modification time; empty when it has none.
+std::string FrameFileDate(const fs::path& file)
+{
+    std::error_code ec;
+    const auto written = fs::last_write_time(file, ec);
+    if (ec)
+        return {};
+    const auto system = std::chrono::file_clock::to_sys(written);
+    const std::time_t time = std::chrono::system_clock::to_time_t(system);
+    std::tm local{};
+    localtime_r(&time, &local);
+    char month[16];
+    std::strftime(month, sizeof month, "%b", &local);
+    return std::to_string(local.tm_mday) + " " + month + " " + std::to_string(local.tm_year + 1900);
+}
+
+bool FrameFileExists(const fs::path& path)
+{
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+} // namespace
+
+TMainForm::TMainForm(QWidget* parent)
+    : QMainWindow(parent)
+{
+    // Tests install their own recorder of message boxes first.
+    if (!GetMessageBoxes())
+        SetMessageBoxes(new QtMessageBoxes(this));
+
+    labInfo_ = new QLabel(this);
+    labInfo_->setObjectName("LabInfo");
+    labcoords_ = new QLabel(this);
+    labcoords_->setObjectName("labcoords");
+    labPage_ = new QLabel("Page ", this);
+    labPage_->setObjectName("LabPage");
+    pgControl_ = new QTabBar(this);
+    pgControl_->setObjectName("pgControl");
+    pgControl_->setVisible(false);
+    labPage_->setVisible(false);
+    defaults_ = new QLabel(this);
+    defaults_->setObjectName("defaults");
+    defaults_->setFrameShape(QFrame::Panel);
+    defaults_->setFrameShadow(QFrame::Sunken);
+    statusBar()->setObjectName("StatusLine");
+    statusBar()->addWidget(labInfo_, 1);
+    statusBar()->addWidget(labcoords_);
+    statusBar()->addPermanentWidget(labPage_);
+    statusBar()->addPermanentWidget(pgControl_);
+    statusBar()->addPermanentWidget(defaults_);
+    connect(pgControl_, &QTabBar::currentChanged, this, &TMainForm::PageTabChanged);
+    BuildFrameMenus();
+
+    eraseSettingsFlag_ = false;
+    defaults_->setText(FrameProductTitle);
+    PictureFormats = 14;
+    SaveFormatCode = 2;
+
+    printers_ = std::make_unique<QtPrinterDriver>();
+    InstallQtGuiHooks(printers_.get());
+    if (platform::NoPrinterInstalled()) {
+        ErrorBox(FrameNoPrinterText);
+        // The remaining steps still run; the program ends before its loop.
+        terminateRequested_ = true;
+    }
+
+    // The program writes its own files (automatic save, undo ring) only to
+    // its data folder, so that is the folder that must be writable.
+    FolderNotWritable = !platform::FolderWritable(platform::DataFolder());
+    ProgramFolderReadOnly = FolderNotWritable;
+    NotationGuidePresent = FrameFileExists(fs::path(platform::ResourceFolder()) / "NOTATION.CHM");
+    closingFlag_ = false;
+    setWindowTitle(FrameProductTitle);
+    labcoords_->clear();
+
+    OpenSettings(SettingsKey, 0);
+    ReadFrameCreationSettings(settings_);
+    static QtTextMetrics textMetrics;
+    SetTextMetrics(&textMetrics);
+    // The drawing of each object type and the chord layout the model asks
+    // for are registered once, before any score is drawn.
+    InstallChordLayout();
+    InstallStaveDrawers();
+    InstallNoteDrawers();
+
+    PrepareStartPicture();
+
+    QGuiApplication::setApplicationDisplayName(FrameProductTitle);
+    helpUsed_ = false;
+    activatedFlag_ = false;
+
+    LoadTempoWords();
+
+    setCentralWidget(backimage_);
+
+    pageMetrics_ = std::make_unique<Tpagedata>(*printers_);
+    pageMetrics_->Refresh();
+    PrinterMetrics = pageMetrics_.get();
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) { ChildActivate(state == Qt::ApplicationActive); });
+    // The desktop session ending is a way of quitting too.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        const bool mayAsk = manager.allowsInteraction();
+        const bool goOn = SessionEnding(mayAsk);
+        if (mayAsk)
+            manager.release();
+        if (!goOn)
+            manager.cancel();
+    });
+
+    ReadVersionTexts();
+
+    const fs::path learned = fs::path(platform::ProgramFolder()) / "VARNIX" / "LEARNED" / "FSSSTD";
+    LearnedFileText.clear();
+    if (FrameFileExists(learned))
+        LearnedFileText = ("Scanning engine \"Learned\" file dated " + FrameFileDate(learned)).substr(0, 49);
+
+    SizeStatusDefaults();
+    GifWriterPresent = FrameFileExists(fs::path(platform::ProgramFolder()) / "DEVER.EXE");
+
+    const platform::ScreenInfo screen = platform::CurrentScreen();
+    if (screen.width > 0 && screen.height > 0)
+        resize(screen.width, screen.height);
+    // The frame cannot be made 500 pixels wide, 400 high, or smaller.
+    setMinimumSize(501, 401);
+    PrepareDialogTexture();
+
+    ReadDebugOptions();
+    ReadCancelledWarnings();
+    // The report window and the flash live as long as the frame.
+    SetReportWindow(new TReportform(this));
+    SetFlashWindow(new TFlashform(this));
+    fileChooser_ = std::make_unique<QtFileNameChooser>(this);
+    SetFileNameChooser(fileChooser_.get());
+    static StaveSizeDialogQuestion staveSizeQuestion;
+    SetStaveSizeQuestion(&staveSizeQuestion);
+    SetFrame(this);
+}
+
+TMainForm::~TMainForm()
+{
+    SetFrame(nullptr);
+    // A frame that closed has written its settings (or erased them all).
+    if (!closingFlag_)
+        WriteCancelledWarnings();
+    CancelledWarnings.reset();
+    SetTextMetrics(nullptr);
+    SetStaveSizeQuestion(nullptr);
+    SetReportWindow(nullptr);
+    SetFlashWindow(nullptr);
+    SetFileNameChooser(nullptr);
+    if (PrinterMetrics == pageMetrics_.get())
+        PrinterMetrics = nullptr;
+    RemoveQtGuiHooks();
+    CloseSettings();
+}
+
+void TMainForm::PrepareStartPicture()
+{
+    const platform::ScreenInfo screen = platform::CurrentScreen();
+    const bool largeFrame = settings_.maximised || (settings_.width > 640 && settings_.height > 480);
+    const bool large = screen.width > 640 && screen.height > 480 && largeFrame;
+    StartPictureMode = large ? 1 : 3;
+    QImage picture = MakeStartPicture(large);
+
+    if (settings_.randomColour) {
+        std::random_device seed;
+        const int hue = std::uniform_int_distribution<int>(0, 239)(seed);
+        picture = TwoTonePicture(picture, hue);
+        FrameColour = LightenColour(FramePicturePixel(picture, 169, 135), 0.3);
+    } else {
+        FrameColour = settings_.colour;
+        picture = TwoTonePicture(picture, RGBToHLS240(FrameColour).hue);
+    }
+
+    enginePresent_ = FrameFileExists(fs::path(platform::ProgramFolder()) / "VARNIX" / "VARNIX.EXE");
+    // Linux has no version resources to read from the engine's program.
+    EngineVersionText = enginePresent_ ? "Scan Engine: information not available." : "Varnix files not found.";
+
+    editionCaption_ = enginePresent_ ? "Scanning Edition" : "Notation Edition";
+    DrawEditionCaption(picture, editionCaption_, DarkenColour(FramePicturePixel(picture, 36, 154), 0.2));
+
+    backimage_ = new TStartPictureArea(this);
+    backimage_->SetPicture(picture, StartPictureMode, FrameColour);
+}
+
+void TMainForm::ReadVersionTexts()
+{
+    const auto& v = ProgramVersion;
+    FileVersionText = VersionToText(std::uint64_t(ProgramFileVersion())).substr(0, 39);
+    InternalVersionText = "Internal version : " + FileVersionText;
+    if (v[0] == 6 && v[1] == 0 && v[2] == 0) {
+        VersionText = "6.00 beta copy";
+    } else {
+        char number[32];
+        std::snprintf(number, sizeof number, "%4.2f", v[0] + v[1] / 100.0);
+        VersionText = std::string(number) + char(96 + v[2]);
+    }
+    if (PreviousVersion != 0 && PreviousVersion != ProgramFileVersion())
+        InformationBox(FrameFormat(FrameDifferentVersionText, VersionToText(std::uint64_t(PreviousVersion)),
+                                  FileVersionText));
+}
+
+void TMainForm::SizeStatusDefaults()
+{
+    defaults_->setFixedWidth(platform::CurrentScreen().width >= 800 ? 160 : 120);
+}
+
+// ---------------------------------------------------------------------------
+// First activation
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!activatedFlag_)
+        QTimer::singleShot(0, this, &TMainForm::FormActivate);
+}
+
+void TMainForm::ActivateSettings()
+{
+    std::error_code ec;
+    samplesPresent_ = fs::is_directory(fs::path(platform::ResourceFolder()) / "Samples", ec);
+    if (QAction* sample = FrameAction("acOpenSample"))
+        sample->setVisible(samplesPresent_);
+
+    ReadAllSettings(settings_, CurrentSettingsEnvironment());
+    RebuildFileMenu();
+    settings_.lastFileName.clear();
+    LoadUndoDepth();
+    if (settings_.maximised) {
+        setWindowState(windowState() | Qt::WindowMaximized);
+    } else {
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+        setGeometry(settings_.left, settings_.top, settings_.width, settings_.height);
+    }
+    if (!ChosenPrinter.empty())
+        printers_->SelectPrinter(QString::fromStdString(ChosenPrinter));
+    pageMetrics_->Refresh();
+}
+
+void TMainForm::FormActivate()
+{
+    // The boxes below run their own event loops, in which the frame may be
+    // activated again or closed.
+    if (activatedFlag_ || activating_ || closingFlag_)
+        return;
+    activating_ = true;
+    ActivateSettings();
+
+    if (RunCount < 5 && !TutorialOpened && UserLevel == 1)
+        InformationBox(FrameTutorialText);
+
+    EditMode = 0;
+    PrevEditMode = 0;
+    activatedFlag_ = true;
+    activating_ = false;
+    if (closingFlag_)
+        return;
+
+    OpenCommandLineScore();
+    if (closingFlag_)
+        return;
+    OfferRecovery();
+
+    if (FolderNotWritable) {
+        if (!CancelledWarnings->test(FrameFolderWarning))
+            FrameWarningBox(FrameFolderText);
+        CancelledWarnings->set(FrameFolderWarning);
+    } else if (CancelledWarnings->test(FrameFolderWarning)) {
+        WarningSet kept(CancelledWarnings->size());
+        for (std::size_t id : CancelledWarnings->members())
+            if (id != FrameFolderWarning)
+                kept.set(id);
+        *CancelledWarnings = kept;
+    }
+}
+
+void TMainForm::OpenCommandLineScore()
+{
+    if (commandLine_.isEmpty() || commandLine_.front().isEmpty())
+        return;
+    const std::string name = commandLine_.front().toStdString();
+    ScoreWin().newScore = false;
+    if (DebugOption('7')) {
+        std::string shown = platform::ProgramFolder() + "/" + platform::ProgramName();
+        for (int i = 0; i < 2 && i < commandLine_.size(); ++i)
+            shown += ">>" + commandLine_[i].toStdString();
+        ShowPlainMessage(shown);
+    }
+    const int kind = ScoreFileKind(name, false);
+    if (FileKindReadable(kind)) {
+        AddToHistoryList(name);
+        CreateMDIChild(name, false);
+    } else {
+        ShowFileKindMessage(kind, name);
+    }
+}
+
+void TMainForm::OfferRecovery()
+{
+    const std::string autoSave = AutoSaveFileName();
+    if (!FrameFileExists(autoSave) || HasScoreWindow())
+        return;
+    const int answer = FrameAskRecover(this);
+    if (answer == mrYes) {
+        CreateMDIChild(autoSave, true);
+    } else if (answer == mrNo) {
+        std::error_code ec;
+        fs::remove(autoSave, ec);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The score window
+
+void TMainForm::CreateMDIChild(const std::string& fileName, bool recover)
+{
+    ScoreFileName = fileName;
+    if (recover)
+        ScoreWin().newScore = false;
+    const std::string autoSaveName = "AutoSave.SCV";
+    const bool isAutoSave = fileName.size() >= autoSaveName.size()
+                            && fileName.compare(fileName.size() - autoSaveName.size(), autoSaveName.size(),
+                                                autoSaveName)
+                                   == 0;
+    OpenedScore opened;
+    opened.fileName = fileName;
+    opened.caption = isAutoSave ? "NoName1" : fileName;
+    opened.recover = recover;
+    ScoreWin().SetModified(recover);
+    opened_ = opened;
+    TMDIChild* child = OpenScoreWindow(backimage_, fileName, opened.caption, recover);
+    scoreWindow_ = child;
+    if (!child)
+        return;
+    connect(child, &TMDIChild::scoreWindowClosed, this, [this] { ScoreWindowClosed(); });
+    // The frame's caption follows the score window's (name and modified
+    // mark), as task bars and window lists show the frame.
+    connect(child, &QWidget::windowTitleChanged, this,
+            [this](const QString& caption) { setWindowTitle(FrameTitle(caption)); });
+    setWindowTitle(FrameTitle(child->windowTitle()));
+}
+
+bool TMainForm::HasScoreWindow() const
+{
+    return opened_.has_value() || ScoreWindowExists;
+}
+
+void TMainForm::ScoreWindowClosed()
+{
+    opened_.reset();
+    scoreWindow_ = nullptr;
+    setWindowTitle(FrameProductTitle);
+}
+
+bool TMainForm::OpenScore(const std::string& fileName)
+{
+    if (HasScoreWindow()) {
+        FrameWarningBox(FrameCloseScoreText);
+        return false;
+    }
+    ScoreWin().newScore = false;
+    AddToHistoryList(fileName);
+    CreateMDIChild(fileName, false);
+    return true;
+}
+
+void TMainForm::ChildActivate(bool show)
+{
+    if (auto* window = dynamic_cast<TPageImageWindow*>(&ScoreWin()); window && HasScoreWindow())
+        window->ShowStaveCursor(show);
+}
+
+// ---------------------------------------------------------------------------
+// Closing
+
+void TMainForm::SaveSettings()
+{
+    settings_.maximised = isMaximized();
+    if (!settings_.maximised) {
+        const QRect bounds = geometry();
+        settings_.left = bounds.left();
+        settings_.top = bounds.top();
+        settings_.width = bounds.width();
+        settings_.height = bounds.height();
+    }
+    SaveAllSettings(settings_, ProgramFileVersion());
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    // The score window is asked first: it may keep a modified score, and
+    // with it the program.
+    if (scoreWindow_ && !scoreWindow_->close()) {
+        event->ignore();
+        return;
+    }
+    if (eraseSettingsFlag_)
+        EraseAllSettings(SettingsKey);
+    else if (activatedFlag_)
+        // Before the first activation nothing was read, so nothing is
+        // written over what the store holds.
+        SaveSettings();
+
+    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+    if (clipboard && clipboard->hasImage()
+        && AskQuestion("Warning", FrameClipboardText, QuestionButtons::YesNo, mrYes) == mrYes)
+        QGuiApplication::clipboard()->clear();
+
+    if (HasScoreWindow())
+        ScoreWin().SetMode(0);
+    closingFlag_ = true;
+    event->accept();
+}
+
+// ---------------------------------------------------------------------------
+// The settings commands
+
+void TMainForm::miResettoFactorydefaultsClick()
+{
+    if (HasScoreWindow()) {
+        ErrorBox("Please close active score first.");
+        return;
+    }
+    if (AskQuestion("Confirm", FrameFactoryResetText, QuestionButtons::YesNo, mrNo) != mrYes)
+        return;
+    CloseSettings();
+    EraseAllSettings(SettingsKey);
+    OpenSettings(SettingsKey, 0);
+    // The settings are read afresh (all defaults now); the score named on
+    // the command line and the automatic save are left alone, as the
+    // program closes straight away.
+    activatedFlag_ = false;
+    ActivateSettings();
+    activatedFlag_ = true;
+    InformationBox("Defaults have been reset to original.\r\rThe program will now close.");
+    close();
+}
+
+void TMainForm::miEraseallsavedsettingsClick()
+{
+    if (AskQuestion("Warning", FrameEraseText, QuestionButtons::YesNo, mrNo) != mrYes)
+        return;
+    if (AskQuestion("Information", "All your settings will now be erased and the program closed.",
+                    QuestionButtons::OKCancel, mrOK)
+        != mrOK)
+        return;
+    eraseSettingsFlag_ = true;
+    close();
+}
+
+void TMainForm::miReinstatecancelledwarningsClick()
+{
+    const std::string text = "This concerns the cancelled warning messages which you got tired of seeing.\r\r"
+                             "Would you like to re-instate them all?";
+    if (AskQuestion("Confirm", text, QuestionButtons::YesNo, mrYes) == mrYes && CancelledWarnings)
+        CancelledWarnings->clear();
+}
+
+// ---------------------------------------------------------------------------
+// Page tabs, history, status
+
+void TMainForm::SetCurrentPage(std::uint16_t page)
+{
+    pgControl_->setVisible(page > 0);
+    labPage_->setVisible(page > 0);
+    if (NStaves > 0 && Staves[NStaves]) {
+        PageCount = Stave(NStaves).pagen;
+        if (PageCount < pgControl_->count())
+            BuildPageTabs(0);
+    }
+    if (page == 0)
+        BuildPageTabs(0);
+    if (pgControl_->count() < page)
+        BuildPageTabs(page);
+    const QSignalBlocker quiet(pgControl_);
+    if (page > 0)
+        pgControl_->setCurrentIndex(page - 1);
+    currentPage_ = page;
+}
+
+void TMainForm::BuildPageTabs(std::uint16_t pageCount)
+{
+    const QSignalBlocker quiet(pgControl_);
+    while (pgControl_->count() > 0)
+        pgControl_->removeTab(pgControl_->count() - 1);
+    for (int i = 1; i <= pageCount; ++i)
+        pgControl_->addTab(QString::number(ScoreSettings.startpage + i - 1));
+}
+
+void TMainForm::PageTabChanged(int index)
+{
+    if (index < 0 || !HasScoreWindow())
+        return;
+    bool ok = false;
+    int number = pgControl_->tabText(index).toInt(&ok);
+    if (!ok)
+        number = 1;
+    const int page = std::uint16_t(number - ScoreSettings.startpage) + 1;
+    ScoreWin().GotoPage(page, true);
+}
+
+void TMainForm::AddToHistoryList(const std::string& fileName)
+{
+    const std::vector<std::string> before = settings_.history;
+    AddToHistory(settings_, fileName);
+    if (settings_.history != before)
+        RebuildFileMenu();
+}
+
+void TMainForm::SetStatusDefaults(const std::string& text)
+{
+    defaults_->setText(DisplayText(text));
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    SizeStatusDefaults();
+}
+
+void TMainForm::keyReleaseEvent(QKeyEvent* event)
+{
+    MenuClickedFlag = false;
+    QMainWindow::keyReleaseEvent(event);
+}

@@ -1,0 +1,176 @@
+#pragma once
+
+#include "model/frame.h"
+#include "model/frame_settings.h"
+#include "window/gui/print_commands.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QTabBar;
+class TMDIChild;
+class QtPrinterDriver;
+class TStartPictureArea;
+class Tpagedata;
+
+// The program's frame window: it holds at most one score window, owns the
+// settings store, the printer page metrics and the history list for the
+// whole run, and shows the start picture while no score is open.
+//
+// Its creation prepares everything that needs no settings beyond the frame's
+// own colour and size; the first activation reads every setting, opens the
+// score named on the command line and offers to recover an automatic save;
+// closing writes the settings back (or erases them all).
+class TMainForm : public QMainWindow, public FrameServices, public PrintingHost {
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // The command line after the program's name; its first entry may name
+    // a score to open at the first activation.
+    void SetCommandLine(const QStringList& arguments) { commandLine_ = arguments; }
+    // No printer was found: the program is to end as soon as it starts.
+    bool TerminateRequested() const { return terminateRequested_; }
+
+    // The first activation's work; runs once however often the frame is
+    // activated (the first show calls it), never inside itself while one of
+    // its boxes is up.
+    void FormActivate();
+    bool Activated() const { return activatedFlag_; }
+
+    // Opens the score window on a file (remembered as OpenedScore); recover
+    // marks the score modified.
+    void CreateMDIChild(const std::string& fileName, bool recover);
+    // Whether a score window is open (or remembered as opened).
+    bool HasScoreWindow() const;
+    // The score window has gone: the frame can open another.
+    void ScoreWindowClosed();
+    // The user's way to open a score (the open commands, the history, the
+    // text search): refused with "Please close the current score before
+    // opening another one." while a score window exists.
+    bool OpenScore(const std::string& fileName);
+
+    // The frame's commands (its File menu while no score is open).
+    void acNewfileExecute();
+    void acOpenFileExecute();
+    void acOpenSampleExecute();
+    void acExitExecute();
+    // The entry at position index (0-based) of the history list.
+    void HistoryItemClick(int index);
+    void miCheckHistoryListClick();
+    void miPurgeHistoryListClick();
+    // The history entries of the File menu, numbered &1 to &9, after the
+    // separator N4 and followed by a separator of their own.
+    void RebuildFileMenu();
+    QMenu* FileMenu() const { return fileMenu_; }
+    QAction* FrameAction(const std::string& name) const;
+
+    // The desktop session is ending: a modified score is asked about as
+    // when the frame closes, when the session lets the program ask (false:
+    // the user chose to keep the score open, so the session should not
+    // end); otherwise the score is kept in the automatic-save file.
+    bool SessionEnding(bool mayAsk);
+
+    // The frame's caption for the score window's: the file name with its
+    // modified mark, then the program's name; the program's name alone
+    // without a score.
+    static QString FrameTitle(const QString& scoreCaption);
+
+    struct OpenedScore {
+        std::string fileName;
+        std::string caption;      // "NoName1" for the automatic save file
+        bool recover = false;
+    };
+    const std::optional<OpenedScore>& Opened() const { return opened_; }
+
+    // The settings commands.
+    void miResettoFactorydefaultsClick();
+    void miEraseallsavedsettingsClick();
+    void miReinstatecancelledwarningsClick();
+
+    // Shows or hides the stave cursor of the score window while the program
+    // is active or not.
+    void ChildActivate(bool show);
+
+    // FrameServices
+    std::uint16_t CurrentPage() override { return currentPage_; }
+    void SetCurrentPage(std::uint16_t page) override;
+    void BuildPageTabs(std::uint16_t pageCount) override;
+    void AddToHistoryList(const std::string& fileName) override;
+    void SetStatusDefaults(const std::string& text) override;
+
+    TFrameSettings& Settings() { return settings_; }
+    // PrintingHost
+    Tpagedata& PageMetrics() override { return *pageMetrics_; }
+    QtPrinterDriver& Printers() override { return *printers_; }
+    TStartPictureArea* StartPicture() const { return backimage_; }
+    QTabBar* PageTabs() const { return pgControl_; }
+    QLabel* StatusDefaults() const { return defaults_; }
+    bool SamplesPresent() const { return samplesPresent_; }
+    bool EnginePresent() const { return enginePresent_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    void PrepareStartPicture();
+    void ReadVersionTexts();
+    // Steps of the first activation up to and including reading the
+    // settings; the factory reset runs these again.
+    void ActivateSettings();
+    void OpenCommandLineScore();
+    void OfferRecovery();
+    void SaveSettings();
+    void SizeStatusDefaults();
+    void PageTabChanged(int index);
+    void BuildFrameMenus();
+    QAction* AddFrameAction(const char* name, const QString& caption, const QString& shortcut,
+                            void (TMainForm::*run)());
+    // The user's way to open a file chosen in a dialog or from the history.
+    bool RefuseWhileScoreOpen();
+
+    QStringList commandLine_;
+    TFrameSettings settings_;
+    std::unique_ptr<QtPrinterDriver> printers_;
+    std::unique_ptr<Tpagedata> pageMetrics_;
+    std::optional<OpenedScore> opened_;
+    std::unique_ptr<class QtFileNameChooser> fileChooser_;
+    QPointer<TMDIChild> scoreWindow_;
+
+    QMenu* fileMenu_ = nullptr;
+    QAction* n4_ = nullptr;
+    QAction* acExit_ = nullptr;
+    std::vector<QAction*> historyItems_;
+    QAction* historySeparator_ = nullptr;
+
+    TStartPictureArea* backimage_ = nullptr;
+    QLabel* labInfo_ = nullptr;
+    QLabel* labcoords_ = nullptr;
+    QLabel* defaults_ = nullptr;
+    QLabel* labPage_ = nullptr;
+    QTabBar* pgControl_ = nullptr;
+
+    bool terminateRequested_ = false;
+    bool enginePresent_ = false;
+    bool samplesPresent_ = false;
+    bool activatedFlag_ = false;
+    bool activating_ = false;
+    bool closingFlag_ = false;
+    bool eraseSettingsFlag_ = false;
+    bool helpUsed_ = false;
+    std::uint16_t currentPage_ = 1;
+    std::string editionCaption_;
+};

@@ -1,4 +1,0 @@
-#include "app/programvalues.h"
-
-Colour FrameColour = 0xA66A62;
-QImage DialogTexture;

@@ -1,0 +1,116 @@
+#include "layout/systems.h"
+
+#include "model/groups.h"
+#include "model/packing.h"
+#include "model/text_utils.h"
+
+#include <cstdlib>
+
+void BuildSystemList()
+{
+    std::int32_t count = NStaves > 0 ? 1 : 0;
+    for (int n = 1; n < NStaves; ++n)
+        if (!Stave(n).join)
+            ++count;
+    SystemList.assign(std::size_t(count) + 1, TSystemRecord{});
+
+    std::int32_t system = 0;
+    StaveRange group{1, 0};
+    for (int s = 1; s <= NStaves; ++s) {
+        // Systems partition the staves, so the group only changes past the
+        // last stave of the one before.
+        if (s > group.last) {
+            group = GetStaveGroup(s);
+            ++system;
+            TSystemRecord& record = SystemList[std::size_t(system)];
+            record.firstStave = group.first;
+            record.lastStave = group.last;
+            record.page = Stave(group.first).pagen;
+            record.flags = 1;
+            // No real x (16-bit) matches the starting value.
+            std::int32_t previousX = INT32_MIN;
+            const TStave& top = Stave(s);
+            for (int i = 1; i <= top.nobj && i <= MaxObjects; ++i) {
+                const TScoreObject& object = top.objects[i];
+                if (object.typ != otBarline)
+                    continue;
+                if (object.x != previousX)
+                    ++record.barlineCount;
+                previousX = object.x;
+            }
+        }
+        Stave(s).systemNo = std::uint16_t(system);
+    }
+}
+
+std::uint16_t FindStaveNamed(const std::string& name, int first, int last)
+{
+    const std::string wanted = UpperTrim(name);
+    if (first < 1)
+        first = 1;
+    if (last > NStaves)
+        last = NStaves;
+    for (int s = first; s <= last; ++s)
+        if (UpperTrim(Stave(s).sname.str()) == wanted)
+            return std::uint16_t(s);
+    return 0;
+}
+
+std::uint16_t FindStaveInFirstSystem(const std::string& name)
+{
+    if (NStaves == 0)
+        return 0;
+    StaveRange system = GetStaveGroup(1);
+    return FindStaveNamed(name, system.first, system.last);
+}
+
+bool NoBarlineNear(const TStave& stave, int x)
+{
+    for (int i = 1; i <= stave.nobj && i <= MaxObjects; ++i) {
+        const TScoreObject& object = stave.objects[i];
+        if (object.typ == otBarline && std::abs(object.x - x) < 5)
+            return false;
+    }
+    return true;
+}
+
+void CopyBarlineObjects(const TStave& source, TStave& target, bool temporary)
+{
+    for (int i = 1; i <= source.nobj && i <= MaxObjects; ++i) {
+        const TScoreObject& object = source.objects[i];
+        if (object.typ != otBarline)
+            continue;
+        if (target.nobj >= AddLimit)
+            return;
+        if (!NoBarlineNear(target, object.x))
+            continue;
+        TScoreObject& copy = target.objects[++target.nobj];
+        copy = object;
+        copy.y = target.sy;
+        if (temporary)
+            copy.set(oaTemporary);
+    }
+}
+
+void CopyBarlinesBetween(int from, int to, bool temporary)
+{
+    if (from != to)
+        CopyBarlineObjects(Stave(from), Stave(to), temporary);
+}
+
+void MergeBarlinesIntoStave(int a, int b)
+{
+    for (int s = a + 1; s <= b; ++s) {
+        CopyBarlinesBetween(s, a, false);
+        DeleteBarlines(s);
+    }
+}
+
+void DeleteBarlines(int n)
+{
+    TStave& stave = Stave(n);
+    for (int i = 1; i <= stave.nobj && i <= MaxObjects; ++i)
+        if (stave.objects[i].typ == otBarline)
+            stave.objects[i].typ = otNothing;
+    PackStave(n, true);
+}

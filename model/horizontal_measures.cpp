@@ -1,0 +1,787 @@
+// How objects are measured across the page, and why this way.
+//
+// Every horizontal decision (justifying, balancing and moving bars, where
+// the music starts, how dense a system is) asks the same few questions of
+// an object: where its ink begins and ends. Answering them here, once per
+// kind, keeps spacing and drawing in step: glyph boxes come from the frozen
+// symbol metrics the drawing uses, texts from their font's metrics, and a
+// note is measured at its laid-out head, so a head moved to the wrong side
+// of the stem or beside another voice widens its chord as it does on paper
+// (the chord is laid out first when its layout is stale).
+//
+// Where the music of a stave starts is read from its opening objects in
+// order: a bar line settles it at once; otherwise the clef, key and time
+// signature each push the start right of their ink with a margin, and a
+// first note standing close behind them pulls the start back to halfway
+// between them and the note, so that the start never lies past the music.
+//
+// Density works on page columns rather than on a sum of widths: each counted
+// object marks the columns its ink covers (chords of several voices,
+// overlapping lines and texts count once), and the number of marked columns
+// in a range is how full it is. The same column arrays drive bar balancing
+// and the column map that respaces bars without squeezing glyphs. Measuring
+// every note as a plain crotchet is the option for questions about where
+// notes stand rather than how they look.
+
+#include "model/horizontal_measures.h"
+
+#include "model/beam_links.h"
+#include "model/groups.h"
+#include "model/lookups.h"
+#include "model/measures.h"
+#include "model/object_access.h"
+#include "model/object_queries.h"
+#include "model/services.h"
+#include "model/frame.h"
+#include "model/signature_widths.h"
+#include "model/symbols.h"
+#include "model/text_objects.h"
+#include "model/utilities.h"
+#include "layout/chord_layout.h"
+#include "model/score_window.h"
+
+#include <algorithm>
+#include <climits>
+#include <set>
+
+namespace {
+
+constexpr std::uint8_t SymGClef = 3;
+constexpr std::uint8_t SymDigitFour = 12;
+constexpr std::uint8_t SymDigitNine = 17;
+constexpr std::uint8_t SymCommonTime = 19;
+constexpr std::uint8_t SymCutTime = 20;
+constexpr std::uint8_t SymMinimUp = 23;
+constexpr std::uint8_t SymSharp = 46;
+constexpr std::uint8_t SymTinySharp = 122;
+constexpr std::uint8_t SymOrnament = 157;
+
+// Colours with red in the low byte.
+constexpr std::uint32_t GuideBlue = 0xFF0000;
+constexpr std::uint32_t GuideColumns = 0x96EFFC;
+
+LayoutGuideDrawer* g_guideDrawer = nullptr;
+
+const SymbolBox& Box(std::uint8_t code)
+{
+    return LayoutSymbolMetrics(code);
+}
+
+int OffsetX(std::uint8_t code)
+{
+    return SymbolOffsets[code].x;
+}
+
+// Bar-line edges by style; styles beyond the table measure nothing.
+struct BarEdges {
+    int left, right;
+};
+constexpr BarEdges BarlineEdges[10] = {
+    {-1, 1}, {-7, 0}, {-4, 11}, {-14, 0}, {-12, 13}, {-9, 1}, {-1, 0}, {-1, 0}, {-1, 0}, {0, 0},
+};
+BarEdges BarlineEdgesOf(int style)
+{
+    return style >= 0 && style < 10 ? BarlineEdges[style] : BarEdges{0, 0};
+}
+
+// Note-head room by duration code 0..8.
+constexpr int HeadRoomLeft[9] = {8, 6, 5, 5, 5, 5, 5, 5, 5};
+constexpr int HeadRoomRight[9] = {12, 9, 6, 6, 6, 6, 6, 6, 6};
+int HeadRoomIndex(int d)
+{
+    return std::clamp(d, 0, 8);
+}
+
+// Dot room by dot count 0..3.
+constexpr int DotRoomPlain[4] = {0, 5, 7, 10};
+constexpr int DotRoomFlagUp[4] = {0, 4, 10, 13};
+int DotRoom(const TNoteData& note, bool flagUp)
+{
+    const int dots = std::clamp<int>(note.dots, 0, 3);
+    return flagUp ? DotRoomFlagUp[dots] : DotRoomPlain[dots];
+}
+
+// The glyph that stands for a clef in the edge rules: the small clefs
+// measure as the G clef.
+std::uint8_t ClefEdgeGlyph(const TScoreObject& o)
+{
+    const std::uint8_t code = ClefCode(o.clef);
+    return code >= 4 && code <= 7 ? SymGClef : code;
+}
+
+std::uint32_t PackedKey(const TKeysigData& k)
+{
+    return std::uint32_t(std::uint8_t(k.ks)) | std::uint32_t(k.nat) << 8 | std::uint32_t(k.third) << 16;
+}
+
+bool IsMultiBarRest(const TScoreObject& o)
+{
+    return o.typ == otSymbolRow && o.sy == SymMultiBarRest;
+}
+
+bool IsFullBarRestNote(const TNoteData& note)
+{
+    return note.rest && note.d == ScoreSettings.fullbarrest && note.dots == 0;
+}
+
+bool FlagsUp(const TNoteData& note)
+{
+    return NoteShowsFlag(note) && note.s == stemUp;
+}
+
+int PageColumns()
+{
+    return ScoreWin().PageImageWidth();
+}
+
+// Marks columns lo..hi that lie within the array.
+void MarkClipped(int lo, int hi, std::vector<std::uint8_t>& columns)
+{
+    const int highest = int(columns.size()) - 1;
+    lo = std::max(lo, 0);
+    hi = std::min(hi, highest);
+    for (int c = lo; c <= hi; ++c)
+        columns[std::size_t(c)] = 1;
+}
+
+bool ObjectCountsFor(const TScoreObject& o, TTypeMask kinds)
+{
+    return TypeInMask(kinds, o.typ) || (TypeInMask(kinds, otNote) && IsMultiBarRest(o));
+}
+
+void MarkNoteColumns(const TScoreObject& object, bool asCrotchets, std::vector<std::uint8_t>& columns)
+{
+    TScoreObject copy = object;
+    TNoteData& n = copy.note;
+    const bool fullBar = IsFullBarRestNote(n);
+    if (fullBar) {
+        if (!asCrotchets)
+            MarkClipped(copy.x - 20, copy.x + 20, columns);
+        return;
+    }
+    if (asCrotchets) {
+        n.d = durCrotchet;
+        n.dots = 0;
+        n.s = stemUp;
+        n.b_lf = n.b_rt = 0;
+        n.rest = 0;
+        n.wrongSide = 0;
+        n.validated = 0;
+    }
+    int left = 0, right = 0;
+    NoteGlyphExtent(copy, false, left, right);
+    if (n.rest) {
+        MarkClipped(copy.x + left - 21, copy.x + right - 21, columns);
+        return;
+    }
+    if (asCrotchets) {
+        MarkClipped(copy.x + left - 21, copy.x + right - 21, columns);
+        return;
+    }
+    if (n.showTail)
+        MarkClipped(n.headX + left - 21, n.headX + right - 21, columns);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Glyphs
+
+int LayoutSymbolWidth(std::uint8_t code)
+{
+    const SymbolBox& b = Box(code);
+    const int w = b.right - b.left;
+    return w >= 0 && w <= 31 ? w : 0;
+}
+
+Rect SymbolBounds(std::uint8_t code)
+{
+    const SymbolBox& b = Box(code);
+    return Rect{b.left - 20, b.top - 32, b.right - 20, b.bottom - 32};
+}
+
+Point SymbolCentre(std::uint8_t code)
+{
+    const SymbolBox& b = Box(code);
+    return Point{(b.left + b.right) / 2 - 20, (b.top + b.bottom) / 2 - 32};
+}
+
+// ---------------------------------------------------------------------------
+// Object edges
+
+int NoteHeadX(int n, int i)
+{
+    TScoreObject* o = NotePtr(n, i);
+    if (!o)
+        return 0;
+    if (o->note.rest)
+        return o->x;
+    if (!o->note.validated)
+        LayoutChord(n, o->x, true);
+    return o->note.headX;
+}
+
+int ObjectLeftEdge(int n, int i, bool useX)
+{
+    const TScoreObject* op = ObjectPtr(n, i);
+    if (!op)
+        return 0;
+    const TScoreObject& o = *op;
+    const int x = o.x;
+    switch (o.typ) {
+    case otClef:
+        return x + Box(ClefEdgeGlyph(o)).left - 20;
+    case otKeysig:
+        return x + Box(SymSharp).left - 20;
+    case otTimesig:
+        return x + Box(SymDigitFour).left - 17;
+    case otBarline:
+        return x + BarlineEdgesOf(o.barline.btyp).left;
+    case otNote: {
+        // The wrong-side and flag rules read the chord's layout.
+        const int head = NoteHeadX(n, i);
+        const TNoteData& note = o.note;
+        if (note.nsize != 0)
+            return x - 3;
+        int edge = note.rest ? x - 5 : (useX ? x : head) - HeadRoomLeft[HeadRoomIndex(note.d)];
+        if (note.wrongSide) {
+            if (note.s == stemUp && !NoteShowsFlag(note))
+                edge += 9;
+            else if (note.s == stemDown)
+                edge -= 9;
+        }
+        return edge;
+    }
+    case otAccidental: {
+        const std::uint8_t glyph = AccidentalGlyph(o.accidental);
+        if (o.accidental.asz != 0)
+            return x + OffsetX(glyph) - 12;
+        return x + Box(glyph).left + OffsetX(glyph) - 25;
+    }
+    case otLine:
+        return std::min(x, x + o.line.relx);
+    case otHairpin:
+        return std::min(x, x + o.hairpin.hwid);
+    case otCurve:
+    case otText:
+    case otPageText:
+    case otFulltext:
+        return x;
+    case otOther:
+        return x - 3;
+    default:
+        return x + Box(o.sy).left - 20;
+    }
+}
+
+int ObjectRightEdge(int n, int i, bool useX)
+{
+    const TScoreObject* op = ObjectPtr(n, i);
+    if (!op)
+        return 0;
+    const TScoreObject& o = *op;
+    const int x = o.x;
+    switch (o.typ) {
+    case otClef:
+        return x + Box(ClefEdgeGlyph(o)).right - 20;
+    case otKeysig:
+        return KeySigWidth(n, i, PackedKey(o.keysig)) + ObjectLeftEdge(n, i, useX);
+    case otTimesig:
+        return x + Box(SymDigitFour).right - 15;
+    case otBarline:
+        return x + BarlineEdgesOf(o.barline.btyp).right;
+    case otNote: {
+        const int head = NoteHeadX(n, i);
+        const TNoteData& note = o.note;
+        const bool flagUp = FlagsUp(note);
+        if (note.nsize != 0)
+            return x + 3 + (flagUp ? 2 : 0);
+        if (note.rest)
+            return x + 5 + DotRoom(note, false);
+        int edge = (useX ? x : head) + HeadRoomRight[HeadRoomIndex(note.d)];
+        if (flagUp && !note.wrongSide)
+            edge += 9;
+        edge += DotRoom(note, flagUp);
+        if (note.wrongSide && note.s == stemDown)
+            edge -= 9;
+        return edge;
+    }
+    case otAccidental: {
+        const std::uint8_t glyph = o.accidental.asz != 0 ? SymTinySharp : AccidentalGlyph(o.accidental);
+        return ObjectLeftEdge(n, i, useX) + LayoutSymbolWidth(glyph) + 2;
+    }
+    case otLine:
+        return std::max(x, x + o.line.relx);
+    case otHairpin:
+        return std::max(x, x + o.hairpin.hwid);
+    case otCurve:
+        return x;
+    case otOther:
+        return x + 3;
+    case otText:
+    case otPageText:
+    case otFulltext:
+        return x + TextObjectWidth(n, i);
+    default:
+        return x + Box(o.sy).right - 20;
+    }
+}
+
+int ObjectLeftExtent(int n, int i)
+{
+    const TScoreObject* o = ObjectPtr(n, i);
+    if (!o)
+        return 0;
+    return o->x - ObjectLeftEdge(n, i, false);
+}
+
+void NoteGlyphExtent(const TScoreObject& object, bool withLength, int& left, int& right)
+{
+    const TNoteData& n = object.note;
+    const int d = std::clamp<int>(n.d, 0, 7);
+    const bool down = StemDirection(n) == stemDown;
+    std::uint8_t glyph;
+    if (n.nsize == 1) {
+        static constexpr std::uint8_t smallRests[8] = {231, 230, 232, 233, 234, 235, 236, 237};
+        if (n.rest)
+            glyph = smallRests[d];
+        else if (d >= durQuaver && n.b_rt == 0)
+            glyph = down ? 60 : 59;
+        else
+            glyph = 89;
+    } else if (n.nsize == 5) {
+        glyph = down ? 92 : 91;
+    } else if (n.rest) {
+        static constexpr std::uint8_t rests[8] = {50, 49, 51, 52, 53, 54, 55, 56};
+        glyph = rests[d];
+    } else if (d == durBreve) {
+        glyph = 21;
+    } else if (d == durSemibreve) {
+        glyph = 156;
+    } else if (d >= durQuaver && n.b_lf == 0 && n.b_rt == 0) {
+        glyph = down ? 29 : 28;
+    } else {
+        glyph = SymMinimUp;
+    }
+    const SymbolBox& box = Box(glyph);
+    left = std::min(box.left, Box(SymMinimUp).left) + OffsetX(glyph);
+    right = box.right + OffsetX(glyph);
+    static constexpr int dotRoom[4] = {0, 7, 14, 16};
+    right += dotRoom[std::clamp<int>(n.dots, 0, 3)];
+    if (withLength)
+        right += int(RoundHalfEven(NoteLength(n) * 10));
+}
+
+// ---------------------------------------------------------------------------
+// Texts
+
+namespace {
+
+const TFont* TextFontOf(const TScoreObject& o)
+{
+    switch (o.typ) {
+    case otPageText:
+    case otHeadertext:
+    case otFootertext:
+        return &FontTable[o.piece.font];
+    case otFulltext:
+        return &FontTable[o.fulltext.ffnt];
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+int TextObjectWidth(int n, int i)
+{
+    const TScoreObject* o = ObjectPtr(n, i);
+    const TextMetrics* metrics = GetTextMetrics();
+    if (!o || !metrics)
+        return 0;
+    const TFont* font = TextFontOf(*o);
+    if (!font)
+        return 0;
+    return metrics->TextWidth(*font, JoinedObjectText(n, i));
+}
+
+int TextObjectHeight(int n, int i)
+{
+    const TScoreObject* o = ObjectPtr(n, i);
+    if (!o)
+        return 0;
+    const TFont* font = TextFontOf(*o);
+    if (!font)
+        return 0;
+    return TextHeightIn(*font, JoinedObjectText(n, i));
+}
+
+int TextObjectCentreX(int n, int i)
+{
+    const TScoreObject* o = ObjectPtr(n, i);
+    if (!o)
+        return 0;
+    return o->x + TextObjectWidth(n, i) / 2;
+}
+
+// ---------------------------------------------------------------------------
+// Music starts
+
+int StaveRecordMusicStartX(const TStave& stave, bool& barFirst)
+{
+    barFirst = false;
+    int start = stave.minx;
+    int r = 0;
+    int noteX = 0;
+    bool clef = false, key = false, time = false, bar = false, note = false;
+    for (int i = 1; i <= stave.nobj && i <= MaxObjects; ++i) {
+        const TScoreObject& o = stave.objects[i];
+        const int x = o.x;
+        if (o.typ == otBarline && !bar) {
+            start = x;
+            barFirst = true;
+            bar = true;
+        } else if (o.typ == otClef && !clef) {
+            start = std::max(start, x + Box(ClefCode(o.clef)).right - 21) + 20;
+            r = std::max(r, x + 10);
+            clef = true;
+        } else if (o.typ == otKeysig && !key) {
+            const int w = KeySignatureWidth(PackedKey(o.keysig));
+            start = std::max(start, x + w) + 20;
+            r = std::max(r, x + w - 7);
+            key = true;
+        } else if (o.typ == otTimesig && !time) {
+            start = std::max(start, x + 10);
+            r = std::max(r, x + 10);
+            time = true;
+        } else if (o.typ == otNote || o.typ == otAccidental) {
+            noteX = x - 5;
+            note = true;
+        } else if (IsMultiBarRest(o)) {
+            noteX = x - 20;
+            note = true;
+        }
+        if (note || bar || (clef && key && time))
+            break;
+    }
+    if (!note && !bar && !time)
+        start += 20;
+    if (note)
+        start = std::min((noteX + r) / 2, start);
+    if (DebugOption('H') && g_guideDrawer)
+        g_guideDrawer->DrawLine(start, stave.sy - 32, start, stave.sy + 32, GuideBlue, 2);
+    return start;
+}
+
+int MusicStartX(int n, bool& barFirst)
+{
+    barFirst = false;
+    if (!StaveExists(n))
+        return 0;
+    return StaveRecordMusicStartX(Stave(n), barFirst);
+}
+
+int MusicStartXOf(int n)
+{
+    bool barFirst = false;
+    return MusicStartX(n, barFirst);
+}
+
+int KindsFirstRightEdge(int first, int last, TTypeMask kinds)
+{
+    int best = MaxInt;
+    for (int s = first; s <= last; ++s) {
+        if (!StaveExists(s))
+            continue;
+        const TStave& st = Stave(s);
+        for (int i = 1; i <= st.nobj && i <= MaxObjects; ++i) {
+            if (!ObjectCountsFor(st.objects[i], kinds))
+                continue;
+            const int edge = ObjectRightEdge(s, i, false);
+            if (edge < best) {
+                best = edge;
+                break;
+            }
+        }
+    }
+    return best;
+}
+
+int StavesMusicStartEx(int first, int last, bool& barFirst)
+{
+    barFirst = false;
+    const int b = KindsFirstRightEdge(first, last, TypeBit(otBarline));
+    int c = KindsFirstRightEdge(first, last, TypeBit(otClef));
+    int k = KindsFirstRightEdge(first, last, TypeBit(otKeysig));
+    int t = KindsFirstRightEdge(first, last, TypeBit(otTimesig));
+    const int n = KindsFirstRightEdge(first, last,
+                                      TypeBit(otNote) | TypeBit(otAccidental) | TypeBit(otOther));
+    if (b < MaxInt && n > b) {
+        barFirst = true;
+        return b;
+    }
+    // Signatures right of the first note are changes, not the stave's start.
+    if (t > n)
+        t = MaxInt;
+    if (k > n)
+        k = MaxInt;
+    if (c > n)
+        c = MaxInt;
+    if (t < MaxInt)
+        return t + 10;
+    if (k < MaxInt)
+        return k + 10;
+    if (c < MaxInt)
+        return c + 10;
+    if (n < MaxInt)
+        return std::max(n - 20, 0);
+    return 0;
+}
+
+int StavesMusicStart(int first, int last)
+{
+    bool barFirst = false;
+    return StavesMusicStartEx(first, last, barFirst);
+}
+
+int FirstBarlineX(int n)
+{
+    if (!StaveExists(n))
+        return MaxInt;
+    const int top = GetStaveGroup(n).first;
+    if (!StaveExists(top))
+        return MaxInt;
+    const TStave& st = Stave(top);
+    for (int i = 1; i <= st.nobj && i <= MaxObjects; ++i)
+        if (st.objects[i].typ == otBarline)
+            return st.objects[i].x;
+    return MaxInt;
+}
+
+int KeySigEndX(int n)
+{
+    if (!StaveExists(n))
+        return 0;
+    const TStave& st = Stave(n);
+    for (int i = 1; i <= st.nobj && i <= MaxObjects; ++i) {
+        const TScoreObject& o = st.objects[i];
+        if (o.typ == otKeysig)
+            return o.x + KeySignatureWidth(PackedKey(o.keysig));
+    }
+    return 0;
+}
+
+int FirstNoteX(int n)
+{
+    if (!StaveExists(n))
+        return 0;
+    const TStave& st = Stave(n);
+    for (int i = 1; i <= st.nobj && i <= MaxObjects; ++i)
+        if (st.objects[i].typ == otNote)
+            return st.objects[i].x;
+    return 0;
+}
+
+int StaveRangeFirstNoteX(int first, int last)
+{
+    int best = 0;
+    for (int s = first; s <= last; ++s) {
+        const int x = FirstNoteX(s);
+        if (x > 0 && (best == 0 || x < best))
+            best = x;
+    }
+    return best;
+}
+
+int StemmedNoteNearX(const TStave& stave, int x, int tolerance)
+{
+    for (int i = 1; i <= stave.nobj && i <= MaxObjects; ++i) {
+        const TScoreObject& o = stave.objects[i];
+        if (o.typ == otNote && !o.note.rest && o.note.s != stemNone && std::abs(o.x - x) <= tolerance)
+            return o.x;
+    }
+    return INT32_MIN;
+}
+
+// ---------------------------------------------------------------------------
+// Occupancy and density
+
+void LayOutChordsInRange(int n, int x1, int x2)
+{
+    if (!StaveExists(n))
+        return;
+    const int lo = std::min(x1, x2), hi = std::max(x1, x2);
+    std::set<int> done;
+    const TStave& st = Stave(n);
+    for (int i = 1; i <= st.nobj && i <= MaxObjects; ++i) {
+        const TScoreObject& o = st.objects[i];
+        if (o.typ != otNote || o.note.rest || o.x < lo || o.x > hi)
+            continue;
+        if (done.insert(o.x).second)
+            LayoutChord(n, o.x, true);
+    }
+}
+
+void MarkColumns(int x1, int x2, std::vector<std::uint8_t>& columns)
+{
+    MarkClipped(x1 - 21, x2 - 21, columns);
+}
+
+bool IsSpacedText(int n, int i)
+{
+    const TScoreObject* o = ObjectPtr(n, i);
+    if (!o)
+        return false;
+    if (o->typ != otPageText && o->typ != otHeadertext && o->typ != otFootertext && o->typ != otFulltext)
+        return false;
+    const std::uint8_t flags = TextFlagsOf(*o);
+    if (flags & (1u << tfImmobile) || flags & (1u << tfContinuation))
+        return false;
+    if (flags & (1u << tfTransposable))
+        return true;
+    return o->y >= Stave(n).sy && (o->role == trLyrics || o->role == trChordName);
+}
+
+void MarkOccupiedColumns(int first, int last, int x1, int x2, TTypeMask kinds,
+                         std::vector<std::uint8_t>& columns, int highest, int& count,
+                         bool asCrotchets, bool clearFirst)
+{
+    for (int s = first; s <= last; ++s)
+        LayOutChordsInRange(s, INT_MIN, INT_MAX);
+    if (highest >= 0 && int(columns.size()) < highest + 1)
+        columns.resize(std::size_t(highest) + 1, 0);
+    if (clearFirst)
+        std::fill(columns.begin(), columns.end(), 0);
+
+    const int lo = std::min(x1, x2), hi = std::max(x1, x2);
+    for (int s = first; s <= last; ++s) {
+        if (!StaveExists(s))
+            continue;
+        const TStave& st = Stave(s);
+        for (int i = 1; i <= st.nobj && i <= MaxObjects; ++i) {
+            const TScoreObject& o = st.objects[i];
+            if (!ObjectCountsFor(o, kinds) || o.x < lo || o.x > hi)
+                continue;
+            const int x = o.x;
+            if (IsMultiBarRest(o)) {
+                const SymbolBox& b = Box(SymMultiBarRest);
+                MarkColumns(x + b.left - 20, x + b.right + 20, columns);
+                continue;
+            }
+            switch (o.typ) {
+            case otClef: {
+                const SymbolBox& b = Box(ClefCode(o.clef));
+                MarkClipped(x + b.left - 21, x + b.right - 21, columns);
+                break;
+            }
+            case otKeysig:
+                MarkColumns(x + 10, x + KeySigWidth(s, i, PackedKey(o.keysig)) + 15, columns);
+                break;
+            case otTimesig: {
+                // Forms beyond cut time measure as digits.
+                const int form = o.timesig.spec;
+                const std::uint8_t glyph =
+                    form == 1 ? SymCommonTime : form == 2 ? SymCutTime : SymDigitNine;
+                const int shift = form == 1 || form == 2 ? 0 : 5;
+                const SymbolBox& b = Box(glyph);
+                MarkColumns(x + b.left + OffsetX(glyph) + shift, x + b.right + OffsetX(glyph) + shift,
+                            columns);
+                break;
+            }
+            case otBarline: {
+                const StaveRange system = GetStaveGroup(s);
+                const std::uint8_t glyph =
+                    SymbolCodeForStyle(o.barline, st.lines, system.first == system.last);
+                const SymbolBox& b = Box(glyph);
+                MarkColumns(x + b.left + OffsetX(glyph), x + b.right + OffsetX(glyph), columns);
+                break;
+            }
+            case otAccidental: {
+                const std::uint8_t glyph = AccidentalGlyph(o.accidental);
+                const int ax = o.accidental.asz != 0 ? x - 1 : x - 3;
+                const SymbolBox& b = Box(glyph);
+                MarkColumns(ax + OffsetX(glyph) + b.left, ax + OffsetX(glyph) + b.right, columns);
+                break;
+            }
+            case otOther: {
+                const SymbolBox& b = Box(SymOrnament);
+                MarkColumns(x + b.left + OffsetX(SymOrnament), x + b.right + OffsetX(SymOrnament),
+                            columns);
+                break;
+            }
+            case otPageText:
+            case otHeadertext:
+            case otFootertext:
+                if (IsSpacedText(s, i))
+                    MarkClipped(x, x, columns);
+                break;
+            case otNote:
+                MarkNoteColumns(o, asCrotchets, columns);
+                break;
+            default: {
+                const SymbolBox& b = Box(o.sy);
+                MarkClipped(x + b.left - 21, x + b.right - 21, columns);
+                break;
+            }
+            }
+        }
+    }
+
+    count = int(std::count_if(columns.begin(), columns.end(), [](std::uint8_t c) { return c != 0; }));
+
+    if (DebugOption('H') && g_guideDrawer && StaveExists(first) && StaveExists(last)) {
+        const int top = Stave(first).sy - 16, bottom = Stave(last).sy + 16;
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            if (columns[c])
+                g_guideDrawer->DrawLine(int(c), top, int(c), bottom, GuideColumns, 1);
+    }
+}
+
+void StaveDensity(int first, int last, int x1, int x2, bool withTexts, int& count)
+{
+    const int width = PageColumns();
+    std::vector<std::uint8_t> columns(std::size_t(std::max(width, 0)) + 1, 0);
+    const TTypeMask kinds = DensityKinds | (withTexts ? DensityTextKinds : 0);
+    MarkOccupiedColumns(first, last, x1, x2, kinds, columns, width, count, false, true);
+}
+
+void SystemDensity(int n, int x1, int x2, int& count, bool withTexts)
+{
+    const StaveRange system = GetStaveGroup(n);
+    StaveDensity(system.first, system.last, x1, x2, withTexts, count);
+}
+
+void CountOccupiedColumns(int first, int last, int x1, int x2, TTypeMask kinds, bool asCrotchets,
+                          int& count)
+{
+    const int width = std::max(PageColumns(), 0);
+    RigidColumns.assign(std::size_t(width) + 1, 0);
+    MarkOccupiedColumns(first, last, x1, x2, kinds, RigidColumns, width, count, asCrotchets, true);
+}
+
+void ClearSpreadMarks(int leftEnd)
+{
+    if (RigidColumns.empty())
+        RigidColumns.resize(std::size_t(std::max(PageColumns(), 0)) + 1, 0);
+    std::fill(RigidColumns.begin(), RigidColumns.end(), 0);
+    MarkClipped(0, LineLengthSetting + leftEnd, RigidColumns);
+}
+
+void MarkSpreadColumn(int x)
+{
+    if (x < 0 || x > int(RigidColumns.size()) - 1)
+        return;
+    RigidColumns[std::size_t(x <= 16 ? 0 : x - 16)] = 1;
+}
+
+// ---------------------------------------------------------------------------
+
+void SetLayoutGuideDrawer(LayoutGuideDrawer* drawer)
+{
+    g_guideDrawer = drawer;
+}
+
+LayoutGuideDrawer* GetLayoutGuideDrawer()
+{
+    return g_guideDrawer;
+}

@@ -1,0 +1,603 @@
+#include "model/undo_ring.h"
+
+#include "layout/pagination.h"
+#include "model/frame.h"
+#include "model/groups.h"
+#include "model/measures.h"
+#include "model/messages.h"
+#include "model/packing.h"
+#include "model/stave_moves.h"
+#include "model/utilities.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "model/score_window.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+std::int32_t UndoDepth = INT32_MAX;
+std::int32_t UndoWritePos = 0;
+std::int32_t UndoCount = 0;
+
+static_assert(std::is_trivially_copyable_v<TUndoHeader>);
+static_assert(sizeof(TPageRecord) == 80);
+static_assert(UndoHeaderSize == 112);
+
+namespace {
+
+constexpr int kMsgUndoExhausted = 981;
+constexpr int kMsgUndoOff = 982;
+
+int g_fd = -1;
+std::string g_fileName;
+// The one record buffer for writes (the stave images are copied in).
+std::unique_ptr<std::uint8_t[]> g_buffer;
+
+bool RingActive() { return UndoDepth > 0 && g_fd >= 0; }
+
+[[noreturn]] void ThrowIo(int error, const char* what)
+{
+    throw std::system_error(error, std::generic_category(), what);
+}
+
+std::int64_t SlotOffset(std::int32_t slot) { return std::int64_t(slot) * std::int64_t(UndoRecordSize); }
+
+void WriteSlot(std::int32_t slot, const std::uint8_t* data)
+{
+    std::size_t done = 0;
+    while (done < UndoRecordSize) {
+        ssize_t n = ::pwrite(g_fd, data + done, UndoRecordSize - done, off_t(SlotOffset(slot) + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            ThrowIo(n < 0 ? errno : EIO, "Cannot write the undo file");
+        done += std::size_t(n);
+    }
+}
+
+// False when the slot lies beyond the end of the file (it was never
+// written); a record cut short is an error.
+bool ReadSlot(std::int32_t slot, std::uint8_t* data)
+{
+    std::size_t done = 0;
+    while (done < UndoRecordSize) {
+        ssize_t n = ::pread(g_fd, data + done, UndoRecordSize - done, off_t(SlotOffset(slot) + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            ThrowIo(errno, "Cannot read the undo file");
+        if (n == 0) {
+            if (done == 0)
+                return false;
+            ThrowIo(EIO, "The undo file is damaged");
+        }
+        done += std::size_t(n);
+    }
+    return true;
+}
+
+const TStave* StaveImage(int stave)
+{
+    return stave >= 0 && stave <= MaxStaves ? Staves[stave].get() : nullptr;
+}
+
+// Writes one record at the write position and advances the ring.
+void Append(std::uint8_t kind, int count, int stave)
+{
+    TUndoHeader h{};
+    h.entry = UndoCount;
+    h.count = count;
+    h.page = PageLayout;
+    h.staveSize = StaveSize;
+    h.kind = kind;
+    h.stave = stave;
+    h.curStave = CurStave;
+    h.insertX = InsertX;
+    std::memcpy(g_buffer.get(), &h, UndoHeaderSize);
+    if (const TStave* image = StaveImage(stave))
+        std::memcpy(g_buffer.get() + UndoHeaderSize, static_cast<const void*>(image), sizeof(TStave));
+    else
+        std::memset(g_buffer.get() + UndoHeaderSize, 0, sizeof(TStave));
+    if (UndoWritePos < 0 || UndoWritePos >= UndoDepth)
+        UndoWritePos = 0;
+    WriteSlot(UndoWritePos, g_buffer.get());
+    ++UndoCount;
+    if (++UndoWritePos >= UndoDepth)
+        UndoWritePos = 0;
+    UpdateUndoAction();
+}
+
+// One operation needs this many slots in a row: the ring grows for the rest
+// of the run rather than let the operation overwrite its own records.
+void MakeRoom(std::int64_t records)
+{
+    std::int64_t needed = std::int64_t(UndoWritePos) + records;
+    if (needed > UndoDepth)
+        UndoDepth = std::int32_t(std::min<std::int64_t>(needed, INT32_MAX));
+}
+
+bool ValidKind(int kind) { return kind >= ukStave && kind <= ukWholeScore; }
+
+void SaveStave(int stave, int kind);
+
+// Kind-1 records of staves last down to first+1, as far as they exist; the
+// number written.
+int SaveStavesDown(int last, int first)
+{
+    int written = 0;
+    for (int s = last; s > first; --s)
+        if (s >= -1 && s <= NStaves) {
+            SaveStave(s, ukStave);
+            ++written;
+        }
+    return written;
+}
+
+void SaveRange(int first, int kind, int count)
+{
+    if (!RingActive() || !ValidKind(kind))
+        return;
+    if (kind == ukWholeScore9)
+        kind = ukWholeScore;
+    count = std::max(count, 0);
+    MakeRoom(kind == ukWholeScore ? std::int64_t(NStaves) + 1 : count);
+    switch (kind) {
+    case ukInsert:
+        if (first < NStaves)
+            SaveStave(first + 1, ukMoveBelow);
+        break;
+    case ukRange:
+        // The range record counts the records its step takes back: staves
+        // beyond the score write none, so they must not be counted.
+        count = SaveStavesDown(first + count - 1, first) + 1;
+        break;
+    case ukAllStaves:
+        for (int s = 1; s < NStaves; ++s)
+            SaveStave(s, ukStave);
+        first = count = NStaves;
+        break;
+    case ukWholeScore:
+        for (int s = 1; s <= NStaves; ++s)
+            SaveStave(s, ukStave);
+        first = count = NStaves;
+        break;
+    default:
+        break;
+    }
+    Append(std::uint8_t(kind), count, first);
+}
+
+void SaveStave(int stave, int kind)
+{
+    if (kind == ukWholeScore9 || kind == ukWholeScore) {
+        SaveRange(stave, kind, 1);
+        return;
+    }
+    if (kind == ukMarker || !ValidKind(kind))
+        return;
+    if (stave < -1 || stave > NStaves || !RingActive())
+        return;
+    if (kind == ukStaveAndNext && stave < NStaves)
+        SaveStave(stave + 1, ukStave);
+    Append(std::uint8_t(kind), 1, stave);
+}
+
+// Runs a save; when a write fails the ring drops the whole save, so no
+// operation is left half recorded.
+template <class Save>
+void Transaction(Save&& save)
+{
+    const std::int32_t count = UndoCount, pos = UndoWritePos, depth = UndoDepth;
+    try {
+        save();
+    } catch (...) {
+        UndoCount = count;
+        UndoWritePos = pos;
+        UndoDepth = depth;
+        UpdateUndoAction();
+        throw;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Steps. A step first reads every record it will take back (the plan), then
+// restores them, so a failed read changes nothing.
+
+struct PlannedStep {
+    enum Outcome { Refused, Stale, Taken } outcome = Refused;
+    bool checkPage = true;
+    TUndoHeader header{};
+    std::unique_ptr<TStave> image;   // only for a stave that the step restores
+    std::vector<PlannedStep> nested;
+};
+
+bool RestoresImage(const TUndoHeader& h)
+{
+    return h.kind <= ukAllStaves && h.stave >= 1 && h.stave <= MaxStaves;
+}
+
+// Kind 2 puts the stave back before stave s, adding a slot at the end.
+bool DeleteUndoInserts(int s, int nstaves) { return s >= 1 && s <= nstaves + 1 && nstaves < MaxStaves; }
+
+// Kind 3 removes up to count staves after s.
+int InsertUndoRemovals(int s, int count, int nstaves)
+{
+    return s < 0 ? 0 : std::clamp(nstaves - s, 0, count);
+}
+
+class Planner {
+public:
+    explicit Planner(int nstaves) : nstaves_(nstaves), buffer_(new std::uint8_t[UndoRecordSize]) {}
+
+    PlannedStep Plan(bool checkPage)
+    {
+        PlannedStep step;
+        step.checkPage = checkPage;
+        if (UndoCount <= 0)
+            return step;
+        --UndoCount;
+        if (--UndoWritePos < 0)
+            UndoWritePos = UndoDepth - 1;
+        if (!ReadSlot(UndoWritePos, buffer_.get())) {
+            step.outcome = PlannedStep::Stale;
+            return step;
+        }
+        std::memcpy(&step.header, buffer_.get(), UndoHeaderSize);
+        const TUndoHeader& h = step.header;
+        // A later record has taken the slot: this entry is gone.
+        if (h.entry != UndoCount) {
+            step.outcome = PlannedStep::Stale;
+            return step;
+        }
+        if (!ValidKind(h.kind) || h.kind == ukMarker || h.kind == ukWholeScore9 || h.count < 0
+            || h.count > MaxStaves || h.stave > MaxStaves)
+            ThrowIo(EIO, "The undo file is damaged");
+        step.outcome = PlannedStep::Taken;
+        if (RestoresImage(h)) {
+            step.image = std::make_unique<TStave>();
+            std::memcpy(static_cast<void*>(step.image.get()), buffer_.get() + UndoHeaderSize,
+                        sizeof(TStave));
+        }
+
+        // How many older records belong to this one; the kinds that look at
+        // the number of staves see it as the earlier steps leave it.
+        int nested = 0;
+        bool nestedCheckPage = true;
+        switch (h.kind) {
+        case ukDelete:
+            if (DeleteUndoInserts(h.stave, nstaves_))
+                ++nstaves_;
+            nested = h.count - 1;
+            break;
+        case ukInsert:
+            nstaves_ -= InsertUndoRemovals(h.stave, h.count, nstaves_);
+            nested = h.stave < nstaves_ ? 1 : 0;
+            break;
+        case ukStaveAndNext:
+            nested = h.stave < nstaves_ ? 1 : 0;
+            break;
+        case ukRange:
+            nested = h.count - 1;
+            break;
+        case ukAllStaves:
+            nstaves_ = h.count;
+            nested = h.count - 1;
+            nestedCheckPage = false;
+            break;
+        case ukWholeScore:
+            nstaves_ = h.count;
+            nested = h.count;
+            break;
+        default:
+            break;
+        }
+        for (int i = 0; i < nested; ++i)
+            step.nested.push_back(Plan(nestedCheckPage));
+        return step;
+    }
+
+private:
+    int nstaves_;
+    std::unique_ptr<std::uint8_t[]> buffer_;
+};
+
+void WarnUndo(int id)
+{
+    ShowWarningOnce(id, WarnAllButLevel4, false);
+}
+
+void RestorePageGeometry(const TUndoHeader& h)
+{
+    std::int64_t oldWidth = UsableWidthPixels(PageLayout, StaveSize);
+    PageLayout = h.page;
+    StaveSize = h.staveSize;
+    if (UsableWidthPixels(PageLayout, StaveSize) != oldWidth) {
+        ScoreWin().AllocatePageImage();
+        ScoreWin().UpdatePageExtent();
+    }
+}
+
+void CheckPage(const PlannedStep& step, std::uint16_t notedPage, bool& restored)
+{
+    if (!step.checkPage || CurStave < 1 || CurStave > NStaves || !Staves[CurStave])
+        return;
+    std::uint16_t page = Staves[CurStave]->pagen;
+    if (page != 0 && page != notedPage) {
+        Frame().SetCurrentPage(page);
+        restored = true;
+    }
+}
+
+void InsertStaveSlot(int s)
+{
+    ++NStaves;
+    Staves[NStaves] = std::make_unique<TStave>();
+    std::rotate(Staves + s, Staves + NStaves, Staves + NStaves + 1);
+}
+
+void RemoveStavesAfter(int s, int count)
+{
+    for (int i = s + 1; i <= s + count; ++i)
+        Staves[i].reset();
+    std::move(Staves + s + count + 1, Staves + NStaves + 1, Staves + s + 1);
+    NStaves = std::uint16_t(NStaves - count);
+}
+
+void Apply(PlannedStep& step, int& staveOut, bool& restored);
+
+void ApplyNested(PlannedStep& step)
+{
+    for (PlannedStep& nested : step.nested) {
+        int stave = 0;
+        bool restored = false;
+        Apply(nested, stave, restored);
+    }
+}
+
+void Apply(PlannedStep& step, int& staveOut, bool& restored)
+{
+    if (step.outcome == PlannedStep::Refused) {
+        WarnUndo(kMsgUndoExhausted);
+        return;
+    }
+    const std::uint16_t notedPage = Frame().CurrentPage();
+    if (step.outcome == PlannedStep::Stale) {
+        WarnUndo(kMsgUndoExhausted);
+        CheckPage(step, notedPage, restored);
+        return;
+    }
+    const TUndoHeader& h = step.header;
+    const int s = h.stave;
+    const int currentAtStart = CurStave;
+    bool haveOldSy = false;
+    std::int32_t oldSy = 0;
+    if (h.kind != ukWholeScore) {
+        staveOut = s;
+        if (s >= 0 && s <= NStaves && Staves[s]) {
+            oldSy = Staves[s]->sy;
+            haveOldSy = true;
+        }
+        if (h.kind != ukDelete && step.image)
+            Staves[s] = std::move(step.image);
+    }
+
+    switch (h.kind) {
+    case ukStave:
+        if (Staves[currentAtStart])
+            PackStave(currentAtStart, true);
+        break;
+    case ukDelete:
+        if (DeleteUndoInserts(s, NStaves)) {
+            InsertStaveSlot(s);
+            Staves[s] = std::move(step.image);
+        }
+        ApplyNested(step);
+        break;
+    case ukInsert:
+        RemoveStavesAfter(s, InsertUndoRemovals(s, h.count, NStaves));
+        ApplyNested(step);
+        break;
+    case ukMoveBelow:
+        if (haveOldSy && Staves[s]) {
+            int dy = Staves[s]->sy - oldSy;
+            if (dy != 0)
+                for (int t = s + 1; t <= NStaves; ++t)
+                    MoveStaveBy(t, dy);
+        }
+        break;
+    case ukStaveAndNext:
+    case ukRange:
+        ApplyNested(step);
+        break;
+    case ukAllStaves:
+        NStaves = std::uint16_t(h.count);
+        for (int t = 1; t <= NStaves; ++t)
+            if (!Staves[t])
+                AllocateStave(t);
+        ApplyNested(step);
+        // Repaginating takes its own whole-score snapshot: a further undo
+        // takes the pagination back.
+        PaginateActive();
+        break;
+    case ukWholeScore:
+        for (int t = 1; t <= MaxStaves && (t <= NStaves || t <= h.count); ++t) {
+            if (t <= h.count)
+                AllocateStave(t);
+            else
+                Staves[t].reset();
+        }
+        NStaves = std::uint16_t(h.count);
+        ApplyNested(step);
+        UpdatePageCount();
+        break;
+    default:
+        break;
+    }
+
+    RestorePageGeometry(h);
+    CurStave = std::uint16_t(std::clamp<std::int32_t>(h.curStave, 0, MaxStaves));
+    InsertX = h.insertX;
+    restored = true;
+    UpdateUndoAction();
+    CheckPage(step, notedPage, restored);
+}
+
+// Shows the replay to the window for as long as a step restores.
+class ReplayScope {
+public:
+    ReplayScope() : previous_(ScoreWin().undoReplay) { ScoreWin().undoReplay = true; }
+    ~ReplayScope() { ScoreWin().undoReplay = previous_; }
+    ReplayScope(const ReplayScope&) = delete;
+    ReplayScope& operator=(const ReplayScope&) = delete;
+
+private:
+    bool previous_;
+};
+
+} // namespace
+
+void LoadUndoDepth()
+{
+    UndoDepth = std::max(UndoDepthSetting, 0);
+}
+
+void UndoOpen()
+{
+    UndoClose();
+    if (UndoDepth <= 0)
+        return;
+    std::string folder = platform::DataFolder();
+    std::string name;
+    int fd = -1;
+    for (const std::string& dir : {folder, platform::GetTempDir()}) {
+        if (dir.empty())
+            continue;
+        name = dir;
+        if (name.back() != '/')
+            name += '/';
+        name += "SCVundo-XXXXXX";
+        fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd >= 0)
+            break;
+    }
+    if (fd < 0)
+        ThrowIo(errno, "Cannot create the undo file");
+    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
+        int error = errno;
+        ::close(fd);
+        ::unlink(name.c_str());
+        ThrowIo(error, "Cannot create the undo file");
+    }
+    g_fd = fd;
+    g_fileName = name;
+    g_buffer.reset(new std::uint8_t[UndoRecordSize]);
+    UndoWritePos = 0;
+    UndoCount = 0;
+    UpdateUndoAction();
+}
+
+void UndoClose()
+{
+    if (g_fd >= 0) {
+        ::close(g_fd);
+        ::unlink(g_fileName.c_str());
+    }
+    g_fd = -1;
+    g_fileName.clear();
+    g_buffer.reset();
+    UndoWritePos = 0;
+    UndoCount = 0;
+}
+
+const std::string& UndoFileName() { return g_fileName; }
+
+void UndoSaveStave(int stave, int kind, bool markModified)
+{
+    if (markModified)
+        ScoreWin().SetModified(true);
+    Transaction([&] { SaveStave(stave, kind); });
+}
+
+void UndoSaveRange(int first, int kind, int count, bool markModified)
+{
+    if (markModified)
+        ScoreWin().SetModified(true);
+    Transaction([&] { SaveRange(first, kind, count); });
+}
+
+void UndoSaveInsert(int first, int last, int kind)
+{
+    if (!RingActive() || !ValidKind(kind))
+        return;
+    Transaction([&] {
+        MakeRoom(std::max(last - first + 1, 1));
+        int count = SaveStavesDown(last, first) + 1;
+        Append(std::uint8_t(kind), count, first);
+    });
+}
+
+void UndoSaveSystem(int stave)
+{
+    if (stave < 1 || stave > NStaves)
+        return;
+    StaveRange system = GetStaveGroup(stave);
+    UndoSaveRange(system.first, ukRange, system.last - system.first + 1);
+}
+
+void UndoDiscard(int count)
+{
+    if (UndoDepth <= 0)
+        return;
+    for (count = std::min(count, UndoCount); count > 0; --count) {
+        --UndoCount;
+        if (--UndoWritePos < 0)
+            UndoWritePos = UndoDepth - 1;
+    }
+    UpdateUndoAction();
+}
+
+void UndoStep(int& stave, bool& restored, bool checkPage)
+{
+    restored = false;
+    if (UndoDepth <= 0) {
+        WarnUndo(kMsgUndoOff);
+        return;
+    }
+    if (UndoCount <= 0 || g_fd < 0) {
+        WarnUndo(kMsgUndoExhausted);
+        return;
+    }
+    const std::int32_t count = UndoCount, pos = UndoWritePos;
+    PlannedStep plan;
+    try {
+        plan = Planner(NStaves).Plan(checkPage);
+    } catch (...) {
+        UndoCount = count;
+        UndoWritePos = pos;
+        throw;
+    }
+    ReplayScope replay;
+    Apply(plan, stave, restored);
+    UpdateUndoAction();
+}
+
+void Undo()
+{
+    int stave = 0;
+    bool restored = false;
+    UndoStep(stave, restored, true);
+}
+
+bool UndoAvailable() { return UndoCount > 0; }
+
+void UpdateUndoAction() { ScoreWin().SetUndoEnabled(UndoCount > 0); }

@@ -1,0 +1,592 @@
+#include "render/gui/page_image.h"
+
+#include "model/frame.h"
+#include "model/groups.h"
+#include "model/lookups.h"
+#include "model/machine_text.h"
+#include "model/measures.h"
+#include "model/messages.h"
+#include "model/number_utils.h"
+#include "model/services.h"
+#include "model/stave_names.h"
+#include "model/tempo.h"
+#include "model/utilities.h"
+#include "layout/bar_numbers.h"
+#include "platform/gui_hooks.h"
+#include "render/gui/canvas.h"
+#include "render/gui/dispatch.h"
+#include "render/gui/draw_staves.h"
+#include "render/gui/score_text.h"
+#include "window/pointer_hits.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <new>
+#include <string>
+
+double ImagePixelsPerInchX = 32;
+double ImagePixelsPerInchY = 32;
+std::int32_t UsableWidthPx = 0;
+std::int32_t UsableHeightPx = 0;
+double MinStaveSize = 0;
+bool DrawingEnabled = true;
+
+namespace {
+namespace page_image_detail {
+
+// 938
+const char* const OutOfMemoryText =
+    "Insufficient memory or resources for this page to be shown - cannot complete operation.\n\n"
+    "I suggest you close down other running programs and try again. Failing that you could reboot the "
+    "computer. If that fails then reduce your screen resolution.";
+// 1033
+const char* const LargeImageText =
+    "The page image needs more than 16 Mb of memory at the screen's colour depth (%s).\n\n"
+    "If the program becomes slow or short of memory, use a stave size of at least %5.3f inches (%5.2f mm).";
+
+TPageDrawingHooks g_pageDrawingHooks;
+std::int64_t g_allocationLimit = 0;
+
+int ScreenBits()
+{
+    const int bits = platform::ScreenColourBits();
+    return bits > 0 ? bits : 32;
+}
+
+std::string Printf(const char* format, const std::string& a, double b, double c)
+{
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer, format, a.c_str(), b, c);
+    return buffer;
+}
+
+bool OnPage(int stave, std::uint16_t page)
+{
+    return stave >= 1 && stave <= NStaves && Staves[stave] && Stave(stave).pagen == page;
+}
+
+} // namespace page_image_detail
+} // namespace
+
+TPageImageSize PageImageSizeFor(const TPageRecord& page, double staveSize, int colourBits)
+{
+    TPageImageSize size;
+    if (!(staveSize > 0))
+        return size;
+    const double scale = 4.0 * StaveGapTable[0] / staveSize;
+    // A side beyond the int range cannot be a bitmap anyway.
+    auto side = [](double inches, double pixelsPerInch) {
+        const double px = inches * pixelsPerInch;
+        if (!(px < 2147483647.0))
+            return 2147483647;
+        return px <= 0 ? 0 : int(RoundHalfEven(px));
+    };
+    size.width = side(UsableWidthInches(page), scale);
+    size.height = side(UsableHeightInches(page), scale);
+    if (size.width > 0 && size.height > 0)
+        size.bytes = std::int64_t(size.width) * std::int64_t(size.height) * colourBits / 8;
+    return size;
+}
+
+void SetPageImageAllocationLimit(std::int64_t bytes) { page_image_detail::g_allocationLimit = bytes; }
+
+void SetPageDrawingHooks(const TPageDrawingHooks& hooks) { page_image_detail::g_pageDrawingHooks = hooks; }
+const TPageDrawingHooks& PageDrawingHooks() { return page_image_detail::g_pageDrawingHooks; }
+
+// ---------------------------------------------------------------------------
+
+TPageImageWindow::TPageImageWindow()
+{
+    SetDrawTargets(&pageBitmap_, &printImage_, &printBitmap_);
+}
+
+TPageImageWindow::~TPageImageWindow()
+{
+    if (MainImage == &pageBitmap_)
+        SetDrawTargets(nullptr, nullptr, nullptr);
+}
+
+bool TPageImageWindow::ResizeBitmap(QImage& image, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return false;
+    const std::int64_t limit = page_image_detail::g_allocationLimit;
+    if (limit > 0 && double(width) * height * 4 > double(limit))
+        return false;
+    try {
+        QImage fresh(width, height, QImage::Format_RGB32);
+        if (fresh.isNull())
+            return false;
+        image = std::move(fresh);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+void TPageImageWindow::WarnLargeImage()
+{
+    const std::string depth = ColourDepthText(page_image_detail::ScreenBits(), Terminology == 0 ? 1 : 0);
+    const std::string text =
+        page_image_detail::Printf(page_image_detail::LargeImageText, depth, MinStaveSize, InchesToMm(MinStaveSize));
+    if (MessageBoxes* boxes = GetMessageBoxes())
+        boxes->Show(MessageKind::Warning, "Warning", text);
+    else
+        std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+void TPageImageWindow::ShowImageSizeForDebug()
+{
+    if (!DebugOption('B'))
+        return;
+    ShowPlainMessage("Main image is " + Int64ToCommaStr(0, pageBitmap_.width()) + " x "
+                     + Int64ToCommaStr(0, pageBitmap_.height()));
+}
+
+bool TPageImageWindow::AllocatePageImage()
+{
+    const int bits = page_image_detail::ScreenBits();
+    const TPageImageSize size = PageImageSizeFor(PageLayout, StaveSize, bits);
+    if (StaveSize > 0) {
+        ImagePixelsPerInchY = 4.0 * StaveGapTable[0] / StaveSize;
+        ImagePixelsPerInchX = ImagePixelsPerInchY;
+    }
+    MinStaveSize = PageBitmapScale(PageLayout, bits);
+    if (size.bytes > LargePageImageBytes)
+        WarnLargeImage();
+
+    // The old bitmap goes first, so that a large page does not need room
+    // for two.
+    pageBitmap_ = QImage(100, 100, QImage::Format_RGB32);
+    if (!ResizeBitmap(pageBitmap_, size.width, size.height)) {
+        ErrorBox(page_image_detail::OutOfMemoryText);
+        return false;
+    }
+    pageBitmap_.fill(ToQRgb(PaperColour));
+    SetPageImageSize(pageBitmap_.width(), pageBitmap_.height());
+    CaretShown = false;
+    PageImageResized(false);
+    ShowImageSizeForDebug();
+    return true;
+}
+
+void TPageImageWindow::UpdatePageExtent()
+{
+    UsableWidthPx = std::int32_t(RoundHalfEven(UsableWidthInches(PageLayout) * ImagePixelsPerInchX));
+    UsableHeightPx = std::int32_t(RoundHalfEven(UsableHeightInches(PageLayout) * ImagePixelsPerInchY));
+}
+
+// ---------------------------------------------------------------------------
+// A whole page
+
+void TPageImageWindow::drawall(int page)
+{
+    if (EditMode == emHeader || EditMode == emFooter) {
+        DrawHeaderFooterStave(EditMode == emHeader);
+        return;
+    }
+    const std::uint16_t rememberedStave = CurStave;
+    const bool preview = IsPreviewMode();
+    const bool refreshEach = !preview;
+
+    QImage* target = DrawTarget();
+    if (PrintMode) {
+        if (target && !target->isNull()) {
+            ClearToWhite(*target);
+            if (PageDrawingHooks().drawPageNumber)
+                PageDrawingHooks().drawPageNumber(page, target->width(), target->height(), 3, *target, 0x000000);
+        }
+    } else {
+        if (!pageBitmap_.isNull()) {
+            pageBitmap_.fill(ToQRgb(PaperColour));
+            if (PageDrawingHooks().drawPageNumber)
+                PageDrawingHooks().drawPageNumber(page, pageBitmap_.width(), pageBitmap_.height(), 1, pageBitmap_,
+                                       preview ? 0x000000 : 0xC0C0C0);
+        }
+        CaretShown = false;
+    }
+
+    if (page > 0 && NStaves > 0 && PageDrawingHooks().drawStaveBrackets)
+        PageDrawingHooks().drawStaveBrackets(firststaveonpage(std::uint16_t(page)),
+                                             laststaveonpage(std::uint16_t(page)), InkColour);
+
+    const Colour colour = page == 0 && !PrintMode && !preview ? UniversalColour : InkColour;
+    for (int s = 1; s <= NStaves; ++s) {
+        if (!Staves[s] || Stave(s).pagen != page)
+            continue;
+        DrawStaveParts(s, colour, AllTypesSet);
+        if (!PrintMode && refreshEach)
+            RefreshPageImage();
+        if (PrintMode && printProgress) {
+            ++printStavesDrawn;
+            if (printStavesTotal > 0)
+                printProgress->SetFraction(double(printStavesDrawn) / printStavesTotal);
+            platform::ProcessPendingEvents();
+            if (printProgress->Cancelled())
+                break;
+        }
+    }
+
+    if (preview) {
+        for (int s = 1; s <= NStaves; ++s)
+            if (page_image_detail::OnPage(s, std::uint16_t(page)))
+                RedrawWhiteShapes(std::uint16_t(s));
+        for (int s = 1; s <= NStaves; ++s)
+            if (page_image_detail::OnPage(s, std::uint16_t(page)))
+                RedrawMarkedObjects(std::uint16_t(s));
+    }
+    if (PrintMode)
+        DrawPageObjects(page + ScoreSettings.startpage - 1);
+    else if (page == 0 && !preview && PageDrawingHooks().drawHeaderFooterPage)
+        PageDrawingHooks().drawHeaderFooterPage();
+
+    if (!preview) {
+        SetCurrentStave(rememberedStave, false);
+        DrawInsertMarker(true);
+        Frame().ShowStaveInfo();
+    }
+    if (!PrintMode)
+        RefreshPageImage();
+}
+
+// ---------------------------------------------------------------------------
+// One stave
+
+void TPageImageWindow::DrawStave(int stave, Colour colour, std::uint32_t types, bool lines, bool systemMarks,
+                                 bool objects)
+{
+    if (!DrawingEnabled || stave < 0 || stave > NStaves || !Staves[stave])
+        return;
+    const bool preview = IsPreviewMode();
+    if (!PrintMode && !preview)
+        DrawStaveLabel(stave, InvisibleColour, InvisibleColour);
+    const bool refreshEach = DebugOption('T') && !preview;
+
+    ClearNoteValidated(stave);
+    TStave& st = Stave(stave);
+    const Colour drawColour = st.invisible ? InvisibleColour : colour;
+    if (stave != 0) {
+        if (lines)
+            DrawStaveLines(st, drawColour);
+        if (systemMarks) {
+            if (PageDrawingHooks().drawBracketTop)
+                PageDrawingHooks().drawBracketTop(stave, drawColour);
+            if (PageDrawingHooks().drawSystemBarline)
+                PageDrawingHooks().drawSystemBarline(stave, drawColour);
+            if (PageDrawingHooks().drawBracketBottom)
+                PageDrawingHooks().drawBracketBottom(stave, colour);
+        }
+        DrawBarNumberAtStart(stave, colour);
+    }
+
+    if (objects) {
+        const int count = std::min<int>(st.nobj, MaxObjects);
+        for (int i = 1; i <= count; ++i) {
+            if (st.objects[i].typ >= 32 || !((types >> st.objects[i].typ) & 1))
+                continue;
+            DrawObject(std::uint16_t(stave), std::uint8_t(i), colour, 0, 0);
+            if (refreshEach)
+                RefreshPageImage();
+        }
+    }
+
+    if (!PrintMode && !preview && stave != 0) {
+        if (st.pagebreak)
+            DrawPageBreakMark(stave);
+        if (st.endsec)
+            DrawSectionBreakMark(stave);
+    }
+}
+
+void TPageImageWindow::DrawBarNumberAtStart(int stave, Colour colour)
+{
+    const TStave& st = Stave(stave);
+    const int type = ScoreSettings.barnumtype;
+    int indentX = 0;
+    const bool atStart = (type == bnpStaveUpperLeft || type == bnpLeftOfStave) && st.showbn && st.sbarn != 1;
+    const bool aboveBarline = type == bnpAboveBarline && BarNumberIndent(stave, indentX);
+    if (!atStart && !aboveBarline)
+        return;
+    QImage* target = DrawTarget();
+    if (!target || target->isNull())
+        return;
+
+    const TFont& font = ScoreSettings.barNumberFont;
+    const std::string text = std::to_string(st.sbarn);
+    const int textWidth = ScoreTextWidth(font, text);
+    const int textHeight = TextHeightIn(font, text);
+    const int w = type == bnpLeftOfStave ? textWidth : 0;
+    const int h = type == bnpLeftOfStave ? textHeight / 2 : textHeight;
+    int x = 0;
+    int y = 0;
+    if (atStart) {
+        Point offset{};
+        BarNumberOffset(stave, offset);
+        x = st.minx + offset.x - w;
+        y = st.sy + offset.y - h;
+    } else {
+        x = indentX;
+        y = st.sy - 2 * StaveGap(stave) - h - (ScoreSettings.boxedbarnums ? 3 : 0);
+    }
+    DrawScoreText(*target, text, font, x, y, colour, PrintMode ? 3 : 1, false, false);
+    if (ScoreSettings.boxedbarnums && PageDrawingHooks().drawFrameLines)
+        PageDrawingHooks().drawFrameLines(x - 2, y, x - 2 + ScoreTextWidth(font, " ") + textWidth,
+                                          y + textHeight, 1, colour, false);
+}
+
+void TPageImageWindow::DrawStaveLabel(int stave, Colour nameColour, Colour instrumentColour)
+{
+    if (!(ScreenInfoFlags & 1) || IsPreviewMode() || PrintMode || stave < 1 || stave > NStaves
+        || !Staves[stave] || pageBitmap_.isNull())
+        return;
+    const TStave& st = Stave(stave);
+    const bool trebleStart = StaveHasClefOfKinds(1u << ckTreble, st, 75);
+    int nameY = st.sy - 2 * StaveGap(stave) - 29;
+    if (!trebleStart && st.midiU == 0)
+        nameY += 10;
+    int instrumentY = trebleStart ? nameY : nameY + 12;
+
+    const TFont nameFont{"Arial", 10, 0, 1};
+    const TFont instrumentFont{"Arial", 8, fsItalic, 1};
+    const std::string name = st.sname.empty() ? std::string("(Unnamed)") : st.sname.str();
+    const int x = st.minx + 2;
+    DrawScoreText(pageBitmap_, name, nameFont, x, nameY, nameColour, 1, false, false);
+
+    std::string instrument;
+    if (st.midiU != 0)
+        instrument = InstrumentName(st.midiU);
+    if (st.midiD != st.midiU)
+        instrument = InstrumentName(st.midiU) + " /" + InstrumentName(st.midiD);
+    if (instrument.empty())
+        return;
+    const int instrumentX = trebleStart ? x + ScoreTextWidth(nameFont, name) + ScoreTextWidth(nameFont, "I") : x;
+    // The smaller font stands on the name's base line.
+    instrumentY += TextHeightIn(nameFont, "I") - TextHeightIn(instrumentFont, "I");
+    DrawScoreText(pageBitmap_, "(" + instrument + ")", instrumentFont, instrumentX, instrumentY, instrumentColour, 1,
+                  false, false);
+}
+
+void TPageImageWindow::DrawStaveAndGroup(int stave, Colour colour)
+{
+    DrawStave(stave, colour, AllTypesSet, true, true, true);
+    if (stave == 0 || stave > NStaves)
+        return;
+    const StaveRange group = GetStaveGroup(stave);
+    // Bar lines are stored on the top stave of a system and cross the
+    // staves below.
+    if (stave != group.first)
+        DrawStave(group.first, colour, BarlinesOnlySet, false, false, true);
+    if (group.last > group.first && PageDrawingHooks().drawStaveBrackets)
+        PageDrawingHooks().drawStaveBrackets(group.first, group.last, InkColour);
+}
+
+void TPageImageWindow::RedrawStave(int stave) { DrawStaveAndGroup(stave, InkColour); }
+
+// ---------------------------------------------------------------------------
+// Partial redraws
+
+void TPageImageWindow::PageStaves(int stave, int& first, int& last) const
+{
+    first = last = stave;
+    if (stave < 1 || stave > NStaves || !Staves[stave])
+        return;
+    const std::uint16_t page = Stave(stave).pagen;
+    while (first > 1 && page_image_detail::OnPage(first - 1, page))
+        --first;
+    while (last < NStaves && page_image_detail::OnPage(last + 1, page))
+        ++last;
+}
+
+void TPageImageWindow::RedrawStaveRange(int a, int b)
+{
+    a = std::max(a, 1);
+    b = std::min(b, int(NStaves));
+    if (a > b || !Staves[a])
+        return;
+    int pageFirst = 0;
+    int pageLast = 0;
+    PageStaves(a, pageFirst, pageLast);
+    b = std::min(b, pageLast);
+
+    int start = a;
+    while (start > pageFirst && Stave(start - 1).maxy > Stave(start).miny)
+        --start;
+    int end = b;
+    while (end < pageLast && Stave(end + 1).miny < Stave(end).maxy)
+        ++end;
+    for (int s = start; s <= end; ++s)
+        DrawStaveAndGroup(s, InkColour);
+
+    const StaveRange firstSystem = GetStaveGroup(a);
+    if (firstSystem.first < start)
+        DrawStave(firstSystem.first, InkColour, BarlinesOnlySet, true, true, true);
+    if (PageDrawingHooks().drawStaveBrackets)
+        PageDrawingHooks().drawStaveBrackets(firstSystem.first, GetStaveGroup(b).last, InkColour);
+    RefreshPageImage();
+}
+
+void TPageImageWindow::ClearStaveArea(int a, int b)
+{
+    a = std::max(a, 1);
+    b = std::min(b, int(NStaves));
+    if (a > b || pageBitmap_.isNull() || !Staves[a] || !Staves[b])
+        return;
+    int top = 0;
+    if (a > 1 && Staves[a - 1] && Stave(a - 1).pagen == Stave(a).pagen)
+        top = Stave(a - 1).maxy + 1;
+    int bottom = pageBitmap_.height();
+    if (b < NStaves && Staves[b + 1] && Stave(b + 1).pagen == Stave(b).pagen)
+        bottom = Stave(b + 1).miny - 1;
+    Canvas canvas(pageBitmap_);
+    canvas.FillRect(0, top, pageBitmap_.width(), bottom, PaperColour);
+    // The caret went with the band.
+    if (CurStave >= a && CurStave <= b)
+        CaretShown = false;
+}
+
+void TPageImageWindow::RedrawAroundStave(int stave, int k)
+{
+    if (stave < 1 || stave > NStaves || !Staves[stave])
+        return;
+    int pageFirst = 0;
+    int pageLast = 0;
+    PageStaves(stave, pageFirst, pageLast);
+    const int a = std::max(pageFirst, stave - k);
+    const int b = std::min(pageLast, stave + k);
+    ClearStaveArea(a, b);
+    RedrawStaveRange(a, b);
+    ShowStaveCursor(true);
+}
+
+void TPageImageWindow::Repaint(const EditDamage& damage)
+{
+    if (damage.Empty())
+        return;
+    const int page = Frame().CurrentPage();
+    if (damage.page || page == 0 || IsHeaderFooterMode(EditMode)) {
+        drawall(page);
+        return;
+    }
+    // The damaged staves that lie on the page shown, widened to whole
+    // systems: bar lines and brackets cross the staves of a system.
+    int a = 0;
+    int b = -1;
+    for (int s = std::max(damage.first, 1); s <= std::min(damage.last, int(NStaves)); ++s) {
+        if (!Staves[s] || Stave(s).pagen != page)
+            continue;
+        if (b < a)
+            a = s;
+        b = s;
+    }
+    if (b < a)
+        return;
+    a = GetStaveGroup(a).first;
+    b = GetStaveGroup(b).last;
+    ClearStaveArea(a, b);
+    RedrawStaveRange(a, b);
+    ShowStaveCursor(true);
+}
+
+void TPageImageWindow::RedrawLinkedNeighbours(int stave, Colour colour)
+{
+    if (stave < 1 || stave > NStaves || !Staves[stave])
+        return;
+    const TStave& st = Stave(stave);
+    bool up = false;
+    bool down = false;
+    const int count = std::min<int>(st.nobj, MaxObjects);
+    for (int i = 1; i <= count; ++i) {
+        const TScoreObject& o = st.objects[i];
+        if (o.type() != otNote || o.note.rest)
+            continue;
+        up = up || o.note.b_bup || o.note.boup;
+        down = down || o.note.b_bdn || o.note.bodn;
+    }
+    if (up && !IsPageTop(stave))
+        DrawStaveAndGroup(stave - 1, colour);
+    if (down && !IsPageBottom(stave))
+        DrawStaveAndGroup(stave + 1, colour);
+}
+
+// ---------------------------------------------------------------------------
+// Header and footer
+
+void TPageImageWindow::DrawHeaderFooterStave(bool header)
+{
+    DrawStaveParts(0, InkColour, 1u << (header ? otHeadertext : otFootertext));
+    RefreshPageImage();
+}
+
+bool TPageImageWindow::AllocateHeaderFooterImage(bool header)
+{
+    const int bits = page_image_detail::ScreenBits();
+    const TPageImageSize page = PageImageSizeFor(PageLayout, StaveSize, bits);
+    if (StaveSize > 0) {
+        ImagePixelsPerInchY = 4.0 * StaveGapTable[0] / StaveSize;
+        ImagePixelsPerInchX = ImagePixelsPerInchY;
+    }
+    const double margin = header ? PageLayout.headerMargin : PageLayout.footerMargin;
+    const int stripHeight = int(RoundHalfEven(margin * ImagePixelsPerInchY));
+    MinStaveSize = PageBitmapScale(PageLayout, bits);
+    if (std::int64_t(page.width) * stripHeight * bits / 8 > LargePageImageBytes)
+        WarnLargeImage();
+
+    spareImage_ = pageBitmap_.copy();
+    if (!ResizeBitmap(pageBitmap_, page.width, stripHeight)) {
+        ErrorBox(page_image_detail::OutOfMemoryText);
+        return false;
+    }
+    pageBitmap_.fill(ToQRgb(PaperColour));
+    CaretShown = false;
+    PageImageResized(header);
+    ShowImageSizeForDebug();
+
+    // The page as last drawn, dimmed, with a red edge where it meets the
+    // strip.
+    if (!spareImage_.isNull()) {
+        const QRgb dim = ToQRgb(0xC0C0C0);
+        for (int y = 0; y < spareImage_.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(spareImage_.scanLine(y));
+            for (int x = 0; x < spareImage_.width(); ++x)
+                line[x] |= dim;
+        }
+        Canvas canvas(spareImage_);
+        const int edge = header ? 0 : spareImage_.height() - 5;
+        canvas.FillRect(0, edge, spareImage_.width(), edge + 5, 0x0000FF);
+    }
+    ShowSpareImage(header);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+
+void TPageImageWindow::RedrawSystem1Click()
+{
+    if (CurStave < 1 || CurStave > NStaves)
+        return;
+    const StaveRange group = GetStaveGroup(CurStave);
+    ClearStaveArea(group.first, group.last);
+    RedrawStaveRange(group.first, group.last);
+    ShowStaveCursor(true);
+}
+
+void TPageImageWindow::Redrawstave1Click()
+{
+    if (CurStave < 1 || CurStave > NStaves)
+        return;
+    ClearStave(CurStave);
+    RedrawStave(CurStave);
+    ShowStaveCursor(true);
+}
+
+void TPageImageWindow::acRedrawExecute()
+{
+    const auto start = std::chrono::steady_clock::now();
+    drawall(Frame().CurrentPage());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    char text[64];
+    std::snprintf(text, sizeof text, "Page redraw time %4.2f sec.", seconds);
+    ShowEmptyHelp(text);
+}

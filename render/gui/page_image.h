@@ -1,0 +1,171 @@
+#pragma once
+
+// The page image: the bitmap that shows one page of the score at the scale
+// the stave size fixes (a normal stave's four gaps of 8 pixels are StaveSize
+// inches high), the drawing of a whole page into it (or into the print
+// target in print mode), and the partial redraws of the editing commands:
+// a stave with its system, a range of staves widened to the neighbours that
+// overlap it, the staves around one stave, and the erasing of the band the
+// staves occupy. Page coordinates start at the top-left corner of the
+// paper's usable area (inside the margins, below the header).
+//
+// TPageImageWindow does all of it without a widget; the score window
+// derives from it and adds the screen (placing, repainting, scroll bars).
+
+#include "model/colours.h"
+#include "model/score.h"
+#include "model/score_window.h"
+
+#include <QImage>
+
+#include <cstdint>
+#include <string>
+
+class ProgressBox;
+
+// Pixels per inch of paper in the page image: 4 x 8 / StaveSize, both equal.
+extern double ImagePixelsPerInchX;
+extern double ImagePixelsPerInchY;
+// The usable area of the page in page-image pixels (UpdatePageExtent).
+extern std::int32_t UsableWidthPx;
+extern std::int32_t UsableHeightPx;
+// The stave size in inches below which the page image exceeds 16 MB at the
+// screen's colour depth; set by each allocation.
+extern double MinStaveSize;
+// While clear, stave drawing does nothing (loading clears it around
+// pagination).
+extern bool DrawingEnabled;
+
+// Object-type sets of the drawing calls (bit t for type t).
+constexpr std::uint32_t AllTypesSet = 0x07FFFFFF;
+constexpr std::uint32_t BarlinesOnlySet = 1u << otBarline;
+
+// A page image beyond this many bytes is allowed only after a warning.
+constexpr std::int64_t LargePageImageBytes = 16777216;
+
+struct TPageImageSize {
+    int width = 0;
+    int height = 0;
+    std::int64_t bytes = 0;   // at the colour depth asked for
+};
+// The page image for the page record at the stave size: round(usable inches
+// x 32 / staveSize) each way, halves to even.
+TPageImageSize PageImageSizeFor(const TPageRecord& page, double staveSize, int colourBits);
+
+// For tests: a page image above this many bytes fails to allocate as if
+// memory had run out (0, the default, leaves it to the platform).
+void SetPageImageAllocationLimit(std::int64_t bytes);
+
+// Drawing routines of other parts of the renderer that the page drawing
+// calls (braces and brackets, the system's left-hand joins, frames of boxed
+// numbers, the page number, the header and footer explanation page). Each
+// part installs its own; an empty one draws nothing.
+struct TPageDrawingHooks {
+    void (*drawStaveBrackets)(int first, int last, Colour colour) = nullptr;
+    void (*drawBracketTop)(int stave, Colour colour) = nullptr;
+    void (*drawBracketBottom)(int stave, Colour colour) = nullptr;
+    void (*drawSystemBarline)(int stave, Colour colour) = nullptr;
+    void (*drawFrameLines)(int x1, int y1, int x2, int y2, int width, Colour colour, bool direct) = nullptr;
+    void (*drawPageNumber)(int page, int width, int height, int scale, QImage& canvas, Colour colour) = nullptr;
+    void (*drawHeaderFooterPage)() = nullptr;
+};
+void SetPageDrawingHooks(const TPageDrawingHooks& hooks);
+const TPageDrawingHooks& PageDrawingHooks();
+
+class TPageImageWindow : public ScoreWindow {
+public:
+    // Installs its images as the drawing targets for as long as it lives.
+    TPageImageWindow();
+    ~TPageImageWindow() override;
+    TPageImageWindow(const TPageImageWindow&) = delete;
+    TPageImageWindow& operator=(const TPageImageWindow&) = delete;
+
+    QImage& PageBitmap() { return pageBitmap_; }
+    QImage& PrintImage() { return printImage_; }
+    QImage& PrintBitmapImage() { return printBitmap_; }
+    // The page as it was when the header or footer view was built, dimmed.
+    const QImage& SpareImage() const { return spareImage_; }
+
+    // ScoreWindow
+    // Sizes the page bitmap for the usable area at the current scale. A
+    // page beyond 16 MB is warned about and still made; a bitmap that
+    // cannot be made gives the out-of-memory message and false.
+    bool AllocatePageImage() override;
+    void UpdatePageExtent() override;
+    // Draws a whole page into the page image, or into the print target in
+    // print mode. Page 0 is the header and footer page.
+    virtual void drawall(int page);
+    // Repaints what an edit damaged on the page shown: the whole page, or
+    // the band of its staves (widened to the staves that overlap it) with
+    // the stave caret.
+    void Repaint(const EditDamage& damage) override;
+
+    virtual void ClearStaveArea(int first, int last);
+    void ClearStave(int stave) { ClearStaveArea(stave, stave); }
+    virtual void RedrawStaveRange(int first, int last);
+    virtual void RedrawStave(int stave);
+    // Shows or hides the insertion cursor at CurStave and InsertX; the
+    // score window draws it, a window without a screen has none.
+    virtual void ShowStaveCursor(bool /*show*/) {}
+    virtual void DrawInsertMarker(bool /*show*/) {}
+
+    void DrawStave(int stave, Colour colour, std::uint32_t types, bool lines, bool systemMarks, bool objects);
+    void DrawStaveParts(int stave, Colour colour, std::uint32_t types)
+    {
+        DrawStave(stave, colour, types, true, true, true);
+    }
+    // The screen-only name and instrument label above a stave.
+    void DrawStaveLabel(int stave, Colour nameColour, Colour instrumentColour);
+    // A stave, the bar lines of its system's first stave, and the system's
+    // brackets.
+    void DrawStaveAndGroup(int stave, Colour colour);
+    // Erases and redraws the staves stave - k .. stave + k of its page.
+    void RedrawAroundStave(int stave, int k);
+    // Redraws the stave above or below when notes of the stave are beamed
+    // to it.
+    void RedrawLinkedNeighbours(int stave, Colour colour);
+    // The header (or footer) texts of the page-level stave.
+    void DrawHeaderFooterStave(bool header);
+    // Turns the page image into a strip of the header (footer) area, with
+    // the page as last drawn kept dimmed beside it; false when the strip
+    // cannot be made.
+    bool AllocateHeaderFooterImage(bool header);
+
+    // The redraw commands: the current stave's system, the current stave,
+    // the whole page (timed; the time goes to the empty-help label).
+    void RedrawSystem1Click();
+    void Redrawstave1Click();
+    void acRedrawExecute();
+
+    // The stave caret is on the page (the caret drawing keeps it).
+    bool CaretShown = false;
+    // The print pass: a progress box to advance by one stave at a time
+    // (none: drawing without progress display) and its counts.
+    ProgressBox* printProgress = nullptr;
+    int printStavesDrawn = 0;
+    int printStavesTotal = 0;
+
+protected:
+    // What the screen adds; nothing without one.
+    // The bitmap changed size: place the image and set the scroll bars
+    // (header: the header strip goes at the top).
+    virtual void PageImageResized(bool /*headerStrip*/) {}
+    // Repaint the image now, so that a page builds up stave by stave.
+    virtual void RefreshPageImage() {}
+    // Show the spare image beside the header or footer strip.
+    virtual void ShowSpareImage(bool /*header*/) {}
+    virtual void ShowEmptyHelp(const std::string& /*text*/) {}
+
+private:
+    bool ResizeBitmap(QImage& image, int width, int height);
+    void WarnLargeImage();
+    void ShowImageSizeForDebug();
+    void DrawBarNumberAtStart(int stave, Colour colour);
+    // The first and last stave of the page that holds the stave.
+    void PageStaves(int stave, int& first, int& last) const;
+
+    QImage pageBitmap_;
+    QImage printImage_;
+    QImage printBitmap_;
+    QImage spareImage_;
+};

@@ -1,0 +1,138 @@
+#include "dialogs/block_mode_action_dialog.h"
+
+#include "model/frame.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWhatsThis>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class BlockModeActionTest : public testing::Test {
+protected:
+    void TearDown() override
+    {
+        BlockModeLeft = -1;
+        BlockModeTop = -1;
+    }
+};
+
+TEST_F(BlockModeActionTest, EveryButtonClosesWithItsOwnResult)
+{
+    struct Case {
+        const char* name;
+        const char* caption;
+        int result;
+        bool hintsOff;
+    };
+    const Case cases[] = {
+        {"bbcopy1", "&Copy Once", 6, false},
+        {"bbcopymany", "Copy &Many", 940, false},
+        {"bbMove", "Mo&ve", 7, false},
+        {"bbDelete", "&Delete", 999, false},
+        {"bbExport", "&Picture File", 900, true},
+        {"bbClipbrd", "Pic to Clip&board", 901, true},
+        {"bbattributes", "Alt&er Attributes", 910, true},
+        {"bbAlignH", "Al&ign", 920, false},
+        {"bbAlighV", "Alig&n", 930, false},
+        {"bbCancel", "C&ancel", 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tblockmodeaction dialog;
+        QPushButton* button = dialog.button(c.name);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text().toStdString(), c.caption);
+        EXPECT_FALSE(button->toolTip().isEmpty());
+        button->click();
+        EXPECT_EQ(dialog.result(), c.result);
+        EXPECT_EQ(dialog.HintsShown(), !c.hintsOff);
+        EXPECT_EQ(button->toolTip().isEmpty(), c.hintsOff);
+    }
+}
+
+TEST_F(BlockModeActionTest, ActionsWithoutTheirWindowAreNotOffered)
+{
+    Tblockmodeaction dialog;
+    DisableUnavailableBlockActions(dialog);
+    for (const BlockModeButton& b : BlockModeButtons) {
+        const bool unavailable = b.result == 900 || b.result == 901 || b.result == 910;
+        EXPECT_EQ(dialog.button(b.name)->isEnabled(), !unavailable) << b.name;
+    }
+}
+
+TEST_F(BlockModeActionTest, TitleHeadingAndHints)
+{
+    Tblockmodeaction dialog;
+    EXPECT_EQ(dialog.windowTitle().toStdString(), "Block Mode Action");
+    EXPECT_EQ(dialog.heading()->text().toStdString(), "Specify action on marked block");
+    EXPECT_EQ(dialog.button("bbAlignH")->toolTip().toStdString(), "Align to same horizontal position");
+    EXPECT_EQ(dialog.button("bbAlighV")->toolTip().toStdString(), "Align to same vertical position");
+    EXPECT_EQ(dialog.button("bbHelp")->text().toStdString(), "Explain");
+    EXPECT_EQ(dialog.button("bbHelp")->toolTip().toStdString(), "Press this button twice for help");
+    EXPECT_EQ(dialog.button("bbNone"), nullptr);
+}
+
+// Runs the dialog modally and does `act` once it shows; answers the result.
+template <typename Act>
+int RunAndAct(Tblockmodeaction& dialog, Act act)
+{
+    QTimer::singleShot(0, &dialog, [&dialog, act] { act(dialog); });
+    return dialog.exec();
+}
+
+TEST_F(BlockModeActionTest, EscAndTheCloseBoxAnswerCancel)
+{
+    {
+        Tblockmodeaction dialog;
+        EXPECT_EQ(RunAndAct(dialog, [](Tblockmodeaction& d) { QTest::keyClick(&d, Qt::Key_Escape); }), 2);
+    }
+    {
+        Tblockmodeaction dialog;
+        EXPECT_EQ(RunAndAct(dialog, [](Tblockmodeaction& d) { d.close(); }), 2);
+    }
+}
+
+TEST_F(BlockModeActionTest, ExplainKeepsTheWindowOpenAndClosingKeepsItsPlace)
+{
+    Tblockmodeaction dialog;
+    bool stillOpen = false;
+    const int result = RunAndAct(dialog, [&stillOpen](Tblockmodeaction& d) {
+        d.move(40, 60);
+        d.button("bbHelp")->click();
+        QApplication::processEvents();
+        stillOpen = d.isVisible();
+        QWhatsThis::leaveWhatsThisMode();
+        d.button("bbMove")->click();
+    });
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(result, 7);
+    EXPECT_EQ(BlockModeLeft, dialog.x());
+    EXPECT_EQ(BlockModeTop, dialog.y());
+}
+
+TEST_F(BlockModeActionTest, ClicksWhileClosingAreNotASecondAnswer)
+{
+    Tblockmodeaction dialog;
+    std::vector<int> finished;
+    QObject::connect(&dialog, &QDialog::finished, [&finished](int r) { finished.push_back(r); });
+    const int result = RunAndAct(dialog, [](Tblockmodeaction& d) {
+        // The second click arrives during the quarter second the window
+        // waits before it goes.
+        QTimer::singleShot(50, &d, [&d] { d.button("bbDelete")->click(); });
+        d.button("bbcopy1")->click();
+    });
+    EXPECT_EQ(result, 6);
+    EXPECT_EQ(finished, std::vector<int>{6});
+}
+
+} // namespace

@@ -1,0 +1,488 @@
+#include "widgets/dialog_look.h"
+#include "app/main_form.h"
+#include "widgets/program_values.h"
+#include "app/start_picture.h"
+#include "files/binary_format.h"
+#include "model/frame.h"
+#include "model/messages.h"
+#include "model/recording_boxes.h"
+#include "model/score.h"
+#include "model/services.h"
+#include "model/settings.h"
+#include "window/gui/score_window.h"
+#include "model/score_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+TEST(MainForm, FrameIsCaptionedAndTakesItsColourFromTheSettings)
+{
+    OpenSettings(SettingsKey, 0);
+    WriteSettingString("Form", "Colour", "$102030");
+    CloseSettings();
+    {
+        TMainForm frame;
+        EXPECT_EQ(frame.windowTitle().toStdString(), "Scorvane 6");
+        EXPECT_EQ(FrameColour, Colour(0x102030));
+        EXPECT_FALSE(DialogTexture.isNull());
+    }
+    EraseAllSettings(SettingsKey);
+}
+
+namespace {
+
+const char* const Missing = "(missing)";
+const char* const TutorialText =
+    "To get started quickly, why not run the tutorial?\n\nSelect it from the Help menu, or press Alt+F1 to run.";
+const char* const RecoverText = "A backup file exists!\n\nDo you wish to recover it?";
+
+void Store(const std::string& section, const std::string& name, const std::string& text)
+{
+    OpenSettings(SettingsKey, 0);
+    WriteSettingString(section, name, text);
+    CloseSettings();
+}
+
+// Read once the frame has gone (it keeps the store open while it lives).
+std::string Stored(const std::string& section, const std::string& name)
+{
+    OpenSettings(SettingsKey, 0);
+    std::string text = ReadSettingString(section, name, Missing);
+    CloseSettings();
+    return text;
+}
+
+void WriteFile(const fs::path& file, const std::string& contents)
+{
+    std::ofstream out(file, std::ios::binary);
+    out << contents;
+}
+
+// Answers every Qt message box that comes up while it lives: act decides,
+// and the box's text is kept. Gives up (closing the box) after two seconds,
+// so a test never hangs on a box.
+class BoxAnswerer {
+public:
+    explicit BoxAnswerer(std::function<void(QMessageBox*)> act)
+        : act_(std::move(act))
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+        timer_.start(5);
+    }
+    const std::vector<std::string>& texts() const { return texts_; }
+
+private:
+    void Poll()
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        if (box->property("answered").toBool()) {
+            if (++waits_ > 400)
+                box->close();
+            return;
+        }
+        box->setProperty("answered", true);
+        texts_.push_back(box->text().toStdString());
+        act_(box);
+    }
+
+    std::function<void(QMessageBox*)> act_;
+    QTimer timer_;
+    std::vector<std::string> texts_;
+    int waits_ = 0;
+};
+
+std::function<void(QMessageBox*)> Click(QMessageBox::StandardButton button)
+{
+    return [button](QMessageBox* box) { box->button(button)->click(); };
+}
+
+class FrameStart : public testing::Test {
+protected:
+    // Closes the frame's score window as the user would, and lets it go.
+    static void CloseScoreWindow(TMainForm& frame)
+    {
+        TMDIChild* child = frame.findChild<TMDIChild*>();
+        ASSERT_NE(child, nullptr);
+        child->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(frame.HasScoreWindow());
+    }
+
+    void SetUp() override
+    {
+        EraseAllSettings(SettingsKey);
+        // Past the beginner's first runs, so the tutorial suggestion stays away.
+        Store("User", "Level", "2");
+        std::error_code ec;
+        fs::remove(AutoSaveFileName(), ec);
+        folder_ = fs::temp_directory_path() / ("scorvane-frame-" + std::to_string(::getpid()));
+        fs::create_directories(folder_, ec);
+        ResetScore();
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove(AutoSaveFileName(), ec);
+        fs::remove_all(folder_, ec);
+        EraseAllSettings(SettingsKey);
+        ScoreWin().SetModified(false);
+        ScoreWin().newScore = false;
+        DebugOptions.clear();
+        UserLevel = 1;
+        ResetScore();
+    }
+
+    // A file the score readers accept (a text score's signature line).
+    std::string ScoreFile(const std::string& name)
+    {
+        fs::path file = folder_ / name;
+        WriteFile(file, "SV#6C score\n");
+        return file.string();
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(FrameStart, WithoutAFileTheFirstActivationReadsTheSettingsOnce)
+{
+    Store("User", "Level", "1");
+    Store("Options", "Backupinterval", "7");
+    Store("Page", "Stave", "5000");
+    RecordingMessageBoxes boxes;
+    TMainForm frame;
+    EXPECT_FALSE(frame.Activated());
+    EXPECT_FALSE(frame.TerminateRequested());
+    EXPECT_NE(PrinterMetrics, nullptr);
+    frame.FormActivate();
+    EXPECT_TRUE(frame.Activated());
+    EXPECT_EQ(BackupInterval, 7);
+    EXPECT_DOUBLE_EQ(DefaultStaveSize, 1.0);
+    EXPECT_EQ(UserLevel, 1);
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{TutorialText}));
+    EXPECT_FALSE(frame.Opened());
+    EXPECT_FALSE(frame.HasScoreWindow());
+
+    // Later activations do nothing.
+    Store("Options", "Backupinterval", "8");   // not seen: the frame reads once
+    frame.FormActivate();
+    EXPECT_EQ(boxes.texts().size(), 1u);
+}
+
+TEST_F(FrameStart, TheFileNamedOnTheCommandLineIsOpenedAndTheBackupLeftAlone)
+{
+    const std::string score = ScoreFile("Tune.scv");
+    WriteFile(AutoSaveFileName(), "SV#6C autosave\n");
+    RecordingMessageBoxes boxes;
+    BoxAnswerer answerer(Click(QMessageBox::No));
+    TMainForm frame;
+    frame.SetCommandLine({QString::fromStdString(score)});
+    frame.FormActivate();
+    ASSERT_TRUE(frame.Opened());
+    EXPECT_EQ(frame.Opened()->fileName, score);
+    EXPECT_EQ(frame.Opened()->caption, score);
+    EXPECT_FALSE(frame.Opened()->recover);
+    EXPECT_EQ(ScoreFileName, score);
+    EXPECT_EQ(frame.Settings().history, (std::vector<std::string>{score}));
+    EXPECT_TRUE(answerer.texts().empty());       // no backup question with a score open
+    EXPECT_TRUE(fs::exists(AutoSaveFileName()));
+    EXPECT_TRUE(boxes.texts().empty());
+}
+
+TEST_F(FrameStart, ACommandLineFileThatCannotBeReadIsReported)
+{
+    const fs::path empty = folder_ / "Empty.scv";
+    WriteFile(empty, "");
+    RecordingMessageBoxes boxes;
+    TMainForm frame;
+    frame.SetCommandLine({QString::fromStdString(empty.string())});
+    frame.FormActivate();
+    EXPECT_FALSE(frame.Opened());
+    EXPECT_EQ(boxes.texts(MessageKind::Error),
+              (std::vector<std::string>{FileKindMessage(fkZeroSize, empty.string())}));
+    EXPECT_NE(boxes.texts(MessageKind::Error).front().find(empty.string()), std::string::npos);
+}
+
+TEST_F(FrameStart, TheBackupQuestionRecoversOnYesDeletesOnNoAndKeepsWhenClosed)
+{
+    struct Row {
+        const char* answer;
+        std::function<void(QMessageBox*)> act;
+        bool opened;
+        bool fileKept;
+    };
+    const Row rows[] = {
+        {"Yes", Click(QMessageBox::Yes), true, true},
+        {"No", Click(QMessageBox::No), false, false},
+        {"closed", [](QMessageBox* box) { box->close(); }, false, true},
+        {"Esc", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); }, false, true},
+    };
+    for (const Row& row : rows) {
+        WriteFile(AutoSaveFileName(), "SV#6C autosave\n");
+        ScoreWin().SetModified(false);
+        RecordingMessageBoxes boxes;
+        BoxAnswerer answerer(row.act);
+        TMainForm frame;
+        frame.FormActivate();
+        EXPECT_EQ(answerer.texts(), (std::vector<std::string>{RecoverText})) << row.answer;
+        EXPECT_EQ(frame.Opened().has_value(), row.opened) << row.answer;
+        EXPECT_EQ(fs::exists(AutoSaveFileName()), row.fileKept) << row.answer;
+        if (row.opened) {
+            EXPECT_EQ(frame.Opened()->caption, "NoName1");
+            EXPECT_EQ(frame.Opened()->fileName, AutoSaveFileName());
+            EXPECT_TRUE(frame.Opened()->recover);
+            EXPECT_TRUE(ScoreWin().Modified());
+            EXPECT_TRUE(frame.Settings().history.empty());
+        }
+    }
+    EXPECT_FALSE(AutoSaveWrittenByWindow);
+}
+
+TEST_F(FrameStart, OnlyTheExactAutomaticSaveNameIsCaptionedNoName)
+{
+    TMainForm frame;
+    frame.CreateMDIChild((folder_ / "autosave.scv").string(), false);
+    EXPECT_EQ(frame.Opened()->caption, (folder_ / "autosave.scv").string());
+    EXPECT_FALSE(ScoreWin().Modified());
+}
+
+TEST_F(FrameStart, ASecondScoreIsRefused)
+{
+    const std::string first = ScoreFile("First.scv");
+    const std::string second = ScoreFile("Second.scv");
+    RecordingMessageBoxes boxes;
+    TMainForm frame;
+    frame.FormActivate();
+    EXPECT_TRUE(frame.OpenScore(first));
+    EXPECT_FALSE(frame.OpenScore(second));
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"Please close the current score before opening another one."}));
+    EXPECT_EQ(frame.Opened()->fileName, first);
+    CloseScoreWindow(frame);
+    EXPECT_TRUE(frame.OpenScore(second));
+    EXPECT_EQ(frame.Settings().history, (std::vector<std::string>{second, first}));
+}
+
+TEST_F(FrameStart, ClosingWritesTheSettingsBackButOnlyOnceTheyWereRead)
+{
+    Store("Options", "Backupinterval", "7");
+    {
+        RecordingMessageBoxes boxes;
+        TMainForm frame;
+        frame.close();
+    }
+    EXPECT_EQ(Stored("User", "Runs"), Missing);
+    EXPECT_EQ(Stored("Options", "Backupinterval"), "7");
+    const std::string score = ScoreFile("Kept.scv");
+    {
+        RecordingMessageBoxes boxes;
+        TMainForm frame;
+        frame.SetCommandLine({QString::fromStdString(score)});
+        frame.FormActivate();
+        BackupInterval = 12;
+        // The settings go to disk in one write, not one per value.
+        const auto start = std::chrono::steady_clock::now();
+        frame.close();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    }
+    EXPECT_EQ(Stored("User", "Runs"), "1");
+    EXPECT_EQ(Stored("Options", "Backupinterval"), "12");
+    EXPECT_EQ(Stored("Page", "Stave"), "270");
+    EXPECT_EQ(Stored("Files", "1"), score);
+    EXPECT_EQ(Stored("Form", "Maximised"), "1");
+}
+
+TEST_F(FrameStart, WithoutAnyPrinterTheProgramRefusesToRun)
+{
+    setenv("SCORVANE_NO_PRINTERS", "1", 1);
+    RecordingMessageBoxes boxes;
+    {
+        TMainForm frame;
+        EXPECT_TRUE(frame.TerminateRequested());
+        EXPECT_EQ(PrinterMetrics->Metrics().dpiX, 300);
+    }
+    unsetenv("SCORVANE_NO_PRINTERS");
+    ASSERT_EQ(boxes.texts(MessageKind::Error).size(), 1u);
+    EXPECT_EQ(boxes.texts(MessageKind::Error).front().rfind("This program cannot run without a printer installed", 0),
+              0u);
+    TMainForm frame;
+    EXPECT_FALSE(frame.TerminateRequested());
+}
+
+TEST_F(FrameStart, EraseAllSettingsLeavesNothingBehind)
+{
+    Store("Options", "Backupinterval", "7");
+    {
+        RecordingMessageBoxes boxes;
+        TMainForm frame;
+        frame.FormActivate();
+        CancelledWarnings->set(713);
+        boxes.Answer(mrNo);
+        frame.miEraseallsavedsettingsClick();   // not confirmed
+        boxes.Answer(mrYes).Answer(mrCancel);
+        frame.miEraseallsavedsettingsClick();   // the second box aborts
+        EXPECT_EQ(boxes.texts().size(), 3u);
+        EXPECT_EQ(ReadSettingInteger("Options", "Backupinterval", 0), 7);
+        boxes.Answer(mrYes).Answer(mrOK);
+        frame.miEraseallsavedsettingsClick();
+    }
+    EXPECT_EQ(Stored("Options", "Backupinterval"), Missing);
+    EXPECT_EQ(Stored("User", "Boring1"), Missing);
+    EXPECT_EQ(Stored("User", "Level"), Missing);
+}
+
+TEST_F(FrameStart, AFactoryResetStoresTheDefaults)
+{
+    Store("Options", "Backupinterval", "3");
+    Store("Form", "Maximised", "0");
+    {
+        RecordingMessageBoxes boxes;
+        TMainForm frame;
+        frame.FormActivate();
+        EXPECT_EQ(BackupInterval, 3);
+        EXPECT_EQ(UserLevel, 2);
+        frame.OpenScore(ScoreFile("Open.scv"));
+        frame.miResettoFactorydefaultsClick();
+        EXPECT_EQ(boxes.texts(MessageKind::Error), (std::vector<std::string>{"Please close active score first."}));
+        EXPECT_EQ(BackupInterval, 3);
+        CloseScoreWindow(frame);
+        boxes.clear();
+        boxes.Answer(mrYes);
+        frame.miResettoFactorydefaultsClick();
+        EXPECT_EQ(BackupInterval, 10);
+        EXPECT_EQ(UserLevel, 1);
+        EXPECT_EQ(boxes.texts(MessageKind::Information),
+                  (std::vector<std::string>{"Defaults have been reset to original.\r\rThe program will now close."}));
+    }
+    EXPECT_EQ(Stored("Options", "Backupinterval"), "10");
+    EXPECT_EQ(Stored("User", "Level"), "1");
+    EXPECT_EQ(Stored("User", "Runs"), "1");
+    EXPECT_EQ(Stored("Form", "Maximised"), "1");
+}
+
+TEST_F(FrameStart, ReinstatingCancelledWarnings)
+{
+    RecordingMessageBoxes boxes;
+    TMainForm frame;
+    frame.FormActivate();
+    CancelledWarnings->set(713);
+    boxes.Answer(mrNo);
+    frame.miReinstatecancelledwarningsClick();
+    EXPECT_TRUE(CancelledWarnings->test(713));
+    boxes.Answer(mrYes);
+    frame.miReinstatecancelledwarningsClick();
+    EXPECT_TRUE(CancelledWarnings->members().empty());
+}
+
+TEST_F(FrameStart, AnUnwritableDataFolderIsToldOnce)
+{
+    const std::string data = std::getenv("SCORVANE_DATA_DIR");
+    const std::string warning = "You are running this program from a folder which you cannot write to.";
+    auto warnings = [&](RecordingMessageBoxes& boxes) {
+        int count = 0;
+        for (const std::string& text : boxes.texts(MessageKind::Warning))
+            count += text.rfind(warning, 0) == 0;
+        return count;
+    };
+    setenv("SCORVANE_DATA_DIR", "/proc/scorvane-cannot-be-made", 1);
+    for (int run = 0; run < 2; ++run) {
+        RecordingMessageBoxes boxes;
+        TMainForm frame;
+        frame.FormActivate();
+        EXPECT_TRUE(FolderNotWritable);
+        EXPECT_EQ(warnings(boxes), run == 0 ? 1 : 0) << "run " << run;
+        EXPECT_TRUE(CancelledWarnings->test(1067));
+        frame.close();
+    }
+    setenv("SCORVANE_DATA_DIR", data.c_str(), 1);
+    {
+        RecordingMessageBoxes boxes;
+        TMainForm frame;
+        frame.FormActivate();
+        EXPECT_FALSE(FolderNotWritable);
+        EXPECT_FALSE(CancelledWarnings->test(1067));
+    }
+}
+
+TEST_F(FrameStart, ADifferentPreviousVersionIsTold)
+{
+    Store("User", "Version", "0");
+    Store("User", "Version1", "327680");   // 5.0.0.0
+    RecordingMessageBoxes boxes;
+    TMainForm frame;
+    EXPECT_EQ(boxes.texts(MessageKind::Information),
+              (std::vector<std::string>{"You are running a different version of the program.\n\nPrevious "
+                                        "5.0.0.0\nCurrent  6.0.0.1"}));
+    EXPECT_EQ(VersionText, "6.00 beta copy");
+    EXPECT_EQ(InternalVersionText, "Internal version : 6.0.0.1");
+    EXPECT_EQ(EngineVersionText, "Varnix files not found.");
+}
+
+TEST_F(FrameStart, TheStartPictureFollowsTheFrameSizeAndColour)
+{
+    Store("Form", "Colour", "$2060C0");
+    {
+        TMainForm frame;
+        ASSERT_NE(frame.StartPicture(), nullptr);
+        EXPECT_EQ(frame.StartPicture()->Mode(), 1);
+        EXPECT_EQ(StartPictureMode, 1);
+        EXPECT_EQ(frame.StartPicture()->Picture().size(), QSize(340, 270));
+        // The picture takes the colour's hue.
+        const HLS240 wanted = RGBToHLS240(0x2060C0);
+        const HLS240 sky = RGBToHLS240(FromQColor(QColor(frame.StartPicture()->Picture().pixel(5, 5))));
+        EXPECT_NEAR(sky.hue, wanted.hue, 2);
+        EXPECT_EQ(TStartPictureArea::CentredPosition({1000, 700}, {340, 270}), QPoint(330, 190));
+    }
+    Store("Form", "Maximised", "0");
+    Store("Form", "Width", "600");
+    {
+        TMainForm frame;
+        EXPECT_EQ(frame.StartPicture()->Mode(), 3);
+        EXPECT_EQ(frame.StartPicture()->Picture().size(), QSize(64, 64));
+    }
+    Store("Form", "Randomcolour", "1");
+    {
+        TMainForm frame;
+        const QImage& picture = frame.StartPicture()->Picture();
+        EXPECT_EQ(FrameColour, LightenColour(FromQColor(QColor(picture.pixel(63, 63))), 0.3));
+    }
+}
+
+TEST_F(FrameStart, PageTabsCarryThePrintedPageNumbers)
+{
+    TMainForm frame;
+    ScoreSettings.startpage = 5;
+    frame.SetCurrentPage(3);
+    QTabBar* tabs = frame.PageTabs();
+    ASSERT_EQ(tabs->count(), 3);
+    EXPECT_EQ(tabs->tabText(0), "5");
+    EXPECT_EQ(tabs->tabText(2), "7");
+    EXPECT_EQ(tabs->currentIndex(), 2);
+    EXPECT_TRUE(tabs->isVisibleTo(&frame));
+    EXPECT_EQ(frame.CurrentPage(), 3);
+    EXPECT_EQ(Frame().CurrentPage(), 3);
+    frame.SetCurrentPage(2);
+    EXPECT_EQ(tabs->count(), 3);
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    frame.SetCurrentPage(0);
+    EXPECT_EQ(tabs->count(), 0);
+    EXPECT_FALSE(tabs->isVisibleTo(&frame));
+}
+
+} // namespace

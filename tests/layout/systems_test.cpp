@@ -1,0 +1,207 @@
+#include "layout/systems.h"
+
+#include "layout/pagination.h"
+#include "model/recording_boxes.h"
+#include "model/score_fixture.h"
+#include "model/score_window.h"
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
+
+namespace {
+
+class Systems : public ScoreTest {
+protected:
+    static TScoreObject& Barline(int stave, int x)
+    {
+        TScoreObject& o = Append(stave, otBarline, x);
+        o.y = Stave(stave).sy;
+        return o;
+    }
+
+    static std::vector<int> Barlines(int stave)
+    {
+        std::vector<int> xs;
+        const TStave& s = Stave(stave);
+        for (int i = 1; i <= s.nobj; ++i)
+            if (s.objects[i].typ == otBarline)
+                xs.push_back(s.objects[i].x);
+        return xs;
+    }
+};
+
+using Record = std::tuple<int, int, int, int, int>;   // first, last, page, flags, bar lines
+
+std::vector<Record> Records()
+{
+    std::vector<Record> records;
+    for (int k = 1; k <= SystemCount(); ++k) {
+        const TSystemRecord& r = SystemList[std::size_t(k)];
+        records.emplace_back(r.firstStave, r.lastStave, r.page, r.flags, r.barlineCount);
+    }
+    return records;
+}
+
+TEST_F(Systems, ListAfterPaginationHoldsEverySystemWithItsPage)
+{
+    RecordingMessageBoxes boxes;
+    ScoreWindow window;
+    window.SetPageImageSize(800, 1000);
+    SetScoreWindow(&window);
+
+    // Three systems of 2, 1 and 2 staves; the third cannot share page 1.
+    MakeStaves(5);
+    const int ys[] = {100, 200, 450, 900, 990};
+    for (int n = 1; n <= 5; ++n)
+        Stave(n).sy = ys[n - 1];
+    Join({1, 4});
+    Barline(1, 200);
+    Barline(1, 200);   // a second bar line at the same x counts once
+    Barline(1, 400);
+    Barline(4, 300);
+    CurStave = 1;
+
+    EXPECT_EQ(PaginateActive(), 2);
+    SetScoreWindow(nullptr);
+
+    EXPECT_EQ(SystemCount(), 3);
+    EXPECT_EQ(Records(), (std::vector<Record>{{1, 2, 1, 1, 2}, {3, 3, 1, 1, 0}, {4, 5, 2, 1, 1}}));
+    std::vector<int> systemNumbers;
+    for (int n = 1; n <= NStaves; ++n)
+        systemNumbers.push_back(Stave(n).systemNo);
+    EXPECT_EQ(systemNumbers, (std::vector<int>{1, 1, 2, 3, 3}));
+}
+
+TEST_F(Systems, ListFollowsTheJoinFlagsAlone)
+{
+    MakeStaves(4);
+    Pages({1, 1, 2, 3});
+    Join({2, 3});
+    BuildSystemList();
+    EXPECT_EQ(Records(), (std::vector<Record>{{1, 1, 1, 1, 0}, {2, 4, 1, 1, 0}}));
+
+    ResetScore();
+    BuildSystemList();
+    EXPECT_EQ(SystemCount(), 0);
+}
+
+TEST_F(Systems, BarlineCountSkipsOnlyRepeatsOfTheXBeforeIt)
+{
+    MakeStaves(1);
+    // In object order: 100, 100, 150, 100 -> the last one differs from 150.
+    for (int x : {100, 100, 150, 100})
+        Barline(1, x);
+    Append(1, otNote, 120);
+    BuildSystemList();
+    EXPECT_EQ(SystemList[1].barlineCount, 3);
+}
+
+TEST_F(Systems, FindStaveNamedTrimsAndIgnoresCase)
+{
+    MakeStaves(4);
+    Stave(1).sname = "Flute";
+    Stave(2).sname = "  Violin ";
+    Stave(3).sname = "Cello";
+    Stave(4).sname = "violin";
+    Join({1, 2});
+
+    EXPECT_EQ(FindStaveNamed("violin", 1, 4), 2);
+    EXPECT_EQ(FindStaveNamed(" VIOLIN", 3, 4), 4);
+    EXPECT_EQ(FindStaveNamed("Oboe", 1, 4), 0);
+    EXPECT_EQ(FindStaveNamed("Cello", 1, 2), 0);
+    EXPECT_EQ(FindStaveInFirstSystem("cello"), 3);
+    EXPECT_EQ(FindStaveInFirstSystem("violin"), 2);
+}
+
+TEST_F(Systems, BarlinesAreCopiedOnlyWhereNoneIsNear)
+{
+    struct Case {
+        int existing;
+        int copied;
+        bool expectCopy;
+    };
+    for (const Case& c : {Case{97, 100, false}, Case{95, 100, true}, Case{104, 100, false}, Case{105, 100, true}}) {
+        SCOPED_TRACE(testing::Message() << c.existing << " vs " << c.copied);
+        ResetScore();
+        MakeStaves(2);
+        Stave(2).sy = 180;
+        Barline(1, c.copied);
+        Barline(2, c.existing);
+        CopyBarlinesBetween(1, 2, false);
+        EXPECT_EQ(Stave(2).nobj, c.expectCopy ? 2 : 1);
+    }
+}
+
+TEST_F(Systems, CopiedBarlineTakesTheTargetYAndTheTemporaryMark)
+{
+    MakeStaves(2);
+    Stave(1).sy = 60;
+    Stave(2).sy = 180;
+    TScoreObject& bar = Barline(1, 300);
+    bar.barline.btyp = blRepeatEnd;
+
+    CopyBarlinesBetween(1, 2, true);
+    CopyBarlinesBetween(1, 1, true);   // onto itself: nothing
+
+    ASSERT_EQ(Stave(2).nobj, 1);
+    const TScoreObject& copy = Stave(2).objects[1];
+    EXPECT_EQ(copy.x, 300);
+    EXPECT_EQ(copy.y, 180);
+    EXPECT_EQ(copy.barline.btyp, blRepeatEnd);
+    EXPECT_TRUE(copy.has(oaTemporary));
+    EXPECT_EQ(Stave(1).nobj, 1);
+}
+
+TEST_F(Systems, CopyStopsAtTheObjectLimit)
+{
+    MakeStaves(2);
+    for (int k = 0; k < 3; ++k)
+        Barline(1, 100 + 20 * k);
+    for (int k = 0; k < AddLimit - 1; ++k)
+        Append(2, otSymbol, 500);
+    CopyBarlinesBetween(1, 2, false);
+    EXPECT_EQ(Stave(2).nobj, AddLimit);
+    EXPECT_EQ(Barlines(2), (std::vector<int>{100}));
+}
+
+TEST_F(Systems, MergeMovesLowerBarlinesIntoTheFirstStave)
+{
+    MakeStaves(3);
+    Join({1, 2});
+    Stave(2).sy = 150;
+    Stave(3).sy = 250;
+    for (int n = 1; n <= 3; ++n) {
+        Stave(n).minx = 0;
+        Stave(n).maxx = 700;
+    }
+    Barline(1, 100);
+    Barline(2, 102);   // near 100: dropped
+    Barline(2, 300);
+    Barline(3, 500);
+    Append(3, otNote, 400);
+
+    MergeBarlinesIntoStave(2, 2);   // b = a: nothing
+    EXPECT_EQ(Barlines(2), (std::vector<int>{102, 300}));
+
+    MergeBarlinesIntoStave(1, 3);
+    EXPECT_EQ(Barlines(1), (std::vector<int>{100, 300, 500}));
+    EXPECT_TRUE(Barlines(2).empty());
+    EXPECT_TRUE(Barlines(3).empty());
+    EXPECT_EQ(Stave(3).nobj, 1);   // the note stays
+}
+
+TEST_F(Systems, DeleteBarlinesKeepsTheOtherObjects)
+{
+    MakeStaves(1);
+    Stave(1).maxx = 700;
+    Barline(1, 100);
+    Append(1, otNote, 150);
+    Barline(1, 200);
+    DeleteBarlines(1);
+    ASSERT_EQ(Stave(1).nobj, 1);
+    EXPECT_EQ(Stave(1).objects[1].typ, otNote);
+}
+
+} // namespace

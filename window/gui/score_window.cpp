@@ -1,0 +1,976 @@
+#include "window/gui/score_window.h"
+
+#include "files/load_score.h"
+#include "layout/bar_numbers.h"
+#include "layout/pagination.h"
+#include "model/block_view.h"
+#include "model/frame.h"
+#include "model/messages.h"
+#include "model/object_creation.h"
+#include "model/primitives.h"
+#include "model/stave_names.h"
+#include "model/tempo.h"
+#include "model/text_utils.h"
+#include "model/utilities.h"
+#include "platform/gui_hooks.h"
+#include "render/gui/canvas.h"
+#include "render/gui/dispatch.h"
+#include "render/gui/draw_staves.h"
+#include "render/gui/primitives.h"
+#include "render/gui/feedback.h"
+#include "window/edit_state.h"
+#include "window/file_commands.h"
+#include "window/gui/edit_modes.h"
+#include "window/gui/keyboard_entry.h"
+#include "window/gui/mouse_editing.h"
+#include "window/gui/pointer_focus.h"
+#include "window/gui/navigation.h"
+#include "window/gui/rulers.h"
+#include "window/gui/score_commands.h"
+#include "window/placing.h"
+#include "model/undo_ring.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+namespace childwin_detail {
+
+const char* const ClosingCaption = "Scorvane Closing Score";
+const char* const ClosingQuestion = "Current score has not been saved.\nDo you wish to save it?";
+const char* const TemplateErrorText = "Error on reading template. Loading without template.";
+const char* const UnnamedStavesText =
+    "Upgrading from previous format file: %d stave%s were found unnamed and were given default names.";
+// 205
+const char* const FontRatioQuestion =
+    "This score was saved on a screen whose fonts are scaled differently from this one.\n\n"
+    "Shall I change the sizes of its fonts to suit this screen?";
+const char* const ModifiedMark = " (modified)";
+
+constexpr int LoadDelayMs = 200;
+constexpr int CloseSave = 1;
+constexpr int CloseKeepOpen = 2;
+constexpr int CloseDiscard = 900;
+
+ScoreWindowHooks g_scoreWindowHooks;
+
+// The window's tool bars, top to bottom; one at most shows at a time.
+constexpr std::array<const char*, 7> ToolBarNames = {"ToolBar1",       "toolbartext",         "ToolBarLine",
+                                                     "ToolBarCurve",   "ToolBarHairpin",      "toolbarblockactions",
+                                                     "ToolBarempty"};
+
+// The main tool bar: its buttons in order with the commands they stand for
+// (nullptr: a separator). Buttons of commands that are not registered are
+// left out.
+struct MainBarButton {
+    const char* button;
+    const char* command;
+};
+constexpr MainBarButton MainBarButtons[] = {
+    {"tbclose", "acClose"},       {"tbsave", "acSave"},          {"tbpreview", "acPreview"},
+    {"tbHeadFoot", "acHeadFoot"}, {"tbprint", "acPrint"},        {"tbuseropts", "acOptions"},
+    {nullptr, nullptr},           {"tbText", "actextmode"},      {"tbLyric0", "tbLyric0"},
+    {"tbChordname", "tbChordname"}, {nullptr, nullptr},          {"tbLine", "acLinemode"},
+    {"tbCurve", "acCurve"},       {"tbHairpin", "acHairpin"},    {"tbSymbol", "acSymbol"},
+    {"tbshape", "acShape"},       {"tbBlock", "acBlockMode"},    {"sbTidyTools", "sbTidyTools"},
+    {nullptr, nullptr},           {"tbNewSystem", "acNewsystem"}, {"tbRedraw", "acRedraw"},
+    {"tbstrings", "tbstrings"},   {"tbnotepos", "tbnotepos"},    {"tbattributes", "acAttributes"},
+    {"tbSound", "acsound"},       {nullptr, nullptr},            {"tbTop", "acTop"},
+    {"tbPrev", "acPrevPage"},     {"tbNext", "acNextpage"},      {"tbBottom", "acEnd"},
+    {nullptr, nullptr},           {"tbEdit", "acToggleEdit"},    {"tbDelstave", "acDelstave"},
+    {"tbUndo", "acUndo"},         {nullptr, nullptr},            {"tbexplain0", "tbexplain0"},
+};
+
+// The menus in the order the menu bar shows them; menus of other titles
+// follow in the order their first command was registered.
+constexpr const char* MenuOrder[] = {"&File", "&Edit", "&View", "&Mode",  "&Notes", "&Add",
+                                     "&Stave", "S&ystem", "&Bar", "&Page", "&Tools", "&Help"};
+
+// A widget that shows an image as it is, pixel for pixel.
+class ImageView : public QWidget {
+public:
+    ImageView(const QImage& image, QWidget* parent) : QWidget(parent), image_(image)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.drawImage(0, 0, image_);
+    }
+
+private:
+    const QImage& image_;
+};
+
+// The hourglass for as long as it lives.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+struct DrawingDisabled {
+    DrawingDisabled() { DrawingEnabled = false; }
+    ~DrawingDisabled() { DrawingEnabled = true; }
+};
+
+int DefaultCloseQuestion()
+{
+    switch (AskQuestion(ClosingCaption, ClosingQuestion, QuestionButtons::YesNoCancel, mrYes)) {
+    case mrYes: return CloseSave;
+    case mrNo: return CloseDiscard;
+    default: return CloseKeepOpen;
+    }
+}
+
+// The template's file: characters 81 to 224 of its line in the list.
+std::string TemplatePath(int index)
+{
+    if (index < 0 || std::size_t(index) >= TemplateList.size())
+        return {};
+    const std::string& line = TemplateList[std::size_t(index)];
+    return line.size() > 80 ? TrimBlanks(line.substr(80, 144), true, true) : std::string();
+}
+
+} // namespace childwin_detail
+} // namespace
+
+void SetScoreWindowHooks(ScoreWindowHooks hooks) { childwin_detail::g_scoreWindowHooks = std::move(hooks); }
+const ScoreWindowHooks& GetScoreWindowHooks() { return childwin_detail::g_scoreWindowHooks; }
+
+// ---------------------------------------------------------------------------
+// Creation
+
+TMDIChild::TMDIChild(QWidget* parent) : QWidget(parent)
+{
+    // The frame put its requests on the window installed before this one.
+    ScoreWindow& before = ScoreWin();
+    newScore = before.newScore;
+    wizard = before.wizard;
+    if (&before != this) {
+        before.newScore = false;
+        before.wizard = false;
+    }
+    SetScoreWindow(this);
+    FormCreate();
+}
+
+// The block operations' highlights, guide line, cursor and scroll bars on
+// this window's page image.
+class TMDIChild::BlockPageView : public BlockView {
+public:
+    explicit BlockPageView(TMDIChild& window) : window_(window) {}
+
+    void DrawObject(int stave, int index, Colour colour) override
+    {
+        ::DrawObject(std::uint16_t(stave), std::uint8_t(index), colour, 0, 0);
+        window_.RefreshPageImage();
+    }
+    void DrawMovingObject(int /*stave*/, int index) override
+    {
+        ::DrawMovingObject(index, EditColour, true);
+        window_.RefreshPageImage();
+    }
+    void DrawStaveLines(int stave) override
+    {
+        DrawStaveLinesColour(stave, InkColour);
+        window_.RefreshPageImage();
+    }
+    // The guide lines come and go in pairs: drawn by XOR.
+    void DrawLine(int x1, int y1, int x2, int y2, Colour colour, int width, int /*style*/) override
+    {
+        ::DrawLine(x1, y1, x2, y2, width, colour, true);
+        window_.RefreshPageImage();
+    }
+    void SetCursor(int cursor) override
+    {
+        if (cursor == bcDefault)
+            window_.mainImage_->setCursor(CursorShapeFor(ModeCursorNumber(EditMode)));
+        else
+            window_.mainImage_->setCursor(Qt::SizeHorCursor);
+    }
+    void ShowScrollBars(bool visible, bool centre) override
+    {
+        ScrollBarsOn = visible;
+        window_.PlaceImages(centre);
+    }
+
+private:
+    TMDIChild& window_;
+};
+
+void TMDIChild::FormCreate()
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAutoFillBackground(true);
+    QPalette formPalette = palette();
+    formPalette.setColor(QPalette::Window, ToQRgb(0x800080));
+    setPalette(formPalette);
+
+    scrollBox_ = new QScrollArea(this);
+    scrollBox_->setObjectName("ScrollBox1");
+    scrollBox_->setWidgetResizable(false);
+    scrollBox_->setFrameShape(QFrame::NoFrame);
+    QPalette boxPalette = scrollBox_->palette();
+    boxPalette.setColor(QPalette::Window, ToQRgb(0x004080));
+    scrollBox_->setPalette(boxPalette);
+    scrollBox_->setBackgroundRole(QPalette::Window);
+    content_ = new QWidget;
+    content_->setAutoFillBackground(true);
+    content_->setPalette(boxPalette);
+    scrollBox_->setWidget(content_);
+    mainImage_ = new childwin_detail::ImageView(PageBitmap(), content_);
+    mainImage_->setObjectName("MainImage");
+    mainImage_->setMouseTracking(true);
+    mainImage_->installEventFilter(this);
+    mainImage_->hide();
+    spareView_ = new childwin_detail::ImageView(SpareImage(), content_);
+    spareView_->setObjectName("spareimage");
+    spareView_->installEventFilter(this);
+    spareView_->hide();
+    // The wheel scrolls the page; the pointer over the box beside the page
+    // lets go of the focus highlight.
+    scrollBox_->viewport()->installEventFilter(this);
+    content_->setMouseTracking(true);
+    content_->installEventFilter(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* toolArea = new QWidget(this);
+    toolArea->setObjectName("toolarea");
+    auto* toolLayout = new QVBoxLayout(toolArea);
+    toolLayout->setContentsMargins(0, 0, 0, 0);
+    toolLayout->setSpacing(0);
+    layout->addWidget(toolArea);
+    auto* pageArea = new QWidget(this);
+    layout->addWidget(pageArea, 1);
+    BuildRulers(pageArea);
+    // Keys reach the window before any control (the key preview).
+    setFocusPolicy(Qt::StrongFocus);
+    scrollBox_->setFocusPolicy(Qt::NoFocus);
+
+    ResetEditState();
+    blockView_ = std::make_unique<BlockPageView>(*this);
+    SetBlockView(blockView_.get());
+    commands_ = std::make_unique<ScoreCommands>(*this);
+    InstallModeCommands(*commands_);
+    InstallNavigationCommands(*commands_);
+    InstallPlacingCommands(*commands_);
+    InstallMouseCommands(*commands_);
+    InstallFileCommands(*commands_);
+    InstallPrintCommands(*commands_);
+    // Every command's shortcut acts while the window has the focus, whether
+    // or not the command has a menu item.
+    for (const std::string& name : commands_->Names())
+        addAction(commands_->Action(name));
+    BuildToolBars();
+    for (const char* name : childwin_detail::ToolBarNames)
+        toolLayout->addWidget(toolBars_[name]);
+    BuildMenus();
+    SetFeedbackWindowHooks({[this](int x, int y) { ScrollToPoint(Point{x, y}); }});
+
+    // Defaults that a loaded file may override.
+    ScoreSettings.neaten1 = 1;
+    ScoreSettings.quartertones = false;
+    ScoreSettings.pnpos = 4;
+    ScoreWindowExists = true;
+
+    spareStave_ = std::make_unique<TStave>();
+    InitStave(*spareStave_);
+    PrintToBitmap = DIBPrinting ? 1 : 0;
+
+    ScoreSettings.startpage = 1;
+    ScoreSettings.pnpos = 4;
+    EditState.noAutoScroll = true;
+    CaretShown = false;
+
+    templateIndex_ = -1;
+    if (!TemplateList.empty() && TemplatesOn && newScore && UserLevel != 1 && GetScoreWindowHooks().chooseTemplate) {
+        templateIndex_ = GetScoreWindowHooks().chooseTemplate(*this);
+        if (templateIndex_ >= 0)
+            newScore = false;
+    }
+
+    ClearObject(PendingObject);
+    DrawingEnabled = true;
+
+    activatetimer_ = new QTimer(this);
+    activatetimer_->setObjectName("activatetimer");
+    activatetimer_->setSingleShot(true);
+    activatetimer_->setInterval(childwin_detail::LoadDelayMs);
+    connect(activatetimer_, &QTimer::timeout, this, [this] { activatetimerTimer(); });
+    activatetimer_->start();
+    if (ObjectsUnlocked)
+        SetEditUnlocked(true);
+    EditState.rulerInches = MeasureUnits == 0;
+
+    SetModified(false);
+    ScoreSettings.textFormat = true;
+    ShowToolBarsForMode(emMusic);
+    ShowRulers(false, false);
+}
+
+bool TMDIChild::LoadPending() const { return activatetimer_ && activatetimer_->isActive(); }
+
+// ---------------------------------------------------------------------------
+// Caption and modified mark
+
+void TMDIChild::SetCaption(const std::string& caption)
+{
+    caption_ = caption;
+    UpdateCaption();
+}
+
+std::string TMDIChild::Caption() const { return windowTitle().toStdString(); }
+
+void TMDIChild::UpdateCaption()
+{
+    // The mark follows the flag alone, so a name that itself ends with ")"
+    // is marked and unmarked like any other.
+    std::string shown = caption_;
+    if (!shown.empty() && Modified())
+        shown += childwin_detail::ModifiedMark;
+    setWindowTitle(QString::fromStdString(shown));
+}
+
+void TMDIChild::SetModified(bool modified)
+{
+    // A score changed after the user chose to discard it is worth asking
+    // about again.
+    if (modified)
+        discarded_ = false;
+    ScoreWindow::SetModified(modified);
+    UpdateCaption();
+    // The automatic save waits for a modified score.
+    CanAutoSave();
+}
+
+// ---------------------------------------------------------------------------
+// Loading
+
+void TMDIChild::activatetimerTimer()
+{
+    activatetimer_->stop();
+    if (LoadScore()) {
+        // The score takes the keys at once, without a click on the page.
+        setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // A score that never loaded has nothing to save.
+    skipCloseQuestion_ = true;
+    ScoreWindow::SetModified(false);
+    close();
+}
+
+bool TMDIChild::AddFirstSystem(bool fromWizard)
+{
+    PageLayout = DefaultPageRecord;
+    StaveSize = AskStaveSize(DefaultStaveSize);
+    InitScoreSettingDefaults(ScoreSettings);
+    ScoreSettings.fileversion = 601;
+    if (!AllocatePageImage())
+        return false;
+    UpdatePageExtent();
+    const int right = PageImageWidth() - 5;
+    if (fromWizard) {
+        for (int s = 1; s <= NStaves; ++s) {
+            if (!Staves[s])
+                continue;
+            Stave(s).maxx = std::int16_t(right);
+            Stave(s).minx = 25;
+            if (s > 1 && Staves[s - 1])
+                Stave(s).sy = Stave(s - 1).sy + (Stave(s - 1).brace ? 80 : 100);
+        }
+    } else {
+        NStaves = 1;
+        PageCount = 1;
+        TStave& stave = AllocateStave(1);
+        stave.sy = 63 + StaveGapTable[0] / 2;
+        stave.minx = 25;
+        stave.maxx = std::int16_t(right);
+        stave.pagen = 1;
+        stave.bracket = 0;
+        stave.lines = 5;
+        stave.size = 0;
+        stave.lastNote = 0;
+        const bool bagpipe = ScoreSettings.spin == 1;
+        stave.xpose = bagpipe ? 1 : 0;
+        stave.pipeStyle = bagpipe ? 2 : 0;
+        Frame().SetCurrentPage(1);
+    }
+    if (NStaves < 1 || !Staves[1])
+        return false;
+    SetCurrentStave(1, true);
+    RecalcStaveExtents(Stave(1));
+    try {
+        UndoOpen();
+    } catch (const std::system_error&) {
+        // Without a scratch file the score has no undo.
+    }
+    platform::FlushKeyMessages();
+    Frame().ShowStaveInfo();
+    UpdateMenus();
+    ScoreSettings.savedText = true;
+    return true;
+}
+
+bool TMDIChild::LoadScore()
+{
+    if (loaded_)
+        return true;
+    loaded_ = true;
+
+    TStave& pageStave = AllocateStave(0);
+    pageStave.invisible = 1;
+    pageStave.sy = 0;
+    pageStave.pagen = 0;
+    EditMode = emNone;
+
+    if (wizard)
+        newScore = false;
+    const bool isNew = newScore || wizard;
+    double fontRatio = 1.0;
+    int fontCount = 0;
+    bool fromTemplate = false;
+
+    // The settings a score made here (not read from a file) starts with.
+    auto startFreshScore = [this](bool textFormat) {
+        EditMode = emMusic;
+        ResetScoreSettings(ScoreSettings);
+        ScoreSettings.proximity = 5;
+        ScoreSettings.startpage = 1;
+        ScoreSettings.playgracenotes = false;
+        ScoreSettings.textFormat = textFormat;
+        UpdateMenus();
+        ScoreSettings.barNumberFont = BarNumberFont;
+    };
+    if (newScore) {
+        if (!AddFirstSystem(false))
+            return false;
+        startFreshScore(false);
+    } else if (wizard) {
+        wizard = false;
+        startFreshScore(true);
+        if (!AddFirstSystem(true))
+            return false;
+    } else {
+        fromTemplate = templateIndex_ >= 0;
+        LoadScoreOptions options;
+        options.isTemplate = fromTemplate;
+        const std::string path = fromTemplate ? childwin_detail::TemplatePath(templateIndex_) : fileName_;
+        const LoadScoreResult read = LoadScoreFile(path, options);
+        if (read.pageImageFailed)
+            return false;
+        if (read.ok) {
+            fontRatio = read.scaleFactor;
+            fontCount = read.fontCount;
+            SetCurrentStave(1, true);
+            EditMode = emMusic;
+            UpdateMenus();
+        } else if (fromTemplate) {
+            ErrorBox(childwin_detail::TemplateErrorText);
+            if (!AddFirstSystem(false))
+                return false;
+            UpdateMenus();
+        } else {
+            return false;
+        }
+    }
+    newScore = false;
+
+    const int named = NameUnnamedStaves(1, NStaves);
+    if (fromTemplate && named > 0) {
+        char text[256];
+        std::snprintf(text, sizeof text, childwin_detail::UnnamedStavesText, named, PluralSuffix(named).c_str());
+        InformationBox(text);
+    }
+
+    if (NStaves >= 1 && Staves[1])
+        InsertX = Stave(1).minx + 20;
+    for (int s = 1; s <= NStaves; ++s)
+        if (Staves[s])
+            Stave(s).staveEdit = 0;
+
+    if (!AllocatePageImage())
+        return false;
+    UpdatePageExtent();
+    PrintMode = false;
+    for (int s = 1; s <= NStaves; ++s)
+        if (Staves[s])
+            RecalcStaveExtents(Stave(s));
+
+    {
+        childwin_detail::DrawingDisabled noDrawing;
+        if (!isNew && !DebugOption('-'))
+            PaginateSystems(PageImageHeight(), false, true);
+        if (!isNew && GetScoreWindowHooks().findOffPaperObjects) {
+            childwin_detail::WaitCursor hourglass;
+            RemoveOffPaperObjects(GetScoreWindowHooks().findOffPaperObjects);
+        }
+    }
+    Frame().SetCurrentPage(1);
+
+    if (fontRatio != 1.0) {
+        if (AskQuestion("Warning", childwin_detail::FontRatioQuestion, QuestionButtons::YesNo, mrYes) == mrYes)
+            for (int f = 0; f <= std::min(fontCount, FontTableSize - 1); ++f)
+                FontTable[std::size_t(f)].size = int(RoundHalfEven(FontTable[std::size_t(f)].size * fontRatio));
+        ScoreSettings.barNumberFont = FontTable[0];
+    }
+
+    if (!isNew)
+        RenumberAllBars();
+
+    if (GetScoreWindowHooks().playMacroCommands)
+        GetScoreWindowHooks().playMacroCommands();
+    drawall(Frame().CurrentPage());
+
+    Frame().ShowStaveInfo();
+    Frame().SetCurrentPage(1);
+    ObjectPending = false;
+    // Music mode is set directly; its actions are shown as music mode has
+    // them.
+    EditMode = emMusic;
+    SetModeActionStates(emMusic);
+    UpdateMenus();
+
+    // Pagination and the load itself mark the score; what counts is whether
+    // this window recovers an unsaved score.
+    SetModified(recovering_);
+    mainImage_->show();
+    loadSucceeded_ = true;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// The page image on screen
+
+void TMDIChild::PlaceImages(bool reset)
+{
+    if (!scrollBox_)
+        return;
+    const QSize view = scrollBox_->viewport()->size();
+    const QSize image = PageBitmap().size();
+    const bool centredAcross = image.width() < view.width();
+    if (reset || ScrollBarsOn) {
+        imagePos_.setY(headerStrip_ ? 20 : std::max(20, (view.height() - image.height()) / 2));
+        imagePos_.setX(centredAcross ? (view.width() - image.width()) / 2 : ImageMarginX);
+    } else if (centredAcross) {
+        imagePos_.setX(std::max(ImageMarginX, (view.width() - image.width()) / 2));
+    }
+    const int left = imagePos_.x();
+    const int top = imagePos_.y();
+    mainImage_->setGeometry(left, top, image.width(), image.height());
+    int bottom = top + image.height();
+    if (spareShown_) {
+        const QSize spare = SpareImage().size();
+        const int spareTop = headerStrip_ ? top + image.height() : top - spare.height();
+        spareView_->setGeometry(left, std::max(0, spareTop), spare.width(), spare.height());
+        bottom = std::max(bottom, spareTop + spare.height());
+    }
+    if (ScrollBarsOn) {
+        content_->resize(std::max(view.width(), left + image.width() + ImageMarginX),
+                         std::max(view.height(), bottom + ImageMarginY));
+        scrollBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        scrollBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    } else {
+        // Without scroll bars the image itself moves inside the box.
+        scrollBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scrollBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        content_->resize(view);
+    }
+    RedrawRulers();
+}
+
+void TMDIChild::PageImageResized(bool headerStrip)
+{
+    headerStrip_ = headerStrip;
+    spareShown_ = false;
+    spareView_->hide();
+    PlaceImages(true);
+    lastInView_ = Point{INT_MAX, INT_MAX};
+    // The scales follow the new page size.
+    ShowRulers(RulersOn, RulersOn);
+    mainImage_->update();
+}
+
+void TMDIChild::RefreshPageImage()
+{
+    if (mainImage_->isVisible())
+        mainImage_->repaint();
+}
+
+void TMDIChild::ShowSpareImage(bool header)
+{
+    headerStrip_ = header;
+    spareShown_ = !SpareImage().isNull();
+    PlaceImages(false);
+    spareView_->setVisible(spareShown_);
+    spareView_->update();
+}
+
+void TMDIChild::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    PlaceImages(false);
+    FormResize();
+}
+
+void TMDIChild::FillArea(QWidget* area)
+{
+    if (followed_)
+        followed_->removeEventFilter(this);
+    followed_ = area;
+    setGeometry(area->rect());
+    area->installEventFilter(this);
+}
+
+bool TMDIChild::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == followed_ && event->type() == QEvent::Resize)
+        setGeometry(followed_->rect());
+    if (scrollBox_ && watched == scrollBox_->viewport() && event->type() == QEvent::Resize)
+        PlaceImages(false);
+    if (scrollBox_ && watched == scrollBox_->viewport() && event->type() == QEvent::Wheel) {
+        auto& wheel = static_cast<QWheelEvent&>(*event);
+        const QPoint delta = wheel.angleDelta();
+        WheelScroll(delta.y() != 0 ? delta.y() : delta.x(), wheel.modifiers() != Qt::NoModifier);
+        wheel.accept();
+        return true;
+    }
+    if (watched == content_ && event->type() == QEvent::MouseMove && FocusStave >= 0 && FocusObject > 0) {
+        DrawFocusHighlight(InkColour, false);
+        EditState.hoverStave = -1;
+        EditState.hoverObject = -1;
+        mainImage_->update();
+    }
+    if ((watched == rulerTop_ || watched == rulerLeft_) && event->type() == QEvent::ContextMenu) {
+        QMenu menu(this);
+        menu.setObjectName("pumRulers");
+        menu.addAction(commands_->Action("miHide"));
+        menu.addAction(commands_->Action("miChangeUnits"));
+        menu.exec(static_cast<QContextMenuEvent&>(*event).globalPos());
+        return true;
+    }
+    if (watched == spareView_ && event->type() == QEvent::MouseButtonRelease) {
+        spareimageMouseUp(*this, static_cast<QMouseEvent&>(*event));
+        return true;
+    }
+    if (watched == mainImage_) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            MainImageMouseDown(*this, static_cast<QMouseEvent&>(*event));
+            return true;
+        case QEvent::MouseMove:
+            MainImageMouseMove(*this, static_cast<QMouseEvent&>(*event));
+            return true;
+        case QEvent::MouseButtonRelease:
+            MainImageMouseUp(*this, static_cast<QMouseEvent&>(*event));
+            return true;
+        case QEvent::MouseButtonDblClick:
+            MainImageDblClick(*this, static_cast<QMouseEvent&>(*event));
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TMDIChild::keyPressEvent(QKeyEvent* event)
+{
+    if (!ScoreKeyDown(*this, *event))
+        QWidget::keyPressEvent(event);
+}
+
+void TMDIChild::keyReleaseEvent(QKeyEvent* event)
+{
+    if (!ScoreKeyUp(*this, *event))
+        QWidget::keyReleaseEvent(event);
+}
+
+// ---------------------------------------------------------------------------
+// Menus, tool bars and rulers
+
+void TMDIChild::SetEditUnlocked(bool unlocked)
+{
+    editable_ = unlocked;
+    if (commands_)
+        commands_->SetChecked("acToggleEdit", unlocked);
+}
+
+void TMDIChild::BuildToolBars()
+{
+    for (const char* name : childwin_detail::ToolBarNames) {
+        auto* bar = new QToolBar(this);
+        bar->setObjectName(name);
+        bar->setFloatable(false);
+        bar->setMovable(false);
+        bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        bar->hide();
+        toolBars_[name] = bar;
+    }
+    QToolBar* main = toolBars_["ToolBar1"];
+    bool separatorDue = false;
+    for (const auto& entry : childwin_detail::MainBarButtons) {
+        if (!entry.button) {
+            separatorDue = !main->actions().isEmpty();
+            continue;
+        }
+        QAction* action = commands_->Action(entry.command);
+        if (!action)
+            continue;
+        if (separatorDue)
+            main->addSeparator();
+        separatorDue = false;
+        main->addAction(action);
+        if (QWidget* button = main->widgetForAction(action))
+            button->setObjectName(entry.button);
+    }
+    labemptyhelp_ = new QLabel(toolBars_["ToolBarempty"]);
+    labemptyhelp_->setObjectName("labemptyhelp");
+    labemptyhelp_->setMinimumHeight(20);
+    toolBars_["ToolBarempty"]->addWidget(labemptyhelp_);
+}
+
+void TMDIChild::BuildRulers(QWidget* host)
+{
+    auto* grid = new QGridLayout(host);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    rulerCorner_ = new QWidget(host);
+    rulerCorner_->setObjectName("pancorner");
+    rulerCorner_->setFixedSize(RulerDepth, RulerDepth);
+    rulerTop_ = new TRulerView(true, host);
+    rulerLeft_ = new TRulerView(false, host);
+    rulerTop_->installEventFilter(this);
+    rulerLeft_->installEventFilter(this);
+    grid->addWidget(rulerCorner_, 0, 0);
+    grid->addWidget(rulerTop_, 0, 1);
+    grid->addWidget(rulerLeft_, 1, 0);
+    grid->addWidget(scrollBox_, 1, 1);
+    grid->setRowStretch(1, 1);
+    grid->setColumnStretch(1, 1);
+}
+
+void TMDIChild::BuildMenus()
+{
+    auto* frame = qobject_cast<QMainWindow*>(window());
+    if (!frame || frame == static_cast<QWidget*>(this))
+        return;
+    menuBar_ = frame->menuBar();
+    std::vector<QString> titles;
+    for (const char* title : childwin_detail::MenuOrder)
+        titles.push_back(QString::fromUtf8(title));
+    std::map<QString, std::vector<QAction*>> items;
+    for (const std::string& name : commands_->Names()) {
+        const ScoreCommand* command = commands_->Find(name);
+        if (!command || command->menu.isEmpty())
+            continue;
+        if (std::find(titles.begin(), titles.end(), command->menu) == titles.end())
+            titles.push_back(command->menu);
+        items[command->menu].push_back(commands_->Action(name));
+    }
+    // The window's menus stand in for the frame's own of the same titles
+    // while the window lives.
+    for (QAction* existing : menuBar_->actions()) {
+        if (existing->menu() && existing->isVisible() && items.count(existing->text())) {
+            existing->setVisible(false);
+            hiddenFrameMenus_.push_back(existing->menu());
+        }
+    }
+    for (const QString& title : titles) {
+        auto found = items.find(title);
+        if (found == items.end())
+            continue;
+        auto* menu = new QMenu(title, menuBar_);
+        QString objectName = title;
+        menu->setObjectName(objectName.remove('&') + "Menu");
+        QAction* exit = nullptr;
+        for (QAction* action : found->second) {
+            if (action->objectName() == "FileExitItem")
+                exit = action;
+            else
+                menu->addAction(action);
+        }
+        // Exit ends the menu that holds it, as desktop programs have it.
+        if (exit) {
+            menu->addSeparator();
+            menu->addAction(exit);
+        }
+        menuBar_->addMenu(menu);
+        menus_.push_back(menu);
+    }
+}
+
+void TMDIChild::RemoveMenus()
+{
+    for (const QPointer<QMenu>& menu : menus_)
+        delete menu.data();
+    menus_.clear();
+    for (const QPointer<QMenu>& menu : hiddenFrameMenus_)
+        if (menu)
+            menu->menuAction()->setVisible(true);
+    hiddenFrameMenus_.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Closing
+
+void TMDIChild::acCloseExecute()
+{
+    if (EditMode == emPreview)
+        SetMode(emMusic);
+    close();
+}
+
+bool TMDIChild::FormCloseQuery()
+{
+    if (skipCloseQuestion_ || !Modified())
+        return true;
+    const ScoreWindowHooks& hooks = GetScoreWindowHooks();
+    const int answer = hooks.closeQuestion ? hooks.closeQuestion() : childwin_detail::DefaultCloseQuestion();
+    switch (answer) {
+    case childwin_detail::CloseSave:
+        if (hooks.save)
+            hooks.save(*this);
+        return !Modified();
+    case childwin_detail::CloseKeepOpen:
+        return false;
+    case childwin_detail::CloseDiscard:
+        discarded_ = true;
+        return true;
+    default:
+        return true;
+    }
+}
+
+bool TMDIChild::QueryClose()
+{
+    if (closed_ || !FormCloseQuery())
+        return false;
+    // The answer stands: a close that follows does not ask again.
+    if (discarded_) {
+        ScoreWindow::SetModified(false);
+        UpdateCaption();
+    }
+    return true;
+}
+
+void TMDIChild::KeepUnsavedWork()
+{
+    if (!Modified() || !loadSucceeded_ || FolderNotWritable)
+        return;
+    WriteAutoSaveFile();
+}
+
+void TMDIChild::closeEvent(QCloseEvent* event)
+{
+    if (closed_) {
+        event->accept();
+        return;
+    }
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+void TMDIChild::FormClose()
+{
+    closed_ = true;
+    activatetimer_->stop();
+    RemoveMenus();
+    SetCursorShape(0);
+    Frame().SetCurrentPage(0);
+    EditMode = emNone;
+    for (std::string& line : ScoreSettings.textLines)
+        line.clear();
+    ScoreWindowExists = false;
+    emit scoreWindowClosed();
+}
+
+TMDIChild::~TMDIChild() { FormDestroy(); }
+
+void TMDIChild::FormDestroy()
+{
+    if (!closed_) {
+        ScoreWindowExists = false;
+        EditMode = emNone;
+    }
+    RemoveMenus();
+    SetCursorShape(0);
+    if (&ScoreWin() == this)
+        SetFeedbackWindowHooks({});
+    if (&CurrentBlockView() == blockView_.get())
+        SetBlockView(nullptr);
+    FreeAllStaves();
+    NStaves = 0;
+    spareStave_.reset();
+    UndoClose();
+
+    // The automatic-save file goes only when this window made it or
+    // recovered it, and the user then saved or discarded the score it holds.
+    // A file left by an earlier run that was never offered for recovery, or
+    // holding work that is still unsaved, stays for the next start.
+    const bool settled = discarded_ || !Modified();
+    if ((AutoSaveWrittenByWindow || (recovering_ && loadSucceeded_)) && settled) {
+        std::error_code ec;
+        fs::remove(AutoSaveFileName(), ec);
+    }
+    AutoSaveWrittenByWindow = false;
+
+    QGuiApplication::setApplicationDisplayName("Scorvane 6");
+    if (&ScoreWin() == this)
+        SetScoreWindow(nullptr);
+}
+
+// ---------------------------------------------------------------------------
+
+TMDIChild* OpenScoreWindow(QWidget* frame, const std::string& fileName, const std::string& caption,
+                           bool recover)
+{
+    QWidget* area = frame;
+    if (auto* mainWindow = qobject_cast<QMainWindow*>(frame); mainWindow && mainWindow->centralWidget())
+        area = mainWindow->centralWidget();
+    ScoreFileName = fileName;
+    auto* window = new TMDIChild(area);
+    window->setObjectName("MDIChild");
+    window->SetFileName(fileName);
+    window->SetCaption(caption);
+    window->SetRecovering(recover);
+    window->SetModified(recover);
+    if (area)
+        window->FillArea(area);
+    window->show();
+    return window;
+}

@@ -1,0 +1,294 @@
+#pragma once
+
+// The score window: the one document window of the frame, filling the
+// frame's client area, with the page image in a scroll box. It holds almost
+// nothing of the score itself (the score is the model's global state); it
+// owns the page image, loads the score 200 ms after it was created (so that
+// it is on screen first), marks its caption " (modified)" while the score
+// has unsaved changes, asks before a modified score is closed, and frees
+// the score when it goes.
+//
+// While it lives it is the model's ScoreWindow (SetScoreWindow).
+
+#include "files/repair.h"
+#include "model/geometry_utils.h"
+#include "render/gui/page_image.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QScrollArea;
+class QTimer;
+class QToolBar;
+class ScoreCommands;
+class TMDIChild;
+class TRulerView;
+
+// Pieces that other parts of the program supply to the score window; each
+// may be left empty.
+struct ScoreWindowHooks {
+    // The template chooser, shown at creation for a new score: the index of
+    // the chosen template in TemplateList, or -1. It may set the window's
+    // wizard request instead.
+    std::function<int(TMDIChild& window)> chooseTemplate;
+    // Counts (or deletes and counts) the objects that lie off the paper.
+    OffPaperFinder findOffPaperObjects;
+    // Runs the macro commands queued for the loaded score and empties the
+    // queue.
+    std::function<void()> playMacroCommands;
+    // The Save command. A close that asked for a save goes on only when the
+    // score is no longer modified afterwards.
+    std::function<void(TMDIChild& window)> save;
+    // The close question for a modified score: 1 save, 2 keep the window,
+    // 900 close without saving. Without it a Yes / No / Cancel box asks.
+    std::function<int()> closeQuestion;
+};
+void SetScoreWindowHooks(ScoreWindowHooks hooks);
+const ScoreWindowHooks& GetScoreWindowHooks();
+
+class TMDIChild : public QWidget, public TPageImageWindow {
+    Q_OBJECT
+public:
+    // Sets the window up and arms the load timer. The new-score and wizard
+    // requests are taken over from the ScoreWindow installed before (the
+    // frame sets them there before it creates the window).
+    explicit TMDIChild(QWidget* parent = nullptr);
+    // Frees the score, the undo ring and the window's images.
+    ~TMDIChild() override;
+
+    // The file the load reads (the frame's open dialog's name).
+    void SetFileName(const std::string& fileName) { fileName_ = fileName; }
+    const std::string& FileName() const { return fileName_; }
+    // The name the caption shows; the modified mark is added to it while
+    // the score is modified.
+    void SetCaption(const std::string& caption);
+    std::string Caption() const;
+    // The window reopens the automatic-save file: the score stays marked
+    // modified after loading.
+    void SetRecovering(bool recovering) { recovering_ = recovering; }
+    bool Recovering() const { return recovering_; }
+
+    // ScoreWindow
+    void SetModified(bool modified) override;
+
+    // Loads or builds the score, once; false when the score could not be
+    // loaded or its page image not made.
+    bool LoadScore();
+    bool Loaded() const { return loaded_; }
+    bool LoadSucceeded() const { return loadSucceeded_; }
+    int TemplateIndex() const { return templateIndex_; }
+    void SetTemplateIndex(int index) { templateIndex_ = index; }
+    // The load timer is still waiting.
+    bool LoadPending() const;
+
+    // A scratch stave record that lives as long as the window.
+    TStave& SpareStave() { return *spareStave_; }
+
+    // "Lock/unlock for editing": objects may be edited while unlocked.
+    bool IsEditable() const { return editable_; }
+    void SetEditUnlocked(bool unlocked);
+
+    // Fills the area (the frame's client area) and follows its size.
+    void FillArea(QWidget* area);
+
+    // Close (from preview, music mode first).
+    void acCloseExecute();
+    // The session is ending: asks about a modified score as closing does;
+    // false when the user chose to keep the window (or its save failed). A
+    // discarded score counts as settled from then on.
+    bool QueryClose();
+    // The session is ending and the user cannot be asked: a modified score
+    // is written to the automatic-save file, which then stays for the next
+    // start.
+    void KeepUnsavedWork();
+
+    // The window's commands (menus, shortcuts, tool bars).
+    ScoreCommands& Commands() { return *commands_; }
+    const ScoreCommands& Commands() const { return *commands_; }
+    // The page image's widget and the scroll box that shows it.
+    QWidget* MainImage() const { return mainImage_; }
+    QScrollArea* ScrollBox() const { return scrollBox_; }
+
+    // ---- Editing modes and action states (edit_modes.cpp)
+
+    // The only way modes change: tidies what the old mode left, prepares
+    // the new one and brings actions, menus, tool bars and cursor in line.
+    // Nothing happens when the mode is already current.
+    void SetMode(std::uint8_t mode) override;
+    // The menu items for the mode, the pending object and the user level;
+    // the action states first.
+    void UpdateMenus() override;
+    // The navigation and stave actions for the mode and position.
+    void UpdateActionStates();
+    void SetUndoEnabled(bool enabled) override;
+    // The beam key on the focus note (note_editing.cpp).
+    void ToggleBeam() override;
+    // Cursor numbers of the mode table (ModeCursorNumber): on the page
+    // image, and for the whole screen (0 gives the screen back its own).
+    void SetImageCursor(int cursor);
+    void SetCursorShape(int cursor);
+    // Shows the tool bars of a mode and hides the others.
+    void ShowToolBarsForMode(std::uint8_t mode);
+    void ShowEmptyToolBar(bool visible, const std::string& text);
+    // The window's tool bars by name ("ToolBar1", "toolbartext",
+    // "ToolBarLine", "ToolBarCurve", "ToolBarHairpin", "toolbarblockactions",
+    // "ToolBarempty"); their owners add their buttons. Null for another name.
+    QToolBar* ToolBar(const std::string& name) const;
+    QString EmptyToolBarText() const;
+    // Leaves text entry (Esc and the commands that end text mode).
+    void AbandonTextEntry();
+    // Highlights the object of the current stave at the insertion point.
+    void HighlightAtInsertion();
+    // The user's Undo: only in music mode, after confirmation 719.
+    void acUndoExecute();
+
+    // ---- Scrolling, rulers and page navigation (navigation.cpp, rulers.cpp)
+
+    void SetCurrentStave(int stave, bool show = true) override;
+    void GotoStave(int stave, bool redraw) override;
+    void GotoPage(int page, bool draw) override;
+    void PointAtObject(int stave, int object) override;
+    void MovePointerTo(int x, int y) override;
+    void ShowStaveCursor(bool show) override;
+    void DrawInsertMarker(bool show) override;
+    void SetInsertX(int x);
+    // One step of the view: positive values move the page right or down.
+    // atLimit: the view could not move.
+    void imagescroll(int dx, int dy, bool& atLimit);
+    // Scrolls until the page point lies inside the box's margins.
+    void ScrollToPoint(const Point& point);
+    // The page point where the viewport shows it (viewport pixels).
+    QPoint PageToViewport(const Point& point) const;
+    // Where the page image sits in the scroll box's viewport.
+    QPoint ImageOffset() const;
+    void Pagenumber1Click();
+    void NextpageClick();
+    void PreviousPageClick();
+    void acNextpageExecute();
+    void acPrevPageExecute();
+    void acTopExecute();
+    void acEndExecute();
+    void acPageTopExecute();
+    void acPageBottomExecute();
+    void RepaginateitemClick();
+    void ShowRulers(bool show, bool draw);
+    bool RulersShown() const;
+    void TrackRulers(int x, int y);
+    void miRulerClick();
+    void miHideClick();
+    void miChangeUnitsClick();
+    // The ruler images (tests look at their ticks).
+    const QImage& TopRulerImage() const;
+    const QImage& LeftRulerImage() const;
+
+    // The frame's menus this window put up (empty without a frame).
+    const std::vector<QPointer<QMenu>>& WindowMenus() const { return menus_; }
+
+signals:
+    // The window has closed; it is freed right after.
+    void scoreWindowClosed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    // Tab and Shift+Tab step the focus object, never the keyboard focus.
+    bool focusNextPrevChild(bool) override { return false; }
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // TPageImageWindow
+    void PageImageResized(bool headerStrip) override;
+    void RefreshPageImage() override;
+    void ShowSpareImage(bool header) override;
+    void ShowEmptyHelp(const std::string& text) override;
+
+private:
+    void FormCreate();
+    void activatetimerTimer();
+    bool FormCloseQuery();
+    void FormClose();
+    void FormDestroy();
+    // The first system of a new score: stave 1 alone, or the staves that
+    // the construction wizard prepared.
+    bool AddFirstSystem(bool fromWizard);
+    void UpdateCaption();
+    // Places the page image (and the spare image) in the scroll box; reset
+    // puts the view back at the page's top-left corner.
+    void PlaceImages(bool reset);
+    // The window's menus on the frame's menu bar, and their removal.
+    void BuildMenus();
+    void RemoveMenus();
+    void BuildToolBars();
+    void BuildRulers(QWidget* host);
+    void FormResize();
+    // The mode's entry and the old mode's tidying (SetMode's steps 7 and 8).
+    bool EnterMode(std::uint8_t mode, const Point& pointer);
+    void LeaveMode(std::uint8_t mode);
+    void SetModeActionStates(std::uint8_t mode);
+    void WheelScroll(int delta, bool modified);
+    // Moves the image (scroll bars off) to (left, top) within the margins.
+    int MoveImageBy(int delta, bool horizontal);
+    void RedrawRulers();
+
+    std::string fileName_;
+    std::string caption_;
+    bool recovering_ = false;
+    bool loaded_ = false;
+    bool loadSucceeded_ = false;
+    bool closed_ = false;
+    bool skipCloseQuestion_ = false;
+    // The user chose to close without saving.
+    bool discarded_ = false;
+    bool editable_ = false;
+    int templateIndex_ = -1;
+    bool headerStrip_ = false;
+    bool spareShown_ = false;
+    std::unique_ptr<TStave> spareStave_;
+    std::unique_ptr<ScoreCommands> commands_;
+    // What the block operations draw on the page image.
+    class BlockPageView;
+    std::unique_ptr<BlockPageView> blockView_;
+    // The screen cursor this window set, if any.
+    bool screenCursorSet_ = false;
+    // The last point kept in view; scrolling is suspended while the pointer
+    // follows a scroll.
+    Point lastInView_{INT_MAX, INT_MAX};
+    bool scrollSuspended_ = false;
+    // The image's place in the box while scroll bars are off.
+    QPoint imagePos_{10, 20};
+    std::vector<QPointer<QMenu>> menus_;
+    std::vector<QPointer<QMenu>> hiddenFrameMenus_;
+    QPointer<QMenuBar> menuBar_;
+    std::map<std::string, QToolBar*> toolBars_;
+    QLabel* labemptyhelp_ = nullptr;
+    TRulerView* rulerTop_ = nullptr;
+    TRulerView* rulerLeft_ = nullptr;
+    QWidget* rulerCorner_ = nullptr;
+
+    QTimer* activatetimer_ = nullptr;
+    QScrollArea* scrollBox_ = nullptr;
+    QWidget* content_ = nullptr;
+    QWidget* mainImage_ = nullptr;
+    QWidget* spareView_ = nullptr;
+    QWidget* followed_ = nullptr;
+};
+
+// The frame's way to open the score window on a file: creates the window
+// inside the frame's client area (its central widget when it has one),
+// captioned `caption` and, when it recovers the automatic-save file, marked
+// modified; the score is loaded 200 ms later. The window frees itself when
+// it closes (connect to scoreWindowClosed to hear of it).
+TMDIChild* OpenScoreWindow(QWidget* frame, const std::string& fileName, const std::string& caption,
+                           bool recover);
