@@ -502,8 +502,8 @@ bool TMainForm::OpenScore(const std::string& fileName)
 
 void TMainForm::ChildActivate(bool show)
 {
-    if (HasScoreWindow())
-        ScoreWin().ShowStaveCursor(show);
+    if (auto* window = dynamic_cast<TPageImageWindow*>(&ScoreWin()); window && HasScoreWindow())
+        window->ShowStaveCursor(show);
 }
 
 // ---------------------------------------------------------------------------

@@ -268,8 +268,9 @@ void RenumberBars(int first, int last, int startNumber, const std::string& prefi
     }
 
     if (redraw) {
-        ScoreWin().drawall(Frame().CurrentPage());
-        ScoreWin().ShowStaveCursor(true);
+        EditDamage page;
+        page.AddPage();
+        ScoreWin().Repaint(page);
     }
 }
 

@@ -586,14 +586,10 @@ void RenumberBarsWithStatistics(int first, int last, bool keepNumbers, bool with
     }
 
     if (redraw) {
-        const std::uint16_t page = Frame().CurrentPage();
-        for (int n = 1; n <= NStaves; ++n) {
-            if (!Staves[n] || Stave(n).pagen != page || !IsSystemTop(n))
-                continue;
-            if (!debugH)
-                ScoreWin().ClearStave(n);
-            ScoreWin().RedrawStave(n);
-        }
+        // The bar numbers of the page shown changed.
+        EditDamage page;
+        page.AddPage();
+        ScoreWin().Repaint(page);
     }
 
     if (debugH) {

@@ -7,6 +7,7 @@
 
 #include "model/blocks.h"
 
+#include "model/edit_transaction.h"
 #include "model/horizontal_measures.h"
 #include "model/frame.h"
 #include "model/groups.h"
@@ -123,18 +124,6 @@ int CountRigid(long long from, long long to)
     return count;
 }
 
-// One stave saved for undo as one record, a system of several as a range;
-// answers the number of records written.
-int SaveSystemForUndo(const StaveRange& system)
-{
-    const int count = system.last - system.first + 1;
-    if (count == 1)
-        UndoSaveStave(system.first, ukStave);
-    else
-        UndoSaveRange(system.first, ukRange, count);
-    return count;
-}
-
 } // namespace
 
 void PrepareCompress(int stave, int direction, int x, bool showMessage, bool draw, bool& ok)
@@ -171,7 +160,10 @@ void PrepareCompress(int stave, int direction, int x, bool showMessage, bool dra
 
     if (draw) {
         ScoreWin().MovePointerTo(int(limit), Stave(stave).sy);
-        SaveSystemForUndo(system);
+        if (system.last > system.first)
+            UndoSaveRange(system.first, ukRange, system.last - system.first + 1);
+        else
+            UndoSaveStave(system.first, ukStave);
     }
 
     MarkRigidColumns(system);
@@ -263,24 +255,21 @@ void CompressCommand(int targetX)
         CurrentBlockView().SetCursor(bcDefault);
         ScoreWin().SetMode(emMusic);
         ErrorBox(NoDirectionText);
-        ScoreWin().DrawInsertMarker(true);
+        ScoreWin().ShowCurrentStave();
         return;
     }
     if (!StaveExists(CurStave))
         return;
     const StaveRange system = GetStaveGroup(CurStave);
-    const int records = SaveSystemForUndo(system);
+    EditTransaction edit(UndoScope::Staves(system.first, system.last));
     const bool done = CompressObjects(system.first, system.last, CompressLimitX, CompressDirection, targetX);
     InsertX = CompressLimitX;
-    if (!done)
-        UndoDiscard(records);
     CurrentBlockView().SetCursor(bcDefault);
     ScoreWin().SetMode(emMusic);
-    ScoreWin().SetModified(true);
-    if (done) {
-        ScoreWin().ClearStaveArea(system.first, system.last);
-        ScoreWin().RedrawStaveRange(system.first, system.last);
-    }
+    // Nothing moved: the undo records go and the score stays unmodified.
+    if (!done)
+        edit.Cancel();
+    edit.Repaint(system.first, system.last);
 }
 
 void DrawCompressLine(int x, int y1, int y2)

@@ -225,14 +225,14 @@ int TextHeightOf(int stave, int object)
 // ---------------------------------------------------------------------------
 // Copy, move, delete
 
-bool CopyBlock(bool move, bool saveUndo, bool keepOffset)
+bool CopyBlock(EditTransaction& edit, bool move, bool saveUndo, bool keepOffset)
 {
     if (saveUndo) {
         if (move)
-            UndoSaveInsert(std::min(BlockFirstStave, TargetFirstStave), std::max(BlockLastStave, TargetLastStave),
-                           ukRange);
+            edit.Save(UndoScope::Staves(std::min(BlockFirstStave, TargetFirstStave),
+                                        std::max(BlockLastStave, TargetLastStave)));
         else
-            UndoSaveInsert(TargetFirstStave, TargetLastStave, ukRange);
+            edit.Save(UndoScope::Staves(TargetFirstStave, TargetLastStave));
     }
 
     const std::vector<TSelectionEntry> entries = LiveSelection();
@@ -274,17 +274,25 @@ bool CopyBlock(bool move, bool saveUndo, bool keepOffset)
             if (StaveExists(j))
                 StaveRefresh(j);
     }
+    edit.ChangedPage();
     return true;
 }
 
 bool CopyBlockDefault(bool move)
 {
-    return CopyBlock(move, true, true);
+    EditTransaction edit(UndoScope::None());
+    return CopyBlock(edit, move, true, true);
 }
 
 void DeleteBlock()
 {
-    UndoSaveInsert(BlockFirstStave, BlockLastStave, ukRange);
+    EditTransaction edit(UndoScope::None());
+    DeleteBlock(edit);
+}
+
+void DeleteBlock(EditTransaction& edit)
+{
+    edit.Save(UndoScope::Staves(BlockFirstStave, BlockLastStave));
     const std::vector<TSelectionEntry> entries = LiveSelection();
 
     const bool hasBarline = std::any_of(entries.begin(), entries.end(), [](const TSelectionEntry& e) {
@@ -308,8 +316,7 @@ void DeleteBlock()
     }
     // Packing renumbered the staves' objects: the entries name nothing now.
     SelectionCount = 0;
-    ScoreWin().drawall(Frame().CurrentPage());
-    ScoreWin().SetModified(true);
+    edit.ChangedPage();
 }
 
 // ---------------------------------------------------------------------------

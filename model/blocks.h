@@ -12,6 +12,7 @@
 
 #include "model/block_state.h"
 #include "model/block_view.h"
+#include "model/edit_transaction.h"
 #include "model/hit_tests.h"
 #include "model/score.h"
 
@@ -27,14 +28,19 @@
 // to objects outside the block are dropped; cross-stave beams are dropped.
 // With keepOffset the free types also take the target's vertical offset
 // within its stave. Refuses (error box, nothing changed) when a target
-// stave would hold more than 251 objects. Returns false when refused.
-bool CopyBlock(bool move, bool saveUndo, bool keepOffset);
+// stave would hold more than 251 objects (its undo record stays). Returns
+// false when refused. With saveUndo the staves it changes are
+// saved in `edit` first; the page is its damage.
+bool CopyBlock(EditTransaction& edit, bool move, bool saveUndo, bool keepOffset);
+// CopyBlock in a transaction of its own, saved for undo, keeping offsets.
 bool CopyBlockDefault(bool move);
 
-// Deletes the selected objects (asking first whether bar lines go too),
-// refreshes each touched stave once, redraws the page shown and marks the
-// score modified. The selection is emptied: packing renumbered what it
-// named.
+// Deletes the selected objects (asking first whether bar lines go too) in
+// the caller's transaction, whose undo records it writes first, and
+// refreshes each touched stave once; the page is the damage. The selection
+// is emptied: packing renumbered what it named.
+void DeleteBlock(EditTransaction& edit);
+// DeleteBlock in a transaction of its own.
 void DeleteBlock();
 
 // ---------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "model/fonts.h"
 
+#include "model/edit_transaction.h"
 #include "model/font_text.h"
 #include "model/frame.h"
 #include "model/messages.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <cstdio>
 
 std::array<TFontMarks, FontTableSize> FontMarkCache{};
@@ -80,7 +82,7 @@ void ReplaceFontInScore(const TFont& oldFont, const TFont& newFont)
     const int from = AddFont(oldFont);
     const int to = AddFont(newFont);
     const std::uint16_t page = Frame().CurrentPage();
-    bool onPage = false;
+    std::optional<EditTransaction> edit;
     for (int s = 0; s <= NStaves && s <= MaxStaves; ++s) {
         TStave* st = Staves[s].get();
         if (!st)
@@ -89,14 +91,14 @@ void ReplaceFontInScore(const TFont& oldFont, const TFont& newFont)
             std::uint8_t* font = FontByteOf(st->objects[i]);
             if (!font || *font != from)
                 continue;
+            if (!edit)
+                edit.emplace(UndoScope::WholeScore());
             *font = std::uint8_t(to);
             // The page-level stave's texts appear on every page.
             if (s == 0 || st->pagen == page)
-                onPage = true;
+                edit->ChangedPage();
         }
     }
-    if (onPage)
-        ScoreWin().drawall(page);
 }
 
 // ---------------------------------------------------------------------------

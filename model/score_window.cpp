@@ -2,6 +2,8 @@
 
 #include "model/score.h"
 
+#include <algorithm>
+
 namespace {
 ScoreWindow g_nullWindow;
 ScoreWindow* g_window = nullptr;
@@ -24,4 +26,17 @@ void ScoreWindow::SetCurrentStave(int stave, bool /*show*/)
 void ScoreWindow::GotoStave(int stave, bool /*redraw*/)
 {
     CurStave = std::uint16_t(stave);
+}
+
+void EditDamage::AddStaves(int a, int b)
+{
+    if (b < a)
+        std::swap(a, b);
+    if (last < first) {
+        first = a;
+        last = b;
+        return;
+    }
+    first = std::min(first, a);
+    last = std::max(last, b);
 }

@@ -1,11 +1,38 @@
 #pragma once
 
-// What the model, files and layout ask of the score window: modes, the stave
-// and page shown, redrawing, the page image's size. The window installs its
-// implementation; without one (tests, scvtool) the calls only keep the state
-// that later queries read back.
+// What the model, files and layout tell the score window: the part of the
+// page an edit damaged, the modified flag, the stave or page to show, modes
+// and menu state, and the page image's size. The engine never draws: the
+// window repaints what an edit reports (see EditTransaction). The window
+// installs its implementation; without one (tests, scvtool) the calls only
+// keep the state that later queries read back.
 
 #include <cstdint>
+
+// The part of the page an edit changed: a band of staves, or the whole page.
+struct EditDamage {
+    bool page = false;
+    int first = 0;   // staves first..last; none while last < first
+    int last = -1;
+
+    bool Empty() const { return !page && last < first; }
+    void AddStaves(int a, int b);
+    void AddPage() { page = true; }
+    bool operator==(const EditDamage&) const = default;
+
+    static EditDamage Page()
+    {
+        EditDamage d;
+        d.page = true;
+        return d;
+    }
+    static EditDamage Staves(int first, int last)
+    {
+        EditDamage d;
+        d.AddStaves(first, last);
+        return d;
+    }
+};
 
 class ScoreWindow {
 public:
@@ -21,18 +48,15 @@ public:
     // redraws that page.
     virtual void GotoStave(int stave, bool redraw);
     virtual void GotoPage(int /*page*/, bool /*draw*/) {}
+    // Shows the insertion point on the current stave again (after a command
+    // that ends without changing the score).
+    virtual void ShowCurrentStave() {}
     virtual void PointAtObject(int /*stave*/, int /*object*/) {}
     virtual void MovePointerTo(int /*x*/, int /*y*/) {}
-    virtual void drawall(int /*page*/) {}
-    virtual void ClearStaveArea(int /*first*/, int /*last*/) {}
-    virtual void ClearStave(int /*stave*/) {}
-    virtual void RedrawStaveRange(int /*first*/, int /*last*/) {}
-    virtual void RedrawStave(int /*stave*/) {}
-    virtual void DrawInsertMarker(bool /*show*/) {}
+    // Repaints the damaged part of the page shown, once per edit.
+    virtual void Repaint(const EditDamage& /*damage*/) {}
     virtual void ShowSelectionCount() {}
     virtual void ToggleBeam() {}
-    // Shows or hides the insertion cursor at CurStave and InsertX.
-    virtual void ShowStaveCursor(bool /*show*/) {}
     // Enables or disables the Undo command.
     virtual void SetUndoEnabled(bool /*enabled*/) {}
     // Sizes the page image for the paper, margins and stave size; false when

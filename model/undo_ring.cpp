@@ -587,9 +587,7 @@ void UndoStep(int& stave, bool& restored, bool checkPage)
         throw;
     }
     ReplayScope replay;
-    ScoreWin().ShowStaveCursor(false);
     Apply(plan, stave, restored);
-    ScoreWin().ShowStaveCursor(true);
     UpdateUndoAction();
 }
 

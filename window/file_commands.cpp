@@ -1,10 +1,13 @@
 #include "window/file_commands.h"
 
+#include "model/edit_transaction.h"
+
 #include "files/merge_score.h"
 #include "files/save_score.h"
 #include "layout/bar_numbers.h"
 #include "layout/pagination.h"
 #include "layout/vertical_queries.h"
+#include "model/edit_transaction.h"
 #include "model/frame.h"
 #include "model/frame_settings.h"
 #include "model/groups.h"
@@ -168,6 +171,9 @@ bool MergeFile(FileCommandWindow& window, bool after)
     const int position = after ? CurStave : CurStave - 1;
     bool merged = false;
     std::string chosen;
+    // The merge writes its own undo record once it knows how many staves
+    // come in.
+    EditTransaction edit(UndoScope::None());
     // The dialog starts where the score is, where the files that belong
     // with it are most likely to be.
     std::error_code ec;
@@ -187,7 +193,14 @@ bool MergeFile(FileCommandWindow& window, bool after)
             RenumberAllBars();
         }
     }
-    ScoreWin().drawall(Frame().CurrentPage());
+    // The page is repainted also when nothing was merged.
+    if (merged) {
+        edit.ChangedPage();
+        edit.Commit();
+    } else {
+        edit.Cancel();
+        ScoreWin().Repaint(EditDamage::Page());
+    }
     InformationBox(MergeReportText(merged, PageCount != pagesBefore, PageCount));
     return merged;
 }

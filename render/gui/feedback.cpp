@@ -51,12 +51,12 @@ public:
         TPageImageWindow* w = ActiveWindow();
         wasShown_ = w && w->CaretShown;
         if (wasShown_)
-            ScoreWin().ShowStaveCursor(false);
+            w->ShowStaveCursor(false);
     }
     ~CaretHidden()
     {
-        if (wasShown_)
-            ScoreWin().ShowStaveCursor(true);
+        if (TPageImageWindow* w = ActiveWindow(); wasShown_ && w)
+            w->ShowStaveCursor(true);
     }
     CaretHidden(const CaretHidden&) = delete;
     CaretHidden& operator=(const CaretHidden&) = delete;
@@ -152,7 +152,7 @@ void DrawToolObject(bool show, bool direct)
 
     const bool caretWasShown = window->CaretShown;
     if (caretWasShown)
-        ScoreWin().DrawInsertMarker(false);
+        window->DrawInsertMarker(false);
 
     TScoreObject& pending = PendingObject;
     if (pending.typ == otNote && !pending.note.rest && st.nobj >= 1
@@ -204,7 +204,7 @@ void DrawToolObject(bool show, bool direct)
     if (show && !PendingKeepsNeighbours())
         RedrawObjectsNearX(std::uint16_t(stave), InsertX, AllObjectTypes, InkColour);
     if (caretWasShown)
-        ScoreWin().DrawInsertMarker(true);
+        window->DrawInsertMarker(true);
 }
 
 // ---------------------------------------------------------------------------
@@ -461,14 +461,17 @@ void RedrawPageBand(int page, int yTop, int yBottom)
                 first = s;
             last = s;
         }
+    TPageImageWindow* window = feedback_detail::ActiveWindow();
+    if (!window)
+        return;
     if (first == 0) {
-        ScoreWin().drawall(Frame().CurrentPage());
+        window->drawall(Frame().CurrentPage());
         return;
     }
-    ScoreWin().ClearStaveArea(first, last);
-    ScoreWin().RedrawStaveRange(first, last);
+    window->ClearStaveArea(first, last);
+    window->RedrawStaveRange(first, last);
     if (CurStave >= first && CurStave <= last)
-        ScoreWin().ShowStaveCursor(true);
+        window->ShowStaveCursor(true);
 }
 
 void RedrawCurveAnchors(int stave)
@@ -557,9 +560,10 @@ void DrawPagePreview(int page, QImage& image, bool gutterLeft, bool withMusic)
     const bool pageImage = MainImage && !MainImage->isNull();
     const int pageW = pageImage ? MainImage->width() : ScoreWin().PageImageWidth();
     const int pageH = pageImage ? MainImage->height() : ScoreWin().PageImageHeight();
-    if (withMusic) {
-        ScoreWin().drawall(page);
-        ScoreWin().ShowStaveCursor(false);
+    TPageImageWindow* window = feedback_detail::ActiveWindow();
+    if (withMusic && window) {
+        window->drawall(page);
+        window->ShowStaveCursor(false);
         if (pageImage)
             StretchAnd(image, *MainImage, music);
         if (Staves[0] && ImagePixelsPerInchX > 0 && ImagePixelsPerInchY > 0) {

@@ -17,6 +17,7 @@
 #include "render/gui/dispatch.h"
 #include "render/gui/draw_staves.h"
 #include "render/gui/score_text.h"
+#include "window/pointer_hits.h"
 
 #include <algorithm>
 #include <chrono>
@@ -453,6 +454,35 @@ void TPageImageWindow::RedrawAroundStave(int stave, int k)
     PageStaves(stave, pageFirst, pageLast);
     const int a = std::max(pageFirst, stave - k);
     const int b = std::min(pageLast, stave + k);
+    ClearStaveArea(a, b);
+    RedrawStaveRange(a, b);
+    ShowStaveCursor(true);
+}
+
+void TPageImageWindow::Repaint(const EditDamage& damage)
+{
+    if (damage.Empty())
+        return;
+    const int page = Frame().CurrentPage();
+    if (damage.page || page == 0 || IsHeaderFooterMode(EditMode)) {
+        drawall(page);
+        return;
+    }
+    // The damaged staves that lie on the page shown, widened to whole
+    // systems: bar lines and brackets cross the staves of a system.
+    int a = 0;
+    int b = -1;
+    for (int s = std::max(damage.first, 1); s <= std::min(damage.last, int(NStaves)); ++s) {
+        if (!Staves[s] || Stave(s).pagen != page)
+            continue;
+        if (b < a)
+            a = s;
+        b = s;
+    }
+    if (b < a)
+        return;
+    a = GetStaveGroup(a).first;
+    b = GetStaveGroup(b).last;
     ClearStaveArea(a, b);
     RedrawStaveRange(a, b);
     ShowStaveCursor(true);

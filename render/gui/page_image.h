@@ -94,11 +94,20 @@ public:
     void UpdatePageExtent() override;
     // Draws a whole page into the page image, or into the print target in
     // print mode. Page 0 is the header and footer page.
-    void drawall(int page) override;
-    void ClearStaveArea(int first, int last) override;
-    void ClearStave(int stave) override { ClearStaveArea(stave, stave); }
-    void RedrawStaveRange(int first, int last) override;
-    void RedrawStave(int stave) override;
+    virtual void drawall(int page);
+    // Repaints what an edit damaged on the page shown: the whole page, or
+    // the band of its staves (widened to the staves that overlap it) with
+    // the stave caret.
+    void Repaint(const EditDamage& damage) override;
+
+    virtual void ClearStaveArea(int first, int last);
+    void ClearStave(int stave) { ClearStaveArea(stave, stave); }
+    virtual void RedrawStaveRange(int first, int last);
+    virtual void RedrawStave(int stave);
+    // Shows or hides the insertion cursor at CurStave and InsertX; the
+    // score window draws it, a window without a screen has none.
+    virtual void ShowStaveCursor(bool /*show*/) {}
+    virtual void DrawInsertMarker(bool /*show*/) {}
 
     void DrawStave(int stave, Colour colour, std::uint32_t types, bool lines, bool systemMarks, bool objects);
     void DrawStaveParts(int stave, Colour colour, std::uint32_t types)

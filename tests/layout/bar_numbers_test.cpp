@@ -18,7 +18,7 @@ using Ints = std::vector<int>;
 
 class RedrawWindow : public ScoreWindow {
 public:
-    void drawall(int page) override { drawn.push_back(page); }
+    void Repaint(const EditDamage& damage) override { drawn.push_back(damage.page ? Frame().CurrentPage() : -1); }
     std::vector<int> drawn;
 };
 

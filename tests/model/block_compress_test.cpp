@@ -173,7 +173,7 @@ TEST_F(PrepareCompressTest, CompressCommandCompressesTheSystemAsOneUndoStep)
     EXPECT_EQ(UndoCount, 1);
     EXPECT_TRUE(window.Modified());
     EXPECT_EQ(window.modes.back(), emMusic);
-    EXPECT_EQ(window.redrawn, (std::vector<std::pair<int, int>>{{1, 1}}));
+    EXPECT_EQ(window.repaints, std::vector<EditDamage>{EditDamage::Staves(1, 1)});
     Undo();
     EXPECT_EQ(Image(1), before);
 }
@@ -186,7 +186,8 @@ TEST_F(PrepareCompressTest, CompressCommandThatDoesNothingTakesItsUndoRecordBack
     CompressCommand(720);
     EXPECT_EQ(boxes.texts(MessageKind::Error), std::vector<std::string>{kTooLittle});
     EXPECT_EQ(UndoCount, 0);
-    EXPECT_TRUE(window.redrawn.empty());
+    EXPECT_TRUE(window.repaints.empty());
+    EXPECT_FALSE(window.Modified()) << "nothing moved";
     EXPECT_EQ(window.modes.back(), emMusic);
 }
 
@@ -195,7 +196,8 @@ TEST_F(PrepareCompressTest, CompressCommandWithoutADirection)
     CompressCommand(400);
     EXPECT_EQ(boxes.texts(MessageKind::Error), std::vector<std::string>{kNoDirection});
     EXPECT_EQ(window.modes, std::vector<int>{emMusic});
-    EXPECT_EQ(window.markers, std::vector<bool>{true});
+    EXPECT_EQ(window.staveShown, 1);
+    EXPECT_TRUE(window.repaints.empty());
     EXPECT_EQ(UndoCount, 0);
 }
 

@@ -60,17 +60,13 @@ public:
         ScoreWindow::SetMode(mode);
     }
     void MovePointerTo(int x, int y) override { pointer.push_back({x, y}); }
-    void drawall(int page) override { pagesDrawn.push_back(page); }
-    void ClearStaveArea(int first, int last) override { cleared.push_back({first, last}); }
-    void RedrawStaveRange(int first, int last) override { redrawn.push_back({first, last}); }
-    void DrawInsertMarker(bool show) override { markers.push_back(show); }
+    void Repaint(const EditDamage& damage) override { repaints.push_back(damage); }
+    void ShowCurrentStave() override { ++staveShown; }
 
     std::vector<int> modes;
     std::vector<Point> pointer;
-    std::vector<int> pagesDrawn;
-    std::vector<std::pair<int, int>> cleared;
-    std::vector<std::pair<int, int>> redrawn;
-    std::vector<bool> markers;
+    std::vector<EditDamage> repaints;
+    int staveShown = 0;
 };
 
 // Texts 6 pixels wide a character and 12 high.

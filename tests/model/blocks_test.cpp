@@ -204,7 +204,8 @@ TEST_F(CopyBlockTest, BlocksOfSeveralStavesGoToTheTargetStavesInStep)
     Add(2, otNote, 110, 220);
     Select({{1, 1}, {2, 1}});
     SetBlock(1, 3, 10, 240, 2);
-    ASSERT_TRUE(CopyBlock(false, false, false));
+    EditTransaction edit(UndoScope::None());
+    ASSERT_TRUE(CopyBlock(edit, false, false, false));
     EXPECT_EQ(Stave(3).objects[1].x, 110);
     EXPECT_EQ(Stave(4).objects[1].x, 120);
     EXPECT_EQ(UndoCount, 0) << "no undo record was asked for";
@@ -238,7 +239,7 @@ TEST_F(DeleteBlockTest, AnsweringNoKeepsTheBarLines)
     EXPECT_EQ(Stave(2).nobj, 0);
     EXPECT_EQ(UndoCount, 2) << "one record for each stave of the block";
     EXPECT_TRUE(window.Modified());
-    EXPECT_EQ(window.pagesDrawn, std::vector<int>{1});
+    EXPECT_EQ(window.repaints, std::vector<EditDamage>{EditDamage::Page()}) << "the page is repainted once";
 }
 
 TEST_F(DeleteBlockTest, AnsweringYesDeletesEverything)

@@ -43,8 +43,8 @@ public:
 
 class RedrawWindow : public ScoreWindow {
 public:
-    std::vector<int> drawn;
-    void drawall(int page) override { drawn.push_back(page); }
+    std::vector<EditDamage> repaints;
+    void Repaint(const EditDamage& damage) override { repaints.push_back(damage); }
 };
 
 class FontTableTest : public ScoreTest {
@@ -175,14 +175,14 @@ TEST_F(FontTableTest, ReplacingAFontSwitchesEveryTextAndRedrawsThePageShown)
     EXPECT_EQ(onPage2.fulltext.ffnt, 2);
     EXPECT_EQ(piece.fulltext.ffnt, 2);
     EXPECT_EQ(other.piece.font, 2);
-    EXPECT_TRUE(window.drawn.empty()) << "page 1 is shown";
+    EXPECT_TRUE(window.repaints.empty()) << "page 1 is shown";
 
     TScoreObject& header = Text(0, otHeadertext, 2);
     ReplaceFontInScore(FontTable[2], TFont{"Optima", 13, 0, 1});
     EXPECT_EQ(header.piece.font, 3);   // slot 3 fell out of use and is reused
     EXPECT_EQ(onPage2.fulltext.ffnt, 3);
     EXPECT_EQ(FontTable[3].name, "Optima");
-    EXPECT_EQ(window.drawn, (std::vector<int>{1}));
+    EXPECT_EQ(window.repaints, std::vector<EditDamage>{EditDamage::Page()});
     SetFrame(nullptr);
 }
 

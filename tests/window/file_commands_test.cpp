@@ -21,7 +21,7 @@ public:
 
 class RecordingWindow : public ScoreWindow {
 public:
-    void drawall(int page) override { drawn.push_back(page); }
+    void Repaint(const EditDamage& damage) override { drawn.push_back(damage.page ? Frame().CurrentPage() : -1); }
     std::vector<int> drawn;
 };
 

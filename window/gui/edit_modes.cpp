@@ -724,9 +724,12 @@ void TMDIChild::acUndoExecute()
         return;
     int stave = 0;
     bool restored = false;
+    // The caret goes while the step may move the current stave under it.
+    ShowStaveCursor(false);
     try {
         UndoStep(stave, restored, true);
     } catch (const std::system_error& error) {
+        ShowStaveCursor(true);
         ErrorBox(error.what());
         return;
     }
@@ -735,7 +738,11 @@ void TMDIChild::acUndoExecute()
     if (restored) {
         // The score differs again from what was last saved.
         SetModified(true);
-        drawall(Frame().CurrentPage());
+        EditDamage page;
+        page.AddPage();
+        Repaint(page);
+    } else {
+        ShowStaveCursor(true);
     }
 }
 

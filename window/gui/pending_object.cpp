@@ -2,6 +2,7 @@
 
 #include "layout/bar_numbers.h"
 #include "model/beam_links.h"
+#include "model/edit_transaction.h"
 #include "model/frame.h"
 #include "model/groups.h"
 #include "model/lookups.h"
@@ -57,7 +58,8 @@ void Ghost(bool show)
 
 void Marker(bool show)
 {
-    ScoreWin().DrawInsertMarker(show);
+    if (TMDIChild* window = Window())
+        window->DrawInsertMarker(show);
 }
 
 bool PendingIs(TObjectType type)
@@ -276,8 +278,9 @@ void WarningText(const std::string& text)
 }
 
 // Copies of a placed key, time signature or common time on the other staves
-// of the system (message 317 or 318). Returns the staves that received one.
-std::vector<int> CopyToSystem(int placedStave)
+// of the system (message 317 or 318), saved for undo as a step of the
+// placing's transaction. Returns the staves that received one.
+std::vector<int> CopyToSystem(EditTransaction& edit, int placedStave)
 {
     std::vector<int> copied;
     const StaveRange system = GetStaveGroup(placedStave);
@@ -286,7 +289,7 @@ std::vector<int> CopyToSystem(int placedStave)
     const bool key = PendingObject.typ == otKeysig;
     if (AskQuestion("Confirm", LoadStr(key ? 317 : 318), QuestionButtons::YesNo, mrYes) != mrYes)
         return copied;
-    UndoSaveRange(system.first, ukRange, system.last - system.first + 1);
+    edit.Save(UndoScope::Staves(system.first, system.last));
     const char* name = key ? "key signature" : "time signature";
     for (int s = system.first; s <= system.last; ++s) {
         if (s == placedStave)
@@ -311,12 +314,12 @@ std::vector<int> CopyToSystem(int placedStave)
 
 // A C major key signature on stave 1 goes to every stave that has none of
 // its own (message 319). True when the copies were made (the page is then
-// redrawn whole).
-bool CopyKeyToScore()
+// repainted whole).
+bool CopyKeyToScore(EditTransaction& edit)
 {
     if (AskQuestion("Confirm", LoadStr(kMsgCMajorEverywhere), QuestionButtons::YesNo, mrYes) != mrYes)
         return false;
-    UndoSaveRange(2, ukRange, NStaves - 1);
+    edit.Save(UndoScope::Staves(2, NStaves));
     const int dx = PendingObject.x - Stave(1).minx;
     PackStave(1, true);
     for (int s = 2; s <= NStaves; ++s) {
@@ -329,8 +332,7 @@ bool CopyKeyToScore()
         st.objects[++st.nobj] = copy;
         PackStave(s, true);
     }
-    ScoreWin().drawall(Frame().CurrentPage());
-    Marker(true);
+    edit.ChangedPage();
     return true;
 }
 
@@ -338,7 +340,7 @@ bool CopyKeyToScore()
 // without the reserved slot: the earlier note whose forward beam link names
 // the slot shows no link in it. A bar line stored on the system's top stave
 // saves the staves from there down to the current one as one step.
-void SaveForUndo(int topStave)
+void SaveForUndo(EditTransaction& edit, int topStave)
 {
     TStave& stave = Current();
     const int slot = stave.nobj;
@@ -354,10 +356,7 @@ void SaveForUndo(int topStave)
     if (linked)
         linked->note.b_rt = 0;
     try {
-        if (topStave < CurStave)
-            UndoSaveRange(topStave, ukRange, CurStave - topStave + 1, true);
-        else
-            UndoSaveStave(CurStave, ukStave, true);
+        edit.Save(UndoScope::Staves(topStave, CurStave));
     } catch (...) {
         if (linked)
             linked->note.b_rt = std::uint8_t(slot);
@@ -416,9 +415,13 @@ void PlacePendingObject(bool moveOn)
     const bool barline = PendingObject.typ == otBarline;
     const int top = barline ? GetStaveGroup(CurStave).first : CurStave;
 
+    // The undo record goes first; it is written by SaveForUndo, which
+    // leaves the reserved slot out of it.
+    EditTransaction edit(UndoScope::None());
     try {
-        pending_detail::SaveForUndo(top);
+        pending_detail::SaveForUndo(edit, top);
     } catch (const std::system_error& e) {
+        edit.Cancel();
         ErrorBox(e.what());
         return;
     }
@@ -453,44 +456,32 @@ void PlacePendingObject(bool moveOn)
         pending_detail::DropRefusedSlot();
 
     const int slot = t.nobj;
-    std::vector<int> copies;
-    bool wholeScore = false;
     if (stored) {
         t.objects[slot] = PendingObject;
         if (pending_detail::PendingNote() && PendingObject.note.b_lf) {
             const int backStave = BeamBackStaveOf(target, PendingObject.note);
             if (TScoreObject* earlier = NoteAt(backStave, PendingObject.note.b_lf)) {
-                RedrawStaveLines(target);
                 earlier->note.b_rt = std::uint8_t(slot);
+                edit.Repaint(backStave);
             }
         }
         const std::uint8_t type = PendingObject.typ;
-        if (type == otKeysig && PendingObject.keysig.ks == 0 && target == 1 && NStaves > 1)
-            wholeScore = pending_detail::CopyKeyToScore();
-        else if (type == otKeysig || type == otTimesig || type == otCommonTime)
-            copies = pending_detail::CopyToSystem(target);
-
-        if (!wholeScore) {
-            pending_detail::Marker(false);
-            if (pending_detail::PendingNote()) {
-                InvalidateChordLayout(target, PendingObject.x);
-                CopyNoteToChord(target, slot);
-                const TObjectSet chord = NotesAtX(target, PendingObject.x);
-                for (int i = 1; i <= t.nobj; ++i)
-                    if (chord.test(std::size_t(i)))
-                        DrawNote(target, i, InkColour, false);
-            } else {
-                DrawObject(std::uint16_t(target), std::uint8_t(slot), InkColour, 0, 1);
-            }
-            if (TMDIChild* window = pending_detail::Window())
-                for (int s : copies)
-                    window->DrawStaveAndGroup(s, InkColour);
-            pending_detail::Marker(true);
+        bool wholeScore = false;
+        if (type == otKeysig && PendingObject.keysig.ks == 0 && target == 1 && NStaves > 1) {
+            wholeScore = pending_detail::CopyKeyToScore(edit);
+        } else if (type == otKeysig || type == otTimesig || type == otCommonTime) {
+            for (int s : pending_detail::CopyToSystem(edit, target))
+                edit.Repaint(s);
+        }
+        if (!wholeScore && pending_detail::PendingNote()) {
+            InvalidateChordLayout(target, PendingObject.x);
+            CopyNoteToChord(target, slot);
         }
         StaveRefresh(target);
+        edit.Repaint(target);
     }
 
-    if (IsBarlineLikeObject(PendingObject))
+    if (stored && IsBarlineLikeObject(PendingObject))
         RenumberAllBars();
 
     if (moveOn) {
@@ -506,7 +497,6 @@ void PlacePendingObject(bool moveOn)
     } else {
         SetPlacing(false);
     }
-    ScoreWin().SetModified(true);
 }
 
 // ---------------------------------------------------------------------------
@@ -888,10 +878,9 @@ void tbstringsMouseDown(unsigned shift)
         // A repair of the current stave.
         if (!StaveExists(CurStave))
             return;
-        PackStave(CurStave, true);
-        ScoreWin().ClearStave(CurStave);
-        ScoreWin().RedrawStave(CurStave);
-        ScoreWin().ShowStaveCursor(true);
+        EditTransaction edit(UndoScope::Stave(CurStave));
+        edit.Changed(CurStave);
+        edit.Commit();
         QApplication::beep();
         return;
     }

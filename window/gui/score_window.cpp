@@ -29,6 +29,7 @@
 #include "window/gui/navigation.h"
 #include "window/gui/rulers.h"
 #include "window/gui/score_commands.h"
+#include "window/placing.h"
 #include "model/undo_ring.h"
 
 #include <QAction>
@@ -370,6 +371,8 @@ void TMDIChild::SetModified(bool modified)
         discarded_ = false;
     ScoreWindow::SetModified(modified);
     UpdateCaption();
+    // The automatic save waits for a modified score.
+    CanAutoSave();
 }
 
 // ---------------------------------------------------------------------------

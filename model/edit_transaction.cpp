@@ -1,0 +1,135 @@
+#include "model/edit_transaction.h"
+
+#include "model/groups.h"
+#include "model/primitives.h"
+#include "model/score.h"
+#include "model/undo_ring.h"
+
+#include <algorithm>
+#include <exception>
+
+UndoScope UndoScope::Stave(int stave) { return {ukStave, stave, 1}; }
+
+UndoScope UndoScope::Staves(int first, int last)
+{
+    if (last <= first)
+        return Stave(first);
+    return {ukRange, first, last - first + 1};
+}
+
+UndoScope UndoScope::System(int stave)
+{
+    const StaveRange system = GetStaveGroup(stave);
+    return Staves(system.first, system.last);
+}
+
+UndoScope UndoScope::EachStave(int first, int last) { return {-ukStave, first, last - first + 1}; }
+UndoScope UndoScope::MoveBelow(int stave) { return {ukMoveBelow, stave, 1}; }
+UndoScope UndoScope::Insert(int after, int count) { return {ukInsert, after, count}; }
+UndoScope UndoScope::AllStaves() { return {ukAllStaves, 1, NStaves}; }
+UndoScope UndoScope::WholeScore() { return {ukWholeScore, 1, NStaves}; }
+
+EditTransaction::EditTransaction(UndoScope scope) : uncaught_(std::uncaught_exceptions())
+{
+    try {
+        Write(scope);
+    } catch (...) {
+        open_ = false;
+        throw;
+    }
+}
+
+EditTransaction::~EditTransaction()
+{
+    if (!open_)
+        return;
+    if (std::uncaught_exceptions() > uncaught_) {
+        RollBack();
+        return;
+    }
+    try {
+        Commit();
+    } catch (...) {
+        // A repaint that fails leaves the score as committed.
+    }
+}
+
+void EditTransaction::Write(UndoScope scope)
+{
+    if (scope.kind == 0 || UndoDepth <= 0)
+        return;
+    const int before = UndoCount;
+    if (scope.kind == -ukStave) {
+        UndoSaveInsert(scope.first, scope.first + scope.count - 1, ukStave);
+        entries_ += UndoCount - before;
+    } else {
+        if (scope.kind == ukStave || scope.kind == ukMoveBelow)
+            UndoSaveStave(scope.first, scope.kind);
+        else
+            UndoSaveRange(scope.first, scope.kind, scope.count);
+        entries_ += UndoCount > before ? 1 : 0;
+    }
+    records_ += UndoCount - before;
+}
+
+void EditTransaction::Save(UndoScope scope)
+{
+    if (open_)
+        Write(scope);
+}
+
+void EditTransaction::Changed(int first, int last)
+{
+    if (first > last)
+        std::swap(first, last);
+    if (refreshLast_ < refreshFirst_) {
+        refreshFirst_ = first;
+        refreshLast_ = last;
+    } else {
+        refreshFirst_ = std::min(refreshFirst_, first);
+        refreshLast_ = std::max(refreshLast_, last);
+    }
+    damage_.AddStaves(first, last);
+}
+
+void EditTransaction::Repaint(int first, int last) { damage_.AddStaves(first, last); }
+
+void EditTransaction::ChangedPage() { damage_.AddPage(); }
+
+void EditTransaction::Cancel()
+{
+    if (!open_)
+        return;
+    open_ = false;
+    UndoDiscard(records_);
+}
+
+void EditTransaction::Commit()
+{
+    if (!open_)
+        return;
+    open_ = false;
+    for (int s = std::max(refreshFirst_, 0); s <= refreshLast_ && s <= NStaves; ++s)
+        if (Staves[s])
+            StaveRefresh(s);
+    for (const std::function<void()>& work : atCommit_)
+        work();
+    ScoreWin().SetModified(true);
+    if (!damage_.Empty())
+        ScoreWin().Repaint(damage_);
+}
+
+void EditTransaction::RollBack()
+{
+    open_ = false;
+    try {
+        for (int i = 0; i < entries_; ++i)
+            Undo();
+    } catch (...) {
+        // The ring cannot be read: the score stays as the command left it.
+        ScoreWin().SetModified(true);
+    }
+    EditDamage page;
+    page.AddPage();
+    ScoreWin().Repaint(page);
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+// Every command that changes the score runs in one EditTransaction:
+//
+//     EditTransaction edit(UndoScope::Stave(CurStave));   // undo record first
+//     ... change the records of the stave ...
+//     edit.Changed(CurStave);                              // what it touched
+//     // leaving the scope commits
+//
+// Opening writes the undo record of the staves the command names, before
+// anything changes. The command then changes records only and tells the
+// transaction which staves it changed (or that the whole page changed).
+// Committing packs and refreshes the changed staves, runs the layout work
+// the command asked for (bar numbering, say), marks the score modified and
+// asks the window to repaint the damaged part of the page once.
+// A command cannot forget any of these: the destructor commits. A command
+// that finds it has nothing to do after all cancels, which drops the undo
+// records it wrote; one that fails with an exception is rolled back to its
+// undo records.
+//
+// Drawing belongs to the window: the engine only reports the damage.
+
+#include "model/score_window.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+// Which staves a command saves for undo before it changes them, and how one
+// undo step restores them (the undo ring's kinds).
+struct UndoScope {
+    int kind = 0;   // TUndoKind; 0 saves nothing
+    int first = 0;
+    int count = 0;
+
+    // One stave.
+    static UndoScope Stave(int stave);
+    // Staves first..last, restored in one step.
+    static UndoScope Staves(int first, int last);
+    // The system that holds the stave, restored in one step.
+    static UndoScope System(int stave);
+    // Staves first..last, each restored by a step of its own (first is the
+    // newest).
+    static UndoScope EachStave(int first, int last);
+    // The stave moves together with every stave below it.
+    static UndoScope MoveBelow(int stave);
+    // count staves are inserted after the stave.
+    static UndoScope Insert(int after, int count);
+    // Every stave changes; their number does not.
+    static UndoScope AllStaves();
+    // Every stave; their number may change.
+    static UndoScope WholeScore();
+    // Nothing is saved (the change cannot be undone, or its records were
+    // written already).
+    static UndoScope None() { return {}; }
+};
+
+class EditTransaction {
+public:
+    // Writes the scope's undo records. Throws std::system_error when they
+    // cannot be written; nothing has changed then and nothing is committed.
+    explicit EditTransaction(UndoScope scope);
+    // Commits, unless the transaction was committed or cancelled; while an
+    // exception leaves the command, the score is rolled back instead.
+    ~EditTransaction();
+    EditTransaction(const EditTransaction&) = delete;
+    EditTransaction& operator=(const EditTransaction&) = delete;
+
+    // Saves more staves as a further undo step of this command (it learnt
+    // that it changes them, e.g. after a question).
+    void Save(UndoScope scope);
+
+    // Staves first..last changed: they are packed, refreshed and repainted.
+    void Changed(int first, int last);
+    void Changed(int stave) { Changed(stave, stave); }
+    // The staves changed in a way that packing must not see yet (a pending
+    // object's reserved slot): they are only repainted.
+    void Repaint(int first, int last);
+    void Repaint(int stave) { Repaint(stave, stave); }
+    // The change reaches beyond a band of staves: the page is repainted.
+    void ChangedPage();
+    // Layout work that follows from the change (bar numbering, say), run at
+    // commit after packing and before the repaint.
+    void AtCommit(std::function<void()> work) { atCommit_.push_back(std::move(work)); }
+
+    // The command changed nothing after all: its undo records are dropped,
+    // the score is not marked and nothing is repainted.
+    void Cancel();
+    // Packs and refreshes the changed staves, runs the layout work, marks
+    // the score modified and repaints the damage once. Nothing after the
+    // first call.
+    void Commit();
+
+    bool Open() const { return open_; }
+    const EditDamage& Damage() const { return damage_; }
+
+private:
+    void Write(UndoScope scope);
+    void RollBack();
+
+    bool open_ = true;
+    int entries_ = 0;             // undo steps written
+    int records_ = 0;             // undo records written
+    int refreshFirst_ = 0;        // staves to pack and refresh
+    int refreshLast_ = -1;
+    EditDamage damage_;
+    std::vector<std::function<void()>> atCommit_;
+    int uncaught_;                // exceptions in flight at the start
+};
