@@ -186,10 +186,19 @@ TEST_F(AtomicFileTest, KilledSavesLeaveTheOldOrTheNewFileAndNoTemporaries)
     std::string error;
     ASSERT_TRUE(platform::WriteFileAtomically(path, versions[0], error)) << error;
 
-    // How long one save takes here.
+    // How long a save in a child of this process takes here, from the fork
+    // to its end.
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(platform::WriteFileAtomically(PathOf("timing.scv"), versions[1], error)) << error;
+    const pid_t timing = ::fork();
+    ASSERT_GE(timing, 0);
+    if (timing == 0) {
+        std::string childError;
+        ::_exit(platform::WriteFileAtomically(PathOf("timing.scv"), versions[1], childError) ? 0 : 1);
+    }
+    int timingStatus = 0;
+    ::waitpid(timing, &timingStatus, 0);
     const auto saveTime = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(WIFEXITED(timingStatus) && WEXITSTATUS(timingStatus) == 0);
     fs::remove(PathOf("timing.scv"));
     const long long spreadMicros =
         std::max<long long>(200, std::chrono::duration_cast<std::chrono::microseconds>(saveTime).count() * 5 / 4);
