@@ -56,6 +56,19 @@ std::string FormatName(int id, const std::string& name)
     return text.data();
 }
 
+// Asks for a score to open through the open dialog, starting in `folder`.
+bool ChooseScoreToOpen(const std::string& folder, std::string& chosen)
+{
+    OpenDialogRequest request;
+    request.title = OpenTitle;
+    request.defaultExtension = "SCV";
+    request.filter = OpenFilter;
+    request.filterIndex = 1;
+    request.initialFolder = folder;
+    FileNameChooser* chooser = GetFileNameChooser();
+    return chooser && chooser->ChooseOpenName(request, chosen) && !chosen.empty();
+}
+
 } // namespace frame_commands_detail
 } // namespace
 
@@ -163,15 +176,8 @@ void TMainForm::acOpenFileExecute()
     using namespace frame_commands_detail;
     if (RefuseWhileScoreOpen())
         return;
-    OpenDialogRequest request;
-    request.title = OpenTitle;
-    request.defaultExtension = "SCV";
-    request.filter = OpenFilter;
-    request.filterIndex = 1;
-    request.initialFolder = FileDirectory;
     std::string chosen;
-    FileNameChooser* chooser = GetFileNameChooser();
-    if (!chooser || !chooser->ChooseOpenName(request, chosen) || chosen.empty())
+    if (!ChooseScoreToOpen(FileDirectory, chosen))
         return;
     ScoreWin().newScore = false;
     AddToHistoryList(chosen);
@@ -183,15 +189,8 @@ void TMainForm::acOpenSampleExecute()
     using namespace frame_commands_detail;
     if (RefuseWhileScoreOpen())
         return;
-    OpenDialogRequest request;
-    request.title = OpenTitle;
-    request.defaultExtension = "SCV";
-    request.filter = OpenFilter;
-    request.filterIndex = 1;
-    request.initialFolder = (fs::path(platform::ResourceFolder()) / "Samples").string();
     std::string chosen;
-    FileNameChooser* chooser = GetFileNameChooser();
-    if (!chooser || !chooser->ChooseOpenName(request, chosen) || chosen.empty())
+    if (!ChooseScoreToOpen((fs::path(platform::ResourceFolder()) / "Samples").string(), chosen))
         return;
     // A sample does not enter the history.
     ScoreWin().newScore = false;

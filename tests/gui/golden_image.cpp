@@ -1,6 +1,12 @@
 #include "gui/golden_image.h"
 
+#include "model/frame.h"
+#include "model/score.h"
 #include "platform/paths.h"
+#include "render/gui/canvas.h"
+#include "render/gui/page_image.h"
+#include "window/gui/page_render.h"
+#include "window/gui/score_window.h"
 
 #include <gtest/gtest.h>
 
@@ -115,4 +121,20 @@ void ExpectPageMatchesGolden(const QImage& drawn, const fs::path& goldenFile, co
                       << c.box.top() << ".." << c.box.bottom() << "\n  actual: " << actualFile.string()
                       << "\n  differences (red new, blue missing, magenta recoloured): " << diffFile.string();
     }
+}
+
+void ResetDrawingState()
+{
+    ResetScore();
+    ResetDrawingColours();
+    SetScoreWindowHooks({});
+    SetPageDrawingHooks({});
+    SetPageImageAllocationLimit(0);
+    ScreenInfoFlags = 255;
+    DebugOptions = {};
+    EditMode = emNone;
+    PrintMode = false;
+    PrintToBitmap = 0;
+    PrintOffsetX = PrintOffsetY = 0;
+    DrawingEnabled = true;
 }

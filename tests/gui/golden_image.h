@@ -20,3 +20,7 @@ bool RenewingGolden();
 // that names the actual and difference pictures left in GoldenOutputFolder.
 // `name` names them.
 void ExpectPageMatchesGolden(const QImage& actual, const std::filesystem::path& goldenFile, const std::string& name);
+
+// Puts the score and the drawing state back to what a fresh program has,
+// whatever the tests before left.
+void ResetDrawingState();

@@ -65,22 +65,7 @@ fs::path DataFolder() { return fs::path(platform::ResourceFolder()).parent_path(
 
 class GoldenPagesTest : public testing::TestWithParam<GoldenPage> {
 protected:
-    void SetUp() override
-    {
-        // What a fresh program has, whatever the tests before left.
-        ResetScore();
-        ResetDrawingColours();
-        SetScoreWindowHooks({});
-        SetPageDrawingHooks({});
-        SetPageImageAllocationLimit(0);
-        ScreenInfoFlags = 255;
-        DebugOptions = {};
-        EditMode = emNone;
-        PrintMode = false;
-        PrintToBitmap = 0;
-        PrintOffsetX = PrintOffsetY = 0;
-        DrawingEnabled = true;
-    }
+    void SetUp() override { ResetDrawingState(); }
     void TearDown() override
     {
         PrintMode = false;

@@ -84,21 +84,7 @@ std::string LineDifferences(const std::vector<std::string>& golden, const std::v
 
 class RegressionCorpusTest : public testing::TestWithParam<std::string> {
 protected:
-    void SetUp() override
-    {
-        ResetScore();
-        ResetDrawingColours();
-        SetScoreWindowHooks({});
-        SetPageDrawingHooks({});
-        SetPageImageAllocationLimit(0);
-        ScreenInfoFlags = 255;
-        DebugOptions = {};
-        EditMode = emNone;
-        PrintMode = false;
-        PrintToBitmap = 0;
-        PrintOffsetX = PrintOffsetY = 0;
-        DrawingEnabled = true;
-    }
+    void SetUp() override { ResetDrawingState(); }
     void TearDown() override { ResetScore(); }
 
     fs::path File(const char* extension) const { return CorpusFolder() / (GetParam() + extension); }
