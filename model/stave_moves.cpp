@@ -2,10 +2,11 @@
 
 namespace {
 
-void MoveIfSet(std::int32_t& y, std::int32_t dy)
+// The records are packed, so their fields are taken by value, never by
+// reference.
+std::int32_t MovedIfSet(std::int32_t y, std::int32_t dy)
 {
-    if (y != 0)
-        y += dy;
+    return y != 0 ? y + dy : 0;
 }
 
 } // namespace
@@ -16,10 +17,10 @@ void MoveObjectBy(TScoreObject& object, std::int32_t dy)
     if (object.typ != otNote || object.note.rest)
         return;
     TNoteData& note = object.note;
-    MoveIfSet(note.stemStart.y, dy);
-    MoveIfSet(note.stemEnd.y, dy);
-    MoveIfSet(note.beamPoint.y, dy);
-    MoveIfSet(note.fby, dy);
+    note.stemStart.y = MovedIfSet(note.stemStart.y, dy);
+    note.stemEnd.y = MovedIfSet(note.stemEnd.y, dy);
+    note.beamPoint.y = MovedIfSet(note.beamPoint.y, dy);
+    note.fby = MovedIfSet(note.fby, dy);
 }
 
 void MoveStaveRecordBy(TStave& stave, std::int32_t dy, bool withExtents)

@@ -155,7 +155,8 @@ TEST_F(OlderFileTest, ReadsAHandWrittenScore)
     EXPECT_TRUE(fs::exists(path)) << "the reader never deletes a file";
 
     ASSERT_EQ(NStaves, 1);
-    EXPECT_EQ(Stave(0).sy, 0);
+    // Packed fields are compared as copies, never bound to a reference.
+    EXPECT_EQ(int(Stave(0).sy), 0);
     EXPECT_EQ(Stave(0).invisible, 1);
     EXPECT_EQ(Stave(0).nobj, 0);
 
