@@ -54,8 +54,7 @@ bool LiveStave(int s) { return s >= 0 && s <= NStaves && Staves[s]; }
 std::uint64_t StaveLayoutFingerprint(const TStave& stave)
 {
     Fingerprint f;
-    f.Add(std::uint64_t(std::uint32_t(stave.sy)) | (std::uint64_t(stave.size) << 32)
-          | (std::uint64_t(stave.nobj) << 40));
+    f.Add(std::uint64_t(std::uint32_t(stave.sy)) | (std::uint64_t(stave.size) << 32));
     const int count = std::min<int>(stave.nobj, MaxObjects);
     for (int i = 1; i <= count; ++i) {
         const TScoreObject& o = stave.objects[i];
