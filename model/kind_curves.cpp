@@ -133,6 +133,7 @@ const TObjectKind CurveKind = {
     .rightEdge = EdgeAtX,
     .stretches = true,
     .widenExtents = WidenByCurve,
+    .geometry = TGeometryPassId::Curve,
 };
 
 const TObjectKind SlurKind = {
@@ -140,6 +141,7 @@ const TObjectKind SlurKind = {
     .name = "Slur",
     .keyword = "slur",
     .distance = CannotBePicked,
+    .geometry = TGeometryPassId::Curve,
 };
 
 const TObjectKind ArcKind = {

@@ -459,6 +459,7 @@ const TObjectKind NoteKind = {
     .anchorPoint = NoteAnchor,
     .widenExtents = WidenByNote,
     .musical = true,
+    .geometry = TGeometryPassId::Chord,
 };
 
 const TObjectKind AccidentalKind = {

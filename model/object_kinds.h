@@ -50,6 +50,12 @@ struct TColumnSpan {
     long long last;
 };
 
+// The passes by which layout computes what is drawn of an object beyond its
+// record: chord layout (heads, stems, beam points) and the extent of a
+// curve's spline. The passes themselves belong to layout
+// (layout/geometry_passes.h); a kind names its pass.
+enum class TGeometryPassId : std::uint8_t { None, Chord, Curve };
+
 struct TObjectKind {
     TObjectType type = otNothing;
     const char* name = "";     // as the user sees it
@@ -120,6 +126,10 @@ struct TObjectKind {
     // Objects that stand in the stave's musical time (clefs, signatures, bar
     // lines, notes, accidentals): they cannot lie beyond the stave's ends.
     bool musical = false;
+
+    // The layout pass that computes the object's geometry. None: its record
+    // is all there is to draw.
+    TGeometryPassId geometry = TGeometryPassId::None;
 };
 
 // The entry of a type; a value outside the types gets Nothing's entry.
