@@ -13,6 +13,7 @@
 // neighbouring system). After a focus edit PendingObject holds a copy of the
 // focus object again, as the window keeps it.
 
+#include "model/object_kinds.h"
 #include "model/records.h"
 
 #include <cstdint>
@@ -49,9 +50,8 @@ struct TEditOutcome {
 // beam.
 using PendingUnbeamer = void (*)();
 
-// The stave position of a note letter nearest `current`, for a clef kind
-// and a stave of `lines` lines (the drawing's NearestOctavePitch).
-using PitchOfLetter = int (*)(int clefKind, char letter, int current, int lines);
+// PitchOfLetter (model/object_kinds.h): the stave position of a note letter,
+// the drawing's NearestOctavePitch.
 
 // ---------------------------------------------------------------------------
 // Tables
