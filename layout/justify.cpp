@@ -27,6 +27,7 @@
 #include "layout/justify.h"
 
 #include "model/debug_options.h"
+#include "model/edit_transaction.h"
 #include "model/frame.h"
 #include "model/groups.h"
 #include "model/lookups.h"
@@ -336,7 +337,17 @@ bool Justify(int stave, int startX, bool messages, bool saveUndo)
 
 bool JustifyCurrent(int startX, bool messages)
 {
-    return Justify(CurStave, startX, messages, true);
+    if (!StaveExists(CurStave))
+        return true;
+    const StaveRange system = GetStaveGroup(CurStave);
+    EditTransaction edit(UndoScope::System(CurStave));
+    if (!Justify(CurStave, startX, messages, false)) {
+        edit.Cancel();
+        return false;
+    }
+    // Objects move along x in order: nothing to pack.
+    edit.Repaint(system.first, system.last);
+    return true;
 }
 
 // ---------------------------------------------------------------------------
