@@ -2,6 +2,7 @@
 
 #include "layout/bar_numbers.h"
 #include "layout/pagination.h"
+#include "model/edit_transaction.h"
 #include "model/frame.h"
 #include "model/groups.h"
 #include "model/measures.h"
@@ -432,7 +433,10 @@ void TMDIChild::acPageBottomExecute()
 
 void TMDIChild::RepaginateitemClick()
 {
+    // Pagination saves the whole score for undo itself, before it moves a
+    // stave.
+    EditTransaction edit(UndoScope::None());
     PaginateSystems(PageImageHeight(), true, true);
-    RenumberAllBars();
-    drawall(Frame().CurrentPage());
+    edit.AtCommit(RenumberAllBars);
+    edit.ChangedPage();
 }
