@@ -463,6 +463,52 @@ TEST_F(NoteDrawTest, ChordNotesTakeTheFocusSelectionAndIndexColours)
     EXPECT_TRUE(InkBox(all, QRect(0, 0, PageW, 70)) == InkBox(screen_, QRect(0, 0, PageW, 70)));
 }
 
+TEST_F(NoteDrawTest, ANoteGoesToTheSurfaceItIsGivenWhateverTheProgramsMode)
+{
+    MakeStave(1, 100);
+    AddNote(1, 100, -4, durQuaver, stemUp);
+    AddNote(1, 100, -3, durQuaver, stemUp);   // a second: one head moves over
+    AddNote(1, 160, 3, durMinim, stemDown);
+
+    // The window's own targets, in each mode.
+    DrawNote(WindowSurface(), 1, 1, InkColour, false);
+    DrawNote(WindowSurface(), 1, 2, InkColour, false);
+    DrawNote(WindowSurface(), 1, 3, InkColour, false);
+    const QImage onScreen = screen_.copy();
+    PrintMode = true;
+    DrawNote(WindowSurface(), 1, 1, InkColour, false);
+    DrawNote(WindowSurface(), 1, 2, InkColour, false);
+    DrawNote(WindowSurface(), 1, 3, InkColour, false);
+    const QImage inPrint = print_.copy();
+    PrintMode = false;
+    Clear();
+
+    // The same notes on surfaces of their own, the mode left on screen: the
+    // surface alone decides the mapping and the rules, and the window's
+    // targets stay blank.
+    struct Case {
+        const char* what;
+        DrawSurface (*make)(QImage*);
+        const QImage* expected;
+    };
+    const Case cases[] = {
+        {"page image", [](QImage* image) { return DrawSurface::Page(image, false); }, &onScreen},
+        {"print image", [](QImage* image) { return DrawSurface::Print(image, OffX, OffY, true); }, &inPrint},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QImage image(c.expected->size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        const DrawSurface surface = c.make(&image);
+        for (int i = 1; i <= 3; ++i)
+            DrawNote(surface, 1, i, InkColour, false);
+        EXPECT_FALSE(InkBox(image, image.rect()).isEmpty());
+        EXPECT_TRUE(image == *c.expected);
+        EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
+        EXPECT_TRUE(InkBox(print_, print_.rect()).isEmpty());
+    }
+}
+
 TEST_F(NoteDrawTest, RefreshChordAtDrawsTheGhostInThePutativeColour)
 {
     MakeStave(1, 100);
