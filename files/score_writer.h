@@ -2,10 +2,11 @@
 
 // Writing the score, or a range of its staves, as a text score file of
 // version 601: signature, file header, score section, fonts, one section
-// per stave with one line per object, and the closing total line. The plain
-// lines are built in memory and then coded and written in one step that
-// never leaves a partly written file (EncodeScoreFile).
+// per stave with one line per object, and the closing total line. Each
+// plain line is coded as it is built, into one buffer that is written in one
+// step that never leaves a partly written file.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ struct ScoreFileLayout {
     std::string dateStamp;     // the file header's date and time
 };
 std::vector<std::string> BuildScoreFileLines(const ScoreFileLayout& layout);
+// Those lines coded under the key, as WriteScoreFile writes them: the same
+// text as EncodeScoreLines(BuildScoreFileLines(layout), key).
+std::string BuildCodedScoreFile(const ScoreFileLayout& layout, std::int32_t key);
 
 // The record line of object i of stave s (without its line end). A note's
 // free beam point is cleared in the score first when it is unset or no

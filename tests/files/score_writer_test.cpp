@@ -4,6 +4,8 @@
 #include "save_test_doubles.h"
 #include "score_file_fixture.h"
 
+#include "files/line_codec.h"
+
 #include "model/frame.h"
 #include "platform/memory_status.h"
 #include "model/score_window.h"
@@ -87,6 +89,29 @@ TEST_F(ScoreWriting, FileLayoutLineByLine)
         "{Total 1 objects on staves 0-1}",
     };
     EXPECT_EQ(lines, expected);
+}
+
+TEST_F(ScoreWriting, LinesAreCodedAsTheyAreBuilt)
+{
+    // The save codes each line into one buffer as it is built; that text is
+    // the file the lines make when coded afterwards, for plain and verbose
+    // saves, with blank lines, long lines and lines of any length modulo 4.
+    MakeStaves(2);
+    for (int i = 0; i < 9; ++i) {
+        TScoreObject& o = Add(1 + i % 2, i % 3 ? otNote : otBarline, 40 + 20 * i);
+        o.note.d = durQuaver;
+        o.note.p = std::int8_t(i);
+    }
+    Stave(1).sname = std::string(300, 'n');
+    for (bool verbose : {false, true}) {
+        SCOPED_TRACE(verbose ? "verbose" : "plain");
+        if (verbose)
+            DebugOptions.set('2');
+        ScoreFileLayout layout{PathOf("x.svd"), 0, NStaves, 1, false, "", "now"};
+        for (std::int32_t key : {std::int32_t('q'), std::int32_t('N')})
+            EXPECT_EQ(BuildCodedScoreFile(layout, key), EncodeScoreLines(BuildScoreFileLines(layout), key));
+        DebugOptions.reset('2');
+    }
 }
 
 TEST_F(ScoreWriting, ScoreSectionLinesFollowTheSettings)
