@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -49,13 +50,52 @@ private:
     std::vector<std::string>& lines_;
 };
 
-class CodedLines final : public LineSink {
+// Lines coded into a buffer that is passed on to the file each time it
+// fills: the coded file never lies in memory whole.
+class CodedPieces final : public LineSink {
 public:
-    explicit CodedLines(ScoreTextCoder& coder) : coder_(coder) {}
-    void Add(std::string_view line) override { coder_.Add(line); }
+    CodedPieces(std::int32_t key, std::size_t pieceSize, platform::FileContentSink& file)
+        : coder_(key, pieceSize + 4096), pieceSize_(pieceSize), file_(file)
+    {
+    }
+    void Add(std::string_view line) override
+    {
+        coder_.Add(line);
+        if (coder_.Text().size() >= pieceSize_)
+            Pass();
+    }
+    // The rest passed on; false with errno as the failed write left it.
+    bool Finish()
+    {
+        Pass();
+        errno = error_;
+        return error_ == 0;
+    }
 
 private:
-    ScoreTextCoder& coder_;
+    void Pass()
+    {
+        if (error_ == 0 && !file_.Write(coder_.Text()))
+            error_ = errno ? errno : EIO;
+        coder_.Text().clear();
+    }
+
+    ScoreTextCoder coder_;
+    std::size_t pieceSize_;
+    platform::FileContentSink& file_;
+    int error_ = 0;
+};
+
+class TextSink final : public platform::FileContentSink {
+public:
+    bool Write(std::string_view piece) override
+    {
+        text += piece;
+        ++pieces;
+        return true;
+    }
+    std::string text;
+    int pieces = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -580,16 +620,16 @@ std::vector<std::string> BuildScoreFileLines(const ScoreFileLayout& layout)
     return lines;
 }
 
-std::string BuildCodedScoreFile(const ScoreFileLayout& layout, std::int32_t key)
+std::string BuildCodedScoreFile(const ScoreFileLayout& layout, std::int32_t key, std::size_t pieceSize,
+                                int* pieces)
 {
-    // About 90 plain characters an object, coded five for four.
-    std::size_t objects = 0;
-    for (int s = layout.first; s <= layout.last; ++s)
-        objects += Stave(s).nobj;
-    ScoreTextCoder coder(key, objects * 115 + std::size_t(layout.last - layout.first + 1) * 400 + 4096);
-    CodedLines sink(coder);
-    AddScoreFileLines(sink, layout);
-    return coder.Take();
+    TextSink sink;
+    CodedPieces coded(key, pieceSize, sink);
+    AddScoreFileLines(coded, layout);
+    coded.Finish();
+    if (pieces)
+        *pieces = sink.pieces;
+    return std::move(sink.text);
 }
 
 ScoreWriteResult WriteScoreFile(const std::string& fileName, int first, int last, int fontCount,
@@ -642,7 +682,13 @@ ScoreWriteResult WriteScoreFile(const std::string& fileName, int first, int last
         ShowNotice(notice, "OK");
 
     layout.dateStamp = DateTimeText();
-    if (!platform::WriteFileAtomically(fileName, BuildCodedScoreFile(layout, ChooseFreshCodecKey()), error))
+    const std::int32_t key = ChooseFreshCodecKey();
+    auto produce = [&](platform::FileContentSink& file) {
+        CodedPieces pieces(key, SavePieceSize, file);
+        AddScoreFileLines(pieces, layout);
+        return pieces.Finish();
+    };
+    if (!platform::WriteFileAtomically(fileName, produce, error))
         return ScoreWriteResult::Failed;
     ScoreSettings.savedText = true;
     return ScoreWriteResult::Written;

@@ -93,9 +93,10 @@ TEST_F(ScoreWriting, FileLayoutLineByLine)
 
 TEST_F(ScoreWriting, LinesAreCodedAsTheyAreBuilt)
 {
-    // The save codes each line into one buffer as it is built; that text is
-    // the file the lines make when coded afterwards, for plain and verbose
-    // saves, with blank lines, long lines and lines of any length modulo 4.
+    // The save codes each line as it is built into a buffer that goes to the
+    // file each time it fills. The text is the file the lines make when
+    // coded afterwards, for plain and verbose saves, blank and long lines,
+    // lines of any length modulo 4, and pieces of any size.
     MakeStaves(2);
     for (int i = 0; i < 9; ++i) {
         TScoreObject& o = Add(1 + i % 2, i % 3 ? otNote : otBarline, 40 + 20 * i);
@@ -108,8 +109,14 @@ TEST_F(ScoreWriting, LinesAreCodedAsTheyAreBuilt)
         if (verbose)
             DebugOptions.set('2');
         ScoreFileLayout layout{PathOf("x.svd"), 0, NStaves, 1, false, "", "now"};
-        for (std::int32_t key : {std::int32_t('q'), std::int32_t('N')})
-            EXPECT_EQ(BuildCodedScoreFile(layout, key), EncodeScoreLines(BuildScoreFileLines(layout), key));
+        for (std::int32_t key : {std::int32_t('q'), std::int32_t('N')}) {
+            const std::string whole = EncodeScoreLines(BuildScoreFileLines(layout), key);
+            int pieces = 0;
+            EXPECT_EQ(BuildCodedScoreFile(layout, key, SavePieceSize, &pieces), whole);
+            EXPECT_EQ(pieces, 1);
+            EXPECT_EQ(BuildCodedScoreFile(layout, key, 100, &pieces), whole);
+            EXPECT_GT(pieces, 10);
+        }
         DebugOptions.reset('2');
     }
 }
