@@ -4,6 +4,7 @@
 #include "files/line_codec.h"
 #include "files/object_records.h"
 #include "files/template_questions.h"
+#include "layout/stave_geometry.h"
 #include "layout/stored_geometry.h"
 #include "model/font_text.h"
 #include "model/frame.h"
@@ -487,7 +488,13 @@ void AddScoreSection(LineSink& lines, const ScoreFileLayout& layout)
 
 void AddStaveSection(LineSink& lines, int s, const ScoreFileLayout& layout, bool verbose)
 {
-    StoreStaveGeometry(s);
+    {
+        // The beam points and curve extents stored here are nothing chord
+        // layout reads, so the stave's kept layout is checked once, not
+        // once for every note asked about.
+        TGeometryPass pass;
+        StoreStaveGeometry(s);
+    }
     const TStave& stave = Stave(s);
     const int k = layout.first > 0 ? s - (layout.first - 1) : s;
     const int n = layout.first > 0 ? layout.last - layout.first + 1 : layout.last;
