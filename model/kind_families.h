@@ -42,6 +42,12 @@ extern const TObjectKind SymbolRowKind;
 extern const TObjectKind OtherKind;
 extern const TObjectKind DynamicKind;
 
+// One flag bit set or cleared.
+void SetFlagBit(std::uint8_t& flags, int bit, bool on);
+
+// The y of stave position p (half stave gaps above the middle line).
+int StavePositionY(int s, int position);
+
 // A bit set on either side ends set on both.
 void SyncBit(std::uint8_t& a, int bitA, std::uint8_t& b, int bitB);
 
@@ -59,6 +65,10 @@ void HandleHitRects(int s, int index, TScoreObject& object, int mode, ObjectHitR
 
 // Beyond the sides of the page image, or above or below it.
 bool OffPageImage(int s, int index, const TScoreObject& object, long long w, long long h);
+
+// Justification counts the object to its right edge, or to its x.
+long long JustifiedAtRightEdge(int s, int index, const TScoreObject& object);
+long long JustifiedAtX(int s, int index, const TScoreObject& object);
 
 // An edge at the object's x.
 int EdgeAtX(int s, int index, const TScoreObject& object, bool useX);

@@ -93,6 +93,71 @@ void WidenByHairpin(TExtents& e, const TStave& stave, int i, int)
     e.Widen(o.y - reach, o.y + reach);
 }
 
+// ---------------------------------------------------------------------------
+// Editing
+
+// The Global attribute shows in the line's own flag too.
+void SetLineAttribute(int, int, TScoreObject& o, TObjectAttribute attribute, bool on)
+{
+    o.set(attribute, on);
+    SetFlagBit(o.line.lglobal, 0, o.has(oaGlobal));
+}
+
+// The start handle (1) moves the start alone, the end handle (2) the end
+// alone; the middle moves the whole line.
+void DragLine(TScoreObject& m, int dx, int dy, int part)
+{
+    if (part == 1) {
+        m.x = std::int16_t(m.x + dx);
+        m.y += dy;
+    } else if (part == 2) {
+        m.line.relx = std::int16_t(m.line.relx + dx);
+        m.line.rely = std::int16_t(m.line.rely + dy);
+    } else {
+        m.x = std::int16_t(m.x + dx);
+        m.line.relx = std::int16_t(m.line.relx - dx);
+        m.y += dy;
+        m.line.rely = std::int16_t(m.line.rely - dy);
+    }
+}
+
+// Either jaw end (1, 2) opens or closes the hairpin; the point moves it.
+void DragHairpin(TScoreObject& m, int dx, int dy, int part)
+{
+    if (part == 1) {
+        m.hairpin.hwid = std::int16_t(m.hairpin.hwid + dx);
+        m.hairpin.high = std::int16_t(m.hairpin.high + dy);
+    } else if (part == 2) {
+        m.hairpin.hwid = std::int16_t(m.hairpin.hwid + dx);
+        m.hairpin.high = std::int16_t(m.hairpin.high - dy);
+    } else {
+        m.x = std::int16_t(m.x + dx);
+        m.y += dy;
+    }
+}
+
+// The pointer's place for a handle: the start, the middle or the end.
+bool LineHandle(const TScoreObject& o, int part, Point& point)
+{
+    switch (part) {
+    case 0: point = {o.x, o.y}; return true;
+    case 1: point = {o.x + o.line.relx / 2, o.y + o.line.rely / 2}; return true;
+    case 2: point = {o.x + o.line.relx, o.y + o.line.rely}; return true;
+    default: return false;
+    }
+}
+
+// The point, or either jaw end (1 at y + high, 2 at y - high).
+bool HairpinHandle(const TScoreObject& o, int part, Point& point)
+{
+    switch (part) {
+    case 0: point = {o.x, o.y}; return true;
+    case 1: point = {o.x + o.hairpin.hwid, o.y + o.hairpin.high}; return true;
+    case 2: point = {o.x + o.hairpin.hwid, o.y - o.hairpin.high}; return true;
+    default: return false;
+    }
+}
+
 } // namespace
 
 const TObjectKind LineKind = {
@@ -108,10 +173,14 @@ const TObjectKind LineKind = {
     .rightEdge = LineRightEdge,
     .stretches = true,
     .stretchedLength = LineLength,
+    .justifiedEnd = JustifiedAtRightEdge,
+    .handlePoint = LineHandle,
     .anchorPoint = LineMiddle,
     .alignX = LineMiddleX,
     .alignY = LineMiddleY,
     .widenExtents = WidenByLine,
+    .setAttribute = SetLineAttribute,
+    .dragBy = DragLine,
 };
 
 const TObjectKind HairpinKind = {
@@ -125,8 +194,12 @@ const TObjectKind HairpinKind = {
     .rightEdge = HairpinRightEdge,
     .stretches = true,
     .stretchedLength = HairpinLength,
+    .justifiedEnd = JustifiedAtRightEdge,
+    .handlePoint = HairpinHandle,
     .alignX = HairpinMiddleX,
     .widenExtents = WidenByHairpin,
+    .setAttribute = SetOwnAttribute,
+    .dragBy = DragHairpin,
 };
 
 // Picked through its hairpin.

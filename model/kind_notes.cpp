@@ -4,12 +4,14 @@
 #include "model/hit_tests.h"
 #include "model/horizontal_measures.h"
 #include "model/lookups.h"
+#include "model/musical_state.h"
 #include "model/packing.h"
 #include "model/primitives.h"
 #include "model/symbols.h"
 #include "model/utilities.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 // Notes and rests, and the accidentals placed before them.
 
@@ -436,6 +438,79 @@ int AccidentalPackLead(const TScoreObject&)
     return 10;
 }
 
+// ---------------------------------------------------------------------------
+// Editing
+
+// Small notes (size 1) and normal ones swap; the other sizes stay.
+void ToggleNoteSize(TScoreObject& o)
+{
+    if (o.note.nsize == 0 || o.note.nsize == 1)
+        o.note.nsize = std::uint8_t(1 - o.note.nsize);
+}
+
+// A letter moves the note to the nearest such pitch.
+bool NoteLetterKey(int s, int, TScoreObject& o, char, char letter, PitchOfLetter pitchOf)
+{
+    if (o.note.rest || !letter || !pitchOf)
+        return false;
+    const TStave& st = Stave(s);
+    const int p = pitchOf(ClefInForceAtOrTreble(st, o.x), letter, o.note.p, st.lines);
+    if (p == o.note.p || std::abs(p) > 127)
+        return false;
+    o.note.p = std::int8_t(p);
+    o.y = StavePositionY(s, p);
+    o.note.validated = 0;
+    return true;
+}
+
+void ToggleAccidentalSize(TScoreObject& o)
+{
+    ToggleByte(o.accidental.asz);
+    o.sy = AccidentalGlyph(o.accidental);
+}
+
+// "(" puts the accidental in brackets (or takes them off), a letter moves it
+// to the nearest such pitch.
+bool AccidentalLetterKey(int s, int, TScoreObject& o, char key, char letter, PitchOfLetter pitchOf)
+{
+    if (key == '(') {
+        ToggleByte(o.accidental.paren);
+        o.x = std::int16_t(o.x + (o.accidental.paren ? -5 : 5));
+    } else if (letter && pitchOf) {
+        const TStave& st = Stave(s);
+        const int p = pitchOf(ClefInForceAtOrTreble(st, o.x), letter, o.accidental.ap, st.lines);
+        if (std::abs(p) > 127)
+            return false;
+        o.accidental.ap = std::int8_t(p);
+        o.y = StavePositionY(s, p);
+    }
+    return true;
+}
+
+// The keyboard entry steps a note by its value against the reference:
+// shorter notes take less than the step, longer more; dots widen it.
+bool NoteEntryStep(const TScoreObject& object, int referenceDuration, int level, int& width)
+{
+    static constexpr int noteStep[5] = {15, 19, 26, 36, 51};
+    const TNoteData& n = object.note;
+    if (n.nsize == 1) {
+        width = 10;
+        return true;
+    }
+    const int N = noteStep[std::clamp(level, 1, 5) - 1];
+    const int w = SymbolWidth(object.sy);
+    if (n.d < referenceDuration)
+        width = 2 * N - w;
+    else if (n.d == referenceDuration)
+        width = N;
+    else
+        width = (w + N) / 2 - 1;
+    static constexpr double dotted[4] = {1.0, 1.35, 1.7, 1.9};
+    if (n.dots >= 1 && n.dots <= 3)
+        width = int(RoundHalfEven(width * dotted[n.dots]));
+    return true;
+}
+
 } // namespace
 
 const TObjectKind NoteKind = {
@@ -456,9 +531,15 @@ const TObjectKind NoteKind = {
     .rightEdge = NoteRightEdge,
     .markColumns = MarkNoteColumns,
     .rigidSpan = NoteRigidSpan,
+    .justifiedEnd = JustifiedAtRightEdge,
+    .entryStep = NoteEntryStep,
     .anchorPoint = NoteAnchor,
     .widenExtents = WidenByNote,
     .musical = true,
+    .toggleSize = ToggleNoteSize,
+    .letterKey = NoteLetterKey,
+    .setAttribute = SetOwnAttribute,
+    .visibilityOnly = true,
     .geometry = TGeometryPassId::Chord,
 };
 
@@ -477,4 +558,6 @@ const TObjectKind AccidentalKind = {
     .anchorPoint = AccidentalAnchor,
     .widenExtents = WidenByOwnGlyph,
     .musical = true,
+    .toggleSize = ToggleAccidentalSize,
+    .letterKey = AccidentalLetterKey,
 };

@@ -5,9 +5,11 @@
 #include "model/horizontal_measures.h"
 #include "model/lookups.h"
 #include "model/packing.h"
+#include "model/primitives.h"
 #include "model/signature_widths.h"
 #include "model/symbols.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 // Clefs, key signatures, time signatures and the common-time sign.
@@ -165,6 +167,34 @@ void CommonTimeHitRects(int s, int, TScoreObject& o, int, ObjectHitRects& rects)
     SetHitRect(rects, Rect{left, o.y - g, left + SymbolWidth(code), o.y + g});
 }
 
+// ---------------------------------------------------------------------------
+// Editing
+
+void ToggleClefSize(TScoreObject& o)
+{
+    ToggleByte(o.clef.csize);
+    o.sy = ClefCode(o.clef);
+}
+
+// The keyboard entry's step after a clef, by its size; percussion and "none"
+// clefs step as other symbols.
+bool ClefEntryStep(const TScoreObject& o, int, int, int& width)
+{
+    const std::uint8_t code = ClefCode(o.clef);
+    if (code > 7)
+        return false;
+    width = code <= 3 ? 24 : 20;
+    return true;
+}
+
+// Eight pixels a sharp or flat and a margin that grows with the spacing.
+bool KeysigEntryStep(const TScoreObject& o, int, int level, int& width)
+{
+    static constexpr int keyMargin[5] = {8, 11, 14, 17, 21};
+    width = 8 * std::abs(int(o.keysig.ks)) + keyMargin[std::clamp(level, 1, 5) - 1];
+    return true;
+}
+
 } // namespace
 
 const TObjectKind ClefKind = {
@@ -178,8 +208,12 @@ const TObjectKind ClefKind = {
     .rightEdge = ClefRightEdge,
     .markColumns = MarkClefColumns,
     .rigidSpan = ClefRigidSpan,
+    .entryStep = ClefEntryStep,
     .widenExtents = WidenByOwnGlyph,
     .musical = true,
+    .toggleSize = ToggleClefSize,
+    .setAttribute = SetOwnAttribute,
+    .visibilityOnly = true,
 };
 
 const TObjectKind KeysigKind = {
@@ -193,9 +227,12 @@ const TObjectKind KeysigKind = {
     .rightEdge = KeysigRightEdge,
     .markColumns = MarkKeysigColumns,
     .rigidSpan = KeysigRigidSpan,
+    .entryStep = KeysigEntryStep,
     .anchorPoint = KeysigAnchor,
     .widenExtents = WidenByKeysig,
     .musical = true,
+    .setAttribute = SetOwnAttribute,
+    .visibilityOnly = true,
 };
 
 const TObjectKind TimesigKind = {
@@ -209,6 +246,8 @@ const TObjectKind TimesigKind = {
     .rightEdge = TimesigRightEdge,
     .markColumns = MarkTimesigColumns,
     .musical = true,
+    .setAttribute = SetOwnAttribute,
+    .visibilityOnly = true,
 };
 
 const TObjectKind CommonTimeKind = {

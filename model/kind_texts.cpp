@@ -255,6 +255,26 @@ int TempoAlignY(int, int, const TScoreObject& o)
     return o.y + 8;
 }
 
+// ---------------------------------------------------------------------------
+// Editing
+
+// Global shows in the text's own flags too, and on a full text Immobile.
+void SetPageTextAttribute(int, int, TScoreObject& o, TObjectAttribute attribute, bool on)
+{
+    o.set(attribute, on);
+    if (attribute == oaGlobal)
+        SetFlagBit(o.piece.tatt, tfGlobal, on);
+}
+
+void SetFulltextAttribute(int, int, TScoreObject& o, TObjectAttribute attribute, bool on)
+{
+    o.set(attribute, on);
+    if (attribute == oaGlobal)
+        SetFlagBit(o.fulltext.fatt, tfGlobal, on);
+    else if (attribute == oaImmobile)
+        SetFlagBit(o.fulltext.fatt, tfImmobile, on);
+}
+
 } // namespace
 
 const TObjectKind TextKind = {
@@ -285,10 +305,12 @@ const TObjectKind PageTextKind = {
     .markColumns = MarkTextColumns,
     .stretches = true,
     .stretchedLength = PieceMelisma,
+    .justifiedEnd = JustifiedAtX,
     .anchorPoint = TextMiddle,
     .alignX = PieceAlignX,
     .alignY = TextAlignY,
     .widenExtents = WidenByHeadText,
+    .setAttribute = SetPageTextAttribute,
 };
 
 const TObjectKind HeadertextKind = {
@@ -342,10 +364,12 @@ const TObjectKind FulltextKind = {
     .leftEdge = EdgeAtX,
     .rightEdge = TextRightEdge,
     .stretchedLength = FulltextMelisma,
+    .justifiedEnd = JustifiedAtX,
     .anchorPoint = TextMiddle,
     .alignX = FulltextAlignX,
     .alignY = TextAlignY,
     .widenExtents = WidenByHeadText,
+    .setAttribute = SetFulltextAttribute,
 };
 
 // Stave names are placed by the stave, not by the user.
@@ -363,4 +387,5 @@ const TObjectKind TempoKind = {
     .hitRects = TempoHitRects,
     .alignY = TempoAlignY,
     .widenExtents = WidenByTempo,
+    .setAttribute = SetOwnAttribute,
 };

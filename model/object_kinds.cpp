@@ -1,6 +1,7 @@
 #include "model/object_kinds.h"
 
 #include "model/hit_tests.h"
+#include "model/horizontal_measures.h"
 #include "model/kind_families.h"
 
 #include "model/symbols.h"
@@ -80,9 +81,34 @@ bool OffPageImage(int, int, const TScoreObject& o, long long w, long long h)
     return x > w || x < 0 || y < 0 || y > h;
 }
 
+long long JustifiedAtRightEdge(int s, int index, const TScoreObject&)
+{
+    return ObjectRightEdge(s, index, false);
+}
+
+long long JustifiedAtX(int, int, const TScoreObject& o)
+{
+    return o.x;
+}
+
 int EdgeAtX(int, int, const TScoreObject& o, bool)
 {
     return o.x;
+}
+
+void SetOwnAttribute(int, int, TScoreObject& object, TObjectAttribute attribute, bool on)
+{
+    object.set(attribute, on);
+}
+
+void SetFlagBit(std::uint8_t& flags, int bit, bool on)
+{
+    flags = std::uint8_t(on ? flags | (1u << bit) : flags & ~(1u << bit));
+}
+
+int StavePositionY(int s, int position)
+{
+    return Stave(s).sy - (StaveGap(s) * position) / 2;
 }
 
 void SyncBit(std::uint8_t& a, int bitA, std::uint8_t& b, int bitB)

@@ -1,5 +1,7 @@
 #include "gui/score_frame_fixture.h"
 
+#include "gui/edit_recorder.h"
+
 #include "widgets/qt_message_boxes.h"
 #include "model/groups.h"
 #include "window/gui/navigation.h"
@@ -121,7 +123,12 @@ TEST_F(NavigationTest, PagesAreReachedByCommandsAndTheCurrentStaveFollows)
     // Repaginating keeps the pages and can be undone: a record of every
     // stave and the range record.
     const int undos = UndoCount;
-    ASSERT_TRUE(Commands().Run("Repaginateitem"));
+    {
+        EditRecorder edits(*window_);
+        ASSERT_TRUE(Commands().Run("Repaginateitem"));
+        EXPECT_EQ(edits.repaints, (std::vector<EditDamage>{EditDamage::Page()}));
+        EXPECT_TRUE(window_->Modified());
+    }
     EXPECT_EQ(PageCount, last);
     EXPECT_EQ(UndoCount, undos + NStaves + 1);
 

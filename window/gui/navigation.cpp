@@ -2,9 +2,11 @@
 
 #include "layout/bar_numbers.h"
 #include "layout/pagination.h"
+#include "model/edit_transaction.h"
 #include "model/frame.h"
 #include "model/groups.h"
 #include "model/measures.h"
+#include "model/object_kinds.h"
 #include "model/messages.h"
 #include "model/object_access.h"
 #include "model/score.h"
@@ -195,26 +197,11 @@ void TMDIChild::PointAtObject(int stave, int object)
         return;
     const TScoreObject& o = Stave(stave).objects[object];
     Point at{o.x, o.y};
-    switch (o.typ) {
-    case otLine:
-        switch (GrabbedPart) {
-        case gpObject: break;
-        case gpMiddle: at = {o.x + o.line.relx / 2, o.y + o.line.rely / 2}; break;
-        case gpEnd: at = {o.x + o.line.relx, o.y + o.line.rely}; break;
-        default: return;
-        }
-        break;
-    case otHairpin:
-        switch (GrabbedPart) {
-        case gpObject: break;
-        case gpMiddle: at = {o.x + o.hairpin.hwid, o.y + o.hairpin.high}; break;
-        case gpEnd: at = {o.x + o.hairpin.hwid, o.y - o.hairpin.high}; break;
-        default: return;
-        }
-        break;
-    default:
+    if (const auto handle = ObjectKind(o.typ).handlePoint) {
+        if (!handle(o, GrabbedPart, at))
+            return;
+    } else {
         ObjectAnchorPoint(stave, object, at);
-        break;
     }
     MovePointerTo(at.x, at.y);
 }
@@ -446,7 +433,10 @@ void TMDIChild::acPageBottomExecute()
 
 void TMDIChild::RepaginateitemClick()
 {
+    // Pagination saves the whole score for undo itself, before it moves a
+    // stave.
+    EditTransaction edit(UndoScope::None());
     PaginateSystems(PageImageHeight(), true, true);
-    RenumberAllBars();
-    drawall(Frame().CurrentPage());
+    edit.AtCommit(RenumberAllBars);
+    edit.ChangedPage();
 }
