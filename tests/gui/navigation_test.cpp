@@ -1,7 +1,10 @@
 #include "gui/score_frame_fixture.h"
 
+#include "gui/edit_recorder.h"
+
 #include "widgets/qt_message_boxes.h"
 #include "model/groups.h"
+#include "model/horizontal_measures.h"
 #include "window/gui/navigation.h"
 #include "window/gui/pointer_focus.h"
 #include "window/gui/rulers.h"
@@ -104,7 +107,8 @@ TEST_F(NavigationTest, PagesAreReachedByCommandsAndTheCurrentStaveFollows)
     ASSERT_TRUE(Commands().Run("acEnd"));
     EXPECT_EQ(CurStave, NStaves);
     EXPECT_EQ(Frame().CurrentPage(), last);
-    EXPECT_EQ(InsertX, Stave(NStaves).minx + 20);
+    EXPECT_EQ(InsertX, TypingStartX(NStaves));
+    EXPECT_GT(InsertX, Stave(NStaves).minx + 20);   // after the clef and signatures
     EXPECT_FALSE(Enabled("acNextpage"));
     EXPECT_FALSE(Enabled("acEnd"));
     // Next page on the last page does nothing, even when asked directly.
@@ -114,14 +118,19 @@ TEST_F(NavigationTest, PagesAreReachedByCommandsAndTheCurrentStaveFollows)
     ASSERT_TRUE(Commands().Run("acTop"));
     EXPECT_EQ(CurStave, 1);
     EXPECT_EQ(Frame().CurrentPage(), 1);
-    EXPECT_EQ(InsertX, Stave(1).minx + 20);
+    EXPECT_EQ(InsertX, TypingStartX(1));
     window_->acPrevPageExecute();
     EXPECT_EQ(Frame().CurrentPage(), 1);
 
     // Repaginating keeps the pages and can be undone: a record of every
     // stave and the range record.
     const int undos = UndoCount;
-    ASSERT_TRUE(Commands().Run("Repaginateitem"));
+    {
+        EditRecorder edits(*window_);
+        ASSERT_TRUE(Commands().Run("Repaginateitem"));
+        EXPECT_EQ(edits.repaints, (std::vector<EditDamage>{EditDamage::Page()}));
+        EXPECT_TRUE(window_->Modified());
+    }
     EXPECT_EQ(PageCount, last);
     EXPECT_EQ(UndoCount, undos + NStaves + 1);
 
