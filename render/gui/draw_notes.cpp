@@ -7,7 +7,7 @@
 #include "model/symbols.h"
 #include "model/utilities.h"
 #include "layout/beam_geometry.h"
-#include "layout/chord_layout.h"
+#include "model/chord_layout.h"
 #include "render/gui/dispatch.h"
 #include "render/gui/draw_beams.h"
 #include "render/gui/draw_glyph.h"

@@ -19,7 +19,8 @@
 #include "model/stave_moves.h"
 #include "model/strings.h"
 #include "model/symbols.h"
-#include "layout/chord_layout.h"
+#include "model/chord_layout.h"
+#include "playback/performance_timing.h"
 #include "render/gui/canvas.h"
 #include "render/gui/dispatch.h"
 #include "render/gui/draw_brackets.h"
@@ -314,7 +315,7 @@ void ShowBlockTargetMode(TMDIChild& window, int result)
     g.targetMoved = false;
     g.copyOnce = result == bmrCopyOnce;
     window.SetMode(result == bmrMove ? ModeMoveTarget : ModeCopyTarget);
-    RenumberAllBars();
+    RenumberAllBars(PerformanceTiming());
     Refresh(window);
 }
 
@@ -985,7 +986,7 @@ void RunBlockAction(TMDIChild& window, int result)
         ResetSelectionBox();
         window.SetMode(emMusic);
         window.SetModified(true);
-        RenumberAllBars();
+        RenumberAllBars(PerformanceTiming());
         window.ShowStaveCursor(true);
         break;
     case bmrAlterAttributes:

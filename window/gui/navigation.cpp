@@ -9,6 +9,7 @@
 #include "model/object_access.h"
 #include "model/score.h"
 #include "model/strings.h"
+#include "playback/performance_timing.h"
 #include "render/gui/feedback.h"
 #include "window/edit_state.h"
 #include "window/gui/score_window.h"
@@ -434,6 +435,6 @@ void TMDIChild::acPageBottomExecute()
 void TMDIChild::RepaginateitemClick()
 {
     PaginateSystems(PageImageHeight(), true, true);
-    RenumberAllBars();
+    RenumberAllBars(PerformanceTiming());
     drawall(Frame().CurrentPage());
 }
