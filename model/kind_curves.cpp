@@ -1,6 +1,8 @@
 #include "model/kind_families.h"
 
 #include "model/hit_tests.h"
+#include "model/primitives.h"
+#include "model/services.h"
 
 // Curves: the user's curves (chains of points), and the ties, slurs and
 // arcs drawn between notes.
@@ -53,6 +55,53 @@ int CurvePointDistance(const Point& point, const TScoreObject& o)
     return CurrentStaveEdited() ? ManhattanDistance(point, o.x, o.y) : FarDistance;
 }
 
+void CopyTieLinks(TScoreObject& o, const std::uint8_t* map)
+{
+    if (o.tie.note1 != 0)
+        o.tie.note1 = map[o.tie.note1];
+    if (o.tie.note2 != 0)
+        o.tie.note2 = map[o.tie.note2];
+}
+
+// Its notes are no longer tied.
+void DeleteTieParts(int s, int i)
+{
+    const TTieData tie = Staves[s]->objects[i].tie;
+    if (TScoreObject* first = NoteAt(s, tie.note1))
+        first->note.t_rt = 0;
+    if (TScoreObject* second = NoteAt(s, tie.note2))
+        second->note.t_lf = 0;
+}
+
+void CopyCurveLinks(TScoreObject& o, const std::uint8_t* map)
+{
+    if (o.curve.c_rt != 0)
+        o.curve.c_rt = map[o.curve.c_rt];
+    if (o.curve.c_lf != 0)
+        o.curve.c_lf = map[o.curve.c_lf];
+}
+
+// The chain closes over a deleted point.
+void DeleteCurvePoint(int s, int i)
+{
+    const TCurveData c = Staves[s]->objects[i].curve;
+    TScoreObject* next = ObjectAt(s, c.c_rt);
+    TScoreObject* prev = ObjectAt(s, c.c_lf);
+    if (next && next->typ == otCurve && next->curve.c_lf == i)
+        next->curve.c_lf = c.c_lf;
+    if (prev && prev->typ == otCurve && prev->curve.c_rt == i)
+        prev->curve.c_rt = c.c_rt;
+}
+
+// A curve's extent is taken in at its first point.
+void WidenByCurve(TExtents& e, const TStave& stave, int i, int)
+{
+    const TScoreObject& o = stave.objects[i];
+    const CurveExtents* curves = GetCurveExtents();
+    if (curves && o.curve.c_lf == 0 && o.curve.c_rt != 0)
+        curves->WidenByCurve(stave, i, e.miny, e.maxy);
+}
+
 } // namespace
 
 // Ties, slurs and arcs are drawn between their notes: pointing picks the
@@ -63,6 +112,8 @@ const TObjectKind TieKind = {
     .keyword = "tie",
     .keptByPacking = NeverKept,
     .renumberLinks = RenumberTieNotes,
+    .copyLinks = CopyTieLinks,
+    .deleteParts = DeleteTieParts,
     .distance = CannotBePicked,
 };
 
@@ -74,7 +125,15 @@ const TObjectKind CurveKind = {
     .repairLinks = RepairCurveLinks,
     .syncFlags = SyncCurveFlags,
     .renumberLinks = RenumberCurveLinks,
+    .copyLinks = CopyCurveLinks,
+    .deleteParts = DeleteCurvePoint,
     .distance = CurvePointDistance,
+    .hitRects = HandleHitRects,
+    .leftEdge = EdgeAtX,
+    .rightEdge = EdgeAtX,
+    .stretches = true,
+    .widenExtents = WidenByCurve,
+    .geometry = TGeometryPassId::Curve,
 };
 
 const TObjectKind SlurKind = {
@@ -82,6 +141,7 @@ const TObjectKind SlurKind = {
     .name = "Slur",
     .keyword = "slur",
     .distance = CannotBePicked,
+    .geometry = TGeometryPassId::Curve,
 };
 
 const TObjectKind ArcKind = {

@@ -3,6 +3,9 @@
 #include "model/hit_tests.h"
 #include "model/packing.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 // Lines and hairpins; a hairpin's far end is an object of its own.
 
 namespace {
@@ -23,6 +26,73 @@ bool SameHairpin(const TScoreObject& a, const TScoreObject& b)
     return SameWordPair(PackedDataWord(a), PackedDataWord(b));
 }
 
+int LineLeftEdge(int, int, const TScoreObject& o, bool)
+{
+    return std::min<int>(o.x, o.x + o.line.relx);
+}
+
+int LineRightEdge(int, int, const TScoreObject& o, bool)
+{
+    return std::max<int>(o.x, o.x + o.line.relx);
+}
+
+std::int16_t* LineLength(TScoreObject& o)
+{
+    return &o.line.relx;
+}
+
+// Halves are truncated towards zero.
+void LineMiddle(int, int, const TScoreObject& o, Point& point)
+{
+    point = {o.x + o.line.relx / 2, o.y + o.line.rely / 2};
+}
+
+int LineMiddleX(int, int, const TScoreObject& o)
+{
+    return o.x + o.line.relx / 2;
+}
+
+int LineMiddleY(int, int, const TScoreObject& o)
+{
+    return o.y + o.line.rely / 2;
+}
+
+// The line with the leg at either end.
+void WidenByLine(TExtents& e, const TStave& stave, int i, int)
+{
+    const TScoreObject& o = stave.objects[i];
+    const TLineData& l = o.line;
+    e.Widen(o.y + std::min<int>(0, l.rely) - (l.legdir == 2 ? l.leg : 0),
+            o.y + std::max<int>(0, l.rely) + (l.legdir == 1 ? l.leg : 0));
+}
+
+int HairpinLeftEdge(int, int, const TScoreObject& o, bool)
+{
+    return std::min<int>(o.x, o.x + o.hairpin.hwid);
+}
+
+int HairpinRightEdge(int, int, const TScoreObject& o, bool)
+{
+    return std::max<int>(o.x, o.x + o.hairpin.hwid);
+}
+
+std::int16_t* HairpinLength(TScoreObject& o)
+{
+    return &o.hairpin.hwid;
+}
+
+int HairpinMiddleX(int, int, const TScoreObject& o)
+{
+    return o.x + o.hairpin.hwid / 2;
+}
+
+void WidenByHairpin(TExtents& e, const TStave& stave, int i, int)
+{
+    const TScoreObject& o = stave.objects[i];
+    const int reach = std::abs(int(o.hairpin.high)) + o.hairpin.deep;
+    e.Widen(o.y - reach, o.y + reach);
+}
+
 } // namespace
 
 const TObjectKind LineKind = {
@@ -32,6 +102,16 @@ const TObjectKind LineKind = {
     .syncFlags = SyncLineFlags,
     .sameData = SameLineOffset,
     .distance = LineDistance,
+    .hitRects = HandleHitRects,
+    .offPaper = OffPageImage,
+    .leftEdge = LineLeftEdge,
+    .rightEdge = LineRightEdge,
+    .stretches = true,
+    .stretchedLength = LineLength,
+    .anchorPoint = LineMiddle,
+    .alignX = LineMiddleX,
+    .alignY = LineMiddleY,
+    .widenExtents = WidenByLine,
 };
 
 const TObjectKind HairpinKind = {
@@ -40,6 +120,13 @@ const TObjectKind HairpinKind = {
     .keyword = "hair",
     .keptByPacking = HairpinKept,
     .sameData = SameHairpin,
+    .hitRects = HandleHitRects,
+    .leftEdge = HairpinLeftEdge,
+    .rightEdge = HairpinRightEdge,
+    .stretches = true,
+    .stretchedLength = HairpinLength,
+    .alignX = HairpinMiddleX,
+    .widenExtents = WidenByHairpin,
 };
 
 // Picked through its hairpin.

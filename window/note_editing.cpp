@@ -1,6 +1,7 @@
 #include "window/note_editing.h"
 
 #include "model/beam_links.h"
+#include "model/edit_transaction.h"
 #include "model/frame.h"
 #include "model/groups.h"
 #include "model/lookups.h"
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace noteedit {
@@ -104,9 +106,13 @@ void ReachBeamSpan(TEditOutcome& out, int stave, int i)
 
 // The staves an edit may touch, copied before it. Commit compares them
 // with what the edit left: when any changed, the originals go back for as
-// long as the undo record is written (so that the record holds the score
-// as it was before the edit), then the edit's result returns and the score
-// is marked modified. An edit that changed nothing writes no record.
+// long as the edit's transaction opens (so that its undo record holds the
+// score as it was before the edit), then the edit's result returns. The
+// transaction commits when the snapshot goes, after the edit's own layout
+// work: the score is marked modified and the staves the outcome reaches by
+// then are repainted once. Their objects keep their order (an edit changes
+// them in place, and the focus keeps its index), so nothing is packed. An
+// edit that changed nothing writes no record and repaints nothing.
 class StaveSnapshot {
 public:
     StaveSnapshot(int low, int high)
@@ -115,6 +121,14 @@ public:
         high_ = std::min(high, int(NStaves));
         for (int s = low_; s <= high_; ++s)
             before_.push_back(StaveExists(s) ? std::make_unique<TStave>(Stave(s)) : nullptr);
+    }
+
+    ~StaveSnapshot()
+    {
+        if (!edit_ || !edit_->Open())
+            return;
+        if (outcome_ && outcome_->firstStave)
+            edit_->Repaint(outcome_->firstStave, outcome_->lastStave);
     }
 
     bool Commit(TEditOutcome& out)
@@ -136,13 +150,10 @@ public:
                 Stave(s) = *was;
         }
         // A failed write throws with the score still as it was.
-        if (first == last)
-            UndoSaveStave(first, ukStave);
-        else
-            UndoSaveRange(first, ukRange, last - first + 1);
+        edit_.emplace(UndoScope::Staves(first, last));
         for (int s = first; s <= last; ++s)
             Stave(s) = *after[std::size_t(s - first)];
-        ScoreWin().SetModified(true);
+        outcome_ = &out;
         out.changed = true;
         out.Reach(first);
         out.Reach(last);
@@ -158,6 +169,8 @@ private:
     int low_ = 1;
     int high_ = 0;
     std::vector<std::unique_ptr<TStave>> before_;
+    std::optional<EditTransaction> edit_;
+    const TEditOutcome* outcome_ = nullptr;
 };
 
 // The staves around s that a tie or beam edit reaches: the neighbours for

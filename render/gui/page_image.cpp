@@ -483,9 +483,16 @@ void TPageImageWindow::Repaint(const EditDamage& damage)
         return;
     a = GetStaveGroup(a).first;
     b = GetStaveGroup(b).last;
+    // The caret reaches beyond its stave's band: it goes first, so that the
+    // clearing cannot cut it, and comes back as it was.
+    const bool caret = CaretShown;
+    ShowStaveCursor(false);
     ClearStaveArea(a, b);
     RedrawStaveRange(a, b);
-    ShowStaveCursor(true);
+    // The label above the next stave stands in the band just cleared.
+    if (b < NStaves && Staves[b + 1] && Stave(b + 1).pagen == page)
+        DrawStaveLabel(b + 1, InvisibleColour, InvisibleColour);
+    ShowStaveCursor(caret);
 }
 
 void TPageImageWindow::RedrawLinkedNeighbours(int stave, Colour colour)

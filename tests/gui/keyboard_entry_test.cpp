@@ -1,6 +1,7 @@
 // Typing music into a score window on the offscreen platform: key sequences
 // go to the window as key events, and the stored objects, the undo ring and
 // the page image are checked.
+#include "gui/edit_recorder.h"
 #include "gui/score_window_fixture.h"
 #include "gui/small_score.h"
 
@@ -681,8 +682,11 @@ TEST_F(KeyboardEntryTest, BracesAndBracketsNeedTheStaveJoinedToTheNext)
     TwoStaveScore();
     UserLevel = 2;
     CurStave = 1;
+    EditRecorder edits(*window_);
     Type("{");
     EXPECT_EQ(Stave(1).brace, 1);
+    EXPECT_EQ(edits.repaints, (std::vector<EditDamage>{EditDamage::Staves(1, 2)}));
+    EXPECT_TRUE(window_->Modified());
     Type("[");
     EXPECT_EQ(Stave(1).brackdown, 1);
     EXPECT_EQ(Stave(1).bracket, 1);
@@ -697,6 +701,35 @@ TEST_F(KeyboardEntryTest, BracesAndBracketsNeedTheStaveJoinedToTheNext)
     EXPECT_EQ(Stave(2).brace, 0);
     ASSERT_EQ(boxes_.messages().size(), 1u);
     EXPECT_EQ(boxes_.messages()[0].kind, MessageKind::WarnOnce);
+}
+
+// Ctrl+Shift+Alt+C turns the stave's trailing underscores into melisma
+// lines as one edit; the changed texts used to stay on the page as they
+// were drawn, because nothing repainted the stave.
+TEST_F(KeyboardEntryTest, UnderscoresToMelismaLinesIsOneEditOfTheStave)
+{
+    TwoStaveScore();
+    UserLevel = 4;
+    CurStave = 2;
+    TScoreObject& text = small_score::Append(2, otPageText, 300);
+    text.y = Stave(2).sy + 40;
+    text.piece.text = "la___";
+    const int before = UndoCount;
+    window_->SetModified(false);
+    EditRecorder edits(*window_);
+    auto pageText = [] {
+        for (int i = 1; i <= Stave(2).nobj; ++i)
+            if (Stave(2).objects[i].typ == otPageText)
+                return Stave(2).objects[i].piece.text.str();
+        return std::string("(none)");
+    };
+    Click(Qt::Key_C, Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
+    EXPECT_EQ(pageText(), "la");
+    EXPECT_EQ(edits.repaints, (std::vector<EditDamage>{EditDamage::Staves(2, 2)}));
+    EXPECT_TRUE(window_->Modified());
+    EXPECT_EQ(UndoCount, before + 1);
+    Undo();
+    EXPECT_EQ(pageText(), "la___");
 }
 
 TEST_F(KeyboardEntryTest, NotePositionLinesComeAndGoWithTheButton)
