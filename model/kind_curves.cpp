@@ -1,6 +1,7 @@
 #include "model/kind_families.h"
 
 #include "model/hit_tests.h"
+#include "model/measures.h"
 #include "model/primitives.h"
 #include "model/services.h"
 
@@ -102,6 +103,44 @@ void WidenByCurve(TExtents& e, const TStave& stave, int i, int)
         curves->WidenByCurve(stave, i, e.miny, e.maxy);
 }
 
+// ---------------------------------------------------------------------------
+// Editing
+
+// Every point of the chain of point i, from its first along c_rt; a
+// damaged chain stops at a point that is no curve point or after 256.
+template <typename Visit>
+void ForEachCurvePoint(int s, int i, Visit visit)
+{
+    int point = CurveLastPoint(s, i);
+    for (int steps = 0; steps < 256 && point != 0; ++steps) {
+        TScoreObject* o = ObjectAt(s, point);
+        if (!o || o->typ != otCurve)
+            return;
+        visit(*o);
+        point = o->curve.c_rt;
+    }
+}
+
+// A curve's attributes are those of all its points.
+void SetCurveAttribute(int s, int i, TScoreObject&, TObjectAttribute attribute, bool on)
+{
+    ForEachCurvePoint(s, i, [attribute, on](TScoreObject& p) { p.set(attribute, on); });
+}
+
+// F (or "_") turns the curve to the other side: the flat bit on every point
+// set to the opposite of this point's.
+bool CurveLetterKey(int s, int i, TScoreObject& o, char key, char letter, PitchOfLetter)
+{
+    constexpr std::uint8_t flatBit = 4;
+    if (letter != 'F' && key != '_')
+        return false;
+    const bool set = !(o.curve.catt & flatBit);
+    ForEachCurvePoint(s, i, [set](TScoreObject& p) {
+        p.curve.catt = std::uint8_t(set ? p.curve.catt | flatBit : p.curve.catt & ~flatBit);
+    });
+    return true;
+}
+
 } // namespace
 
 // Ties, slurs and arcs are drawn between their notes: pointing picks the
@@ -133,6 +172,8 @@ const TObjectKind CurveKind = {
     .rightEdge = EdgeAtX,
     .stretches = true,
     .widenExtents = WidenByCurve,
+    .letterKey = CurveLetterKey,
+    .setAttribute = SetCurveAttribute,
     .geometry = TGeometryPassId::Curve,
 };
 

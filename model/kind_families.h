@@ -42,6 +42,12 @@ extern const TObjectKind SymbolRowKind;
 extern const TObjectKind OtherKind;
 extern const TObjectKind DynamicKind;
 
+// One flag bit set or cleared.
+void SetFlagBit(std::uint8_t& flags, int bit, bool on);
+
+// The y of stave position p (half stave gaps above the middle line).
+int StavePositionY(int s, int position);
+
 // A bit set on either side ends set on both.
 void SyncBit(std::uint8_t& a, int bitA, std::uint8_t& b, int bitB);
 

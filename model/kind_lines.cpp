@@ -93,6 +93,49 @@ void WidenByHairpin(TExtents& e, const TStave& stave, int i, int)
     e.Widen(o.y - reach, o.y + reach);
 }
 
+// ---------------------------------------------------------------------------
+// Editing
+
+// The Global attribute shows in the line's own flag too.
+void SetLineAttribute(int, int, TScoreObject& o, TObjectAttribute attribute, bool on)
+{
+    o.set(attribute, on);
+    SetFlagBit(o.line.lglobal, 0, o.has(oaGlobal));
+}
+
+// The start handle (1) moves the start alone, the end handle (2) the end
+// alone; the middle moves the whole line.
+void DragLine(TScoreObject& m, int dx, int dy, int part)
+{
+    if (part == 1) {
+        m.x = std::int16_t(m.x + dx);
+        m.y += dy;
+    } else if (part == 2) {
+        m.line.relx = std::int16_t(m.line.relx + dx);
+        m.line.rely = std::int16_t(m.line.rely + dy);
+    } else {
+        m.x = std::int16_t(m.x + dx);
+        m.line.relx = std::int16_t(m.line.relx - dx);
+        m.y += dy;
+        m.line.rely = std::int16_t(m.line.rely - dy);
+    }
+}
+
+// Either jaw end (1, 2) opens or closes the hairpin; the point moves it.
+void DragHairpin(TScoreObject& m, int dx, int dy, int part)
+{
+    if (part == 1) {
+        m.hairpin.hwid = std::int16_t(m.hairpin.hwid + dx);
+        m.hairpin.high = std::int16_t(m.hairpin.high + dy);
+    } else if (part == 2) {
+        m.hairpin.hwid = std::int16_t(m.hairpin.hwid + dx);
+        m.hairpin.high = std::int16_t(m.hairpin.high - dy);
+    } else {
+        m.x = std::int16_t(m.x + dx);
+        m.y += dy;
+    }
+}
+
 } // namespace
 
 const TObjectKind LineKind = {
@@ -112,6 +155,8 @@ const TObjectKind LineKind = {
     .alignX = LineMiddleX,
     .alignY = LineMiddleY,
     .widenExtents = WidenByLine,
+    .setAttribute = SetLineAttribute,
+    .dragBy = DragLine,
 };
 
 const TObjectKind HairpinKind = {
@@ -127,6 +172,8 @@ const TObjectKind HairpinKind = {
     .stretchedLength = HairpinLength,
     .alignX = HairpinMiddleX,
     .widenExtents = WidenByHairpin,
+    .setAttribute = SetOwnAttribute,
+    .dragBy = DragHairpin,
 };
 
 // Picked through its hairpin.

@@ -4,12 +4,14 @@
 #include "model/hit_tests.h"
 #include "model/horizontal_measures.h"
 #include "model/lookups.h"
+#include "model/musical_state.h"
 #include "model/packing.h"
 #include "model/primitives.h"
 #include "model/symbols.h"
 #include "model/utilities.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 // Notes and rests, and the accidentals placed before them.
 
@@ -436,6 +438,55 @@ int AccidentalPackLead(const TScoreObject&)
     return 10;
 }
 
+// ---------------------------------------------------------------------------
+// Editing
+
+// Small notes (size 1) and normal ones swap; the other sizes stay.
+void ToggleNoteSize(TScoreObject& o)
+{
+    if (o.note.nsize == 0 || o.note.nsize == 1)
+        o.note.nsize = std::uint8_t(1 - o.note.nsize);
+}
+
+// A letter moves the note to the nearest such pitch.
+bool NoteLetterKey(int s, int, TScoreObject& o, char, char letter, PitchOfLetter pitchOf)
+{
+    if (o.note.rest || !letter || !pitchOf)
+        return false;
+    const TStave& st = Stave(s);
+    const int p = pitchOf(ClefInForceAtOrTreble(st, o.x), letter, o.note.p, st.lines);
+    if (p == o.note.p || std::abs(p) > 127)
+        return false;
+    o.note.p = std::int8_t(p);
+    o.y = StavePositionY(s, p);
+    o.note.validated = 0;
+    return true;
+}
+
+void ToggleAccidentalSize(TScoreObject& o)
+{
+    ToggleByte(o.accidental.asz);
+    o.sy = AccidentalGlyph(o.accidental);
+}
+
+// "(" puts the accidental in brackets (or takes them off), a letter moves it
+// to the nearest such pitch.
+bool AccidentalLetterKey(int s, int, TScoreObject& o, char key, char letter, PitchOfLetter pitchOf)
+{
+    if (key == '(') {
+        ToggleByte(o.accidental.paren);
+        o.x = std::int16_t(o.x + (o.accidental.paren ? -5 : 5));
+    } else if (letter && pitchOf) {
+        const TStave& st = Stave(s);
+        const int p = pitchOf(ClefInForceAtOrTreble(st, o.x), letter, o.accidental.ap, st.lines);
+        if (std::abs(p) > 127)
+            return false;
+        o.accidental.ap = std::int8_t(p);
+        o.y = StavePositionY(s, p);
+    }
+    return true;
+}
+
 } // namespace
 
 const TObjectKind NoteKind = {
@@ -459,6 +510,10 @@ const TObjectKind NoteKind = {
     .anchorPoint = NoteAnchor,
     .widenExtents = WidenByNote,
     .musical = true,
+    .toggleSize = ToggleNoteSize,
+    .letterKey = NoteLetterKey,
+    .setAttribute = SetOwnAttribute,
+    .visibilityOnly = true,
     .geometry = TGeometryPassId::Chord,
 };
 
@@ -477,4 +532,6 @@ const TObjectKind AccidentalKind = {
     .anchorPoint = AccidentalAnchor,
     .widenExtents = WidenByOwnGlyph,
     .musical = true,
+    .toggleSize = ToggleAccidentalSize,
+    .letterKey = AccidentalLetterKey,
 };

@@ -77,4 +77,5 @@ const TObjectKind DrawobjectKind = {
     .alignX = ShapeAlignX,
     .alignY = ShapeAlignY,
     .widenExtents = WidenByShape,
+    .setAttribute = SetOwnAttribute,
 };

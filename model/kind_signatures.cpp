@@ -5,6 +5,7 @@
 #include "model/horizontal_measures.h"
 #include "model/lookups.h"
 #include "model/packing.h"
+#include "model/primitives.h"
 #include "model/signature_widths.h"
 #include "model/symbols.h"
 
@@ -165,6 +166,15 @@ void CommonTimeHitRects(int s, int, TScoreObject& o, int, ObjectHitRects& rects)
     SetHitRect(rects, Rect{left, o.y - g, left + SymbolWidth(code), o.y + g});
 }
 
+// ---------------------------------------------------------------------------
+// Editing
+
+void ToggleClefSize(TScoreObject& o)
+{
+    ToggleByte(o.clef.csize);
+    o.sy = ClefCode(o.clef);
+}
+
 } // namespace
 
 const TObjectKind ClefKind = {
@@ -180,6 +190,9 @@ const TObjectKind ClefKind = {
     .rigidSpan = ClefRigidSpan,
     .widenExtents = WidenByOwnGlyph,
     .musical = true,
+    .toggleSize = ToggleClefSize,
+    .setAttribute = SetOwnAttribute,
+    .visibilityOnly = true,
 };
 
 const TObjectKind KeysigKind = {
@@ -196,6 +209,8 @@ const TObjectKind KeysigKind = {
     .anchorPoint = KeysigAnchor,
     .widenExtents = WidenByKeysig,
     .musical = true,
+    .setAttribute = SetOwnAttribute,
+    .visibilityOnly = true,
 };
 
 const TObjectKind TimesigKind = {
@@ -209,6 +224,8 @@ const TObjectKind TimesigKind = {
     .rightEdge = TimesigRightEdge,
     .markColumns = MarkTimesigColumns,
     .musical = true,
+    .setAttribute = SetOwnAttribute,
+    .visibilityOnly = true,
 };
 
 const TObjectKind CommonTimeKind = {

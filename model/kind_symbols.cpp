@@ -105,6 +105,7 @@ const TObjectKind SymbolRowKind = {
     .markColumns = MarkSymbolRowColumns,
     .anchorPoint = SymbolRowAnchor,
     .widenExtents = WidenByOwnGlyph,
+    .setAttribute = SetOwnAttribute,
 };
 
 const TObjectKind OtherKind = {

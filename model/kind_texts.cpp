@@ -255,6 +255,26 @@ int TempoAlignY(int, int, const TScoreObject& o)
     return o.y + 8;
 }
 
+// ---------------------------------------------------------------------------
+// Editing
+
+// Global shows in the text's own flags too, and on a full text Immobile.
+void SetPageTextAttribute(int, int, TScoreObject& o, TObjectAttribute attribute, bool on)
+{
+    o.set(attribute, on);
+    if (attribute == oaGlobal)
+        SetFlagBit(o.piece.tatt, tfGlobal, on);
+}
+
+void SetFulltextAttribute(int, int, TScoreObject& o, TObjectAttribute attribute, bool on)
+{
+    o.set(attribute, on);
+    if (attribute == oaGlobal)
+        SetFlagBit(o.fulltext.fatt, tfGlobal, on);
+    else if (attribute == oaImmobile)
+        SetFlagBit(o.fulltext.fatt, tfImmobile, on);
+}
+
 } // namespace
 
 const TObjectKind TextKind = {
@@ -289,6 +309,7 @@ const TObjectKind PageTextKind = {
     .alignX = PieceAlignX,
     .alignY = TextAlignY,
     .widenExtents = WidenByHeadText,
+    .setAttribute = SetPageTextAttribute,
 };
 
 const TObjectKind HeadertextKind = {
@@ -346,6 +367,7 @@ const TObjectKind FulltextKind = {
     .alignX = FulltextAlignX,
     .alignY = TextAlignY,
     .widenExtents = WidenByHeadText,
+    .setAttribute = SetFulltextAttribute,
 };
 
 // Stave names are placed by the stave, not by the user.
@@ -363,4 +385,5 @@ const TObjectKind TempoKind = {
     .hitRects = TempoHitRects,
     .alignY = TempoAlignY,
     .widenExtents = WidenByTempo,
+    .setAttribute = SetOwnAttribute,
 };

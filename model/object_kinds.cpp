@@ -85,6 +85,21 @@ int EdgeAtX(int, int, const TScoreObject& o, bool)
     return o.x;
 }
 
+void SetOwnAttribute(int, int, TScoreObject& object, TObjectAttribute attribute, bool on)
+{
+    object.set(attribute, on);
+}
+
+void SetFlagBit(std::uint8_t& flags, int bit, bool on)
+{
+    flags = std::uint8_t(on ? flags | (1u << bit) : flags & ~(1u << bit));
+}
+
+int StavePositionY(int s, int position)
+{
+    return Stave(s).sy - (StaveGap(s) * position) / 2;
+}
+
 void SyncBit(std::uint8_t& a, int bitA, std::uint8_t& b, int bitB)
 {
     if (((a >> bitA) & 1) || ((b >> bitB) & 1)) {

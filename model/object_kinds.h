@@ -56,6 +56,10 @@ struct TColumnSpan {
 // (layout/geometry_passes.h); a kind names its pass.
 enum class TGeometryPassId : std::uint8_t { None, Chord, Curve };
 
+// The stave position of a note letter nearest `current`, for a clef kind
+// and a stave of `lines` lines.
+using PitchOfLetter = int (*)(int clefKind, char letter, int current, int lines);
+
 struct TObjectKind {
     TObjectType type = otNothing;
     const char* name = "";     // as the user sees it
@@ -127,6 +131,22 @@ struct TObjectKind {
     // lines, notes, accidentals): they cannot lie beyond the stave's ends.
     bool musical = false;
 
+    // Editing the focus object in place (window/note_editing.h). The size
+    // key swaps the normal and small forms (empty: one size only). A letter
+    // key (upper case in `letter`, H read as B) answers whether it changed
+    // anything it means for the kind (empty: letters mean nothing). An
+    // attribute key sets the attribute and the flags that mirror it (empty:
+    // the kind takes none); a kind that takes visibility only is warned
+    // about first, as hiding it makes print differ from playback. A drag by
+    // the handle `part` (pointer_hits.h) moves the object or reshapes it
+    // (empty: x follows, and y too for the freely placed kinds).
+    void (*toggleSize)(TScoreObject& object) = nullptr;
+    bool (*letterKey)(int s, int index, TScoreObject& object, char key, char letter, PitchOfLetter pitchOf) =
+        nullptr;
+    void (*setAttribute)(int s, int index, TScoreObject& object, TObjectAttribute attribute, bool on) = nullptr;
+    bool visibilityOnly = false;
+    void (*dragBy)(TScoreObject& object, int dx, int dy, int part) = nullptr;
+
     // The layout pass that computes the object's geometry. None: its record
     // is all there is to draw.
     TGeometryPassId geometry = TGeometryPassId::None;
@@ -137,5 +157,8 @@ const TObjectKind& ObjectKind(int type);
 
 // The text bytes of any object; all null for objects that hold no text.
 TTextBytes TextBytesOf(TScoreObject& object);
+// Sets the attribute alone, with no flag mirroring it.
+void SetOwnAttribute(int s, int index, TScoreObject& object, TObjectAttribute attribute, bool on);
+
 // The font slot of a text object; null for objects that hold no text.
 const std::uint8_t* TextFontSlot(const TScoreObject& object);

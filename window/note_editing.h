@@ -17,6 +17,7 @@
 // object's reserved slot; the staves its outcome names are the window's to
 // repaint.
 
+#include "model/object_kinds.h"
 #include "model/records.h"
 
 #include <cstdint>
@@ -53,9 +54,8 @@ struct TEditOutcome {
 // beam.
 using PendingUnbeamer = void (*)();
 
-// The stave position of a note letter nearest `current`, for a clef kind
-// and a stave of `lines` lines (the drawing's NearestOctavePitch).
-using PitchOfLetter = int (*)(int clefKind, char letter, int current, int lines);
+// PitchOfLetter (model/object_kinds.h): the stave position of a note letter,
+// the drawing's NearestOctavePitch.
 
 // ---------------------------------------------------------------------------
 // Tables

@@ -1,5 +1,6 @@
 #include "render/gui/page_image.h"
 
+#include "layout/stave_geometry.h"
 #include "model/frame.h"
 #include "model/groups.h"
 #include "model/lookups.h"
@@ -263,8 +264,10 @@ void TPageImageWindow::DrawStave(int stave, Colour colour, std::uint32_t types, 
         DrawStaveLabel(stave, InvisibleColour, InvisibleColour);
     const bool refreshEach = DebugOption('T') && !preview;
 
-    ClearNoteValidated(stave);
-    TStave& st = Stave(stave);
+    // Layout comes first; from here on the stave is only read.
+    LayOutStaveRecords(stave);
+    const TGeometryPass pass;
+    const TStave& st = Stave(stave);
     const Colour drawColour = st.invisible ? InvisibleColour : colour;
     if (stave != 0) {
         if (lines)

@@ -15,6 +15,7 @@
 #include "render/gui/draw_beams.h"
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
+#include "render/gui/canvas.h"
 #include "window/edit_state.h"
 #include "window/gui/score_window.h"
 #include "window/gui/keyboard_entry.h"
@@ -777,6 +778,40 @@ TEST_F(KeyboardEntryTest, ZeroAndCtrlXChangeThePendingNote)
     EXPECT_EQ(boxes_.texts(MessageKind::Error),
               (std::vector<std::string>{"You cannot change the type of a beamed note."}));
     EXPECT_EQ(PendingObject.note.nsize, 1);
+}
+
+
+TEST_F(KeyboardEntryTest, TheCaretLeavesNoSpecksWhereMusicIsRedrawnUnderIt)
+{
+    TMDIChild& window = TwoStaveScore();
+    // The caret over paper and over ink, as the window shows it.
+    const QRgb onPaper = ToQRgb(PaperColour ^ (CursorColour ^ 0xFFFFFF));
+    const QRgb onInk = ToQRgb(InkColour ^ (CursorColour ^ 0xFFFFFF));
+    auto caretPixels = [&](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixel(x, y) == onPaper || image.pixel(x, y) == onInk;
+        return count;
+    };
+    ASSERT_TRUE(window.CaretShown);
+    EXPECT_GT(caretPixels(window.ShownImage()), 50);
+
+    // Music redrawn under the caret: a note abandoned where one stands, and
+    // a note clicked on (its highlight redraws the stave lines the caret
+    // crosses).
+    Type("c d e f g a");
+    Click(Qt::Key_Return, Qt::NoModifier, "\r");
+    Type("b");
+    Click(Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
+    const TScoreObject& note = Obj(1, 5);
+    QTest::mouseClick(window.MainImage(), Qt::LeftButton, {}, QPoint(note.x, note.y));
+    Click(Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
+    ASSERT_TRUE(window.CaretShown);
+    window.DrawInsertMarker(false);
+    EXPECT_EQ(caretPixels(window.ShownImage()), 0);
+    window.DrawInsertMarker(true);
+    EXPECT_GT(caretPixels(window.ShownImage()), 50);
 }
 
 } // namespace

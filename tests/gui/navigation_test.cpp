@@ -1,5 +1,7 @@
 #include "gui/score_frame_fixture.h"
 
+#include "gui/edit_recorder.h"
+
 #include "widgets/qt_message_boxes.h"
 #include "model/groups.h"
 #include "window/gui/navigation.h"
@@ -121,7 +123,12 @@ TEST_F(NavigationTest, PagesAreReachedByCommandsAndTheCurrentStaveFollows)
     // Repaginating keeps the pages and can be undone: a record of every
     // stave and the range record.
     const int undos = UndoCount;
-    ASSERT_TRUE(Commands().Run("Repaginateitem"));
+    {
+        EditRecorder edits(*window_);
+        ASSERT_TRUE(Commands().Run("Repaginateitem"));
+        EXPECT_EQ(edits.repaints, (std::vector<EditDamage>{EditDamage::Page()}));
+        EXPECT_TRUE(window_->Modified());
+    }
     EXPECT_EQ(PageCount, last);
     EXPECT_EQ(UndoCount, undos + NStaves + 1);
 
@@ -172,14 +179,14 @@ TEST_F(NavigationTest, TheCaretMovesWithTheCurrentStaveAndLeavesNoTrace)
 {
     OpenScore();
     ASSERT_TRUE(window_->CaretShown);
-    const QImage withCaret = window_->PageBitmap().copy();
+    const QImage withCaret = window_->ShownImage();
     window_->DrawInsertMarker(true);
-    EXPECT_EQ(window_->PageBitmap(), withCaret);
+    EXPECT_EQ(window_->ShownImage(), withCaret);
     window_->DrawInsertMarker(false);
-    const QImage bare = window_->PageBitmap().copy();
+    const QImage bare = window_->ShownImage();
     EXPECT_NE(bare, withCaret);
     window_->DrawInsertMarker(true);
-    EXPECT_EQ(window_->PageBitmap(), withCaret);
+    EXPECT_EQ(window_->ShownImage(), withCaret);
 
     window_->SetCurrentStave(2);
     EXPECT_EQ(CurStave, 2);
@@ -187,19 +194,19 @@ TEST_F(NavigationTest, TheCaretMovesWithTheCurrentStaveAndLeavesNoTrace)
     EXPECT_TRUE(Enabled("acTop"));
     // One caret, on stave 2: taking it off leaves the bare page.
     window_->DrawInsertMarker(false);
-    EXPECT_EQ(window_->PageBitmap(), bare);
+    EXPECT_EQ(window_->ShownImage(), bare);
     window_->DrawInsertMarker(true);
     window_->SetInsertX(InsertX + 30);
     window_->SetInsertX(InsertX - 30);
     window_->SetCurrentStave(1);
     EXPECT_FALSE(Enabled("acTop"));
-    EXPECT_EQ(window_->PageBitmap(), withCaret);
+    EXPECT_EQ(window_->ShownImage(), withCaret);
 
     // In preview only the number changes.
     EditMode = emPreview;
     window_->SetCurrentStave(2);
     EXPECT_EQ(CurStave, 2);
-    EXPECT_EQ(window_->PageBitmap(), withCaret);
+    EXPECT_EQ(window_->ShownImage(), withCaret);
     EditMode = emMusic;
     CurStave = 1;
 }
