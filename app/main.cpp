@@ -1,4 +1,5 @@
 #include "app/main_form.h"
+#include "platform/heap.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -14,6 +15,7 @@
 // activation is done, for timing the start-up from outside.
 int main(int argc, char** argv)
 {
+    platform::KeepFreedMemory();
     QApplication app(argc, argv);
     QApplication::setOrganizationName("Quorvan Software");
     QApplication::setApplicationName("Scorvane 6");

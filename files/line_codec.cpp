@@ -31,52 +31,72 @@ std::string_view Trimmed(std::string_view s)
 
 std::string EncodeLine(std::string_view plain, std::int32_t key)
 {
-    std::string line(Trimmed(plain));
-    if (line.empty())
-        return line;
-    while (line.size() % 4)
-        line += ' ';
-    const std::int64_t mask = Mask(key);
     std::string out;
-    out.reserve(line.size() / 4 * 5);
-    for (std::size_t i = 0; i < line.size(); i += 4) {
+    AppendEncodedLine(out, plain, key);
+    return out;
+}
+
+void AppendEncodedLine(std::string& out, std::string_view plain, std::int32_t key)
+{
+    const std::string_view line = Trimmed(plain);
+    if (line.empty())
+        return;
+    const std::int64_t mask = Mask(key);
+    // A short last group is padded with blanks.
+    const std::size_t groups = (line.size() + 3) / 4;
+    const std::size_t at = out.size();
+    out.resize(at + groups * 5);
+    char* to = out.data() + at;
+    for (std::size_t g = 0; g < groups; ++g) {
+        const std::size_t i = g * 4;
         std::int64_t number = 0;
-        for (int b = 3; b >= 0; --b)
-            number = (number << 8) | static_cast<unsigned char>(line[i + std::size_t(b)]);
+        for (int b = 3; b >= 0; --b) {
+            const std::size_t k = i + std::size_t(b);
+            number = (number << 8) | (k < line.size() ? static_cast<unsigned char>(line[k]) : ' ');
+        }
         // The mask's high half is 0 for every key the encoder chooses, so
         // the number stays below 2^32 and fits five base-94 digits.
         std::uint64_t n = std::uint64_t(number ^ mask) & 0xFFFFFFFFu;
         for (int d = 0; d < 5; ++d) {
-            out += char(n % 94 + 33);
+            *to++ = char(n % 94 + 33);
             n /= 94;
         }
     }
-    return out;
 }
 
 std::string DecodeLine(std::string_view coded, std::int32_t key)
 {
-    if (key == 0)
-        return std::string(coded);
-    if (Trimmed(coded).empty())
-        return {};
-    std::string line(coded);
-    while (line.size() % 5)
-        line += ' ';
-    const std::int64_t mask = Mask(key);
     std::string out;
-    out.reserve(line.size() / 5 * 4);
-    for (std::size_t i = 0; i < line.size(); i += 5) {
+    DecodeLineInto(coded, key, out);
+    return out;
+}
+
+void DecodeLineInto(std::string_view coded, std::int32_t key, std::string& out)
+{
+    out.clear();
+    if (key == 0) {
+        out.assign(coded);
+        return;
+    }
+    if (Trimmed(coded).empty())
+        return;
+    const std::int64_t mask = Mask(key);
+    // A short last group is read as if padded with blanks.
+    auto digit = [&](std::size_t i) { return i < coded.size() ? static_cast<unsigned char>(coded[i]) : ' '; };
+    const std::size_t groups = (coded.size() + 4) / 5;
+    out.resize(groups * 4);
+    char* to = out.data();
+    for (std::size_t g = 0; g < groups; ++g) {
+        const std::size_t i = g * 5;
         std::int64_t number = 0;
         for (int d = 4; d >= 0; --d)
-            number = number * 94 + (static_cast<unsigned char>(line[i + std::size_t(d)]) - 33);
+            number = number * 94 + (digit(i + std::size_t(d)) - 33);
         std::uint64_t n = std::uint64_t(number ^ mask);
         for (int b = 0; b < 4; ++b) {
-            out += char(n & 0xFF);
+            *to++ = char(n & 0xFF);
             n >>= 8;
         }
     }
-    return out;
 }
 
 std::int32_t KeyOfSignature(std::string_view signature)
@@ -95,32 +115,45 @@ std::int32_t ChooseCodecKey(std::mt19937& random)
     return std::uniform_int_distribution<int>('N', 'Y')(random);
 }
 
+ScoreTextCoder::ScoreTextCoder(std::int32_t key, std::size_t expectedSize) : key_(key)
+{
+    text_.reserve(expectedSize);
+}
+
+void ScoreTextCoder::Add(std::string_view line)
+{
+    if (first_) {
+        first_ = false;
+        const std::size_t at = text_.size();
+        text_ += line;
+        if (line.size() < 5)
+            text_.resize(at + 5, ' ');
+        text_[at + 4] = char(key_);
+    } else {
+        AppendEncodedLine(text_, line, key_);
+    }
+    text_ += "\r\n";
+}
+
 std::string EncodeScoreLines(const std::vector<std::string>& lines, std::int32_t key)
 {
     std::size_t size = 0;
     for (const std::string& line : lines)
         size += line.size() / 4 * 5 + 7;
-    std::string text;
-    text.reserve(size);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i == 0) {
-            std::string signature = lines[0];
-            if (signature.size() < 5)
-                signature.resize(5, ' ');
-            signature[4] = char(key);
-            text += signature;
-        } else {
-            text += EncodeLine(lines[i], key);
-        }
-        text += "\r\n";
-    }
-    return text;
+    ScoreTextCoder coder(key, size);
+    for (const std::string& line : lines)
+        coder.Add(line);
+    return coder.Take();
+}
+
+std::int32_t ChooseFreshCodecKey()
+{
+    std::mt19937 random(std::uint32_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+    return ChooseCodecKey(random);
 }
 
 bool EncodeScoreFile(const std::string& fileName, const std::vector<std::string>& lines,
                      std::string& error)
 {
-    std::mt19937 random(std::uint32_t(std::chrono::steady_clock::now().time_since_epoch().count()));
-    return platform::WriteFileAtomically(fileName, EncodeScoreLines(lines, ChooseCodecKey(random)),
-                                         error);
+    return platform::WriteFileAtomically(fileName, EncodeScoreLines(lines, ChooseFreshCodecKey()), error);
 }

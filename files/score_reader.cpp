@@ -215,37 +215,88 @@ void ShowFileHeaderLines()
 // ---------------------------------------------------------------------------
 // Tokens
 
-ScoreTokenReader::ScoreTokenReader(const std::string& fileName)
+namespace {
+// A piece of the file read at a time; a longer line grows the buffer.
+constexpr std::size_t ReadPieceSize = 64 * 1024;
+}
+
+ScoreTokenReader::ScoreTokenReader(const std::string& fileName) : file_(fileName, std::ios::binary)
 {
-    std::ifstream in(fileName, std::ios::binary | std::ios::ate);
-    if (!in)
+    if (!file_)
         throw std::system_error(errno ? errno : ENOENT, std::generic_category(), "Cannot open " + fileName);
-    const std::streamoff size = in.tellg();
-    in.seekg(0);
-    if (size < 0 || !in)
-        throw std::system_error(EIO, std::generic_category(), "Cannot read " + fileName);
-    text_.resize(std::size_t(size));
-    if (!in.read(text_.data(), size))
-        throw std::system_error(EIO, std::generic_category(), "Cannot read " + fileName);
+    // Not value-initialised: the file's bytes are the first thing written.
+    capacity_ = ReadPieceSize;
+    buffer_.reset(new char[capacity_]);
+    fileEnded_ = false;
     Start();
 }
 
 ScoreTokenReader ScoreTokenReader::FromText(std::string text)
 {
     ScoreTokenReader reader;
-    reader.text_ = std::move(text);
+    reader.capacity_ = std::max<std::size_t>(text.size(), 1);
+    reader.buffer_.reset(new char[reader.capacity_]);
+    std::memcpy(reader.buffer_.get(), text.data(), text.size());
+    reader.end_ = text.size();
+    reader.fileEnded_ = true;
     reader.Start();
     return reader;
 }
 
+bool ScoreTokenReader::ReadMore()
+{
+    if (fileEnded_)
+        return false;
+    if (next_ > 0) {
+        std::memmove(buffer_.get(), buffer_.get() + next_, end_ - next_);
+        end_ -= next_;
+        next_ = 0;
+    }
+    if (end_ == capacity_) {
+        std::unique_ptr<char[]> larger(new char[capacity_ * 2]);
+        std::memcpy(larger.get(), buffer_.get(), end_);
+        buffer_ = std::move(larger);
+        capacity_ *= 2;
+    }
+    file_.read(buffer_.get() + end_, std::streamsize(capacity_ - end_));
+    const std::size_t got = std::size_t(file_.gcount());
+    if (file_.bad())
+        throw std::system_error(EIO, std::generic_category(), "Cannot read the score file");
+    if (got == 0) {
+        fileEnded_ = true;
+        return false;
+    }
+    end_ += got;
+    return true;
+}
+
+std::size_t ScoreTokenReader::LineEnd()
+{
+    std::size_t from = next_;
+    for (;;) {
+        const void* nl = std::memchr(buffer_.get() + from, '\n', end_ - from);
+        if (nl)
+            return std::size_t(static_cast<const char*>(nl) - buffer_.get());
+        const std::size_t searched = end_ - next_;
+        if (!ReadMore())
+            return end_;
+        from = next_ + searched;
+    }
+}
+
+bool ScoreTokenReader::AtEnd()
+{
+    return next_ >= end_ && !ReadMore();
+}
+
 void ScoreTokenReader::Start()
 {
-    std::size_t end = text_.find('\n');
-    std::string_view signature(text_.data(), end == std::string::npos ? text_.size() : end);
+    const std::size_t end = LineEnd();
+    std::string_view signature(buffer_.get() + next_, end - next_);
     if (!signature.empty() && signature.back() == '\r')
         signature.remove_suffix(1);
     key_ = KeyOfSignature(signature);
-    next_ = end == std::string::npos ? text_.size() : end + 1;
+    next_ = end < end_ ? end + 1 : end_;
     lineNumber_ = 1;
     line_.clear();
     at_ = 0;
@@ -253,14 +304,12 @@ void ScoreTokenReader::Start()
 
 void ScoreTokenReader::ReadPhysicalLine()
 {
-    std::size_t end = text_.find('\n', next_);
-    if (end == std::string::npos)
-        end = text_.size();
-    std::string_view raw(text_.data() + next_, end - next_);
+    const std::size_t end = LineEnd();
+    std::string_view raw(buffer_.get() + next_, end - next_);
     if (!raw.empty() && raw.back() == '\r')
         raw.remove_suffix(1);
-    next_ = end < text_.size() ? end + 1 : text_.size();
-    line_ = key_ ? DecodeLine(raw, key_) : std::string(raw);
+    next_ = end < end_ ? end + 1 : end_;
+    DecodeLineInto(raw, key_, line_);
     at_ = 0;
     ++lineNumber_;
     if (lineNumber_ >= 5 && lineNumber_ <= 14)
@@ -442,7 +491,21 @@ void ReadFonts(ScoreTokenReader& reader, int fontOffset)
     ClearFontMarkCache();
 }
 
-void ReadObject(ScoreTokenReader& reader, TStave& stave, bool skipObjectZero)
+namespace {
+
+// Blanks the slots after the first `cleared` up to slot `last` (at most
+// 251) of a record from NewUnclearedStave.
+void ClearSlotsUpTo(TStave& stave, int last, int& cleared)
+{
+    last = std::min(last, MaxObjects);
+    for (int i = cleared + 1; i <= last; ++i)
+        ClearObject(stave.objects[i]);
+    cleared = std::max(cleared, last);
+}
+
+} // namespace
+
+void ReadObject(ScoreTokenReader& reader, TStave& stave, bool skipObjectZero, int* slotsCleared)
 {
     const std::int32_t number = reader.ReadIntToken(0);
     reader.SkipToToken("[");
@@ -452,6 +515,8 @@ void ReadObject(ScoreTokenReader& reader, TStave& stave, bool skipObjectZero)
     }
     if (number < 1 || number > MaxObjects)
         Refuse(reader, "Object number", number);
+    if (slotsCleared)
+        ClearSlotsUpTo(stave, number, *slotsCleared);
     reader.objectInProgress = number;
     TScoreObject& o = stave.objects[number];
     for (std::string key = reader.ReadTokenLine(true); key != "]"; key = reader.ReadTokenLine(true)) {
@@ -505,13 +570,13 @@ namespace {
 // One stave section, from the token after "STAVE" and its number. The
 // prepared record is filled in place so that a failure can keep what was
 // read.
-void ReadStaveBody(ScoreTokenReader& reader, TStave& stave, bool skipObjectZero)
+void ReadStaveBody(ScoreTokenReader& reader, TStave& stave, bool skipObjectZero, int& slotsCleared)
 {
     reader.SkipToToken("[");
     bool midiDRead = false;
     for (std::string key = reader.ReadTokenLine(true); key != "]"; key = reader.ReadTokenLine(true)) {
         if (key == "object") {
-            ReadObject(reader, stave, skipObjectZero);
+            ReadObject(reader, stave, skipObjectZero, &slotsCleared);
             continue;
         }
         if (key == "startpage") {
@@ -538,6 +603,7 @@ void ReadStaveBody(ScoreTokenReader& reader, TStave& stave, bool skipObjectZero)
     // The writer leaves midiD out when it equals midiU.
     if (!midiDRead)
         stave.midiD = stave.midiU;
+    ClearSlotsUpTo(stave, stave.nobj, slotsCleared);
 }
 
 int StoredRun(const std::vector<bool>& stored)
@@ -557,16 +623,17 @@ void ReadStaves(ScoreTokenReader& reader, int staveCount, int staveOffset, bool 
     storedCount = 0;
     for (int k = partial ? 1 : 0; k <= staveCount; ++k) {
         std::unique_ptr<TStave> prepared;
+        int slotsCleared = 0;
         const bool store = !(ignoreStaveZero && k == 0);
         const int slot = k + staveOffset;
         try {
             reader.SkipToToken("stave");
             if (reader.ReadIntToken(MaxInt) != k)
                 continue;
-            prepared = std::make_unique<TStave>();
-            InitStave(*prepared);
+            prepared = NewUnclearedStave();
+            slotsCleared = 0;
             prepared->lines = 5;
-            ReadStaveBody(reader, *prepared, !store || partial);
+            ReadStaveBody(reader, *prepared, !store || partial, slotsCleared);
             if (store) {
                 Staves[slot] = std::move(prepared);
                 stored[std::size_t(k)] = true;
@@ -582,6 +649,7 @@ void ReadStaves(ScoreTokenReader& reader, int staveCount, int staveOffset, bool 
                     ClearObject(prepared->objects[i]);
                 if (prepared->nobj > 0)
                     --prepared->nobj;
+                ClearSlotsUpTo(*prepared, prepared->nobj, slotsCleared);
                 Staves[slot] = std::move(prepared);
                 stored[std::size_t(k)] = true;
                 storedCount = std::uint16_t(StoredRun(stored));

@@ -14,6 +14,8 @@
 #include "model/score.h"
 
 #include <cstdint>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,7 +34,9 @@ extern const char* const ScoreReadErrorText;
 extern std::vector<std::string> FileHeaderLines;
 void ShowFileHeaderLines();
 
-// The token stream of one score file. Lines of any length are read whole.
+// The token stream of one score file. Lines of any length are read whole;
+// the file itself is read a piece at a time into one buffer that is used
+// again, so a large file never lies in memory whole.
 class ScoreTokenReader {
 public:
     // Reads the file; its first line is the signature, whose fifth
@@ -77,11 +81,22 @@ public:
 private:
     ScoreTokenReader() = default;
     void Start();
-    bool AtEnd() const { return next_ >= text_.size(); }
+    // True when no byte follows the lines taken so far.
+    bool AtEnd();
+    // Where the physical line that starts at next_ ends: its newline, or
+    // the end of the file. Reads more of the file when it must.
+    std::size_t LineEnd();
+    // Moves the unread bytes to the front of the buffer and reads more
+    // after them; false when the file had no more.
+    bool ReadMore();
     void ReadPhysicalLine();
     std::string Extract();
 
-    std::string text_;
+    std::ifstream file_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0;
+    std::size_t end_ = 0;        // bytes of the file in the buffer
+    bool fileEnded_ = true;
     std::size_t next_ = 0;       // start of the next physical line
     std::string line_;           // the decoded line being taken apart
     std::size_t at_ = 0;         // the rest of the line buffer
@@ -133,8 +148,11 @@ void ReadFonts(ScoreTokenReader& reader, int fontOffset);
 void ReadStaves(ScoreTokenReader& reader, int staveCount, int staveOffset, bool partial, bool ignoreStaveZero,
                 std::uint16_t& storedCount);
 
-// One object record after its "Object" token, into the stave record.
-void ReadObject(ScoreTokenReader& reader, TStave& stave, bool skipObjectZero);
+// One object record after its "Object" token, into the stave record. With
+// slotsCleared, the record came from NewUnclearedStave and its first
+// *slotsCleared slots are blank or read: the slots up to the object's are
+// blanked first.
+void ReadObject(ScoreTokenReader& reader, TStave& stave, bool skipObjectZero, int* slotsCleared = nullptr);
 
 enum class ScoreReadCode {
     Read,

@@ -4,6 +4,7 @@
 #include "files/line_codec.h"
 #include "files/object_records.h"
 #include "files/template_questions.h"
+#include "layout/stave_geometry.h"
 #include "layout/stored_geometry.h"
 #include "model/font_text.h"
 #include "model/frame.h"
@@ -13,21 +14,90 @@
 #include "model/score.h"
 #include "model/strings.h"
 #include "model/utilities.h"
+#include "platform/atomic_file.h"
 #include "platform/memory_status.h"
 #include "platform/system_info.h"
 #include "model/score_window.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 
 namespace {
 
 constexpr int sidTemplateMoreThanClefs = 207;
+
+// Where the plain lines of a file go as they are built.
+class LineSink {
+public:
+    virtual void Add(std::string_view line) = 0;
+
+protected:
+    ~LineSink() = default;
+};
+
+class LineList final : public LineSink {
+public:
+    explicit LineList(std::vector<std::string>& lines) : lines_(lines) {}
+    void Add(std::string_view line) override { lines_.emplace_back(line); }
+
+private:
+    std::vector<std::string>& lines_;
+};
+
+// Lines coded into a buffer that is passed on to the file each time it
+// fills: the coded file never lies in memory whole.
+class CodedPieces final : public LineSink {
+public:
+    CodedPieces(std::int32_t key, std::size_t pieceSize, platform::FileContentSink& file)
+        : coder_(key, pieceSize + 4096), pieceSize_(pieceSize), file_(file)
+    {
+    }
+    void Add(std::string_view line) override
+    {
+        coder_.Add(line);
+        if (coder_.Text().size() >= pieceSize_)
+            Pass();
+    }
+    // The rest passed on; false with errno as the failed write left it.
+    bool Finish()
+    {
+        Pass();
+        errno = error_;
+        return error_ == 0;
+    }
+
+private:
+    void Pass()
+    {
+        if (error_ == 0 && !file_.Write(coder_.Text()))
+            error_ = errno ? errno : EIO;
+        coder_.Text().clear();
+    }
+
+    ScoreTextCoder coder_;
+    std::size_t pieceSize_;
+    platform::FileContentSink& file_;
+    int error_ = 0;
+};
+
+class TextSink final : public platform::FileContentSink {
+public:
+    bool Write(std::string_view piece) override
+    {
+        text += piece;
+        ++pieces;
+        return true;
+    }
+    std::string text;
+    int pieces = 0;
+};
 
 // ---------------------------------------------------------------------------
 // Pair forms. Every pair begins with a blank and ends with a semicolon.
@@ -229,14 +299,14 @@ void AppendObjectPairs(std::string& line, int s, int i, const TScoreObject& o, b
         AppendPairs(line, layout.pairs, &o, context);
 }
 
-std::string ObjectLine(int s, int i, bool verbose)
+// The record line of object i into line, whose room is used again.
+void PutObjectLine(std::string& line, int s, int i, bool verbose)
 {
     TStave& stave = Stave(s);
     TScoreObject& o = stave.objects[i];
     if (o.typ == otNote)
         ClearStrayBeamPoint(stave, o);
-    std::string line;
-    line.reserve(96);
+    line.clear();
     if (verbose) {
         line = StringPrintf(" Object %d {of %d, stave %d}", i, stave.nobj, s);
     } else {
@@ -246,6 +316,13 @@ std::string ObjectLine(int s, int i, bool verbose)
     line += " [";
     AppendObjectPairs(line, s, i, o, verbose, true);
     line += ']';
+}
+
+std::string ObjectLine(int s, int i, bool verbose)
+{
+    std::string line;
+    line.reserve(96);
+    PutObjectLine(line, s, i, verbose);
     return line;
 }
 
@@ -268,22 +345,22 @@ std::string FontLine(const TFont& font)
     return line;
 }
 
-void AddFileHeader(std::vector<std::string>& lines, const ScoreFileLayout& layout)
+void AddFileHeader(LineSink& lines, const ScoreFileLayout& layout)
 {
-    lines.push_back(ScoreSignature);
-    lines.push_back("");
-    lines.push_back("FILEHEADER");
-    lines.push_back(" [");
+    lines.Add(ScoreSignature);
+    lines.Add("");
+    lines.Add("FILEHEADER");
+    lines.Add(" [");
     auto textLine = [&](const char* key, const std::string& value) {
         std::string line;
         std::string escaped = EscapeText(value);
         if (!escaped.empty())
             PutText(line, key, escaped);
-        lines.push_back(line);
+        lines.Add(line);
     };
     std::string line;
     PutNumber(line, "fileversion", ScoreFileVersion);
-    lines.push_back(line);
+    lines.Add(line);
     textLine("progname", EditionText.empty() ? ProgramName : std::string(ProgramName) + " " + EditionText);
     textLine("progver", StringPrintf("%d.%d.%d.%d", ProgramVersion[0], ProgramVersion[1],
                                   ProgramVersion[2], ProgramVersion[3]));
@@ -298,24 +375,24 @@ void AddFileHeader(std::vector<std::string>& lines, const ScoreFileLayout& layou
     }
     line.clear();
     PutNumber(line, "screenppi", ScreenPixelsPerInch);
-    lines.push_back(line);
-    lines.push_back(" ]");
-    lines.push_back("");
+    lines.Add(line);
+    lines.Add(" ]");
+    lines.Add("");
 }
 
-void AddScoreSection(std::vector<std::string>& lines, const ScoreFileLayout& layout)
+void AddScoreSection(LineSink& lines, const ScoreFileLayout& layout)
 {
     const TScoreSettings& st = ScoreSettings;
     const TPageRecord& page = PageLayout;
-    lines.push_back("SCORE 1 of 1");
-    lines.push_back(" [");
+    lines.Add("SCORE 1 of 1");
+    lines.Add(" [");
 
     std::string line = " ";
     const std::string& description = layout.isTemplate ? layout.description : st.description;
     std::string escaped = EscapeText(description);
     if (!UpperTrim(escaped).empty())
         PutText(line, "description", escaped);
-    lines.push_back(line);
+    lines.Add(line);
 
     line = " ";
     PutNumber(line, "width", Thousandths(page.width));
@@ -330,7 +407,7 @@ void AddScoreSection(std::vector<std::string>& lines, const ScoreFileLayout& lay
         PutNumber(line, "gutm", Thousandths(page.gutter));
     PutFlag(line, "facing", page.facing != 0);
     PutFlag(line, "landscape", page.landscape == 1);
-    lines.push_back(line);
+    lines.Add(line);
 
     const bool whole = layout.first == 0 && layout.last == NStaves;
     const int staves = layout.first > 0 ? layout.last - layout.first + 1 : layout.last;
@@ -372,7 +449,7 @@ void AddScoreSection(std::vector<std::string>& lines, const ScoreFileLayout& lay
         PutFlag(line, "template", true);
     if (!whole)
         PutFlag(line, "partial", true);
-    lines.push_back(line);
+    lines.Add(line);
 
     line.clear();
     if (st.barnumtype != 0 || st.boxedbarnums || st.barnumfreq != 0) {
@@ -396,26 +473,32 @@ void AddScoreSection(std::vector<std::string>& lines, const ScoreFileLayout& lay
         PutFlag(line, "quartertones", true);
     if (st.xtst != 0)
         PutNumber(line, "xtst", st.xtst);
-    lines.push_back(line);
+    lines.Add(line);
 
     line = " ";
     PutNumber(line, "nfonts", layout.lastFont);
-    lines.push_back(line);
-    lines.push_back(" [");
+    lines.Add(line);
+    lines.Add(" [");
     for (int i = 0; i <= layout.lastFont && i < FontTableSize; ++i) {
-        lines.push_back(StringPrintf("  FONT %d of %d", i, layout.lastFont));
-        lines.push_back(FontLine(FontTable[i]));
+        lines.Add(StringPrintf("  FONT %d of %d", i, layout.lastFont));
+        lines.Add(FontLine(FontTable[i]));
     }
-    lines.push_back(" ]");
+    lines.Add(" ]");
 }
 
-void AddStaveSection(std::vector<std::string>& lines, int s, const ScoreFileLayout& layout, bool verbose)
+void AddStaveSection(LineSink& lines, int s, const ScoreFileLayout& layout, bool verbose)
 {
-    StoreStaveGeometry(s);
+    {
+        // The beam points and curve extents stored here are nothing chord
+        // layout reads, so the stave's kept layout is checked once, not
+        // once for every note asked about.
+        TGeometryPass pass;
+        StoreStaveGeometry(s);
+    }
     const TStave& stave = Stave(s);
     const int k = layout.first > 0 ? s - (layout.first - 1) : s;
     const int n = layout.first > 0 ? layout.last - layout.first + 1 : layout.last;
-    lines.push_back(StringPrintf("STAVE %d /%d", k, n));
+    lines.Add(StringPrintf("STAVE %d /%d", k, n));
 
     const PairContext context{verbose, s, 0};
     std::string line = " [";
@@ -423,25 +506,26 @@ void AddStaveSection(std::vector<std::string>& lines, int s, const ScoreFileLayo
     if (s == 0)
         PutFlag(line, "sheader", true);
     AppendPairs(line, StaveTrackPairs(), &stave, context);
-    lines.push_back(std::move(line));
+    lines.Add(line);
 
     line = "  ";
     AppendPairs(line, StaveLine2Pairs(), &stave, context);
-    lines.push_back(std::move(line));
+    lines.Add(line);
     if (verbose)
-        lines.push_back("");
+        lines.Add("");
 
     const int count = std::min<int>(stave.nobj, MaxObjects);
     for (int i = 1; i <= count; ++i) {
         const bool barline = verbose && stave.objects[i].typ == otBarline;
         if (barline)
-            lines.push_back("");
-        lines.push_back(ObjectLine(s, i, verbose));
+            lines.Add("");
+        PutObjectLine(line, s, i, verbose);
+        lines.Add(line);
         if (barline)
-            lines.push_back("");
+            lines.Add("");
     }
-    lines.push_back(" ]");
-    lines.push_back("");
+    lines.Add(" ]");
+    lines.Add("");
 }
 
 std::string FileNameOnly(const std::string& path)
@@ -514,15 +598,11 @@ std::string StavePairsText(int s)
     return line;
 }
 
-std::vector<std::string> BuildScoreFileLines(const ScoreFileLayout& layout)
+namespace {
+
+void AddScoreFileLines(LineSink& lines, const ScoreFileLayout& layout)
 {
     const bool verbose = DebugOption('2');
-    std::vector<std::string> lines;
-    std::size_t objects = 0;
-    for (int s = layout.first; s <= layout.last; ++s)
-        objects += Stave(s).nobj;
-    lines.reserve(objects + std::size_t(layout.last - layout.first + 1) * 6 + 64);
-
     // Font 0 is the bar-number font, or the default text font.
     FontTable[0] = HasBarNumberFont() ? ScoreSettings.barNumberFont : DefaultTextFont;
 
@@ -533,9 +613,30 @@ std::vector<std::string> BuildScoreFileLines(const ScoreFileLayout& layout)
         AddStaveSection(lines, s, layout, verbose);
         total += std::min<int>(Stave(s).nobj, MaxObjects);
     }
-    lines.push_back("");
-    lines.push_back(StringPrintf("{Total %ld objects on staves %d-%d}", total, layout.first, layout.last));
+    lines.Add("");
+    lines.Add(StringPrintf("{Total %ld objects on staves %d-%d}", total, layout.first, layout.last));
+}
+
+} // namespace
+
+std::vector<std::string> BuildScoreFileLines(const ScoreFileLayout& layout)
+{
+    std::vector<std::string> lines;
+    LineList list(lines);
+    AddScoreFileLines(list, layout);
     return lines;
+}
+
+std::string BuildCodedScoreFile(const ScoreFileLayout& layout, std::int32_t key, std::size_t pieceSize,
+                                int* pieces)
+{
+    TextSink sink;
+    CodedPieces coded(key, pieceSize, sink);
+    AddScoreFileLines(coded, layout);
+    coded.Finish();
+    if (pieces)
+        *pieces = sink.pieces;
+    return std::move(sink.text);
 }
 
 ScoreWriteResult WriteScoreFile(const std::string& fileName, int first, int last, int fontCount,
@@ -588,7 +689,13 @@ ScoreWriteResult WriteScoreFile(const std::string& fileName, int first, int last
         ShowNotice(notice, "OK");
 
     layout.dateStamp = DateTimeText();
-    if (!EncodeScoreFile(fileName, BuildScoreFileLines(layout), error))
+    const std::int32_t key = ChooseFreshCodecKey();
+    auto produce = [&](platform::FileContentSink& file) {
+        CodedPieces pieces(key, SavePieceSize, file);
+        AddScoreFileLines(pieces, layout);
+        return pieces.Finish();
+    };
+    if (!platform::WriteFileAtomically(fileName, produce, error))
         return ScoreWriteResult::Failed;
     ScoreSettings.savedText = true;
     return ScoreWriteResult::Written;

@@ -2,10 +2,13 @@
 
 // Writing the score, or a range of its staves, as a text score file of
 // version 601: signature, file header, score section, fonts, one section
-// per stave with one line per object, and the closing total line. The plain
-// lines are built in memory and then coded and written in one step that
-// never leaves a partly written file (EncodeScoreFile).
+// per stave with one line per object, and the closing total line. Each
+// plain line is coded as it is built into one buffer, which goes to the file
+// each time it fills; the file is replaced in one step that never leaves a
+// partly written file.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -42,6 +45,12 @@ struct ScoreFileLayout {
     std::string dateStamp;     // the file header's date and time
 };
 std::vector<std::string> BuildScoreFileLines(const ScoreFileLayout& layout);
+// Those lines coded under the key as WriteScoreFile writes them, in pieces
+// of about pieceSize bytes (their number goes to *pieces): the same text as
+// EncodeScoreLines(BuildScoreFileLines(layout), key).
+inline constexpr std::size_t SavePieceSize = 256 * 1024;
+std::string BuildCodedScoreFile(const ScoreFileLayout& layout, std::int32_t key,
+                                std::size_t pieceSize = SavePieceSize, int* pieces = nullptr);
 
 // The record line of object i of stave s (without its line end). A note's
 // free beam point is cleared in the score first when it is unset or no

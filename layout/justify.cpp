@@ -248,22 +248,8 @@ bool Justify(int stave, int startX, bool messages, bool saveUndo)
                 continue;
             if (IsTextOrFulltext(o) && (TextFlag(o, tfImmobile) || TextFlag(o, tfContinuation)))
                 continue;
-            long long right;
-            switch (o.typ) {
-            case otBarline:
-            case otNote:
-            case otLine:
-            case otHairpin:
-                right = ObjectRightEdge(n, i, false);
-                break;
-            case otPageText:
-            case otFulltext:
-                right = o.x;
-                break;
-            default:
-                right = ObjectRightEdge(n, i, false) + 5LL;
-                break;
-            }
+            const auto justifiedEnd = ObjectKind(o.typ).justifiedEnd;
+            const long long right = justifiedEnd ? justifiedEnd(n, i, o) : ObjectRightEdge(n, i, false) + 5LL;
             maxRight = std::max(maxRight, right);
             if (o.x > pageWidth)
                 onPaper = false;

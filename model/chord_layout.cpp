@@ -29,6 +29,7 @@
 
 #include "model/lookups.h"
 #include "model/object_access.h"
+#include "model/object_kinds.h"
 #include "model/symbols.h"
 #include "model/utilities.h"
 
@@ -739,45 +740,13 @@ void InvalidateChordLayout(int stave, int x)
 
 std::int32_t ObjectDrawWidth(const TScoreObject& object, int referenceDuration, int level)
 {
+    int width = 0;
+    if (const auto step = ObjectKind(object.typ).entryStep; step && step(object, referenceDuration, level, width))
+        return width;
     const std::size_t b = std::size_t(std::clamp(level, 1, 5) - 1);
-    static constexpr int keyMargin[5] = {8, 11, 14, 17, 21};
-    static constexpr int noteStep[5] = {15, 19, 26, 36, 51};
     static constexpr int digits[5] = {11, 19, 30, 47, 72};
     static constexpr int bars[5] = {6, 9, 13, 20, 30};
     static constexpr int others[5] = {12, 18, 27, 40, 60};
-
-    switch (object.typ) {
-    case otClef: {
-        const std::uint8_t code = ClefCode(object.clef);
-        if (code <= 3)
-            return 24;
-        if (code <= 7)
-            return 20;
-        break;   // percussion and "none" clefs step like other objects
-    }
-    case otKeysig:
-        return 8 * std::abs(int(object.keysig.ks)) + keyMargin[b];
-    case otNote: {
-        const TNoteData& n = object.note;
-        if (n.nsize == 1)
-            return 10;
-        const int N = noteStep[b];
-        const int w = SymbolWidth(object.sy);
-        int width;
-        if (n.d < referenceDuration)
-            width = 2 * N - w;
-        else if (n.d == referenceDuration)
-            width = N;
-        else
-            width = (w + N) / 2 - 1;
-        static constexpr double dotted[4] = {1.0, 1.35, 1.7, 1.9};
-        if (n.dots >= 1 && n.dots <= 3)
-            width = int(RoundHalfEven(width * dotted[n.dots]));
-        return width;
-    }
-    default:
-        break;
-    }
     const int sy = object.sy;
     if ((sy >= 8 && sy <= 17) || sy == 19 || sy == 20)
         return digits[b];

@@ -73,5 +73,6 @@ const TObjectKind BarlineKind = {
     .leftEdge = BarlineLeftEdge,
     .rightEdge = BarlineRightEdge,
     .markColumns = MarkBarlineColumns,
+    .justifiedEnd = JustifiedAtRightEdge,
     .musical = true,
 };

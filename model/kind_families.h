@@ -66,5 +66,9 @@ void HandleHitRects(int s, int index, TScoreObject& object, int mode, ObjectHitR
 // Beyond the sides of the page image, or above or below it.
 bool OffPageImage(int s, int index, const TScoreObject& object, long long w, long long h);
 
+// Justification counts the object to its right edge, or to its x.
+long long JustifiedAtRightEdge(int s, int index, const TScoreObject& object);
+long long JustifiedAtX(int s, int index, const TScoreObject& object);
+
 // An edge at the object's x.
 int EdgeAtX(int s, int index, const TScoreObject& object, bool useX);

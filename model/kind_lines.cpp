@@ -136,6 +136,28 @@ void DragHairpin(TScoreObject& m, int dx, int dy, int part)
     }
 }
 
+// The pointer's place for a handle: the start, the middle or the end.
+bool LineHandle(const TScoreObject& o, int part, Point& point)
+{
+    switch (part) {
+    case 0: point = {o.x, o.y}; return true;
+    case 1: point = {o.x + o.line.relx / 2, o.y + o.line.rely / 2}; return true;
+    case 2: point = {o.x + o.line.relx, o.y + o.line.rely}; return true;
+    default: return false;
+    }
+}
+
+// The point, or either jaw end (1 at y + high, 2 at y - high).
+bool HairpinHandle(const TScoreObject& o, int part, Point& point)
+{
+    switch (part) {
+    case 0: point = {o.x, o.y}; return true;
+    case 1: point = {o.x + o.hairpin.hwid, o.y + o.hairpin.high}; return true;
+    case 2: point = {o.x + o.hairpin.hwid, o.y - o.hairpin.high}; return true;
+    default: return false;
+    }
+}
+
 } // namespace
 
 const TObjectKind LineKind = {
@@ -151,6 +173,8 @@ const TObjectKind LineKind = {
     .rightEdge = LineRightEdge,
     .stretches = true,
     .stretchedLength = LineLength,
+    .justifiedEnd = JustifiedAtRightEdge,
+    .handlePoint = LineHandle,
     .anchorPoint = LineMiddle,
     .alignX = LineMiddleX,
     .alignY = LineMiddleY,
@@ -170,6 +194,8 @@ const TObjectKind HairpinKind = {
     .rightEdge = HairpinRightEdge,
     .stretches = true,
     .stretchedLength = HairpinLength,
+    .justifiedEnd = JustifiedAtRightEdge,
+    .handlePoint = HairpinHandle,
     .alignX = HairpinMiddleX,
     .widenExtents = WidenByHairpin,
     .setAttribute = SetOwnAttribute,

@@ -487,6 +487,30 @@ bool AccidentalLetterKey(int s, int, TScoreObject& o, char key, char letter, Pit
     return true;
 }
 
+// The keyboard entry steps a note by its value against the reference:
+// shorter notes take less than the step, longer more; dots widen it.
+bool NoteEntryStep(const TScoreObject& object, int referenceDuration, int level, int& width)
+{
+    static constexpr int noteStep[5] = {15, 19, 26, 36, 51};
+    const TNoteData& n = object.note;
+    if (n.nsize == 1) {
+        width = 10;
+        return true;
+    }
+    const int N = noteStep[std::clamp(level, 1, 5) - 1];
+    const int w = SymbolWidth(object.sy);
+    if (n.d < referenceDuration)
+        width = 2 * N - w;
+    else if (n.d == referenceDuration)
+        width = N;
+    else
+        width = (w + N) / 2 - 1;
+    static constexpr double dotted[4] = {1.0, 1.35, 1.7, 1.9};
+    if (n.dots >= 1 && n.dots <= 3)
+        width = int(RoundHalfEven(width * dotted[n.dots]));
+    return true;
+}
+
 } // namespace
 
 const TObjectKind NoteKind = {
@@ -507,6 +531,8 @@ const TObjectKind NoteKind = {
     .rightEdge = NoteRightEdge,
     .markColumns = MarkNoteColumns,
     .rigidSpan = NoteRigidSpan,
+    .justifiedEnd = JustifiedAtRightEdge,
+    .entryStep = NoteEntryStep,
     .anchorPoint = NoteAnchor,
     .widenExtents = WidenByNote,
     .musical = true,

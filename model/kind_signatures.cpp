@@ -9,6 +9,7 @@
 #include "model/signature_widths.h"
 #include "model/symbols.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 // Clefs, key signatures, time signatures and the common-time sign.
@@ -175,6 +176,25 @@ void ToggleClefSize(TScoreObject& o)
     o.sy = ClefCode(o.clef);
 }
 
+// The keyboard entry's step after a clef, by its size; percussion and "none"
+// clefs step as other symbols.
+bool ClefEntryStep(const TScoreObject& o, int, int, int& width)
+{
+    const std::uint8_t code = ClefCode(o.clef);
+    if (code > 7)
+        return false;
+    width = code <= 3 ? 24 : 20;
+    return true;
+}
+
+// Eight pixels a sharp or flat and a margin that grows with the spacing.
+bool KeysigEntryStep(const TScoreObject& o, int, int level, int& width)
+{
+    static constexpr int keyMargin[5] = {8, 11, 14, 17, 21};
+    width = 8 * std::abs(int(o.keysig.ks)) + keyMargin[std::clamp(level, 1, 5) - 1];
+    return true;
+}
+
 } // namespace
 
 const TObjectKind ClefKind = {
@@ -188,6 +208,7 @@ const TObjectKind ClefKind = {
     .rightEdge = ClefRightEdge,
     .markColumns = MarkClefColumns,
     .rigidSpan = ClefRigidSpan,
+    .entryStep = ClefEntryStep,
     .widenExtents = WidenByOwnGlyph,
     .musical = true,
     .toggleSize = ToggleClefSize,
@@ -206,6 +227,7 @@ const TObjectKind KeysigKind = {
     .rightEdge = KeysigRightEdge,
     .markColumns = MarkKeysigColumns,
     .rigidSpan = KeysigRigidSpan,
+    .entryStep = KeysigEntryStep,
     .anchorPoint = KeysigAnchor,
     .widenExtents = WidenByKeysig,
     .musical = true,

@@ -1,6 +1,7 @@
 #include "model/object_kinds.h"
 
 #include "model/hit_tests.h"
+#include "model/horizontal_measures.h"
 #include "model/kind_families.h"
 
 #include "model/symbols.h"
@@ -78,6 +79,16 @@ bool OffPageImage(int, int, const TScoreObject& o, long long w, long long h)
 {
     const long long x = o.x, y = o.y;
     return x > w || x < 0 || y < 0 || y > h;
+}
+
+long long JustifiedAtRightEdge(int s, int index, const TScoreObject&)
+{
+    return ObjectRightEdge(s, index, false);
+}
+
+long long JustifiedAtX(int, int, const TScoreObject& o)
+{
+    return o.x;
 }
 
 int EdgeAtX(int, int, const TScoreObject& o, bool)

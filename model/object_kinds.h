@@ -120,6 +120,17 @@ struct TObjectKind {
     // The length justification stretches with the space (a line's or
     // hairpin's width, a text's melisma). Empty: none.
     std::int16_t* (*stretchedLength)(TScoreObject& object) = nullptr;
+    // How far right justification counts the object. Empty: its right edge
+    // and 5 pixels to spare.
+    long long (*justifiedEnd)(int s, int index, const TScoreObject& object) = nullptr;
+    // The step the keyboard entry takes after the object at spacing `level`
+    // 1..5, against notes of `referenceDuration`; false: the step of its
+    // symbol (model/chord_layout.h, ObjectDrawWidth).
+    bool (*entryStep)(const TScoreObject& object, int referenceDuration, int level, int& width) = nullptr;
+    // Where the pointer goes for the object's handle `part` (pointer_hits.h);
+    // false for a part it does not have. Empty: the object has no handles,
+    // the pointer goes to its anchor point.
+    bool (*handlePoint)(const TScoreObject& object, int part, Point& point) = nullptr;
     // The point an object is anchored at (a kind may leave point as it is),
     // and the x and y on which aligning lines objects up. Empty: its x and y.
     void (*anchorPoint)(int s, int index, const TScoreObject& object, Point& point) = nullptr;

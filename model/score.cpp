@@ -1,5 +1,6 @@
 #include "model/score.h"
 
+#include <cstddef>
 #include <cstring>
 
 std::unique_ptr<TStave> Staves[MaxStaves + 1];
@@ -41,6 +42,17 @@ void InitStave(TStave& stave)
     std::memset(static_cast<void*>(&stave), 0, sizeof stave);
     for (int i = 1; i <= AddLimit; ++i)
         ClearObject(stave.objects[i]);
+}
+
+std::unique_ptr<TStave> NewUnclearedStave()
+{
+    std::unique_ptr<TStave> stave(new TStave);   // not value-initialised
+    auto* bytes = reinterpret_cast<unsigned char*>(stave.get());
+    constexpr std::size_t slotOne = offsetof(TStave, objects) + sizeof(TScoreObject);
+    constexpr std::size_t tail = offsetof(TStave, objects) + sizeof(TStave::objects);
+    std::memset(bytes, 0, slotOne);
+    std::memset(bytes + tail, 0, sizeof(TStave) - tail);
+    return stave;
 }
 
 TStave& AllocateStave(int n)

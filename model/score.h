@@ -80,6 +80,10 @@ struct TPageRecord {
     double footerMargin = 0;
     Bool8 facing = 0;
     Bool8 landscape = 0;
+
+    // Field by field: the record ends in padding bytes, which a byte
+    // comparison would read.
+    bool operator==(const TPageRecord&) const = default;
 };
 
 struct TSelectionEntry {
@@ -170,6 +174,14 @@ inline TStave& Stave(int n) { return *Staves[n]; }
 
 // A fresh stave: all zero, objects 1 to 250 blank.
 void InitStave(TStave& stave);
+
+// A stave record for a reader that fills its objects itself: all zero but
+// the object slots 1 to 251, which are left as the allocation gave them and
+// must each be blanked (ClearObject) or filled before the record is used.
+// On these machines every page first touched costs a slow fault, and a
+// stave rarely fills its slots: the pages of the unused ones are never
+// touched.
+std::unique_ptr<TStave> NewUnclearedStave();
 
 // Allocates (or re-initialises) the stave in slot n.
 TStave& AllocateStave(int n);

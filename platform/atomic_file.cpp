@@ -7,6 +7,7 @@
 #include <random>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -182,7 +183,18 @@ struct Destination {
     struct stat info {};
 };
 
-bool PrepareContent(int fd, const Destination& destination, const std::string& content, Flush flush)
+class DescriptorSink final : public FileContentSink {
+public:
+    explicit DescriptorSink(int fd) : fd_(fd) {}
+    bool Write(std::string_view piece) override { return WriteAll(fd_, piece.data(), piece.size()); }
+
+private:
+    int fd_;
+};
+
+using Producer = std::function<bool(FileContentSink&)>;
+
+bool PrepareOwner(int fd, const Destination& destination)
 {
     if (destination.exists) {
         // The owner first: changing it clears the set-id bits.
@@ -191,7 +203,41 @@ bool PrepareContent(int fd, const Destination& destination, const std::string& c
         if (::fchmod(fd, destination.info.st_mode & 07777) != 0)
             return false;
     }
-    return WriteAll(fd, content.data(), content.size()) && (flush == Flush::No || ::fsync(fd) == 0);
+    return true;
+}
+
+bool PrepareContent(int fd, const Destination& destination, const Producer& produce, Flush flush)
+{
+    if (!PrepareOwner(fd, destination))
+        return false;
+    DescriptorSink sink(fd);
+    errno = 0;
+    if (!produce(sink)) {
+        if (errno == 0)
+            errno = EIO;
+        return false;
+    }
+    return flush == Flush::No || ::fsync(fd) == 0;
+}
+
+// The content already written to the unnamed file `from`, copied into `to`.
+bool CopyContent(int from, int to, const Destination& destination, Flush flush)
+{
+    if (!PrepareOwner(to, destination) || ::lseek(from, 0, SEEK_SET) != 0)
+        return false;
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        const ssize_t n = ::read(from, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        if (!WriteAll(to, buffer.data(), std::size_t(n)))
+            return false;
+    }
+    return flush == Flush::No || ::fsync(to) == 0;
 }
 
 void SyncFolder(const std::string& folder)
@@ -225,6 +271,13 @@ std::string FinalTarget(const std::string& path)
 
 bool WriteFileAtomically(const std::string& path, const std::string& content, std::string& error, Flush flush)
 {
+    return WriteFileAtomically(
+        path, [&content](FileContentSink& sink) { return sink.Write(content); }, error, flush);
+}
+
+bool WriteFileAtomically(const std::string& path, const std::function<bool(FileContentSink&)>& produce,
+                         std::string& error, Flush flush)
+{
     Destination destination;
     destination.path = FinalTarget(path);
     destination.folder = FolderOf(destination.path);
@@ -243,15 +296,17 @@ bool WriteFileAtomically(const std::string& path, const std::string& content, st
     RemoveStaleTemporaries(destination.folder);
 
     // An unnamed file first: a write killed at any point leaves nothing.
-    FileDescriptor fd(::open(destination.folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
-    if (fd.Get() >= 0) {
-        ::flock(fd.Get(), LOCK_EX);
+    // Open for reading too: a file system that cannot link it gets its
+    // content copied from it.
+    FileDescriptor unnamed(::open(destination.folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666));
+    if (unnamed.Get() >= 0) {
+        ::flock(unnamed.Get(), LOCK_EX);
         std::string name;
-        if (!PrepareContent(fd.Get(), destination, content, flush)) {
+        if (!PrepareContent(unnamed.Get(), destination, produce, flush)) {
             error = Failure(path, errno);
             return false;
         }
-        if (LinkUnnamed(fd.Get(), destination.folder, destination.path, random, name)) {
+        if (LinkUnnamed(unnamed.Get(), destination.folder, destination.path, random, name)) {
             if (name != destination.path && ::rename(name.c_str(), destination.path.c_str()) != 0) {
                 const int saved = errno;
                 ::unlink(name.c_str());
@@ -263,20 +318,20 @@ bool WriteFileAtomically(const std::string& path, const std::string& content, st
             return true;
         }
         // A file system that makes unnamed files but cannot link them:
-        // write again through a named temporary.
-        fd.Reset();
+        // the content goes again through a named temporary.
     } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
         error = Failure(path, errno);
         return false;
     }
 
     std::string name;
-    fd.Reset(CreateNamedTemporary(destination.folder, random, name));
+    FileDescriptor fd(CreateNamedTemporary(destination.folder, random, name));
     if (fd.Get() < 0) {
         error = Failure(path, errno);
         return false;
     }
-    bool ok = PrepareContent(fd.Get(), destination, content, flush);
+    bool ok = unnamed.Get() >= 0 ? CopyContent(unnamed.Get(), fd.Get(), destination, flush)
+                                 : PrepareContent(fd.Get(), destination, produce, flush);
     int saved = errno;
     if (ok && ::rename(name.c_str(), destination.path.c_str()) != 0) {
         ok = false;

@@ -4,7 +4,9 @@
 // stray temporaries behind. Every file the program writes for the user or
 // for itself (scores, backups, settings, pictures) goes through here.
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -33,5 +35,21 @@ std::string FinalTarget(const std::string& path);
 enum class Flush { ToDisk, No };
 bool WriteFileAtomically(const std::string& path, const std::string& content, std::string& error,
                          Flush flush = Flush::ToDisk);
+
+// Where content made piece by piece goes: each piece is written to the file
+// as it comes, so the whole never has to be held in memory. False (with
+// errno set) when the write failed; the content is then abandoned.
+class FileContentSink {
+public:
+    virtual bool Write(std::string_view piece) = 0;
+
+protected:
+    ~FileContentSink() = default;
+};
+
+// The same with the content made by `produce`, which is called once and
+// returns false (leaving nothing behind) when it could not make it all.
+bool WriteFileAtomically(const std::string& path, const std::function<bool(FileContentSink&)>& produce,
+                         std::string& error, Flush flush = Flush::ToDisk);
 
 } // namespace platform

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -72,15 +73,22 @@ struct ScoreCopy {
     }
 };
 
-// Where two stave records first differ, for failure messages.
+// Where two stave records first differ, for failure messages. The object
+// slots above both records' counts are passed over: they hold nothing a file
+// carries, and a reader leaves them as its allocation gave them.
 inline std::string FirstDifference(const TStave& a, const TStave& b)
 {
     const auto* pa = reinterpret_cast<const std::uint8_t*>(&a);
     const auto* pb = reinterpret_cast<const std::uint8_t*>(&b);
+    const std::size_t objects = offsetof(TStave, objects);
+    const int inUse = std::min(std::max<int>(a.nobj, b.nobj), MaxObjects);
+    const std::size_t unusedFrom = objects + std::size_t(inUse + 1) * sizeof(TScoreObject);
+    const std::size_t unusedTo = objects + sizeof a.objects;
     for (std::size_t i = 0; i < sizeof(TStave); ++i) {
+        if (i >= unusedFrom && i < unusedTo)
+            continue;
         if (pa[i] == pb[i])
             continue;
-        const std::size_t objects = offsetof(TStave, objects);
         std::ostringstream where;
         if (i >= objects && i < objects + sizeof a.objects) {
             std::size_t k = (i - objects) / sizeof(TScoreObject);

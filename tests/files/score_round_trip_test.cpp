@@ -484,6 +484,51 @@ TEST_F(ScoreRoundTrip, LongLinesComeBackWhole)
     EXPECT_EQ(Stave(1).sname.str(), std::string(200, '`') + std::string(55, 'x'));
 }
 
+TEST_F(ScoreRoundTrip, FileOfManyReadPiecesComesBackWhole)
+{
+    // The file is read a piece at a time: hundreds of kilobytes of coded
+    // lines cross the pieces' edges, one line is longer than a piece, the
+    // last line has no line end, and one stave's file leaves a gap in its
+    // object numbers.
+    constexpr int staves = 30;
+    MakeStaves(staves);
+    for (int s = 1; s <= staves; ++s)
+        for (int i = 0; i < 200; ++i) {
+            TScoreObject& o = Add(s, otNote, 30 + 3 * i, 100 * s);
+            o.note.d = std::uint8_t(durCrotchet + i % 3);
+            o.note.p = std::int8_t(i % 11 - 5);
+        }
+    ScoreCopy before = ScoreCopy::Take();
+    ClearObject(before.staves[5]->objects[2]);
+
+    ScoreFileLayout layout{PathOf("big.svd"), 0, NStaves, 0, false, "", "now"};
+    std::vector<std::string> lines = BuildScoreFileLines(layout);
+    std::size_t header = 0;
+    while (header < lines.size() && lines[header] != "STAVE 3 /30")
+        ++header;
+    ASSERT_LT(header + 1, lines.size());
+    for (int k = 0; k < 30000; ++k)
+        lines[header + 1] += " zz=1;";   // unknown pairs are passed over
+    bool inFive = false;
+    for (auto line = lines.begin(); line != lines.end(); ++line) {
+        inFive = *line == "STAVE 5 /30" || (inFive && line->rfind("STAVE", 0) != 0);
+        if (inFive && line->rfind("Object 2 [", 0) == 0) {
+            lines.erase(line);
+            break;
+        }
+    }
+    std::string text = EncodeScoreLines(lines, 'q');
+    ASSERT_GT(text.size(), 600'000u);
+    text.resize(text.size() - 2);
+    WriteWholeFile(folder / "big.svd", text);
+
+    ASSERT_EQ(Load(PathOf("big.svd")).code, ScoreReadCode::Read);
+    EXPECT_TRUE(boxes.texts(MessageKind::Error).empty());
+    ExpectStavesEqual(before);
+    EXPECT_EQ(Stave(5).objects[2].typ, otNothing);
+    EXPECT_EQ(Stave(5).objects[2].sy, NoSymbol);
+}
+
 TEST_F(ScoreRoundTrip, VerboseSaveReadsBackLikeAnyOther)
 {
     Notes();

@@ -4,6 +4,8 @@
 #include "save_test_doubles.h"
 #include "score_file_fixture.h"
 
+#include "files/line_codec.h"
+
 #include "model/frame.h"
 #include "platform/memory_status.h"
 #include "model/score_window.h"
@@ -87,6 +89,36 @@ TEST_F(ScoreWriting, FileLayoutLineByLine)
         "{Total 1 objects on staves 0-1}",
     };
     EXPECT_EQ(lines, expected);
+}
+
+TEST_F(ScoreWriting, LinesAreCodedAsTheyAreBuilt)
+{
+    // The save codes each line as it is built into a buffer that goes to the
+    // file each time it fills. The text is the file the lines make when
+    // coded afterwards, for plain and verbose saves, blank and long lines,
+    // lines of any length modulo 4, and pieces of any size.
+    MakeStaves(2);
+    for (int i = 0; i < 9; ++i) {
+        TScoreObject& o = Add(1 + i % 2, i % 3 ? otNote : otBarline, 40 + 20 * i);
+        o.note.d = durQuaver;
+        o.note.p = std::int8_t(i);
+    }
+    Stave(1).sname = std::string(300, 'n');
+    for (bool verbose : {false, true}) {
+        SCOPED_TRACE(verbose ? "verbose" : "plain");
+        if (verbose)
+            DebugOptions.set('2');
+        ScoreFileLayout layout{PathOf("x.svd"), 0, NStaves, 1, false, "", "now"};
+        for (std::int32_t key : {std::int32_t('q'), std::int32_t('N')}) {
+            const std::string whole = EncodeScoreLines(BuildScoreFileLines(layout), key);
+            int pieces = 0;
+            EXPECT_EQ(BuildCodedScoreFile(layout, key, SavePieceSize, &pieces), whole);
+            EXPECT_EQ(pieces, 1);
+            EXPECT_EQ(BuildCodedScoreFile(layout, key, 100, &pieces), whole);
+            EXPECT_GT(pieces, 10);
+        }
+        DebugOptions.reset('2');
+    }
 }
 
 TEST_F(ScoreWriting, ScoreSectionLinesFollowTheSettings)

@@ -93,6 +93,26 @@ TEST(ObjectKinds, MeasuresComeInWholeRules)
               (std::set<int>{otClef, otKeysig, otTimesig, otCommonTime, otBarline, otNote, otAccidental}));
 }
 
+// A kind with handles is reshaped by them: the pointer goes to the handle
+// that a drag then moves. A kind that takes visibility only takes that.
+TEST(ObjectKinds, EditingRulesComeWithWhatTheyNeed)
+{
+    for (int type = 0; type < ObjectTypeCount; ++type) {
+        const TObjectKind& kind = ObjectKind(type);
+        EXPECT_EQ(kind.handlePoint == nullptr, kind.dragBy == nullptr) << kind.name;
+        if (kind.visibilityOnly) {
+            EXPECT_NE(kind.setAttribute, nullptr) << kind.name;
+        }
+        if (kind.handlePoint) {
+            TScoreObject object{};
+            object.typ = std::uint8_t(type);
+            Point at{};
+            EXPECT_TRUE(kind.handlePoint(object, 0, at)) << kind.name << ": the object itself is a handle";
+            EXPECT_FALSE(kind.handlePoint(object, 3, at)) << kind.name;
+        }
+    }
+}
+
 // The kinds that cannot be picked have no hit rectangle either: pointing and
 // hitting agree.
 TEST(ObjectKinds, KindsNeverPickedAreNeverHit)

@@ -155,6 +155,42 @@ TEST_F(AtomicFileTest, AFailedWriteLeavesTheOldFileAndNothingElse)
     EXPECT_EQ(Entries(dir_), std::vector<std::string>{"score.scv"});
 }
 
+TEST_F(AtomicFileTest, ContentMadeInPiecesIsWholeOrNotThereAtAll)
+{
+    const std::string path = PathOf("score.scv");
+    WriteRaw(path, "old");
+    ::chmod(path.c_str(), 0640);
+    std::string error;
+    auto pieces = [](int count, bool failAtEnd) {
+        return [count, failAtEnd](platform::FileContentSink& sink) {
+            for (int i = 0; i < count; ++i)
+                if (!sink.Write(std::string(1000, char('a' + i % 26))))
+                    return false;
+            return !failAtEnd;
+        };
+    };
+
+    // A maker that gives up after writing leaves the old file alone.
+    EXPECT_FALSE(platform::WriteFileAtomically(path, pieces(50, true), error));
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_EQ(Read(path), "old");
+    {
+        // So does a write that fails part way.
+        FileSizeLimit limit(20000);
+        EXPECT_FALSE(platform::WriteFileAtomically(path, pieces(50, false), error));
+    }
+    EXPECT_EQ(Read(path), "old");
+    EXPECT_EQ(Entries(dir_), std::vector<std::string>{"score.scv"});
+
+    ASSERT_TRUE(platform::WriteFileAtomically(path, pieces(50, false), error)) << error;
+    const std::string written = Read(path);
+    ASSERT_EQ(written.size(), 50'000u);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(written.substr(std::size_t(i) * 1000, 1000), std::string(1000, char('a' + i % 26))) << i;
+    EXPECT_EQ(ModeOf(path), 0640u);
+    EXPECT_EQ(Entries(dir_), std::vector<std::string>{"score.scv"});
+}
+
 TEST_F(AtomicFileTest, TemporariesOfDeadWritersGoAndThoseOfLiveOnesStay)
 {
     WriteRaw(PathOf(".scv-tmp-dead01"), "left by a killed save");

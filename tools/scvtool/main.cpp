@@ -3,6 +3,7 @@
 #include "tools/scvtool/commands.h"
 
 #include "model/chord_layout.h"
+#include "platform/heap.h"
 
 #include <cstdio>
 #include <cstring>
@@ -60,6 +61,7 @@ void PrintHelp(std::FILE* out)
 int main(int argc, char** argv)
 {
     using namespace scvtool;
+    platform::KeepFreedMemory();
     InstallChordLayout();
     if (argc < 2) {
         PrintHelp(stderr);

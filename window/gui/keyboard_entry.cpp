@@ -11,6 +11,7 @@
 #include "model/lookups.h"
 #include "model/messages.h"
 #include "model/object_access.h"
+#include "model/object_kinds.h"
 #include "model/primitives.h"
 #include "model/report_window.h"
 #include "model/score.h"
@@ -110,19 +111,13 @@ bool TakenByShortcut(TMDIChild& window, const QKeyEvent& event)
 // of the next note.
 void ToggleSizeKey(TMDIChild& window)
 {
-    if (FocusSelected() && (FocusIs(otClef) || FocusIs(otNote) || FocusIs(otAccidental))) {
+    if (FocusSelected() && FocusRecord() && ObjectKind(FocusRecord()->typ).toggleSize) {
         ToggleFocusSize(window);
         return;
     }
     if (ObjectPending) {
-        switch (PendingObject.typ) {
-        case otClef:
-        case otAccidental:
-        case otNote:
-            break;
-        default:
+        if (!ObjectKind(PendingObject.typ).toggleSize)
             return;
-        }
         if (PendingIs(otNote) && PendingObject.note.b_lf != 0) {
             ErrorBox(LoadStr(kMsgBeamedNoteType));
             return;
@@ -418,7 +413,7 @@ void KeyUpNoModifier(TMDIChild& window, int key)
         return;
     case VK_HOME:
         if (music && NothingUnderPointer() && StaveExists(CurStave))
-            MoveInsertionBy(window, Stave(CurStave).minx - InsertX + 20, 0);
+            MoveInsertionBy(window, TypingStartX(CurStave) - InsertX, 0);
         return;
     case VK_DELETE:
         if (!NothingUnderPointer())

@@ -5,7 +5,9 @@
 #include "model/edit_transaction.h"
 #include "model/frame.h"
 #include "model/groups.h"
+#include "model/horizontal_measures.h"
 #include "model/measures.h"
+#include "model/object_kinds.h"
 #include "model/messages.h"
 #include "model/object_access.h"
 #include "model/score.h"
@@ -197,26 +199,11 @@ void TMDIChild::PointAtObject(int stave, int object)
         return;
     const TScoreObject& o = Stave(stave).objects[object];
     Point at{o.x, o.y};
-    switch (o.typ) {
-    case otLine:
-        switch (GrabbedPart) {
-        case gpObject: break;
-        case gpMiddle: at = {o.x + o.line.relx / 2, o.y + o.line.rely / 2}; break;
-        case gpEnd: at = {o.x + o.line.relx, o.y + o.line.rely}; break;
-        default: return;
-        }
-        break;
-    case otHairpin:
-        switch (GrabbedPart) {
-        case gpObject: break;
-        case gpMiddle: at = {o.x + o.hairpin.hwid, o.y + o.hairpin.high}; break;
-        case gpEnd: at = {o.x + o.hairpin.hwid, o.y - o.hairpin.high}; break;
-        default: return;
-        }
-        break;
-    default:
+    if (const auto handle = ObjectKind(o.typ).handlePoint) {
+        if (!handle(o, GrabbedPart, at))
+            return;
+    } else {
         ObjectAnchorPoint(stave, object, at);
-        break;
     }
     MovePointerTo(at.x, at.y);
 }
@@ -406,7 +393,7 @@ void TMDIChild::acTopExecute()
     if (!StaveExists(1))
         return;
     GotoStave(1, true);
-    InsertX = Stave(1).minx + 20;
+    InsertX = TypingStartX(1);
     SetCurrentStave(1);
     Frame().SetCurrentPage(1);
     drawall(1);
@@ -418,7 +405,7 @@ void TMDIChild::acEndExecute()
     if (!StaveExists(last))
         return;
     GotoStave(last, true);
-    InsertX = Stave(CurStave).minx + 20;
+    InsertX = TypingStartX(last);
     SetCurrentStave(last);
     Frame().SetCurrentPage(Stave(last).pagen);
     drawall(Frame().CurrentPage());
