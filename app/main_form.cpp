@@ -21,7 +21,7 @@
 #include "platform/files.h"
 #include "platform/gui_hooks.h"
 #include "platform/paths.h"
-#include "layout/chord_layout.h"
+#include "model/chord_layout.h"
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
 #include "render/gui/printer_metrics.h"

@@ -6,6 +6,7 @@
 
 #include "model/score.h"
 #include "model/symbols.h"
+#include "playback/performance_timing.h"
 
 #include <benchmark/benchmark.h>
 
@@ -88,7 +89,7 @@ void BM_RenumberAllBars(benchmark::State& state)
 {
     BuildScore();
     for (auto _ : state) {
-        RenumberAllBars();
+        RenumberAllBars(PerformanceTiming());
         benchmark::DoNotOptimize(Stave(BenchStaves - StavesPerSystem + 1).sbarn);
     }
     state.counters["last bar"] = Stave(BenchStaves - StavesPerSystem + 1).sbarn;

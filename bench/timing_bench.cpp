@@ -3,7 +3,7 @@
 // accidentals, two-note chords, two voices a unit apart), alone and as the
 // middle system of a 1,000-stave score. The build copies the staves it
 // touches, so its cost should not grow with the score around it.
-#include "layout/systems.h"
+#include "model/systems.h"
 #include "model/score.h"
 #include "playback/performance.h"
 #include "playback/timed_events.h"

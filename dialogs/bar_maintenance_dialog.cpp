@@ -1,5 +1,6 @@
 #include "dialogs/bar_maintenance_dialog.h"
 
+#include "playback/performance_timing.h"
 #include "widgets/dialog_look.h"
 #include "model/font_text.h"
 #include "model/score.h"
@@ -353,7 +354,7 @@ bool TBarform::Apply(const BarMaintenanceCommands& commands) const
 {
     if (result() != QDialog::Accepted)
         return false;
-    ApplyBarMaintenance(Values(), commands);
+    ApplyBarMaintenance(Values(), commands, PerformanceTiming());
     return true;
 }
 

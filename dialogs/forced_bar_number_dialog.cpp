@@ -1,5 +1,6 @@
 #include "dialogs/forced_bar_number_dialog.h"
 
+#include "playback/performance_timing.h"
 #include "widgets/dialog_look.h"
 #include "layout/bar_numbers.h"
 #include "model/messages.h"
@@ -140,5 +141,5 @@ bool ForceBarNumber(QWidget* parent, int stave, int index)
     dialog.SetForcedNumber(bar->barline.fbn);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    return ApplyForcedBarNumber(stave, index, dialog.GetForcedNumber());
+    return ApplyForcedBarNumber(stave, index, dialog.GetForcedNumber(), PerformanceTiming());
 }

@@ -2,6 +2,7 @@
 
 #include "model/horizontal_measures.h"
 #include "layout/justify.h"
+#include "layout/x_to_time.h"
 #include "model/beam_links.h"
 #include "model/frame.h"
 #include "model/groups.h"
@@ -12,8 +13,6 @@
 #include "model/packing.h"
 #include "model/strings.h"
 #include "model/symbols.h"
-#include "playback/performance.h"
-#include "playback/timed_events.h"
 #include "model/score_window.h"
 
 #include <algorithm>
@@ -184,8 +183,9 @@ int CountForcedBarNumbers(int first, int afterX, int last, int excludedObject, i
     return count;
 }
 
-void RenumberBars(int first, int last, int startNumber, const std::string& prefix, bool skipForcedCheck,
-                  int excludedObject, int excludedStave, bool redraw, int /*position*/, int frequency)
+void RenumberBars(const XToTimeQuery& times, int first, int last, int startNumber, const std::string& prefix,
+                  bool skipForcedCheck, int excludedObject, int excludedStave, bool redraw, int /*position*/,
+                  int frequency)
 {
     if (NStaves == 0)
         return;
@@ -223,7 +223,7 @@ void RenumberBars(int first, int last, int startNumber, const std::string& prefi
         for (int n = system.first; n <= system.last; ++n)
             Stave(n).sbarn = number;
 
-        const bool upbeat = i == s0 && StartsWithUpbeat(i);
+        const bool upbeat = i == s0 && StartsWithUpbeat(times, i);
         bool firstOfRange = i == s0;
         const int lastBar = LastBarlineIndex(i);
         const int next = NextSystemStave(i);
@@ -269,11 +269,11 @@ void RenumberBars(int first, int last, int startNumber, const std::string& prefi
     }
 }
 
-void RenumberAllBars()
+void RenumberAllBars(const XToTimeQuery& times)
 {
     if (NStaves == 0 || !Staves[1])
         return;
-    RenumberBars(1, NStaves, Stave(1).sbarn, "", true, 0, 0, false, ScoreSettings.barnumtype,
+    RenumberBars(times, 1, NStaves, Stave(1).sbarn, "", true, 0, 0, false, ScoreSettings.barnumtype,
                  ScoreSettings.barnumfreq);
 }
 
@@ -378,7 +378,8 @@ BarMaintenanceValues BarMaintenancePreset()
     return v;
 }
 
-void ApplyBarMaintenance(const BarMaintenanceValues& values, const BarMaintenanceCommands& commands)
+void ApplyBarMaintenance(const BarMaintenanceValues& values, const BarMaintenanceCommands& commands,
+                         const XToTimeQuery& times)
 {
     const int before = ScoreSettings.barnumtype;
     ScoreSettings.barNumberFont = values.font;
@@ -394,7 +395,7 @@ void ApplyBarMaintenance(const BarMaintenanceValues& values, const BarMaintenanc
     case 2:
         if (before == bnpNone && ScoreSettings.barnumtype != bnpNone)
             SetSystemStartFlag(1, NStaves);
-        RenumberBars(1, NStaves, values.barNumber, "", false, 0, 0, true, ScoreSettings.barnumtype,
+        RenumberBars(times, 1, NStaves, values.barNumber, "", false, 0, 0, true, ScoreSettings.barnumtype,
                      ScoreSettings.barnumfreq);
         break;
     case 3:
@@ -412,14 +413,14 @@ void ApplyBarMaintenance(const BarMaintenanceValues& values, const BarMaintenanc
         ScoreWin().SetModified(true);
 }
 
-bool ApplyForcedBarNumber(int stave, int index, int number)
+bool ApplyForcedBarNumber(int stave, int index, int number, const XToTimeQuery& times)
 {
     TScoreObject* bar = ObjectPtr(stave, index);
     if (!bar || bar->typ != otBarline || number < 0 || number > 65535 || bar->barline.fbn == number)
         return false;
     bar->barline.fbn = std::uint16_t(number);
     ScoreWin().SetModified(true);
-    RenumberBars(1, NStaves, Stave(1).sbarn, "", false, index, stave, true, ScoreSettings.barnumtype,
+    RenumberBars(times, 1, NStaves, Stave(1).sbarn, "", false, index, stave, true, ScoreSettings.barnumtype,
                  ScoreSettings.barnumfreq);
     return true;
 }
@@ -427,7 +428,7 @@ bool ApplyForcedBarNumber(int stave, int index, int number)
 // ---------------------------------------------------------------------------
 // Upbeats
 
-double DurationBeforeFirstBarline(int stave)
+double DurationBeforeFirstBarline(const XToTimeQuery& times, int stave)
 {
     if (!StaveExists(stave))
         return 0;
@@ -457,16 +458,10 @@ double DurationBeforeFirstBarline(int stave)
     }
     const bool graceNotes = notes > 0 && small == notes;
 
-    if (!BuildPerformance(
-            PerformanceOptions::UpbeatTest(system.first, system.last, ScoreSettings.proximity, graceNotes)))
-        return 0;
-    for (int r = 1; r <= PlayXtoTCount(); ++r)
-        if (PlayXtoTMap[std::size_t(r)].key % SystemKeyStep > e)
-            return PlayXtoTMap[std::size_t(r)].time;
-    return 0;
+    return times.UpbeatTimeAfter(system.first, system.last, e, graceNotes);
 }
 
-bool StartsWithUpbeat(int stave)
+bool StartsWithUpbeat(const XToTimeQuery& times, int stave)
 {
     if (!StaveExists(stave))
         return false;
@@ -486,6 +481,6 @@ bool StartsWithUpbeat(int stave)
     // Without a bar length nothing is shorter than a bar: no build needed.
     if (bar <= 0)
         return false;
-    const double before = DurationBeforeFirstBarline(stave);
+    const double before = DurationBeforeFirstBarline(times, stave);
     return before != 0 && before < bar;
 }

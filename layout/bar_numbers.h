@@ -19,6 +19,8 @@
 #include <functional>
 #include <string>
 
+class XToTimeQuery;
+
 // Bar-number positions (ScoreSettings.barnumtype).
 enum TBarNumberPosition : std::uint8_t {
     bnpNone = 0,
@@ -36,11 +38,13 @@ std::string BarWord(bool capital);
 // 1079, after the prefix, asks whether to clear them. Bar lines standing at
 // one x are merged first. The position setting of the score is used; the
 // position argument is not read. With redraw the current page is redrawn.
-void RenumberBars(int first, int last, int startNumber, const std::string& prefix, bool skipForcedCheck,
-                  int excludedObject, int excludedStave, bool redraw, int position, int frequency);
+// The upbeat test times the first system with `times`.
+void RenumberBars(const XToTimeQuery& times, int first, int last, int startNumber, const std::string& prefix,
+                  bool skipForcedCheck, int excludedObject, int excludedStave, bool redraw, int position,
+                  int frequency);
 // The whole score from stave 1's starting number, without the forced check
 // or a redraw.
-void RenumberAllBars();
+void RenumberAllBars(const XToTimeQuery& times);
 
 // The number of one bar line: for the first bar line of the range the start
 // number, plus the content before it when there is no upbeat; for the
@@ -65,12 +69,12 @@ void BarNumberOffset(int stave, Point& offset);
 int AfterClefX(int stave);
 
 // The time, in quarter notes, at which the first bar line of the stave's
-// system stands, timed by a performance built over the system; 0 when the
-// system has no bar line.
-double DurationBeforeFirstBarline(int stave);
+// system stands, as `times` finds it for the system; 0 when the system has
+// no bar line.
+double DurationBeforeFirstBarline(const XToTimeQuery& times, int stave);
 // The music before the first bar line is not empty and shorter than a full
 // bar of the stave's opening time signature.
-bool StartsWithUpbeat(int stave);
+bool StartsWithUpbeat(const XToTimeQuery& times, int stave);
 
 // Bar lines at one x on a stave become one; the number removed.
 int MergeDuplicateBarlines(int first, int last);
@@ -103,9 +107,10 @@ BarMaintenanceValues BarMaintenancePreset();
 // (flagging every system-start stave first when numbering was just
 // switched on); 3 and 4 move a bar. Operations 2 to 4 mark the score
 // modified.
-void ApplyBarMaintenance(const BarMaintenanceValues& values, const BarMaintenanceCommands& commands);
+void ApplyBarMaintenance(const BarMaintenanceValues& values, const BarMaintenanceCommands& commands,
+                         const XToTimeQuery& times);
 
 // The forced number of bar line (stave, index) becomes `number`. When it
 // changed, the whole score is renumbered with that bar line left out of the
 // forced-number question. True when it changed.
-bool ApplyForcedBarNumber(int stave, int index, int number);
+bool ApplyForcedBarNumber(int stave, int index, int number, const XToTimeQuery& times);

@@ -15,7 +15,7 @@
 // Everything here reads the score and the chord layout of the drawing
 // target; nothing is stored in the notes.
 
-#include "layout/chord_layout.h"
+#include "model/chord_layout.h"
 #include "model/records.h"
 
 #include <vector>

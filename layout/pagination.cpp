@@ -19,7 +19,7 @@
 
 #include "layout/pagination.h"
 
-#include "layout/systems.h"
+#include "model/systems.h"
 #include "model/frame.h"
 #include "model/groups.h"
 #include "model/messages.h"
@@ -171,15 +171,6 @@ std::int32_t PaginateSystems(std::int32_t pageLength, bool /*ignored*/, bool sav
 std::int32_t PaginateActive()
 {
     return PaginateSystems(ScoreWin().PageImageHeight(), false, true);
-}
-
-void UpdatePageCount()
-{
-    PageCount = NStaves > 0 ? Stave(NStaves).pagen : 0;
-    BuildSystemList();
-    if (CurStave >= 1 && CurStave <= NStaves)
-        Frame().SetCurrentPage(Stave(CurStave).pagen);
-    Frame().BuildPageTabs(PageCount);
 }
 
 std::int32_t StrongRepaginate(std::int32_t gap)

@@ -10,7 +10,7 @@
 // music area. Strong repagination instead puts a fixed gap between systems.
 //
 // Every run ends by refreshing the page count, the system list and the
-// frame's page tabs.
+// frame's page tabs (UpdatePageCount, model/systems.h).
 
 #include <cstdint>
 
@@ -26,10 +26,6 @@ std::int32_t PaginateSystems(std::int32_t pageLength, bool ignored, bool saveUnd
 
 // PaginateSystems with the score window's page length, saving undo.
 std::int32_t PaginateActive();
-
-// PageCount from the last stave, the system list rebuilt, and the frame told
-// the page of the current stave and the page count.
-void UpdatePageCount();
 
 // Repaginates with gap pixels between systems; a gap of 0 or less asks the
 // user. Returns the page count, 0 when the user cancels, 1 for a score of

@@ -22,7 +22,7 @@
 // with the screen layout, moving each voice's beam links onto its stem-end
 // note. It runs before a page is drawn, so drawing itself only reads.
 
-#include "layout/chord_layout.h"
+#include "model/chord_layout.h"
 #include "model/records.h"
 
 #include <cstdint>

@@ -26,6 +26,7 @@
 #include "model/horizontal_measures.h"
 
 #include "model/beam_links.h"
+#include "model/chord_layout.h"
 #include "model/groups.h"
 #include "model/lookups.h"
 #include "model/measures.h"
@@ -38,7 +39,6 @@
 #include "model/symbols.h"
 #include "model/text_objects.h"
 #include "model/utilities.h"
-#include "layout/chord_layout.h"
 #include "model/score_window.h"
 
 #include <algorithm>

@@ -125,7 +125,7 @@ struct TObjectKind {
     long long (*justifiedEnd)(int s, int index, const TScoreObject& object) = nullptr;
     // The step the keyboard entry takes after the object at spacing `level`
     // 1..5, against notes of `referenceDuration`; false: the step of its
-    // symbol (layout/chord_layout.h, ObjectDrawWidth).
+    // symbol (model/chord_layout.h, ObjectDrawWidth).
     bool (*entryStep)(const TScoreObject& object, int referenceDuration, int level, int& width) = nullptr;
     // Where the pointer goes for the object's handle `part` (pointer_hits.h);
     // false for a part it does not have. Empty: the object has no handles,

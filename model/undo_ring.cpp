@@ -1,12 +1,12 @@
 #include "model/undo_ring.h"
 
-#include "layout/pagination.h"
 #include "model/frame.h"
 #include "model/groups.h"
 #include "model/measures.h"
 #include "model/messages.h"
 #include "model/packing.h"
 #include "model/stave_moves.h"
+#include "model/systems.h"
 #include "model/utilities.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <system_error>
 #include <utility>
@@ -353,18 +354,18 @@ void RemoveStavesAfter(int s, int count)
     NStaves = std::uint16_t(NStaves - count);
 }
 
-void Apply(PlannedStep& step, int& staveOut, bool& restored);
+void Apply(PlannedStep& step, int& staveOut, bool& restored, const UndoRepaginate& repaginate);
 
-void ApplyNested(PlannedStep& step)
+void ApplyNested(PlannedStep& step, const UndoRepaginate& repaginate)
 {
     for (PlannedStep& nested : step.nested) {
         int stave = 0;
         bool restored = false;
-        Apply(nested, stave, restored);
+        Apply(nested, stave, restored, repaginate);
     }
 }
 
-void Apply(PlannedStep& step, int& staveOut, bool& restored)
+void Apply(PlannedStep& step, int& staveOut, bool& restored, const UndoRepaginate& repaginate)
 {
     if (step.outcome == PlannedStep::Refused) {
         WarnUndo(kMsgUndoExhausted);
@@ -401,11 +402,11 @@ void Apply(PlannedStep& step, int& staveOut, bool& restored)
             InsertStaveSlot(s);
             Staves[s] = std::move(step.image);
         }
-        ApplyNested(step);
+        ApplyNested(step, repaginate);
         break;
     case ukInsert:
         RemoveStavesAfter(s, InsertUndoRemovals(s, h.count, NStaves));
-        ApplyNested(step);
+        ApplyNested(step, repaginate);
         break;
     case ukMoveBelow:
         if (haveOldSy && Staves[s]) {
@@ -417,17 +418,18 @@ void Apply(PlannedStep& step, int& staveOut, bool& restored)
         break;
     case ukStaveAndNext:
     case ukRange:
-        ApplyNested(step);
+        ApplyNested(step, repaginate);
         break;
     case ukAllStaves:
         NStaves = std::uint16_t(h.count);
         for (int t = 1; t <= NStaves; ++t)
             if (!Staves[t])
                 AllocateStave(t);
-        ApplyNested(step);
+        ApplyNested(step, repaginate);
         // Repaginating takes its own whole-score snapshot: a further undo
         // takes the pagination back.
-        PaginateActive();
+        if (repaginate)
+            repaginate();
         break;
     case ukWholeScore:
         for (int t = 1; t <= MaxStaves && (t <= NStaves || t <= h.count); ++t) {
@@ -437,7 +439,7 @@ void Apply(PlannedStep& step, int& staveOut, bool& restored)
                 Staves[t].reset();
         }
         NStaves = std::uint16_t(h.count);
-        ApplyNested(step);
+        ApplyNested(step, repaginate);
         UpdatePageCount();
         break;
     default:
@@ -566,7 +568,7 @@ void UndoDiscard(int count)
     UpdateUndoAction();
 }
 
-void UndoStep(int& stave, bool& restored, bool checkPage)
+void UndoStep(int& stave, bool& restored, bool checkPage, const UndoRepaginate& repaginate)
 {
     restored = false;
     if (UndoDepth <= 0) {
@@ -587,7 +589,7 @@ void UndoStep(int& stave, bool& restored, bool checkPage)
         throw;
     }
     ReplayScope replay;
-    Apply(plan, stave, restored);
+    Apply(plan, stave, restored, repaginate);
     UpdateUndoAction();
 }
 
@@ -595,7 +597,7 @@ void Undo()
 {
     int stave = 0;
     bool restored = false;
-    UndoStep(stave, restored, true);
+    UndoStep(stave, restored, true, {});
 }
 
 bool UndoAvailable() { return UndoCount > 0; }

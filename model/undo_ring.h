@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // What a save covers and how its step restores it.
@@ -98,12 +99,19 @@ void UndoSaveSystem(int stave);
 // records they have just written.
 void UndoDiscard(int count);
 
+// Taking back an all-staves entry (a strong repagination) paginates the
+// score again, which saves a whole-score entry of its own. The pagination
+// lies above the ring, so the caller of a step supplies it; an empty one
+// skips it.
+using UndoRepaginate = std::function<void()>;
+
 // Takes the newest entry back. stave receives the record's stave (not for a
 // whole-score entry); restored is true when a record was taken or the page
 // shown changed. Warns with 982 when undo is off and 981 when there is
 // nothing (left) to undo.
-void UndoStep(int& stave, bool& restored, bool checkPage);
-// The silent rollback of an operation's own save: one step, results dropped.
+void UndoStep(int& stave, bool& restored, bool checkPage, const UndoRepaginate& repaginate);
+// The silent rollback of an operation's own save: one step, results dropped,
+// never repaginating.
 void Undo();
 bool UndoAvailable();
 // Enables the window's Undo command exactly while there is something to undo.

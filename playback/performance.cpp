@@ -5,7 +5,7 @@
 
 #include "playback/performance.h"
 
-#include "layout/systems.h"
+#include "model/systems.h"
 #include "model/frame.h"
 #include "model/groups.h"
 #include "model/measures.h"

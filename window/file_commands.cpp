@@ -14,6 +14,7 @@
 #include "model/messages.h"
 #include "model/score.h"
 #include "model/utilities.h"
+#include "playback/performance_timing.h"
 #include "window/edit_state.h"
 #include "model/score_window.h"
 
@@ -190,7 +191,7 @@ bool MergeFile(FileCommandWindow& window, bool after)
         if (merged) {
             // The merge leaves every stave on one long page.
             PaginateSystems(ScoreWin().PageImageHeight(), false, false);
-            RenumberAllBars();
+            RenumberAllBars(PerformanceTiming());
         }
     }
     // The page is repainted also when nothing was merged.

@@ -11,7 +11,7 @@
 #include "model/object_access.h"
 #include "model/primitives.h"
 #include "model/symbols.h"
-#include "layout/chord_layout.h"
+#include "model/chord_layout.h"
 #include "window/edit_state.h"
 #include "window/placing.h"
 #include "model/score_window.h"

@@ -1,6 +1,6 @@
 #include "window/placing.h"
 
-#include "layout/chord_layout.h"
+#include "model/chord_layout.h"
 #include "model/lookups.h"
 #include "model/messages.h"
 #include "model/object_access.h"

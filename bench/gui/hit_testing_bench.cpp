@@ -7,7 +7,7 @@
 #include "bench/gui/dense_page.h"
 #include "model/score.h"
 #include "model/services.h"
-#include "layout/chord_layout.h"
+#include "model/chord_layout.h"
 #include "render/gui/text_metrics.h"
 #include "window/pointer_hits.h"
 

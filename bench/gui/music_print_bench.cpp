@@ -8,7 +8,7 @@
 #include "model/recording_boxes.h"
 #include "model/score.h"
 #include "model/services.h"
-#include "layout/chord_layout.h"
+#include "model/chord_layout.h"
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
 #include "render/gui/printer_metrics.h"

@@ -10,7 +10,7 @@
 #include "model/primitives.h"
 #include "model/score.h"
 #include "model/services.h"
-#include "layout/chord_layout.h"
+#include "model/chord_layout.h"
 #include "render/gui/draw_barlines.h"
 #include "render/gui/draw_beams.h"
 #include "render/gui/draw_notes.h"

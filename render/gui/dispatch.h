@@ -7,7 +7,7 @@
 // function, which the program calls once at start-up; a type without a
 // drawer draws nothing.
 
-#include "layout/chord_layout.h"
+#include "model/chord_layout.h"
 #include "model/colours.h"
 #include "model/object_queries.h"
 #include "model/records.h"

@@ -5,7 +5,7 @@
 #include "model/score.h"
 #include "model/utilities.h"
 #include "layout/beam_geometry.h"
-#include "layout/chord_layout.h"
+#include "model/chord_layout.h"
 #include "render/gui/canvas.h"
 #include "render/gui/dispatch.h"
 #include "render/gui/draw_notes.h"

@@ -154,7 +154,7 @@ TEST_F(MergeScore, MergedStavesGoInAfterThePositionWithTheirOwnSpacing)
     // One undo step takes the merged staves out again.
     int stave = 0;
     bool restored = false;
-    UndoStep(stave, restored, false);
+    UndoStep(stave, restored, false, {});
     EXPECT_EQ(Marks(), (std::vector<int>{1, 2, 3, 4, 5}));
 }
 

@@ -3,7 +3,7 @@
 #include "model/lookups.h"
 #include "window/placing.h"
 #include "model/symbols.h"
-#include "layout/chord_layout.h"
+#include "model/chord_layout.h"
 #include "render/gui/draw_glyph.h"
 #include "render/gui/surface.h"
 

@@ -1,7 +1,7 @@
 #include "model/frame.h"
 #include "model/score.h"
 #include "model/symbols.h"
-#include "layout/chord_layout.h"
+#include "model/chord_layout.h"
 #include "render/gui/canvas.h"
 #include "render/gui/dispatch.h"
 #include "render/gui/draw_curves.h"

@@ -11,7 +11,7 @@
 #include "model/recording_boxes.h"
 #include "model/score.h"
 #include "platform/paths.h"
-#include "layout/chord_layout.h"
+#include "model/chord_layout.h"
 #include "render/gui/draw_barlines.h"
 #include "render/gui/draw_beams.h"
 #include "render/gui/draw_notes.h"

@@ -13,7 +13,7 @@
 #include "model/selection.h"
 #include "model/services.h"
 #include "platform/paths.h"
-#include "layout/chord_layout.h"
+#include "model/chord_layout.h"
 #include "render/gui/canvas.h"
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
@@ -288,7 +288,7 @@ TEST_F(MouseEditingTest, DraggingANoteMovesItAcrossOnlyAndCanBeUndone)
 
     int stave = 0;
     bool restored = false;
-    UndoStep(stave, restored, false);
+    UndoStep(stave, restored, false, {});
     EXPECT_EQ(Stave(1).objects[note].x, 195);
 }
 
@@ -439,7 +439,7 @@ TEST_F(MouseEditingTest, CtrlDragMovesTheStaveAndEveryStaveBelowItOnThePage)
     EXPECT_TRUE(window_->Modified());
     int stave = 0;
     bool restored = false;
-    UndoStep(stave, restored, false);
+    UndoStep(stave, restored, false, {});
     EXPECT_EQ(Stave(2).sy, sy2);
     EXPECT_EQ(Stave(4).sy, sy4);
 }

@@ -1,10 +1,12 @@
 #include "layout/bar_numbers.h"
 
+#include "layout/x_to_time.h"
 #include "model/frame.h"
 #include "model/notes_fixture.h"
 #include "model/recording_boxes.h"
 #include "model/symbols.h"
 #include "model/score_window.h"
+#include "playback/performance_timing.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +78,7 @@ protected:
     }
 
     RedrawWindow window_;
+    PerformanceTiming timing_;
 };
 
 TEST_F(BarNumbers, NextBarNumber)
@@ -148,13 +151,70 @@ TEST_F(BarNumbers, Upbeats)
         FullBar(3, 40);
         Stave(1).sbarn = 1;
         const TStave before = Stave(2);
-        EXPECT_EQ(StartsWithUpbeat(1), c.upbeat) << c.name;
+        EXPECT_EQ(StartsWithUpbeat(timing_, 1), c.upbeat) << c.name;
         EXPECT_EQ(std::memcmp(&before, &Stave(2), sizeof(TStave)), 0) << "the timing build leaves the score alone";
-        RenumberAllBars();
+        RenumberAllBars(timing_);
         Ints numbers = Numbers(1);
         numbers.push_back(Numbers(3)[0]);
         EXPECT_EQ(numbers, c.numbers) << c.name;
     }
+}
+
+// The upbeat test asks its x-to-time query about the system of the stave,
+// at the first bar line of the system's top stave, with grace notes only
+// when the opening holds nothing else; the answer alone decides.
+TEST_F(BarNumbers, UpbeatTestAsksItsQueryAboutTheFirstBarLine)
+{
+    struct Question {
+        int first, last, x;
+        bool graceNotes;
+        bool operator==(const Question&) const = default;
+    };
+    class RecordingTimes : public XToTimeQuery {
+    public:
+        double UpbeatTimeAfter(int first, int last, int x, bool graceNotes) const override
+        {
+            asked.push_back({first, last, x, graceNotes});
+            return answer;
+        }
+        double answer = 0;
+        mutable std::vector<Question> asked;
+    };
+
+    Systems({1, 2});
+    AddClef(2, 24, ckTreble);
+    AddTime(2, 40, 3, 4);
+    AddNote(2, 60, 0, durCrotchet);
+    AddBar(2, 90);
+    FullBar(2, 100, 3);
+    AddTime(3, 40, 3, 4);
+    AddNote(3, 60, 0, durCrotchet);
+    Stave(3).objects[Stave(3).nobj].note.nsize = 1;   // a grace note alone
+
+    struct Case {
+        const char* name;
+        int stave;
+        double answer;
+        bool upbeat;
+        Question asked;
+    };
+    const Case cases[] = {
+        {"one beat of three", 2, 1.0, true, {2, 3, 90, false}},
+        {"a full bar", 2, 3.0, false, {2, 3, 90, false}},
+        {"nothing timed", 2, 0.0, false, {2, 3, 90, false}},
+        {"a grace note alone sounds", 3, 0.5, true, {2, 3, 90, true}},
+    };
+    for (const Case& c : cases) {
+        RecordingTimes times;
+        times.answer = c.answer;
+        EXPECT_EQ(StartsWithUpbeat(times, c.stave), c.upbeat) << c.name;
+        ASSERT_EQ(times.asked.size(), 1u) << c.name;
+        EXPECT_EQ(times.asked[0], c.asked) << c.name;
+    }
+
+    RecordingTimes never;
+    EXPECT_FALSE(StartsWithUpbeat(never, 1)) << "no time signature: no question";
+    EXPECT_TRUE(never.asked.empty());
 }
 
 // Three systems: the first opens with a full bar, the second with a bar
@@ -175,7 +235,7 @@ TEST_F(BarNumbers, RenumberAllBarsCountsWrittenBars)
     FullBar(4, 220);
     Stave(1).sbarn = 1;
 
-    RenumberAllBars();
+    RenumberAllBars(timing_);
     EXPECT_EQ(Numbers(1), (Ints{2, 3}));
     EXPECT_EQ(Stave(1).sbarn, 1);
     EXPECT_EQ(Stave(2).sbarn, 1);   // the whole system takes the number
@@ -186,7 +246,7 @@ TEST_F(BarNumbers, RenumberAllBarsCountsWrittenBars)
 
     // A start number carried by stave 1.
     Stave(1).sbarn = 10;
-    RenumberAllBars();
+    RenumberAllBars(timing_);
     EXPECT_EQ(Numbers(1), (Ints{11, 12}));
     EXPECT_EQ(Numbers(4), (Ints{15, 23, 24}));
     EXPECT_TRUE(window_.drawn.empty());
@@ -201,7 +261,7 @@ TEST_F(BarNumbers, ForcedNumbersRestartTheSequence)
     FullBar(2, 40);
     Bar(1, 10).fbn = 50;   // the second bar line
     Stave(1).sbarn = 1;
-    RenumberAllBars();
+    RenumberAllBars(timing_);
     EXPECT_EQ(Numbers(1), (Ints{2, 50, 51}));
     EXPECT_EQ(Numbers(2), (Ints{52}));
     EXPECT_EQ(Stave(2).sbarn, 51);
@@ -224,7 +284,7 @@ TEST_F(BarNumbers, ForcedNumberQuestion)
     {
         RecordingMessageBoxes boxes;
         boxes.Answer(mrNo);
-        RenumberBars(1, 2, 1, "prefix: ", false, 0, 0, true, 3, 0);
+        RenumberBars(timing_, 1, 2, 1, "prefix: ", false, 0, 0, true, 3, 0);
         EXPECT_EQ(boxes.texts(MessageKind::Question), (std::vector<std::string>{question}));
         EXPECT_EQ(boxes.messages()[0].caption, "Warning");
         EXPECT_EQ(Numbers(1), (Ints{20, 21}));
@@ -235,7 +295,7 @@ TEST_F(BarNumbers, ForcedNumberQuestion)
         RecordingMessageBoxes boxes;
         EXPECT_EQ(CountForcedBarNumbers(1, 0, 2, 5, 2), 1);
         boxes.Answer(mrYes);
-        RenumberBars(1, 2, 1, "", false, 5, 2, false, 3, 0);
+        RenumberBars(timing_, 1, 2, 1, "", false, 5, 2, false, 3, 0);
         EXPECT_EQ(boxes.texts(MessageKind::Question).size(), 1u);
         EXPECT_EQ(Bar(1, 5).fbn, 0);
         EXPECT_EQ(Bar(2, 5).fbn, 0);   // the excluded one is cleared too
@@ -245,7 +305,7 @@ TEST_F(BarNumbers, ForcedNumberQuestion)
     {
         RecordingMessageBoxes boxes;
         Bar(2, 5).fbn = 30;
-        RenumberBars(1, 2, 1, "", false, 5, 2, false, 3, 0);
+        RenumberBars(timing_, 1, 2, 1, "", false, 5, 2, false, 3, 0);
         EXPECT_TRUE(boxes.messages().empty());
         EXPECT_EQ(Numbers(2), (Ints{30}));
     }
@@ -270,7 +330,7 @@ TEST_F(BarNumbers, ShowFlagsAndSystemStartNumbers)
     ScoreSettings.barnumtype = bnpAboveBarline;
     ScoreSettings.barnumfreq = 5;
     Stave(1).sbarn = 1;
-    RenumberAllBars();
+    RenumberAllBars(timing_);
     EXPECT_EQ(Numbers(1), (Ints{2, 3, 4, 5}));
     EXPECT_EQ(Shown(1), (Ints{0, 0, 0, 0}));
     EXPECT_TRUE(Stave(4).startNumbered);   // the flute continues on stave 4
@@ -279,7 +339,7 @@ TEST_F(BarNumbers, ShowFlagsAndSystemStartNumbers)
     EXPECT_EQ(Shown(3), (Ints{0, 0, 0, 0, 1}));
 
     ScoreSettings.barnumtype = bnpStaveUpperLeft;
-    RenumberAllBars();
+    RenumberAllBars(timing_);
     EXPECT_EQ(Shown(3), (Ints{0, 0, 0, 0, 0}));
     EXPECT_FALSE(Stave(4).startNumbered);
 }
@@ -294,7 +354,7 @@ TEST_F(BarNumbers, DuplicateBarlinesAreMergedFirst)
     FullBar(1, 140);
     Append(1, otBarline, 220).barline.btyp = blDouble;
     Stave(1).sbarn = 1;
-    RenumberAllBars();
+    RenumberAllBars(timing_);
     EXPECT_EQ(Numbers(1), (Ints{2, 3}));
     int styles[2] = {-1, -1}, k = 0;
     for (int i = 1; i <= Stave(1).nobj; ++i)
@@ -369,7 +429,7 @@ TEST_F(BarNumbers, BarMaintenanceApply)
     v.operation = 1;
     v.barNumber = 12;
     v.boxed = true;
-    ApplyBarMaintenance(v, commands);
+    ApplyBarMaintenance(v, commands, timing_);
     EXPECT_EQ(gone, (Ints{12}));
     EXPECT_TRUE(ScoreSettings.boxedbarnums);
     EXPECT_FALSE(window_.Modified());
@@ -379,7 +439,7 @@ TEST_F(BarNumbers, BarMaintenanceApply)
     v.frequency = 5;
     v.font.name = "Times";
     v.barNumber = 20;
-    ApplyBarMaintenance(v, commands);
+    ApplyBarMaintenance(v, commands, timing_);
     EXPECT_EQ(ScoreSettings.barnumtype, bnpAboveBarline);
     EXPECT_EQ(ScoreSettings.barnumfreq, 5);
     EXPECT_EQ(ScoreSettings.barNumberFont.name, "Times");
@@ -389,9 +449,9 @@ TEST_F(BarNumbers, BarMaintenanceApply)
     EXPECT_TRUE(window_.Modified());
 
     v.operation = 3;
-    ApplyBarMaintenance(v, commands);
+    ApplyBarMaintenance(v, commands, timing_);
     v.operation = 4;
-    ApplyBarMaintenance(v, commands);
+    ApplyBarMaintenance(v, commands, timing_);
     EXPECT_EQ(moves, 11);
 
     ResetScore();
@@ -406,12 +466,12 @@ TEST_F(BarNumbers, ForcingABarNumber)
     FullBar(1, 240);
     Stave(1).sbarn = 1;
     RecordingMessageBoxes boxes;
-    EXPECT_TRUE(ApplyForcedBarNumber(1, 10, 40));
+    EXPECT_TRUE(ApplyForcedBarNumber(1, 10, 40, timing_));
     EXPECT_EQ(Numbers(1), (Ints{2, 40, 41}));
     EXPECT_TRUE(boxes.messages().empty());   // the forced bar line itself is not asked about
-    EXPECT_FALSE(ApplyForcedBarNumber(1, 10, 40));   // unchanged
-    EXPECT_FALSE(ApplyForcedBarNumber(1, 1, 40));    // not a bar line
-    EXPECT_TRUE(ApplyForcedBarNumber(1, 10, 0));
+    EXPECT_FALSE(ApplyForcedBarNumber(1, 10, 40, timing_));   // unchanged
+    EXPECT_FALSE(ApplyForcedBarNumber(1, 1, 40, timing_));    // not a bar line
+    EXPECT_TRUE(ApplyForcedBarNumber(1, 10, 0, timing_));
     EXPECT_EQ(Numbers(1), (Ints{2, 3, 4}));
 }
 

@@ -1,6 +1,6 @@
 #include "layout/geometry_passes.h"
 
-#include "layout/chord_layout.h"
+#include "model/chord_layout.h"
 #include "model/notes_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "layout/pagination.h"
 
-#include "layout/systems.h"
+#include "model/systems.h"
 #include "layout/system_chop.h"
 #include "layout/vertical_queries.h"
 #include "model/frame.h"

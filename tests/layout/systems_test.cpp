@@ -1,4 +1,4 @@
-#include "layout/systems.h"
+#include "model/systems.h"
 
 #include "layout/pagination.h"
 #include "model/recording_boxes.h"

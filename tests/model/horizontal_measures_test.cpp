@@ -3,7 +3,7 @@
 #include "model/notes_fixture.h"
 #include "model/services.h"
 #include "model/symbols.h"
-#include "layout/chord_layout.h"
+#include "model/chord_layout.h"
 #include "model/score_window.h"
 
 #include <gtest/gtest.h>

@@ -209,8 +209,9 @@ TEST_F(UndoRingTest, EveryKindRestoresTheStavesInOneStep)
     }
 }
 
-// Kind 8 repaginates after restoring, which saves the whole score once more:
-// a second step takes the repagination back.
+// Kind 8 repaginates after restoring through the pagination the caller
+// supplies, which saves the whole score once more: a second step takes the
+// repagination back. The silent rollback supplies none.
 TEST_F(UndoRingTest, AllStavesKindLeavesTheRepaginationAsANewEntry)
 {
     MakeScore(5);
@@ -219,12 +220,26 @@ TEST_F(UndoRingTest, AllStavesKindLeavesTheRepaginationAsANewEntry)
     EXPECT_EQ(UndoCount, 5);
     for (int n = 1; n <= 5; ++n)
         Edit(n);
-    Undo();
+    int stave = 0;
+    bool restored = false;
+    int paginations = 0;
+    UndoStep(stave, restored, true, [&] {
+        ++paginations;
+        PaginateActive();
+    });
     ExpectScore(before);
+    EXPECT_EQ(paginations, 1);
     EXPECT_EQ(UndoCount, 6);   // the repagination's whole-score save
     Undo();
     ExpectScore(before);
     EXPECT_EQ(UndoCount, 0);
+
+    UndoSaveRange(1, ukAllStaves, NStaves);
+    for (int n = 1; n <= 5; ++n)
+        Edit(n);
+    Undo();
+    ExpectScore(before);
+    EXPECT_EQ(UndoCount, 0);   // nothing repaginated
 }
 
 TEST_F(UndoRingTest, StepRestoresPageGeometryCursorAndStaveSizeExactly)
@@ -243,7 +258,7 @@ TEST_F(UndoRingTest, StepRestoresPageGeometryCursorAndStaveSizeExactly)
 
     int stave = 0;
     bool restored = false;
-    UndoStep(stave, restored, true);
+    UndoStep(stave, restored, true, {});
     EXPECT_TRUE(restored);
     EXPECT_EQ(stave, 3);
     EXPECT_EQ(std::memcmp(&PageLayout, &page, offsetof(TPageRecord, landscape) + 1), 0);
@@ -290,7 +305,7 @@ TEST_F(UndoRingTest, RingWrapsAroundAndReportsOverwrittenEntries)
 
     int stave = 0;
     bool restored = true;
-    UndoStep(stave, restored, true);
+    UndoStep(stave, restored, true, {});
     EXPECT_FALSE(restored);
     EXPECT_EQ(std::memcmp(Staves[1].get(), edited.records[0].data(), sizeof(TStave)), 0);
     EXPECT_EQ(UndoCount, 0);
@@ -352,7 +367,7 @@ TEST_F(UndoRingTest, InsertSaveOfKindOneGivesSeparateSteps)
     for (int n = 1; n <= 3; ++n) {
         int stave = 0;
         bool restored = false;
-        UndoStep(stave, restored, true);
+        UndoStep(stave, restored, true, {});
         EXPECT_EQ(stave, n);
         for (int k = 1; k <= 3; ++k)
             EXPECT_EQ(std::memcmp(Staves[k].get(), before.records[std::size_t(k - 1)].data(), sizeof(TStave)) == 0,

@@ -8,6 +8,7 @@
 #include "model/recording_boxes.h"
 #include "model/report_window.h"
 #include "model/score.h"
+#include "model/systems.h"
 
 #include <algorithm>
 #include <cstdio>

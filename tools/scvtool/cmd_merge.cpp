@@ -1,6 +1,7 @@
 // scvtool merge: load a score, merge another score file into it as the
 // score window's merge commands do, and save the result.
 #include "tools/scvtool/commands.h"
+#include "playback/performance_timing.h"
 #include "tools/scvtool/load_tool.h"
 #include "tools/scvtool/score_tool.h"
 
@@ -64,7 +65,7 @@ int RunMerge(const Args& args)
     // The program paginates the file again when it opens it, at its own
     // page size; this keeps the staves from lying on one long page.
     PaginateSystems(ScoreWin().PageImageHeight(), false, false);
-    RenumberAllBars();
+    RenumberAllBars(PerformanceTiming());
     if (!SaveScoreText(args[2], 0, NStaves, -1, 1, false, false))
         return 1;
     std::printf("%d staves merged: %d staves\n", NStaves - before, int(NStaves));

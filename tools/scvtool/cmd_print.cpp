@@ -9,7 +9,7 @@
 
 #include "model/score.h"
 #include "model/services.h"
-#include "layout/chord_layout.h"
+#include "model/chord_layout.h"
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
 #include "render/gui/page_printing.h"

@@ -2,7 +2,7 @@
 // is listed in the table below.
 #include "tools/scvtool/commands.h"
 
-#include "layout/chord_layout.h"
+#include "model/chord_layout.h"
 #include "platform/heap.h"
 
 #include <cstdio>

@@ -1,5 +1,6 @@
 #include "window/gui/edit_modes.h"
 
+#include "layout/pagination.h"
 #include "model/edit_transaction.h"
 #include "model/frame.h"
 #include "model/groups.h"
@@ -732,7 +733,7 @@ void TMDIChild::acUndoExecute()
     // The caret goes while the step may move the current stave under it.
     ShowStaveCursor(false);
     try {
-        UndoStep(stave, restored, true);
+        UndoStep(stave, restored, true, [] { PaginateActive(); });
     } catch (const std::system_error& error) {
         ShowStaveCursor(true);
         ErrorBox(error.what());

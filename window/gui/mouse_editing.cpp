@@ -20,7 +20,8 @@
 #include "model/stave_moves.h"
 #include "model/strings.h"
 #include "model/symbols.h"
-#include "layout/chord_layout.h"
+#include "model/chord_layout.h"
+#include "playback/performance_timing.h"
 #include "render/gui/canvas.h"
 #include "render/gui/dispatch.h"
 #include "render/gui/draw_brackets.h"
@@ -315,7 +316,7 @@ void ShowBlockTargetMode(TMDIChild& window, int result)
     g.targetMoved = false;
     g.copyOnce = result == bmrCopyOnce;
     window.SetMode(result == bmrMove ? ModeMoveTarget : ModeCopyTarget);
-    RenumberAllBars();
+    RenumberAllBars(PerformanceTiming());
     Refresh(window);
 }
 
@@ -992,7 +993,7 @@ void RunBlockAction(TMDIChild& window, int result)
     case bmrDelete: {
         EditTransaction edit(UndoScope::None());
         DeleteBlock(edit);
-        edit.AtCommit(RenumberAllBars);
+        edit.AtCommit([] { RenumberAllBars(PerformanceTiming()); });
         ResetSelectionBox();
         window.SetMode(emMusic);
         edit.Commit();

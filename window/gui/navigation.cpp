@@ -12,6 +12,7 @@
 #include "model/object_access.h"
 #include "model/score.h"
 #include "model/strings.h"
+#include "playback/performance_timing.h"
 #include "render/gui/feedback.h"
 #include "window/edit_state.h"
 #include "window/gui/score_window.h"
@@ -438,6 +439,6 @@ void TMDIChild::RepaginateitemClick()
     // stave.
     EditTransaction edit(UndoScope::None());
     PaginateSystems(PageImageHeight(), true, true);
-    edit.AtCommit(RenumberAllBars);
+    edit.AtCommit([] { RenumberAllBars(PerformanceTiming()); });
     edit.ChangedPage();
 }

@@ -4,7 +4,7 @@
 #include "model/frame.h"
 #include "model/score.h"
 #include "model/services.h"
-#include "layout/chord_layout.h"
+#include "model/chord_layout.h"
 #include "render/gui/canvas.h"
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"

@@ -18,7 +18,8 @@
 #include "model/strings.h"
 #include "model/symbols.h"
 #include "model/tempo.h"
-#include "layout/chord_layout.h"
+#include "model/chord_layout.h"
+#include "playback/performance_timing.h"
 #include "render/gui/dispatch.h"
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
@@ -483,7 +484,7 @@ void PlacePendingObject(bool moveOn)
     }
 
     if (stored && IsBarlineLikeObject(PendingObject))
-        RenumberAllBars();
+        RenumberAllBars(PerformanceTiming());
 
     if (moveOn) {
         pending_detail::Marker(false);

@@ -16,6 +16,7 @@
 #include "model/text_utils.h"
 #include "model/utilities.h"
 #include "platform/gui_hooks.h"
+#include "playback/performance_timing.h"
 #include "render/gui/canvas.h"
 #include "render/gui/dispatch.h"
 #include "render/gui/draw_staves.h"
@@ -564,7 +565,7 @@ bool TMDIChild::LoadScore()
     }
 
     if (!isNew)
-        RenumberAllBars();
+        RenumberAllBars(PerformanceTiming());
 
     if (GetScoreWindowHooks().playMacroCommands)
         GetScoreWindowHooks().playMacroCommands();

@@ -25,7 +25,7 @@
 // drawing of screen, preview and print can differ by a pixel where the
 // printed head needs it while the editing code reads one cached layout.
 
-#include "layout/chord_layout.h"
+#include "model/chord_layout.h"
 
 #include "model/lookups.h"
 #include "model/object_access.h"

@@ -1,10 +1,20 @@
-#include "layout/systems.h"
+#include "model/systems.h"
 
+#include "model/frame.h"
 #include "model/groups.h"
 #include "model/packing.h"
 #include "model/text_utils.h"
 
 #include <cstdlib>
+
+void UpdatePageCount()
+{
+    PageCount = NStaves > 0 ? Stave(NStaves).pagen : 0;
+    BuildSystemList();
+    if (CurStave >= 1 && CurStave <= NStaves)
+        Frame().SetCurrentPage(Stave(CurStave).pagen);
+    Frame().BuildPageTabs(PageCount);
+}
 
 void BuildSystemList()
 {

@@ -1,4 +1,4 @@
-#include "layout/chord_layout.h"
+#include "model/chord_layout.h"
 
 #include "model/beam_links.h"
 #include "model/lookups.h"

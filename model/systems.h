@@ -23,6 +23,10 @@ inline std::int32_t SystemCount()
 // stave gets its system number (systemNo).
 void BuildSystemList();
 
+// PageCount from the last stave, the system list rebuilt, and the frame told
+// the page of the current stave and the page count.
+void UpdatePageCount();
+
 // The first stave of first..last whose trimmed, upper-cased name equals the
 // trimmed, upper-cased name; 0 when none.
 std::uint16_t FindStaveNamed(const std::string& name, int first, int last);

@@ -1,0 +1,17 @@
+#include "playback/performance_timing.h"
+
+#include "model/score.h"
+#include "playback/performance.h"
+#include "playback/timed_events.h"
+
+#include <cstddef>
+
+double PerformanceTiming::UpbeatTimeAfter(int first, int last, int x, bool graceNotes) const
+{
+    if (!BuildPerformance(PerformanceOptions::UpbeatTest(first, last, ScoreSettings.proximity, graceNotes)))
+        return 0;
+    for (int r = 1; r <= PlayXtoTCount(); ++r)
+        if (PlayXtoTMap[std::size_t(r)].key % SystemKeyStep > x)
+            return PlayXtoTMap[std::size_t(r)].time;
+    return 0;
+}
