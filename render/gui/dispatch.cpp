@@ -249,7 +249,7 @@ std::uint8_t DrawObjectWithChord(const DrawSurface& surface, std::uint16_t stave
             colour = PaperColour;
         colour = ObjectDrawColour(surface, stave, index, colour);
         if (dispatch_detail::g_anchorHook)
-            dispatch_detail::g_anchorHook(o.x, o.y, colour, direct != 0);
+            dispatch_detail::g_anchorHook(surface, o.x, o.y, colour, direct != 0);
         return 0;
     }
     return DrawObject(surface, stave, index, colour, direct, 0);

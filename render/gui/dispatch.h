@@ -58,7 +58,7 @@ using BarCountDrawer = void (*)(std::uint16_t stave, std::uint8_t index, Colour 
 void SetBarCountDrawer(BarCountDrawer drawer);
 
 // The anchor mark of a curve point (DrawAnchor).
-using AnchorDrawer = void (*)(int x, int y, Colour colour, bool direct);
+using AnchorDrawer = void (*)(const DrawSurface& surface, int x, int y, Colour colour, bool direct);
 void SetAnchorDrawer(AnchorDrawer drawer);
 
 // Each takes the surface it draws on; the forms without one draw on the

@@ -11,6 +11,7 @@
 #include "render/gui/draw_brackets.h"
 #include "render/gui/draw_glyph.h"
 #include "render/gui/primitives.h"
+#include "render/gui/surface.h"
 #include "render/gui/score_text.h"
 
 #include <algorithm>
@@ -55,7 +56,8 @@ const std::array<TBarJoinStyle, 6> BarJoinStyles{{
 
 // The join from `upper` to the stave below it. full runs from the upper
 // stave's bar top to the lower one's bar bottom, else only across the gap.
-void DrawBarJoin(std::uint16_t upper, std::uint8_t style, int x, Colour colour, bool direct, bool full)
+void DrawBarJoin(const DrawSurface& surface, std::uint16_t upper, std::uint8_t style, int x, Colour colour,
+                 bool direct, bool full)
 {
     if (style >= BarJoinStyles.size())
         return;
@@ -68,16 +70,16 @@ void DrawBarJoin(std::uint16_t upper, std::uint8_t style, int x, Colour colour, 
     const TBarJoinStyle& join = BarJoinStyles[style];
     for (int i = 0; i < join.count; ++i) {
         const TBarJoinLine& line = join.lines[std::size_t(i)];
-        if (PrintMode) {
+        if (surface.IsPrint()) {
             // Print rows 3y - 1 .. 3y, as the stave lines.
-            DrawRealLine(0, false, true, line.printWidth, x + line.printDx, y1 - 1.0 / 3,
+            DrawRealLine(surface, 0, false, true, line.printWidth, x + line.printDx, y1 - 1.0 / 3,
                          x + line.printDx, y2 + 1.0 / 3);
         } else {
             // Screen rows y - 1, as the stave lines; the line's end is left
             // out. A line too narrow for the square-ended thick form has
             // round ends of half its width: pull them in to keep to the rows.
             const double cap = line.width < 3 ? std::floor(line.width / 2) : 0;
-            DrawRealLine(colour, direct, true, line.width, x + line.dx, y1 - 1 + cap, x + line.dx,
+            DrawRealLine(surface, colour, direct, true, line.width, x + line.dx, y1 - 1 + cap, x + line.dx,
                          y2 - cap);
         }
     }
@@ -85,7 +87,7 @@ void DrawBarJoin(std::uint16_t upper, std::uint8_t style, int x, Colour colour, 
 
 std::uint8_t BarlineDrawer(const ObjectDrawCall& c)
 {
-    DrawBarline(c.stave, c.object.barline, c.object.x, c.direct, c.colour);
+    DrawBarline(c.surface, c.stave, c.object.barline, c.object.x, c.direct, c.colour);
     return 0;
 }
 
@@ -94,7 +96,7 @@ std::uint8_t BarlineDrawer(const ObjectDrawCall& c)
 int BarlineTop(int lines) { return BarTopGaps[BarLineIndex(lines)]; }
 int BarlineBottom(int lines) { return BarBottomGaps[BarLineIndex(lines)]; }
 
-void DrawBarBand(std::uint16_t stave, int x, int width, bool direct, Colour colour)
+void DrawBarBand(const DrawSurface& surface, std::uint16_t stave, int x, int width, bool direct, Colour colour)
 {
     if (width <= 0)
         return;
@@ -102,8 +104,8 @@ void DrawBarBand(std::uint16_t stave, int x, int width, bool direct, Colour colo
     const int gap = StaveGap(stave);
     const int top = BarTopY(st, gap);
     const int bottom = BarBottomY(st, gap);
-    if (PrintMode) {
-        FillPrintBand(3 * x, 3 * top - 1, 3 * (x + width), 3 * bottom + 1);
+    if (surface.IsPrint()) {
+        FillPrintBand(surface, 3 * x, 3 * top - 1, 3 * (x + width), 3 * bottom + 1);
         return;
     }
     // Rows top - 1 .. bottom - 1, where the stave lines lie on screen.
@@ -111,14 +113,14 @@ void DrawBarBand(std::uint16_t stave, int x, int width, bool direct, Colour colo
     const int r2 = bottom - 1;
     if (width < r2 - r1 + 1) {
         for (int i = 0; i < width; ++i)
-            DrawLine(x + i, r1, x + i, r2 + 1, 1, colour, direct);
+            DrawLine(surface, x + i, r1, x + i, r2 + 1, 1, colour, direct);
     } else {
         for (int r = r1; r <= r2; ++r)
-            DrawLine(x, r, x + width, r, 1, colour, direct);
+            DrawLine(surface, x, r, x + width, r, 1, colour, direct);
     }
 }
 
-void PrintBarlineBand(std::uint16_t stave, int x, int width)
+void PrintBarlineBand(const DrawSurface& surface, std::uint16_t stave, int x, int width)
 {
     const TStave& st = Stave(stave);
     const int g3 = 3 * StaveGap(stave);
@@ -133,17 +135,18 @@ void PrintBarlineBand(std::uint16_t stave, int x, int width)
         bottom = BarlineBottom(st.lines) * g3 + 1;
     }
     if (top != bottom)
-        FillPrintBand(3 * x, 3 * st.sy + top, 3 * x + width, 3 * st.sy + bottom);
+        FillPrintBand(surface, 3 * x, 3 * st.sy + top, 3 * x + width, 3 * st.sy + bottom);
 }
 
-void DrawBarlineSegment(std::uint16_t stave, std::uint8_t style, int x, Colour colour, bool direct)
+void DrawBarlineSegment(const DrawSurface& surface, std::uint16_t stave, std::uint8_t style, int x, Colour colour,
+                        bool direct)
 {
     const TStave& st = Stave(stave);
     const int gap = StaveGap(stave);
-    auto band = [&](int bx, int w) { DrawBarBand(stave, bx, w, direct, colour); };
+    auto band = [&](int bx, int w) { DrawBarBand(surface, stave, bx, w, direct, colour); };
     auto dots = [&](int dx) {
-        DrawCircle(dx, st.sy - gap / 2 - 1, 2, 1, colour, direct, true);
-        DrawCircle(dx, st.sy + gap / 2, 2, 1, colour, direct, true);
+        DrawCircle(surface, dx, st.sy - gap / 2 - 1, 2, 1, colour, direct, true);
+        DrawCircle(surface, dx, st.sy + gap / 2, 2, 1, colour, direct, true);
     };
     // The symbol styles draw the same glyph on staves of any line count.
     const std::uint8_t glyph = SymbolCodeForStyle(style, 5, false);
@@ -175,17 +178,18 @@ void DrawBarlineSegment(std::uint16_t stave, std::uint8_t style, int x, Colour c
         band(x - 8, 2);
         band(x - 4, 5);
         break;
-    case blDotted: DrawSymbol(glyph, x + 4, st.sy, small, direct, colour); break;
+    case blDotted: DrawSymbol(surface, glyph, x + 4, st.sy, small, direct, colour); break;
     case blDoubleDotted:
-        DrawSymbol(glyph, x, st.sy, small, direct, colour);
-        DrawSymbol(glyph, x + 4, st.sy, small, direct, colour);
+        DrawSymbol(surface, glyph, x, st.sy, small, direct, colour);
+        DrawSymbol(surface, glyph, x + 4, st.sy, small, direct, colour);
         break;
-    case blHalf: DrawSymbol(glyph, x - 1, st.sy, small, direct, colour); break;
+    case blHalf: DrawSymbol(surface, glyph, x - 1, st.sy, small, direct, colour); break;
     default: break;
     }
 }
 
-void DrawBarline(std::uint16_t stave, const TBarlineData& bar, int x, bool direct, Colour colour)
+void DrawBarline(const DrawSurface& surface, std::uint16_t stave, const TBarlineData& bar, int x, bool direct,
+                 Colour colour)
 {
     if (stave < 1 || stave > NStaves || !IsFirstStaveOfSystem(stave))
         return;
@@ -193,7 +197,7 @@ void DrawBarline(std::uint16_t stave, const TBarlineData& bar, int x, bool direc
 
     Colour first = InkColour;
     Colour others = BarlineOtherStavesColour;
-    if (PrintMode) {
+    if (surface.IsPrint()) {
         first = others = 0;
     } else if (colour == EditColour || colour == SelectingColour) {
         first = colour;
@@ -204,22 +208,23 @@ void DrawBarline(std::uint16_t stave, const TBarlineData& bar, int x, bool direc
     const bool full = colour == InkColour;
     for (int s = system.first; s < system.last; ++s)
         if (Stave(s).bthru)
-            DrawBarJoin(std::uint16_t(s), bar.btyp, x, others, direct, full);
+            DrawBarJoin(surface, std::uint16_t(s), bar.btyp, x, others, direct, full);
 
     for (int s = system.first; s <= system.last; ++s) {
         const Colour c = s == system.first ? first : others;
-        if (PrintMode && bar.btyp == blNormal)
-            PrintBarlineBand(std::uint16_t(s), x - 1);
+        if (surface.IsPrint() && bar.btyp == blNormal)
+            PrintBarlineBand(surface, std::uint16_t(s), x - 1);
         else
-            DrawBarlineSegment(std::uint16_t(s), bar.btyp, x, c, direct);
+            DrawBarlineSegment(surface, std::uint16_t(s), bar.btyp, x, c, direct);
     }
 
-    const Colour numberColour = PrintMode ? Colour(0) : colour;
+    const Colour numberColour = surface.IsPrint() ? Colour(0) : colour;
     for (int s = system.first; s <= system.last; ++s)
-        DrawBarNumber(std::uint16_t(s), x, bar, direct, numberColour);
+        DrawBarNumber(surface, std::uint16_t(s), x, bar, direct, numberColour);
 }
 
-void DrawBarNumber(std::uint16_t stave, int x, const TBarlineData& bar, bool direct, Colour colour)
+void DrawBarNumber(const DrawSurface& surface, std::uint16_t stave, int x, const TBarlineData& bar, bool direct,
+                   Colour colour)
 {
     const bool forced = bar.fbn != 0;
     if (!bar.show && !forced)
@@ -232,12 +237,11 @@ void DrawBarNumber(std::uint16_t stave, int x, const TBarlineData& bar, bool dir
             return;
         // Erasing stays in paper, or a forced number would never go away.
         if (colour != PaperColour)
-            colour = PrintMode ? InkColour : ForcedBarNumberColour;
+            colour = surface.IsPrint() ? InkColour : ForcedBarNumberColour;
     }
     if (bar.bn < 2 || ScoreSettings.barnumtype != bnpAboveBarline)
         return;
-    QImage* target = DrawTarget();
-    if (!target || target->isNull())
+    if (!surface.Ready())
         return;
 
     const TFont& font = ScoreSettings.barNumberFont;
@@ -247,7 +251,7 @@ void DrawBarNumber(std::uint16_t stave, int x, const TBarlineData& bar, bool dir
     const bool boxed = ScoreSettings.boxedbarnums;
     const int left = x - width / 2;
     const int top = st.sy - 2 * StaveGap(stave) - height - (boxed ? 3 : 0);
-    DrawScoreText(*target, text, font, left, top, colour, PrintMode ? 3 : 1, direct, false);
+    DrawScoreText(*surface.Image(), text, font, left, top, colour, surface.Scale(), direct, false);
     if (boxed) {
         const int blank = ScoreTextWidth(font, " ");
         DrawFrameLines(left - blank, top, left + width + blank, top + height, 1, colour, direct);

@@ -8,6 +8,7 @@
 #include "render/gui/canvas.h"
 #include "render/gui/dispatch.h"
 #include "render/gui/primitives.h"
+#include "render/gui/surface.h"
 
 #include <QPoint>
 #include <QRect>
@@ -70,7 +71,7 @@ std::uint8_t CurveDrawer(const ObjectDrawCall& c)
         return 0;
     // A stave in stave-edit mode draws its curves by XOR, so that moving a
     // point can take the old curve off again.
-    DrawCurve(c.staveRecord, c.index, c.colour, true, true, c.direct || c.staveRecord.staveEdit != 0);
+    DrawCurve(c.surface, c.staveRecord, c.index, c.colour, true, true, c.direct || c.staveRecord.staveEdit != 0);
     return 0;
 }
 
@@ -90,8 +91,9 @@ bool DottedGap(int x0, int x, int x1)
 // ---------------------------------------------------------------------------
 // Screen
 
-void DrawSplineCurve(std::vector<TCurvePoint> points, int thickness, bool draw, int endAngle, int startAngle,
-                     int& bottom, int& top, bool flat, bool tick, bool dotted, bool direct, Colour colour)
+void DrawSplineCurve(const DrawSurface& surface, std::vector<TCurvePoint> points, int thickness, bool draw,
+                     int endAngle, int startAngle, int& bottom, int& top, bool flat, bool tick, bool dotted,
+                     bool direct, Colour colour)
 {
     PrepareCurvePoints(points);
     if (points.empty())
@@ -115,14 +117,14 @@ void DrawSplineCurve(std::vector<TCurvePoint> points, int thickness, bool draw, 
             return;
         if (!dotted) {
             for (int k = 0; k < thickness; ++k)
-                DrawLine(x1, y1 + k, xn, y2 + k, 1, colour, direct);
+                DrawLine(surface, x1, y1 + k, xn, y2 + k, 1, colour, direct);
             return;
         }
         for (int x = x1; x <= xn; ++x) {
             if (DottedGap(x1, x, xn))
                 continue;
             const int y = curve_detail::Round(y1 + double(y2 - y1) * (x - x1) / (xn - x1));
-            DrawLine(x, y, x, y + thickness, 1, colour, direct);
+            DrawLine(surface, x, y, x, y + thickness, 1, colour, direct);
         }
         return;
     }
@@ -136,7 +138,7 @@ void DrawSplineCurve(std::vector<TCurvePoint> points, int thickness, bool draw, 
         top = std::min(top, y);
         bottom = std::max(bottom, y + thickness);
         if (draw && !dotted && x > x1)
-            DrawWarpedSegment(x - 1, prev, x, y, 1, colour, direct);
+            DrawWarpedSegment(surface, x - 1, prev, x, y, 1, colour, direct);
         prev = y;
     }
     if (draw && thickness > 0 && !direct)
@@ -144,11 +146,11 @@ void DrawSplineCurve(std::vector<TCurvePoint> points, int thickness, bool draw, 
             if (dotted && DottedGap(x1, x, xn))
                 continue;
             const int y = curve_detail::Round(spline(x));
-            DrawWarpedSegment(x, y, x, y + curve_detail::Swell(thickness, x, mid, span), 1, colour, false);
+            DrawWarpedSegment(surface, x, y, x, y + curve_detail::Swell(thickness, x, mid, span), 1, colour, false);
         }
     if (draw && tick) {
         const int y = curve_detail::Round(spline(mid));
-        DrawLine(mid, y - 5, mid, y + thickness + 5, 1, colour, direct);
+        DrawLine(surface, mid, y - 5, mid, y + thickness + 5, 1, colour, direct);
     }
     WarpRect.Clear();
 }
@@ -156,10 +158,10 @@ void DrawSplineCurve(std::vector<TCurvePoint> points, int thickness, bool draw, 
 // ---------------------------------------------------------------------------
 // Print
 
-void PrintSplineCurve(std::vector<TCurvePoint> points, int thickness, int endAngle, int startAngle, bool flat,
-                      bool tick, bool dotted)
+void PrintSplineCurve(const DrawSurface& surface, std::vector<TCurvePoint> points, int thickness, int endAngle,
+                      int startAngle, bool flat, bool tick, bool dotted)
 {
-    if (!HasDrawTarget())
+    if (!surface.Ready())
         return;
     PrepareCurvePoints(points);
     if (points.size() < 2)
@@ -170,8 +172,8 @@ void PrintSplineCurve(std::vector<TCurvePoint> points, int thickness, int endAng
     const int sx0 = points.front().x, sx1 = points.back().x;
     auto gapAt = [&](int X, int X1) { return dotted && DottedGap(sx0, sx0 + (X - X1) / 3, sx1); };
     const bool fixed = !curve_detail::IsFree(startAngle) && !curve_detail::IsFree(endAngle);
-    const int ox = PrintOffsetX, oy = PrintOffsetY;
-    Canvas canvas = TargetCanvas();
+    const int ox = surface.OffsetX(), oy = surface.OffsetY();
+    Canvas canvas = surface.MakeCanvas();
     canvas.SetPen(0, 1, PenMode::Copy);
 
     if (points.size() == 2 && !fixed) {
@@ -219,40 +221,42 @@ void PrintSplineCurve(std::vector<TCurvePoint> points, int thickness, int endAng
 // ---------------------------------------------------------------------------
 // Curve objects
 
-void DrawCurve(const TStave& stave, int first, Colour colour, bool draw, bool anchors, bool direct)
+void DrawCurve(const DrawSurface& surface, const TStave& stave, int first, Colour colour, bool draw, bool anchors,
+               bool direct)
 {
     if (!IsCurvePoint(stave, first))
         return;
     const Colour anchorColour = colour == PaperColour ? 0xFFFFFF : AnchorColour;
     const TScoreObject& head = stave.objects[first];
-    if (!PrintMode && !IsPreviewMode() && head.has(oaGlobal) && colour == 0)
+    if (surface.IsEditingScreen() && head.has(oaGlobal) && colour == 0)
         colour = UniversalColour;
     const TCurveShape shape = CollectCurve(stave, first);
     const bool flat = shape.flags & CurveFlat;
     const bool tick = shape.flags & CurveTick;
     const bool dotted = shape.flags & CurveDotted;
 
-    if (PrintMode) {
+    if (surface.IsPrint()) {
         if (draw && colour != PaperColour)
-            PrintSplineCurve(shape.points, 3 * shape.thickness, shape.endAngle, shape.startAngle, flat, tick, dotted);
+            PrintSplineCurve(surface, shape.points, 3 * shape.thickness, shape.endAngle, shape.startAngle, flat, tick, dotted);
         return;
     }
     if (draw && anchors)
         for (const TCurvePoint& p : shape.raw)
-            DrawAnchor(p.x, p.y, anchorColour, direct);
+            DrawAnchor(surface, p.x, p.y, anchorColour, direct);
     int top = 0, bottom = 0;
-    DrawSplineCurve(shape.points, shape.thickness, draw, shape.endAngle, shape.startAngle, bottom, top, flat, tick,
+    DrawSplineCurve(surface, shape.points, shape.thickness, draw, shape.endAngle, shape.startAngle, bottom, top, flat, tick,
                     dotted, direct, colour);
 }
 
-void DrawCurveObject(int stave, int index, Colour colour, bool anchors, bool direct)
+void DrawCurveObject(const DrawSurface& surface, int stave, int index, Colour colour, bool anchors, bool direct)
 {
     if (stave < 0 || stave > NStaves || !Staves[stave])
         return;
-    DrawCurve(Stave(stave), index, colour, true, anchors, direct);
+    DrawCurve(surface, Stave(stave), index, colour, true, anchors, direct);
 }
 
-void DrawCurveFromAnyPoint(int stave, int index, Colour colour, bool anchors, bool direct)
+void DrawCurveFromAnyPoint(const DrawSurface& surface, int stave, int index, Colour colour, bool anchors,
+                           bool direct)
 {
     if (stave < 0 || stave > NStaves || !Staves[stave])
         return;
@@ -266,13 +270,14 @@ void DrawCurveFromAnyPoint(int stave, int index, Colour colour, bool anchors, bo
             break;
         first = prev;
     }
-    DrawCurveObject(stave, first, colour, anchors, direct);
+    DrawCurveObject(surface, stave, first, colour, anchors, direct);
 }
 
-void DrawAnchor(int x, int y, Colour colour, bool direct)
+void DrawAnchor(const DrawSurface& surface, int x, int y, Colour colour, bool direct)
 {
-    if (PrintMode || !MainImage || MainImage->isNull())
+    if (surface.IsPrint() || !surface.Ready())
         return;
+    QImage& image = *surface.Image();
     const glyphs::GlyphCell& cell = curve_detail::AnchorCell();
     const QRect full(0, 0, cell.width, cell.height);
     const QPoint at(x - cell.width / 2 - 1, y - cell.height / 2);
@@ -281,12 +286,12 @@ void DrawAnchor(int x, int y, Colour colour, bool direct)
         // XOR turns white paper into the colour and back.
         QImage temp(cell.width, cell.height, QImage::Format_RGB32);
         StretchCellBlt(temp, cell, full, full, RasterOp::NotSrcCopy, colour, 0xFFFFFF);
-        BltImage(*MainImage, temp, at, RasterOp::SrcInvert);
+        BltImage(image, temp, at, RasterOp::SrcInvert);
         return;
     }
     const QRect dst(at, full.size());
-    StretchCellBlt(*MainImage, cell, full, dst, RasterOp::SrcAnd, 0x000000, 0xFFFFFF);
-    StretchCellBlt(*MainImage, cell, full, dst, RasterOp::SrcPaint, colour, 0x000000);
+    StretchCellBlt(image, cell, full, dst, RasterOp::SrcAnd, 0x000000, 0xFFFFFF);
+    StretchCellBlt(image, cell, full, dst, RasterOp::SrcPaint, colour, 0x000000);
 }
 
 void InstallCurveDrawing()

@@ -276,11 +276,11 @@ void DrawTieSpline(const DrawSurface& surface, const TTiePoints& points, int thi
         p.push_back({std::int16_t(q.x), q.y});
     if (surface.IsPrint()) {
         if (colour != PaperColour)
-            PrintSplineCurve(p, thickness, FreeCurveAngle, FreeCurveAngle, flat, false, dotted);
+            PrintSplineCurve(surface, p, thickness, FreeCurveAngle, FreeCurveAngle, flat, false, dotted);
         return;
     }
     int top = 0, bottom = 0;
-    DrawSplineCurve(p, thickness, true, FreeCurveAngle, FreeCurveAngle, bottom, top, flat, false, dotted, direct,
+    DrawSplineCurve(surface, p, thickness, true, FreeCurveAngle, FreeCurveAngle, bottom, top, flat, false, dotted, direct,
                     colour);
 }
 

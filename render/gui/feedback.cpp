@@ -352,9 +352,9 @@ void DrawFocusObject(Colour colour, bool erase, bool direct)
     if (isNote) {
         DrawObjectWithChord(std::uint16_t(stave), std::uint8_t(index), colour, 0);
     } else if (o.typ == otCurve) {
-        DrawAnchor(o.x, o.y, colour == InkColour ? PaperColour : colour, direct);
+        DrawAnchor(WindowSurface(), o.x, o.y, colour == InkColour ? PaperColour : colour, direct);
         const Colour curveColour = erase || colour == PaperColour ? colour : 0;
-        DrawCurveFromAnyPoint(stave, index, curveColour, false, direct);
+        DrawCurveFromAnyPoint(WindowSurface(), stave, index, curveColour, false, direct);
     } else {
         DrawObjectWithChord(std::uint16_t(stave), std::uint8_t(index), colour, direct ? 1 : 0);
     }
@@ -451,8 +451,8 @@ void DrawMovingObject(int index, Colour colour, bool direct)
         DrawLine(o.x, o.y, o.x + o.hairpin.hwid, o.y - o.hairpin.high, 1, colour, direct);
         break;
     case otCurve:
-        DrawAnchor(o.x, o.y, colour, direct);
-        DrawCurveFromAnyPoint(stave, index, colour, false, direct);
+        DrawAnchor(WindowSurface(), o.x, o.y, colour, direct);
+        DrawCurveFromAnyPoint(WindowSurface(), stave, index, colour, false, direct);
         break;
     case otDrawobject:
         DrawShape(o.draw, o.x, o.y, colour, direct, false, false);
@@ -502,7 +502,7 @@ void RedrawCurveAnchors(int stave)
     const TStave& st = Stave(stave);
     for (int i = 1; i <= st.nobj && i <= MaxObjects; ++i)
         if (st.objects[i].typ == otCurve)
-            DrawAnchor(st.objects[i].x, st.objects[i].y, AnchorColour, false);
+            DrawAnchor(WindowSurface(), st.objects[i].x, st.objects[i].y, AnchorColour, false);
 }
 
 // ---------------------------------------------------------------------------

@@ -59,7 +59,7 @@ protected:
     {
         int t = 0, b = 0;
         QImage image = Render([&] {
-            DrawSplineCurve(p, thickness, true, endAngle, startAngle, b, t, flat, tick, dotted, direct, InkColour);
+            DrawSplineCurve(WindowSurface(), p, thickness, true, endAngle, startAngle, b, t, flat, tick, dotted, direct, InkColour);
         });
         if (top)
             *top = t;
@@ -71,7 +71,7 @@ protected:
     QImage PrintedSpline(const Points& p, int thickness, int startAngle = 90, int endAngle = 90)
     {
         PrintMode = true;
-        QImage image = Render([&] { PrintSplineCurve(p, thickness, endAngle, startAngle, false, false, false); });
+        QImage image = Render([&] { PrintSplineCurve(WindowSurface(), p, thickness, endAngle, startAngle, false, false, false); });
         PrintMode = false;
         return image;
     }
@@ -158,7 +158,7 @@ TEST_F(CurveDrawTest, SwellIsFullInTheMiddleAndThinAtTheEnds)
     // only the extents are asked for.
     EXPECT_TRUE(InkBox(Spline({{100, 100}, {101, 50}}, 4), page_.rect()).isEmpty());
     EXPECT_TRUE(InkBox(Render([&] {
-                           DrawSplineCurve(kBow, 4, false, 90, 90, bottom, top, false, false, false, false, 0);
+                           DrawSplineCurve(WindowSurface(), kBow, 4, false, 90, 90, bottom, top, false, false, false, false, 0);
                        }),
                        page_.rect())
                     .isEmpty());
@@ -208,7 +208,7 @@ TEST_F(CurveDrawTest, DirectCurvesAreThinAndVanishWhenDrawnAgain)
         Clear();
         int top = 0, bottom = 0;
         for (int pass = 0; pass < 2; ++pass) {
-            DrawSplineCurve(kBow, 4, true, 90, 90, bottom, top, false, tick, false, true, EditColour);
+            DrawSplineCurve(WindowSurface(), kBow, 4, true, 90, 90, bottom, top, false, tick, false, true, EditColour);
             if (pass == 0) {
                 // The centre line only, no swell (the tick adds its column).
                 EXPECT_EQ(Column(page_, 120), 1);
@@ -235,7 +235,7 @@ TEST_F(CurveDrawTest, FlatCurvesWidenTheirTopAndTicksMarkTheMiddle)
     const QImage ticked = Spline(kBow, 2, 90, 90, false, true);
     EXPECT_EQ(InkBox(ticked, QRect(200, 0, 1, PageH)), QRect(QPoint(200, 75), QPoint(200, 86)));
     PrintMode = true;
-    const QImage printed = Render([] { PrintSplineCurve(kBow, 6, 90, 90, false, true, false); });
+    const QImage printed = Render([] { PrintSplineCurve(WindowSurface(), kBow, 6, 90, 90, false, true, false); });
     PrintMode = false;
     // Three columns wide (the swell beside it is far shorter).
     EXPECT_EQ(InkBox(printed, QRect(PrintX(200) - 1, 0, 3, printed.height())),
@@ -282,7 +282,7 @@ TEST_F(CurveDrawTest, CurveColoursSmallStavesAndStaveEdit)
     // A Global curve asked for black shows in the universal colour.
     MakeCurve(2);
     Stave(1).objects[1].set(oaGlobal);
-    QImage image = Render([] { DrawCurveObject(1, 1, 0, false, false); });
+    QImage image = Render([] { DrawCurveObject(WindowSurface(), 1, 1, 0, false, false); });
     EXPECT_TRUE(HasColour(image, UniversalColour));
 
     // On a small stave thickness and heights shrink by 5/8 towards the
@@ -290,7 +290,7 @@ TEST_F(CurveDrawTest, CurveColoursSmallStavesAndStaveEdit)
     ResetScore();
     MakeCurve(3);
     Stave(1).size = 1;
-    image = Render([] { DrawCurveObject(1, 1, InkColour, false, false); });
+    image = Render([] { DrawCurveObject(WindowSurface(), 1, 1, InkColour, false, false); });
     EXPECT_EQ(Column(image, 150), 2);
     EXPECT_EQ(InkBox(image, image.rect()).top(), 120 + MulDiv(100 - 120, 5, 8));
 
@@ -308,8 +308,8 @@ TEST_F(CurveDrawTest, CurveColoursSmallStavesAndStaveEdit)
 
     // From any point the whole curve is drawn.
     Stave(1).staveEdit = 0;
-    const QImage fromFirst = Render([] { DrawCurveObject(1, 1, InkColour, true, false); });
-    const QImage fromLast = Render([] { DrawCurveFromAnyPoint(1, 3, InkColour, true, false); });
+    const QImage fromFirst = Render([] { DrawCurveObject(WindowSurface(), 1, 1, InkColour, true, false); });
+    const QImage fromLast = Render([] { DrawCurveFromAnyPoint(WindowSurface(), 1, 3, InkColour, true, false); });
     EXPECT_TRUE(SameBytes(fromFirst, fromLast));
 }
 

@@ -8,6 +8,7 @@
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
 #include "render/gui/feedback.h"
+#include "render/gui/surface.h"
 #include "render/gui/text_metrics.h"
 #include "render/gui/page_image.h"
 
@@ -360,7 +361,7 @@ TEST_F(FeedbackTest, SelectionAndMovedObjectsDrawnDirectComeOffAgain)
     Stave(1).objects[first].curve.cdep = 3;
     const QImage pointOnly = [&] {
         ClearPage();
-        DrawAnchor(250, 60, EditColour, true);
+        DrawAnchor(WindowSurface(), 250, 60, EditColour, true);
         return Page().copy();
     }();
     ClearPage();
