@@ -364,6 +364,14 @@ int StavesMusicStart(int first, int last)
     return StavesMusicStartEx(first, last, barFirst);
 }
 
+int TypingStartX(int n)
+{
+    if (!StaveExists(n))
+        return 0;
+    const StaveRange system = GetStaveGroup(n);
+    return std::max<int>(Stave(n).minx + 20, StavesMusicStart(system.first, system.last));
+}
+
 int FirstBarlineX(int n)
 {
     if (!StaveExists(n))

@@ -79,6 +79,10 @@ int KindsFirstRightEdge(int first, int last, TTypeMask kinds);
 // Where the music of staves first..last starts.
 int StavesMusicStartEx(int first, int last, bool& barFirst);
 int StavesMusicStart(int first, int last);
+// Where typing starts on stave n when the insertion point goes to its start:
+// right of the clef, key and time signatures its system starts with, and
+// never nearer its left end than 20 pixels.
+int TypingStartX(int n);
 // x of the first bar line of the top stave of stave n's system; MaxInt when
 // it has none.
 int FirstBarlineX(int n);

@@ -6,6 +6,7 @@
 #include "gui/small_score.h"
 
 #include "model/frame.h"
+#include "model/horizontal_measures.h"
 #include "model/packing.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
@@ -36,6 +37,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -780,6 +782,32 @@ TEST_F(KeyboardEntryTest, ZeroAndCtrlXChangeThePendingNote)
     EXPECT_EQ(PendingObject.note.nsize, 1);
 }
 
+
+TEST_F(KeyboardEntryTest, TypingIntoAJustOpenedScoreStartsAfterTheClefAndTimeSignature)
+{
+    TMDIChild& window = TwoStaveScore();
+    int signaturesEnd = 0;
+    for (int i = 1; i <= Stave(1).nobj; ++i)
+        if (Obj(1, i).typ == otClef || Obj(1, i).typ == otTimesig)
+            signaturesEnd = std::max(signaturesEnd, ObjectRightEdge(1, i, true));
+    ASSERT_GT(signaturesEnd, Stave(1).minx + 20);
+    auto typedNoteLeft = [&] {
+        Type("c ");
+        int left = INT_MAX;
+        for (int i = 1; i <= Stave(1).nobj; ++i)
+            if (Obj(1, i).typ == otNote)
+                left = std::min(left, ObjectLeftEdge(1, i, true));
+        return left;
+    };
+    EXPECT_GT(typedNoteLeft(), signaturesEnd);
+    // Home and Top come back there.
+    Click(Qt::Key_Home);
+    EXPECT_EQ(InsertX, TypingStartX(1));
+    Click(Qt::Key_End);
+    window.acTopExecute();
+    EXPECT_EQ(InsertX, TypingStartX(1));
+    EXPECT_GT(InsertX, signaturesEnd);
+}
 
 TEST_F(KeyboardEntryTest, TheCaretLeavesNoSpecksWhereMusicIsRedrawnUnderIt)
 {

@@ -219,6 +219,31 @@ TEST_F(MouseEditingTest, TheFocusFollowsThePointerAndIsHighlighted)
     EXPECT_EQ(EditPixelsNear(head), 0);
 }
 
+TEST_F(MouseEditingTest, TheHighlightGoesWhenTheFocusMovesWithoutThePointerLeaving)
+{
+    const int note = Find(1, otNote, 195);
+    ASSERT_GT(note, 0);
+    const QPoint head = NoteHandle(1, note);
+
+    // A press beside the note, with no move before it.
+    Move(head);
+    ASSERT_GT(EditPixelsNear(head), 0);
+    const QPoint beside(head.x() + 30, Stave(1).sy);
+    Press(beside);
+    Release(beside);
+    EXPECT_EQ(FocusObject, -1);
+    EXPECT_EQ(EditPixelsNear(head), 0);
+
+    // "@" takes the focus to the object nearest the insertion point.
+    Move(head);
+    ASSERT_GT(EditPixelsNear(head), 0);
+    window_->SetInsertX(head.x() + 200);
+    QTest::keyClick(window_.data(), '@');
+    ASSERT_EQ(FocusStave, 1);
+    EXPECT_NE(FocusObject, note);
+    EXPECT_EQ(EditPixelsNear(head), 0);
+}
+
 TEST_F(MouseEditingTest, NothingIsFoundWhileTheScoreIsLockedOrOnASmallStave)
 {
     const int note = Find(1, otNote, 195);

@@ -4,6 +4,7 @@
 
 #include "widgets/qt_message_boxes.h"
 #include "model/groups.h"
+#include "model/horizontal_measures.h"
 #include "window/gui/navigation.h"
 #include "window/gui/pointer_focus.h"
 #include "window/gui/rulers.h"
@@ -106,7 +107,8 @@ TEST_F(NavigationTest, PagesAreReachedByCommandsAndTheCurrentStaveFollows)
     ASSERT_TRUE(Commands().Run("acEnd"));
     EXPECT_EQ(CurStave, NStaves);
     EXPECT_EQ(Frame().CurrentPage(), last);
-    EXPECT_EQ(InsertX, Stave(NStaves).minx + 20);
+    EXPECT_EQ(InsertX, TypingStartX(NStaves));
+    EXPECT_GT(InsertX, Stave(NStaves).minx + 20);   // after the clef and signatures
     EXPECT_FALSE(Enabled("acNextpage"));
     EXPECT_FALSE(Enabled("acEnd"));
     // Next page on the last page does nothing, even when asked directly.
@@ -116,7 +118,7 @@ TEST_F(NavigationTest, PagesAreReachedByCommandsAndTheCurrentStaveFollows)
     ASSERT_TRUE(Commands().Run("acTop"));
     EXPECT_EQ(CurStave, 1);
     EXPECT_EQ(Frame().CurrentPage(), 1);
-    EXPECT_EQ(InsertX, Stave(1).minx + 20);
+    EXPECT_EQ(InsertX, TypingStartX(1));
     window_->acPrevPageExecute();
     EXPECT_EQ(Frame().CurrentPage(), 1);
 

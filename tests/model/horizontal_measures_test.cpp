@@ -371,6 +371,28 @@ TEST_F(HorizontalMeasuresTest, MusicStartOfASystem)
     EXPECT_EQ(StavesMusicStart(1, 1), 0);
 }
 
+TEST_F(HorizontalMeasuresTest, TypingStartsAfterTheSystemsClefAndSignatures)
+{
+    AllocateStave(2).sy = StaveY + 100;
+    NStaves = 2;
+    Join({1});
+    Stave(2).minx = Stave(1).minx;
+    const int least = Stave(1).minx + 20;
+    // Nothing at the start: 20 pixels in.
+    EXPECT_EQ(TypingStartX(1), least);
+    // A clef at the very start still leaves room for it.
+    AddClef(1, least, ckTreble);
+    EXPECT_GT(TypingStartX(1), least);
+    EXPECT_EQ(TypingStartX(1), StavesMusicStart(1, 2));
+    // The time signature of the lower stave moves the start of both.
+    AddClef(2, least, ckBass);
+    AddTime(2, 90, 4, 4);
+    EXPECT_EQ(TypingStartX(1), StavesMusicStart(1, 2));
+    EXPECT_EQ(TypingStartX(2), TypingStartX(1));
+    EXPECT_GT(TypingStartX(1), 90);
+    EXPECT_EQ(TypingStartX(3), 0);
+}
+
 TEST_F(HorizontalMeasuresTest, FirstObjectsOfStavesAndSystems)
 {
     AllocateStave(2).sy = StaveY + 100;

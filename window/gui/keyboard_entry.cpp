@@ -413,7 +413,7 @@ void KeyUpNoModifier(TMDIChild& window, int key)
         return;
     case VK_HOME:
         if (music && NothingUnderPointer() && StaveExists(CurStave))
-            MoveInsertionBy(window, Stave(CurStave).minx - InsertX + 20, 0);
+            MoveInsertionBy(window, TypingStartX(CurStave) - InsertX, 0);
         return;
     case VK_DELETE:
         if (!NothingUnderPointer())

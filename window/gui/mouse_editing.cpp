@@ -899,16 +899,17 @@ void UpdatePointerCursor(TMDIChild& window, unsigned shift)
 
 void TrackFocusUnderPointer(TMDIChild& window, unsigned shift)
 {
+    // The object lit so far (finding the focus lets go of its highlight).
+    const int hs = EditState.hoverStave;
+    const int ho = EditState.hoverObject;
     FindObjectAtPointer(window);
     if (!window.IsEditable())
         return;
-    if (FocusStave == EditState.hoverStave && FocusObject == EditState.hoverObject)
+    if (FocusStave == hs && FocusObject == ho)
         return;
     const bool found = ValidObject(FocusStave, FocusObject);
     if ((shift & ssLeft) == 0 && EditMode == emMusic && !PlacingNow())
         window.ShowStaveCursor(!found);
-    const int hs = EditState.hoverStave;
-    const int ho = EditState.hoverObject;
     const bool hoverValid = ValidObject(hs, ho);
     if (!found) {
         if (hoverValid) {

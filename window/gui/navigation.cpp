@@ -5,6 +5,7 @@
 #include "model/edit_transaction.h"
 #include "model/frame.h"
 #include "model/groups.h"
+#include "model/horizontal_measures.h"
 #include "model/measures.h"
 #include "model/object_kinds.h"
 #include "model/messages.h"
@@ -391,7 +392,7 @@ void TMDIChild::acTopExecute()
     if (!StaveExists(1))
         return;
     GotoStave(1, true);
-    InsertX = Stave(1).minx + 20;
+    InsertX = TypingStartX(1);
     SetCurrentStave(1);
     Frame().SetCurrentPage(1);
     drawall(1);
@@ -403,7 +404,7 @@ void TMDIChild::acEndExecute()
     if (!StaveExists(last))
         return;
     GotoStave(last, true);
-    InsertX = Stave(CurStave).minx + 20;
+    InsertX = TypingStartX(last);
     SetCurrentStave(last);
     Frame().SetCurrentPage(Stave(last).pagen);
     drawall(Frame().CurrentPage());

@@ -46,6 +46,24 @@ void RefreshImage(TMDIChild& window)
         window.MainImage()->update();
 }
 
+// The object the pointer last lit in the focus colour goes back to ink once
+// the focus has moved elsewhere, so that no highlight outlives its focus;
+// nothing is lit afterwards.
+void LetGoOfHighlight()
+{
+    const int stave = EditState.hoverStave, object = EditState.hoverObject;
+    if ((stave == FocusStave && object == FocusObject) || !ObjectPtr(stave, object))
+        return;
+    const int focusStave = FocusStave, focusObject = FocusObject;
+    FocusStave = stave;
+    FocusObject = object;
+    DrawFocusHighlight(InkColour, false);
+    FocusStave = focusStave;
+    FocusObject = focusObject;
+    EditState.hoverStave = -1;
+    EditState.hoverObject = -1;
+}
+
 } // namespace pointer_focus_detail
 
 Point PointerPoint() { return pointer_focus_detail::g_pointer; }
@@ -74,6 +92,7 @@ bool FindObjectAtPointer(TMDIChild& window)
         FocusStave = -1;
         FocusObject = -1;
         SetFocusSelected(false);
+        pointer_focus_detail::LetGoOfHighlight();
         return false;
     }
     FocusStave = -1;
@@ -96,6 +115,7 @@ bool FindObjectAtPointer(TMDIChild& window)
     SetFocusSelected(found && (EditMode == emMusic || IsHeaderFooterMode(EditMode)));
     if (!found && !PlacingNow())
         pointer_focus_detail::ClearPendingCopy();
+    pointer_focus_detail::LetGoOfHighlight();
     return found;
 }
 
@@ -159,6 +179,7 @@ void FocusNearestToInsertion(TMDIChild& window)
         return;
     FocusStave = CurStave;
     FocusObject = best;
+    pointer_focus_detail::LetGoOfHighlight();
     PendingObject = s.objects[best];
     window.SetEditUnlocked(true);
     window.PointAtObject(FocusStave, FocusObject);

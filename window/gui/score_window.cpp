@@ -6,6 +6,7 @@
 #include "layout/pagination.h"
 #include "model/block_view.h"
 #include "model/frame.h"
+#include "model/horizontal_measures.h"
 #include "model/messages.h"
 #include "model/object_creation.h"
 #include "model/primitives.h"
@@ -529,8 +530,9 @@ bool TMDIChild::LoadScore()
         InformationBox(text);
     }
 
+    // Typing starts after the first system's clef and signatures.
     if (NStaves >= 1 && Staves[1])
-        InsertX = Stave(1).minx + 20;
+        InsertX = TypingStartX(1);
     for (int s = 1; s <= NStaves; ++s)
         if (Staves[s])
             Stave(s).staveEdit = 0;
