@@ -2,12 +2,14 @@
 //
 // Every horizontal decision (justifying, balancing and moving bars, where
 // the music starts, how dense a system is) asks the same few questions of
-// an object: where its ink begins and ends. Answering them here, once per
-// kind, keeps spacing and drawing in step: glyph boxes come from the frozen
-// symbol metrics the drawing uses, texts from their font's metrics, and a
-// note is measured at its laid-out head, so a head moved to the wrong side
-// of the stem or beside another voice widens its chord as it does on paper
-// (the chord is laid out first when its layout is stale).
+// an object: where its ink begins and ends. Answering them once per kind
+// (the edges and columns of each kind's entry, model/object_kinds.h, with
+// a glyph's box for the kinds that add none) keeps spacing and drawing in
+// step: glyph boxes come from the frozen symbol metrics the drawing uses,
+// texts from their font's metrics, and a note is measured at its laid-out
+// head, so a head moved to the wrong side of the stem or beside another
+// voice widens its chord as it does on paper (the chord is laid out first
+// when its layout is stale).
 //
 // Where the music of a stave starts is read from its opening objects in
 // order: a bar line settles it at once; otherwise the clef, key and time

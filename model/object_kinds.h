@@ -7,8 +7,10 @@
 // (kind_lines.cpp), curves (kind_curves.cpp), texts (kind_texts.cpp), shapes
 // (kind_shapes.cpp) and symbols (kind_symbols.cpp). A rule that differs by
 // type is a field here, filled in by the kinds it concerns; an empty field
-// means the common behaviour its comment names. Drawing keeps its own table
-// indexed by the same type (render/gui/dispatch.h).
+// means the common behaviour its comment names. The layers above keep what
+// they add by type in their own tables, which the entry does not reach:
+// layout the geometry passes a kind names (layout/geometry_passes.h), drawing
+// the drawers (render/gui/dispatch.h).
 
 #include "model/geometry_utils.h"
 #include "model/score.h"
