@@ -2,6 +2,10 @@
 // (new, open, a sample, the history list and its upkeep, exit), the page
 // tabs' neighbours in the status line aside. While a score window lives its
 // File menu stands in for this one (TMDIChild::BuildMenus).
+//
+// There is no Zoom command: magnifying the screen is the desktop's own
+// accessibility tool, the program starts no other program, and the page
+// view shows the page image pixel for pixel (the stave size sets its scale).
 
 #include "app/main_form.h"
 

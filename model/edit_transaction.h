@@ -73,8 +73,10 @@ public:
     // Staves first..last changed: they are packed, refreshed and repainted.
     void Changed(int first, int last);
     void Changed(int stave) { Changed(stave, stave); }
-    // The staves changed in a way that packing must not see yet (a pending
-    // object's reserved slot): they are only repainted.
+    // The staves changed in place: their objects keep their order and
+    // count (a value, a position along x, a stave's own mark), or packing
+    // must not see them yet (a pending object's reserved slot). They are
+    // repainted, not packed, so indices the window holds stay valid.
     void Repaint(int first, int last);
     void Repaint(int stave) { Repaint(stave, stave); }
     // The change reaches beyond a band of staves: the page is repainted.

@@ -410,7 +410,12 @@ bool HasDrawTarget()
     return target && !target->isNull();
 }
 
-Canvas TargetCanvas() { return Canvas(*DrawTarget()); }
+Canvas TargetCanvas()
+{
+    Canvas canvas(*DrawTarget());
+    canvas.SetScale(PrintMode ? 3 : 1);
+    return canvas;
+}
 
 Colour PixelColour(const QImage& image, int x, int y) { return FromQRgb(image.pixel(x, y)); }
 

@@ -137,6 +137,11 @@ public:
 
     QImage& image() const { return *image_; }
 
+    // Pixels per page unit of the surface the canvas was made for (1 on
+    // screen, 3 in print); curves drawn in steps take finer steps at 3.
+    int Scale() const { return scale_; }
+    void SetScale(int scale) { scale_ = scale; }
+
     // Pen: colour, width (0 and 1 draw one pixel wide) and mode.
     void SetPen(Colour colour, int width = 1, PenMode mode = PenMode::Copy);
     void SetPenColour(Colour colour) { penColour_ = colour; }
@@ -182,6 +187,7 @@ private:
     int OutlineWidth() const;
 
     QImage* image_;
+    int scale_ = 1;
     Colour penColour_ = 0;
     int penWidth_ = 1;
     bool nullPen_ = false;

@@ -7,6 +7,7 @@
 #include "render/gui/canvas.h"
 #include "render/gui/draw_glyph.h"
 #include "render/gui/primitives.h"
+#include "render/gui/surface.h"
 
 #include <array>
 #include <cstdlib>
@@ -30,9 +31,9 @@ std::uint8_t DrawLineType(const ObjectDrawCall& c)
     const TLineData& l = o.line;
     const int y1 = StaveScaleYOf(o.y, c.staveRecord);
     const int y2 = StaveScaleYOf(o.y + l.rely, c.staveRecord);
-    DrawLineObject(o.x, y1, o.x + l.relx, y2, l.ltyp, l.gap, l.seg, l.ldep, c.colour, c.direct);
+    DrawLineObject(c.surface, o.x, y1, o.x + l.relx, y2, l.ltyp, l.gap, l.seg, l.ldep, c.colour, c.direct);
     if (l.leg > 0 && l.legdir != 0)
-        DrawLineEndDecoration(o.x - 1, y1, l, c.small, c.direct, c.colour);
+        DrawLineEndDecoration(c.surface, o.x - 1, y1, l, c.small, c.direct, c.colour);
     return 0;
 }
 
@@ -42,7 +43,7 @@ std::uint8_t DrawSymbolRowType(const ObjectDrawCall& c)
     for (int i = 0; i <= o.row.rep; ++i) {
         const int x = o.x + i * o.row.repx;
         const int y = o.y + i * o.row.repy;
-        DrawSymbol(o.sy, x, c.scaled ? StaveScaleYOf(y, c.staveRecord) : y, c.scaled, c.direct, c.colour);
+        DrawSymbol(c.surface, o.sy, x, c.scaled ? StaveScaleYOf(y, c.staveRecord) : y, c.scaled, c.direct, c.colour);
     }
     if (o.sy == SymMultiBarRest && g_barCountHook)
         g_barCountHook(c.stave, c.index, c.colour, c.small, c.direct);
@@ -54,17 +55,17 @@ std::uint8_t DrawHairpinType(const ObjectDrawCall& c)
     const TScoreObject& o = c.object;
     const THairpinData& h = o.hairpin;
     const int y = StaveScaleYOf(o.y, c.staveRecord);
-    DrawLine(o.x, y, o.x + h.hwid, StaveScaleYOf(o.y + h.high, c.staveRecord), h.deep, c.colour, c.direct);
-    DrawLine(o.x, y, o.x + h.hwid, StaveScaleYOf(o.y - h.high, c.staveRecord), h.deep, c.colour, c.direct);
-    if (!PrintMode && !IsPreviewMode() && (ScreenInfoFlags & 8) != 0)
-        DrawHairpinEndMarks(c.stave, c.index, c.colour);
+    DrawLine(c.surface, o.x, y, o.x + h.hwid, StaveScaleYOf(o.y + h.high, c.staveRecord), h.deep, c.colour, c.direct);
+    DrawLine(c.surface, o.x, y, o.x + h.hwid, StaveScaleYOf(o.y - h.high, c.staveRecord), h.deep, c.colour, c.direct);
+    if (c.surface.IsEditingScreen() && (ScreenInfoFlags & 8) != 0)
+        DrawHairpinEndMarks(c.surface, c.stave, c.index, c.colour);
     return 0;
 }
 
 std::uint8_t DrawShapeType(const ObjectDrawCall& c)
 {
     const TScoreObject& o = c.object;
-    return DrawShape(o.draw, o.x, StaveScaleYOf(o.y, c.staveRecord), c.colour, c.direct, c.small, false);
+    return DrawShape(c.surface, o.draw, o.x, StaveScaleYOf(o.y, c.staveRecord), c.colour, c.direct, c.small, false);
 }
 
 std::array<ObjectDrawer, ObjectTypeCount>& Drawers()
@@ -131,17 +132,16 @@ void AdjustDrawColour(const TNoteData& note, Colour& colour)
         colour = ModnoteColour;
 }
 
-Colour ObjectDrawColour(std::uint16_t stave, std::uint8_t index, Colour colour)
+Colour ObjectDrawColour(const DrawSurface& surface, std::uint16_t stave, std::uint8_t index, Colour colour)
 {
     if (EditMode == emMultiSelect && SelectionContains(stave, index))
         return SelectingColour;
     if (colour != InkColour || !dispatch_detail::DrawableStave(stave))
         return colour;
     const TScoreObject& o = Stave(stave).objects[index];
-    const bool preview = IsPreviewMode();
-    if (!PrintMode && !preview && o.type() == otDrawobject && o.draw.dwhite)
+    if (surface.IsEditingScreen() && o.type() == otDrawobject && o.draw.dwhite)
         return EraseColour;
-    if (PrintMode || preview)
+    if (surface.ShowsPrintedPage())
         return o.has(oaInvisible) ? PaperColour : InkColour;
     if (o.has(oaTemporary))
         return 0x3FACBC;
@@ -165,60 +165,61 @@ Colour ObjectDrawColour(std::uint16_t stave, std::uint8_t index, Colour colour)
     return colour;
 }
 
-void RedrawNeighbours(std::uint16_t stave, std::uint8_t index, std::int32_t distance, std::uint32_t types,
-                      Colour colour)
+void RedrawNeighbours(const DrawSurface& surface, std::uint16_t stave, std::uint8_t index, std::int32_t distance,
+                      std::uint32_t types, Colour colour)
 {
     if (!dispatch_detail::DrawableStave(stave))
         return;
-    TStave& s = Stave(stave);
+    const TStave& s = Stave(stave);
     const int x = s.objects[index].x;
     for (int i = 1; i <= s.nobj; ++i) {
         if (i == index || !dispatch_detail::InTypes(types, s.objects[i].typ))
             continue;
         const int dist = std::abs(x - s.objects[i].x);
         if (dist < distance)
-            DrawObject(stave, std::uint8_t(i), colour, 0, 0);
+            DrawObject(surface, stave, std::uint8_t(i), colour, 0, 0);
         else if (dist < 2 * distance)
-            DrawObject(stave, std::uint8_t(i), InkColour, 0, 0);
+            DrawObject(surface, stave, std::uint8_t(i), InkColour, 0, 0);
     }
 }
 
-void RedrawObjectsNearX(std::uint16_t stave, std::int32_t x, std::uint32_t types, Colour colour)
+void RedrawObjectsNearX(const DrawSurface& surface, std::uint16_t stave, std::int32_t x, std::uint32_t types,
+                        Colour colour)
 {
     if (!dispatch_detail::DrawableStave(stave))
         return;
-    TStave& s = Stave(stave);
+    const TStave& s = Stave(stave);
     constexpr int d = 10;
     for (int i = 1; i <= s.nobj; ++i) {
         if (!dispatch_detail::InTypes(types, s.objects[i].typ))
             continue;
         const int dist = std::abs(x - s.objects[i].x);
         if (dist < d)
-            DrawObject(stave, std::uint8_t(i), colour, 0, 0);
+            DrawObject(surface, stave, std::uint8_t(i), colour, 0, 0);
         else if (dist < 2 * d)
-            DrawObject(stave, std::uint8_t(i), InkColour, 0, 0);
+            DrawObject(surface, stave, std::uint8_t(i), InkColour, 0, 0);
     }
 }
 
-std::uint8_t DrawObject(std::uint16_t stave, std::uint8_t index, Colour colour, std::uint8_t direct,
-                        std::uint8_t redraw)
+std::uint8_t DrawObject(const DrawSurface& surface, std::uint16_t stave, std::uint8_t index, Colour colour,
+                        std::uint8_t direct, std::uint8_t redraw)
 {
     if (!dispatch_detail::DrawableStave(stave))
         return 0;
-    TStave& s = Stave(stave);
+    const TStave& s = Stave(stave);
     if (index > s.nobj)
         return 0;
     if (direct == 0)
-        colour = ObjectDrawColour(stave, index, colour);
-    TScoreObject& o = s.objects[index];
+        colour = ObjectDrawColour(surface, stave, index, colour);
+    const TScoreObject& o = s.objects[index];
     // A hidden object in print or preview touches nothing, not even its
     // neighbours (the colour rules turn it into paper there).
-    if (o.has(oaInvisible) && (PrintMode || IsPreviewMode()))
+    if (o.has(oaInvisible) && surface.ShowsPrintedPage())
         return 0;
     if (colour == PaperColour && redraw != 0)
-        RedrawNeighbours(stave, index, 10, AllObjectTypes, PaperColour);
+        RedrawNeighbours(surface, stave, index, 10, AllObjectTypes, PaperColour);
     const bool small = s.size != 0;
-    const ObjectDrawCall call{stave, index, s, o, colour, direct != 0, small, small && !o.has(oaGlobal)};
+    const ObjectDrawCall call{surface, stave, index, s, o, colour, direct != 0, small, small && !o.has(oaGlobal)};
     std::uint8_t result = 0;
     if (o.typ < ObjectTypeCount) {
         if (ObjectDrawer drawer = dispatch_detail::Drawers()[o.typ]) {
@@ -228,49 +229,83 @@ std::uint8_t DrawObject(std::uint16_t stave, std::uint8_t index, Colour colour, 
         }
     }
     if (colour != PaperColour && redraw != 0)
-        RedrawNeighbours(stave, index, 10, AllObjectTypes, InkColour);
+        RedrawNeighbours(surface, stave, index, 10, AllObjectTypes, InkColour);
     return result;
 }
 
-std::uint8_t DrawObjectWithChord(std::uint16_t stave, std::uint8_t index, Colour colour, std::uint8_t direct)
+std::uint8_t DrawObjectWithChord(const DrawSurface& surface, std::uint16_t stave, std::uint8_t index,
+                                 Colour colour, std::uint8_t direct)
 {
     if (!dispatch_detail::DrawableStave(stave) || index > Stave(stave).nobj)
         return 0;
     const TScoreObject& o = Stave(stave).objects[index];
     if (o.type() == otNote && !o.note.rest && dispatch_detail::g_chordHook) {
         const Colour others = colour == PaperColour ? PaperColour : InkColour;
-        dispatch_detail::g_chordHook(stave, NotesAtX(stave, o.x), others, colour, index);
+        dispatch_detail::g_chordHook(surface, stave, NotesAtX(stave, o.x), others, colour, index);
         return 0;
     }
     if (o.type() == otCurve) {
         if (colour == InkColour)
             colour = PaperColour;
-        colour = ObjectDrawColour(stave, index, colour);
+        colour = ObjectDrawColour(surface, stave, index, colour);
         if (dispatch_detail::g_anchorHook)
             dispatch_detail::g_anchorHook(o.x, o.y, colour, direct != 0);
         return 0;
     }
-    return DrawObject(stave, index, colour, direct, 0);
+    return DrawObject(surface, stave, index, colour, direct, 0);
 }
 
-void RedrawMarkedObjects(std::uint16_t stave)
+// On the window's surface.
+
+Colour ObjectDrawColour(std::uint16_t stave, std::uint8_t index, Colour colour)
+{
+    return ObjectDrawColour(WindowSurface(), stave, index, colour);
+}
+
+void RedrawNeighbours(std::uint16_t stave, std::uint8_t index, std::int32_t distance, std::uint32_t types,
+                      Colour colour)
+{
+    RedrawNeighbours(WindowSurface(), stave, index, distance, types, colour);
+}
+
+void RedrawObjectsNearX(std::uint16_t stave, std::int32_t x, std::uint32_t types, Colour colour)
+{
+    RedrawObjectsNearX(WindowSurface(), stave, x, types, colour);
+}
+
+std::uint8_t DrawObject(std::uint16_t stave, std::uint8_t index, Colour colour, std::uint8_t direct,
+                        std::uint8_t redraw)
+{
+    return DrawObject(WindowSurface(), stave, index, colour, direct, redraw);
+}
+
+std::uint8_t DrawObjectWithChord(std::uint16_t stave, std::uint8_t index, Colour colour, std::uint8_t direct)
+{
+    return DrawObjectWithChord(WindowSurface(), stave, index, colour, direct);
+}
+
+void RedrawMarkedObjects(std::uint16_t stave) { RedrawMarkedObjects(WindowSurface(), stave); }
+
+void RedrawWhiteShapes(std::uint16_t stave) { RedrawWhiteShapes(WindowSurface(), stave); }
+
+void RedrawMarkedObjects(const DrawSurface& surface, std::uint16_t stave)
 {
     if (!dispatch_detail::DrawableStave(stave))
         return;
     const TStave& s = Stave(stave);
     for (int i = 1; i <= s.nobj; ++i)
         if (s.objects[i].has(oaIndelible))
-            DrawObject(stave, std::uint8_t(i), InkColour, 0, 0);
+            DrawObject(surface, stave, std::uint8_t(i), InkColour, 0, 0);
 }
 
-void RedrawWhiteShapes(std::uint16_t stave)
+void RedrawWhiteShapes(const DrawSurface& surface, std::uint16_t stave)
 {
     if (!dispatch_detail::DrawableStave(stave))
         return;
     const TStave& s = Stave(stave);
     for (int i = 1; i <= s.nobj; ++i)
         if (s.objects[i].type() == otDrawobject && s.objects[i].draw.dwhite)
-            DrawObject(stave, std::uint8_t(i), 0xFFFFFF, 0, 0);
+            DrawObject(surface, stave, std::uint8_t(i), 0xFFFFFF, 0, 0);
 }
 
 void DrawPageObject(std::uint8_t index)

@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+class DrawSurface;
+
 // The set of all object types 0..26, as bits.
 extern std::uint32_t AllObjectTypes;
 
@@ -24,10 +26,11 @@ extern std::uint32_t AllObjectTypes;
 // index and resolved the colour (the colour rules unless direct). small: the
 // stave's size code is not 0; scaled: small and the object not Global.
 struct ObjectDrawCall {
+    const DrawSurface& surface;   // what it draws on
     std::uint16_t stave;
     std::uint8_t index;
-    TStave& staveRecord;
-    TScoreObject& object;
+    const TStave& staveRecord;
+    const TScoreObject& object;
     Colour colour;
     bool direct;
     bool small;
@@ -44,7 +47,7 @@ ObjectDrawer GetObjectDrawer(int type);
 
 // DrawChordNotes: the notes of a set, every member other than `index` in
 // `colour` (or its selection/focus colour), `index` last in `selectedColour`.
-using ChordNotesDrawer = void (*)(std::uint16_t stave, const TObjectSet& set, Colour colour,
+using ChordNotesDrawer = void (*)(const DrawSurface& surface, std::uint16_t stave, const TObjectSet& set, Colour colour,
                                   Colour selectedColour, std::uint8_t index);
 void SetChordNotesDrawer(ChordNotesDrawer drawer);
 
@@ -58,29 +61,41 @@ void SetBarCountDrawer(BarCountDrawer drawer);
 using AnchorDrawer = void (*)(int x, int y, Colour colour, bool direct);
 void SetAnchorDrawer(AnchorDrawer drawer);
 
+// Each takes the surface it draws on; the forms without one draw on the
+// window's surface (WindowSurface, render/gui/surface.h).
+
 // Draws object `index` of `stave` (0 is the page-level stave). direct takes
 // the colour as it is and draws by XOR; redraw erases or restores the
 // neighbours within 19 pixels in x. Returns DrawShape's result for a shape,
 // else 0.
+std::uint8_t DrawObject(const DrawSurface& surface, std::uint16_t stave, std::uint8_t index, Colour colour,
+                        std::uint8_t direct, std::uint8_t redraw);
 std::uint8_t DrawObject(std::uint16_t stave, std::uint8_t index, Colour colour, std::uint8_t direct,
                         std::uint8_t redraw);
 
 // Redraws the other objects whose type is in `types` (bits) near object
 // `index` in x: nearer than d in `colour`, d..2d-1 in ink; never cascades.
-void RedrawNeighbours(std::uint16_t stave, std::uint8_t index, std::int32_t distance,
+void RedrawNeighbours(const DrawSurface& surface, std::uint16_t stave, std::uint8_t index, std::int32_t distance,
                       std::uint32_t types, Colour colour);
+void RedrawNeighbours(std::uint16_t stave, std::uint8_t index, std::int32_t distance, std::uint32_t types,
+                      Colour colour);
 
 // The same around a bare x with d = 10 (the tool ghost).
+void RedrawObjectsNearX(const DrawSurface& surface, std::uint16_t stave, std::int32_t x, std::uint32_t types,
+                        Colour colour);
 void RedrawObjectsNearX(std::uint16_t stave, std::int32_t x, std::uint32_t types, Colour colour);
 
 // Selection feedback: a note with the other notes of its x, a curve point as
 // its anchor mark, anything else through DrawObject.
-std::uint8_t DrawObjectWithChord(std::uint16_t stave, std::uint8_t index, Colour colour,
-                                 std::uint8_t direct);
+std::uint8_t DrawObjectWithChord(const DrawSurface& surface, std::uint16_t stave, std::uint8_t index,
+                                 Colour colour, std::uint8_t direct);
+std::uint8_t DrawObjectWithChord(std::uint16_t stave, std::uint8_t index, Colour colour, std::uint8_t direct);
 
 // Preview overdraw loops: marked (Indelible) objects in ink, white shapes in
 // white.
+void RedrawMarkedObjects(const DrawSurface& surface, std::uint16_t stave);
 void RedrawMarkedObjects(std::uint16_t stave);
+void RedrawWhiteShapes(const DrawSurface& surface, std::uint16_t stave);
 void RedrawWhiteShapes(std::uint16_t stave);
 
 // Print mode: the page-level objects of stave 0 for a page, with
@@ -105,8 +120,9 @@ std::int32_t StaveScaleYOf(std::int32_t y, const TStave& stave);
 // ink.
 void AdjustDrawColour(const TNoteData& note, Colour& colour);
 
-// The colour rules: the colour an object is drawn in when `colour` is
-// asked (selection, hidden objects, attribute colours).
+// The colour rules: the colour an object is drawn in on a surface when
+// `colour` is asked (selection, hidden objects, attribute colours).
+Colour ObjectDrawColour(const DrawSurface& surface, std::uint16_t stave, std::uint8_t index, Colour colour);
 Colour ObjectDrawColour(std::uint16_t stave, std::uint8_t index, Colour colour);
 
 // The score window is in print preview (edit mode 19).

@@ -10,6 +10,7 @@
 #include "render/gui/dispatch.h"
 #include "render/gui/draw_notes.h"
 #include "render/gui/primitives.h"
+#include "render/gui/surface.h"
 
 #include <algorithm>
 #include <array>
@@ -38,15 +39,16 @@ bool IsBeamNote(int stave, int index)
 
 bool IsSmallBeamStave(int stave) { return Stave(stave).size != 0; }
 
-Colour BeamLineColour(Colour colour)
+Colour BeamLineColour(const DrawSurface& surface, Colour colour)
 {
-    return PrintMode && colour != PaperColour ? 0 : colour;
+    return surface.IsPrint() && colour != PaperColour ? 0 : colour;
 }
 
 int RoundBeam(double v) { return int(RoundHalfEven(v)); }
 
 // Paints the beams of a laid-out group.
 struct TBeamPainter {
+    const DrawSurface& surface;
     const TBeamGroupGeometry& group;
     Colour colour = 0;
 
@@ -56,11 +58,11 @@ struct TBeamPainter {
         const TBeamLine& line = group.line;
         const int t = group.t;
         const int k = (-t) / 2 - 1;
-        if (!PrintMode) {
+        if (!surface.IsPrint()) {
             const int ix1 = int(x1), ix2 = int(x2);
             const int y1 = line.RoundY(ix1) + int(dy);
             const int y2 = y1 + RoundBeam((ix2 - ix1) * line.slope);
-            DrawIntPolygon({QPoint(ix1, y1 + k), QPoint(ix1, y1 + k + t - 1), QPoint(ix2, y2 + k + t - 1),
+            DrawIntPolygon(surface, {QPoint(ix1, y1 + k), QPoint(ix1, y1 + k + t - 1), QPoint(ix2, y2 + k + t - 1),
                             QPoint(ix2, y2 + k)},
                            colour, false, false);
             return;
@@ -72,14 +74,14 @@ struct TBeamPainter {
             x1 += 1.0 / 3;
         const double y1 = line.Y(x1) + dy;
         const double y2 = y1 + (x2 - x1) * line.slope;
-        DrawRealPolygon({QPointF(x1, y1 + k), QPointF(x1, y1 + k + t - 1), QPointF(x2, y2 + k + t - 1),
+        DrawRealPolygon(surface, {QPointF(x1, y1 + k), QPointF(x1, y1 + k + t - 1), QPointF(x2, y2 + k + t - 1),
                          QPointF(x2, y2 + k)},
-                        BeamLineColour(colour), false);
+                        BeamLineColour(surface, colour), false);
     }
 
     // Beams of small up-stem notes hang two print pixels lower, so that
     // their thin beams meet the stem ends rather than ride above them.
-    static double PrintDrop(bool up, bool small) { return PrintMode && up && small ? 2.0 / 3 : 0; }
+    double PrintDrop(bool up, bool small) const { return surface.IsPrint() && up && small ? 2.0 / 3 : 0; }
 
     void Level(std::size_t i, int level, std::size_t j) const
     {
@@ -95,29 +97,29 @@ struct TBeamPainter {
 // ---------------------------------------------------------------------------
 // Beam groups
 
-void DrawBeams(int stave, int index, bool draw, bool direct, Colour colour)
+void DrawBeams(const DrawSurface& surface, int stave, int index, bool draw, bool direct, Colour colour)
 {
     TBeamGroupGeometry group;
-    if (!draw || !ComputeBeamGroup(stave, index, DrawingLayoutTarget(), group))
+    if (!draw || !ComputeBeamGroup(stave, index, surface.Layout(), group))
         return;
     const std::vector<TBeamMember>& notes = group.notes;
-    const TBeamPainter painter{group, colour};
+    const TBeamPainter painter{surface, group, colour};
     const int t = group.t, g = group.g;
-    if (DebugOption('E') && !PrintMode)
+    if (DebugOption('E') && !surface.IsPrint())
         for (const TBeamMember& m : notes) {
-            DrawDot(m.n.stemEnd.x, m.n.stemEnd.y, 2, 0x0000FF);
-            DrawDot(m.n.beamPoint.x, m.n.beamPoint.y, 3, 0x0080FF);
-            DrawDot(m.n.fbx, m.n.fby, 8, 0xFFFF00);
+            DrawDot(surface, m.n.stemEnd.x, m.n.stemEnd.y, 2, 0x0000FF);
+            DrawDot(surface, m.n.beamPoint.x, m.n.beamPoint.y, 3, 0x0080FF);
+            DrawDot(surface, m.n.fbx, m.n.fby, 8, 0xFFFF00);
         }
 
-    const Colour stemColour = BeamLineColour(colour);
+    const Colour stemColour = BeamLineColour(surface, colour);
     for (const TBeamMember& m : notes) {
         const int y1 = m.start.y - (m.up && IsSmallBeamStave(m.stave) ? 1 : 0);
-        if (!PrintMode) {
-            DrawLine(m.n.fbx, y1, m.n.fbx, m.n.fby, -1, stemColour, direct);
+        if (!surface.IsPrint()) {
+            DrawLine(surface, m.n.fbx, y1, m.n.fbx, m.n.fby, -1, stemColour, direct);
         } else {
             const double x = m.n.fbx + (m.up ? 1.0 / 3 : 2.0 / 3);
-            DrawRealLine(stemColour, direct, false, -1, x, y1, x, m.n.fby);
+            DrawRealLine(surface, stemColour, direct, false, -1, x, y1, x, m.n.fby);
         }
     }
 
@@ -161,7 +163,7 @@ void DrawBeams(int stave, int index, bool draw, bool direct, Colour colour)
         const int x2 = m.end.x + (toRight ? width : -width);
         for (int h = joined; h < m.beams; ++h) {
             const int level = m.up ? m.hi - h : m.lo + h;
-            painter.Segment(m.end.x, x2, -level * (t + g) + TBeamPainter::PrintDrop(m.up, m.n.nsize == 1));
+            painter.Segment(m.end.x, x2, -level * (t + g) + painter.PrintDrop(m.up, m.n.nsize == 1));
         }
     }
 }
@@ -169,30 +171,30 @@ void DrawBeams(int stave, int index, bool draw, bool direct, Colour colour)
 // ---------------------------------------------------------------------------
 // Tremolos
 
-void DrawStroke(QPoint p1, QPoint p2, int thickness, bool direct, Colour colour)
+void DrawStroke(const DrawSurface& surface, QPoint p1, QPoint p2, int thickness, bool direct, Colour colour)
 {
     p1.rx() += 1;
     p2.rx() += 1;
-    if (PrintMode) {
-        if (!HasDrawTarget() || colour == PaperColour)
+    if (surface.IsPrint()) {
+        if (!surface.Ready() || colour == PaperColour)
             return;
-        p1 = QPoint(PrintX(p1.x()), PrintY(p1.y()));
-        p2 = QPoint(PrintX(p2.x()), PrintY(p2.y()));
+        p1 = QPoint(surface.X(p1.x()), surface.Y(p1.y()));
+        p2 = QPoint(surface.X(p2.x()), surface.Y(p2.y()));
         thickness *= 3;
     }
     const int h = (thickness % 2 == 0 ? thickness - 1 : thickness) / 2;
-    if (PrintMode) {
-        Canvas canvas = TargetCanvas();
+    if (surface.IsPrint()) {
+        Canvas canvas = surface.MakeCanvas();
         canvas.SetPen(0, 1, PenMode::Copy);
         for (int l = -h; l <= h; ++l)
             canvas.Line(p1.x(), p1.y() + l, p2.x(), p2.y() + l);
         return;
     }
     for (int l = -h; l <= h; ++l)
-        DrawLine(p1.x(), p1.y() + l, p2.x(), p2.y() + l, -1, colour, direct);
+        DrawLine(surface, p1.x(), p1.y() + l, p2.x(), p2.y() + l, -1, colour, direct);
 }
 
-double TremoloSlope(int stave, int index, int side)
+double TremoloSlope(LayoutTarget target, int stave, int index, int side)
 {
     if (!IsBeamNote(stave, index))
         return -0.4;
@@ -201,7 +203,6 @@ double TremoloSlope(int stave, int index, int side)
     const int ps = side == 1 ? BeamBackStave(stave, index) : BeamOnStave(stave, index);
     double s = 1.0;
     if (partner && IsBeamNote(ps, partner)) {
-        const LayoutTarget target = DrawingLayoutTarget();
         TPoint32 a{}, b{}, tail{};
         BeamPointsOf(stave, index, target, a, tail);
         BeamPointsOf(ps, partner, target, b, tail);
@@ -211,14 +212,14 @@ double TremoloSlope(int stave, int index, int side)
     return std::min(1.8 * s, -0.4);
 }
 
-void DrawStemTremolo(int stave, int index, Colour colour, bool direct)
+void DrawStemTremolo(const DrawSurface& surface, int stave, int index, Colour colour, bool direct)
 {
     if (!IsBeamNote(stave, index))
         return;
     const TScoreObject& o = Stave(stave).objects[index];
     if (o.note.rest || !o.note.strem)
         return;
-    const TNoteData n = NoteWithGeometry(stave, index, DrawingLayoutTarget());
+    const TNoteData n = NoteWithGeometry(stave, index, surface.Layout());
     const bool beamed = n.b_lf || n.b_rt;
     if (beamed && n.beamPoint.x == 0 && n.beamPoint.y == 0)
         return;
@@ -260,7 +261,7 @@ void DrawStemTremolo(int stave, int index, Colour colour, bool direct)
     } else {
         k -= TremoloBeamCount(n);
         if (beamed) {
-            slope = TremoloSlope(stave, index, n.b_lf ? 1 : 0);
+            slope = TremoloSlope(surface.Layout(), stave, index, n.b_lf ? 1 : 0);
             x = n.beamPoint.x - (ss ? 1 : 0);
             const int past = BeamCount(n) * S;
             y = up ? n.beamPoint.y + past : n.beamPoint.y - (past + StrokeSpacing[ss][sn] + 2);
@@ -283,12 +284,12 @@ void DrawStemTremolo(int stave, int index, Colour colour, bool direct)
 
     const int o2 = RoundBeam(2 * half * slope) / 2;
     for (int i = 0; i < k; ++i) {
-        DrawStroke(QPoint(x - half, y - o2), QPoint(x + half, y + o2), T, direct, colour);
+        DrawStroke(surface, QPoint(x - half, y - o2), QPoint(x + half, y + o2), T, direct, colour);
         y += up ? S : -S;
     }
 }
 
-void DrawTremoloBeams(int stave, int index, Colour colour, bool direct)
+void DrawTremoloBeams(const DrawSurface& surface, int stave, int index, Colour colour, bool direct)
 {
     if (!IsBeamNote(stave, index))
         return;
@@ -298,7 +299,7 @@ void DrawTremoloBeams(int stave, int index, Colour colour, bool direct)
     const int ps = BeamBackStave(stave, index);
     if (!IsBeamNote(ps, o.note.b_lf))
         return;
-    const LayoutTarget target = DrawingLayoutTarget();
+    const LayoutTarget target = surface.Layout();
     const TNoteData n = NoteWithGeometry(stave, index, target);
     const TScoreObject& po = Stave(ps).objects[o.note.b_lf];
     const TNoteData pn = NoteWithGeometry(ps, o.note.b_lf, target);
@@ -315,8 +316,8 @@ void DrawTremoloBeams(int stave, int index, Colour colour, bool direct)
         a = TPoint32{po.x, po.y};
         b = TPoint32{o.x, o.y};
     } else if (n.d <= durCrotchet) {
-        DrawStem(pn, colour, direct, false, IsSmallBeamStave(ps));
-        DrawStem(n, colour, direct, false, ss);
+        DrawStem(surface, pn, colour, direct, false, IsSmallBeamStave(ps));
+        DrawStem(surface, n, colour, direct, false, ss);
         a = pn.stemEnd;
         b = n.stemEnd;
         a.y += up ? -1 : 1;
@@ -350,7 +351,7 @@ void DrawTremoloBeams(int stave, int index, Colour colour, bool direct)
     b.y -= dy;
 
     for (int i = 0; i < bars; ++i) {
-        DrawStroke(QPoint(a.x, a.y), QPoint(b.x, b.y), t, direct, colour);
+        DrawStroke(surface, QPoint(a.x, a.y), QPoint(b.x, b.y), t, direct, colour);
         a.y += step;
         b.y += step;
     }

@@ -15,20 +15,25 @@
 
 #include <QPoint>
 
+class DrawSurface;
+
+// Everything here draws on the surface it is given.
+
 // Paints the group of `index` as layout/beam_geometry.h lays it out for the
-// drawing target; with draw false nothing happens.
-void DrawBeams(int stave, int index, bool draw, bool direct, Colour colour);
+// surface; with draw false nothing happens.
+void DrawBeams(const DrawSurface& surface, int stave, int index, bool draw, bool direct, Colour colour);
 
 // The tremolo strokes across the stem of a note with strem set.
-void DrawStemTremolo(int stave, int index, Colour colour, bool direct);
+void DrawStemTremolo(const DrawSurface& surface, int stave, int index, Colour colour, bool direct);
 // The bars of a two-note tremolo, drawn from its second note (btrem set).
-void DrawTremoloBeams(int stave, int index, Colour colour, bool direct);
+void DrawTremoloBeams(const DrawSurface& surface, int stave, int index, Colour colour, bool direct);
 // The slope of stem tremolo strokes of a beamed note towards its partner:
-// side 1 the beam-back partner, side 0 the beam-on partner.
-double TremoloSlope(int stave, int index, int side);
+// side 1 the beam-back partner, side 0 the beam-on partner, as laid out for
+// the target.
+double TremoloSlope(LayoutTarget target, int stave, int index, int side);
 
 // A thick straight stroke of one-pixel lines centred on p1-p2.
-void DrawStroke(QPoint p1, QPoint p2, int thickness, bool direct, Colour colour);
+void DrawStroke(const DrawSurface& surface, QPoint p1, QPoint p2, int thickness, bool direct, Colour colour);
 
 // Installs the beam and tremolo drawers as the note renderer's hooks.
 void InstallBeamDrawing();

@@ -6,6 +6,7 @@
 #include "model/utilities.h"
 #include "render/glyph_cells.h"
 #include "render/gui/canvas.h"
+#include "render/gui/surface.h"
 
 #include <QRect>
 
@@ -115,7 +116,7 @@ void BlitGlyphCell(QImage& canvas, std::uint8_t code, bool print, int x, double 
     const glyphs::GlyphCell& cell = w == W && h == H ? whole : glyphs::ScaledCell(code, print, w, h);
     // Print ink is always black: the AND pass alone (the OR pass of the
     // print bitmap, black on black, changes nothing).
-    InkBlt(canvas, cell, QPoint(x - w / 2 - 1, y - h / 2), PrintMode ? Colour(0x000000) : colour);
+    InkBlt(canvas, cell, QPoint(x - w / 2 - 1, y - h / 2), print ? Colour(0x000000) : colour);
 }
 
 // The code and size of a picture name ("bmGCLEF" screen, "hbmGCLEF"
@@ -159,34 +160,46 @@ void DrawBitmapSymbolByName(QImage& canvas, const std::string& name, int x, bool
     BlitGlyphBitmap(canvas, name, x, 1.0, small, direct, colour, y);
 }
 
-void DrawSymbolStretched(std::uint8_t code, int x, int y, double factor, bool small, bool direct,
-                         Colour colour)
+void DrawSymbolStretched(const DrawSurface& surface, std::uint8_t code, int x, int y, double factor, bool small,
+                         bool direct, Colour colour)
 {
     x += SymbolOffsets[code].x;
     y += SymbolOffsets[code].y;
-    QImage* target = DrawTarget();
-    if (!target || target->isNull())
+    if (!surface.Ready())
         return;
-    if (PrintMode) {
-        int X = PrintX(x) + PrintSymbolOffsets[code].x;
+    QImage& target = *surface.Image();
+    if (surface.IsPrint()) {
+        int X = surface.X(x) + PrintSymbolOffsets[code].x;
         if (!glyph_detail::IsUnitFactor(factor))
             X += int(RoundHalfEven(SymbolMetrics(code).left * (factor - 1) / 2000));
-        const int Y = PrintY(y) + PrintSymbolOffsets[code].y;
+        const int Y = surface.Y(y) + PrintSymbolOffsets[code].y;
         LastGlyphX = X;
         LastGlyphY = Y;
-        glyph_detail::BlitGlyphCell(*target, glyph_detail::PictureCode(code), true, X, factor, small, 0, Y);
+        glyph_detail::BlitGlyphCell(target, glyph_detail::PictureCode(code), true, X, factor, small, 0, Y);
         return;
     }
     if (direct) {
-        BlitGlyphBitmap(*target, SymbolBitmapName(code), x, factor, small, direct, colour, y);
+        BlitGlyphBitmap(target, SymbolBitmapName(code), x, factor, small, direct, colour, y);
         return;
     }
     LastGlyphX = x;
     LastGlyphY = y;
-    glyph_detail::BlitGlyphCell(*target, glyph_detail::PictureCode(code), false, x, factor, small, colour, y);
+    glyph_detail::BlitGlyphCell(target, glyph_detail::PictureCode(code), false, x, factor, small, colour, y);
+}
+
+void DrawSymbol(const DrawSurface& surface, std::uint8_t code, int x, int y, bool small, bool direct,
+                Colour colour)
+{
+    DrawSymbolStretched(surface, code, x, y, 1.0, small, direct, colour);
+}
+
+void DrawSymbolStretched(std::uint8_t code, int x, int y, double factor, bool small, bool direct,
+                         Colour colour)
+{
+    DrawSymbolStretched(WindowSurface(), code, x, y, factor, small, direct, colour);
 }
 
 void DrawSymbol(std::uint8_t code, int x, int y, bool small, bool direct, Colour colour)
 {
-    DrawSymbolStretched(code, x, y, 1.0, small, direct, colour);
+    DrawSymbolStretched(WindowSurface(), code, x, y, 1.0, small, direct, colour);
 }

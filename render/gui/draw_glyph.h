@@ -3,9 +3,9 @@
 // Symbol glyphs on the drawing targets: a code's picture centred on a page
 // point after the code's nudges, shrunk to 5/8 on small staves, copied in a
 // colour with a transparent background (an AND pass, then an OR pass), or by
-// XOR for editing feedback, where a second identical draw removes it. In
-// print mode the print picture goes to the print target at three times the
-// coordinates plus the print offsets and the print nudge, always black.
+// XOR for editing feedback, where a second identical draw removes it. On a
+// print surface the print picture goes where the surface maps the point,
+// moved by the print nudge, always black.
 
 #include "model/colours.h"
 
@@ -22,11 +22,18 @@ struct GlyphCell;
 extern std::int32_t LastGlyphX;
 extern std::int32_t LastGlyphY;
 
-// A glyph at factor 1 on the current target. What nearly every drawer calls.
+class DrawSurface;
+
+// A glyph at factor 1 on a surface, or on the window's surface. What nearly
+// every drawer calls.
+void DrawSymbol(const DrawSurface& surface, std::uint8_t code, int x, int y, bool small, bool direct,
+                Colour colour);
 void DrawSymbol(std::uint8_t code, int x, int y, bool small, bool direct, Colour colour);
 
 // The same with a stretch factor (enlarged note heads): height factor x H,
 // width (factor + 1) x W / 2.
+void DrawSymbolStretched(const DrawSurface& surface, std::uint8_t code, int x, int y, double factor, bool small,
+                         bool direct, Colour colour);
 void DrawSymbolStretched(std::uint8_t code, int x, int y, double factor, bool small, bool direct,
                          Colour colour);
 

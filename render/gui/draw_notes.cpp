@@ -15,6 +15,7 @@
 #include "render/gui/draw_staves.h"
 #include "render/gui/draw_ties.h"
 #include "render/gui/primitives.h"
+#include "render/gui/surface.h"
 
 #include <algorithm>
 #include <cctype>
@@ -60,18 +61,18 @@ std::uint8_t DotsGlyph(int dots)
 
 // The colour of ledger lines on a hidden stave: paper in print and preview,
 // the invisible colour on screen; erasing stays erasing.
-Colour LedgerColour(bool staveHidden, Colour colour)
+Colour LedgerColour(const DrawSurface& surface, bool staveHidden, Colour colour)
 {
     if (!staveHidden || colour == PaperColour)
         return colour;
-    return PrintMode || IsPreviewMode() ? PaperColour : InvisibleColour;
+    return surface.IsPrint() || surface.IsPreview() ? PaperColour : InvisibleColour;
 }
 
 // Lines print only in black: a note drawn in another colour (a tuplet in
 // ModnoteColour, a changed ink) keeps its line strokes on paper.
-Colour StrokeColour(Colour colour)
+Colour StrokeColour(const DrawSurface& surface, Colour colour)
 {
-    return PrintMode && colour != PaperColour ? 0 : colour;
+    return surface.IsPrint() && colour != PaperColour ? 0 : colour;
 }
 
 // A note that begins a beam group.
@@ -84,11 +85,11 @@ struct LaidOutNote {
     int y;
 };
 
-LaidOutNote LayOutForDrawing(int stave, int index)
+LaidOutNote LayOutForDrawing(const DrawSurface& surface, int stave, int index)
 {
     const TScoreObject& o = Stave(stave).objects[index];
     LaidOutNote out{o.note, o.y};
-    const TNoteGeometry g = KeptNoteGeometry(stave, index, DrawingLayoutTarget());
+    const TNoteGeometry g = KeptNoteGeometry(stave, index, surface.Layout());
     if (!g.laidOut)
         return out;
     const TPoint32 beamPoint = out.n.beamPoint;
@@ -124,13 +125,13 @@ void SetFocusSelectedQuery(bool (*query)())
 // ---------------------------------------------------------------------------
 // Heads
 
-void DrawNoteHead(int stave, int index, Colour colour, bool direct)
+void DrawNoteHead(const DrawSurface& surface, int stave, int index, Colour colour, bool direct)
 {
     if (!ValidNote(stave, index))
         return;
     const TStave& st = Stave(stave);
     const TScoreObject& o = st.objects[index];
-    const LaidOutNote laidOut = LayOutForDrawing(stave, index);
+    const LaidOutNote laidOut = LayOutForDrawing(surface, stave, index);
     const TNoteData& n = laidOut.n;
     const bool smallStave = st.size != 0;
     const int dir = StemDirection(n);
@@ -155,22 +156,22 @@ void DrawNoteHead(int stave, int index, Colour colour, bool direct)
     case nhDiamond:
     case nhWhite:
     case nhSlash:
-        DrawSymbol(HeadGlyph(n), hx, y, smallStave, direct, colour);
+        DrawSymbol(surface, HeadGlyph(n), hx, y, smallStave, direct, colour);
         break;
     case nhCircle:
-        DrawCircle(hx + 1, y - 1, g / 2 + 1, 1, colour, direct, filled && !hollow);
+        DrawCircle(surface, hx + 1, y - 1, g / 2 + 1, 1, colour, direct, filled && !hollow);
         break;
     case nhSquare:
-        DrawBox(hx + 2 - g / 2, y - 1 - g2 / 2, hx + 2 + g / 2, y - 1 + g2 / 2, 1, colour, direct,
+        DrawBox(surface, hx + 2 - g / 2, y - 1 - g2 / 2, hx + 2 + g / 2, y - 1 + g2 / 2, 1, colour, direct,
                 filled && !hollow);
         break;
     case nhXcircle: {
         // One pixel higher than the circle head on screen; as high as it in print.
-        const int cy = PrintMode ? y - 1 : y - 2;
-        DrawCircle(hx + 1, cy, g / 2 + 1, 1, colour, direct, filled && !hollow);
+        const int cy = surface.IsPrint() ? y - 1 : y - 2;
+        DrawCircle(surface, hx + 1, cy, g / 2 + 1, 1, colour, direct, filled && !hollow);
         const int hw = g / 2 - 1, hh = g2 / 2;
-        DrawLine(hx - hw, cy - hh, hx + hw, cy + hh, 1, StrokeColour(colour), direct);
-        DrawLine(hx - hw, cy + hh, hx + hw, cy - hh, 1, StrokeColour(colour), direct);
+        DrawLine(surface, hx - hw, cy - hh, hx + hw, cy + hh, 1, StrokeColour(surface, colour), direct);
+        DrawLine(surface, hx - hw, cy + hh, hx + hw, cy - hh, 1, StrokeColour(surface, colour), direct);
         break;
     }
     case nhTriangle:
@@ -179,17 +180,19 @@ void DrawNoteHead(int stave, int index, Colour colour, bool direct)
         const int hh = g / 2;
         const int cx = hx + 1;
         if (n.head == nhTriangle) {
-            const int cy = y - (PrintMode ? 2 : 3);
+            const int cy = y - (surface.IsPrint() ? 2 : 3);
             const int base = cy + hh;
-            DrawTriangle(cx, cy - hh, cx - bw, base, cx + bw, base, 1, colour, filled && !hollow);
+            DrawTriangle(surface, cx, cy - hh, cx - bw, base, cx + bw, base, 1, colour, filled && !hollow);
             if (dir == stemUp)
-                DrawLine(n.stemStart.x, base + 1, n.stemStart.x, base - 4, -1, StrokeColour(colour), direct);
+                DrawLine(surface, n.stemStart.x, base + 1, n.stemStart.x, base - 4, -1, StrokeColour(surface,
+                         colour), direct);
         } else {
-            const int cy = y - (PrintMode ? 1 : 3);
+            const int cy = y - (surface.IsPrint() ? 1 : 3);
             const int base = cy - hh;
-            DrawTriangle(cx, cy + hh, cx - bw, base, cx + bw - 1, base, 1, colour, filled && !hollow);
+            DrawTriangle(surface, cx, cy + hh, cx - bw, base, cx + bw - 1, base, 1, colour, filled && !hollow);
             if (dir == stemDown)
-                DrawLine(n.stemStart.x, base, n.stemStart.x, base + 8, -1, StrokeColour(colour), direct);
+                DrawLine(surface, n.stemStart.x, base, n.stemStart.x, base + 8, -1, StrokeColour(surface,
+                         colour), direct);
         }
         break;
     }
@@ -201,7 +204,8 @@ void DrawNoteHead(int stave, int index, Colour colour, bool direct)
 // ---------------------------------------------------------------------------
 // Stems and flags
 
-void DrawStem(const TNoteData& n, Colour colour, bool direct, bool toBeamPoint, bool smallStave)
+void DrawStem(const DrawSurface& surface, const TNoteData& n, Colour colour, bool direct, bool toBeamPoint,
+              bool smallStave)
 {
     if (NoteHasMarkerStem(n) && (ScreenInfoFlags & 2) == 0)
         return;
@@ -210,12 +214,12 @@ void DrawStem(const TNoteData& n, Colour colour, bool direct, bool toBeamPoint, 
         return;
     if (!n.showTail && !NoteIsHeadEnd(n))
         return;
-    if ((PrintMode || IsPreviewMode()) && n.d <= durSemibreve)
+    if ((surface.IsPrint() || surface.IsPreview()) && n.d <= durSemibreve)
         return;
     if (toBeamPoint && n.beamPoint.x == 0)
         return;
-    if (DebugOption('E') && !PrintMode)
-        DrawDot(n.stemEnd.x, n.stemEnd.y, 1, 0x15396A);
+    if (DebugOption('E') && !surface.IsPrint())
+        DrawDot(surface, n.stemEnd.x, n.stemEnd.y, 1, 0x15396A);
 
     const TPoint32 far = toBeamPoint ? n.beamPoint : n.stemEnd;
     const bool up = dir == stemUp;
@@ -224,24 +228,24 @@ void DrawStem(const TNoteData& n, Colour colour, bool direct, bool toBeamPoint, 
         switch (n.nsize) {
         case 0:
         case 1:
-            if (!PrintMode) {
+            if (!surface.IsPrint()) {
                 if (toBeamPoint)
-                    DrawLine(far.x, n.stemStart.y, far.x, far.y, -1, colour, direct);
+                    DrawLine(surface, far.x, n.stemStart.y, far.x, far.y, -1, colour, direct);
                 else
-                    DrawLine(n.stemStart.x, n.stemStart.y, far.x, far.y, -1, colour, direct);
+                    DrawLine(surface, n.stemStart.x, n.stemStart.y, far.x, far.y, -1, colour, direct);
             } else {
                 const double dx = n.nsize == 0 ? (up ? 1.0 / 3 : 2.0 / 3) : (up ? 5.0 / 3 : 7.0 / 3);
                 const double x = n.stemStart.x + dx;
-                DrawRealLine(colour, direct, false, -1, x, n.stemStart.y, x, far.y);
+                DrawRealLine(surface, colour, direct, false, -1, x, n.stemStart.y, x, far.y);
             }
             break;
         case 5: {
             const int x = up ? n.stemStart.x : n.stemStart.x - 3;
-            if (!PrintMode) {
-                DrawLine(x, n.stemStart.y, x, far.y, -1, colour, direct);
+            if (!surface.IsPrint()) {
+                DrawLine(surface, x, n.stemStart.y, x, far.y, -1, colour, direct);
             } else {
                 const double px = x + (up ? 4.0 / 3 : 7.0 / 3);
-                DrawRealLine(colour, direct, false, -1, px, n.stemStart.y, px, far.y);
+                DrawRealLine(surface, colour, direct, false, -1, px, n.stemStart.y, px, far.y);
             }
             break;
         }
@@ -259,22 +263,23 @@ void DrawStem(const TNoteData& n, Colour colour, bool direct, bool toBeamPoint, 
     const int y2 = ScaleTowards(c, far.y);
     if (n.nsize == 0) {
         const int x = up ? n.stemStart.x - 2 : n.stemStart.x + 2;
-        if (!PrintMode)
-            DrawLine(x, y1, x, y2, -1, colour, direct);
+        if (!surface.IsPrint())
+            DrawLine(surface, x, y1, x, y2, -1, colour, direct);
         else
-            DrawRealLine(colour, direct, false, 1, x, y1, x, y2);
+            DrawRealLine(surface, colour, direct, false, 1, x, y1, x, y2);
     } else {
         const int x = up ? n.stemStart.x - 1 : n.stemStart.x;
-        if (!PrintMode) {
-            DrawLine(x, y1, x, y2, -1, colour, direct);
+        if (!surface.IsPrint()) {
+            DrawLine(surface, x, y1, x, y2, -1, colour, direct);
         } else {
             const double px = x + (up ? 2.0 / 3 : 2.0);
-            DrawRealLine(colour, direct, false, 2.0 / 3, px, y1, px, y2);
+            DrawRealLine(surface, colour, direct, false, 2.0 / 3, px, y1, px, y2);
         }
     }
 }
 
-void DrawFlag(int stave, const TNoteData& n, TPoint32 stemEnd, bool direct, Colour colour)
+void DrawFlag(const DrawSurface& surface, int stave, const TNoteData& n, TPoint32 stemEnd, bool direct,
+              Colour colour)
 {
     const int dir = StemDirection(n);
     if (n.d < durQuaver || dir == stemNone || n.b_lf || n.b_rt)
@@ -304,7 +309,7 @@ void DrawFlag(int stave, const TNoteData& n, TPoint32 stemEnd, bool direct, Colo
             x += 1;
         if (n.nsize == 1 && !up && n.d == durHemidemisemiquaver)
             x -= 1;
-        if (PrintMode && n.nsize == 1)
+        if (surface.IsPrint() && n.nsize == 1)
             x -= 1;
     }
     if (f != 1.0) {
@@ -318,19 +323,19 @@ void DrawFlag(int stave, const TNoteData& n, TPoint32 stemEnd, bool direct, Colo
     }
     if (smallStave)
         y = ScaleTowards(st.sy, y);
-    DrawSymbolStretched(glyph, x, y, f, smallStave, direct, colour);
+    DrawSymbolStretched(surface, glyph, x, y, f, smallStave, direct, colour);
 }
 
 // ---------------------------------------------------------------------------
 // Dots, ledger lines, articulations, slash
 
-void DrawDots(const TNoteData& n, bool direct, Colour colour)
+void DrawDots(const DrawSurface& surface, const TNoteData& n, bool direct, Colour colour)
 {
     const std::uint8_t glyph = DotsGlyph(n.dots);
     if (glyph == NoSymbol)
         return;
     const TPoint32 p = NoteDotPoint(n);
-    DrawSymbol(glyph, p.x, p.y, false, direct, colour);
+    DrawSymbol(surface, glyph, p.x, p.y, false, direct, colour);
 }
 
 int LedgerHalfWidth(const TNoteData& n, bool smallStave)
@@ -345,7 +350,8 @@ int LedgerHalfWidth(const TNoteData& n, bool smallStave)
     return w;
 }
 
-void DrawArticulations(const TNoteData& n, int x, int y, bool direct, Colour colour, int gap, int staveY)
+void DrawArticulations(const DrawSurface& surface, const TNoteData& n, int x, int y, bool direct, Colour colour,
+                       int gap, int staveY)
 {
     if (n.emp == 0 && n.stac == 0)
         return;
@@ -555,60 +561,60 @@ void DrawArticulations(const TNoteData& n, int x, int y, bool direct, Colour col
     }
 
     if (haveStac)
-        DrawSymbol(stacGlyph, sx, sy, small, direct, colour);
+        DrawSymbol(surface, stacGlyph, sx, sy, small, direct, colour);
     if (haveEmp)
-        DrawSymbol(empGlyph, ex, ey, small, direct, colour);
+        DrawSymbol(surface, empGlyph, ex, ey, small, direct, colour);
 }
 
-void DrawAcciaccaturaSlash(const TNoteData& n, bool direct, Colour colour)
+void DrawAcciaccaturaSlash(const DrawSurface& surface, const TNoteData& n, bool direct, Colour colour)
 {
     if (n.nsize != 5 || n.d < durQuaver || !StartsBeamGroup(n) || !n.showTail)
         return;
     const int dir = StemDirection(n);
     if (dir == stemUp) {
         const int x1 = n.stemEnd.x - 4, y1 = n.stemEnd.y - 4;
-        DrawLine(x1, y1, x1 + 8, y1 - 8, 0, StrokeColour(colour), direct);
+        DrawLine(surface, x1, y1, x1 + 8, y1 - 8, 0, StrokeColour(surface, colour), direct);
     } else if (dir == stemDown) {
         const int x1 = n.stemEnd.x - 4, y1 = n.stemEnd.y + 4;
-        DrawLine(x1, y1, x1 + 8, y1 + 8, 0, StrokeColour(colour), direct);
+        DrawLine(surface, x1, y1, x1 + 8, y1 + 8, 0, StrokeColour(surface, colour), direct);
     }
 }
 
-void DrawNoteAccessories(const TNoteData& n, int staveY, int /*x*/, bool staveHidden, bool direct,
-                         Colour colour, int gap, int y, int headX)
+void DrawNoteAccessories(const DrawSurface& surface, const TNoteData& n, int staveY, int /*x*/, bool staveHidden,
+                         bool direct, Colour colour, int gap, int y, int headX)
 {
     if (n.dots)
-        DrawDots(n, direct, colour);
-    DrawArticulations(n, headX, y, direct, colour, gap, staveY);
+        DrawDots(surface, n, direct, colour);
+    DrawArticulations(surface, n, headX, y, direct, colour, gap, staveY);
 
     const bool smallStave = gap < StaveGapTable[0];
     const int w = LedgerHalfWidth(n, smallStave);
-    const Colour ledger = LedgerColour(staveHidden, colour);
+    const Colour ledger = LedgerColour(surface, staveHidden, colour);
     for (int pos = 6; pos <= n.p; pos += 2)
         DrawLedgerLine(staveY, headX, w, direct, ledger, pos, gap);
     for (int pos = -6; pos >= n.p; pos -= 2)
         DrawLedgerLine(staveY, headX, w, direct, ledger, pos, gap);
 
-    DrawAcciaccaturaSlash(n, direct, colour);
+    DrawAcciaccaturaSlash(surface, n, direct, colour);
 }
 
 // ---------------------------------------------------------------------------
 // Notes
 
-void DrawNote(int stave, int index, Colour colour, bool direct)
+void DrawNote(const DrawSurface& surface, int stave, int index, Colour colour, bool direct)
 {
     if (!ValidNote(stave, index) || Stave(stave).objects[index].note.rest)
         return;
     const TStave& st = Stave(stave);
     const TScoreObject& o = st.objects[index];
-    const LaidOutNote laidOut = LayOutForDrawing(stave, index);
+    const LaidOutNote laidOut = LayOutForDrawing(surface, stave, index);
     TNoteData n = laidOut.n;
     AdjustDrawColour(n, colour);
     const bool erasing = colour == PaperColour;
     Colour stemColour = erasing ? PaperColour : InkColour;
     const bool smallStave = st.size != 0;
 
-    DrawNoteHead(stave, index, colour, direct);
+    DrawNoteHead(surface, stave, index, colour, direct);
 
     // Tail marks and the focus stem of a beamed note reach the beam.
     const bool tailMark = (n.emp >= empBarTail && n.emp <= empMarcatoTail) || n.stac >= stacDotTail;
@@ -616,7 +622,7 @@ void DrawNote(int stave, int index, Colour colour, bool direct)
                            && colour != 0;
     if ((n.b_lf || n.b_rt) && (tailMark || focusStem)) {
         TPoint32 tail{};
-        BeamPointsOf(stave, index, DrawingLayoutTarget(), n.beamPoint, tail);
+        BeamPointsOf(stave, index, surface.Layout(), n.beamPoint, tail);
         n.fbx = tail.x;
         n.fby = tail.y;
     }
@@ -626,27 +632,28 @@ void DrawNote(int stave, int index, Colour colour, bool direct)
             stemColour = colour;
             if (NoteHasMarkerStem(n) && !erasing)
                 stemColour = 0xFF00FF;
-            DrawStem(n, stemColour, direct, false, smallStave);
+            DrawStem(surface, n, stemColour, direct, false, smallStave);
             if (n.showTail)
-                DrawFlag(stave, n, n.stemEnd, direct, colour);
+                DrawFlag(surface, stave, n, n.stemEnd, direct, colour);
         } else if (n.showTail) {
             if (n.d > durCrotchet && NoteHooks.drawBeams)
-                NoteHooks.drawBeams(stave, index, true, direct, stemColour);
+                NoteHooks.drawBeams(surface, stave, index, true, direct, stemColour);
             if (n.btrem && NoteHooks.drawTremoloBeams)
-                NoteHooks.drawTremoloBeams(stave, index, stemColour, direct);
+                NoteHooks.drawTremoloBeams(surface, stave, index, stemColour, direct);
         }
     }
 
     if (focusStem && (n.b_lf || n.b_rt))
-        DrawStem(n, colour, direct, true, smallStave);
+        DrawStem(surface, n, colour, direct, true, smallStave);
 
     if (n.strem && n.showTail && !StartsBeamGroup(n) && NoteHooks.drawStemTremolo)
-        NoteHooks.drawStemTremolo(stave, index, colour, direct);
+        NoteHooks.drawStemTremolo(surface, stave, index, colour, direct);
 
-    DrawNoteAccessories(n, st.sy, o.x, st.invisible != 0, direct, colour, StaveGap(stave), laidOut.y, n.headX);
+    DrawNoteAccessories(surface, n, st.sy, o.x, st.invisible != 0, direct, colour, StaveGap(stave), laidOut.y,
+                        n.headX);
 
     if (NoteHooks.drawTies && (n.t_lf != NoLink || n.t_rt == CrossSystemTie))
-        NoteHooks.drawTies(stave, index, n, colour, direct);
+        NoteHooks.drawTies(surface, stave, index, n, colour, direct);
 
     // The last note of a group draws the stem tremolos of the notes before it.
     if (n.b_lf && !n.b_rt && NoteHooks.drawStemTremolo) {
@@ -664,7 +671,7 @@ void DrawNote(int stave, int index, Colour colour, bool direct)
             if (m.strem && m.tbars) {
                 const int lo = m.dm & 0xFF, hi = m.dm >> 8;
                 Colour c = erasing ? PaperColour : (lo && hi && lo != hi) ? ModnoteColour : InkColour;
-                NoteHooks.drawStemTremolo(s, i, c, false);
+                NoteHooks.drawStemTremolo(surface, s, i, c, false);
             }
         }
     }
@@ -672,28 +679,28 @@ void DrawNote(int stave, int index, Colour colour, bool direct)
 
 void DrawNoteOnCurrentStave(int index, Colour colour, bool direct)
 {
-    DrawNote(CurStave, index, colour, direct);
+    DrawNote(WindowSurface(), CurStave, index, colour, direct);
 }
 
 // ---------------------------------------------------------------------------
 // Rests
 
-void DrawRest(const TNoteData& note, int staveY, int x, bool staveHidden, bool direct, Colour colour,
-              int gap, int y)
+void DrawRest(const DrawSurface& surface, const TNoteData& note, int staveY, int x, bool staveHidden, bool direct,
+              Colour colour, int gap, int y)
 {
     if (note.d > durHemidemisemiquaver)
         return;
     const bool small = gap < StaveGapTable[0];
     AdjustDrawColour(note, colour);
     const std::uint8_t glyph = note.nsize == 1 ? SmallRestGlyphs[note.d] : RestGlyphs[note.d];
-    DrawSymbol(glyph, x, y, small, direct, colour);
+    DrawSymbol(surface, glyph, x, y, small, direct, colour);
 
     const std::uint8_t dots = DotsGlyph(note.dots);
     if (dots != NoSymbol) {
         if (note.d < durSemiquaver)
-            DrawSymbol(dots, x, y - 1, false, direct, colour);
+            DrawSymbol(surface, dots, x, y - 1, false, direct, colour);
         else
-            DrawSymbol(dots, x + 4, y - gap - 1, false, direct, colour);
+            DrawSymbol(surface, dots, x + 4, y - gap - 1, false, direct, colour);
     }
 
     // Whole-bar and half-bar rests outside the stave stand on a ledger line.
@@ -726,14 +733,14 @@ void DrawRest(const TNoteData& note, int staveY, int x, bool staveHidden, bool d
         break;
     }
     if (hasLedger)
-        DrawLedgerLine(staveY, x, 7, direct, LedgerColour(staveHidden, colour), ledger, gap);
+        DrawLedgerLine(staveY, x, 7, direct, LedgerColour(surface, staveHidden, colour), ledger, gap);
 }
 
 // ---------------------------------------------------------------------------
 // Chords
 
-void DrawChordNotes(std::uint16_t stave, const TObjectSet& set, Colour colour, Colour selectedColour,
-                    std::uint8_t index)
+void DrawChordNotes(const DrawSurface& surface, std::uint16_t stave, const TObjectSet& set, Colour colour,
+                    Colour selectedColour, std::uint8_t index)
 {
     if (set.empty() || stave < 1 || stave > NStaves || !Staves[stave])
         return;
@@ -753,7 +760,7 @@ void DrawChordNotes(std::uint16_t stave, const TObjectSet& set, Colour colour, C
         if (o.typ != otNote)
             continue;
         if (o.note.rest) {
-            DrawRest(o.note, st.sy, o.x, st.invisible != 0, false, colour, StaveGap(stave), o.y);
+            DrawRest(surface, o.note, st.sy, o.x, st.invisible != 0, false, colour, StaveGap(stave), o.y);
             continue;
         }
         Colour c = colour;
@@ -763,22 +770,22 @@ void DrawChordNotes(std::uint16_t stave, const TObjectSet& set, Colour colour, C
             else if (FocusStave == stave && FocusObject == i)
                 c = EditColour;
         }
-        DrawNote(stave, i, c, false);
+        DrawNote(surface, stave, i, c, false);
     }
     if (index >= 1 && index <= st.nobj)
-        DrawNote(stave, index, selectedColour, false);
+        DrawNote(surface, stave, index, selectedColour, false);
 }
 
-void DrawChordAt(int stave, int x, Colour colour)
+void DrawChordAt(const DrawSurface& surface, int stave, int x, Colour colour)
 {
     if (stave < 1 || stave > NStaves || !Staves[stave])
         return;
     TObjectSet set = NotesAtX(stave, x);
     set |= RestsAtX(stave, x);
-    DrawChordNotes(std::uint16_t(stave), set, colour, colour, 0);
+    DrawChordNotes(surface, std::uint16_t(stave), set, colour, colour, 0);
 }
 
-void RefreshChordAt(int stave, int x, bool paint, bool ghost)
+void RefreshChordAt(const DrawSurface& surface, int stave, int x, bool paint, bool ghost)
 {
     if (stave < 1 || stave > NStaves || !Staves[stave])
         return;
@@ -794,7 +801,7 @@ void RefreshChordAt(int stave, int x, bool paint, bool ghost)
         Colour c = paint ? InkColour : PaperColour;
         if (withGhost && i == ghostSlot && paint)
             c = PutativeColour;
-        DrawNote(stave, i, c, false);
+        DrawNote(surface, stave, i, c, false);
     }
 }
 
@@ -830,10 +837,10 @@ std::uint8_t NoteDrawer(const ObjectDrawCall& c)
 {
     const TScoreObject& o = c.object;
     if (o.note.rest)
-        DrawRest(o.note, c.staveRecord.sy, o.x, c.staveRecord.invisible != 0, c.direct, c.colour,
+        DrawRest(c.surface, o.note, c.staveRecord.sy, o.x, c.staveRecord.invisible != 0, c.direct, c.colour,
                  StaveGap(c.stave), o.y);
     else
-        DrawNote(c.stave, c.index, c.colour, c.direct);
+        DrawNote(c.surface, c.stave, c.index, c.colour, c.direct);
     return 0;
 }
 

@@ -14,30 +14,37 @@
 
 #include <cstdint>
 
+class DrawSurface;
+
 // ---------------------------------------------------------------------------
 // Notes
 
+// Everything here draws on the surface it is given.
+
 // One note; nothing for a rest or any other object. The colour passes the
 // tuplet rule (ModnoteColour for a note whose tuplet bytes differ).
-void DrawNote(int stave, int index, Colour colour, bool direct);
+void DrawNote(const DrawSurface& surface, int stave, int index, Colour colour, bool direct);
+// On the window's surface.
 void DrawNoteOnCurrentStave(int index, Colour colour, bool direct);
 
 // One rest at (x, y) on a stave whose centre line is staveY.
-void DrawRest(const TNoteData& note, int staveY, int x, bool staveHidden, bool direct, Colour colour,
-              int gap, int y);
+void DrawRest(const DrawSurface& surface, const TNoteData& note, int staveY, int x, bool staveHidden, bool direct,
+              Colour colour, int gap, int y);
 
 // The parts of a note, as DrawNote calls them.
-void DrawNoteHead(int stave, int index, Colour colour, bool direct);
-void DrawStem(const TNoteData& note, Colour colour, bool direct, bool toBeamPoint, bool smallStave);
-void DrawFlag(int stave, const TNoteData& note, TPoint32 stemEnd, bool direct, Colour colour);
-void DrawDots(const TNoteData& note, bool direct, Colour colour);
-void DrawArticulations(const TNoteData& note, int x, int y, bool direct, Colour colour, int gap,
-                       int staveY);
+void DrawNoteHead(const DrawSurface& surface, int stave, int index, Colour colour, bool direct);
+void DrawStem(const DrawSurface& surface, const TNoteData& note, Colour colour, bool direct, bool toBeamPoint,
+              bool smallStave);
+void DrawFlag(const DrawSurface& surface, int stave, const TNoteData& note, TPoint32 stemEnd, bool direct,
+              Colour colour);
+void DrawDots(const DrawSurface& surface, const TNoteData& note, bool direct, Colour colour);
+void DrawArticulations(const DrawSurface& surface, const TNoteData& note, int x, int y, bool direct, Colour colour,
+                       int gap, int staveY);
 // Dots, articulations, ledger lines and the acciaccatura slash, in that
 // order. x is the note's x, y its (unscaled) y.
-void DrawNoteAccessories(const TNoteData& note, int staveY, int x, bool staveHidden, bool direct,
-                         Colour colour, int gap, int y, int headX);
-void DrawAcciaccaturaSlash(const TNoteData& note, bool direct, Colour colour);
+void DrawNoteAccessories(const DrawSurface& surface, const TNoteData& note, int staveY, int x, bool staveHidden,
+                         bool direct, Colour colour, int gap, int y, int headX);
+void DrawAcciaccaturaSlash(const DrawSurface& surface, const TNoteData& note, bool direct, Colour colour);
 
 // Half-width of the ledger lines of a note.
 int LedgerHalfWidth(const TNoteData& note, bool smallStave);
@@ -49,14 +56,14 @@ int LedgerHalfWidth(const TNoteData& note, bool smallStave);
 // colour (paper when erasing, else the selecting colour for a selected member
 // in multi-select mode, the edit colour for the focus object), rests always
 // in the colour; `index` last in selectedColour.
-void DrawChordNotes(std::uint16_t stave, const TObjectSet& set, Colour colour, Colour selectedColour,
-                    std::uint8_t index);
+void DrawChordNotes(const DrawSurface& surface, std::uint16_t stave, const TObjectSet& set, Colour colour,
+                    Colour selectedColour, std::uint8_t index);
 // Every note and rest at x.
-void DrawChordAt(int stave, int x, Colour colour);
+void DrawChordAt(const DrawSurface& surface, int stave, int x, Colour colour);
 // Draws the notes of the chord at x in ink (paint) or paper, as laid out
 // now; with ghost the pending note in the stave's last slot (put there by
 // PutPendingIntoChord, window/placing.h) is drawn in PutativeColour.
-void RefreshChordAt(int stave, int x, bool paint, bool ghost);
+void RefreshChordAt(const DrawSurface& surface, int stave, int x, bool paint, bool ghost);
 
 // ---------------------------------------------------------------------------
 // Keyboard entry
@@ -73,14 +80,18 @@ int NearestOctavePitch(int clefKind, char letter, int current, int lines);
 struct TNoteRendererHooks {
     // The beam group of `index`: draw 0 only computes the beam and tail
     // points and stores them in the notes.
-    void (*drawBeams)(int stave, int index, bool draw, bool direct, Colour colour) = nullptr;
+    void (*drawBeams)(const DrawSurface& surface, int stave, int index, bool draw, bool direct,
+          Colour colour) = nullptr;
     // The bars of a two-note tremolo, from its second note.
-    void (*drawTremoloBeams)(int stave, int index, Colour colour, bool direct) = nullptr;
+    void (*drawTremoloBeams)(const DrawSurface& surface, int stave, int index, Colour colour,
+          bool direct) = nullptr;
     // The tremolo strokes across one stem.
-    void (*drawStemTremolo)(int stave, int index, Colour colour, bool direct) = nullptr;
+    void (*drawStemTremolo)(const DrawSurface& surface, int stave, int index, Colour colour,
+          bool direct) = nullptr;
     // The ties of a note (its tie links, including the half ties across the
     // system break).
-    void (*drawTies)(int stave, int index, const TNoteData& note, Colour colour, bool direct) = nullptr;
+    void (*drawTies)(const DrawSurface& surface, int stave, int index, const TNoteData& note, Colour colour,
+          bool direct) = nullptr;
 };
 void SetNoteRendererHooks(const TNoteRendererHooks& hooks);
 const TNoteRendererHooks& NoteRendererHooks();

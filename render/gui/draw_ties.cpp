@@ -1,5 +1,6 @@
 #include "render/gui/draw_ties.h"
 
+#include "layout/stave_geometry.h"
 #include "layout/beam_geometry.h"
 #include "model/beam_links.h"
 #include "model/frame.h"
@@ -14,6 +15,7 @@
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
 #include "render/gui/primitives.h"
+#include "render/gui/surface.h"
 #include "render/gui/styled_lines.h"
 
 #include <algorithm>
@@ -36,7 +38,7 @@ struct Voice {
     bool displaced = false;     // some head sits on the wrong side of the stem
 };
 
-Voice VoiceOf(int stave, int index)
+Voice VoiceOf(LayoutTarget target, int stave, int index)
 {
     const TStave& st = Stave(stave);
     const TScoreObject& o = st.objects[index];
@@ -46,7 +48,7 @@ Voice VoiceOf(int stave, int index)
         if (set.test(std::size_t(i))) {
             v.lowestY = std::max<int>(v.lowestY, st.objects[i].y);
             v.highestY = std::min<int>(v.highestY, st.objects[i].y);
-            v.displaced = v.displaced || st.objects[i].note.wrongSide;
+            v.displaced = v.displaced || KeptNoteGeometry(stave, i, target).wrongSide;
         }
     if (v.lowestY == INT32_MIN)
         v.lowestY = v.highestY = o.y;
@@ -56,36 +58,37 @@ Voice VoiceOf(int stave, int index)
 bool IsMinimOrCrotchet(const TNoteData& n) { return n.d == durMinim || n.d == durCrotchet; }
 bool IsBeamed(const TNoteData& n) { return n.b_lf || n.b_rt; }
 
-void DrawTiesOfNote(int stave, int index, const TNoteData& note, Colour colour, bool direct)
+void DrawTiesOfNote(const DrawSurface& surface, int stave, int index, const TNoteData& note, Colour colour,
+                    bool direct)
 {
     const TStave& st = Stave(stave);
     if (note.t_lf != NoLink && note.t_lf != CrossSystemTie && note.t_lf <= st.nobj) {
         TTiePoints points{};
         const bool flat =
-            TieEndPoints(stave, PackTie(note.t_lf, index, note.t_ov != 0, (note.tieFlags & 4) != 0), points);
-        DrawTie(stave, points, colour, flat, note.tieFlags, direct);
+            TieEndPoints(surface.Layout(), stave, PackTie(note.t_lf, index, note.t_ov != 0, (note.tieFlags & 4) != 0), points);
+        DrawTie(surface, stave, points, colour, flat, note.tieFlags, direct);
     }
     const int p = note.p;
     if (note.t_lf == CrossSystemTie) {
-        DrawTieAcrossSystems(stave, index, true, colour, note.t_ov != 0);
+        DrawTieAcrossSystems(surface, stave, index, true, colour, note.t_ov != 0);
         const int prev = PrevSystemStave(stave);
         if (prev > 0 && Stave(prev).pagen == st.pagen) {
             const TStave& ps = Stave(prev);
             for (int i = ps.nobj; i >= 1; --i)
                 if (ps.objects[i].type() == otNote && !ps.objects[i].note.rest && ps.objects[i].note.p == p) {
-                    DrawTieAcrossSystems(prev, i, false, colour, ps.objects[i].note.t_ov != 0);
+                    DrawTieAcrossSystems(surface, prev, i, false, colour, ps.objects[i].note.t_ov != 0);
                     break;
                 }
         }
     }
     if (note.t_rt == CrossSystemTie) {
-        DrawTieAcrossSystems(stave, index, false, colour, note.t_ov != 0);
+        DrawTieAcrossSystems(surface, stave, index, false, colour, note.t_ov != 0);
         const int next = NextSystemStave(stave);
         if (next > 0 && Stave(next).pagen == st.pagen) {
             const TStave& ns = Stave(next);
             for (int i = 1; i <= ns.nobj; ++i)
                 if (ns.objects[i].type() == otNote && !ns.objects[i].note.rest && ns.objects[i].note.p == p) {
-                    DrawTieAcrossSystems(next, i, true, colour, ns.objects[i].note.t_ov != 0);
+                    DrawTieAcrossSystems(surface, next, i, true, colour, ns.objects[i].note.t_ov != 0);
                     break;
                 }
         }
@@ -96,17 +99,17 @@ void DrawTiesOfNote(int stave, int index, const TNoteData& note, Colour colour, 
 
 bool IsStemless(const TNoteData& note) { return note.d < durMinim || note.s == stemNone; }
 
-void TieAnchors(int stave, std::uint32_t packed, bool& headTie, TPoint32& end, TPoint32& start)
+void TieAnchors(LayoutTarget target, int stave, std::uint32_t packed, bool& headTie, TPoint32& end,
+                TPoint32& start)
 {
     const TStave& st = Stave(stave);
     const int li = packed & 0xFF, ri = (packed >> 8) & 0xFF;
     const bool above = (packed >> 16) & 1;
     const TScoreObject& lo = st.objects[li];
     const TScoreObject& ro = st.objects[ri];
-    const LayoutTarget target = DrawingLayoutTarget();
     const TNoteData L = NoteWithGeometry(stave, li, target);
     const TNoteData R = NoteWithGeometry(stave, ri, target);
-    const Voice lv = VoiceOf(stave, li), rv = VoiceOf(stave, ri);
+    const Voice lv = VoiceOf(target, stave, li), rv = VoiceOf(target, stave, ri);
 
     const bool headSide = (above && L.s == stemDown) || (!above && L.s == stemUp);
     headTie = lo.y == ro.y || L.s != R.s || headSide || IsStemless(L) || IsStemless(R);
@@ -205,7 +208,7 @@ std::int32_t TieMiddleCorrection(const TTiePoints& points, int mode)
     return y;
 }
 
-bool TieEndPoints(int stave, std::uint32_t packed, TTiePoints& points)
+bool TieEndPoints(LayoutTarget target, int stave, std::uint32_t packed, TTiePoints& points)
 {
     const TStave& st = Stave(stave);
     const int li = packed & 0xFF, ri = (packed >> 8) & 0xFF;
@@ -213,7 +216,7 @@ bool TieEndPoints(int stave, std::uint32_t packed, TTiePoints& points)
     const bool flatt = (packed >> 24) & 1;
     bool headTie = true;
     TPoint32 start{}, end{};
-    TieAnchors(stave, packed, headTie, end, start);
+    TieAnchors(target, stave, packed, headTie, end, start);
     while (end.x < start.x + 4) {
         ++end.x;
         --start.x;
@@ -226,12 +229,12 @@ bool TieEndPoints(int stave, std::uint32_t packed, TTiePoints& points)
         const bool bothDown = L0.s == stemDown && R0.s == stemDown;
         int yOff = bothDown ? (small ? 16 : 4) : (small ? -10 : -3);
         const int xOff = small ? (bothDown ? 2 : -2) : 0;
-        if (PrintMode && !small)
+        if (target == LayoutTarget::Print && !small)
             yOff = 0;
         for (int side = 0; side < 2; ++side) {
             const int idx = side == 0 ? li : ri;
             TPoint32& pt = side == 0 ? start : end;
-            const TNoteData n = NoteWithGeometry(stave, idx, DrawingLayoutTarget());
+            const TNoteData n = NoteWithGeometry(stave, idx, target);
             if (IsBeamed(n)) {
                 pt.y = n.fby + yOff;
                 pt.x += xOff;
@@ -263,14 +266,15 @@ bool TieEndPoints(int stave, std::uint32_t packed, TTiePoints& points)
     return flat;
 }
 
-void DrawTieSpline(const TTiePoints& points, int thickness, bool flat, bool dotted, bool direct, Colour colour)
+void DrawTieSpline(const DrawSurface& surface, const TTiePoints& points, int thickness, bool flat, bool dotted,
+                   bool direct, Colour colour)
 {
-    if (!HasDrawTarget())
+    if (!surface.Ready())
         return;
     std::vector<TCurvePoint> p;
     for (const TPoint32& q : points)
         p.push_back({std::int16_t(q.x), q.y});
-    if (PrintMode) {
+    if (surface.IsPrint()) {
         if (colour != PaperColour)
             PrintSplineCurve(p, thickness, FreeCurveAngle, FreeCurveAngle, flat, false, dotted);
         return;
@@ -280,21 +284,23 @@ void DrawTieSpline(const TTiePoints& points, int thickness, bool flat, bool dott
                     colour);
 }
 
-void DrawTie(int stave, const TTiePoints& points, Colour colour, bool flat, std::uint8_t bits, bool direct)
+void DrawTie(const DrawSurface& surface, int stave, const TTiePoints& points, Colour colour, bool flat,
+             std::uint8_t bits, bool direct)
 {
     if (bits & TieInvisible)
         return;
     const bool dotted = bits & TieDotted;
-    if (PrintMode) {
-        DrawTieSpline(points, Stave(stave).size ? 3 : 6, flat, dotted, direct, colour);
+    if (surface.IsPrint()) {
+        DrawTieSpline(surface, points, Stave(stave).size ? 3 : 6, flat, dotted, direct, colour);
         return;
     }
-    DrawTieSpline(points, 1, flat, dotted, direct, colour);
+    DrawTieSpline(surface, points, 1, flat, dotted, direct, colour);
     if (colour == PaperColour)
         RedrawStaveLines(stave);
 }
 
-void DrawTieAcrossSystems(int stave, int index, bool fromStart, Colour colour, bool above)
+void DrawTieAcrossSystems(const DrawSurface& surface, int stave, int index, bool fromStart, Colour colour,
+                          bool above)
 {
     const TStave& st = Stave(stave);
     const TScoreObject& o = st.objects[index];
@@ -334,8 +340,8 @@ void DrawTieAcrossSystems(int stave, int index, bool fromStart, Colour colour, b
     points[0] = {x0, o.y + 4 * d};
     points[2] = {x1, o.y + 4 * d};
     points[1] = {(x0 + x1) / 2, TieMiddleY(stave, points[0], points[2], flat, d)};
-    DrawTieSpline(points, PrintMode ? 6 : 1, flat, false, false, colour);
-    if (!PrintMode && colour == PaperColour)
+    DrawTieSpline(surface, points, surface.IsPrint() ? 6 : 1, flat, false, false, colour);
+    if (!surface.IsPrint() && colour == PaperColour)
         RedrawStaveLines(stave);
 }
 

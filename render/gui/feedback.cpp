@@ -15,6 +15,7 @@
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
 #include "render/gui/primitives.h"
+#include "render/gui/surface.h"
 #include "render/gui/score_text.h"
 #include "render/gui/styled_lines.h"
 #include "render/gui/page_image.h"
@@ -67,14 +68,15 @@ private:
 
 // An object through the drawer registered for its type, as the dispatcher
 // would call it but without colour rules or neighbour redraw.
-void DrawByRenderer(int stave, int index, TScoreObject& object, Colour colour, bool direct)
+void DrawByRenderer(int stave, int index, const TScoreObject& object, Colour colour, bool direct)
 {
     ObjectDrawer drawer = GetObjectDrawer(object.typ);
     if (!drawer || !ValidStave(stave))
         return;
-    TStave& st = Stave(stave);
+    const TStave& st = Stave(stave);
     const bool small = st.size != 0;
-    const ObjectDrawCall call{std::uint16_t(stave), std::uint8_t(index), st, object, colour, direct, small,
+    const DrawSurface surface = WindowSurface();
+    const ObjectDrawCall call{surface, std::uint16_t(stave), std::uint8_t(index), st, object, colour, direct, small,
                               small && !object.has(oaGlobal)};
     drawer(call);
 }
@@ -184,10 +186,10 @@ void DrawToolObject(bool show, bool direct)
         const int slot = st.nobj;
         st.objects[slot] = pending;
         if (pending.note.rest) {
-            DrawRest(pending.note, st.sy, pending.x, st.invisible != 0, direct, colour, StaveGap(stave), pending.y);
+            DrawRest(WindowSurface(), pending.note, st.sy, pending.x, st.invisible != 0, direct, colour, StaveGap(stave), pending.y);
         } else {
             const Colour others = show ? InkColour : PaperColour;
-            DrawChordNotes(std::uint16_t(stave), NotesAtX(stave, InsertX), others, colour, std::uint8_t(slot));
+            DrawChordNotes(WindowSurface(), std::uint16_t(stave), NotesAtX(stave, InsertX), others, colour, std::uint8_t(slot));
         }
         break;
     }
@@ -362,9 +364,9 @@ void DrawFocusObject(Colour colour, bool erase, bool direct)
         return;
     const Colour partnerColour = erase ? colour : InkColour;
     if (erase)
-        DrawChordNotes(std::uint16_t(stave), NotesAtX(stave, o.x), PaperColour, PaperColour, std::uint8_t(index));
+        DrawChordNotes(WindowSurface(), std::uint16_t(stave), NotesAtX(stave, o.x), PaperColour, PaperColour, std::uint8_t(index));
     else
-        DrawChordNotes(std::uint16_t(stave), NotesAtX(stave, o.x), InkColour, colour, std::uint8_t(index));
+        DrawChordNotes(WindowSurface(), std::uint16_t(stave), NotesAtX(stave, o.x), InkColour, colour, std::uint8_t(index));
     const int tie = o.note.t_rt;
     if (tie >= 1 && tie <= st.nobj && tie != CrossSystemTie)
         DrawObject(std::uint16_t(stave), std::uint8_t(tie), partnerColour, 0, 0);
@@ -386,7 +388,7 @@ void DrawFocusObject(Colour colour, bool erase, bool direct)
             DrawObject(std::uint16_t(s), std::uint8_t(i), partnerColour, 0, 0);
     }
     if (colour == EditColour && (o.note.b_lf || o.note.b_rt) && NoteRendererHooks().drawBeams)
-        NoteRendererHooks().drawBeams(stave, index, true, false, EditColour);
+        NoteRendererHooks().drawBeams(WindowSurface(), stave, index, true, false, EditColour);
 }
 
 void DrawSelectionItem(int i, Colour colour, bool direct)

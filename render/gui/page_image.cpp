@@ -18,6 +18,7 @@
 #include "render/gui/dispatch.h"
 #include "render/gui/draw_staves.h"
 #include "render/gui/score_text.h"
+#include "render/gui/surface.h"
 #include "window/pointer_hits.h"
 
 #include <algorithm>
@@ -267,6 +268,7 @@ void TPageImageWindow::DrawStave(int stave, Colour colour, std::uint32_t types, 
     // Layout comes first; from here on the stave is only read.
     LayOutStaveRecords(stave);
     const TGeometryPass pass;
+    const DrawSurface surface = WindowSurface();
     const TStave& st = Stave(stave);
     const Colour drawColour = st.invisible ? InvisibleColour : colour;
     if (stave != 0) {
@@ -288,7 +290,7 @@ void TPageImageWindow::DrawStave(int stave, Colour colour, std::uint32_t types, 
         for (int i = 1; i <= count; ++i) {
             if (st.objects[i].typ >= 32 || !((types >> st.objects[i].typ) & 1))
                 continue;
-            DrawObject(std::uint16_t(stave), std::uint8_t(i), colour, 0, 0);
+            DrawObject(surface, std::uint16_t(stave), std::uint8_t(i), colour, 0, 0);
             if (refreshEach)
                 RefreshPageImage();
         }

@@ -30,18 +30,18 @@ PenMode MaskOrCopy(Colour colour) { return colour == PaperColour ? PenMode::Copy
 } // namespace prim_detail
 } // namespace
 
-void FillPrintBand(int x1, int y1, int x2, int y2)
+void FillPrintBand(const DrawSurface& surface, int x1, int y1, int x2, int y2)
 {
-    if (!PrintMode || !HasDrawTarget())
+    if (!surface.IsPrint() || !surface.Ready())
         return;
     if (x1 > x2)
         std::swap(x1, x2);
     if (y1 > y2)
         std::swap(y1, y2);
-    x1 += 1 + PrintOffsetX;
-    x2 += 1 + PrintOffsetX;
-    y1 += PrintOffsetY;
-    y2 += PrintOffsetY;
+    x1 += 1 + surface.OffsetX();
+    x2 += 1 + surface.OffsetX();
+    y1 += surface.OffsetY();
+    y2 += surface.OffsetY();
     if (x1 == x2) {
         ++x2;
         if (!DebugOption('K'))
@@ -52,33 +52,34 @@ void FillPrintBand(int x1, int y1, int x2, int y2)
         if (!DebugOption('K'))
             --y1;
     }
-    Canvas canvas = TargetCanvas();
+    Canvas canvas = surface.MakeCanvas();
     canvas.SetPen(0, 1, PenMode::Mask);
     canvas.SetBrush(0);
     canvas.Rectangle(x1, y1, x2, y2);
 }
 
-void DrawLine(int x1, int y1, int x2, int y2, int width, Colour colour, bool direct)
+void DrawLine(const DrawSurface& surface, int x1, int y1, int x2, int y2, int width, Colour colour, bool direct)
 {
     if (prim_detail::Slanted(x1, y1, x2, y2) && SlantedLinesInImage == 0)
         return;
-    if (!HasDrawTarget())
+    if (!surface.Ready())
         return;
-    if (!PrintMode) {
-        Canvas canvas = TargetCanvas();
+    if (!surface.IsPrint()) {
+        Canvas canvas = surface.MakeCanvas();
         DrawStyledLine(canvas, x1, y1, false, direct, colour, lsSolid, 0, 0, width == -1 ? 0 : width, y2, x2);
         return;
     }
     if (colour != 0)
         return;
     if (prim_detail::Slanted(x1, y1, x2, y2)) {
-        Canvas canvas = TargetCanvas();
-        DrawStyledLine(canvas, PrintX(x1), PrintY(y1), false, false, 0, lsSolid, 0, 0, 3 * width, PrintY(y2),
-                       PrintX(x2));
+        Canvas canvas = surface.MakeCanvas();
+        DrawStyledLine(canvas, surface.X(x1), surface.Y(y1), false, false, 0, lsSolid, 0, 0, 3 * width,
+                       surface.Y(y2),
+                       surface.X(x2));
         return;
     }
     if (x1 == x2 && width == -1) {
-        FillPrintBand(3 * x1 - 1, 3 * std::min(y1, y2), 3 * x1 + 1, 3 * std::max(y1, y2));
+        FillPrintBand(surface, 3 * x1 - 1, 3 * std::min(y1, y2), 3 * x1 + 1, 3 * std::max(y1, y2));
         return;
     }
     if (x1 > x2)
@@ -86,44 +87,45 @@ void DrawLine(int x1, int y1, int x2, int y2, int width, Colour colour, bool dir
     if (y1 > y2)
         std::swap(y1, y2);
     const int m = width / 2;
-    FillPrintBand(3 * (x1 - m), 3 * (y1 - m), 3 * (x2 + width - m), 3 * (y2 + width - m));
+    FillPrintBand(surface, 3 * (x1 - m), 3 * (y1 - m), 3 * (x2 + width - m), 3 * (y2 + width - m));
 }
 
-void DrawRealLine(Colour colour, bool direct, bool thick, double width, double x1, double y1, double x2,
-                  double y2)
+void DrawRealLine(const DrawSurface& surface, Colour colour, bool direct, bool thick, double width, double x1,
+                  double y1, double x2, double y2)
 {
-    if (!HasDrawTarget())
+    if (!surface.Ready())
         return;
-    Canvas canvas = TargetCanvas();
-    if (!PrintMode) {
+    Canvas canvas = surface.MakeCanvas();
+    if (!surface.IsPrint()) {
         DrawStyledLine(canvas, RoundHalfAway(x1), RoundHalfAway(y1), thick, direct, colour, lsSolid, 0, 0,
                        RoundHalfAway(width), RoundHalfAway(y2), RoundHalfAway(x2));
         return;
     }
-    const int px1 = RoundHalfAway(3 * x1) + PrintOffsetX, py1 = RoundHalfAway(3 * y1) + PrintOffsetY;
-    const int px2 = RoundHalfAway(3 * x2) + PrintOffsetX, py2 = RoundHalfAway(3 * y2) + PrintOffsetY;
+    const int px1 = RoundHalfAway(3 * x1) + surface.OffsetX(), py1 = RoundHalfAway(3 * y1) + surface.OffsetY();
+    const int px2 = RoundHalfAway(3 * x2) + surface.OffsetX(), py2 = RoundHalfAway(3 * y2) + surface.OffsetY();
     if (prim_detail::Slanted(px1, py1, px2, py2) && SlantedLinesInImage == 0)
         return;
     const int w = width == -1 ? 2 : RoundHalfAway(3 * width);
     DrawStyledLine(canvas, px1, py1, thick, false, 0, lsSolid, 0, 0, w, py2, px2);
 }
 
-void DrawRealLine(double width, Colour colour, bool direct, double x1, double y1, double x2, double y2)
+void DrawRealLine(const DrawSurface& surface, double width, Colour colour, bool direct, double x1, double y1,
+                  double x2, double y2)
 {
-    DrawRealLine(colour, direct, false, width, x1, y1, x2, y2);
+    DrawRealLine(surface, colour, direct, false, width, x1, y1, x2, y2);
 }
 
-void DrawLineObject(int x1, int y1, int x2, int y2, std::uint8_t ltyp, std::uint8_t gap, std::uint8_t seg,
-                    std::uint8_t ldep, Colour colour, bool direct)
+void DrawLineObject(const DrawSurface& surface, int x1, int y1, int x2, int y2, std::uint8_t ltyp,
+                    std::uint8_t gap, std::uint8_t seg, std::uint8_t ldep, Colour colour, bool direct)
 {
-    if (!HasDrawTarget())
+    if (!surface.Ready())
         return;
     int g = gap, s = seg, w = ldep;
-    if (PrintMode) {
-        x1 = PrintX(x1);
-        y1 = PrintY(y1);
-        x2 = PrintX(x2);
-        y2 = PrintY(y2);
+    if (surface.IsPrint()) {
+        x1 = surface.X(x1);
+        y1 = surface.Y(y1);
+        x2 = surface.X(x2);
+        y2 = surface.Y(y2);
         g *= 3;
         s *= 3;
         w *= 3;
@@ -131,12 +133,13 @@ void DrawLineObject(int x1, int y1, int x2, int y2, std::uint8_t ltyp, std::uint
         direct = false;
     }
     if (SlantedLinesInImage == 1 || !prim_detail::Slanted(x1, y1, x2, y2) || ltyp != 0) {
-        Canvas canvas = TargetCanvas();
+        Canvas canvas = surface.MakeCanvas();
         DrawStyledLine(canvas, x1, y1, false, direct, colour, ltyp, g, s, w, y2, x2);
     }
 }
 
-void DrawLineEndDecoration(int x, int y, const TLineData& line, bool small, bool direct, Colour colour)
+void DrawLineEndDecoration(const DrawSurface& surface, int x, int y, const TLineData& line, bool small,
+                           bool direct, Colour colour)
 {
     // The far end follows the line, which was scaled towards the stave.
     const int rely = prim_detail::Small(line.rely, small);
@@ -155,9 +158,9 @@ void DrawLineEndDecoration(int x, int y, const TLineData& line, bool small, bool
         default: return;
         }
         if (atStart)
-            DrawRealLine(line.ldep, colour, direct, x, y, x + dx, y + dy);
+            DrawRealLine(surface, line.ldep, colour, direct, x, y, x + dx, y + dy);
         if (atEnd)
-            DrawRealLine(line.ldep, colour, direct, ex, ey, ex + dx, ey + dy);
+            DrawRealLine(surface, line.ldep, colour, direct, ex, ey, ex + dx, ey + dy);
         return;
     }
     if (line.arrowtype > 4)
@@ -165,18 +168,18 @@ void DrawLineEndDecoration(int x, int y, const TLineData& line, bool small, bool
     const int a = RoundHalfAway(std::atan2(double(line.rely), double(line.relx)) * 18000.0 / M_PI);
     const int h = ArrowAngles[line.arrowtype];
     if (line.wend & 2) {
-        DrawAngledPageLine(x, y, leg, direct, colour, line.ldep, a + h);
-        DrawAngledPageLine(x, y, leg, direct, colour, line.ldep, a - h);
+        DrawAngledPageLine(surface, x, y, leg, direct, colour, line.ldep, a + h);
+        DrawAngledPageLine(surface, x, y, leg, direct, colour, line.ldep, a - h);
     }
     if (line.wend & 4) {
-        DrawAngledPageLine(ex, ey, leg, direct, colour, line.ldep, a + h + 18000);
-        DrawAngledPageLine(ex, ey, leg, direct, colour, line.ldep, a - h + 18000);
+        DrawAngledPageLine(surface, ex, ey, leg, direct, colour, line.ldep, a + h + 18000);
+        DrawAngledPageLine(surface, ex, ey, leg, direct, colour, line.ldep, a - h + 18000);
     }
 }
 
-void DrawHairpinEndMarks(std::uint16_t stave, std::uint8_t index, Colour colour)
+void DrawHairpinEndMarks(const DrawSurface& surface, std::uint16_t stave, std::uint8_t index, Colour colour)
 {
-    if (stave > NStaves || !Staves[stave] || PrintMode || !MainImage)
+    if (stave > NStaves || !Staves[stave] || surface.IsPrint() || !surface.Ready())
         return;
     const TScoreObject& o = Stave(stave).objects[index];
     const int hvol = o.hairpin.hvol;
@@ -184,7 +187,7 @@ void DrawHairpinEndMarks(std::uint16_t stave, std::uint8_t index, Colour colour)
         return;
     static const TFont font{"Times New Roman", 10, fsBold | fsItalic, 1};
     const Colour c = (colour == PaperColour || colour == EditColour) ? colour : InvisibleColour;
-    DrawScoreText(*MainImage, DynamicMarkNames[std::size_t(hvol + 4)], font,
+    DrawScoreText(*surface.Image(), DynamicMarkNames[std::size_t(hvol + 4)], font,
                   o.x + 5 + std::max<int>(o.hairpin.hwid, 0), o.y - 8, c, 1, true, false);
 }
 
@@ -198,20 +201,20 @@ void SetShapeBrush(Canvas& canvas, std::uint8_t fill, Colour colour)
     }
 }
 
-std::uint8_t DrawShape(const TDrawobjectData& shapeIn, int x, int y, Colour colour, bool direct, bool small,
-                       bool forceCopy)
+std::uint8_t DrawShape(const DrawSurface& surface, const TDrawobjectData& shapeIn, int x, int y, Colour colour,
+                       bool direct, bool small, bool forceCopy)
 {
-    if (!HasDrawTarget())
-        return PrintMode ? 0 : shapeIn.dwhite;
+    if (!surface.Ready())
+        return surface.IsPrint() ? 0 : shapeIn.dwhite;
     TDrawobjectData shape = shapeIn;
     shape.p1y = std::int16_t(prim_detail::Small(shape.p1y, small));
     if (!shape.dwhite && shape.dtyp <= 1)
         shape.p1x = std::int16_t(prim_detail::Small(shape.p1x, small));
-    Canvas canvas = TargetCanvas();
+    Canvas canvas = surface.MakeCanvas();
     int X = x, Y = y, sx = shape.p1x, sy = shape.p1y;
-    if (PrintMode) {
-        X = PrintX(x);
-        Y = PrintY(y);
+    if (surface.IsPrint()) {
+        X = surface.X(x);
+        Y = surface.Y(y);
         sx *= 3;
         sy *= 3;
         if (!shape.dwhite) {
@@ -226,7 +229,7 @@ std::uint8_t DrawShape(const TDrawobjectData& shapeIn, int x, int y, Colour colo
         }
     } else {
         if (shape.dwhite && colour == InkColour)
-            colour = IsPreviewMode() ? 0xFFFFFF : EraseColour;
+            colour = surface.IsPreview() ? 0xFFFFFF : EraseColour;
         PenMode mode = direct ? PenMode::NotXor : prim_detail::MaskOrCopy(colour);
         if (forceCopy)
             mode = PenMode::Copy;
@@ -234,7 +237,7 @@ std::uint8_t DrawShape(const TDrawobjectData& shapeIn, int x, int y, Colour colo
         canvas.SetPen(colour, round && shape.solid ? 2 : 1, mode);
         canvas.SetClearBrush();
         SetShapeBrush(canvas, shape.solid ? 1 : 0, colour);
-        if (round && shape.dwhite && IsPreviewMode()) {
+        if (round && shape.dwhite && surface.IsPreview()) {
             canvas.SetPen(0xFFFFFF, 1, PenMode::Copy);
             canvas.SetBrush(0xFFFFFF);
         }
@@ -246,18 +249,19 @@ std::uint8_t DrawShape(const TDrawobjectData& shapeIn, int x, int y, Colour colo
     case 3: canvas.Ellipse(X, Y, X + sx, Y + sy); break;
     default: break;
     }
-    return PrintMode ? 0 : shape.dwhite;
+    return surface.IsPrint() ? 0 : shape.dwhite;
 }
 
-void DrawCircle(int x, int y, int r, int width, Colour colour, bool direct, bool filled)
+void DrawCircle(const DrawSurface& surface, int x, int y, int r, int width, Colour colour, bool direct,
+                bool filled)
 {
-    if (!HasDrawTarget())
+    if (!surface.Ready())
         return;
-    Canvas canvas = TargetCanvas();
-    if (PrintMode) {
+    Canvas canvas = surface.MakeCanvas();
+    if (surface.IsPrint()) {
         const int R = 3 * r;
-        const int cx = PrintX(x) - 2 + (width == 0 ? 2 : 0);
-        const int cy = PrintY(y) + (width == 0 ? 1 : 0);
+        const int cx = surface.X(x) - 2 + (width == 0 ? 2 : 0);
+        const int cy = surface.Y(y) + (width == 0 ? 1 : 0);
         canvas.SetPen(0, 3 * width, PenMode::Copy);
         if (filled)
             canvas.SetBrush(0);
@@ -274,28 +278,30 @@ void DrawCircle(int x, int y, int r, int width, Colour colour, bool direct, bool
     canvas.Ellipse(x - r, y - r, x + r, y + r);
 }
 
-void DrawDot(int x, int y, int r, Colour colour)
+void DrawDot(const DrawSurface& surface, int x, int y, int r, Colour colour)
 {
-    if (PrintMode || !HasDrawTarget())
+    if (surface.IsPrint() || !surface.Ready())
         return;
-    Canvas canvas = TargetCanvas();
+    Canvas canvas = surface.MakeCanvas();
     canvas.SetPen(colour, 1, prim_detail::MaskOrCopy(colour));
     canvas.SetBrush(colour);
     canvas.Ellipse(x - r, y - r, x + r, y + r);
 }
 
-void DrawDotAt(QPoint point, int r, Colour colour) { DrawDot(point.x(), point.y(), r, colour); }
+void DrawDotAt(const DrawSurface& surface, QPoint point, int r, Colour colour) { DrawDot(surface, point.x(),
+               point.y(), r, colour); }
 
-void DrawBox(int x1, int y1, int x2, int y2, int width, Colour colour, bool direct, bool filled)
+void DrawBox(const DrawSurface& surface, int x1, int y1, int x2, int y2, int width, Colour colour, bool direct,
+             bool filled)
 {
-    if (!HasDrawTarget())
+    if (!surface.Ready())
         return;
-    Canvas canvas = TargetCanvas();
-    if (PrintMode) {
-        x1 = PrintX(x1) - 2;
-        x2 = PrintX(x2) - 2;
-        y1 = PrintY(y1);
-        y2 = PrintY(y2);
+    Canvas canvas = surface.MakeCanvas();
+    if (surface.IsPrint()) {
+        x1 = surface.X(x1) - 2;
+        x2 = surface.X(x2) - 2;
+        y1 = surface.Y(y1);
+        y2 = surface.Y(y2);
         width *= 3;
         colour = 0;
         direct = false;
@@ -310,17 +316,18 @@ void DrawBox(int x1, int y1, int x2, int y2, int width, Colour colour, bool dire
     canvas.Rectangle(x1, y1, x2, y2);
 }
 
-void DrawIntPolygon(const std::array<QPoint, 4>& points, Colour colour, bool print, bool asRectangle)
+void DrawIntPolygon(const DrawSurface& surface, const std::array<QPoint, 4>& points, Colour colour, bool print,
+                    bool asRectangle)
 {
-    if (!HasDrawTarget())
+    if (!surface.Ready())
         return;
     std::vector<QPoint> pts(points.begin(), points.end());
     if (print) {
         for (QPoint& p : pts)
-            p = QPoint(3 * p.x(), 3 * p.y() + PrintOffsetY + 1);
+            p = QPoint(3 * p.x(), 3 * p.y() + surface.OffsetY() + 1);
         colour = 0;
     }
-    Canvas canvas = TargetCanvas();
+    Canvas canvas = surface.MakeCanvas();
     canvas.SetPen(colour, 1, PenMode::Copy);
     canvas.SetBrush(colour);
     if (asRectangle)
@@ -329,43 +336,45 @@ void DrawIntPolygon(const std::array<QPoint, 4>& points, Colour colour, bool pri
         canvas.Polygon(pts);
 }
 
-void DrawRealPolygon(const std::array<QPointF, 4>& points, Colour colour, bool asRectangle)
+void DrawRealPolygon(const DrawSurface& surface, const std::array<QPointF, 4>& points, Colour colour,
+                     bool asRectangle)
 {
-    if (!HasDrawTarget())
+    if (!surface.Ready())
         return;
     std::vector<QPoint> pts;
     for (const QPointF& p : points) {
-        if (PrintMode)
-            pts.emplace_back(RoundHalfAway(3 * p.x()) - 1, RoundHalfAway(3 * p.y()) + PrintOffsetY + 1);
+        if (surface.IsPrint())
+            pts.emplace_back(RoundHalfAway(3 * p.x()) - 1, RoundHalfAway(3 * p.y()) + surface.OffsetY() + 1);
         else
             pts.emplace_back(RoundHalfAway(p.x()), RoundHalfAway(p.y()));
     }
-    if (PrintMode)
+    if (surface.IsPrint())
         colour = 0;
-    Canvas canvas = TargetCanvas();
+    Canvas canvas = surface.MakeCanvas();
     canvas.SetPen(colour, 1, PenMode::Copy);
     canvas.SetBrush(colour);
-    if (asRectangle && !PrintMode)
+    if (asRectangle && !surface.IsPrint())
         canvas.Rectangle(pts[0].x(), pts[0].y() + 1, pts[2].x() + 1, pts[2].y());
     else
         canvas.Polygon(pts);
 }
 
-void DrawTriangle(int x0, int y0, int x1, int y1, int x2, int y2, int width, Colour colour, bool filled)
+void DrawTriangle(const DrawSurface& surface, int x0, int y0, int x1, int y1, int x2, int y2, int width,
+                  Colour colour, bool filled)
 {
-    if (!HasDrawTarget())
+    if (!surface.Ready())
         return;
-    if (PrintMode) {
-        x0 = PrintX(x0);
-        y0 = PrintY(y0);
-        x1 = PrintX(x1);
-        y1 = PrintY(y1);
-        x2 = PrintX(x2);
-        y2 = PrintY(y2);
+    if (surface.IsPrint()) {
+        x0 = surface.X(x0);
+        y0 = surface.Y(y0);
+        x1 = surface.X(x1);
+        y1 = surface.Y(y1);
+        x2 = surface.X(x2);
+        y2 = surface.Y(y2);
         width *= 3;
         colour = 0;
     }
-    Canvas canvas = TargetCanvas();
+    Canvas canvas = surface.MakeCanvas();
     if (filled) {
         canvas.SetPen(colour, width, PenMode::Copy);
         canvas.SetBrush(colour);
@@ -395,16 +404,17 @@ int WarpX(int x, int y)
     return WarpRect.left + RoundHalfAway((R - L) * (0.5 + 0.7071068 * SignedSqrt(t - 0.5)));
 }
 
-void DrawWarpedSegment(int x1, int y1, int x2, int y2, int width, Colour colour, bool direct)
+void DrawWarpedSegment(const DrawSurface& surface, int x1, int y1, int x2, int y2, int width, Colour colour,
+                       bool direct)
 {
     if (x1 == x2 && !WarpRect.Empty()) {
         // Columns the stretch opened up are filled, so the curve has no gaps.
         const int from = WarpX(x1 - 1, y1), to = WarpX(x1, y1);
         for (int c = std::min(from, to); c <= std::max(from, to); ++c)
-            DrawLine(c, y1, c, y2, width, colour, direct);
+            DrawLine(surface, c, y1, c, y2, width, colour, direct);
         return;
     }
-    DrawLine(WarpX(x1, y1), y1, WarpX(x2, y2), y2, width, colour, direct);
+    DrawLine(surface, WarpX(x1, y1), y1, WarpX(x2, y2), y2, width, colour, direct);
 }
 
 void DrawWarpedSegmentOn(Canvas& canvas, int x1, int y1, int x2, int y2, int width, bool direct)
@@ -417,4 +427,80 @@ void DrawWarpedSegmentOn(Canvas& canvas, int x1, int y1, int x2, int y2, int wid
         return;
     }
     DrawStyledLine(canvas, WarpX(x1, y1), y1, false, direct, colour, lsSolid, 0, 0, width, y2, WarpX(x2, y2));
+}
+
+// ---------------------------------------------------------------------------
+// On the window's surface
+
+void DrawLine(int x1, int y1, int x2, int y2, int width, Colour colour, bool direct)
+{
+    DrawLine(WindowSurface(), x1, y1, x2, y2, width, colour, direct);
+}
+
+void FillPrintBand(int x1, int y1, int x2, int y2) { FillPrintBand(WindowSurface(), x1, y1, x2, y2); }
+
+void DrawRealLine(Colour colour, bool direct, bool thick, double width, double x1, double y1, double x2, double y2)
+{
+    DrawRealLine(WindowSurface(), colour, direct, thick, width, x1, y1, x2, y2);
+}
+
+void DrawRealLine(double width, Colour colour, bool direct, double x1, double y1, double x2, double y2)
+{
+    DrawRealLine(WindowSurface(), width, colour, direct, x1, y1, x2, y2);
+}
+
+void DrawLineObject(int x1, int y1, int x2, int y2, std::uint8_t ltyp, std::uint8_t gap, std::uint8_t seg,
+                    std::uint8_t ldep, Colour colour, bool direct)
+{
+    DrawLineObject(WindowSurface(), x1, y1, x2, y2, ltyp, gap, seg, ldep, colour, direct);
+}
+
+void DrawLineEndDecoration(int x, int y, const TLineData& line, bool small, bool direct, Colour colour)
+{
+    DrawLineEndDecoration(WindowSurface(), x, y, line, small, direct, colour);
+}
+
+void DrawHairpinEndMarks(std::uint16_t stave, std::uint8_t index, Colour colour)
+{
+    DrawHairpinEndMarks(WindowSurface(), stave, index, colour);
+}
+
+std::uint8_t DrawShape(const TDrawobjectData& shape, int x, int y, Colour colour, bool direct, bool small,
+                       bool forceCopy)
+{
+    return DrawShape(WindowSurface(), shape, x, y, colour, direct, small, forceCopy);
+}
+
+void DrawCircle(int x, int y, int r, int width, Colour colour, bool direct, bool filled)
+{
+    DrawCircle(WindowSurface(), x, y, r, width, colour, direct, filled);
+}
+
+void DrawDot(int x, int y, int r, Colour colour) { DrawDot(WindowSurface(), x, y, r, colour); }
+
+void DrawDotAt(QPoint point, int r, Colour colour) { DrawDotAt(WindowSurface(), point, r, colour); }
+
+void DrawBox(int x1, int y1, int x2, int y2, int width, Colour colour, bool direct, bool filled)
+{
+    DrawBox(WindowSurface(), x1, y1, x2, y2, width, colour, direct, filled);
+}
+
+void DrawIntPolygon(const std::array<QPoint, 4>& points, Colour colour, bool print, bool asRectangle)
+{
+    DrawIntPolygon(WindowSurface(), points, colour, print, asRectangle);
+}
+
+void DrawRealPolygon(const std::array<QPointF, 4>& points, Colour colour, bool asRectangle)
+{
+    DrawRealPolygon(WindowSurface(), points, colour, asRectangle);
+}
+
+void DrawTriangle(int x0, int y0, int x1, int y1, int x2, int y2, int width, Colour colour, bool filled)
+{
+    DrawTriangle(WindowSurface(), x0, y0, x1, y1, x2, y2, width, colour, filled);
+}
+
+void DrawWarpedSegment(int x1, int y1, int x2, int y2, int width, Colour colour, bool direct)
+{
+    DrawWarpedSegment(WindowSurface(), x1, y1, x2, y2, width, colour, direct);
 }

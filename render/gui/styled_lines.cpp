@@ -3,6 +3,7 @@
 #include "model/score.h"
 #include "model/utilities.h"
 #include "render/gui/primitives.h"
+#include "render/gui/surface.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -78,7 +79,7 @@ void Wavy(Canvas& canvas, int x1, int y1, int x2, int y2, int wavelength)
     if (n <= 0)
         return;
     const double a = L / (n * M_PI);
-    const int m = PrintMode ? 18 : 6;
+    const int m = canvas.Scale() == 3 ? 18 : 6;
     const double ux = dx / L, uy = dy / L;
     // A quarter turn clockwise on the page (y grows downwards).
     const double px = -uy, py = ux;
@@ -156,10 +157,16 @@ void DrawAngledLine(Canvas& canvas, int x, int y, bool xorMode, Colour colour, i
     DrawStyledLine(canvas, x, y, false, xorMode, colour, lsSolid, 0, 0, width, y + dy, x + dx);
 }
 
-void DrawAngledPageLine(int x, int y, int length, bool direct, Colour colour, int width, int angle)
+void DrawAngledPageLine(const DrawSurface& surface, int x, int y, int length, bool direct, Colour colour, int width,
+                        int angle)
 {
     const double theta = angle * M_PI / 18000.0;
     const int dx = styled_detail::RoundEven(length * std::cos(theta));
     const int dy = styled_detail::RoundEven(length * std::sin(theta));
-    DrawLine(x, y, x + dx, y + dy, width, colour, direct);
+    DrawLine(surface, x, y, x + dx, y + dy, width, colour, direct);
+}
+
+void DrawAngledPageLine(int x, int y, int length, bool direct, Colour colour, int width, int angle)
+{
+    DrawAngledPageLine(WindowSurface(), x, y, length, direct, colour, width, angle);
 }

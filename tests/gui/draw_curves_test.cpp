@@ -5,6 +5,7 @@
 #include "render/gui/draw_curves.h"
 #include "render/gui/draw_ties.h"
 #include "render/gui/primitives.h"
+#include "render/gui/surface.h"
 
 #include <cmath>
 #include <cstring>
@@ -330,7 +331,7 @@ TEST_F(CurveDrawTest, TiesUseTheCurveSpline)
 {
     // A tie is a free-ended three-point curve of thickness 1.
     const TTiePoints tie = {TPoint32{100, 100}, TPoint32{150, 108}, TPoint32{200, 100}};
-    const QImage viaTie = Render([&] { DrawTieSpline(tie, 1, false, false, false, InkColour); });
+    const QImage viaTie = Render([&] { DrawTieSpline(WindowSurface(), tie, 1, false, false, false, InkColour); });
     const QImage viaCurve = Spline({{100, 100}, {150, 108}, {200, 100}}, 1);
     EXPECT_TRUE(SameBytes(viaTie, viaCurve));
 }

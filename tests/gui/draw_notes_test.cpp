@@ -5,6 +5,7 @@
 #include "model/symbols.h"
 #include "layout/chord_layout.h"
 #include "render/gui/draw_glyph.h"
+#include "render/gui/surface.h"
 
 #include <cstring>
 #include <set>
@@ -40,7 +41,7 @@ TEST_F(NoteDrawTest, HeadIsCentredOnItsPitch)
             LayoutChord(1, 100, true);
             // A line at y shows on row y - 1 (print rows 3y - 1 and 3y): the
             // head's ink is centred there, ledger lines left aside.
-            const QImage image = Render([] { DrawNoteHead(1, 1, InkColour, false); });
+            const QImage image = Render([] { DrawNoteHead(WindowSurface(), 1, 1, InkColour, false); });
             const QRect box = InkBox(image, image.rect());
             ASSERT_FALSE(box.isEmpty());
             const int y = 100 - 4 * p;
@@ -70,16 +71,16 @@ TEST_F(NoteDrawTest, StemRunsFromHeadToItsLaidOutEnd)
     ASSERT_EQ(down.stemStart.x, 196);
     ASSERT_EQ(down.stemEnd.y, 136);
 
-    DrawStem(up, InkColour, false, false, false);
-    DrawStem(down, InkColour, false, false, false);
+    DrawStem(WindowSurface(), up, InkColour, false, false, false);
+    DrawStem(WindowSurface(), down, InkColour, false, false, false);
     // The line covers its first point and stops short of its last.
     EXPECT_EQ(InkBox(screen_, QRect(100, 0, 10, PageH)), QRect(QPoint(105, 73), QPoint(105, 100)));
     EXPECT_EQ(InkBox(screen_, QRect(190, 0, 10, PageH)), QRect(QPoint(196, 108), QPoint(196, 135)));
 
     PrintMode = true;
     Clear();
-    DrawStem(up, InkColour, false, false, false);
-    DrawStem(down, InkColour, false, false, false);
+    DrawStem(WindowSurface(), up, InkColour, false, false, false);
+    DrawStem(WindowSurface(), down, InkColour, false, false, false);
     // In print the stem stands a third (stem up) or two thirds (stem down) of
     // a pixel right of the stem x.
     const QRect pu = InkBox(print_, QRect(PrintX(100), 0, 30, print_.height()));
@@ -105,23 +106,23 @@ TEST_F(NoteDrawTest, StemGuards)
 
     // The screen marker of a semibreve shows only with extra information.
     ScreenInfoFlags = 255;
-    DrawStem(whole, InkColour, false, false, false);
+    DrawStem(WindowSurface(), whole, InkColour, false, false, false);
     EXPECT_FALSE(InkBox(screen_, screen_.rect()).isEmpty());
     Clear();
     ScreenInfoFlags = 0;
-    DrawStem(whole, InkColour, false, false, false);
-    DrawStem(Stave(1).objects[2].note, InkColour, false, false, false);
+    DrawStem(WindowSurface(), whole, InkColour, false, false, false);
+    DrawStem(WindowSurface(), Stave(1).objects[2].note, InkColour, false, false, false);
     EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
 
     // Never in print, and never to a beam point that is not there.
     ScreenInfoFlags = 255;
     PrintMode = true;
-    DrawStem(whole, InkColour, false, false, false);
+    DrawStem(WindowSurface(), whole, InkColour, false, false, false);
     EXPECT_TRUE(InkBox(print_, print_.rect()).isEmpty());
     PrintMode = false;
     AddNote(1, 200, 0, durCrotchet, stemUp);
     LayoutChord(1, 200, true);
-    DrawStem(Stave(1).objects[3].note, InkColour, false, true, false);
+    DrawStem(WindowSurface(), Stave(1).objects[3].note, InkColour, false, true, false);
     EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
 }
 
@@ -148,7 +149,7 @@ TEST_F(NoteDrawTest, LedgerLinesAtEvenPositionsBeyondTheStave)
         MakeStave(1, 100);
         AddNote(1, 100, c.p, c.d, stemNone);
         Clear();
-        DrawNote(1, 1, InkColour, false);
+        DrawNote(WindowSurface(), 1, 1, InkColour, false);
         std::vector<int> found;
         for (int pos = -14; pos <= 14; pos += 2) {
             const int row = 100 - 4 * pos - 1;
@@ -257,7 +258,7 @@ TEST_F(NoteDrawTest, ShortStemStretchesTheFlag)
         LayoutChord(1, 100, true);
         const TNoteData& n = Stave(1).objects[1].note;
         ASSERT_EQ(std::abs(n.stemEnd.y - n.stemStart.y), c.length);
-        const QImage drawn = Render([&] { DrawFlag(1, n, n.stemEnd, false, InkColour); });
+        const QImage drawn = Render([&] { DrawFlag(WindowSurface(), 1, n, n.stemEnd, false, InkColour); });
         const std::uint8_t glyph = c.stem == stemUp ? 28 : 29;
         const QImage expected = Render([&] {
             DrawSymbolStretched(glyph, n.stemEnd.x + c.dx, n.stemEnd.y + c.dy, c.factor, false, false,
@@ -278,7 +279,7 @@ TEST_F(NoteDrawTest, FlagOnlyForUnbeamedQuaversAndShorter)
         LayoutChord(1, x, false);
     for (int i = 1; i <= 3; ++i) {
         const TNoteData& n = Stave(1).objects[i].note;
-        DrawFlag(1, n, n.stemEnd, false, InkColour);
+        DrawFlag(WindowSurface(), 1, n, n.stemEnd, false, InkColour);
     }
     EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
 }
@@ -330,9 +331,9 @@ TEST_F(NoteDrawTest, NoteDrawnDirectTwiceRestoresTheImage)
     const QImage before = screen_.copy();
     for (int i = 1; i <= 5; ++i) {
         SCOPED_TRACE(i);
-        DrawNote(1, i, EditColour, true);
+        DrawNote(WindowSurface(), 1, i, EditColour, true);
         EXPECT_FALSE(screen_ == before);
-        DrawNote(1, i, EditColour, true);
+        DrawNote(WindowSurface(), 1, i, EditColour, true);
         EXPECT_TRUE(screen_ == before);
     }
 }
@@ -350,7 +351,7 @@ TEST_F(NoteDrawTest, ShapedHeads)
             TScoreObject& o = AddNote(1, 100, -1, durCrotchet, stemNone);
             o.note.head = std::uint8_t(head);
             o.note.white = std::uint8_t(white);
-            const QImage image = Render([] { DrawNote(1, 1, InkColour, false); });
+            const QImage image = Render([] { DrawNote(WindowSurface(), 1, 1, InkColour, false); });
             const QRect box = InkBox(image, image.rect());
             if (head == 4 || head >= 11) {
                 EXPECT_TRUE(box.isEmpty());
@@ -395,7 +396,7 @@ TEST_F(NoteDrawTest, ArticulationPlaces)
         o.note.stac = std::uint8_t(c.stac);
         LayoutChord(1, 100, true);
         const TNoteData& n = Stave(1).objects[1].note;
-        const QImage drawn = Render([&] { DrawArticulations(n, n.headX, o.y, false, InkColour, 8, 100); });
+        const QImage drawn = Render([&] { DrawArticulations(WindowSurface(), n, n.headX, o.y, false, InkColour, 8, 100); });
         const QImage expected = Render([&] {
             for (auto [code, dx, y] : c.glyphs)
                 DrawSymbol(std::uint8_t(code), n.headX + dx, y, false, false, InkColour);
@@ -415,18 +416,18 @@ TEST_F(NoteDrawTest, AcciaccaturaSlashCrossesTheFirstStemOfItsGroup)
     LayoutChord(1, 100, true);
     LayoutChord(1, 120, true);
     const TNoteData first = Stave(1).objects[1].note;
-    DrawAcciaccaturaSlash(first, false, InkColour);
+    DrawAcciaccaturaSlash(WindowSurface(), first, false, InkColour);
     const int x1 = first.stemEnd.x - 4, y1 = first.stemEnd.y - 4;
     EXPECT_TRUE(ScreenInk(x1, y1));
     EXPECT_TRUE(ScreenInk(x1 + 4, y1 - 4));
     EXPECT_FALSE(ScreenInk(x1 + 4, y1 + 4));
     Clear();
-    DrawAcciaccaturaSlash(Stave(1).objects[2].note, false, InkColour);
+    DrawAcciaccaturaSlash(WindowSurface(), Stave(1).objects[2].note, false, InkColour);
     EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
 
     // A tuplet's slash, asked in ModnoteColour, still prints (in black).
     PrintMode = true;
-    DrawAcciaccaturaSlash(first, false, ModnoteColour);
+    DrawAcciaccaturaSlash(WindowSurface(), first, false, ModnoteColour);
     const QRect printed = InkBox(print_, print_.rect());
     EXPECT_TRUE(printed.contains(PrintX(x1 + 4), PrintY(y1 - 4)));
     EXPECT_EQ(ColoursOf(print_), std::set<Colour>{0});
@@ -444,22 +445,68 @@ TEST_F(NoteDrawTest, ChordNotesTakeTheFocusSelectionAndIndexColours)
     TObjectSet set;
     for (int i = 1; i <= 4; ++i)
         set.set(std::size_t(i));
-    DrawChordNotes(1, set, InkColour, SelectingColour, 3);
+    DrawChordNotes(WindowSurface(), 1, set, InkColour, SelectingColour, 3);
     EXPECT_EQ(PixelColour(screen_, 100, 115), InkColour);
     EXPECT_EQ(PixelColour(screen_, 100, 99), EditColour);
     EXPECT_EQ(PixelColour(screen_, 100, 83), SelectingColour);
 
     // Erasing takes every member, the focus one too.
-    DrawChordNotes(1, set, PaperColour, PaperColour, 3);
+    DrawChordNotes(WindowSurface(), 1, set, PaperColour, PaperColour, 3);
     EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
 
     // DrawChordAt: notes and rests at x.
-    DrawChordAt(1, 100, InkColour);
+    DrawChordAt(WindowSurface(), 1, 100, InkColour);
     const QImage all = screen_.copy();
     Clear();
     DrawObject(1, 4, InkColour, 0, 0);
     EXPECT_FALSE(InkBox(screen_, screen_.rect()).isEmpty());
     EXPECT_TRUE(InkBox(all, QRect(0, 0, PageW, 70)) == InkBox(screen_, QRect(0, 0, PageW, 70)));
+}
+
+TEST_F(NoteDrawTest, ANoteGoesToTheSurfaceItIsGivenWhateverTheProgramsMode)
+{
+    MakeStave(1, 100);
+    AddNote(1, 100, -4, durQuaver, stemUp);
+    AddNote(1, 100, -3, durQuaver, stemUp);   // a second: one head moves over
+    AddNote(1, 160, 3, durMinim, stemDown);
+
+    // The window's own targets, in each mode.
+    DrawNote(WindowSurface(), 1, 1, InkColour, false);
+    DrawNote(WindowSurface(), 1, 2, InkColour, false);
+    DrawNote(WindowSurface(), 1, 3, InkColour, false);
+    const QImage onScreen = screen_.copy();
+    PrintMode = true;
+    DrawNote(WindowSurface(), 1, 1, InkColour, false);
+    DrawNote(WindowSurface(), 1, 2, InkColour, false);
+    DrawNote(WindowSurface(), 1, 3, InkColour, false);
+    const QImage inPrint = print_.copy();
+    PrintMode = false;
+    Clear();
+
+    // The same notes on surfaces of their own, the mode left on screen: the
+    // surface alone decides the mapping and the rules, and the window's
+    // targets stay blank.
+    struct Case {
+        const char* what;
+        DrawSurface (*make)(QImage*);
+        const QImage* expected;
+    };
+    const Case cases[] = {
+        {"page image", [](QImage* image) { return DrawSurface::Page(image, false); }, &onScreen},
+        {"print image", [](QImage* image) { return DrawSurface::Print(image, OffX, OffY, true); }, &inPrint},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QImage image(c.expected->size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        const DrawSurface surface = c.make(&image);
+        for (int i = 1; i <= 3; ++i)
+            DrawNote(surface, 1, i, InkColour, false);
+        EXPECT_FALSE(InkBox(image, image.rect()).isEmpty());
+        EXPECT_TRUE(image == *c.expected);
+        EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
+        EXPECT_TRUE(InkBox(print_, print_.rect()).isEmpty());
+    }
 }
 
 TEST_F(NoteDrawTest, RefreshChordAtDrawsTheGhostInThePutativeColour)
@@ -476,7 +523,7 @@ TEST_F(NoteDrawTest, RefreshChordAtDrawsTheGhostInThePutativeColour)
     PendingObject.note.s = stemNone;
     // Without a pending object the last slot is a note of the stave's own.
     PutPendingIntoChord(1, 100);
-    RefreshChordAt(1, 100, true, true);
+    RefreshChordAt(WindowSurface(), 1, 100, true, true);
     EXPECT_EQ(Stave(1).objects[2].note.p, 4);
     EXPECT_EQ(PixelColour(screen_, 100, 83), InkColour);
     ObjectPending = true;
@@ -484,15 +531,15 @@ TEST_F(NoteDrawTest, RefreshChordAtDrawsTheGhostInThePutativeColour)
     Clear();
     // Drawing leaves the records alone: the ghost is put into its slot first.
     const TStave before = Stave(1);
-    RefreshChordAt(1, 100, true, true);
+    RefreshChordAt(WindowSurface(), 1, 100, true, true);
     EXPECT_EQ(std::memcmp(&before, &Stave(1), sizeof(TStave)), 0);
     Clear();
     PutPendingIntoChord(1, 100);
-    RefreshChordAt(1, 100, true, true);
+    RefreshChordAt(WindowSurface(), 1, 100, true, true);
     EXPECT_EQ(Stave(1).objects[2].note.p, 0);
     EXPECT_EQ(PixelColour(screen_, 100, 99), PutativeColour);
     EXPECT_EQ(PixelColour(screen_, 100, 115), InkColour);
-    RefreshChordAt(1, 100, false, false);
+    RefreshChordAt(WindowSurface(), 1, 100, false, false);
     EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
 }
 
@@ -500,7 +547,7 @@ TEST_F(NoteDrawTest, SmallStaveNoteScalesTowardsTheCentreLine)
 {
     MakeStave(1, 100, 1);
     AddNote(1, 100, -4, durCrotchet, stemUp);   // laid out at y 116, stem 116 to 88
-    DrawNote(1, 1, InkColour, false);
+    DrawNote(WindowSurface(), 1, 1, InkColour, false);
     // Stem 2 left of the laid-out stem x, its ends 5/8 of the way from the
     // centre line: 110 and 100 - 7.5, rounded away from zero to 92.
     const QRect stem = InkBox(screen_, QRect(103, 0, 1, 106));
@@ -516,13 +563,13 @@ TEST_F(NoteDrawTest, SemibreveStemIsAScreenMarker)
 {
     MakeStave(1, 100);
     AddNote(1, 100, 0, durSemibreve, stemUp);
-    DrawNote(1, 1, InkColour, false);
+    DrawNote(WindowSurface(), 1, 1, InkColour, false);
     EXPECT_EQ(PixelColour(screen_, 106, 90), Colour(0xFF00FF));
-    DrawNote(1, 1, PaperColour, false);
+    DrawNote(WindowSurface(), 1, 1, PaperColour, false);
     EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
     PrintMode = true;
     ClearNoteValidated(1);
-    DrawNote(1, 1, InkColour, false);
+    DrawNote(WindowSurface(), 1, 1, InkColour, false);
     EXPECT_TRUE(InkBox(print_, QRect(PrintX(104), PrintY(80), 10, PrintY(95) - PrintY(80))).isEmpty());
 }
 
@@ -543,16 +590,16 @@ protected:
         NotationRenderTest::SetUp();
         HookCalls.clear();
         TNoteRendererHooks hooks;
-        hooks.drawBeams = [](int stave, int index, bool draw, bool, Colour colour) {
+        hooks.drawBeams = [](const DrawSurface&, int stave, int index, bool draw, bool, Colour colour) {
             HookCalls.push_back({"beams", stave, index, draw, colour});
         };
-        hooks.drawTremoloBeams = [](int stave, int index, Colour colour, bool) {
+        hooks.drawTremoloBeams = [](const DrawSurface&, int stave, int index, Colour colour, bool) {
             HookCalls.push_back({"tremolo beams", stave, index, false, colour});
         };
-        hooks.drawStemTremolo = [](int stave, int index, Colour colour, bool direct) {
+        hooks.drawStemTremolo = [](const DrawSurface&, int stave, int index, Colour colour, bool direct) {
             HookCalls.push_back({"stem tremolo", stave, index, direct, colour});
         };
-        hooks.drawTies = [](int stave, int index, const TNoteData&, Colour colour, bool) {
+        hooks.drawTies = [](const DrawSurface&, int stave, int index, const TNoteData&, Colour colour, bool) {
             HookCalls.push_back({"ties", stave, index, false, colour});
         };
         SetNoteRendererHooks(hooks);
@@ -583,16 +630,16 @@ TEST_F(NoteHookTest, BeamGroupsTremolosAndTiesGoToTheirRenderers)
     c.note.t_rt = CrossSystemTie;
 
     // The tail staccato reads its tail point from the beam layout.
-    DrawNote(1, 1, InkColour, false);
+    DrawNote(WindowSurface(), 1, 1, InkColour, false);
     EXPECT_TRUE(HookCalls.empty());
 
     HookCalls.clear();
-    DrawNote(1, 2, InkColour, false);
+    DrawNote(WindowSurface(), 1, 2, InkColour, false);
     const std::vector<HookCall> middle = {{"stem tremolo", 1, 2, false, ModnoteColour}};
     EXPECT_EQ(HookCalls, middle);
 
     HookCalls.clear();
-    DrawNote(1, 3, InkColour, false);
+    DrawNote(WindowSurface(), 1, 3, InkColour, false);
     const std::vector<HookCall> last = {{"beams", 1, 3, true, InkColour},
                                         {"ties", 1, 3, false, InkColour},
                                         {"stem tremolo", 1, 2, false, ModnoteColour},
@@ -601,7 +648,7 @@ TEST_F(NoteHookTest, BeamGroupsTremolosAndTiesGoToTheirRenderers)
 
     // Erasing: the group's beams and every stroke in the paper colour.
     HookCalls.clear();
-    DrawNote(1, 3, PaperColour, false);
+    DrawNote(WindowSurface(), 1, 3, PaperColour, false);
     const std::vector<HookCall> erased = {{"beams", 1, 3, true, PaperColour},
                                           {"ties", 1, 3, false, PaperColour},
                                           {"stem tremolo", 1, 2, false, PaperColour},
@@ -618,8 +665,8 @@ TEST_F(NoteHookTest, TwoNoteTremoloAndUnbeamedNotes)
     b.note.b_lf = 1;
     b.note.btrem = 1;
     AddNote(1, 200, 0, durCrotchet, stemUp).note.t_lf = 2;
-    DrawNote(1, 2, InkColour, false);
-    DrawNote(1, 3, InkColour, false);
+    DrawNote(WindowSurface(), 1, 2, InkColour, false);
+    DrawNote(WindowSurface(), 1, 3, InkColour, false);
     // A crotchet group has no beams of its own, only the tremolo bars.
     const std::vector<HookCall> calls = {{"tremolo beams", 1, 2, false, InkColour},
                                          {"ties", 1, 3, false, InkColour}};

@@ -125,6 +125,50 @@ TEST_F(GoldenPagesTest, OneBitPrintImageHoldsThePrintedPage)
     }
 }
 
+// The left end of a bracketed system stands where the screen shows it when
+// printed at three times the scale: the bracket and the clef beside it keep
+// their places, so the bracket covers in print only what it covers on screen.
+TEST_F(GoldenPagesTest, PrintKeepsTheStaveStartsOfTheScreen)
+{
+    const std::string score = (DataFolder() / "texts.scv").string();
+    const RenderedPage screen = RenderScorePage(score, 1, false);
+    const RenderedPage print = RenderScorePage(score, 1, true);
+    ASSERT_TRUE(screen.ok && print.ok) << screen.error << print.error;
+    auto ink = [](const QImage& image, int x, int y) {
+        return x >= 0 && y >= 0 && x < image.width() && y < image.height() && qGray(image.pixel(x, y)) < 128;
+    };
+    // The first row that is ink across half the page: the top line of the
+    // first stave.
+    auto topLine = [&](const QImage& image) {
+        for (int y = 0; y < image.height(); ++y) {
+            int count = 0;
+            for (int x = 0; x < image.width(); ++x)
+                count += ink(image, x, y);
+            if (count > image.width() / 2)
+                return y;
+        }
+        return -1;
+    };
+    const int screenTop = topLine(screen.image), printTop = topLine(print.image);
+    ASSERT_GE(screenTop, 0);
+    ASSERT_GE(printTop, 0);
+    // The columns of the stave's first 60 pixels, between its outer lines.
+    int mismatches = 0;
+    for (int y = screenTop + 2; y < screenTop + 31; ++y)
+        for (int x = 0; x < 60; ++x) {
+            const int py = printTop + 3 * (y - screenTop) + 1;
+            bool near = false;
+            for (int dx = -4; dx <= 6 && !near; ++dx)
+                near = ink(print.image, 3 * x + dx, py);
+            if (ink(screen.image, x, y) && !near)
+                ++mismatches;
+            const bool onScreen = ink(screen.image, x - 1, y) || ink(screen.image, x, y) || ink(screen.image, x + 1, y);
+            if (ink(print.image, 3 * x + 1, py) && !onScreen)
+                ++mismatches;
+        }
+    EXPECT_LE(mismatches, 12);
+}
+
 INSTANTIATE_TEST_SUITE_P(Pages, GoldenPagesTest, testing::ValuesIn(kGoldenPages),
                          [](const testing::TestParamInfo<GoldenPage>& info) { return std::string(info.param.name); });
 

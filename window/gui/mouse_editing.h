@@ -60,7 +60,7 @@ void blockreject(TMDIChild& window, int mode);
 void MoveBlockToOtherPage(TMDIChild& window, int direction);
 
 // After block operations: the systems of the page that hold selected
-// objects are cleared and drawn again.
+// objects are repainted.
 void RedrawSelection(TMDIChild& window);
 
 // Who answers for the Block Mode Action dialog when a block has been marked

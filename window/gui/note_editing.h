@@ -3,10 +3,10 @@
 // Note editing by key: the changes that keys make to the focus object (the
 // object under the pointer selected for key editing), to the pending object
 // and to the palette values for the next note (NoteDefaults), without a
-// dialog. Each erases what changes, changes the bytes (window/note_editing.h
-// holds the byte changes), lays out and draws again. A focus edit that
-// changes the score writes its undo record first and marks the score
-// modified.
+// dialog. The byte changes are window/note_editing.h's: a focus edit that
+// changes the score runs there in one edit transaction (undo record first,
+// modified, the changed staves repainted once); these add the editing
+// feedback, the focus highlight and the pending object's ghost.
 //
 // Every focus form does nothing unless a focus object of the right type
 // exists (FocusStave >= 0, FocusObject >= 1); every pending form does

@@ -24,6 +24,7 @@
 #include "render/gui/draw_staves.h"
 #include "render/gui/feedback.h"
 #include "render/gui/primitives.h"
+#include "render/gui/surface.h"
 #include "window/edit_state.h"
 #include "window/gui/score_window.h"
 #include "window/gui/mouse_editing.h"
@@ -135,7 +136,7 @@ void UnbeamPendingCore()
     const int partnerStave = BeamBackStaveOf(CurStave, n);
     TScoreObject* partner = NoteAt(partnerStave, n.b_lf);
     if (partner) {
-        RefreshChordAt(partnerStave, partner->x, false, false);
+        RefreshChordAt(WindowSurface(), partnerStave, partner->x, false, false);
         partner->note.b_rt = 0;
         partner->note.boup = 0;
         partner->note.bodn = 0;
@@ -145,7 +146,7 @@ void UnbeamPendingCore()
     n.b_bdn = 0;
     CopyPendingToSlot();
     if (partner)
-        RefreshChordAt(partnerStave, partner->x, true, false);
+        RefreshChordAt(WindowSurface(), partnerStave, partner->x, true, false);
     RedrawStaveLines(CurStave);
 }
 
@@ -181,7 +182,7 @@ void NoteToAccidental(int kind)
     PendingObject.accidental.atyp = std::int8_t(kind);
     PendingObject.accidental.asz = note.nsize == 1 ? 1 : 0;
     CopyPendingToSlot();
-    DrawChordAt(CurStave, InsertX, InkColour);
+    DrawChordAt(WindowSurface(), CurStave, InsertX, InkColour);
 }
 
 // A fresh accidental at the insertion point; the accidental keys refuse at
@@ -240,7 +241,7 @@ void DropPendingFromStave()
         SetLastNoteExtreme(CurStave);
     }
     DropReservedSlot();
-    DrawChordAt(CurStave, InsertX, InkColour);
+    DrawChordAt(WindowSurface(), CurStave, InsertX, InkColour);
 }
 
 // A refused completion keeps nothing of the object: a pending note lets its
@@ -253,7 +254,7 @@ void DropRefusedSlot()
     }
     DropReservedSlot();
     if (PendingIs(otNote))
-        DrawChordAt(CurStave, InsertX, InkColour);
+        DrawChordAt(WindowSurface(), CurStave, InsertX, InkColour);
 }
 
 // The page image shows what was drawn into it.
@@ -790,7 +791,7 @@ void NoteFromLetter(char letter, bool shift)
             FindNoteAtX(CurStave, InsertX, std::uint8_t(1u << voice), there, found);
             if (found) {
                 // The new note joins the chord standing here.
-                DrawChordAt(CurStave, InsertX, PaperColour);
+                DrawChordAt(WindowSurface(), CurStave, InsertX, PaperColour);
                 n.d = there.d;
                 n.nsize = there.nsize;
                 n.s = there.s;

@@ -1,0 +1,82 @@
+#pragma once
+
+// The surface a drawing call draws on, and what goes with it: the image,
+// how page coordinates map onto it, and the raster rules of its kind.
+//
+//   - the page image of the score window, in the editing view or in the
+//     preview: page coordinates as they are, any colour;
+//   - the print image: page coordinates at three times, moved by the print
+//     offsets, black ink only; on the one-bit print image a picture is
+//     copied by its AND pass alone.
+//
+// Drawing routines take the surface and ask it rather than the program's
+// mode. WindowSurface gives the one the score window draws on now, for the
+// callers that have no surface of their own.
+
+#include "layout/chord_layout.h"
+#include "render/gui/canvas.h"
+
+#include <QImage>
+
+#include <cstdint>
+
+class DrawSurface {
+public:
+    enum class Kind : std::uint8_t { Screen, Preview, Print };
+
+    // The score window's page image; preview: the print preview.
+    static DrawSurface Page(QImage* image, bool preview);
+    // A print target at three times the page, moved by the offsets.
+    // oneBitImage: the print image proper (not the print bitmap), whose
+    // pictures and texts take only their AND pass.
+    static DrawSurface Print(QImage* image, int offsetX, int offsetY, bool oneBitImage);
+
+    Kind kind() const { return kind_; }
+    bool IsPrint() const { return kind_ == Kind::Print; }
+    bool IsPreview() const { return kind_ == Kind::Preview; }
+    // The editing screen: the page image outside the preview, where the
+    // editing marks (labels, breaks, dynamic hints) show.
+    bool IsEditingScreen() const { return kind_ == Kind::Screen; }
+    // Print or preview: the page as it will be printed.
+    bool ShowsPrintedPage() const { return kind_ != Kind::Screen; }
+    bool OneBitRules() const { return oneBit_; }
+
+    bool Ready() const { return image_ && !image_->isNull(); }
+    QImage* Image() const { return image_; }
+    Canvas MakeCanvas() const
+    {
+        Canvas canvas(*image_);
+        canvas.SetScale(Scale());
+        return canvas;
+    }
+
+    // Page coordinates onto the surface.
+    int Scale() const { return IsPrint() ? 3 : 1; }
+    int X(int x) const { return Scale() * x + offsetX_; }
+    int Y(int y) const { return Scale() * y + offsetY_; }
+    int OffsetX() const { return offsetX_; }
+    int OffsetY() const { return offsetY_; }
+
+    // The chord layout drawn on this surface.
+    LayoutTarget Layout() const;
+
+    // Lines and marks in a colour other than paper print black.
+    Colour StrokeColour(Colour colour) const;
+
+private:
+    DrawSurface(Kind kind, QImage* image, int offsetX, int offsetY, bool oneBit)
+        : kind_(kind), image_(image), offsetX_(offsetX), offsetY_(offsetY), oneBit_(oneBit)
+    {
+    }
+
+    Kind kind_;
+    QImage* image_;
+    int offsetX_;
+    int offsetY_;
+    bool oneBit_;
+};
+
+// The surface the score window draws on now: in print mode the print
+// bitmap (setting "DIB") or the print image with the print offsets, else the
+// page image.
+DrawSurface WindowSurface();
