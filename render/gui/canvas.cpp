@@ -506,8 +506,24 @@ void CellPixels(QImage& target, const glyphs::GlyphCell& cell, QPoint at, PixelO
         }
         return;
     }
+    const std::ptrdiff_t stride = target.bytesPerLine();
+    if (!mono && op == PixelOp::Copy && keepBack) {
+        // Ink copied onto 32-bit paper (every glyph on screen): each ink
+        // pixel of the cell takes the colour, the rest stays.
+        const int from = area.left() - at.x(), count = area.width();
+        const QRgb opaque = Apply(PixelOp::Copy, ink, 0);
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(bits + std::ptrdiff_t(y) * stride) + area.left();
+            const std::uint8_t* cellRow =
+                cell.bits.data() + std::size_t(y - at.y()) * std::size_t(cell.width) + from;
+            for (int k = 0; k < count; ++k)
+                if (cellRow[k])
+                    row[k] = opaque;
+        }
+        return;
+    }
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        uchar* line = bits + std::ptrdiff_t(y) * target.bytesPerLine();
+        uchar* line = bits + std::ptrdiff_t(y) * stride;
         auto* row = reinterpret_cast<QRgb*>(line);
         const std::uint8_t* cellRow = cell.bits.data() + std::size_t(y - at.y()) * std::size_t(cell.width);
         int x = area.left();
