@@ -80,6 +80,10 @@ struct TPageRecord {
     double footerMargin = 0;
     Bool8 facing = 0;
     Bool8 landscape = 0;
+
+    // Field by field: the record ends in padding bytes, which a byte
+    // comparison would read.
+    bool operator==(const TPageRecord&) const = default;
 };
 
 struct TSelectionEntry {

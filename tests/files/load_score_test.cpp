@@ -144,7 +144,7 @@ TEST_F(LoadScore, BinaryScoreSavedAsTextReadsBackTheSame)
     EXPECT_FALSE(fromText.olderFormat);
     EXPECT_LE(fromText.fileKind, -1);
     ExpectStavesEqual(loaded);
-    EXPECT_EQ(std::memcmp(&PageLayout, &loaded.page, sizeof PageLayout), 0);
+    EXPECT_EQ(PageLayout, loaded.page);
     EXPECT_EQ(StaveSize, loaded.staveSize);
     EXPECT_EQ(ScoreSettings.tempo, loaded.settings.tempo);
     EXPECT_EQ(FontTable[1].name, loaded.fonts[1].name);
