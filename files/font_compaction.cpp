@@ -2,6 +2,7 @@
 
 #include "model/font_text.h"
 #include "model/fonts.h"
+#include "model/object_kinds.h"
 #include "model/score.h"
 
 #include <algorithm>
@@ -21,14 +22,8 @@ void RemapFontReferences(const FontMap& map)
             continue;
         const int n = std::min<int>(stave->nobj, MaxObjects);
         for (int i = 1; i <= n; ++i) {
-            TScoreObject& o = stave->objects[i];
-            switch (o.typ) {
-            case otPageText:
-            case otHeadertext:
-            case otFootertext: o.piece.font = map[o.piece.font]; break;
-            case otFulltext: o.fulltext.ffnt = map[o.fulltext.ffnt]; break;
-            default: break;
-            }
+            if (std::uint8_t* font = TextBytesOf(stave->objects[i]).font)
+                *font = map[*font];
         }
     }
 }

@@ -28,11 +28,6 @@ int ObjectCount(const TStave& s)
     return std::min<int>(s.nobj, MaxObjects);
 }
 
-bool IsMultiBarRest(const TScoreObject& o)
-{
-    return o.typ == otSymbolRow && o.sy == SymMultiBarRest;
-}
-
 // The rank that decides which of several bar lines at one x survives.
 int BarlineRank(int style)
 {

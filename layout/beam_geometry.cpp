@@ -1,5 +1,6 @@
 #include "layout/beam_geometry.h"
 
+#include "layout/stave_geometry.h"
 #include "model/beam_links.h"
 #include "model/lookups.h"
 #include "model/score.h"
@@ -39,12 +40,10 @@ int ScaleTowards(int c, int y)
 // The note with its chord's layout for the target.
 TNoteData LaidOutNote(int stave, int index, LayoutTarget target)
 {
-    const TScoreObject& o = Stave(stave).objects[index];
-    std::vector<TNoteGeometry> chord;
-    ComputeChordGeometry(stave, o.x, target, chord);
-    TNoteData n = o.note;
-    if (std::size_t(index) < chord.size() && chord[std::size_t(index)].laidOut)
-        ApplyNoteGeometry(n, chord[std::size_t(index)]);
+    TNoteData n = Stave(stave).objects[index].note;
+    const TNoteGeometry g = KeptNoteGeometry(stave, index, target);
+    if (g.laidOut)
+        ApplyNoteGeometry(n, g);
     n.beamPoint = TPoint32{};
     n.fbx = n.fby = 0;
     return n;

@@ -27,12 +27,14 @@
 #include "layout/justify.h"
 
 #include "model/debug_options.h"
+#include "model/edit_transaction.h"
 #include "model/frame.h"
 #include "model/groups.h"
 #include "model/lookups.h"
 #include "model/measures.h"
 #include "model/messages.h"
 #include "model/object_access.h"
+#include "model/object_kinds.h"
 #include "model/stave_scans.h"
 #include "model/symbols.h"
 #include "model/utilities.h"
@@ -82,41 +84,16 @@ std::int16_t ClampX(long long x)
 }
 
 // The length that a line, hairpin, text or full text carries.
-int ObjectLength(const TScoreObject& o)
+int ObjectLength(TScoreObject& o)
 {
-    switch (o.typ) {
-    case otLine:
-        return o.line.relx;
-    case otHairpin:
-        return o.hairpin.hwid;
-    case otPageText:
-        return o.piece.emel;
-    case otFulltext:
-        return o.fulltext.fmel;
-    default:
-        return 0;
-    }
+    const auto length = ObjectKind(o.typ).stretchedLength;
+    return length ? *length(o) : 0;
 }
 
 void SetObjectLength(TScoreObject& o, long long length)
 {
-    const std::int16_t v = ClampX(length);
-    switch (o.typ) {
-    case otLine:
-        o.line.relx = v;
-        break;
-    case otHairpin:
-        o.hairpin.hwid = v;
-        break;
-    case otPageText:
-        o.piece.emel = v;
-        break;
-    case otFulltext:
-        o.fulltext.fmel = v;
-        break;
-    default:
-        break;
-    }
+    if (const auto field = ObjectKind(o.typ).stretchedLength)
+        *field(o) = ClampX(length);
 }
 
 bool DebugH()
@@ -360,7 +337,17 @@ bool Justify(int stave, int startX, bool messages, bool saveUndo)
 
 bool JustifyCurrent(int startX, bool messages)
 {
-    return Justify(CurStave, startX, messages, true);
+    if (!StaveExists(CurStave))
+        return true;
+    const StaveRange system = GetStaveGroup(CurStave);
+    EditTransaction edit(UndoScope::System(CurStave));
+    if (!Justify(CurStave, startX, messages, false)) {
+        edit.Cancel();
+        return false;
+    }
+    // Objects move along x in order: nothing to pack.
+    edit.Repaint(system.first, system.last);
+    return true;
 }
 
 // ---------------------------------------------------------------------------

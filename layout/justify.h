@@ -30,7 +30,9 @@ extern double JustifyFactor;
 // the system is saved for undo first. False only when there was nothing to
 // do.
 bool Justify(int stave, int startX, bool messages, bool saveUndo);
-// Justify(CurStave, startX, messages, true).
+// Justify(CurStave, startX, messages) as one edit: the system of CurStave
+// is saved for undo first, and when it was justified the score is marked
+// modified and the system repainted once; nothing to do drops the record.
 bool JustifyCurrent(int startX, bool messages);
 
 // Bar-line positions. Entry 0 is the music start where a list has one;

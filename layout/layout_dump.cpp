@@ -1,7 +1,6 @@
 #include "layout/layout_dump.h"
 
-#include "layout/beam_geometry.h"
-#include "layout/curve_geometry.h"
+#include "layout/geometry_passes.h"
 #include "model/object_kinds.h"
 #include "model/score.h"
 
@@ -16,41 +15,6 @@ std::string Format(const char* format, auto... values)
     char buffer[160];
     std::snprintf(buffer, sizeof buffer, format, values...);
     return buffer;
-}
-
-std::string Point(const char* name, TPoint32 p) { return Format(" %s %d,%d", name, int(p.x), int(p.y)); }
-
-// What layout has computed for a note: the head's x, the stem from its start
-// to its tail end, the beam point and the free beam point, and the limits
-// of the chord's heads when they are set.
-std::string NoteGeometry(int stave, int index, const TScoreObject& o)
-{
-    TNoteData n = o.note;
-    TPoint32 tail{};
-    BeamPointsOf(stave, index, LayoutTarget::Screen, n.beamPoint, tail);
-    n.fbx = tail.x;
-    n.fby = tail.y;
-    std::string s = Format(" head %d", int(n.headX));
-    if (n.stemStart.x || n.stemStart.y || n.stemEnd.x || n.stemEnd.y)
-        s += Format(" stem %d,%d..%d,%d", int(n.stemStart.x), int(n.stemStart.y), int(n.stemEnd.x),
-                    int(n.stemEnd.y));
-    if (n.beamPoint.x || n.beamPoint.y)
-        s += Point("beam", n.beamPoint) + Format(" free %d,%d", int(n.fbx), int(n.fby));
-    if (n.leftLimit || n.rightLimit)
-        s += Format(" limits %d..%d", int(n.leftLimit), int(n.rightLimit));
-    if (n.wrongSide)
-        s += " wrongside";
-    if (n.showTail)
-        s += " tail";
-    return s;
-}
-
-std::string CurveGeometry(int stave, int index, const TScoreObject& o)
-{
-    std::int16_t cminy = o.curve.cminy, cmaxy = o.curve.cmaxy;
-    if (o.typ == otCurve && o.curve.c_lf == 0 && o.curve.c_rt != 0)
-        CurveExtentOf(Stave(stave), index, cminy, cmaxy);
-    return Format(" links %d<>%d drawn y %d..%d", int(o.curve.c_lf), int(o.curve.c_rt), int(cminy), int(cmaxy));
 }
 
 std::string BarlineGeometry(int, int, const TScoreObject& o)
@@ -73,24 +37,26 @@ std::string TieGeometry(int, int, const TScoreObject& o)
     return Format(" notes %d-%d", int(o.tie.note1), int(o.tie.note2));
 }
 
-// The geometry each kind adds to its line; kinds without an entry show only
-// their position.
-using GeometryText = std::string (*)(int stave, int index, const TScoreObject&);
+// What the records of the kinds without a geometry pass show of their
+// layout: a bar line's number, a line's end, a hairpin's size, a tie's
+// notes. The kinds with a pass show what their pass computes.
+using RecordText = std::string (*)(int stave, int index, const TScoreObject&);
 
-struct KindGeometry {
+struct KindRecordText {
     TObjectType type;
-    GeometryText text;
+    RecordText text;
 };
 
-constexpr KindGeometry kGeometry[] = {
-    {otNote, NoteGeometry},       {otCurve, CurveGeometry}, {otSlur, CurveGeometry},
-    {otBarline, BarlineGeometry}, {otLine, LineGeometry},   {otHairpin, HairpinGeometry},
+constexpr KindRecordText kRecordTexts[] = {
+    {otBarline, BarlineGeometry},
+    {otLine, LineGeometry},
+    {otHairpin, HairpinGeometry},
     {otTie, TieGeometry},
 };
 
-GeometryText GeometryOf(std::uint8_t type)
+RecordText RecordTextOf(std::uint8_t type)
 {
-    for (const KindGeometry& k : kGeometry)
+    for (const KindRecordText& k : kRecordTexts)
         if (k.type == type)
             return k.text;
     return nullptr;
@@ -120,7 +86,9 @@ std::vector<std::string> LayoutDumpLines()
                 continue;
             std::string line = Format("  %d %s x %d y %d", i,
                                       o.typ < ObjectTypeCount ? ObjectKind(o.typ).keyword : "?", int(o.x), int(o.y));
-            if (const GeometryText text = GeometryOf(o.typ))
+            if (const TGeometryPass* pass = GeometryPassOf(o))
+                line += pass->text(s, i, o);
+            else if (const RecordText text = RecordTextOf(o.typ))
                 line += text(s, i, o);
             lines.push_back(line);
         }

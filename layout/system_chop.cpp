@@ -2,6 +2,7 @@
 
 #include "model/groups.h"
 #include "model/messages.h"
+#include "model/object_kinds.h"
 #include "model/score.h"
 #include "model/score_window.h"
 #include "model/undo_ring.h"
@@ -13,23 +14,6 @@ namespace {
 constexpr int ChopLeft = 1;
 constexpr int ChopRight = 2;
 
-// Texts, lines and other free objects may lie beyond a stave's ends; these
-// may not.
-bool IsMusical(const TScoreObject& object)
-{
-    switch (object.typ) {
-    case otClef:
-    case otKeysig:
-    case otTimesig:
-    case otCommonTime:
-    case otBarline:
-    case otNote:
-    case otAccidental:
-        return true;
-    default:
-        return false;
-    }
-}
 
 bool InsideCut(const TScoreObject& object, int x, int side)
 {
@@ -49,7 +33,7 @@ bool ChopStaveAtCursor(int stave, int x, int side)
         const TStave& s = Stave(n);
         for (int i = 1; i <= s.nobj && i <= MaxObjects; ++i) {
             const TScoreObject& object = s.objects[i];
-            if (IsMusical(object) && !InsideCut(object, x, side)) {
+            if (ObjectKind(object.typ).musical && !InsideCut(object, x, side)) {
                 ErrorBox("Objects beyond current cursor position on stave " + std::to_string(n)
                          + ".\nCannot chop here");
                 return false;

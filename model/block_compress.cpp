@@ -13,6 +13,7 @@
 #include "model/groups.h"
 #include "model/messages.h"
 #include "model/object_access.h"
+#include "model/object_kinds.h"
 #include "model/object_queries.h"
 #include "model/symbols.h"
 #include "model/utilities.h"
@@ -66,23 +67,6 @@ void MarkGlyphColumns(long long x, const SymbolBox& box)
             MarkSpreadColumn(int(c));
 }
 
-// Lines, hairpins, curves and texts stretch with the space; glyphs do not.
-bool HasRigidGlyph(const TScoreObject& o)
-{
-    switch (o.typ) {
-    case otNothing:
-    case otText:
-    case otLine:
-    case otCurve:
-    case otPageText:
-    case otHairpin:
-    case otHeadertext:
-    case otFootertext:
-        return false;
-    default:
-        return true;
-    }
-}
 
 void MarkRigidColumns(const StaveRange& system)
 {
@@ -92,25 +76,16 @@ void MarkRigidColumns(const StaveRange& system)
         const TStave& s = Stave(n);
         for (int i = 1; i <= ObjectCount(s); ++i) {
             const TScoreObject& o = s.objects[i];
-            if (!HasRigidGlyph(o))
+            const TObjectKind& kind = ObjectKind(o.typ);
+            if (kind.stretches)
                 continue;
-            switch (o.typ) {
-            case otClef:
-                MarkGlyphColumns(o.x, SymbolMetrics(ClefCode(o.clef)));
-                break;
-            case otKeysig: {
-                const long long end = o.x + static_cast<long long>(std::abs(o.keysig.ks)) * SymbolWidth(SharpGlyph);
-                for (long long c = o.x; c <= end; ++c)
-                    MarkSpreadColumn(int(c));
-                break;
-            }
-            case otNote:
-                MarkGlyphColumns(NoteHeadX(n, i),
-                                 SymbolMetrics(o.note.nsize != 0 ? SmallHeadGlyph : SymCrotchetHead));
-                break;
-            default:
+            if (kind.rigidSpan) {
+                const TColumnSpan span = kind.rigidSpan(n, i, o);
+                for (long long c = span.first; c <= span.last; ++c)
+                    if (c >= INT_MIN && c <= INT_MAX)
+                        MarkSpreadColumn(int(c));
+            } else {
                 MarkGlyphColumns(o.x, SymbolMetrics(o.sy));
-                break;
             }
         }
     }

@@ -2,6 +2,7 @@
 
 #include "model/frame.h"
 #include "model/messages.h"
+#include "model/object_kinds.h"
 #include "model/object_access.h"
 #include "model/object_queries.h"
 #include "model/primitives.h"
@@ -69,45 +70,8 @@ int EntriesOnStave(const std::vector<TSelectionEntry>& entries, int stave)
 // links to objects outside the block become 0.
 void MapLinks(TScoreObject& o, const std::array<std::uint8_t, 256>& map)
 {
-    auto through = [&map](std::uint8_t& link) {
-        if (link != 0)
-            link = map[link];
-    };
-    switch (o.typ) {
-    case otNote: {
-        TNoteData& n = o.note;
-        through(n.b_rt);
-        through(n.b_lf);
-        // The partner stave of a cross-stave beam is not copied with it.
-        if (n.b_bup || n.b_bdn || n.boup || n.bodn) {
-            n.b_bup = n.b_bdn = n.boup = n.bodn = 0;
-            n.b_rt = n.b_lf = 0;
-        }
-        if (n.t_lf != CrossSystemTie)
-            through(n.t_lf);
-        if (n.t_rt != CrossSystemTie)
-            through(n.t_rt);
-        break;
-    }
-    case otTie:
-        through(o.tie.note1);
-        through(o.tie.note2);
-        break;
-    case otCurve:
-        through(o.curve.c_rt);
-        through(o.curve.c_lf);
-        break;
-    case otPageText:
-    case otHeadertext:
-    case otFootertext:
-        through(o.piece.link);
-        break;
-    case otFulltext:
-        through(o.fulltext.flink);
-        break;
-    default:
-        break;
-    }
+    if (const auto copyLinks = ObjectKind(o.typ).copyLinks)
+        copyLinks(o, map.data());
 }
 
 // Appends the selected objects of source stave j to the working copy of
@@ -203,22 +167,7 @@ int ChainHead(int stave, int piece)
     return 0;
 }
 
-int TextWidthOf(int stave, int object, std::size_t limit)
-{
-    const TScoreObject& o = Stave(stave).objects[object];
-    const std::uint8_t font = o.typ == otFulltext ? o.fulltext.ffnt : o.piece.font;
-    std::string text = JoinedObjectText(stave, object);
-    if (text.size() > limit)
-        text.resize(limit);
-    return ScoreTextWidth(FontTable[font], text);
-}
 
-int TextHeightOf(int stave, int object)
-{
-    const TScoreObject& o = Stave(stave).objects[object];
-    const std::uint8_t font = o.typ == otFulltext ? o.fulltext.ffnt : o.piece.font;
-    return TextHeightIn(FontTable[font], JoinedObjectText(stave, object));
-}
 
 } // namespace
 
@@ -324,51 +273,20 @@ void DeleteBlock(EditTransaction& edit)
 
 int ObjectAlignX(int stave, int object)
 {
-    const TScoreObject* op = ObjectPtr(stave, object);
-    if (!op)
+    const TScoreObject* o = ObjectPtr(stave, object);
+    if (!o)
         return 0;
-    const TScoreObject& o = *op;
-    switch (o.typ) {
-    case otLine:
-        return o.x + o.line.relx / 2;
-    case otHairpin:
-        return o.x + o.hairpin.hwid / 2;
-    case otPageText:
-    case otHeadertext:
-    case otFootertext:
-        if (IsUnselectableText(o))
-            return 0;
-        return o.x + TextWidthOf(stave, object, 244) / 2;
-    case otFulltext:
-        return o.x + TextWidthOf(stave, object, 174) / 2;
-    case otDrawobject:
-        return o.draw.dtyp == 2 || o.draw.dtyp == 3 ? o.x + o.draw.p1x / 2 : o.x;
-    default:
-        return o.x;
-    }
+    const auto alignX = ObjectKind(o->typ).alignX;
+    return alignX ? alignX(stave, object, *o) : o->x;
 }
 
 int ObjectAlignY(int stave, int object)
 {
-    const TScoreObject* op = ObjectPtr(stave, object);
-    if (!op)
+    const TScoreObject* o = ObjectPtr(stave, object);
+    if (!o)
         return 0;
-    const TScoreObject& o = *op;
-    switch (o.typ) {
-    case otLine:
-        return o.y + o.line.rely / 2;
-    case otPageText:
-    case otHeadertext:
-    case otFootertext:
-    case otFulltext:
-        return o.y + TextHeightOf(stave, object) / 2;
-    case otDrawobject:
-        return o.draw.dtyp == 2 || o.draw.dtyp == 3 ? o.y + o.draw.p1y / 2 : o.y;
-    case otTempo:
-        return o.y + 8;
-    default:
-        return o.y;
-    }
+    const auto alignY = ObjectKind(o->typ).alignY;
+    return alignY ? alignY(stave, object, *o) : o->y;
 }
 
 bool AlignObjectsInBox(bool vertical, bool toAverage)

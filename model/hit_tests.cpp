@@ -8,6 +8,7 @@
 #include "model/object_kinds.h"
 #include "model/object_queries.h"
 #include "model/score_window.h"
+#include "model/symbols.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -140,4 +141,22 @@ int NearestStaveToPoint(int x, int y)
         }
     }
     return best >= 1 && best <= NStaves ? best : first;
+}
+
+Rect SquareAround(int x, int y, int r)
+{
+    return Rect{x - r, y - r, x + r, y + r};
+}
+
+Rect GlyphRect(std::uint8_t code, int x, int y)
+{
+    const SymbolBox& box = SymbolMetrics(code);
+    const SymbolOffset& nudge = SymbolOffsets[code];
+    return Rect{x + box.left + nudge.x, y + box.top + nudge.y, x + box.right + nudge.x, y + box.bottom + nudge.y};
+}
+
+Rect RestHitRect(const Point& at, int duration)
+{
+    const int h = duration > durMinim ? StaveGapTable[0] * 2 : StaveGapTable[0];
+    return Rect{at.x - 5, at.y - h, at.x + 5, at.y + h};
 }

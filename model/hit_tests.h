@@ -20,6 +20,12 @@ int ManhattanDistance(const Point& point, long long x, long long y);
 // The distance to a line: to the line itself when it is upright or level
 // and the point lies alongside it, else to its middle.
 int LineDistance(const Point& point, const TScoreObject& line);
+// Hit rectangles: the square of half-side r around (x, y); the ink box of a
+// glyph with its placement nudge, its cell's corner at (x, y); the
+// rectangle within which a rest of the duration is hit.
+Rect SquareAround(int x, int y, int r);
+Rect GlyphRect(std::uint8_t code, int x, int y);
+Rect RestHitRect(const Point& at, int duration);
 // The current stave is being edited (its curve points can be picked).
 bool CurrentStaveEdited();
 

@@ -29,6 +29,7 @@
 #include "model/groups.h"
 #include "model/lookups.h"
 #include "model/measures.h"
+#include "model/object_kinds.h"
 #include "model/object_access.h"
 #include "model/object_queries.h"
 #include "model/services.h"
@@ -46,15 +47,7 @@
 
 namespace {
 
-constexpr std::uint8_t SymGClef = 3;
-constexpr std::uint8_t SymDigitFour = 12;
-constexpr std::uint8_t SymDigitNine = 17;
-constexpr std::uint8_t SymCommonTime = 19;
-constexpr std::uint8_t SymCutTime = 20;
 constexpr std::uint8_t SymMinimUp = 23;
-constexpr std::uint8_t SymSharp = 46;
-constexpr std::uint8_t SymTinySharp = 122;
-constexpr std::uint8_t SymOrnament = 157;
 
 // Colours with red in the low byte.
 constexpr std::uint32_t GuideBlue = 0xFF0000;
@@ -72,42 +65,17 @@ int OffsetX(std::uint8_t code)
     return SymbolOffsets[code].x;
 }
 
-// Bar-line edges by style; styles beyond the table measure nothing.
-struct BarEdges {
-    int left, right;
-};
-constexpr BarEdges BarlineEdges[10] = {
-    {-1, 1}, {-7, 0}, {-4, 11}, {-14, 0}, {-12, 13}, {-9, 1}, {-1, 0}, {-1, 0}, {-1, 0}, {0, 0},
-};
-BarEdges BarlineEdgesOf(int style)
+int PageColumns()
 {
-    return style >= 0 && style < 10 ? BarlineEdges[style] : BarEdges{0, 0};
+    return ScoreWin().PageImageWidth();
 }
 
-// Note-head room by duration code 0..8.
-constexpr int HeadRoomLeft[9] = {8, 6, 5, 5, 5, 5, 5, 5, 5};
-constexpr int HeadRoomRight[9] = {12, 9, 6, 6, 6, 6, 6, 6, 6};
-int HeadRoomIndex(int d)
+bool ObjectCountsFor(const TScoreObject& o, TTypeMask kinds)
 {
-    return std::clamp(d, 0, 8);
+    return TypeInMask(kinds, o.typ) || (TypeInMask(kinds, otNote) && IsMultiBarRest(o));
 }
 
-// Dot room by dot count 0..3.
-constexpr int DotRoomPlain[4] = {0, 5, 7, 10};
-constexpr int DotRoomFlagUp[4] = {0, 4, 10, 13};
-int DotRoom(const TNoteData& note, bool flagUp)
-{
-    const int dots = std::clamp<int>(note.dots, 0, 3);
-    return flagUp ? DotRoomFlagUp[dots] : DotRoomPlain[dots];
-}
-
-// The glyph that stands for a clef in the edge rules: the small clefs
-// measure as the G clef.
-std::uint8_t ClefEdgeGlyph(const TScoreObject& o)
-{
-    const std::uint8_t code = ClefCode(o.clef);
-    return code >= 4 && code <= 7 ? SymGClef : code;
-}
+} // namespace
 
 std::uint32_t PackedKey(const TKeysigData& k)
 {
@@ -119,22 +87,6 @@ bool IsMultiBarRest(const TScoreObject& o)
     return o.typ == otSymbolRow && o.sy == SymMultiBarRest;
 }
 
-bool IsFullBarRestNote(const TNoteData& note)
-{
-    return note.rest && note.d == ScoreSettings.fullbarrest && note.dots == 0;
-}
-
-bool FlagsUp(const TNoteData& note)
-{
-    return NoteShowsFlag(note) && note.s == stemUp;
-}
-
-int PageColumns()
-{
-    return ScoreWin().PageImageWidth();
-}
-
-// Marks columns lo..hi that lie within the array.
 void MarkClipped(int lo, int hi, std::vector<std::uint8_t>& columns)
 {
     const int highest = int(columns.size()) - 1;
@@ -143,46 +95,6 @@ void MarkClipped(int lo, int hi, std::vector<std::uint8_t>& columns)
     for (int c = lo; c <= hi; ++c)
         columns[std::size_t(c)] = 1;
 }
-
-bool ObjectCountsFor(const TScoreObject& o, TTypeMask kinds)
-{
-    return TypeInMask(kinds, o.typ) || (TypeInMask(kinds, otNote) && IsMultiBarRest(o));
-}
-
-void MarkNoteColumns(const TScoreObject& object, bool asCrotchets, std::vector<std::uint8_t>& columns)
-{
-    TScoreObject copy = object;
-    TNoteData& n = copy.note;
-    const bool fullBar = IsFullBarRestNote(n);
-    if (fullBar) {
-        if (!asCrotchets)
-            MarkClipped(copy.x - 20, copy.x + 20, columns);
-        return;
-    }
-    if (asCrotchets) {
-        n.d = durCrotchet;
-        n.dots = 0;
-        n.s = stemUp;
-        n.b_lf = n.b_rt = 0;
-        n.rest = 0;
-        n.wrongSide = 0;
-        n.validated = 0;
-    }
-    int left = 0, right = 0;
-    NoteGlyphExtent(copy, false, left, right);
-    if (n.rest) {
-        MarkClipped(copy.x + left - 21, copy.x + right - 21, columns);
-        return;
-    }
-    if (asCrotchets) {
-        MarkClipped(copy.x + left - 21, copy.x + right - 21, columns);
-        return;
-    }
-    if (n.showTail)
-        MarkClipped(n.headX + left - 21, n.headX + right - 21, columns);
-}
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // Glyphs
@@ -223,108 +135,22 @@ int NoteHeadX(int n, int i)
 
 int ObjectLeftEdge(int n, int i, bool useX)
 {
-    const TScoreObject* op = ObjectPtr(n, i);
-    if (!op)
+    const TScoreObject* o = ObjectPtr(n, i);
+    if (!o)
         return 0;
-    const TScoreObject& o = *op;
-    const int x = o.x;
-    switch (o.typ) {
-    case otClef:
-        return x + Box(ClefEdgeGlyph(o)).left - 20;
-    case otKeysig:
-        return x + Box(SymSharp).left - 20;
-    case otTimesig:
-        return x + Box(SymDigitFour).left - 17;
-    case otBarline:
-        return x + BarlineEdgesOf(o.barline.btyp).left;
-    case otNote: {
-        // The wrong-side and flag rules read the chord's layout.
-        const int head = NoteHeadX(n, i);
-        const TNoteData& note = o.note;
-        if (note.nsize != 0)
-            return x - 3;
-        int edge = note.rest ? x - 5 : (useX ? x : head) - HeadRoomLeft[HeadRoomIndex(note.d)];
-        if (note.wrongSide) {
-            if (note.s == stemUp && !NoteShowsFlag(note))
-                edge += 9;
-            else if (note.s == stemDown)
-                edge -= 9;
-        }
-        return edge;
-    }
-    case otAccidental: {
-        const std::uint8_t glyph = AccidentalGlyph(o.accidental);
-        if (o.accidental.asz != 0)
-            return x + OffsetX(glyph) - 12;
-        return x + Box(glyph).left + OffsetX(glyph) - 25;
-    }
-    case otLine:
-        return std::min(x, x + o.line.relx);
-    case otHairpin:
-        return std::min(x, x + o.hairpin.hwid);
-    case otCurve:
-    case otText:
-    case otPageText:
-    case otFulltext:
-        return x;
-    case otOther:
-        return x - 3;
-    default:
-        return x + Box(o.sy).left - 20;
-    }
+    if (const auto edge = ObjectKind(o->typ).leftEdge)
+        return edge(n, i, *o, useX);
+    return o->x + Box(o->sy).left - 20;
 }
 
 int ObjectRightEdge(int n, int i, bool useX)
 {
-    const TScoreObject* op = ObjectPtr(n, i);
-    if (!op)
+    const TScoreObject* o = ObjectPtr(n, i);
+    if (!o)
         return 0;
-    const TScoreObject& o = *op;
-    const int x = o.x;
-    switch (o.typ) {
-    case otClef:
-        return x + Box(ClefEdgeGlyph(o)).right - 20;
-    case otKeysig:
-        return KeySigWidth(n, i, PackedKey(o.keysig)) + ObjectLeftEdge(n, i, useX);
-    case otTimesig:
-        return x + Box(SymDigitFour).right - 15;
-    case otBarline:
-        return x + BarlineEdgesOf(o.barline.btyp).right;
-    case otNote: {
-        const int head = NoteHeadX(n, i);
-        const TNoteData& note = o.note;
-        const bool flagUp = FlagsUp(note);
-        if (note.nsize != 0)
-            return x + 3 + (flagUp ? 2 : 0);
-        if (note.rest)
-            return x + 5 + DotRoom(note, false);
-        int edge = (useX ? x : head) + HeadRoomRight[HeadRoomIndex(note.d)];
-        if (flagUp && !note.wrongSide)
-            edge += 9;
-        edge += DotRoom(note, flagUp);
-        if (note.wrongSide && note.s == stemDown)
-            edge -= 9;
-        return edge;
-    }
-    case otAccidental: {
-        const std::uint8_t glyph = o.accidental.asz != 0 ? SymTinySharp : AccidentalGlyph(o.accidental);
-        return ObjectLeftEdge(n, i, useX) + LayoutSymbolWidth(glyph) + 2;
-    }
-    case otLine:
-        return std::max(x, x + o.line.relx);
-    case otHairpin:
-        return std::max(x, x + o.hairpin.hwid);
-    case otCurve:
-        return x;
-    case otOther:
-        return x + 3;
-    case otText:
-    case otPageText:
-    case otFulltext:
-        return x + TextObjectWidth(n, i);
-    default:
-        return x + Box(o.sy).right - 20;
-    }
+    if (const auto edge = ObjectKind(o->typ).rightEdge)
+        return edge(n, i, *o, useX);
+    return o->x + Box(o->sy).right - 20;
 }
 
 int ObjectLeftExtent(int n, int i)
@@ -379,16 +205,8 @@ namespace {
 
 const TFont* TextFontOf(const TScoreObject& o)
 {
-    switch (o.typ) {
-    case otPageText:
-    case otHeadertext:
-    case otFootertext:
-        return &FontTable[o.piece.font];
-    case otFulltext:
-        return &FontTable[o.fulltext.ffnt];
-    default:
-        return nullptr;
-    }
+    const std::uint8_t* font = TextFontSlot(o);
+    return font ? &FontTable[*font] : nullptr;
 }
 
 } // namespace
@@ -662,67 +480,11 @@ void MarkOccupiedColumns(int first, int last, int x1, int x2, TTypeMask kinds,
             const TScoreObject& o = st.objects[i];
             if (!ObjectCountsFor(o, kinds) || o.x < lo || o.x > hi)
                 continue;
-            const int x = o.x;
-            if (IsMultiBarRest(o)) {
-                const SymbolBox& b = Box(SymMultiBarRest);
-                MarkColumns(x + b.left - 20, x + b.right + 20, columns);
-                continue;
-            }
-            switch (o.typ) {
-            case otClef: {
-                const SymbolBox& b = Box(ClefCode(o.clef));
-                MarkClipped(x + b.left - 21, x + b.right - 21, columns);
-                break;
-            }
-            case otKeysig:
-                MarkColumns(x + 10, x + KeySigWidth(s, i, PackedKey(o.keysig)) + 15, columns);
-                break;
-            case otTimesig: {
-                // Forms beyond cut time measure as digits.
-                const int form = o.timesig.spec;
-                const std::uint8_t glyph =
-                    form == 1 ? SymCommonTime : form == 2 ? SymCutTime : SymDigitNine;
-                const int shift = form == 1 || form == 2 ? 0 : 5;
-                const SymbolBox& b = Box(glyph);
-                MarkColumns(x + b.left + OffsetX(glyph) + shift, x + b.right + OffsetX(glyph) + shift,
-                            columns);
-                break;
-            }
-            case otBarline: {
-                const StaveRange system = GetStaveGroup(s);
-                const std::uint8_t glyph =
-                    SymbolCodeForStyle(o.barline, st.lines, system.first == system.last);
-                const SymbolBox& b = Box(glyph);
-                MarkColumns(x + b.left + OffsetX(glyph), x + b.right + OffsetX(glyph), columns);
-                break;
-            }
-            case otAccidental: {
-                const std::uint8_t glyph = AccidentalGlyph(o.accidental);
-                const int ax = o.accidental.asz != 0 ? x - 1 : x - 3;
-                const SymbolBox& b = Box(glyph);
-                MarkColumns(ax + OffsetX(glyph) + b.left, ax + OffsetX(glyph) + b.right, columns);
-                break;
-            }
-            case otOther: {
-                const SymbolBox& b = Box(SymOrnament);
-                MarkColumns(x + b.left + OffsetX(SymOrnament), x + b.right + OffsetX(SymOrnament),
-                            columns);
-                break;
-            }
-            case otPageText:
-            case otHeadertext:
-            case otFootertext:
-                if (IsSpacedText(s, i))
-                    MarkClipped(x, x, columns);
-                break;
-            case otNote:
-                MarkNoteColumns(o, asCrotchets, columns);
-                break;
-            default: {
+            if (const auto mark = ObjectKind(o.typ).markColumns) {
+                mark(s, i, o, asCrotchets, columns);
+            } else {
                 const SymbolBox& b = Box(o.sy);
-                MarkClipped(x + b.left - 21, x + b.right - 21, columns);
-                break;
-            }
+                MarkClipped(o.x + b.left - 21, o.x + b.right - 21, columns);
             }
         }
     }

@@ -44,6 +44,12 @@ Point SymbolCentre(std::uint8_t code);
 int NoteHeadX(int n, int i);
 int ObjectLeftEdge(int n, int i, bool useX);
 int ObjectRightEdge(int n, int i, bool useX);
+// The pieces the object kinds measure with: a key signature's fields as one
+// key; a symbol row that is a multi-bar rest; columns lo..hi marked where
+// they lie within the array.
+std::uint32_t PackedKey(const TKeysigData& key);
+bool IsMultiBarRest(const TScoreObject& object);
+void MarkClipped(int lo, int hi, std::vector<std::uint8_t>& columns);
 // x - ObjectLeftEdge(n, i, false).
 int ObjectLeftExtent(int n, int i);
 // The left and right limits of the glyph that stands for a note or rest,

@@ -1,6 +1,9 @@
 #include "model/kind_families.h"
 
+#include "model/groups.h"
+#include "model/horizontal_measures.h"
 #include "model/packing.h"
+#include "model/symbols.h"
 
 // Bar lines.
 
@@ -12,6 +15,50 @@ bool BarlineKept(const TStave&, const TScoreObject& o)
     return o.barline.btyp < blMarker;
 }
 
+// Bar-line edges by style; styles beyond the table measure nothing.
+struct BarEdges {
+    int left, right;
+};
+constexpr BarEdges BarlineEdges[10] = {
+    {-1, 1}, {-7, 0}, {-4, 11}, {-14, 0}, {-12, 13}, {-9, 1}, {-1, 0}, {-1, 0}, {-1, 0}, {0, 0},
+};
+BarEdges BarlineEdgesOf(int style)
+{
+    return style >= 0 && style < 10 ? BarlineEdges[style] : BarEdges{0, 0};
+}
+
+int BarlineLeftEdge(int, int, const TScoreObject& o, bool)
+{
+    return o.x + BarlineEdgesOf(o.barline.btyp).left;
+}
+
+int BarlineRightEdge(int, int, const TScoreObject& o, bool)
+{
+    return o.x + BarlineEdgesOf(o.barline.btyp).right;
+}
+
+// The glyph of its style on its stave, single or through a system.
+void MarkBarlineColumns(int s, int, const TScoreObject& o, bool, std::vector<std::uint8_t>& columns)
+{
+    const StaveRange system = GetStaveGroup(s);
+    const std::uint8_t glyph = SymbolCodeForStyle(o.barline, Stave(s).lines, system.first == system.last);
+    const SymbolBox& b = LayoutSymbolMetrics(glyph);
+    const int offset = SymbolOffsets[glyph].x;
+    MarkColumns(o.x + b.left + offset, o.x + b.right + offset, columns);
+}
+
+void BarlineHitRects(int s, int, TScoreObject& o, int, ObjectHitRects& rects)
+{
+    const int g = DoubleStaveGap(s);
+    SetHitRect(rects, Rect{o.x - 3, o.y - g, o.x + 3, o.y + g});
+}
+
+// An end repeat packs before what stands at its x.
+int BarlinePackLead(const TScoreObject& o)
+{
+    return o.barline.btyp == blRepeatEnd ? 5 : 0;
+}
+
 } // namespace
 
 const TObjectKind BarlineKind = {
@@ -19,5 +66,12 @@ const TObjectKind BarlineKind = {
     .name = "Barline",
     .keyword = "barl",
     .keptByPacking = BarlineKept,
+    .packLead = BarlinePackLead,
     .sameData = SameFirstByte,
+    .hitRects = BarlineHitRects,
+    .offPaper = OffPageImage,
+    .leftEdge = BarlineLeftEdge,
+    .rightEdge = BarlineRightEdge,
+    .markColumns = MarkBarlineColumns,
+    .musical = true,
 };

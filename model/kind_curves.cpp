@@ -1,6 +1,9 @@
 #include "model/kind_families.h"
 
 #include "model/hit_tests.h"
+#include "model/measures.h"
+#include "model/primitives.h"
+#include "model/services.h"
 
 // Curves: the user's curves (chains of points), and the ties, slurs and
 // arcs drawn between notes.
@@ -53,6 +56,91 @@ int CurvePointDistance(const Point& point, const TScoreObject& o)
     return CurrentStaveEdited() ? ManhattanDistance(point, o.x, o.y) : FarDistance;
 }
 
+void CopyTieLinks(TScoreObject& o, const std::uint8_t* map)
+{
+    if (o.tie.note1 != 0)
+        o.tie.note1 = map[o.tie.note1];
+    if (o.tie.note2 != 0)
+        o.tie.note2 = map[o.tie.note2];
+}
+
+// Its notes are no longer tied.
+void DeleteTieParts(int s, int i)
+{
+    const TTieData tie = Staves[s]->objects[i].tie;
+    if (TScoreObject* first = NoteAt(s, tie.note1))
+        first->note.t_rt = 0;
+    if (TScoreObject* second = NoteAt(s, tie.note2))
+        second->note.t_lf = 0;
+}
+
+void CopyCurveLinks(TScoreObject& o, const std::uint8_t* map)
+{
+    if (o.curve.c_rt != 0)
+        o.curve.c_rt = map[o.curve.c_rt];
+    if (o.curve.c_lf != 0)
+        o.curve.c_lf = map[o.curve.c_lf];
+}
+
+// The chain closes over a deleted point.
+void DeleteCurvePoint(int s, int i)
+{
+    const TCurveData c = Staves[s]->objects[i].curve;
+    TScoreObject* next = ObjectAt(s, c.c_rt);
+    TScoreObject* prev = ObjectAt(s, c.c_lf);
+    if (next && next->typ == otCurve && next->curve.c_lf == i)
+        next->curve.c_lf = c.c_lf;
+    if (prev && prev->typ == otCurve && prev->curve.c_rt == i)
+        prev->curve.c_rt = c.c_rt;
+}
+
+// A curve's extent is taken in at its first point.
+void WidenByCurve(TExtents& e, const TStave& stave, int i, int)
+{
+    const TScoreObject& o = stave.objects[i];
+    const CurveExtents* curves = GetCurveExtents();
+    if (curves && o.curve.c_lf == 0 && o.curve.c_rt != 0)
+        curves->WidenByCurve(stave, i, e.miny, e.maxy);
+}
+
+// ---------------------------------------------------------------------------
+// Editing
+
+// Every point of the chain of point i, from its first along c_rt; a
+// damaged chain stops at a point that is no curve point or after 256.
+template <typename Visit>
+void ForEachCurvePoint(int s, int i, Visit visit)
+{
+    int point = CurveLastPoint(s, i);
+    for (int steps = 0; steps < 256 && point != 0; ++steps) {
+        TScoreObject* o = ObjectAt(s, point);
+        if (!o || o->typ != otCurve)
+            return;
+        visit(*o);
+        point = o->curve.c_rt;
+    }
+}
+
+// A curve's attributes are those of all its points.
+void SetCurveAttribute(int s, int i, TScoreObject&, TObjectAttribute attribute, bool on)
+{
+    ForEachCurvePoint(s, i, [attribute, on](TScoreObject& p) { p.set(attribute, on); });
+}
+
+// F (or "_") turns the curve to the other side: the flat bit on every point
+// set to the opposite of this point's.
+bool CurveLetterKey(int s, int i, TScoreObject& o, char key, char letter, PitchOfLetter)
+{
+    constexpr std::uint8_t flatBit = 4;
+    if (letter != 'F' && key != '_')
+        return false;
+    const bool set = !(o.curve.catt & flatBit);
+    ForEachCurvePoint(s, i, [set](TScoreObject& p) {
+        p.curve.catt = std::uint8_t(set ? p.curve.catt | flatBit : p.curve.catt & ~flatBit);
+    });
+    return true;
+}
+
 } // namespace
 
 // Ties, slurs and arcs are drawn between their notes: pointing picks the
@@ -63,6 +151,8 @@ const TObjectKind TieKind = {
     .keyword = "tie",
     .keptByPacking = NeverKept,
     .renumberLinks = RenumberTieNotes,
+    .copyLinks = CopyTieLinks,
+    .deleteParts = DeleteTieParts,
     .distance = CannotBePicked,
 };
 
@@ -74,7 +164,17 @@ const TObjectKind CurveKind = {
     .repairLinks = RepairCurveLinks,
     .syncFlags = SyncCurveFlags,
     .renumberLinks = RenumberCurveLinks,
+    .copyLinks = CopyCurveLinks,
+    .deleteParts = DeleteCurvePoint,
     .distance = CurvePointDistance,
+    .hitRects = HandleHitRects,
+    .leftEdge = EdgeAtX,
+    .rightEdge = EdgeAtX,
+    .stretches = true,
+    .widenExtents = WidenByCurve,
+    .letterKey = CurveLetterKey,
+    .setAttribute = SetCurveAttribute,
+    .geometry = TGeometryPassId::Curve,
 };
 
 const TObjectKind SlurKind = {
@@ -82,6 +182,7 @@ const TObjectKind SlurKind = {
     .name = "Slur",
     .keyword = "slur",
     .distance = CannotBePicked,
+    .geometry = TGeometryPassId::Curve,
 };
 
 const TObjectKind ArcKind = {

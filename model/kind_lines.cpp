@@ -3,6 +3,9 @@
 #include "model/hit_tests.h"
 #include "model/packing.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 // Lines and hairpins; a hairpin's far end is an object of its own.
 
 namespace {
@@ -23,6 +26,116 @@ bool SameHairpin(const TScoreObject& a, const TScoreObject& b)
     return SameWordPair(PackedDataWord(a), PackedDataWord(b));
 }
 
+int LineLeftEdge(int, int, const TScoreObject& o, bool)
+{
+    return std::min<int>(o.x, o.x + o.line.relx);
+}
+
+int LineRightEdge(int, int, const TScoreObject& o, bool)
+{
+    return std::max<int>(o.x, o.x + o.line.relx);
+}
+
+std::int16_t* LineLength(TScoreObject& o)
+{
+    return &o.line.relx;
+}
+
+// Halves are truncated towards zero.
+void LineMiddle(int, int, const TScoreObject& o, Point& point)
+{
+    point = {o.x + o.line.relx / 2, o.y + o.line.rely / 2};
+}
+
+int LineMiddleX(int, int, const TScoreObject& o)
+{
+    return o.x + o.line.relx / 2;
+}
+
+int LineMiddleY(int, int, const TScoreObject& o)
+{
+    return o.y + o.line.rely / 2;
+}
+
+// The line with the leg at either end.
+void WidenByLine(TExtents& e, const TStave& stave, int i, int)
+{
+    const TScoreObject& o = stave.objects[i];
+    const TLineData& l = o.line;
+    e.Widen(o.y + std::min<int>(0, l.rely) - (l.legdir == 2 ? l.leg : 0),
+            o.y + std::max<int>(0, l.rely) + (l.legdir == 1 ? l.leg : 0));
+}
+
+int HairpinLeftEdge(int, int, const TScoreObject& o, bool)
+{
+    return std::min<int>(o.x, o.x + o.hairpin.hwid);
+}
+
+int HairpinRightEdge(int, int, const TScoreObject& o, bool)
+{
+    return std::max<int>(o.x, o.x + o.hairpin.hwid);
+}
+
+std::int16_t* HairpinLength(TScoreObject& o)
+{
+    return &o.hairpin.hwid;
+}
+
+int HairpinMiddleX(int, int, const TScoreObject& o)
+{
+    return o.x + o.hairpin.hwid / 2;
+}
+
+void WidenByHairpin(TExtents& e, const TStave& stave, int i, int)
+{
+    const TScoreObject& o = stave.objects[i];
+    const int reach = std::abs(int(o.hairpin.high)) + o.hairpin.deep;
+    e.Widen(o.y - reach, o.y + reach);
+}
+
+// ---------------------------------------------------------------------------
+// Editing
+
+// The Global attribute shows in the line's own flag too.
+void SetLineAttribute(int, int, TScoreObject& o, TObjectAttribute attribute, bool on)
+{
+    o.set(attribute, on);
+    SetFlagBit(o.line.lglobal, 0, o.has(oaGlobal));
+}
+
+// The start handle (1) moves the start alone, the end handle (2) the end
+// alone; the middle moves the whole line.
+void DragLine(TScoreObject& m, int dx, int dy, int part)
+{
+    if (part == 1) {
+        m.x = std::int16_t(m.x + dx);
+        m.y += dy;
+    } else if (part == 2) {
+        m.line.relx = std::int16_t(m.line.relx + dx);
+        m.line.rely = std::int16_t(m.line.rely + dy);
+    } else {
+        m.x = std::int16_t(m.x + dx);
+        m.line.relx = std::int16_t(m.line.relx - dx);
+        m.y += dy;
+        m.line.rely = std::int16_t(m.line.rely - dy);
+    }
+}
+
+// Either jaw end (1, 2) opens or closes the hairpin; the point moves it.
+void DragHairpin(TScoreObject& m, int dx, int dy, int part)
+{
+    if (part == 1) {
+        m.hairpin.hwid = std::int16_t(m.hairpin.hwid + dx);
+        m.hairpin.high = std::int16_t(m.hairpin.high + dy);
+    } else if (part == 2) {
+        m.hairpin.hwid = std::int16_t(m.hairpin.hwid + dx);
+        m.hairpin.high = std::int16_t(m.hairpin.high - dy);
+    } else {
+        m.x = std::int16_t(m.x + dx);
+        m.y += dy;
+    }
+}
+
 } // namespace
 
 const TObjectKind LineKind = {
@@ -32,6 +145,18 @@ const TObjectKind LineKind = {
     .syncFlags = SyncLineFlags,
     .sameData = SameLineOffset,
     .distance = LineDistance,
+    .hitRects = HandleHitRects,
+    .offPaper = OffPageImage,
+    .leftEdge = LineLeftEdge,
+    .rightEdge = LineRightEdge,
+    .stretches = true,
+    .stretchedLength = LineLength,
+    .anchorPoint = LineMiddle,
+    .alignX = LineMiddleX,
+    .alignY = LineMiddleY,
+    .widenExtents = WidenByLine,
+    .setAttribute = SetLineAttribute,
+    .dragBy = DragLine,
 };
 
 const TObjectKind HairpinKind = {
@@ -40,6 +165,15 @@ const TObjectKind HairpinKind = {
     .keyword = "hair",
     .keptByPacking = HairpinKept,
     .sameData = SameHairpin,
+    .hitRects = HandleHitRects,
+    .leftEdge = HairpinLeftEdge,
+    .rightEdge = HairpinRightEdge,
+    .stretches = true,
+    .stretchedLength = HairpinLength,
+    .alignX = HairpinMiddleX,
+    .widenExtents = WidenByHairpin,
+    .setAttribute = SetOwnAttribute,
+    .dragBy = DragHairpin,
 };
 
 // Picked through its hairpin.

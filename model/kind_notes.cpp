@@ -1,9 +1,17 @@
 #include "model/kind_families.h"
 
+#include "model/beam_links.h"
 #include "model/hit_tests.h"
+#include "model/horizontal_measures.h"
 #include "model/lookups.h"
+#include "model/musical_state.h"
 #include "model/packing.h"
 #include "model/primitives.h"
+#include "model/symbols.h"
+#include "model/utilities.h"
+
+#include <algorithm>
+#include <cstdlib>
 
 // Notes and rests, and the accidentals placed before them.
 
@@ -184,6 +192,301 @@ bool SameNoteData(const TScoreObject& a, const TScoreObject& b)
     return SameNote(a.note, b.note);
 }
 
+// A copied note keeps the links inside the block; the partner stave of a
+// cross-stave beam is not copied with it.
+void CopyNoteLinks(TScoreObject& o, const std::uint8_t* map)
+{
+    auto through = [map](std::uint8_t& link) {
+        if (link != 0)
+            link = map[link];
+    };
+    TNoteData& n = o.note;
+    through(n.b_rt);
+    through(n.b_lf);
+    if (n.b_bup || n.b_bdn || n.boup || n.bodn) {
+        n.b_bup = n.b_bdn = n.boup = n.bodn = 0;
+        n.b_rt = n.b_lf = 0;
+    }
+    if (n.t_lf != CrossSystemTie)
+        through(n.t_lf);
+    if (n.t_rt != CrossSystemTie)
+        through(n.t_rt);
+}
+
+// A middle note of a beam on one stave: its neighbours are beamed to each
+// other afterwards, when both really link back to it.
+void DeleteNoteParts(int s, int i)
+{
+    TStave& st = *Staves[s];
+    const TNoteData n = st.objects[i].note;
+    bool bridge = false;
+    if (n.b_lf && n.b_rt && BeamBackStaveOf(s, n) == s && BeamOnStaveOf(s, n) == s
+        && n.b_lf != n.b_rt) {
+        const TScoreObject* left = NoteAt(s, n.b_lf);
+        const TScoreObject* right = NoteAt(s, n.b_rt);
+        bridge = left && right && left->note.b_rt == i && BeamOnStaveOf(s, left->note) == s
+                 && right->note.b_lf == i && BeamBackStaveOf(s, right->note) == s;
+    }
+    UnlinkNotePartners(s, i);
+    if (bridge) {
+        st.objects[n.b_lf].note.b_rt = n.b_rt;
+        st.objects[n.b_rt].note.b_lf = n.b_lf;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Measures
+
+// Note-head room by duration code 0..8.
+constexpr int HeadRoomLeft[9] = {8, 6, 5, 5, 5, 5, 5, 5, 5};
+constexpr int HeadRoomRight[9] = {12, 9, 6, 6, 6, 6, 6, 6, 6};
+int HeadRoomIndex(int d)
+{
+    return std::clamp(d, 0, 8);
+}
+
+// Dot room by dot count 0..3.
+constexpr int DotRoomPlain[4] = {0, 5, 7, 10};
+constexpr int DotRoomFlagUp[4] = {0, 4, 10, 13};
+int DotRoom(const TNoteData& note, bool flagUp)
+{
+    const int dots = std::clamp<int>(note.dots, 0, 3);
+    return flagUp ? DotRoomFlagUp[dots] : DotRoomPlain[dots];
+}
+
+bool FlagsUp(const TNoteData& note)
+{
+    return NoteShowsFlag(note) && note.s == stemUp;
+}
+
+bool IsFullBarRestNote(const TNoteData& note)
+{
+    return note.rest && note.d == ScoreSettings.fullbarrest && note.dots == 0;
+}
+
+// The wrong-side and flag rules read the chord's layout.
+int NoteLeftEdge(int s, int i, const TScoreObject& o, bool useX)
+{
+    const int x = o.x;
+    const int head = NoteHeadX(s, i);
+    const TNoteData& note = o.note;
+    if (note.nsize != 0)
+        return x - 3;
+    int edge = note.rest ? x - 5 : (useX ? x : head) - HeadRoomLeft[HeadRoomIndex(note.d)];
+    if (note.wrongSide) {
+        if (note.s == stemUp && !NoteShowsFlag(note))
+            edge += 9;
+        else if (note.s == stemDown)
+            edge -= 9;
+    }
+    return edge;
+}
+
+int NoteRightEdge(int s, int i, const TScoreObject& o, bool useX)
+{
+    const int x = o.x;
+    const int head = NoteHeadX(s, i);
+    const TNoteData& note = o.note;
+    const bool flagUp = FlagsUp(note);
+    if (note.nsize != 0)
+        return x + 3 + (flagUp ? 2 : 0);
+    if (note.rest)
+        return x + 5 + DotRoom(note, false);
+    int edge = (useX ? x : head) + HeadRoomRight[HeadRoomIndex(note.d)];
+    if (flagUp && !note.wrongSide)
+        edge += 9;
+    edge += DotRoom(note, flagUp);
+    if (note.wrongSide && note.s == stemDown)
+        edge -= 9;
+    return edge;
+}
+
+void MarkNoteColumns(int, int, const TScoreObject& object, bool asCrotchets, std::vector<std::uint8_t>& columns)
+{
+    TScoreObject copy = object;
+    TNoteData& n = copy.note;
+    const bool fullBar = IsFullBarRestNote(n);
+    if (fullBar) {
+        if (!asCrotchets)
+            MarkClipped(copy.x - 20, copy.x + 20, columns);
+        return;
+    }
+    if (asCrotchets) {
+        n.d = durCrotchet;
+        n.dots = 0;
+        n.s = stemUp;
+        n.b_lf = n.b_rt = 0;
+        n.rest = 0;
+        n.wrongSide = 0;
+        n.validated = 0;
+    }
+    int left = 0, right = 0;
+    NoteGlyphExtent(copy, false, left, right);
+    if (n.rest) {
+        MarkClipped(copy.x + left - 21, copy.x + right - 21, columns);
+        return;
+    }
+    if (asCrotchets) {
+        MarkClipped(copy.x + left - 21, copy.x + right - 21, columns);
+        return;
+    }
+    if (n.showTail)
+        MarkClipped(n.headX + left - 21, n.headX + right - 21, columns);
+}
+
+// A spread block keeps the note's head rigid.
+TColumnSpan NoteRigidSpan(int s, int i, const TScoreObject& o)
+{
+    constexpr std::uint8_t SmallHeadGlyph = 90;
+    const SymbolBox& box = SymbolMetrics(o.note.nsize != 0 ? SmallHeadGlyph : SymCrotchetHead);
+    const long long x = NoteHeadX(s, i);
+    return {x + box.left, x + box.right};
+}
+
+void NoteAnchor(int, int, const TScoreObject& o, Point& point)
+{
+    point = {o.note.rest ? o.x : o.note.headX, o.y};
+}
+
+void WidenByNote(TExtents& e, const TStave& stave, int i, int gap)
+{
+    const TScoreObject& o = stave.objects[i];
+    const TNoteData& n = o.note;
+    const std::int32_t y = o.y;
+    if (n.rest) {
+        e.WidenByGlyph(o.sy, y);
+        return;
+    }
+    if (n.b_lf || n.b_rt) {
+        std::int32_t lo = 0;
+        std::int32_t hi = 0;
+        if (n.d >= durQuaver) {
+            const int c = (n.nsize == 0 || stave.size != 0) ? 5 * n.d - 2 : 4 * n.d - 3;
+            if (n.fbx) {
+                lo = std::min(-3, n.fby - y);
+                hi = std::max(3, n.fby - y);
+            } else if (n.s != stemUp) {
+                lo = -3;
+                hi = c + 4;
+            } else {
+                lo = -c - 4;
+                hi = 3;
+            }
+        }
+        e.Widen(y + lo, y + hi);
+        return;
+    }
+    switch (n.s) {
+    case stemUp: e.Widen(y - (7 * gap) / 2, y + gap); break;
+    case stemDown: e.Widen(y - gap, y + (7 * gap) / 2); break;
+    case stemNone: e.Widen(y - gap, y + gap); break;
+    default: break;
+    }
+}
+
+void NoteHitRects(int s, int i, TScoreObject& o, int, ObjectHitRects& rects)
+{
+    SetHitRect(rects, o.note.rest ? RestHitRect(Point{o.x, o.y}, o.note.d) : SquareAround(NoteHeadX(s, i), o.y, 5));
+}
+
+// ---------------------------------------------------------------------------
+// Accidentals
+
+int AccidentalLeftEdge(int, int, const TScoreObject& o, bool)
+{
+    const std::uint8_t glyph = AccidentalGlyph(o.accidental);
+    const int offset = SymbolOffsets[glyph].x;
+    if (o.accidental.asz != 0)
+        return o.x + offset - 12;
+    return o.x + LayoutSymbolMetrics(glyph).left + offset - 25;
+}
+
+int AccidentalRightEdge(int s, int i, const TScoreObject& o, bool useX)
+{
+    constexpr std::uint8_t SymTinySharp = 122;
+    const std::uint8_t glyph = o.accidental.asz != 0 ? SymTinySharp : AccidentalGlyph(o.accidental);
+    return ObjectLeftEdge(s, i, useX) + LayoutSymbolWidth(glyph) + 2;
+}
+
+void MarkAccidentalColumns(int, int, const TScoreObject& o, bool, std::vector<std::uint8_t>& columns)
+{
+    const std::uint8_t glyph = AccidentalGlyph(o.accidental);
+    const int ax = o.accidental.asz != 0 ? o.x - 1 : o.x - 3;
+    const SymbolBox& b = LayoutSymbolMetrics(glyph);
+    const int offset = SymbolOffsets[glyph].x;
+    MarkColumns(ax + offset + b.left, ax + offset + b.right, columns);
+}
+
+// Halves are truncated towards zero.
+void AccidentalAnchor(int, int, const TScoreObject& o, Point& point)
+{
+    const SymbolBox& box = SymbolMetrics(o.sy);
+    const SymbolOffset& offset = SymbolOffsets[o.sy];
+    point = {o.x + (box.left + box.right) / 2 + offset.x - 24, o.y + (box.top + box.bottom) / 2 - 31};
+}
+
+// The glyph follows the accidental's size and type.
+void AccidentalHitRects(int, int, TScoreObject& o, int, ObjectHitRects& rects)
+{
+    o.sy = AccidentalGlyph(o.accidental);
+    SetHitRect(rects, GlyphRect(o.sy, o.x - 23, o.y - 31));
+}
+
+// Accidentals pack ahead of the note they stand before.
+int AccidentalPackLead(const TScoreObject&)
+{
+    return 10;
+}
+
+// ---------------------------------------------------------------------------
+// Editing
+
+// Small notes (size 1) and normal ones swap; the other sizes stay.
+void ToggleNoteSize(TScoreObject& o)
+{
+    if (o.note.nsize == 0 || o.note.nsize == 1)
+        o.note.nsize = std::uint8_t(1 - o.note.nsize);
+}
+
+// A letter moves the note to the nearest such pitch.
+bool NoteLetterKey(int s, int, TScoreObject& o, char, char letter, PitchOfLetter pitchOf)
+{
+    if (o.note.rest || !letter || !pitchOf)
+        return false;
+    const TStave& st = Stave(s);
+    const int p = pitchOf(ClefInForceAtOrTreble(st, o.x), letter, o.note.p, st.lines);
+    if (p == o.note.p || std::abs(p) > 127)
+        return false;
+    o.note.p = std::int8_t(p);
+    o.y = StavePositionY(s, p);
+    o.note.validated = 0;
+    return true;
+}
+
+void ToggleAccidentalSize(TScoreObject& o)
+{
+    ToggleByte(o.accidental.asz);
+    o.sy = AccidentalGlyph(o.accidental);
+}
+
+// "(" puts the accidental in brackets (or takes them off), a letter moves it
+// to the nearest such pitch.
+bool AccidentalLetterKey(int s, int, TScoreObject& o, char key, char letter, PitchOfLetter pitchOf)
+{
+    if (key == '(') {
+        ToggleByte(o.accidental.paren);
+        o.x = std::int16_t(o.x + (o.accidental.paren ? -5 : 5));
+    } else if (letter && pitchOf) {
+        const TStave& st = Stave(s);
+        const int p = pitchOf(ClefInForceAtOrTreble(st, o.x), letter, o.accidental.ap, st.lines);
+        if (std::abs(p) > 127)
+            return false;
+        o.accidental.ap = std::int8_t(p);
+        o.y = StavePositionY(s, p);
+    }
+    return true;
+}
+
 } // namespace
 
 const TObjectKind NoteKind = {
@@ -195,12 +498,40 @@ const TObjectKind NoteKind = {
     .repairLinks = RepairNoteLinks,
     .syncFlags = SyncNoteFlags,
     .renumberLinks = RenumberNoteLinks,
+    .copyLinks = CopyNoteLinks,
+    .deleteParts = DeleteNoteParts,
     .sameData = SameNoteData,
+    .hitRects = NoteHitRects,
+    .offPaper = OffPageImage,
+    .leftEdge = NoteLeftEdge,
+    .rightEdge = NoteRightEdge,
+    .markColumns = MarkNoteColumns,
+    .rigidSpan = NoteRigidSpan,
+    .anchorPoint = NoteAnchor,
+    .widenExtents = WidenByNote,
+    .musical = true,
+    .toggleSize = ToggleNoteSize,
+    .letterKey = NoteLetterKey,
+    .setAttribute = SetOwnAttribute,
+    .visibilityOnly = true,
+    .geometry = TGeometryPassId::Chord,
 };
 
 const TObjectKind AccidentalKind = {
     .type = otAccidental,
     .name = "Accidental",
     .keyword = "acc",
+    .packLead = AccidentalPackLead,
+    .packedFirst = true,
     .sameData = SameThreeBytes,
+    .hitRects = AccidentalHitRects,
+    .offPaper = OffPageImage,
+    .leftEdge = AccidentalLeftEdge,
+    .rightEdge = AccidentalRightEdge,
+    .markColumns = MarkAccidentalColumns,
+    .anchorPoint = AccidentalAnchor,
+    .widenExtents = WidenByOwnGlyph,
+    .musical = true,
+    .toggleSize = ToggleAccidentalSize,
+    .letterKey = AccidentalLetterKey,
 };

@@ -1,6 +1,9 @@
 #include "model/kind_families.h"
 
+#include "model/hit_tests.h"
 #include "model/packing.h"
+
+#include <algorithm>
 
 // Shapes: rectangles, ellipses and their white or solid forms.
 
@@ -16,6 +19,50 @@ void SyncShapeFlags(TStave&, TScoreObject& o)
     SyncBit(o.draw.dglobal, 0, o.gaset, oaGlobal);
 }
 
+// Rectangles and ellipses (dtyp 2, 3) reach from their x and y by p1x, p1y;
+// circles (0, 1) have the radius p1x around it. Halves are truncated
+// towards zero.
+bool IsBox(const TDrawobjectData& d)
+{
+    return d.dtyp == 2 || d.dtyp == 3;
+}
+
+void ShapeAnchor(int, int, const TScoreObject& o, Point& point)
+{
+    if (o.draw.dtyp <= 1)
+        point = {o.x, o.y};
+    else if (o.draw.dtyp <= 3)
+        point = {o.x + o.draw.p1x / 2, o.y + o.draw.p1y / 2};
+}
+
+int ShapeAlignX(int, int, const TScoreObject& o)
+{
+    return IsBox(o.draw) ? o.x + o.draw.p1x / 2 : o.x;
+}
+
+int ShapeAlignY(int, int, const TScoreObject& o)
+{
+    return IsBox(o.draw) ? o.y + o.draw.p1y / 2 : o.y;
+}
+
+void WidenByShape(TExtents& e, const TStave& stave, int i, int)
+{
+    const TScoreObject& o = stave.objects[i];
+    const TDrawobjectData& d = o.draw;
+    if (d.dtyp <= 1)
+        e.Widen(o.y - d.p1x, o.y + d.p1x);
+    else if (d.dtyp <= 3)
+        e.Widen(std::min(o.y, o.y - d.p1y), std::max(o.y, o.y + d.p1y));
+}
+
+void ShapeHitRects(int, int, TScoreObject& o, int, ObjectHitRects& rects)
+{
+    if (o.draw.dtyp <= 1)
+        SetHitRect(rects, SquareAround(o.x, o.y, o.draw.p1x));
+    else if (o.draw.dtyp <= 3)
+        SetHitRect(rects, Rect{o.x, o.y, o.x + o.draw.p1x, o.y + o.draw.p1y});
+}
+
 } // namespace
 
 const TObjectKind DrawobjectKind = {
@@ -25,4 +72,10 @@ const TObjectKind DrawobjectKind = {
     .keptByPacking = ShapeKept,
     .syncFlags = SyncShapeFlags,
     .sameData = SameDrawObject,
+    .hitRects = ShapeHitRects,
+    .anchorPoint = ShapeAnchor,
+    .alignX = ShapeAlignX,
+    .alignY = ShapeAlignY,
+    .widenExtents = WidenByShape,
+    .setAttribute = SetOwnAttribute,
 };

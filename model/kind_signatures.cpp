@@ -1,6 +1,15 @@
 #include "model/kind_families.h"
 
+#include "model/groups.h"
+#include "model/hit_tests.h"
+#include "model/horizontal_measures.h"
+#include "model/lookups.h"
 #include "model/packing.h"
+#include "model/primitives.h"
+#include "model/signature_widths.h"
+#include "model/symbols.h"
+
+#include <cstdlib>
 
 // Clefs, key signatures, time signatures and the common-time sign.
 
@@ -16,6 +25,156 @@ bool SameTimesig(const TScoreObject& a, const TScoreObject& b)
     return SameTimeSigOrKind(PackedDataWord(a), PackedDataWord(b));
 }
 
+constexpr std::uint8_t SymGClef = 3;
+constexpr std::uint8_t SymDigitFour = 12;
+constexpr std::uint8_t SymTimeDigit = 16;
+constexpr std::uint8_t SymDigitNine = 17;
+constexpr std::uint8_t SymCommonTime = 19;
+constexpr std::uint8_t SymCutTime = 20;
+constexpr std::uint8_t SymSharp = 46;
+constexpr std::uint8_t SymCommonTimeSmall = 238;
+
+const SymbolBox& Box(std::uint8_t code)
+{
+    return LayoutSymbolMetrics(code);
+}
+
+// ---------------------------------------------------------------------------
+// Clefs
+
+// The glyph that stands for a clef in the edge rules: the small clefs
+// measure as the G clef.
+std::uint8_t ClefEdgeGlyph(const TScoreObject& o)
+{
+    const std::uint8_t code = ClefCode(o.clef);
+    return code >= 4 && code <= 7 ? SymGClef : code;
+}
+
+int ClefLeftEdge(int, int, const TScoreObject& o, bool)
+{
+    return o.x + Box(ClefEdgeGlyph(o)).left - 20;
+}
+
+int ClefRightEdge(int, int, const TScoreObject& o, bool)
+{
+    return o.x + Box(ClefEdgeGlyph(o)).right - 20;
+}
+
+void MarkClefColumns(int, int, const TScoreObject& o, bool, std::vector<std::uint8_t>& columns)
+{
+    const SymbolBox& b = Box(ClefCode(o.clef));
+    MarkClipped(o.x + b.left - 21, o.x + b.right - 21, columns);
+}
+
+TColumnSpan ClefRigidSpan(int, int, const TScoreObject& o)
+{
+    const SymbolBox& box = SymbolMetrics(ClefCode(o.clef));
+    return {o.x + box.left, o.x + box.right};
+}
+
+// ---------------------------------------------------------------------------
+// Key signatures
+
+int KeysigLeftEdge(int, int, const TScoreObject& o, bool)
+{
+    return o.x + Box(SymSharp).left - 20;
+}
+
+int KeysigRightEdge(int s, int i, const TScoreObject& o, bool useX)
+{
+    return KeySigWidth(s, i, PackedKey(o.keysig)) + ObjectLeftEdge(s, i, useX);
+}
+
+void MarkKeysigColumns(int s, int i, const TScoreObject& o, bool, std::vector<std::uint8_t>& columns)
+{
+    MarkColumns(o.x + 10, o.x + KeySigWidth(s, i, PackedKey(o.keysig)) + 15, columns);
+}
+
+TColumnSpan KeysigRigidSpan(int, int, const TScoreObject& o)
+{
+    return {o.x, o.x + static_cast<long long>(std::abs(o.keysig.ks)) * SymbolWidth(SymSharp)};
+}
+
+// Halves are truncated towards zero.
+void KeysigAnchor(int, int, const TScoreObject& o, Point& point)
+{
+    point = {o.x - 20 + KeySignatureWidth(PackedKey(o.keysig)) / 2 + SymbolMetrics(SymSharp).left
+                 + SymbolOffsets[SymSharp].x,
+             o.y};
+}
+
+// The sharps of a long key reach above the stave, seven flats below it.
+void WidenByKeysig(TExtents& e, const TStave& stave, int i, int gap)
+{
+    const TScoreObject& o = stave.objects[i];
+    if (std::abs(o.keysig.ks) > 2)
+        e.Widen(o.y - (5 * gap) / 2 + SymbolMetrics(SymSharp).top, e.maxy);
+    if (o.keysig.ks == -7)
+        e.Widen(e.miny, o.y + (5 * gap) / 2 + SymbolMetrics(44).bottom);
+}
+
+void KeysigHitRects(int s, int, TScoreObject& o, int, ObjectHitRects& rects)
+{
+    const int g = DoubleStaveGap(s);
+    const int left = o.x - 20 + SymbolMetrics(SymSharp).left + SymbolOffsets[SymSharp].x;
+    SetHitRect(rects, Rect{left, o.y - g, left + KeySignatureWidth(PackedKey(o.keysig)), Stave(s).sy + g});
+}
+
+// A key signature left of x 7 lies in the margin.
+bool KeysigOffPaper(int, int, const TScoreObject& o, long long w, long long h)
+{
+    const long long x = o.x, y = o.y;
+    return x > w || x < 7 || y < 0 || y > h;
+}
+
+// ---------------------------------------------------------------------------
+// Time signatures
+
+int TimesigLeftEdge(int, int, const TScoreObject& o, bool)
+{
+    return o.x + Box(SymDigitFour).left - 17;
+}
+
+int TimesigRightEdge(int, int, const TScoreObject& o, bool)
+{
+    return o.x + Box(SymDigitFour).right - 15;
+}
+
+// Forms beyond cut time measure as digits.
+void MarkTimesigColumns(int, int, const TScoreObject& o, bool, std::vector<std::uint8_t>& columns)
+{
+    const int form = o.timesig.spec;
+    const std::uint8_t glyph = form == 1 ? SymCommonTime : form == 2 ? SymCutTime : SymDigitNine;
+    const int shift = form == 1 || form == 2 ? 0 : 5;
+    const SymbolBox& b = Box(glyph);
+    const int offset = SymbolOffsets[glyph].x;
+    MarkColumns(o.x + b.left + offset + shift, o.x + b.right + offset + shift, columns);
+}
+
+void TimesigHitRects(int s, int, TScoreObject& o, int, ObjectHitRects& rects)
+{
+    const int g = DoubleStaveGap(s);
+    const int half = SymbolWidth(SymTimeDigit) / 2;
+    SetHitRect(rects, Rect{o.x - half, o.y - g, o.x + half, o.y + g});
+}
+
+void CommonTimeHitRects(int s, int, TScoreObject& o, int, ObjectHitRects& rects)
+{
+    const int g = DoubleStaveGap(s);
+    const std::uint8_t code = Stave(s).size != 0 ? SymCommonTimeSmall : SymCommonTime;
+    const int left = o.x - 20 + SymbolMetrics(code).left;
+    SetHitRect(rects, Rect{left, o.y - g, left + SymbolWidth(code), o.y + g});
+}
+
+// ---------------------------------------------------------------------------
+// Editing
+
+void ToggleClefSize(TScoreObject& o)
+{
+    ToggleByte(o.clef.csize);
+    o.sy = ClefCode(o.clef);
+}
+
 } // namespace
 
 const TObjectKind ClefKind = {
@@ -23,6 +182,17 @@ const TObjectKind ClefKind = {
     .name = "Clef",
     .keyword = "clef",
     .sameData = SameClef,
+    .hitRects = GlyphHitRects,
+    .offPaper = OffPageImage,
+    .leftEdge = ClefLeftEdge,
+    .rightEdge = ClefRightEdge,
+    .markColumns = MarkClefColumns,
+    .rigidSpan = ClefRigidSpan,
+    .widenExtents = WidenByOwnGlyph,
+    .musical = true,
+    .toggleSize = ToggleClefSize,
+    .setAttribute = SetOwnAttribute,
+    .visibilityOnly = true,
 };
 
 const TObjectKind KeysigKind = {
@@ -30,6 +200,17 @@ const TObjectKind KeysigKind = {
     .name = "Keysig",
     .keyword = "ks",
     .sameData = SameKeySig,
+    .hitRects = KeysigHitRects,
+    .offPaper = KeysigOffPaper,
+    .leftEdge = KeysigLeftEdge,
+    .rightEdge = KeysigRightEdge,
+    .markColumns = MarkKeysigColumns,
+    .rigidSpan = KeysigRigidSpan,
+    .anchorPoint = KeysigAnchor,
+    .widenExtents = WidenByKeysig,
+    .musical = true,
+    .setAttribute = SetOwnAttribute,
+    .visibilityOnly = true,
 };
 
 const TObjectKind TimesigKind = {
@@ -37,10 +218,20 @@ const TObjectKind TimesigKind = {
     .name = "Timesig",
     .keyword = "ts",
     .sameData = SameTimesig,
+    .hitRects = TimesigHitRects,
+    .offPaper = OffPageImage,
+    .leftEdge = TimesigLeftEdge,
+    .rightEdge = TimesigRightEdge,
+    .markColumns = MarkTimesigColumns,
+    .musical = true,
+    .setAttribute = SetOwnAttribute,
+    .visibilityOnly = true,
 };
 
 const TObjectKind CommonTimeKind = {
     .type = otCommonTime,
     .name = "CommonTime",
     .keyword = "ctime",
+    .hitRects = CommonTimeHitRects,
+    .musical = true,
 };

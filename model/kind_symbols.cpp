@@ -1,5 +1,6 @@
 #include "model/kind_families.h"
 
+#include "model/horizontal_measures.h"
 #include "model/packing.h"
 #include "model/symbols.h"
 
@@ -27,6 +28,55 @@ bool SameSymbolRow(const TScoreObject& a, const TScoreObject& b)
     return a.sy == b.sy && a.row.rep == b.row.rep;
 }
 
+// A multi-bar rest counts with the notes and keeps room either side.
+void MarkSymbolRowColumns(int, int, const TScoreObject& o, bool, std::vector<std::uint8_t>& columns)
+{
+    const SymbolBox& b = LayoutSymbolMetrics(o.sy);
+    if (IsMultiBarRest(o))
+        MarkColumns(o.x + b.left - 20, o.x + b.right + 20, columns);
+    else
+        MarkClipped(o.x + b.left - 21, o.x + b.right - 21, columns);
+}
+
+// Halves are truncated towards zero.
+void SymbolRowAnchor(int, int, const TScoreObject& o, Point& point)
+{
+    const SymbolBox& box = SymbolMetrics(o.sy);
+    const SymbolOffset& offset = SymbolOffsets[o.sy];
+    point = {o.x + (box.left + box.right) / 2 + offset.x - 20,
+             o.y + (box.top + box.bottom) / 2 + offset.y - 31};
+}
+
+// Arpeggios (the "other" type) reach up from their y by their note count.
+int ArpeggioLeftEdge(int, int, const TScoreObject& o, bool)
+{
+    return o.x - 3;
+}
+
+int ArpeggioRightEdge(int, int, const TScoreObject& o, bool)
+{
+    return o.x + 3;
+}
+
+void MarkArpeggioColumns(int, int, const TScoreObject& o, bool, std::vector<std::uint8_t>& columns)
+{
+    constexpr std::uint8_t SymOrnament = 157;
+    const SymbolBox& b = LayoutSymbolMetrics(SymOrnament);
+    const int offset = SymbolOffsets[SymOrnament].x;
+    MarkColumns(o.x + b.left + offset, o.x + b.right + offset, columns);
+}
+
+void WidenByArpeggio(TExtents& e, const TStave& stave, int i, int)
+{
+    const TScoreObject& o = stave.objects[i];
+    e.Widen(o.y - 8 * o.arpeggio.ntw, o.y);
+}
+
+void ArpeggioHitRects(int s, int, TScoreObject& o, int, ObjectHitRects& rects)
+{
+    SetHitRect(rects, Rect{o.x - 5, o.y - StaveGap(s) * o.arpeggio.ntw, o.x + 5, o.y});
+}
+
 } // namespace
 
 const TObjectKind SymbolKind = {
@@ -41,6 +91,7 @@ const TObjectKind NothingKind = {
     .keyword = "null",
     .keptByPacking = NothingKept,
     .distance = CannotBePicked,
+    .stretches = true,
 };
 
 const TObjectKind SymbolRowKind = {
@@ -49,6 +100,12 @@ const TObjectKind SymbolRowKind = {
     .keyword = "symb",
     .repairLinks = RepairSymbolRow,
     .sameData = SameSymbolRow,
+    .hitRects = GlyphHitRects,
+    .offPaper = OffPageImage,
+    .markColumns = MarkSymbolRowColumns,
+    .anchorPoint = SymbolRowAnchor,
+    .widenExtents = WidenByOwnGlyph,
+    .setAttribute = SetOwnAttribute,
 };
 
 const TObjectKind OtherKind = {
@@ -56,10 +113,17 @@ const TObjectKind OtherKind = {
     .name = "Other",
     .keyword = "twid",
     .sameData = SameLowByte,
+    .hitRects = ArpeggioHitRects,
+    .offPaper = OffPageImage,
+    .leftEdge = ArpeggioLeftEdge,
+    .rightEdge = ArpeggioRightEdge,
+    .markColumns = MarkArpeggioColumns,
+    .widenExtents = WidenByArpeggio,
 };
 
 const TObjectKind DynamicKind = {
     .type = otDynamic,
     .name = "Dynamic",
     .keyword = "dyn",
+    .widenExtents = WidenByOwnGlyph,
 };

@@ -1,7 +1,16 @@
 #include "model/kind_families.h"
 
+#include "model/fonts.h"
 #include "model/hit_tests.h"
+#include "model/horizontal_measures.h"
+#include "model/measures.h"
 #include "model/object_queries.h"
+#include "model/primitives.h"
+#include "model/services.h"
+#include "model/text_objects.h"
+
+#include <cstring>
+#include <string>
 
 // Texts: the page texts, header and footer texts and full texts that chain
 // their pieces, stave names, tempo marks and the old text type.
@@ -83,12 +92,199 @@ int ChainedTextDistance(const Point& point, const TScoreObject& o)
     return IsUnselectableText(o) ? FarDistance : ManhattanDistance(point, o.x, o.y);
 }
 
+// ---------------------------------------------------------------------------
+// Deleting and copying
+
+// The pieces that follow a text go with it; the walk stops at a piece of
+// another kind and at a piece met before.
+void DeleteTextPieces(int s, int i)
+{
+    TStave& st = *Staves[s];
+    const std::uint8_t type = st.objects[i].typ;
+    ByteSet met;
+    met.set(std::size_t(i));
+    int next = *TextBytesOf(st.objects[i]).link;
+    while (TScoreObject* piece = ObjectAt(s, next)) {
+        if (piece->typ != type || met.test(std::size_t(next)))
+            break;
+        met.set(std::size_t(next));
+        next = *TextBytesOf(*piece).link;
+        std::memset(static_cast<void*>(piece), 0, sizeof *piece);
+        piece->typ = otNothing;
+    }
+}
+
+void CopyTextLink(TScoreObject& o, const std::uint8_t* map)
+{
+    std::uint8_t& link = *TextBytesOf(o).link;
+    if (link != 0)
+        link = map[link];
+}
+
+// ---------------------------------------------------------------------------
+// Measures
+
+int TextRightEdge(int s, int i, const TScoreObject& o, bool)
+{
+    return o.x + TextObjectWidth(s, i);
+}
+
+// A text takes part in spacing with its start only.
+void MarkTextColumns(int s, int i, const TScoreObject& o, bool, std::vector<std::uint8_t>& columns)
+{
+    if (IsSpacedText(s, i))
+        MarkClipped(o.x, o.x, columns);
+}
+
+std::int16_t* PieceMelisma(TScoreObject& o)
+{
+    return &o.piece.emel;
+}
+
+std::int16_t* FulltextMelisma(TScoreObject& o)
+{
+    return &o.fulltext.fmel;
+}
+
+// The middle of the text's box.
+void TextMiddle(int s, int i, const TScoreObject& o, Point& point)
+{
+    point = {o.x + TextObjectWidth(s, i) / 2, o.y + TextObjectHeight(s, i) / 2};
+}
+
+// Aligning measures the first `limit` characters of the joined text.
+int AlignedTextWidth(int stave, int object, std::size_t limit)
+{
+    const TScoreObject& o = Stave(stave).objects[object];
+    std::string text = JoinedObjectText(stave, object);
+    if (text.size() > limit)
+        text.resize(limit);
+    return ScoreTextWidth(FontTable[*TextFontSlot(o)], text);
+}
+
+int PieceAlignX(int s, int i, const TScoreObject& o)
+{
+    if (IsUnselectableText(o))
+        return 0;
+    return o.x + AlignedTextWidth(s, i, 244) / 2;
+}
+
+int FulltextAlignX(int s, int i, const TScoreObject& o)
+{
+    return o.x + AlignedTextWidth(s, i, 174) / 2;
+}
+
+int TextAlignY(int s, int i, const TScoreObject& o)
+{
+    return o.y + TextHeightIn(FontTable[*TextFontSlot(o)], JoinedObjectText(s, i)) / 2;
+}
+
+// The old text type measures its own piece.
+void WidenByOldText(TExtents& e, const TStave& stave, int i, int)
+{
+    const TScoreObject& o = stave.objects[i];
+    e.Widen(o.y, o.y + TextHeightIn(FontTable[o.piece.font], o.piece.text.view()));
+}
+
+// A text that starts its chain counts one line; header and footer texts lie
+// outside the staves.
+void WidenByHeadText(TExtents& e, const TStave& stave, int i, int)
+{
+    const TScoreObject& o = stave.objects[i];
+    if ((TextFlagsOf(o) & ContinuationBit) == 0)
+        e.Widen(o.y, o.y + TextHeightIn(FontTable[*TextFontSlot(o)], "Mg"));
+}
+
+// ---------------------------------------------------------------------------
+// Pointing
+
+// The text's box; the second rectangle is its melisma handle.
+void TextHitRects(int s, int i, TScoreObject& o, int, ObjectHitRects& rects)
+{
+    const TTextBytes bytes = TextBytesOf(o);
+    if (*bytes.flags & ContinuationBit)
+        return;
+    SetHitRect(rects, Rect{o.x, o.y, o.x + TextObjectWidth(s, i), o.y + TextObjectHeight(s, i)});
+    const int melisma = o.typ == otFulltext ? o.fulltext.fmel : o.piece.emel;
+    if (melisma >= 1) {
+        rects.hasSecond = true;
+        rects.second = SquareAround(o.x + melisma, o.y + FontDotCentre(*bytes.font, 1), 5);
+    }
+}
+
+// Header and footer texts are hit only in their own editing mode.
+void HeadertextHitRects(int s, int i, TScoreObject& o, int mode, ObjectHitRects& rects)
+{
+    if (mode == emHeader)
+        TextHitRects(s, i, o, mode, rects);
+}
+
+void FootertextHitRects(int s, int i, TScoreObject& o, int mode, ObjectHitRects& rects)
+{
+    if (mode == emFooter)
+        TextHitRects(s, i, o, mode, rects);
+}
+
+// A text lies off the paper when its start does, or when its middle lies
+// above the page.
+bool PageTextOffPaper(int s, int i, const TScoreObject& o, long long w, long long h)
+{
+    if (IsUnselectableText(o))
+        return false;
+    const long long x = o.x, y = o.y;
+    if (x > w || x < 0 || y > h)
+        return true;
+    Point anchor{o.x, o.y};
+    ObjectAnchorPoint(s, i, anchor);
+    return 2LL * anchor.y - y < 0;
+}
+
+void WidenByTempo(TExtents& e, const TStave& stave, int i, int)
+{
+    const std::int32_t y = stave.objects[i].y;
+    e.Widen(y - 15, y + 15);
+}
+
+void TempoHitRects(int, int, TScoreObject& o, int, ObjectHitRects& rects)
+{
+    SetHitRect(rects, Rect{o.x + o.tempo.leftExtent, o.y - 5, o.x + o.tempo.rightExtent, o.y + 15});
+}
+
+int TempoAlignY(int, int, const TScoreObject& o)
+{
+    return o.y + 8;
+}
+
+// ---------------------------------------------------------------------------
+// Editing
+
+// Global shows in the text's own flags too, and on a full text Immobile.
+void SetPageTextAttribute(int, int, TScoreObject& o, TObjectAttribute attribute, bool on)
+{
+    o.set(attribute, on);
+    if (attribute == oaGlobal)
+        SetFlagBit(o.piece.tatt, tfGlobal, on);
+}
+
+void SetFulltextAttribute(int, int, TScoreObject& o, TObjectAttribute attribute, bool on)
+{
+    o.set(attribute, on);
+    if (attribute == oaGlobal)
+        SetFlagBit(o.fulltext.fatt, tfGlobal, on);
+    else if (attribute == oaImmobile)
+        SetFlagBit(o.fulltext.fatt, tfImmobile, on);
+}
+
 } // namespace
 
 const TObjectKind TextKind = {
     .type = otText,
     .name = "Text",
     .keyword = "texto",
+    .leftEdge = EdgeAtX,
+    .rightEdge = TextRightEdge,
+    .stretches = true,
+    .widenExtents = WidenByOldText,
 };
 
 const TObjectKind PageTextKind = {
@@ -98,8 +294,22 @@ const TObjectKind PageTextKind = {
     .repairLinks = RepairPieceLink,
     .syncFlags = SyncPageTextFlags,
     .renumberLinks = RenumberPieceLink,
+    .copyLinks = CopyTextLink,
+    .deleteParts = DeleteTextPieces,
     .textBytes = PieceBytes,
     .distance = ChainedTextDistance,
+    .hitRects = TextHitRects,
+    .offPaper = PageTextOffPaper,
+    .leftEdge = EdgeAtX,
+    .rightEdge = TextRightEdge,
+    .markColumns = MarkTextColumns,
+    .stretches = true,
+    .stretchedLength = PieceMelisma,
+    .anchorPoint = TextMiddle,
+    .alignX = PieceAlignX,
+    .alignY = TextAlignY,
+    .widenExtents = WidenByHeadText,
+    .setAttribute = SetPageTextAttribute,
 };
 
 const TObjectKind HeadertextKind = {
@@ -108,8 +318,16 @@ const TObjectKind HeadertextKind = {
     .keyword = "htext",
     .repairLinks = RepairPieceLink,
     .renumberLinks = RenumberPieceLink,
+    .copyLinks = CopyTextLink,
+    .deleteParts = DeleteTextPieces,
     .textBytes = PieceBytes,
     .distance = ChainedTextDistance,
+    .hitRects = HeadertextHitRects,
+    .markColumns = MarkTextColumns,
+    .stretches = true,
+    .anchorPoint = TextMiddle,
+    .alignX = PieceAlignX,
+    .alignY = TextAlignY,
 };
 
 const TObjectKind FootertextKind = {
@@ -118,8 +336,16 @@ const TObjectKind FootertextKind = {
     .keyword = "ftext",
     .repairLinks = RepairPieceLink,
     .renumberLinks = RenumberPieceLink,
+    .copyLinks = CopyTextLink,
+    .deleteParts = DeleteTextPieces,
     .textBytes = PieceBytes,
     .distance = ChainedTextDistance,
+    .hitRects = FootertextHitRects,
+    .markColumns = MarkTextColumns,
+    .stretches = true,
+    .anchorPoint = TextMiddle,
+    .alignX = PieceAlignX,
+    .alignY = TextAlignY,
 };
 
 const TObjectKind FulltextKind = {
@@ -129,8 +355,19 @@ const TObjectKind FulltextKind = {
     .repairLinks = RepairFulltextLink,
     .syncFlags = SyncFulltextFlags,
     .renumberLinks = RenumberFulltextLink,
+    .copyLinks = CopyTextLink,
+    .deleteParts = DeleteTextPieces,
     .textBytes = FulltextBytes,
     .distance = ChainedTextDistance,
+    .hitRects = TextHitRects,
+    .leftEdge = EdgeAtX,
+    .rightEdge = TextRightEdge,
+    .stretchedLength = FulltextMelisma,
+    .anchorPoint = TextMiddle,
+    .alignX = FulltextAlignX,
+    .alignY = TextAlignY,
+    .widenExtents = WidenByHeadText,
+    .setAttribute = SetFulltextAttribute,
 };
 
 // Stave names are placed by the stave, not by the user.
@@ -145,4 +382,8 @@ const TObjectKind TempoKind = {
     .type = otTempo,
     .name = "Tempo",
     .keyword = "tempo",
+    .hitRects = TempoHitRects,
+    .alignY = TempoAlignY,
+    .widenExtents = WidenByTempo,
+    .setAttribute = SetOwnAttribute,
 };

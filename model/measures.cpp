@@ -3,6 +3,7 @@
 #include "model/horizontal_measures.h"
 #include "model/groups.h"
 #include "model/musical_state.h"
+#include "model/object_kinds.h"
 #include "model/selection.h"
 #include "model/signature_widths.h"
 #include "model/symbols.h"
@@ -442,43 +443,8 @@ void ObjectAnchorPoint(int stave, int object, Point& point)
     if (stave < 0 || stave > NStaves || !Staves[stave] || object < 1 || object > MaxObjects)
         return;
     const TScoreObject& o = Stave(stave).objects[object];
-    const SymbolBox& box = SymbolMetrics(o.sy);
-    const SymbolOffset& offset = SymbolOffsets[o.sy];
-    // Halves are truncated towards zero throughout.
-    switch (o.typ) {
-    case otKeysig: {
-        const std::uint32_t key = std::uint8_t(o.keysig.ks) | std::uint32_t(o.keysig.nat) << 8
-                                  | std::uint32_t(o.keysig.third) << 16;
-        point = {o.x - 20 + KeySignatureWidth(key) / 2 + SymbolMetrics(46).left + SymbolOffsets[46].x, o.y};
-        break;
-    }
-    case otNote:
-        point = {o.note.rest ? o.x : o.note.headX, o.y};
-        break;
-    case otAccidental:
-        point = {o.x + (box.left + box.right) / 2 + offset.x - 24, o.y + (box.top + box.bottom) / 2 - 31};
-        break;
-    case otLine:
-        point = {o.x + o.line.relx / 2, o.y + o.line.rely / 2};
-        break;
-    case otSymbolRow:
-        point = {o.x + (box.left + box.right) / 2 + offset.x - 20,
-                 o.y + (box.top + box.bottom) / 2 + offset.y - 31};
-        break;
-    case otPageText:
-    case otHeadertext:
-    case otFootertext:
-    case otFulltext:
-        point = {o.x + TextObjectWidth(stave, object) / 2, o.y + TextObjectHeight(stave, object) / 2};
-        break;
-    case otDrawobject:
-        if (o.draw.dtyp <= 1)
-            point = {o.x, o.y};
-        else if (o.draw.dtyp <= 3)
-            point = {o.x + o.draw.p1x / 2, o.y + o.draw.p1y / 2};
-        break;
-    default:
+    if (const auto anchor = ObjectKind(o.typ).anchorPoint)
+        anchor(stave, object, o, point);
+    else
         point = {o.x, o.y};
-        break;
-    }
 }

@@ -3,6 +3,9 @@
 #include "model/hit_tests.h"
 #include "model/kind_families.h"
 
+#include "model/symbols.h"
+
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -26,6 +29,75 @@ TTextBytes TextBytesOf(TScoreObject& object)
 {
     const TObjectKind& kind = ObjectKind(object.typ);
     return kind.textBytes ? kind.textBytes(object) : TTextBytes{nullptr, nullptr, nullptr};
+}
+
+const std::uint8_t* TextFontSlot(const TScoreObject& object)
+{
+    // The text bytes are only read here.
+    return TextBytesOf(const_cast<TScoreObject&>(object)).font;
+}
+
+void TExtents::Widen(std::int32_t lo, std::int32_t hi)
+{
+    miny = std::min(miny, lo);
+    maxy = std::max(maxy, hi);
+}
+
+void TExtents::WidenByGlyph(std::uint8_t code, std::int32_t y)
+{
+    const SymbolBox& box = SymbolMetrics(code);
+    if (box.top > box.bottom)
+        return;   // no ink
+    const std::int32_t origin = y + SymbolOffsets[code].y - 32;
+    Widen(origin + box.top - 1, origin + box.bottom + 2);
+}
+
+void WidenByOwnGlyph(TExtents& extents, const TStave& stave, int index, int)
+{
+    const TScoreObject& o = stave.objects[index];
+    extents.WidenByGlyph(o.sy, o.y);
+}
+
+void SetHitRect(ObjectHitRects& rects, const Rect& rect)
+{
+    rects.hasFirst = true;
+    rects.first = rect;
+}
+
+void GlyphHitRects(int, int, TScoreObject& o, int, ObjectHitRects& rects)
+{
+    SetHitRect(rects, GlyphRect(o.sy, o.x - 20, o.y - 31));
+}
+
+void HandleHitRects(int, int, TScoreObject& o, int, ObjectHitRects& rects)
+{
+    SetHitRect(rects, SquareAround(o.x, o.y, 5));
+}
+
+bool OffPageImage(int, int, const TScoreObject& o, long long w, long long h)
+{
+    const long long x = o.x, y = o.y;
+    return x > w || x < 0 || y < 0 || y > h;
+}
+
+int EdgeAtX(int, int, const TScoreObject& o, bool)
+{
+    return o.x;
+}
+
+void SetOwnAttribute(int, int, TScoreObject& object, TObjectAttribute attribute, bool on)
+{
+    object.set(attribute, on);
+}
+
+void SetFlagBit(std::uint8_t& flags, int bit, bool on)
+{
+    flags = std::uint8_t(on ? flags | (1u << bit) : flags & ~(1u << bit));
+}
+
+int StavePositionY(int s, int position)
+{
+    return Stave(s).sy - (StaveGap(s) * position) / 2;
 }
 
 void SyncBit(std::uint8_t& a, int bitA, std::uint8_t& b, int bitB)

@@ -14,6 +14,7 @@
 #include "model/score.h"
 
 #include <cstdint>
+#include <vector>
 
 // The text bytes of a text object: its flags (TTextFlag bits), the link to
 // the next piece of its chain and its font.
@@ -22,6 +23,42 @@ struct TTextBytes {
     std::uint8_t* link;
     std::uint8_t* font;
 };
+
+// The vertical room a stave's objects take, widened object by object.
+struct TExtents {
+    std::int32_t miny;
+    std::int32_t maxy;
+
+    void Widen(std::int32_t lo, std::int32_t hi);
+    // The ink box of a glyph whose bitmap row 32 lies at y plus the glyph's
+    // offset.
+    void WidenByGlyph(std::uint8_t code, std::int32_t y);
+};
+
+// An object's hit rectangles, normalised; the second is a text's melisma
+// handle.
+struct ObjectHitRects {
+    bool hasFirst = false;
+    Rect first;
+    bool hasSecond = false;
+    Rect second;
+};
+
+// A range of page columns, both ends included.
+struct TColumnSpan {
+    long long first;
+    long long last;
+};
+
+// The passes by which layout computes what is drawn of an object beyond its
+// record: chord layout (heads, stems, beam points) and the extent of a
+// curve's spline. The passes themselves belong to layout
+// (layout/geometry_passes.h); a kind names its pass.
+enum class TGeometryPassId : std::uint8_t { None, Chord, Curve };
+
+// The stave position of a note letter nearest `current`, for a clef kind
+// and a stave of `lines` lines.
+using PitchOfLetter = int (*)(int clefKind, char letter, int current, int lines);
 
 struct TObjectKind {
     TObjectType type = otNothing;
@@ -39,6 +76,16 @@ struct TObjectKind {
     void (*repairLinks)(int s, TStave& stave, int index, int count) = nullptr;
     void (*syncFlags)(TStave& stave, TScoreObject& object) = nullptr;
     void (*renumberLinks)(TScoreObject& object, const std::uint8_t* map) = nullptr;
+    // The packing order: how many pixels before its x the object sorts
+    // (empty: none), and whether it goes first among objects of one key.
+    int (*packLead)(const TScoreObject& object) = nullptr;
+    bool packedFirst = false;
+    // A copied block: the object's links renumbered through the block's map
+    // (links out of the block become 0). Empty: the type has no links.
+    void (*copyLinks)(TScoreObject& object, const std::uint8_t* map) = nullptr;
+    // Deleting object `index` of stave s: what goes with it (the tie marks of
+    // its notes, the rest of its curve, its text's continuation pieces).
+    void (*deleteParts)(int s, int index) = nullptr;
     // The duplicate check: the type data of two objects of this type at the
     // same place agree. Empty: no object of the type is ever a duplicate.
     bool (*sameData)(const TScoreObject& a, const TScoreObject& b) = nullptr;
@@ -49,6 +96,60 @@ struct TObjectKind {
     // Pointing: how far a point is from the object (FarDistance when it
     // cannot be picked). Empty: the distance to its x and y, along the axes.
     int (*distance)(const Point& point, const TScoreObject& object) = nullptr;
+    // The rectangles within which the pointer hits object `index` of stave
+    // s in edit mode `mode`. Empty: none.
+    void (*hitRects)(int s, int index, TScoreObject& object, int mode, ObjectHitRects& rects) = nullptr;
+    // Lying off a page image of w by h pixels (FindOffPaperObjects). Empty:
+    // never off the paper.
+    bool (*offPaper)(int s, int index, const TScoreObject& object, long long w, long long h) = nullptr;
+
+    // Horizontal measures (model/horizontal_measures.h). The left and right
+    // edge of the object's ink; useX measures a note at its x rather than
+    // at its head. Empty: the glyph box of its symbol.
+    int (*leftEdge)(int s, int index, const TScoreObject& object, bool useX) = nullptr;
+    int (*rightEdge)(int s, int index, const TScoreObject& object, bool useX) = nullptr;
+    // The page columns its ink occupies (density, balancing); asCrotchets
+    // measures a note as a plain crotchet. Empty: its symbol's glyph box.
+    void (*markColumns)(int s, int index, const TScoreObject& object, bool asCrotchets,
+                        std::vector<std::uint8_t>& columns) = nullptr;
+    // Spreading a block: lines, hairpins, curves and texts stretch with the
+    // space; the ink of the others is rigid, over the columns rigidSpan
+    // gives (empty: its symbol's glyph box).
+    bool stretches = false;
+    TColumnSpan (*rigidSpan)(int s, int index, const TScoreObject& object) = nullptr;
+    // The length justification stretches with the space (a line's or
+    // hairpin's width, a text's melisma). Empty: none.
+    std::int16_t* (*stretchedLength)(TScoreObject& object) = nullptr;
+    // The point an object is anchored at (a kind may leave point as it is),
+    // and the x and y on which aligning lines objects up. Empty: its x and y.
+    void (*anchorPoint)(int s, int index, const TScoreObject& object, Point& point) = nullptr;
+    int (*alignX)(int s, int index, const TScoreObject& object) = nullptr;
+    int (*alignY)(int s, int index, const TScoreObject& object) = nullptr;
+    // Vertical room on its stave (stave gap `gap`). Empty: none.
+    void (*widenExtents)(TExtents& extents, const TStave& stave, int index, int gap) = nullptr;
+    // Objects that stand in the stave's musical time (clefs, signatures, bar
+    // lines, notes, accidentals): they cannot lie beyond the stave's ends.
+    bool musical = false;
+
+    // Editing the focus object in place (window/note_editing.h). The size
+    // key swaps the normal and small forms (empty: one size only). A letter
+    // key (upper case in `letter`, H read as B) answers whether it changed
+    // anything it means for the kind (empty: letters mean nothing). An
+    // attribute key sets the attribute and the flags that mirror it (empty:
+    // the kind takes none); a kind that takes visibility only is warned
+    // about first, as hiding it makes print differ from playback. A drag by
+    // the handle `part` (pointer_hits.h) moves the object or reshapes it
+    // (empty: x follows, and y too for the freely placed kinds).
+    void (*toggleSize)(TScoreObject& object) = nullptr;
+    bool (*letterKey)(int s, int index, TScoreObject& object, char key, char letter, PitchOfLetter pitchOf) =
+        nullptr;
+    void (*setAttribute)(int s, int index, TScoreObject& object, TObjectAttribute attribute, bool on) = nullptr;
+    bool visibilityOnly = false;
+    void (*dragBy)(TScoreObject& object, int dx, int dy, int part) = nullptr;
+
+    // The layout pass that computes the object's geometry. None: its record
+    // is all there is to draw.
+    TGeometryPassId geometry = TGeometryPassId::None;
 };
 
 // The entry of a type; a value outside the types gets Nothing's entry.
@@ -56,3 +157,8 @@ const TObjectKind& ObjectKind(int type);
 
 // The text bytes of any object; all null for objects that hold no text.
 TTextBytes TextBytesOf(TScoreObject& object);
+// Sets the attribute alone, with no flag mirroring it.
+void SetOwnAttribute(int s, int index, TScoreObject& object, TObjectAttribute attribute, bool on);
+
+// The font slot of a text object; null for objects that hold no text.
+const std::uint8_t* TextFontSlot(const TScoreObject& object);

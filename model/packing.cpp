@@ -129,22 +129,20 @@ void RenumberCrossStavePartners(int s, const TNoteData& n, int oldIndex, int new
 std::int32_t SortKey(const TScoreObject& o)
 {
     std::int32_t key = o.x;
-    if (o.typ == otAccidental)
-        key -= 10;
-    if (o.typ == otBarline && o.barline.btyp == blRepeatEnd)
-        key -= 5;
+    if (const auto lead = ObjectKind(o.typ).packLead)
+        key -= lead(o);
     if (o.sy == 146 || o.sy == 165 || o.sy == 242)   // octave marks 8va, 8vb, 15ma
         key -= 20;
     return key;
 }
 
-// Objects with equal keys: accidentals first, then by y, then by their type
-// data read as a counted string from the second data byte (which is never
-// read beyond the record).
+// Objects with equal keys: the kinds packed first (accidentals) first, then
+// by y, then by their type data read as a counted string from the second
+// data byte (which is never read beyond the record).
 bool TieBreakBefore(const TScoreObject& a, const TScoreObject& b)
 {
-    const bool accA = a.typ == otAccidental;
-    const bool accB = b.typ == otAccidental;
+    const bool accA = ObjectKind(a.typ).packedFirst;
+    const bool accB = ObjectKind(b.typ).packedFirst;
     if (accA != accB)
         return accA;
     if (a.y != b.y)

@@ -2,6 +2,7 @@
 
 #include "model/frame.h"
 #include "model/messages.h"
+#include "model/object_kinds.h"
 #include "model/packing.h"
 #include "model/services.h"
 #include "model/strings.h"
@@ -102,45 +103,6 @@ void UnlinkNotePartners(int s, int i)
 
 namespace {
 
-void DeleteNote(int s, int i)
-{
-    TStave& st = *Staves[s];
-    const TNoteData n = st.objects[i].note;
-    // A middle note of a beam on one stave: its neighbours are beamed to each
-    // other afterwards. Only when both really link back to it.
-    bool bridge = false;
-    if (n.b_lf && n.b_rt && BeamBackStaveOf(s, n) == s && BeamOnStaveOf(s, n) == s
-        && n.b_lf != n.b_rt) {
-        const TScoreObject* left = NoteAt(s, n.b_lf);
-        const TScoreObject* right = NoteAt(s, n.b_rt);
-        bridge = left && right && left->note.b_rt == i && BeamOnStaveOf(s, left->note) == s
-                 && right->note.b_lf == i && BeamBackStaveOf(s, right->note) == s;
-    }
-    UnlinkNotePartners(s, i);
-    if (bridge) {
-        st.objects[n.b_lf].note.b_rt = n.b_rt;
-        st.objects[n.b_rt].note.b_lf = n.b_lf;
-    }
-}
-
-void DeleteTie(int s, const TTieData& tie)
-{
-    if (TScoreObject* first = NoteAt(s, tie.note1))
-        first->note.t_rt = 0;
-    if (TScoreObject* second = NoteAt(s, tie.note2))
-        second->note.t_lf = 0;
-}
-
-void DeleteCurvePoint(int s, int i, const TCurveData& c)
-{
-    TScoreObject* next = ObjectAt(s, c.c_rt);
-    TScoreObject* prev = ObjectAt(s, c.c_lf);
-    if (next && next->typ == otCurve && next->curve.c_lf == i)
-        next->curve.c_lf = c.c_lf;
-    if (prev && prev->typ == otCurve && prev->curve.c_rt == i)
-        prev->curve.c_rt = c.c_rt;
-}
-
 int TextLinkOf(const TScoreObject& o)
 {
     return o.typ == otFulltext ? o.fulltext.flink : o.piece.link;
@@ -152,22 +114,14 @@ void ZeroAsNothing(TScoreObject& o)
     o.typ = otNothing;
 }
 
-// The pieces that follow a text go with it; the walk stops at a piece of
-// another kind and at a piece met before.
-void DeleteTextPieces(int s, int i)
+// The head of any text chain: a page text (16, 20, 21) or a Fulltext that
+// is not a continuation piece.
+bool IsChainHead(const TScoreObject& o)
 {
-    TStave& st = *Staves[s];
-    const std::uint8_t type = st.objects[i].typ;
-    ByteSet met;
-    met.set(std::size_t(i));
-    int next = TextLinkOf(st.objects[i]);
-    while (TScoreObject* piece = ObjectAt(s, next)) {
-        if (piece->typ != type || met.test(std::size_t(next)))
-            break;
-        met.set(std::size_t(next));
-        next = TextLinkOf(*piece);
-        ZeroAsNothing(*piece);
-    }
+    constexpr std::uint8_t continuation = 1u << tfContinuation;
+    if (IsPageTextType(o.typ))
+        return (o.piece.tatt & continuation) == 0;
+    return o.typ == otFulltext && (o.fulltext.fatt & continuation) == 0;
 }
 
 } // namespace
@@ -177,25 +131,8 @@ void DeleteObject(int s, int i)
     TScoreObject* o = ObjectAt(s, i);
     if (!o)
         return;
-    switch (o->typ) {
-    case otNote:
-        DeleteNote(s, i);
-        break;
-    case otTie:
-        DeleteTie(s, o->tie);
-        break;
-    case otCurve:
-        DeleteCurvePoint(s, i, o->curve);
-        break;
-    case otPageText:
-    case otHeadertext:
-    case otFootertext:
-    case otFulltext:
-        DeleteTextPieces(s, i);
-        break;
-    default:
-        break;
-    }
+    if (const auto deleteParts = ObjectKind(o->typ).deleteParts)
+        deleteParts(s, i);
     ZeroAsNothing(*o);
     ScoreWin().SetModified(true);
 }
@@ -219,93 +156,6 @@ void SetObjectPosition(TScoreObject& object, int x, int y)
 // ---------------------------------------------------------------------------
 // Extents
 
-namespace {
-
-struct Extents {
-    std::int32_t miny;
-    std::int32_t maxy;
-
-    void Widen(std::int32_t lo, std::int32_t hi)
-    {
-        miny = std::min(miny, lo);
-        maxy = std::max(maxy, hi);
-    }
-
-    // The ink box of a glyph whose bitmap row 32 lies at y plus the glyph's
-    // offset.
-    void WidenByGlyph(std::uint8_t code, std::int32_t y)
-    {
-        const SymbolBox& box = SymbolMetrics(code);
-        if (box.top > box.bottom)
-            return;   // no ink
-        const std::int32_t origin = y + SymbolOffsets[code].y - 32;
-        Widen(origin + box.top - 1, origin + box.bottom + 2);
-    }
-};
-
-const TFont& FontOf(std::uint8_t slot)
-{
-    return FontTable[slot];
-}
-
-void WidenByNote(Extents& e, const TStave& stave, const TScoreObject& o, int gap)
-{
-    const TNoteData& n = o.note;
-    const std::int32_t y = o.y;
-    if (n.rest) {
-        e.WidenByGlyph(o.sy, y);
-        return;
-    }
-    if (n.b_lf || n.b_rt) {
-        std::int32_t lo = 0;
-        std::int32_t hi = 0;
-        if (n.d >= durQuaver) {
-            const int c = (n.nsize == 0 || stave.size != 0) ? 5 * n.d - 2 : 4 * n.d - 3;
-            if (n.fbx) {
-                lo = std::min(-3, n.fby - y);
-                hi = std::max(3, n.fby - y);
-            } else if (n.s != stemUp) {
-                lo = -3;
-                hi = c + 4;
-            } else {
-                lo = -c - 4;
-                hi = 3;
-            }
-        }
-        e.Widen(y + lo, y + hi);
-        return;
-    }
-    switch (n.s) {
-    case stemUp: e.Widen(y - (7 * gap) / 2, y + gap); break;
-    case stemDown: e.Widen(y - gap, y + (7 * gap) / 2); break;
-    case stemNone: e.Widen(y - gap, y + gap); break;
-    default: break;
-    }
-}
-
-// A Text (16) or Fulltext that starts its text: the pieces whose lines count
-// in the extents (header and footer texts lie outside the staves).
-bool IsHeadPiece(const TScoreObject& o)
-{
-    constexpr std::uint8_t continuation = 1u << tfContinuation;
-    if (o.typ == otPageText)
-        return (o.piece.tatt & continuation) == 0;
-    if (o.typ == otFulltext)
-        return (o.fulltext.fatt & continuation) == 0;
-    return false;
-}
-
-// The head of any text chain: a page text (16, 20, 21) or a Fulltext that
-// is not a continuation piece.
-bool IsChainHead(const TScoreObject& o)
-{
-    constexpr std::uint8_t continuation = 1u << tfContinuation;
-    if (IsPageTextType(o.typ))
-        return (o.piece.tatt & continuation) == 0;
-    return o.typ == otFulltext && (o.fulltext.fatt & continuation) == 0;
-}
-
-} // namespace
 
 void RecalcStaveExtents(TStave& stave)
 {
@@ -322,71 +172,10 @@ void RecalcStaveExtents(TStave& stave)
             o.y = stave.sy - (gap * o.accidental.ap) / 2;
     }
 
-    Extents e{stave.sy - 38, stave.sy + 25};
-    const CurveExtents* curves = GetCurveExtents();
-    for (int i = 1; i <= count; ++i) {
-        const TScoreObject& o = stave.objects[i];
-        const std::int32_t y = o.y;
-        switch (o.typ) {
-        case otClef:
-        case otAccidental:
-        case otSymbolRow:
-        case otDynamic:
-            e.WidenByGlyph(o.sy, y);
-            break;
-        case otKeysig:
-            if (std::abs(o.keysig.ks) > 2)
-                e.Widen(y - (5 * gap) / 2 + SymbolMetrics(46).top, e.maxy);
-            if (o.keysig.ks == -7)
-                e.Widen(e.miny, y + (5 * gap) / 2 + SymbolMetrics(44).bottom);
-            break;
-        case otNote:
-            WidenByNote(e, stave, o, gap);
-            break;
-        case otText:
-            e.Widen(y, y + TextHeightIn(FontOf(o.piece.font), o.piece.text.view()));
-            break;
-        case otLine: {
-            const TLineData& l = o.line;
-            e.Widen(y + std::min<int>(0, l.rely) - (l.legdir == 2 ? l.leg : 0),
-                    y + std::max<int>(0, l.rely) + (l.legdir == 1 ? l.leg : 0));
-            break;
-        }
-        case otCurve:
-            if (curves && o.curve.c_lf == 0 && o.curve.c_rt != 0)
-                curves->WidenByCurve(stave, i, e.miny, e.maxy);
-            break;
-        case otOther:
-            e.Widen(y - 8 * o.arpeggio.ntw, y);
-            break;
-        case otPageText:
-            if (IsHeadPiece(o))
-                e.Widen(y, y + TextHeightIn(FontOf(o.piece.font), "Mg"));
-            break;
-        case otFulltext:
-            if (IsHeadPiece(o))
-                e.Widen(y, y + TextHeightIn(FontOf(o.fulltext.ffnt), "Mg"));
-            break;
-        case otHairpin: {
-            const int reach = std::abs(int(o.hairpin.high)) + o.hairpin.deep;
-            e.Widen(y - reach, y + reach);
-            break;
-        }
-        case otDrawobject: {
-            const TDrawobjectData& d = o.draw;
-            if (d.dtyp <= 1)
-                e.Widen(y - d.p1x, y + d.p1x);
-            else if (d.dtyp <= 3)
-                e.Widen(std::min(y, y - d.p1y), std::max(y, y + d.p1y));
-            break;
-        }
-        case otTempo:
-            e.Widen(y - 15, y + 15);
-            break;
-        default:
-            break;
-        }
-    }
+    TExtents e{stave.sy - 38, stave.sy + 25};
+    for (int i = 1; i <= count; ++i)
+        if (const auto widen = ObjectKind(stave.objects[i].typ).widenExtents)
+            widen(e, stave, i, gap);
     stave.miny = e.miny;
     stave.maxy = e.maxy;
 }

@@ -5,6 +5,7 @@
 #include "model/groups.h"
 #include "model/measures.h"
 #include "model/messages.h"
+#include "model/object_kinds.h"
 #include "model/object_access.h"
 #include "model/packing.h"
 #include "model/primitives.h"
@@ -398,32 +399,8 @@ bool IsOffPaper(int stave, int object)
     const TScoreObject* o = ObjectPtr(stave, object);
     if (!o)
         return false;
-    const long long w = ScoreWin().PageImageWidth(), h = ScoreWin().PageImageHeight();
-    const long long x = o->x, y = o->y;
-    switch (o->typ) {
-    case otKeysig:
-        return x > w || x < 7 || y < 0 || y > h;
-    case otPageText: {
-        if (IsUnselectableText(*o))
-            return false;
-        if (x > w || x < 0 || y > h)
-            return true;
-        Point anchor{o->x, o->y};
-        ObjectAnchorPoint(stave, object, anchor);
-        return 2LL * anchor.y - y < 0;
-    }
-    case otClef:
-    case otTimesig:
-    case otBarline:
-    case otNote:
-    case otAccidental:
-    case otLine:
-    case otSymbolRow:
-    case otOther:
-        return x > w || x < 0 || y < 0 || y > h;
-    default:
-        return false;
-    }
+    const auto offPaper = ObjectKind(o->typ).offPaper;
+    return offPaper && offPaper(stave, object, *o, ScoreWin().PageImageWidth(), ScoreWin().PageImageHeight());
 }
 
 int FindOffPaperObjects(int first, int last, bool deleteThem)

@@ -31,11 +31,6 @@ void ForEachStave(int first, int last, F f)
             f(n, Stave(n));
 }
 
-bool IsMultiBarRest(const TScoreObject& o)
-{
-    return o.typ == otSymbolRow && o.sy == SymMultiBarRest;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "window/note_editing.h"
 
 #include "model/beam_links.h"
+#include "model/edit_transaction.h"
 #include "model/frame.h"
 #include "model/groups.h"
 #include "model/lookups.h"
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace noteedit {
@@ -104,9 +106,13 @@ void ReachBeamSpan(TEditOutcome& out, int stave, int i)
 
 // The staves an edit may touch, copied before it. Commit compares them
 // with what the edit left: when any changed, the originals go back for as
-// long as the undo record is written (so that the record holds the score
-// as it was before the edit), then the edit's result returns and the score
-// is marked modified. An edit that changed nothing writes no record.
+// long as the edit's transaction opens (so that its undo record holds the
+// score as it was before the edit), then the edit's result returns. The
+// transaction commits when the snapshot goes, after the edit's own layout
+// work: the score is marked modified and the staves the outcome reaches by
+// then are repainted once. Their objects keep their order (an edit changes
+// them in place, and the focus keeps its index), so nothing is packed. An
+// edit that changed nothing writes no record and repaints nothing.
 class StaveSnapshot {
 public:
     StaveSnapshot(int low, int high)
@@ -115,6 +121,14 @@ public:
         high_ = std::min(high, int(NStaves));
         for (int s = low_; s <= high_; ++s)
             before_.push_back(StaveExists(s) ? std::make_unique<TStave>(Stave(s)) : nullptr);
+    }
+
+    ~StaveSnapshot()
+    {
+        if (!edit_ || !edit_->Open())
+            return;
+        if (outcome_ && outcome_->firstStave)
+            edit_->Repaint(outcome_->firstStave, outcome_->lastStave);
     }
 
     bool Commit(TEditOutcome& out)
@@ -136,13 +150,10 @@ public:
                 Stave(s) = *was;
         }
         // A failed write throws with the score still as it was.
-        if (first == last)
-            UndoSaveStave(first, ukStave);
-        else
-            UndoSaveRange(first, ukRange, last - first + 1);
+        edit_.emplace(UndoScope::Staves(first, last));
         for (int s = first; s <= last; ++s)
             Stave(s) = *after[std::size_t(s - first)];
-        ScoreWin().SetModified(true);
+        outcome_ = &out;
         out.changed = true;
         out.Reach(first);
         out.Reach(last);
@@ -158,6 +169,8 @@ private:
     int low_ = 1;
     int high_ = 0;
     std::vector<std::unique_ptr<TStave>> before_;
+    std::optional<EditTransaction> edit_;
+    const TEditOutcome* outcome_ = nullptr;
 };
 
 // The staves around s that a tie or beam edit reaches: the neighbours for
@@ -293,23 +306,6 @@ void WalkCurve(int stave, int i, bool forward, Visit visit)
     }
 }
 
-// Every point of the chain of point i.
-template <typename Visit>
-void ForEachCurvePoint(int stave, int i, Visit visit)
-{
-    WalkCurve(stave, CurveLastPoint(stave, i), true, visit);
-}
-
-// The side a curve bends to: the flat bit on every point of the chain set
-// to the opposite of point i's.
-void ToggleCurveSide(int stave, int i)
-{
-    const bool set = !(Stave(stave).objects[i].curve.catt & kFlatBit);
-    ForEachCurvePoint(stave, i, [set](TScoreObject& o) {
-        o.curve.catt = std::uint8_t(set ? o.curve.catt | kFlatBit : o.curve.catt & ~kFlatBit);
-    });
-}
-
 // Copies the point's thickness and style to every point of its chain.
 void PropagateCurveAttributes(int stave, int point)
 {
@@ -406,11 +402,6 @@ const char* AttributeWord(int bit, bool on)
     case oaReplicate: return on ? "Replicatable" : "Normal";
     default: return on ? "Invisible" : "Visible";
     }
-}
-
-void SetFlag(std::uint8_t& flags, int bit, bool on)
-{
-    flags = std::uint8_t(on ? flags | (1u << bit) : flags & ~(1u << bit));
 }
 
 } // namespace
@@ -571,23 +562,11 @@ TEditOutcome ToggleFocusSize()
     if (!o)
         return out;
     const int s = FocusStave;
-    StaveSnapshot snapshot(s, s);
-    switch (o->typ) {
-    case otClef:
-        ToggleByte(o->clef.csize);
-        o->sy = ClefCode(o->clef);
-        break;
-    case otNote:
-        if (o->note.nsize == 0 || o->note.nsize == 1)
-            o->note.nsize = std::uint8_t(1 - o->note.nsize);
-        break;
-    case otAccidental:
-        ToggleByte(o->accidental.asz);
-        o->sy = AccidentalGlyph(o->accidental);
-        break;
-    default:
+    const auto toggleSize = ObjectKind(o->typ).toggleSize;
+    if (!toggleSize)
         return out;
-    }
+    StaveSnapshot snapshot(s, s);
+    toggleSize(*o);
     return FinishFocusEdit(snapshot, out, s, *o);
 }
 
@@ -601,40 +580,12 @@ TEditOutcome FocusNoteFromLetter(char key, PitchOfLetter pitchOf)
     const char upper = char(std::toupper(static_cast<unsigned char>(key)));
     const bool letter = upper >= 'A' && upper <= 'H';
     const char name = upper == 'H' ? 'B' : upper;
-    const TStave& st = Stave(s);
-    StaveSnapshot snapshot(s, s);
-    switch (o->typ) {
-    case otNote: {
-        if (o->note.rest || !letter || !pitchOf)
-            return out;
-        const int p = pitchOf(ClefInForceAtOrTreble(st, o->x), name, o->note.p, st.lines);
-        if (p == o->note.p || std::abs(p) > 127)
-            return out;
-        o->note.p = std::int8_t(p);
-        o->y = NoteY(s, p);
-        o->note.validated = 0;
-        break;
-    }
-    case otAccidental:
-        if (key == '(') {
-            ToggleByte(o->accidental.paren);
-            o->x = std::int16_t(o->x + (o->accidental.paren ? -5 : 5));
-        } else if (letter && pitchOf) {
-            const int p = pitchOf(ClefInForceAtOrTreble(st, o->x), name, o->accidental.ap, st.lines);
-            if (std::abs(p) > 127)
-                return out;
-            o->accidental.ap = std::int8_t(p);
-            o->y = NoteY(s, p);
-        }
-        break;
-    case otCurve:
-        if (upper != 'F' && key != '_')
-            return out;
-        ToggleCurveSide(s, FocusObject);
-        break;
-    default:
+    const auto letterKey = ObjectKind(o->typ).letterKey;
+    if (!letterKey)
         return out;
-    }
+    StaveSnapshot snapshot(s, s);
+    if (!letterKey(s, FocusObject, *o, key, letter ? name : '\0', pitchOf))
+        return out;
     return FinishFocusEdit(snapshot, out, s, *o);
 }
 
@@ -712,48 +663,14 @@ TEditOutcome ToggleFocusAttribute(char letter)
     const int s = FocusStave;
     const bool was = o->has(attr);
     StaveSnapshot snapshot(s, s);
-    switch (o->typ) {
-    case otClef:
-    case otKeysig:
-    case otTimesig:
-    case otNote:
-        // Only the visibility, and hiding one changes what is played
-        // against what is printed.
-        if (attr != oaInvisible)
-            break;
-        if (!was && ShowWarningOnce(kMsgPlaybackDiffers, WarnBeginnerAndStandard, true) != mrOK) {
+    const TObjectKind& kind = ObjectKind(o->typ);
+    if (kind.setAttribute && (!kind.visibilityOnly || attr == oaInvisible)) {
+        if (kind.visibilityOnly && !was
+            && ShowWarningOnce(kMsgPlaybackDiffers, WarnBeginnerAndStandard, true) != mrOK) {
             out.refusal = kMsgPlaybackDiffers;
             return out;
         }
-        o->set(attr, !was);
-        break;
-    case otLine:
-        o->set(attr, !was);
-        SetFlag(o->line.lglobal, 0, o->has(oaGlobal));
-        break;
-    case otCurve:
-        ForEachCurvePoint(s, FocusObject, [attr, was](TScoreObject& p) { p.set(attr, !was); });
-        break;
-    case otPageText:
-        o->set(attr, !was);
-        if (attr == oaGlobal)
-            SetFlag(o->piece.tatt, tfGlobal, !was);
-        break;
-    case otFulltext:
-        o->set(attr, !was);
-        if (attr == oaGlobal)
-            SetFlag(o->fulltext.fatt, tfGlobal, !was);
-        else if (attr == oaImmobile)
-            SetFlag(o->fulltext.fatt, tfImmobile, !was);
-        break;
-    case otSymbolRow:
-    case otHairpin:
-    case otDrawobject:
-    case otTempo:
-        o->set(attr, !was);
-        break;
-    default:
-        break;
+        kind.setAttribute(s, FocusObject, *o, attr, !was);
     }
     snapshot.Commit(out);
     out.bitChanged = o->has(attr) != was;
@@ -819,38 +736,12 @@ TEditOutcome MoveFocusBy(int dx, int dy, int grabbedPart)
     // The edit works on the copy that the window keeps, then writes it back.
     PendingObject = *o;
     TScoreObject& m = PendingObject;
-    switch (m.typ) {
-    case otLine:
-        if (grabbedPart == 1) {
-            m.x = std::int16_t(m.x + dx);
-            m.y += dy;
-        } else if (grabbedPart == 2) {
-            m.line.relx = std::int16_t(m.line.relx + dx);
-            m.line.rely = std::int16_t(m.line.rely + dy);
-        } else {
-            m.x = std::int16_t(m.x + dx);
-            m.line.relx = std::int16_t(m.line.relx - dx);
-            m.y += dy;
-            m.line.rely = std::int16_t(m.line.rely - dy);
-        }
-        break;
-    case otHairpin:
-        if (grabbedPart == 1) {
-            m.hairpin.hwid = std::int16_t(m.hairpin.hwid + dx);
-            m.hairpin.high = std::int16_t(m.hairpin.high + dy);
-        } else if (grabbedPart == 2) {
-            m.hairpin.hwid = std::int16_t(m.hairpin.hwid + dx);
-            m.hairpin.high = std::int16_t(m.hairpin.high - dy);
-        } else {
-            m.x = std::int16_t(m.x + dx);
-            m.y += dy;
-        }
-        break;
-    default:
+    if (const auto dragBy = ObjectKind(m.typ).dragBy) {
+        dragBy(m, dx, dy, grabbedPart);
+    } else {
         m.x = std::int16_t(m.x + dx);
         if (TypeInMask(FreePositionTypes, m.typ))
             m.y += dy;
-        break;
     }
     if (m.typ == otNote)
         m.note.validated = 0;

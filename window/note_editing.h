@@ -3,16 +3,21 @@
 // Note editing by key, the changes to the score's bytes: the focus object
 // (FocusStave, FocusObject), the pending object (PendingObject with its
 // reserved slot, the last object of CurStave) and the palette values for
-// the next note. The score window's key handlers call these and then draw
-// (window/gui/note_editing.h).
+// the next note. The score window's key handlers call these and then show
+// the editing feedback (window/gui/note_editing.h).
 //
-// A focus edit that changes the score writes its undo record before the
-// change takes effect and marks the score modified; one that changes
-// nothing writes no record. The record covers every stave the edit touches
-// (a beam partner on the stave above or below, the open end of a tie in the
-// neighbouring system). After a focus edit PendingObject holds a copy of the
-// focus object again, as the window keeps it.
+// A focus edit that changes the score runs in one edit transaction: its
+// undo record is written before the change takes effect, the score is
+// marked modified and the staves it reached are repainted once; one that
+// changes nothing writes no record and repaints nothing. The record covers
+// every stave the edit touches (a beam partner on the stave above or below,
+// the open end of a tie in the neighbouring system). After a focus edit
+// PendingObject holds a copy of the focus object again, as the window keeps
+// it. A pending edit changes no record of the score beyond the pending
+// object's reserved slot; the staves its outcome names are the window's to
+// repaint.
 
+#include "model/object_kinds.h"
 #include "model/records.h"
 
 #include <cstdint>
@@ -49,9 +54,8 @@ struct TEditOutcome {
 // beam.
 using PendingUnbeamer = void (*)();
 
-// The stave position of a note letter nearest `current`, for a clef kind
-// and a stave of `lines` lines (the drawing's NearestOctavePitch).
-using PitchOfLetter = int (*)(int clefKind, char letter, int current, int lines);
+// PitchOfLetter (model/object_kinds.h): the stave position of a note letter,
+// the drawing's NearestOctavePitch.
 
 // ---------------------------------------------------------------------------
 // Tables

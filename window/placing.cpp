@@ -1,5 +1,7 @@
 #include "window/placing.h"
 
+#include "layout/chord_layout.h"
+#include "model/lookups.h"
 #include "model/messages.h"
 #include "model/object_access.h"
 #include "model/score.h"
@@ -66,6 +68,30 @@ int PendingSlot()
     if (!ObjectPending || !StaveExists(CurStave))
         return 0;
     return Stave(CurStave).nobj;
+}
+
+void PutPendingIntoChord(int stave, int x)
+{
+    if (!ObjectPending || stave != CurStave || !StaveExists(stave) || PendingObject.typ != otNote)
+        return;
+    TStave& st = Stave(stave);
+    const int slotIndex = st.nobj;
+    if (slotIndex < 1)
+        return;
+    TScoreObject& slot = st.objects[slotIndex];
+    slot = PendingObject;
+    const int member = ChordLinkedMember(stave, slotIndex, x, std::uint8_t(StemDirection(slot.note)));
+    if (member) {
+        const TNoteData& m = st.objects[member].note;
+        slot.note.b_lf = m.b_lf;
+        slot.note.b_rt = m.b_rt;
+        slot.note.b_bup = m.b_bup;
+        slot.note.b_bdn = m.b_bdn;
+        slot.note.boup = m.boup;
+        slot.note.bodn = m.bodn;
+    }
+    InvalidateChordLayout(stave, x);
+    NormaliseChord(stave, slotIndex);
 }
 
 bool CanAutoSave()

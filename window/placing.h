@@ -41,6 +41,12 @@ void CopyPendingToSlot();
 // The reserved slot's index on the current stave; 0 while nothing is
 // pending.
 int PendingSlot();
+// A pending note joins the chord at x of the current stave as its ghost:
+// the reserved slot takes PendingObject, the beam links of the chord member
+// that is beamed back in its voice (the member keeps its own), and the
+// chord's stems are made one. Nothing while no note is pending or when
+// stave is not the current one.
+void PutPendingIntoChord(int stave, int x);
 
 // Automatic save may run: the score is modified, music mode, no focus
 // object, nothing pending, no focus selected. Also kept in

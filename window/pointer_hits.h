@@ -7,6 +7,7 @@
 // object body holds the point. Positions are page-image pixels.
 
 #include "model/geometry_utils.h"
+#include "model/object_kinds.h"
 
 #include <cstdint>
 
@@ -38,18 +39,9 @@ bool PointOnStave(int stave, const Point& point);
 // The first stave of the page under the point; -1 for none.
 int StaveAtPoint(int page, const Point& point);
 
-// The rectangle within which a note or rest is hit.
-Rect RestHitRect(const Point& at, int duration);
-
 // An object's hit rectangles in the edit mode (header and footer texts
 // count only in their own mode), normalised. The second is a text's melisma
 // handle.
-struct ObjectHitRects {
-    bool hasFirst = false;
-    Rect first;
-    bool hasSecond = false;
-    Rect second;
-};
 ObjectHitRects HitRectsOf(int stave, int object, int mode);
 
 struct ObjectHit {

@@ -8,6 +8,7 @@
 #include "model/utilities.h"
 #include "layout/beam_geometry.h"
 #include "layout/chord_layout.h"
+#include "layout/stave_geometry.h"
 #include "render/gui/dispatch.h"
 #include "render/gui/draw_beams.h"
 #include "render/gui/draw_glyph.h"
@@ -76,6 +77,30 @@ Colour StrokeColour(Colour colour)
 // A note that begins a beam group.
 bool StartsBeamGroup(const TNoteData& n) { return n.b_lf == 0 && n.b_rt != 0; }
 
+// A copy of a note with its chord's layout for the drawing target, and the
+// y of its head. The beam points stay as the record has them.
+struct LaidOutNote {
+    TNoteData n;
+    int y;
+};
+
+LaidOutNote LayOutForDrawing(int stave, int index)
+{
+    const TScoreObject& o = Stave(stave).objects[index];
+    LaidOutNote out{o.note, o.y};
+    const TNoteGeometry g = KeptNoteGeometry(stave, index, DrawingLayoutTarget());
+    if (!g.laidOut)
+        return out;
+    const TPoint32 beamPoint = out.n.beamPoint;
+    const std::int32_t fbx = out.n.fbx, fby = out.n.fby;
+    ApplyNoteGeometry(out.n, g);
+    out.n.beamPoint = beamPoint;
+    out.n.fbx = fbx;
+    out.n.fby = fby;
+    out.y = g.y;
+    return out;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -105,13 +130,14 @@ void DrawNoteHead(int stave, int index, Colour colour, bool direct)
         return;
     const TStave& st = Stave(stave);
     const TScoreObject& o = st.objects[index];
-    const TNoteData& n = o.note;
+    const LaidOutNote laidOut = LayOutForDrawing(stave, index);
+    const TNoteData& n = laidOut.n;
     const bool smallStave = st.size != 0;
     const int dir = StemDirection(n);
 
-    int y = o.y;
+    int y = laidOut.y;
     if (smallStave)
-        y = ScaleTowards(st.sy, o.y) - 1;
+        y = ScaleTowards(st.sy, laidOut.y) - 1;
     y += (n.nsize == 1 && (n.d == durSemibreve || n.d == durMinim)) ? 2 : 1;
 
     int hx = n.headX;
@@ -573,12 +599,10 @@ void DrawNote(int stave, int index, Colour colour, bool direct)
 {
     if (!ValidNote(stave, index) || Stave(stave).objects[index].note.rest)
         return;
-    TStave& st = Stave(stave);
-    if (!st.objects[index].note.validated)
-        LayoutChord(stave, st.objects[index].x, true, DrawingLayoutTarget());
-
+    const TStave& st = Stave(stave);
     const TScoreObject& o = st.objects[index];
-    TNoteData n = o.note;
+    const LaidOutNote laidOut = LayOutForDrawing(stave, index);
+    TNoteData n = laidOut.n;
     AdjustDrawColour(n, colour);
     const bool erasing = colour == PaperColour;
     Colour stemColour = erasing ? PaperColour : InkColour;
@@ -619,7 +643,7 @@ void DrawNote(int stave, int index, Colour colour, bool direct)
     if (n.strem && n.showTail && !StartsBeamGroup(n) && NoteHooks.drawStemTremolo)
         NoteHooks.drawStemTremolo(stave, index, colour, direct);
 
-    DrawNoteAccessories(n, st.sy, o.x, st.invisible != 0, direct, colour, StaveGap(stave), o.y, n.headX);
+    DrawNoteAccessories(n, st.sy, o.x, st.invisible != 0, direct, colour, StaveGap(stave), laidOut.y, n.headX);
 
     if (NoteHooks.drawTies && (n.t_lf != NoLink || n.t_rt == CrossSystemTie))
         NoteHooks.drawTies(stave, index, n, colour, direct);
@@ -713,8 +737,7 @@ void DrawChordNotes(std::uint16_t stave, const TObjectSet& set, Colour colour, C
 {
     if (set.empty() || stave < 1 || stave > NStaves || !Staves[stave])
         return;
-    ClearNoteValidated(stave);
-    TStave& st = Stave(stave);
+    const TStave& st = Stave(stave);
 
     TObjectSet selected;
     if (EditMode == emMultiSelect) {
@@ -759,31 +782,12 @@ void RefreshChordAt(int stave, int x, bool paint, bool ghost)
 {
     if (stave < 1 || stave > NStaves || !Staves[stave])
         return;
-    TStave& st = Stave(stave);
+    const TStave& st = Stave(stave);
     const int ghostSlot = st.nobj;
     // The pending object's reserved slot is the last one of the current stave.
     const bool withGhost = ghost && ObjectPending && stave == CurStave && ghostSlot >= 1
                            && PendingObject.typ == otNote;
-    if (withGhost) {
-        TScoreObject& slot = st.objects[ghostSlot];
-        slot = PendingObject;
-        // The ghost joins the beam of its voice: it takes the links of the
-        // member that is beamed back (the member keeps its own).
-        const int member = ChordLinkedMember(stave, ghostSlot, x, std::uint8_t(StemDirection(slot.note)));
-        if (member) {
-            const TNoteData& m = st.objects[member].note;
-            slot.note.b_lf = m.b_lf;
-            slot.note.b_rt = m.b_rt;
-            slot.note.b_bup = m.b_bup;
-            slot.note.b_bdn = m.b_bdn;
-            slot.note.boup = m.boup;
-            slot.note.bodn = m.bodn;
-        }
-    }
-    InvalidateChordLayout(stave, x);
     const TObjectSet notes = NotesAtX(stave, x);
-    if (withGhost)
-        NormaliseChord(stave, ghostSlot);
     for (int i = 1; i <= st.nobj && i <= MaxObjects; ++i) {
         if (!notes.test(std::size_t(i)))
             continue;

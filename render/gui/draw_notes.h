@@ -53,9 +53,9 @@ void DrawChordNotes(std::uint16_t stave, const TObjectSet& set, Colour colour, C
                     std::uint8_t index);
 // Every note and rest at x.
 void DrawChordAt(int stave, int x, Colour colour);
-// Lays out the chord at x again and draws its notes in ink (paint) or paper;
-// with ghost the pending note, in the stave's last slot, joins the chord and
-// is drawn in PutativeColour.
+// Draws the notes of the chord at x in ink (paint) or paper, as laid out
+// now; with ghost the pending note in the stave's last slot (put there by
+// PutPendingIntoChord, window/placing.h) is drawn in PutativeColour.
 void RefreshChordAt(int stave, int x, bool paint, bool ghost);
 
 // ---------------------------------------------------------------------------

@@ -210,32 +210,49 @@ void DrawToolObject(bool show, bool direct)
 // ---------------------------------------------------------------------------
 // The stave caret
 
+void DrawStaveCaretOn(QImage& image, QPoint origin, int x, int y)
+{
+    if (image.isNull())
+        return;
+    Canvas canvas(image);
+    x -= origin.x();
+    y -= origin.y();
+    const int top = y - 25, bottom = y + 25;
+    auto line = [&](int x1, int y1, int x2, int y2) {
+        DrawStyledLine(canvas, x1, y1, false, true, CursorColour, lsSolid, 0, 0, CursorThickness, y2, x2);
+    };
+    switch (CursorShape) {
+    case 1:
+        line(x - 14, top, x + 14, top);
+        line(x - 14, bottom, x + 14, bottom);
+        line(x - 14, top, x - 14, bottom);
+        line(x + 14, top, x + 14, bottom);
+        break;
+    case 2:
+        line(x - 14, top, x - 7, y - 12);
+        line(x + 7, y + 12, x + 14, bottom);
+        line(x - 14, bottom, x - 7, y + 12);
+        line(x + 7, y - 12, x + 14, top);
+        break;
+    default:
+        line(x - 14, top, x + 14, top);
+        line(x - 14, bottom, x + 14, bottom);
+        line(x, top, x, bottom);
+        break;
+    }
+}
+
+QRect StaveCaretRect(int x, int y)
+{
+    const int m = std::max<int>(CursorThickness, 1) + 2;
+    return QRect(QPoint(x - 14 - m, y - 25 - m), QPoint(x + 14 + m, y + 25 + m));
+}
+
 void DrawStaveCaret(int x, int y)
 {
     if (!feedback_detail::ScreenReady())
         return;
-    const int top = y - 25, bottom = y + 25;
-    const int w = CursorThickness;
-    const Colour c = CursorColour;
-    switch (CursorShape) {
-    case 1:
-        DrawLine(x - 14, top, x + 14, top, w, c, true);
-        DrawLine(x - 14, bottom, x + 14, bottom, w, c, true);
-        DrawLine(x - 14, top, x - 14, bottom, w, c, true);
-        DrawLine(x + 14, top, x + 14, bottom, w, c, true);
-        break;
-    case 2:
-        DrawLine(x - 14, top, x - 7, y - 12, w, c, true);
-        DrawLine(x + 7, y + 12, x + 14, bottom, w, c, true);
-        DrawLine(x - 14, bottom, x - 7, y + 12, w, c, true);
-        DrawLine(x + 7, y - 12, x + 14, top, w, c, true);
-        break;
-    default:
-        DrawLine(x - 14, top, x + 14, top, w, c, true);
-        DrawLine(x - 14, bottom, x + 14, bottom, w, c, true);
-        DrawLine(x, top, x, bottom, w, c, true);
-        break;
-    }
+    DrawStaveCaretOn(*MainImage, QPoint(0, 0), x, y);
 }
 
 void ShowStaveCursor(bool show)

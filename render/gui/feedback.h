@@ -74,6 +74,12 @@ void ShowStaveCursor(bool show);
 // CursorThickness, centred on the point (x, y) of the page image: what
 // ShowStaveCursor and the window's insertion marker draw.
 void DrawStaveCaret(int x, int y);
+// The same caret drawn onto any image whose pixel (0, 0) stands for the page
+// point `origin`; the score window lays it over the page image as it shows
+// it, so that nothing drawn under the caret can leave a trace of it.
+void DrawStaveCaretOn(QImage& image, QPoint origin, int x, int y);
+// Every pixel the caret at (x, y) can touch.
+QRect StaveCaretRect(int x, int y);
 // One of the three caret shapes (0 I-bar, 1 box, 2 corners), 28 x 50,
 // centred on (x, y) of any image, for the options dialog's sample.
 void DrawCursorStyleSample(QImage& canvas, int x, int y, Colour colour, int width, int style);

@@ -1,5 +1,6 @@
 #include "render/gui/page_image.h"
 
+#include "layout/stave_geometry.h"
 #include "model/frame.h"
 #include "model/groups.h"
 #include "model/lookups.h"
@@ -263,8 +264,10 @@ void TPageImageWindow::DrawStave(int stave, Colour colour, std::uint32_t types, 
         DrawStaveLabel(stave, InvisibleColour, InvisibleColour);
     const bool refreshEach = DebugOption('T') && !preview;
 
-    ClearNoteValidated(stave);
-    TStave& st = Stave(stave);
+    // Layout comes first; from here on the stave is only read.
+    LayOutStaveRecords(stave);
+    const TGeometryPass pass;
+    const TStave& st = Stave(stave);
     const Colour drawColour = st.invisible ? InvisibleColour : colour;
     if (stave != 0) {
         if (lines)
@@ -483,9 +486,16 @@ void TPageImageWindow::Repaint(const EditDamage& damage)
         return;
     a = GetStaveGroup(a).first;
     b = GetStaveGroup(b).last;
+    // The caret reaches beyond its stave's band: it goes first, so that the
+    // clearing cannot cut it, and comes back as it was.
+    const bool caret = CaretShown;
+    ShowStaveCursor(false);
     ClearStaveArea(a, b);
     RedrawStaveRange(a, b);
-    ShowStaveCursor(true);
+    // The label above the next stave stands in the band just cleared.
+    if (b < NStaves && Staves[b + 1] && Stave(b + 1).pagen == page)
+        DrawStaveLabel(b + 1, InvisibleColour, InvisibleColour);
+    ShowStaveCursor(caret);
 }
 
 void TPageImageWindow::RedrawLinkedNeighbours(int stave, Colour colour)

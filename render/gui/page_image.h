@@ -96,8 +96,8 @@ public:
     // print mode. Page 0 is the header and footer page.
     virtual void drawall(int page);
     // Repaints what an edit damaged on the page shown: the whole page, or
-    // the band of its staves (widened to the staves that overlap it) with
-    // the stave caret.
+    // the band of its staves (widened to whole systems and to the staves
+    // that overlap them); the stave caret stays shown or hidden as it was.
     void Repaint(const EditDamage& damage) override;
 
     virtual void ClearStaveArea(int first, int last);

@@ -1,10 +1,12 @@
 #include "notation_render_fixture.h"
 
 #include "model/lookups.h"
+#include "window/placing.h"
 #include "model/symbols.h"
 #include "layout/chord_layout.h"
 #include "render/gui/draw_glyph.h"
 
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -473,11 +475,19 @@ TEST_F(NoteDrawTest, RefreshChordAtDrawsTheGhostInThePutativeColour)
     PendingObject.note.d = durCrotchet;
     PendingObject.note.s = stemNone;
     // Without a pending object the last slot is a note of the stave's own.
+    PutPendingIntoChord(1, 100);
     RefreshChordAt(1, 100, true, true);
     EXPECT_EQ(Stave(1).objects[2].note.p, 4);
+    EXPECT_EQ(PixelColour(screen_, 100, 83), InkColour);
     ObjectPending = true;
     CurStave = 1;
     Clear();
+    // Drawing leaves the records alone: the ghost is put into its slot first.
+    const TStave before = Stave(1);
+    RefreshChordAt(1, 100, true, true);
+    EXPECT_EQ(std::memcmp(&before, &Stave(1), sizeof(TStave)), 0);
+    Clear();
+    PutPendingIntoChord(1, 100);
     RefreshChordAt(1, 100, true, true);
     EXPECT_EQ(Stave(1).objects[2].note.p, 0);
     EXPECT_EQ(PixelColour(screen_, 100, 99), PutativeColour);

@@ -1,6 +1,7 @@
 // Typing music into a score window on the offscreen platform: key sequences
 // go to the window as key events, and the stored objects, the undo ring and
 // the page image are checked.
+#include "gui/edit_recorder.h"
 #include "gui/score_window_fixture.h"
 #include "gui/small_score.h"
 
@@ -14,6 +15,7 @@
 #include "render/gui/draw_beams.h"
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
+#include "render/gui/canvas.h"
 #include "window/edit_state.h"
 #include "window/gui/score_window.h"
 #include "window/gui/keyboard_entry.h"
@@ -681,8 +683,11 @@ TEST_F(KeyboardEntryTest, BracesAndBracketsNeedTheStaveJoinedToTheNext)
     TwoStaveScore();
     UserLevel = 2;
     CurStave = 1;
+    EditRecorder edits(*window_);
     Type("{");
     EXPECT_EQ(Stave(1).brace, 1);
+    EXPECT_EQ(edits.repaints, (std::vector<EditDamage>{EditDamage::Staves(1, 2)}));
+    EXPECT_TRUE(window_->Modified());
     Type("[");
     EXPECT_EQ(Stave(1).brackdown, 1);
     EXPECT_EQ(Stave(1).bracket, 1);
@@ -697,6 +702,35 @@ TEST_F(KeyboardEntryTest, BracesAndBracketsNeedTheStaveJoinedToTheNext)
     EXPECT_EQ(Stave(2).brace, 0);
     ASSERT_EQ(boxes_.messages().size(), 1u);
     EXPECT_EQ(boxes_.messages()[0].kind, MessageKind::WarnOnce);
+}
+
+// Ctrl+Shift+Alt+C turns the stave's trailing underscores into melisma
+// lines as one edit; the changed texts used to stay on the page as they
+// were drawn, because nothing repainted the stave.
+TEST_F(KeyboardEntryTest, UnderscoresToMelismaLinesIsOneEditOfTheStave)
+{
+    TwoStaveScore();
+    UserLevel = 4;
+    CurStave = 2;
+    TScoreObject& text = small_score::Append(2, otPageText, 300);
+    text.y = Stave(2).sy + 40;
+    text.piece.text = "la___";
+    const int before = UndoCount;
+    window_->SetModified(false);
+    EditRecorder edits(*window_);
+    auto pageText = [] {
+        for (int i = 1; i <= Stave(2).nobj; ++i)
+            if (Stave(2).objects[i].typ == otPageText)
+                return Stave(2).objects[i].piece.text.str();
+        return std::string("(none)");
+    };
+    Click(Qt::Key_C, Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
+    EXPECT_EQ(pageText(), "la");
+    EXPECT_EQ(edits.repaints, (std::vector<EditDamage>{EditDamage::Staves(2, 2)}));
+    EXPECT_TRUE(window_->Modified());
+    EXPECT_EQ(UndoCount, before + 1);
+    Undo();
+    EXPECT_EQ(pageText(), "la___");
 }
 
 TEST_F(KeyboardEntryTest, NotePositionLinesComeAndGoWithTheButton)
@@ -744,6 +778,40 @@ TEST_F(KeyboardEntryTest, ZeroAndCtrlXChangeThePendingNote)
     EXPECT_EQ(boxes_.texts(MessageKind::Error),
               (std::vector<std::string>{"You cannot change the type of a beamed note."}));
     EXPECT_EQ(PendingObject.note.nsize, 1);
+}
+
+
+TEST_F(KeyboardEntryTest, TheCaretLeavesNoSpecksWhereMusicIsRedrawnUnderIt)
+{
+    TMDIChild& window = TwoStaveScore();
+    // The caret over paper and over ink, as the window shows it.
+    const QRgb onPaper = ToQRgb(PaperColour ^ (CursorColour ^ 0xFFFFFF));
+    const QRgb onInk = ToQRgb(InkColour ^ (CursorColour ^ 0xFFFFFF));
+    auto caretPixels = [&](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixel(x, y) == onPaper || image.pixel(x, y) == onInk;
+        return count;
+    };
+    ASSERT_TRUE(window.CaretShown);
+    EXPECT_GT(caretPixels(window.ShownImage()), 50);
+
+    // Music redrawn under the caret: a note abandoned where one stands, and
+    // a note clicked on (its highlight redraws the stave lines the caret
+    // crosses).
+    Type("c d e f g a");
+    Click(Qt::Key_Return, Qt::NoModifier, "\r");
+    Type("b");
+    Click(Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
+    const TScoreObject& note = Obj(1, 5);
+    QTest::mouseClick(window.MainImage(), Qt::LeftButton, {}, QPoint(note.x, note.y));
+    Click(Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
+    ASSERT_TRUE(window.CaretShown);
+    window.DrawInsertMarker(false);
+    EXPECT_EQ(caretPixels(window.ShownImage()), 0);
+    window.DrawInsertMarker(true);
+    EXPECT_GT(caretPixels(window.ShownImage()), 50);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The score window's pointer: mouse events sent to the page image (the
 // window's MainImage widget) of a loaded score, checking the focus, the
 // objects moved, the undo ring and the block actions.
+#include "gui/edit_recorder.h"
 #include "gui/score_window_fixture.h"
 #include "gui/small_score.h"
 
@@ -370,7 +371,10 @@ TEST_F(MouseEditingTest, ACtrlDraggedBarLineRespacesTheMusicOfItsTwoBars)
     const QPoint on(400, Stave(1).sy);
     Move(on);
     ASSERT_EQ(FocusObject, bar);
+    EditRecorder edits(*window_);
     Drag(on, on + QPoint(-40, 0), Qt::ControlModifier);
+    // The drop is one edit: the system repainted once.
+    EXPECT_EQ(edits.repaints, (std::vector<EditDamage>{EditDamage::Staves(1, 2)}));
     EXPECT_NE(Find(1, otBarline, 360), 0);
     EXPECT_NE(Find(1, otBarline, 690), 0);   // the next bar line stays
     EXPECT_NE(Find(1, otClef, 45), 0);       // before the music: untouched
@@ -397,7 +401,9 @@ TEST_F(MouseEditingTest, CtrlDragMovesTheStaveAndEveryStaveBelowItOnThePage)
     const int sy4 = Stave(4).sy;
     const int before = UndoCount;
     const QPoint on(580, sy2 + 2);
+    EditRecorder edits(*window_);
     Drag(on, on + QPoint(0, 25), Qt::ControlModifier);
+    EXPECT_EQ(edits.repaints, (std::vector<EditDamage>{EditDamage::Page()}));
     EXPECT_EQ(EditMode, emMusic);
     EXPECT_EQ(CurStave, 2);
     EXPECT_EQ(Stave(1).sy, sy1);
@@ -494,7 +500,9 @@ TEST_F(BlockModeTest, DeleteRemovesTheMarkedObjects)
 {
     const int notes1 = Count(1, otNote);
     const int before = UndoCount;
+    EditRecorder edits(*window_);
     MarkFirstTwoNotes(999);
+    EXPECT_EQ(edits.repaints, (std::vector<EditDamage>{EditDamage::Page()}));
     EXPECT_EQ(EditMode, emMusic);
     EXPECT_EQ(Count(1, otNote), notes1 - 2);
     EXPECT_EQ(Find(1, otNote, 130), 0);
@@ -593,7 +601,11 @@ TEST_F(BlockModeTest, CopyOnceEndsAfterOneCopy)
 
 TEST_F(BlockModeTest, AlignPutsTheMarkedObjectsOnOneX)
 {
+    const int before = UndoCount;
+    EditRecorder edits(*window_);
     MarkFirstTwoNotes(920);
+    EXPECT_EQ(edits.repaints, (std::vector<EditDamage>{EditDamage::Staves(1, 2)}));
+    EXPECT_GT(UndoCount, before);
     EXPECT_EQ(EditMode, emMusic);
     EXPECT_EQ(Find(1, otNote, 130), 0);
     EXPECT_EQ(Find(1, otNote, 195), 0);

@@ -172,14 +172,14 @@ TEST_F(NavigationTest, TheCaretMovesWithTheCurrentStaveAndLeavesNoTrace)
 {
     OpenScore();
     ASSERT_TRUE(window_->CaretShown);
-    const QImage withCaret = window_->PageBitmap().copy();
+    const QImage withCaret = window_->ShownImage();
     window_->DrawInsertMarker(true);
-    EXPECT_EQ(window_->PageBitmap(), withCaret);
+    EXPECT_EQ(window_->ShownImage(), withCaret);
     window_->DrawInsertMarker(false);
-    const QImage bare = window_->PageBitmap().copy();
+    const QImage bare = window_->ShownImage();
     EXPECT_NE(bare, withCaret);
     window_->DrawInsertMarker(true);
-    EXPECT_EQ(window_->PageBitmap(), withCaret);
+    EXPECT_EQ(window_->ShownImage(), withCaret);
 
     window_->SetCurrentStave(2);
     EXPECT_EQ(CurStave, 2);
@@ -187,19 +187,19 @@ TEST_F(NavigationTest, TheCaretMovesWithTheCurrentStaveAndLeavesNoTrace)
     EXPECT_TRUE(Enabled("acTop"));
     // One caret, on stave 2: taking it off leaves the bare page.
     window_->DrawInsertMarker(false);
-    EXPECT_EQ(window_->PageBitmap(), bare);
+    EXPECT_EQ(window_->ShownImage(), bare);
     window_->DrawInsertMarker(true);
     window_->SetInsertX(InsertX + 30);
     window_->SetInsertX(InsertX - 30);
     window_->SetCurrentStave(1);
     EXPECT_FALSE(Enabled("acTop"));
-    EXPECT_EQ(window_->PageBitmap(), withCaret);
+    EXPECT_EQ(window_->ShownImage(), withCaret);
 
     // In preview only the number changes.
     EditMode = emPreview;
     window_->SetCurrentStave(2);
     EXPECT_EQ(CurStave, 2);
-    EXPECT_EQ(window_->PageBitmap(), withCaret);
+    EXPECT_EQ(window_->ShownImage(), withCaret);
     EditMode = emMusic;
     CurStave = 1;
 }

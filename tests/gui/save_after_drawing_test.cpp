@@ -1,9 +1,11 @@
 // Drawing reads the score and writes nothing into it: a score saved before
 // any page was drawn and saved again after every page was drawn on screen
-// and in print gives the same lines, so the same bytes. The beam and curve
+// and in print gives the same lines, so the same bytes, and once its staves
+// are laid out, drawing leaves every record byte as it was. The beam and curve
 // fields a file keeps come from the layout, not from what was last drawn.
 
 #include "files/score_writer.h"
+#include "layout/stave_geometry.h"
 #include "model/frame.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
@@ -19,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -111,6 +114,38 @@ TEST_P(SaveAfterDrawingTest, DrawingEveryPageLeavesTheSavedBytesAsTheyWere)
     ASSERT_EQ(drawn.size(), undrawn.size());
     for (std::size_t k = 0; k < drawn.size(); ++k)
         EXPECT_EQ(drawn[k], undrawn[k]) << "line " << k;
+}
+
+TEST_P(SaveAfterDrawingTest, DrawingALaidOutScoreLeavesEveryRecordAsItWas)
+{
+    RecordingMessageBoxes boxes;
+    OffscreenDrawing drawing;
+    auto window = std::make_unique<TMDIChild>();
+    window->SetFileName((DataFolder() / GetParam()).string());
+    DrawingEnabled = false;
+    ASSERT_TRUE(window->LoadScore());
+    DrawingEnabled = true;
+    for (int s = 0; s <= NStaves; ++s)
+        LayOutStaveRecords(s);
+    std::vector<TStave> before;
+    for (int s = 0; s <= NStaves; ++s)
+        before.push_back(Staves[s] ? Stave(s) : TStave{});
+    const std::uint16_t shown = Frame().CurrentPage();
+
+    QImage& print = PrintToBitmap ? window->PrintBitmapImage() : window->PrintImage();
+    print = QImage(PrintImageSize(), QImage::Format_RGB32);
+    ASSERT_FALSE(print.isNull());
+    for (int page = 1; page <= PageCount; ++page) {
+        Frame().SetCurrentPage(std::uint16_t(page));
+        window->drawall(page);
+        DrawPrintPage(*window, page);
+        PrintOffsetY = 0;
+        PageLinesInImage = 0;
+    }
+    Frame().SetCurrentPage(shown);
+    for (int s = 0; s <= NStaves; ++s)
+        if (Staves[s])
+            EXPECT_EQ(std::memcmp(&before[std::size_t(s)], &Stave(s), sizeof(TStave)), 0) << "stave " << s;
 }
 
 INSTANTIATE_TEST_SUITE_P(Scores, SaveAfterDrawingTest,

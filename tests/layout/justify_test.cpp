@@ -73,7 +73,12 @@ protected:
         return i;
     }
 
-    ScoreWindow window_;
+    // The window seam with the repaints recorded.
+    struct Window : ScoreWindow {
+        void Repaint(const EditDamage& damage) override { repaints.push_back(damage); }
+        std::vector<EditDamage> repaints;
+    };
+    Window window_;
 };
 
 // Justify from 100: the last bar line's right edge (299 + 1) goes to the
@@ -169,6 +174,35 @@ TEST_F(Justification, FactorOneStillSavesUndoAndMarksModified)
     EXPECT_EQ(X(1, bar), kRight - 1);
     EXPECT_EQ(UndoCount, 1);
     EXPECT_TRUE(window_.Modified());
+}
+
+// The command justifies the current stave's system as one edit: the system
+// saved for undo first, modified, repainted once; nothing to do leaves no
+// trace.
+TEST_F(Justification, TheCommandIsOneEditOfTheSystem)
+{
+    System(3);
+    AddNote(1, 150, 0, durCrotchet);
+    const int bar = AddBar(1, 299);
+    CurStave = 2;
+    UndoOpen();
+    const TStave before = Stave(1);
+
+    RecordingMessageBoxes boxes;
+    EXPECT_FALSE(JustifyCurrent(400, true));
+    EXPECT_EQ(UndoCount, 0);
+    EXPECT_TRUE(window_.repaints.empty());
+    EXPECT_FALSE(window_.Modified());
+
+    ASSERT_TRUE(JustifyCurrent(100, false));
+    EXPECT_EQ(X(1, bar), kRight - 1);
+    EXPECT_TRUE(window_.Modified());
+    EXPECT_EQ(window_.repaints, (std::vector<EditDamage>{EditDamage::Staves(1, 3)}));
+    // One record per stave of the system, taken back in one step.
+    ASSERT_EQ(UndoCount, 3);
+    Undo();
+    EXPECT_EQ(UndoCount, 0);
+    EXPECT_EQ(X(1, bar), before.objects[bar].x);
 }
 
 TEST_F(Justification, WarnsWhenObjectsLieOffThePaper)

@@ -54,6 +54,19 @@ bool SameAsImage(const std::vector<std::vector<std::uint8_t>>& image)
     return true;
 }
 
+// The window seam with the repaints recorded, and the score as each
+// repaint found it.
+class RepaintRecorder : public ScoreWindow {
+public:
+    void Repaint(const EditDamage& damage) override
+    {
+        repaints.push_back(damage);
+        scoreAtRepaint = TakeImage();
+    }
+    std::vector<EditDamage> repaints;
+    std::vector<std::vector<std::uint8_t>> scoreAtRepaint;
+};
+
 class NoteEditTest : public ScoreTest {
 protected:
     void SetUp() override
@@ -136,13 +149,14 @@ protected:
     }
     static int Slot() { return Stave(CurStave).nobj; }
 
-    ScoreWindow window;
+    RepaintRecorder window;
     RecordingMessageBoxes boxes;
 };
 
 // ---------------------------------------------------------------------------
-// Every focus edit that changes the score writes its undo record first and
-// marks the score modified; undoing it brings the score back as it was.
+// Every focus edit that changes the score writes its undo record first,
+// marks the score modified and has the staves it reached repainted once;
+// undoing it brings the score back as it was.
 
 struct FocusEditCase {
     const char* name;
@@ -219,12 +233,19 @@ TEST_F(NoteEditTest, EveryChangingFocusEditWritesUndoAndMarksModified)
         c.make();
         UndoOpen();
         window.SetModified(false);
+        window.repaints.clear();
         const auto before = TakeImage();
 
         const TEditOutcome out = c.edit();
         EXPECT_TRUE(out.changed);
         EXPECT_TRUE(window.Modified());
         EXPECT_EQ(UndoCount, 1);
+        ASSERT_EQ(window.repaints.size(), 1u);
+        EXPECT_EQ(window.repaints[0], EditDamage::Staves(out.firstStave, out.lastStave));
+        EXPECT_LE(out.firstStave, FocusStave);
+        EXPECT_GE(out.lastStave, FocusStave);
+        // The repaint came after the edit's own layout work.
+        EXPECT_TRUE(SameAsImage(window.scoreAtRepaint));
         EXPECT_FALSE(SameAsImage(before));
         // The window's copy of the focus object follows the edit.
         EXPECT_EQ(std::memcmp(&PendingObject, &Obj(FocusStave, FocusObject), sizeof(TScoreObject)), 0);
@@ -260,6 +281,7 @@ TEST_F(NoteEditTest, FocusEditsThatChangeNothingWriteNoUndo)
         EXPECT_FALSE(c.edit().changed);
         EXPECT_EQ(UndoCount, 0);
         EXPECT_FALSE(window.Modified());
+        EXPECT_TRUE(window.repaints.empty());
         EXPECT_TRUE(SameAsImage(before));
     }
 }

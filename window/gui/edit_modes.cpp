@@ -1,5 +1,6 @@
 #include "window/gui/edit_modes.h"
 
+#include "model/edit_transaction.h"
 #include "model/frame.h"
 #include "model/groups.h"
 #include "model/hit_tests.h"
@@ -268,14 +269,18 @@ void SetTremoloFromValue(TMDIChild& window)
         TScoreObject& o = Stave(FocusStave).objects[FocusObject];
         if (o.type() != otNote || o.note.rest || o.note.btrem)
             return;
-        // Like every edit, the change can be undone.
-        edit_modes_detail::SaveForUndo([] { UndoSaveStave(FocusStave, ukStave); });
-        DrawFocusHighlight(InkColour, true);
-        o.note.tbars = NoteValueClass(o.note.d, o.note.tbars);
-        o.note.strem = o.note.tbars > 0;
+        try {
+            EditTransaction edit(UndoScope::Stave(FocusStave));
+            o.note.tbars = NoteValueClass(o.note.d, o.note.tbars);
+            o.note.strem = o.note.tbars > 0;
+            edit.Repaint(FocusStave);
+        } catch (const std::system_error& error) {
+            // The record could not be written: nothing changed.
+            ErrorBox(error.what());
+            return;
+        }
         window.PointAtObject(FocusStave, FocusObject);
         DrawFocusHighlight(EditColour, false);
-        window.SetModified(true);
         return;
     }
     if (edit_modes_detail::FocusExists() || !PlacingNow())
@@ -546,25 +551,25 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
         DrawSelection(InkColour, false);
         SelectionCount = 0;
         break;
-    case emStaveEdit:
+    case emStaveEdit: {
         ShowStaveCursor(true);
-        if (staveShown)
-            StaveRefresh(CurStave);
-        EndStaveEdit(*this);
-        if (staveShown)
-            Stave(CurStave).staveEdit = 0;
-        if (FastCPU) {
-            drawall(Frame().CurrentPage());
-        } else if (staveShown) {
-            const StaveRange system = GetStaveGroup(CurStave);
-            ClearStaveArea(system.first, system.last);
-            RedrawStaveRange(system.first, system.last);
-            ShowStaveCursor(true);
+        {
+            // The stave was saved for undo when the mode began; leaving it
+            // ends the edit: the stave is packed and repainted.
+            EditTransaction edit(UndoScope::None());
+            EndStaveEdit(*this);
+            if (staveShown) {
+                Stave(CurStave).staveEdit = 0;
+                edit.Changed(CurStave);
+            }
+            if (FastCPU)
+                edit.ChangedPage();
         }
         // The shortcut comes back with the mode that took it away.
         if (const ScoreCommand* command = commands_->Find("DeleteStaveitem"))
             SetShortcut(*commands_, "DeleteStaveitem", command->shortcut);
         break;
+    }
     case emText:
         if (FastCPU) {
             drawall(Frame().CurrentPage());

@@ -5,6 +5,7 @@
 #include "layout/justify.h"
 #include "model/block_state.h"
 #include "model/debug_options.h"
+#include "model/edit_transaction.h"
 #include "model/frame.h"
 #include "model/groups.h"
 #include "model/lookups.h"
@@ -356,13 +357,8 @@ void QuarterToneKey(TMDIChild& window, int direction)
 // justified at InsertX.
 void PickEnter(TMDIChild& window)
 {
-    if (JustifyCurrent(InsertX, true) && StaveExists(CurStave)) {
-        const StaveRange system = GetStaveGroup(CurStave);
-        window.ShowStaveCursor(false);
-        window.ClearStaveArea(system.first, system.last);
-        window.RedrawStaveRange(system.first, system.last);
+    if (JustifyCurrent(InsertX, true))
         window.ShowStaveCursor(true);
-    }
     EditState.hintsActive = false;
     window.SetMode(emMusic);
 }
@@ -602,9 +598,11 @@ void KeyUpMaintenance(TMDIChild& window, int key)
     case 'C':
         if (!StaveExists(CurStave))
             return;
-        UndoSaveStave(CurStave, ukStave, true);
-        ConvertTextUnderscores(CurStave, AllTextRoles);
-        window.SetModified(true);
+        {
+            EditTransaction edit(UndoScope::Stave(CurStave));
+            ConvertTextUnderscores(CurStave, AllTextRoles);
+            edit.Repaint(CurStave);
+        }
         return;
     case 'D':
         DebugOptionsPrompt();
@@ -846,8 +844,9 @@ void showstavelimits(int stave)
 
 namespace keyboard_detail {
 
-// The system of the current stave is saved, cleared, changed and drawn
-// again; false (warning) when the stave is not joined to the next.
+// One edit of the system of the current stave: saved, changed, marked
+// modified and repainted; false (warning) when the stave is not joined to
+// the next.
 bool ChangeJoinedPair(TMDIChild& window, int warning, void (*change)(int stave))
 {
     if (!StaveExists(CurStave))
@@ -857,11 +856,12 @@ bool ChangeJoinedPair(TMDIChild& window, int warning, void (*change)(int stave))
         return false;
     }
     const StaveRange system = GetStaveGroup(CurStave);
-    UndoSaveRange(system.first, ukRange, system.last - system.first + 1, true);
-    window.ShowStaveCursor(false);
-    window.ClearStaveArea(system.first, system.last);
-    change(CurStave);
-    window.RedrawStaveRange(system.first, system.last);
+    {
+        EditTransaction edit(UndoScope::System(CurStave));
+        change(CurStave);
+        // The staves' own marks changed, not their objects.
+        edit.Repaint(system.first, system.last);
+    }
     window.ShowStaveCursor(true);
     return true;
 }

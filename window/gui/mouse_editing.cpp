@@ -6,6 +6,7 @@
 #include "layout/justify.h"
 #include "model/block_state.h"
 #include "model/blocks.h"
+#include "model/edit_transaction.h"
 #include "model/frame.h"
 #include "model/groups.h"
 #include "model/hit_tests.h"
@@ -390,7 +391,7 @@ void EnableSelectionCommands(TMDIChild& window, unsigned shift)
 // ---------------------------------------------------------------------------
 // Bar re-spacing after a Ctrl drag of a bar line
 
-void RespaceDraggedBar(TMDIChild& window, int stave, int object)
+void RespaceDraggedBar(TMDIChild& window, EditTransaction& edit, int stave, int object)
 {
     const StaveRange system = GetStaveGroup(stave);
     bool barFirst = false;
@@ -416,13 +417,20 @@ void RespaceDraggedBar(TMDIChild& window, int stave, int object)
     before[std::size_t(dragged)] = g.dragStartObject.x;
     Stave(stave).objects[object].x = Short(g.dragStartObject.x);
     if (system.last > system.first)
-        UndoSaveSystem(stave);
+        edit.Save(UndoScope::System(stave));
     const int after = dragged < count ? dragged + 1 : dragged;
     const int W = std::max({window.PageImageWidth(), int(Stave(system.first).maxx), int(now[std::size_t(count)]),
                             int(before[std::size_t(count)])});
     JustifySystemBars(stave, W, before, now, dragged - 1, after, DensityKinds);
-    window.ClearStaveArea(system.first, system.last);
-    window.RedrawStaveRange(system.first, system.last);
+    // Objects move along x in order: nothing to pack.
+    edit.Repaint(system.first, system.last);
+}
+
+// The block's staves drawn again without the selection's colours (the
+// block's commands that change nothing).
+void RepaintBlock(TMDIChild& window)
+{
+    window.Repaint(EditDamage::Staves(BlockFirstStave, BlockLastStave));
 }
 
 } // namespace mouse_editing_detail
@@ -755,7 +763,6 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
         DropFocusObject(window, FocusStave, FocusObject, ctrlOnly);
         window.SetMode(PrevEditMode);
         window.ShowStaveCursor(true);
-        window.SetModified(true);
         Refresh(window);
         break;
     }
@@ -763,27 +770,24 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
         window.SetImageCursor(0);
         const int stave = CurStave;
         const int dy = y - g.staveDragStartY;
-        if (ValidStave(stave)) {
-            UndoSaveStave(stave, ukMoveBelow);
-            const int last = laststaveonpage(Stave(stave).pagen);
-            for (int n = stave; n <= last; ++n)
-                MoveStaveBy(n, dy);
+        {
+            EditTransaction edit(ValidStave(stave) ? UndoScope::MoveBelow(stave) : UndoScope::None());
+            if (ValidStave(stave)) {
+                const int last = laststaveonpage(Stave(stave).pagen);
+                for (int n = stave; n <= last; ++n)
+                    MoveStaveBy(n, dy);
+            }
+            window.SetMode(emMusic);
+            edit.ChangedPage();
         }
-        window.SetMode(emMusic);
-        window.drawall(Frame().CurrentPage());
-        window.SetModified(true);
         Refresh(window);
         break;
     }
     case emPickStave:
         if (left) {
             window.SetCurrentStave(NearestStaveToPoint(x, y), true);
-            if (ValidStave(CurStave) && JustifyCurrent(x, true)) {
-                const StaveRange system = GetStaveGroup(CurStave);
-                window.ClearStaveArea(system.first, system.last);
-                window.RedrawStaveRange(system.first, system.last);
-                window.SetModified(true);
-            }
+            if (ValidStave(CurStave))
+                JustifyCurrent(x, true);
             InsertX = x;
             window.SetMode(emMusic);
             window.ShowStaveCursor(true);
@@ -936,15 +940,19 @@ void TrackFocusUnderPointer(TMDIChild& window, unsigned shift)
 
 void DropFocusObject(TMDIChild& window, int stave, int object, bool ctrlOnly)
 {
+    // The drag wrote its undo record when it began and moved the object in
+    // direct mode; the drop ends it as one edit.
+    EditTransaction edit(UndoScope::None());
     if (!ValidObject(stave, object))
         return;
     const TScoreObject& o = Stave(stave).objects[object];
     if (ctrlOnly && o.typ == otBarline) {
-        RespaceDraggedBar(window, stave, object);
+        RespaceDraggedBar(window, edit, stave, object);
     } else if (ctrlOnly && (IsSystemGroupType(o.typ) || o.typ == otFulltext)) {
         DrawSelection(InkColour, false);
         SelectionCount = 0;
     }
+    edit.Commit();
     window.ShowStaveCursor(false);
     if (stave >= 1)
         window.SetCurrentStave(stave, true);
@@ -980,19 +988,21 @@ void RunBlockAction(TMDIChild& window, int result)
     case bmrCopyMany:
         ShowBlockTargetMode(window, result);
         break;
-    case bmrDelete:
-        DeleteBlock();
+    case bmrDelete: {
+        EditTransaction edit(UndoScope::None());
+        DeleteBlock(edit);
+        edit.AtCommit(RenumberAllBars);
         ResetSelectionBox();
         window.SetMode(emMusic);
-        window.SetModified(true);
-        RenumberAllBars();
+        edit.Commit();
         window.ShowStaveCursor(true);
         break;
+    }
     case bmrAlterAttributes:
         // The attribute dialogs are not part of this window yet: the block
         // ends as if cancelled.
         window.SetMode(emMusic);
-        window.RedrawStaveRange(BlockFirstStave, BlockLastStave);
+        RepaintBlock(window);
         ResetSelectionBox();
         break;
     case bmrAlignHorizontal:   // one x
@@ -1000,28 +1010,26 @@ void RunBlockAction(TMDIChild& window, int result)
         const bool vertical = result == bmrAlignHorizontal;
         const int first = BlockFirstStave;
         const int last = BlockLastStave;
-        const int records = UndoCount;
-        UndoSaveRange(first, ukRange, last - first + 1);
-        if (AlignObjectsInBox(vertical, true)) {
-            const int a = GetStaveGroup(first).first;
-            const int b = GetStaveGroup(last).last;
-            window.ClearStaveArea(a, b);
-            if (vertical)
-                for (int n = first; n <= last; ++n)
-                    StaveRefresh(n);
-            window.RedrawStaveRange(a, b);
-            window.SetModified(true);
-        } else {
-            // Nothing moved: the records are taken back.
-            UndoDiscard(UndoCount - records);
-            window.RedrawStaveRange(first, last);
+        {
+            EditTransaction edit(UndoScope::Staves(first, last));
+            if (!AlignObjectsInBox(vertical, true)) {
+                // Nothing moved: the records are taken back and the
+                // selection's colours go.
+                edit.Cancel();
+                RepaintBlock(window);
+            } else if (vertical) {
+                // Objects on one x may now stand out of order.
+                edit.Changed(first, last);
+            } else {
+                edit.Repaint(first, last);
+            }
         }
         ResetSelectionBox();
         window.SetMode(emMusic);
         break;
     }
     default:   // Picture File, Pic to Clipboard, Cancel
-        window.RedrawStaveRange(BlockFirstStave, BlockLastStave);
+        RepaintBlock(window);
         window.SetMode(emMusic);
         break;
     }
@@ -1033,21 +1041,24 @@ void blockaccept(TMDIChild& window, int mode, bool /*fromMouse*/)
     const bool move = mode == ModeMoveTarget;
     const bool copyMany = mode == ModeCopyTarget && !g.copyOnce;
     ToggleTarget();
-    CopyBlockDefault(move);
-    MovePointerToPoint(window, TargetBottomRight);
-    InsertX = TargetBottomRight.x;
+    {
+        // The page shown is the target's; it is repainted once the copy and
+        // the change of mode are done.
+        EditTransaction edit(UndoScope::None());
+        CopyBlock(edit, move, true, true);
+        MovePointerToPoint(window, TargetBottomRight);
+        InsertX = TargetBottomRight.x;
+        if (!copyMany) {
+            ShowTargetStave(window);
+            window.SetMode(emMusic);
+            SelectionCount = 0;
+        }
+        edit.ChangedPage();
+    }
     if (copyMany) {
-        if (ValidStave(TargetFirstStave))
-            window.drawall(Stave(TargetFirstStave).pagen);
         window.ShowStaveCursor(false);
         ToggleTarget();
-    } else {
-        ShowTargetStave(window);
-        window.SetMode(emMusic);
-        SelectionCount = 0;
-        window.drawall(Frame().CurrentPage());
     }
-    window.SetModified(true);
     Refresh(window);
 }
 
@@ -1056,7 +1067,7 @@ void blockreject(TMDIChild& window, int /*mode*/)
     ShowTargetStave(window);
     window.SetMode(emMusic);
     SelectionCount = 0;
-    window.drawall(Frame().CurrentPage());
+    window.Repaint(EditDamage::Page());
     Refresh(window);
 }
 
@@ -1101,7 +1112,7 @@ void MoveBlockToOtherPage(TMDIChild& window, int direction)
     if (pageChanged) {
         // (The window's page change would move the block target again.)
         Frame().SetCurrentPage(std::uint16_t(newPage));
-        window.drawall(newPage);
+        window.Repaint(EditDamage::Page());
         window.ShowStaveCursor(false);
     }
     TargetTopLeft.y += Stave(first).sy - Stave(oldFirst).sy;
@@ -1121,18 +1132,17 @@ void RedrawSelection(TMDIChild& window)
     if (first < 1)
         return;
     if (last - first + 1 >= 256) {
-        window.drawall(page);
+        window.Repaint(EditDamage::Page());
         return;
     }
     std::bitset<257> marked;
     for (int k = 1; k <= SelectionCount; ++k) {
         const int s = Selection[k].stave;
-        if (s < first || s > last)
-            continue;
-        const StaveRange system = GetStaveGroup(s);
-        for (int n = std::max<int>(system.first, first); n <= std::min<int>(system.last, last); ++n)
-            marked.set(std::size_t(n - first + 1));
+        if (s >= first && s <= last)
+            marked.set(std::size_t(s - first + 1));
     }
+    // Each run of staves that hold selected objects, widened to whole
+    // systems by the repaint.
     for (int offset = 1; offset <= last - first + 1;) {
         if (!marked.test(std::size_t(offset))) {
             ++offset;
@@ -1141,15 +1151,8 @@ void RedrawSelection(TMDIChild& window)
         int end = offset;
         while (end + 1 <= last - first + 1 && marked.test(std::size_t(end + 1)))
             ++end;
-        window.ClearStaveArea(first + offset - 1, first + end - 1);
-        window.RedrawStaveRange(first + offset - 1, first + end - 1);
+        window.Repaint(EditDamage::Staves(first + offset - 1, first + end - 1));
         offset = end + 1;
-    }
-    for (int n = first; n <= last;) {
-        const StaveRange system = GetStaveGroup(n);
-        if (marked.test(std::size_t(n - first + 1)))
-            DrawStaveBrackets(system.first, system.last, InkColour);
-        n = system.last + 1;
     }
     Refresh(window);
 }

@@ -170,10 +170,23 @@ void TMDIChild::DrawInsertMarker(bool show)
         || PageBitmap().isNull())
         return;
     const Point at{InsertX, Stave(CurStave).sy};
-    DrawStaveCaret(at.x, at.y);
-    mainImage_->update();
+    // Hiding takes the caret off where it was shown.
+    const QPoint shown = ShownCaret().value_or(QPoint(at.x, at.y));
+    if (show)
+        caretAt_ = QPoint(at.x, at.y);
+    else
+        caretAt_.reset();
+    mainImage_->update(StaveCaretRect(shown.x(), shown.y()));
     CaretShown = show;
     ScrollToPoint(at);
+}
+
+QImage TMDIChild::ShownImage()
+{
+    QImage image = PageBitmap().copy();
+    if (const std::optional<QPoint> caret = ShownCaret())
+        DrawStaveCaretOn(image, QPoint(0, 0), caret->x(), caret->y());
+    return image;
 }
 
 void TMDIChild::PointAtObject(int stave, int object)

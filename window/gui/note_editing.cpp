@@ -20,44 +20,13 @@ namespace note_editing_detail {
 
 using noteedit::TEditOutcome;
 
-// Clears and redraws the staves first..last that lie on the page of
-// `anchor` (the page shown).
-void RedrawStaves(TMDIChild& window, int anchor, int first, int last)
-{
-    if (first < 1 || !StaveExists(anchor))
-        return;
-    const std::uint16_t page = Stave(anchor).pagen;
-    first = std::max(first, 1);
-    last = std::min(last, int(NStaves));
-    while (first <= last && Stave(first).pagen != page)
-        ++first;
-    while (last >= first && Stave(last).pagen != page)
-        --last;
-    if (first > last)
-        return;
-    // The caret reaches beyond its stave's band: it goes first and comes
-    // back afterwards, so that the clearing cannot cut it.
-    const bool caret = window.CaretShown;
-    if (caret)
-        window.ShowStaveCursor(false);
-    window.ClearStaveArea(first, last);
-    window.RedrawStaveRange(first, last);
-    // The label above the next stave stands in the band just cleared.
-    if (last < NStaves && Stave(last + 1).pagen == page)
-        window.DrawStaveLabel(last + 1, InvisibleColour, InvisibleColour);
-    if (caret)
-        window.ShowStaveCursor(true);
-}
-
-// The end of a focus edit: what changed is drawn again, the pointer goes
-// onto the object and its highlight is drawn. The stave redraw also takes
-// the old highlight away.
-void FinishFocusEdit(TMDIChild& window, const TEditOutcome& out)
+// The end of a focus edit: the edit's transaction repainted what changed
+// (which also took the old highlight away); the pointer goes onto the
+// object and its highlight is drawn.
+void FinishFocusEdit(TMDIChild& window, const TEditOutcome& /*out*/)
 {
     if (FocusStave < 0 || FocusObject < 1)
         return;
-    if (out.changed)
-        RedrawStaves(window, FocusStave, out.firstStave, out.lastStave);
     window.PointAtObject(FocusStave, FocusObject);
     DrawFocusHighlight(EditColour, false);
 }
@@ -70,7 +39,7 @@ void RunFocusEdit(TMDIChild& window, Edit edit)
 
 // A pending edit: the ghost goes, the pending object changes, the ghost is
 // drawn again. An edit that changed notes of the stave (a tie or beam
-// partner) redraws the stave before the ghost returns.
+// partner) has the stave repainted before the ghost returns.
 template <typename Edit>
 void RunPendingEdit(TMDIChild& window, Edit edit)
 {
@@ -84,7 +53,7 @@ void RunPendingEdit(TMDIChild& window, Edit edit)
             first = std::min(first, out.partnerStave);
             last = std::max(last, out.partnerStave);
         }
-        RedrawStaves(window, CurStave, first, last);
+        window.Repaint(EditDamage::Staves(first, last));
     }
     if (ghost && ObjectPending)
         DrawToolGhost(true);

@@ -44,6 +44,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -114,23 +115,36 @@ constexpr MainBarButton MainBarButtons[] = {
 constexpr const char* MenuOrder[] = {"&File", "&Edit", "&View", "&Mode",  "&Notes", "&Add",
                                      "&Stave", "S&ystem", "&Bar", "&Page", "&Tools", "&Help"};
 
-// A widget that shows an image as it is, pixel for pixel.
+// A widget that shows an image as it is, pixel for pixel, with the stave
+// caret laid over it when one is given and shown.
 class ImageView : public QWidget {
 public:
-    ImageView(const QImage& image, QWidget* parent) : QWidget(parent), image_(image)
+    using CaretPoint = std::function<std::optional<QPoint>()>;
+    ImageView(const QImage& image, QWidget* parent, CaretPoint caret = {})
+        : QWidget(parent), image_(image), caret_(std::move(caret))
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
         QPainter painter(this);
         painter.drawImage(0, 0, image_);
+        const std::optional<QPoint> caret = caret_ ? caret_() : std::nullopt;
+        if (!caret)
+            return;
+        const QRect box = StaveCaretRect(caret->x(), caret->y()) & image_.rect() & event->rect();
+        if (box.isEmpty())
+            return;
+        QImage patch = image_.copy(box);
+        DrawStaveCaretOn(patch, box.topLeft(), caret->x(), caret->y());
+        painter.drawImage(box.topLeft(), patch);
     }
 
 private:
     const QImage& image_;
+    CaretPoint caret_;
 };
 
 // The hourglass for as long as it lives.
@@ -249,7 +263,7 @@ void TMDIChild::FormCreate()
     content_->setAutoFillBackground(true);
     content_->setPalette(boxPalette);
     scrollBox_->setWidget(content_);
-    mainImage_ = new childwin_detail::ImageView(PageBitmap(), content_);
+    mainImage_ = new childwin_detail::ImageView(PageBitmap(), content_, [this] { return ShownCaret(); });
     mainImage_->setObjectName("MainImage");
     mainImage_->setMouseTracking(true);
     mainImage_->installEventFilter(this);

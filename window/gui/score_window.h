@@ -13,6 +13,7 @@
 #include "model/geometry_utils.h"
 #include "render/gui/page_image.h"
 
+#include <QPoint>
 #include <QPointer>
 #include <QWidget>
 
@@ -21,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,6 +117,11 @@ public:
     const ScoreCommands& Commands() const { return *commands_; }
     // The page image's widget and the scroll box that shows it.
     QWidget* MainImage() const { return mainImage_; }
+    // The page image as the window shows it: with the stave caret over it
+    // while the caret is shown.
+    QImage ShownImage();
+    // Where the caret stands over the page image; nothing while it is hidden.
+    std::optional<QPoint> ShownCaret() const { return CaretShown ? caretAt_ : std::nullopt; }
     QScrollArea* ScrollBox() const { return scrollBox_; }
 
     // ---- Editing modes and action states (edit_modes.cpp)
@@ -278,6 +285,9 @@ private:
     QScrollArea* scrollBox_ = nullptr;
     QWidget* content_ = nullptr;
     QWidget* mainImage_ = nullptr;
+    // Where the stave caret is shown over the page image; empty while it is
+    // hidden. The caret is never drawn into the page image itself.
+    std::optional<QPoint> caretAt_;
     QWidget* spareView_ = nullptr;
     QWidget* followed_ = nullptr;
 };

@@ -1,0 +1,71 @@
+#include "layout/geometry_passes.h"
+
+#include "layout/beam_geometry.h"
+#include "layout/curve_geometry.h"
+#include "model/score.h"
+
+#include <cstdio>
+#include <iterator>
+
+namespace {
+
+std::string Format(const char* format, auto... values)
+{
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer, format, values...);
+    return buffer;
+}
+
+// The head's x, the stem from its start to its tail end, the beam point and
+// the free beam point, and the limits of the chord's heads when they are
+// set.
+std::string ChordText(int stave, int index, const TScoreObject& o)
+{
+    TNoteData n = o.note;
+    TPoint32 tail{};
+    BeamPointsOf(stave, index, LayoutTarget::Screen, n.beamPoint, tail);
+    n.fbx = tail.x;
+    n.fby = tail.y;
+    std::string s = Format(" head %d", int(n.headX));
+    if (n.stemStart.x || n.stemStart.y || n.stemEnd.x || n.stemEnd.y)
+        s += Format(" stem %d,%d..%d,%d", int(n.stemStart.x), int(n.stemStart.y), int(n.stemEnd.x),
+                    int(n.stemEnd.y));
+    if (n.beamPoint.x || n.beamPoint.y)
+        s += Format(" beam %d,%d", int(n.beamPoint.x), int(n.beamPoint.y))
+             + Format(" free %d,%d", int(n.fbx), int(n.fby));
+    if (n.leftLimit || n.rightLimit)
+        s += Format(" limits %d..%d", int(n.leftLimit), int(n.rightLimit));
+    if (n.wrongSide)
+        s += " wrongside";
+    if (n.showTail)
+        s += " tail";
+    return s;
+}
+
+// The links of the point and the y range the drawn curve covers, computed
+// at a curve's first point.
+std::string CurveText(int stave, int index, const TScoreObject& o)
+{
+    std::int16_t cminy = o.curve.cminy, cmaxy = o.curve.cmaxy;
+    if (o.typ == otCurve && o.curve.c_lf == 0 && o.curve.c_rt != 0)
+        CurveExtentOf(Stave(stave), index, cminy, cmaxy);
+    return Format(" links %d<>%d drawn y %d..%d", int(o.curve.c_lf), int(o.curve.c_rt), int(cminy), int(cmaxy));
+}
+
+constexpr TGeometryPass ChordPass{TGeometryPassId::Chord, "chord", ChordText};
+constexpr TGeometryPass CurvePass{TGeometryPassId::Curve, "curve", CurveText};
+
+} // namespace
+
+const TGeometryPass* GeometryPass(TGeometryPassId id)
+{
+    // By id; None has no pass.
+    static constexpr const TGeometryPass* passes[] = {nullptr, &ChordPass, &CurvePass};
+    const auto i = std::size_t(id);
+    return i < std::size(passes) ? passes[i] : nullptr;
+}
+
+const TGeometryPass* GeometryPassOf(const TScoreObject& object)
+{
+    return GeometryPass(ObjectKind(object.typ).geometry);
+}

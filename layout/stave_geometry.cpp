@@ -1,0 +1,203 @@
+#include "layout/stave_geometry.h"
+
+#include "model/object_access.h"
+#include "model/score.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <set>
+
+namespace {
+
+// Everything of a note record before its layout fields is input to layout.
+constexpr std::size_t NoteInputBytes = offsetof(TNoteData, leftLimit);
+
+// Slots of a stave's entries: one per drawing target, and the layout
+// written into the records.
+constexpr int RecordSlot = 3;
+constexpr int SlotsPerStave = 4;
+
+class Fingerprint {
+public:
+    void Add(std::uint64_t v)
+    {
+        h_ = (h_ ^ v) * 0x9E3779B97F4A7C15ull;
+        h_ ^= h_ >> 29;
+    }
+    void AddBytes(const void* data, std::size_t n)
+    {
+        const auto* p = static_cast<const unsigned char*>(data);
+        while (n >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            Add(w);
+            p += 8;
+            n -= 8;
+        }
+        std::uint64_t w = 0;
+        std::memcpy(&w, p, n);
+        Add(w ^ (std::uint64_t(n) << 56));
+    }
+    std::uint64_t Value() const { return h_; }
+
+private:
+    std::uint64_t h_ = 0xCBF29CE484222325ull;
+};
+
+const TNoteGeometry NoGeometry{};
+
+bool LiveStave(int s) { return s >= 0 && s <= NStaves && Staves[s]; }
+
+} // namespace
+
+std::uint64_t StaveLayoutFingerprint(const TStave& stave)
+{
+    Fingerprint f;
+    f.Add(std::uint64_t(std::uint32_t(stave.sy)) | (std::uint64_t(stave.size) << 32));
+    const int count = std::min<int>(stave.nobj, MaxObjects);
+    for (int i = 1; i <= count; ++i) {
+        const TScoreObject& o = stave.objects[i];
+        if (o.typ != otNote)
+            continue;
+        f.Add(std::uint64_t(i) | (std::uint64_t(std::uint16_t(o.x)) << 16));
+        f.AddBytes(&o.note, NoteInputBytes);
+    }
+    return f.Value();
+}
+
+const TNoteGeometry& TStaveGeometry::Note(int index) const
+{
+    if (index < 0 || std::size_t(index) >= notes.size())
+        return NoGeometry;
+    return notes[std::size_t(index)];
+}
+
+struct TStaveGeometryCache::Entry {
+    bool made = false;
+    std::uint32_t checkedInPass = 0;
+    TStaveGeometry geometry;
+};
+
+TStaveGeometryCache::TStaveGeometryCache() = default;
+TStaveGeometryCache::~TStaveGeometryCache() = default;
+
+TStaveGeometryCache::Entry* TStaveGeometryCache::Find(int s, LayoutTarget target, bool create)
+{
+    const std::size_t slot = std::size_t(s) * SlotsPerStave + std::size_t(target);
+    if (slot >= entries_.size()) {
+        if (!create)
+            return nullptr;
+        entries_.resize(slot + 1);
+    }
+    if (!entries_[slot] && create)
+        entries_[slot] = std::make_unique<Entry>();
+    return entries_[slot].get();
+}
+
+const TStaveGeometry* TStaveGeometryCache::Of(int s, LayoutTarget target)
+{
+    if (!LiveStave(s))
+        return nullptr;
+    Entry& e = *Find(s, target, true);
+    if (e.made && pass_ != 0 && e.checkedInPass == pass_)
+        return &e.geometry;
+    const TStave& stave = Stave(s);
+    const std::uint64_t fingerprint = StaveLayoutFingerprint(stave);
+    e.checkedInPass = pass_;
+    if (e.made && e.geometry.fingerprint == fingerprint)
+        return &e.geometry;
+
+    ++layouts_;
+    e.made = true;
+    e.geometry.fingerprint = fingerprint;
+    std::vector<TNoteGeometry>& notes = e.geometry.notes;
+    notes.assign(std::size_t(ObjectSlots), TNoteGeometry{});
+    std::set<int> done;
+    const int count = std::min<int>(stave.nobj, MaxObjects);
+    for (int i = 1; i <= count; ++i) {
+        const TScoreObject& o = stave.objects[i];
+        if (o.typ == otNote && !o.note.rest && done.insert(o.x).second)
+            ComputeChordGeometry(s, o.x, target, notes);
+    }
+    return &e.geometry;
+}
+
+void TStaveGeometryCache::Forget(int s)
+{
+    for (int slot = 0; slot < SlotsPerStave; ++slot) {
+        const std::size_t k = std::size_t(s) * SlotsPerStave + std::size_t(slot);
+        if (s >= 0 && k < entries_.size())
+            entries_[k].reset();
+    }
+}
+
+std::uint64_t TStaveGeometryCache::RecordsFingerprint(int s)
+{
+    const Entry* e = s >= 0 ? Find(s, LayoutTarget(RecordSlot), false) : nullptr;
+    return e && e->made ? e->geometry.fingerprint : 0;
+}
+
+void TStaveGeometryCache::SetRecordsFingerprint(int s, std::uint64_t fingerprint)
+{
+    if (s < 0)
+        return;
+    Entry& e = *Find(s, LayoutTarget(RecordSlot), true);
+    e.made = true;
+    e.geometry.fingerprint = fingerprint;
+}
+
+void TStaveGeometryCache::ForgetAll() { entries_.clear(); }
+
+TStaveGeometryCache& StaveGeometries()
+{
+    static TStaveGeometryCache cache;
+    return cache;
+}
+
+TGeometryPass::TGeometryPass(TStaveGeometryCache& cache) : cache_(cache)
+{
+    if (cache_.passDepth_++ == 0) {
+        if (++cache_.passCount_ == 0)
+            ++cache_.passCount_;
+        cache_.pass_ = cache_.passCount_;
+    }
+}
+
+TGeometryPass::~TGeometryPass()
+{
+    if (--cache_.passDepth_ == 0)
+        cache_.pass_ = 0;
+}
+
+TNoteGeometry KeptNoteGeometry(int stave, int index, LayoutTarget target)
+{
+    const TStaveGeometry* g = StaveGeometries().Of(stave, target);
+    return g ? g->Note(index) : TNoteGeometry{};
+}
+
+bool LayOutStaveRecords(int s)
+{
+    if (!LiveStave(s))
+        return false;
+    TStaveGeometryCache& cache = StaveGeometries();
+    TStave& stave = Stave(s);
+    const std::uint64_t fingerprint = StaveLayoutFingerprint(stave);
+    const int count = std::min<int>(stave.nobj, MaxObjects);
+    bool allLaidOut = true;
+    for (int i = 1; i <= count && allLaidOut; ++i) {
+        const TScoreObject& o = stave.objects[i];
+        allLaidOut = o.typ != otNote || o.note.rest || o.note.validated;
+    }
+    if (allLaidOut && cache.RecordsFingerprint(s) == fingerprint)
+        return false;
+
+    std::set<int> done;
+    for (int i = 1; i <= count; ++i) {
+        const TScoreObject& o = stave.objects[i];
+        if (o.typ == otNote && !o.note.rest && done.insert(o.x).second)
+            LayoutChord(s, o.x, true, LayoutTarget::Screen);
+    }
+    cache.SetRecordsFingerprint(s, StaveLayoutFingerprint(stave));
+    return true;
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+// Per-stave geometry: the chord layout of every note of a stave for a
+// drawing target, computed once and kept until the stave changes.
+//
+// Drawing asks for a note's geometry many times over (the note itself, its
+// beam group from every member, its ties), and laying out a chord means
+// sorting its voices, so the geometry is kept per stave and target. Whether
+// a stave changed is told by a fingerprint of everything chord layout reads
+// (the stave's position and size, and each note's record up to its layout
+// fields): a kept layout is used only while the fingerprint is the one it
+// was made from. Forget drops kept layouts outright, for load and undo,
+// which replace staves wholesale.
+//
+// Reading the records to take a fingerprint costs a little, so a drawing
+// pass (TGeometryPass) takes each stave's fingerprint once: drawing does not
+// change the records, so a stave that was checked in the pass stays good
+// until the pass ends. Outside a pass every request checks.
+//
+// The records keep a layout of their own (the note objects' layout fields,
+// which the editing code reads); LayOutStaveRecords brings it up to date
+// with the screen layout, moving each voice's beam links onto its stem-end
+// note. It runs before a page is drawn, so drawing itself only reads.
+
+#include "layout/chord_layout.h"
+#include "model/records.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// A fingerprint of what chord layout reads from a stave.
+std::uint64_t StaveLayoutFingerprint(const TStave& stave);
+
+struct TStaveGeometry {
+    std::uint64_t fingerprint = 0;
+    std::vector<TNoteGeometry> notes;   // by object index; laidOut only for notes
+
+    // The geometry of object `index`; an empty one (laidOut false) for
+    // anything that is not a laid-out note.
+    const TNoteGeometry& Note(int index) const;
+};
+
+class TStaveGeometryCache {
+public:
+    TStaveGeometryCache();
+    ~TStaveGeometryCache();
+    TStaveGeometryCache(const TStaveGeometryCache&) = delete;
+    TStaveGeometryCache& operator=(const TStaveGeometryCache&) = delete;
+
+    // The geometry of stave s for the target, laid out again when the stave
+    // changed since it was kept. Null for a stave that does not exist. The
+    // reference stays valid until the stave is laid out again or forgotten.
+    const TStaveGeometry* Of(int s, LayoutTarget target);
+
+    // Drops what is kept for stave s, or for every stave.
+    void Forget(int s);
+    void ForgetAll();
+
+    // The fingerprint stave s had when its records were last laid out (0
+    // when they never were), and recording it.
+    std::uint64_t RecordsFingerprint(int s);
+    void SetRecordsFingerprint(int s, std::uint64_t fingerprint);
+
+    // How many times a stave has been laid out (for tests and benchmarks).
+    long LayoutsMade() const { return layouts_; }
+
+private:
+    friend class TGeometryPass;
+    struct Entry;
+    Entry* Find(int s, LayoutTarget target, bool create);
+
+    std::vector<std::unique_ptr<Entry>> entries_;   // by stave * 3 + target
+    long layouts_ = 0;
+    std::uint32_t pass_ = 0;       // the pass now open; 0 outside one
+    std::uint32_t passCount_ = 0;
+    int passDepth_ = 0;
+};
+
+// The one cache of the program's score.
+TStaveGeometryCache& StaveGeometries();
+
+// While one is alive, each stave's fingerprint is checked once. Passes nest;
+// the outermost one counts. Open one only around code that does not change
+// the records.
+class TGeometryPass {
+public:
+    explicit TGeometryPass(TStaveGeometryCache& cache = StaveGeometries());
+    ~TGeometryPass();
+    TGeometryPass(const TGeometryPass&) = delete;
+    TGeometryPass& operator=(const TGeometryPass&) = delete;
+
+private:
+    TStaveGeometryCache& cache_;
+};
+
+// The geometry of one note for the target through the program's cache; an
+// empty one when the note does not exist.
+TNoteGeometry KeptNoteGeometry(int stave, int index, LayoutTarget target);
+
+// Brings the layout fields of stave s's note records up to date with its
+// screen layout when any note is not laid out or the stave changed since
+// they were last written; each voice's beam links move onto its stem-end
+// note. Returns whether it wrote anything.
+bool LayOutStaveRecords(int s);

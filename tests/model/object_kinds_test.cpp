@@ -1,0 +1,121 @@
+#include "model/object_kinds.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+// What every entry of the kind table must hold, whatever its kind: the
+// routines that walk a stave ask the table and trust an empty field to mean
+// the common behaviour, so an entry that fills in half of a rule breaks them
+// silently.
+
+namespace {
+
+std::set<int> TypesWhere(bool (*has)(const TObjectKind&))
+{
+    std::set<int> types;
+    for (int type = 0; type < ObjectTypeCount; ++type)
+        if (has(ObjectKind(type)))
+            types.insert(type);
+    return types;
+}
+
+} // namespace
+
+TEST(ObjectKinds, EveryTypeHasANameAndAKeywordOfItsOwn)
+{
+    std::set<std::string> keywords;
+    for (int type = 0; type < ObjectTypeCount; ++type) {
+        const TObjectKind& kind = ObjectKind(type);
+        EXPECT_EQ(kind.type, type);
+        EXPECT_STRNE(kind.name, "") << type;
+        EXPECT_STRNE(kind.keyword, "") << type;
+        EXPECT_TRUE(keywords.insert(kind.keyword).second) << "keyword " << kind.keyword << " twice";
+    }
+}
+
+// A kind that links to other objects of its stave keeps the links right
+// through every move: repaired after a load, renumbered by packing and by
+// copying, and its partners told when it is deleted.
+TEST(ObjectKinds, KindsWithLinksCarryThemThroughPackingCopyingAndDeleting)
+{
+    const std::set<int> linking = {otNote, otTie, otCurve, otPageText, otHeadertext, otFootertext, otFulltext};
+    EXPECT_EQ(TypesWhere([](const TObjectKind& k) { return k.renumberLinks != nullptr; }), linking);
+    EXPECT_EQ(TypesWhere([](const TObjectKind& k) { return k.copyLinks != nullptr; }), linking);
+    EXPECT_EQ(TypesWhere([](const TObjectKind& k) { return k.deleteParts != nullptr; }), linking);
+    // Ties are made afresh from their notes, so there is nothing to repair.
+    std::set<int> repaired = linking;
+    repaired.erase(otTie);
+    repaired.insert(otSymbolRow);   // a multi-bar rest is put back on its stave
+    EXPECT_EQ(TypesWhere([](const TObjectKind& k) { return k.repairLinks != nullptr; }), repaired);
+}
+
+TEST(ObjectKinds, TextKindsHaveTheirBytesAndAChainToFollow)
+{
+    for (int type = 0; type < ObjectTypeCount; ++type) {
+        const TObjectKind& kind = ObjectKind(type);
+        if (!kind.textBytes)
+            continue;
+        TScoreObject object{};
+        object.typ = std::uint8_t(type);
+        const TTextBytes bytes = kind.textBytes(object);
+        EXPECT_TRUE(bytes.flags && bytes.link && bytes.font) << kind.name;
+        EXPECT_NE(kind.repairLinks, nullptr) << kind.name;
+        EXPECT_NE(kind.hitRects, nullptr) << kind.name;
+        EXPECT_NE(kind.alignY, nullptr) << kind.name;
+    }
+}
+
+TEST(ObjectKinds, MeasuresComeInWholeRules)
+{
+    for (int type = 0; type < ObjectTypeCount; ++type) {
+        const TObjectKind& kind = ObjectKind(type);
+        // One edge alone would measure the object against its glyph box on
+        // the other side.
+        EXPECT_EQ(kind.leftEdge == nullptr, kind.rightEdge == nullptr) << kind.name;
+        // What justification stretches has a right edge that moves with it.
+        if (kind.stretchedLength) {
+            EXPECT_NE(kind.rightEdge, nullptr) << kind.name;
+        }
+        // Stretching ink has no rigid columns.
+        if (kind.stretches) {
+            EXPECT_EQ(kind.rigidSpan, nullptr) << kind.name;
+        }
+        // What stands in the stave's time can be pointed at and never
+        // stretches.
+        if (kind.musical) {
+            EXPECT_NE(kind.hitRects, nullptr) << kind.name;
+            EXPECT_FALSE(kind.stretches) << kind.name;
+        }
+    }
+    EXPECT_EQ(TypesWhere([](const TObjectKind& k) { return k.musical; }),
+              (std::set<int>{otClef, otKeysig, otTimesig, otCommonTime, otBarline, otNote, otAccidental}));
+}
+
+// The kinds that cannot be picked have no hit rectangle either: pointing and
+// hitting agree.
+TEST(ObjectKinds, KindsNeverPickedAreNeverHit)
+{
+    const auto neverPicked = ObjectKind(otNothing).distance;
+    ASSERT_NE(neverPicked, nullptr);
+    for (int type = 0; type < ObjectTypeCount; ++type) {
+        const TObjectKind& kind = ObjectKind(type);
+        if (kind.distance == neverPicked) {
+            EXPECT_EQ(kind.hitRects, nullptr) << kind.name;
+        }
+    }
+}
+
+// A type outside the table behaves as a blank object everywhere.
+TEST(ObjectKinds, UnknownTypesGetTheBlankEntry)
+{
+    for (int type : {-1, ObjectTypeCount, 255}) {
+        const TObjectKind& kind = ObjectKind(type);
+        EXPECT_EQ(&kind, &ObjectKind(otNothing));
+        EXPECT_EQ(kind.hitRects, nullptr);
+        EXPECT_EQ(kind.leftEdge, nullptr);
+        static const TStave stave{};
+        EXPECT_TRUE(kind.keptByPacking && !kind.keptByPacking(stave, TScoreObject{}));
+    }
+}
