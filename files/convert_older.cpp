@@ -147,15 +147,21 @@ void ConvertStave(int s)
             if (o.curve.cgrad == 0)
                 o.curve.cgrad = 90;
             break;
-        case otSymbolRow:
-            // The glyphs of these rows were drawn from another origin.
+        case otSymbolRow: {
+            // The glyphs of these rows were drawn from another origin. The
+            // position is moved in copies: the record is packed.
+            std::int16_t x = o.x;
+            std::int32_t y = o.y;
             if (o.sy == 71 || o.sy == 73)
-                IncSmallInt(o.x, o.y, -6, 8);
+                IncSmallInt(x, y, -6, 8);
             else if (o.sy == 74)
-                IncSmallInt(o.x, o.y, -6, 9);
+                IncSmallInt(x, y, -6, 9);
             else if (o.sy == 76)
-                IncSmallInt(o.x, o.y, 3, -25);
+                IncSmallInt(x, y, 3, -25);
+            o.x = x;
+            o.y = y;
             break;
+        }
         case otOther:
             o.arpeggio.aup = 0;
             o.arpeggio.adn = 0;

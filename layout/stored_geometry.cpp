@@ -17,7 +17,13 @@ void StoreStaveGeometry(int s)
     for (int i = 1; i <= count; ++i) {
         TScoreObject& o = stave.objects[i];
         if (o.typ == otCurve && o.curve.c_lf == 0 && o.curve.c_rt != 0) {
-            CurveExtentOf(stave, i, o.curve.cminy, o.curve.cmaxy);
+            // Through copies: the record is packed, its fields may sit at
+            // any address.
+            std::int16_t cminy = o.curve.cminy;
+            std::int16_t cmaxy = o.curve.cmaxy;
+            CurveExtentOf(stave, i, cminy, cmaxy);
+            o.curve.cminy = cminy;
+            o.curve.cmaxy = cmaxy;
             continue;
         }
         if (o.typ != otNote || o.note.rest || done[std::size_t(i)])

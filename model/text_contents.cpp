@@ -63,7 +63,7 @@ void FullTextExtender(int n, int i, std::string& text)
     TScoreObject* o = ObjectOf(n, i);
     if (!o || o->typ != otFulltext)
         return;
-    std::int16_t& f = o->fulltext.fmel;
+    const std::int16_t f = o->fulltext.fmel;
     const bool extended = !text.empty() && text.back() == '_';
     if (!extended && f == 0)
         return;
@@ -72,7 +72,7 @@ void FullTextExtender(int n, int i, std::string& text)
         return;
     }
     if (!extended && f > 0) {
-        f = 0;
+        o->fulltext.fmel = 0;
         return;
     }
     std::size_t kept = text.size();
@@ -81,7 +81,7 @@ void FullTextExtender(int n, int i, std::string& text)
     const int underscores = int(text.size() - kept);
     text.resize(kept);
     const int width = ScoreTextWidth(FontTable[o->fulltext.ffnt], text) + 10 * underscores;
-    f = std::int16_t(std::clamp(width, -32768, 32767));
+    o->fulltext.fmel = std::int16_t(std::clamp(width, -32768, 32767));
 }
 
 void SetTextObjectText(int n, int i, std::string text)

@@ -10,6 +10,7 @@
 #
 #   SCORVANE_FUZZ_SECONDS  fuzzing time of each program (30)
 #   SCORVANE_KILL_TRIALS   saves killed (300)
+#   SCORVANE_JOBS          builds, fuzz programs and test programs at once (nproc)
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 # libFuzzer and clang's sanitizer runtimes.
@@ -18,7 +19,7 @@ install_missing_packages
 
 FUZZ_SECONDS=${SCORVANE_FUZZ_SECONDS:-30}
 export SCORVANE_KILL_TRIALS=${SCORVANE_KILL_TRIALS:-300}
-JOBS=$(nproc)
+JOBS=${SCORVANE_JOBS:-$(nproc)}
 FUZZ_DIR=$SOURCE_DIR/build-fuzz
 SANITIZE_DIR=$SOURCE_DIR/build-sanitize
 ENGINE_TESTS=(platform_tests model_tests files_tests layout_tests render_tests window_tests playback_tests
@@ -45,7 +46,7 @@ if [ ! -f "$FUZZ_DIR/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S "$SOURCE_DIR" -B "$FUZZ_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DSCORVANE_TESTS=OFF -DSCORVANE_FUZZ=ON >/dev/null
 fi
-cmake --build "$FUZZ_DIR" --target fuzz_targets
+cmake --build "$FUZZ_DIR" -j"$JOBS" --target fuzz_targets
 phase_end
 
 # One fuzz program: its seeds once, then fuzzing into a scratch corpus that
@@ -70,6 +71,7 @@ fuzz_one() {
 }
 
 phase_start "Fuzzing each reader for ${FUZZ_SECONDS} s"
+mkdir -p "$FUZZ_DIR/logs"
 names=()
 for source in "$SOURCE_DIR"/tests/fuzz/*_fuzz.cpp; do
   name=$(basename "$source" _fuzz.cpp)
@@ -102,7 +104,7 @@ targets=()
 for t in "${ENGINE_TESTS[@]}"; do
   if ninja -C "$SANITIZE_DIR" -t targets all 2>/dev/null | grep -q "^$t:"; then targets+=("$t"); fi
 done
-cmake --build "$SANITIZE_DIR" --target "${targets[@]}"
+cmake --build "$SANITIZE_DIR" -j"$JOBS" --target "${targets[@]}"
 phase_end
 
 phase_start "Running the engine tests under the sanitizers (killed saves: $SCORVANE_KILL_TRIALS)"

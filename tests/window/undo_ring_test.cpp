@@ -261,7 +261,7 @@ TEST_F(UndoRingTest, StepRestoresPageGeometryCursorAndStaveSizeExactly)
     UndoStep(stave, restored, true, {});
     EXPECT_TRUE(restored);
     EXPECT_EQ(stave, 3);
-    EXPECT_EQ(std::memcmp(&PageLayout, &page, offsetof(TPageRecord, landscape) + 1), 0);
+    EXPECT_EQ(PageLayout, page);
     EXPECT_EQ(StaveSize, 0.3);   // not rounded through single precision
     EXPECT_EQ(CurStave, 2);
     EXPECT_EQ(InsertX, -1234);
@@ -455,7 +455,7 @@ TEST_F(UndoRingTest, FailedReadRestoresNothing)
         EXPECT_THROW(Undo(), std::system_error);
         ExpectScore(edited);
         EXPECT_EQ(CurStave, 3);
-        EXPECT_EQ(std::memcmp(&PageLayout, &page, sizeof page), 0);
+        EXPECT_EQ(PageLayout, page);
         EXPECT_EQ(UndoCount, 3);
         EXPECT_EQ(UndoWritePos, 3);
         EXPECT_FALSE(window.undoReplay);

@@ -247,8 +247,12 @@ void DragFocusObject(TMDIChild& window, Point p, unsigned shift)
     case otPageText:
     case otFulltext:
         if (GrabbedPart == gpEnd) {
-            std::int16_t& melisma = o.typ == otFulltext ? o.fulltext.fmel : o.piece.emel;
-            melisma = Short(std::max(0, melisma + dx));
+            const std::int16_t melisma = o.typ == otFulltext ? o.fulltext.fmel : o.piece.emel;
+            const std::int16_t moved = Short(std::max(0, melisma + dx));
+            if (o.typ == otFulltext)
+                o.fulltext.fmel = moved;
+            else
+                o.piece.emel = moved;
         } else {
             o.x = Short(o.x + dx);
             o.y = withShift ? lineStart.y : o.y + dy;
