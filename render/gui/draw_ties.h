@@ -3,7 +3,7 @@
 // Ties between notes of the same pitch, drawn by the right-hand note as a
 // three-point spline, and the half ties across a system break.
 
-#include "layout/chord_layout.h"
+#include "model/chord_layout.h"
 #include "model/colours.h"
 #include "model/records.h"
 

@@ -13,7 +13,7 @@
 // mode. WindowSurface gives the one the score window draws on now, for the
 // callers that have no surface of their own.
 
-#include "layout/chord_layout.h"
+#include "model/chord_layout.h"
 #include "render/gui/canvas.h"
 
 #include <QImage>
