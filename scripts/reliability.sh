@@ -100,9 +100,12 @@ if [ ! -f "$SANITIZE_DIR/build.ninja" ]; then
   cmake -S "$SOURCE_DIR" -B "$SANITIZE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DSCORVANE_SANITIZE=ON >/dev/null
 fi
+# The list is read once: grep -q ending a pipe early would fail ninja with
+# SIGPIPE, and under pipefail drop a test program without a word.
+known=$(ninja -C "$SANITIZE_DIR" -t targets all 2>/dev/null)
 targets=()
 for t in "${ENGINE_TESTS[@]}"; do
-  if ninja -C "$SANITIZE_DIR" -t targets all 2>/dev/null | grep -q "^$t:"; then targets+=("$t"); fi
+  if grep -q "^$t:" <<<"$known"; then targets+=("$t"); fi
 done
 cmake --build "$SANITIZE_DIR" -j"$JOBS" --target "${targets[@]}"
 phase_end
