@@ -291,7 +291,7 @@ void AppendObjectPairs(std::string& line, int s, int i, const TScoreObject& o, b
     AppendPairs(line, CommonObjectPairs(), &o, context);
     if (withType) {
         line += " typ=";
-        line += ObjectKind(o.typ < ObjectTypeCount ? o.typ : otClef).keyword;
+        line += ObjectKind(o.typ < ObjectTypeCount ? int(o.typ) : int(otClef)).keyword;
         line += ';';
     }
     const ObjectLayout& layout = ObjectLayoutOf(o.typ);

@@ -87,13 +87,13 @@ std::int16_t ClampX(long long x)
 int ObjectLength(TScoreObject& o)
 {
     const auto length = ObjectKind(o.typ).stretchedLength;
-    return length ? *length(o) : 0;
+    return length ? length(o) : 0;
 }
 
 void SetObjectLength(TScoreObject& o, long long length)
 {
-    if (const auto field = ObjectKind(o.typ).stretchedLength)
-        *field(o) = ClampX(length);
+    if (const auto set = ObjectKind(o.typ).setStretchedLength)
+        set(o, ClampX(length));
 }
 
 bool DebugH()

@@ -36,9 +36,14 @@ int LineRightEdge(int, int, const TScoreObject& o, bool)
     return std::max<int>(o.x, o.x + o.line.relx);
 }
 
-std::int16_t* LineLength(TScoreObject& o)
+std::int16_t LineLength(const TScoreObject& o)
 {
-    return &o.line.relx;
+    return o.line.relx;
+}
+
+void SetLineLength(TScoreObject& o, std::int16_t length)
+{
+    o.line.relx = length;
 }
 
 // Halves are truncated towards zero.
@@ -76,9 +81,14 @@ int HairpinRightEdge(int, int, const TScoreObject& o, bool)
     return std::max<int>(o.x, o.x + o.hairpin.hwid);
 }
 
-std::int16_t* HairpinLength(TScoreObject& o)
+std::int16_t HairpinLength(const TScoreObject& o)
 {
-    return &o.hairpin.hwid;
+    return o.hairpin.hwid;
+}
+
+void SetHairpinLength(TScoreObject& o, std::int16_t length)
+{
+    o.hairpin.hwid = length;
 }
 
 int HairpinMiddleX(int, int, const TScoreObject& o)
@@ -173,6 +183,7 @@ const TObjectKind LineKind = {
     .rightEdge = LineRightEdge,
     .stretches = true,
     .stretchedLength = LineLength,
+    .setStretchedLength = SetLineLength,
     .justifiedEnd = JustifiedAtRightEdge,
     .handlePoint = LineHandle,
     .anchorPoint = LineMiddle,
@@ -194,6 +205,7 @@ const TObjectKind HairpinKind = {
     .rightEdge = HairpinRightEdge,
     .stretches = true,
     .stretchedLength = HairpinLength,
+    .setStretchedLength = SetHairpinLength,
     .justifiedEnd = JustifiedAtRightEdge,
     .handlePoint = HairpinHandle,
     .alignX = HairpinMiddleX,

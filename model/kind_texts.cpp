@@ -136,14 +136,24 @@ void MarkTextColumns(int s, int i, const TScoreObject& o, bool, std::vector<std:
         MarkClipped(o.x, o.x, columns);
 }
 
-std::int16_t* PieceMelisma(TScoreObject& o)
+std::int16_t PieceMelisma(const TScoreObject& o)
 {
-    return &o.piece.emel;
+    return o.piece.emel;
 }
 
-std::int16_t* FulltextMelisma(TScoreObject& o)
+void SetPieceMelisma(TScoreObject& o, std::int16_t length)
 {
-    return &o.fulltext.fmel;
+    o.piece.emel = length;
+}
+
+std::int16_t FulltextMelisma(const TScoreObject& o)
+{
+    return o.fulltext.fmel;
+}
+
+void SetFulltextMelisma(TScoreObject& o, std::int16_t length)
+{
+    o.fulltext.fmel = length;
 }
 
 // The middle of the text's box.
@@ -305,6 +315,7 @@ const TObjectKind PageTextKind = {
     .markColumns = MarkTextColumns,
     .stretches = true,
     .stretchedLength = PieceMelisma,
+    .setStretchedLength = SetPieceMelisma,
     .justifiedEnd = JustifiedAtX,
     .anchorPoint = TextMiddle,
     .alignX = PieceAlignX,
@@ -364,6 +375,7 @@ const TObjectKind FulltextKind = {
     .leftEdge = EdgeAtX,
     .rightEdge = TextRightEdge,
     .stretchedLength = FulltextMelisma,
+    .setStretchedLength = SetFulltextMelisma,
     .justifiedEnd = JustifiedAtX,
     .anchorPoint = TextMiddle,
     .alignX = FulltextAlignX,

@@ -120,8 +120,10 @@ struct TObjectKind {
     bool stretches = false;
     TColumnSpan (*rigidSpan)(int s, int index, const TScoreObject& object) = nullptr;
     // The length justification stretches with the space (a line's or
-    // hairpin's width, a text's melisma). Empty: none.
-    std::int16_t* (*stretchedLength)(TScoreObject& object) = nullptr;
+    // hairpin's width, a text's melisma), read and written by value: the
+    // field sits unaligned in the packed record. Empty: none.
+    std::int16_t (*stretchedLength)(const TScoreObject& object) = nullptr;
+    void (*setStretchedLength)(TScoreObject& object, std::int16_t length) = nullptr;
     // How far right justification counts the object. Empty: its right edge
     // and 5 pixels to spare.
     long long (*justifiedEnd)(int s, int index, const TScoreObject& object) = nullptr;

@@ -95,7 +95,7 @@ const TStave* StaveImage(int stave)
 // Writes one record at the write position and advances the ring.
 void Append(std::uint8_t kind, int count, int stave)
 {
-    TUndoHeader h{};
+    alignas(8) TUndoHeader h{};
     h.entry = UndoCount;
     h.count = count;
     h.page = PageLayout;
@@ -217,7 +217,8 @@ void Transaction(Save&& save)
 struct PlannedStep {
     enum Outcome { Refused, Stale, Taken } outcome = Refused;
     bool checkPage = true;
-    TUndoHeader header{};
+    // Aligned, so that the page record inside the packed header is too.
+    alignas(8) TUndoHeader header{};
     std::unique_ptr<TStave> image;   // only for a stave that the step restores
     std::vector<PlannedStep> nested;
 };

@@ -25,8 +25,6 @@ int Round(double v) { return int(RoundHalfEven(v)); }
 
 bool IsFree(int angle) { return std::abs(angle) == FreeCurveAngle; }
 
-double SlopeOf(double degrees) { return -std::tan(degrees * M_PI / 180.0); }
-
 // Swell of a curve `thickness` thick at x: full in the middle, about 0.29 of
 // it at the ends, never below 1.
 int Swell(int thickness, int x, int mid, int span)

@@ -143,9 +143,11 @@ TEST_P(SaveAfterDrawingTest, DrawingALaidOutScoreLeavesEveryRecordAsItWas)
         PageLinesInImage = 0;
     }
     Frame().SetCurrentPage(shown);
-    for (int s = 0; s <= NStaves; ++s)
-        if (Staves[s])
+    for (int s = 0; s <= NStaves; ++s) {
+        if (Staves[s]) {
             EXPECT_EQ(std::memcmp(&before[std::size_t(s)], &Stave(s), sizeof(TStave)), 0) << "stave " << s;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scores, SaveAfterDrawingTest,

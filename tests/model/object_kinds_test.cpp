@@ -75,6 +75,7 @@ TEST(ObjectKinds, MeasuresComeInWholeRules)
         // the other side.
         EXPECT_EQ(kind.leftEdge == nullptr, kind.rightEdge == nullptr) << kind.name;
         // What justification stretches has a right edge that moves with it.
+        EXPECT_EQ(kind.stretchedLength == nullptr, kind.setStretchedLength == nullptr) << kind.name;
         if (kind.stretchedLength) {
             EXPECT_NE(kind.rightEdge, nullptr) << kind.name;
         }
