@@ -85,6 +85,24 @@ protected:
     }
 };
 
+// Every page of the score drawn on screen and then in print, and the page
+// shown before put back.
+void DrawEveryPageOnScreenAndInPrint(TMDIChild& window)
+{
+    const std::uint16_t shown = Frame().CurrentPage();
+    QImage& print = PrintToBitmap ? window.PrintBitmapImage() : window.PrintImage();
+    print = QImage(PrintImageSize(), QImage::Format_RGB32);
+    ASSERT_FALSE(print.isNull());
+    for (int page = 1; page <= PageCount; ++page) {
+        Frame().SetCurrentPage(std::uint16_t(page));
+        window.drawall(page);
+        DrawPrintPage(window, page);
+        PrintOffsetY = 0;
+        PageLinesInImage = 0;
+    }
+    Frame().SetCurrentPage(shown);
+}
+
 TEST_P(SaveAfterDrawingTest, DrawingEveryPageLeavesTheSavedBytesAsTheyWere)
 {
     RecordingMessageBoxes boxes;
@@ -97,19 +115,7 @@ TEST_P(SaveAfterDrawingTest, DrawingEveryPageLeavesTheSavedBytesAsTheyWere)
     MakeStoredGeometryStale();
     const std::vector<std::string> undrawn = SavedLines();
     ASSERT_GT(undrawn.size(), 10u);
-    const std::uint16_t shown = Frame().CurrentPage();
-
-    QImage& print = PrintToBitmap ? window->PrintBitmapImage() : window->PrintImage();
-    print = QImage(PrintImageSize(), QImage::Format_RGB32);
-    ASSERT_FALSE(print.isNull());
-    for (int page = 1; page <= PageCount; ++page) {
-        Frame().SetCurrentPage(std::uint16_t(page));
-        window->drawall(page);
-        DrawPrintPage(*window, page);
-        PrintOffsetY = 0;
-        PageLinesInImage = 0;
-    }
-    Frame().SetCurrentPage(shown);
+    DrawEveryPageOnScreenAndInPrint(*window);
     const std::vector<std::string> drawn = SavedLines();
     ASSERT_EQ(drawn.size(), undrawn.size());
     for (std::size_t k = 0; k < drawn.size(); ++k)
@@ -130,19 +136,7 @@ TEST_P(SaveAfterDrawingTest, DrawingALaidOutScoreLeavesEveryRecordAsItWas)
     std::vector<TStave> before;
     for (int s = 0; s <= NStaves; ++s)
         before.push_back(Staves[s] ? Stave(s) : TStave{});
-    const std::uint16_t shown = Frame().CurrentPage();
-
-    QImage& print = PrintToBitmap ? window->PrintBitmapImage() : window->PrintImage();
-    print = QImage(PrintImageSize(), QImage::Format_RGB32);
-    ASSERT_FALSE(print.isNull());
-    for (int page = 1; page <= PageCount; ++page) {
-        Frame().SetCurrentPage(std::uint16_t(page));
-        window->drawall(page);
-        DrawPrintPage(*window, page);
-        PrintOffsetY = 0;
-        PageLinesInImage = 0;
-    }
-    Frame().SetCurrentPage(shown);
+    DrawEveryPageOnScreenAndInPrint(*window);
     for (int s = 0; s <= NStaves; ++s) {
         if (Staves[s]) {
             EXPECT_EQ(std::memcmp(&before[std::size_t(s)], &Stave(s), sizeof(TStave)), 0) << "stave " << s;
