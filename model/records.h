@@ -200,27 +200,27 @@ constexpr std::uint8_t NoSymbol = 254;
 
 using Bool8 = std::uint8_t;   // booleans of records are bytes
 
-struct TClefData {
+struct [[gnu::packed]] TClefData {
     std::uint8_t clef;    // TClefKind
     std::uint8_t csize;   // 1: the small glyph of a clef change
     Bool8 oct8up;         // "8up": octave mark above
     Bool8 oct8dn;         // "8dn": octave mark below
 };
 
-struct TKeysigData {
+struct [[gnu::packed]] TKeysigData {
     std::int8_t ks;       // sharps (positive) or flats (negative), -7..7
     Bool8 nat;            // naturals cancel the previous key
     std::uint8_t third;   // carried only by the compact record
 };
 
-struct TTimesigData {
+struct [[gnu::packed]] TTimesigData {
     std::uint8_t top;
     std::uint8_t bot;
     Bool8 onefig;         // "1fig": show a single number
     std::uint8_t spec;    // 0 numbered, 1 common time, 2 cut time
 };
 
-struct TBarlineData {
+struct [[gnu::packed]] TBarlineData {
     std::uint8_t btyp;    // TBarlineStyle
     Bool8 bind;
     std::uint16_t fbn;    // forced bar number, 0 none
@@ -228,7 +228,7 @@ struct TBarlineData {
     Bool8 show;
 };
 
-struct TAccidentalData {
+struct [[gnu::packed]] TAccidentalData {
     std::int8_t ap;       // pitch position
     std::int8_t atyp;     // -4..4, three-quarter flat .. three-quarter sharp
     std::uint8_t asz;     // 0 normal, 1 small
@@ -236,12 +236,12 @@ struct TAccidentalData {
     std::int32_t datx;
 };
 
-struct TTieData {
+struct [[gnu::packed]] TTieData {
     std::uint8_t note1;
     std::uint8_t note2;
 };
 
-struct TLineData {
+struct [[gnu::packed]] TLineData {
     std::int16_t relx;    // far end relative to (x, y)
     std::int16_t rely;
     std::uint8_t ldep;    // thickness 0..5
@@ -256,7 +256,7 @@ struct TLineData {
     std::int16_t lineNo;
 };
 
-struct TCurveData {
+struct [[gnu::packed]] TCurveData {
     std::uint8_t cdep;    // thickness
     std::uint8_t c_rt;    // next point of the chain
     std::uint8_t c_lf;    // previous point
@@ -268,7 +268,7 @@ struct TCurveData {
     std::int16_t curveNo;
 };
 
-struct TSymbolRowData {
+struct [[gnu::packed]] TSymbolRowData {
     std::uint8_t rot;
     std::uint8_t rep;     // repeat count
     std::int16_t repx;    // step between repetitions
@@ -277,14 +277,14 @@ struct TSymbolRowData {
     std::uint16_t spare;  // at data +7, where the files keep it
 };
 
-struct TArpeggioData {
+struct [[gnu::packed]] TArpeggioData {
     std::int8_t ntw;      // bends of the wavy line
     Bool8 aup;
     Bool8 adn;
 };
 
 // Text, Headertext and Footertext pieces.
-struct TTextPieceData {
+struct [[gnu::packed]] TTextPieceData {
     std::uint8_t font;    // FontTable index
     std::uint8_t link;    // next piece of the chain, 0 last
     std::uint8_t tatt;    // TTextFlag bits
@@ -292,7 +292,7 @@ struct TTextPieceData {
     std::int16_t emel;    // lyric extender follows when non-zero
 };
 
-struct THairpinData {
+struct [[gnu::packed]] THairpinData {
     std::int16_t hwid;    // length; 0 marks an empty hairpin
     std::int16_t high;    // opening height
     std::uint8_t deep;    // thickness
@@ -300,7 +300,7 @@ struct THairpinData {
     std::int16_t hvol;    // end volume; 127 takes it from the next dynamic
 };
 
-struct TDrawobjectData {
+struct [[gnu::packed]] TDrawobjectData {
     std::uint8_t solid;
     std::uint8_t dwhite;
     std::uint8_t dglobal; // bit 0: copy of the Global attribute
@@ -309,7 +309,7 @@ struct TDrawobjectData {
     std::int16_t p1y;
 };
 
-struct TFulltextData {
+struct [[gnu::packed]] TFulltextData {
     std::uint8_t ffnt;
     std::uint8_t flink;
     std::int16_t fangle;
@@ -318,7 +318,7 @@ struct TFulltextData {
     std::int16_t fmel;
 };
 
-struct TTempoData {
+struct [[gnu::packed]] TTempoData {
     Bool8 trel;           // relative tempo instead of beats per minute
     std::uint8_t tdur;
     std::uint8_t tdots;
@@ -330,12 +330,12 @@ struct TTempoData {
     std::int16_t rightExtent;
 };
 
-struct TPoint32 {
+struct [[gnu::packed]] TPoint32 {
     std::int32_t x;
     std::int32_t y;
 };
 
-struct TNoteData {
+struct [[gnu::packed]] TNoteData {
     std::uint8_t d;       // TDuration
     std::int8_t p;        // stave position, 0 the middle line
     float m;              // reserved
@@ -389,7 +389,7 @@ constexpr std::size_t ObjectDataSize = 101;
 // ---------------------------------------------------------------------------
 // The object record.
 
-struct TScoreObject {
+struct [[gnu::packed]] TScoreObject {
     std::uint8_t gaset;   // TObjectAttribute bits
     std::int16_t x;
     std::int32_t y;
@@ -398,7 +398,7 @@ struct TScoreObject {
     std::uint8_t role;    // text role
     std::uint8_t align;   // TTextAlign
     std::uint8_t typ;     // TObjectType
-    union {
+    union [[gnu::packed]] {
         std::uint8_t data[ObjectDataSize];
         TClefData clef;
         TKeysigData keysig;
@@ -434,7 +434,7 @@ constexpr int ObjectSlots = 252;     // slot 0 scratch, 1..nobj in use
 constexpr int MaxObjects = 251;      // nobj never exceeds this
 constexpr int AddLimit = 250;        // adders refuse at this many objects
 
-struct TStave {
+struct [[gnu::packed]] TStave {
     ShortString<255> sname;
     std::uint8_t midiU;
     std::uint8_t midiD;

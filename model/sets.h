@@ -5,9 +5,10 @@
 #include <type_traits>
 
 // A fixed set of the numbers 0 to N-1, stored as N/8 bytes so that records
-// holding it stay byte-copyable with a stable layout.
+// holding it stay byte-copyable with a stable layout (packed: alignment 1,
+// so that packed records may hold it).
 template <std::size_t N>
-class BitSet {
+class [[gnu::packed]] BitSet {
     static_assert(N % 8 == 0, "BitSet size must be a whole number of bytes");
 
 public:
