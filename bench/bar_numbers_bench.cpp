@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+
 namespace {
 
 constexpr int BenchStaves = 1000;
@@ -90,7 +92,8 @@ void BM_RenumberAllBars(benchmark::State& state)
     BuildScore();
     for (auto _ : state) {
         RenumberAllBars(PerformanceTiming());
-        benchmark::DoNotOptimize(Stave(BenchStaves - StavesPerSystem + 1).sbarn);
+        const std::uint16_t lastBar = Stave(BenchStaves - StavesPerSystem + 1).sbarn;
+        benchmark::DoNotOptimize(lastBar);
     }
     state.counters["last bar"] = Stave(BenchStaves - StavesPerSystem + 1).sbarn;
     // 1 when the upbeat was found.
