@@ -427,14 +427,9 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
     }
     case emDragObject:
         ShowStaveCursor(false);
+        // The drag changes the score only when it is dropped, in one edit
+        // (DropFocusObject).
         if (FocusExists()) {
-            const StaveRange system = GetStaveGroup(FocusStave);
-            SaveForUndo([&system] {
-                if (system.last > system.first)
-                    UndoSaveInsert(system.first, system.last, ukRange);
-                else
-                    UndoSaveStave(FocusStave, ukStave, true);
-            });
             const TScoreObject& focus = Stave(FocusStave).objects[FocusObject];
             EditState.draggedOrigin = Point{focus.x, focus.y};
         }

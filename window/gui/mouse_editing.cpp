@@ -17,6 +17,7 @@
 #include "model/score.h"
 #include "model/selection.h"
 #include "model/selection_building.h"
+#include "model/stave_copies.h"
 #include "model/stave_moves.h"
 #include "model/strings.h"
 #include "model/symbols.h"
@@ -43,7 +44,10 @@
 #include <bitset>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 namespace mouse_editing_detail {
@@ -65,6 +69,9 @@ struct MouseState {
     bool copyOnce = false;
     bool targetMoved = false;
     bool blockHasFree = false;
+    // The staves of the object being dragged, as the drag has them so far;
+    // the score keeps its own until the drop.
+    StaveCopies dragged;
 };
 
 MouseState g;
@@ -215,7 +222,7 @@ void MoveLine(TScoreObject& o, const Point& p, int dx, int dy, bool shift)
     }
 }
 
-void DragFocusObject(TMDIChild& window, Point p, unsigned shift)
+void MoveDraggedObject(TMDIChild& window, Point p, unsigned shift)
 {
     if (!ValidObject(FocusStave, FocusObject))
         return;
@@ -291,6 +298,35 @@ void DragFocusObject(TMDIChild& window, Point p, unsigned shift)
         DrawFocusObject(EditColour, false, false);
     EditState.lastPoint = p;
     Refresh(window);
+}
+
+// The staves a drag of an object of the stave may change: its system (a
+// group drag moves the objects of every stave), or the page-level stave.
+StaveRange DraggedStaves(int stave)
+{
+    if (stave == 0)
+        return StaveRange{0, 0};
+    return GetStaveGroup(stave);
+}
+
+// The drag moves the objects in its own copies of their staves: the copies
+// stand in the score while the move is worked out and its feedback drawn,
+// and the score has its own staves back before the event ends. Only the
+// drop changes the score.
+void DragFocusObject(TMDIChild& window, Point p, unsigned shift)
+{
+    if (g.dragged.Empty())
+        return;
+    StaveCopies::Standing dragged(g.dragged);
+    MoveDraggedObject(window, p, shift);
+}
+
+// The part of the page the feedback of a drag of the staves may have drawn on.
+EditDamage DragDamage(const StaveCopies& dragged)
+{
+    if (dragged.First() < 1)
+        return EditDamage::Page();
+    return EditDamage::Staves(dragged.First(), dragged.Last());
 }
 
 // ---------------------------------------------------------------------------
@@ -522,6 +558,8 @@ void MouseDownAt(TMDIChild& window, int button, unsigned shift, int x, int y)
             EditState.lastPoint = p;
             EditState.dragStart = p;
             EditState.draggedOrigin = Point{o.x, o.y};
+            const StaveRange staves = DraggedStaves(FocusStave);
+            g.dragged = StaveCopies(staves.first, staves.last);
             window.SetMode(emDragObject);
             break;
         }
@@ -946,23 +984,60 @@ void TrackFocusUnderPointer(TMDIChild& window, unsigned shift)
 
 void DropFocusObject(TMDIChild& window, int stave, int object, bool ctrlOnly)
 {
-    // The drag wrote its undo record when it began and moved the object in
-    // direct mode; the drop ends it as one edit.
-    EditTransaction edit(UndoScope::None());
-    if (!ValidObject(stave, object))
+    // The drop is the edit: the staves as they were are saved for undo,
+    // then the dragged copies take their place.
+    StaveCopies dragged = std::exchange(g.dragged, StaveCopies());
+    if (dragged.Empty() || !ValidObject(stave, object))
         return;
+    std::optional<EditTransaction> edit;
+    try {
+        edit.emplace(UndoScope::Staves(dragged.First(), dragged.Last()));
+    } catch (const std::system_error& error) {
+        // The move is made all the same, without its undo record.
+        ErrorBox(error.what());
+        edit.emplace(UndoScope::None());
+    }
+    const bool moved = dragged.DifferFromScore();
+    if (moved) {
+        dragged.Exchange();
+        // Objects keep their index (the window holds them): nothing to pack.
+        edit->Repaint(dragged.First(), dragged.Last());
+    } else {
+        edit->Cancel();
+    }
     const TScoreObject& o = Stave(stave).objects[object];
     if (ctrlOnly && o.typ == otBarline) {
-        RespaceDraggedBar(window, edit, stave, object);
+        if (moved)
+            RespaceDraggedBar(window, *edit, stave, object);
     } else if (ctrlOnly && (IsSystemGroupType(o.typ) || o.typ == otFulltext)) {
         DrawSelection(InkColour, false);
         SelectionCount = 0;
     }
-    edit.Commit();
+    edit->Commit();
     window.ShowStaveCursor(false);
     if (stave >= 1)
         window.SetCurrentStave(stave, true);
     window.ShowStaveCursor(true);
+}
+
+void CancelDrag(TMDIChild& window)
+{
+    if (EditMode == emDragObject) {
+        const StaveCopies dragged = std::exchange(g.dragged, StaveCopies());
+        SelectionCount = 0;
+        window.SetMode(PrevEditMode);
+        // The feedback goes: the staves are drawn as the score has them.
+        if (!dragged.Empty())
+            window.Repaint(DragDamage(dragged));
+        window.ShowStaveCursor(true);
+    } else if (EditMode == emDragStaves) {
+        ToggleDraggedStaveLines(CurStave, EditState.lastPoint.y);
+        window.SetImageCursor(0);
+        window.SetMode(emMusic);
+    } else {
+        return;
+    }
+    Refresh(window);
 }
 
 void EndStaveEdit(TMDIChild& window)
