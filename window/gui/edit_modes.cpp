@@ -33,7 +33,9 @@
 
 #include <array>
 #include <initializer_list>
+#include <optional>
 #include <system_error>
+#include <utility>
 
 namespace {
 namespace edit_modes_detail {
@@ -437,13 +439,14 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         break;
     case emStaveEdit:
         if (StaveExists(CurStave)) {
+            // Only a change marks the score: leaving the mode compares the
+            // stave with this copy, and saves the copy for undo then.
+            staveEditBefore_ = StaveCopies(CurStave, CurStave);
             Stave(CurStave).staveEdit = 1;
             RedrawCurveAnchors(CurStave);
             SaveCurrentStaveToTemp();
-            SaveForUndo([] { UndoSaveStave(CurStave, ukStave, true); });
         }
         HighlightAtInsertion();
-        SetModified(true);
         SetShortcut(*commands_, "DeleteStaveitem", QString());
         break;
     case emText: {
@@ -549,17 +552,25 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
         break;
     case emStaveEdit: {
         ShowStaveCursor(true);
-        {
-            // The stave was saved for undo when the mode began; leaving it
-            // ends the edit: the stave is packed and repainted.
-            EditTransaction edit(UndoScope::None());
-            EndStaveEdit(*this);
-            if (staveShown) {
-                Stave(CurStave).staveEdit = 0;
-                edit.Changed(CurStave);
+        EndStaveEdit(*this);
+        StaveCopies before = std::exchange(staveEditBefore_, StaveCopies());
+        if (!before.Empty()) {
+            const int stave = before.First();
+            Stave(stave).staveEdit = 0;
+            if (before.DifferFromScore()) {
+                // The edit of the mode: the stave as it was saved for undo,
+                // then packed and repainted.
+                std::optional<EditTransaction> edit;
+                SaveForUndo([&] { before.OpenEditAsBefore(edit, UndoScope::Stave(stave)); });
+                if (!edit)
+                    edit.emplace(UndoScope::None());
+                edit->Changed(stave);
+                if (FastCPU)
+                    edit->ChangedPage();
+            } else {
+                // Nothing changed: the mode's marks go.
+                Repaint(FastCPU ? EditDamage::Page() : EditDamage::Staves(stave, stave));
             }
-            if (FastCPU)
-                edit.ChangedPage();
         }
         // The shortcut comes back with the mode that took it away.
         if (const ScoreCommand* command = commands_->Find("DeleteStaveitem"))
