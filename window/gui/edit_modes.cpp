@@ -739,22 +739,22 @@ void TMDIChild::acUndoExecute()
     // The caret goes while the step may move the current stave under it.
     ShowStaveCursor(false);
     try {
-        UndoStep(stave, restored, true, [] { PaginateActive(); });
+        // A step that takes back a strong repagination paginates again, as
+        // part of the same edit.
+        EditTransaction edit(UndoScope::None());
+        UndoStep(stave, restored, true, [this, &edit] { PaginateSystems(edit, PageImageHeight()); });
+        if (CurStave >= NStaves)
+            SetCurrentStave(NStaves);
+        if (restored) {
+            // The score differs again from what was last saved.
+            edit.ChangedPage();
+        } else {
+            edit.Cancel();
+            ShowStaveCursor(true);
+        }
     } catch (const std::system_error& error) {
         ShowStaveCursor(true);
         ErrorBox(error.what());
-        return;
-    }
-    if (CurStave >= NStaves)
-        SetCurrentStave(NStaves);
-    if (restored) {
-        // The score differs again from what was last saved.
-        SetModified(true);
-        EditDamage page;
-        page.AddPage();
-        Repaint(page);
-    } else {
-        ShowStaveCursor(true);
     }
 }
 
