@@ -13,6 +13,7 @@
 #include "model/lookups.h"
 #include "model/messages.h"
 #include "model/object_creation.h"
+#include "model/object_kinds.h"
 #include "model/primitives.h"
 #include "model/score.h"
 #include "model/selection.h"
@@ -173,55 +174,6 @@ void GroupDrag(TMDIChild& window, const Point& p)
     Refresh(window);
 }
 
-void MoveLine(TScoreObject& o, const Point& p, int dx, int dy, bool shift)
-{
-    TLineData& line = o.line;
-    if (!shift) {
-        switch (GrabbedPart) {
-        case gpObject:
-            o.x = Short(o.x + dx);
-            o.y += dy;
-            line.relx = Short(line.relx - dx);
-            line.rely = Short(line.rely - dy);
-            break;
-        case gpMiddle:
-            o.x = Short(o.x + dx);
-            o.y += dy;
-            break;
-        default:
-            line.relx = Short(line.relx + dx);
-            line.rely = Short(line.rely + dy);
-            break;
-        }
-        return;
-    }
-    // With Shift the handle moves along one axis only, the one the pointer
-    // has moved further along since the drag began; the other coordinate
-    // stays where it was at the start.
-    const TScoreObject& start = g.dragStartObject;
-    const int tx = p.x - g.pressPoint.x;
-    const int ty = p.y - g.pressPoint.y;
-    const bool vertical = std::abs(tx) < std::abs(ty);
-    const int cx = vertical ? 0 : tx;
-    const int cy = vertical ? ty : 0;
-    switch (GrabbedPart) {
-    case gpObject:
-        o.x = Short(start.x + cx);
-        o.y = start.y + cy;
-        line.relx = Short(start.line.relx - cx);
-        line.rely = Short(start.line.rely - cy);
-        break;
-    case gpMiddle:
-        o.x = Short(start.x + cx);
-        o.y = start.y + cy;
-        break;
-    default:
-        line.relx = Short(start.line.relx + cx);
-        line.rely = Short(start.line.rely + cy);
-        break;
-    }
-}
-
 void MoveDraggedObject(TMDIChild& window, Point p, unsigned shift)
 {
     if (!ValidObject(FocusStave, FocusObject))
@@ -243,44 +195,15 @@ void MoveDraggedObject(TMDIChild& window, Point p, unsigned shift)
     }
     if (!ValidObject(FocusStave, FocusObject))
         return;   // the focus lay on another page
-    const int dx = p.x - EditState.lastPoint.x;
-    const int dy = p.y - EditState.lastPoint.y;
-    const bool withShift = (shift & ssShift) != 0;
-    const Point lineStart = EditState.draggedOrigin;
-    switch (o.typ) {
-    case otLine:
-        MoveLine(o, p, dx, dy, withShift);
-        break;
-    case otPageText:
-    case otFulltext:
-        if (GrabbedPart == gpEnd) {
-            const std::int16_t melisma = o.typ == otFulltext ? o.fulltext.fmel : o.piece.emel;
-            const std::int16_t moved = Short(std::max(0, melisma + dx));
-            if (o.typ == otFulltext)
-                o.fulltext.fmel = moved;
-            else
-                o.piece.emel = moved;
-        } else {
-            o.x = Short(o.x + dx);
-            o.y = withShift ? lineStart.y : o.y + dy;
-        }
-        break;
-    case otHairpin:
-        if (GrabbedPart == gpObject) {
-            o.x = Short(o.x + dx);
-            o.y += dy;
-        } else {
-            o.hairpin.hwid = Short(o.hairpin.hwid + dx);
-            o.hairpin.high = Short(o.hairpin.high + (GrabbedPart == gpMiddle ? dy : -dy));
-        }
-        break;
-    default: {
-        o.x = Short(o.x + dx);
-        const bool followsY = IsFreelyPlacedType(o.typ) && !withShift
-                              && !(o.typ == otSymbolRow && o.sy == SymMultiBarRestGlyph);
-        o.y = followsY ? o.y + dy : lineStart.y;
-        break;
-    }
+    // The kind moves or reshapes the object by the handle held.
+    const TPointerDrag drag{p.x - EditState.lastPoint.x, p.y - EditState.lastPoint.y,
+                            Point{p.x - g.pressPoint.x, p.y - g.pressPoint.y}, g.dragStartObject, GrabbedPart,
+                            (shift & ssShift) != 0};
+    if (const auto pointerDrag = ObjectKind(o.typ).pointerDrag) {
+        pointerDrag(o, drag);
+    } else {
+        o.x = Short(o.x + drag.dx);
+        o.y = IsFreelyPlacedType(o.typ) && !drag.shift ? o.y + drag.dy : drag.start.y;
     }
     if (o.typ == otBarline) {
         const StaveRange system = GetStaveGroup(FocusStave);
