@@ -106,6 +106,8 @@ const TObjectKind SymbolRowKind = {
     .anchorPoint = SymbolRowAnchor,
     .widenExtents = WidenByOwnGlyph,
     .setAttribute = SetOwnAttribute,
+    .ghostForm = TFeedbackForm::GlyphRow,
+    .movingForm = TFeedbackForm::GlyphRow,
 };
 
 const TObjectKind OtherKind = {
@@ -119,6 +121,8 @@ const TObjectKind OtherKind = {
     .rightEdge = ArpeggioRightEdge,
     .markColumns = MarkArpeggioColumns,
     .widenExtents = WidenByArpeggio,
+    .ghostForm = TFeedbackForm::Drawer,
+    .movingForm = TFeedbackForm::Drawer,
 };
 
 const TObjectKind DynamicKind = {

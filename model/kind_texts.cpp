@@ -295,6 +295,7 @@ const TObjectKind TextKind = {
     .rightEdge = TextRightEdge,
     .stretches = true,
     .widenExtents = WidenByOldText,
+    .movingForm = TFeedbackForm::Drawer,
 };
 
 const TObjectKind PageTextKind = {
@@ -322,6 +323,7 @@ const TObjectKind PageTextKind = {
     .alignY = TextAlignY,
     .widenExtents = WidenByHeadText,
     .setAttribute = SetPageTextAttribute,
+    .movingForm = TFeedbackForm::Drawer,
 };
 
 const TObjectKind HeadertextKind = {
@@ -340,6 +342,7 @@ const TObjectKind HeadertextKind = {
     .anchorPoint = TextMiddle,
     .alignX = PieceAlignX,
     .alignY = TextAlignY,
+    .movingForm = TFeedbackForm::Drawer,
 };
 
 const TObjectKind FootertextKind = {
@@ -358,6 +361,7 @@ const TObjectKind FootertextKind = {
     .anchorPoint = TextMiddle,
     .alignX = PieceAlignX,
     .alignY = TextAlignY,
+    .movingForm = TFeedbackForm::Drawer,
 };
 
 const TObjectKind FulltextKind = {
@@ -400,4 +404,5 @@ const TObjectKind TempoKind = {
     .alignY = TempoAlignY,
     .widenExtents = WidenByTempo,
     .setAttribute = SetOwnAttribute,
+    .ghostForm = TFeedbackForm::Drawer,
 };
