@@ -4,6 +4,7 @@
 #include "files/repair.h"
 #include "layout/bar_numbers.h"
 #include "layout/pagination.h"
+#include "model/edit_transaction.h"
 #include "model/block_view.h"
 #include "model/frame.h"
 #include "model/horizontal_measures.h"
@@ -549,8 +550,12 @@ bool TMDIChild::LoadScore()
 
     {
         childwin_detail::DrawingDisabled noDrawing;
-        if (!isNew && !DebugOption('-'))
-            PaginateSystems(PageImageHeight(), false, true);
+        if (!isNew && !DebugOption('-') && NStaves > 0) {
+            // The pagination of the loaded score can be undone; the page is
+            // drawn once the load is done.
+            EditTransaction edit(UndoScope::WholeScore());
+            PaginateSystems(PageImageHeight());
+        }
         if (!isNew) {
             childwin_detail::WaitCursor hourglass;
             RemoveOffPaperObjects(FindOffPaperObjects);

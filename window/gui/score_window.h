@@ -11,6 +11,7 @@
 // While it lives it is the model's ScoreWindow (SetScoreWindow).
 
 #include "model/geometry_utils.h"
+#include "model/stave_copies.h"
 #include "render/gui/page_image.h"
 
 #include <QPoint>
@@ -264,6 +265,8 @@ private:
     // What the block operations draw on the page image.
     class BlockPageView;
     std::unique_ptr<BlockPageView> blockView_;
+    // The stave as it was when stave-edit mode began.
+    StaveCopies staveEditBefore_;
     // The screen cursor this window set, if any.
     bool screenCursorSet_ = false;
     // The last point kept in view; scrolling is suspended while the pointer
