@@ -276,7 +276,13 @@ private:
     // The image's place in the box while scroll bars are off.
     QPoint imagePos_{10, 20};
     std::vector<QPointer<QMenu>> menus_;
-    std::vector<QPointer<QMenu>> hiddenFrameMenus_;
+    // The frame's menus this window's stand in for, with their places on
+    // the menu bar, to be put back when the window goes.
+    struct TakenFrameMenu {
+        QPointer<QMenu> menu;
+        int index = 0;
+    };
+    std::vector<TakenFrameMenu> takenFrameMenus_;
     QPointer<QMenuBar> menuBar_;
     std::map<std::string, QToolBar*> toolBars_;
     QLabel* labemptyhelp_ = nullptr;
