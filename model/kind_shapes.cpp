@@ -79,4 +79,5 @@ const TObjectKind DrawobjectKind = {
     .alignY = ShapeAlignY,
     .widenExtents = WidenByShape,
     .setAttribute = SetOwnAttribute,
+    .movingForm = TFeedbackForm::Shape,
 };
