@@ -294,9 +294,9 @@ void AppendObjectPairs(std::string& line, int s, int i, const TScoreObject& o, b
         line += ObjectKind(o.typ < ObjectTypeCount ? int(o.typ) : int(otClef)).keyword;
         line += ';';
     }
-    const ObjectLayout& layout = ObjectLayoutOf(o.typ);
-    if (!layout.writeAny || layout.writeAny(o))
-        AppendPairs(line, layout.pairs, &o, context);
+    const TObjectKind& kind = ObjectKind(o.typ);
+    if (!kind.writesPairs || kind.writesPairs(o))
+        AppendPairs(line, kind.pairs, &o, context);
 }
 
 // The record line of object i into line, whose room is used again.
