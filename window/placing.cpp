@@ -94,6 +94,17 @@ void PutPendingIntoChord(int stave, int x)
     NormaliseChord(stave, slotIndex);
 }
 
+void PendingNoteIntoSlot(int x)
+{
+    const int slot = PendingSlot();
+    if (slot < 1 || PendingObject.typ != otNote)
+        return;
+    TStave& st = Stave(CurStave);
+    if (!PendingObject.note.rest && GatherChordBeams(CurStave, x, PendingObject.note.s))
+        PendingObject = st.objects[slot];
+    st.objects[slot] = PendingObject;
+}
+
 bool CanAutoSave()
 {
     const bool ready = ScoreWin().Modified() && FocusObject == -1 && !ObjectPending && !EditState.focusSelected

@@ -47,6 +47,12 @@ int PendingSlot();
 // chord's stems are made one. Nothing while no note is pending or when
 // stave is not the current one.
 void PutPendingIntoChord(int stave, int x);
+// Before the ghost of a pending note at x is drawn or erased: when members
+// of the chord there other than its end note carry beam links, the links
+// move onto the end note (GatherChordBeams) and PendingObject takes the
+// reserved slot's; then the slot takes PendingObject, so that the chord is
+// laid out with the ghost. Nothing for other objects or without a slot.
+void PendingNoteIntoSlot(int x);
 
 // Automatic save may run: the score is modified, music mode, no focus
 // object, nothing pending, no focus selected. Also kept in

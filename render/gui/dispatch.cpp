@@ -46,7 +46,7 @@ std::uint8_t DrawSymbolRowType(const ObjectDrawCall& c)
         DrawSymbol(c.surface, o.sy, x, c.scaled ? StaveScaleYOf(y, c.staveRecord) : y, c.scaled, c.direct, c.colour);
     }
     if (o.sy == SymMultiBarRest && g_barCountHook)
-        g_barCountHook(c.stave, c.index, c.colour, c.small, c.direct);
+        g_barCountHook(c.surface, c.stave, c.index, c.colour, c.small, c.direct);
     return 0;
 }
 

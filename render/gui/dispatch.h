@@ -56,8 +56,8 @@ void SetChordNotesDrawer(ChordNotesDrawer drawer);
 
 // DrawBarCountNumber: the bar count over a multi-bar rest (a symbol row of
 // glyph 137), drawn after the row.
-using BarCountDrawer = void (*)(std::uint16_t stave, std::uint8_t index, Colour colour, bool small,
-                                bool direct);
+using BarCountDrawer = void (*)(const DrawSurface& surface, std::uint16_t stave, std::uint8_t index,
+                                Colour colour, bool small, bool direct);
 void SetBarCountDrawer(BarCountDrawer drawer);
 
 // The anchor mark of a curve point (DrawAnchor).

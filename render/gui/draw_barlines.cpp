@@ -251,10 +251,10 @@ void DrawBarNumber(const DrawSurface& surface, std::uint16_t stave, int x, const
     const bool boxed = ScoreSettings.boxedbarnums;
     const int left = x - width / 2;
     const int top = st.sy - 2 * StaveGap(stave) - height - (boxed ? 3 : 0);
-    DrawScoreText(*surface.Image(), text, font, left, top, colour, surface.Scale(), direct, false);
+    DrawScoreText(surface, text, font, left, top, colour, direct, false);
     if (boxed) {
         const int blank = ScoreTextWidth(font, " ");
-        DrawFrameLines(left - blank, top, left + width + blank, top + height, 1, colour, direct);
+        DrawFrameLines(surface, left - blank, top, left + width + blank, top + height, 1, colour, direct);
     }
 }
 

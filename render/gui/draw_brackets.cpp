@@ -8,6 +8,7 @@
 #include "render/gui/draw_glyph.h"
 #include "render/gui/primitives.h"
 #include "render/gui/styled_lines.h"
+#include "render/gui/surface.h"
 #include "render/gui/page_image.h"
 
 #include <algorithm>
@@ -72,27 +73,27 @@ int StaveBottomLineY(int stave)
     return st.sy + StaveGap(stave) * StaveBottomLines[brackets_detail::LineIndex(st)];
 }
 
-void DrawBracketTop(int stave, Colour colour)
+void DrawBracketTop(const DrawSurface& surface, int stave, Colour colour)
 {
     if (!brackets_detail::Exists(stave) || !Stave(stave).bracket)
         return;
     if (stave != 1 && Staves[stave - 1] && Stave(stave - 1).brackdown)
         return;
     const TStave& st = Stave(stave);
-    DrawSymbol(brackets_detail::BracketTopGlyph, st.minx, st.sy + brackets_detail::HookShift(stave), false,
+    DrawSymbol(surface, brackets_detail::BracketTopGlyph, st.minx, st.sy + brackets_detail::HookShift(stave), false,
                false, colour);
 }
 
-void DrawBracketBottom(int stave, Colour colour)
+void DrawBracketBottom(const DrawSurface& surface, int stave, Colour colour)
 {
     if (!brackets_detail::Exists(stave) || Stave(stave).brackdown || !Stave(stave).bracket)
         return;
     const TStave& st = Stave(stave);
-    DrawSymbol(brackets_detail::BracketBottomGlyph, st.minx, st.sy - brackets_detail::HookShift(stave), false,
+    DrawSymbol(surface, brackets_detail::BracketBottomGlyph, st.minx, st.sy - brackets_detail::HookShift(stave), false,
                false, colour);
 }
 
-void DrawSystemBarline(int stave, Colour colour)
+void DrawSystemBarline(const DrawSurface& surface, int stave, Colour colour)
 {
     using namespace brackets_detail;
     if (!Exists(stave))
@@ -100,18 +101,18 @@ void DrawSystemBarline(int stave, Colour colour)
     const TStave& st = Stave(stave);
     const bool aboveJoins = stave > 1 && Staves[stave - 1] && Stave(stave - 1).join;
     if (st.lines > 1 && (st.bracket || st.brackdown || st.join || aboveJoins))
-        DrawLine(st.minx, StaveTopLineY(stave), st.minx, StaveBottomLineY(stave), 1, colour, false);
+        DrawLine(surface, st.minx, StaveTopLineY(stave), st.minx, StaveBottomLineY(stave), 1, colour, false);
     if (stave >= NStaves || !Exists(stave + 1))
         return;
     const int next = stave + 1;
     if (st.join)
-        DrawLine(st.minx, JoinBottomY(stave), st.minx, JoinTopY(next), 1, colour, false);
+        DrawLine(surface, st.minx, JoinBottomY(stave), st.minx, JoinTopY(next), 1, colour, false);
     if (st.brackdown)
-        DrawLine(st.minx - 3, JoinBottomY(stave) - 2 * StaveGap(stave), st.minx - 3,
+        DrawLine(surface, st.minx - 3, JoinBottomY(stave) - 2 * StaveGap(stave), st.minx - 3,
                  JoinTopY(next) + 2 * StaveGap(next), 4, colour, false);
 }
 
-void DrawStaveBrackets(int first, int last, Colour colour)
+void DrawStaveBrackets(const DrawSurface& surface, int first, int last, Colour colour)
 {
     const int nearGap = BraceGapTable[0] - 4;   // clear of the stave's left line
     int c = nearGap;
@@ -135,33 +136,33 @@ void DrawStaveBrackets(int first, int last, Colour colour)
         if (st.brace)
             continue;
         const int bottom = StaveBottomLineY(s);
-        if (PrintMode)
-            PrintSquareOrCurlyBrace(st.minx - c, top, bottom, square, colour);
+        if (surface.IsPrint())
+            PrintSquareOrCurlyBrace(surface, st.minx - c, top, bottom, square, colour);
         else
-            DrawSquareOrCurlyBrace(st.minx - c, top, bottom, square, colour);
+            DrawSquareOrCurlyBrace(surface, st.minx - c, top, bottom, square, colour);
         c = nearGap;
         open = false;
     }
 }
 
-void DrawSystemStart(int stave)
+void DrawSystemStart(const DrawSurface& surface, int stave)
 {
     if (!brackets_detail::Exists(stave))
         return;
     const StaveRange system = GetStaveGroup(stave);
-    DrawBracketTop(stave, InkColour);
+    DrawBracketTop(surface, stave, InkColour);
     if (stave != system.first)
-        DrawSystemBarline(stave - 1, InkColour);
-    DrawSystemBarline(stave, InkColour);
-    DrawStaveBrackets(system.first, system.last, InkColour);
+        DrawSystemBarline(surface, stave - 1, InkColour);
+    DrawSystemBarline(surface, stave, InkColour);
+    DrawStaveBrackets(surface, system.first, system.last, InkColour);
 }
 
-void DrawSquareOrCurlyBrace(int x, int top, int bottom, bool square, Colour colour)
+void DrawSquareOrCurlyBrace(const DrawSurface& surface, int x, int top, int bottom, bool square, Colour colour)
 {
     if (square) {
-        DrawLine(x, top + 1, x - 5, top + 1, 2, colour, false);
-        DrawLine(x - 5, top + 1, x - 5, bottom - 3, 2, colour, false);
-        DrawLine(x, bottom - 3, x - 5, bottom - 3, 2, colour, false);
+        DrawLine(surface, x, top + 1, x - 5, top + 1, 2, colour, false);
+        DrawLine(surface, x - 5, top + 1, x - 5, bottom - 3, 2, colour, false);
+        DrawLine(surface, x, bottom - 3, x - 5, bottom - 3, 2, colour, false);
         return;
     }
     // A brace without height has no profile.
@@ -171,20 +172,20 @@ void DrawSquareOrCurlyBrace(int x, int top, int bottom, bool square, Colour colo
         int left = 0;
         int right = 0;
         brackets_detail::CurlyRow(y, top, bottom, 40, left, right);
-        DrawLine(x - left, y, x - right, y, 1, colour, false);
+        DrawLine(surface, x - left, y, x - right, y, 1, colour, false);
     }
 }
 
-void PrintSquareOrCurlyBrace(int x, int top, int bottom, bool square, Colour colour)
+void PrintSquareOrCurlyBrace(const DrawSurface& surface, int x, int top, int bottom, bool square, Colour colour)
 {
     // Only black reaches the print target.
-    if (!HasDrawTarget() || colour != 0)
+    if (!surface.Ready() || colour != 0)
         return;
-    Canvas canvas = TargetCanvas();
-    const int px = PrintX(x);
+    Canvas canvas = surface.MakeCanvas();
+    const int px = surface.X(x);
     if (square) {
-        const int pt = 3 * top + PrintOffsetY + 3;
-        const int pb = 3 * bottom + PrintOffsetY - 5;
+        const int pt = surface.Y(top) + 3;
+        const int pb = surface.Y(bottom) - 5;
         DrawStyledLine(canvas, px, pt, false, false, 0, lsSolid, 0, 0, 4, pt, px - 15);
         DrawStyledLine(canvas, px - 15, pt, false, false, 0, lsSolid, 0, 0, 4, pb, px - 15);
         DrawStyledLine(canvas, px, pb, false, false, 0, lsSolid, 0, 0, 4, pb, px - 15);
@@ -196,17 +197,17 @@ void PrintSquareOrCurlyBrace(int x, int top, int bottom, bool square, Colour col
         int left = 0;
         int right = 0;
         brackets_detail::CurlyRow(y, 3 * top, 3 * bottom, 120, left, right);
-        const int py = y + PrintOffsetY;
+        const int py = y + surface.OffsetY();
         DrawStyledLine(canvas, px - left, py, false, false, 0, lsSolid, 0, 0, 1, py, px - right);
     }
 }
 
-void DrawFrameLines(int x1, int y1, int x2, int y2, int width, Colour colour, bool direct)
+void DrawFrameLines(const DrawSurface& surface, int x1, int y1, int x2, int y2, int width, Colour colour, bool direct)
 {
-    DrawLine(x1, y1, x2, y1, width, colour, direct);
-    DrawLine(x2, y1, x2, y2, width, colour, direct);
-    DrawLine(x2, y2, x1, y2, width, colour, direct);
-    DrawLine(x1, y2, x1, y1, width, colour, direct);
+    DrawLine(surface, x1, y1, x2, y1, width, colour, direct);
+    DrawLine(surface, x2, y1, x2, y2, width, colour, direct);
+    DrawLine(surface, x2, y2, x1, y2, width, colour, direct);
+    DrawLine(surface, x1, y2, x1, y1, width, colour, direct);
 }
 
 void InstallBracketDrawing()

@@ -591,9 +591,9 @@ void DrawNoteAccessories(const DrawSurface& surface, const TNoteData& n, int sta
     const int w = LedgerHalfWidth(n, smallStave);
     const Colour ledger = LedgerColour(surface, staveHidden, colour);
     for (int pos = 6; pos <= n.p; pos += 2)
-        DrawLedgerLine(staveY, headX, w, direct, ledger, pos, gap);
+        DrawLedgerLine(surface, staveY, headX, w, direct, ledger, pos, gap);
     for (int pos = -6; pos >= n.p; pos -= 2)
-        DrawLedgerLine(staveY, headX, w, direct, ledger, pos, gap);
+        DrawLedgerLine(surface, staveY, headX, w, direct, ledger, pos, gap);
 
     DrawAcciaccaturaSlash(surface, n, direct, colour);
 }
@@ -733,7 +733,7 @@ void DrawRest(const DrawSurface& surface, const TNoteData& note, int staveY, int
         break;
     }
     if (hasLedger)
-        DrawLedgerLine(staveY, x, 7, direct, LedgerColour(surface, staveHidden, colour), ledger, gap);
+        DrawLedgerLine(surface, staveY, x, 7, direct, LedgerColour(surface, staveHidden, colour), ledger, gap);
 }
 
 // ---------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "render/gui/draw_glyph.h"
 #include "render/gui/primitives.h"
 #include "render/gui/score_text.h"
+#include "render/gui/surface.h"
 
 #include <QFontMetrics>
 
@@ -36,8 +37,6 @@ TFont StaveTextFont(const char* name, int size, std::uint8_t style = 0)
     f.charset = 1;
     return f;
 }
-
-int StaveTextScale() { return PrintMode ? 3 : 1; }
 
 bool StaveAllocated(int n) { return n >= 0 && n <= NStaves && Staves[n]; }
 
@@ -99,56 +98,56 @@ int StavePositionY(int staveY, int gap, int p)
 // ---------------------------------------------------------------------------
 // Stave lines
 
-void DrawStaveLines(const TStave& stave, Colour colour)
+void DrawStaveLines(const DrawSurface& surface, const TStave& stave, Colour colour)
 {
-    if (IsPreviewMode())
+    if (surface.IsPreview())
         return;
-    if (PrintMode && stave.invisible)
+    if (surface.IsPrint() && stave.invisible)
         return;
     if (stave.minx >= stave.maxx || stave.lines == 0)
         return;
-    if (!PrintMode && stave.invisible)
+    if (!surface.IsPrint() && stave.invisible)
         colour = InvisibleColour;
-    if (!HasDrawTarget())
+    if (!surface.Ready())
         return;
     const int gap = LineGapOf(stave);
-    Canvas canvas = TargetCanvas();
+    Canvas canvas = surface.MakeCanvas();
     canvas.SetPen(colour, 1, PenMode::Copy);
     for (int n = 0; n < stave.lines; ++n) {
         // 0, +1, -1, +2, -2, ...: the centre line, then below and above in turn
         const int k = (n + 1) / 2 * (n % 2 == 1 ? 1 : -1);
         const int y = stave.sy + gap * k;
-        if (PrintMode)
-            FillPrintBand(3 * stave.minx, 3 * y - 1, 3 * stave.maxx - 3, 3 * y + 1);
+        if (surface.IsPrint())
+            FillPrintBand(surface, 3 * stave.minx, 3 * y - 1, 3 * stave.maxx - 3, 3 * y + 1);
         else
             canvas.Line(stave.minx, y - 1, stave.maxx, y - 1);
     }
 }
 
-void DrawStaveLinesColour(int stave, Colour colour)
+void DrawStaveLinesColour(const DrawSurface& surface, int stave, Colour colour)
 {
     if (stave <= 0 || !StaveAllocated(stave))
         return;
-    DrawStaveLines(Stave(stave), colour);
+    DrawStaveLines(surface, Stave(stave), colour);
 }
 
-void RedrawStaveLines(int stave)
+void RedrawStaveLines(const DrawSurface& surface, int stave)
 {
-    DrawStaveLinesColour(stave, InkColour);
+    DrawStaveLinesColour(surface, stave, InkColour);
 }
 
-void DrawStaveLinesRange(int first, int last, Colour colour)
+void DrawStaveLinesRange(const DrawSurface& surface, int first, int last, Colour colour)
 {
     for (int n = first; n <= last; ++n)
-        DrawStaveLinesColour(n, colour);
+        DrawStaveLinesColour(surface, n, colour);
 }
 
-void DrawStaveLinesXor(int stave, int x1, int y, Colour colour, int count, int x2)
+void DrawStaveLinesXor(const DrawSurface& surface, int stave, int x1, int y, Colour colour, int count, int x2)
 {
-    if (!MainImage || MainImage->isNull())
+    if (surface.IsPrint() || !surface.Ready())
         return;
     const int gap = StaveAllocated(stave) ? StaveGap(stave) : StaveGapTable[0];
-    Canvas canvas(*MainImage);
+    Canvas canvas = surface.MakeCanvas();
     canvas.SetPen(colour, 1, PenMode::NotXor);
     for (int n = 0; n < count; ++n) {
         const int k = (n + 1) / 2 * (n % 2 == 1 ? 1 : -1);
@@ -159,30 +158,29 @@ void DrawStaveLinesXor(int stave, int x1, int y, Colour colour, int count, int x
 // ---------------------------------------------------------------------------
 // Clefs
 
-void DrawClef(const TClefData& clef, int x, int y, bool small, bool direct, Colour colour)
+void DrawClef(const DrawSurface& surface, const TClefData& clef, int x, int y, bool small, bool direct,
+              Colour colour)
 {
-    DrawSymbol(ClefCode(clef), x, y, small, direct, colour);
+    DrawSymbol(surface, ClefCode(clef), x, y, small, direct, colour);
     if (clef.oct8up || clef.oct8dn)
-        DrawClefOctaveDigit(clef, small, direct, colour, y, x);
+        DrawClefOctaveDigit(surface, clef, small, direct, colour, y, x);
 }
 
-void DrawClefOctaveDigit(const TClefData& clef, bool smallStave, bool direct, Colour colour, int y,
-                         int x)
+void DrawClefOctaveDigit(const DrawSurface& surface, const TClefData& clef, bool smallStave, bool direct,
+                         Colour colour, int y, int x)
 {
     if (!clef.oct8up && !clef.oct8dn)
         return;
-    QImage* target = DrawTarget();
-    if (!target || target->isNull())
-        return;
     const TClefDigitOffset d = ClefDigitOffset(clef.clef, clef.oct8up != 0, smallStave);
     const TFont font = StaveTextFont("Times New Roman", smallStave ? 8 : 12);
-    DrawScoreText(*target, "8", font, x + d.dx, y + d.dy, colour, StaveTextScale(), direct, false);
+    DrawScoreText(surface, "8", font, x + d.dx, y + d.dy, colour, direct, false);
 }
 
 // ---------------------------------------------------------------------------
 // Key signatures
 
-void DrawKeyAccidental(int stave, int position, int kind, int ks, int& x, Colour colour, bool direct)
+void DrawKeyAccidental(const DrawSurface& surface, int stave, int position, int kind, int ks, int& x,
+                       Colour colour, bool direct)
 {
     if (!StaveAllocated(stave))
         return;
@@ -196,11 +194,11 @@ void DrawKeyAccidental(int stave, int position, int kind, int ks, int& x, Colour
     else
         code = small ? KeyGlyphSmallNatural : KeyGlyphNatural;
     // The small glyphs are small pictures already: no further shrinking.
-    DrawSymbol(code, x, StavePositionY(st.sy, LineGapOf(st), position), false, direct, colour);
+    DrawSymbol(surface, code, x, StavePositionY(st.sy, LineGapOf(st), position), false, direct, colour);
     x += small ? 6 : ks > 0 ? 10 : 8;
 }
 
-void DrawKeySignature(int stave, int x, Colour colour, bool direct, std::uint32_t packedKey)
+void DrawKeySignature(const DrawSurface& surface, int stave, int x, Colour colour, bool direct, std::uint32_t packedKey)
 {
     if (!StaveAllocated(stave))
         return;
@@ -208,8 +206,8 @@ void DrawKeySignature(int stave, int x, Colour colour, bool direct, std::uint32_
     const int ks = std::clamp<int>(std::int8_t(packedKey & 0xFF), -7, 7);
     const bool nat = ((packedKey >> 8) & 0xFF) != 0;
 
-    if (DebugOption('E') && !PrintMode)
-        DrawDot(x, st.sy, 2, 0xFF0000);
+    if (DebugOption('E') && !surface.IsPrint())
+        DrawDot(surface, x, st.sy, 2, 0xFF0000);
 
     // The key before this one on the stave.
     int old = 0;
@@ -235,29 +233,29 @@ void DrawKeySignature(int stave, int x, Colour colour, bool direct, std::uint32_
     if ((nat || ks == 0) && old != 0 && sign(old) != sign(ks)) {
         x -= 2;
         for (int i = 0; i < std::abs(old); ++i)
-            DrawKeyAccidental(stave, positionsOf(old)[std::size_t(i)], 0, ks, x, colour, direct);
+            DrawKeyAccidental(surface, stave, positionsOf(old)[std::size_t(i)], 0, ks, x, colour, direct);
         x += 2;
     }
 
     // An empty key after an empty key: a natural that shows while editing
     // and never prints.
-    if (!PrintMode && ks == 0 && old == 0)
-        DrawSymbol(KeyGlyphNatural, x, st.sy, false, direct, colour == InkColour ? InvisibleColour : colour);
+    if (!surface.IsPrint() && ks == 0 && old == 0)
+        DrawSymbol(surface, KeyGlyphNatural, x, st.sy, false, direct, colour == InkColour ? InvisibleColour : colour);
 
     for (int i = 0; i < std::abs(ks); ++i)
-        DrawKeyAccidental(stave, positionsOf(ks)[std::size_t(i)], sign(ks), ks, x, colour, direct);
+        DrawKeyAccidental(surface, stave, positionsOf(ks)[std::size_t(i)], sign(ks), ks, x, colour, direct);
 
     // Fewer accidentals of the same kind: the rest of the old key cancelled.
     if (nat && ks != 0 && sign(old) == sign(ks) && std::abs(old) > std::abs(ks)) {
         for (int i = std::abs(ks); i < std::abs(old); ++i)
-            DrawKeyAccidental(stave, positionsOf(old)[std::size_t(i)], 0, ks, x, colour, direct);
+            DrawKeyAccidental(surface, stave, positionsOf(old)[std::size_t(i)], 0, ks, x, colour, direct);
     }
 }
 
 // ---------------------------------------------------------------------------
 // Time signatures
 
-void DrawTimeSigNumber(int n, int x, int y, bool small, bool direct, Colour colour)
+void DrawTimeSigNumber(const DrawSurface& surface, int n, int x, int y, bool small, bool direct, Colour colour)
 {
     const int base = small ? SmallDigitBase : TimeDigitBase;
     if (small)
@@ -268,41 +266,41 @@ void DrawTimeSigNumber(int n, int x, int y, bool small, bool direct, Colour colo
     auto glyph = [base](int digit) { return std::uint8_t(base + digit); };
     auto width = [&](int digit) { return SymbolWidth(glyph(digit)); };
     if (n < 10) {
-        DrawSymbol(glyph(n), x, y, false, direct, colour);
+        DrawSymbol(surface, glyph(n), x, y, false, direct, colour);
     } else if (n < 100) {
         const int t = n / 10, u = n % 10;
-        DrawSymbol(glyph(t), x - (width(u) + 3) / 2, y, false, direct, colour);
-        DrawSymbol(glyph(u), x + (width(t) + 3) / 2, y, false, direct, colour);
+        DrawSymbol(surface, glyph(t), x - (width(u) + 3) / 2, y, false, direct, colour);
+        DrawSymbol(surface, glyph(u), x + (width(t) + 3) / 2, y, false, direct, colour);
     } else {
         const int h = n / 100, t = n / 10 % 10, u = n % 10;
-        DrawSymbol(glyph(h), x - (width(t) + width(u)) / 2 - 3, y, false, direct, colour);
-        DrawSymbol(glyph(t), x + (width(h) - width(u)) / 2, y, false, direct, colour);
-        DrawSymbol(glyph(u), x + (width(h) + width(t)) / 2 + 3, y, false, direct, colour);
+        DrawSymbol(surface, glyph(h), x - (width(t) + width(u)) / 2 - 3, y, false, direct, colour);
+        DrawSymbol(surface, glyph(t), x + (width(h) - width(u)) / 2, y, false, direct, colour);
+        DrawSymbol(surface, glyph(u), x + (width(h) + width(t)) / 2 + 3, y, false, direct, colour);
     }
 }
 
-void DrawTimeSignature(const TTimesigData& ts, int x, int y, bool small, bool direct, Colour colour)
+void DrawTimeSignature(const DrawSurface& surface, const TTimesigData& ts, int x, int y, bool small, bool direct, Colour colour)
 {
     const int g = StaveGapTable[small ? 1 : 0];
     switch (ts.spec) {
     case 0:
         if (ts.onefig) {
-            DrawTimeSigNumber(ts.top, x, y + g, small, direct, colour);
+            DrawTimeSigNumber(surface, ts.top, x, y + g, small, direct, colour);
         } else {
-            DrawTimeSigNumber(ts.top, x, y, small, direct, colour);
-            DrawTimeSigNumber(ts.bot, x, y + 2 * g, small, direct, colour);
+            DrawTimeSigNumber(surface, ts.top, x, y, small, direct, colour);
+            DrawTimeSigNumber(surface, ts.bot, x, y + 2 * g, small, direct, colour);
         }
         break;
     case 1:
     case 2:
-        DrawTimeSymbol(ts.spec - 1, x, y, direct, colour, g);
+        DrawTimeSymbol(surface, ts.spec - 1, x, y, direct, colour, g);
         break;
     default:
         break;
     }
 }
 
-void DrawTimeSymbol(int kind, int x, int y, bool direct, Colour colour, int gap)
+void DrawTimeSymbol(const DrawSurface& surface, int kind, int x, int y, bool direct, Colour colour, int gap)
 {
     if (kind < 0 || kind > 14)
         return;
@@ -319,21 +317,21 @@ void DrawTimeSymbol(int kind, int x, int y, bool direct, Colour colour, int gap)
     switch (kind) {
     case 0:
     case 1:
-        DrawSymbol(upper, gx, y, false, direct, colour);
+        DrawSymbol(surface, upper, gx, y, false, direct, colour);
         break;
     case 2:
-        DrawSymbol(upper, gx, y + gap, false, direct, colour);
+        DrawSymbol(surface, upper, gx, y + gap, false, direct, colour);
         break;
     case 14: {
         const int d = small ? 3 : 5;
-        DrawSymbol(std::uint8_t(digits + 1), gx - d, y, false, direct, colour);
-        DrawSymbol(std::uint8_t(digits + 2), gx + d, y, false, direct, colour);
-        DrawSymbol(lower, gx, y + 2 * gap, false, direct, colour);
+        DrawSymbol(surface, std::uint8_t(digits + 1), gx - d, y, false, direct, colour);
+        DrawSymbol(surface, std::uint8_t(digits + 2), gx + d, y, false, direct, colour);
+        DrawSymbol(surface, lower, gx, y + 2 * gap, false, direct, colour);
         break;
     }
     default:
-        DrawSymbol(upper, gx, y, false, direct, colour);
-        DrawSymbol(lower, gx, y + 2 * gap, false, direct, colour);
+        DrawSymbol(surface, upper, gx, y, false, direct, colour);
+        DrawSymbol(surface, lower, gx, y + 2 * gap, false, direct, colour);
         break;
     }
 }
@@ -341,7 +339,8 @@ void DrawTimeSymbol(int kind, int x, int y, bool direct, Colour colour, int gap)
 // ---------------------------------------------------------------------------
 // Bar count over a multi-bar rest
 
-void DrawBarCountNumber(std::uint16_t stave, std::uint8_t index, Colour colour, bool small, bool direct)
+void DrawBarCountNumber(const DrawSurface& surface, std::uint16_t stave, std::uint8_t index, Colour colour,
+                        bool small, bool direct)
 {
     if (stave < 1 || !StaveAllocated(stave) || index < 1 || index > Stave(stave).nobj)
         return;
@@ -362,7 +361,7 @@ void DrawBarCountNumber(std::uint16_t stave, std::uint8_t index, Colour colour, 
     const int y = st.sy - (st.lines / 2 + 1) * StaveGapTable[0];
     int x = o.x + total / 2;
     for (int v = n; v > 0; v /= 10) {
-        DrawSymbol(std::uint8_t(TimeDigitBase + v % 10), x, y, small, direct, colour);
+        DrawSymbol(surface, std::uint8_t(TimeDigitBase + v % 10), x, y, small, direct, colour);
         x -= step;
     }
 }
@@ -370,10 +369,11 @@ void DrawBarCountNumber(std::uint16_t stave, std::uint8_t index, Colour colour, 
 // ---------------------------------------------------------------------------
 // Accidental objects
 
-void DrawAccidentalObject(int x, int y, int gap, bool direct, Colour colour, const TAccidentalData& acc)
+void DrawAccidentalObject(const DrawSurface& surface, int x, int y, int gap, bool direct, Colour colour,
+                          const TAccidentalData& acc)
 {
-    if (DebugOption('E') && !PrintMode)
-        DrawDot(x, y, 2, 0xFF);
+    if (DebugOption('E') && !surface.IsPrint())
+        DrawDot(surface, x, y, 2, 0xFF);
     x -= 3;
     const bool smallAcc = acc.asz == 1;
     if (smallAcc) {
@@ -383,37 +383,32 @@ void DrawAccidentalObject(int x, int y, int gap, bool direct, Colour colour, con
     const std::uint8_t glyph = AccidentalGlyph(acc);
     if (glyph == 0)
         return;   // not an accidental kind
-    QImage* target = DrawTarget();
     const bool shrink = gap < StaveGapTable[0];
     const bool smallDoubleSharp = acc.atyp == 2 && smallAcc;
     if (acc.atyp == -2 && smallAcc) {
-        DrawSymbol(KeyGlyphSmallFlat, x - 2, y, false, direct, colour);
-        DrawSymbol(KeyGlyphSmallFlat, x + 2, y, false, direct, colour);
+        DrawSymbol(surface, KeyGlyphSmallFlat, x - 2, y, false, direct, colour);
+        DrawSymbol(surface, KeyGlyphSmallFlat, x + 2, y, false, direct, colour);
     } else if (smallDoubleSharp) {
-        if (target && !target->isNull())
-            DrawScoreText(*target, "x", StaveTextFont("Arial", 8), x - 6, y - 7, colour, StaveTextScale(), direct,
-                          false);
+        DrawScoreText(surface, "x", StaveTextFont("Arial", 8), x - 6, y - 7, colour, direct, false);
     } else {
-        DrawSymbol(glyph, x, y, shrink, direct, colour);
+        DrawSymbol(surface, glyph, x, y, shrink, direct, colour);
     }
 
-    if (acc.paren && target && !target->isNull()) {
+    if (acc.paren) {
         const SymbolOffset nudge = SymbolOffsets[glyph];
         const SymbolBox& ink = SymbolMetrics(glyph);
         const TFont font = StaveTextFont("Times New Roman", smallAcc ? 10 : 12);
         const int ty = y + nudge.y - (smallAcc ? 9 : 10);
         const int dx = smallDoubleSharp ? -18 : -27;
-        DrawScoreText(*target, "(", font, x + nudge.x + ink.left + dx, ty, colour, StaveTextScale(), direct,
-                      false);
-        DrawScoreText(*target, ")", font, x + nudge.x + ink.right - 19, ty, colour, StaveTextScale(), direct,
-                      false);
+        DrawScoreText(surface, "(", font, x + nudge.x + ink.left + dx, ty, colour, direct, false);
+        DrawScoreText(surface, ")", font, x + nudge.x + ink.right - 19, ty, colour, direct, false);
     }
 }
 
 // ---------------------------------------------------------------------------
 // Wiggle chains
 
-void DrawOrnament(int x, int y, Colour colour, bool small, bool direct, std::uint32_t packed)
+void DrawOrnament(const DrawSurface& surface, int x, int y, Colour colour, bool small, bool direct, std::uint32_t packed)
 {
     const int count = std::int8_t(packed & 0xFF);
     const bool top = ((packed >> 8) & 0xFF) != 0;
@@ -422,11 +417,11 @@ void DrawOrnament(int x, int y, Colour colour, bool small, bool direct, std::uin
         y += 6;
     x += 2;
     for (int i = 1; i <= count; ++i) {
-        DrawSymbol(WiggleGlyph, x, y, small, direct, colour);
+        DrawSymbol(surface, WiggleGlyph, x, y, small, direct, colour);
         if (i == 1 && bottom)
-            DrawSymbol(WiggleBottomGlyph, x, y, small, direct, colour);
+            DrawSymbol(surface, WiggleBottomGlyph, x, y, small, direct, colour);
         if (i == count && top)
-            DrawSymbol(WiggleTopGlyph, x, y, small, direct, colour);
+            DrawSymbol(surface, WiggleTopGlyph, x, y, small, direct, colour);
         y -= StaveGapTable[small ? 1 : 0];
     }
 }
@@ -434,26 +429,26 @@ void DrawOrnament(int x, int y, Colour colour, bool small, bool direct, std::uin
 // ---------------------------------------------------------------------------
 // Ledger lines
 
-void DrawLedgerLine(int staveY, int x, int w, bool direct, Colour colour, int p, int gap)
+void DrawLedgerLine(const DrawSurface& surface, int staveY, int x, int w, bool direct, Colour colour, int p, int gap)
 {
     const int y = StavePositionY(staveY, gap, p);
-    if (PrintMode) {
+    if (surface.IsPrint()) {
         // The print band is always black: a line asked in paper colour (a
         // hidden stave) is left out rather than printed.
         if (colour == PaperColour)
             return;
-        FillPrintBand(3 * (x - w), 3 * y - 1, 3 * (x + w) + 3, 3 * y + 1);
+        FillPrintBand(surface, 3 * (x - w), 3 * y - 1, 3 * (x + w) + 3, 3 * y + 1);
         return;
     }
-    DrawLine(x - w + 1, y - 1, x + w + 1, y - 1, 1, colour, direct);
+    DrawLine(surface, x - w + 1, y - 1, x + w + 1, y - 1, 1, colour, direct);
 }
 
 // ---------------------------------------------------------------------------
 // Screen-only marks
 
-void DrawSmallLabel(int x, int y, int kind, const std::string& text, Colour colour)
+void DrawSmallLabel(const DrawSurface& surface, int x, int y, int kind, const std::string& text, Colour colour)
 {
-    if (!MainImage || MainImage->isNull())
+    if (surface.IsPrint() || !surface.Ready())
         return;
     TFont font;
     switch (kind) {
@@ -461,14 +456,15 @@ void DrawSmallLabel(int x, int y, int kind, const std::string& text, Colour colo
     case 1: font = StaveTextFont("Arial", 6); break;
     default: font = StaveTextFont("Arial", 8, fsBold); break;
     }
-    DrawScoreText(*MainImage, text, font, x, y, colour, 1, false, false);
+    DrawScoreText(surface, text, font, x, y, colour, false, false);
 }
 
 namespace {
 
-void DrawBreakMark(int stave, const char* text, std::uint8_t style, Colour colour, int below)
+void DrawBreakMark(const DrawSurface& surface, int stave, const char* text, std::uint8_t style, Colour colour,
+                   int below)
 {
-    if (PrintMode || IsPreviewMode() || !MainImage || MainImage->isNull())
+    if (!surface.IsEditingScreen() || !surface.Ready())
         return;
     if (stave < 1 || !StaveAllocated(stave))
         return;
@@ -476,29 +472,29 @@ void DrawBreakMark(int stave, const char* text, std::uint8_t style, Colour colou
     const QFontMetrics metrics(ScoreQFont(font));
     const int w = metrics.horizontalAdvance(QString::fromLatin1(text));
     const int h = metrics.height();
-    const int imageWidth = MainImage->width();
+    const int imageWidth = surface.Image()->width();
     const int y = Stave(stave).maxy + below;
-    Canvas canvas(*MainImage);
+    Canvas canvas = surface.MakeCanvas();
     canvas.SetPen(colour, 4, PenMode::NotXor);
     canvas.Line(0, y, (imageWidth - w) / 2, y);
     canvas.Line((imageWidth + w) / 2, y, imageWidth, y);
-    DrawScoreText(*MainImage, text, font, (imageWidth - w) / 2, y - h / 2, colour, 1, true, false);
+    DrawScoreText(surface, text, font, (imageWidth - w) / 2, y - h / 2, colour, true, false);
 }
 
 } // namespace
 
-void DrawSectionBreakMark(int stave)
+void DrawSectionBreakMark(const DrawSurface& surface, int stave)
 {
     if (!StaveAllocated(stave) || !Stave(stave).endsec)
         return;
-    DrawBreakMark(stave, "  Section Break  ", fsItalic, LightenColour(InvisibleColour, 0.5), 5);
+    DrawBreakMark(surface, stave, "  Section Break  ", fsItalic, LightenColour(InvisibleColour, 0.5), 5);
 }
 
-void DrawPageBreakMark(int stave)
+void DrawPageBreakMark(const DrawSurface& surface, int stave)
 {
     if (!StaveAllocated(stave) || !Stave(stave).pagebreak)
         return;
-    DrawBreakMark(stave, "  Page Break  ", fsBold | fsItalic, DarkenColour(InvisibleColour, 0.1), 20);
+    DrawBreakMark(surface, stave, "  Page Break  ", fsBold | fsItalic, DarkenColour(InvisibleColour, 0.1), 20);
 }
 
 // ---------------------------------------------------------------------------
@@ -508,7 +504,7 @@ namespace {
 
 std::uint8_t ClefDrawer(const ObjectDrawCall& c)
 {
-    DrawClef(c.object.clef, c.object.x, c.object.y, c.small, c.direct, c.colour);
+    DrawClef(c.surface, c.object.clef, c.object.x, c.object.y, c.small, c.direct, c.colour);
     return 0;
 }
 
@@ -517,26 +513,26 @@ std::uint8_t KeysigDrawer(const ObjectDrawCall& c)
     const TKeysigData& k = c.object.keysig;
     const std::uint32_t packed = std::uint32_t(std::uint8_t(k.ks)) | std::uint32_t(k.nat) << 8
                                | std::uint32_t(k.third) << 16;
-    DrawKeySignature(c.stave, c.object.x, c.colour, c.direct, packed);
+    DrawKeySignature(c.surface, c.stave, c.object.x, c.colour, c.direct, packed);
     return 0;
 }
 
 std::uint8_t TimesigDrawer(const ObjectDrawCall& c)
 {
     const bool small = StaveGap(c.stave) == StaveGapTable[1];
-    DrawTimeSignature(c.object.timesig, c.object.x, c.object.y, small, c.direct, c.colour);
+    DrawTimeSignature(c.surface, c.object.timesig, c.object.x, c.object.y, small, c.direct, c.colour);
     return 0;
 }
 
 std::uint8_t CommonTimeDrawer(const ObjectDrawCall& c)
 {
-    DrawTimeSymbol(c.object.data[0], c.object.x, c.object.y, c.direct, c.colour, StaveGap(c.stave));
+    DrawTimeSymbol(c.surface, c.object.data[0], c.object.x, c.object.y, c.direct, c.colour, StaveGap(c.stave));
     return 0;
 }
 
 std::uint8_t AccidentalDrawer(const ObjectDrawCall& c)
 {
-    DrawAccidentalObject(c.object.x, c.object.y, StaveGap(c.stave), c.direct, c.colour,
+    DrawAccidentalObject(c.surface, c.object.x, c.object.y, StaveGap(c.stave), c.direct, c.colour,
                          c.object.accidental);
     return 0;
 }
@@ -545,7 +541,7 @@ std::uint8_t OtherDrawer(const ObjectDrawCall& c)
 {
     const std::uint32_t packed = std::uint32_t(c.object.data[0]) | std::uint32_t(c.object.data[1]) << 8
                                | std::uint32_t(c.object.data[2]) << 16;
-    DrawOrnament(c.object.x, c.object.y, c.colour, c.small, c.direct, packed);
+    DrawOrnament(c.surface, c.object.x, c.object.y, c.colour, c.small, c.direct, packed);
     return 0;
 }
 

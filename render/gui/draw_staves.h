@@ -5,9 +5,9 @@
 // their cancelling naturals, time signatures and the fixed time symbols, the
 // bar count over a multi-bar rest, accidental objects, the wiggle chains of
 // the "Other" type, ledger lines, small labels and the screen-only break
-// marks. Positions are page-image pixels; glyphs go through DrawSymbol, so the
-// targets, the print scale and the colours of the canvas apply. Every drawer
-// takes the colour and the direct (XOR) flag from its caller.
+// marks. Positions are page-image pixels; every drawer draws on the surface it
+// is given, whose mapping, print scale and raster rules apply, and takes the
+// colour and the direct (XOR) flag from its caller.
 
 #include "model/colours.h"
 #include "model/records.h"
@@ -15,6 +15,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+
+class DrawSurface;
 
 // ---------------------------------------------------------------------------
 // Tables
@@ -56,58 +58,59 @@ int StavePositionY(int staveY, int gap, int p);
 // a stave without lines or with its left end not left of its right end. On
 // screen a hidden stave takes InvisibleColour. Order: centre line, then
 // alternately below and above.
-void DrawStaveLines(const TStave& stave, Colour colour);
+void DrawStaveLines(const DrawSurface& surface, const TStave& stave, Colour colour);
 // The same by stave number; nothing for stave 0.
-void DrawStaveLinesColour(int stave, Colour colour);
-void RedrawStaveLines(int stave);
-void DrawStaveLinesRange(int first, int last, Colour colour);
-// Stave-dragging feedback: count lines from x1 to x2 around y, gap 8, on the
-// page image with a not-XOR pen.
-void DrawStaveLinesXor(int stave, int x1, int y, Colour colour, int count, int x2);
+void DrawStaveLinesColour(const DrawSurface& surface, int stave, Colour colour);
+void RedrawStaveLines(const DrawSurface& surface, int stave);
+void DrawStaveLinesRange(const DrawSurface& surface, int first, int last, Colour colour);
+// Stave-dragging feedback: count lines from x1 to x2 around y, gap 8, with a
+// not-XOR pen; nothing in print.
+void DrawStaveLinesXor(const DrawSurface& surface, int stave, int x1, int y, Colour colour, int count, int x2);
 
 // ---------------------------------------------------------------------------
 // Clefs, keys, times
 
-void DrawClef(const TClefData& clef, int x, int y, bool small, bool direct, Colour colour);
+void DrawClef(const DrawSurface& surface, const TClefData& clef, int x, int y, bool small, bool direct, Colour colour);
 // The "8" over or under a clef (8up wins); nothing without either flag.
-void DrawClefOctaveDigit(const TClefData& clef, bool smallStave, bool direct, Colour colour, int y,
-                         int x);
+void DrawClefOctaveDigit(const DrawSurface& surface, const TClefData& clef, bool smallStave, bool direct,
+                         Colour colour, int y, int x);
 
 // A key signature of `stave` at x; packedKey holds ks in the low byte and nat
 // in the next (model/musical_state.h). Cancels the key before it as asked.
-void DrawKeySignature(int stave, int x, Colour colour, bool direct, std::uint32_t packedKey);
+void DrawKeySignature(const DrawSurface& surface, int stave, int x, Colour colour, bool direct, std::uint32_t packedKey);
 // One accidental of a key: kind -1 flat, 1 sharp, 0 natural; x advances by
 // the step of the new key ks (6 on a small stave, else 10 for sharps and 8
 // otherwise).
-void DrawKeyAccidental(int stave, int position, int kind, int ks, int& x, Colour colour, bool direct);
+void DrawKeyAccidental(const DrawSurface& surface, int stave, int position, int kind, int ks, int& x,
+                       Colour colour, bool direct);
 
-void DrawTimeSignature(const TTimesigData& ts, int x, int y, bool small, bool direct, Colour colour);
-void DrawTimeSigNumber(int n, int x, int y, bool small, bool direct, Colour colour);
-void DrawTimeSymbol(int kind, int x, int y, bool direct, Colour colour, int gap);
+void DrawTimeSignature(const DrawSurface& surface, const TTimesigData& ts, int x, int y, bool small, bool direct, Colour colour);
+void DrawTimeSigNumber(const DrawSurface& surface, int n, int x, int y, bool small, bool direct, Colour colour);
+void DrawTimeSymbol(const DrawSurface& surface, int kind, int x, int y, bool direct, Colour colour, int gap);
 
 // The number of bars over a multi-bar rest (a symbol row of glyph 137).
-void DrawBarCountNumber(std::uint16_t stave, std::uint8_t index, Colour colour, bool small,
-                        bool direct);
+void DrawBarCountNumber(const DrawSurface& surface, std::uint16_t stave, std::uint8_t index, Colour colour,
+                        bool small, bool direct);
 
 // ---------------------------------------------------------------------------
 // Accidentals, wiggles, ledger lines
 
-void DrawAccidentalObject(int x, int y, int gap, bool direct, Colour colour,
+void DrawAccidentalObject(const DrawSurface& surface, int x, int y, int gap, bool direct, Colour colour,
                           const TAccidentalData& acc);
 // packed: ntw in the low byte, the top-mark byte next, the bottom-mark byte
 // in the third.
-void DrawOrnament(int x, int y, Colour colour, bool small, bool direct, std::uint32_t packed);
+void DrawOrnament(const DrawSurface& surface, int x, int y, Colour colour, bool small, bool direct, std::uint32_t packed);
 // A ledger line of half-width w at stave position p.
-void DrawLedgerLine(int staveY, int x, int w, bool direct, Colour colour, int p, int gap);
+void DrawLedgerLine(const DrawSurface& surface, int staveY, int x, int w, bool direct, Colour colour, int p, int gap);
 
 // ---------------------------------------------------------------------------
 // Screen-only marks
 
-// Kind 0 Arial 7, 1 Arial 6, 2 Arial 8 bold; on the page image.
-void DrawSmallLabel(int x, int y, int kind, const std::string& text, Colour colour);
-// Drawn by XOR, so a second call removes them; nothing in preview or print.
-void DrawSectionBreakMark(int stave);
-void DrawPageBreakMark(int stave);
+// Kind 0 Arial 7, 1 Arial 6, 2 Arial 8 bold; on the screen only.
+void DrawSmallLabel(const DrawSurface& surface, int x, int y, int kind, const std::string& text, Colour colour);
+// Drawn by XOR, so a second call removes them; on the editing screen only.
+void DrawSectionBreakMark(const DrawSurface& surface, int stave);
+void DrawPageBreakMark(const DrawSurface& surface, int stave);
 
 // Registers the drawers of clefs, keys, times, time symbols, accidentals,
 // "Other" objects and the bar count with the object dispatcher. The program

@@ -296,7 +296,7 @@ void DrawTie(const DrawSurface& surface, int stave, const TTiePoints& points, Co
     }
     DrawTieSpline(surface, points, 1, flat, dotted, direct, colour);
     if (colour == PaperColour)
-        RedrawStaveLines(stave);
+        RedrawStaveLines(surface, stave);
 }
 
 void DrawTieAcrossSystems(const DrawSurface& surface, int stave, int index, bool fromStart, Colour colour,
@@ -342,7 +342,7 @@ void DrawTieAcrossSystems(const DrawSurface& surface, int stave, int index, bool
     points[1] = {(x0 + x1) / 2, TieMiddleY(stave, points[0], points[2], flat, d)};
     DrawTieSpline(surface, points, surface.IsPrint() ? 6 : 1, flat, false, false, colour);
     if (!surface.IsPrint() && colour == PaperColour)
-        RedrawStaveLines(stave);
+        RedrawStaveLines(surface, stave);
 }
 
 void InstallTieDrawing()

@@ -35,10 +35,17 @@ namespace feedback_detail {
 TFeedbackWindowHooks g_hooks;
 PreviewFieldSubstituter g_substituter = nullptr;
 
-// The score window when one is active; its page image is MainImage.
+// The score window when one is active.
 TPageImageWindow* ActiveWindow() { return dynamic_cast<TPageImageWindow*>(&ScoreWin()); }
 
-bool ScreenReady() { return !PrintMode && MainImage && !MainImage->isNull(); }
+// The page image on screen, when there is one to draw on.
+std::optional<DrawSurface> ReadyScreen()
+{
+    std::optional<DrawSurface> surface = ScreenSurface();
+    if (surface && !surface->Ready())
+        surface.reset();
+    return surface;
+}
 
 bool ValidStave(int stave) { return stave >= 1 && stave <= NStaves && Staves[stave]; }
 
@@ -68,23 +75,23 @@ private:
 
 // An object through the drawer registered for its type, as the dispatcher
 // would call it but without colour rules or neighbour redraw.
-void DrawByRenderer(int stave, int index, const TScoreObject& object, Colour colour, bool direct)
+void DrawByRenderer(const DrawSurface& surface, int stave, int index, const TScoreObject& object, Colour colour,
+                    bool direct)
 {
     ObjectDrawer drawer = GetObjectDrawer(object.typ);
     if (!drawer || !ValidStave(stave))
         return;
     const TStave& st = Stave(stave);
     const bool small = st.size != 0;
-    const DrawSurface surface = WindowSurface();
     const ObjectDrawCall call{surface, std::uint16_t(stave), std::uint8_t(index), st, object, colour, direct, small,
                               small && !object.has(oaGlobal)};
     drawer(call);
 }
 
-void DrawSymbolRowGlyphs(const TScoreObject& o, Colour colour, bool direct)
+void DrawSymbolRowGlyphs(const DrawSurface& surface, const TScoreObject& o, Colour colour, bool direct)
 {
     for (int i = 0; i <= o.row.rep; ++i)
-        DrawSymbol(o.sy, o.x + i * o.row.repx, o.y + i * o.row.repy, false, direct, colour);
+        DrawSymbol(surface, o.sy, o.x + i * o.row.repx, o.y + i * o.row.repy, false, direct, colour);
 }
 
 // Whether any stave of the run has the joining flag (brace, bthru).
@@ -140,31 +147,27 @@ bool PendingKeepsNeighbours() { return ObjectPending; }
 // ---------------------------------------------------------------------------
 // The pending object
 
-void DrawToolGhost(bool show) { DrawToolObject(show, false); }
-
-void DrawToolObject(bool show, bool direct)
+void DrawToolObject(const TScoreObject& ghost, bool show, bool direct)
 {
     using namespace feedback_detail;
     TPageImageWindow* window = ActiveWindow();
-    if (!window || !ScreenReady() || !ValidStave(CurStave))
+    const std::optional<DrawSurface> screen = ReadyScreen();
+    if (!window || !screen || !ValidStave(CurStave))
         return;
+    const DrawSurface& surface = *screen;
     const int stave = CurStave;
-    TStave& st = Stave(stave);
+    const TStave& st = Stave(stave);
     const Colour colour = show ? PutativeColour : PaperColour;
 
     const bool caretWasShown = window->CaretShown;
     if (caretWasShown)
         window->DrawInsertMarker(false);
 
-    TScoreObject& pending = PendingObject;
-    if (pending.typ == otNote && !pending.note.rest && st.nobj >= 1
-        && GatherChordBeams(stave, InsertX, pending.note.s))
-        pending = st.objects[st.nobj];
-
+    const TScoreObject& pending = ghost;
     const int pendingX = pending.x;
     switch (pending.typ) {
     case otClef:
-        DrawSymbol(ClefCode(pending.clef), pending.x, pending.y, false, direct, colour);
+        DrawSymbol(surface, ClefCode(pending.clef), pending.x, pending.y, false, direct, colour);
         break;
     case otKeysig:
     case otTimesig:
@@ -172,24 +175,23 @@ void DrawToolObject(bool show, bool direct)
     case otAccidental:
     case otOther:
     case otTempo:
-        DrawByRenderer(stave, st.nobj, pending, colour, direct);
+        DrawByRenderer(surface, stave, st.nobj, pending, colour, direct);
         break;
     case otBarline:
-        DrawByRenderer(GetStaveGroup(stave).first, st.nobj, pending, colour, direct);
+        DrawByRenderer(surface, GetStaveGroup(stave).first, st.nobj, pending, colour, direct);
         break;
     case otSymbolRow:
-        DrawSymbolRowGlyphs(pending, colour, direct);
+        DrawSymbolRowGlyphs(surface, pending, colour, direct);
         break;
     case otNote: {
         if (st.nobj < 1)
             break;
         const int slot = st.nobj;
-        st.objects[slot] = pending;
         if (pending.note.rest) {
-            DrawRest(WindowSurface(), pending.note, st.sy, pending.x, st.invisible != 0, direct, colour, StaveGap(stave), pending.y);
+            DrawRest(surface, pending.note, st.sy, pending.x, st.invisible != 0, direct, colour, StaveGap(stave), pending.y);
         } else {
             const Colour others = show ? InkColour : PaperColour;
-            DrawChordNotes(WindowSurface(), std::uint16_t(stave), NotesAtX(stave, InsertX), others, colour, std::uint8_t(slot));
+            DrawChordNotes(surface, std::uint16_t(stave), NotesAtX(stave, InsertX), others, colour, std::uint8_t(slot));
         }
         break;
     }
@@ -200,11 +202,11 @@ void DrawToolObject(bool show, bool direct)
     // The neighbours are redrawn after the ghost is gone, so that the erase
     // does not cut holes into those it has just restored.
     if (!show && !PendingKeepsNeighbours())
-        RedrawObjectsNearX(std::uint16_t(stave), pendingX, AllObjectTypes, PaperColour);
+        RedrawObjectsNearX(surface, std::uint16_t(stave), pendingX, AllObjectTypes, PaperColour);
     if (!show && EditMode != emSymbol)
-        RedrawStaveLines(stave);
+        RedrawStaveLines(surface, stave);
     if (show && !PendingKeepsNeighbours())
-        RedrawObjectsNearX(std::uint16_t(stave), InsertX, AllObjectTypes, InkColour);
+        RedrawObjectsNearX(surface, std::uint16_t(stave), InsertX, AllObjectTypes, InkColour);
     if (caretWasShown)
         window->DrawInsertMarker(true);
 }
@@ -252,16 +254,15 @@ QRect StaveCaretRect(int x, int y)
 
 void DrawStaveCaret(int x, int y)
 {
-    if (!feedback_detail::ScreenReady())
-        return;
-    DrawStaveCaretOn(*MainImage, QPoint(0, 0), x, y);
+    if (const std::optional<DrawSurface> surface = feedback_detail::ReadyScreen())
+        DrawStaveCaretOn(*surface->Image(), QPoint(0, 0), x, y);
 }
 
 void ShowStaveCursor(bool show)
 {
     using namespace feedback_detail;
     TPageImageWindow* window = ActiveWindow();
-    if (!window || PrintMode || CaretHiddenMode(EditMode) || CurStave == 0 || !ValidStave(CurStave)
+    if (!window || !ScreenSurface() || CaretHiddenMode(EditMode) || CurStave == 0 || !ValidStave(CurStave)
         || window->CaretShown == show)
         return;
     const int x = InsertX, y = Stave(CurStave).sy;
@@ -306,13 +307,13 @@ void DrawCursorStyleSample(QImage& canvas, int x, int y, Colour colour, int widt
 
 void DrawAttachLine(int stave, int x, int y, int width)
 {
-    if (stave == 0 || !feedback_detail::ValidStave(stave) || !MainImage || MainImage->isNull()
-        || !MainImage->rect().contains(x, y))
+    const std::optional<DrawSurface> surface = feedback_detail::ReadyScreen();
+    if (stave == 0 || !feedback_detail::ValidStave(stave) || !surface || !surface->Image()->rect().contains(x, y))
         return;
     const TStave& st = Stave(stave);
     int xs = x - std::abs(st.sy - y);
     xs = std::clamp<int>(xs, st.minx, std::max<int>(st.minx, st.maxx));
-    Canvas canvas(*MainImage);
+    Canvas canvas = surface->MakeCanvas();
     canvas.SetPen(StringsColour ^ 0xFFFFFF, width, PenMode::Xor);
     canvas.Line(xs, st.sy, x, y);
 }
@@ -338,8 +339,10 @@ void DrawFocusObject(Colour colour, bool erase, bool direct)
         FocusObject = -1;
         return;
     }
-    if (!ScreenReady())
+    const std::optional<DrawSurface> screen = ReadyScreen();
+    if (!screen)
         return;
+    const DrawSurface& surface = *screen;
     const int index = FocusObject;
     if (erase)
         colour = PaperColour;
@@ -350,26 +353,26 @@ void DrawFocusObject(Colour colour, bool erase, bool direct)
     const TScoreObject& o = st.objects[index];
     const bool isNote = o.typ == otNote;
     if (isNote) {
-        DrawObjectWithChord(std::uint16_t(stave), std::uint8_t(index), colour, 0);
+        DrawObjectWithChord(surface, std::uint16_t(stave), std::uint8_t(index), colour, 0);
     } else if (o.typ == otCurve) {
-        DrawAnchor(WindowSurface(), o.x, o.y, colour == InkColour ? PaperColour : colour, direct);
+        DrawAnchor(surface, o.x, o.y, colour == InkColour ? PaperColour : colour, direct);
         const Colour curveColour = erase || colour == PaperColour ? colour : 0;
-        DrawCurveFromAnyPoint(WindowSurface(), stave, index, curveColour, false, direct);
+        DrawCurveFromAnyPoint(surface, stave, index, curveColour, false, direct);
     } else {
-        DrawObjectWithChord(std::uint16_t(stave), std::uint8_t(index), colour, direct ? 1 : 0);
+        DrawObjectWithChord(surface, std::uint16_t(stave), std::uint8_t(index), colour, direct ? 1 : 0);
     }
-    RedrawStaveLines(stave);
+    RedrawStaveLines(surface, stave);
 
     if (!isNote || o.note.rest)
         return;
     const Colour partnerColour = erase ? colour : InkColour;
     if (erase)
-        DrawChordNotes(WindowSurface(), std::uint16_t(stave), NotesAtX(stave, o.x), PaperColour, PaperColour, std::uint8_t(index));
+        DrawChordNotes(surface, std::uint16_t(stave), NotesAtX(stave, o.x), PaperColour, PaperColour, std::uint8_t(index));
     else
-        DrawChordNotes(WindowSurface(), std::uint16_t(stave), NotesAtX(stave, o.x), InkColour, colour, std::uint8_t(index));
+        DrawChordNotes(surface, std::uint16_t(stave), NotesAtX(stave, o.x), InkColour, colour, std::uint8_t(index));
     const int tie = o.note.t_rt;
     if (tie >= 1 && tie <= st.nobj && tie != CrossSystemTie)
-        DrawObject(std::uint16_t(stave), std::uint8_t(tie), partnerColour, 0, 0);
+        DrawObject(surface, std::uint16_t(stave), std::uint8_t(tie), partnerColour, 0, 0);
     if (o.note.b_rt) {
         // Follow the beam to its last note, across staves where the links
         // say the partner is above or below.
@@ -385,18 +388,21 @@ void DrawFocusObject(Colour colour, bool erase, bool direct)
             s = ns;
         }
         if (s != stave || i != index)
-            DrawObject(std::uint16_t(s), std::uint8_t(i), partnerColour, 0, 0);
+            DrawObject(surface, std::uint16_t(s), std::uint8_t(i), partnerColour, 0, 0);
     }
     if (colour == EditColour && (o.note.b_lf || o.note.b_rt) && NoteRendererHooks().drawBeams)
-        NoteRendererHooks().drawBeams(WindowSurface(), stave, index, true, false, EditColour);
+        NoteRendererHooks().drawBeams(surface, stave, index, true, false, EditColour);
 }
 
 void DrawSelectionItem(int i, Colour colour, bool direct)
 {
     if (i < 1 || i > SelectionCount || i >= int(Selection.size()))
         return;
+    const std::optional<DrawSurface> surface = ScreenSurface();
+    if (!surface)
+        return;
     const TSelectionEntry& e = Selection[std::size_t(i)];
-    DrawObject(e.stave, e.object, colour, direct ? 1 : 0, 0);
+    DrawObject(*surface, e.stave, e.object, colour, direct ? 1 : 0, 0);
 }
 
 void DrawSelection(Colour colour, bool direct)
@@ -411,8 +417,10 @@ void DrawSelection(Colour colour, bool direct)
 void DrawMovingObject(int index, Colour colour, bool direct)
 {
     using namespace feedback_detail;
-    if (EditMode != emStaveEdit || !ValidStave(CurStave) || !ScreenReady())
+    const std::optional<DrawSurface> screen = ReadyScreen();
+    if (EditMode != emStaveEdit || !ValidStave(CurStave) || !screen)
         return;
+    const DrawSurface& surface = *screen;
     const int stave = CurStave;
     TStave& st = Stave(stave);
     if (index < 1 || index > st.nobj)
@@ -420,16 +428,16 @@ void DrawMovingObject(int index, Colour colour, bool direct)
     TScoreObject& o = st.objects[index];
     switch (o.typ) {
     case otClef:
-        DrawSymbol(ClefCode(o.clef), o.x, o.y, false, direct, colour);
+        DrawSymbol(surface, ClefCode(o.clef), o.x, o.y, false, direct, colour);
         break;
     case otTimesig:
         if (o.sy != NoSymbol)
-            DrawSymbol(o.sy, o.x, o.y, false, direct, colour);
+            DrawSymbol(surface, o.sy, o.x, o.y, false, direct, colour);
         else
-            DrawByRenderer(stave, index, o, colour, direct);
+            DrawByRenderer(surface, stave, index, o, colour, direct);
         break;
     case otSymbolRow:
-        DrawSymbolRowGlyphs(o, colour, direct);
+        DrawSymbolRowGlyphs(surface, o, colour, direct);
         break;
     case otAccidental:
     case otKeysig:
@@ -441,21 +449,21 @@ void DrawMovingObject(int index, Colour colour, bool direct)
     case otPageText:
     case otHeadertext:
     case otFootertext:
-        DrawByRenderer(stave, index, o, colour, direct);
+        DrawByRenderer(surface, stave, index, o, colour, direct);
         break;
     case otLine:
-        DrawLine(o.x, o.y, o.x + o.line.relx, o.y + o.line.rely, 1, colour, direct);
+        DrawLine(surface, o.x, o.y, o.x + o.line.relx, o.y + o.line.rely, 1, colour, direct);
         break;
     case otHairpin:
-        DrawLine(o.x, o.y, o.x + o.hairpin.hwid, o.y + o.hairpin.high, 1, colour, direct);
-        DrawLine(o.x, o.y, o.x + o.hairpin.hwid, o.y - o.hairpin.high, 1, colour, direct);
+        DrawLine(surface, o.x, o.y, o.x + o.hairpin.hwid, o.y + o.hairpin.high, 1, colour, direct);
+        DrawLine(surface, o.x, o.y, o.x + o.hairpin.hwid, o.y - o.hairpin.high, 1, colour, direct);
         break;
     case otCurve:
-        DrawAnchor(WindowSurface(), o.x, o.y, colour, direct);
-        DrawCurveFromAnyPoint(WindowSurface(), stave, index, colour, false, direct);
+        DrawAnchor(surface, o.x, o.y, colour, direct);
+        DrawCurveFromAnyPoint(surface, stave, index, colour, false, direct);
         break;
     case otDrawobject:
-        DrawShape(o.draw, o.x, o.y, colour, direct, false, false);
+        DrawShape(surface, o.draw, o.x, o.y, colour, direct, false, false);
         break;
     default:
         break;
@@ -499,10 +507,13 @@ void RedrawCurveAnchors(int stave)
         return;
     if (!Staves[stave])
         return;
+    const std::optional<DrawSurface> surface = ScreenSurface();
+    if (!surface)
+        return;
     const TStave& st = Stave(stave);
     for (int i = 1; i <= st.nobj && i <= MaxObjects; ++i)
         if (st.objects[i].typ == otCurve)
-            DrawAnchor(WindowSurface(), st.objects[i].x, st.objects[i].y, AnchorColour, false);
+            DrawAnchor(*surface, st.objects[i].x, st.objects[i].y, AnchorColour, false);
 }
 
 // ---------------------------------------------------------------------------
@@ -511,7 +522,8 @@ void RedrawCurveAnchors(int stave)
 void DrawBadBarMark(int stave, int firstBar, int lastBar, bool spanStaves, int /*entry*/)
 {
     using namespace feedback_detail;
-    if (!ValidStave(stave) || !ScreenReady())
+    const std::optional<DrawSurface> surface = ReadyScreen();
+    if (!ValidStave(stave) || !surface)
         return;
     const StaveRange system = GetStaveGroup(stave);
     const StaveRange covered = GetJoinedStaveRange(stave, AnyStaveHas(system, &TStave::bthru),
@@ -527,8 +539,8 @@ void DrawBadBarMark(int stave, int firstBar, int lastBar, bool spanStaves, int /
     const int bottom = Stave(covered.last).sy + 2 * StaveGapTable[0];
     const int count = covered.last - covered.first + 1;
     const int size = spanStaves && count > 1 ? 56 * (count - 1) : 56;
-    DrawQuestionMarkOnPage(left, top, right, bottom, WarningColour, size);
-    RedrawStaveLines(stave);
+    DrawCentredQuestionMark(*surface->Image(), left, top, right, bottom, WarningColour, size);
+    RedrawStaveLines(*surface, stave);
 }
 
 void DrawCentredQuestionMark(QImage& canvas, int left, int top, int right, int bottom, Colour colour, int size)
@@ -547,9 +559,8 @@ void DrawCentredQuestionMark(QImage& canvas, int left, int top, int right, int b
 
 void DrawQuestionMarkOnPage(int left, int top, int right, int bottom, Colour colour, int size)
 {
-    if (!feedback_detail::ScreenReady())
-        return;
-    DrawCentredQuestionMark(*MainImage, left, top, right, bottom, colour, size);
+    if (const std::optional<DrawSurface> surface = feedback_detail::ReadyScreen())
+        DrawCentredQuestionMark(*surface->Image(), left, top, right, bottom, colour, size);
 }
 
 // ---------------------------------------------------------------------------
@@ -576,15 +587,16 @@ void DrawPagePreview(int page, QImage& image, bool gutterLeft, bool withMusic)
     ClearImageToPaper(image);
 
     // The page image's size maps page points into the music area.
-    const bool pageImage = MainImage && !MainImage->isNull();
-    const int pageW = pageImage ? MainImage->width() : ScoreWin().PageImageWidth();
-    const int pageH = pageImage ? MainImage->height() : ScoreWin().PageImageHeight();
+    const std::optional<DrawSurface> screen = ReadyScreen();
+    const QImage* pageImage = screen ? screen->Image() : nullptr;
+    const int pageW = pageImage ? pageImage->width() : ScoreWin().PageImageWidth();
+    const int pageH = pageImage ? pageImage->height() : ScoreWin().PageImageHeight();
     TPageImageWindow* window = feedback_detail::ActiveWindow();
     if (withMusic && window) {
         window->drawall(page);
         window->ShowStaveCursor(false);
         if (pageImage)
-            StretchAnd(image, *MainImage, music);
+            StretchAnd(image, *pageImage, music);
         if (Staves[0] && ImagePixelsPerInchX > 0 && ImagePixelsPerInchY > 0) {
             const TStave& st = Stave(0);
             for (int i = 1; i <= st.nobj && i <= MaxObjects; ++i) {

@@ -11,12 +11,13 @@
 // before they change what it depends on.
 //
 // The marks work on the active score window (ScoreWin(), a
-// TPageImageWindow) and its page image (MainImage); without one they draw
-// nothing. Where a mark takes the stave caret off and puts it back, it does
+// TPageImageWindow) and draw on its page image (ScreenSurface,
+// render/gui/surface.h); without one they draw nothing. Where a mark takes the stave caret off and puts it back, it does
 // so through the window's ShowStaveCursor, which shares the window's
 // CaretShown with ShowStaveCursor below.
 
 #include "model/colours.h"
+#include "model/records.h"
 
 #include <QImage>
 #include <QPoint>
@@ -55,12 +56,13 @@ void SetPreviewFieldSubstituter(PreviewFieldSubstituter substituter);
 // with the ghost.
 bool PendingKeepsNeighbours();
 
-// DrawToolObject(show, direct off).
-void DrawToolGhost(bool show);
-// Draws (show, in PutativeColour) or erases (PaperColour) the ghost of
-// PendingObject at its place on the current stave; the caret is taken off
-// for the duration, neighbours and stave lines are restored afterwards.
-void DrawToolObject(bool show, bool direct);
+// Draws (show, in PutativeColour) or erases (PaperColour) the ghost of a
+// pending object at its place on the current stave; the caret is taken off
+// for the duration, neighbours and stave lines are restored afterwards. A
+// note is drawn with the chord at the insertion point as the stave holds it,
+// its reserved slot (the stave's last) holding the ghost already
+// (PendingNoteIntoSlot, window/placing.h). Writes nothing into the score.
+void DrawToolObject(const TScoreObject& ghost, bool show, bool direct);
 
 // ---------------------------------------------------------------------------
 // The stave caret

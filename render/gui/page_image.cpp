@@ -210,7 +210,7 @@ void TPageImageWindow::drawall(int page)
     }
 
     if (page > 0 && NStaves > 0 && PageDrawingHooks().drawStaveBrackets)
-        PageDrawingHooks().drawStaveBrackets(firststaveonpage(std::uint16_t(page)),
+        PageDrawingHooks().drawStaveBrackets(WindowSurface(), firststaveonpage(std::uint16_t(page)),
                                              laststaveonpage(std::uint16_t(page)), InkColour);
 
     const Colour colour = page == 0 && !PrintMode && !preview ? UniversalColour : InkColour;
@@ -273,14 +273,14 @@ void TPageImageWindow::DrawStave(int stave, Colour colour, std::uint32_t types, 
     const Colour drawColour = st.invisible ? InvisibleColour : colour;
     if (stave != 0) {
         if (lines)
-            DrawStaveLines(st, drawColour);
+            DrawStaveLines(surface, st, drawColour);
         if (systemMarks) {
             if (PageDrawingHooks().drawBracketTop)
-                PageDrawingHooks().drawBracketTop(stave, drawColour);
+                PageDrawingHooks().drawBracketTop(surface, stave, drawColour);
             if (PageDrawingHooks().drawSystemBarline)
-                PageDrawingHooks().drawSystemBarline(stave, drawColour);
+                PageDrawingHooks().drawSystemBarline(surface, stave, drawColour);
             if (PageDrawingHooks().drawBracketBottom)
-                PageDrawingHooks().drawBracketBottom(stave, colour);
+                PageDrawingHooks().drawBracketBottom(surface, stave, colour);
         }
         DrawBarNumberAtStart(stave, colour);
     }
@@ -298,9 +298,9 @@ void TPageImageWindow::DrawStave(int stave, Colour colour, std::uint32_t types, 
 
     if (!PrintMode && !preview && stave != 0) {
         if (st.pagebreak)
-            DrawPageBreakMark(stave);
+            DrawPageBreakMark(surface, stave);
         if (st.endsec)
-            DrawSectionBreakMark(stave);
+            DrawSectionBreakMark(surface, stave);
     }
 }
 
@@ -313,8 +313,8 @@ void TPageImageWindow::DrawBarNumberAtStart(int stave, Colour colour)
     const bool aboveBarline = type == bnpAboveBarline && BarNumberIndent(stave, indentX);
     if (!atStart && !aboveBarline)
         return;
-    QImage* target = DrawTarget();
-    if (!target || target->isNull())
+    const DrawSurface surface = WindowSurface();
+    if (!surface.Ready())
         return;
 
     const TFont& font = ScoreSettings.barNumberFont;
@@ -334,9 +334,9 @@ void TPageImageWindow::DrawBarNumberAtStart(int stave, Colour colour)
         x = indentX;
         y = st.sy - 2 * StaveGap(stave) - h - (ScoreSettings.boxedbarnums ? 3 : 0);
     }
-    DrawScoreText(*target, text, font, x, y, colour, PrintMode ? 3 : 1, false, false);
+    DrawScoreText(surface, text, font, x, y, colour, false, false);
     if (ScoreSettings.boxedbarnums && PageDrawingHooks().drawFrameLines)
-        PageDrawingHooks().drawFrameLines(x - 2, y, x - 2 + ScoreTextWidth(font, " ") + textWidth,
+        PageDrawingHooks().drawFrameLines(surface, x - 2, y, x - 2 + ScoreTextWidth(font, " ") + textWidth,
                                           y + textHeight, 1, colour, false);
 }
 
@@ -383,7 +383,7 @@ void TPageImageWindow::DrawStaveAndGroup(int stave, Colour colour)
     if (stave != group.first)
         DrawStave(group.first, colour, BarlinesOnlySet, false, false, true);
     if (group.last > group.first && PageDrawingHooks().drawStaveBrackets)
-        PageDrawingHooks().drawStaveBrackets(group.first, group.last, InkColour);
+        PageDrawingHooks().drawStaveBrackets(WindowSurface(), group.first, group.last, InkColour);
 }
 
 void TPageImageWindow::RedrawStave(int stave) { DrawStaveAndGroup(stave, InkColour); }
@@ -427,7 +427,7 @@ void TPageImageWindow::RedrawStaveRange(int a, int b)
     if (firstSystem.first < start)
         DrawStave(firstSystem.first, InkColour, BarlinesOnlySet, true, true, true);
     if (PageDrawingHooks().drawStaveBrackets)
-        PageDrawingHooks().drawStaveBrackets(firstSystem.first, GetStaveGroup(b).last, InkColour);
+        PageDrawingHooks().drawStaveBrackets(WindowSurface(), firstSystem.first, GetStaveGroup(b).last, InkColour);
     RefreshPageImage();
 }
 

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <string>
 
+class DrawSurface;
 class ProgressBox;
 
 // Pixels per inch of paper in the page image: 4 x 8 / StaveSize, both equal.
@@ -61,11 +62,12 @@ void SetPageImageAllocationLimit(std::int64_t bytes);
 // numbers, the page number, the header and footer explanation page). Each
 // part installs its own; an empty one draws nothing.
 struct TPageDrawingHooks {
-    void (*drawStaveBrackets)(int first, int last, Colour colour) = nullptr;
-    void (*drawBracketTop)(int stave, Colour colour) = nullptr;
-    void (*drawBracketBottom)(int stave, Colour colour) = nullptr;
-    void (*drawSystemBarline)(int stave, Colour colour) = nullptr;
-    void (*drawFrameLines)(int x1, int y1, int x2, int y2, int width, Colour colour, bool direct) = nullptr;
+    void (*drawStaveBrackets)(const DrawSurface& surface, int first, int last, Colour colour) = nullptr;
+    void (*drawBracketTop)(const DrawSurface& surface, int stave, Colour colour) = nullptr;
+    void (*drawBracketBottom)(const DrawSurface& surface, int stave, Colour colour) = nullptr;
+    void (*drawSystemBarline)(const DrawSurface& surface, int stave, Colour colour) = nullptr;
+    void (*drawFrameLines)(const DrawSurface& surface, int x1, int y1, int x2, int y2, int width, Colour colour,
+                           bool direct) = nullptr;
     void (*drawPageNumber)(int page, int width, int height, int scale, QImage& canvas, Colour colour) = nullptr;
     void (*drawHeaderFooterPage)() = nullptr;
 };

@@ -187,8 +187,8 @@ void DrawHairpinEndMarks(const DrawSurface& surface, std::uint16_t stave, std::u
         return;
     static const TFont font{"Times New Roman", 10, fsBold | fsItalic, 1};
     const Colour c = (colour == PaperColour || colour == EditColour) ? colour : InvisibleColour;
-    DrawScoreText(*surface.Image(), DynamicMarkNames[std::size_t(hvol + 4)], font,
-                  o.x + 5 + std::max<int>(o.hairpin.hwid, 0), o.y - 8, c, 1, true, false);
+    DrawScoreText(surface, DynamicMarkNames[std::size_t(hvol + 4)], font,
+                  o.x + 5 + std::max<int>(o.hairpin.hwid, 0), o.y - 8, c, true, false);
 }
 
 void SetShapeBrush(Canvas& canvas, std::uint8_t fill, Colour colour)

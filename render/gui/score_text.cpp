@@ -6,6 +6,7 @@
 #include "model/utilities.h"
 #include "render/glyph_cells.h"
 #include "render/gui/canvas.h"
+#include "render/gui/surface.h"
 #include "render/gui/text_metrics.h"
 
 #include <QPainter>
@@ -221,10 +222,10 @@ std::string ScoreTextWorkCopy(std::string_view text)
     return work;
 }
 
-std::string AccidentalBitmapName(int size, char code)
+std::string AccidentalBitmapName(int size, char code, bool print)
 {
     static const char* const kBase[3] = {"SHARP", "NAT", "FLAT"};
-    std::string name = PrintMode ? "hbm" : "bm";
+    std::string name = print ? "hbm" : "bm";
     name += kBase[text_detail::CodeIndex(code)];
     name += text_detail::kSuffix[text_detail::SizeClass(size)];
     return name;
@@ -254,27 +255,15 @@ glyphs::GlyphCell RenderScoreText(std::string_view text, const TFont& font, int 
     return text_detail::BuildPicture(text, font, scale).cell;
 }
 
-void DrawScoreText(QImage& canvas, std::string_view text, const TFont& font, int x, int y, Colour colour,
-                   int scale, bool direct, bool small)
+namespace {
+namespace text_detail {
+
+// The copy itself at target point (x, y) of the text's page point: AND then
+// OR, or XOR in direct mode; the OR pass left out by the one-bit rules.
+void CopyText(QImage& canvas, std::string_view text, const TFont& font, int x, int y, Colour colour, int scale,
+              bool direct, bool small, bool orPass)
 {
-    if (canvas.isNull())
-        return;
-    if (direct) {
-        if (PaperColour != 0xFFFFFF && EditMode == emDragObject && colour == EditColour)
-            DrawScoreText(canvas, text, font, LastDirectTextX, LastDirectTextY, PaperColour, scale, false,
-                          small);
-        LastDirectTextX = x;
-        LastDirectTextY = y;
-    }
-    if (scale < 1)
-        scale = 1;
-    const text_detail::TextPicture pic = text_detail::BuildPicture(text, font, scale);
-    x *= scale;
-    y *= scale;
-    if (scale > 1) {
-        x += PrintOffsetX;
-        y += PrintOffsetY;
-    }
+    const TextPicture pic = BuildPicture(text, font, scale);
     x -= pic.M;
     const int drawnH = small ? MulDiv(pic.H, StaveGapTable[1], StaveGapTable[0]) : pic.H;
     if (pic.W <= 0 || drawnH <= 0)
@@ -289,6 +278,47 @@ void DrawScoreText(QImage& canvas, std::string_view text, const TFont& font, int
         return;
     }
     StretchCellBlt(canvas, pic.cell, src, dst, RasterOp::SrcAnd, 0x000000, 0xFFFFFF);
-    if (!PrintMode || PrintToBitmap)
+    if (orPass)
         StretchCellBlt(canvas, pic.cell, src, dst, RasterOp::SrcPaint, colour, 0x000000);
+}
+
+// A direct text in drag mode on coloured paper: the text drawn last is
+// painted over in paper first, as the XOR of the new one would not remove it.
+template <typename Draw>
+void NoteDirectText(int x, int y, Colour colour, Draw drawAtLast)
+{
+    if (PaperColour != 0xFFFFFF && EditMode == emDragObject && colour == EditColour)
+        drawAtLast(LastDirectTextX, LastDirectTextY);
+    LastDirectTextX = x;
+    LastDirectTextY = y;
+}
+
+} // namespace text_detail
+} // namespace
+
+void DrawScoreText(QImage& canvas, std::string_view text, const TFont& font, int x, int y, Colour colour,
+                   int scale, bool direct, bool small)
+{
+    if (canvas.isNull())
+        return;
+    if (direct)
+        text_detail::NoteDirectText(x, y, colour, [&](int lx, int ly) {
+            DrawScoreText(canvas, text, font, lx, ly, PaperColour, scale, false, small);
+        });
+    if (scale < 1)
+        scale = 1;
+    text_detail::CopyText(canvas, text, font, scale * x, scale * y, colour, scale, direct, small, true);
+}
+
+void DrawScoreText(const DrawSurface& surface, std::string_view text, const TFont& font, int x, int y,
+                   Colour colour, bool direct, bool small)
+{
+    if (!surface.Ready())
+        return;
+    if (direct)
+        text_detail::NoteDirectText(x, y, colour, [&](int lx, int ly) {
+            DrawScoreText(surface, text, font, lx, ly, PaperColour, false, small);
+        });
+    text_detail::CopyText(*surface.Image(), text, font, surface.X(x), surface.Y(y), colour, surface.Scale(), direct,
+                          small, !surface.OneBitRules());
 }

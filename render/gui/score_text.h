@@ -31,9 +31,16 @@ constexpr char TextHardSpace = 30;
 extern std::int32_t LastDirectTextX;
 extern std::int32_t LastDirectTextY;
 
-// Draws a text with its top-left corner at (x, y) in page units on the
-// canvas: scale 1 on the screen, 3 in print (x and y are tripled and the
-// print offsets added). small draws 5/8 of the height.
+class DrawSurface;
+
+// Draws a text with its top-left corner at page point (x, y) on a surface,
+// where the surface maps it (tripled and moved by the print offsets in
+// print); on the one-bit print image only the AND pass is made. small draws
+// 5/8 of the height.
+void DrawScoreText(const DrawSurface& surface, std::string_view text, const TFont& font, int x, int y,
+                   Colour colour, bool direct, bool small);
+// The same on an image of its own (a sample, the preview, the start
+// picture): x and y times the scale, both passes.
 void DrawScoreText(QImage& canvas, std::string_view text, const TFont& font, int x, int y,
                    Colour colour, int scale, bool direct, bool small);
 
@@ -47,8 +54,8 @@ std::string ScoreTextWorkCopy(std::string_view text);
 glyphs::GlyphCell RenderScoreText(std::string_view text, const TFont& font, int scale);
 
 // Name of the in-text accidental picture for a font point size: "bmSHARP015"
-// and so on, with a leading "h" in print mode.
-std::string AccidentalBitmapName(int size, char code);
+// and so on, with a leading "h" for print.
+std::string AccidentalBitmapName(int size, char code, bool print);
 struct TAccidentalOffset {
     int x;
     int y;

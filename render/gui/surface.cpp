@@ -36,3 +36,10 @@ DrawSurface WindowSurface()
                                   !PrintToBitmap);
     return DrawSurface::Page(MainImage, IsPreviewMode());
 }
+
+std::optional<DrawSurface> ScreenSurface()
+{
+    if (PrintMode)
+        return std::nullopt;
+    return DrawSurface::Page(MainImage, IsPreviewMode());
+}

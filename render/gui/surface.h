@@ -19,6 +19,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <optional>
 
 class DrawSurface {
 public:
@@ -80,3 +81,7 @@ private:
 // bitmap (setting "DIB") or the print image with the print offsets, else the
 // page image.
 DrawSurface WindowSurface();
+
+// The surface of the editing marks: the score window's page image (which
+// may not be made yet: Ready), none while printing.
+std::optional<DrawSurface> ScreenSurface();

@@ -291,7 +291,7 @@ TEST_F(BarlineDrawTest, DirectDrawingTwiceRestoresThePage)
     for (int style = blNormal; style <= blHalf; ++style) {
         SCOPED_TRACE(style);
         Clear();
-        DrawStaveLinesRange(1, 2, InkColour);
+        DrawStaveLinesRange(WindowSurface(), 1, 2, InkColour);
         const QImage before = screen_.copy();
         TBarlineData bar = Bar(style);
         bar.show = 1;

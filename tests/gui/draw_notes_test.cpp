@@ -219,7 +219,7 @@ TEST_F(NoteDrawTest, RestEdgeCases)
             if (c.dots)
                 DrawSymbol(c.dots == 1 ? 37 : 38, 100 + c.dotDx, y + c.dotDy, false, false, InkColour);
             if (c.ledger)
-                DrawLedgerLine(100, 100, 7, false, InkColour, c.ledger, 8);
+                DrawLedgerLine(WindowSurface(), 100, 100, 7, false, InkColour, c.ledger, 8);
         });
         EXPECT_TRUE(drawn == expected);
     }
@@ -325,7 +325,7 @@ TEST_F(NoteDrawTest, NoteDrawnDirectTwiceRestoresTheImage)
     cross.note.head = 1;
     cross.note.emp = 4;
     AddNote(1, 300, -3, durDemisemiquaver, stemUp).note.stac = 3;
-    DrawStaveLines(Stave(1), InkColour);
+    DrawStaveLines(WindowSurface(), Stave(1), InkColour);
     for (int i = 1; i <= 5; ++i)
         LayoutChord(1, Stave(1).objects[i].x, true);
     const QImage before = screen_.copy();

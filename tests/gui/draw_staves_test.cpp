@@ -4,6 +4,7 @@
 #include "model/symbols.h"
 #include "render/glyph_cells.h"
 #include "render/gui/draw_glyph.h"
+#include "render/gui/surface.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ TEST_F(StaveDrawTest, StaveLinesLieOneGapApartOnScreenAndInPrint)
         SCOPED_TRACE(print ? "print" : "screen");
         PrintMode = print;
         Clear();
-        DrawStaveLines(st, InkColour);
+        DrawStaveLines(WindowSurface(), st, InkColour);
         for (int k = -2; k <= 2; ++k) {
             const int y = 100 + 8 * k;
             if (!print) {
@@ -70,7 +71,7 @@ TEST_F(StaveDrawTest, StaveLineCountsAndGuards)
         st.maxx = std::int16_t(r.maxx);
         st.size = std::uint8_t(r.size);
         Clear();
-        DrawStaveLinesColour(1, InkColour);
+        DrawStaveLinesColour(WindowSurface(), 1, InkColour);
         std::vector<int> found;
         for (int y = 0; y < PageH; ++y)
             if (ScreenInk(250, y))
@@ -83,19 +84,19 @@ TEST_F(StaveDrawTest, HiddenStaveShowsInTheInvisibleColourAndNeverPrints)
 {
     TStave& st = MakeStave(1, 100);
     st.invisible = 1;
-    DrawStaveLinesColour(1, InkColour);
+    DrawStaveLinesColour(WindowSurface(), 1, InkColour);
     EXPECT_EQ(PixelColour(screen_, 100, 99), InvisibleColour);
 
     PrintMode = true;
     Clear();
-    DrawStaveLinesColour(1, InkColour);
+    DrawStaveLinesColour(WindowSurface(), 1, InkColour);
     EXPECT_TRUE(InkBox(print_, print_.rect()).isEmpty());
 
     PrintMode = false;
     st.invisible = 0;
     EditMode = emPreview;
     Clear();
-    DrawStaveLinesColour(1, InkColour);
+    DrawStaveLinesColour(WindowSurface(), 1, InkColour);
     EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
 }
 
@@ -103,12 +104,12 @@ TEST_F(StaveDrawTest, LedgerLineAtItsPositionOnScreenAndInPrint)
 {
     MakeStave(1, 100);
     // Position 6 lies at y 76; the screen line is drawn on row 75.
-    DrawLedgerLine(100, 50, 7, false, InkColour, 6, 8);
+    DrawLedgerLine(WindowSurface(), 100, 50, 7, false, InkColour, 6, 8);
     EXPECT_EQ(InkBox(screen_, screen_.rect()), QRect(QPoint(44, 75), QPoint(57, 75)));
 
     PrintMode = true;
     Clear();
-    DrawLedgerLine(100, 50, 7, false, InkColour, 6, 8);
+    DrawLedgerLine(WindowSurface(), 100, 50, 7, false, InkColour, 6, 8);
     const QRect box = InkBox(print_, print_.rect());
     EXPECT_EQ(box.top(), PrintY(76) - 1);
     EXPECT_EQ(box.bottom(), PrintY(76));
@@ -118,7 +119,7 @@ TEST_F(StaveDrawTest, LedgerLineAtItsPositionOnScreenAndInPrint)
     // Negative positions lie below the centre line; a small stave's gap is 5.
     PrintMode = false;
     Clear();
-    DrawLedgerLine(100, 50, 4, false, InkColour, -7, 5);
+    DrawLedgerLine(WindowSurface(), 100, 50, 4, false, InkColour, -7, 5);
     EXPECT_EQ(InkBox(screen_, screen_.rect()), QRect(QPoint(47, 116), QPoint(54, 116)));
 }
 
@@ -127,7 +128,7 @@ TEST_F(StaveDrawTest, ClefGlyphInkBoxAtScreenAndPrintScale)
     MakeStave(1, 100);
     TClefData clef{ckTreble, 0, 0, 0};
     const std::uint8_t code = ClefCode(clef);
-    DrawClef(clef, 60, 100, false, false, InkColour);
+    DrawClef(WindowSurface(), clef, 60, 100, false, false, InkColour);
     const glyphs::InkBox cell = glyphs::ScreenCell(code).box();
     const int left = 60 + SymbolOffsets[code].x - 21;
     const int top = 100 + SymbolOffsets[code].y - 32;
@@ -136,7 +137,7 @@ TEST_F(StaveDrawTest, ClefGlyphInkBoxAtScreenAndPrintScale)
 
     PrintMode = true;
     Clear();
-    DrawClef(clef, 60, 100, false, false, InkColour);
+    DrawClef(WindowSurface(), clef, 60, 100, false, false, InkColour);
     const glyphs::InkBox pcell = glyphs::PrintCell(code).box();
     const int pleft = 3 * (60 + SymbolOffsets[code].x) + OffX + PrintSymbolOffsets[code].x - 62;
     const int ptop = 3 * (100 + SymbolOffsets[code].y) + OffY + PrintSymbolOffsets[code].y - 96;
@@ -147,9 +148,9 @@ TEST_F(StaveDrawTest, ClefGlyphInkBoxAtScreenAndPrintScale)
 TEST_F(StaveDrawTest, ClefOctaveDigitSitsAboveOrBelow)
 {
     MakeStave(1, 100);
-    const QImage plain = Render([] { DrawClef({ckTreble, 0, 0, 0}, 60, 100, false, false, InkColour); });
-    const QImage below = Render([] { DrawClef({ckTreble, 0, 0, 1}, 60, 100, false, false, InkColour); });
-    const QImage above = Render([] { DrawClef({ckTreble, 0, 1, 0}, 60, 100, false, false, InkColour); });
+    const QImage plain = Render([] { DrawClef(WindowSurface(), {ckTreble, 0, 0, 0}, 60, 100, false, false, InkColour); });
+    const QImage below = Render([] { DrawClef(WindowSurface(), {ckTreble, 0, 0, 1}, 60, 100, false, false, InkColour); });
+    const QImage above = Render([] { DrawClef(WindowSurface(), {ckTreble, 0, 1, 0}, 60, 100, false, false, InkColour); });
     const QRect clefBox = InkBox(plain, plain.rect());
     EXPECT_GT(InkBox(below, below.rect()).bottom(), clefBox.bottom());
     EXPECT_EQ(InkBox(below, below.rect()).top(), clefBox.top());
@@ -185,7 +186,7 @@ TEST_F(StaveDrawTest, KeySignaturesCancelAndDrawAtTheClefsPositions)
         MakeStave(1, 100);
         if (c.previous != 99)
             Append(1, otKeysig, 50).keysig.ks = std::int8_t(c.previous);
-        const QImage drawn = Render([&] { DrawKeySignature(1, 120, InkColour, false, Key(c.ks, c.nat)); });
+        const QImage drawn = Render([&] { DrawKeySignature(WindowSurface(), 1, 120, InkColour, false, Key(c.ks, c.nat)); });
         const QImage expected = Render([&] {
             for (auto [code, x, p] : c.glyphs)
                 DrawSymbol(std::uint8_t(code), x, 100 - (8 * p) / 2, false, false, InkColour);
@@ -199,7 +200,7 @@ TEST_F(StaveDrawTest, KeySignatureFollowsTheClefInForce)
     MakeStave(1, 100);
     TScoreObject& clef = Append(1, otClef, 25);
     clef.clef.clef = ckBass;
-    const QImage drawn = Render([] { DrawKeySignature(1, 120, InkColour, false, Key(-2)); });
+    const QImage drawn = Render([] { DrawKeySignature(WindowSurface(), 1, 120, InkColour, false, Key(-2)); });
     const QImage expected = Render([] {
         DrawSymbol(44, 120, 100 + 8, false, false, InkColour);   // -2
         DrawSymbol(44, 128, 100 - 4, false, false, InkColour);   // 1
@@ -210,7 +211,7 @@ TEST_F(StaveDrawTest, KeySignatureFollowsTheClefInForce)
 TEST_F(StaveDrawTest, SmallStaveKeyUsesSmallGlyphsAndSteps)
 {
     MakeStave(1, 100, 1);
-    const QImage drawn = Render([] { DrawKeySignature(1, 120, InkColour, false, Key(2)); });
+    const QImage drawn = Render([] { DrawKeySignature(WindowSurface(), 1, 120, InkColour, false, Key(2)); });
     const QImage expected = Render([] {
         DrawSymbol(122, 120, 100 - 10, false, false, InkColour);   // 4 on a gap of 5
         DrawSymbol(122, 126, 100 - 2, false, false, InkColour);    // 1: 5 div 2
@@ -221,13 +222,13 @@ TEST_F(StaveDrawTest, SmallStaveKeyUsesSmallGlyphsAndSteps)
 TEST_F(StaveDrawTest, EmptyKeyAfterNoKeyShowsOnlyOnScreen)
 {
     MakeStave(1, 100);
-    const QImage drawn = Render([] { DrawKeySignature(1, 120, InkColour, false, Key(0)); });
+    const QImage drawn = Render([] { DrawKeySignature(WindowSurface(), 1, 120, InkColour, false, Key(0)); });
     const QImage expected = Render([] { DrawSymbol(48, 120, 100, false, false, InvisibleColour); });
     EXPECT_TRUE(drawn == expected);
     EXPECT_FALSE(InkBox(drawn, drawn.rect()).isEmpty());
 
     PrintMode = true;
-    const QImage printed = Render([] { DrawKeySignature(1, 120, InkColour, false, Key(0)); });
+    const QImage printed = Render([] { DrawKeySignature(WindowSurface(), 1, 120, InkColour, false, Key(0)); });
     EXPECT_TRUE(InkBox(printed, printed.rect()).isEmpty());
 }
 
@@ -253,7 +254,7 @@ TEST_F(StaveDrawTest, TimeSignatureNumbers)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QImage drawn = Render([&] { DrawTimeSignature(c.ts, 100, 92, c.small, false, InkColour); });
+        const QImage drawn = Render([&] { DrawTimeSignature(WindowSurface(), c.ts, 100, 92, c.small, false, InkColour); });
         const QImage expected = Render([&] {
             for (auto [code, x, y] : c.glyphs)
                 DrawSymbol(std::uint8_t(code), x, y, false, false, InkColour);
@@ -266,7 +267,7 @@ TEST_F(StaveDrawTest, ThreeDigitTimeNumber)
 {
     MakeStave(1, 100);
     const int w1 = SymbolWidth(9), w2 = SymbolWidth(10), w5 = SymbolWidth(13);
-    const QImage drawn = Render([] { DrawTimeSigNumber(125, 100, 92, false, false, InkColour); });
+    const QImage drawn = Render([] { DrawTimeSigNumber(WindowSurface(), 125, 100, 92, false, false, InkColour); });
     const QImage expected = Render([&] {
         DrawSymbol(9, 105 - (w2 + w5) / 2 - 3, 92, false, false, InkColour);
         DrawSymbol(10, 105 + (w1 - w5) / 2, 92, false, false, InkColour);
@@ -295,7 +296,7 @@ TEST_F(StaveDrawTest, TimeSymbols)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " gap " << c.gap);
-        const QImage drawn = Render([&] { DrawTimeSymbol(c.kind, 100, 92, false, InkColour, c.gap); });
+        const QImage drawn = Render([&] { DrawTimeSymbol(WindowSurface(), c.kind, 100, 92, false, InkColour, c.gap); });
         const QImage expected = Render([&] {
             for (auto [code, x, y] : c.glyphs)
                 DrawSymbol(std::uint8_t(code), x, y, false, false, InkColour);
@@ -312,7 +313,7 @@ TEST_F(StaveDrawTest, BarCountOverAMultiBarRest)
     rest.y = 100;
     rest.row.spare = 12;   // the cached count
     const int s = SymbolWidth(17) + 4;
-    const QImage drawn = Render([] { DrawBarCountNumber(1, 1, InkColour, false, false); });
+    const QImage drawn = Render([] { DrawBarCountNumber(WindowSurface(), 1, 1, InkColour, false, false); });
     const QImage expected = Render([&] {
         DrawSymbol(10, 200 + s, 76, false, false, InkColour);   // "2", right first
         DrawSymbol(9, 200, 76, false, false, InkColour);
@@ -352,7 +353,7 @@ TEST_F(StaveDrawTest, AccidentalObjects)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QImage drawn = Render([&] { DrawAccidentalObject(100, 100, c.gap, false, InkColour, c.acc); });
+        const QImage drawn = Render([&] { DrawAccidentalObject(WindowSurface(), 100, 100, c.gap, false, InkColour, c.acc); });
         const QImage expected = Render([&] {
             for (auto [code, x, y, shrunk] : c.glyphs)
                 DrawSymbol(std::uint8_t(code), x, y, shrunk, false, InkColour);
@@ -365,7 +366,7 @@ TEST_F(StaveDrawTest, BracketedAccidentalHasParenthesesEitherSide)
 {
     MakeStave(1, 100);
     TAccidentalData acc{0, 0, 0, 1, 0};
-    const QImage drawn = Render([&] { DrawAccidentalObject(100, 100, 8, false, InkColour, acc); });
+    const QImage drawn = Render([&] { DrawAccidentalObject(WindowSurface(), 100, 100, 8, false, InkColour, acc); });
     const QImage bare = Render([&] { DrawSymbol(48, 97, 100, false, false, InkColour); });
     const QRect glyph = InkBox(bare, bare.rect());
     const QRect all = InkBox(drawn, drawn.rect());
@@ -377,7 +378,7 @@ TEST_F(StaveDrawTest, WiggleChainGrowsUpwardsWithItsMarks)
 {
     MakeStave(1, 100);
     const std::uint32_t packed = 3 | 1u << 8 | 1u << 16;   // 3 wiggles, top and bottom marks
-    const QImage drawn = Render([&] { DrawOrnament(100, 100, InkColour, false, false, packed); });
+    const QImage drawn = Render([&] { DrawOrnament(WindowSurface(), 100, 100, InkColour, false, false, packed); });
     const QImage expected = Render([] {
         DrawSymbol(157, 102, 106, false, false, InkColour);
         DrawSymbol(241, 102, 106, false, false, InkColour);
@@ -410,12 +411,12 @@ TEST_F(StaveDrawTest, DispatcherRoutesTheStaveObjectTypes)
     other.arpeggio = {2, 0, 0};
 
     const std::function<void()> direct[] = {
-        [] { DrawClef({ckBass, 0, 0, 0}, 30, 100, false, false, InkColour); },
-        [] { DrawKeySignature(1, 60, InkColour, false, Key(3)); },
-        [] { DrawTimeSignature({3, 4, 0, 0}, 100, 92, false, false, InkColour); },
-        [] { DrawTimeSymbol(0, 130, 92, false, InkColour, 8); },
-        [] { DrawAccidentalObject(160, 96, 8, false, InkColour, {1, -1, 0, 0, 0}); },
-        [] { DrawOrnament(190, 100, InkColour, false, false, 2); },
+        [] { DrawClef(WindowSurface(), {ckBass, 0, 0, 0}, 30, 100, false, false, InkColour); },
+        [] { DrawKeySignature(WindowSurface(), 1, 60, InkColour, false, Key(3)); },
+        [] { DrawTimeSignature(WindowSurface(), {3, 4, 0, 0}, 100, 92, false, false, InkColour); },
+        [] { DrawTimeSymbol(WindowSurface(), 0, 130, 92, false, InkColour, 8); },
+        [] { DrawAccidentalObject(WindowSurface(), 160, 96, 8, false, InkColour, {1, -1, 0, 0, 0}); },
+        [] { DrawOrnament(WindowSurface(), 190, 100, InkColour, false, false, 2); },
     };
     for (int i = 1; i <= 6; ++i) {
         SCOPED_TRACE(i);
@@ -430,17 +431,17 @@ TEST_F(StaveDrawTest, DirectDrawingTwiceRestoresTheImage)
 {
     MakeStave(1, 100);
     Append(1, otKeysig, 40).keysig.ks = -4;
-    DrawStaveLines(Stave(1), InkColour);
+    DrawStaveLines(WindowSurface(), Stave(1), InkColour);
     const QImage before = screen_.copy();
     const std::function<void()> draws[] = {
-        [] { DrawClef({ckTreble, 0, 1, 0}, 60, 100, false, true, EditColour); },
-        [] { DrawKeySignature(1, 120, EditColour, true, Key(1, 1)); },
-        [] { DrawTimeSignature({12, 8, 0, 0}, 160, 92, false, true, EditColour); },
-        [] { DrawAccidentalObject(200, 96, 8, true, EditColour, {1, 1, 0, 1, 0}); },
-        [] { DrawAccidentalObject(230, 96, 8, true, EditColour, {1, 2, 1, 1, 0}); },
-        [] { DrawLedgerLine(100, 260, 7, true, EditColour, -8, 8); },
-        [] { DrawOrnament(290, 100, EditColour, false, true, 3 | 1u << 8); },
-        [] { DrawStaveLinesXor(1, 20, 150, EditColour, 5, 300); },
+        [] { DrawClef(WindowSurface(), {ckTreble, 0, 1, 0}, 60, 100, false, true, EditColour); },
+        [] { DrawKeySignature(WindowSurface(), 1, 120, EditColour, true, Key(1, 1)); },
+        [] { DrawTimeSignature(WindowSurface(), {12, 8, 0, 0}, 160, 92, false, true, EditColour); },
+        [] { DrawAccidentalObject(WindowSurface(), 200, 96, 8, true, EditColour, {1, 1, 0, 1, 0}); },
+        [] { DrawAccidentalObject(WindowSurface(), 230, 96, 8, true, EditColour, {1, 2, 1, 1, 0}); },
+        [] { DrawLedgerLine(WindowSurface(), 100, 260, 7, true, EditColour, -8, 8); },
+        [] { DrawOrnament(WindowSurface(), 290, 100, EditColour, false, true, 3 | 1u << 8); },
+        [] { DrawStaveLinesXor(WindowSurface(), 1, 20, 150, EditColour, 5, 300); },
     };
     for (std::size_t i = 0; i < std::size(draws); ++i) {
         SCOPED_TRACE(i);
@@ -456,27 +457,27 @@ TEST_F(StaveDrawTest, BreakMarksShowOnScreenOnlyAndToggle)
     TStave& st = MakeStave(1, 100);
     st.maxy = 130;
     const QImage blank = screen_.copy();
-    DrawSectionBreakMark(1);   // flag not set
-    DrawPageBreakMark(1);
+    DrawSectionBreakMark(WindowSurface(), 1);   // flag not set
+    DrawPageBreakMark(WindowSurface(), 1);
     EXPECT_TRUE(screen_ == blank);
 
     st.endsec = 1;
     st.pagebreak = 1;
-    DrawSectionBreakMark(1);
+    DrawSectionBreakMark(WindowSurface(), 1);
     const QRect section = InkBox(screen_, screen_.rect());
     EXPECT_TRUE(ScreenInk(0, 135));
     EXPECT_TRUE(ScreenInk(PageW - 1, 135));
     EXPECT_LT(section.top(), 130);   // the text stands out of the line
-    DrawSectionBreakMark(1);
+    DrawSectionBreakMark(WindowSurface(), 1);
     EXPECT_TRUE(screen_ == blank);
 
-    DrawPageBreakMark(1);
+    DrawPageBreakMark(WindowSurface(), 1);
     EXPECT_TRUE(ScreenInk(0, 150));
-    DrawPageBreakMark(1);
+    DrawPageBreakMark(WindowSurface(), 1);
     EXPECT_TRUE(screen_ == blank);
 
     PrintMode = true;
-    DrawPageBreakMark(1);
+    DrawPageBreakMark(WindowSurface(), 1);
     EXPECT_TRUE(InkBox(print_, print_.rect()).isEmpty());
 }
 

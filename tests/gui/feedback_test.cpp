@@ -11,6 +11,7 @@
 #include "render/gui/surface.h"
 #include "render/gui/text_metrics.h"
 #include "render/gui/page_image.h"
+#include "window/gui/pending_object.h"
 
 #include <gtest/gtest.h>
 
@@ -374,7 +375,7 @@ TEST_F(FeedbackTest, SelectionAndMovedObjectsDrawnDirectComeOffAgain)
 TEST_F(FeedbackTest, ToolGhostShowsInThePutativeColourAndLeavesNoTrace)
 {
     TStave& s = MakeStave(1, 100);
-    DrawStaveLines(s, InkColour);
+    DrawStaveLines(WindowSurface(), s, InkColour);
     CurStave = 1;
     InsertX = 150;
     ObjectPending = true;
@@ -433,6 +434,38 @@ TEST_F(FeedbackTest, ToolGhostShowsInThePutativeColourAndLeavesNoTrace)
     EXPECT_TRUE(Colours(Page()).count(PutativeColour));
     DrawToolGhost(false);
     EXPECT_TRUE(SameBytes(Page(), clefOnly));
+}
+
+TEST_F(FeedbackTest, TheGhostIsDrawnWithoutWritingTheScore)
+{
+    TStave& s = MakeStave(1, 100);
+    CurStave = 1;
+    InsertX = 150;
+    ObjectPending = true;
+    ++s.nobj;   // the reserved slot, holding the ghost as placed last
+    ClearObject(s.objects[s.nobj]);
+    TScoreObject ghost;
+    ClearObject(ghost);
+    ghost.typ = otNote;
+    ghost.x = 150;
+    ghost.y = 96;
+    ghost.note.p = 1;
+    ghost.note.d = durMinim;
+    ghost.note.s = stemUp;
+    ghost.note.dm = 0x0101;
+    s.objects[s.nobj] = ghost;
+    // The ghost as it is drawn now stands elsewhere: drawing it must not
+    // move the slot's copy.
+    TScoreObject moved = ghost;
+    moved.y = 80;
+    moved.note.p = 3;
+    for (const TScoreObject& drawn : {ghost, moved}) {
+        const std::vector<char> before(reinterpret_cast<const char*>(&s), reinterpret_cast<const char*>(&s) + sizeof s);
+        DrawToolObject(drawn, true, false);
+        DrawToolObject(drawn, false, false);
+        EXPECT_EQ(std::memcmp(before.data(), &s, sizeof s), 0) << drawn.y;
+    }
+    ObjectPending = false;
 }
 
 TEST_F(FeedbackTest, PageBandRedrawsTheStavesItTouches)

@@ -3,6 +3,7 @@
 #include "model/services.h"
 #include "render/glyph_cells.h"
 #include "render/gui/score_text.h"
+#include "render/gui/surface.h"
 #include "render/gui/text_metrics.h"
 
 #include <string>
@@ -36,13 +37,12 @@ TEST_F(ScoreTextTest, AccidentalPicturesFollowTheFontSize)
         {44, TextSharp, "bmSHARP040", 3, -95},  {45, TextFlat, "bmFLAT050", 3, -115},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(AccidentalBitmapName(c.size, c.code), c.name) << c.size;
+        EXPECT_EQ(AccidentalBitmapName(c.size, c.code, false), c.name) << c.size;
         const TAccidentalOffset off = AccidentalGlyphOffset(c.size, c.code);
         EXPECT_EQ(off.x, c.x) << c.size;
         EXPECT_EQ(off.y, c.y) << c.size;
     }
-    PrintMode = true;
-    EXPECT_EQ(AccidentalBitmapName(12, TextSharp), "hbmSHARP015");
+    EXPECT_EQ(AccidentalBitmapName(12, TextSharp, true), "hbmSHARP015");
 }
 
 TEST_F(ScoreTextTest, InlineSharpStandsAfterItsLetterInsideTheText)
@@ -133,8 +133,7 @@ TEST_F(ScoreTextTest, DirectTextTwiceRestoresThePage)
 
 TEST_F(ScoreTextTest, PrintedTextIsBlackAtThreeTimesWithTheOffsets)
 {
-    PrintMode = true;
-    DrawScoreText(print_, "Allegro", font_, 30, 20, 0x0000FF, 3, false, false);
+    DrawScoreText(DrawSurface::Print(&print_, OffX, OffY, true), "Allegro", font_, 30, 20, 0x0000FF, false, false);
     const PixelSet ink = Changed(print_);
     ASSERT_FALSE(ink.empty());
     for (const auto& [x, y] : ink)

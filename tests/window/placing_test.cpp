@@ -111,6 +111,41 @@ TEST_F(PlacingTest, PlacingReservesOneBlankSlotAndEndingLeavesIt)
     EXPECT_EQ(Stave(1).objects[2].typ, otNothing);
 }
 
+TEST_F(PlacingTest, OnlyAPendingNoteTakesItsSlotBeforeItsGhostIsDrawn)
+{
+    Append(1, otNote, 40).y = 90;
+    struct Case {
+        const char* what;
+        bool placing;
+        TObjectType type;
+        TObjectType slotAfter;   // what the stave's last slot holds afterwards
+    };
+    const Case cases[] = {
+        {"a pending note fills the reserved slot", true, otNote, otNote},
+        {"a pending clef leaves the slot to its own copy", true, otClef, otNothing},
+        // Nothing pending: the last slot is a stored object, never a ghost's.
+        {"without placing the last stored note stays", false, otNote, otNote},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearObject(PendingObject);
+        if (c.placing) {
+            ASSERT_TRUE(SetPlacing(true));
+        }
+        PendingObject.typ = c.type;
+        PendingObject.x = 60;
+        PendingObject.y = 70;
+        const int last = Stave(1).nobj;
+        PendingNoteIntoSlot(60);
+        EXPECT_EQ(Stave(1).objects[last].typ, c.slotAfter);
+        EXPECT_EQ(Stave(1).objects[last].y, c.placing && c.type == otNote ? 70 : c.placing ? 0 : 90);
+        if (c.placing) {
+            SetPlacing(false);
+            DropReservedSlot();
+        }
+    }
+}
+
 TEST_F(PlacingTest, TheReservedSlotNeverPassesSlot251)
 {
     for (int i = 0; i < AddLimit; ++i)

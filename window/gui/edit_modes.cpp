@@ -14,12 +14,14 @@
 #include "model/strings.h"
 #include "render/gui/draw_staves.h"
 #include "render/gui/feedback.h"
+#include "render/gui/surface.h"
 #include "window/edit_state.h"
 #include "window/gui/score_window.h"
 #include "window/gui/mouse_editing.h"
 #include "window/gui/pointer_focus.h"
 #include "window/gui/print_preview.h"
 #include "window/gui/score_commands.h"
+#include "window/gui/pending_object.h"
 #include "window/placing.h"
 #include "window/pointer_hits.h"
 #include "model/undo_ring.h"
@@ -115,7 +117,7 @@ template <typename Save> void SaveForUndo(Save save)
 void ColourCurrentStaveLines(Colour colour)
 {
     if (StaveExists(CurStave))
-        DrawStaveLines(Stave(CurStave), colour);
+        DrawStaveLines(WindowSurface(), Stave(CurStave), colour);
 }
 
 bool SelectionIsTwoNotesOneStave()

@@ -27,6 +27,7 @@
 #include "render/gui/draw_brackets.h"
 #include "render/gui/draw_staves.h"
 #include "render/gui/feedback.h"
+#include "render/gui/surface.h"
 #include "window/edit_state.h"
 #include "window/gui/score_window.h"
 #include "window/gui/edit_modes.h"
@@ -134,13 +135,13 @@ void GroupDrag(TMDIChild& window, const Point& p)
             o.x = Short(o.x + dx);
             o.y += dy;
         }
-        DrawStaveLinesColour(FocusStave, InkColour);
+        DrawStaveLinesColour(WindowSurface(), FocusStave, InkColour);
         DrawSelection(EditColour, false);
     } else {
         const int type = focus.typ;
         SelectSystemObjects(FocusStave, TypeBit(type), focus.x);
         const StaveRange system = GetStaveGroup(FocusStave);
-        DrawStaveLinesRange(system.first, system.last, InkColour);
+        DrawStaveLinesRange(WindowSurface(), system.first, system.last, InkColour);
         if (type == otNote) {
             for (int k = 1; k <= SelectionCount; ++k)
                 DrawObjectWithChord(Selection[k].stave, Selection[k].object, PaperColour, 0);
@@ -159,7 +160,7 @@ void GroupDrag(TMDIChild& window, const Point& p)
             ClearNoteValidated(n);
             LayoutChord(n, focus.x, true);
         }
-        DrawStaveLinesRange(system.first, system.last, InkColour);
+        DrawStaveLinesRange(WindowSurface(), system.first, system.last, InkColour);
         DrawSelection(EditColour, false);
     }
     EditState.lastPoint = p;
@@ -278,7 +279,7 @@ void DragFocusObject(TMDIChild& window, Point p, unsigned shift)
     if (o.typ == otBarline) {
         const StaveRange system = GetStaveGroup(FocusStave);
         for (int n = system.first + 1; n <= system.last; ++n)
-            RedrawStaveLines(n);
+            RedrawStaveLines(WindowSurface(), n);
     } else if (o.typ == otNote) {
         o.note.validated = 0;
         ClearNoteValidated(FocusStave);
@@ -305,7 +306,7 @@ void ToggleDraggedStaveLines(int stave, int y)
     if (!ValidStave(stave))
         return;
     const TStave& s = Stave(stave);
-    DrawStaveLinesXor(stave, s.minx, y, EditColour, s.lines, s.maxx);
+    DrawStaveLinesXor(WindowSurface(), stave, s.minx, y, EditColour, s.lines, s.maxx);
 }
 
 void ShowBlockTargetMode(TMDIChild& window, int result)

@@ -41,6 +41,12 @@
 #include <system_error>
 #include <vector>
 
+void DrawToolGhost(bool show)
+{
+    PendingNoteIntoSlot(InsertX);
+    DrawToolObject(PendingObject, show, false);
+}
+
 namespace pending_detail {
 
 TMDIChild* Window()
@@ -148,7 +154,7 @@ void UnbeamPendingCore()
     CopyPendingToSlot();
     if (partner)
         RefreshChordAt(WindowSurface(), partnerStave, partner->x, true, false);
-    RedrawStaveLines(CurStave);
+    RedrawStaveLines(WindowSurface(), CurStave);
 }
 
 bool PendingNoteIsBeamedBack()
@@ -822,7 +828,7 @@ void NoteFromLetter(char letter, bool shift)
     }
     const int slot = PendingSlot();
     EditState.pendingLimits = ObjectBandRect(CurStave, slot, Point{PendingObject.x, PendingObject.y});
-    RedrawStaveLines(CurStave);
+    RedrawStaveLines(WindowSurface(), CurStave);
     pending_detail::Marker(true);
 }
 

@@ -30,6 +30,10 @@ void AbandonCurrentAction();
 // it is beamed back to (the earlier note loses its forward link).
 void UnbeamPendingNote();
 
+// Draws (show) or erases the ghost of PendingObject on the current stave,
+// the reserved slot brought up to date first (PendingNoteIntoSlot).
+void DrawToolGhost(bool show);
+
 // ---------------------------------------------------------------------------
 // Starters: each begins a pending object of its kind at InsertX on the
 // current stave, or changes the pending object of that kind.

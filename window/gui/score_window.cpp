@@ -21,6 +21,7 @@
 #include "render/gui/dispatch.h"
 #include "render/gui/draw_staves.h"
 #include "render/gui/primitives.h"
+#include "render/gui/surface.h"
 #include "render/gui/feedback.h"
 #include "window/edit_state.h"
 #include "window/file_commands.h"
@@ -219,7 +220,7 @@ public:
     }
     void DrawStaveLines(int stave) override
     {
-        DrawStaveLinesColour(stave, InkColour);
+        DrawStaveLinesColour(WindowSurface(), stave, InkColour);
         window_.RefreshPageImage();
     }
     // The guide lines come and go in pairs: drawn by XOR.
