@@ -183,7 +183,7 @@ void BM_PaginateLongScore(benchmark::State& state)
 
     std::int32_t pages = 0;
     for (auto _ : state) {
-        pages = PaginateSystems(PageLength, false, false);
+        pages = PaginateSystems(PageLength);
         benchmark::DoNotOptimize(pages);
     }
     state.counters["staves"] = NStaves;

@@ -40,7 +40,6 @@
 #include "model/utilities.h"
 #include "platform/paths.h"
 #include "model/score_window.h"
-#include "model/undo_ring.h"
 
 #include <algorithm>
 #include <climits>
@@ -223,7 +222,7 @@ void SetStaveValueDrawer(StaveValueDrawer* drawer)
 // ---------------------------------------------------------------------------
 // Justification
 
-bool Justify(int stave, int startX, bool messages, bool saveUndo)
+bool Justify(EditTransaction& edit, int stave, int startX, bool messages)
 {
     if (!StaveExists(stave))
         return true;
@@ -263,12 +262,7 @@ bool Justify(int stave, int startX, bool messages, bool saveUndo)
         return false;
     }
 
-    if (saveUndo) {
-        if (system.first == system.last)
-            UndoSaveStave(system.first, ukStave);
-        else
-            UndoSaveRange(system.first, ukRange, system.last - system.first + 1);
-    }
+    edit.Save(UndoScope::System(stave));
 
     const double factor = double(Stave(stave).maxx - startX) / double(maxRight - startX);
     JustifyFactor = factor;
@@ -314,7 +308,8 @@ bool Justify(int stave, int startX, bool messages, bool saveUndo)
         }
     }
 
-    ScoreWin().SetModified(true);
+    // Objects move along x in order: nothing to pack.
+    edit.Repaint(system.first, system.last);
     if (!onPaper && messages)
         ErrorBox2("Objects have gone off the paper during this Justify.",
                   "You may like to Undo before the objects are lost.");
@@ -325,14 +320,11 @@ bool JustifyCurrent(int startX, bool messages)
 {
     if (!StaveExists(CurStave))
         return true;
-    const StaveRange system = GetStaveGroup(CurStave);
-    EditTransaction edit(UndoScope::System(CurStave));
-    if (!Justify(CurStave, startX, messages, false)) {
+    EditTransaction edit(UndoScope::None());
+    if (!Justify(edit, CurStave, startX, messages)) {
         edit.Cancel();
         return false;
     }
-    // Objects move along x in order: nothing to pack.
-    edit.Repaint(system.first, system.last);
     return true;
 }
 

@@ -14,6 +14,7 @@
 // layout guide drawer, and bar balancing and the statistics renumbering
 // write LAYOUT.LOG and Bars.LOG into the program's data folder.
 
+#include "model/edit_transaction.h"
 #include "model/horizontal_measures.h"
 #include "model/score.h"
 
@@ -24,12 +25,13 @@
 // The factor of the last justification.
 extern double JustifyFactor;
 
-// Justifies the system of the stave from startX to the stave's right end.
-// With messages, "Nothing to do. Justify aborted." when nothing lies right
-// of startX, and a warning when objects lay off the paper. With saveUndo
-// the system is saved for undo first. False only when there was nothing to
-// do.
-bool Justify(int stave, int startX, bool messages, bool saveUndo);
+// Justifies the system of the stave from startX to the stave's right end,
+// as part of an edit: the system is named to the edit (its undo record)
+// before anything moves, and repainted when the edit commits. With
+// messages, "Nothing to do. Justify aborted." when nothing lies right of
+// startX, and a warning when objects lay off the paper. False only when
+// there was nothing to do; the edit is left as it was then.
+bool Justify(EditTransaction& edit, int stave, int startX, bool messages);
 // Justify(CurStave, startX, messages) as one edit: the system of CurStave
 // is saved for undo first, and when it was justified the score is marked
 // modified and the system repainted once; nothing to do drops the record.

@@ -30,7 +30,6 @@
 #include "model/stem_points.h"
 #include "model/tidy.h"
 #include "model/score_window.h"
-#include "model/undo_ring.h"
 
 #include <cstdio>
 #include <string>
@@ -109,12 +108,10 @@ void StackStavesOnOnePage()
     MoveStavesTo(oldY, newY, std::vector<std::uint16_t>(NStaves + 1, 1));
 }
 
-std::int32_t PaginateSystems(std::int32_t pageLength, bool /*ignored*/, bool saveUndo)
+std::int32_t PaginateSystems(std::int32_t pageLength)
 {
     if (NStaves == 0)
         return PageCount = 0;
-    if (saveUndo)
-        UndoSaveRange(1, ukWholeScore, NStaves, true);
 
     for (int n = 1; n <= NStaves; ++n)
         ClearFarStemPoints(n);
@@ -164,16 +161,25 @@ std::int32_t PaginateSystems(std::int32_t pageLength, bool /*ignored*/, bool sav
     PageCount = page;
     UpdatePageCount();
     ScoreWin().GotoStave(CurStave, true);
-    ScoreWin().SetModified(true);
     return PageCount;
+}
+
+std::int32_t PaginateSystems(EditTransaction& edit, std::int32_t pageLength)
+{
+    if (NStaves == 0)
+        return PageCount = 0;
+    edit.Save(UndoScope::WholeScore());
+    edit.ChangedPage();
+    return PaginateSystems(pageLength);
 }
 
 std::int32_t PaginateActive()
 {
-    return PaginateSystems(ScoreWin().PageImageHeight(), false, true);
+    EditTransaction edit(UndoScope::None());
+    return PaginateSystems(edit, ScoreWin().PageImageHeight());
 }
 
-std::int32_t StrongRepaginate(std::int32_t gap)
+std::int32_t StrongRepaginate(EditTransaction& edit, std::int32_t gap)
 {
     if (NStaves <= 1)
         return 1;
@@ -190,7 +196,8 @@ std::int32_t StrongRepaginate(std::int32_t gap)
         }
     }
 
-    UndoSaveRange(1, ukAllStaves, NStaves, true);
+    edit.Save(UndoScope::AllStaves());
+    edit.ChangedPage();
     StackStavesOnOnePage();
 
     const std::int32_t pageLength = ScoreWin().PageImageHeight();

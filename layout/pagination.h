@@ -12,6 +12,8 @@
 // Every run ends by refreshing the page count, the system list and the
 // frame's page tabs (UpdatePageCount, model/systems.h).
 
+#include "model/edit_transaction.h"
+
 #include <cstdint>
 
 // Lays every stave out on page 1 as one long column: staves that shared a
@@ -20,14 +22,19 @@
 void StackStavesOnOnePage();
 
 // Cuts the score into pages of pageLength pixels; returns the page count.
-// The second argument is accepted for the callers' sake and not used.
-// saveUndo takes a snapshot of the whole score first.
-std::int32_t PaginateSystems(std::int32_t pageLength, bool ignored, bool saveUndo);
+// The window is shown the current stave's page.
+std::int32_t PaginateSystems(std::int32_t pageLength);
+// The same as part of an edit: the whole score is named to the edit first
+// (its undo record), and the page is repainted when the edit commits.
+std::int32_t PaginateSystems(EditTransaction& edit, std::int32_t pageLength);
 
-// PaginateSystems with the score window's page length, saving undo.
+// PaginateSystems with the score window's page length, as one edit.
 std::int32_t PaginateActive();
 
-// Repaginates with gap pixels between systems; a gap of 0 or less asks the
+// Repaginates with gap pixels between systems, as part of an edit: every
+// stave is named to the edit (its undo record) before any moves, and the
+// page is repainted when the edit commits. A gap of 0 or less asks the
 // user. Returns the page count, 0 when the user cancels, 1 for a score of
-// one stave (nothing done).
-std::int32_t StrongRepaginate(std::int32_t gap);
+// one stave; in those two cases nothing is done and the edit is left as it
+// was.
+std::int32_t StrongRepaginate(EditTransaction& edit, std::int32_t gap);

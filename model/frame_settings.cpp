@@ -10,6 +10,7 @@
 #include "model/utilities.h"
 #include "platform/files.h"
 #include "platform/gui_hooks.h"
+#include "platform/paths.h"
 #include "platform/system_info.h"
 
 #include <algorithm>
@@ -53,14 +54,14 @@ std::uint8_t ResolveTerminology(std::int64_t stored, bool northAmerican)
     return northAmerican ? 1 : 0;
 }
 
-// A remembered folder; one that no longer exists becomes the temporary
-// folder.
-TTextAccess FolderOf(std::string& folder, const std::string& tempFolder)
+// A remembered folder; an empty one, or one that no longer exists, becomes
+// its stand-in.
+TTextAccess FolderOf(std::string& folder, const std::string& standIn)
 {
     return {[&folder] { return folder; },
-            [&folder, tempFolder](const std::string& stored) {
+            [&folder, standIn](const std::string& stored) {
                 std::error_code ec;
-                folder = stored.empty() || !fs::is_directory(fs::path(stored), ec) ? tempFolder : stored;
+                folder = stored.empty() || !fs::is_directory(fs::path(stored), ec) ? standIn : stored;
             }};
 }
 
@@ -137,7 +138,11 @@ std::vector<TSettingRow> ProgramSettings(TFrameSettings& frame, const TSettingsE
         BooleanRow("Form", "Randomcolour", frame.randomColour, false).Passes(ReadAtCreation | WrittenAtClose),
         IntegerRow("Form", "Colour", frame.colour, 0xA66A62).Passes(ReadAtCreation | WrittenAtClose),
 
-        TextRow("Startup", "FileDirectory", FolderOf(FileDirectory, temp), "").CutTo(FolderTextLength),
+        // The score folder starts where the user keeps documents: the
+        // temporary folder holds no scores of theirs.
+        TextRow("Startup", "FileDirectory",
+                FolderOf(FileDirectory, environment.documentsFolder.empty() ? temp : environment.documentsFolder), "")
+            .CutTo(FolderTextLength),
         TextRow("Startup", "PicDirectory", FolderOf(PicDirectory, temp), temp).CutTo(FolderTextLength),
         TextRow("Startup", "MidiDirectory", FolderOf(MidiDirectory, temp), temp).CutTo(FolderTextLength),
         TextRow("Startup", "ScanDirectory", FolderOf(ScanDirectory, temp), temp).CutTo(FolderTextLength),
@@ -337,6 +342,7 @@ TSettingsEnvironment CurrentSettingsEnvironment()
     environment.screenHeight = screen.height;
     environment.northAmerican = platform::IsNorthAmericanLocale();
     environment.tempFolder = platform::GetTempDir();
+    environment.documentsFolder = platform::DocumentsFolder();
     return environment;
 }
 

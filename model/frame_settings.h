@@ -46,9 +46,10 @@ struct TSettingsEnvironment {
     int screenHeight = 0;
     bool northAmerican = false;     // letter paper, American wording
     std::string tempFolder;         // stands in for a folder that has gone
+    std::string documentsFolder;    // the score folder when none is set or it has gone
 };
-// The running program's: the screen from the user interface, the locale and
-// the temporary folder.
+// The running program's: the screen from the user interface, the locale, the
+// temporary folder and the user's documents folder.
 TSettingsEnvironment CurrentSettingsEnvironment();
 
 // The default paper in thousandths of an inch: letter (8500 x 11000) in

@@ -42,6 +42,9 @@ extern const TObjectKind SymbolRowKind;
 extern const TObjectKind OtherKind;
 extern const TObjectKind DynamicKind;
 
+// A coordinate of a moved object, kept within the 16 bits it is stored in.
+std::int16_t ClampShort(long value);
+
 // One flag bit set or cleared.
 void SetFlagBit(std::uint8_t& flags, int bit, bool on);
 

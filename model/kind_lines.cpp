@@ -113,21 +113,21 @@ void SetLineAttribute(int, int, TScoreObject& o, TObjectAttribute attribute, boo
     SetFlagBit(o.line.lglobal, 0, o.has(oaGlobal));
 }
 
-// The start handle (1) moves the start alone, the end handle (2) the end
-// alone; the middle moves the whole line.
+// The line's own point (handle 0) moves the start alone, the end handle (2)
+// the end alone; the middle (1) moves the whole line.
 void DragLine(TScoreObject& m, int dx, int dy, int part)
 {
     if (part == 1) {
-        m.x = std::int16_t(m.x + dx);
+        m.x = ClampShort(m.x + dx);
         m.y += dy;
     } else if (part == 2) {
-        m.line.relx = std::int16_t(m.line.relx + dx);
-        m.line.rely = std::int16_t(m.line.rely + dy);
+        m.line.relx = ClampShort(m.line.relx + dx);
+        m.line.rely = ClampShort(m.line.rely + dy);
     } else {
-        m.x = std::int16_t(m.x + dx);
-        m.line.relx = std::int16_t(m.line.relx - dx);
+        m.x = ClampShort(m.x + dx);
+        m.line.relx = ClampShort(m.line.relx - dx);
         m.y += dy;
-        m.line.rely = std::int16_t(m.line.rely - dy);
+        m.line.rely = ClampShort(m.line.rely - dy);
     }
 }
 
@@ -135,15 +135,51 @@ void DragLine(TScoreObject& m, int dx, int dy, int part)
 void DragHairpin(TScoreObject& m, int dx, int dy, int part)
 {
     if (part == 1) {
-        m.hairpin.hwid = std::int16_t(m.hairpin.hwid + dx);
-        m.hairpin.high = std::int16_t(m.hairpin.high + dy);
+        m.hairpin.hwid = ClampShort(m.hairpin.hwid + dx);
+        m.hairpin.high = ClampShort(m.hairpin.high + dy);
     } else if (part == 2) {
-        m.hairpin.hwid = std::int16_t(m.hairpin.hwid + dx);
-        m.hairpin.high = std::int16_t(m.hairpin.high - dy);
+        m.hairpin.hwid = ClampShort(m.hairpin.hwid + dx);
+        m.hairpin.high = ClampShort(m.hairpin.high - dy);
     } else {
-        m.x = std::int16_t(m.x + dx);
+        m.x = ClampShort(m.x + dx);
         m.y += dy;
     }
+}
+
+// Dragged by the pointer without Shift, a handle moves as by a key. With
+// Shift it moves along one axis only, the one the pointer has travelled
+// further along since the press; the other coordinate stays as it was then.
+void PointerDragLine(TScoreObject& m, const TPointerDrag& d)
+{
+    if (!d.shift) {
+        DragLine(m, d.dx, d.dy, d.part);
+        return;
+    }
+    const bool vertical = std::abs(d.travel.x) < std::abs(d.travel.y);
+    const int cx = vertical ? 0 : d.travel.x;
+    const int cy = vertical ? d.travel.y : 0;
+    TLineData& line = m.line;
+    switch (d.part) {
+    case 0:
+        m.x = ClampShort(d.start.x + cx);
+        m.y = d.start.y + cy;
+        line.relx = ClampShort(d.start.line.relx - cx);
+        line.rely = ClampShort(d.start.line.rely - cy);
+        break;
+    case 1:
+        m.x = ClampShort(d.start.x + cx);
+        m.y = d.start.y + cy;
+        break;
+    default:
+        line.relx = ClampShort(d.start.line.relx + cx);
+        line.rely = ClampShort(d.start.line.rely + cy);
+        break;
+    }
+}
+
+void PointerDragHairpin(TScoreObject& m, const TPointerDrag& d)
+{
+    DragHairpin(m, d.dx, d.dy, d.part);
 }
 
 // The pointer's place for a handle: the start, the middle or the end.
@@ -222,6 +258,7 @@ const TObjectKind LineKind = {
     .widenExtents = WidenByLine,
     .setAttribute = SetLineAttribute,
     .dragBy = DragLine,
+    .pointerDrag = PointerDragLine,
     .drawer = TDrawerId::Line,
 };
 
@@ -245,6 +282,7 @@ const TObjectKind HairpinKind = {
     .widenExtents = WidenByHairpin,
     .setAttribute = SetOwnAttribute,
     .dragBy = DragHairpin,
+    .pointerDrag = PointerDragHairpin,
     .drawer = TDrawerId::Hairpin,
 };
 

@@ -38,6 +38,14 @@ void MarkSymbolRowColumns(int, int, const TScoreObject& o, bool, std::vector<std
         MarkClipped(o.x + b.left - 21, o.x + b.right - 21, columns);
 }
 
+// Dragged by the pointer, a row follows it; a multi-bar rest, which sits on
+// its stave, and any row while Shift is held, only along x.
+void PointerDragSymbolRow(TScoreObject& o, const TPointerDrag& d)
+{
+    o.x = ClampShort(o.x + d.dx);
+    o.y = d.shift || o.sy == SymMultiBarRest ? d.start.y : o.y + d.dy;
+}
+
 // Halves are truncated towards zero.
 void SymbolRowAnchor(int, int, const TScoreObject& o, Point& point)
 {
@@ -136,6 +144,7 @@ const TObjectKind SymbolRowKind = {
     .anchorPoint = SymbolRowAnchor,
     .widenExtents = WidenByOwnGlyph,
     .setAttribute = SetOwnAttribute,
+    .pointerDrag = PointerDragSymbolRow,
     .drawer = TDrawerId::SymbolRow,
 };
 

@@ -9,6 +9,7 @@
 #include "model/services.h"
 #include "model/text_objects.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -154,6 +155,30 @@ std::int16_t FulltextMelisma(const TScoreObject& o)
 void SetFulltextMelisma(TScoreObject& o, std::int16_t length)
 {
     o.fulltext.fmel = length;
+}
+
+// By its melisma handle (part 2) the pointer lengthens or shortens the
+// melisma line, never below nothing; by the text itself it moves the text,
+// along x only while Shift is held.
+void PointerDragMelismaText(TScoreObject& o, const TPointerDrag& d, std::int16_t (*length)(const TScoreObject&),
+                            void (*setLength)(TScoreObject&, std::int16_t))
+{
+    if (d.part == 2) {
+        setLength(o, ClampShort(std::max(0, length(o) + d.dx)));
+        return;
+    }
+    o.x = ClampShort(o.x + d.dx);
+    o.y = d.shift ? d.start.y : o.y + d.dy;
+}
+
+void PointerDragPageText(TScoreObject& o, const TPointerDrag& d)
+{
+    PointerDragMelismaText(o, d, PieceMelisma, SetPieceMelisma);
+}
+
+void PointerDragFulltext(TScoreObject& o, const TPointerDrag& d)
+{
+    PointerDragMelismaText(o, d, FulltextMelisma, SetFulltextMelisma);
 }
 
 // The middle of the text's box.
@@ -362,6 +387,7 @@ const TObjectKind PageTextKind = {
     .alignY = TextAlignY,
     .widenExtents = WidenByHeadText,
     .setAttribute = SetPageTextAttribute,
+    .pointerDrag = PointerDragPageText,
     .drawer = TDrawerId::PageText,
 };
 
@@ -430,6 +456,7 @@ const TObjectKind FulltextKind = {
     .alignY = TextAlignY,
     .widenExtents = WidenByHeadText,
     .setAttribute = SetFulltextAttribute,
+    .pointerDrag = PointerDragFulltext,
 };
 
 // Stave names are placed by the stave, not by the user.

@@ -101,6 +101,8 @@ void SetOwnAttribute(int, int, TScoreObject& object, TObjectAttribute attribute,
     object.set(attribute, on);
 }
 
+std::int16_t ClampShort(long value) { return std::int16_t(std::clamp<long>(value, -32768, 32767)); }
+
 void SetFlagBit(std::uint8_t& flags, int bit, bool on)
 {
     flags = std::uint8_t(on ? flags | (1u << bit) : flags & ~(1u << bit));

@@ -107,6 +107,18 @@ enum class TDrawerId : std::uint8_t {
 };
 constexpr std::size_t DrawerCount = std::size_t(TDrawerId::Footertext) + 1;
 
+// A drag of an object by the pointer: the pointer's step since the last
+// move (dx, dy) and its way since the press (travel), the object as it was
+// at the press, the handle held (pointer_hits.h) and whether Shift is held.
+struct TPointerDrag {
+    int dx;
+    int dy;
+    Point travel;
+    const TScoreObject& start;
+    int part;
+    bool shift;
+};
+
 // The stave position of a note letter nearest `current`, for a clef kind
 // and a stave of `lines` lines.
 using PitchOfLetter = int (*)(int clefKind, char letter, int current, int lines);
@@ -224,6 +236,11 @@ struct TObjectKind {
     void (*setAttribute)(int s, int index, TScoreObject& object, TObjectAttribute attribute, bool on) = nullptr;
     bool visibilityOnly = false;
     void (*dragBy)(TScoreObject& object, int dx, int dy, int part) = nullptr;
+    // Dragged by the pointer, the object moves or is reshaped by the handle
+    // it is held by. Empty: x follows the pointer, and y too for the freely
+    // placed kinds while Shift is up; otherwise y stays where it was at the
+    // press.
+    void (*pointerDrag)(TScoreObject& object, const TPointerDrag& drag) = nullptr;
 
     // The layout pass that computes the object's geometry. None: its record
     // is all there is to draw.

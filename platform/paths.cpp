@@ -44,6 +44,15 @@ std::string DataFolder()
     return dir;
 }
 
+std::string DocumentsFolder()
+{
+    const fs::path home = HomeFolder();
+    std::error_code ec;
+    if (fs::is_directory(home / "Documents", ec))
+        return (home / "Documents").string();
+    return home.string();
+}
+
 static fs::path ProgramPath()
 {
     std::error_code ec;

@@ -14,6 +14,10 @@ std::string ConfigFolder();
 // SCORVANE_DATA_DIR replaces it. Created on demand.
 std::string DataFolder();
 
+// The user's own folder for documents, where scores are looked for first:
+// "~/Documents" when that folder exists, else the home folder.
+std::string DocumentsFolder();
+
 // Folder holding the running program.
 std::string ProgramFolder();
 

@@ -190,7 +190,7 @@ bool MergeFile(FileCommandWindow& window, bool after)
         }
         if (merged) {
             // The merge leaves every stave on one long page.
-            PaginateSystems(ScoreWin().PageImageHeight(), false, false);
+            PaginateSystems(ScoreWin().PageImageHeight());
             RenumberAllBars(PerformanceTiming());
         }
     }

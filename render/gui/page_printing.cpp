@@ -6,6 +6,7 @@
 #include "model/utilities.h"
 #include "render/gui/banded_print.h"
 #include "render/gui/canvas.h"
+#include "render/gui/pdf_sheet.h"
 
 #include <QPainter>
 
@@ -60,12 +61,17 @@ bool AskToPrintAnyway(const std::string& text)
     return AskQuestion("Error", text + PrintAnywayText, QuestionButtons::YesNo, mrYes) == mrYes;
 }
 
+bool WithinConversionLimit(const QImage& bitmap)
+{
+    return g_conversionLimit <= 0 || std::int64_t(bitmap.width()) * bitmap.height() <= g_conversionLimit;
+}
+
 // The page image as a DIB of one-bit pixels.
 bool PageDIB(const QImage& bitmap, DIBBlock& header, DIBBlock& bits)
 {
     int width = 0;
     int height = 0;
-    if (g_conversionLimit > 0 && std::int64_t(bitmap.width()) * bitmap.height() > g_conversionLimit)
+    if (!WithinConversionLimit(bitmap))
         return false;
     const QImage oneBit = OneBitImage(bitmap);
     return !oneBit.isNull() && BitmapToDIB(oneBit, header, bits, width, height);
@@ -147,16 +153,34 @@ bool CheckPrinterPage(Tpagedata& metrics)
     return true;
 }
 
-bool PreparePagePicture(const QImage& bitmap, TPagePicture& picture)
+bool PreparePagePicture(const QImage& bitmap, TPagePicture& picture, const TPrinterCanvas& printer)
 {
-    return page_printing_detail::PageDIB(bitmap, picture.header, picture.bits);
+    using namespace page_printing_detail;
+    if (!printer.pdfSheet)
+        return PageDIB(bitmap, picture.header, picture.bits);
+    // A one-bit print target is the picture already: nothing is copied.
+    if (!WithinConversionLimit(bitmap))
+        return false;
+    picture.oneBit = OneBitImage(bitmap);
+    return !picture.oneBit.isNull();
 }
 
 PagePrintResult SendPagePicture(const TPrinterCanvas& printer, const TPagePicture& picture, int x, int y, int width,
                                 int height)
 {
     using namespace page_printing_detail;
-    if (!printer.painter || picture.bits.empty())
+    if (!printer.painter)
+        return PagePrintResult::NotConverted;
+    if (printer.pdfSheet) {
+        // The sheet places the picture whole; it fails only when the
+        // picture cannot be coded.
+        if (picture.oneBit.isNull())
+            return PagePrintResult::NotConverted;
+        printer.painter->setPen(Qt::black);
+        printer.painter->drawImage(QRect(x, y, width, height), picture.oneBit);
+        return printer.pdfSheet->Failed() ? PagePrintResult::NotConverted : PagePrintResult::Printed;
+    }
+    if (picture.bits.empty())
         return PagePrintResult::NotConverted;
     PagePrintResult result = PagePrintResult::Printed;
     if (PrintAlgo2 || PrintToBitmap) {
@@ -178,7 +202,7 @@ PagePrintResult PrintScorePages(const TPrinterCanvas& printer, const QImage& bit
                                 int height)
 {
     TPagePicture picture;
-    if (!printer.painter || !PreparePagePicture(bitmap, picture))
+    if (!printer.painter || !PreparePagePicture(bitmap, picture, printer))
         return PagePrintResult::NotConverted;
     return SendPagePicture(printer, picture, x, y, width, height);
 }
@@ -187,7 +211,9 @@ PagePrintResult PrintPage(const TPrinterCanvas& printer, const QImage& bitmap, i
 {
     using namespace page_printing_detail;
     TPagePicture picture;
-    if (!printer.painter || !PreparePagePicture(bitmap, picture))
+    TPrinterCanvas banded = printer;
+    banded.pdfSheet = nullptr;
+    if (!printer.painter || !PreparePagePicture(bitmap, picture, banded))
         return PagePrintResult::NotConverted;
     return Banded(printer, picture.header, picture.bits, x, y, width, height);
 }

@@ -8,7 +8,8 @@
 //
 // Every page goes to the printer as a one-bit picture: whatever the print
 // target was drawn in, black and white is all it holds, and a one-bit
-// picture keeps a PDF page small.
+// picture keeps a PDF page small. The program's own PDF sheets take the
+// picture whole and sample it themselves; a printer gets it banded.
 
 #include "model/score.h"
 
@@ -21,6 +22,7 @@
 #include <string>
 
 class QPainter;
+class TPdfSheet;
 class Tpagedata;
 
 // 951
@@ -45,6 +47,9 @@ struct TPrinterCanvas {
     QSize printableArea;
     // The banded printer's largest tile (the screen's size).
     QSize tileSize;
+    // The painter paints on the program's own PDF sheets (null: on a
+    // printer).
+    TPdfSheet* pdfSheet = nullptr;
 };
 
 // Why a page did not reach the printer.
@@ -54,13 +59,15 @@ enum class PagePrintResult {
     TileFailed,     // the banded printer failed part way
 };
 
-// A page image made ready for the printer: a DIB of one-bit pixels.
+// A page image made ready for the printer: a DIB of one-bit pixels, or for
+// the PDF sheets the one-bit image itself.
 struct TPagePicture {
     std::vector<std::uint8_t> header;
     std::vector<std::uint8_t> bits;
+    QImage oneBit;
 };
 // False when the image cannot be turned into one (memory).
-bool PreparePagePicture(const QImage& bitmap, TPagePicture& picture);
+bool PreparePagePicture(const QImage& bitmap, TPagePicture& picture, const TPrinterCanvas& printer);
 // Sends a prepared page as PrintScorePages does.
 PagePrintResult SendPagePicture(const TPrinterCanvas& printer, const TPagePicture& picture, int x, int y, int width,
                                 int height);

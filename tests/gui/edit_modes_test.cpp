@@ -1,6 +1,8 @@
 #include "gui/score_frame_fixture.h"
 
+#include "model/block_state.h"
 #include "window/gui/edit_modes.h"
+#include "window/gui/pointer_focus.h"
 
 #include <QAction>
 #include <QMenu>
@@ -204,21 +206,42 @@ TEST_F(ModesTest, StaveEditIsRefusedOnASmallStave)
     EXPECT_TRUE(boxes_.texts().empty());
 }
 
-TEST_F(ModesTest, StaveEditSavesTheStaveAndEndsOnReturnToMusic)
+TEST_F(ModesTest, StaveEditMarksTheScoreOnlyWhenItChangedTheStave)
 {
     OpenScore();
+    window_->SetModified(false);
+    const int stave = CurStave;
+    const TStave before = Stave(stave);
     const int undos = UndoCount;
     window_->SetMode(emStaveEdit);
     ASSERT_EQ(EditMode, emStaveEdit);
-    EXPECT_TRUE(Stave(CurStave).staveEdit);
-    EXPECT_EQ(UndoCount, undos + 1);
-    EXPECT_TRUE(window_->Modified());
+    EXPECT_TRUE(Stave(stave).staveEdit);
     EXPECT_FALSE(Enabled("acBlockMode"));
+    // Entering changes nothing that is kept.
+    EXPECT_EQ(UndoCount, undos);
+    EXPECT_FALSE(window_->Modified());
 
     window_->SetMode(emMusic);
-    EXPECT_FALSE(Stave(CurStave).staveEdit);
+    EXPECT_FALSE(Stave(stave).staveEdit);
     EXPECT_TRUE(window_->CaretShown);
     EXPECT_TRUE(Enabled("acBlockMode"));
+    EXPECT_EQ(UndoCount, undos);
+    EXPECT_FALSE(window_->Modified());
+
+    // An object moved in the mode is one edit, undone as one.
+    window_->SetMode(emStaveEdit);
+    ASSERT_GE(DragObject, 1);
+    const int moved = DragObject;
+    MoveInsertionBy(*window_, 5, 0);
+    window_->SetMode(emMusic);
+    EXPECT_EQ(Stave(stave).objects[moved].x, before.objects[moved].x + 5);
+    EXPECT_EQ(UndoCount, undos + 1);
+    EXPECT_TRUE(window_->Modified());
+    int restoredStave = 0;
+    bool restored = false;
+    UndoStep(restoredStave, restored, false, {});
+    EXPECT_EQ(Stave(stave).objects[moved].x, before.objects[moved].x);
+    EXPECT_FALSE(Stave(stave).staveEdit);
 }
 
 TEST_F(ModesTest, UndoByCtrlZAsksFirstAndRestoresTheStave)

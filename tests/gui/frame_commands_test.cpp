@@ -23,6 +23,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
@@ -221,7 +223,7 @@ TEST_F(FrameCommands, WithoutAScoreTheFrameHasItsOwnFileMenuWithTheHistory)
     const std::vector<std::string> windowFile = Entries(window.WindowMenus().front());
     EXPECT_NE(std::find(windowFile.begin(), windowFile.end(), "&Close"), windowFile.end());
     EXPECT_EQ(windowFile.back(), "E&xit");
-    EXPECT_FALSE(frame.FileMenu()->menuAction()->isVisible());
+    EXPECT_FALSE(frame.menuBar()->actions().contains(frame.FileMenu()->menuAction()));
 
     // Close puts the frame's menu back, the history in its new order.
     window.Commands().Run("acClose");
@@ -235,7 +237,6 @@ TEST_F(FrameCommands, OpenGoesThroughTheFileDialog)
 {
     const std::string score = WriteScore("Tune.scv");
     TMainForm& frame = StartFrame(false);
-    FileDirectory = folder_.string();
 
     QString title;
     QStringList filters;
@@ -257,16 +258,19 @@ TEST_F(FrameCommands, OpenGoesThroughTheFileDialog)
             }
         });
     };
+    // With no folder remembered, the dialog starts where the user keeps
+    // documents, not in the temporary or the current folder.
     answer(false);
     frame.FrameAction("acOpenFile")->trigger();
     EXPECT_EQ(title, "Scorvane Open File");
     EXPECT_EQ(filters, (QStringList{"Scorvane (*.SCV *.scv)", "SV Backup files (*.SVB *.svb)"}));
-    EXPECT_EQ(directory, QString::fromStdString(folder_.string()));
+    EXPECT_EQ(directory, QDir(QString::fromStdString(platform::DocumentsFolder())).absolutePath());
     EXPECT_EQ(ScoreWindow(), nullptr);
 
     answer(true);
     frame.FrameAction("acOpenFile")->trigger();
-    EXPECT_EQ(Loaded().FileName(), score);
+    TMDIChild& window = Loaded();
+    EXPECT_EQ(window.FileName(), score);
     EXPECT_EQ(frame.Settings().history, std::vector<std::string>{score});
     EXPECT_EQ(frame.windowTitle(), "Tune.scv - Scorvane 6");
     EXPECT_TRUE(boxes_.texts().empty());
@@ -274,6 +278,21 @@ TEST_F(FrameCommands, OpenGoesThroughTheFileDialog)
     // With a score open, Open refuses before any dialog.
     frame.acOpenFileExecute();
     EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"Please close the current score before opening another one."});
+
+    // Closed, the next Open starts in the folder of the score last opened,
+    // in this run and the next.
+    window.Commands().Run("acClose");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    answer(false);
+    frame.FrameAction("acOpenFile")->trigger();
+    EXPECT_EQ(directory, QString::fromStdString(folder_.string()));
+    frame.close();
+    delete frame_.data();
+    FileDirectory.clear();
+    TMainForm& next = StartFrame(false);
+    answer(false);
+    next.FrameAction("acOpenFile")->trigger();
+    EXPECT_EQ(directory, QString::fromStdString(folder_.string()));
 }
 
 TEST_F(FrameCommands, TheTitleShowsTheScoreAndItsModifiedMark)
@@ -300,6 +319,59 @@ TEST_F(FrameCommands, TheTitleShowsTheScoreAndItsModifiedMark)
     frame.acNewfileExecute();
     Loaded();
     EXPECT_EQ(frame.windowTitle(), "NoName1 - Scorvane 6");
+}
+
+// Alt and a menu's letter open that menu at the first press, whatever came
+// before: with no score, with a score just opened, after typing into it,
+// after a dialog closed, and after the score closed again.
+TEST_F(FrameCommands, AltAndAMenuLetterOpenTheMenuAtTheFirstPress)
+{
+    const std::string score = WriteScore("Menus.scv");
+    TMainForm& frame = StartFrame();
+    // The menu that Alt+F opens, closed again; nullptr when none opened.
+    auto altF = [this]() -> std::string {
+        QTest::keyClick(frame_->windowHandle(), Qt::Key_F, Qt::AltModifier);
+        QMenu* popup = nullptr;
+        WaitUntil([&popup] { return (popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; },
+                  500);
+        if (!popup)
+            return "none";
+        const std::string name = popup->objectName().toStdString();
+        popup->close();
+        frame_->menuBar()->setActiveAction(nullptr);
+        QCoreApplication::processEvents();
+        return name;
+    };
+    auto closeADialog = [this] {
+        QDialog dialog(frame_);
+        QTimer::singleShot(50, &dialog, &QDialog::reject);
+        dialog.exec();
+        frame_->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(frame_));
+    };
+
+    EXPECT_EQ(altF(), "FrameFileMenu") << "no score";
+    EXPECT_EQ(altF(), "FrameFileMenu") << "no score, again";
+    closeADialog();
+    EXPECT_EQ(altF(), "FrameFileMenu") << "no score, after a dialog";
+
+    chooser_.openAnswer = score;
+    frame.acOpenFileExecute();
+    TMDIChild& window = Loaded();
+    EXPECT_EQ(altF(), "FileMenu") << "a score just opened";
+    Type("5c ");
+    EXPECT_EQ(altF(), "FileMenu") << "after typing";
+    EXPECT_EQ(altF(), "FileMenu") << "after typing, again";
+    closeADialog();
+    EXPECT_EQ(altF(), "FileMenu") << "after a dialog";
+
+    // The score closed, the frame's menu is back in its place, alone.
+    boxes_.Answer(mrNo);
+    window.Commands().Run("acClose");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(frame.menuBar()->actions().size(), 1);
+    EXPECT_EQ(frame.menuBar()->actions().front(), frame.FileMenu()->menuAction());
+    EXPECT_EQ(altF(), "FrameFileMenu") << "after the score closed";
 }
 
 TEST_F(FrameCommands, AJustOpenedScoreTakesTheKeysWithoutAClick)
@@ -409,6 +481,80 @@ TEST_F(FrameCommands, QuittingWithAModifiedScoreAsksTheCloseQuestion)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         std::error_code ec;
         fs::remove(AutoSaveFileName(), ec);
+    }
+}
+
+// The warnings Qt's object model gives while one lives (the offscreen
+// platform's own notes aside).
+class QtWarnings {
+public:
+    QtWarnings() { previous_ = qInstallMessageHandler(&QtWarnings::Record); }
+    ~QtWarnings() { qInstallMessageHandler(previous_); }
+    static std::vector<std::string>& Texts()
+    {
+        static std::vector<std::string> texts;
+        return texts;
+    }
+
+private:
+    static void Record(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (type != QtDebugMsg && type != QtInfoMsg && text.startsWith("QObject"))
+            Texts().push_back(text.toStdString());
+    }
+    QtMessageHandler previous_;
+};
+
+// Chooses an entry of a menu as the user does: the menu pops up and the
+// entry is clicked.
+void ClickMenuEntry(QMenu* menu, const char* entry)
+{
+    ASSERT_NE(menu, nullptr);
+    QAction* action = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->objectName() == entry)
+            action = a;
+    ASSERT_NE(action, nullptr) << entry;
+    menu->popup(QPoint(0, 0));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// Quitting and closing from the menus, or by the window's close button,
+// leaves Qt nothing to warn about (a menu deleted while it handled the
+// click that closed its window was one).
+TEST_F(FrameCommands, ClosingAndQuittingFromTheMenusGivesNoWarning)
+{
+    const std::string score = WriteScore("Quiet.scv");
+    struct Row {
+        const char* what;
+        std::vector<const char*> entries;   // the score window's File menu, then the frame's
+        bool byCloseButton;
+    };
+    const Row rows[] = {
+        {"Exit", {"FileExitItem"}, false},
+        {"Close, then Exit", {"acClose", "acExit"}, false},
+        {"the close button", {}, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TMainForm& frame = StartFrame();
+        chooser_.openAnswer = score;
+        frame.acOpenFileExecute();
+        TMDIChild& window = Loaded();
+        QtWarnings warnings;
+        QtWarnings::Texts().clear();
+        for (std::size_t i = 0; i < row.entries.size(); ++i)
+            ClickMenuEntry(i == 0 ? window.WindowMenus().front().data() : frame.FileMenu(), row.entries[i]);
+        if (row.byCloseButton)
+            frame.close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(frame.isVisible());
+        EXPECT_EQ(ScoreWindow(), nullptr);
+        EXPECT_EQ(QtWarnings::Texts(), std::vector<std::string>{});
+        delete frame_.data();
     }
 }
 

@@ -547,6 +547,91 @@ TEST_F(KeyboardEntryTest, TheQuoteKeyLeavesTheWindowInMusicModeWithItsSaveKey)
     EXPECT_EQ(window.Commands().Action("FileSaveItem")->shortcut(), QKeySequence("Ctrl+S"));
 }
 
+// End leaves the insertion point one pixel short of the right end, past the
+// bar line that closes a full stave: a note typed there is refused with a
+// word to the user instead of standing on that bar line, and a note starts
+// only where its head fits before that bar line.
+TEST_F(KeyboardEntryTest, ANoteTypedAfterEndIsRefusedNotPutOnTheClosingBarLine)
+{
+    NewScore();
+    TStave& stave = Stave(1);
+    const int maxx = stave.maxx;
+    const int head = HeadWidth(NoteDefaults, false);
+    ASSERT_GT(head, 1);
+
+    // The stave closed as a justified one is: its bar line at the end.
+    Click(Qt::Key_End);
+    Type("/ ");
+    ASSERT_EQ(stave.nobj, 1);
+    ASSERT_EQ(Obj(1, 1).typ, otBarline);
+    EXPECT_EQ(Obj(1, 1).x, maxx - 1);
+
+    const int barLine = maxx - 1;
+    struct Row {
+        const char* what;
+        int x;           // the insertion point; -1: where End puts it
+        bool stored;
+    };
+    const Row rows[] = {
+        {"after End", -1, false},
+        {"on the bar line", barLine, false},
+        {"the head would cross the bar line", barLine - head + 1, false},
+        {"the head just fits", barLine - head, true},
+        {"well inside", maxx - 100, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        boxes_.clear();
+        if (row.x < 0)
+            Click(Qt::Key_End);
+        else
+            InsertX = row.x;
+        const int x = InsertX;
+        const int before = stave.nobj;
+        Type("c ");
+        EXPECT_FALSE(ObjectPending);
+        EXPECT_EQ(stave.nobj, before + (row.stored ? 1 : 0));
+        const std::vector<std::string> warnings = boxes_.texts(MessageKind::Warning);
+        if (row.stored) {
+            EXPECT_TRUE(warnings.empty());
+            const TScoreObject* note = nullptr;
+            for (int i = 1; i <= stave.nobj; ++i)
+                if (Obj(1, i).typ == otNote && Obj(1, i).x == x)
+                    note = &Obj(1, i);
+            ASSERT_NE(note, nullptr);
+            EXPECT_LE(note->x + head, barLine);
+        } else {
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_EQ(warnings[0].rfind("There is no room left at the end of this stave.", 0), 0u);
+        }
+    }
+}
+
+// The lower stave of a system ends at the bar line its top stave holds.
+TEST_F(KeyboardEntryTest, TheTopStavesClosingBarLineEndsTheStavesBelow)
+{
+    TwoStaveScore();
+    const int maxx = Stave(2).maxx;
+    TScoreObject& closing = Obj(1, ++Stave(1).nobj);
+    ClearObject(closing);
+    closing.typ = otBarline;
+    closing.x = std::int16_t(maxx - 4);
+    closing.y = Stave(1).sy;
+    Click(Qt::Key_PageDown);
+    ASSERT_EQ(CurStave, 2);
+    const int head = HeadWidth(NoteDefaults, false);
+    const int before = Stave(2).nobj;
+    Click(Qt::Key_End);
+    Type("c ");
+    InsertX = maxx - 4 - head + 1;
+    Type("c ");
+    EXPECT_EQ(Stave(2).nobj, before);
+    EXPECT_EQ(boxes_.texts(MessageKind::Warning).size(), 2u);
+    InsertX = maxx - 4 - head;
+    Type("c ");
+    EXPECT_EQ(Stave(2).nobj, before + 1);
+}
+
 TEST_F(KeyboardEntryTest, SpaceHomeAndEndMoveTheInsertionPoint)
 {
     NewScore();

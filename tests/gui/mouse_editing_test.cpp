@@ -444,6 +444,95 @@ TEST_F(MouseEditingTest, CtrlDragMovesTheStaveAndEveryStaveBelowItOnThePage)
     EXPECT_EQ(Stave(4).sy, sy4);
 }
 
+// Every stave of the score, byte for byte.
+std::vector<std::vector<char>> ScoreBytes()
+{
+    std::vector<std::vector<char>> staves;
+    for (int s = 0; s <= NStaves; ++s) {
+        const char* bytes = reinterpret_cast<const char*>(&Stave(s));
+        staves.emplace_back(bytes, bytes + sizeof(TStave));
+    }
+    return staves;
+}
+
+TEST_F(MouseEditingTest, ADraggedObjectChangesTheScoreOnlyWhenDropped)
+{
+    const int note = Find(1, otNote, 195);
+    const QPoint head = NoteHandle(1, note);
+    const auto before = ScoreBytes();
+    const int undos = UndoCount;
+    EditRecorder edits(*window_);
+    Move(head);
+    Press(head);
+    Move(head + QPoint(10, 0), Qt::LeftButton);
+    Move(head + QPoint(22, 0), Qt::LeftButton);
+    // While dragging only the feedback shows the note at its new place.
+    EXPECT_EQ(EditMode, emDragObject);
+    EXPECT_TRUE(ScoreBytes() == before);
+    EXPECT_EQ(UndoCount, undos);
+    EXPECT_FALSE(window_->Modified());
+    EXPECT_TRUE(edits.repaints.empty());
+    EXPECT_GT(EditPixelsNear(head + QPoint(22, 0), 4), 0);
+
+    Release(head + QPoint(22, 0));
+    // The drop is one edit: the system saved for undo, the note moved, the
+    // score marked and the system repainted once.
+    EXPECT_EQ(Stave(1).objects[note].x, 217);
+    EXPECT_EQ(UndoCount, undos + 2);   // a record per stave, one step
+    EXPECT_EQ(edits.modifiedMarks, 1);
+    EXPECT_EQ(edits.repaints, (std::vector<EditDamage>{EditDamage::Staves(1, 2)}));
+    int stave = 0;
+    bool restored = false;
+    UndoStep(stave, restored, false, {});
+    EXPECT_TRUE(ScoreBytes() == before);
+}
+
+TEST_F(MouseEditingTest, EscOrAClickWithoutMovingLeavesTheScoreAsItWas)
+{
+    const QPoint head = NoteHandle(1, Find(1, otNote, 195));
+    const QPoint timesig(80, Stave(1).sy);
+    const QPoint stave(580, Stave(2).sy + 2);
+    struct Case {
+        const char* what;
+        QPoint from;
+        QPoint by;
+        Qt::KeyboardModifiers mods;
+        bool esc;
+    } cases[] = {
+        {"a note, Esc", head, {20, 10}, Qt::NoModifier, true},
+        {"a Ctrl group drag, Esc", timesig, {12, 0}, Qt::ControlModifier, true},
+        {"a stave, Esc", stave, {0, 25}, Qt::ControlModifier, true},
+        {"a note clicked", head, {0, 0}, Qt::NoModifier, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = ScoreBytes();
+        const int undos = UndoCount;
+        window_->SetModified(false);
+        EditRecorder edits(*window_);
+        Move(c.from, Qt::NoButton, c.mods);
+        Press(c.from, Qt::LeftButton, c.mods);
+        if (c.by != QPoint()) {
+            Move(c.from + c.by / 2, Qt::LeftButton, c.mods);
+            Move(c.from + c.by, Qt::LeftButton, c.mods);
+        }
+        if (c.esc) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
+            QApplication::sendEvent(window_.data(), &press);
+            EXPECT_EQ(EditMode, emMusic);
+            // The feedback is gone from the page.
+            EXPECT_EQ(EditPixelsNear(c.from + c.by, 4), 0);
+        }
+        Release(c.from + c.by, Qt::LeftButton, c.mods);
+        EXPECT_EQ(EditMode, emMusic);
+        EXPECT_TRUE(ScoreBytes() == before);
+        EXPECT_EQ(UndoCount, undos);
+        EXPECT_FALSE(window_->Modified());
+        EXPECT_EQ(edits.modifiedMarks, 0);
+        EXPECT_EQ(SelectionCount, 0);
+    }
+}
+
 TEST_F(MouseEditingTest, ACompressPickDragsTheNextObjectToTheRelease)
 {
     ASSERT_TRUE(window_->Commands().Run("pushleft"));

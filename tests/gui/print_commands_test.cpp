@@ -393,6 +393,25 @@ TEST_F(PrintRunTest, APrinterThatCannotStartTheDocumentIsReported)
     EXPECT_EQ(EditMode, emMusic);
 }
 
+TEST_F(PrintRunTest, APdfFileThatCannotBeWrittenAtTheEndIsNoPrint)
+{
+    // The folder goes away while the pages are drawn.
+    const std::string folder = folder_.filePath("gone").toStdString();
+    ASSERT_TRUE(fs::create_directory(folder));
+    const std::string pdf = folder + "/score.pdf";
+    printers_->Printer()->setOutputFileName(QString::fromStdString(pdf));
+    SetPrintPageObserver([&](int) { fs::remove_all(folder); });
+    EXPECT_EQ(PrintAll(), PrintOutcome::Failed);
+    const std::vector<std::string> errors = boxes_.texts(MessageKind::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("The PDF file \"" + pdf + "\" could not be written.\n\nCannot write " + pdf + ": ", 0),
+              0u)
+        << errors[0];
+    EXPECT_FALSE(fs::exists(pdf));
+    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_FALSE(PrintMode);
+}
+
 TEST_F(PrintRunTest, ThePrintTargetIsMadeFromTheSettingOfEachRun)
 {
     TPrintChoices one;

@@ -1,5 +1,6 @@
 #include "layout/justify.h"
 
+#include "model/edit_transaction.h"
 #include "model/notes_fixture.h"
 #include "model/object_kinds.h"
 #include "model/recording_boxes.h"
@@ -50,6 +51,15 @@ protected:
         }
     }
     static int X(int stave, int i) { return Stave(stave).objects[i].x; }
+    // Justify as the one change of an edit.
+    static bool JustifyEdit(int stave, int startX, bool messages)
+    {
+        EditTransaction edit(UndoScope::None());
+        const bool done = Justify(edit, stave, startX, messages);
+        if (!done)
+            edit.Cancel();
+        return done;
+    }
     static int AddHairpin(int stave, int x, int length)
     {
         Append(stave, otHairpin, x).hairpin.hwid = std::int16_t(length);
@@ -97,7 +107,7 @@ TEST_F(Justification, ScalesEverythingRightOfTheStartToTheRightEnd)
     const int text = AddText(2, 200, false);
 
     RecordingMessageBoxes boxes;
-    ASSERT_TRUE(Justify(1, 100, true, false));
+    ASSERT_TRUE(JustifyEdit(1, 100, true));
     EXPECT_DOUBLE_EQ(JustifyFactor, 2.0);
     EXPECT_EQ(X(1, early), 90);
     EXPECT_EQ(X(1, note), 200);
@@ -126,7 +136,7 @@ TEST_F(Justification, StemlessNoteFollowsTheStemmedNoteBesideIt)
     AddStyledBar(1, 259, blNormal);   // right edge 260: factor 400 / 160 = 2.5
 
     RecordingMessageBoxes boxes;
-    ASSERT_TRUE(Justify(1, 100, false, false));
+    ASSERT_TRUE(JustifyEdit(1, 100, false));
     EXPECT_DOUBLE_EQ(JustifyFactor, 2.5);
     // 161 -> 100 + round(152.5) = 252 (half to even); the stemless note
     // moves by the same 91, not to 100 + round(175) = 275.
@@ -143,19 +153,19 @@ TEST_F(Justification, NothingToDo)
     const TStave before = Stave(1);
 
     RecordingMessageBoxes boxes;
-    EXPECT_FALSE(Justify(2, 300, true, true));
+    EXPECT_FALSE(JustifyEdit(2, 300, true));
     EXPECT_EQ(boxes.texts(MessageKind::Error), (std::vector<std::string>{"Nothing to do. Justify aborted."}));
     EXPECT_EQ(X(1, 1), before.objects[1].x);
     EXPECT_FALSE(window_.Modified());
 
     boxes.clear();
-    EXPECT_FALSE(Justify(2, 300, false, true));
+    EXPECT_FALSE(JustifyEdit(2, 300, false));
     EXPECT_TRUE(boxes.messages().empty());
 
     // A system without objects is no failure and asks nothing.
     ResetScore();
     System(1);
-    EXPECT_TRUE(Justify(1, 100, true, true));
+    EXPECT_TRUE(JustifyEdit(1, 100, true));
     EXPECT_TRUE(boxes.messages().empty());
 }
 
@@ -206,13 +216,33 @@ TEST_F(Justification, TheCommandIsOneEditOfTheSystem)
     EXPECT_EQ(X(1, bar), before.objects[bar].x);
 }
 
+// Justify leaves the undo record, the modified mark and the repaint to the
+// edit it is part of: it names the system, and the commit does the rest.
+TEST_F(Justification, TheEditWritesTheRecordAndMarksTheScore)
+{
+    System(2);
+    AddNote(1, 150, 0, durCrotchet);
+    AddBar(1, 299);
+    UndoOpen();
+    RecordingMessageBoxes boxes;
+    {
+        EditTransaction edit(UndoScope::None());
+        ASSERT_TRUE(Justify(edit, 1, 100, false));
+        EXPECT_EQ(UndoCount, 2);
+        EXPECT_FALSE(window_.Modified());
+        EXPECT_TRUE(window_.repaints.empty());
+    }
+    EXPECT_TRUE(window_.Modified());
+    EXPECT_EQ(window_.repaints, (std::vector<EditDamage>{EditDamage::Staves(1, 2)}));
+}
+
 TEST_F(Justification, WarnsWhenObjectsLieOffThePaper)
 {
     System(1);
     AddNote(1, 150, 0, durCrotchet);
     AddBar(1, 900);   // beyond the page image's 800 columns
     RecordingMessageBoxes boxes;
-    ASSERT_TRUE(Justify(1, 100, true, false));
+    ASSERT_TRUE(JustifyEdit(1, 100, true));
     EXPECT_EQ(boxes.texts(MessageKind::Error),
               (std::vector<std::string>{"Objects have gone off the paper during this Justify.\n\n"
                                         "You may like to Undo before the objects are lost.\n"}));

@@ -3,6 +3,7 @@
 #include "model/systems.h"
 #include "layout/system_chop.h"
 #include "layout/vertical_queries.h"
+#include "model/edit_transaction.h"
 #include "model/frame.h"
 #include "model/object_kinds.h"
 #include "model/recording_boxes.h"
@@ -131,7 +132,7 @@ TEST_F(Pagination, SystemEndingAtThePageLengthStillFits)
         ResetScore();
         CurStave = 1;
         Build({{100}, {400}, {700}, {c.lastY}});
-        EXPECT_EQ(PaginateSystems(PageLength, false, false), c.page);
+        EXPECT_EQ(PaginateSystems(PageLength), c.page);
         EXPECT_EQ(PagesOf(), (std::vector<int>{1, 1, 1, c.page}));
         // Page 1 lay downwards on page 1 already: it is not restacked.
         EXPECT_EQ(Ys(), (std::vector<int>{100, 400, 700, c.y}));
@@ -143,7 +144,7 @@ TEST_F(Pagination, SystemEndingAtThePageLengthStillFits)
 TEST_F(Pagination, PageBreakOfThePreviousSystemOpensANewPage)
 {
     Build({{100, true}, {200}, {400}, {600, false, 0, true}, {700, true}, {800}});
-    EXPECT_EQ(PaginateSystems(PageLength, false, false), 2);
+    EXPECT_EQ(PaginateSystems(PageLength), 2);
     EXPECT_EQ(PagesOf(), (std::vector<int>{1, 1, 1, 1, 2, 2}));
     // The system keeps its inner distances on the new page.
     EXPECT_EQ(Ys(), (std::vector<int>{100, 200, 400, 600, TopOfPage, TopOfPage + 100}));
@@ -193,7 +194,7 @@ TEST_F(Pagination, SystemsTallerThanThePageAreWarnedAboutAndStillPlaced)
         boxes_.clear();
         CurStave = 1;
         Build(c.staves);
-        EXPECT_EQ(PaginateSystems(PageLength, false, false), c.pages.back());
+        EXPECT_EQ(PaginateSystems(PageLength), c.pages.back());
         EXPECT_EQ(boxes_.texts(MessageKind::Warning), c.warnings);
         EXPECT_EQ(PagesOf(), c.pages);
         EXPECT_EQ(Ys(), c.ys);
@@ -203,12 +204,12 @@ TEST_F(Pagination, SystemsTallerThanThePageAreWarnedAboutAndStillPlaced)
 TEST_F(Pagination, RepaginatingAPaginatedScoreChangesNothing)
 {
     Build({{100, true}, {180}, {400}, {700, true}, {780}, {950}, {1200}, {1500}});
-    const int pages = PaginateSystems(PageLength, false, false);
+    const int pages = PaginateSystems(PageLength);
     ASSERT_EQ(pages, 2);
     const std::vector<int> ys = Ys();
     const std::vector<int> pagesOf = PagesOf();
 
-    EXPECT_EQ(PaginateSystems(PageLength, false, false), pages);
+    EXPECT_EQ(PaginateSystems(PageLength), pages);
     EXPECT_EQ(Ys(), ys);
     EXPECT_EQ(PagesOf(), pagesOf);
 }
@@ -242,13 +243,29 @@ TEST_F(Pagination, EndsByTellingTheFrameAndTheWindow)
     EXPECT_EQ(SystemList[3].page, 2);
 }
 
+// Inside an edit, pagination names the whole score for undo and leaves the
+// modified mark to the edit's end.
+TEST_F(Pagination, InsideAnEditTheCommitMarksTheScore)
+{
+    UndoOpen();
+    Build({{100}, {600}, {1200}, {1400}});
+    {
+        EditTransaction edit(UndoScope::None());
+        EXPECT_EQ(PaginateSystems(edit, PageLength), 2);
+        EXPECT_TRUE(UndoAvailable());
+        EXPECT_FALSE(window_.Modified());
+    }
+    EXPECT_TRUE(window_.Modified());
+    EXPECT_EQ(PagesOf(), (std::vector<int>{1, 1, 2, 2}));
+}
+
 TEST_F(Pagination, UndoTakesTheWholeScoreBack)
 {
     UndoOpen();
     Build({{100}, {600}, {1200}, {1400}});
     const std::vector<int> ys = Ys();
 
-    PaginateSystems(PageLength, false, false);
+    PaginateSystems(PageLength);
     EXPECT_FALSE(UndoAvailable());
     ASSERT_EQ(PagesOf(), (std::vector<int>{1, 1, 2, 2}));
 
@@ -266,7 +283,18 @@ TEST_F(Pagination, UndoTakesTheWholeScoreBack)
 // ---------------------------------------------------------------------------
 // Strong repagination
 
-class StrongRepagination : public Pagination {};
+class StrongRepagination : public Pagination {
+protected:
+    // Strong repagination as the one change of an edit.
+    static std::int32_t Strong(std::int32_t gap)
+    {
+        EditTransaction edit(UndoScope::None());
+        const std::int32_t pages = StrongRepaginate(edit, gap);
+        if (pages == 0 || NStaves <= 1)
+            edit.Cancel();
+        return pages;
+    }
+};
 
 TEST_F(StrongRepagination, ExactFitAlreadyCountsAsTooLong)
 {
@@ -280,7 +308,7 @@ TEST_F(StrongRepagination, ExactFitAlreadyCountsAsTooLong)
         window_.SetPageImageSize(800, length);
         Build({{100}, {500}});
         const int expected = length == 218 ? 2 : 1;
-        EXPECT_EQ(StrongRepaginate(30), expected);
+        EXPECT_EQ(Strong(30), expected);
         EXPECT_EQ(PagesOf(), (std::vector<int>{1, expected}));
         EXPECT_EQ(Stave(2).miny, expected == 1 ? 155 : 25);
         EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{"Page count is now " + std::to_string(expected)}));
@@ -295,13 +323,13 @@ TEST_F(StrongRepagination, PageBreakMovesItsOwnSystem)
     // repagination moves the flagged system itself.
     const std::vector<StaveSpec> score = {{100}, {300}, {500, false, 0, true}, {700}};
     Build(score);
-    PaginateSystems(PageLength, false, false);
+    PaginateSystems(PageLength);
     EXPECT_EQ(PagesOf(), (std::vector<int>{1, 1, 1, 2}));
 
     ResetScore();
     CurStave = 1;
     Build(score);
-    EXPECT_EQ(StrongRepaginate(30), 2);
+    EXPECT_EQ(Strong(30), 2);
     EXPECT_EQ(PagesOf(), (std::vector<int>{1, 1, 2, 2}));
     // Fixed gaps: 125 + 30 + 38; then the top of page 2; then 88 + 30 + 38.
     EXPECT_EQ(Ys(), (std::vector<int>{100, 193, TopOfPage, 156}));
@@ -330,7 +358,7 @@ TEST_F(StrongRepagination, SystemsHangingOffThePageAreReported)
         CurStave = 1;
         Terminology = c.terminology;
         Build(c.staves);
-        EXPECT_EQ(StrongRepaginate(30), 2);
+        EXPECT_EQ(Strong(30), 2);
         EXPECT_EQ(boxes_.texts(MessageKind::Warning), (std::vector<std::string>{c.warning}));
         EXPECT_EQ(Stave(2).pagen, 2);
         EXPECT_EQ(Stave(2).miny, 25);
@@ -343,13 +371,13 @@ TEST_F(StrongRepagination, AsksForTheGap)
     Build({{100}, {300}});
 
     boxes_.Answer(mrCancel);
-    EXPECT_EQ(StrongRepaginate(0), 0);
+    EXPECT_EQ(Strong(0), 0);
     EXPECT_EQ(Ys(), (std::vector<int>{100, 300}));
     EXPECT_FALSE(window_.Modified());
 
     boxes_.clear();
     boxes_.AnswerText("50");
-    StrongRepaginate(0);
+    Strong(0);
     EXPECT_EQ(Stave(2).miny, 125 + 50);
     ASSERT_FALSE(boxes_.messages().empty());
     const RecordedMessage& query = boxes_.messages().front();
@@ -361,7 +389,7 @@ TEST_F(StrongRepagination, AsksForTheGap)
 
     boxes_.clear();
     boxes_.AnswerText("wide");
-    StrongRepaginate(-1);
+    Strong(-1);
     EXPECT_EQ(Stave(2).miny, 125 + 30);
     EXPECT_EQ(boxes_.texts(MessageKind::Error), (std::vector<std::string>{"Error in input. '30' assumed."}));
 }
@@ -370,7 +398,7 @@ TEST_F(StrongRepagination, OneStaveScoreIsLeftAlone)
 {
     Build({{500}});
     Pages({3});
-    EXPECT_EQ(StrongRepaginate(0), 1);
+    EXPECT_EQ(Strong(0), 1);
     EXPECT_TRUE(boxes_.messages().empty());
     EXPECT_EQ(Stave(1).pagen, 3);
 }

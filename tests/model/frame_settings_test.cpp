@@ -36,6 +36,7 @@ protected:
         environment.screenHeight = 768;
         environment.northAmerican = false;
         environment.tempFolder = "/tmp/";
+        environment.documentsFolder = "/home/user/Documents";
     }
     void TearDown() override
     {
@@ -65,7 +66,9 @@ TEST_F(FrameSettingsTest, AnEmptyStoreGivesEveryDefault)
     EXPECT_EQ(frame.height, 768 - 150);
     EXPECT_EQ(frame.openFilterIndex, 2);
     EXPECT_TRUE(frame.history.empty());
-    EXPECT_EQ(FileDirectory, "/tmp/");
+    // Scores are looked for where the user keeps documents; pictures and
+    // the rest start in the temporary folder.
+    EXPECT_EQ(FileDirectory, "/home/user/Documents");
     EXPECT_EQ(PicDirectory, "/tmp/");
     EXPECT_EQ(SymbolFormBounds.left, (1024 - 600) / 2);
     EXPECT_EQ(SymbolFormBounds.top, (768 - 440) / 2);
@@ -302,13 +305,15 @@ TEST_F(FrameSettingsTest, EveryValueHasOneRow)
     }
 }
 
-TEST_F(FrameSettingsTest, AFolderThatHasGoneBecomesTheTemporaryFolder)
+TEST_F(FrameSettingsTest, AFolderThatHasGoneBecomesItsStandIn)
 {
     WriteSettingString("Startup", "FileDirectory", "/no/such/folder");
+    WriteSettingString("Startup", "PicDirectory", "/no/such/folder");
     WriteSettingString("Startup", "MidiDirectory", platform::ConfigFolder());
     fs::create_directories(platform::ConfigFolder());
     ReadAll();
-    EXPECT_EQ(FileDirectory, "/tmp/");
+    EXPECT_EQ(FileDirectory, "/home/user/Documents");
+    EXPECT_EQ(PicDirectory, "/tmp/");
     EXPECT_EQ(MidiDirectory, platform::ConfigFolder());
 }
 

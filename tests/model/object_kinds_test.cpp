@@ -103,6 +103,9 @@ TEST(ObjectKinds, EditingRulesComeWithWhatTheyNeed)
     for (int type = 0; type < ObjectTypeCount; ++type) {
         const TObjectKind& kind = ObjectKind(type);
         EXPECT_EQ(kind.handlePoint == nullptr, kind.dragBy == nullptr) << kind.name;
+        if (kind.dragBy) {
+            EXPECT_NE(kind.pointerDrag, nullptr) << kind.name << ": its handles are dragged by the pointer too";
+        }
         if (kind.visibilityOnly) {
             EXPECT_NE(kind.setAttribute, nullptr) << kind.name;
         }
@@ -112,6 +115,54 @@ TEST(ObjectKinds, EditingRulesComeWithWhatTheyNeed)
             Point at{};
             EXPECT_TRUE(kind.handlePoint(object, 0, at)) << kind.name << ": the object itself is a handle";
             EXPECT_FALSE(kind.handlePoint(object, 3, at)) << kind.name;
+        }
+    }
+}
+
+// The pointer drags an object by the handle it holds; Shift keeps the
+// object to the line it started on.
+TEST(ObjectKinds, PointerDragsFollowTheKindsRules)
+{
+    struct Case {
+        const char* what;
+        int type;
+        std::uint8_t glyph;
+        int part;
+        bool shift;
+        int dx, dy;
+        int x, y, length;   // afterwards; length: the melisma or the hairpin's width
+    } cases[] = {
+        {"a symbol row follows the pointer", otSymbolRow, 20, 0, false, 5, 7, 105, 207, 0},
+        {"with Shift it stays on its line", otSymbolRow, 20, 0, true, 5, 7, 105, 200, 0},
+        {"a multi-bar rest stays on its stave", otSymbolRow, 137, 0, false, 5, 7, 105, 200, 0},
+        {"a full text moves by its body", otFulltext, 0, 0, false, -4, 3, 96, 203, 30},
+        {"its melisma handle shortens the line", otFulltext, 0, 2, false, -10, 3, 100, 200, 20},
+        {"but not below nothing", otFulltext, 0, 2, false, -50, 0, 100, 200, 0},
+        {"a page text's melisma grows", otPageText, 0, 2, false, 15, 0, 100, 200, 45},
+        {"a hairpin's jaw opens the mouth", otHairpin, 0, 2, false, 6, -4, 100, 200, 36},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TScoreObject o{};
+        o.typ = std::uint8_t(c.type);
+        o.sy = c.glyph;
+        o.x = 100;
+        o.y = 200;
+        if (c.type == otFulltext)
+            o.fulltext.fmel = 30;
+        if (c.type == otPageText)
+            o.piece.emel = 30;
+        if (c.type == otHairpin)
+            o.hairpin.hwid = 30;
+        const TScoreObject start = o;
+        const auto drag = ObjectKind(c.type).pointerDrag;
+        ASSERT_NE(drag, nullptr);
+        drag(o, TPointerDrag{c.dx, c.dy, Point{c.dx, c.dy}, start, c.part, c.shift});
+        EXPECT_EQ(o.x, c.x);
+        EXPECT_EQ(o.y, c.y);
+        const auto length = ObjectKind(c.type).stretchedLength;
+        if (length) {
+            EXPECT_EQ(length(o), c.length);
         }
     }
 }

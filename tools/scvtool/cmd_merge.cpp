@@ -64,7 +64,7 @@ int RunMerge(const Args& args)
         return 1;
     // The program paginates the file again when it opens it, at its own
     // page size; this keeps the staves from lying on one long page.
-    PaginateSystems(ScoreWin().PageImageHeight(), false, false);
+    PaginateSystems(ScoreWin().PageImageHeight());
     RenumberAllBars(PerformanceTiming());
     if (!SaveScoreText(args[2], 0, NStaves, -1, 1, false, false))
         return 1;

@@ -1,8 +1,9 @@
 // scvtool print: load a score file as the score window does and print it
 // through the program's own print run to the virtual printer "Print to PDF",
-// writing OUT.pdf: the pages drawn at print size, sent through the banded
-// printer as one-bit pictures, the slanted lines drawn on the sheet. The
-// PDF's paper is the score's page.
+// writing OUT.pdf: the pages drawn at print size, each page's one-bit
+// picture sampled onto the sheet's dots and fax-coded into a PDF the
+// program writes itself, the slanted lines drawn on the sheet. The PDF's
+// paper is the score's page.
 #include "tools/scvtool/commands.h"
 #include "tools/scvtool/score_tool.h"
 #include "tools/scvtool/tool_application.h"

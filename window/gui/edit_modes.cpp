@@ -35,7 +35,9 @@
 
 #include <array>
 #include <initializer_list>
+#include <optional>
 #include <system_error>
+#include <utility>
 
 namespace {
 namespace edit_modes_detail {
@@ -429,14 +431,9 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
     }
     case emDragObject:
         ShowStaveCursor(false);
+        // The drag changes the score only when it is dropped, in one edit
+        // (DropFocusObject).
         if (FocusExists()) {
-            const StaveRange system = GetStaveGroup(FocusStave);
-            SaveForUndo([&system] {
-                if (system.last > system.first)
-                    UndoSaveInsert(system.first, system.last, ukRange);
-                else
-                    UndoSaveStave(FocusStave, ukStave, true);
-            });
             const TScoreObject& focus = Stave(FocusStave).objects[FocusObject];
             EditState.draggedOrigin = Point{focus.x, focus.y};
         }
@@ -444,13 +441,14 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         break;
     case emStaveEdit:
         if (StaveExists(CurStave)) {
+            // Only a change marks the score: leaving the mode compares the
+            // stave with this copy, and saves the copy for undo then.
+            staveEditBefore_ = StaveCopies(CurStave, CurStave);
             Stave(CurStave).staveEdit = 1;
             RedrawCurveAnchors(CurStave);
             SaveCurrentStaveToTemp();
-            SaveForUndo([] { UndoSaveStave(CurStave, ukStave, true); });
         }
         HighlightAtInsertion();
-        SetModified(true);
         SetShortcut(*commands_, "DeleteStaveitem", QString());
         break;
     case emText: {
@@ -556,17 +554,25 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
         break;
     case emStaveEdit: {
         ShowStaveCursor(true);
-        {
-            // The stave was saved for undo when the mode began; leaving it
-            // ends the edit: the stave is packed and repainted.
-            EditTransaction edit(UndoScope::None());
-            EndStaveEdit(*this);
-            if (staveShown) {
-                Stave(CurStave).staveEdit = 0;
-                edit.Changed(CurStave);
+        EndStaveEdit(*this);
+        StaveCopies before = std::exchange(staveEditBefore_, StaveCopies());
+        if (!before.Empty()) {
+            const int stave = before.First();
+            Stave(stave).staveEdit = 0;
+            if (before.DifferFromScore()) {
+                // The edit of the mode: the stave as it was saved for undo,
+                // then packed and repainted.
+                std::optional<EditTransaction> edit;
+                SaveForUndo([&] { before.OpenEditAsBefore(edit, UndoScope::Stave(stave)); });
+                if (!edit)
+                    edit.emplace(UndoScope::None());
+                edit->Changed(stave);
+                if (FastCPU)
+                    edit->ChangedPage();
+            } else {
+                // Nothing changed: the mode's marks go.
+                Repaint(FastCPU ? EditDamage::Page() : EditDamage::Staves(stave, stave));
             }
-            if (FastCPU)
-                edit.ChangedPage();
         }
         // The shortcut comes back with the mode that took it away.
         if (const ScoreCommand* command = commands_->Find("DeleteStaveitem"))
@@ -735,22 +741,22 @@ void TMDIChild::acUndoExecute()
     // The caret goes while the step may move the current stave under it.
     ShowStaveCursor(false);
     try {
-        UndoStep(stave, restored, true, [] { PaginateActive(); });
+        // A step that takes back a strong repagination paginates again, as
+        // part of the same edit.
+        EditTransaction edit(UndoScope::None());
+        UndoStep(stave, restored, true, [this, &edit] { PaginateSystems(edit, PageImageHeight()); });
+        if (CurStave >= NStaves)
+            SetCurrentStave(NStaves);
+        if (restored) {
+            // The score differs again from what was last saved.
+            edit.ChangedPage();
+        } else {
+            edit.Cancel();
+            ShowStaveCursor(true);
+        }
     } catch (const std::system_error& error) {
         ShowStaveCursor(true);
         ErrorBox(error.what());
-        return;
-    }
-    if (CurStave >= NStaves)
-        SetCurrentStave(NStaves);
-    if (restored) {
-        // The score differs again from what was last saved.
-        SetModified(true);
-        EditDamage page;
-        page.AddPage();
-        Repaint(page);
-    } else {
-        ShowStaveCursor(true);
     }
 }
 

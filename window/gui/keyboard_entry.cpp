@@ -726,6 +726,12 @@ void FormKeyPress(TMDIChild& window, char key)
         if (c == 27)
             window.SetMode(emMusic);
         return;
+    case emDragObject:
+    case emDragStaves:
+        // Esc comes while the button is held: the drag ends unmade.
+        if (c == 27)
+            CancelDrag(window);
+        return;
     case emPickStave:
         if (c == 13)
             keyboard_detail::PickEnter(window);

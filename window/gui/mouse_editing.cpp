@@ -13,10 +13,12 @@
 #include "model/lookups.h"
 #include "model/messages.h"
 #include "model/object_creation.h"
+#include "model/object_kinds.h"
 #include "model/primitives.h"
 #include "model/score.h"
 #include "model/selection.h"
 #include "model/selection_building.h"
+#include "model/stave_copies.h"
 #include "model/stave_moves.h"
 #include "model/strings.h"
 #include "model/symbols.h"
@@ -44,7 +46,10 @@
 #include <bitset>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 namespace mouse_editing_detail {
@@ -66,6 +71,9 @@ struct MouseState {
     bool copyOnce = false;
     bool targetMoved = false;
     bool blockHasFree = false;
+    // The staves of the object being dragged, as the drag has them so far;
+    // the score keeps its own until the drop.
+    StaveCopies dragged;
 };
 
 MouseState g;
@@ -167,56 +175,7 @@ void GroupDrag(TMDIChild& window, const Point& p)
     Refresh(window);
 }
 
-void MoveLine(TScoreObject& o, const Point& p, int dx, int dy, bool shift)
-{
-    TLineData& line = o.line;
-    if (!shift) {
-        switch (GrabbedPart) {
-        case gpObject:
-            o.x = Short(o.x + dx);
-            o.y += dy;
-            line.relx = Short(line.relx - dx);
-            line.rely = Short(line.rely - dy);
-            break;
-        case gpMiddle:
-            o.x = Short(o.x + dx);
-            o.y += dy;
-            break;
-        default:
-            line.relx = Short(line.relx + dx);
-            line.rely = Short(line.rely + dy);
-            break;
-        }
-        return;
-    }
-    // With Shift the handle moves along one axis only, the one the pointer
-    // has moved further along since the drag began; the other coordinate
-    // stays where it was at the start.
-    const TScoreObject& start = g.dragStartObject;
-    const int tx = p.x - g.pressPoint.x;
-    const int ty = p.y - g.pressPoint.y;
-    const bool vertical = std::abs(tx) < std::abs(ty);
-    const int cx = vertical ? 0 : tx;
-    const int cy = vertical ? ty : 0;
-    switch (GrabbedPart) {
-    case gpObject:
-        o.x = Short(start.x + cx);
-        o.y = start.y + cy;
-        line.relx = Short(start.line.relx - cx);
-        line.rely = Short(start.line.rely - cy);
-        break;
-    case gpMiddle:
-        o.x = Short(start.x + cx);
-        o.y = start.y + cy;
-        break;
-    default:
-        line.relx = Short(start.line.relx + cx);
-        line.rely = Short(start.line.rely + cy);
-        break;
-    }
-}
-
-void DragFocusObject(TMDIChild& window, Point p, unsigned shift)
+void MoveDraggedObject(TMDIChild& window, Point p, unsigned shift)
 {
     if (!ValidObject(FocusStave, FocusObject))
         return;
@@ -237,44 +196,15 @@ void DragFocusObject(TMDIChild& window, Point p, unsigned shift)
     }
     if (!ValidObject(FocusStave, FocusObject))
         return;   // the focus lay on another page
-    const int dx = p.x - EditState.lastPoint.x;
-    const int dy = p.y - EditState.lastPoint.y;
-    const bool withShift = (shift & ssShift) != 0;
-    const Point lineStart = EditState.draggedOrigin;
-    switch (o.typ) {
-    case otLine:
-        MoveLine(o, p, dx, dy, withShift);
-        break;
-    case otPageText:
-    case otFulltext:
-        if (GrabbedPart == gpEnd) {
-            const std::int16_t melisma = o.typ == otFulltext ? o.fulltext.fmel : o.piece.emel;
-            const std::int16_t moved = Short(std::max(0, melisma + dx));
-            if (o.typ == otFulltext)
-                o.fulltext.fmel = moved;
-            else
-                o.piece.emel = moved;
-        } else {
-            o.x = Short(o.x + dx);
-            o.y = withShift ? lineStart.y : o.y + dy;
-        }
-        break;
-    case otHairpin:
-        if (GrabbedPart == gpObject) {
-            o.x = Short(o.x + dx);
-            o.y += dy;
-        } else {
-            o.hairpin.hwid = Short(o.hairpin.hwid + dx);
-            o.hairpin.high = Short(o.hairpin.high + (GrabbedPart == gpMiddle ? dy : -dy));
-        }
-        break;
-    default: {
-        o.x = Short(o.x + dx);
-        const bool followsY = IsFreelyPlacedType(o.typ) && !withShift
-                              && !(o.typ == otSymbolRow && o.sy == SymMultiBarRestGlyph);
-        o.y = followsY ? o.y + dy : lineStart.y;
-        break;
-    }
+    // The kind moves or reshapes the object by the handle held.
+    const TPointerDrag drag{p.x - EditState.lastPoint.x, p.y - EditState.lastPoint.y,
+                            Point{p.x - g.pressPoint.x, p.y - g.pressPoint.y}, g.dragStartObject, GrabbedPart,
+                            (shift & ssShift) != 0};
+    if (const auto pointerDrag = ObjectKind(o.typ).pointerDrag) {
+        pointerDrag(o, drag);
+    } else {
+        o.x = Short(o.x + drag.dx);
+        o.y = IsFreelyPlacedType(o.typ) && !drag.shift ? o.y + drag.dy : drag.start.y;
     }
     if (o.typ == otBarline) {
         const StaveRange system = GetStaveGroup(FocusStave);
@@ -292,6 +222,35 @@ void DragFocusObject(TMDIChild& window, Point p, unsigned shift)
         DrawFocusObject(EditColour, false, false);
     EditState.lastPoint = p;
     Refresh(window);
+}
+
+// The staves a drag of an object of the stave may change: its system (a
+// group drag moves the objects of every stave), or the page-level stave.
+StaveRange DraggedStaves(int stave)
+{
+    if (stave == 0)
+        return StaveRange{0, 0};
+    return GetStaveGroup(stave);
+}
+
+// The drag moves the objects in its own copies of their staves: the copies
+// stand in the score while the move is worked out and its feedback drawn,
+// and the score has its own staves back before the event ends. Only the
+// drop changes the score.
+void DragFocusObject(TMDIChild& window, Point p, unsigned shift)
+{
+    if (g.dragged.Empty())
+        return;
+    StaveCopies::Standing dragged(g.dragged);
+    MoveDraggedObject(window, p, shift);
+}
+
+// The part of the page the feedback of a drag of the staves may have drawn on.
+EditDamage DragDamage(const StaveCopies& dragged)
+{
+    if (dragged.First() < 1)
+        return EditDamage::Page();
+    return EditDamage::Staves(dragged.First(), dragged.Last());
 }
 
 // ---------------------------------------------------------------------------
@@ -523,6 +482,8 @@ void MouseDownAt(TMDIChild& window, int button, unsigned shift, int x, int y)
             EditState.lastPoint = p;
             EditState.dragStart = p;
             EditState.draggedOrigin = Point{o.x, o.y};
+            const StaveRange staves = DraggedStaves(FocusStave);
+            g.dragged = StaveCopies(staves.first, staves.last);
             window.SetMode(emDragObject);
             break;
         }
@@ -947,23 +908,60 @@ void TrackFocusUnderPointer(TMDIChild& window, unsigned shift)
 
 void DropFocusObject(TMDIChild& window, int stave, int object, bool ctrlOnly)
 {
-    // The drag wrote its undo record when it began and moved the object in
-    // direct mode; the drop ends it as one edit.
-    EditTransaction edit(UndoScope::None());
-    if (!ValidObject(stave, object))
+    // The drop is the edit: the staves as they were are saved for undo,
+    // then the dragged copies take their place.
+    StaveCopies dragged = std::exchange(g.dragged, StaveCopies());
+    if (dragged.Empty() || !ValidObject(stave, object))
         return;
+    std::optional<EditTransaction> edit;
+    try {
+        edit.emplace(UndoScope::Staves(dragged.First(), dragged.Last()));
+    } catch (const std::system_error& error) {
+        // The move is made all the same, without its undo record.
+        ErrorBox(error.what());
+        edit.emplace(UndoScope::None());
+    }
+    const bool moved = dragged.DifferFromScore();
+    if (moved) {
+        dragged.Exchange();
+        // Objects keep their index (the window holds them): nothing to pack.
+        edit->Repaint(dragged.First(), dragged.Last());
+    } else {
+        edit->Cancel();
+    }
     const TScoreObject& o = Stave(stave).objects[object];
     if (ctrlOnly && o.typ == otBarline) {
-        RespaceDraggedBar(window, edit, stave, object);
+        if (moved)
+            RespaceDraggedBar(window, *edit, stave, object);
     } else if (ctrlOnly && (IsSystemGroupType(o.typ) || o.typ == otFulltext)) {
         DrawSelection(InkColour, false);
         SelectionCount = 0;
     }
-    edit.Commit();
+    edit->Commit();
     window.ShowStaveCursor(false);
     if (stave >= 1)
         window.SetCurrentStave(stave, true);
     window.ShowStaveCursor(true);
+}
+
+void CancelDrag(TMDIChild& window)
+{
+    if (EditMode == emDragObject) {
+        const StaveCopies dragged = std::exchange(g.dragged, StaveCopies());
+        SelectionCount = 0;
+        window.SetMode(PrevEditMode);
+        // The feedback goes: the staves are drawn as the score has them.
+        if (!dragged.Empty())
+            window.Repaint(DragDamage(dragged));
+        window.ShowStaveCursor(true);
+    } else if (EditMode == emDragStaves) {
+        ToggleDraggedStaveLines(CurStave, EditState.lastPoint.y);
+        window.SetImageCursor(0);
+        window.SetMode(emMusic);
+    } else {
+        return;
+    }
+    Refresh(window);
 }
 
 void EndStaveEdit(TMDIChild& window)

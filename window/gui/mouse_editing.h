@@ -45,8 +45,12 @@ void UpdatePointerCursor(TMDIChild& window, unsigned shift);
 // The focus follows the pointer: the object under it is highlighted and the
 // one before drawn back.
 void TrackFocusUnderPointer(TMDIChild& window, unsigned shift);
-// The end of a drag of the focus object; ctrlOnly re-spaces a dragged bar.
+// The end of a drag of the focus object: the score takes the dragged
+// objects in one edit; ctrlOnly re-spaces a dragged bar.
 void DropFocusObject(TMDIChild& window, int stave, int object, bool ctrlOnly);
+// Esc while an object or a stave is dragged: the drag ends and the score
+// stays as it was.
+void CancelDrag(TMDIChild& window);
 // Leaves the object of stave-edit mode.
 void EndStaveEdit(TMDIChild& window);
 // Right button or Esc in line mode.

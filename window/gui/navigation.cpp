@@ -435,10 +435,9 @@ void TMDIChild::acPageBottomExecute()
 
 void TMDIChild::RepaginateitemClick()
 {
-    // Pagination saves the whole score for undo itself, before it moves a
-    // stave.
+    // Pagination names the whole score to the edit before it moves a stave.
     EditTransaction edit(UndoScope::None());
-    PaginateSystems(PageImageHeight(), true, true);
+    PaginateSystems(edit, PageImageHeight());
     edit.AtCommit([] { RenumberAllBars(PerformanceTiming()); });
     edit.ChangedPage();
 }

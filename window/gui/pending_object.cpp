@@ -99,15 +99,37 @@ void WarningText(const std::string& text);
 
 // Moving on stops at the stave's right end, so what is typed after that
 // would all land at one x: notes stacked into one chord an octave apart,
-// climbing off the stave. Nothing new starts there but a bar line, which
-// ends the stave; the user is told where to go on.
+// climbing off the stave. End puts the insertion point one pixel short of
+// that end, past the bar line that closes a full stave, so a note typed
+// there would stand on that bar line with its head off the stave. Nothing
+// new starts where a note head has no room before the end but a bar line,
+// which ends the stave; the user is told where to go on.
 const char* const StaveEndText =
     "There is no room left at the end of this stave.\n\n"
     "Move to the next stave (Page Down) to go on, or place a bar line to end this one.";
 
+// Where music typed on the current stave must end: the right end, or the bar
+// line that closes the system there (one with no room for a note head after
+// it; bar lines stand on the system's top stave).
+int TypingEnd(int head)
+{
+    const TStave& stave = Current();
+    int end = stave.maxx;
+    const TStave& top = Stave(SystemTopOf(CurStave));
+    for (int i = 1; i <= top.nobj && i <= MaxObjects; ++i) {
+        const TScoreObject& o = top.objects[i];
+        if (o.typ == otBarline && o.x + head > stave.maxx)
+            end = std::min<int>(end, o.x);
+    }
+    return end;
+}
+
 bool RefusedAtStaveEnd()
 {
-    if (ObjectPending || InsertX < Current().maxx)
+    if (ObjectPending)
+        return false;
+    const int head = HeadWidth(NoteDefaults, Current().size != 0);
+    if (InsertX + head <= TypingEnd(head))
         return false;
     WarningText(StaveEndText);
     return true;

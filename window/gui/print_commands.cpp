@@ -13,6 +13,7 @@
 #include "render/gui/dispatch.h"
 #include "render/gui/draw_lines.h"
 #include "render/gui/page_printing.h"
+#include "render/gui/pdf_sheet.h"
 #include "render/gui/primitives.h"
 #include "render/gui/printer_metrics.h"
 #include "window/gui/score_window.h"
@@ -49,6 +50,7 @@ const char* const PrintingCopyText = "Printing copy %d of %d";
 const char* const PreparingPageText = "Preparing page %d of %d.";
 const char* const PrintingPageText = "Printing page %d of %d.";
 const char* const StartFailedText = "The printer \"%s\" could not start the document.\n\nNothing was printed.";
+const char* const WriteFailedText = "The PDF file \"%s\" could not be written.\n\n%s";
 
 PrintDialogRunner g_dialogRunner;
 PrintSetupRunner g_setupRunner;
@@ -289,6 +291,9 @@ PrintOutcome PrintScore(TPageImageWindow& window, QPrinter& printer, Tpagedata& 
     printer.setCopyCount(plan.driverCopies);
     printer.setCollateCopies(false);
 
+    // Printing to a PDF file, the program writes the file itself; the
+    // sheets outlive the painter, which the run's end closes.
+    std::unique_ptr<TPdfSheet> pdfSheet;
     QPainter painter;
     RunEnd end(window, painter);
     if (send) {
@@ -296,7 +301,9 @@ PrintOutcome PrintScore(TPageImageWindow& window, QPrinter& printer, Tpagedata& 
         // The painter's origin is put at the printable area's corner, as a
         // printer's device context has it.
         printer.setFullPage(true);
-        if (!painter.begin(&printer)) {
+        pdfSheet = PdfSheetFor(printer, QSize(sheet.paperWidth, sheet.paperHeight));
+        QPaintDevice* device = pdfSheet ? static_cast<QPaintDevice*>(pdfSheet.get()) : &printer;
+        if (!painter.begin(device)) {
             // A file printer is known by its file.
             const QString name = printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName();
             char text[1024];
@@ -334,6 +341,7 @@ PrintOutcome PrintScore(TPageImageWindow& window, QPrinter& printer, Tpagedata& 
     canvas.printableArea = QSize(sheet.paperWidth - sheet.offsetX - sheet.rightMargin,
                                  sheet.paperHeight - sheet.offsetY - sheet.bottomMargin);
     canvas.tileSize = ScreenTileSize();
+    canvas.pdfSheet = pdfSheet.get();
     TPrintPlacement placement;
     placement.dpiX = rx;
     placement.dpiY = ry;
@@ -386,11 +394,13 @@ PrintOutcome PrintScore(TPageImageWindow& window, QPrinter& printer, Tpagedata& 
                 TPagePicture picture;
                 const bool plain = DebugOption('Q');
                 const QImage plainImage = plain ? OneBitImage(target) : QImage();
-                const bool ready = plain ? !plainImage.isNull() : PreparePagePicture(target, picture);
+                const bool ready = plain ? !plainImage.isNull() : PreparePagePicture(target, picture, canvas);
                 for (int repeat = 1; repeat <= plan.pageRepeats; ++repeat) {
                     PagePrintResult result = ready ? PagePrintResult::Printed : PagePrintResult::NotConverted;
                     if (ready) {
-                        if (sheetSent)
+                        if (sheetSent && pdfSheet)
+                            pdfSheet->NewPage();
+                        else if (sheetSent)
                             printer.newPage();
                         sheetSent = true;
                         if (plain) {
@@ -424,6 +434,17 @@ PrintOutcome PrintScore(TPageImageWindow& window, QPrinter& printer, Tpagedata& 
             else
                 std::fprintf(stderr, "%s\n", AbortedText);
             return PrintOutcome::Cancelled;
+        }
+    }
+    // The PDF file is written as the document closes: a file that cannot
+    // be written is no print.
+    if (pdfSheet) {
+        painter.end();
+        if (pdfSheet->Failed()) {
+            char text[2048];
+            std::snprintf(text, sizeof text, WriteFailedText, pdfSheet->Path().c_str(), pdfSheet->Error().c_str());
+            ErrorBox(text);
+            return PrintOutcome::Failed;
         }
     }
     return PrintOutcome::Printed;

@@ -4,6 +4,7 @@
 #include "files/repair.h"
 #include "layout/bar_numbers.h"
 #include "layout/pagination.h"
+#include "model/edit_transaction.h"
 #include "model/block_view.h"
 #include "model/frame.h"
 #include "model/horizontal_measures.h"
@@ -549,8 +550,12 @@ bool TMDIChild::LoadScore()
 
     {
         childwin_detail::DrawingDisabled noDrawing;
-        if (!isNew && !DebugOption('-'))
-            PaginateSystems(PageImageHeight(), false, true);
+        if (!isNew && !DebugOption('-') && NStaves > 0) {
+            // The pagination of the loaded score can be undone; the page is
+            // drawn once the load is done.
+            EditTransaction edit(UndoScope::WholeScore());
+            PaginateSystems(PageImageHeight());
+        }
         if (!isNew) {
             childwin_detail::WaitCursor hourglass;
             RemoveOffPaperObjects(FindOffPaperObjects);
@@ -819,11 +824,16 @@ void TMDIChild::BuildMenus()
         items[command->menu].push_back(commands_->Action(name));
     }
     // The window's menus stand in for the frame's own of the same titles
-    // while the window lives.
-    for (QAction* existing : menuBar_->actions()) {
+    // while the window lives. They come off the bar rather than being
+    // hidden: the bar keeps a mnemonic for every entry it holds, shown or
+    // not, and two entries of one title would share their Alt key, which
+    // then opens neither on its first press.
+    const QList<QAction*> frameEntries = menuBar_->actions();
+    for (int i = 0; i < frameEntries.size(); ++i) {
+        QAction* existing = frameEntries[i];
         if (existing->menu() && existing->isVisible() && items.count(existing->text())) {
-            existing->setVisible(false);
-            hiddenFrameMenus_.push_back(existing->menu());
+            takenFrameMenus_.push_back({existing->menu(), i});
+            menuBar_->removeAction(existing);
         }
     }
     for (const QString& title : titles) {
@@ -852,13 +862,26 @@ void TMDIChild::BuildMenus()
 
 void TMDIChild::RemoveMenus()
 {
-    for (const QPointer<QMenu>& menu : menus_)
-        delete menu.data();
+    // Off the bar at once, deleted once control is back in the event loop:
+    // Exit and Close run from one of these menus, which is still busy with
+    // the click when the window goes.
+    for (const QPointer<QMenu>& menu : menus_) {
+        if (!menu)
+            continue;
+        if (menuBar_)
+            menuBar_->removeAction(menu->menuAction());
+        menu->deleteLater();
+    }
     menus_.clear();
-    for (const QPointer<QMenu>& menu : hiddenFrameMenus_)
-        if (menu)
-            menu->menuAction()->setVisible(true);
-    hiddenFrameMenus_.clear();
+    // Back in their places, first to last.
+    for (const TakenFrameMenu& taken : takenFrameMenus_) {
+        if (!taken.menu || !menuBar_)
+            continue;
+        const QList<QAction*> entries = menuBar_->actions();
+        menuBar_->insertAction(taken.index < entries.size() ? entries[taken.index] : nullptr,
+                               taken.menu->menuAction());
+    }
+    takenFrameMenus_.clear();
 }
 
 // ---------------------------------------------------------------------------

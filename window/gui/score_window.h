@@ -11,6 +11,7 @@
 // While it lives it is the model's ScoreWindow (SetScoreWindow).
 
 #include "model/geometry_utils.h"
+#include "model/stave_copies.h"
 #include "render/gui/page_image.h"
 
 #include <QPoint>
@@ -264,6 +265,8 @@ private:
     // What the block operations draw on the page image.
     class BlockPageView;
     std::unique_ptr<BlockPageView> blockView_;
+    // The stave as it was when stave-edit mode began.
+    StaveCopies staveEditBefore_;
     // The screen cursor this window set, if any.
     bool screenCursorSet_ = false;
     // The last point kept in view; scrolling is suspended while the pointer
@@ -273,7 +276,13 @@ private:
     // The image's place in the box while scroll bars are off.
     QPoint imagePos_{10, 20};
     std::vector<QPointer<QMenu>> menus_;
-    std::vector<QPointer<QMenu>> hiddenFrameMenus_;
+    // The frame's menus this window's stand in for, with their places on
+    // the menu bar, to be put back when the window goes.
+    struct TakenFrameMenu {
+        QPointer<QMenu> menu;
+        int index = 0;
+    };
+    std::vector<TakenFrameMenu> takenFrameMenus_;
     QPointer<QMenuBar> menuBar_;
     std::map<std::string, QToolBar*> toolBars_;
     QLabel* labemptyhelp_ = nullptr;

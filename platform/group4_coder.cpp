@@ -1,0 +1,240 @@
+#include "platform/group4_coder.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+// A code: its bits, the first sent in the highest of `length`.
+struct Code {
+    std::uint16_t bits;
+    std::uint8_t length;
+};
+
+// Terminating codes of runs 0..63.
+constexpr Code WhiteTerminating[64] = {
+    {0x35, 8}, {0x07, 6}, {0x07, 4}, {0x08, 4}, {0x0B, 4}, {0x0C, 4}, {0x0E, 4}, {0x0F, 4},
+    {0x13, 5}, {0x14, 5}, {0x07, 5}, {0x08, 5}, {0x08, 6}, {0x03, 6}, {0x34, 6}, {0x35, 6},
+    {0x2A, 6}, {0x2B, 6}, {0x27, 7}, {0x0C, 7}, {0x08, 7}, {0x17, 7}, {0x03, 7}, {0x04, 7},
+    {0x28, 7}, {0x2B, 7}, {0x13, 7}, {0x24, 7}, {0x18, 7}, {0x02, 8}, {0x03, 8}, {0x1A, 8},
+    {0x1B, 8}, {0x12, 8}, {0x13, 8}, {0x14, 8}, {0x15, 8}, {0x16, 8}, {0x17, 8}, {0x28, 8},
+    {0x29, 8}, {0x2A, 8}, {0x2B, 8}, {0x2C, 8}, {0x2D, 8}, {0x04, 8}, {0x05, 8}, {0x0A, 8},
+    {0x0B, 8}, {0x52, 8}, {0x53, 8}, {0x54, 8}, {0x55, 8}, {0x24, 8}, {0x25, 8}, {0x58, 8},
+    {0x59, 8}, {0x5A, 8}, {0x5B, 8}, {0x4A, 8}, {0x4B, 8}, {0x32, 8}, {0x33, 8}, {0x34, 8},
+};
+constexpr Code BlackTerminating[64] = {
+    {0x37, 10}, {0x02, 3},  {0x03, 2},  {0x02, 2},  {0x03, 3},  {0x03, 4},  {0x02, 4},  {0x03, 5},
+    {0x05, 6},  {0x04, 6},  {0x04, 7},  {0x05, 7},  {0x07, 7},  {0x04, 8},  {0x07, 8},  {0x18, 9},
+    {0x17, 10}, {0x18, 10}, {0x08, 10}, {0x67, 11}, {0x68, 11}, {0x6C, 11}, {0x37, 11}, {0x28, 11},
+    {0x17, 11}, {0x18, 11}, {0xCA, 12}, {0xCB, 12}, {0xCC, 12}, {0xCD, 12}, {0x68, 12}, {0x69, 12},
+    {0x6A, 12}, {0x6B, 12}, {0xD2, 12}, {0xD3, 12}, {0xD4, 12}, {0xD5, 12}, {0xD6, 12}, {0xD7, 12},
+    {0x6C, 12}, {0x6D, 12}, {0xDA, 12}, {0xDB, 12}, {0x54, 12}, {0x55, 12}, {0x56, 12}, {0x57, 12},
+    {0x64, 12}, {0x65, 12}, {0x52, 12}, {0x53, 12}, {0x24, 12}, {0x37, 12}, {0x38, 12}, {0x27, 12},
+    {0x28, 12}, {0x58, 12}, {0x59, 12}, {0x2B, 12}, {0x2C, 12}, {0x5A, 12}, {0x66, 12}, {0x67, 12},
+};
+// Make-up codes of runs 64, 128, .. 1728.
+constexpr Code WhiteMakeUp[27] = {
+    {0x1B, 5},  {0x12, 5},  {0x17, 6},  {0x37, 7},  {0x36, 8},  {0x37, 8},  {0x64, 8},
+    {0x65, 8},  {0x68, 8},  {0x67, 8},  {0xCC, 9},  {0xCD, 9},  {0xD2, 9},  {0xD3, 9},
+    {0xD4, 9},  {0xD5, 9},  {0xD6, 9},  {0xD7, 9},  {0xD8, 9},  {0xD9, 9},  {0xDA, 9},
+    {0xDB, 9},  {0x98, 9},  {0x99, 9},  {0x9A, 9},  {0x18, 6},  {0x9B, 9},
+};
+constexpr Code BlackMakeUp[27] = {
+    {0x0F, 10}, {0xC8, 12}, {0xC9, 12}, {0x5B, 12}, {0x33, 12}, {0x34, 12}, {0x35, 12},
+    {0x6C, 13}, {0x6D, 13}, {0x4A, 13}, {0x4B, 13}, {0x4C, 13}, {0x4D, 13}, {0x72, 13},
+    {0x73, 13}, {0x74, 13}, {0x75, 13}, {0x76, 13}, {0x77, 13}, {0x52, 13}, {0x53, 13},
+    {0x54, 13}, {0x55, 13}, {0x5A, 13}, {0x5B, 13}, {0x64, 13}, {0x65, 13},
+};
+// Make-up codes of runs 1792, 1856, .. 2560, the same for both colours.
+constexpr Code LongMakeUp[13] = {
+    {0x08, 11}, {0x0C, 11}, {0x0D, 11}, {0x12, 12}, {0x13, 12}, {0x14, 12}, {0x15, 12},
+    {0x16, 12}, {0x17, 12}, {0x1C, 12}, {0x1D, 12}, {0x1E, 12}, {0x1F, 12},
+};
+constexpr int LongestMakeUp = 2560;
+
+constexpr Code PassMode{0x1, 4};
+constexpr Code HorizontalMode{0x1, 3};
+// Vertical modes by a1 - b1, from -3 to 3.
+constexpr Code VerticalMode[7] = {{0x02, 7}, {0x02, 6}, {0x02, 3}, {0x1, 1}, {0x03, 3}, {0x03, 6}, {0x03, 7}};
+constexpr Code EndOfLine{0x001, 12};
+
+class BitWriter {
+public:
+    explicit BitWriter(std::vector<std::uint8_t>& out) : out_(out) {}
+
+    void Put(Code code)
+    {
+        pending_ = (pending_ << code.length) | code.bits;
+        count_ += code.length;
+        while (count_ >= 8) {
+            count_ -= 8;
+            out_.push_back(std::uint8_t(pending_ >> count_));
+        }
+    }
+
+    // A run of one colour: the longest make-up codes while they fit, one
+    // more make-up code for the multiples of 64, then the rest.
+    void PutRun(int run, bool black)
+    {
+        while (run >= LongestMakeUp) {
+            Put(LongMakeUp[std::size(LongMakeUp) - 1]);
+            run -= LongestMakeUp;
+        }
+        if (run >= 64) {
+            const int k = run / 64;
+            Put(k <= 27 ? (black ? BlackMakeUp : WhiteMakeUp)[k - 1] : LongMakeUp[k - 28]);
+            run %= 64;
+        }
+        Put((black ? BlackTerminating : WhiteTerminating)[run]);
+    }
+
+    void Finish()
+    {
+        if (count_ > 0)
+            Put({0, std::uint8_t(8 - count_)});
+    }
+
+private:
+    std::vector<std::uint8_t>& out_;
+    std::uint64_t pending_ = 0;
+    int count_ = 0;
+};
+
+// The first pixel at or after `from` whose bit, flipped by `flip`, is 1;
+// width when there is none. Whole bytes and words of the other colour are
+// passed over at once.
+int FindBit(const std::uint8_t* row, int from, int width, std::uint8_t flip)
+{
+    if (from >= width)
+        return width;
+    const int bytes = (width + 7) / 8;
+    int at = from / 8;
+    unsigned v = (row[at] ^ flip) & (0xFFu >> (from % 8));
+    const std::uint64_t flip64 = flip ? ~std::uint64_t(0) : 0;
+    while (v == 0) {
+        ++at;
+        while (at + 8 <= bytes) {
+            std::uint64_t word;
+            std::memcpy(&word, row + at, sizeof word);
+            if (word != flip64)
+                break;
+            at += 8;
+        }
+        if (at >= bytes)
+            return width;
+        v = row[at] ^ flip;
+    }
+    return std::min(width, at * 8 + std::countl_zero(std::uint8_t(v)));
+}
+
+// The changing elements of a row: every place whose colour differs from
+// the pixel before it (white before the first), so that the even ones turn
+// black and the odd ones white; then the width three times as the end.
+void FindChanges(const std::uint8_t* row, int width, int whiteBit, std::vector<int>& changes)
+{
+    changes.clear();
+    // Looking for black, the white bytes are passed over, and the other way.
+    const std::uint8_t toBlack = whiteBit ? 0xFF : 0x00;
+    const std::uint8_t toWhite = std::uint8_t(~toBlack);
+    int at = 0;
+    bool black = false;
+    for (;;) {
+        at = FindBit(row, at, width, black ? toWhite : toBlack);
+        if (at >= width)
+            break;
+        changes.push_back(at);
+        black = !black;
+    }
+    changes.insert(changes.end(), 3, width);
+}
+
+// The changes of a row moved to the columns of the coded row: the first
+// coded column that shows the changed pixel, ceil(c x coded / width). Where
+// shrinking brings changes together, the runs between them are lost: two
+// changes on one column cancel out.
+void StretchChanges(std::vector<int>& changes, int width, int codedWidth)
+{
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i + 3 < changes.size(); ++i) {
+        const int at = int((std::int64_t(changes[i]) * codedWidth + width - 1) / width);
+        if (at >= codedWidth)
+            break;
+        if (kept > 0 && changes[kept - 1] == at)
+            --kept;
+        else
+            changes[kept++] = at;
+    }
+    changes.resize(kept);
+    changes.insert(changes.end(), 3, codedWidth);
+}
+
+// Codes one row given by its changes against the row above.
+void CodeRow(BitWriter& writer, const std::vector<int>& coding, const std::vector<int>& reference, int width)
+{
+    // a0 starts on an imaginary white pixel before the row.
+    int a0 = -1;
+    bool black = false;   // the colour of a0
+    std::size_t i = 0;    // the first coding change after a0: a1
+    std::size_t k = 0;    // the first reference change after a0
+    while (a0 < width) {
+        while (coding[i] <= a0)
+            ++i;
+        while (reference[k] <= a0)
+            ++k;
+        // b1 is the first reference change after a0 to the other colour than
+        // a0's: changes to black are the even ones.
+        const std::size_t j = k + ((k % 2 == 0) == black ? 1 : 0);
+        const int a1 = coding[i];
+        const int b1 = reference[j];
+        const int b2 = reference[j + 1];
+        if (b2 < a1) {
+            writer.Put(PassMode);
+            a0 = b2;
+        } else if (a1 - b1 >= -3 && a1 - b1 <= 3) {
+            writer.Put(VerticalMode[a1 - b1 + 3]);
+            a0 = a1;
+            black = !black;
+        } else {
+            const int a2 = coding[i + 1];
+            writer.Put(HorizontalMode);
+            writer.PutRun(a1 - std::max(a0, 0), black);
+            writer.PutRun(a2 - a1, !black);
+            a0 = a2;
+        }
+    }
+}
+
+} // namespace
+
+std::vector<std::uint8_t> EncodeGroup4(const OneBitRows& rows) { return EncodeGroup4(rows, rows.width, rows.height); }
+
+std::vector<std::uint8_t> EncodeGroup4(const OneBitRows& rows, int codedWidth, int codedHeight)
+{
+    std::vector<std::uint8_t> out;
+    if (rows.width <= 0 || rows.height <= 0 || !rows.first || codedWidth <= 0 || codedHeight <= 0)
+        return out;
+    BitWriter writer(out);
+    std::vector<int> reference(3, codedWidth);   // the white row above the first
+    std::vector<int> coding;
+    coding.reserve(256);
+    int source = -1;
+    for (int y = 0; y < codedHeight; ++y) {
+        const int from = int(std::int64_t(y) * rows.height / codedHeight);
+        if (from != source) {
+            source = from;
+            FindChanges(rows.first + std::ptrdiff_t(from) * rows.stride, rows.width, rows.whiteBit, coding);
+            if (codedWidth != rows.width)
+                StretchChanges(coding, rows.width, codedWidth);
+        }
+        CodeRow(writer, coding, reference, codedWidth);
+        reference = coding;
+    }
+    writer.Put(EndOfLine);
+    writer.Put(EndOfLine);
+    writer.Finish();
+    return out;
+}
+
+} // namespace platform

@@ -1,0 +1,343 @@
+#include "platform/pdf_document.h"
+
+#include "platform/atomic_file.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <new>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+// Objects 1 and 2 are the catalogue and the page tree, written last.
+constexpr int CatalogObject = 1;
+constexpr int PagesObject = 2;
+
+void AppendNumber(std::string& out, double value)
+{
+    char text[32];
+    int n = std::snprintf(text, sizeof text, "%.4f", value);
+    // Trailing zeros and a bare point say nothing.
+    while (n > 0 && text[n - 1] == '0')
+        --n;
+    if (n > 0 && text[n - 1] == '.')
+        --n;
+    if (n == 2 && text[0] == '-' && text[1] == '0') {
+        out += '0';
+        return;
+    }
+    out.append(text, std::size_t(n));
+}
+
+// A text string of the document information: plain ASCII as a literal,
+// anything else as UTF-16 with its byte-order mark.
+std::string TextString(const std::string& utf8)
+{
+    bool ascii = true;
+    for (unsigned char c : utf8)
+        ascii = ascii && c >= 0x20 && c < 0x7F;
+    std::string out;
+    if (ascii) {
+        out += '(';
+        for (char c : utf8) {
+            if (c == '(' || c == ')' || c == '\\')
+                out += '\\';
+            out += c;
+        }
+        return out + ')';
+    }
+    char hex[8];
+    auto unit = [&](unsigned u) {
+        std::snprintf(hex, sizeof hex, "%04X", u & 0xFFFF);
+        out += hex;
+    };
+    out += "<FEFF";
+    for (std::size_t i = 0; i < utf8.size();) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        const int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        unsigned code = extra == 0 ? c : c & (0x3F >> extra);
+        ++i;
+        for (int k = 0; k < extra && i < utf8.size(); ++k, ++i)
+            code = (code << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            unit(0xD800 | (code >> 10));
+            unit(0xDC00 | (code & 0x3FF));
+        } else {
+            unit(code);
+        }
+    }
+    return out + '>';
+}
+
+std::string CannotWrite(const std::string& path, int error)
+{
+    return "Cannot write " + path + ": " + std::strerror(error);
+}
+
+} // namespace
+
+bool PdfDocument::Start(const std::string& path, const std::string& title, std::string& error)
+{
+    // The file itself is written at the end; what would stop it is found
+    // now, before any page is drawn.
+    const std::string target = FinalTarget(path);
+    struct stat info {};
+    if (::stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        error = path + " is not an ordinary file (it is a folder, a device or a pipe)";
+        return false;
+    }
+    std::string folder = std::filesystem::path(target).parent_path().string();
+    if (folder.empty())
+        folder = ".";
+    if (::stat(folder.c_str(), &info) != 0) {
+        error = CannotWrite(path, errno);
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        error = CannotWrite(path, ENOTDIR);
+        return false;
+    }
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        error = CannotWrite(path, errno);
+        return false;
+    }
+    path_ = path;
+    title_ = title;
+    out_ = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+    offsets_.assign(3, 0);
+    pages_.clear();
+    pageOpen_ = false;
+    return true;
+}
+
+int PdfDocument::NewObject()
+{
+    offsets_.push_back(0);
+    return int(offsets_.size() - 1);
+}
+
+double PdfDocument::WholePoints(int dots) const
+{
+    // Rounded up: the sheet is never cut; a hair's breadth over a whole
+    // point is taken for the point.
+    return std::ceil(dots * 72.0 / pageDpi_ - 1e-6);
+}
+
+void PdfDocument::Number(double value)
+{
+    AppendNumber(content_, value);
+    content_ += ' ';
+}
+
+void PdfDocument::Operator(std::string_view op)
+{
+    content_ += op;
+    content_ += '\n';
+}
+
+void PdfDocument::BeginPage(int widthDots, int heightDots, int dotsPerInch)
+{
+    if (pageOpen_)
+        EndPage();
+    pageWidth_ = widthDots;
+    pageHeight_ = heightDots;
+    pageDpi_ = dotsPerInch > 0 ? dotsPerInch : 72;
+    pageOpen_ = true;
+    content_.clear();
+    images_.clear();
+    // From here on the page is drawn in dots from its top-left corner.
+    const double scale = 72.0 / pageDpi_;
+    Transform(scale, 0, 0, -scale, 0, WholePoints(pageHeight_));
+}
+
+void PdfDocument::SaveState() { Operator("q"); }
+void PdfDocument::RestoreState() { Operator("Q"); }
+
+void PdfDocument::Transform(double a, double b, double c, double d, double e, double f)
+{
+    for (double v : {a, b, c, d, e, f})
+        Number(v);
+    Operator("cm");
+}
+
+void PdfDocument::StrokeColour(double red, double green, double blue)
+{
+    Number(red);
+    Number(green);
+    Number(blue);
+    Operator("RG");
+}
+
+void PdfDocument::FillColour(double red, double green, double blue)
+{
+    Number(red);
+    Number(green);
+    Number(blue);
+    Operator("rg");
+}
+
+void PdfDocument::LineStyle(double width, LineEnd end, LineJoin join)
+{
+    Number(width);
+    Operator("w");
+    Number(int(end));
+    Operator("J");
+    Number(int(join));
+    Operator("j");
+}
+
+void PdfDocument::MoveTo(double x, double y)
+{
+    Number(x);
+    Number(y);
+    Operator("m");
+}
+
+void PdfDocument::LineTo(double x, double y)
+{
+    Number(x);
+    Number(y);
+    Operator("l");
+}
+
+void PdfDocument::CurveTo(double x1, double y1, double x2, double y2, double x3, double y3)
+{
+    for (double v : {x1, y1, x2, y2, x3, y3})
+        Number(v);
+    Operator("c");
+}
+
+void PdfDocument::Rectangle(double x, double y, double width, double height)
+{
+    for (double v : {x, y, width, height})
+        Number(v);
+    Operator("re");
+}
+
+void PdfDocument::ClosePath() { Operator("h"); }
+
+void PdfDocument::PaintPath(Paint paint)
+{
+    switch (paint) {
+    case Paint::Stroke: Operator("S"); break;
+    case Paint::Fill: Operator("f"); break;
+    case Paint::FillEvenOdd: Operator("f*"); break;
+    case Paint::FillAndStroke: Operator("B"); break;
+    case Paint::FillEvenOddAndStroke: Operator("B*"); break;
+    case Paint::Nothing: Operator("n"); break;
+    }
+}
+
+void PdfDocument::WriteStream(int object, std::string_view dictionary, std::string_view data)
+{
+    offsets_[std::size_t(object)] = out_.size();
+    out_ += std::to_string(object) + " 0 obj\n<<";
+    out_ += dictionary;
+    out_ += " /Length " + std::to_string(data.size()) + " >>\nstream\n";
+    out_ += data;
+    out_ += "\nendstream\nendobj\n";
+}
+
+bool PdfDocument::DrawImageMask(const OneBitRows& rows, double x, double y, double width, double height)
+{
+    return DrawImageMask(rows, x, y, width, height, rows.width, rows.height);
+}
+
+bool PdfDocument::DrawImageMask(const OneBitRows& rows, double x, double y, double width, double height,
+                                int codedWidth, int codedHeight)
+{
+    if (rows.width <= 0 || rows.height <= 0 || codedWidth <= 0 || codedHeight <= 0)
+        return true;
+    if (!pageOpen_)
+        BeginPage(pageWidth_, pageHeight_, pageDpi_);
+    try {
+        const std::vector<std::uint8_t> coded = EncodeGroup4(rows, codedWidth, codedHeight);
+        const std::string w = std::to_string(codedWidth);
+        const std::string h = std::to_string(codedHeight);
+        const int object = NewObject();
+        WriteStream(object,
+                    " /Type /XObject /Subtype /Image /Width " + w + " /Height " + h +
+                        " /ImageMask true /BitsPerComponent 1 /Filter /CCITTFaxDecode /DecodeParms << /K -1"
+                        " /Columns " + w + " /Rows " + h + " >>",
+                    std::string_view(reinterpret_cast<const char*>(coded.data()), coded.size()));
+        images_.push_back(object);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    // The image's first row at the top of the rectangle.
+    SaveState();
+    Transform(width, 0, 0, -height, x, y + height);
+    content_ += "/I" + std::to_string(images_.size() - 1) + " Do\n";
+    RestoreState();
+    return true;
+}
+
+void PdfDocument::EndPage()
+{
+    if (!pageOpen_)
+        return;
+    pageOpen_ = false;
+    const int contents = NewObject();
+    WriteStream(contents, "", content_);
+    content_.clear();
+
+    const int page = NewObject();
+    offsets_[std::size_t(page)] = out_.size();
+    std::string text = std::to_string(page) + " 0 obj\n<< /Type /Page /Parent " + std::to_string(PagesObject) +
+                       " 0 R /MediaBox [0 0 ";
+    AppendNumber(text, WholePoints(pageWidth_));
+    text += ' ';
+    AppendNumber(text, WholePoints(pageHeight_));
+    text += "] /Resources << /XObject << ";
+    for (std::size_t i = 0; i < images_.size(); ++i)
+        text += "/I" + std::to_string(i) + ' ' + std::to_string(images_[i]) + " 0 R ";
+    text += ">> >> /Contents " + std::to_string(contents) + " 0 R >>\nendobj\n";
+    out_ += text;
+    pages_.push_back(page);
+    images_.clear();
+}
+
+bool PdfDocument::Finish(std::string& error)
+{
+    if (path_.empty()) {
+        error = "No document was started";
+        return false;
+    }
+    if (pages_.empty() && !pageOpen_)
+        BeginPage(pageWidth_, pageHeight_, pageDpi_);
+    EndPage();
+
+    offsets_[PagesObject] = out_.size();
+    out_ += std::to_string(PagesObject) + " 0 obj\n<< /Type /Pages /Kids [";
+    for (int page : pages_)
+        out_ += ' ' + std::to_string(page) + " 0 R";
+    out_ += " ] /Count " + std::to_string(pages_.size()) + " >>\nendobj\n";
+    offsets_[CatalogObject] = out_.size();
+    out_ += std::to_string(CatalogObject) + " 0 obj\n<< /Type /Catalog /Pages " + std::to_string(PagesObject) +
+            " 0 R >>\nendobj\n";
+    const int info = NewObject();
+    offsets_[std::size_t(info)] = out_.size();
+    out_ += std::to_string(info) + " 0 obj\n<< /Title " + TextString(title_) +
+            " /Producer (Scorvane 6) >>\nendobj\n";
+
+    // Each entry of the cross-reference table is exactly 20 bytes.
+    const std::size_t table = out_.size();
+    out_ += "xref\n0 " + std::to_string(offsets_.size()) + "\n0000000000 65535 f \n";
+    char entry[32];
+    for (std::size_t i = 1; i < offsets_.size(); ++i) {
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offsets_[i]);
+        out_ += entry;
+    }
+    out_ += "trailer\n<< /Size " + std::to_string(offsets_.size()) + " /Root " + std::to_string(CatalogObject) +
+            " 0 R /Info " + std::to_string(info) + " 0 R >>\nstartxref\n" + std::to_string(table) + "\n%%EOF\n";
+    return WriteFileAtomically(path_, out_, error, Flush::No);
+}
+
+} // namespace platform

@@ -1,0 +1,92 @@
+#pragma once
+
+// A PDF document written by the program itself, for printing to a file: one
+// page object per sheet, drawn in the printer's dots (the origin at the
+// sheet's top-left corner, y downwards) on a media box of the sheet's size
+// rounded up to whole points, as printing to PDF has always made it. What a
+// printed page holds is all it offers: one-bit pictures as image masks
+// coded by Group 4 fax coding, and filled or stroked paths of one colour.
+// No fonts: text reaches the sheet inside the pictures.
+//
+// The document is built in memory, a page at a time, and the file is
+// written whole when it is finished, so that it is never seen half-written.
+
+#include "platform/group4_coder.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class PdfDocument {
+public:
+    // False, with the reason naming the file, when no file can be written
+    // at path (a folder that is missing or shut, a name that is a folder).
+    bool Start(const std::string& path, const std::string& title, std::string& error);
+
+    // A new page of the sheet's size in dots, at dotsPerInch; the page
+    // before it is finished first.
+    void BeginPage(int widthDots, int heightDots, int dotsPerInch);
+    bool HasPage() const { return pageOpen_; }
+
+    // The page's drawing, in dots. A path is made of moves, lines, curves
+    // and rectangles and then painted.
+    void SaveState();
+    void RestoreState();
+    // Multiplies the current transformation by (a b c d e f).
+    void Transform(double a, double b, double c, double d, double e, double f);
+    void StrokeColour(double red, double green, double blue);
+    void FillColour(double red, double green, double blue);
+    enum class LineEnd { Flat = 0, Round = 1, Square = 2 };
+    enum class LineJoin { Mitre = 0, Round = 1, Bevel = 2 };
+    void LineStyle(double width, LineEnd end, LineJoin join);
+    void MoveTo(double x, double y);
+    void LineTo(double x, double y);
+    void CurveTo(double x1, double y1, double x2, double y2, double x3, double y3);
+    void Rectangle(double x, double y, double width, double height);
+    void ClosePath();
+    enum class Paint { Stroke, Fill, FillEvenOdd, FillAndStroke, FillEvenOddAndStroke, Nothing };
+    void PaintPath(Paint paint);
+
+    // A one-bit picture painted in the fill colour where it is black and
+    // left out where it is white, stretched over the rectangle; false when
+    // it could not be coded (memory). With a coded size the picture goes in
+    // sampled to that many pixels (EncodeGroup4).
+    bool DrawImageMask(const OneBitRows& rows, double x, double y, double width, double height);
+    bool DrawImageMask(const OneBitRows& rows, double x, double y, double width, double height, int codedWidth,
+                       int codedHeight);
+
+    // Finishes the last page and writes the file; false with the reason
+    // when it could not be written. A document without a page gets one
+    // blank page of the last size asked for (a US letter sheet when none
+    // was).
+    bool Finish(std::string& error);
+
+    // The file as it stands (the pages finished so far), for tests.
+    const std::string& Bytes() const { return out_; }
+
+private:
+    int NewObject();
+    double WholePoints(int dots) const;
+    void Number(double value);
+    void Operator(std::string_view op);
+    void EndPage();
+    void WriteStream(int object, std::string_view dictionary, std::string_view data);
+
+    std::string path_;
+    std::string title_;
+    std::string out_;
+    std::vector<std::size_t> offsets_;   // by object number; 0 for objects 0, 1 and 2 until the end
+    std::vector<int> pages_;
+    bool pageOpen_ = false;
+    int pageWidth_ = 612;
+    int pageHeight_ = 792;
+    int pageDpi_ = 72;
+    std::string content_;
+    std::vector<int> images_;            // the page's image objects, /I0 /I1 ..
+};
+
+} // namespace platform

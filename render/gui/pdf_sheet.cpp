@@ -1,0 +1,283 @@
+#include "render/gui/pdf_sheet.h"
+
+#include "platform/pdf_document.h"
+#include "render/gui/banded_print.h"
+
+#include <QPaintEngine>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPrinter>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <new>
+#include <utility>
+
+// The painter's calls turned into the document's paths and pictures. The
+// painter hands everything over untransformed (all features are claimed),
+// so each call is drawn under the painter's transformation.
+class PdfSheetEngine : public QPaintEngine {
+public:
+    PdfSheetEngine(std::string path, std::string title, QSize sheet, int dotsPerInch)
+        : QPaintEngine(QPaintEngine::AllFeatures), path_(std::move(path)), title_(std::move(title)),
+          sheet_(sheet), dotsPerInch_(dotsPerInch)
+    {
+    }
+
+    const std::string& Error() const { return error_; }
+
+    void NewPage()
+    {
+        if (isActive())
+            document_.BeginPage(sheet_.width(), sheet_.height(), dotsPerInch_);
+    }
+
+    bool begin(QPaintDevice*) override
+    {
+        error_.clear();
+        if (!document_.Start(path_, title_, error_))
+            return false;
+        document_.BeginPage(sheet_.width(), sheet_.height(), dotsPerInch_);
+        return true;
+    }
+
+    bool end() override
+    {
+        std::string error;
+        if (!document_.Finish(error) && error_.empty())
+            error_ = error;
+        return error_.empty();
+    }
+
+    void updateState(const QPaintEngineState& state) override
+    {
+        const DirtyFlags dirty = state.state();
+        if (dirty & DirtyPen)
+            pen_ = state.pen();
+        if (dirty & DirtyBrush)
+            brush_ = state.brush();
+        if (dirty & DirtyTransform)
+            transform_ = state.transform();
+    }
+
+    using QPaintEngine::drawEllipse;
+    using QPaintEngine::drawLines;
+    using QPaintEngine::drawPolygon;
+    using QPaintEngine::drawRects;
+
+    void drawPath(const QPainterPath& path) override
+    {
+        Begin(true);
+        AddPath(path);
+        PaintAndRestore(path.fillRule() == Qt::OddEvenFill, true);
+    }
+
+    void drawLines(const QLineF* lines, int count) override
+    {
+        if (pen_.style() == Qt::NoPen)
+            return;
+        Begin(false);
+        for (int i = 0; i < count; ++i) {
+            document_.MoveTo(lines[i].x1(), lines[i].y1());
+            document_.LineTo(lines[i].x2(), lines[i].y2());
+        }
+        PaintAndRestore(false, false);
+    }
+
+    void drawRects(const QRectF* rects, int count) override
+    {
+        Begin(true);
+        for (int i = 0; i < count; ++i)
+            document_.Rectangle(rects[i].x(), rects[i].y(), rects[i].width(), rects[i].height());
+        PaintAndRestore(false, true);
+    }
+
+    void drawEllipse(const QRectF& rect) override
+    {
+        QPainterPath path;
+        path.addEllipse(rect);
+        drawPath(path);
+    }
+
+    void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override
+    {
+        if (count < 1)
+            return;
+        const bool closed = mode != PolylineMode;
+        Begin(closed);
+        document_.MoveTo(points[0].x(), points[0].y());
+        for (int i = 1; i < count; ++i)
+            document_.LineTo(points[i].x(), points[i].y());
+        if (closed)
+            document_.ClosePath();
+        PaintAndRestore(mode == OddEvenMode, closed);
+    }
+
+    void drawPixmap(const QRectF& rect, const QPixmap& pixmap, const QRectF& source) override
+    {
+        drawImage(rect, pixmap.toImage(), source, Qt::AutoColor);
+    }
+
+    // A picture goes in as one bit a pixel, black where it is darker than
+    // middle grey, painted in the pen's colour (as a printer paints a
+    // one-bit picture).
+    void drawImage(const QRectF& rect, const QImage& image, const QRectF& source,
+                   Qt::ImageConversionFlags) override
+    {
+        if (image.isNull() || rect.isEmpty())
+            return;
+        const QRect part = source.toAlignedRect() & image.rect();
+        const QImage oneBit = OneBitImage(part == image.rect() ? image : image.copy(part));
+        if (oneBit.isNull()) {
+            Fail("The page's picture could not be made");
+            return;
+        }
+        platform::OneBitRows rows;
+        rows.first = oneBit.constBits();
+        rows.stride = oneBit.bytesPerLine();
+        rows.width = oneBit.width();
+        rows.height = oneBit.height();
+        rows.whiteBit = 1;
+        // Sampled onto the sheet's dots, as a printer prints it, unless it
+        // is turned.
+        int codedWidth = rows.width;
+        int codedHeight = rows.height;
+        if (transform_.type() <= QTransform::TxScale) {
+            codedWidth = std::max(1, qRound(std::abs(rect.width() * transform_.m11())));
+            codedHeight = std::max(1, qRound(std::abs(rect.height() * transform_.m22())));
+        }
+        document_.SaveState();
+        Transform();
+        const QColor colour = pen_.color();
+        document_.FillColour(colour.redF(), colour.greenF(), colour.blueF());
+        if (!document_.DrawImageMask(rows, rect.x(), rect.y(), rect.width(), rect.height(), codedWidth, codedHeight))
+            Fail("The page's picture could not be coded for the PDF");
+        document_.RestoreState();
+    }
+
+    Type type() const override { return QPaintEngine::User; }
+
+private:
+    void Fail(const std::string& why)
+    {
+        if (error_.empty())
+            error_ = why;
+    }
+
+    void Transform()
+    {
+        if (!transform_.isIdentity())
+            document_.Transform(transform_.m11(), transform_.m12(), transform_.m21(), transform_.m22(),
+                                transform_.dx(), transform_.dy());
+    }
+
+    // The state of one call: the transformation, the pen and (for shapes
+    // that can be filled) the brush.
+    void Begin(bool fillable)
+    {
+        document_.SaveState();
+        Transform();
+        if (pen_.style() != Qt::NoPen) {
+            const QColor colour = pen_.color();
+            document_.StrokeColour(colour.redF(), colour.greenF(), colour.blueF());
+            using End = platform::PdfDocument::LineEnd;
+            using Join = platform::PdfDocument::LineJoin;
+            const End end = pen_.capStyle() == Qt::RoundCap    ? End::Round
+                            : pen_.capStyle() == Qt::SquareCap ? End::Square
+                                                               : End::Flat;
+            const Join join = pen_.joinStyle() == Qt::RoundJoin   ? Join::Round
+                              : pen_.joinStyle() == Qt::BevelJoin ? Join::Bevel
+                                                                  : Join::Mitre;
+            document_.LineStyle(pen_.widthF(), end, join);
+        }
+        if (fillable && brush_.style() != Qt::NoBrush) {
+            const QColor colour = brush_.color();
+            document_.FillColour(colour.redF(), colour.greenF(), colour.blueF());
+        }
+    }
+
+    void AddPath(const QPainterPath& path)
+    {
+        for (int i = 0; i < path.elementCount(); ++i) {
+            const QPainterPath::Element& e = path.elementAt(i);
+            if (e.isMoveTo()) {
+                document_.MoveTo(e.x, e.y);
+            } else if (e.isLineTo()) {
+                document_.LineTo(e.x, e.y);
+            } else if (e.isCurveTo() && i + 2 < path.elementCount()) {
+                const QPainterPath::Element& c2 = path.elementAt(i + 1);
+                const QPainterPath::Element& to = path.elementAt(i + 2);
+                document_.CurveTo(e.x, e.y, c2.x, c2.y, to.x, to.y);
+                i += 2;
+            }
+        }
+    }
+
+    void PaintAndRestore(bool evenOdd, bool fillable)
+    {
+        using Paint = platform::PdfDocument::Paint;
+        const bool stroke = pen_.style() != Qt::NoPen;
+        const bool fill = fillable && brush_.style() != Qt::NoBrush;
+        Paint paint = Paint::Nothing;
+        if (fill && stroke)
+            paint = evenOdd ? Paint::FillEvenOddAndStroke : Paint::FillAndStroke;
+        else if (fill)
+            paint = evenOdd ? Paint::FillEvenOdd : Paint::Fill;
+        else if (stroke)
+            paint = Paint::Stroke;
+        document_.PaintPath(paint);
+        document_.RestoreState();
+    }
+
+    platform::PdfDocument document_;
+    std::string path_;
+    std::string title_;
+    QSize sheet_;
+    int dotsPerInch_;
+    std::string error_;
+    QPen pen_;
+    QBrush brush_;
+    QTransform transform_;
+};
+
+TPdfSheet::TPdfSheet(std::string path, std::string title, QSize sheetDots, int dotsPerInch)
+    : path_(path), sheet_(sheetDots), dotsPerInch_(dotsPerInch > 0 ? dotsPerInch : 72),
+      engine_(std::make_unique<PdfSheetEngine>(std::move(path), std::move(title), sheetDots, dotsPerInch_))
+{
+}
+
+TPdfSheet::~TPdfSheet() = default;
+
+QPaintEngine* TPdfSheet::paintEngine() const { return engine_.get(); }
+
+void TPdfSheet::NewPage() { engine_->NewPage(); }
+
+const std::string& TPdfSheet::Error() const { return engine_->Error(); }
+
+int TPdfSheet::metric(PaintDeviceMetric metric) const
+{
+    switch (metric) {
+    case PdmWidth: return sheet_.width();
+    case PdmHeight: return sheet_.height();
+    case PdmWidthMM: return int(sheet_.width() * 25.4 / dotsPerInch_);
+    case PdmHeightMM: return int(sheet_.height() * 25.4 / dotsPerInch_);
+    case PdmNumColors: return INT_MAX;
+    case PdmDepth: return 32;
+    case PdmDpiX:
+    case PdmDpiY:
+    case PdmPhysicalDpiX:
+    case PdmPhysicalDpiY: return dotsPerInch_;
+    case PdmDevicePixelRatio: return 1;
+    case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+    default: return 0;
+    }
+}
+
+std::unique_ptr<TPdfSheet> PdfSheetFor(const QPrinter& printer, QSize sheetDots)
+{
+    if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty())
+        return nullptr;
+    return std::make_unique<TPdfSheet>(printer.outputFileName().toStdString(), printer.docName().toStdString(),
+                                       sheetDots, printer.resolution());
+}

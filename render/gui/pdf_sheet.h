@@ -1,0 +1,56 @@
+#pragma once
+
+// The sheets of the virtual printer "Print to PDF" (and of any printer told
+// to print to a file): a paint device whose pages go into a PDF that the
+// program writes itself (platform/pdf_document.h), so that a print run
+// paints on it as on a printer. A page's one-bit picture goes in whole,
+// sampled onto the sheet's dots as a printer's banded printing samples it
+// and coded as a fax image; lines and shapes go in as paths. Everything
+// else a painter can do comes out as its outline in the pen's and brush's
+// colours.
+//
+// The document starts when a painter begins on the sheet (false when the
+// file cannot be written) and is written when it ends.
+
+#include <QPaintDevice>
+#include <QSize>
+
+#include <memory>
+#include <string>
+
+class QPrinter;
+class PdfSheetEngine;
+
+class TPdfSheet : public QPaintDevice {
+public:
+    // Sheets of sheetDots printer dots at dotsPerInch, written to path.
+    TPdfSheet(std::string path, std::string title, QSize sheetDots, int dotsPerInch);
+    ~TPdfSheet() override;
+    TPdfSheet(const TPdfSheet&) = delete;
+    TPdfSheet& operator=(const TPdfSheet&) = delete;
+
+    QPaintEngine* paintEngine() const override;
+
+    // Starts the next sheet, as QPrinter::newPage does.
+    void NewPage();
+    // Why the document could not be started, a picture not coded or the
+    // file not written; empty while all is well.
+    const std::string& Error() const;
+    bool Failed() const { return !Error().empty(); }
+
+    const std::string& Path() const { return path_; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override;
+
+private:
+    std::string path_;
+    QSize sheet_;
+    int dotsPerInch_;
+    std::unique_ptr<PdfSheetEngine> engine_;
+};
+
+// The sheets for a printer that prints to a PDF file (the virtual printer,
+// or a queue whose output was sent to a file), sheetDots at the printer's
+// resolution; null for a printer that prints on paper.
+std::unique_ptr<TPdfSheet> PdfSheetFor(const QPrinter& printer, QSize sheetDots);
