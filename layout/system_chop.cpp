@@ -4,8 +4,6 @@
 #include "model/messages.h"
 #include "model/object_kinds.h"
 #include "model/score.h"
-#include "model/score_window.h"
-#include "model/undo_ring.h"
 
 #include <string>
 
@@ -22,7 +20,7 @@ bool InsideCut(const TScoreObject& object, int x, int side)
 
 } // namespace
 
-bool ChopStaveAtCursor(int stave, int x, int side)
+bool ChopStaveAtCursor(EditTransaction& edit, int stave, int x, int side)
 {
     if (side != ChopLeft && side != ChopRight)
         return false;
@@ -41,16 +39,13 @@ bool ChopStaveAtCursor(int stave, int x, int side)
         }
     }
 
-    if (system.first == system.last)
-        UndoSaveStave(system.first, ukStave, true);
-    else
-        UndoSaveRange(system.first, ukRange, system.last - system.first + 1, true);
+    edit.Save(UndoScope::System(stave));
     for (int n = system.first; n <= system.last; ++n) {
         if (side == ChopLeft)
             Stave(n).minx = std::int16_t(x);
         else
             Stave(n).maxx = std::int16_t(x);
     }
-    ScoreWin().SetModified(true);
+    edit.Repaint(system.first, system.last);
     return true;
 }

@@ -18,7 +18,6 @@
 #include "model/symbols.h"
 #include "model/utilities.h"
 #include "model/score_window.h"
-#include "model/undo_ring.h"
 
 #include <algorithm>
 #include <climits>
@@ -133,13 +132,10 @@ void PrepareCompress(int stave, int direction, int x, bool showMessage, bool dra
         return;
     }
 
-    if (draw) {
+    // The compress itself (CompressCommand) saves the system for undo, at
+    // the drop.
+    if (draw)
         ScoreWin().MovePointerTo(int(limit), Stave(stave).sy);
-        if (system.last > system.first)
-            UndoSaveRange(system.first, ukRange, system.last - system.first + 1);
-        else
-            UndoSaveStave(system.first, ukStave);
-    }
 
     MarkRigidColumns(system);
     const TStave& top = Stave(system.first);

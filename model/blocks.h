@@ -67,9 +67,9 @@ bool AlignObjectsInBox(bool vertical, bool toAverage);
 // rigid column lies between x and the stave's end in that direction there
 // is nothing to compress: "Nothing to do!" with showMessage, RigidColumns
 // released, nothing else. Otherwise InsertX := x and CompressLimitX := the
-// object's position. With draw the pointer goes to the object and the
-// system is saved for undo, and when there is something to compress the
-// compress cursor and the guide line are shown.
+// object's position. With draw the pointer goes to the object, and when
+// there is something to compress the compress cursor and the guide line are
+// shown. Nothing is saved for undo: the score changes only at the drop.
 void PrepareCompress(int stave, int direction, int x, bool showMessage, bool draw, bool& ok);
 
 // Moves the objects of staves first..last between the stave's end and

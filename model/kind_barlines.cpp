@@ -90,4 +90,6 @@ const TObjectKind BarlineKind = {
     .justifiedEnd = JustifiedAtRightEdge,
     .musical = true,
     .drawer = TDrawerId::Barline,
+    .ghostForm = TFeedbackForm::SystemDrawer,
+    .movingForm = TFeedbackForm::Drawer,
 };

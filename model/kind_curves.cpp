@@ -196,6 +196,7 @@ const TObjectKind CurveKind = {
     .setAttribute = SetCurveAttribute,
     .geometry = TGeometryPassId::Curve,
     .drawer = TDrawerId::Curve,
+    .movingForm = TFeedbackForm::Anchored,
 };
 
 const TObjectKind SlurKind = {

@@ -233,6 +233,24 @@ const RecordPair HairpinPairs[] = {
 
 } // namespace
 
+namespace {
+
+int LineOutline(const TScoreObject& o, std::array<TSegment, 2>& lines)
+{
+    lines[0] = {o.x, o.y, o.x + o.line.relx, o.y + o.line.rely};
+    return 1;
+}
+
+// The two legs from the mouth.
+int HairpinOutline(const TScoreObject& o, std::array<TSegment, 2>& lines)
+{
+    lines[0] = {o.x, o.y, o.x + o.hairpin.hwid, o.y + o.hairpin.high};
+    lines[1] = {o.x, o.y, o.x + o.hairpin.hwid, o.y - o.hairpin.high};
+    return 2;
+}
+
+} // namespace
+
 const TObjectKind LineKind = {
     .type = otLine,
     .name = "Line",
@@ -260,6 +278,8 @@ const TObjectKind LineKind = {
     .dragBy = DragLine,
     .pointerDrag = PointerDragLine,
     .drawer = TDrawerId::Line,
+    .movingForm = TFeedbackForm::Outline,
+    .outline = LineOutline,
 };
 
 const TObjectKind HairpinKind = {
@@ -284,6 +304,8 @@ const TObjectKind HairpinKind = {
     .dragBy = DragHairpin,
     .pointerDrag = PointerDragHairpin,
     .drawer = TDrawerId::Hairpin,
+    .movingForm = TFeedbackForm::Outline,
+    .outline = HairpinOutline,
 };
 
 // Picked through its hairpin.

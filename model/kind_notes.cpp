@@ -598,6 +598,8 @@ const TObjectKind NoteKind = {
     .visibilityOnly = true,
     .geometry = TGeometryPassId::Chord,
     .drawer = TDrawerId::Note,
+    .ghostForm = TFeedbackForm::Chord,
+    .movingForm = TFeedbackForm::Drawer,
 };
 
 const TObjectKind AccidentalKind = {
@@ -621,4 +623,6 @@ const TObjectKind AccidentalKind = {
     .toggleSize = ToggleAccidentalSize,
     .letterKey = AccidentalLetterKey,
     .drawer = TDrawerId::Accidental,
+    .ghostForm = TFeedbackForm::Drawer,
+    .movingForm = TFeedbackForm::Drawer,
 };

@@ -93,4 +93,5 @@ const TObjectKind DrawobjectKind = {
     .widenExtents = WidenByShape,
     .setAttribute = SetOwnAttribute,
     .drawer = TDrawerId::Shape,
+    .movingForm = TFeedbackForm::Shape,
 };

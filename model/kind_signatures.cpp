@@ -216,6 +216,7 @@ const RecordPair TimesigPairs[] = {
     Flag("1fig", OBJECT_FIELD(timesig.onefig)),
     Num("spec", K::U8, OBJECT_FIELD(timesig.spec)),
 };
+std::uint8_t ClefGlyph(const TScoreObject& object) { return ClefCode(object.clef); }
 
 } // namespace
 
@@ -241,6 +242,9 @@ const TObjectKind ClefKind = {
     .setAttribute = SetOwnAttribute,
     .visibilityOnly = true,
     .drawer = TDrawerId::Clef,
+    .ghostForm = TFeedbackForm::Glyph,
+    .movingForm = TFeedbackForm::Glyph,
+    .feedbackGlyph = ClefGlyph,
 };
 
 const TObjectKind KeysigKind = {
@@ -265,6 +269,8 @@ const TObjectKind KeysigKind = {
     .setAttribute = SetOwnAttribute,
     .visibilityOnly = true,
     .drawer = TDrawerId::Keysig,
+    .ghostForm = TFeedbackForm::Drawer,
+    .movingForm = TFeedbackForm::Drawer,
 };
 
 const TObjectKind TimesigKind = {
@@ -285,6 +291,8 @@ const TObjectKind TimesigKind = {
     .setAttribute = SetOwnAttribute,
     .visibilityOnly = true,
     .drawer = TDrawerId::Timesig,
+    .ghostForm = TFeedbackForm::Drawer,
+    .movingForm = TFeedbackForm::Glyph,
 };
 
 const TObjectKind CommonTimeKind = {
@@ -296,4 +304,6 @@ const TObjectKind CommonTimeKind = {
     .hitRects = CommonTimeHitRects,
     .musical = true,
     .drawer = TDrawerId::CommonTime,
+    .ghostForm = TFeedbackForm::Drawer,
+    .movingForm = TFeedbackForm::Drawer,
 };

@@ -146,6 +146,8 @@ const TObjectKind SymbolRowKind = {
     .setAttribute = SetOwnAttribute,
     .pointerDrag = PointerDragSymbolRow,
     .drawer = TDrawerId::SymbolRow,
+    .ghostForm = TFeedbackForm::GlyphRow,
+    .movingForm = TFeedbackForm::GlyphRow,
 };
 
 const TObjectKind OtherKind = {
@@ -163,6 +165,8 @@ const TObjectKind OtherKind = {
     .markColumns = MarkArpeggioColumns,
     .widenExtents = WidenByArpeggio,
     .drawer = TDrawerId::Other,
+    .ghostForm = TFeedbackForm::Drawer,
+    .movingForm = TFeedbackForm::Drawer,
 };
 
 const TObjectKind DynamicKind = {

@@ -358,6 +358,7 @@ const TObjectKind TextKind = {
     .rightEdge = TextRightEdge,
     .stretches = true,
     .widenExtents = WidenByOldText,
+    .movingForm = TFeedbackForm::Drawer,
 };
 
 const TObjectKind PageTextKind = {
@@ -389,6 +390,7 @@ const TObjectKind PageTextKind = {
     .setAttribute = SetPageTextAttribute,
     .pointerDrag = PointerDragPageText,
     .drawer = TDrawerId::PageText,
+    .movingForm = TFeedbackForm::Drawer,
 };
 
 const TObjectKind HeadertextKind = {
@@ -410,6 +412,7 @@ const TObjectKind HeadertextKind = {
     .alignX = PieceAlignX,
     .alignY = TextAlignY,
     .drawer = TDrawerId::PageText,
+    .movingForm = TFeedbackForm::Drawer,
 };
 
 const TObjectKind FootertextKind = {
@@ -431,6 +434,7 @@ const TObjectKind FootertextKind = {
     .alignX = PieceAlignX,
     .alignY = TextAlignY,
     .drawer = TDrawerId::Footertext,
+    .movingForm = TFeedbackForm::Drawer,
 };
 
 const TObjectKind FulltextKind = {
@@ -477,4 +481,5 @@ const TObjectKind TempoKind = {
     .alignY = TempoAlignY,
     .widenExtents = WidenByTempo,
     .setAttribute = SetOwnAttribute,
+    .ghostForm = TFeedbackForm::Drawer,
 };

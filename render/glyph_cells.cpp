@@ -482,6 +482,29 @@ bool GlyphCell::empty() const
     return std::none_of(bits.begin(), bits.end(), [](std::uint8_t b) { return b != 0; });
 }
 
+void GlyphCell::IndexRuns()
+{
+    runs.clear();
+    rowRuns.clear();
+    if (width <= 0 || height <= 0 || width > 0xFFFF || bits.size() < std::size_t(width) * std::size_t(height))
+        return;
+    rowRuns.push_back(0);
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = bits.data() + std::size_t(y) * std::size_t(width);
+        int x = 0;
+        while (x < width) {
+            while (x < width && !row[x])
+                ++x;
+            const int from = x;
+            while (x < width && row[x])
+                ++x;
+            if (x > from)
+                runs.push_back(InkRun{std::uint16_t(from), std::uint16_t(x)});
+        }
+        rowRuns.push_back(std::uint32_t(runs.size()));
+    }
+}
+
 InkBox GlyphCell::box() const
 {
     InkBox b{width, 0, height, 0};
@@ -524,6 +547,7 @@ const GlyphCell& ScreenCell(std::uint8_t code)
             return *c;
     }
     auto cell = std::make_unique<GlyphCell>(RenderScreen(Designs()[code]));
+    cell->IndexRuns();
     std::lock_guard lock(CacheMutex());
     auto& slot = TheCache().screen[code];
     if (!slot)
@@ -539,6 +563,7 @@ const GlyphCell& PrintCell(std::uint8_t code)
             return *c;
     }
     auto cell = std::make_unique<GlyphCell>(RenderPrint(Designs()[code], PrintSymbolOffsets[code]));
+    cell->IndexRuns();
     std::lock_guard lock(CacheMutex());
     auto& slot = TheCache().print[code];
     if (!slot)
@@ -580,6 +605,7 @@ const GlyphCell& ScaledCell(std::uint8_t code, bool print, int w, int h)
     }
     const GlyphCell& whole = print ? PrintCell(code) : ScreenCell(code);
     auto cell = std::make_unique<GlyphCell>(StretchedCell(whole, 0, 0, whole.width, whole.height, w, h));
+    cell->IndexRuns();
     std::lock_guard lock(CacheMutex());
     auto& slot = TheCache().scaled[key];
     if (!slot)

@@ -14,12 +14,27 @@
 
 namespace glyphs {
 
+// A run of ink in one row of a picture: pixels from to to - 1.
+struct InkRun {
+    std::uint16_t from = 0;
+    std::uint16_t to = 0;
+};
+
 // One picture: width x height pixels, row by row from the top, one byte per
 // pixel, 1 where there is ink.
 struct GlyphCell {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> bits;
+    // The ink again as runs, for the pictures kept for the whole run, which
+    // are copied thousands of times a page: row y's runs are runs[rowRuns[y]]
+    // up to runs[rowRuns[y + 1]]. Empty until IndexRuns; bits changed
+    // afterwards need IndexRuns again.
+    std::vector<InkRun> runs;
+    std::vector<std::uint32_t> rowRuns;
+
+    void IndexRuns();
+    bool HasRuns() const { return rowRuns.size() == std::size_t(height) + 1 && height > 0; }
 
     bool ink(int x, int y) const
     {

@@ -144,6 +144,31 @@ inline void SetBit(uchar* row, int x, bool white)
         row[x >> 3] &= uchar(~mask);
 }
 
+// Sets pixels a..b-1 of a one-bit row to white or black, a byte at a time
+// between the ends.
+void FillBits(uchar* line, int a, int b, bool white)
+{
+    if (a >= b)
+        return;
+    const int first = a >> 3, last = (b - 1) >> 3;
+    const uchar head = uchar(0xFF >> (a & 7));
+    const uchar tail = uchar(0xFF << (7 - ((b - 1) & 7)));
+    auto apply = [white](uchar& byte, uchar mask) {
+        if (white)
+            byte |= mask;
+        else
+            byte &= uchar(~mask);
+    };
+    if (first == last) {
+        apply(line[first], uchar(head & tail));
+        return;
+    }
+    apply(line[first], head);
+    if (last - first > 1)
+        std::memset(line + first + 1, white ? 0xFF : 0x00, std::size_t(last - first - 1));
+    apply(line[last], tail);
+}
+
 // Where a cell row has ink at and after offset i: true when the next
 // eight source pixels are all paper, so that they can be passed over.
 inline bool EightBlank(const std::uint8_t* cellRow, int i)
@@ -170,6 +195,72 @@ int MulDivRound(long long a, long long b, long long c)
     const long long q = (2 * n + d) / (2 * d);
     return int(negative ? -q : q);
 }
+
+// Paints single pixels and runs of a row straight onto a 32-bit or one-bit
+// target in a pen mode, clipped to the image. For drawing calls that reach
+// each pixel once (one-pixel lines, spans, filled rectangles), so that XOR
+// pens stay reversible without a coverage map.
+class PixelPainter {
+public:
+    static bool Serves(const QImage& image) { return DirectTarget(image) || MonoTarget(image); }
+
+    PixelPainter(QImage& image, PenMode mode, Colour colour)
+        : bits_(image.bits()), stride_(image.bytesPerLine()), width_(image.width()), height_(image.height()),
+          mono_(!DirectTarget(image)), op_(PixelOpOf(mode)), pixel_(ToQRgb(colour)), white_(WhiteBit(pixel_))
+    {
+    }
+
+    void Put(int x, int y)
+    {
+        if (unsigned(x) >= unsigned(width_) || unsigned(y) >= unsigned(height_))
+            return;
+        uchar* line = bits_ + std::ptrdiff_t(y) * stride_;
+        if (mono_) {
+            SetBit(line, x, ApplyBit(op_, white_, GetBit(line, x)));
+        } else {
+            QRgb* row = reinterpret_cast<QRgb*>(line);
+            row[x] = Apply(op_, pixel_, row[x]);
+        }
+    }
+
+    // Pixels x1..x2 of row y, inclusive.
+    void Run(int x1, int x2, int y)
+    {
+        if (unsigned(y) >= unsigned(height_))
+            return;
+        x1 = std::max(x1, 0);
+        x2 = std::min(x2, width_ - 1);
+        if (x1 > x2)
+            return;
+        uchar* line = bits_ + std::ptrdiff_t(y) * stride_;
+        if (mono_) {
+            if (op_ == PixelOp::Copy) {
+                FillBits(line, x1, x2 + 1, white_);
+                return;
+            }
+            for (int x = x1; x <= x2; ++x)
+                SetBit(line, x, ApplyBit(op_, white_, GetBit(line, x)));
+            return;
+        }
+        QRgb* row = reinterpret_cast<QRgb*>(line);
+        if (op_ == PixelOp::Copy) {
+            std::fill(row + x1, row + x2 + 1, Apply(op_, pixel_, 0));
+            return;
+        }
+        for (int x = x1; x <= x2; ++x)
+            row[x] = Apply(op_, pixel_, row[x]);
+    }
+
+private:
+    uchar* bits_;
+    std::ptrdiff_t stride_;
+    int width_;
+    int height_;
+    bool mono_;
+    PixelOp op_;
+    QRgb pixel_;
+    bool white_;
+};
 
 // The pixels one drawing call covers, clipped to the image: 0 none, 1 the
 // brush, 2 the pen. Each pixel is painted once, so XOR pens stay reversible.
@@ -282,6 +373,12 @@ void ThinPixels(int x1, int y1, int x2, int y2, bool last, F plot)
         return;
     }
     const int count = last ? n + 1 : n;
+    if (dx == 0 || dy == 0) {
+        const int sx = dx > 0 ? 1 : dx < 0 ? -1 : 0, sy = dy > 0 ? 1 : dy < 0 ? -1 : 0;
+        for (int i = 0; i < count; ++i)
+            plot(x1 + sx * i, y1 + sy * i);
+        return;
+    }
     for (int i = 0; i < count; ++i) {
         if (std::abs(dx) >= std::abs(dy))
             plot(x1 + (dx > 0 ? i : -i), y1 + MulDivRound(i, dy, std::abs(dx)));
@@ -460,6 +557,30 @@ void CellPixels(QImage& target, const glyphs::GlyphCell& cell, QPoint at, PixelO
     const bool mono = MonoTarget(target);
     const bool inkBit = WhiteBit(ink), backBit = WhiteBit(back);
     uchar* bits = target.bits();
+    const std::ptrdiff_t stride = target.bytesPerLine();
+    if (op == PixelOp::Copy && keepBack && cell.HasRuns()) {
+        // Ink copied onto the paper, the cell's ink runs filled whole: the
+        // pictures kept for the run (every symbol glyph) carry them.
+        const int from = area.left() - at.x(), to = area.right() + 1 - at.x();
+        const QRgb opaque = Apply(PixelOp::Copy, ink, 0);
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            uchar* line = bits + std::ptrdiff_t(y) * stride;
+            const std::size_t cy = std::size_t(y - at.y());
+            const glyphs::InkRun* run = cell.runs.data() + cell.rowRuns[cy];
+            const glyphs::InkRun* end = cell.runs.data() + cell.rowRuns[cy + 1];
+            for (; run != end; ++run) {
+                const int a = std::max<int>(run->from, from), b = std::min<int>(run->to, to);
+                if (a >= b)
+                    continue;
+                if (mono)
+                    FillBits(line, at.x() + a, at.x() + b, inkBit);
+                else
+                    std::fill(reinterpret_cast<QRgb*>(line) + at.x() + a, reinterpret_cast<QRgb*>(line) + at.x() + b,
+                              opaque);
+            }
+        }
+        return;
+    }
     if (mono && op == PixelOp::Copy && keepBack) {
         // Ink copied onto one-bit paper (every glyph in print): eight
         // pixels of the cell become a byte of ink bits laid over the two
@@ -506,7 +627,6 @@ void CellPixels(QImage& target, const glyphs::GlyphCell& cell, QPoint at, PixelO
         }
         return;
     }
-    const std::ptrdiff_t stride = target.bytesPerLine();
     if (!mono && op == PixelOp::Copy && keepBack) {
         // Ink copied onto 32-bit paper (every glyph on screen): each ink
         // pixel of the cell takes the colour, the rest stays.
@@ -665,6 +785,10 @@ int Canvas::OutlineWidth() const
 
 void Canvas::Span(int x1, int x2, int y, Colour colour)
 {
+    if (canvas_detail::PixelPainter::Serves(*image_)) {
+        canvas_detail::PixelPainter(*image_, mode_, colour).Run(x1, x2, y);
+        return;
+    }
     canvas_detail::Coverage cov(*image_, x1, y, x2, y);
     cov.Row(x1, x2, y, 2);
     canvas_detail::Paint(*image_, cov, mode_, colour, colour);
@@ -676,6 +800,12 @@ void Canvas::FillRect(int left, int top, int right, int bottom, Colour colour)
 {
     if (right <= left || bottom <= top)
         return;
+    if (canvas_detail::PixelPainter::Serves(*image_)) {
+        canvas_detail::PixelPainter painter(*image_, mode_, colour);
+        for (int y = std::max(top, 0); y < std::min(bottom, image_->height()); ++y)
+            painter.Run(left, right - 1, y);
+        return;
+    }
     canvas_detail::Coverage cov(*image_, left, top, right - 1, bottom - 1);
     for (int y = top; y < bottom; ++y)
         cov.Row(left, right - 1, y, 1);
@@ -697,6 +827,17 @@ void Canvas::LineTo(int x, int y)
 
 void Canvas::ThinSegment(int x1, int y1, int x2, int y2, bool last)
 {
+    if (canvas_detail::PixelPainter::Serves(*image_)) {
+        // A one-pixel line reaches each pixel once: painted as it is walked.
+        canvas_detail::PixelPainter painter(*image_, mode_, penColour_);
+        if (y1 == y2 && x1 != x2) {
+            const int end = last ? x2 : x2 + (x2 > x1 ? -1 : 1);
+            painter.Run(std::min(x1, end), std::max(x1, end), y1);
+        } else {
+            canvas_detail::ThinPixels(x1, y1, x2, y2, last, [&](int px, int py) { painter.Put(px, py); });
+        }
+        return;
+    }
     canvas_detail::Coverage cov(*image_, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2),
                                 std::max(y1, y2));
     if (cov.Empty())

@@ -196,6 +196,92 @@ TEST_F(CanvasTest, CellCopiesColourTheInkAndLeaveTheRest)
         EXPECT_TRUE(small.ink(2, y)) << y;   // source column 3 of 8
 }
 
+// The ink of a target of any format: for the one-bit print image its black
+// pixels, else the pixels that are not white.
+PixelSet InkOf(const QImage& image)
+{
+    PixelSet out;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
+                out.insert({x, y});
+    return out;
+}
+
+TEST_F(CanvasTest, LinesAndFillsClipAtTheEdgesAlikeOnEveryTarget)
+{
+    // 32-bit and one-bit targets are painted straight; any other format
+    // goes through a coverage map and the painter, which serves as the
+    // reference.
+    struct Case {
+        const char* what;
+        int x1, y1, x2, y2;
+        bool fill;
+    };
+    const Case cases[] = {
+        {"rightwards off the left edge", -5, 3, 10, 3, false},
+        {"leftwards off the right edge", 60, 7, 40, 7, false},
+        {"down off the top", 9, -8, 9, 6, false},
+        {"up off the bottom", 12, 60, 12, 30, false},
+        {"steep, across a corner", -3, -9, 7, 20, false},
+        {"shallow, off the right", 30, 10, 70, 19, false},
+        {"above the image", 5, -1, 30, -1, false},
+        {"fill over the right edge", 40, 20, 70, 25, true},
+        {"fill over the top-left corner", -4, -4, 3, 2, true},
+    };
+    for (const Case& c : cases) {
+        QImage reference(48, 40, QImage::Format_ARGB32);
+        QImage page(48, 40, QImage::Format_RGB32);
+        QImage mono = OneBitPrintImage(48, 40);
+        for (QImage* image : {&reference, &page, &mono}) {
+            ClearToWhite(*image);
+            Canvas canvas(*image);
+            canvas.SetPen(0x000000, 1);
+            if (c.fill)
+                canvas.FillRect(c.x1, c.y1, c.x2, c.y2, 0x000000);
+            else
+                canvas.Line(c.x1, c.y1, c.x2, c.y2);
+        }
+        const PixelSet want = InkOf(reference);
+        EXPECT_EQ(InkOf(page), want) << c.what;
+        EXPECT_EQ(InkOf(mono), want) << c.what;
+    }
+}
+
+TEST_F(CanvasTest, CellCopiesByInkRunsMatchThePixelCopyAtEveryAlignment)
+{
+    // Runs that start and end at every bit of a byte, a row without ink and
+    // a pixel alone.
+    glyphs::GlyphCell plain;
+    plain.width = 21;
+    plain.height = 5;
+    plain.bits = {1, 1, 1, 0, 0, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 1, 1,
+                  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                  1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+                  0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0};
+    glyphs::GlyphCell indexed = plain;
+    indexed.IndexRuns();
+    ASSERT_TRUE(indexed.HasRuns());
+    ASSERT_FALSE(plain.HasRuns());
+    const QPoint places[] = {{0, 0}, {1, 3}, {5, 9}, {7, 1}, {8, 8}, {-6, 2}, {-20, 0}, {30, -3}, {35, 36}};
+    for (const QPoint at : places) {
+        for (const bool oneBit : {false, true}) {
+            QImage byPixel = oneBit ? OneBitPrintImage(40, 40) : QImage(40, 40, QImage::Format_RGB32);
+            ClearToWhite(byPixel);
+            QImage byRun = byPixel.copy();
+            InkBlt(byPixel, plain, at, 0x0000C0);
+            InkBlt(byRun, indexed, at, 0x0000C0);
+            EXPECT_TRUE(SameBytes(byRun, byPixel)) << at.x() << "," << at.y() << (oneBit ? " one-bit" : "");
+            PixelSet inside;
+            for (const auto& p : CellInk(plain, at.x(), at.y()))
+                if (p.first >= 0 && p.second >= 0 && p.first < 40 && p.second < 40)
+                    inside.insert(p);
+            EXPECT_EQ(InkOf(byRun), inside) << at.x() << "," << at.y();
+        }
+    }
+}
+
 TEST_F(CanvasTest, MulDivRoundsHalvesAwayFromZero)
 {
     struct Case {

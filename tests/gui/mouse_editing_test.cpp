@@ -538,6 +538,8 @@ TEST_F(MouseEditingTest, ACompressPickDragsTheNextObjectToTheRelease)
     ASSERT_TRUE(window_->Commands().Run("pushleft"));
     ASSERT_EQ(EditMode, emCompress);
     const int sy = Stave(1).sy;
+    const auto before = ScoreBytes();
+    UndoDiscard(UndoCount);
     Press(QPoint(300, sy + 20));
     EXPECT_EQ(CurStave, 1);
     EXPECT_EQ(InsertX, 300);
@@ -552,6 +554,12 @@ TEST_F(MouseEditingTest, ACompressPickDragsTheNextObjectToTheRelease)
     EXPECT_NE(Find(1, otNote, 312), 0);
     EXPECT_NE(Find(1, otNote, 260), 0);   // left of the press: untouched
     EXPECT_TRUE(window_->Modified());
+    // The drag wrote no record of its own: one step takes the compress back.
+    int stave = 0;
+    bool restored = false;
+    UndoStep(stave, restored, false, {});
+    EXPECT_TRUE(ScoreBytes() == before);
+    EXPECT_FALSE(UndoAvailable());
 }
 
 TEST_F(MouseEditingTest, ShiftClicksBuildASelectionAndAPlainClickEndsIt)

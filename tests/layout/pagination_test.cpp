@@ -75,6 +75,16 @@ protected:
         ScoreTest::TearDown();
     }
 
+    // The system chop as the one change of an edit.
+    static bool Chop(int stave, int x, int side)
+    {
+        EditTransaction edit(UndoScope::None());
+        const bool done = ChopStaveAtCursor(edit, stave, x, side);
+        if (!done)
+            edit.Cancel();
+        return done;
+    }
+
     static void Build(const std::vector<StaveSpec>& specs)
     {
         MakeStaves(int(specs.size()));
@@ -243,8 +253,8 @@ TEST_F(Pagination, EndsByTellingTheFrameAndTheWindow)
     EXPECT_EQ(SystemList[3].page, 2);
 }
 
-// Inside an edit, pagination names the whole score for undo and leaves the
-// modified mark to the edit's end.
+// Inside an edit, pagination and the system chop name their staves for
+// undo and leave the modified mark to the edit's end.
 TEST_F(Pagination, InsideAnEditTheCommitMarksTheScore)
 {
     UndoOpen();
@@ -257,6 +267,16 @@ TEST_F(Pagination, InsideAnEditTheCommitMarksTheScore)
     }
     EXPECT_TRUE(window_.Modified());
     EXPECT_EQ(PagesOf(), (std::vector<int>{1, 1, 2, 2}));
+
+    window_.SetModified(false);
+    UndoDiscard(UndoCount);
+    {
+        EditTransaction edit(UndoScope::None());
+        EXPECT_TRUE(ChopStaveAtCursor(edit, 1, 650, 2));
+        EXPECT_TRUE(UndoAvailable());
+        EXPECT_FALSE(window_.Modified());
+    }
+    EXPECT_TRUE(window_.Modified());
 }
 
 TEST_F(Pagination, UndoTakesTheWholeScoreBack)
@@ -431,7 +451,7 @@ TEST_F(Pagination, ChopRefusesToCutThroughMusic)
         boxes_.clear();
         Build({{100}, {200, true}, {300}, {400}});
         Append(3, c.type, c.objectX);
-        const bool ok = ChopStaveAtCursor(2, c.cutX, c.side);
+        const bool ok = Chop(2, c.cutX, c.side);
         EXPECT_EQ(ok, c.ok);
         for (int n = 1; n <= 4; ++n) {
             const bool inSystem = n == 2 || n == 3;
@@ -453,11 +473,11 @@ TEST_F(Pagination, ChopSavesUndoOnlyWhenItCuts)
     UndoOpen();
     Build({{100}, {200, true}, {300}});
     Append(2, otNote, 300);
-    EXPECT_FALSE(ChopStaveAtCursor(3, 300, 1));
+    EXPECT_FALSE(Chop(3, 300, 1));
     EXPECT_FALSE(UndoAvailable());
-    EXPECT_TRUE(ChopStaveAtCursor(3, 280, 1));
+    EXPECT_TRUE(Chop(3, 280, 1));
     EXPECT_TRUE(window_.Modified());
-    EXPECT_TRUE(ChopStaveAtCursor(1, 650, 2));
+    EXPECT_TRUE(Chop(1, 650, 2));
 
     Undo();   // the one-stave system
     EXPECT_EQ(Stave(1).maxx, 700);

@@ -116,7 +116,7 @@ TEST_F(PrepareCompressTest, FindsTheNearestObjectAndShowsTheGuide)
     EXPECT_EQ(CompressLimitX, 300);
     EXPECT_EQ(InsertX, 250);
     EXPECT_EQ(window.pointer, (std::vector<Point>{{300, 100}}));
-    EXPECT_EQ(UndoCount, 1);
+    EXPECT_EQ(UndoCount, 0) << "the score changes only at the drop, which saves it";
     EXPECT_EQ(view.cursors, std::vector<int>{bcCompressRight});
     ASSERT_FALSE(RigidColumns.empty());
     EXPECT_EQ(RigidColumns.size(), 801u);
