@@ -75,4 +75,6 @@ const TObjectKind BarlineKind = {
     .markColumns = MarkBarlineColumns,
     .justifiedEnd = JustifiedAtRightEdge,
     .musical = true,
+    .ghostForm = TFeedbackForm::SystemDrawer,
+    .movingForm = TFeedbackForm::Drawer,
 };

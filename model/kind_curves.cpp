@@ -175,6 +175,7 @@ const TObjectKind CurveKind = {
     .letterKey = CurveLetterKey,
     .setAttribute = SetCurveAttribute,
     .geometry = TGeometryPassId::Curve,
+    .movingForm = TFeedbackForm::Anchored,
 };
 
 const TObjectKind SlurKind = {

@@ -206,6 +206,24 @@ bool HairpinHandle(const TScoreObject& o, int part, Point& point)
 
 } // namespace
 
+namespace {
+
+int LineOutline(const TScoreObject& o, std::array<TSegment, 2>& lines)
+{
+    lines[0] = {o.x, o.y, o.x + o.line.relx, o.y + o.line.rely};
+    return 1;
+}
+
+// The two legs from the mouth.
+int HairpinOutline(const TScoreObject& o, std::array<TSegment, 2>& lines)
+{
+    lines[0] = {o.x, o.y, o.x + o.hairpin.hwid, o.y + o.hairpin.high};
+    lines[1] = {o.x, o.y, o.x + o.hairpin.hwid, o.y - o.hairpin.high};
+    return 2;
+}
+
+} // namespace
+
 const TObjectKind LineKind = {
     .type = otLine,
     .name = "Line",
@@ -229,6 +247,8 @@ const TObjectKind LineKind = {
     .setAttribute = SetLineAttribute,
     .dragBy = DragLine,
     .pointerDrag = PointerDragLine,
+    .movingForm = TFeedbackForm::Outline,
+    .outline = LineOutline,
 };
 
 const TObjectKind HairpinKind = {
@@ -250,6 +270,8 @@ const TObjectKind HairpinKind = {
     .setAttribute = SetOwnAttribute,
     .dragBy = DragHairpin,
     .pointerDrag = PointerDragHairpin,
+    .movingForm = TFeedbackForm::Outline,
+    .outline = HairpinOutline,
 };
 
 // Picked through its hairpin.

@@ -541,6 +541,8 @@ const TObjectKind NoteKind = {
     .setAttribute = SetOwnAttribute,
     .visibilityOnly = true,
     .geometry = TGeometryPassId::Chord,
+    .ghostForm = TFeedbackForm::Chord,
+    .movingForm = TFeedbackForm::Drawer,
 };
 
 const TObjectKind AccidentalKind = {
@@ -560,4 +562,6 @@ const TObjectKind AccidentalKind = {
     .musical = true,
     .toggleSize = ToggleAccidentalSize,
     .letterKey = AccidentalLetterKey,
+    .ghostForm = TFeedbackForm::Drawer,
+    .movingForm = TFeedbackForm::Drawer,
 };

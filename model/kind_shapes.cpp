@@ -78,4 +78,5 @@ const TObjectKind DrawobjectKind = {
     .alignY = ShapeAlignY,
     .widenExtents = WidenByShape,
     .setAttribute = SetOwnAttribute,
+    .movingForm = TFeedbackForm::Shape,
 };

@@ -195,6 +195,8 @@ bool KeysigEntryStep(const TScoreObject& o, int, int level, int& width)
     return true;
 }
 
+std::uint8_t ClefGlyph(const TScoreObject& object) { return ClefCode(object.clef); }
+
 } // namespace
 
 const TObjectKind ClefKind = {
@@ -214,6 +216,9 @@ const TObjectKind ClefKind = {
     .toggleSize = ToggleClefSize,
     .setAttribute = SetOwnAttribute,
     .visibilityOnly = true,
+    .ghostForm = TFeedbackForm::Glyph,
+    .movingForm = TFeedbackForm::Glyph,
+    .feedbackGlyph = ClefGlyph,
 };
 
 const TObjectKind KeysigKind = {
@@ -233,6 +238,8 @@ const TObjectKind KeysigKind = {
     .musical = true,
     .setAttribute = SetOwnAttribute,
     .visibilityOnly = true,
+    .ghostForm = TFeedbackForm::Drawer,
+    .movingForm = TFeedbackForm::Drawer,
 };
 
 const TObjectKind TimesigKind = {
@@ -248,6 +255,8 @@ const TObjectKind TimesigKind = {
     .musical = true,
     .setAttribute = SetOwnAttribute,
     .visibilityOnly = true,
+    .ghostForm = TFeedbackForm::Drawer,
+    .movingForm = TFeedbackForm::Glyph,
 };
 
 const TObjectKind CommonTimeKind = {
@@ -256,4 +265,6 @@ const TObjectKind CommonTimeKind = {
     .keyword = "ctime",
     .hitRects = CommonTimeHitRects,
     .musical = true,
+    .ghostForm = TFeedbackForm::Drawer,
+    .movingForm = TFeedbackForm::Drawer,
 };

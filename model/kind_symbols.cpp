@@ -115,6 +115,8 @@ const TObjectKind SymbolRowKind = {
     .widenExtents = WidenByOwnGlyph,
     .setAttribute = SetOwnAttribute,
     .pointerDrag = PointerDragSymbolRow,
+    .ghostForm = TFeedbackForm::GlyphRow,
+    .movingForm = TFeedbackForm::GlyphRow,
 };
 
 const TObjectKind OtherKind = {
@@ -128,6 +130,8 @@ const TObjectKind OtherKind = {
     .rightEdge = ArpeggioRightEdge,
     .markColumns = MarkArpeggioColumns,
     .widenExtents = WidenByArpeggio,
+    .ghostForm = TFeedbackForm::Drawer,
+    .movingForm = TFeedbackForm::Drawer,
 };
 
 const TObjectKind DynamicKind = {

@@ -320,6 +320,7 @@ const TObjectKind TextKind = {
     .rightEdge = TextRightEdge,
     .stretches = true,
     .widenExtents = WidenByOldText,
+    .movingForm = TFeedbackForm::Drawer,
 };
 
 const TObjectKind PageTextKind = {
@@ -348,6 +349,7 @@ const TObjectKind PageTextKind = {
     .widenExtents = WidenByHeadText,
     .setAttribute = SetPageTextAttribute,
     .pointerDrag = PointerDragPageText,
+    .movingForm = TFeedbackForm::Drawer,
 };
 
 const TObjectKind HeadertextKind = {
@@ -366,6 +368,7 @@ const TObjectKind HeadertextKind = {
     .anchorPoint = TextMiddle,
     .alignX = PieceAlignX,
     .alignY = TextAlignY,
+    .movingForm = TFeedbackForm::Drawer,
 };
 
 const TObjectKind FootertextKind = {
@@ -384,6 +387,7 @@ const TObjectKind FootertextKind = {
     .anchorPoint = TextMiddle,
     .alignX = PieceAlignX,
     .alignY = TextAlignY,
+    .movingForm = TFeedbackForm::Drawer,
 };
 
 const TObjectKind FulltextKind = {
@@ -427,4 +431,5 @@ const TObjectKind TempoKind = {
     .alignY = TempoAlignY,
     .widenExtents = WidenByTempo,
     .setAttribute = SetOwnAttribute,
+    .ghostForm = TFeedbackForm::Drawer,
 };

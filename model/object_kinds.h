@@ -15,6 +15,7 @@
 #include "model/geometry_utils.h"
 #include "model/score.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -57,6 +58,26 @@ struct TColumnSpan {
 // curve's spline. The passes themselves belong to layout
 // (layout/geometry_passes.h); a kind names its pass.
 enum class TGeometryPassId : std::uint8_t { None, Chord, Curve };
+
+// How editing feedback draws an object of a kind: the ghost of a pending
+// object, or the object while stave edit moves it. The drawing of each form
+// belongs to the feedback (render/gui/feedback.h).
+enum class TFeedbackForm : std::uint8_t {
+    None,           // not drawn
+    Glyph,          // one glyph (TObjectKind::feedbackGlyph); NoSymbol: as Drawer
+    Drawer,         // the kind's drawer, on its stave
+    SystemDrawer,   // the kind's drawer, on the first stave of its system
+    GlyphRow,       // its symbol along its row
+    Chord,          // a note with the chord at the insertion point, a rest alone
+    Outline,        // the straight lines of TObjectKind::outline
+    Anchored,       // the anchor mark and the curve through the point
+    Shape,          // the shape itself
+};
+
+// A straight line between two page points.
+struct TSegment {
+    int x1, y1, x2, y2;
+};
 
 // A drag of an object by the pointer: the pointer's step since the last
 // move (dx, dy) and its way since the press (travel), the object as it was
@@ -182,6 +203,15 @@ struct TObjectKind {
     // The layout pass that computes the object's geometry. None: its record
     // is all there is to draw.
     TGeometryPassId geometry = TGeometryPassId::None;
+
+    // Editing feedback: how the ghost of a pending object of the kind is
+    // drawn, and how the object is drawn while stave edit moves it. The
+    // glyph of the Glyph form (empty: the object's own symbol), and the
+    // lines of the Outline form, at most two (answers how many).
+    TFeedbackForm ghostForm = TFeedbackForm::None;
+    TFeedbackForm movingForm = TFeedbackForm::None;
+    std::uint8_t (*feedbackGlyph)(const TScoreObject& object) = nullptr;
+    int (*outline)(const TScoreObject& object, std::array<TSegment, 2>& lines) = nullptr;
 };
 
 // The entry of a type; a value outside the types gets Nothing's entry.

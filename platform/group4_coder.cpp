@@ -62,16 +62,24 @@ constexpr Code EndOfLine{0x001, 12};
 
 class BitWriter {
 public:
-    explicit BitWriter(std::vector<std::uint8_t>& out) : out_(out) {}
+    explicit BitWriter(std::vector<std::uint8_t>& out) : out_(out) { out_.resize(64 * 1024); }
 
     void Put(Code code)
     {
         pending_ = (pending_ << code.length) | code.bits;
         count_ += code.length;
-        while (count_ >= 8) {
-            count_ -= 8;
-            out_.push_back(std::uint8_t(pending_ >> count_));
-        }
+        if (count_ >= 32)
+            Flush32();
+    }
+
+    // count ones: a row the same as the one above codes to a one (vertical
+    // mode 0) for each change and one more for the row's end.
+    void PutOnes(std::size_t count)
+    {
+        for (; count >= 16; count -= 16)
+            Put({0xFFFF, 16});
+        if (count > 0)
+            Put({std::uint16_t((1u << count) - 1), std::uint8_t(count)});
     }
 
     // A run of one colour: the longest make-up codes while they fit, one
@@ -90,62 +98,72 @@ public:
         Put((black ? BlackTerminating : WhiteTerminating)[run]);
     }
 
+    // The last bits, padded to a whole byte.
     void Finish()
     {
+        while (count_ >= 8) {
+            count_ -= 8;
+            Byte(std::uint8_t(pending_ >> count_));
+        }
         if (count_ > 0)
-            Put({0, std::uint8_t(8 - count_)});
+            Byte(std::uint8_t(pending_ << (8 - count_)));
+        count_ = 0;
+        out_.resize(size_);
     }
 
 private:
+    void Flush32()
+    {
+        count_ -= 32;
+        const std::uint32_t word = std::uint32_t(pending_ >> count_);
+        if (size_ + 4 > out_.size())
+            out_.resize(out_.size() * 2);
+        out_[size_] = std::uint8_t(word >> 24);
+        out_[size_ + 1] = std::uint8_t(word >> 16);
+        out_[size_ + 2] = std::uint8_t(word >> 8);
+        out_[size_ + 3] = std::uint8_t(word);
+        size_ += 4;
+    }
+
+    void Byte(std::uint8_t byte)
+    {
+        if (size_ + 1 > out_.size())
+            out_.resize(out_.size() * 2);
+        out_[size_++] = byte;
+    }
+
     std::vector<std::uint8_t>& out_;
+    std::size_t size_ = 0;
     std::uint64_t pending_ = 0;
     int count_ = 0;
 };
 
-// The first pixel at or after `from` whose bit, flipped by `flip`, is 1;
-// width when there is none. Whole bytes and words of the other colour are
-// passed over at once.
-int FindBit(const std::uint8_t* row, int from, int width, std::uint8_t flip)
-{
-    if (from >= width)
-        return width;
-    const int bytes = (width + 7) / 8;
-    int at = from / 8;
-    unsigned v = (row[at] ^ flip) & (0xFFu >> (from % 8));
-    const std::uint64_t flip64 = flip ? ~std::uint64_t(0) : 0;
-    while (v == 0) {
-        ++at;
-        while (at + 8 <= bytes) {
-            std::uint64_t word;
-            std::memcpy(&word, row + at, sizeof word);
-            if (word != flip64)
-                break;
-            at += 8;
-        }
-        if (at >= bytes)
-            return width;
-        v = row[at] ^ flip;
-    }
-    return std::min(width, at * 8 + std::countl_zero(std::uint8_t(v)));
-}
-
 // The changing elements of a row: every place whose colour differs from
 // the pixel before it (white before the first), so that the even ones turn
-// black and the odd ones white; then the width three times as the end.
+// black and the odd ones white; then the width three times as the end. The
+// row is read 64 pixels at a time: a pixel changes where it differs from
+// its left neighbour, so the changes of a word are the ones of the word
+// xor itself moved on by one.
 void FindChanges(const std::uint8_t* row, int width, int whiteBit, std::vector<int>& changes)
 {
     changes.clear();
-    // Looking for black, the white bytes are passed over, and the other way.
-    const std::uint8_t toBlack = whiteBit ? 0xFF : 0x00;
-    const std::uint8_t toWhite = std::uint8_t(~toBlack);
-    int at = 0;
-    bool black = false;
-    for (;;) {
-        at = FindBit(row, at, width, black ? toWhite : toBlack);
-        if (at >= width)
-            break;
-        changes.push_back(at);
-        black = !black;
+    const int bytes = (width + 7) / 8;
+    std::uint64_t before = whiteBit ? 1 : 0;   // the pixel left of the word
+    for (int at = 0; at < bytes; at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, row + at, std::size_t(std::min(8, bytes - at)));
+        if constexpr (std::endian::native == std::endian::little)
+            word = __builtin_bswap64(word);
+        std::uint64_t turns = word ^ ((word >> 1) | (before << 63));
+        before = word & 1;
+        while (turns != 0) {
+            const int bit = std::countl_zero(turns);
+            const int x = at * 8 + bit;
+            if (x >= width)
+                break;
+            changes.push_back(x);
+            turns &= ~(std::uint64_t(1) << (63 - bit));
+        }
     }
     changes.insert(changes.end(), 3, width);
 }
@@ -216,20 +234,24 @@ std::vector<std::uint8_t> EncodeGroup4(const OneBitRows& rows, int codedWidth, i
     if (rows.width <= 0 || rows.height <= 0 || !rows.first || codedWidth <= 0 || codedHeight <= 0)
         return out;
     BitWriter writer(out);
-    std::vector<int> reference(3, codedWidth);   // the white row above the first
-    std::vector<int> coding;
+    // The row above the first is white.
+    std::vector<int> coding(3, codedWidth);
+    std::vector<int> reference;
     coding.reserve(256);
+    reference.reserve(256);
     int source = -1;
     for (int y = 0; y < codedHeight; ++y) {
         const int from = int(std::int64_t(y) * rows.height / codedHeight);
-        if (from != source) {
-            source = from;
-            FindChanges(rows.first + std::ptrdiff_t(from) * rows.stride, rows.width, rows.whiteBit, coding);
-            if (codedWidth != rows.width)
-                StretchChanges(coding, rows.width, codedWidth);
+        if (from == source) {
+            writer.PutOnes(coding.size() - 3 + 1);
+            continue;
         }
+        source = from;
+        std::swap(reference, coding);
+        FindChanges(rows.first + std::ptrdiff_t(from) * rows.stride, rows.width, rows.whiteBit, coding);
+        if (codedWidth != rows.width)
+            StretchChanges(coding, rows.width, codedWidth);
         CodeRow(writer, coding, reference, codedWidth);
-        reference = coding;
     }
     writer.Put(EndOfLine);
     writer.Put(EndOfLine);

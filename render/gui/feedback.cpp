@@ -3,6 +3,7 @@
 #include "model/frame.h"
 #include "model/groups.h"
 #include "model/lookups.h"
+#include "model/object_kinds.h"
 #include "model/object_queries.h"
 #include "model/score.h"
 #include "model/services.h"
@@ -22,6 +23,7 @@
 #include "model/score_window.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -94,6 +96,98 @@ void DrawSymbolRowGlyphs(const DrawSurface& surface, const TScoreObject& o, Colo
         DrawSymbol(surface, o.sy, o.x + i * o.row.repx, o.y + i * o.row.repy, false, direct, colour);
 }
 
+// What a feedback form draws: an object of `stave` in a colour; index is
+// the slot its drawer is told (the ghost's: the stave's last), chordX the x
+// of the chord a ghost note joins, others the colour of its chord's other
+// notes.
+struct FeedbackCall {
+    const DrawSurface& surface;
+    int stave;
+    int index;
+    const TScoreObject& object;
+    Colour colour;
+    bool direct;
+    int chordX;
+    Colour others;
+};
+
+void DrawNothing(const FeedbackCall&) {}
+
+void DrawWithDrawer(const FeedbackCall& c)
+{
+    DrawByRenderer(c.surface, c.stave, c.index, c.object, c.colour, c.direct);
+}
+
+void DrawOnSystem(const FeedbackCall& c)
+{
+    DrawByRenderer(c.surface, GetStaveGroup(c.stave).first, c.index, c.object, c.colour, c.direct);
+}
+
+void DrawFeedbackGlyph(const FeedbackCall& c)
+{
+    const TObjectKind& kind = ObjectKind(c.object.typ);
+    if (!kind.feedbackGlyph && c.object.sy == NoSymbol) {
+        DrawWithDrawer(c);
+        return;
+    }
+    const std::uint8_t glyph = kind.feedbackGlyph ? kind.feedbackGlyph(c.object) : c.object.sy;
+    DrawSymbol(c.surface, glyph, c.object.x, c.object.y, false, c.direct, c.colour);
+}
+
+void DrawGlyphRow(const FeedbackCall& c) { DrawSymbolRowGlyphs(c.surface, c.object, c.colour, c.direct); }
+
+// A rest alone; a note with the chord it joins, itself (the slot) last.
+void DrawGhostChord(const FeedbackCall& c)
+{
+    const TStave& st = Stave(c.stave);
+    if (c.index < 1)
+        return;
+    if (c.object.note.rest) {
+        DrawRest(c.surface, c.object.note, st.sy, c.object.x, st.invisible != 0, c.direct, c.colour,
+                 StaveGap(c.stave), c.object.y);
+        return;
+    }
+    DrawChordNotes(c.surface, std::uint16_t(c.stave), NotesAtX(c.stave, c.chordX), c.others, c.colour,
+                   std::uint8_t(c.index));
+}
+
+void DrawOutline(const FeedbackCall& c)
+{
+    const TObjectKind& kind = ObjectKind(c.object.typ);
+    if (!kind.outline)
+        return;
+    std::array<TSegment, 2> lines{};
+    const int count = kind.outline(c.object, lines);
+    for (int i = 0; i < count && i < int(lines.size()); ++i) {
+        const TSegment& l = lines[std::size_t(i)];
+        DrawLine(c.surface, l.x1, l.y1, l.x2, l.y2, 1, c.colour, c.direct);
+    }
+}
+
+void DrawAnchored(const FeedbackCall& c)
+{
+    DrawAnchor(c.surface, c.object.x, c.object.y, c.colour, c.direct);
+    DrawCurveFromAnyPoint(c.surface, c.stave, c.index, c.colour, false, c.direct);
+}
+
+void DrawFeedbackShape(const FeedbackCall& c)
+{
+    DrawShape(c.surface, c.object.draw, c.object.x, c.object.y, c.colour, c.direct, false, false);
+}
+
+// The drawing of each form, in the order of TFeedbackForm.
+using FeedbackDrawer = void (*)(const FeedbackCall&);
+constexpr std::array<FeedbackDrawer, 9> FeedbackDrawers = {
+    DrawNothing, DrawFeedbackGlyph, DrawWithDrawer, DrawOnSystem, DrawGlyphRow,
+    DrawGhostChord, DrawOutline, DrawAnchored, DrawFeedbackShape,
+};
+static_assert(std::size_t(TFeedbackForm::Shape) + 1 == FeedbackDrawers.size());
+
+void DrawInForm(TFeedbackForm form, const FeedbackCall& call)
+{
+    FeedbackDrawers[std::size_t(form)](call);
+}
+
 // Whether any stave of the run has the joining flag (brace, bthru).
 bool AnyStaveHas(StaveRange r, Bool8 TStave::*flag)
 {
@@ -163,41 +257,9 @@ void DrawToolObject(const TScoreObject& ghost, bool show, bool direct)
     if (caretWasShown)
         window->DrawInsertMarker(false);
 
-    const TScoreObject& pending = ghost;
-    const int pendingX = pending.x;
-    switch (pending.typ) {
-    case otClef:
-        DrawSymbol(surface, ClefCode(pending.clef), pending.x, pending.y, false, direct, colour);
-        break;
-    case otKeysig:
-    case otTimesig:
-    case otCommonTime:
-    case otAccidental:
-    case otOther:
-    case otTempo:
-        DrawByRenderer(surface, stave, st.nobj, pending, colour, direct);
-        break;
-    case otBarline:
-        DrawByRenderer(surface, GetStaveGroup(stave).first, st.nobj, pending, colour, direct);
-        break;
-    case otSymbolRow:
-        DrawSymbolRowGlyphs(surface, pending, colour, direct);
-        break;
-    case otNote: {
-        if (st.nobj < 1)
-            break;
-        const int slot = st.nobj;
-        if (pending.note.rest) {
-            DrawRest(surface, pending.note, st.sy, pending.x, st.invisible != 0, direct, colour, StaveGap(stave), pending.y);
-        } else {
-            const Colour others = show ? InkColour : PaperColour;
-            DrawChordNotes(surface, std::uint16_t(stave), NotesAtX(stave, InsertX), others, colour, std::uint8_t(slot));
-        }
-        break;
-    }
-    default:
-        break;
-    }
+    const int pendingX = ghost.x;
+    const FeedbackCall call{surface, stave, st.nobj, ghost, colour, direct, InsertX, show ? InkColour : PaperColour};
+    DrawInForm(ObjectKind(ghost.typ).ghostForm, call);
 
     // The neighbours are redrawn after the ghost is gone, so that the erase
     // does not cut holes into those it has just restored.
@@ -331,7 +393,7 @@ void DrawFocusObject(Colour colour, bool erase, bool direct)
     if (FocusStave < 0 || FocusObject < 0 || !ValidStave(FocusStave))
         return;
     const int stave = FocusStave;
-    TStave& st = Stave(stave);
+    const TStave& st = Stave(stave);
     if (FocusObject > st.nobj)
         return;
     if (st.pagen != Frame().CurrentPage()) {
@@ -422,52 +484,12 @@ void DrawMovingObject(int index, Colour colour, bool direct)
         return;
     const DrawSurface& surface = *screen;
     const int stave = CurStave;
-    TStave& st = Stave(stave);
+    const TStave& st = Stave(stave);
     if (index < 1 || index > st.nobj)
         return;
-    TScoreObject& o = st.objects[index];
-    switch (o.typ) {
-    case otClef:
-        DrawSymbol(surface, ClefCode(o.clef), o.x, o.y, false, direct, colour);
-        break;
-    case otTimesig:
-        if (o.sy != NoSymbol)
-            DrawSymbol(surface, o.sy, o.x, o.y, false, direct, colour);
-        else
-            DrawByRenderer(surface, stave, index, o, colour, direct);
-        break;
-    case otSymbolRow:
-        DrawSymbolRowGlyphs(surface, o, colour, direct);
-        break;
-    case otAccidental:
-    case otKeysig:
-    case otCommonTime:
-    case otBarline:
-    case otNote:
-    case otOther:
-    case otText:
-    case otPageText:
-    case otHeadertext:
-    case otFootertext:
-        DrawByRenderer(surface, stave, index, o, colour, direct);
-        break;
-    case otLine:
-        DrawLine(surface, o.x, o.y, o.x + o.line.relx, o.y + o.line.rely, 1, colour, direct);
-        break;
-    case otHairpin:
-        DrawLine(surface, o.x, o.y, o.x + o.hairpin.hwid, o.y + o.hairpin.high, 1, colour, direct);
-        DrawLine(surface, o.x, o.y, o.x + o.hairpin.hwid, o.y - o.hairpin.high, 1, colour, direct);
-        break;
-    case otCurve:
-        DrawAnchor(surface, o.x, o.y, colour, direct);
-        DrawCurveFromAnyPoint(surface, stave, index, colour, false, direct);
-        break;
-    case otDrawobject:
-        DrawShape(surface, o.draw, o.x, o.y, colour, direct, false, false);
-        break;
-    default:
-        break;
-    }
+    const TScoreObject& o = st.objects[index];
+    const FeedbackCall call{surface, stave, index, o, colour, direct, o.x, colour};
+    DrawInForm(ObjectKind(o.typ).movingForm, call);
 }
 
 // ---------------------------------------------------------------------------

@@ -5,12 +5,14 @@
 #include "render/gui/canvas.h"
 #include "render/gui/dispatch.h"
 #include "render/gui/draw_curves.h"
+#include "render/gui/draw_glyph.h"
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
 #include "render/gui/feedback.h"
 #include "render/gui/surface.h"
 #include "render/gui/text_metrics.h"
 #include "render/gui/page_image.h"
+#include "render/gui/primitives.h"
 #include "window/gui/pending_object.h"
 
 #include <gtest/gtest.h>
@@ -434,6 +436,65 @@ TEST_F(FeedbackTest, ToolGhostShowsInThePutativeColourAndLeavesNoTrace)
     EXPECT_TRUE(Colours(Page()).count(PutativeColour));
     DrawToolGhost(false);
     EXPECT_TRUE(SameBytes(Page(), clefOnly));
+}
+
+TEST_F(FeedbackTest, MovedObjectsDrawTheOutlineOrGlyphOfTheirKind)
+{
+    MakeStave(1, 100);
+    CurStave = 1;
+    EditMode = emStaveEdit;
+    struct Case {
+        const char* what;
+        std::function<void(TScoreObject&)> make;
+        std::function<void(const DrawSurface&, const TScoreObject&)> expected;
+    };
+    const Case cases[] = {
+        {"a line: its one straight line",
+         [](TScoreObject& o) {
+             o.typ = otLine;
+             o.line.relx = 100;
+             o.line.rely = 30;
+         },
+         [](const DrawSurface& s, const TScoreObject& o) { DrawLine(s, o.x, o.y, o.x + 100, o.y + 30, 1, EditColour, true); }},
+        {"a hairpin: both legs from its mouth",
+         [](TScoreObject& o) {
+             o.typ = otHairpin;
+             o.hairpin.hwid = 80;
+             o.hairpin.high = 10;
+         },
+         [](const DrawSurface& s, const TScoreObject& o) {
+             DrawLine(s, o.x, o.y, o.x + 80, o.y + 10, 1, EditColour, true);
+             DrawLine(s, o.x, o.y, o.x + 80, o.y - 10, 1, EditColour, true);
+         }},
+        {"a clef: the glyph of its clef, whatever its symbol byte",
+         [](TScoreObject& o) {
+             o.typ = otClef;
+             o.clef.clef = ckBass;
+             o.sy = NoSymbol;
+         },
+         [](const DrawSurface& s, const TScoreObject& o) {
+             DrawSymbol(s, ClefCode(TClefData{ckBass, 0, 0, 0}), o.x, o.y, false, true, EditColour);
+         }},
+        {"a time signature with a symbol: that glyph",
+         [](TScoreObject& o) {
+             o.typ = otTimesig;
+             o.sy = 19;
+         },
+         [](const DrawSurface& s, const TScoreObject& o) { DrawSymbol(s, 19, o.x, o.y, false, true, EditColour); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Stave(1).nobj = 0;
+        TScoreObject& o = Append(1, otNothing, 120, 90);
+        c.make(o);
+        ClearPage();
+        c.expected(DrawSurface::Page(&Page(), false), o);
+        const QImage expected = Page().copy();
+        ASSERT_FALSE(InkBox(expected).isEmpty());
+        ClearPage();
+        DrawMovingObject(1, EditColour, true);
+        EXPECT_TRUE(SameBytes(Page(), expected));
+    }
 }
 
 TEST_F(FeedbackTest, TheGhostIsDrawnWithoutWritingTheScore)
