@@ -414,7 +414,14 @@ void TMainForm::OpenCommandLineScore()
 {
     if (commandLine_.isEmpty() || commandLine_.front().isEmpty())
         return;
-    const std::string name = commandLine_.front().toStdString();
+    // A name relative to the folder the program started in is taken in
+    // full: the history and the score folder must find it from wherever
+    // the program starts next.
+    std::string name = commandLine_.front().toStdString();
+    std::error_code ec;
+    const fs::path full = fs::absolute(fs::path(name), ec);
+    if (!ec)
+        name = full.lexically_normal().string();
     ScoreWin().newScore = false;
     if (DebugOption('7')) {
         std::string shown = platform::ProgramFolder() + "/" + platform::ProgramName();

@@ -206,6 +206,27 @@ TEST_F(FrameStart, TheFileNamedOnTheCommandLineIsOpenedAndTheBackupLeftAlone)
     EXPECT_TRUE(boxes.texts().empty());
 }
 
+// A name given relative to the folder the program was started in is opened
+// and remembered by its full name, so the history and the score folder
+// still find it from wherever the program starts next.
+TEST_F(FrameStart, ACommandLineNameRelativeToTheStartFolderIsRememberedInFull)
+{
+    const std::string score = ScoreFile("Tune.scv");
+    RecordingMessageBoxes boxes;
+    TMainForm frame;
+    const fs::path startFolder = fs::current_path();
+    fs::current_path(folder_.parent_path());
+    frame.SetCommandLine({QString::fromStdString((folder_.filename() / "." / "Tune.scv").string())});
+    frame.FormActivate();
+    fs::current_path(startFolder);
+    ASSERT_TRUE(frame.Opened());
+    EXPECT_EQ(frame.Opened()->fileName, score);
+    EXPECT_EQ(ScoreFileName, score);
+    EXPECT_EQ(frame.Settings().history, (std::vector<std::string>{score}));
+    EXPECT_EQ(FileDirectory, folder_.string());
+    EXPECT_TRUE(boxes.texts().empty());
+}
+
 TEST_F(FrameStart, ACommandLineFileThatCannotBeReadIsReported)
 {
     const fs::path empty = folder_ / "Empty.scv";
