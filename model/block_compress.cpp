@@ -30,9 +30,6 @@ const char* const NothingToDoText = "Nothing to do!";
 const char* const TooLittleSpaceText = "Cannot compress: too little space available";
 const char* const NoDirectionText = "No objects in that direction to compress!";
 
-constexpr std::uint8_t SmallHeadGlyph = 90;
-constexpr std::uint8_t SharpGlyph = 46;
-
 int ObjectCount(const TStave& s)
 {
     return std::min<int>(s.nobj, MaxObjects);

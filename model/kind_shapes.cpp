@@ -49,10 +49,11 @@ void WidenByShape(TExtents& e, const TStave& stave, int i, int)
 {
     const TScoreObject& o = stave.objects[i];
     const TDrawobjectData& d = o.draw;
+    const std::int32_t y = o.y;   // a copy: std::min takes references
     if (d.dtyp <= 1)
-        e.Widen(o.y - d.p1x, o.y + d.p1x);
+        e.Widen(y - d.p1x, y + d.p1x);
     else if (d.dtyp <= 3)
-        e.Widen(std::min(o.y, o.y - d.p1y), std::max(o.y, o.y + d.p1y));
+        e.Widen(std::min(y, y - d.p1y), std::max(y, y + d.p1y));
 }
 
 void ShapeHitRects(int, int, TScoreObject& o, int, ObjectHitRects& rects)

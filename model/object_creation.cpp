@@ -45,9 +45,10 @@ MarkPoint NoteMarkPoint(const TStave& stave, const TScoreObject& o)
 {
     if (o.note.rest)
         return {o.x, o.y - 20};
+    const std::int32_t sy = stave.sy;   // a copy: std::max takes references
     if (o.note.s != stemUp)
-        return {o.x - 5, std::max<std::int32_t>(stave.sy, o.y + o.note.linc + 28)};
-    return {o.x + 5, std::min<std::int32_t>(stave.sy, o.y - o.note.linc - 28)};
+        return {o.x - 5, std::max(sy, o.y + o.note.linc + 28)};
+    return {o.x + 5, std::min(sy, o.y - o.note.linc - 28)};
 }
 
 bool HasDrawnStem(const TScoreObject& o) { return !o.note.rest && o.note.validated; }
@@ -151,8 +152,9 @@ void AddTupletMark(TStave& stave, const ByteSet& set, int n)
         if (xa == xb)
             return;
         auto outer = [&](const TScoreObject& o) {
-            std::int32_t h = NoteStemEndY(stave, o);
-            return below ? std::max<std::int32_t>(o.y, h) : std::min<std::int32_t>(o.y, h);
+            const std::int32_t h = NoteStemEndY(stave, o);
+            const std::int32_t y = o.y;
+            return below ? std::max(y, h) : std::min(y, h);
         };
         const std::int32_t ya = outer(first);
         const std::int32_t yb = outer(last);

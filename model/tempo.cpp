@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -231,7 +232,8 @@ int AccentBoost(const TNoteData& note, int instrument)
 
 int SymbolVelocity(std::uint8_t code)
 {
-    return code < DynamicsVelocityTable.size() ? DynamicsVelocityTable[code] : -1;
+    static_assert(SymbolCount > std::numeric_limits<std::uint8_t>::max(), "every code has a row");
+    return DynamicsVelocityTable[code];
 }
 
 bool IsDynamicMark(const TScoreObject& object)

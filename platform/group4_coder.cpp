@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -62,7 +63,7 @@ constexpr Code EndOfLine{0x001, 12};
 
 class BitWriter {
 public:
-    explicit BitWriter(std::vector<std::uint8_t>& out) : out_(out) { out_.resize(64 * 1024); }
+    BitWriter(std::string& out, std::size_t guess) : out_(out) { out_.resize(std::max<std::size_t>(guess, 4096)); }
 
     void Put(Code code)
     {
@@ -118,10 +119,10 @@ private:
         const std::uint32_t word = std::uint32_t(pending_ >> count_);
         if (size_ + 4 > out_.size())
             out_.resize(out_.size() * 2);
-        out_[size_] = std::uint8_t(word >> 24);
-        out_[size_ + 1] = std::uint8_t(word >> 16);
-        out_[size_ + 2] = std::uint8_t(word >> 8);
-        out_[size_ + 3] = std::uint8_t(word);
+        out_[size_] = char(word >> 24);
+        out_[size_ + 1] = char(word >> 16);
+        out_[size_ + 2] = char(word >> 8);
+        out_[size_ + 3] = char(word);
         size_ += 4;
     }
 
@@ -129,10 +130,10 @@ private:
     {
         if (size_ + 1 > out_.size())
             out_.resize(out_.size() * 2);
-        out_[size_++] = byte;
+        out_[size_++] = char(byte);
     }
 
-    std::vector<std::uint8_t>& out_;
+    std::string& out_;
     std::size_t size_ = 0;
     std::uint64_t pending_ = 0;
     int count_ = 0;
@@ -226,14 +227,15 @@ void CodeRow(BitWriter& writer, const std::vector<int>& coding, const std::vecto
 
 } // namespace
 
-std::vector<std::uint8_t> EncodeGroup4(const OneBitRows& rows) { return EncodeGroup4(rows, rows.width, rows.height); }
+std::string EncodeGroup4(const OneBitRows& rows) { return EncodeGroup4(rows, rows.width, rows.height); }
 
-std::vector<std::uint8_t> EncodeGroup4(const OneBitRows& rows, int codedWidth, int codedHeight)
+std::string EncodeGroup4(const OneBitRows& rows, int codedWidth, int codedHeight)
 {
-    std::vector<std::uint8_t> out;
+    std::string out;
     if (rows.width <= 0 || rows.height <= 0 || !rows.first || codedWidth <= 0 || codedHeight <= 0)
         return out;
-    BitWriter writer(out);
+    // A printed page of music codes to about 16 bytes a row.
+    BitWriter writer(out, std::size_t(codedHeight) * 16);
     // The row above the first is white.
     std::vector<int> coding(3, codedWidth);
     std::vector<int> reference;

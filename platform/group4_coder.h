@@ -9,7 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <string>
 
 namespace platform {
 
@@ -34,7 +34,7 @@ struct OneBitRows {
 // as a printer's banded printing samples a picture onto its dots. The
 // stretching costs little: a row's changes are found once and moved, and a
 // repeated row codes to a bit a change.
-std::vector<std::uint8_t> EncodeGroup4(const OneBitRows& rows);
-std::vector<std::uint8_t> EncodeGroup4(const OneBitRows& rows, int codedWidth, int codedHeight);
+std::string EncodeGroup4(const OneBitRows& rows);
+std::string EncodeGroup4(const OneBitRows& rows, int codedWidth, int codedHeight);
 
 } // namespace platform

@@ -110,6 +110,8 @@ bool PdfDocument::Start(const std::string& path, const std::string& title, std::
     }
     path_ = path;
     title_ = title;
+    pieces_.clear();
+    written_ = 0;
     out_ = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
     offsets_.assign(3, 0);
     pages_.clear();
@@ -235,14 +237,34 @@ void PdfDocument::PaintPath(Paint paint)
     }
 }
 
-void PdfDocument::WriteStream(int object, std::string_view dictionary, std::string_view data)
+void PdfDocument::KeepPiece(std::string&& data)
 {
-    offsets_[std::size_t(object)] = out_.size();
+    written_ += out_.size() + data.size();
+    pieces_.push_back(std::move(out_));
+    pieces_.push_back(std::move(data));
+    out_.clear();
+}
+
+void PdfDocument::WriteStream(int object, std::string_view dictionary, std::string&& data)
+{
+    offsets_[std::size_t(object)] = Offset();
     out_ += std::to_string(object) + " 0 obj\n<<";
     out_ += dictionary;
     out_ += " /Length " + std::to_string(data.size()) + " >>\nstream\n";
-    out_ += data;
+    if (data.size() >= 4096)
+        KeepPiece(std::move(data));
+    else
+        out_ += data;
     out_ += "\nendstream\nendobj\n";
+}
+
+std::string PdfDocument::Bytes() const
+{
+    std::string bytes;
+    bytes.reserve(Offset());
+    for (const std::string& piece : pieces_)
+        bytes += piece;
+    return bytes + out_;
 }
 
 bool PdfDocument::DrawImageMask(const OneBitRows& rows, double x, double y, double width, double height)
@@ -258,7 +280,7 @@ bool PdfDocument::DrawImageMask(const OneBitRows& rows, double x, double y, doub
     if (!pageOpen_)
         BeginPage(pageWidth_, pageHeight_, pageDpi_);
     try {
-        const std::vector<std::uint8_t> coded = EncodeGroup4(rows, codedWidth, codedHeight);
+        std::string coded = EncodeGroup4(rows, codedWidth, codedHeight);
         const std::string w = std::to_string(codedWidth);
         const std::string h = std::to_string(codedHeight);
         const int object = NewObject();
@@ -266,7 +288,7 @@ bool PdfDocument::DrawImageMask(const OneBitRows& rows, double x, double y, doub
                     " /Type /XObject /Subtype /Image /Width " + w + " /Height " + h +
                         " /ImageMask true /BitsPerComponent 1 /Filter /CCITTFaxDecode /DecodeParms << /K -1"
                         " /Columns " + w + " /Rows " + h + " >>",
-                    std::string_view(reinterpret_cast<const char*>(coded.data()), coded.size()));
+                    std::move(coded));
         images_.push_back(object);
     } catch (const std::bad_alloc&) {
         return false;
@@ -285,11 +307,11 @@ void PdfDocument::EndPage()
         return;
     pageOpen_ = false;
     const int contents = NewObject();
-    WriteStream(contents, "", content_);
+    WriteStream(contents, "", std::move(content_));
     content_.clear();
 
     const int page = NewObject();
-    offsets_[std::size_t(page)] = out_.size();
+    offsets_[std::size_t(page)] = Offset();
     std::string text = std::to_string(page) + " 0 obj\n<< /Type /Page /Parent " + std::to_string(PagesObject) +
                        " 0 R /MediaBox [0 0 ";
     AppendNumber(text, WholePoints(pageWidth_));
@@ -314,21 +336,21 @@ bool PdfDocument::Finish(std::string& error)
         BeginPage(pageWidth_, pageHeight_, pageDpi_);
     EndPage();
 
-    offsets_[PagesObject] = out_.size();
+    offsets_[PagesObject] = Offset();
     out_ += std::to_string(PagesObject) + " 0 obj\n<< /Type /Pages /Kids [";
     for (int page : pages_)
         out_ += ' ' + std::to_string(page) + " 0 R";
     out_ += " ] /Count " + std::to_string(pages_.size()) + " >>\nendobj\n";
-    offsets_[CatalogObject] = out_.size();
+    offsets_[CatalogObject] = Offset();
     out_ += std::to_string(CatalogObject) + " 0 obj\n<< /Type /Catalog /Pages " + std::to_string(PagesObject) +
             " 0 R >>\nendobj\n";
     const int info = NewObject();
-    offsets_[std::size_t(info)] = out_.size();
+    offsets_[std::size_t(info)] = Offset();
     out_ += std::to_string(info) + " 0 obj\n<< /Title " + TextString(title_) +
             " /Producer (Scorvane 6) >>\nendobj\n";
 
     // Each entry of the cross-reference table is exactly 20 bytes.
-    const std::size_t table = out_.size();
+    const std::size_t table = Offset();
     out_ += "xref\n0 " + std::to_string(offsets_.size()) + "\n0000000000 65535 f \n";
     char entry[32];
     for (std::size_t i = 1; i < offsets_.size(); ++i) {
@@ -337,7 +359,13 @@ bool PdfDocument::Finish(std::string& error)
     }
     out_ += "trailer\n<< /Size " + std::to_string(offsets_.size()) + " /Root " + std::to_string(CatalogObject) +
             " 0 R /Info " + std::to_string(info) + " 0 R >>\nstartxref\n" + std::to_string(table) + "\n%%EOF\n";
-    return WriteFileAtomically(path_, out_, error, Flush::No);
+    const auto produce = [this](FileContentSink& sink) {
+        for (const std::string& piece : pieces_)
+            if (!sink.Write(piece))
+                return false;
+        return sink.Write(out_);
+    };
+    return WriteFileAtomically(path_, produce, error, Flush::No);
 }
 
 } // namespace platform

@@ -8,8 +8,10 @@
 // coded by Group 4 fax coding, and filled or stroked paths of one colour.
 // No fonts: text reaches the sheet inside the pictures.
 //
-// The document is built in memory, a page at a time, and the file is
-// written whole when it is finished, so that it is never seen half-written.
+// The document is built in memory, a page at a time, in pieces that are
+// never copied again (the coded pictures as they were coded), and the file
+// is written whole when it is finished, so that it is never seen
+// half-written.
 
 #include "platform/group4_coder.h"
 
@@ -66,7 +68,7 @@ public:
     bool Finish(std::string& error);
 
     // The file as it stands (the pages finished so far), for tests.
-    const std::string& Bytes() const { return out_; }
+    std::string Bytes() const;
 
 private:
     int NewObject();
@@ -74,11 +76,16 @@ private:
     void Number(double value);
     void Operator(std::string_view op);
     void EndPage();
-    void WriteStream(int object, std::string_view dictionary, std::string_view data);
+    std::size_t Offset() const { return written_ + out_.size(); }
+    // Ends the piece being written and keeps data as a piece of its own.
+    void KeepPiece(std::string&& data);
+    void WriteStream(int object, std::string_view dictionary, std::string&& data);
 
     std::string path_;
     std::string title_;
-    std::string out_;
+    std::vector<std::string> pieces_;    // the file's pieces before out_
+    std::size_t written_ = 0;            // their bytes
+    std::string out_;                    // the piece being written
     std::vector<std::size_t> offsets_;   // by object number; 0 for objects 0, 1 and 2 until the end
     std::vector<int> pages_;
     bool pageOpen_ = false;

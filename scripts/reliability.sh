@@ -40,11 +40,12 @@ phase_start() { phase_began=$(date +%s); echo; echo "== $*"; }
 phase_end() { echo "   ($(($(date +%s) - phase_began)) s)"; }
 
 # --- Fuzzing ---------------------------------------------------------------
+# Both builds optimise lightly and keep line tables only: they compile about
+# twice as fast, which is most of the checks' time on a small machine.
 phase_start "Building the fuzz programs (clang) in $FUZZ_DIR"
-if [ ! -f "$FUZZ_DIR/build.ninja" ]; then
-  CC=clang CXX=clang++ cmake -S "$SOURCE_DIR" -B "$FUZZ_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DSCORVANE_TESTS=OFF -DSCORVANE_FUZZ=ON >/dev/null
-fi
+CC=clang CXX=clang++ cmake -S "$SOURCE_DIR" -B "$FUZZ_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
+  -DSCORVANE_TESTS=OFF -DSCORVANE_FUZZ=ON >/dev/null
 cmake --build "$FUZZ_DIR" -j"$JOBS" --target fuzz_targets
 phase_end
 
@@ -95,10 +96,8 @@ phase_end
 
 # --- Sanitized engine tests ------------------------------------------------
 phase_start "Building the engine tests under the sanitizers in $SANITIZE_DIR"
-if [ ! -f "$SANITIZE_DIR/build.ninja" ]; then
-  cmake -S "$SOURCE_DIR" -B "$SANITIZE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DSCORVANE_SANITIZE=ON >/dev/null
-fi
+cmake -S "$SOURCE_DIR" -B "$SANITIZE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DSCORVANE_SANITIZE=ON >/dev/null
 # The list is read once: grep -q ending a pipe early would fail ninja with
 # SIGPIPE, and under pipefail drop a test program without a word.
 known=$(ninja -C "$SANITIZE_DIR" -t targets all 2>/dev/null)

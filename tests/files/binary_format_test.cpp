@@ -161,7 +161,7 @@ TEST_F(OlderFileTest, ReadsAHandWrittenScore)
     EXPECT_EQ(Stave(0).nobj, 0);
 
     const TStave& st = Stave(1);
-    EXPECT_EQ(st.sy, 150);
+    EXPECT_EQ(int{st.sy}, 150);
     EXPECT_EQ(st.maxy, 190);
     EXPECT_EQ(st.miny, 110);
     EXPECT_EQ(st.bracket, 1);

@@ -237,7 +237,7 @@ TEST_F(BarNumbers, RenumberAllBarsCountsWrittenBars)
 
     RenumberAllBars(timing_);
     EXPECT_EQ(Numbers(1), (Ints{2, 3}));
-    EXPECT_EQ(Stave(1).sbarn, 1);
+    EXPECT_EQ(int{Stave(1).sbarn}, 1);
     EXPECT_EQ(Stave(2).sbarn, 1);   // the whole system takes the number
     EXPECT_EQ(Stave(3).sbarn, 3);
     EXPECT_EQ(Numbers(3), (Ints{3, 4, 5}));   // the opening bar line stays at 3

@@ -55,7 +55,7 @@ TEST_F(CompressTest, GlyphsKeepTheirWidthWhileTheGapsScale)
 
     const int expected[] = {500, 485, 475, 470, 466, 455, 440, 380, 900};
     for (std::size_t k = 0; k < std::size(xs); ++k)
-        EXPECT_EQ(Stave(1).objects[k + 1].x, expected[k]) << "from " << xs[k];
+        EXPECT_EQ(int{Stave(1).objects[k + 1].x}, expected[k]) << "from " << xs[k];
     EXPECT_EQ(Stave(1).objects[10].x, 455);
     EXPECT_EQ(Stave(1).objects[10].line.relx, 30);
     EXPECT_EQ(Stave(1).objects[11].piece.emel, 30);

@@ -264,7 +264,7 @@ TEST_F(PdfDocumentTest, MusicLikePagesCodeToAFractionOfTheirBits)
         }
     std::ptrdiff_t stride = 0;
     const std::vector<std::uint8_t> bits = page.Packed(1, stride);
-    const std::vector<std::uint8_t> coded = platform::EncodeGroup4({bits.data(), stride, page.width, page.height, 1});
+    const std::string coded = platform::EncodeGroup4({bits.data(), stride, page.width, page.height, 1});
     EXPECT_LT(coded.size() * 20, bits.size());
     // The end-of-block mark: two end-of-line codes.
     ASSERT_GE(coded.size(), 3u);

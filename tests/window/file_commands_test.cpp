@@ -465,7 +465,7 @@ TEST_F(MergeCommands, ReportsThePageCount)
         EXPECT_EQ(PageCount, c.pages);
     }
     EXPECT_EQ(NStaves, 15);
-    EXPECT_EQ(Stave(NStaves).pagen, 2);
+    EXPECT_EQ(int{Stave(NStaves).pagen}, 2);
 }
 
 TEST_F(MergeCommands, DamagedFileIsReportedAndNotMerged)
