@@ -4,11 +4,13 @@
 #include "model/fonts.h"
 #include "model/frame.h"
 #include "model/messages.h"
+#include "model/object_kinds.h"
 #include "model/strings.h"
 #include "model/utilities.h"
 #include "platform/atomic_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -233,40 +235,55 @@ void ReadStaveRecord(const OlderRecord& r, TStave& st, std::uint8_t& barnumtype)
     st.showbn = r[srShowBars] & 1;
 }
 
-// The conversions of an object record before it is expanded.
+// The conversions of an object record before it is expanded, by its kind's
+// older form; c is the whole compact record.
+using RecordFix = void (*)(std::uint8_t* c, const TStave& stave, int version);
+
+// The older common-time object becomes a time signature.
+void FixCommonTime(std::uint8_t* c, const TStave&, int)
+{
+    const auto bytes = OlderTimeSigBytes(c[compact::Data]);
+    c[compact::Type] = otTimesig;
+    std::copy(bytes.begin(), bytes.end(), c + compact::Data);
+}
+
+void FixNoteBlock(std::uint8_t* c, const TStave&, int version)
+{
+    if (VersionNeedsConversion(version))
+        FixOlderNoteBlock(c + compact::Data);
+}
+
+// The stave position again from y, in half stave spaces.
+void FixAccidentalPosition(std::uint8_t* c, const TStave& stave, int)
+{
+    const double halfGap = StaveGapTable[stave.size < 3 ? stave.size : 0] / 2.0;
+    const std::int64_t p = RoundHalfEven((stave.sy - GetInt16(c + compact::Y)) / halfGap);
+    c[compact::Data] = std::uint8_t(std::int8_t(std::clamp<std::int64_t>(p, -128, 127)));
+}
+
+// Dashes outside 1..20 take the default of 5.
+void FixLineDashes(std::uint8_t* c, const TStave&, int)
+{
+    std::uint8_t& seg = c[compact::Data + 6];
+    std::uint8_t& gap = c[compact::Data + 7];
+    if (seg < 1 || seg > 20)
+        seg = 5;
+    if (gap < 1 || gap > 20)
+        gap = 5;
+}
+
 void ConvertObjectRecord(std::uint8_t* c, const TStave& stave, int version)
 {
-    std::uint8_t* data = c + compact::Data;
-    switch (c[compact::Type]) {
-    case otCommonTime: {
-        const auto bytes = OlderTimeSigBytes(data[0]);
-        c[compact::Type] = otTimesig;
-        std::copy(bytes.begin(), bytes.end(), data);
-        break;
-    }
-    case otNote:
-        if (VersionNeedsConversion(version))
-            FixOlderNoteBlock(data);
-        break;
-    case otAccidental: {
-        // The stave position again from y, in half stave spaces.
-        const double halfGap = StaveGapTable[stave.size < 3 ? stave.size : 0] / 2.0;
-        const std::int64_t p = RoundHalfEven((stave.sy - GetInt16(c + compact::Y)) / halfGap);
-        data[0] = std::uint8_t(std::int8_t(std::clamp<std::int64_t>(p, -128, 127)));
-        break;
-    }
-    case otLine: {
-        std::uint8_t& seg = data[6];
-        std::uint8_t& gap = data[7];
-        if (seg < 1 || seg > 20)
-            seg = 5;
-        if (gap < 1 || gap > 20)
-            gap = 5;
-        break;
-    }
-    default:
-        break;
-    }
+    static constexpr std::array<RecordFix, OlderFormCount> fixes = [] {
+        std::array<RecordFix, OlderFormCount> t{};
+        t[std::size_t(TOlderFormId::CommonTime)] = FixCommonTime;
+        t[std::size_t(TOlderFormId::Note)] = FixNoteBlock;
+        t[std::size_t(TOlderFormId::Accidental)] = FixAccidentalPosition;
+        t[std::size_t(TOlderFormId::Line)] = FixLineDashes;
+        return t;
+    }();
+    if (const RecordFix fix = fixes[std::size_t(ObjectKind(c[compact::Type]).olderForm)])
+        fix(c, stave, version);
 }
 
 enum class ReadOutcome { Read, Refused };

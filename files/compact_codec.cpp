@@ -1,6 +1,7 @@
 #include "files/compact_codec.h"
 
 #include "model/lookups.h"
+#include "model/object_kinds.h"
 
 #include <algorithm>
 #include <cstring>
@@ -234,38 +235,90 @@ void SetStavenameText(TScoreObject& object, std::string_view name)
 
 namespace {
 
-// Most types keep their leading data bytes in the same order in the record
-// and in memory, so both directions copy that many as they stand; the other
-// types (0 here) are converted field by field.
-std::size_t PlainDataBytes(std::uint8_t type)
+// What the compact record keeps of an object beyond the data bytes its kind
+// copies as they lie in memory (TObjectKind::compactBytes), by the kind's
+// older form; data is the record's 14 bytes of type data.
+struct CompactForm {
+    void (*expand)(const std::uint8_t* data, TScoreObject& object);
+    void (*compact)(const TScoreObject& object, std::uint8_t* data);
+};
+
+void ExpandNote(const std::uint8_t* d, TScoreObject& o)
 {
-    switch (type) {
-    case otClef:
-    case otTimesig:
-    case otTie:
-        return 4;
-    case otKeysig:
-    case otOther:
-        return 3;
-    case otCommonTime:
-    case otDynamic:
-        return 1;
-    case otBarline:
-        return 12;
-    case otAccidental:
-    case otDrawobject:
-        return 8;
-    case otText:
-    case otCurve:
-    case otSlur:
-        return 14;
-    case otLine:
-        return 13;
-    case otSymbolRow:
-        return 6;   // rot, rep, repx, repy; spare is moved on its own
-    default:
-        return 0;
-    }
+    NoteBlock block;
+    std::memcpy(block.data(), d, NoteBlockSize);
+    UnpackNoteAttributes(block, o.note);
+}
+
+void CompactNote(const TScoreObject& o, std::uint8_t* d)
+{
+    NoteBlock block;
+    PackNoteAttributes(o.note, block);
+    std::memcpy(d, block.data(), NoteBlockSize);
+}
+
+void ExpandRowSpare(const std::uint8_t* d, TScoreObject& o)
+{
+    o.row.spare = std::uint16_t(GetInt16(d + 7));
+}
+
+void CompactRowSpare(const TScoreObject& o, std::uint8_t* d)
+{
+    PutInt16(d + 7, o.row.spare);
+}
+
+void ExpandTextPiece(const std::uint8_t* d, TScoreObject& o)
+{
+    ExpandTextData(std::span<const std::uint8_t, CompactTextSize>(d, CompactTextSize), o.piece);
+}
+
+void CompactTextPiece(const TScoreObject& o, std::uint8_t* d)
+{
+    CompactTextData(o.piece, std::span<std::uint8_t, CompactTextSize>(d, CompactTextSize));
+}
+
+void ExpandHairpin(const std::uint8_t* d, TScoreObject& o)
+{
+    o.hairpin.hwid = GetInt16(d);
+    o.hairpin.high = GetInt16(d + 2);
+    o.hairpin.deep = d[4];
+    o.hairpin.hvol = 127;
+}
+
+void CompactHairpin(const TScoreObject& o, std::uint8_t* d)
+{
+    PutInt16(d, o.hairpin.hwid);
+    PutInt16(d + 2, o.hairpin.high);
+    d[4] = o.hairpin.deep;
+}
+
+void ExpandStavename(const std::uint8_t* d, TScoreObject& o)
+{
+    const std::size_t len = std::min<std::size_t>(d[0], CompactStavenameChars);
+    SetStavenameText(o, std::string_view(reinterpret_cast<const char*>(d + 1), len));
+}
+
+void CompactStavename(const TScoreObject& o, std::uint8_t* d)
+{
+    const std::string name = StavenameText(o);
+    d[0] = std::uint8_t(name.size());
+    std::memcpy(d + 1, name.data(), name.size());
+}
+
+// The forms that keep more than their plain bytes; the others keep nothing
+// more.
+const CompactForm& CompactFormOf(TOlderFormId id)
+{
+    static constexpr std::array<CompactForm, OlderFormCount> forms = [] {
+        std::array<CompactForm, OlderFormCount> t{};
+        t[std::size_t(TOlderFormId::Note)] = {ExpandNote, CompactNote};
+        t[std::size_t(TOlderFormId::SymbolRow)] = {ExpandRowSpare, CompactRowSpare};
+        t[std::size_t(TOlderFormId::TextPiece)] = {ExpandTextPiece, CompactTextPiece};
+        t[std::size_t(TOlderFormId::Hairpin)] = {ExpandHairpin, CompactHairpin};
+        t[std::size_t(TOlderFormId::Stavename)] = {ExpandStavename, CompactStavename};
+        return t;
+    }();
+    return forms[std::size_t(id) < OlderFormCount ? std::size_t(id) : 0];
 }
 
 } // namespace
@@ -278,37 +331,12 @@ void ExpandObjectRecord(const CompactRecord& r, TScoreObject& o)
     o.sy = r[compact::Symbol];
     o.typ = r[compact::Type];
 
+    // A type above the table keeps no data (Nothing's kind).
+    const TObjectKind& kind = ObjectKind(o.typ);
     const std::uint8_t* d = &r[compact::Data];
-    std::memcpy(o.data, d, PlainDataBytes(o.typ));
-    switch (o.typ) {
-    case otNote: {
-        NoteBlock block;
-        std::memcpy(block.data(), d, NoteBlockSize);
-        UnpackNoteAttributes(block, o.note);
-        break;
-    }
-    case otSymbolRow:
-        o.row.spare = std::uint16_t(GetInt16(d + 7));
-        break;
-    case otPageText:
-    case otHeadertext:
-    case otFootertext:
-        ExpandTextData(std::span<const std::uint8_t, CompactTextSize>(d, CompactTextSize), o.piece);
-        break;
-    case otHairpin:
-        o.hairpin.hwid = GetInt16(d);
-        o.hairpin.high = GetInt16(d + 2);
-        o.hairpin.deep = d[4];
-        o.hairpin.hvol = 127;
-        break;
-    case otStavename: {
-        const std::size_t len = std::min<std::size_t>(d[0], CompactStavenameChars);
-        SetStavenameText(o, std::string_view(reinterpret_cast<const char*>(d + 1), len));
-        break;
-    }
-    default:   // the plain copy only, or no data (Symbol, Nothing, Fulltext, above Stavename)
-        break;
-    }
+    std::memcpy(o.data, d, kind.compactBytes);
+    if (const CompactForm& form = CompactFormOf(kind.olderForm); form.expand)
+        form.expand(d, o);
 }
 
 void CompactObjectRecord(const TScoreObject& o, CompactRecord& r)
@@ -319,35 +347,9 @@ void CompactObjectRecord(const TScoreObject& o, CompactRecord& r)
     r[compact::Symbol] = o.sy;
     r[compact::Type] = o.typ;
 
+    const TObjectKind& kind = ObjectKind(o.typ);
     std::uint8_t* d = &r[compact::Data];
-    std::memcpy(d, o.data, PlainDataBytes(o.typ));
-    switch (o.typ) {
-    case otNote: {
-        NoteBlock block;
-        PackNoteAttributes(o.note, block);
-        std::memcpy(d, block.data(), NoteBlockSize);
-        break;
-    }
-    case otSymbolRow:
-        PutInt16(d + 7, o.row.spare);
-        break;
-    case otPageText:
-    case otHeadertext:
-    case otFootertext:
-        CompactTextData(o.piece, std::span<std::uint8_t, CompactTextSize>(d, CompactTextSize));
-        break;
-    case otHairpin:
-        PutInt16(d, o.hairpin.hwid);
-        PutInt16(d + 2, o.hairpin.high);
-        d[4] = o.hairpin.deep;
-        break;
-    case otStavename: {
-        const std::string name = StavenameText(o);
-        d[0] = std::uint8_t(name.size());
-        std::memcpy(d + 1, name.data(), name.size());
-        break;
-    }
-    default:
-        break;
-    }
+    std::memcpy(d, o.data, kind.compactBytes);
+    if (const CompactForm& form = CompactFormOf(kind.olderForm); form.compact)
+        form.compact(o, d);
 }

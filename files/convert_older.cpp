@@ -2,6 +2,7 @@
 
 #include "model/lookups.h"
 #include "model/messages.h"
+#include "model/object_kinds.h"
 #include "model/packing.h"
 #include "model/primitives.h"
 #include "model/report_window.h"
@@ -10,6 +11,7 @@
 #include "model/utilities.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <vector>
 
@@ -92,6 +94,117 @@ void JoinTimeSigDigits(TStave& st, TScoreObject& lower)
     lower.y = st.sy;
 }
 
+// What converting a stave carries from object to object.
+struct StaveConversion {
+    int s;
+    TStave& stave;
+    bool firstKey = true;
+};
+
+// The conversion of object i, by its kind's older form.
+using ObjectConversion = void (*)(StaveConversion& c, TScoreObject& o, int i);
+
+void ConvertClef(StaveConversion&, TScoreObject& o, int)
+{
+    o.clef.oct8up = 0;
+    o.clef.oct8dn = 0;
+}
+
+// The first key of a stave cancels nothing.
+void ConvertKeysig(StaveConversion& c, TScoreObject& o, int)
+{
+    o.keysig.nat = c.firstKey ? 0 : natks;
+    c.firstKey = false;
+}
+
+void ConvertTimesig(StaveConversion& c, TScoreObject& o, int)
+{
+    if (o.y == c.stave.sy + 16)
+        JoinTimeSigDigits(c.stave, o);
+}
+
+void ConvertBarline(StaveConversion&, TScoreObject& o, int)
+{
+    o.barline.fbn = 0;
+    o.barline.bn = 0;
+    o.barline.show = 0;
+}
+
+void ConvertNote(StaveConversion& c, TScoreObject&, int i)
+{
+    ConvertOlderNote(c.s, i);
+}
+
+void ConvertAccidental(StaveConversion&, TScoreObject& o, int)
+{
+    o.accidental.paren = 0;
+    o.accidental.datx = 0;
+}
+
+void ConvertLine(StaveConversion&, TScoreObject& o, int)
+{
+    o.line.ltyp = 0;
+    o.line.seg = 0;
+    o.line.gap = 0;
+    o.line.leg = 0;
+    o.line.legdir = 0;
+}
+
+void ConvertCurve(StaveConversion&, TScoreObject& o, int)
+{
+    o.curve.catt &= std::uint8_t(~2u);
+    if (o.curve.cgrad == 0)
+        o.curve.cgrad = 90;
+}
+
+// The glyphs of these rows were drawn from another origin. The position is
+// moved in copies: the record is packed.
+void ConvertSymbolRow(StaveConversion&, TScoreObject& o, int)
+{
+    std::int16_t x = o.x;
+    std::int32_t y = o.y;
+    if (o.sy == 71 || o.sy == 73)
+        IncSmallInt(x, y, -6, 8);
+    else if (o.sy == 74)
+        IncSmallInt(x, y, -6, 9);
+    else if (o.sy == 76)
+        IncSmallInt(x, y, 3, -25);
+    o.x = x;
+    o.y = y;
+}
+
+void ConvertArpeggio(StaveConversion&, TScoreObject& o, int)
+{
+    o.arpeggio.aup = 0;
+    o.arpeggio.adn = 0;
+}
+
+void ConvertTextPiece(StaveConversion&, TScoreObject& o, int)
+{
+    o.piece.tatt &= std::uint8_t(~((1u << tfEvenPagesOnly) | (1u << tfOddPagesOnly)));
+    o.piece.text.assign(ConvertOlderTextChars(o.piece.text.str()));
+}
+
+ObjectConversion ConversionOf(TOlderFormId id)
+{
+    static constexpr std::array<ObjectConversion, OlderFormCount> conversions = [] {
+        std::array<ObjectConversion, OlderFormCount> t{};
+        t[std::size_t(TOlderFormId::Clef)] = ConvertClef;
+        t[std::size_t(TOlderFormId::Keysig)] = ConvertKeysig;
+        t[std::size_t(TOlderFormId::Timesig)] = ConvertTimesig;
+        t[std::size_t(TOlderFormId::Barline)] = ConvertBarline;
+        t[std::size_t(TOlderFormId::Note)] = ConvertNote;
+        t[std::size_t(TOlderFormId::Accidental)] = ConvertAccidental;
+        t[std::size_t(TOlderFormId::Line)] = ConvertLine;
+        t[std::size_t(TOlderFormId::Curve)] = ConvertCurve;
+        t[std::size_t(TOlderFormId::SymbolRow)] = ConvertSymbolRow;
+        t[std::size_t(TOlderFormId::Arpeggio)] = ConvertArpeggio;
+        t[std::size_t(TOlderFormId::TextPiece)] = ConvertTextPiece;
+        return t;
+    }();
+    return conversions[std::size_t(id)];
+}
+
 void ConvertStave(int s)
 {
     TStave& st = Stave(s);
@@ -105,76 +218,13 @@ void ConvertStave(int s)
     st.xpose = 0;
     st.pipeStyle = 0;
 
-    bool firstKey = true;
+    StaveConversion conversion{s, st};
     for (int i = 1; i <= st.nobj; ++i) {
         TScoreObject& o = st.objects[i];
         o.gaset = 0;
         o.spare = 0;
-        switch (o.typ) {
-        case otClef:
-            o.clef.oct8up = 0;
-            o.clef.oct8dn = 0;
-            break;
-        case otKeysig:
-            o.keysig.nat = firstKey ? 0 : natks;
-            firstKey = false;
-            break;
-        case otTimesig:
-            if (o.y == st.sy + 16)
-                JoinTimeSigDigits(st, o);
-            break;
-        case otBarline:
-            o.barline.fbn = 0;
-            o.barline.bn = 0;
-            o.barline.show = 0;
-            break;
-        case otNote:
-            ConvertOlderNote(s, i);
-            break;
-        case otAccidental:
-            o.accidental.paren = 0;
-            o.accidental.datx = 0;
-            break;
-        case otLine:
-            o.line.ltyp = 0;
-            o.line.seg = 0;
-            o.line.gap = 0;
-            o.line.leg = 0;
-            o.line.legdir = 0;
-            break;
-        case otCurve:
-            o.curve.catt &= std::uint8_t(~2u);
-            if (o.curve.cgrad == 0)
-                o.curve.cgrad = 90;
-            break;
-        case otSymbolRow: {
-            // The glyphs of these rows were drawn from another origin. The
-            // position is moved in copies: the record is packed.
-            std::int16_t x = o.x;
-            std::int32_t y = o.y;
-            if (o.sy == 71 || o.sy == 73)
-                IncSmallInt(x, y, -6, 8);
-            else if (o.sy == 74)
-                IncSmallInt(x, y, -6, 9);
-            else if (o.sy == 76)
-                IncSmallInt(x, y, 3, -25);
-            o.x = x;
-            o.y = y;
-            break;
-        }
-        case otOther:
-            o.arpeggio.aup = 0;
-            o.arpeggio.adn = 0;
-            break;
-        case otPageText:
-        case otHeadertext:
-        case otFootertext:
-            o.piece.tatt &= std::uint8_t(~((1u << tfEvenPagesOnly) | (1u << tfOddPagesOnly)));
-            o.piece.text.assign(ConvertOlderTextChars(o.piece.text.str()));
-            break;
-        default:
-            break;
-        }
+        if (const ObjectConversion convert = ConversionOf(ObjectKind(o.typ).olderForm))
+            convert(conversion, o, i);
     }
 }
 

@@ -41,26 +41,32 @@ void AppendEncodedLine(std::string& out, std::string_view plain, std::int32_t ke
     const std::string_view line = Trimmed(plain);
     if (line.empty())
         return;
-    const std::int64_t mask = Mask(key);
+    // Each group of four bytes is a number, the first byte lowest; the
+    // mask's high half is 0 for every key the encoder chooses, so the number
+    // stays below 2^32 and fits five base-94 digits, lowest first.
+    const std::uint32_t mask = std::uint32_t(Mask(key));
     // A short last group is padded with blanks.
     const std::size_t groups = (line.size() + 3) / 4;
     const std::size_t at = out.size();
     out.resize(at + groups * 5);
     char* to = out.data() + at;
-    for (std::size_t g = 0; g < groups; ++g) {
-        const std::size_t i = g * 4;
-        std::int64_t number = 0;
-        for (int b = 3; b >= 0; --b) {
-            const std::size_t k = i + std::size_t(b);
-            number = (number << 8) | (k < line.size() ? static_cast<unsigned char>(line[k]) : ' ');
-        }
-        // The mask's high half is 0 for every key the encoder chooses, so
-        // the number stays below 2^32 and fits five base-94 digits.
-        std::uint64_t n = std::uint64_t(number ^ mask) & 0xFFFFFFFFu;
+    const auto* from = reinterpret_cast<const unsigned char*>(line.data());
+    auto put = [&to](std::uint32_t n) {
         for (int d = 0; d < 5; ++d) {
             *to++ = char(n % 94 + 33);
             n /= 94;
         }
+    };
+    const std::size_t whole = line.size() / 4;
+    for (std::size_t g = 0; g < whole; ++g, from += 4)
+        put((std::uint32_t(from[0]) | std::uint32_t(from[1]) << 8 | std::uint32_t(from[2]) << 16
+             | std::uint32_t(from[3]) << 24) ^ mask);
+    if (whole < groups) {
+        unsigned char last[4] = {' ', ' ', ' ', ' '};
+        for (std::size_t k = 0; k < line.size() % 4; ++k)
+            last[k] = from[k];
+        put((std::uint32_t(last[0]) | std::uint32_t(last[1]) << 8 | std::uint32_t(last[2]) << 16
+             | std::uint32_t(last[3]) << 24) ^ mask);
     }
 }
 

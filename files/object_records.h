@@ -1,75 +1,20 @@
 #pragma once
 
-// The key tables of the text score format: one table of pairs for the object
-// record of every object type, and one for the stave header. The writer walks
-// a table to write a record and the reader looks keys up in the same tables
-// to store them, so every field is written and read through one entry: its
-// key, where it lives in the record, its width, its form in the file, its
-// default and when it is written.
+// The key tables of the text score format: the pairs every object record
+// starts with, the pairs of each object type (its kind's, model/object_kinds.h)
+// and those of the stave header. The writer walks a table to write a record
+// and the reader looks keys up in the same tables to store them, so every
+// field is written and read through one entry (model/record_pairs.h).
 
-#include "model/records.h"
+#include "model/record_pairs.h"
 
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 
-// How a pair looks in the file.
-enum class PairForm : std::uint8_t {
-    Number,      // " key 12;"
-    Hex,         // " key $1F;" (bit sets)
-    Flag,        // " key=Y;"; stores 1 or 0
-    FlagOne,     // a flag that is Y only when the byte is exactly 1
-    FlagBit,     // a flag of one bit of a byte; reading only sets the bit
-    GlobalBit,   // a flag of bit 0 of a byte; reading sets or clears it
-    Text,        // ' key "escaped";'
-    Duration,    // " key 1/4;" (duration keyword)
-    Clef,        // " key G;" (clef keyword)
-    Letter,      // " key=C;" (alignment letter L, C, R)
-    Ratio,       // " key 3/2;" (low byte / high byte)
-    Real,        // " key 0.5;" (single-precision real)
-    JoinedText,  // ' ftxt "...";': the joined text of a text chain
-};
-
-// Width and signedness of the field a pair stores into.
-enum class FieldKind : std::uint8_t { U8, S8, U16, S16, S32, F32, Str10, Str80, Str255 };
-
-enum class WriteWhen : std::uint8_t {
-    Always,
-    UnlessDefault,   // left out when the value equals the default
-    VerboseOnly,     // only with the verbose-save debug option
-    ReadOnly,        // an old key, accepted on reading and never written
-    WriteOnly,       // written for people; on reading its value is passed over
-};
-
-struct RecordPair {
-    const char* key;
-    PairForm form;
-    FieldKind kind;
-    std::uint16_t offset;      // byte offset in the record (object or stave)
-    std::uint8_t mask;         // FlagBit: the bit; GlobalBit: 1
-    WriteWhen when;
-    std::int32_t def;          // written default; also what a fresh record holds
-    std::int32_t fallback;     // stored when the value read is not a number
-    // Further condition on writing (and on nothing else); null for none.
-    bool (*writeIf)(const void* record);
-    bool fontRef;              // font numbers go through the font renumbering table
-    std::int32_t checkLo;      // a value outside checkLo..checkHi refuses the file
-    std::int32_t checkHi;      // (no check when checkHi < checkLo)
-};
-
-// One object type's record layout.
-struct ObjectLayout {
-    std::span<const RecordPair> pairs;
-    // When given and false, no type pair is written at all.
-    bool (*writeAny)(const TScoreObject& object);
-};
-
 // The pairs of every record before the type: x, y, sy, gaset.
 std::span<const RecordPair> CommonObjectPairs();
-// The type pairs of an object type, in their written order; empty for the
-// types without type data and for codes outside the type table.
-const ObjectLayout& ObjectLayoutOf(int type);
 
 // Stave header pairs in their written order: line 1 (then the writer's
 // own sheader pair), the nine playback tracks, and line 2.

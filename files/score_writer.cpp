@@ -112,11 +112,15 @@ void PutInt(std::string& line, std::int64_t value)
 void PutPair(std::string& line, std::string_view key, std::string_view separator, std::string_view value,
              std::string_view end = ";")
 {
-    line += ' ';
-    line += key;
-    line += separator;
-    line += value;
-    line += end;
+    // Grown once and filled, the line's room used again from line to line.
+    const std::size_t at = line.size();
+    line.resize(at + 1 + key.size() + separator.size() + value.size() + end.size());
+    char* to = line.data() + at;
+    *to++ = ' ';
+    for (std::string_view part : {key, separator, value, end}) {
+        std::memcpy(to, part.data(), part.size());
+        to += part.size();
+    }
 }
 
 void PutWord(std::string& line, std::string_view key, std::string_view word)
@@ -133,9 +137,10 @@ void PutNumber(std::string& line, std::string_view key, std::int64_t value)
 
 void PutHex(std::string& line, std::string_view key, std::uint32_t value)
 {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "$%X", unsigned(value));
-    PutWord(line, key, buffer);
+    char buffer[16] = {'$'};
+    char* end = std::to_chars(buffer + 1, buffer + sizeof buffer, value, 16).ptr;
+    std::transform(buffer + 1, end, buffer + 1, [](char c) { return c >= 'a' ? char(c - 'a' + 'A') : c; });
+    PutWord(line, key, std::string_view(buffer, std::size_t(end - buffer)));
 }
 
 void PutFlag(std::string& line, std::string_view key, bool value)
@@ -274,15 +279,19 @@ void AppendPairs(std::string& line, std::span<const RecordPair> pairs, const voi
 }
 
 // A free beam point that is unset, or that lies away from both the stave and
-// the note, is dropped before the note is written.
-void ClearStrayBeamPoint(const TStave& stave, TScoreObject& note)
+// the note, is dropped before the note is written; true when that changed
+// the note.
+bool ClearStrayBeamPoint(const TStave& stave, TScoreObject& note)
 {
     TNoteData& d = note.note;
     if (d.fbx == 0 || (d.fby != 0 && std::abs(std::int64_t(d.fby) - stave.sy) > 15
                        && std::abs(std::int64_t(d.fby) - note.y) > 31)) {
+        const bool changed = d.fbx != 0 || d.fby != 0;
         d.fbx = 0;
         d.fby = 0;
+        return changed;
     }
+    return false;
 }
 
 void AppendObjectPairs(std::string& line, int s, int i, const TScoreObject& o, bool verbose, bool withType)
@@ -294,18 +303,18 @@ void AppendObjectPairs(std::string& line, int s, int i, const TScoreObject& o, b
         line += ObjectKind(o.typ < ObjectTypeCount ? int(o.typ) : int(otClef)).keyword;
         line += ';';
     }
-    const ObjectLayout& layout = ObjectLayoutOf(o.typ);
-    if (!layout.writeAny || layout.writeAny(o))
-        AppendPairs(line, layout.pairs, &o, context);
+    const TObjectKind& kind = ObjectKind(o.typ);
+    if (!kind.writesPairs || kind.writesPairs(o))
+        AppendPairs(line, kind.pairs, &o, context);
 }
 
-// The record line of object i into line, whose room is used again.
-void PutObjectLine(std::string& line, int s, int i, bool verbose)
+// The record line of object i into line, whose room is used again; true
+// when a stray beam point was dropped from the note.
+bool PutObjectLine(std::string& line, int s, int i, bool verbose)
 {
     TStave& stave = Stave(s);
     TScoreObject& o = stave.objects[i];
-    if (o.typ == otNote)
-        ClearStrayBeamPoint(stave, o);
+    const bool cleared = o.typ == otNote && ClearStrayBeamPoint(stave, o);
     line.clear();
     if (verbose) {
         line = StringPrintf(" Object %d {of %d, stave %d}", i, stave.nobj, s);
@@ -316,6 +325,7 @@ void PutObjectLine(std::string& line, int s, int i, bool verbose)
     line += " [";
     AppendObjectPairs(line, s, i, o, verbose, true);
     line += ']';
+    return cleared;
 }
 
 std::string ObjectLine(int s, int i, bool verbose)
@@ -488,12 +498,13 @@ void AddScoreSection(LineSink& lines, const ScoreFileLayout& layout)
 
 void AddStaveSection(LineSink& lines, int s, const ScoreFileLayout& layout, bool verbose)
 {
+    bool stored = false;
     {
         // The beam points and curve extents stored here are nothing chord
         // layout reads, so the stave's kept layout is checked once, not
         // once for every note asked about.
         TGeometryPass pass;
-        StoreStaveGeometry(s);
+        stored = StoreStaveGeometryIfChanged(s);
     }
     const TStave& stave = Stave(s);
     const int k = layout.first > 0 ? s - (layout.first - 1) : s;
@@ -515,17 +526,22 @@ void AddStaveSection(LineSink& lines, int s, const ScoreFileLayout& layout, bool
         lines.Add("");
 
     const int count = std::min<int>(stave.nobj, MaxObjects);
+    bool cleared = false;
     for (int i = 1; i <= count; ++i) {
         const bool barline = verbose && stave.objects[i].typ == otBarline;
         if (barline)
             lines.Add("");
-        PutObjectLine(line, s, i, verbose);
+        cleared = PutObjectLine(line, s, i, verbose) || cleared;
         lines.Add(line);
         if (barline)
             lines.Add("");
     }
     lines.Add(" ]");
     lines.Add("");
+    // As written, stray beam points dropped: the next save finds the stave
+    // unchanged unless it is edited.
+    if (stored || cleared)
+        KeepStoredGeometry(s);
 }
 
 std::string FileNameOnly(const std::string& path)

@@ -627,17 +627,11 @@ bool EndsWithBarline(int stave)
         return false;
     const TStave& s = Stave(stave);
     for (int i = ObjectCount(s); i >= 1; --i) {
-        switch (s.objects[i].typ) {
-        case otBarline:
+        const TScoreObject& o = s.objects[i];
+        if (o.typ == otBarline)
             return true;
-        case otNote:
-        case otClef:
-        case otKeysig:
-        case otTimesig:
+        if (ObjectKind(o.typ).fillsBar)
             return false;
-        default:
-            break;
-        }
     }
     return false;
 }

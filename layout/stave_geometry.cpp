@@ -13,10 +13,11 @@ namespace {
 // Everything of a note record before its layout fields is input to layout.
 constexpr std::size_t NoteInputBytes = offsetof(TNoteData, leftLimit);
 
-// Slots of a stave's entries: one per drawing target, and the layout
-// written into the records.
+// Slots of a stave's entries: one per drawing target, the layout written
+// into the records, and the geometry stored for a save.
 constexpr int RecordSlot = 3;
-constexpr int SlotsPerStave = 4;
+constexpr int StoredSlot = 4;
+constexpr int SlotsPerStave = 5;
 
 class Fingerprint {
 public:
@@ -143,6 +144,21 @@ void TStaveGeometryCache::SetRecordsFingerprint(int s, std::uint64_t fingerprint
     if (s < 0)
         return;
     Entry& e = *Find(s, LayoutTarget(RecordSlot), true);
+    e.made = true;
+    e.geometry.fingerprint = fingerprint;
+}
+
+std::uint64_t TStaveGeometryCache::StoredFingerprint(int s)
+{
+    const Entry* e = s >= 0 ? Find(s, LayoutTarget(StoredSlot), false) : nullptr;
+    return e && e->made ? e->geometry.fingerprint : 0;
+}
+
+void TStaveGeometryCache::SetStoredFingerprint(int s, std::uint64_t fingerprint)
+{
+    if (s < 0)
+        return;
+    Entry& e = *Find(s, LayoutTarget(StoredSlot), true);
     e.made = true;
     e.geometry.fingerprint = fingerprint;
 }

@@ -62,6 +62,12 @@ public:
     std::uint64_t RecordsFingerprint(int s);
     void SetRecordsFingerprint(int s, std::uint64_t fingerprint);
 
+    // The fingerprint stave s had when its stored beam points and curve
+    // extents were last written for a save (0 when they never were), and
+    // recording it.
+    std::uint64_t StoredFingerprint(int s);
+    void SetStoredFingerprint(int s, std::uint64_t fingerprint);
+
     // How many times a stave has been laid out (for tests and benchmarks).
     long LayoutsMade() const { return layouts_; }
 

@@ -2,10 +2,22 @@
 
 #include "layout/beam_geometry.h"
 #include "layout/curve_geometry.h"
+#include "layout/stave_geometry.h"
 #include "model/score.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
+
+namespace {
+
+std::uint64_t Mix(std::uint64_t h, std::uint64_t v)
+{
+    h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 29);
+}
+
+} // namespace
 
 void StoreStaveGeometry(int s)
 {
@@ -42,4 +54,49 @@ void StoreStaveGeometry(int s)
             done[std::size_t(m.index)] = true;
         }
     }
+}
+
+std::uint64_t StoredGeometryFingerprint(int s)
+{
+    if (s < 0 || s > NStaves || !Staves[s])
+        return 0;
+    const TStave& stave = Stave(s);
+    std::uint64_t h = Mix(StaveLayoutFingerprint(stave), stave.nobj);
+    const int count = std::min<int>(stave.nobj, MaxObjects);
+    for (int i = 1; i <= count; ++i) {
+        const TScoreObject& o = stave.objects[i];
+        if (o.typ == otNote) {
+            const TNoteData& n = o.note;
+            if (n.b_bup || n.b_bdn || n.boup || n.bodn)
+                return 0;
+            h = Mix(h, std::uint64_t(std::uint32_t(n.fbx)) | (std::uint64_t(std::uint32_t(n.fby)) << 32));
+        } else if (o.typ == otCurve) {
+            const auto* bytes = reinterpret_cast<const unsigned char*>(&o);
+            constexpr std::size_t size = sizeof(TScoreObject);
+            h = Mix(h, std::uint64_t(i));
+            for (std::size_t k = 0; k + 8 <= size; k += 8) {
+                std::uint64_t w;
+                std::memcpy(&w, bytes + k, 8);
+                h = Mix(h, w);
+            }
+            std::uint64_t rest = 0;
+            std::memcpy(&rest, bytes + size / 8 * 8, size % 8);
+            h = Mix(h, rest);
+        }
+    }
+    return h == 0 ? 1 : h;
+}
+
+bool StoreStaveGeometryIfChanged(int s)
+{
+    const std::uint64_t now = StoredGeometryFingerprint(s);
+    if (now != 0 && now == StaveGeometries().StoredFingerprint(s))
+        return false;
+    StoreStaveGeometry(s);
+    return true;
+}
+
+void KeepStoredGeometry(int s)
+{
+    StaveGeometries().SetStoredFingerprint(s, StoredGeometryFingerprint(s));
 }

@@ -59,12 +59,26 @@ int BarlinePackLead(const TScoreObject& o)
     return o.barline.btyp == blRepeatEnd ? 5 : 0;
 }
 
+using namespace record_pairs;
+using K = FieldKind;
+
+const RecordPair BarlinePairs[] = {
+    Num("btyp", K::U8, OBJECT_FIELD(barline.btyp)),
+    Num("bn", K::U16, OBJECT_FIELD(barline.bn)),
+    Num("fbn", K::U16, OBJECT_FIELD(barline.fbn)),
+    Flag("bind", OBJECT_FIELD(barline.bind)),
+    Flag("show", OBJECT_FIELD(barline.show)),
+};
+
 } // namespace
 
 const TObjectKind BarlineKind = {
     .type = otBarline,
     .name = "Barline",
     .keyword = "barl",
+    .pairs = BarlinePairs,
+    .compactBytes = 12,
+    .olderForm = TOlderFormId::Barline,
     .keptByPacking = BarlineKept,
     .packLead = BarlinePackLead,
     .sameData = SameFirstByte,
@@ -75,6 +89,7 @@ const TObjectKind BarlineKind = {
     .markColumns = MarkBarlineColumns,
     .justifiedEnd = JustifiedAtRightEdge,
     .musical = true,
+    .drawer = TDrawerId::Barline,
     .ghostForm = TFeedbackForm::SystemDrawer,
     .movingForm = TFeedbackForm::Drawer,
 };

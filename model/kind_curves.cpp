@@ -141,6 +141,22 @@ bool CurveLetterKey(int s, int i, TScoreObject& o, char key, char letter, PitchO
     return true;
 }
 
+using namespace record_pairs;
+using K = FieldKind;
+
+const RecordPair CurvePairs[] = {
+    Always("cdep", K::U8, OBJECT_FIELD(curve.cdep), 2),
+    Always("c_lf", K::U8, OBJECT_FIELD(curve.c_lf)),
+    Always("c_rt", K::U8, OBJECT_FIELD(curve.c_rt)),
+    Num("cminy", K::S16, OBJECT_FIELD(curve.cminy)),
+    Num("cmaxy", K::S16, OBJECT_FIELD(curve.cmaxy)),
+    Hex("catt", OBJECT_FIELD(curve.catt)),
+    Num("cgrad", K::S8, OBJECT_FIELD(curve.cgrad), WriteWhen::UnlessDefault, 90, 90),
+    Bit("cglobal", PairForm::GlobalBit, OBJECT_FIELD(curve.cglobal), 1),
+    Num("cid", K::S16, OBJECT_FIELD(curve.curveNo), WriteWhen::ReadOnly),
+    Num("cminx", K::S16, OBJECT_FIELD(curve.cminy), WriteWhen::ReadOnly),
+};
+
 } // namespace
 
 // Ties, slurs and arcs are drawn between their notes: pointing picks the
@@ -149,6 +165,7 @@ const TObjectKind TieKind = {
     .type = otTie,
     .name = "Tie",
     .keyword = "tie",
+    .compactBytes = 4,
     .keptByPacking = NeverKept,
     .renumberLinks = RenumberTieNotes,
     .copyLinks = CopyTieLinks,
@@ -160,6 +177,9 @@ const TObjectKind CurveKind = {
     .type = otCurve,
     .name = "Curve",
     .keyword = "curv",
+    .pairs = CurvePairs,
+    .compactBytes = 14,
+    .olderForm = TOlderFormId::Curve,
     .keptByPacking = CurvePointKept,
     .repairLinks = RepairCurveLinks,
     .syncFlags = SyncCurveFlags,
@@ -175,6 +195,7 @@ const TObjectKind CurveKind = {
     .letterKey = CurveLetterKey,
     .setAttribute = SetCurveAttribute,
     .geometry = TGeometryPassId::Curve,
+    .drawer = TDrawerId::Curve,
     .movingForm = TFeedbackForm::Anchored,
 };
 
@@ -182,6 +203,7 @@ const TObjectKind SlurKind = {
     .type = otSlur,
     .name = "Slur",
     .keyword = "slur",
+    .compactBytes = 14,
     .distance = CannotBePicked,
     .geometry = TGeometryPassId::Curve,
 };

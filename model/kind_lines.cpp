@@ -204,6 +204,33 @@ bool HairpinHandle(const TScoreObject& o, int part, Point& point)
     }
 }
 
+using namespace record_pairs;
+using K = FieldKind;
+
+const RecordPair LinePairs[] = {
+    Num("relx", K::S16, OBJECT_FIELD(line.relx)),
+    Num("rely", K::S16, OBJECT_FIELD(line.rely)),
+    Always("ltyp", K::U8, OBJECT_FIELD(line.ltyp)),
+    Always("ldep", K::U8, OBJECT_FIELD(line.ldep), 1),
+    Num("seg", K::U8, OBJECT_FIELD(line.seg)),
+    Num("gap", K::U8, OBJECT_FIELD(line.gap)),
+    Always("leg", K::U8, OBJECT_FIELD(line.leg)),
+    Hex("legdir", OBJECT_FIELD(line.legdir)),
+    Hex("wend", OBJECT_FIELD(line.wend)),
+    Num("arrowtype", K::U8, OBJECT_FIELD(line.arrowtype)),
+    Bit("lglobal", PairForm::GlobalBit, OBJECT_FIELD(line.lglobal), 1),
+    Num("lid", K::S16, OBJECT_FIELD(line.lineNo), WriteWhen::ReadOnly),
+};
+
+const RecordPair HairpinPairs[] = {
+    Always("hwid", K::S16, OBJECT_FIELD(hairpin.hwid)),
+    Always("high", K::S16, OBJECT_FIELD(hairpin.high)),
+    Num("deep", K::U8, OBJECT_FIELD(hairpin.deep), WriteWhen::UnlessDefault, 1, 1),
+    Num("hvol", K::S16, OBJECT_FIELD(hairpin.hvol), WriteWhen::UnlessDefault, 127, 127),
+    Bit("hglobal", PairForm::GlobalBit, OBJECT_FIELD(gaset), 1),
+    Num("hid", K::S16, OBJECT_FIELD(hairpin.hairpinNo), WriteWhen::ReadOnly),
+};
+
 } // namespace
 
 namespace {
@@ -228,6 +255,9 @@ const TObjectKind LineKind = {
     .type = otLine,
     .name = "Line",
     .keyword = "line",
+    .pairs = LinePairs,
+    .compactBytes = 13,
+    .olderForm = TOlderFormId::Line,
     .syncFlags = SyncLineFlags,
     .sameData = SameLineOffset,
     .distance = LineDistance,
@@ -247,6 +277,7 @@ const TObjectKind LineKind = {
     .setAttribute = SetLineAttribute,
     .dragBy = DragLine,
     .pointerDrag = PointerDragLine,
+    .drawer = TDrawerId::Line,
     .movingForm = TFeedbackForm::Outline,
     .outline = LineOutline,
 };
@@ -255,6 +286,8 @@ const TObjectKind HairpinKind = {
     .type = otHairpin,
     .name = "Hairpin",
     .keyword = "hair",
+    .pairs = HairpinPairs,
+    .olderForm = TOlderFormId::Hairpin,
     .keptByPacking = HairpinKept,
     .sameData = SameHairpin,
     .hitRects = HandleHitRects,
@@ -270,6 +303,7 @@ const TObjectKind HairpinKind = {
     .setAttribute = SetOwnAttribute,
     .dragBy = DragHairpin,
     .pointerDrag = PointerDragHairpin,
+    .drawer = TDrawerId::Hairpin,
     .movingForm = TFeedbackForm::Outline,
     .outline = HairpinOutline,
 };

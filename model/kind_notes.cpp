@@ -511,12 +511,67 @@ bool NoteEntryStep(const TScoreObject& object, int referenceDuration, int level,
     return true;
 }
 
+using namespace record_pairs;
+using K = FieldKind;
+
+bool TupletSet(const void* r) { return (ObjectOf(r).note.dm >> 8) != 0; }
+
+const RecordPair NotePairs[] = {
+    Always("p", K::S8, OBJECT_FIELD(note.p)),
+    Pair("m", PairForm::Real, K::F32, OBJECT_FIELD(note.m), WriteWhen::VerboseOnly),
+    Always("s", K::U8, OBJECT_FIELD(note.s)),
+    Word("d", PairForm::Duration, OBJECT_FIELD(note.d), durCrotchet),
+    Flag("rest", OBJECT_FIELD(note.rest)),
+    Num("dots", K::U8, OBJECT_FIELD(note.dots)),
+    Num("emp", K::U8, OBJECT_FIELD(note.emp)),
+    Num("stac", K::U8, OBJECT_FIELD(note.stac)),
+    Num("tbars", K::U8, OBJECT_FIELD(note.tbars)),
+    Flag("btrem", OBJECT_FIELD(note.btrem)),
+    Flag("strem", OBJECT_FIELD(note.strem)),
+    If(Pair("dm", PairForm::Ratio, K::U16, OBJECT_FIELD(note.dm), WriteWhen::Always), TupletSet),
+    Flag("cue", OBJECT_FIELD(note.cue)),
+    Num("t_lf", K::U8, OBJECT_FIELD(note.t_lf)),
+    Num("t_rt", K::U8, OBJECT_FIELD(note.t_rt)),
+    Flag("t_ov", OBJECT_FIELD(note.t_ov)),
+    Num("head", K::U8, OBJECT_FIELD(note.head)),
+    Flag("white", OBJECT_FIELD(note.white)),
+    Flag("legato", OBJECT_FIELD(note.legato)),
+    Num("nsize", K::U8, OBJECT_FIELD(note.nsize)),
+    Num("b_lf", K::U8, OBJECT_FIELD(note.b_lf)),
+    Num("b_rt", K::U8, OBJECT_FIELD(note.b_rt)),
+    Num("linc", K::S8, OBJECT_FIELD(note.linc)),
+    Num("fbx", K::S32, OBJECT_FIELD(note.fbx)),
+    Num("fby", K::S32, OBJECT_FIELD(note.fby)),
+    Flag("flatb", OBJECT_FIELD(note.flatb)),
+    Bit("flatt", PairForm::FlagBit, OBJECT_FIELD(note.tieFlags), 0x04),
+    Bit("dottie", PairForm::FlagBit, OBJECT_FIELD(note.tieFlags), 0x01),
+    Bit("invtie", PairForm::FlagBit, OBJECT_FIELD(note.tieFlags), 0x80),
+    Flag("singleb", OBJECT_FIELD(note.singleb)),
+    Flag("b_bup", OBJECT_FIELD(note.b_bup)),
+    Flag("b_bdn", OBJECT_FIELD(note.b_bdn)),
+    Flag("boup", OBJECT_FIELD(note.boup)),
+    Flag("bodn", OBJECT_FIELD(note.bodn)),
+    Num("bar", K::U16, OBJECT_FIELD(note.bar)),
+    Pair("xautosh", PairForm::FlagOne, K::U8, OBJECT_FIELD(note.xautosh), WriteWhen::UnlessDefault),
+    Num("st", K::U8, OBJECT_FIELD(note.s), WriteWhen::ReadOnly),
+};
+
+const RecordPair AccidentalPairs[] = {
+    Always("ap", K::S8, OBJECT_FIELD(accidental.ap)),
+    Always("atyp", K::S8, OBJECT_FIELD(accidental.atyp)),
+    Num("asz", K::U8, OBJECT_FIELD(accidental.asz)),
+    Flag("a()", OBJECT_FIELD(accidental.paren)),
+    Num("datx", K::S32, OBJECT_FIELD(accidental.datx)),
+};
+
 } // namespace
 
 const TObjectKind NoteKind = {
     .type = otNote,
     .name = "Note",
     .keyword = "note",
+    .pairs = NotePairs,
+    .olderForm = TOlderFormId::Note,
     .keptByPacking = NoteKeptByPacking,
     .dropLinks = UnlinkNotePartners,
     .repairLinks = RepairNoteLinks,
@@ -536,11 +591,13 @@ const TObjectKind NoteKind = {
     .anchorPoint = NoteAnchor,
     .widenExtents = WidenByNote,
     .musical = true,
+    .fillsBar = true,
     .toggleSize = ToggleNoteSize,
     .letterKey = NoteLetterKey,
     .setAttribute = SetOwnAttribute,
     .visibilityOnly = true,
     .geometry = TGeometryPassId::Chord,
+    .drawer = TDrawerId::Note,
     .ghostForm = TFeedbackForm::Chord,
     .movingForm = TFeedbackForm::Drawer,
 };
@@ -549,6 +606,9 @@ const TObjectKind AccidentalKind = {
     .type = otAccidental,
     .name = "Accidental",
     .keyword = "acc",
+    .pairs = AccidentalPairs,
+    .compactBytes = 8,
+    .olderForm = TOlderFormId::Accidental,
     .packLead = AccidentalPackLead,
     .packedFirst = true,
     .sameData = SameThreeBytes,
@@ -562,6 +622,7 @@ const TObjectKind AccidentalKind = {
     .musical = true,
     .toggleSize = ToggleAccidentalSize,
     .letterKey = AccidentalLetterKey,
+    .drawer = TDrawerId::Accidental,
     .ghostForm = TFeedbackForm::Drawer,
     .movingForm = TFeedbackForm::Drawer,
 };

@@ -64,12 +64,26 @@ void ShapeHitRects(int, int, TScoreObject& o, int, ObjectHitRects& rects)
         SetHitRect(rects, Rect{o.x, o.y, o.x + o.draw.p1x, o.y + o.draw.p1y});
 }
 
+using namespace record_pairs;
+using K = FieldKind;
+
+const RecordPair DrawobjectPairs[] = {
+    Always("dtyp", K::U8, OBJECT_FIELD(draw.dtyp)),
+    Flag("solid", OBJECT_FIELD(draw.solid), WriteWhen::Always),
+    Flag("dwhite", OBJECT_FIELD(draw.dwhite)),
+    Always("p1x", K::S16, OBJECT_FIELD(draw.p1x)),
+    Num("p1y", K::S16, OBJECT_FIELD(draw.p1y)),
+    Bit("dglobal", PairForm::GlobalBit, OBJECT_FIELD(draw.dglobal), 1),
+};
+
 } // namespace
 
 const TObjectKind DrawobjectKind = {
     .type = otDrawobject,
     .name = "Drawobject",
     .keyword = "draw",
+    .pairs = DrawobjectPairs,
+    .compactBytes = 8,
     .keptByPacking = ShapeKept,
     .syncFlags = SyncShapeFlags,
     .sameData = SameDrawObject,
@@ -79,5 +93,6 @@ const TObjectKind DrawobjectKind = {
     .alignY = ShapeAlignY,
     .widenExtents = WidenByShape,
     .setAttribute = SetOwnAttribute,
+    .drawer = TDrawerId::Shape,
     .movingForm = TFeedbackForm::Shape,
 };

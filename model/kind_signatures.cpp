@@ -195,6 +195,27 @@ bool KeysigEntryStep(const TScoreObject& o, int, int level, int& width)
     return true;
 }
 
+using namespace record_pairs;
+using K = FieldKind;
+
+const RecordPair ClefPairs[] = {
+    Word("clef", PairForm::Clef, OBJECT_FIELD(clef.clef)),
+    Num("csize", K::U8, OBJECT_FIELD(clef.csize)),
+    Flag("8up", OBJECT_FIELD(clef.oct8up)),
+    Flag("8dn", OBJECT_FIELD(clef.oct8dn)),
+};
+
+const RecordPair KeysigPairs[] = {
+    Always("ks", K::S8, OBJECT_FIELD(keysig.ks)),
+    Flag("nat", OBJECT_FIELD(keysig.nat)),
+};
+
+const RecordPair TimesigPairs[] = {
+    Always("top", K::U8, OBJECT_FIELD(timesig.top)),
+    Always("bot", K::U8, OBJECT_FIELD(timesig.bot)),
+    Flag("1fig", OBJECT_FIELD(timesig.onefig)),
+    Num("spec", K::U8, OBJECT_FIELD(timesig.spec)),
+};
 std::uint8_t ClefGlyph(const TScoreObject& object) { return ClefCode(object.clef); }
 
 } // namespace
@@ -203,6 +224,9 @@ const TObjectKind ClefKind = {
     .type = otClef,
     .name = "Clef",
     .keyword = "clef",
+    .pairs = ClefPairs,
+    .compactBytes = 4,
+    .olderForm = TOlderFormId::Clef,
     .sameData = SameClef,
     .hitRects = GlyphHitRects,
     .offPaper = OffPageImage,
@@ -213,9 +237,11 @@ const TObjectKind ClefKind = {
     .entryStep = ClefEntryStep,
     .widenExtents = WidenByOwnGlyph,
     .musical = true,
+    .fillsBar = true,
     .toggleSize = ToggleClefSize,
     .setAttribute = SetOwnAttribute,
     .visibilityOnly = true,
+    .drawer = TDrawerId::Clef,
     .ghostForm = TFeedbackForm::Glyph,
     .movingForm = TFeedbackForm::Glyph,
     .feedbackGlyph = ClefGlyph,
@@ -225,6 +251,9 @@ const TObjectKind KeysigKind = {
     .type = otKeysig,
     .name = "Keysig",
     .keyword = "ks",
+    .pairs = KeysigPairs,
+    .compactBytes = 3,
+    .olderForm = TOlderFormId::Keysig,
     .sameData = SameKeySig,
     .hitRects = KeysigHitRects,
     .offPaper = KeysigOffPaper,
@@ -236,8 +265,10 @@ const TObjectKind KeysigKind = {
     .anchorPoint = KeysigAnchor,
     .widenExtents = WidenByKeysig,
     .musical = true,
+    .fillsBar = true,
     .setAttribute = SetOwnAttribute,
     .visibilityOnly = true,
+    .drawer = TDrawerId::Keysig,
     .ghostForm = TFeedbackForm::Drawer,
     .movingForm = TFeedbackForm::Drawer,
 };
@@ -246,6 +277,9 @@ const TObjectKind TimesigKind = {
     .type = otTimesig,
     .name = "Timesig",
     .keyword = "ts",
+    .pairs = TimesigPairs,
+    .compactBytes = 4,
+    .olderForm = TOlderFormId::Timesig,
     .sameData = SameTimesig,
     .hitRects = TimesigHitRects,
     .offPaper = OffPageImage,
@@ -253,8 +287,10 @@ const TObjectKind TimesigKind = {
     .rightEdge = TimesigRightEdge,
     .markColumns = MarkTimesigColumns,
     .musical = true,
+    .fillsBar = true,
     .setAttribute = SetOwnAttribute,
     .visibilityOnly = true,
+    .drawer = TDrawerId::Timesig,
     .ghostForm = TFeedbackForm::Drawer,
     .movingForm = TFeedbackForm::Glyph,
 };
@@ -263,8 +299,11 @@ const TObjectKind CommonTimeKind = {
     .type = otCommonTime,
     .name = "CommonTime",
     .keyword = "ctime",
+    .compactBytes = 1,
+    .olderForm = TOlderFormId::CommonTime,
     .hitRects = CommonTimeHitRects,
     .musical = true,
+    .drawer = TDrawerId::CommonTime,
     .ghostForm = TFeedbackForm::Drawer,
     .movingForm = TFeedbackForm::Drawer,
 };

@@ -85,6 +85,32 @@ void ArpeggioHitRects(int s, int, TScoreObject& o, int, ObjectHitRects& rects)
     SetHitRect(rects, Rect{o.x - 5, o.y - StaveGap(s) * o.arpeggio.ntw, o.x + 5, o.y});
 }
 
+using namespace record_pairs;
+using K = FieldKind;
+
+bool RowRepeats(const void* r) { return ObjectOf(r).row.rep != 0; }
+
+// A row with nothing set writes no pairs of its own.
+bool RowHasData(const TScoreObject& o)
+{
+    return o.row.rot != 0 || o.row.rep != 0 || o.row.spare != 0 || o.gaset != 0;
+}
+
+const RecordPair SymbolRowPairs[] = {
+    Num("rot", K::U8, OBJECT_FIELD(row.rot)),
+    Num("rep", K::U8, OBJECT_FIELD(row.rep)),
+    Num("spare", K::U16, OBJECT_FIELD(row.spare)),
+    Bit("oglobal", PairForm::GlobalBit, OBJECT_FIELD(gaset), 1),
+    If(Num("repx", K::S16, OBJECT_FIELD(row.repx)), RowRepeats),
+    If(Num("repy", K::S16, OBJECT_FIELD(row.repy)), RowRepeats),
+};
+
+const RecordPair ArpeggioPairs[] = {
+    Always("ntw", K::S8, OBJECT_FIELD(arpeggio.ntw)),
+    Flag("aup", OBJECT_FIELD(arpeggio.aup)),
+    Flag("adn", OBJECT_FIELD(arpeggio.adn)),
+};
+
 } // namespace
 
 const TObjectKind SymbolKind = {
@@ -106,6 +132,10 @@ const TObjectKind SymbolRowKind = {
     .type = otSymbolRow,
     .name = "~~~",
     .keyword = "symb",
+    .pairs = SymbolRowPairs,
+    .writesPairs = RowHasData,
+    .compactBytes = 6,   // rot, rep, repx, repy; spare is kept on its own
+    .olderForm = TOlderFormId::SymbolRow,
     .repairLinks = RepairSymbolRow,
     .sameData = SameSymbolRow,
     .hitRects = GlyphHitRects,
@@ -115,6 +145,7 @@ const TObjectKind SymbolRowKind = {
     .widenExtents = WidenByOwnGlyph,
     .setAttribute = SetOwnAttribute,
     .pointerDrag = PointerDragSymbolRow,
+    .drawer = TDrawerId::SymbolRow,
     .ghostForm = TFeedbackForm::GlyphRow,
     .movingForm = TFeedbackForm::GlyphRow,
 };
@@ -123,6 +154,9 @@ const TObjectKind OtherKind = {
     .type = otOther,
     .name = "Other",
     .keyword = "twid",
+    .pairs = ArpeggioPairs,
+    .compactBytes = 3,
+    .olderForm = TOlderFormId::Arpeggio,
     .sameData = SameLowByte,
     .hitRects = ArpeggioHitRects,
     .offPaper = OffPageImage,
@@ -130,6 +164,7 @@ const TObjectKind OtherKind = {
     .rightEdge = ArpeggioRightEdge,
     .markColumns = MarkArpeggioColumns,
     .widenExtents = WidenByArpeggio,
+    .drawer = TDrawerId::Other,
     .ghostForm = TFeedbackForm::Drawer,
     .movingForm = TFeedbackForm::Drawer,
 };
@@ -138,5 +173,6 @@ const TObjectKind DynamicKind = {
     .type = otDynamic,
     .name = "Dynamic",
     .keyword = "dyn",
+    .compactBytes = 1,
     .widenExtents = WidenByOwnGlyph,
 };

@@ -310,12 +310,50 @@ void SetFulltextAttribute(int, int, TScoreObject& o, TObjectAttribute attribute,
         SetFlagBit(o.fulltext.fatt, tfImmobile, on);
 }
 
+using namespace record_pairs;
+using K = FieldKind;
+
+const RecordPair TextPiecePairs[] = {
+    Text("text", K::Str10, OBJECT_FIELD(piece.text)),
+    Num("link", K::U8, OBJECT_FIELD(piece.link)),
+    FontRef(Always("font", K::U8, OBJECT_FIELD(piece.font))),
+    Hex("tatt", OBJECT_FIELD(piece.tatt)),
+    Num("emel", K::S16, OBJECT_FIELD(piece.emel)),
+    Num("ttyp", K::U8, OBJECT_FIELD(role)),
+    Pair("tal", PairForm::Letter, K::U8, OBJECT_FIELD(align), WriteWhen::UnlessDefault),
+    Pair("ftxt", PairForm::JoinedText, K::U8, 0, WriteWhen::WriteOnly),
+};
+
+const RecordPair FulltextPairs[] = {
+    Text("fstr", K::Str80, OBJECT_FIELD(fulltext.fstr)),
+    FontRef(Always("ffnt", K::U8, OBJECT_FIELD(fulltext.ffnt))),
+    Num("flink", K::U8, OBJECT_FIELD(fulltext.flink)),
+    Num("fangle", K::S16, OBJECT_FIELD(fulltext.fangle)),
+    Num("fmel", K::S16, OBJECT_FIELD(fulltext.fmel)),
+    Num("ftyp", K::U8, OBJECT_FIELD(role)),
+    Pair("fal", PairForm::Letter, K::U8, OBJECT_FIELD(align), WriteWhen::UnlessDefault),
+    Hex("fatt", OBJECT_FIELD(fulltext.fatt)),
+};
+
+bool RelativeTempo(const void* r) { return ObjectOf(r).tempo.trel != 0; }
+bool AbsoluteTempo(const void* r) { return ObjectOf(r).tempo.trel == 0; }
+
+const RecordPair TempoPairs[] = {
+    Word("tdur", PairForm::Duration, OBJECT_FIELD(tempo.tdur)),
+    Num("tdots", K::U8, OBJECT_FIELD(tempo.tdots)),
+    Flag("trel", OBJECT_FIELD(tempo.trel)),
+    If(Word("tdur2", PairForm::Duration, OBJECT_FIELD(tempo.tdur2)), RelativeTempo),
+    If(Num("tdots2", K::U8, OBJECT_FIELD(tempo.tdots2)), RelativeTempo),
+    If(Num("tbpm", K::S32, OBJECT_FIELD(tempo.tbpm)), AbsoluteTempo),
+};
+
 } // namespace
 
 const TObjectKind TextKind = {
     .type = otText,
     .name = "Text",
     .keyword = "texto",
+    .compactBytes = 14,
     .leftEdge = EdgeAtX,
     .rightEdge = TextRightEdge,
     .stretches = true,
@@ -327,6 +365,8 @@ const TObjectKind PageTextKind = {
     .type = otPageText,
     .name = "Text",
     .keyword = "text",
+    .pairs = TextPiecePairs,
+    .olderForm = TOlderFormId::TextPiece,
     .repairLinks = RepairPieceLink,
     .syncFlags = SyncPageTextFlags,
     .renumberLinks = RenumberPieceLink,
@@ -349,6 +389,7 @@ const TObjectKind PageTextKind = {
     .widenExtents = WidenByHeadText,
     .setAttribute = SetPageTextAttribute,
     .pointerDrag = PointerDragPageText,
+    .drawer = TDrawerId::PageText,
     .movingForm = TFeedbackForm::Drawer,
 };
 
@@ -356,6 +397,8 @@ const TObjectKind HeadertextKind = {
     .type = otHeadertext,
     .name = "Headertext",
     .keyword = "htext",
+    .pairs = TextPiecePairs,
+    .olderForm = TOlderFormId::TextPiece,
     .repairLinks = RepairPieceLink,
     .renumberLinks = RenumberPieceLink,
     .copyLinks = CopyTextLink,
@@ -368,6 +411,7 @@ const TObjectKind HeadertextKind = {
     .anchorPoint = TextMiddle,
     .alignX = PieceAlignX,
     .alignY = TextAlignY,
+    .drawer = TDrawerId::PageText,
     .movingForm = TFeedbackForm::Drawer,
 };
 
@@ -375,6 +419,8 @@ const TObjectKind FootertextKind = {
     .type = otFootertext,
     .name = "Footertext",
     .keyword = "ftext",
+    .pairs = TextPiecePairs,
+    .olderForm = TOlderFormId::TextPiece,
     .repairLinks = RepairPieceLink,
     .renumberLinks = RenumberPieceLink,
     .copyLinks = CopyTextLink,
@@ -387,6 +433,7 @@ const TObjectKind FootertextKind = {
     .anchorPoint = TextMiddle,
     .alignX = PieceAlignX,
     .alignY = TextAlignY,
+    .drawer = TDrawerId::Footertext,
     .movingForm = TFeedbackForm::Drawer,
 };
 
@@ -394,6 +441,7 @@ const TObjectKind FulltextKind = {
     .type = otFulltext,
     .name = "Fulltext",
     .keyword = "ltext",
+    .pairs = FulltextPairs,
     .repairLinks = RepairFulltextLink,
     .syncFlags = SyncFulltextFlags,
     .renumberLinks = RenumberFulltextLink,
@@ -420,6 +468,7 @@ const TObjectKind StavenameKind = {
     .type = otStavename,
     .name = "Stavename",
     .keyword = "sname",
+    .olderForm = TOlderFormId::Stavename,
     .distance = CannotBePicked,
 };
 
@@ -427,6 +476,7 @@ const TObjectKind TempoKind = {
     .type = otTempo,
     .name = "Tempo",
     .keyword = "tempo",
+    .pairs = TempoPairs,
     .hitRects = TempoHitRects,
     .alignY = TempoAlignY,
     .widenExtents = WidenByTempo,

@@ -9,14 +9,18 @@
 // type is a field here, filled in by the kinds it concerns; an empty field
 // means the common behaviour its comment names. The layers above keep what
 // they add by type in their own tables, which the entry does not reach:
-// layout the geometry passes a kind names (layout/geometry_passes.h), drawing
-// the drawers (render/gui/dispatch.h).
+// layout the geometry passes a kind names (layout/geometry_passes.h), the
+// files the older binary format's handling of each form
+// (files/compact_codec.h, files/binary_format.h, files/convert_older.h),
+// drawing the drawers (render/gui/dispatch.h).
 
 #include "model/geometry_utils.h"
+#include "model/record_pairs.h"
 #include "model/score.h"
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 // The text bytes of a text object: its flags (TTextFlag bits), the link to
@@ -59,6 +63,51 @@ struct TColumnSpan {
 // (layout/geometry_passes.h); a kind names its pass.
 enum class TGeometryPassId : std::uint8_t { None, Chord, Curve };
 
+// How the older binary format keeps an object's type data beyond the bytes
+// its compact record copies as they lie in memory, and how a record of an
+// earlier version is brought up to date. The files layer resolves the form;
+// None: the plain bytes are all, and nothing is converted.
+enum class TOlderFormId : std::uint8_t {
+    None,
+    Clef,
+    Keysig,
+    Timesig,
+    CommonTime,
+    Barline,
+    Note,
+    Accidental,
+    Line,
+    Curve,
+    SymbolRow,
+    Arpeggio,
+    TextPiece,
+    Hairpin,
+    Stavename,
+};
+constexpr std::size_t OlderFormCount = std::size_t(TOlderFormId::Stavename) + 1;
+
+// The drawers of the objects, resolved by the drawing (render/gui/dispatch.h).
+// None: the object draws nothing of its own.
+enum class TDrawerId : std::uint8_t {
+    None,
+    Clef,
+    Keysig,
+    Timesig,
+    CommonTime,
+    Barline,
+    Note,
+    Accidental,
+    Other,
+    Line,
+    Curve,
+    SymbolRow,
+    Hairpin,
+    Shape,
+    PageText,
+    Footertext,
+};
+constexpr std::size_t DrawerCount = std::size_t(TDrawerId::Footertext) + 1;
+
 // How editing feedback draws an object of a kind: the ghost of a pending
 // object, or the object while stave edit moves it. The drawing of each form
 // belongs to the feedback (render/gui/feedback.h).
@@ -99,6 +148,16 @@ struct TObjectKind {
     TObjectType type = otNothing;
     const char* name = "";     // as the user sees it
     const char* keyword = "";  // as the text score file names it
+
+    // Files. The pairs of the type data in the text score file, in their
+    // written order (model/record_pairs.h), and whether any of them is
+    // written for this object (empty: always). The compact record of the
+    // older binary format copies the first compactBytes data bytes as they
+    // lie in memory; its form keeps the rest.
+    std::span<const RecordPair> pairs = {};
+    bool (*writesPairs)(const TScoreObject& object) = nullptr;
+    std::uint8_t compactBytes = 0;
+    TOlderFormId olderForm = TOlderFormId::None;
 
     // Packing. Whether packing keeps an object that lies on the page
     // (empty: kept), and what it undoes when it drops one; the repair of its links to other objects of the stave
@@ -178,6 +237,10 @@ struct TObjectKind {
     // Objects that stand in the stave's musical time (clefs, signatures, bar
     // lines, notes, accidentals): they cannot lie beyond the stave's ends.
     bool musical = false;
+    // Objects that fill a bar (notes, clefs, key and time signatures): a
+    // stave whose last such object comes after its last bar line does not
+    // end with a bar line.
+    bool fillsBar = false;
 
     // Editing the focus object in place (window/note_editing.h). The size
     // key swaps the normal and small forms (empty: one size only). A letter
@@ -203,6 +266,8 @@ struct TObjectKind {
     // The layout pass that computes the object's geometry. None: its record
     // is all there is to draw.
     TGeometryPassId geometry = TGeometryPassId::None;
+    // What draws it.
+    TDrawerId drawer = TDrawerId::None;
 
     // Editing feedback: how the ghost of a pending object of the kind is
     // drawn, and how the object is drawn while stave edit moves it. The

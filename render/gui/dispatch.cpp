@@ -68,17 +68,58 @@ std::uint8_t DrawShapeType(const ObjectDrawCall& c)
     return DrawShape(c.surface, o.draw, o.x, StaveScaleYOf(o.y, c.staveRecord), c.colour, c.direct, c.small, false);
 }
 
-std::array<ObjectDrawer, ObjectTypeCount>& Drawers()
+std::array<ObjectDrawer, DrawerCount>& Drawers()
 {
-    static std::array<ObjectDrawer, ObjectTypeCount> table = [] {
-        std::array<ObjectDrawer, ObjectTypeCount> t{};
-        t[otLine] = DrawLineType;
-        t[otSymbolRow] = DrawSymbolRowType;
-        t[otHairpin] = DrawHairpinType;
-        t[otDrawobject] = DrawShapeType;
+    static std::array<ObjectDrawer, DrawerCount> table = [] {
+        std::array<ObjectDrawer, DrawerCount> t{};
+        t[std::size_t(TDrawerId::Line)] = DrawLineType;
+        t[std::size_t(TDrawerId::SymbolRow)] = DrawSymbolRowType;
+        t[std::size_t(TDrawerId::Hairpin)] = DrawHairpinType;
+        t[std::size_t(TDrawerId::Shape)] = DrawShapeType;
         return t;
     }();
     return table;
+}
+
+// Objects of the page-level stave on a printed page, by their drawer; the
+// others are not printed there.
+using PageObjectDrawer = void (*)(std::uint8_t index, const TScoreObject& object);
+
+void DrawPageLine(std::uint8_t, const TScoreObject& o)
+{
+    const TLineData& l = o.line;
+    if (l.ltyp != 0)
+        DrawLineObject(o.x, o.y, o.x + l.relx, o.y + l.rely, l.ltyp, l.gap, l.seg, l.ldep, 0, false);
+    else
+        DrawLine(o.x, o.y, o.x + l.relx, o.y + l.rely, l.ldep, 0, false);
+}
+
+void DrawPageTextAt(std::uint8_t index, const TScoreObject& o)
+{
+    if (g_pageTextHook)
+        g_pageTextHook(index, o.x, o.y);
+}
+
+// Footer texts are kept relative to the bottom of the music area.
+void DrawFooterText(std::uint8_t index, const TScoreObject& o)
+{
+    if (!g_pageTextHook || StaveSize <= 0)
+        return;
+    const double inches = PageLayout.height - PageLayout.topMargin - PageLayout.bottomMargin - PageLayout.footerMargin;
+    const int f = int(RoundHalfEven(inches * 4 * StaveGapTable[0] / StaveSize));
+    g_pageTextHook(index, o.x, o.y + f);
+}
+
+PageObjectDrawer PageDrawerOf(TDrawerId id)
+{
+    static constexpr std::array<PageObjectDrawer, DrawerCount> table = [] {
+        std::array<PageObjectDrawer, DrawerCount> t{};
+        t[std::size_t(TDrawerId::Line)] = DrawPageLine;
+        t[std::size_t(TDrawerId::PageText)] = DrawPageTextAt;
+        t[std::size_t(TDrawerId::Footertext)] = DrawFooterText;
+        return t;
+    }();
+    return table[std::size_t(id)];
 }
 
 bool DrawableStave(int stave) { return stave >= 0 && stave <= NStaves && Staves[stave]; }
@@ -88,15 +129,20 @@ bool InTypes(std::uint32_t types, int type) { return type <= 31 && ((types >> ty
 } // namespace dispatch_detail
 } // namespace
 
-void SetObjectDrawer(int type, ObjectDrawer drawer)
+void SetObjectDrawer(TDrawerId id, ObjectDrawer drawer)
 {
-    if (type >= 0 && type < ObjectTypeCount)
-        dispatch_detail::Drawers()[std::size_t(type)] = drawer;
+    if (std::size_t(id) < DrawerCount)
+        dispatch_detail::Drawers()[std::size_t(id)] = drawer;
+}
+
+ObjectDrawer GetObjectDrawer(TDrawerId id)
+{
+    return std::size_t(id) < DrawerCount ? dispatch_detail::Drawers()[std::size_t(id)] : nullptr;
 }
 
 ObjectDrawer GetObjectDrawer(int type)
 {
-    return type >= 0 && type < ObjectTypeCount ? dispatch_detail::Drawers()[std::size_t(type)] : nullptr;
+    return GetObjectDrawer(ObjectKind(type).drawer);
 }
 
 void SetChordNotesDrawer(ChordNotesDrawer drawer) { dispatch_detail::g_chordHook = drawer; }
@@ -221,12 +267,10 @@ std::uint8_t DrawObject(const DrawSurface& surface, std::uint16_t stave, std::ui
     const bool small = s.size != 0;
     const ObjectDrawCall call{surface, stave, index, s, o, colour, direct != 0, small, small && !o.has(oaGlobal)};
     std::uint8_t result = 0;
-    if (o.typ < ObjectTypeCount) {
-        if (ObjectDrawer drawer = dispatch_detail::Drawers()[o.typ]) {
-            const std::uint8_t r = drawer(call);
-            if (o.typ == otDrawobject)   // only shapes answer
-                result = r;
-        }
+    if (ObjectDrawer drawer = GetObjectDrawer(o.typ)) {
+        const std::uint8_t r = drawer(call);
+        if (o.typ == otDrawobject)   // only shapes answer
+            result = r;
     }
     if (colour != PaperColour && redraw != 0)
         RedrawNeighbours(surface, stave, index, 10, AllObjectTypes, InkColour);
@@ -318,32 +362,8 @@ void DrawPageObject(std::uint8_t index)
     } restore;
     CurStave = 0;
     const TScoreObject& o = Stave(0).objects[index];
-    switch (o.type()) {
-    case otLine: {
-        const TLineData& l = o.line;
-        if (l.ltyp != 0)
-            DrawLineObject(o.x, o.y, o.x + l.relx, o.y + l.rely, l.ltyp, l.gap, l.seg, l.ldep, 0, false);
-        else
-            DrawLine(o.x, o.y, o.x + l.relx, o.y + l.rely, l.ldep, 0, false);
-        break;
-    }
-    case otPageText:
-    case otHeadertext:
-        if (dispatch_detail::g_pageTextHook)
-            dispatch_detail::g_pageTextHook(index, o.x, o.y);
-        break;
-    case otFootertext:
-        if (dispatch_detail::g_pageTextHook && StaveSize > 0) {
-            // Footer texts are kept relative to the bottom of the music area.
-            const double inches = PageLayout.height - PageLayout.topMargin - PageLayout.bottomMargin -
-                                  PageLayout.footerMargin;
-            const int f = int(RoundHalfEven(inches * 4 * StaveGapTable[0] / StaveSize));
-            dispatch_detail::g_pageTextHook(index, o.x, o.y + f);
-        }
-        break;
-    default:
-        break;
-    }
+    if (const auto draw = dispatch_detail::PageDrawerOf(ObjectKind(o.typ).drawer))
+        draw(index, o);
 }
 
 void DrawPageObjects(std::int32_t page)

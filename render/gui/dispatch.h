@@ -1,14 +1,15 @@
 #pragma once
 
 // The object dispatcher: every score object is drawn by DrawObject, which
-// applies the colour rules, the guards and the neighbour redraw and routes by
-// object type through a table of per-type drawers. The drawers of each kind
-// of object register themselves (SetObjectDrawer) from their own install
-// function, which the program calls once at start-up; a type without a
-// drawer draws nothing.
+// applies the colour rules, the guards and the neighbour redraw and routes
+// through the drawer its kind names (TObjectKind::drawer). The drawers
+// register themselves (SetObjectDrawer) from their own install function,
+// which the program calls once at start-up; a kind without a drawer draws
+// nothing.
 
 #include "model/chord_layout.h"
 #include "model/colours.h"
+#include "model/object_kinds.h"
 #include "model/object_queries.h"
 #include "model/records.h"
 
@@ -41,8 +42,10 @@ struct ObjectDrawCall {
 // shape's dwhite byte) and answers 0 for every other type.
 using ObjectDrawer = std::uint8_t (*)(const ObjectDrawCall& call);
 
-// Installs the drawer of an object type (0..26); null removes it.
-void SetObjectDrawer(int type, ObjectDrawer drawer);
+// Installs a drawer; null removes it.
+void SetObjectDrawer(TDrawerId id, ObjectDrawer drawer);
+ObjectDrawer GetObjectDrawer(TDrawerId id);
+// The drawer of an object type's kind; null for a type that draws nothing.
 ObjectDrawer GetObjectDrawer(int type);
 
 // DrawChordNotes: the notes of a set, every member other than `index` in

@@ -260,5 +260,5 @@ void DrawBarNumber(const DrawSurface& surface, std::uint16_t stave, int x, const
 
 void InstallBarlineDrawers()
 {
-    SetObjectDrawer(otBarline, BarlineDrawer);
+    SetObjectDrawer(TDrawerId::Barline, BarlineDrawer);
 }

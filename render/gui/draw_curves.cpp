@@ -294,7 +294,7 @@ void DrawAnchor(const DrawSurface& surface, int x, int y, Colour colour, bool di
 
 void InstallCurveDrawing()
 {
-    SetObjectDrawer(otCurve, curve_detail::CurveDrawer);
+    SetObjectDrawer(TDrawerId::Curve, curve_detail::CurveDrawer);
     SetAnchorDrawer(DrawAnchor);
     InstallCurveLayout();
 }

@@ -848,7 +848,7 @@ std::uint8_t NoteDrawer(const ObjectDrawCall& c)
 
 void InstallNoteDrawers()
 {
-    SetObjectDrawer(otNote, NoteDrawer);
+    SetObjectDrawer(TDrawerId::Note, NoteDrawer);
     SetChordNotesDrawer(DrawChordNotes);
     InstallTieDrawing();
     InstallBeamDrawing();

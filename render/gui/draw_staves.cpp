@@ -549,12 +549,12 @@ std::uint8_t OtherDrawer(const ObjectDrawCall& c)
 
 void InstallStaveDrawers()
 {
-    SetObjectDrawer(otClef, ClefDrawer);
-    SetObjectDrawer(otKeysig, KeysigDrawer);
-    SetObjectDrawer(otTimesig, TimesigDrawer);
-    SetObjectDrawer(otCommonTime, CommonTimeDrawer);
-    SetObjectDrawer(otAccidental, AccidentalDrawer);
-    SetObjectDrawer(otOther, OtherDrawer);
+    SetObjectDrawer(TDrawerId::Clef, ClefDrawer);
+    SetObjectDrawer(TDrawerId::Keysig, KeysigDrawer);
+    SetObjectDrawer(TDrawerId::Timesig, TimesigDrawer);
+    SetObjectDrawer(TDrawerId::CommonTime, CommonTimeDrawer);
+    SetObjectDrawer(TDrawerId::Accidental, AccidentalDrawer);
+    SetObjectDrawer(TDrawerId::Other, OtherDrawer);
     SetBarCountDrawer(DrawBarCountNumber);
     InstallBracketDrawing();
     InstallBarlineDrawers();

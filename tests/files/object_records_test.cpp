@@ -1,5 +1,6 @@
 // The key tables shared by the writer and the reader, and the text escapes.
 #include "files/object_records.h"
+#include "model/object_kinds.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ TEST(ObjectRecordTables, EveryKeyHasOneMeaning)
     for (const RecordPair& p : CommonObjectPairs())
         check(p, FindObjectPair(p.key));
     for (int t = 0; t < ObjectTypeCount; ++t)
-        for (const RecordPair& p : ObjectLayoutOf(t).pairs) {
+        for (const RecordPair& p : ObjectKind(t).pairs) {
             std::string lower = p.key;
             for (char& c : lower)
                 c = char(std::tolower(static_cast<unsigned char>(c)));

@@ -5,6 +5,7 @@
 #include "score_file_fixture.h"
 
 #include "files/line_codec.h"
+#include "layout/stave_geometry.h"
 
 #include "model/frame.h"
 #include "platform/memory_status.h"
@@ -118,6 +119,78 @@ TEST_F(ScoreWriting, LinesAreCodedAsTheyAreBuilt)
             EXPECT_GT(pieces, 10);
         }
         DebugOptions.reset('2');
+    }
+}
+
+// Stave 1: two pairs of beamed quavers and a three-point curve; a quaver on
+// stave 2 beamed to one on stave 3.
+void BeamsAndACurve()
+{
+    MakeStaves(3);
+    auto quaver = [](int stave, int x, int p) -> TNoteData& {
+        // Above the stave, where the beam is: a free beam point far from
+        // both the note and the stave is not written.
+        TScoreObject& o = Add(stave, otNote, x, Stave(stave).sy - 40);
+        o.note.d = durQuaver;
+        o.note.p = std::int8_t(p);
+        o.note.s = stemUp;
+        return o.note;
+    };
+    for (int pair = 0; pair < 2; ++pair) {
+        const int first = Stave(1).nobj + 1;
+        quaver(1, 60 + 60 * pair, 1 + pair).b_rt = std::uint8_t(first + 1);
+        quaver(1, 80 + 60 * pair, 3).b_lf = std::uint8_t(first);
+    }
+    for (int k = 0; k < 3; ++k) {
+        TScoreObject& o = Add(1, otCurve, 60 + 40 * k, 60 - (k == 1 ? 25 : 0));
+        o.curve.cdep = 2;
+        o.curve.cgrad = 90;
+        o.curve.c_lf = std::uint8_t(k > 0 ? 5 + k - 1 : 0);
+        o.curve.c_rt = std::uint8_t(k < 2 ? 5 + k + 1 : 0);
+    }
+    TNoteData& above = quaver(2, 200, 0);
+    above.b_rt = 1;
+    above.bodn = 1;
+    TNoteData& below = quaver(3, 220, -2);
+    below.b_lf = 1;
+    below.b_bup = 1;
+}
+
+TEST_F(ScoreWriting, ASaveAfterAnEditStoresWhatASaveKeepingNothingWould)
+{
+    // A save passes over the beam points and curve extents of the staves
+    // that have not changed since the save before; after each edit it must
+    // write what a save with nothing kept writes.
+    // A beam point moved by hand is put back where the beam puts it.
+    struct Edit {
+        const char* what;
+        std::function<void()> apply;
+        bool shows;
+    };
+    const Edit edits[] = {
+        {"a beamed note raised", [] { Stave(1).objects[2].note.p = 6; }, true},
+        {"a beam point moved by hand",
+         [] {
+             Stave(1).objects[3].note.fbx += 5;
+             Stave(1).objects[3].note.fby += 3;
+         },
+         false},
+        {"the curve's middle point moved", [] { Stave(1).objects[6].y -= 20; }, true},
+        {"the stave moved down", [] { Stave(1).sy += 10; }, true},
+        {"the stave made small", [] { Stave(1).size = 1; }, true},
+        {"the partner across staves raised", [] { Stave(3).objects[1].note.p = 30; }, true},
+    };
+    for (const Edit& e : edits) {
+        ResetScore();
+        AllocateStave(0);
+        BeamsAndACurve();
+        const std::vector<std::string> before = Lines(0, NStaves);
+        ASSERT_EQ(Lines(0, NStaves), before) << "a second save of the same score";
+        e.apply();
+        const std::vector<std::string> edited = Lines(0, NStaves);
+        EXPECT_EQ(edited != before, e.shows) << e.what;
+        StaveGeometries().ForgetAll();
+        EXPECT_EQ(edited, Lines(0, NStaves)) << e.what;
     }
 }
 

@@ -5,6 +5,8 @@
 #include "render/glyph_cells.h"
 #include "render/gui/dispatch.h"
 #include "render/gui/draw_glyph.h"
+#include "render/gui/draw_notes.h"
+#include "render/gui/draw_staves.h"
 
 #include <vector>
 
@@ -30,13 +32,13 @@ protected:
     void SetUp() override
     {
         CanvasTest::SetUp();
-        saved_ = GetObjectDrawer(otCommonTime);
-        SetObjectDrawer(otCommonTime, RecordingDrawer);
+        saved_ = GetObjectDrawer(TDrawerId::CommonTime);
+        SetObjectDrawer(TDrawerId::CommonTime, RecordingDrawer);
         g_drawn.clear();
     }
     void TearDown() override
     {
-        SetObjectDrawer(otCommonTime, saved_);
+        SetObjectDrawer(TDrawerId::CommonTime, saved_);
         SetPageTextDrawer(nullptr);
         SetPageFieldsPreparer(nullptr);
         CanvasTest::TearDown();
@@ -293,6 +295,22 @@ TEST_F(DispatchTest, PageObjectsRestoreTheOffsetAndTheCurrentStave)
     EXPECT_EQ(offsetSeen, 0);
     EXPECT_EQ(CurStave, 1);
     EXPECT_EQ(PrintOffsetY, OffY);
+}
+
+// Once the drawers are installed, every kind that names a drawer is drawn
+// by it; the page texts are drawn only on a printed page, through the page
+// text hook.
+TEST_F(DispatchTest, EveryDrawerAKindNamesIsInstalled)
+{
+    InstallStaveDrawers();
+    InstallNoteDrawers();
+    for (int type = 0; type < ObjectTypeCount; ++type) {
+        const TDrawerId id = ObjectKind(type).drawer;
+        if (id == TDrawerId::None || id == TDrawerId::PageText || id == TDrawerId::Footertext)
+            continue;
+        EXPECT_NE(GetObjectDrawer(type), nullptr) << ObjectKind(type).name;
+    }
+    EXPECT_EQ(GetObjectDrawer(ObjectTypeCount), nullptr);
 }
 
 TEST_F(DispatchTest, WhiteShapesAndMarkedObjectsAreOverdrawn)

@@ -2,6 +2,7 @@
 
 #include "model/edit_transaction.h"
 #include "model/notes_fixture.h"
+#include "model/object_kinds.h"
 #include "model/recording_boxes.h"
 #include "platform/paths.h"
 #include "model/score_window.h"
@@ -432,6 +433,33 @@ TEST_F(Justification, BarlineQueries)
     BarlineXList(1, list, count);
     EXPECT_EQ(count, 1);
     EXPECT_EQ(list[1], kRight);
+}
+
+// Scanning back from the end, notes, clefs and signatures fill a bar: one of
+// them after the last bar line means the stave does not end with it; the
+// other objects (accidentals, the older common-time sign, texts, lines) are
+// passed over.
+TEST_F(Justification, WhatFollowsTheLastBarlineDecidesTheEnd)
+{
+    const struct {
+        TObjectType type;
+        bool endsWithBarline;
+    } cases[] = {
+        {otNote, false},      {otClef, false},       {otKeysig, false},   {otTimesig, false},
+        {otAccidental, true}, {otCommonTime, true},  {otPageText, true},  {otLine, true},
+        {otHairpin, true},    {otSymbolRow, true},
+    };
+    for (const auto& c : cases) {
+        System(1);
+        AddNote(1, 120, 0, durCrotchet);
+        AddStyledBar(1, 200, blNormal);
+        Append(1, c.type, 250);
+        EXPECT_EQ(EndsWithBarline(1), c.endsWithBarline) << ObjectKind(c.type).name;
+        ResetScore();
+    }
+    System(1);
+    AddNote(1, 120, 0, durCrotchet);
+    EXPECT_FALSE(EndsWithBarline(1)) << "no bar line at all";
 }
 
 TEST_F(Justification, StatisticsRecordEveryBarAndLogToTheDataFolder)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+
 #include <set>
 #include <string>
 
@@ -175,6 +177,40 @@ TEST(ObjectKinds, KindsNeverPickedAreNeverHit)
         const TObjectKind& kind = ObjectKind(type);
         if (kind.distance == neverPicked) {
             EXPECT_EQ(kind.hitRects, nullptr) << kind.name;
+        }
+    }
+}
+
+// The file forms of a kind stay inside the records they describe: the
+// compact record of the older format copies at most its 14 bytes of type
+// data, and every pair of the text format reads and writes a field of the
+// object record, in its type data or in the fields kept for texts (role,
+// alignment) and for attributes.
+TEST(ObjectKinds, FileFormsStayInsideTheirRecords)
+{
+    constexpr std::size_t compactData = 14;
+    const std::set<std::size_t> sharedFields = {offsetof(TScoreObject, gaset), offsetof(TScoreObject, role),
+                                                offsetof(TScoreObject, align)};
+    auto width = [](const RecordPair& p) -> std::size_t {
+        switch (p.kind) {
+        case FieldKind::U16: case FieldKind::S16: return 2;
+        case FieldKind::S32: case FieldKind::F32: return 4;
+        case FieldKind::Str10: return 11;
+        case FieldKind::Str80: return 81;
+        case FieldKind::Str255: return 256;
+        default: return 1;
+        }
+    };
+    for (int type = 0; type < ObjectTypeCount; ++type) {
+        const TObjectKind& kind = ObjectKind(type);
+        EXPECT_LE(kind.compactBytes, compactData) << kind.name;
+        EXPECT_LE(kind.compactBytes, ObjectDataSize) << kind.name;
+        for (const RecordPair& p : kind.pairs) {
+            if (p.when == WriteWhen::WriteOnly)
+                continue;   // read over, stores nothing
+            EXPECT_LE(p.offset + width(p), sizeof(TScoreObject)) << kind.name << " " << p.key;
+            EXPECT_TRUE(p.offset >= offsetof(TScoreObject, data) || sharedFields.count(p.offset))
+                << kind.name << " " << p.key << " writes over the common fields";
         }
     }
 }
