@@ -4,6 +4,7 @@
 // translation, a sheet for each page; drawn back by pdftoppm at the sheet's
 // own resolution.
 #include "render/gui/pdf_sheet.h"
+#include "support/command_output.h"
 
 #include <gtest/gtest.h>
 
@@ -19,18 +20,6 @@
 
 namespace {
 
-std::string RunCommand(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            out += buffer;
-        pclose(pipe);
-    }
-    return out;
-}
-
 struct Sheet {
     int width = 0;
     int height = 0;
@@ -41,7 +30,7 @@ struct Sheet {
 Sheet Rendered(const std::string& pdf, int page, int dpi)
 {
     const std::string prefix = pdf + ".page";
-    RunCommand("pdftoppm -gray -aa no -aaVector no -singlefile -r " + std::to_string(dpi) + " -f " +
+    CommandOutput("pdftoppm -gray -aa no -aaVector no -singlefile -r " + std::to_string(dpi) + " -f " +
                std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "' '" + prefix + "' 2>&1");
     std::ifstream in(prefix + ".pgm", std::ios::binary);
     std::string magic;

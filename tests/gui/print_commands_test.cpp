@@ -21,6 +21,7 @@
 #include "window/gui/print_commands.h"
 #include "window/gui/print_preview.h"
 #include "window/gui/score_commands.h"
+#include "support/command_output.h"
 
 #include <gtest/gtest.h>
 
@@ -95,22 +96,10 @@ TEST(PrintPlanTest, RangesAndCopiesFollowTheDialogsChoices)
 // ---------------------------------------------------------------------------
 // Print runs to PDF
 
-std::string Run(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            out += buffer;
-        pclose(pipe);
-    }
-    return out;
-}
-
 // The height of the PDF's pages in inches.
 double PdfPageHeight(const std::string& pdf)
 {
-    std::istringstream lines(Run("pdfinfo '" + pdf + "' 2>/dev/null"));
+    std::istringstream lines(CommandOutput("pdfinfo '" + pdf + "' 2>/dev/null"));
     std::string line;
     while (std::getline(lines, line))
         if (line.rfind("Page size:", 0) == 0) {
@@ -123,7 +112,7 @@ double PdfPageHeight(const std::string& pdf)
 
 int PdfPageCount(const std::string& pdf)
 {
-    std::istringstream lines(Run("pdfinfo '" + pdf + "' 2>/dev/null"));
+    std::istringstream lines(CommandOutput("pdfinfo '" + pdf + "' 2>/dev/null"));
     std::string line;
     while (std::getline(lines, line))
         if (line.rfind("Pages:", 0) == 0)
@@ -145,7 +134,7 @@ GreyPicture RenderPdfPage(const std::string& pdf, int page, int dpi)
     const std::string command = "pdftoppm -gray -singlefile -r " + std::to_string(dpi) + " -f " +
                                 std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "' '" +
                                 prefix + "' 2>&1";
-    Run(command);
+    CommandOutput(command);
     GreyPicture picture;
     std::ifstream in(prefix + ".pgm", std::ios::binary);
     std::string magic;

@@ -6,6 +6,7 @@
 #include "platform/pdf_document.h"
 
 #include "platform/paths.h"
+#include "support/command_output.h"
 
 #include <gtest/gtest.h>
 
@@ -25,23 +26,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string RunCommand(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            out += buffer;
-        pclose(pipe);
-    }
-    return out;
-}
-
 // pdfinfo's fields by name, their values trimmed.
 std::map<std::string, std::string> PdfInfo(const std::string& pdf, const std::string& options = "")
 {
     std::map<std::string, std::string> fields;
-    std::istringstream lines(RunCommand("pdfinfo " + options + " '" + pdf + "' 2>&1"));
+    std::istringstream lines(CommandOutput("pdfinfo " + options + " '" + pdf + "' 2>&1"));
     std::string line;
     while (std::getline(lines, line)) {
         const std::size_t colon = line.find(':');
@@ -167,7 +156,7 @@ protected:
     Picture Rendered(const std::string& pdf, int page, int dpi) const
     {
         const std::string prefix = pdf + ".page";
-        RunCommand("pdftoppm -gray -aa no -aaVector no -singlefile -r " + std::to_string(dpi) + " -f " +
+        CommandOutput("pdftoppm -gray -aa no -aaVector no -singlefile -r " + std::to_string(dpi) + " -f " +
             std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "' '" + prefix + "' 2>&1");
         std::ifstream in(prefix + ".pgm", std::ios::binary);
         std::string magic;
@@ -315,7 +304,7 @@ TEST_F(PdfDocumentTest, TheFileIsWhatAReaderNeeds)
     EXPECT_NE(bytes.find("/Size " + std::to_string(count) + " "), std::string::npos);
 
     // The reader agrees, without repairing anything.
-    EXPECT_EQ(RunCommand("pdfinfo '" + pdf + "' 2>&1 >/dev/null"), "");
+    EXPECT_EQ(CommandOutput("pdfinfo '" + pdf + "' 2>&1 >/dev/null"), "");
     std::map<std::string, std::string> info = PdfInfo(pdf, "-f 1 -l 3");
     EXPECT_EQ(info["Pages"], "3");
     EXPECT_EQ(info["Title"], "VU6:Bach (à 4) \\ Partita.scv");
