@@ -8,17 +8,21 @@ namespace platform {
 namespace {
 
 constexpr int LineLength = 185;   // a quarter of an inch at 740 dots
-// A stem's pixels stand in columns at least StemLength high; a rectangle
-// of them is kept when it is at least StemHeight high (lower ones, where a
-// stem meets a note head, save less than the rectangle costs).
-constexpr int StemLength = 30;
-constexpr int StemHeight = 48;
+// A stem's pixels stand in columns at least StemLength high. A rectangle
+// of them is kept when it is at least StemHeight high and its run stands
+// alone (white on both sides) on at least StemAlone rows: only there does
+// it save the coder its changes, and a rectangle costs about as much as 16
+// rows of them.
+constexpr int StemLength = 24;
+constexpr int StemHeight = 16;
+constexpr int StemAlone = 16;
 constexpr int StemWidth = 8;
 
 // A run of black pixels [from, to) of one row.
 struct Run {
     int from;
     int to;
+    bool alone = false;   // white on both sides
 };
 
 // Words are kept in the picture's byte order; masks and tests work on the
@@ -82,7 +86,9 @@ bool AllBlack(const std::uint64_t* row, int from, int to)
 // `least` rows high.
 class Stacks {
 public:
-    Stacks(int least, bool widening) : least_(least), widening_(widening) {}
+    // Kept when at least `least` rows high with at least `alone` rows whose
+    // run stands alone.
+    Stacks(int least, int alone, bool widening) : least_(least), alone_(alone), widening_(widening) {}
 
     void Row(int y, const std::vector<Run>& runs, std::vector<PixelRectangle>& done)
     {
@@ -97,13 +103,14 @@ public:
                                                : open_[i].from == run.from && open_[i].to == run.to;
                 if (covered) {
                     next_.push_back(open_[i]);
+                    next_.back().alone += run.alone;
                     goesOn = true;
                 } else {
                     End(open_[i], y, done);
                 }
             }
             if (!goesOn)
-                next_.push_back({run.from, run.to, y});
+                next_.push_back({run.from, run.to, y, run.alone});
         }
         while (i < open_.size())
             End(open_[i++], y, done);
@@ -122,14 +129,16 @@ private:
         int from;
         int to;
         int top;
+        int alone;
     };
     void End(const Open& o, int y, std::vector<PixelRectangle>& done) const
     {
-        if (y - o.top >= least_)
+        if (y - o.top >= least_ && o.alone >= alone_)
             done.push_back({o.from, o.top, o.to - o.from, y - o.top});
     }
 
     int least_;
+    int alone_;
     bool widening_;
     std::vector<Open> open_;
     std::vector<Open> next_;
@@ -212,7 +221,7 @@ void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out, std::vector<std
     // Lines: long runs of a row, stacked; under them the row above.
     std::vector<Run> runs;
     std::vector<Run> taken;
-    Stacks lines(1, false);
+    Stacks lines(1, 0, false);
     for (int y = 0; y < height; ++y) {
         std::uint64_t* row = out.rest.data() + std::size_t(y) * w;
         BlackRuns(row, words, width, runs);
@@ -239,13 +248,17 @@ void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out, std::vector<std
     BlackDownwards(standing, words, height, StemLength);
     AnyUpwards(standing, words, height, StemLength);
     const std::size_t firstStem = out.rectangles.size();
-    Stacks stems(StemHeight, false);
+    Stacks stems(StemHeight, StemAlone, false);
     for (int y = 0; y < height; ++y) {
+        const std::uint64_t* row = out.rest.data() + std::size_t(y) * w;
         BlackRuns(standing.data() + std::size_t(y) * w, words, width, runs);
         taken.clear();
-        for (const Run& run : runs)
-            if (run.to - run.from <= StemWidth)
+        for (Run run : runs)
+            if (run.to - run.from <= StemWidth) {
+                run.alone = (run.from == 0 || !AllBlack(row, run.from - 1, run.from)) &&
+                            (run.to == width || !AllBlack(row, run.to, run.to + 1));
                 taken.push_back(run);
+            }
         stems.Row(y, taken, out.rectangles);
     }
     stems.Finish(height, out.rectangles);

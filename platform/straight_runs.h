@@ -13,7 +13,7 @@
 //
 // Lengths are in the picture's pixels, made for the print image (three
 // times the screen's resolution, about 740 dots an inch): a line is at
-// least a quarter of an inch long, a stem at least 48 pixels high and at
+// least a quarter of an inch long, a stem at least 24 pixels high and at
 // most 8 wide.
 
 #include "platform/group4_coder.h"

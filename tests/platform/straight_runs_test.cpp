@@ -81,7 +81,10 @@ TEST(StraightRunsTest, LinesAndStemsComeOutWholeAndTheRestGivesBackThePicture)
     headed.Fill(48, 82, 14, 10);
     Picture shortAndWide(400, 200);
     shortAndWide.Fill(10, 10, 150, 2);   // a ledger line's length is no line
-    shortAndWide.Fill(200, 10, 2, 40);   // a stem of a small note
+    shortAndWide.Fill(200, 10, 2, 20);   // a stem of a grace note
+    shortAndWide.Fill(250, 10, 2, 40);   // a stem alone on two rows only,
+    shortAndWide.Fill(240, 10, 10, 20);  // beside marks too low to stand
+    shortAndWide.Fill(240, 32, 10, 18);
     shortAndWide.Fill(300, 10, 20, 120); // a block
     Picture edges(390, 60);
     edges.Fill(0, 0, 390, 1);            // from edge to edge, the width no whole word
