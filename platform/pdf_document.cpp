@@ -311,7 +311,7 @@ bool PdfDocument::DrawImageMask(const OneBitRows& rows, double x, double y, doub
     if (!pageOpen_)
         BeginPage(pageWidth_, pageHeight_, pageDpi_);
     try {
-        TakeStraightRuns(rows, runs_, standing_);
+        TakeStraightRuns(rows, runs_);
         std::string coded = EncodeGroup4(runs_.Rest(), codedWidth, codedHeight);
         const std::string w = std::to_string(codedWidth);
         const std::string h = std::to_string(codedHeight);

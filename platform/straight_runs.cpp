@@ -17,6 +17,7 @@ constexpr int StemLength = 24;
 constexpr int StemHeight = 16;
 constexpr int StemAlone = 16;
 constexpr int StemWidth = 8;
+constexpr int Band = 256;   // rows
 
 // A run of black pixels [from, to) of one row.
 struct Run {
@@ -35,7 +36,7 @@ std::uint64_t InPixelOrder(std::uint64_t word)
 }
 
 // The pixels [from, to) of word `index` as a mask in the byte order.
-std::uint64_t Mask(int index, int from, int to)
+inline std::uint64_t Mask(int index, int from, int to)
 {
     const int first = std::max(from - index * 64, 0);
     const int last = std::min(to - index * 64, 64);
@@ -70,14 +71,9 @@ void BlackRuns(const std::uint64_t* row, int words, int width, std::vector<Run>&
         runs.push_back({start, width});
 }
 
-bool AllBlack(const std::uint64_t* row, int from, int to)
+bool Black(const std::uint64_t* row, int x)
 {
-    for (int i = from / 64; i * 64 < to; ++i) {
-        const std::uint64_t mask = Mask(i, from, to);
-        if ((row[i] & mask) != mask)
-            return false;
-    }
-    return true;
+    return (InPixelOrder(row[x / 64]) >> (63 - x % 64)) & 1;
 }
 
 // Runs stacked row on row make one rectangle. A stack goes on while each
@@ -151,12 +147,12 @@ void BlackDownwards(std::vector<std::uint64_t>& bits, int words, int height, int
     const std::size_t w = std::size_t(words);
     auto combine = [&](int step) {
         for (int y = 0; y < height; ++y) {
-            std::uint64_t* row = bits.data() + std::size_t(y) * w;
+            std::uint64_t* __restrict row = bits.data() + std::size_t(y) * w;
             if (y + step >= height) {
                 std::fill(row, row + w, 0);
                 continue;
             }
-            const std::uint64_t* below = row + std::size_t(step) * w;
+            const std::uint64_t* __restrict below = row + std::size_t(step) * w;
             for (std::size_t i = 0; i < w; ++i)
                 row[i] &= below[i];
         }
@@ -175,8 +171,8 @@ void AnyUpwards(std::vector<std::uint64_t>& bits, int words, int height, int len
     const std::size_t w = std::size_t(words);
     auto combine = [&](int step) {
         for (int y = height - 1; y >= step; --y) {
-            std::uint64_t* row = bits.data() + std::size_t(y) * w;
-            const std::uint64_t* above = row - std::size_t(step) * w;
+            std::uint64_t* __restrict row = bits.data() + std::size_t(y) * w;
+            const std::uint64_t* __restrict above = row - std::size_t(step) * w;
             for (std::size_t i = 0; i < w; ++i)
                 row[i] |= above[i];
         }
@@ -190,7 +186,7 @@ void AnyUpwards(std::vector<std::uint64_t>& bits, int words, int height, int len
 
 } // namespace
 
-void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out, std::vector<std::uint64_t>& standing)
+void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out)
 {
     out.rectangles.clear();
     out.rest.clear();
@@ -204,18 +200,19 @@ void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out, std::vector<std
     out.width = width;
     out.height = height;
     out.words = words;
-    out.rest.assign(w * std::size_t(height), 0);
+    out.rest.resize(w * std::size_t(height));
 
     // The rest starts as the picture, black 1, nothing past the width.
     const std::size_t bytes = std::size_t(width + 7) / 8;
+    const std::uint64_t lastMask = Mask(words - 1, 0, width);
     for (int y = 0; y < height; ++y) {
         std::uint64_t* row = out.rest.data() + std::size_t(y) * w;
+        row[w - 1] = 0;
         std::memcpy(row, rows.first + std::ptrdiff_t(y) * rows.stride, bytes);
-        for (std::size_t i = 0; i < w; ++i) {
-            if (rows.whiteBit)
+        if (rows.whiteBit)
+            for (std::size_t i = 0; i < w; ++i)
                 row[i] = ~row[i];
-            row[i] &= Mask(int(i), 0, width);
-        }
+        row[w - 1] &= lastMask;
     }
 
     // Lines: long runs of a row, stacked; under them the row above.
@@ -224,8 +221,13 @@ void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out, std::vector<std
     Stacks lines(1, 0, false);
     for (int y = 0; y < height; ++y) {
         std::uint64_t* row = out.rest.data() + std::size_t(y) * w;
-        BlackRuns(row, words, width, runs);
         taken.clear();
+        // A line fills at least one whole word.
+        if (std::find(row, row + w, ~std::uint64_t(0)) == row + w) {
+            lines.Row(y, taken, out.rectangles);
+            continue;
+        }
+        BlackRuns(row, words, width, runs);
         for (const Run& run : runs) {
             if (run.to - run.from < LineLength)
                 continue;
@@ -243,30 +245,40 @@ void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out, std::vector<std
     // Stems: narrow runs of the pixels that stand in a column of at least
     // StemLength black ones, stacked. Under a stem the rest takes the colour
     // left of it: white where the stem stands alone, black where it leaves
-    // the side of a note head, whose run then simply goes on.
-    standing = out.rest;
-    BlackDownwards(standing, words, height, StemLength);
-    AnyUpwards(standing, words, height, StemLength);
+    // the side of a note head, whose run then simply goes on. The standing
+    // pixels are found a band of rows at a time, from the band's rows and a
+    // stem's length either side: a small piece of memory used again and
+    // again.
+    std::vector<std::uint64_t>& standing = out.standing;
+    const int margin = StemLength - 1;
     const std::size_t firstStem = out.rectangles.size();
     Stacks stems(StemHeight, StemAlone, false);
-    for (int y = 0; y < height; ++y) {
-        const std::uint64_t* row = out.rest.data() + std::size_t(y) * w;
-        BlackRuns(standing.data() + std::size_t(y) * w, words, width, runs);
-        taken.clear();
-        for (Run run : runs)
-            if (run.to - run.from <= StemWidth) {
-                run.alone = (run.from == 0 || !AllBlack(row, run.from - 1, run.from)) &&
-                            (run.to == width || !AllBlack(row, run.to, run.to + 1));
-                taken.push_back(run);
-            }
-        stems.Row(y, taken, out.rectangles);
+    for (int bandTop = 0; bandTop < height; bandTop += Band) {
+        const int bandEnd = std::min(bandTop + Band, height);
+        const int from = std::max(bandTop - margin, 0);
+        const int to = std::min(bandEnd + margin, height);
+        standing.assign(out.rest.begin() + std::ptrdiff_t(std::size_t(from) * w),
+                        out.rest.begin() + std::ptrdiff_t(std::size_t(to) * w));
+        BlackDownwards(standing, words, to - from, StemLength);
+        AnyUpwards(standing, words, to - from, StemLength);
+        for (int y = bandTop; y < bandEnd; ++y) {
+            const std::uint64_t* row = out.rest.data() + std::size_t(y) * w;
+            BlackRuns(standing.data() + std::size_t(y - from) * w, words, width, runs);
+            taken.clear();
+            for (Run run : runs)
+                if (run.to - run.from <= StemWidth) {
+                    run.alone = (run.from == 0 || !Black(row, run.from - 1)) && (run.to == width || !Black(row, run.to));
+                    taken.push_back(run);
+                }
+            stems.Row(y, taken, out.rectangles);
+        }
     }
     stems.Finish(height, out.rectangles);
     for (std::size_t k = firstStem; k < out.rectangles.size(); ++k) {
         const PixelRectangle& r = out.rectangles[k];
         for (int y = r.y; y < r.y + r.height; ++y) {
             std::uint64_t* row = out.rest.data() + std::size_t(y) * w;
-            if (r.x > 0 && AllBlack(row, r.x - 1, r.x))
+            if (r.x > 0 && Black(row, r.x - 1))
                 continue;
             for (int i = r.x / 64; i * 64 < r.x + r.width; ++i)
                 row[i] &= ~Mask(i, r.x, r.x + r.width);

@@ -40,6 +40,8 @@ struct StraightRuns {
     int words = 0;
     int width = 0;
     int height = 0;
+    // Scratch, kept for the next picture.
+    std::vector<std::uint64_t> standing;
 
     OneBitRows Rest() const
     {
@@ -47,10 +49,9 @@ struct StraightRuns {
     }
 };
 
-// The runs of rows into out. The memory of out and of standing (a picture's
-// worth of scratch) is used again from one call to the next: a page's
-// worth first touched costs more than the finding. Throws std::bad_alloc
-// when memory runs out.
-void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out, std::vector<std::uint64_t>& standing);
+// The runs of rows into out. Out's memory is used again from one call to
+// the next: a page's worth first touched costs more than the finding.
+// Throws std::bad_alloc when memory runs out.
+void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out);
 
 } // namespace platform

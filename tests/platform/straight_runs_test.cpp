@@ -89,6 +89,9 @@ TEST(StraightRunsTest, LinesAndStemsComeOutWholeAndTheRestGivesBackThePicture)
     Picture edges(390, 60);
     edges.Fill(0, 0, 390, 1);            // from edge to edge, the width no whole word
     edges.Fill(389, 1, 1, 59);
+    Picture tall(100, 700);
+    tall.Fill(40, 200, 2, 120);          // across the rows taken together
+    tall.Fill(70, 500, 3, 200);          // to the last row
     const Case cases[] = {
         {"stem and bar line crossing the stave",
          crossed,
@@ -97,17 +100,16 @@ TEST(StraightRunsTest, LinesAndStemsComeOutWholeAndTheRestGivesBackThePicture)
         // Down into the head: there the head's run simply goes on.
         {"a stem beside its note head", headed, {{60, 10, 2, 82}}},
         {"short and wide marks", shortAndWide, {}},
+        {"stems far down a tall picture", tall, {{40, 200, 2, 120}, {70, 500, 3, 200}}},
         {"lines at the picture's edges", edges, {{0, 0, 390, 1}, {389, 1, 1, 59}}},
     };
     platform::StraightRuns runs;
-    std::vector<std::uint64_t> scratch;
     for (const Case& c : cases)
         for (int whiteBit : {1, 0}) {
             SCOPED_TRACE(std::string(c.what) + (whiteBit ? ", white 1" : ", white 0"));
             std::ptrdiff_t stride = 0;
             const std::vector<std::uint8_t> bits = c.picture.Packed(whiteBit, stride);
-            platform::TakeStraightRuns({bits.data(), stride, c.picture.width, c.picture.height, whiteBit}, runs,
-                                       scratch);
+            platform::TakeStraightRuns({bits.data(), stride, c.picture.width, c.picture.height, whiteBit}, runs);
             EXPECT_EQ(runs.rectangles, c.expected);
             ASSERT_EQ(runs.width, c.picture.width);
             ASSERT_EQ(runs.height, c.picture.height);
@@ -137,8 +139,7 @@ TEST(StraightRunsTest, TheRestIsLeftWithoutTheRunsWhereItCodesCheaper)
     std::ptrdiff_t stride = 0;
     const std::vector<std::uint8_t> bits = p.Packed(1, stride);
     platform::StraightRuns runs;
-    std::vector<std::uint64_t> scratch;
-    platform::TakeStraightRuns({bits.data(), stride, p.width, p.height, 1}, runs, scratch);
+    platform::TakeStraightRuns({bits.data(), stride, p.width, p.height, 1}, runs);
     // Under the lines the row above: nothing but the head is left.
     for (int x = 20; x < 320; ++x) {
         const bool head = x >= 150 && x < 162;
