@@ -107,7 +107,8 @@ TEST_F(GoldenPagesTest, OneBitPrintImageHoldsThePrintedPage)
         ASSERT_TRUE(rendered.ok) << rendered.error;
         const QImage expected = OneBitImage(rendered.image);
 
-        ResetScore();
+        // Drawn with the text measures the program installs, as the first.
+        OffscreenDrawing drawing;
         auto window = std::make_unique<TMDIChild>();
         window->SetFileName(score.string());
         ASSERT_TRUE(window->LoadScore()) << g.name;
