@@ -30,6 +30,11 @@ TTextBytes FulltextBytes(TScoreObject& o)
     return {&o.fulltext.fatt, &o.fulltext.flink, &o.fulltext.ffnt};
 }
 
+std::string_view PieceText(const TScoreObject& o) { return o.piece.text.view(); }
+void SetPieceText(TScoreObject& o, std::string_view text) { o.piece.text = text; }
+std::string_view FulltextText(const TScoreObject& o) { return o.fulltext.fstr.view(); }
+void SetFulltextText(TScoreObject& o, std::string_view text) { o.fulltext.fstr = text; }
+
 void RepairPieceLink(int, TStave& st, int i, int count)
 {
     TScoreObject& o = st.objects[i];
@@ -373,6 +378,8 @@ const TObjectKind PageTextKind = {
     .copyLinks = CopyTextLink,
     .deleteParts = DeleteTextPieces,
     .textBytes = PieceBytes,
+    .text = PieceText,
+    .setText = SetPieceText,
     .distance = ChainedTextDistance,
     .hitRects = TextHitRects,
     .offPaper = PageTextOffPaper,
@@ -404,6 +411,8 @@ const TObjectKind HeadertextKind = {
     .copyLinks = CopyTextLink,
     .deleteParts = DeleteTextPieces,
     .textBytes = PieceBytes,
+    .text = PieceText,
+    .setText = SetPieceText,
     .distance = ChainedTextDistance,
     .hitRects = HeadertextHitRects,
     .markColumns = MarkTextColumns,
@@ -426,6 +435,8 @@ const TObjectKind FootertextKind = {
     .copyLinks = CopyTextLink,
     .deleteParts = DeleteTextPieces,
     .textBytes = PieceBytes,
+    .text = PieceText,
+    .setText = SetPieceText,
     .distance = ChainedTextDistance,
     .hitRects = FootertextHitRects,
     .markColumns = MarkTextColumns,
@@ -448,6 +459,8 @@ const TObjectKind FulltextKind = {
     .copyLinks = CopyTextLink,
     .deleteParts = DeleteTextPieces,
     .textBytes = FulltextBytes,
+    .text = FulltextText,
+    .setText = SetFulltextText,
     .distance = ChainedTextDistance,
     .hitRects = TextHitRects,
     .leftEdge = EdgeAtX,

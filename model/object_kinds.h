@@ -21,6 +21,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 // The text bytes of a text object: its flags (TTextFlag bits), the link to
@@ -184,8 +185,11 @@ struct TObjectKind {
     // same place agree. Empty: no object of the type is ever a duplicate.
     bool (*sameData)(const TScoreObject& a, const TScoreObject& b) = nullptr;
 
-    // Text objects: their text bytes. Empty for every other type.
+    // Text objects: their text bytes, and their text as stored and set (cut
+    // to the length the kind keeps). Empty for every other type.
     TTextBytes (*textBytes)(TScoreObject& object) = nullptr;
+    std::string_view (*text)(const TScoreObject& object) = nullptr;
+    void (*setText)(TScoreObject& object, std::string_view text) = nullptr;
 
     // Pointing: how far a point is from the object (FarDistance when it
     // cannot be picked). Empty: the distance to its x and y, along the axes.
@@ -284,6 +288,10 @@ const TObjectKind& ObjectKind(int type);
 
 // The text bytes of any object; all null for objects that hold no text.
 TTextBytes TextBytesOf(TScoreObject& object);
+// The text of any object ("" for objects that hold no text), and a new one
+// for it (nothing for those).
+std::string_view TextOf(const TScoreObject& object);
+void SetTextOf(TScoreObject& object, std::string_view text);
 // Sets the attribute alone, with no flag mirroring it.
 void SetOwnAttribute(int s, int index, TScoreObject& object, TObjectAttribute attribute, bool on);
 
