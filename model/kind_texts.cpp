@@ -474,6 +474,7 @@ const TObjectKind FulltextKind = {
     .widenExtents = WidenByHeadText,
     .setAttribute = SetFulltextAttribute,
     .pointerDrag = PointerDragFulltext,
+    .groupDrag = TGroupDrag::StaveRow,
 };
 
 // Stave names are placed by the stave, not by the user.

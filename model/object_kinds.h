@@ -124,6 +124,11 @@ enum class TFeedbackForm : std::uint8_t {
     Shape,          // the shape itself
 };
 
+// What a drag of an object with Ctrl takes along: nothing more, every
+// object of its type at its x in the system, or every object of its type at
+// its y on the stave.
+enum class TGroupDrag : std::uint8_t { None, SystemColumn, StaveRow };
+
 // A straight line between two page points.
 struct TSegment {
     int x1, y1, x2, y2;
@@ -266,6 +271,8 @@ struct TObjectKind {
     // placed kinds while Shift is up; otherwise y stays where it was at the
     // press.
     void (*pointerDrag)(TScoreObject& object, const TPointerDrag& drag) = nullptr;
+    // Dragged with Ctrl, the objects of its group move with it.
+    TGroupDrag groupDrag = TGroupDrag::None;
 
     // The layout pass that computes the object's geometry. None: its record
     // is all there is to draw.
