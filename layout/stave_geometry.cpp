@@ -114,12 +114,17 @@ const TStaveGeometry* TStaveGeometryCache::Of(int s, LayoutTarget target)
     e.geometry.fingerprint = fingerprint;
     std::vector<TNoteGeometry>& notes = e.geometry.notes;
     notes.assign(std::size_t(ObjectSlots), TNoteGeometry{});
-    std::set<int> done;
+    // Each x is one chord, laid out once; a set of every x the record can
+    // hold costs less than a tree of the few it holds.
+    BitSet<65536> done;
     const int count = std::min<int>(stave.nobj, MaxObjects);
     for (int i = 1; i <= count; ++i) {
         const TScoreObject& o = stave.objects[i];
-        if (o.typ == otNote && !o.note.rest && done.insert(o.x).second)
+        const std::size_t x = std::size_t(o.x + 32768);
+        if (o.typ == otNote && !o.note.rest && !done.test(x)) {
+            done.set(x);
             ComputeChordGeometry(s, o.x, target, notes);
+        }
     }
     return &e.geometry;
 }
@@ -131,6 +136,19 @@ void TStaveGeometryCache::Forget(int s)
         if (s >= 0 && k < entries_.size())
             entries_[k].reset();
     }
+}
+
+bool TStaveGeometryCache::Holds(int s, LayoutTarget target)
+{
+    const Entry* e = s >= 0 ? Find(s, target, false) : nullptr;
+    return e && e->made;
+}
+
+void TStaveGeometryCache::Forget(int s, LayoutTarget target)
+{
+    const std::size_t k = std::size_t(s) * SlotsPerStave + std::size_t(target);
+    if (s >= 0 && k < entries_.size())
+        entries_[k].reset();
 }
 
 std::uint64_t TStaveGeometryCache::RecordsFingerprint(int s)
