@@ -6,7 +6,6 @@
 #include "model/messages.h"
 #include "model/object_access.h"
 #include "model/strings.h"
-#include "model/undo_ring.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -135,7 +134,6 @@ bool ForceBarNumber(QWidget* parent, int stave, int index)
     const TScoreObject* bar = ObjectPtr(stave, index);
     if (!bar || bar->typ != otBarline)
         return false;
-    UndoSaveStave(stave, ukStave);
     Tbarnumberform dialog(parent);
     dialog.SetCurrentNumber(bar->barline.bn);
     dialog.SetForcedNumber(bar->barline.fbn);

@@ -57,6 +57,7 @@ private:
 };
 
 // The score window's "Force bar number to be..." for bar line (stave,
-// index): saves the stave for undo, presets the dialog from the bar line,
-// and on OK stores the number and renumbers. True when the number changed.
+// index): presets the dialog from the bar line, and on OK stores the number
+// and renumbers in one edit that saves the stave for undo first. True when
+// the number changed.
 bool ForceBarNumber(QWidget* parent, int stave, int index);

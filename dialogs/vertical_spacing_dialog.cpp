@@ -1,7 +1,7 @@
 #include "dialogs/vertical_spacing_dialog.h"
 
 #include "widgets/dialog_look.h"
-#include "model/score_window.h"
+#include "model/edit_transaction.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -106,9 +106,10 @@ bool TVertJust::Apply(std::uint16_t page, const Respace& respace) const
 {
     if (result() != QDialog::Accepted)
         return false;
+    // The respacing is one edit, which marks the score modified.
+    EditTransaction edit(UndoScope::None());
     if (respace)
         respace(page, equalSystems());
-    ScoreWin().SetModified(true);
     return true;
 }
 

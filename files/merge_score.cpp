@@ -11,7 +11,6 @@
 #include "model/stave_moves.h"
 #include "model/text_objects.h"
 #include "model/utilities.h"
-#include "model/undo_ring.h"
 
 #include <cctype>
 #include <cmath>
@@ -283,7 +282,7 @@ bool CompareMergeLayout(const TPageRecord& current, const TPageRecord& other, do
     return AskQuestion("Warning", question, QuestionButtons::YesNo, mrYes) == mrYes;
 }
 
-bool ReadScoreBody(int position, const std::string& fileName)
+bool ReadScoreBody(EditTransaction& edit, int position, const std::string& fileName)
 {
     if (UpperExtension(fileName) != ".SCV") {
         ErrorBox(StringPrintf(NotMergeableFormat, fileName.c_str()));
@@ -329,7 +328,7 @@ bool ReadScoreBody(int position, const std::string& fileName)
     if (n == 0)
         return false;
 
-    UndoSaveRange(p, ukInsert, n, true);
+    edit.Save(UndoScope::Insert(p, n));
     StackStavesOnOnePage();
 
     for (int s = NStaves; s > p; --s)

@@ -12,6 +12,7 @@
 // was (the read error reaches the caller as Ebadfile, a file that cannot be
 // read as std::system_error).
 
+#include "model/edit_transaction.h"
 #include "model/score.h"
 
 #include <string>
@@ -41,10 +42,11 @@ bool CompareMergeLayout(const TPageRecord& current, const TPageRecord& other, do
                         double otherStaveSize);
 
 // Merges the file's staves after stave `position` (0: before the first
-// stave). True when the staves were merged: the operation is then in the
-// undo ring (as an insertion), the score is marked modified and every stave
-// lies on one long page 1, the new ones placed below stave `position` with
-// the other file's spacing and the later staves moved down below them; the
-// caller paginates. False, with the score unchanged, when the file is
+// stave), as part of the caller's edit. True when the staves were merged:
+// the edit has then saved the insertion for undo before any stave moved
+// (its commit marks the score modified), and every stave lies on one long
+// page 1, the new ones placed below stave `position` with the other file's
+// spacing and the later staves moved down below them; the caller
+// paginates. False, with the score unchanged, when the file is
 // refused (the user has been told) or the user stopped the merge.
-bool ReadScoreBody(int position, const std::string& fileName);
+bool ReadScoreBody(EditTransaction& edit, int position, const std::string& fileName);

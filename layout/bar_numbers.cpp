@@ -14,10 +14,12 @@
 #include "model/strings.h"
 #include "model/symbols.h"
 #include "model/score_window.h"
+#include "model/edit_transaction.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -378,13 +380,36 @@ BarMaintenanceValues BarMaintenancePreset()
     return v;
 }
 
+namespace {
+
+bool SameFont(const TFont& a, const TFont& b)
+{
+    return a.name == b.name && a.size == b.size && a.style == b.style && a.charset == b.charset;
+}
+
+} // namespace
+
 void ApplyBarMaintenance(const BarMaintenanceValues& values, const BarMaintenanceCommands& commands,
                          const XToTimeQuery& times)
 {
     const int before = ScoreSettings.barnumtype;
+    const std::uint8_t position = std::uint8_t(std::clamp(values.position, 0, 3));
+    const std::uint8_t frequency = std::uint8_t(std::clamp(values.frequency, 0, 255));
+    const bool settingsChange = !SameFont(ScoreSettings.barNumberFont, values.font)
+                                || ScoreSettings.barnumtype != position || ScoreSettings.barnumfreq != frequency
+                                || ScoreSettings.boxedbarnums != values.boxed;
+    const bool operates = values.operation >= 2 && values.operation <= 4;
+    // The settings are saved with the score, so storing new ones marks it
+    // modified whatever the operation; renumbering keeps no undo record.
+    std::optional<EditTransaction> edit;
+    if (settingsChange || operates)
+        edit.emplace(UndoScope::None());
+    if (settingsChange)
+        edit->ChangedPage();
+
     ScoreSettings.barNumberFont = values.font;
-    ScoreSettings.barnumtype = std::uint8_t(std::clamp(values.position, 0, 3));
-    ScoreSettings.barnumfreq = std::uint8_t(std::clamp(values.frequency, 0, 255));
+    ScoreSettings.barnumtype = position;
+    ScoreSettings.barnumfreq = frequency;
     ScoreSettings.boxedbarnums = values.boxed;
 
     switch (values.operation) {
@@ -395,8 +420,9 @@ void ApplyBarMaintenance(const BarMaintenanceValues& values, const BarMaintenanc
     case 2:
         if (before == bnpNone && ScoreSettings.barnumtype != bnpNone)
             SetSystemStartFlag(1, NStaves);
-        RenumberBars(times, 1, NStaves, values.barNumber, "", false, 0, 0, true, ScoreSettings.barnumtype,
+        RenumberBars(times, 1, NStaves, values.barNumber, "", false, 0, 0, false, ScoreSettings.barnumtype,
                      ScoreSettings.barnumfreq);
+        edit->ChangedPage();
         break;
     case 3:
         if (commands.moveFirstBarUp)
@@ -409,8 +435,6 @@ void ApplyBarMaintenance(const BarMaintenanceValues& values, const BarMaintenanc
     default:
         break;
     }
-    if (values.operation >= 2 && values.operation <= 4)
-        ScoreWin().SetModified(true);
 }
 
 bool ApplyForcedBarNumber(int stave, int index, int number, const XToTimeQuery& times)
@@ -418,10 +442,11 @@ bool ApplyForcedBarNumber(int stave, int index, int number, const XToTimeQuery& 
     TScoreObject* bar = ObjectPtr(stave, index);
     if (!bar || bar->typ != otBarline || number < 0 || number > 65535 || bar->barline.fbn == number)
         return false;
+    EditTransaction edit(UndoScope::Stave(stave));
     bar->barline.fbn = std::uint16_t(number);
-    ScoreWin().SetModified(true);
-    RenumberBars(times, 1, NStaves, Stave(1).sbarn, "", false, index, stave, true, ScoreSettings.barnumtype,
+    RenumberBars(times, 1, NStaves, Stave(1).sbarn, "", false, index, stave, false, ScoreSettings.barnumtype,
                  ScoreSettings.barnumfreq);
+    edit.ChangedPage();
     return true;
 }
 

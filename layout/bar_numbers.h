@@ -105,12 +105,14 @@ BarMaintenanceValues BarMaintenancePreset();
 // Stores font, position, frequency and boxed back into the score settings,
 // then runs the operation: 1 goes to the bar; 2 renumbers from the number
 // (flagging every system-start stave first when numbering was just
-// switched on); 3 and 4 move a bar. Operations 2 to 4 mark the score
-// modified.
+// switched on); 3 and 4 move a bar. Operations 2 to 4, and settings that
+// changed, mark the score modified in one edit, which repaints the page
+// when the numbers were renumbered or their settings changed.
 void ApplyBarMaintenance(const BarMaintenanceValues& values, const BarMaintenanceCommands& commands,
                          const XToTimeQuery& times);
 
 // The forced number of bar line (stave, index) becomes `number`. When it
-// changed, the whole score is renumbered with that bar line left out of the
-// forced-number question. True when it changed.
+// changed, in one edit that saves the bar line's stave for undo first, the
+// whole score is renumbered with that bar line left out of the
+// forced-number question and the page is repainted. True when it changed.
 bool ApplyForcedBarNumber(int stave, int index, int number, const XToTimeQuery& times);

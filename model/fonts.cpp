@@ -13,6 +13,7 @@
 #include "model/score_window.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <optional>
 #include <cstdio>
@@ -99,6 +100,51 @@ void ReplaceFontInScore(const TFont& oldFont, const TFont& newFont)
                 edit->ChangedPage();
         }
     }
+}
+
+// ---------------------------------------------------------------------------
+// Favourite fonts
+
+namespace {
+
+std::string LowerCase(std::string text)
+{
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+} // namespace
+
+bool FindFavouriteFont(const std::string& word, TFont& font)
+{
+    const std::string wanted = LowerCase(word);
+    for (const TFavouriteFont& favourite : FavouriteFonts) {
+        if (favourite.font.size == 0 || LowerCase(favourite.usedFor).find(wanted) == std::string::npos)
+            continue;
+        font = favourite.font;
+        return true;
+    }
+    return false;
+}
+
+TFont FavouriteFontNamed(const std::string& name, const TFont& otherwise)
+{
+    const std::string wanted = LowerCase(name);
+    for (const TFavouriteFont& favourite : FavouriteFonts)
+        if (favourite.font.size != 0 && LowerCase(favourite.usedFor) == wanted)
+            return favourite.font;
+    return otherwise;
+}
+
+TFont ImportTitleFont()
+{
+    return FavouriteFontNamed("Title", TFont{"Times New Roman", 24, 0, 1});
+}
+
+TFont ImportComposerFont()
+{
+    return FavouriteFontNamed("Composer", TFont{"Times New Roman", 12, 0, 1});
 }
 
 // ---------------------------------------------------------------------------

@@ -30,6 +30,24 @@ int AddFont(const TFont& font);
 void ReplaceFontInScore(const TFont& oldFont, const TFont& newFont);
 
 // ---------------------------------------------------------------------------
+// Favourite fonts (FavouriteFonts, model/frame.h)
+
+// The first favourite font, slot 1 to 16, whose used-for text contains the
+// word, ignoring case; a slot without a font (size 0) is passed over. False,
+// and the font left alone, when none does.
+bool FindFavouriteFont(const std::string& word, TFont& font);
+
+// The first favourite font whose used-for text is the name, ignoring case,
+// else the font given.
+TFont FavouriteFontNamed(const std::string& name, const TFont& otherwise);
+
+// The fonts an imported tune's title and composer lines take: the favourite
+// fonts used for "Title" and "Composer", else Times New Roman at 24 and 12
+// points, regular.
+TFont ImportTitleFont();
+TFont ImportComposerFont();
+
+// ---------------------------------------------------------------------------
 // Measured marks
 
 // Per slot: the full stop's vertical centre and the underscore's thickness

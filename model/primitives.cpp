@@ -134,7 +134,6 @@ void DeleteObject(int s, int i)
     if (const auto deleteParts = ObjectKind(o->typ).deleteParts)
         deleteParts(s, i);
     ZeroAsNothing(*o);
-    ScoreWin().SetModified(true);
 }
 
 void ChangeEditMode(std::uint8_t mode)

@@ -82,7 +82,8 @@ void ClearBeamOn(TNoteData& n);
 // middle note, ties and cross-stave beams are unlinked, curve chains close
 // over a deleted point, and a text takes its continuation pieces with it.
 // The object becomes Nothing (all zero, symbol code 0); nobj is unchanged
-// until the stave is packed. Marks the score modified.
+// until the stave is packed. The edit that deletes marks the score
+// modified.
 void DeleteObject(int s, int i);
 
 // Switches the score window to the editing mode, unless an object is

@@ -7,7 +7,7 @@
 #include "model/object_access.h"
 #include "model/report_window.h"
 #include "model/symbols.h"
-#include "model/undo_ring.h"
+#include "model/edit_transaction.h"
 
 #include <algorithm>
 #include <cctype>
@@ -143,8 +143,9 @@ void SetLastNoteExtreme(int stave)
 bool SetGhbStyle(bool graceStemsUp, bool graceThreeBeams, bool largeStemsDown, bool impliedKeySig,
                  bool transposeUp, bool bagpipeSound, bool ghbTemperament, bool remove)
 {
-    if (NStaves > 0)
-        UndoSaveRange(1, ukRange, NStaves);
+    // Every stave is saved for undo as one step; the page shows the style.
+    EditTransaction edit(NStaves > 0 ? UndoScope::Staves(1, NStaves) : UndoScope::None());
+    edit.ChangedPage();
 
     if (ghbTemperament)
         ScoreSettings.temperament = BagpipeTemperament;

@@ -54,8 +54,9 @@ void SetLastNoteExtreme(int stave);
 // ---------------------------------------------------------------------------
 // Great Highland bagpipe style
 
-// Applies the pipe-music conventions to the whole score after an undo save
-// of every stave: score temperament 4 (with ghbTemperament); on every stave
+// Applies the pipe-music conventions to the whole score in one edit that
+// saves every stave for undo first, marks the score modified and repaints
+// the page: score temperament 4 (with ghbTemperament); on every stave
 // xpose 1 (transposeUp), pipeStyle 2 (impliedKeySig), instruments 110
 // (bagpipeSound); remove clears temperament, xpose, pipeStyle and both
 // instruments and wins over those options. Non-rest notes: small ones get

@@ -172,8 +172,8 @@ bool MergeFile(FileCommandWindow& window, bool after)
     const int position = after ? CurStave : CurStave - 1;
     bool merged = false;
     std::string chosen;
-    // The merge writes its own undo record once it knows how many staves
-    // come in.
+    // The merge names its staves to the edit once it knows how many come
+    // in.
     EditTransaction edit(UndoScope::None());
     // The dialog starts where the score is, where the files that belong
     // with it are most likely to be.
@@ -182,7 +182,7 @@ bool MergeFile(FileCommandWindow& window, bool after)
     const bool inScoreFolder = !scoreFolder.empty() && std::filesystem::is_directory(scoreFolder, ec);
     if (window.ChooseMergeFile(inScoreFolder ? scoreFolder.string() : LastSaveFolder, chosen)) {
         try {
-            merged = ReadScoreBody(position, chosen);
+            merged = ReadScoreBody(edit, position, chosen);
         } catch (const Ebadfile& e) {
             ErrorBox("The file " + chosen + " could not be merged.\n\n" + e.what());
         } catch (const std::system_error& e) {

@@ -672,11 +672,13 @@ TEditOutcome ToggleFocusAttribute(char letter)
         }
         kind.setAttribute(s, FocusObject, *o, attr, !was);
     }
-    snapshot.Commit(out);
+    if (!snapshot.Commit(out)) {
+        // The key marks the score modified even when the object keeps the
+        // bit: an edit with nothing to save or repaint.
+        EditTransaction unchanged(UndoScope::None());
+    }
     out.bitChanged = o->has(attr) != was;
     out.flash = AttributeWord(bit, o->has(attr));
-    // Marked modified even when the object keeps the bit.
-    ScoreWin().SetModified(true);
     RefreshFocusCopy();
     return out;
 }

@@ -1,6 +1,7 @@
 #include "files/merge_score.h"
 
 #include "model/debug_options.h"
+#include "model/edit_transaction.h"
 #include "model/measures.h"
 #include "model/stave_moves.h"
 #include "model/score_window.h"
@@ -8,7 +9,9 @@
 
 #include "score_file_fixture.h"
 
+#include <cstring>
 #include <functional>
+#include <memory>
 
 namespace scorefile_test {
 namespace {
@@ -109,6 +112,16 @@ protected:
         return nullptr;
     }
 
+    // A merge as the window runs it: one edit, dropped when nothing came in.
+    static bool Merge(int position, const std::string& file)
+    {
+        EditTransaction edit(UndoScope::None());
+        const bool merged = ReadScoreBody(edit, position, file);
+        if (!merged)
+            edit.Cancel();
+        return merged;
+    }
+
     ScoreWindow window;
 };
 
@@ -117,8 +130,11 @@ TEST_F(MergeScore, MergedStavesGoInAfterThePositionWithTheirOwnSpacing)
     const std::string other = WriteOther(3);
     MakeOpenScore(5);
     UndoOpen();
+    std::vector<std::unique_ptr<TStave>> before;
+    for (int s = 1; s <= NStaves; ++s)
+        before.push_back(std::make_unique<TStave>(Stave(s)));
 
-    ASSERT_TRUE(ReadScoreBody(2, other));
+    ASSERT_TRUE(Merge(2, other));
     EXPECT_TRUE(boxes.messages().empty());
     ASSERT_EQ(NStaves, 8);
     EXPECT_EQ(Marks(), (std::vector<int>{1, 2, OtherMark + 1, OtherMark + 2, OtherMark + 3, 3, 4, 5}));
@@ -155,14 +171,16 @@ TEST_F(MergeScore, MergedStavesGoInAfterThePositionWithTheirOwnSpacing)
     int stave = 0;
     bool restored = false;
     UndoStep(stave, restored, false, {});
-    EXPECT_EQ(Marks(), (std::vector<int>{1, 2, 3, 4, 5}));
+    ASSERT_EQ(NStaves, 5);
+    for (int s = 1; s <= NStaves; ++s)
+        EXPECT_EQ(std::memcmp(&Stave(s), before[std::size_t(s - 1)].get(), sizeof(TStave)), 0) << s;
 }
 
 TEST_F(MergeScore, MergeBeforeTheFirstStaveStartsTenBelowTheTop)
 {
     const std::string other = WriteOther(2);
     MakeOpenScore(2);
-    ASSERT_TRUE(ReadScoreBody(0, other));
+    ASSERT_TRUE(Merge(0, other));
     EXPECT_EQ(Marks(), (std::vector<int>{OtherMark + 1, OtherMark + 2, 1, 2}));
     EXPECT_EQ(Stave(1).miny, 10);
     EXPECT_EQ(Stave(2).sy - Stave(1).sy, 80);
@@ -177,7 +195,7 @@ TEST_F(MergeScore, StavesFromLaterPagesOfTheFileDoNotOverlap)
         SetStaveRecordY(Stave(3), 100);
     });
     MakeOpenScore(1);
-    ASSERT_TRUE(ReadScoreBody(1, other));
+    ASSERT_TRUE(Merge(1, other));
     EXPECT_EQ(Stave(3).sy - Stave(2).sy, 80);
     EXPECT_EQ(Stave(4).miny, Stave(3).maxy + 10);
 }
@@ -204,7 +222,7 @@ TEST_F(MergeScore, RefusalsLeaveTheScoreAsItWas)
     };
     for (const Case& c : cases) {
         boxes.clear();
-        EXPECT_FALSE(ReadScoreBody(1, c.file)) << c.file;
+        EXPECT_FALSE(Merge(1, c.file)) << c.file;
         EXPECT_EQ(boxes.texts(MessageKind::Error), std::vector<std::string>{c.error}) << c.file;
         EXPECT_EQ(Marks(), before);
     }
@@ -212,7 +230,7 @@ TEST_F(MergeScore, RefusalsLeaveTheScoreAsItWas)
     // With the kind test skipped, a missing file is reported by name.
     DebugOptions.set('F');
     boxes.clear();
-    EXPECT_FALSE(ReadScoreBody(1, PathOf("missing.scv")));
+    EXPECT_FALSE(Merge(1, PathOf("missing.scv")));
     EXPECT_EQ(boxes.texts(MessageKind::Error), std::vector<std::string>{"File not found: 'missing.scv'"});
     DebugOptions.reset('F');
     EXPECT_FALSE(window.Modified());
@@ -229,7 +247,7 @@ TEST_F(MergeScore, DamagedFileIsNotMergedAtAll)
     UndoOpen();
     const std::array<TFont, FontTableSize> fonts = FontTable;
 
-    EXPECT_THROW(ReadScoreBody(1, other), Ebadfile);
+    EXPECT_THROW(Merge(1, other), Ebadfile);
     EXPECT_EQ(Marks(), (std::vector<int>{1, 2}));
     EXPECT_EQ(FontTable[2].name, fonts[2].name);
     EXPECT_FALSE(UndoAvailable());
@@ -256,7 +274,7 @@ TEST_F(MergeScore, TooManyStavesAreRefusedWithTheTotal)
     MakeOpenScore(2);
     NStaves = 5001;   // the test needs only the count
 
-    EXPECT_FALSE(ReadScoreBody(1, path));
+    EXPECT_FALSE(Merge(1, path));
     EXPECT_EQ(boxes.texts(MessageKind::Error),
               std::vector<std::string>{"There would be too many staves in the resulting file (10001)"});
     NStaves = 2;
@@ -338,10 +356,10 @@ TEST_F(MergeScore, AnsweringNoToTheLayoutQuestionStopsTheMerge)
     const std::string other = WriteOther(2, [] { StaveSize = 0.4; });
     MakeOpenScore(2);
     boxes.Answer(mrNo);
-    EXPECT_FALSE(ReadScoreBody(2, other));
+    EXPECT_FALSE(Merge(2, other));
     EXPECT_EQ(Marks(), (std::vector<int>{1, 2}));
     boxes.Answer(mrYes);
-    EXPECT_TRUE(ReadScoreBody(2, other));
+    EXPECT_TRUE(Merge(2, other));
     EXPECT_EQ(NStaves, 4);
     EXPECT_DOUBLE_EQ(StaveSize, 0.3);
 }

@@ -6,11 +6,13 @@
 #include "model/recording_boxes.h"
 #include "model/symbols.h"
 #include "model/score_window.h"
+#include "model/undo_ring.h"
 #include "playback/performance_timing.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -428,11 +430,20 @@ TEST_F(BarNumbers, BarMaintenanceApply)
     BarMaintenanceValues v = preset;
     v.operation = 1;
     v.barNumber = 12;
-    v.boxed = true;
     ApplyBarMaintenance(v, commands, timing_);
     EXPECT_EQ(gone, (Ints{12}));
-    EXPECT_TRUE(ScoreSettings.boxedbarnums);
     EXPECT_FALSE(window_.Modified());
+    EXPECT_TRUE(window_.drawn.empty());
+
+    // The settings are saved with the score: a changed one marks it
+    // modified whatever the operation, and the page shows it.
+    v.boxed = true;
+    ApplyBarMaintenance(v, commands, timing_);
+    EXPECT_TRUE(ScoreSettings.boxedbarnums);
+    EXPECT_TRUE(window_.Modified());
+    EXPECT_EQ(window_.drawn.size(), 1u);
+    window_.SetModified(false);
+    window_.drawn.clear();
 
     v.operation = 2;
     v.position = bnpAboveBarline;
@@ -447,6 +458,7 @@ TEST_F(BarNumbers, BarMaintenanceApply)
     EXPECT_EQ(Numbers(1), (Ints{21}));
     EXPECT_EQ(Numbers(3), (Ints{22}));
     EXPECT_TRUE(window_.Modified());
+    EXPECT_EQ(window_.drawn.size(), 1u);   // the page, once
 
     v.operation = 3;
     ApplyBarMaintenance(v, commands, timing_);
@@ -466,13 +478,33 @@ TEST_F(BarNumbers, ForcingABarNumber)
     FullBar(1, 240);
     Stave(1).sbarn = 1;
     RecordingMessageBoxes boxes;
+    UndoOpen();
+    const auto before = std::make_unique<TStave>(Stave(1));
     EXPECT_TRUE(ApplyForcedBarNumber(1, 10, 40, timing_));
     EXPECT_EQ(Numbers(1), (Ints{2, 40, 41}));
     EXPECT_TRUE(boxes.messages().empty());   // the forced bar line itself is not asked about
+    EXPECT_TRUE(window_.Modified());
+    EXPECT_EQ(window_.drawn.size(), 1u);
+
+    // A number that stays, or no bar line: no edit at all.
+    window_.SetModified(false);
+    const int records = UndoCount;
     EXPECT_FALSE(ApplyForcedBarNumber(1, 10, 40, timing_));   // unchanged
     EXPECT_FALSE(ApplyForcedBarNumber(1, 1, 40, timing_));    // not a bar line
+    EXPECT_EQ(UndoCount, records);
+    EXPECT_FALSE(window_.Modified());
+
+    // One undo step puts the stave back as it was before the number.
+    int stave = 0;
+    bool restored = false;
+    UndoStep(stave, restored, false, {});
+    EXPECT_EQ(std::memcmp(&Stave(1), before.get(), sizeof(TStave)), 0);
+    EXPECT_FALSE(UndoAvailable());
+
+    EXPECT_TRUE(ApplyForcedBarNumber(1, 10, 40, timing_));
     EXPECT_TRUE(ApplyForcedBarNumber(1, 10, 0, timing_));
     EXPECT_EQ(Numbers(1), (Ints{2, 3, 4}));
+    UndoClose();
 }
 
 } // namespace

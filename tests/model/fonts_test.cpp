@@ -272,3 +272,65 @@ TEST_F(FontTableTest, FormatMeasurement)
     }
     Terminology = 0;
 }
+
+namespace {
+
+class FavouriteFontTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = FavouriteFonts;
+        for (TFavouriteFont& f : FavouriteFonts)
+            f = TFavouriteFont{TFont{"Times New Roman", 12, 0, 1}, "Spare"};
+        FavouriteFonts[2] = {TFont{"Arial", 14, fsBold, 1}, "Chord Symbols"};
+        FavouriteFonts[4] = {TFont{"Georgia", 11, 0, 1}, "Lyrics"};
+        FavouriteFonts[6] = {TFont{"Verdana", 20, 0, 1}, "chords again"};
+        FavouriteFonts[8] = {TFont{"Palatino", 0, 0, 1}, "TITLE"};
+        FavouriteFonts[9] = {TFont{"Garamond", 28, fsItalic, 1}, "title"};
+        FavouriteFonts[11] = {TFont{"Futura", 13, 0, 1}, "Composer and arranger"};
+    }
+    void TearDown() override { FavouriteFonts = saved_; }
+
+    std::array<TFavouriteFont, 16> saved_;
+};
+
+} // namespace
+
+TEST_F(FavouriteFontTest, AWordFindsTheFirstSlotWhoseUseContainsIt)
+{
+    struct Case {
+        const char* word;
+        bool found;
+        const char* name;   // the font afterwards
+    };
+    const Case cases[] = {
+        {"chord", true, "Arial"},         // slot 3 before slot 7
+        {"LYRIC", true, "Georgia"},       // case does not matter
+        {"title", true, "Garamond"},      // slot 9 has no font
+        {"piano", false, "Untouched"},
+    };
+    for (const Case& c : cases) {
+        TFont font{"Untouched", 9, 0, 1};
+        EXPECT_EQ(FindFavouriteFont(c.word, font), c.found) << c.word;
+        EXPECT_EQ(font.name, c.name) << c.word;
+    }
+}
+
+TEST_F(FavouriteFontTest, ImportedTitleAndComposerTakeTheFavouritesNamedSoOrTheirDefaults)
+{
+    const TFont title = ImportTitleFont();
+    EXPECT_EQ(title.name, "Garamond");
+    EXPECT_EQ(title.size, 28);
+    EXPECT_EQ(title.style, fsItalic);
+    // "Composer and arranger" only contains the name: the default stands.
+    const TFont composer = ImportComposerFont();
+    EXPECT_EQ(composer.name, "Times New Roman");
+    EXPECT_EQ(composer.size, 12);
+    EXPECT_EQ(composer.style, 0);
+
+    FavouriteFonts[9].usedFor = "Sub-title";
+    FavouriteFonts[11].usedFor = "composer";
+    EXPECT_EQ(ImportTitleFont().name, "Times New Roman");
+    EXPECT_EQ(ImportTitleFont().size, 24);
+    EXPECT_EQ(ImportComposerFont().name, "Futura");
+}

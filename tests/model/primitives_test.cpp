@@ -66,7 +66,7 @@ TEST_F(Primitives, DeletingTheMiddleOfAThreeNoteBeamBeamsTheOuterNotes)
     EXPECT_EQ(b.typ, otNothing);
     EXPECT_EQ(b.sy, 0);
     EXPECT_EQ(Stave(1).nobj, 3);
-    EXPECT_TRUE(window.Modified());
+    EXPECT_FALSE(window.Modified());   // the command's edit marks the score
 
     StaveRefresh(1);
     ASSERT_EQ(Stave(1).nobj, 2);

@@ -6,16 +6,25 @@
 #include "model/selection.h"
 #include "model/symbols.h"
 #include "notes_fixture.h"
+#include "model/score_window.h"
 #include "model/undo_ring.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
 using Strings = std::vector<std::string>;
+
+class RecordingWindow : public ScoreWindow {
+public:
+    void Repaint(const EditDamage& damage) override { repaints.push_back(damage); }
+    std::vector<EditDamage> repaints;
+};
 
 class StaveScans : public NotesTest {
 protected:
@@ -158,6 +167,30 @@ TEST_F(StaveScans, BagpipeStyle)
     EXPECT_FALSE(SetGhbStyle(false, false, false, true, true, true, false, true));
     EXPECT_EQ(Stave(1).xpose, 0);
     EXPECT_EQ(Stave(1).midiD, 0);
+}
+
+TEST_F(StaveScans, BagpipeStyleIsOneEditThatUndoRestores)
+{
+    Systems({2});
+    AddNote(1, 100, 1);
+    AddNote(2, 100, 2);
+    const auto stave1 = std::make_unique<TStave>(Stave(1));
+    const auto stave2 = std::make_unique<TStave>(Stave(2));
+    RecordingWindow window;
+    SetScoreWindow(&window);
+    UndoOpen();
+
+    SetGhbStyle(true, true, true, true, true, true, true, false);
+    EXPECT_TRUE(window.Modified());
+    EXPECT_EQ(window.repaints, (std::vector<EditDamage>{EditDamage::Page()}));
+
+    int stave = 0;
+    bool restored = false;
+    UndoStep(stave, restored, false, {});
+    EXPECT_EQ(std::memcmp(&Stave(1), stave1.get(), sizeof(TStave)), 0);
+    EXPECT_EQ(std::memcmp(&Stave(2), stave2.get(), sizeof(TStave)), 0);
+    EXPECT_FALSE(UndoAvailable());
+    SetScoreWindow(nullptr);
 }
 
 TEST_F(StaveScans, ObjectDumpOfTheFirstSelectedNote)

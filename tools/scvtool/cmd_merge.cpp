@@ -53,15 +53,18 @@ int RunMerge(const Args& args)
     }
     const int before = NStaves;
     bool merged = false;
+    EditTransaction edit(UndoScope::None());
     try {
-        merged = ReadScoreBody(after ? stave : stave - 1, args[1]);
+        merged = ReadScoreBody(edit, after ? stave : stave - 1, args[1]);
     } catch (const Ebadfile& e) {
         std::fprintf(stderr, "scvtool: %s could not be merged: %s\n", args[1].c_str(), e.what());
     } catch (const std::system_error& e) {
         std::fprintf(stderr, "scvtool: %s could not be merged: %s\n", args[1].c_str(), e.what());
     }
-    if (!merged)
+    if (!merged) {
+        edit.Cancel();
         return 1;
+    }
     // The program paginates the file again when it opens it, at its own
     // page size; this keeps the staves from lying on one long page.
     PaginateSystems(ScoreWin().PageImageHeight());
