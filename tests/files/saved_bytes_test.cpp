@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <random>
 
+#include <unistd.h>
+
 namespace scorefile_test {
 namespace {
 
@@ -47,7 +49,8 @@ bool VolatileLine(const std::string& line)
 // letter left out), the volatile lines left out.
 std::vector<std::string> SavedLines()
 {
-    const fs::path file = fs::temp_directory_path() / "scorvane_saved_bytes.scv";
+    // Test programs run side by side: each writes a file of its own.
+    const fs::path file = fs::temp_directory_path() / ("scorvane_saved_bytes_" + std::to_string(::getpid()) + ".scv");
     std::string error;
     EXPECT_EQ(WriteScoreFile(file.string(), 0, NStaves, -1, false, false, error), ScoreWriteResult::Written)
         << error;
@@ -192,8 +195,14 @@ void FillPairs(std::mt19937& random, TScoreObject& o)
 void BuildRandomScore(int staves)
 {
     std::mt19937 random(20261213);
+    ResetLoadSettings();
+    FontTable.fill(TFont{"", 8, 0, 1});
     FontTable[1] = TFont{"Times New Roman", 11, 2, 1};
     FontTable[2] = TFont{"Arial", 9, 0, 1};
+    PageLayout = TPageRecord{8.268, 11.693, 0.5, 0.6, 0.55, 0.65, 0, 0.3, 0.35, 0, 0};
+    StaveSize = 0.3;
+    ScoreSettings.tempo = 120;
+    ScoreSettings.startpage = 1;
     for (int s = 1; s <= staves; ++s) {
         TStave& st = AllocateStave(s);
         st.sy = 100 + (s % 6) * 150;
@@ -284,7 +293,7 @@ TEST_F(SavedBytes, LargeRandomScoreSavesAsKept)
         plain += line + "\n";
     if (Renewing())
         std::printf("random score: %016" PRIx64 "\n", Digest(plain));
-    EXPECT_EQ(Digest(plain), 0xff46a1c2bfab6c60ull);
+    EXPECT_EQ(Digest(plain), 0xae967b25b845d728ull);
 
     // Coded in pieces as a save writes them, the lines are those coded whole.
     ScoreFileLayout layout;
