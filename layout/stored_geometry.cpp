@@ -50,10 +50,13 @@ void StoreStaveGeometry(int s)
             continue;
         if (!o.note.b_lf && !o.note.b_rt)
             continue;
-        TBeamGroupGeometry group;
-        if (!ComputeBeamGroup(s, i, LayoutTarget::Screen, group))
+        // The group as the stave's layout keeps it (laid out afresh only
+        // when it crosses to another stave).
+        TBeamGroupGeometry fresh;
+        const TBeamGroupGeometry* group = KeptBeamGroup(s, i, LayoutTarget::Screen, fresh);
+        if (!group)
             continue;
-        for (const TBeamMember& m : group.notes) {
+        for (const TBeamMember& m : group->notes) {
             if (m.stave != s || m.index > count)
                 continue;
             TNoteData& n = stave.objects[m.index].note;

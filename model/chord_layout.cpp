@@ -592,10 +592,14 @@ TChordNoteLayout LayoutChordNote(int stave, int index, const TObjectSet& chord, 
 
 void ComputeChordGeometry(int stave, int x, LayoutTarget target, std::vector<TNoteGeometry>& out)
 {
-    if (!StaveExists(stave))
-        return;
-    const TObjectSet chord = NotesAtX(stave, x);
-    if (chord.empty())
+    if (StaveExists(stave))
+        ComputeChordGeometry(stave, NotesAtX(stave, x), target, out);
+}
+
+void ComputeChordGeometry(int stave, const TObjectSet& chord, LayoutTarget target,
+                          std::vector<TNoteGeometry>& out)
+{
+    if (!StaveExists(stave) || chord.empty())
         return;
     const TStave& st = Stave(stave);
     if (out.size() < std::size_t(ObjectSlots))

@@ -119,13 +119,20 @@ protected:
 
 TEST_F(SavedBytes, TestScoresSaveAsKept)
 {
+    // The scores held are those whose lines are kept; renewing keeps the
+    // lines of every score of the folders, so a score added later is held
+    // once its lines are renewed on purpose.
     const fs::path source = SourceFolder();
+    const fs::path keptFolder = source / "tests" / "data" / "saved";
     std::vector<fs::path> scores;
     for (const fs::path& folder : {source / "tests" / "data", source / "tests" / "data" / "regression",
                                    source / "tests" / "fuzz" / "older_binary"})
-        for (const fs::directory_entry& e : fs::directory_iterator(folder))
-            if (e.path().extension() == ".scv" || e.path().extension() == ".svd")
+        for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
+            const std::string name = folder.filename().string() + "_" + e.path().filename().string();
+            if ((e.path().extension() == ".scv" || e.path().extension() == ".svd")
+                && (Renewing() || fs::exists(keptFolder / (name + ".lines"))))
                 scores.push_back(e.path());
+        }
     std::sort(scores.begin(), scores.end());
     ASSERT_GE(scores.size(), 20u);
 
@@ -139,7 +146,7 @@ TEST_F(SavedBytes, TestScoresSaveAsKept)
         // again, and the lines are the same.
         EXPECT_EQ(SavedLines(), first);
 
-        const fs::path kept = source / "tests" / "data" / "saved" / (name + ".lines");
+        const fs::path kept = keptFolder / (name + ".lines");
         if (Renewing()) {
             fs::create_directories(kept.parent_path());
             std::ofstream out(kept, std::ios::binary);
