@@ -9,13 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 
-QImage* MainImage = nullptr;
-QImage* Printimage = nullptr;
-QImage* PrintBitmap = nullptr;
-std::int16_t PrintOffsetX = 0;
-std::int16_t PrintOffsetY = 0;
-std::uint8_t PrintToBitmap = 0;
-
 namespace {
 namespace canvas_detail {
 
@@ -476,36 +469,7 @@ void OrderCorners(int& left, int& top, int& right, int& bottom)
 } // namespace canvas_detail
 } // namespace
 
-void SetDrawTargets(QImage* mainImage, QImage* printImage, QImage* printBitmap)
-{
-    MainImage = mainImage;
-    Printimage = printImage;
-    PrintBitmap = printBitmap;
-}
-
-QImage* DrawTarget()
-{
-    if (!PrintMode)
-        return MainImage;
-    return PrintToBitmap ? PrintBitmap : Printimage;
-}
-
 int RoundHalfAway(double v) { return int(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
-
-bool DrawingToPrintImage() { return PrintMode && !PrintToBitmap; }
-
-bool HasDrawTarget()
-{
-    const QImage* target = DrawTarget();
-    return target && !target->isNull();
-}
-
-Canvas TargetCanvas()
-{
-    Canvas canvas(*DrawTarget());
-    canvas.SetScale(PrintMode ? 3 : 1);
-    return canvas;
-}
 
 Colour PixelColour(const QImage& image, int x, int y) { return FromQRgb(image.pixel(x, y)); }
 

@@ -25,20 +25,6 @@
 // ---------------------------------------------------------------------------
 // Targets
 
-// The page image of the score window, the print image, and the print bitmap
-// used instead of the print image while PrintToBitmap is set, owned by the
-// score window; any may be null. The page image is Format_RGB32; the print
-// targets are that or one-bit (OneBitPrintImage).
-extern QImage* MainImage;
-extern QImage* Printimage;
-extern QImage* PrintBitmap;
-
-// Added after the factor 3 by every print primitive.
-extern std::int16_t PrintOffsetX;
-extern std::int16_t PrintOffsetY;
-// Setting "DIB": print drawing goes to PrintBitmap.
-extern std::uint8_t PrintToBitmap;
-
 // A one-bit print target: Format_Mono with colour 0 black and colour 1
 // white. Drawing treats any colour darker than middle grey as black on it,
 // as the printer does; null when it cannot be made.
@@ -46,24 +32,11 @@ QImage OneBitPrintImage(int width, int height);
 // Fills any target with white paper.
 void ClearToWhite(QImage& image);
 
-void SetDrawTargets(QImage* mainImage, QImage* printImage, QImage* printBitmap);
-
-// The image that drawing goes to now: MainImage on screen; in print mode
-// PrintBitmap when PrintToBitmap is set, else Printimage. May be null.
-QImage* DrawTarget();
-
-// Print mode drawing onto the one-bit print image (only the AND pass of
-// pictures and texts).
-bool DrawingToPrintImage();
-
-// Page coordinates onto the print target: 3x + PrintOffsetX, 3y + PrintOffsetY.
-inline int PrintX(int x) { return 3 * x + PrintOffsetX; }
-inline int PrintY(int y) { return 3 * y + PrintOffsetY; }
-
 // ---------------------------------------------------------------------------
 // Rounding of the drawing code
 
 // MulDiv (model/number_utils.h) scales small staves by 5/8.
+
 // Nearest integer, halves away from zero.
 int RoundHalfAway(double v);
 
@@ -197,7 +170,3 @@ private:
     int curY_ = 0;
 };
 
-// The canvas of the current target (DrawTarget()); null without one.
-// Anything that draws on a target goes through a fresh canvas.
-bool HasDrawTarget();
-Canvas TargetCanvas();

@@ -82,31 +82,32 @@ std::array<ObjectDrawer, DrawerCount>& Drawers()
 
 // Objects of the page-level stave on a printed page, by their drawer; the
 // others are not printed there.
-using PageObjectDrawer = void (*)(std::int32_t page, std::uint8_t index, const TScoreObject& object);
+using PageObjectDrawer = void (*)(const DrawSurface& surface, std::int32_t page, std::uint8_t index,
+                                  const TScoreObject& object);
 
-void DrawPageLine(std::int32_t, std::uint8_t, const TScoreObject& o)
+void DrawPageLine(const DrawSurface& surface, std::int32_t, std::uint8_t, const TScoreObject& o)
 {
     const TLineData& l = o.line;
     if (l.ltyp != 0)
-        DrawLineObject(o.x, o.y, o.x + l.relx, o.y + l.rely, l.ltyp, l.gap, l.seg, l.ldep, 0, false);
+        DrawLineObject(surface, o.x, o.y, o.x + l.relx, o.y + l.rely, l.ltyp, l.gap, l.seg, l.ldep, 0, false);
     else
-        DrawLine(o.x, o.y, o.x + l.relx, o.y + l.rely, l.ldep, 0, false);
+        DrawLine(surface, o.x, o.y, o.x + l.relx, o.y + l.rely, l.ldep, 0, false);
 }
 
-void DrawPageTextAt(std::int32_t page, std::uint8_t index, const TScoreObject& o)
+void DrawPageTextAt(const DrawSurface& surface, std::int32_t page, std::uint8_t index, const TScoreObject& o)
 {
     if (g_pageTextHook)
-        g_pageTextHook(page, index, o.x, o.y);
+        g_pageTextHook(surface, page, index, o.x, o.y);
 }
 
 // Footer texts are kept relative to the bottom of the music area.
-void DrawFooterText(std::int32_t page, std::uint8_t index, const TScoreObject& o)
+void DrawFooterText(const DrawSurface& surface, std::int32_t page, std::uint8_t index, const TScoreObject& o)
 {
     if (!g_pageTextHook || StaveSize <= 0)
         return;
     const double inches = PageLayout.height - PageLayout.topMargin - PageLayout.bottomMargin - PageLayout.footerMargin;
     const int f = int(RoundHalfEven(inches * 4 * StaveGapTable[0] / StaveSize));
-    g_pageTextHook(page, index, o.x, o.y + f);
+    g_pageTextHook(surface, page, index, o.x, o.y + f);
 }
 
 PageObjectDrawer PageDrawerOf(TDrawerId id)
@@ -150,13 +151,6 @@ void SetAnchorDrawer(AnchorDrawer drawer) { dispatch_detail::g_anchorHook = draw
 void SetPageTextDrawer(PageTextDrawer drawer) { dispatch_detail::g_pageTextHook = drawer; }
 
 bool IsPreviewMode() { return EditMode == emPreview; }
-
-LayoutTarget DrawingLayoutTarget()
-{
-    if (PrintMode)
-        return LayoutTarget::Print;
-    return IsPreviewMode() ? LayoutTarget::Preview : LayoutTarget::Screen;
-}
 
 std::int32_t StaveScaleYOf(std::int32_t y, const TStave& stave)
 {
@@ -350,7 +344,7 @@ void RedrawWhiteShapes(const DrawSurface& surface, std::uint16_t stave)
             DrawObject(surface, stave, std::uint8_t(i), 0xFFFFFF, 0, 0);
 }
 
-void DrawPageObject(std::int32_t page, std::uint8_t index)
+void DrawPageObject(const DrawSurface& surface, std::int32_t page, std::uint8_t index)
 {
     if (!dispatch_detail::DrawableStave(0) || index > Stave(0).nobj)
         return;
@@ -361,18 +355,15 @@ void DrawPageObject(std::int32_t page, std::uint8_t index)
     CurStave = 0;
     const TScoreObject& o = Stave(0).objects[index];
     if (const auto draw = dispatch_detail::PageDrawerOf(ObjectKind(o.typ).drawer))
-        draw(page, index, o);
+        draw(surface, page, index, o);
 }
 
-void DrawPageObjects(std::int32_t page)
+void DrawPageObjects(const DrawSurface& surface, std::int32_t page)
 {
-    struct RestoreOffset {
-        std::int16_t saved = PrintOffsetY;
-        ~RestoreOffset() { PrintOffsetY = saved; }
-    } restore;
-    PrintOffsetY = 0;
     if (!dispatch_detail::DrawableStave(0))
         return;
+    // Placed on the whole page: without the offset down.
+    const DrawSurface whole = surface.Moved(surface.OffsetX(), 0);
     for (int i = 1; i <= Stave(0).nobj; ++i)
-        DrawPageObject(page, std::uint8_t(i));
+        DrawPageObject(whole, page, std::uint8_t(i));
 }

@@ -127,9 +127,9 @@ std::uint8_t TempoDrawer(const ObjectDrawCall& c)
 }
 
 // Page-level texts on a printed page, in black.
-void DrawPageText(std::int32_t page, std::uint8_t index, int x, int y)
+void DrawPageText(const DrawSurface& surface, std::int32_t page, std::uint8_t index, int x, int y)
 {
-    DrawTextAt(WindowSurface(), 0, index, x, y, 0x000000, false, false, page);
+    DrawTextAt(surface, 0, index, x, y, 0x000000, false, false, page);
 }
 
 // A tempo glyph at its place without the nudge the glyph table gives it.

@@ -11,7 +11,8 @@
 //
 // Drawing routines take the surface and ask it rather than the program's
 // mode. WindowSurface gives the one the score window draws on now, for the
-// callers that have no surface of their own.
+// callers that have no surface of their own; it and ScreenSurface are the
+// only readers of the window's drawing targets below and of print mode.
 
 #include "model/chord_layout.h"
 #include "render/gui/canvas.h"
@@ -57,6 +58,11 @@ public:
     int Y(int y) const { return Scale() * y + offsetY_; }
     int OffsetX() const { return offsetX_; }
     int OffsetY() const { return offsetY_; }
+    // The same surface with other offsets.
+    DrawSurface Moved(int offsetX, int offsetY) const
+    {
+        return DrawSurface(kind_, image_, offsetX, offsetY, oneBit_);
+    }
 
     // The chord layout drawn on this surface.
     LayoutTarget Layout() const;
@@ -76,6 +82,25 @@ private:
     int offsetY_;
     bool oneBit_;
 };
+
+// ---------------------------------------------------------------------------
+// The score window's drawing targets
+
+// The page image of the score window, the print image, and the print bitmap
+// used instead of the print image while PrintToBitmap is set, owned by the
+// score window; any may be null. The page image is Format_RGB32; the print
+// targets are that or one-bit (OneBitPrintImage).
+extern QImage* MainImage;
+extern QImage* Printimage;
+extern QImage* PrintBitmap;
+
+// Added after the factor 3 on the print targets.
+extern std::int16_t PrintOffsetX;
+extern std::int16_t PrintOffsetY;
+// Setting "DIB": print drawing goes to PrintBitmap.
+extern std::uint8_t PrintToBitmap;
+
+void SetDrawTargets(QImage* mainImage, QImage* printImage, QImage* printBitmap);
 
 // The surface the score window draws on now: in print mode the print
 // bitmap (setting "DIB") or the print image with the print offsets, else the
