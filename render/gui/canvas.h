@@ -11,6 +11,7 @@
 // byte, model/colours.h); the drawing colours themselves are in model/frame.h.
 
 #include "model/colours.h"
+#include "render/gui/drawn_boxes.h"
 #include "model/number_utils.h"
 #include "render/glyph_cells.h"
 
@@ -106,6 +107,9 @@ glyphs::GlyphCell StretchCell(const glyphs::GlyphCell& cell, const QRect& src, i
 class Canvas {
 public:
     explicit Canvas(QImage& image) : image_(&image) {}
+    // A canvas that paints nothing and adds the box of everything drawn on
+    // it to `boxes` (a measuring surface's).
+    explicit Canvas(TDrawnBoxes& boxes);
 
     QImage& image() const { return *image_; }
 
@@ -158,7 +162,18 @@ private:
     // Width of the outline shapes draw: 0 with the null pen, at least 1.
     int OutlineWidth() const;
 
+    // The box of what an operation covers goes here instead of painting;
+    // true when it did.
+    bool Measured(const QRect& box) const
+    {
+        if (!boxes_)
+            return false;
+        boxes_->Add(box);
+        return true;
+    }
+
     QImage* image_;
+    TDrawnBoxes* boxes_ = nullptr;
     int scale_ = 1;
     Colour penColour_ = 0;
     int penWidth_ = 1;

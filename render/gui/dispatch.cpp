@@ -260,7 +260,14 @@ std::uint8_t DrawObject(const DrawSurface& surface, std::uint16_t stave, std::ui
     const ObjectDrawCall call{surface, stave, index, s, o, colour, direct != 0, small, small && !o.has(oaGlobal)};
     std::uint8_t result = 0;
     if (ObjectDrawer drawer = GetObjectDrawer(o.typ)) {
+        // A measuring surface files what is drawn now under this object.
+        TDrawnBoxes* boxes = surface.Boxes();
+        const int outerStave = boxes ? boxes->Stave() : -1, outerIndex = boxes ? boxes->Index() : -1;
+        if (boxes)
+            boxes->SetObject(stave, index);
         const std::uint8_t r = drawer(call);
+        if (boxes)
+            boxes->SetObject(outerStave, outerIndex);
         if (o.typ == otDrawobject)   // only shapes answer
             result = r;
     }

@@ -174,7 +174,8 @@ void DrawTextWithExtender(const DrawSurface& surface, std::string_view text, int
     const int width = ScoreTextWidth(ScaleCanvasFont(font, scale), stem);
     const int left = surface.X(x);
     const int lineY = surface.Y(y) + FontDotCentre(fontSlot, scale);
-    Canvas canvas(*surface.Image());
+    // In surface pixels already: the canvas does not scale.
+    Canvas canvas = surface.Boxes() ? Canvas(*surface.Boxes()) : Canvas(*surface.Image());
     DrawStyledLine(canvas, left + width + 1, lineY, false, direct, colour, 0, 0, 0,
                    std::max(1, FontRuleThickness(fontSlot, scale)), lineY, left + extender * scale);
 }

@@ -29,6 +29,13 @@ DrawSurface DrawSurface::Print(QImage* image, int offsetX, int offsetY, bool one
     return DrawSurface(Kind::Print, image, offsetX, offsetY, oneBitImage);
 }
 
+DrawSurface DrawSurface::Measuring(TDrawnBoxes& boxes)
+{
+    DrawSurface surface(Kind::Preview, nullptr, 0, 0, false);
+    surface.boxes_ = &boxes;
+    return surface;
+}
+
 LayoutTarget DrawSurface::Layout() const
 {
     switch (kind_) {

@@ -7,7 +7,10 @@
 //     preview: page coordinates as they are, any colour;
 //   - the print image: page coordinates at three times, moved by the print
 //     offsets, black ink only; on the one-bit print image a picture is
-//     copied by its AND pass alone.
+//     copied by its AND pass alone;
+//   - a measuring surface: the page as the preview draws it, painted
+//     nowhere; the box of everything drawn on it is collected instead
+//     (render/gui/drawn_boxes.h), with the object it was drawn for.
 //
 // Drawing routines take the surface and ask it rather than the program's
 // mode. WindowSurface gives the one the score window draws on now, for the
@@ -32,6 +35,8 @@ public:
     // oneBitImage: the print image proper (not the print bitmap), whose
     // pictures and texts take only their AND pass.
     static DrawSurface Print(QImage* image, int offsetX, int offsetY, bool oneBitImage);
+    // Measures the page as the preview draws it into `boxes`.
+    static DrawSurface Measuring(TDrawnBoxes& boxes);
 
     Kind kind() const { return kind_; }
     bool IsPrint() const { return kind_ == Kind::Print; }
@@ -43,11 +48,14 @@ public:
     bool ShowsPrintedPage() const { return kind_ != Kind::Screen; }
     bool OneBitRules() const { return oneBit_; }
 
-    bool Ready() const { return image_ && !image_->isNull(); }
+    bool Ready() const { return boxes_ || (image_ && !image_->isNull()); }
+    // The image drawn on; null on a measuring surface.
     QImage* Image() const { return image_; }
+    // What a measuring surface collects; null on any other.
+    TDrawnBoxes* Boxes() const { return boxes_; }
     Canvas MakeCanvas() const
     {
-        Canvas canvas(*image_);
+        Canvas canvas = boxes_ ? Canvas(*boxes_) : Canvas(*image_);
         canvas.SetScale(Scale());
         return canvas;
     }
@@ -61,7 +69,9 @@ public:
     // The same surface with other offsets.
     DrawSurface Moved(int offsetX, int offsetY) const
     {
-        return DrawSurface(kind_, image_, offsetX, offsetY, oneBit_);
+        DrawSurface moved(kind_, image_, offsetX, offsetY, oneBit_);
+        moved.boxes_ = boxes_;
+        return moved;
     }
 
     // The chord layout drawn on this surface.
@@ -78,6 +88,7 @@ private:
 
     Kind kind_;
     QImage* image_;
+    TDrawnBoxes* boxes_ = nullptr;
     int offsetX_;
     int offsetY_;
     bool oneBit_;
