@@ -22,6 +22,7 @@
 #include "window/gui/print_preview.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/pending_object.h"
+#include "window/gui/text_tool_bar.h"
 #include "window/placing.h"
 #include "window/pointer_hits.h"
 #include "model/undo_ring.h"
@@ -466,8 +467,9 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
             SetShortcut(*commands_, taken.name, QString());
         MovePointerTo(at.x, at.y);
         EditState.lastPoint = at;
-        // The text tool bar's controls and the provisional text belong to
-        // text entry.
+        // The provisional text belongs to text entry; the tool bar shows
+        // its font.
+        RefreshTextToolBar(*this);
         break;
     }
     case emSymbol:

@@ -24,6 +24,7 @@
 #include "render/gui/primitives.h"
 #include "window/edit_state.h"
 #include "window/gui/score_window.h"
+#include "window/gui/text_tool_bar.h"
 #include "window/gui/edit_modes.h"
 #include "window/gui/mouse_editing.h"
 #include "window/gui/note_editing.h"
@@ -209,8 +210,9 @@ void MusicKeyPress(TMDIChild& window, char key)
     case 10:
         if (ObjectPending)
             PlacePendingObject(false);
-        // NEEDS (text tool bar commands, not built yet): Ctrl+Enter on a
-        // focus text centres it (CentreFocusText).
+        // Ctrl+Enter, and Ctrl+M (13 with Ctrl held), centre a focus text.
+        if ((key == 10 || (LastShift & ssCtrl)) && FocusIsText())
+            CentreFocusText(window);
         return;
     case 8:
         if (focus)
@@ -562,9 +564,12 @@ void KeyUpCtrl(TMDIChild& window, int key)
         ChangeEditMode(emSymbol);
         return;
     case VK_OEM_4:
-        // NEEDS (stave attributes dialog, text tool bar): Ctrl+[ opens the
-        // stave attributes in music mode and makes the text font smaller in
-        // text mode.
+    case VK_OEM_6:
+        // Ctrl+[ and Ctrl+] step the size of the text being typed.
+        // NEEDS (stave attributes dialog): Ctrl+[ opens the stave
+        // attributes in music mode.
+        if (EditMode == emText)
+            StepTextFontSize(window, key == VK_OEM_4 ? -1 : 1);
         return;
     default:
         return;
@@ -680,8 +685,9 @@ void FormKeyDown(TMDIChild& window, int key, unsigned shift)
         MenuClickedFlag = false;
         return;
     }
+    if (key == VK_SHIFT || key == VK_CONTROL)
+        ShowTextModeButton(window, shift);
     if (key == VK_SHIFT) {
-        // NEEDS (text tool bar): ShowTextModeButton in music mode.
         if (EditMode == emMultiSelect) {
             if (QAction* slur = window.Commands().Action("tbslur"))
                 slur->setVisible(false);
@@ -691,7 +697,9 @@ void FormKeyDown(TMDIChild& window, int key, unsigned shift)
     } else if (key == VK_CONTROL && !ObjectPending && EditMode == emMusic) {
         if ((shift & ssCtrl) != (keyboard_detail::LastShift & ssCtrl)) {
             int cursor = 16;
-            if (FindStaveAtPointer(window))
+            // A selected focus object stays the focus: Ctrl+M and
+            // Ctrl+Enter act on it.
+            if (!keyboard_detail::FocusSelected() && FindStaveAtPointer(window))
                 cursor = 19;
             if (const TScoreObject* focus = keyboard_detail::FocusRecord())
                 cursor = focus->typ == otBarline ? 17 : cursor;
@@ -775,8 +783,8 @@ void FormKeyUp(TMDIChild& window, int key, unsigned shift)
         if (QAction* over = window.Commands().Action("tbslurover"))
             over->setVisible(false);
     }
-    // NEEDS (text tool bar): ShowTextModeButton when Shift or Ctrl comes up
-    // in music mode.
+    if (key == VK_SHIFT || key == VK_CONTROL)
+        ShowTextModeButton(window, shift);
     switch (shift) {
     case 0:
         keyboard_detail::KeyUpNoModifier(window, key);
