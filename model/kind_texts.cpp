@@ -7,6 +7,7 @@
 #include "model/object_queries.h"
 #include "model/primitives.h"
 #include "model/services.h"
+#include "model/tempo_marks.h"
 #include "model/text_objects.h"
 
 #include <algorithm>
@@ -280,9 +281,11 @@ void WidenByTempo(TExtents& e, const TStave& stave, int i, int)
     e.Widen(y - 15, y + 15);
 }
 
+// The mark as it is drawn, from the middle of its "=".
 void TempoHitRects(int, int, TScoreObject& o, int, ObjectHitRects& rects)
 {
-    SetHitRect(rects, Rect{o.x + o.tempo.leftExtent, o.y - 5, o.x + o.tempo.rightExtent, o.y + 15});
+    const TTempoMarkGeometry g = TempoMarkGeometry(o.tempo, o.x);
+    SetHitRect(rects, Rect{o.x + g.leftExtent, o.y - 5, o.x + g.rightExtent, o.y + 15});
 }
 
 int TempoAlignY(int, int, const TScoreObject& o)
@@ -358,6 +361,7 @@ const TObjectKind TextKind = {
     .rightEdge = TextRightEdge,
     .stretches = true,
     .widenExtents = WidenByOldText,
+    .drawer = TDrawerId::SimpleText,
     .movingForm = TFeedbackForm::Drawer,
 };
 
@@ -461,6 +465,7 @@ const TObjectKind FulltextKind = {
     .widenExtents = WidenByHeadText,
     .setAttribute = SetFulltextAttribute,
     .pointerDrag = PointerDragFulltext,
+    .drawer = TDrawerId::Fulltext,
 };
 
 // Stave names are placed by the stave, not by the user.
@@ -481,5 +486,6 @@ const TObjectKind TempoKind = {
     .alignY = TempoAlignY,
     .widenExtents = WidenByTempo,
     .setAttribute = SetOwnAttribute,
+    .drawer = TDrawerId::Tempo,
     .ghostForm = TFeedbackForm::Drawer,
 };

@@ -105,8 +105,11 @@ enum class TDrawerId : std::uint8_t {
     Shape,
     PageText,
     Footertext,
+    Fulltext,
+    SimpleText,
+    Tempo,
 };
-constexpr std::size_t DrawerCount = std::size_t(TDrawerId::Footertext) + 1;
+constexpr std::size_t DrawerCount = std::size_t(TDrawerId::Tempo) + 1;
 
 // How editing feedback draws an object of a kind: the ghost of a pending
 // object, or the object while stave edit moves it. The drawing of each form

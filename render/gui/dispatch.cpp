@@ -22,7 +22,6 @@ namespace dispatch_detail {
 constinit BarCountDrawer g_barCountHook = nullptr;
 constinit ChordNotesDrawer g_chordHook = nullptr;
 constinit AnchorDrawer g_anchorHook = nullptr;
-constinit PageFieldsPreparer g_fieldsHook = nullptr;
 constinit PageTextDrawer g_pageTextHook = nullptr;
 
 std::uint8_t DrawLineType(const ObjectDrawCall& c)
@@ -83,9 +82,9 @@ std::array<ObjectDrawer, DrawerCount>& Drawers()
 
 // Objects of the page-level stave on a printed page, by their drawer; the
 // others are not printed there.
-using PageObjectDrawer = void (*)(std::uint8_t index, const TScoreObject& object);
+using PageObjectDrawer = void (*)(std::int32_t page, std::uint8_t index, const TScoreObject& object);
 
-void DrawPageLine(std::uint8_t, const TScoreObject& o)
+void DrawPageLine(std::int32_t, std::uint8_t, const TScoreObject& o)
 {
     const TLineData& l = o.line;
     if (l.ltyp != 0)
@@ -94,20 +93,20 @@ void DrawPageLine(std::uint8_t, const TScoreObject& o)
         DrawLine(o.x, o.y, o.x + l.relx, o.y + l.rely, l.ldep, 0, false);
 }
 
-void DrawPageTextAt(std::uint8_t index, const TScoreObject& o)
+void DrawPageTextAt(std::int32_t page, std::uint8_t index, const TScoreObject& o)
 {
     if (g_pageTextHook)
-        g_pageTextHook(index, o.x, o.y);
+        g_pageTextHook(page, index, o.x, o.y);
 }
 
 // Footer texts are kept relative to the bottom of the music area.
-void DrawFooterText(std::uint8_t index, const TScoreObject& o)
+void DrawFooterText(std::int32_t page, std::uint8_t index, const TScoreObject& o)
 {
     if (!g_pageTextHook || StaveSize <= 0)
         return;
     const double inches = PageLayout.height - PageLayout.topMargin - PageLayout.bottomMargin - PageLayout.footerMargin;
     const int f = int(RoundHalfEven(inches * 4 * StaveGapTable[0] / StaveSize));
-    g_pageTextHook(index, o.x, o.y + f);
+    g_pageTextHook(page, index, o.x, o.y + f);
 }
 
 PageObjectDrawer PageDrawerOf(TDrawerId id)
@@ -148,7 +147,6 @@ ObjectDrawer GetObjectDrawer(int type)
 void SetChordNotesDrawer(ChordNotesDrawer drawer) { dispatch_detail::g_chordHook = drawer; }
 void SetBarCountDrawer(BarCountDrawer drawer) { dispatch_detail::g_barCountHook = drawer; }
 void SetAnchorDrawer(AnchorDrawer drawer) { dispatch_detail::g_anchorHook = drawer; }
-void SetPageFieldsPreparer(PageFieldsPreparer preparer) { dispatch_detail::g_fieldsHook = preparer; }
 void SetPageTextDrawer(PageTextDrawer drawer) { dispatch_detail::g_pageTextHook = drawer; }
 
 bool IsPreviewMode() { return EditMode == emPreview; }
@@ -352,7 +350,7 @@ void RedrawWhiteShapes(const DrawSurface& surface, std::uint16_t stave)
             DrawObject(surface, stave, std::uint8_t(i), 0xFFFFFF, 0, 0);
 }
 
-void DrawPageObject(std::uint8_t index)
+void DrawPageObject(std::int32_t page, std::uint8_t index)
 {
     if (!dispatch_detail::DrawableStave(0) || index > Stave(0).nobj)
         return;
@@ -363,7 +361,7 @@ void DrawPageObject(std::uint8_t index)
     CurStave = 0;
     const TScoreObject& o = Stave(0).objects[index];
     if (const auto draw = dispatch_detail::PageDrawerOf(ObjectKind(o.typ).drawer))
-        draw(index, o);
+        draw(page, index, o);
 }
 
 void DrawPageObjects(std::int32_t page)
@@ -373,10 +371,8 @@ void DrawPageObjects(std::int32_t page)
         ~RestoreOffset() { PrintOffsetY = saved; }
     } restore;
     PrintOffsetY = 0;
-    if (dispatch_detail::g_fieldsHook)
-        dispatch_detail::g_fieldsHook(page);
     if (!dispatch_detail::DrawableStave(0))
         return;
     for (int i = 1; i <= Stave(0).nobj; ++i)
-        DrawPageObject(std::uint8_t(i));
+        DrawPageObject(page, std::uint8_t(i));
 }

@@ -101,17 +101,14 @@ void RedrawMarkedObjects(std::uint16_t stave);
 void RedrawWhiteShapes(const DrawSurface& surface, std::uint16_t stave);
 void RedrawWhiteShapes(std::uint16_t stave);
 
-// Print mode: the page-level objects of stave 0 for a page, with
-// PrintOffsetY 0 and CurStave 0 for the duration.
+// Print mode: the page-level objects of stave 0 for a page (numbered as
+// printed), with PrintOffsetY 0 and CurStave 0 for the duration.
 void DrawPageObjects(std::int32_t page);
-void DrawPageObject(std::uint8_t index);
+void DrawPageObject(std::int32_t page, std::uint8_t index);
 
-// Hooks of the page-level drawing that other parts of the renderer supply:
-// the header/footer field values of a page (PrepareHeaderFooterFields) and
-// a page text at a point (DrawPageText).
-using PageFieldsPreparer = void (*)(std::int32_t page);
-using PageTextDrawer = void (*)(std::uint8_t index, int x, int y);
-void SetPageFieldsPreparer(PageFieldsPreparer preparer);
+// The page-level drawing of a page text at a point, which the text drawing
+// supplies (DrawPageText); it fills the text's fields with the page's values.
+using PageTextDrawer = void (*)(std::int32_t page, std::uint8_t index, int x, int y);
 void SetPageTextDrawer(PageTextDrawer drawer);
 
 // y on a small stave: 5/8 of the way from the stave's y (MulDiv rounding);

@@ -11,6 +11,7 @@
 #include "render/gui/dispatch.h"
 #include "render/gui/draw_brackets.h"
 #include "render/gui/draw_glyph.h"
+#include "render/gui/draw_texts.h"
 #include "render/gui/primitives.h"
 #include "render/gui/score_text.h"
 #include "render/gui/surface.h"
@@ -558,4 +559,5 @@ void InstallStaveDrawers()
     SetBarCountDrawer(DrawBarCountNumber);
     InstallBracketDrawing();
     InstallBarlineDrawers();
+    InstallTextDrawers();
 }

@@ -113,6 +113,7 @@ void DrawSectionBreakMark(const DrawSurface& surface, int stave);
 void DrawPageBreakMark(const DrawSurface& surface, int stave);
 
 // Registers the drawers of clefs, keys, times, time symbols, accidentals,
-// "Other" objects and the bar count with the object dispatcher. The program
+// "Other" objects, the bar count, bar lines, brackets and texts with the
+// object dispatcher. The program
 // calls it once at start-up.
 void InstallStaveDrawers();

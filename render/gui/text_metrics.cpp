@@ -33,6 +33,24 @@ std::string FontKey(const TFont& font)
     return key;
 }
 
+// The faces a score's usual fonts are drawn in here: metric twins, so that
+// texts keep the widths they were placed with.
+QString FaceFor(const QString& family)
+{
+    static const struct {
+        const char* name;
+        const char* face;
+    } kFaces[] = {
+        {"Times New Roman", "Liberation Serif"},
+        {"Arial", "Liberation Sans"},
+        {"Courier New", "Liberation Mono"},
+    };
+    for (const auto& f : kFaces)
+        if (family.compare(QLatin1String(f.name), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(f.face);
+    return {};
+}
+
 constexpr std::size_t kMaxWidthsPerFont = 8192;
 constexpr int kDefaultPointSize = 10;
 
@@ -50,8 +68,14 @@ QtTextMetrics::~QtTextMetrics() = default;
 QFont QtTextMetrics::ToQFont(const TFont& font)
 {
     QFont q;
-    if (!font.name.empty())
-        q.setFamily(FromScoreText(font.name));
+    if (!font.name.empty()) {
+        const QString family = FromScoreText(font.name);
+        const QString face = FaceFor(family);
+        if (face.isEmpty())
+            q.setFamily(family);
+        else
+            q.setFamilies({face, family});
+    }
     int pixels;
     if (font.size < 0) {
         pixels = -font.size;

@@ -40,7 +40,6 @@ protected:
     {
         SetObjectDrawer(TDrawerId::CommonTime, saved_);
         SetPageTextDrawer(nullptr);
-        SetPageFieldsPreparer(nullptr);
         CanvasTest::TearDown();
     }
 
@@ -270,16 +269,17 @@ TEST_F(DispatchTest, PageObjectsRestoreTheOffsetAndTheCurrentStave)
     (void)footer;
     Append(0, otPageText, 40, 25);
     static std::vector<std::pair<int, int>> texts;
-    static int preparedPage = 0;
+    static std::vector<int> pages;
     static int staveSeen = -1;
     static int offsetSeen = -1;
     texts.clear();
-    SetPageTextDrawer([](std::uint8_t, int x, int y) {
+    pages.clear();
+    SetPageTextDrawer([](std::int32_t page, std::uint8_t, int x, int y) {
+        pages.push_back(page);
         texts.push_back({x, y});
         staveSeen = CurStave;
         offsetSeen = PrintOffsetY;
     });
-    SetPageFieldsPreparer([](std::int32_t page) { preparedPage = page; });
     PageLayout.height = 11;
     PageLayout.topMargin = 1;
     PageLayout.bottomMargin = 1;
@@ -288,7 +288,7 @@ TEST_F(DispatchTest, PageObjectsRestoreTheOffsetAndTheCurrentStave)
     CurStave = 1;
     PrintMode = true;
     DrawPageObjects(3);
-    EXPECT_EQ(preparedPage, 3);
+    EXPECT_EQ(pages, (std::vector<int>{3, 3}));
     // (11 - 1 - 1 - 0.5) x 4 x 8 / 0.25 = 1088 below the stored y.
     EXPECT_EQ(texts, (std::vector<std::pair<int, int>>{{30, 1088}, {40, 25}}));
     EXPECT_EQ(staveSeen, 0);
@@ -298,15 +298,14 @@ TEST_F(DispatchTest, PageObjectsRestoreTheOffsetAndTheCurrentStave)
 }
 
 // Once the drawers are installed, every kind that names a drawer is drawn
-// by it; the page texts are drawn only on a printed page, through the page
-// text hook.
+// by it.
 TEST_F(DispatchTest, EveryDrawerAKindNamesIsInstalled)
 {
     InstallStaveDrawers();
     InstallNoteDrawers();
     for (int type = 0; type < ObjectTypeCount; ++type) {
         const TDrawerId id = ObjectKind(type).drawer;
-        if (id == TDrawerId::None || id == TDrawerId::PageText || id == TDrawerId::Footertext)
+        if (id == TDrawerId::None)
             continue;
         EXPECT_NE(GetObjectDrawer(type), nullptr) << ObjectKind(type).name;
     }
