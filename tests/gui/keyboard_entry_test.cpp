@@ -536,14 +536,18 @@ TEST_F(KeyboardEntryTest, QuarterTonesNeedTheScoreSetting)
     EXPECT_EQ(boxes_.messages()[0].kind, MessageKind::WarnOnce);
 }
 
-TEST_F(KeyboardEntryTest, TheQuoteKeyLeavesTheWindowInMusicModeWithItsSaveKey)
+TEST_F(KeyboardEntryTest, TheQuoteKeyEntersTextModeWhichLendsOutTheSaveKey)
 {
-    // Text mode takes no text yet: " must not shut the window in it.
+    // Ctrl+S types an in-text sharp while text is typed; the save key comes
+    // back with music mode.
     TMDIChild& window = NewScore();
     Click(Qt::Key_QuoteDbl, Qt::ShiftModifier, "\"");
-    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(EditMode, emText);
     EXPECT_FALSE(ObjectPending);
     ASSERT_NE(window.Commands().Action("FileSaveItem"), nullptr);
+    EXPECT_TRUE(window.Commands().Action("FileSaveItem")->shortcut().isEmpty());
+    Click(Qt::Key_Escape, Qt::NoModifier, "\x1b");
+    EXPECT_EQ(EditMode, emMusic);
     EXPECT_EQ(window.Commands().Action("FileSaveItem")->shortcut(), QKeySequence("Ctrl+S"));
 }
 

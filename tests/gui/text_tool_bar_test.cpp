@@ -44,7 +44,8 @@ struct TypedTextRecorder {
     std::uint8_t flags = 0;
     std::vector<TFont> fonts;
     std::vector<std::uint8_t> flagChanges;
-    int completed = 0;
+    std::uint8_t role = trNotAllocated;
+    std::uint8_t align = taLeft;
 
     TTypedTextHooks Hooks()
     {
@@ -59,7 +60,10 @@ struct TypedTextRecorder {
             flags = f;
             flagChanges.push_back(f);
         };
-        hooks.complete = [this](TMDIChild&) { ++completed; };
+        hooks.role = [this] { return role; };
+        hooks.setRole = [this](std::uint8_t r) { role = r; };
+        hooks.align = [this] { return align; };
+        hooks.setAlign = [this](std::uint8_t a) { align = a; };
         return hooks;
     }
 };
@@ -370,10 +374,12 @@ TEST_F(TextToolBarTest, InTextModeTheBarActsOnTheTextBeingTyped)
 {
     TypedTextRecorder typed;
     typed.font.size = 4;
+    typed.role = trLyrics;
     SetTypedTextHooks(typed.Hooks());
     window_->SetMode(emText);
     ASSERT_EQ(EditMode, emText);
     EXPECT_EQ(TextFontSizeBox(*window_)->currentText(), "4");
+    EXPECT_EQ(TextRoleBox(*window_)->currentText(), "Lyrics");
     const int undo = UndoCount;
 
     window_->Commands().Action("tbBold")->trigger();
@@ -387,18 +393,16 @@ TEST_F(TextToolBarTest, InTextModeTheBarActsOnTheTextBeingTyped)
     emit TextFontNameBox(*window_)->textActivated("Georgia");
     EXPECT_EQ(typed.font.name, "Georgia");
 
-    // Ctrl+[ steps the size down, never below 3.
-    for (int expected : {3, 3}) {
-        Key(QEvent::KeyPress, Qt::Key_BracketLeft, Qt::ControlModifier);
-        Key(QEvent::KeyRelease, Qt::Key_BracketLeft, Qt::ControlModifier);
-        EXPECT_EQ(typed.font.size, expected);
-    }
-    Key(QEvent::KeyPress, Qt::Key_BracketRight, Qt::ControlModifier);
-    Key(QEvent::KeyRelease, Qt::Key_BracketRight, Qt::ControlModifier);
-    EXPECT_EQ(typed.font.size, 4);
-
-    window_->Commands().Action("tbcompletetxt")->trigger();
-    EXPECT_EQ(typed.completed, 1);
+    // Role and alignment of the texts to be stored.
+    QComboBox* roles = TextRoleBox(*window_);
+    QComboBox* aligns = TextAlignmentBox(*window_);
+    ASSERT_NE(roles, nullptr);
+    ASSERT_NE(aligns, nullptr);
+    EXPECT_EQ(roles->findText("No change"), -1);
+    emit roles->activated(roles->findData(int(trTitle)));
+    EXPECT_EQ(typed.role, trTitle);
+    emit aligns->activated(aligns->findData(int(taCentre)));
+    EXPECT_EQ(typed.align, taCentre);
     // The finished texts were not touched.
     EXPECT_EQ(UndoCount, undo);
     EXPECT_EQ(FontOf(a_).style, 0);
@@ -436,4 +440,20 @@ TEST_F(TextToolBarTest, ASingleTextButtonFollowsShiftAndCtrl)
     EXPECT_EQ(shown(), (std::vector<bool>{false, false, true}));
     Key(QEvent::KeyPress, Qt::Key_Control, Qt::ShiftModifier);
     EXPECT_EQ(shown(), (std::vector<bool>{true, false, false}));
+}
+
+TEST_F(TextToolBarTest, TheBarDrivesTheWindowsOwnTextEntry)
+{
+    window_->SetMode(emText);
+    ASSERT_EQ(EditMode, emText);
+    const TFont before = TypedTextHooks().font();
+    window_->Commands().Action("tbItalic")->trigger();
+    EXPECT_EQ(TypedTextHooks().font().style, std::uint8_t(before.style | fsItalic));
+    emit TextFontSizeBox(*window_)->textActivated("24");
+    EXPECT_EQ(TypedTextHooks().font().size, 24);
+    window_->Commands().Action("tbBoxed")->trigger();
+    EXPECT_EQ(TypedTextHooks().flags() & (1u << tfBoxed), 1u << tfBoxed);
+    // The boxes follow what text entry holds.
+    EXPECT_EQ(TextFontSizeBox(*window_)->currentText(), "24");
+    EXPECT_TRUE(window_->Commands().Action("tbItalic")->isChecked());
 }

@@ -38,6 +38,7 @@
 #include "window/gui/pending_object.h"
 #include "window/gui/pointer_focus.h"
 #include "window/gui/score_commands.h"
+#include "window/gui/text_typing.h"
 #include "window/placing.h"
 #include "window/pointer_hits.h"
 #include "model/undo_ring.h"
@@ -548,6 +549,10 @@ void MouseDownAt(TMDIChild& window, int button, unsigned shift, int x, int y)
         CompressDirection = cdNone;
         InsertX = x;
         break;
+    case emText:
+        if (left)
+            TextMousePress(window, p);
+        break;
     default:
         break;
     }
@@ -563,6 +568,11 @@ void MouseMoveAt(TMDIChild& window, unsigned shift, int x, int y)
     UpdatePointerCursor(window, shift);
     const bool leftHeld = (shift & ssLeft) != 0;
     switch (EditMode) {
+    case emText:
+        // The provisional text follows the pointer while the button is held.
+        if (shift == ssLeft)
+            TextMousePress(window, p);
+        break;
     case emMusic:
         if (shift == ssLeft) {
             window.ScrollToPoint(p);

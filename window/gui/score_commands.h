@@ -72,4 +72,4 @@ void InstallPlacingCommands(ScoreCommands& commands);
 void InstallMouseCommands(ScoreCommands& commands);
 void InstallFileCommands(ScoreCommands& commands);
 void InstallPrintCommands(ScoreCommands& commands);
-void InstallTextCommands(ScoreCommands& commands);
+void InstallTextObjectCommands(ScoreCommands& commands);

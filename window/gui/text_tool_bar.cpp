@@ -7,12 +7,16 @@
 #include "model/object_access.h"
 #include "model/object_kinds.h"
 #include "model/selection.h"
+#include "model/text_objects.h"
 #include "window/edit_state.h"
+#include "window/gui/edit_modes.h"
 #include "window/gui/mouse_editing.h"
 #include "window/gui/pointer_focus.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/score_window.h"
+#include "window/gui/text_typing.h"
 #include "window/text_commands.h"
+#include "window/text_entry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,10 +33,36 @@ namespace {
 namespace text_bar_detail {
 
 TTypedTextHooks g_typed;
+
+// The window's own text entry.
+TTypedTextHooks WindowTypedText()
+{
+    TTypedTextHooks hooks;
+    hooks.font = [] { return TypedTextFont(); };
+    hooks.setFont = [](TMDIChild& window, const TFont& font) {
+        WindowTextView view(window);
+        SetTypedTextFont(view, font);
+    };
+    hooks.flags = [] { return TypedTextFlags(); };
+    hooks.setFlags = [](TMDIChild& window, std::uint8_t flags) {
+        WindowTextView view(window);
+        SetTypedTextFlags(view, flags);
+    };
+    hooks.role = [] { return TypedTextRole(); };
+    hooks.setRole = [](std::uint8_t role) { SetTypedTextRole(role); };
+    hooks.align = [] { return TypedTextAlignment(); };
+    hooks.setAlign = [](std::uint8_t align) { SetTypedTextAlignment(align); };
+    return hooks;
+}
+
+const TTypedTextHooks& Typed()
+{
+    static const TTypedTextHooks window = WindowTypedText();
+    return g_typed.font ? g_typed : window;
+}
 TTextDialogs g_dialogs;
 
 constexpr int FontSizeOfNoNumber = 12;
-constexpr int SmallestSteppedSize = 3;
 
 // The size box's sizes: 6 to 18, 20 to 36 in steps of 2, 40 and 50.
 QStringList FontSizeItems()
@@ -75,8 +105,8 @@ constexpr StyleButton StyleButtons[] = {
 };
 
 constexpr const char* TextCommandNames[] = {
-    "tbtranspose", "tbImmobile",   "tbBoxed",        "tbGlobal",       "tbcompletetxt", "tbAbortText",
-    "acTxtCentre", "tbLyric",      "tbFavFonts",     "tbBold",         "tbItalic",      "tbUnderline",
+    "tbtranspose", "tbImmobile",   "tbBoxed",        "tbGlobal",
+    "tbLyric",      "tbFavFonts",     "tbBold",         "tbItalic",      "tbUnderline",
     "miBold2",     "miItalic2",    "miUnderline2",   "tbFontchange",   "tbalterfavfont", "miChoosefromfavfont",
     "miChoosefromanyfont", "miCentertext", "miTextProperties", "miTextInformation",
 };
@@ -84,7 +114,7 @@ constexpr const char* TextCommandNames[] = {
 // Text mode with text entry to act on.
 bool Typing()
 {
-    return EditMode == emText && g_typed.font && g_typed.setFont;
+    return EditMode == emText && Typed().font && Typed().setFont;
 }
 
 bool TextsInHand()
@@ -99,7 +129,7 @@ bool FontTarget()
 
 void SetTypedFont(TMDIChild& window, const TFont& font)
 {
-    g_typed.setFont(window, font);
+    Typed().setFont(window, font);
     RefreshTextToolBar(window);
 }
 
@@ -107,7 +137,7 @@ void SetTypedFont(TMDIChild& window, const TFont& font)
 bool TargetFont(TFont& font)
 {
     if (Typing()) {
-        font = g_typed.font();
+        font = Typed().font();
         return true;
     }
     const std::vector<textcmd::TTextRef> texts = textcmd::TextsInHand();
@@ -216,11 +246,11 @@ void ApplyFontSize(TMDIChild& window, int size)
 
 void SetEntryFlag(TMDIChild& window, int bit, bool down)
 {
-    if (!g_typed.flags || !g_typed.setFlags)
+    if (!Typed().flags || !Typed().setFlags)
         return;
-    std::uint8_t flags = g_typed.flags();
+    std::uint8_t flags = Typed().flags();
     flags = down ? std::uint8_t(flags | (1u << bit)) : std::uint8_t(flags & ~(1u << bit));
-    g_typed.setFlags(window, flags);
+    Typed().setFlags(window, flags);
 }
 
 // Keeps the size box's number from when it took the focus, and gives the
@@ -272,7 +302,7 @@ QAction* AddCommand(ScoreCommands& commands, const char* name, const char* capti
 using namespace text_bar_detail;
 
 void SetTypedTextHooks(TTypedTextHooks hooks) { g_typed = std::move(hooks); }
-const TTypedTextHooks& TypedTextHooks() { return g_typed; }
+const TTypedTextHooks& TypedTextHooks() { return Typed(); }
 void SetTextDialogs(TTextDialogs dialogs) { g_dialogs = std::move(dialogs); }
 
 bool FocusIsText()
@@ -282,7 +312,7 @@ bool FocusIsText()
     return textcmd::IsTextObjectType(Stave(FocusStave).objects[FocusObject].typ);
 }
 
-void InstallTextCommands(ScoreCommands& commands)
+void InstallTextObjectCommands(ScoreCommands& commands)
 {
     const auto fontTarget = [](const TMDIChild&) { return FontTarget(); };
     const auto focusText = [](const TMDIChild&) { return FocusIsText(); };
@@ -293,18 +323,10 @@ void InstallTextCommands(ScoreCommands& commands)
         const std::string name = b.name;
         AddCommand(commands, b.name, b.caption, b.hint,
                    [bit, name](TMDIChild& w) { SetEntryFlag(w, bit, w.Commands().Action(name)->isChecked()); },
-                   [](const TMDIChild&) { return EditMode == emText && g_typed.flags && g_typed.setFlags; }, true);
+                   [](const TMDIChild&) { return EditMode == emText && Typed().flags && Typed().setFlags; }, true);
     }
-    AddCommand(commands, "tbcompletetxt", "Complete", "Complete text and return",
-               [](TMDIChild& w) { if (g_typed.complete) g_typed.complete(w); },
-               [](const TMDIChild&) { return EditMode == emText && bool(g_typed.complete); });
-    AddCommand(commands, "tbAbortText", "Abort", "Abort this text", [](TMDIChild& w) { w.AbandonTextEntry(); },
+    AddCommand(commands, "tbLyric", "Lyrics", "Enter lyrics", [](TMDIChild& w) { w.Commands().Run("acLyric"); },
                [](const TMDIChild&) { return EditMode == emText; });
-    AddCommand(commands, "acTxtCentre", "Centre", "Centralise the text across the page.",
-               [](TMDIChild& w) { if (g_typed.centre) g_typed.centre(w); },
-               [](const TMDIChild&) { return EditMode == emText && bool(g_typed.centre); });
-    AddCommand(commands, "tbLyric", "Lyrics", "Enter lyrics", [](TMDIChild& w) { if (g_typed.startLyrics) g_typed.startLyrics(w); },
-               [](const TMDIChild&) { return EditMode == emText && bool(g_typed.startLyrics); }, true);
     AddCommand(commands, "tbFavFonts", "Favourite", "Use Favourite Font", FavouriteFont, fontTarget);
     for (const StyleButton& b : StyleButtons) {
         const int bit = b.bit;
@@ -373,6 +395,22 @@ void BuildTextToolBar(TMDIChild& window)
     sizes->setFocusPolicy(Qt::ClickFocus);
     sizes->installEventFilter(new SizeBoxWatcher(window, sizes));
     bar->addWidget(sizes);
+    // What the text being typed is for and how it is aligned.
+    auto* roles = new QComboBox(bar);
+    roles->setObjectName("comboTextRole");
+    roles->setToolTip("Text function");
+    for (int role = 0; role < TextRoleCount; ++role)
+        if (role != trNoChange)
+            roles->addItem(TextRoleNames[role], role);
+    roles->setFocusPolicy(Qt::ClickFocus);
+    bar->addWidget(roles);
+    auto* aligns = new QComboBox(bar);
+    aligns->setObjectName("comboTextAlign");
+    aligns->setToolTip("Text alignment");
+    for (int align : {int(taLeft), int(taCentre), int(taRight)})
+        aligns->addItem(QString::fromStdString(textcmd::AlignmentName(align)), align);
+    aligns->setFocusPolicy(Qt::ClickFocus);
+    bar->addWidget(aligns);
     auto* mode = new QLabel(bar);
     mode->setObjectName("LabTexttype");
     QFont modeFont("Arial");
@@ -389,6 +427,20 @@ void BuildTextToolBar(TMDIChild& window)
         ApplyFontName(window, name);
         window.setFocus(Qt::OtherFocusReason);
     });
+    QObject::connect(roles, &QComboBox::activated, &window, [&window, roles](int index) {
+        if (EditMode == emText && Typed().setRole)
+            Typed().setRole(std::uint8_t(roles->itemData(index).toInt()));
+        window.setFocus(Qt::OtherFocusReason);
+    });
+    QObject::connect(aligns, &QComboBox::activated, &window, [&window, aligns](int index) {
+        if (EditMode == emText && Typed().setAlign)
+            Typed().setAlign(std::uint8_t(aligns->itemData(index).toInt()));
+        window.setFocus(Qt::OtherFocusReason);
+    });
+    // Text entry tells when the typed text's font changed.
+    TModeHooks modeHooks = ModeHooks();
+    modeHooks.showTextFont = [](TMDIChild& w) { RefreshTextToolBar(w); };
+    SetModeHooks(modeHooks);
     QObject::connect(sizes, &QComboBox::textActivated, &window, [&window, sizes](const QString& text) {
         bool ok = false;
         const int size = text.toInt(&ok);
@@ -411,6 +463,18 @@ QComboBox* TextFontSizeBox(TMDIChild& window)
 {
     QToolBar* bar = window.ToolBar("toolbartext");
     return bar ? bar->findChild<QComboBox*>("Combofontsizes") : nullptr;
+}
+
+QComboBox* TextRoleBox(TMDIChild& window)
+{
+    QToolBar* bar = window.ToolBar("toolbartext");
+    return bar ? bar->findChild<QComboBox*>("comboTextRole") : nullptr;
+}
+
+QComboBox* TextAlignmentBox(TMDIChild& window)
+{
+    QToolBar* bar = window.ToolBar("toolbartext");
+    return bar ? bar->findChild<QComboBox*>("comboTextAlign") : nullptr;
 }
 
 QLabel* TextModeLabel(TMDIChild& window)
@@ -440,27 +504,27 @@ void RefreshTextToolBar(TMDIChild& window)
     }
     for (const StyleButton& b : StyleButtons)
         window.Commands().SetChecked(b.toolName, (font.style >> b.bit) & 1);
-    if (Typing() && g_typed.flags) {
-        const std::uint8_t flags = g_typed.flags();
+    if (Typing() && Typed().flags) {
+        const std::uint8_t flags = Typed().flags();
         for (const FlagButton& b : FlagButtons)
             window.Commands().SetChecked(b.name, (flags >> b.bit) & 1);
     }
-}
-
-void StepTextFontSize(TMDIChild& window, int step)
-{
-    if (!Typing())
-        return;
-    TFont font = g_typed.font();
-    if (font.size + step >= SmallestSteppedSize)
-        font.size += step;
-    SetTypedFont(window, font);
+    const auto show = [](QComboBox* box, const std::function<std::uint8_t()>& value) {
+        if (!box || !value)
+            return;
+        const QSignalBlocker block(box);
+        box->setCurrentIndex(box->findData(int(value())));
+    };
+    if (Typing()) {
+        show(TextRoleBox(window), Typed().role);
+        show(TextAlignmentBox(window), Typed().align);
+    }
 }
 
 void ApplyTextStyle(TMDIChild& window, int bit, bool down)
 {
     if (Typing()) {
-        TFont font = g_typed.font();
+        TFont font = Typed().font();
         const std::uint8_t mask = std::uint8_t(1u << bit);
         font.style = down ? std::uint8_t(font.style | mask) : std::uint8_t(font.style & ~mask);
         SetTypedFont(window, font);

@@ -29,8 +29,9 @@ class TMDIChild;
 class TTextAttDialog;
 class TTextinfo;
 
-// What text entry offers the tool bar about the text being typed; each may
-// be empty (nothing is being typed then).
+// What the tool bar asks of text entry about the text being typed. Left
+// empty, the window's own text entry answers (window/text_entry.h); tests
+// put a recorder in its place.
 struct TTypedTextHooks {
     // The font of the text being typed, and its change: the provisional
     // text is erased, takes the font (its left edge stays where it was) and
@@ -41,11 +42,11 @@ struct TTypedTextHooks {
     // redraws the text with or without its frame).
     std::function<std::uint8_t()> flags;
     std::function<void(TMDIChild& window, std::uint8_t flags)> setFlags;
-    // Stores the typed text and returns to the mode before; the typed text
-    // centred across the page; lyrics begin.
-    std::function<void(TMDIChild& window)> complete;
-    std::function<void(TMDIChild& window)> centre;
-    std::function<void(TMDIChild& window)> startLyrics;
+    // The role and alignment the stored texts take.
+    std::function<std::uint8_t()> role;
+    std::function<void(std::uint8_t role)> setRole;
+    std::function<std::uint8_t()> align;
+    std::function<void(std::uint8_t align)> setAlign;
 };
 void SetTypedTextHooks(TTypedTextHooks hooks);
 const TTypedTextHooks& TypedTextHooks();
@@ -63,19 +64,19 @@ struct TTextDialogs {
 };
 void SetTextDialogs(TTextDialogs dialogs);
 
-// The commands of this part (InstallTextCommands in score_commands.h) and
-// the controls of the text tool bar, added when the window is created.
+// The commands of this part (InstallTextObjectCommands in
+// score_commands.h) and the controls of the text tool bar, added when the
+// window is created.
 void BuildTextToolBar(TMDIChild& window);
 
 // The tool bar shows the font and flags of what the commands act on.
 void RefreshTextToolBar(TMDIChild& window);
 QComboBox* TextFontNameBox(TMDIChild& window);
 QComboBox* TextFontSizeBox(TMDIChild& window);
+QComboBox* TextRoleBox(TMDIChild& window);
+QComboBox* TextAlignmentBox(TMDIChild& window);
 QLabel* TextModeLabel(TMDIChild& window);
 
-// The text being typed changes size by step (-1 or +1) while the size
-// stays above 2 (Ctrl+[ and Ctrl+] in text mode).
-void StepTextFontSize(TMDIChild& window, int step);
 // Style bit 0 bold, 1 italic, 2 underline set or cleared on what the
 // commands act on (the buttons' Down state); for finished texts it flips.
 void ApplyTextStyle(TMDIChild& window, int bit, bool down);
