@@ -787,6 +787,8 @@ void FormKeyUp(TMDIChild& window, int key, unsigned shift)
     }
     if (key == VK_SHIFT || key == VK_CONTROL)
         ShowTextModeButton(window, shift);
+    if (key == VK_SPACE)
+        TextKeyUp(window, key, shift);
     switch (shift) {
     case 0:
         keyboard_detail::KeyUpNoModifier(window, key);
