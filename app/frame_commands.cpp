@@ -9,6 +9,7 @@
 
 #include "app/main_form.h"
 
+#include "dialogs/favourite_fonts_dialog.h"
 #include "files/save_score.h"
 #include "model/frame.h"
 #include "model/messages.h"
@@ -123,6 +124,15 @@ void TMainForm::BuildFrameMenus()
     fileMenu_->addAction(acExit_);
     // Exit's key works whichever menus are up.
     addAction(acExit_);
+
+    QMenu* fonts = menuBar()->addMenu("F&onts");
+    fonts->setObjectName("FrameFontsMenu");
+    fonts->addAction(AddFrameAction("acEditFonts", "Edit Favourites", {}, &TMainForm::acEditFontsExecute));
+}
+
+void TMainForm::acEditFontsExecute()
+{
+    EditFavouriteFonts(this);
 }
 
 void TMainForm::RebuildFileMenu()

@@ -69,6 +69,9 @@ public:
     void HistoryItemClick(int index);
     void miCheckHistoryListClick();
     void miPurgeHistoryListClick();
+    // "Edit Favourites" of the Fonts menu: the favourite fonts window in
+    // its editing mode.
+    void acEditFontsExecute();
     // The history entries of the File menu, numbered &1 to &9, after the
     // separator N4 and followed by a separator of their own.
     void RebuildFileMenu();

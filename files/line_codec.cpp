@@ -3,6 +3,7 @@
 #include "platform/atomic_file.h"
 
 #include <chrono>
+#include <cstring>
 
 std::int32_t CodecKey = 0;
 
@@ -15,6 +16,26 @@ std::int64_t Mask(std::int32_t key)
     std::uint32_t square = k * k;
     return std::int64_t(std::int32_t(square * square));
 }
+
+// The base-94 digits of the numbers below 94 * 94, two characters each,
+// lowest digit first: a save codes some four million groups of four bytes,
+// and looking up two digits at a time takes two divisions a group instead
+// of five.
+struct DigitPairs {
+    char text[94 * 94][2];
+};
+
+constexpr DigitPairs MakeDigitPairs()
+{
+    DigitPairs pairs{};
+    for (int n = 0; n < 94 * 94; ++n) {
+        pairs.text[n][0] = char(n % 94 + 33);
+        pairs.text[n][1] = char(n / 94 + 33);
+    }
+    return pairs;
+}
+
+constexpr DigitPairs Digits = MakeDigitPairs();
 
 std::string_view Trimmed(std::string_view s)
 {
@@ -52,10 +73,12 @@ void AppendEncodedLine(std::string& out, std::string_view plain, std::int32_t ke
     char* to = out.data() + at;
     const auto* from = reinterpret_cast<const unsigned char*>(line.data());
     auto put = [&to](std::uint32_t n) {
-        for (int d = 0; d < 5; ++d) {
-            *to++ = char(n % 94 + 33);
-            n /= 94;
-        }
+        constexpr std::uint32_t pair = 94 * 94;
+        std::memcpy(to, Digits.text[n % pair], 2);
+        n /= pair;
+        std::memcpy(to + 2, Digits.text[n % pair], 2);
+        to[4] = char(n / pair + 33);   // below 94: 94^5 exceeds 2^32
+        to += 5;
     };
     const std::size_t whole = line.size() / 4;
     for (std::size_t g = 0; g < whole; ++g, from += 4)

@@ -123,29 +123,100 @@ void PutPair(std::string& line, std::string_view key, std::string_view separator
     }
 }
 
-void PutWord(std::string& line, std::string_view key, std::string_view word)
+// A pair with a short value, put together on the stack and appended in one
+// piece: a large score writes millions of them, and copying a key and a
+// number by hand costs less than measuring the key, growing the line and
+// copying four parts. A pair too long for the room (none of the tables' is)
+// is put the general way.
+class ShortPair {
+public:
+    ShortPair(const char* key, char separator)
+    {
+        text_[size_++] = ' ';
+        Add(key);
+        Add(separator);
+    }
+    void Add(const char* part)
+    {
+        while (*part && size_ < Room)
+            text_[size_++] = *part++;
+        fits_ = fits_ && *part == 0;
+    }
+    void Add(char c)
+    {
+        if (size_ < Room)
+            text_[size_++] = c;
+        else
+            fits_ = false;
+    }
+    void AddNumber(std::int64_t value)
+    {
+        const auto result = std::to_chars(text_ + size_, text_ + Room, value);
+        fits_ = fits_ && result.ec == std::errc();
+        if (fits_)
+            size_ = std::size_t(result.ptr - text_);
+    }
+    // Appended with the closing semicolon; false (nothing appended) when it
+    // did not fit.
+    bool AppendTo(std::string& line)
+    {
+        Add(';');
+        if (fits_)
+            line.append(text_, size_);
+        return fits_;
+    }
+
+private:
+    static constexpr std::size_t Room = 64;
+    char text_[Room];
+    std::size_t size_ = 0;
+    bool fits_ = true;
+};
+
+void PutWord(std::string& line, const char* key, const char* word)
+{
+    ShortPair pair(key, ' ');
+    pair.Add(word);
+    if (!pair.AppendTo(line))
+        PutPair(line, key, " ", word);
+}
+
+void PutWord(std::string& line, const char* key, const std::string& word)
 {
     PutPair(line, key, " ", word);
 }
 
-void PutNumber(std::string& line, std::string_view key, std::int64_t value)
+void PutNumber(std::string& line, const char* key, std::int64_t value)
 {
-    char buffer[24];
-    const char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    PutWord(line, key, std::string_view(buffer, std::size_t(end - buffer)));
+    ShortPair pair(key, ' ');
+    pair.AddNumber(value);
+    if (!pair.AppendTo(line)) {
+        char buffer[24];
+        const char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+        PutPair(line, key, " ", std::string_view(buffer, std::size_t(end - buffer)));
+    }
 }
 
-void PutHex(std::string& line, std::string_view key, std::uint32_t value)
+void PutHex(std::string& line, const char* key, std::uint32_t value)
 {
     char buffer[16] = {'$'};
-    char* end = std::to_chars(buffer + 1, buffer + sizeof buffer, value, 16).ptr;
+    char* end = std::to_chars(buffer + 1, buffer + sizeof buffer - 1, value, 16).ptr;
     std::transform(buffer + 1, end, buffer + 1, [](char c) { return c >= 'a' ? char(c - 'a' + 'A') : c; });
-    PutWord(line, key, std::string_view(buffer, std::size_t(end - buffer)));
+    *end = 0;
+    PutWord(line, key, buffer);
 }
 
-void PutFlag(std::string& line, std::string_view key, bool value)
+void PutLetter(std::string& line, const char* key, char letter)
 {
-    PutPair(line, key, "=", value ? "Y" : "N");
+    ShortPair pair(key, '=');
+    pair.Add(letter);
+    if (!pair.AppendTo(line))
+        PutPair(line, key, "=", std::string_view(&letter, 1));
+}
+
+void PutFlag(std::string& line, const char* key, bool value)
+{
+    PutLetter(line, key, value ? 'Y' : 'N');
 }
 
 // The value is escaped already.
@@ -154,12 +225,7 @@ void PutText(std::string& line, std::string_view key, std::string_view escaped)
     PutPair(line, key, " \"", escaped, "\";");
 }
 
-void PutLetter(std::string& line, std::string_view key, char letter)
-{
-    PutPair(line, key, "=", std::string_view(&letter, 1));
-}
-
-void PutRatio(std::string& line, std::string_view key, std::uint16_t value)
+void PutRatio(std::string& line, const char* key, std::uint16_t value)
 {
     std::string ratio;
     PutInt(ratio, value & 0xFF);
@@ -168,7 +234,7 @@ void PutRatio(std::string& line, std::string_view key, std::uint16_t value)
     PutWord(line, key, ratio);
 }
 
-void PutReal(std::string& line, std::string_view key, double value)
+void PutReal(std::string& line, const char* key, double value)
 {
     char buffer[40];
     std::snprintf(buffer, sizeof buffer, "%g", value);
@@ -271,11 +337,50 @@ void AppendPair(std::string& line, const RecordPair& pair, const void* record, c
     }
 }
 
+// Whether a pair is left out when its field holds zero: it is written
+// unless at its default, the default is zero, and zero means that default in
+// its form (a zero flag byte is "N", an empty text is left out, a zero
+// alignment is "L").
+bool LeftOutAtZero(const RecordPair& pair)
+{
+    if (pair.when != WriteWhen::UnlessDefault || pair.def != 0 || pair.writeIf)
+        return false;
+    switch (pair.form) {
+    case PairForm::Duration:
+    case PairForm::Clef:
+    case PairForm::Ratio:
+    case PairForm::JoinedText: return false;
+    default: return true;
+    }
+}
+
+// Whether the field holds zero; for a text, whether it is empty.
+bool FieldIsZero(const void* record, const RecordPair& pair)
+{
+    const auto* at = static_cast<const std::uint8_t*>(record) + pair.offset;
+    switch (pair.kind) {
+    case FieldKind::U16:
+    case FieldKind::S16: return (at[0] | at[1]) == 0;
+    case FieldKind::S32:
+    case FieldKind::F32: {
+        std::uint32_t v;
+        std::memcpy(&v, at, sizeof v);
+        return v == 0;
+    }
+    default: return at[0] == 0;   // a byte, or a text's length byte
+    }
+}
+
 void AppendPairs(std::string& line, std::span<const RecordPair> pairs, const void* record,
                  const PairContext& context)
 {
+    // A record writes few of its pairs (a note about six of its 37): most
+    // hold zero and are left out at it, which is told from the field alone
+    // before the pair's form is looked at. Saving a large score spent half
+    // its time here.
     for (const RecordPair& pair : pairs)
-        AppendPair(line, pair, record, context);
+        if (!(LeftOutAtZero(pair) && FieldIsZero(record, pair)))
+            AppendPair(line, pair, record, context);
 }
 
 // A free beam point that is unset, or that lies away from both the stave and

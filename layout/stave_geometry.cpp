@@ -5,6 +5,7 @@
 #include "model/score.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <set>
@@ -256,12 +257,24 @@ const TStaveGeometry* TStaveGeometryCache::Of(int s, LayoutTarget target)
     g = TStaveGeometry{};
     g.fingerprint = fingerprint;
     g.notes.assign(std::size_t(ObjectSlots), TNoteGeometry{});
-    std::set<int> done;
+    // The chords (the notes at one x) are found in one walk of the stave,
+    // sorted by x, rather than in a walk for every chord: a full stave has
+    // a hundred chords and more.
+    std::array<std::uint32_t, ObjectSlots> byX;
+    std::size_t notes = 0;
     const int count = std::min<int>(stave.nobj, MaxObjects);
     for (int i = 1; i <= count; ++i) {
         const TScoreObject& o = stave.objects[i];
-        if (o.typ == otNote && !o.note.rest && done.insert(o.x).second)
-            ComputeChordGeometry(s, o.x, target, g.notes);
+        if (o.typ == otNote && !o.note.rest)
+            byX[notes++] = std::uint32_t(o.x + 32768) << 8 | std::uint32_t(i);
+    }
+    std::sort(byX.begin(), byX.begin() + notes);
+    for (std::size_t k = 0; k < notes;) {
+        const std::uint32_t x = byX[k] >> 8;
+        TObjectSet chord;
+        for (; k < notes && byX[k] >> 8 == x; ++k)
+            chord.set(byX[k] & 0xFF);
+        ComputeChordGeometry(s, chord, target, g.notes);
     }
     LayOutBeamGroups(s, target, g);
     LayOutTies(s, target, g);
@@ -275,6 +288,19 @@ void TStaveGeometryCache::Forget(int s)
         if (s >= 0 && k < entries_.size())
             entries_[k].reset();
     }
+}
+
+bool TStaveGeometryCache::Holds(int s, LayoutTarget target)
+{
+    const Entry* e = s >= 0 ? Find(s, target, false) : nullptr;
+    return e && e->made;
+}
+
+void TStaveGeometryCache::Forget(int s, LayoutTarget target)
+{
+    const std::size_t k = std::size_t(s) * SlotsPerStave + std::size_t(target);
+    if (s >= 0 && k < entries_.size())
+        entries_[k].reset();
 }
 
 std::uint64_t TStaveGeometryCache::RecordsFingerprint(int s)

@@ -86,6 +86,10 @@ public:
     // Drops what is kept for stave s, or for every stave.
     void Forget(int s);
     void ForgetAll();
+    // Whether stave s has a layout kept for the target, and dropping that
+    // layout alone.
+    bool Holds(int s, LayoutTarget target);
+    void Forget(int s, LayoutTarget target);
 
     // The fingerprint stave s had when its records were last laid out (0
     // when they never were), and recording it.

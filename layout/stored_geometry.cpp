@@ -23,6 +23,14 @@ void StoreStaveGeometry(int s)
 {
     if (s < 0 || s > NStaves || !Staves[s])
         return;
+    // A save stores every stave of the score. The screen layout this makes
+    // of a stave that had none is dropped once the stave is stored, so that
+    // saving a score nothing has drawn lays its staves out one after another
+    // in the same memory: kept, the layouts of 1,000 staves were 13 MB of
+    // fresh memory, and touching it was most of the first save's time.
+    // Drawing lays out what it shows when it needs it.
+    TStaveGeometryCache& cache = StaveGeometries();
+    const bool hadLayout = cache.Holds(s, LayoutTarget::Screen);
     TStave& stave = Stave(s);
     const int count = std::min<int>(stave.nobj, MaxObjects);
     std::vector<bool> done(std::size_t(count) + 1, false);
@@ -42,10 +50,13 @@ void StoreStaveGeometry(int s)
             continue;
         if (!o.note.b_lf && !o.note.b_rt)
             continue;
-        TBeamGroupGeometry group;
-        if (!ComputeBeamGroup(s, i, LayoutTarget::Screen, group))
+        // The group as the stave's layout keeps it (laid out afresh only
+        // when it crosses to another stave).
+        TBeamGroupGeometry fresh;
+        const TBeamGroupGeometry* group = KeptBeamGroup(s, i, LayoutTarget::Screen, fresh);
+        if (!group)
             continue;
-        for (const TBeamMember& m : group.notes) {
+        for (const TBeamMember& m : group->notes) {
             if (m.stave != s || m.index > count)
                 continue;
             TNoteData& n = stave.objects[m.index].note;
@@ -54,6 +65,8 @@ void StoreStaveGeometry(int s)
             done[std::size_t(m.index)] = true;
         }
     }
+    if (!hadLayout)
+        cache.Forget(s, LayoutTarget::Screen);
 }
 
 std::uint64_t StoredGeometryFingerprint(int s)

@@ -112,7 +112,14 @@ std::vector<Member> MembersOf(const TStave& stave, const TObjectSet& chord)
     std::vector<Member> members;
     bool anyAuto = false;
     int lowest = 0, highest = 0;
-    for (int i = 1; i <= stave.nobj && i <= MaxObjects; ++i) {
+    // The set is walked a byte at a time: a chord has a few members, and
+    // chord layout asks for them several times for every chord of a stave.
+    const int last = std::min<int>(stave.nobj, MaxObjects);
+    for (int i = 1; i <= last; ++i) {
+        if (chord.bytes()[i >> 3] == 0) {
+            i |= 7;
+            continue;
+        }
         if (!chord.test(std::size_t(i)))
             continue;
         const TScoreObject& o = stave.objects[i];
@@ -585,10 +592,14 @@ TChordNoteLayout LayoutChordNote(int stave, int index, const TObjectSet& chord, 
 
 void ComputeChordGeometry(int stave, int x, LayoutTarget target, std::vector<TNoteGeometry>& out)
 {
-    if (!StaveExists(stave))
-        return;
-    const TObjectSet chord = NotesAtX(stave, x);
-    if (chord.empty())
+    if (StaveExists(stave))
+        ComputeChordGeometry(stave, NotesAtX(stave, x), target, out);
+}
+
+void ComputeChordGeometry(int stave, const TObjectSet& chord, LayoutTarget target,
+                          std::vector<TNoteGeometry>& out)
+{
+    if (!StaveExists(stave) || chord.empty())
         return;
     const TStave& st = Stave(stave);
     if (out.size() < std::size_t(ObjectSlots))

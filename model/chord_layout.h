@@ -97,6 +97,9 @@ struct TNoteGeometry {
 // Lays out the chord at x for the target into out (indexed by object,
 // grown to ObjectSlots), without changing the stave.
 void ComputeChordGeometry(int stave, int x, LayoutTarget target, std::vector<TNoteGeometry>& out);
+// The same for a chord whose notes were found already (NotesAtX(stave, x)).
+void ComputeChordGeometry(int stave, const TObjectSet& chord, LayoutTarget target,
+                          std::vector<TNoteGeometry>& out);
 
 // A copy of a note with its geometry in the layout cache fields, for code
 // that reads the note as a whole.

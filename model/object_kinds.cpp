@@ -9,22 +9,13 @@
 #include <algorithm>
 #include <array>
 
-namespace {
-
-constexpr std::array<const TObjectKind*, ObjectTypeCount> Kinds = {
+constinit const std::array<const TObjectKind*, ObjectTypeCount> ObjectKindTable = {
     &ClefKind,       &KeysigKind,     &TimesigKind,    &CommonTimeKind, &BarlineKind,    &NoteKind,
     &SymbolKind,     &AccidentalKind, &NothingKind,    &TextKind,       &TieKind,        &LineKind,
     &CurveKind,      &SymbolRowKind,  &OtherKind,      &DynamicKind,    &PageTextKind,   &HairpinKind,
     &DrawobjectKind, &SlurKind,       &HeadertextKind, &FootertextKind, &FulltextKind,   &StavenameKind,
     &ArcKind,        &TempoKind,      &HairpinendKind,
 };
-
-} // namespace
-
-const TObjectKind& ObjectKind(int type)
-{
-    return type >= 0 && type < ObjectTypeCount ? *Kinds[std::size_t(type)] : NothingKind;
-}
 
 TTextBytes TextBytesOf(TScoreObject& object)
 {

@@ -293,8 +293,17 @@ struct TObjectKind {
     int (*outline)(const TScoreObject& object, std::array<TSegment, 2>& lines) = nullptr;
 };
 
+// The entries by type code (object_kinds.cpp).
+extern const std::array<const TObjectKind*, ObjectTypeCount> ObjectKindTable;
+
 // The entry of a type; a value outside the types gets Nothing's entry.
-const TObjectKind& ObjectKind(int type);
+// Inline: packing and the duplicate check ask it for every object of a
+// stave in each of their passes, and a call each time cost packing a fifth
+// of its time.
+inline const TObjectKind& ObjectKind(int type)
+{
+    return *ObjectKindTable[type >= 0 && type < ObjectTypeCount ? std::size_t(type) : std::size_t(otNothing)];
+}
 
 // The text bytes of any object; all null for objects that hold no text.
 TTextBytes TextBytesOf(TScoreObject& object);

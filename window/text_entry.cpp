@@ -335,8 +335,18 @@ int TypedTextStave() { return State().place == TTextPlace::Stave ? int(CurStave)
 void BeginTextEntry(const Point& caret, TTextPlace place)
 {
     TTextEntry& s = State();
-    const TFont lyricFont = s.lyricFont.name.empty() ? DefaultTextFont : s.lyricFont;
-    const TFont chordFont = s.chordFont.name.empty() ? DefaultTextFont : s.chordFont;
+    // The window's first text mode finds the two fonts among the favourite
+    // fonts (one used for "lyric...", one for "chord..."); later ones keep
+    // what the user made of them.
+    const auto firstFont = [](const TFont& kept, const char* word) {
+        if (!kept.name.empty())
+            return kept;
+        TFont font = DefaultTextFont;
+        FindFavouriteFont(word, font);
+        return font;
+    };
+    const TFont lyricFont = firstFont(s.lyricFont, "lyric");
+    const TFont chordFont = firstFont(s.chordFont, "chord");
     s = TTextEntry{};
     s.font = DefaultTextFont;
     s.lyricFont = lyricFont;

@@ -58,8 +58,8 @@ struct TTextEntry {
     std::int32_t runWidth = 0;     // widths of the characters typed since the buffer emptied
     std::uint8_t flags = 0;        // TTextFlags: Global, Immobile, Transposable, Boxed
     TFont font;                    // the font of the text being typed
-    TFont lyricFont;               // taken by the lyric sub-mode
-    TFont chordFont;               // taken by the chord-name sub-mode
+    TFont lyricFont;               // taken by the lyric sub-mode (a favourite font "for lyrics")
+    TFont chordFont;               // taken by the chord-name sub-mode (one "for chords")
     std::uint8_t role = 0;         // TTextRole of the objects stored
     std::uint8_t align = 0;        // TTextAlign of the objects stored
     bool lyrics = false;           // the lyric sub-mode (the lyric button is down)

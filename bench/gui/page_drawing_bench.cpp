@@ -10,6 +10,7 @@
 #include "model/services.h"
 #include "model/chord_layout.h"
 #include "render/gui/canvas.h"
+#include "render/gui/surface.h"
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
 #include "render/gui/text_metrics.h"

@@ -9,13 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 
-QImage* MainImage = nullptr;
-QImage* Printimage = nullptr;
-QImage* PrintBitmap = nullptr;
-std::int16_t PrintOffsetX = 0;
-std::int16_t PrintOffsetY = 0;
-std::uint8_t PrintToBitmap = 0;
-
 namespace {
 namespace canvas_detail {
 
@@ -476,36 +469,7 @@ void OrderCorners(int& left, int& top, int& right, int& bottom)
 } // namespace canvas_detail
 } // namespace
 
-void SetDrawTargets(QImage* mainImage, QImage* printImage, QImage* printBitmap)
-{
-    MainImage = mainImage;
-    Printimage = printImage;
-    PrintBitmap = printBitmap;
-}
-
-QImage* DrawTarget()
-{
-    if (!PrintMode)
-        return MainImage;
-    return PrintToBitmap ? PrintBitmap : Printimage;
-}
-
 int RoundHalfAway(double v) { return int(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
-
-bool DrawingToPrintImage() { return PrintMode && !PrintToBitmap; }
-
-bool HasDrawTarget()
-{
-    const QImage* target = DrawTarget();
-    return target && !target->isNull();
-}
-
-Canvas TargetCanvas()
-{
-    Canvas canvas(*DrawTarget());
-    canvas.SetScale(PrintMode ? 3 : 1);
-    return canvas;
-}
 
 Colour PixelColour(const QImage& image, int x, int y) { return FromQRgb(image.pixel(x, y)); }
 
@@ -763,6 +727,12 @@ void BltImage(QImage& target, const QImage& source, QPoint at, RasterOp op)
 // ---------------------------------------------------------------------------
 // Canvas
 
+Canvas::Canvas(TDrawnBoxes& boxes) : boxes_(&boxes)
+{
+    static QImage none;
+    image_ = &none;
+}
+
 void Canvas::SetPen(Colour colour, int width, PenMode mode)
 {
     penColour_ = colour;
@@ -778,6 +748,8 @@ int Canvas::OutlineWidth() const
 
 void Canvas::Span(int x1, int x2, int y, Colour colour)
 {
+    if (Measured(QRect(QPoint(std::min(x1, x2), y), QPoint(std::max(x1, x2), y))))
+        return;
     if (canvas_detail::PixelPainter::Serves(*image_)) {
         canvas_detail::PixelPainter(*image_, mode_, colour).Run(x1, x2, y);
         return;
@@ -792,6 +764,8 @@ void Canvas::SetPixel(int x, int y, Colour colour) { Plot(x, y, colour); }
 void Canvas::FillRect(int left, int top, int right, int bottom, Colour colour)
 {
     if (right <= left || bottom <= top)
+        return;
+    if (Measured(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1))))
         return;
     if (canvas_detail::PixelPainter::Serves(*image_)) {
         canvas_detail::PixelPainter painter(*image_, mode_, colour);
@@ -820,6 +794,18 @@ void Canvas::LineTo(int x, int y)
 
 void Canvas::ThinSegment(int x1, int y1, int x2, int y2, bool last)
 {
+    if (boxes_) {
+        // Without its last pixel unless asked for.
+        int ex = x2, ey = y2;
+        if (!last && (x1 != x2 || y1 != y2)) {
+            if (std::abs(x2 - x1) >= std::abs(y2 - y1))
+                ex += x2 > x1 ? -1 : 1;
+            else
+                ey += y2 > y1 ? -1 : 1;
+        }
+        Measured(QRect(QPoint(std::min(x1, ex), std::min(y1, ey)), QPoint(std::max(x1, ex), std::max(y1, ey))));
+        return;
+    }
     if (canvas_detail::PixelPainter::Serves(*image_)) {
         // A one-pixel line reaches each pixel once: painted as it is walked.
         canvas_detail::PixelPainter painter(*image_, mode_, penColour_);
@@ -842,6 +828,9 @@ void Canvas::ThinSegment(int x1, int y1, int x2, int y2, bool last)
 void Canvas::WideSegment(int x1, int y1, int x2, int y2)
 {
     const int w = penWidth_;
+    if (Measured(QRect(QPoint(std::min(x1, x2) - w, std::min(y1, y2) - w),
+                       QPoint(std::max(x1, x2) + w, std::max(y1, y2) + w))))
+        return;
     canvas_detail::Coverage cov(*image_, std::min(x1, x2) - w, std::min(y1, y2) - w, std::max(x1, x2) + w,
                  std::max(y1, y2) + w);
     if (cov.Empty())
@@ -857,6 +846,13 @@ void Canvas::Polyline(const std::vector<QPoint>& points)
     int left, top, right, bottom;
     canvas_detail::PointExtent(points, left, top, right, bottom);
     const int w = std::max(1, penWidth_);
+    if (boxes_) {
+        curX_ = points.back().x();
+        curY_ = points.back().y();
+        const int out = w <= 1 ? 0 : w;
+        Measured(QRect(QPoint(left - out, top - out), QPoint(right + out, bottom + out)));
+        return;
+    }
     canvas_detail::Coverage cov(*image_, left - w, top - w, right + w, bottom + w);
     auto plot = [&](int px, int py) { cov.Set(px, py, 2); };
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
@@ -879,6 +875,10 @@ void Canvas::Rectangle(int left, int top, int right, int bottom)
     // The pen's band straddles the outline left..right-1 x top..bottom-1.
     const int out = w / 2;          // outside the outline
     const int in = w - out;         // on and inside it
+    if (w == 0 && !brushSolid_)
+        return;
+    if (Measured(QRect(QPoint(left - out, top - out), QPoint(right - 1 + out, bottom - 1 + out))))
+        return;
     canvas_detail::Coverage cov(*image_, left - out, top - out, right - 1 + out, bottom - 1 + out);
     if (cov.Empty())
         return;
@@ -909,6 +909,8 @@ void Canvas::Ellipse(int left, int top, int right, int bottom)
     if (right == left || bottom == top)
         return;
     const int w = OutlineWidth();
+    if (Measured(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1))))
+        return;
     canvas_detail::Coverage cov(*image_, left, top, right - 1, bottom - 1);
     if (cov.Empty())
         return;
@@ -948,6 +950,8 @@ void Canvas::Polygon(const std::vector<QPoint>& points)
     int left, top, right, bottom;
     canvas_detail::PointExtent(points, left, top, right, bottom);
     const int w = OutlineWidth();
+    if (Measured(QRect(QPoint(left - w, top - w), QPoint(right + w, bottom + w))))
+        return;
     canvas_detail::Coverage cov(*image_, left - w, top - w, right + w, bottom + w);
     if (cov.Empty())
         return;

@@ -11,6 +11,7 @@
 // byte, model/colours.h); the drawing colours themselves are in model/frame.h.
 
 #include "model/colours.h"
+#include "render/gui/drawn_boxes.h"
 #include "model/number_utils.h"
 #include "render/glyph_cells.h"
 
@@ -25,20 +26,6 @@
 // ---------------------------------------------------------------------------
 // Targets
 
-// The page image of the score window, the print image, and the print bitmap
-// used instead of the print image while PrintToBitmap is set, owned by the
-// score window; any may be null. The page image is Format_RGB32; the print
-// targets are that or one-bit (OneBitPrintImage).
-extern QImage* MainImage;
-extern QImage* Printimage;
-extern QImage* PrintBitmap;
-
-// Added after the factor 3 by every print primitive.
-extern std::int16_t PrintOffsetX;
-extern std::int16_t PrintOffsetY;
-// Setting "DIB": print drawing goes to PrintBitmap.
-extern std::uint8_t PrintToBitmap;
-
 // A one-bit print target: Format_Mono with colour 0 black and colour 1
 // white. Drawing treats any colour darker than middle grey as black on it,
 // as the printer does; null when it cannot be made.
@@ -46,24 +33,11 @@ QImage OneBitPrintImage(int width, int height);
 // Fills any target with white paper.
 void ClearToWhite(QImage& image);
 
-void SetDrawTargets(QImage* mainImage, QImage* printImage, QImage* printBitmap);
-
-// The image that drawing goes to now: MainImage on screen; in print mode
-// PrintBitmap when PrintToBitmap is set, else Printimage. May be null.
-QImage* DrawTarget();
-
-// Print mode drawing onto the one-bit print image (only the AND pass of
-// pictures and texts).
-bool DrawingToPrintImage();
-
-// Page coordinates onto the print target: 3x + PrintOffsetX, 3y + PrintOffsetY.
-inline int PrintX(int x) { return 3 * x + PrintOffsetX; }
-inline int PrintY(int y) { return 3 * y + PrintOffsetY; }
-
 // ---------------------------------------------------------------------------
 // Rounding of the drawing code
 
 // MulDiv (model/number_utils.h) scales small staves by 5/8.
+
 // Nearest integer, halves away from zero.
 int RoundHalfAway(double v);
 
@@ -133,6 +107,9 @@ glyphs::GlyphCell StretchCell(const glyphs::GlyphCell& cell, const QRect& src, i
 class Canvas {
 public:
     explicit Canvas(QImage& image) : image_(&image) {}
+    // A canvas that paints nothing and adds the box of everything drawn on
+    // it to `boxes` (a measuring surface's).
+    explicit Canvas(TDrawnBoxes& boxes);
 
     QImage& image() const { return *image_; }
 
@@ -185,7 +162,18 @@ private:
     // Width of the outline shapes draw: 0 with the null pen, at least 1.
     int OutlineWidth() const;
 
+    // The box of what an operation covers goes here instead of painting;
+    // true when it did.
+    bool Measured(const QRect& box) const
+    {
+        if (!boxes_)
+            return false;
+        boxes_->Add(box);
+        return true;
+    }
+
     QImage* image_;
+    TDrawnBoxes* boxes_ = nullptr;
     int scale_ = 1;
     Colour penColour_ = 0;
     int penWidth_ = 1;
@@ -197,7 +185,3 @@ private:
     int curY_ = 0;
 };
 
-// The canvas of the current target (DrawTarget()); null without one.
-// Anything that draws on a target goes through a fresh canvas.
-bool HasDrawTarget();
-Canvas TargetCanvas();

@@ -82,31 +82,32 @@ std::array<ObjectDrawer, DrawerCount>& Drawers()
 
 // Objects of the page-level stave on a printed page, by their drawer; the
 // others are not printed there.
-using PageObjectDrawer = void (*)(std::int32_t page, std::uint8_t index, const TScoreObject& object);
+using PageObjectDrawer = void (*)(const DrawSurface& surface, std::int32_t page, std::uint8_t index,
+                                  const TScoreObject& object);
 
-void DrawPageLine(std::int32_t, std::uint8_t, const TScoreObject& o)
+void DrawPageLine(const DrawSurface& surface, std::int32_t, std::uint8_t, const TScoreObject& o)
 {
     const TLineData& l = o.line;
     if (l.ltyp != 0)
-        DrawLineObject(o.x, o.y, o.x + l.relx, o.y + l.rely, l.ltyp, l.gap, l.seg, l.ldep, 0, false);
+        DrawLineObject(surface, o.x, o.y, o.x + l.relx, o.y + l.rely, l.ltyp, l.gap, l.seg, l.ldep, 0, false);
     else
-        DrawLine(o.x, o.y, o.x + l.relx, o.y + l.rely, l.ldep, 0, false);
+        DrawLine(surface, o.x, o.y, o.x + l.relx, o.y + l.rely, l.ldep, 0, false);
 }
 
-void DrawPageTextAt(std::int32_t page, std::uint8_t index, const TScoreObject& o)
+void DrawPageTextAt(const DrawSurface& surface, std::int32_t page, std::uint8_t index, const TScoreObject& o)
 {
     if (g_pageTextHook)
-        g_pageTextHook(page, index, o.x, o.y);
+        g_pageTextHook(surface, page, index, o.x, o.y);
 }
 
 // Footer texts are kept relative to the bottom of the music area.
-void DrawFooterText(std::int32_t page, std::uint8_t index, const TScoreObject& o)
+void DrawFooterText(const DrawSurface& surface, std::int32_t page, std::uint8_t index, const TScoreObject& o)
 {
     if (!g_pageTextHook || StaveSize <= 0)
         return;
     const double inches = PageLayout.height - PageLayout.topMargin - PageLayout.bottomMargin - PageLayout.footerMargin;
     const int f = int(RoundHalfEven(inches * 4 * StaveGapTable[0] / StaveSize));
-    g_pageTextHook(page, index, o.x, o.y + f);
+    g_pageTextHook(surface, page, index, o.x, o.y + f);
 }
 
 PageObjectDrawer PageDrawerOf(TDrawerId id)
@@ -150,13 +151,6 @@ void SetAnchorDrawer(AnchorDrawer drawer) { dispatch_detail::g_anchorHook = draw
 void SetPageTextDrawer(PageTextDrawer drawer) { dispatch_detail::g_pageTextHook = drawer; }
 
 bool IsPreviewMode() { return EditMode == emPreview; }
-
-LayoutTarget DrawingLayoutTarget()
-{
-    if (PrintMode)
-        return LayoutTarget::Print;
-    return IsPreviewMode() ? LayoutTarget::Preview : LayoutTarget::Screen;
-}
 
 std::int32_t StaveScaleYOf(std::int32_t y, const TStave& stave)
 {
@@ -266,7 +260,14 @@ std::uint8_t DrawObject(const DrawSurface& surface, std::uint16_t stave, std::ui
     const ObjectDrawCall call{surface, stave, index, s, o, colour, direct != 0, small, small && !o.has(oaGlobal)};
     std::uint8_t result = 0;
     if (ObjectDrawer drawer = GetObjectDrawer(o.typ)) {
+        // A measuring surface files what is drawn now under this object.
+        TDrawnBoxes* boxes = surface.Boxes();
+        const int outerStave = boxes ? boxes->Stave() : -1, outerIndex = boxes ? boxes->Index() : -1;
+        if (boxes)
+            boxes->SetObject(stave, index);
         const std::uint8_t r = drawer(call);
+        if (boxes)
+            boxes->SetObject(outerStave, outerIndex);
         if (o.typ == otDrawobject)   // only shapes answer
             result = r;
     }
@@ -350,7 +351,7 @@ void RedrawWhiteShapes(const DrawSurface& surface, std::uint16_t stave)
             DrawObject(surface, stave, std::uint8_t(i), 0xFFFFFF, 0, 0);
 }
 
-void DrawPageObject(std::int32_t page, std::uint8_t index)
+void DrawPageObject(const DrawSurface& surface, std::int32_t page, std::uint8_t index)
 {
     if (!dispatch_detail::DrawableStave(0) || index > Stave(0).nobj)
         return;
@@ -361,18 +362,15 @@ void DrawPageObject(std::int32_t page, std::uint8_t index)
     CurStave = 0;
     const TScoreObject& o = Stave(0).objects[index];
     if (const auto draw = dispatch_detail::PageDrawerOf(ObjectKind(o.typ).drawer))
-        draw(page, index, o);
+        draw(surface, page, index, o);
 }
 
-void DrawPageObjects(std::int32_t page)
+void DrawPageObjects(const DrawSurface& surface, std::int32_t page)
 {
-    struct RestoreOffset {
-        std::int16_t saved = PrintOffsetY;
-        ~RestoreOffset() { PrintOffsetY = saved; }
-    } restore;
-    PrintOffsetY = 0;
     if (!dispatch_detail::DrawableStave(0))
         return;
+    // Placed on the whole page: without the offset down.
+    const DrawSurface whole = surface.Moved(surface.OffsetX(), 0);
     for (int i = 1; i <= Stave(0).nobj; ++i)
-        DrawPageObject(page, std::uint8_t(i));
+        DrawPageObject(whole, page, std::uint8_t(i));
 }

@@ -101,14 +101,15 @@ void RedrawMarkedObjects(std::uint16_t stave);
 void RedrawWhiteShapes(const DrawSurface& surface, std::uint16_t stave);
 void RedrawWhiteShapes(std::uint16_t stave);
 
-// Print mode: the page-level objects of stave 0 for a page (numbered as
-// printed), with PrintOffsetY 0 and CurStave 0 for the duration.
-void DrawPageObjects(std::int32_t page);
-void DrawPageObject(std::int32_t page, std::uint8_t index);
+// Print: the page-level objects of stave 0 for a page (numbered as printed)
+// on the print surface, with CurStave 0 for the duration. They are placed on
+// the whole page, so DrawPageObjects leaves out the surface's offset down.
+void DrawPageObjects(const DrawSurface& surface, std::int32_t page);
+void DrawPageObject(const DrawSurface& surface, std::int32_t page, std::uint8_t index);
 
 // The page-level drawing of a page text at a point, which the text drawing
 // supplies (DrawPageText); it fills the text's fields with the page's values.
-using PageTextDrawer = void (*)(std::int32_t page, std::uint8_t index, int x, int y);
+using PageTextDrawer = void (*)(const DrawSurface& surface, std::int32_t page, std::uint8_t index, int x, int y);
 void SetPageTextDrawer(PageTextDrawer drawer);
 
 // y on a small stave: 5/8 of the way from the stave's y (MulDiv rounding);
@@ -127,7 +128,4 @@ Colour ObjectDrawColour(std::uint16_t stave, std::uint8_t index, Colour colour);
 
 // The score window is in print preview (edit mode 19).
 bool IsPreviewMode();
-
-// What the layout is made for while drawing now: print, preview or screen.
-LayoutTarget DrawingLayoutTarget();
 

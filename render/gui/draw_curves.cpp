@@ -275,10 +275,14 @@ void DrawAnchor(const DrawSurface& surface, int x, int y, Colour colour, bool di
 {
     if (surface.IsPrint() || !surface.Ready())
         return;
-    QImage& image = *surface.Image();
     const glyphs::GlyphCell& cell = curve_detail::AnchorCell();
     const QRect full(0, 0, cell.width, cell.height);
     const QPoint at(x - cell.width / 2 - 1, y - cell.height / 2);
+    if (TDrawnBoxes* boxes = surface.Boxes()) {
+        boxes->Add(QRect(at, full.size()));
+        return;
+    }
+    QImage& image = *surface.Image();
     if (direct) {
         // Ink becomes the inverse of the colour and the rest black, so that
         // XOR turns white paper into the colour and back.

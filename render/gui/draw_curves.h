@@ -34,7 +34,7 @@ void DrawSplineCurve(const DrawSurface& surface, std::vector<TCurvePoint> points
 void PrintSplineCurve(const DrawSurface& surface, std::vector<TCurvePoint> points, int thickness, int endAngle,
                       int startAngle, bool flat, bool tick, bool dotted);
 
-// A curve chain from its first point `first`: screen or print by PrintMode.
+// A curve chain from its first point `first`: screen or print by the surface.
 // On screen with draw and anchors every point gets its anchor mark. Paper
 // colour erases the curve and paints its anchors white.
 void DrawCurve(const DrawSurface& surface, const TStave& stave, int first, Colour colour, bool draw, bool anchors,

@@ -94,12 +94,14 @@ std::uint8_t PictureCode(std::uint8_t code)
 
 // The code's picture centred on (x, y), stretched by factor or shrunk to
 // the small-stave size, its ink in the colour (black in print mode).
-void BlitGlyphCell(QImage& canvas, std::uint8_t code, bool print, int x, double factor, bool small, Colour colour,
-                   int y)
+// The cell a glyph is copied from at that factor or size, and where its top
+// left goes; null for a glyph with no picture.
+const glyphs::GlyphCell* PlaceGlyphCell(std::uint8_t code, bool print, int x, double factor, bool small, int y,
+                                        QPoint& at)
 {
     const glyphs::GlyphCell& whole = print ? glyphs::PrintCell(code) : glyphs::ScreenCell(code);
     if (whole.width <= 0 || whole.height <= 0)
-        return;
+        return nullptr;
     const int W = whole.width, H = whole.height;
     int w = W, h = H;
     if (!IsUnitFactor(factor)) {
@@ -112,11 +114,31 @@ void BlitGlyphCell(QImage& canvas, std::uint8_t code, bool print, int x, double 
         w = code == horizontalWidth ? W : MulDiv(W, StaveGapTable[1], StaveGapTable[0]);
     }
     if (w <= 0 || h <= 0)
-        return;
-    const glyphs::GlyphCell& cell = w == W && h == H ? whole : glyphs::ScaledCell(code, print, w, h);
+        return nullptr;
+    at = QPoint(x - w / 2 - 1, y - h / 2);
+    return w == W && h == H ? &whole : &glyphs::ScaledCell(code, print, w, h);
+}
+
+void BlitGlyphCell(QImage& canvas, std::uint8_t code, bool print, int x, double factor, bool small, Colour colour,
+                   int y)
+{
+    QPoint at;
+    const glyphs::GlyphCell* cell = PlaceGlyphCell(code, print, x, factor, small, y, at);
     // Print ink is always black: the AND pass alone (the OR pass of the
     // print bitmap, black on black, changes nothing).
-    InkBlt(canvas, cell, QPoint(x - w / 2 - 1, y - h / 2), print ? Colour(0x000000) : colour);
+    if (cell)
+        InkBlt(canvas, *cell, at, print ? Colour(0x000000) : colour);
+}
+
+// The box of a placed cell's ink.
+QRect CellInkBox(const glyphs::GlyphCell& cell, QPoint at)
+{
+    QRect box;
+    for (int y = 0; y < cell.height; ++y)
+        for (int x = 0; x < cell.width; ++x)
+            if (cell.bits[std::size_t(y * cell.width + x)])
+                box |= QRect(at.x() + x, at.y() + y, 1, 1);
+    return box;
 }
 
 // The code and size of a picture name ("bmGCLEF" screen, "hbmGCLEF"
@@ -167,6 +189,14 @@ void DrawSymbolStretched(const DrawSurface& surface, std::uint8_t code, int x, i
     y += SymbolOffsets[code].y;
     if (!surface.Ready())
         return;
+    if (TDrawnBoxes* boxes = surface.Boxes()) {
+        QPoint at;
+        const glyphs::GlyphCell* cell =
+            glyph_detail::PlaceGlyphCell(glyph_detail::PictureCode(code), false, x, factor, small, y, at);
+        if (cell)
+            boxes->Add(glyph_detail::CellInkBox(*cell, at));
+        return;
+    }
     QImage& target = *surface.Image();
     if (surface.IsPrint()) {
         int X = surface.X(x) + PrintSymbolOffsets[code].x;

@@ -127,9 +127,9 @@ std::uint8_t TempoDrawer(const ObjectDrawCall& c)
 }
 
 // Page-level texts on a printed page, in black.
-void DrawPageText(std::int32_t page, std::uint8_t index, int x, int y)
+void DrawPageText(const DrawSurface& surface, std::int32_t page, std::uint8_t index, int x, int y)
 {
-    DrawTextAt(WindowSurface(), 0, index, x, y, 0x000000, false, false, page);
+    DrawTextAt(surface, 0, index, x, y, 0x000000, false, false, page);
 }
 
 // A tempo glyph at its place without the nudge the glyph table gives it.
@@ -211,7 +211,8 @@ void DrawTextWithExtender(const DrawSurface& surface, std::string_view text, int
     const int width = ScoreTextWidth(ScaleCanvasFont(font, scale), stem);
     const int left = surface.X(x);
     const int lineY = surface.Y(y) + FontDotCentre(fontSlot, scale);
-    Canvas canvas(*surface.Image());
+    // In surface pixels already: the canvas does not scale.
+    Canvas canvas = surface.Boxes() ? Canvas(*surface.Boxes()) : Canvas(*surface.Image());
     DrawStyledLine(canvas, left + width + 1, lineY, false, direct, colour, 0, 0, 0,
                    std::max(1, FontRuleThickness(fontSlot, scale)), lineY, left + extender * scale);
 }

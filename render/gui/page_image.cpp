@@ -189,11 +189,13 @@ void TPageImageWindow::drawall(int page)
         return;
     }
     const std::uint16_t rememberedStave = CurStave;
+    const DrawSurface surface = WindowSurface();
+    const bool print = surface.IsPrint();
     const bool preview = IsPreviewMode();
     const bool refreshEach = !preview;
 
-    QImage* target = DrawTarget();
-    if (PrintMode) {
+    QImage* target = surface.Image();
+    if (print) {
         if (target && !target->isNull()) {
             ClearToWhite(*target);
             if (PageDrawingHooks().drawPageNumber)
@@ -210,17 +212,17 @@ void TPageImageWindow::drawall(int page)
     }
 
     if (page > 0 && NStaves > 0 && PageDrawingHooks().drawStaveBrackets)
-        PageDrawingHooks().drawStaveBrackets(WindowSurface(), firststaveonpage(std::uint16_t(page)),
+        PageDrawingHooks().drawStaveBrackets(surface, firststaveonpage(std::uint16_t(page)),
                                              laststaveonpage(std::uint16_t(page)), InkColour);
 
-    const Colour colour = page == 0 && !PrintMode && !preview ? UniversalColour : InkColour;
+    const Colour colour = page == 0 && !print && !preview ? UniversalColour : InkColour;
     for (int s = 1; s <= NStaves; ++s) {
         if (!Staves[s] || Stave(s).pagen != page)
             continue;
-        DrawStaveParts(s, colour, AllTypesSet);
-        if (!PrintMode && refreshEach)
+        DrawStave(surface, s, colour, AllTypesSet, true, true, true);
+        if (!print && refreshEach)
             RefreshPageImage();
-        if (PrintMode && printProgress) {
+        if (print && printProgress) {
             ++printStavesDrawn;
             if (printStavesTotal > 0)
                 printProgress->SetFraction(double(printStavesDrawn) / printStavesTotal);
@@ -233,13 +235,13 @@ void TPageImageWindow::drawall(int page)
     if (preview) {
         for (int s = 1; s <= NStaves; ++s)
             if (page_image_detail::OnPage(s, std::uint16_t(page)))
-                RedrawWhiteShapes(std::uint16_t(s));
+                RedrawWhiteShapes(surface, std::uint16_t(s));
         for (int s = 1; s <= NStaves; ++s)
             if (page_image_detail::OnPage(s, std::uint16_t(page)))
-                RedrawMarkedObjects(std::uint16_t(s));
+                RedrawMarkedObjects(surface, std::uint16_t(s));
     }
-    if (PrintMode)
-        DrawPageObjects(page + ScoreSettings.startpage - 1);
+    if (print)
+        DrawPageObjects(surface, page + ScoreSettings.startpage - 1);
     else if (page == 0 && !preview && PageDrawingHooks().drawHeaderFooterPage)
         PageDrawingHooks().drawHeaderFooterPage();
 
@@ -248,7 +250,7 @@ void TPageImageWindow::drawall(int page)
         DrawInsertMarker(true);
         Frame().ShowStaveInfo();
     }
-    if (!PrintMode)
+    if (!print)
         RefreshPageImage();
 }
 
@@ -258,17 +260,21 @@ void TPageImageWindow::drawall(int page)
 void TPageImageWindow::DrawStave(int stave, Colour colour, std::uint32_t types, bool lines, bool systemMarks,
                                  bool objects)
 {
+    DrawStave(WindowSurface(), stave, colour, types, lines, systemMarks, objects);
+}
+
+void TPageImageWindow::DrawStave(const DrawSurface& surface, int stave, Colour colour, std::uint32_t types,
+                                 bool lines, bool systemMarks, bool objects)
+{
     if (!DrawingEnabled || stave < 0 || stave > NStaves || !Staves[stave])
         return;
-    const bool preview = IsPreviewMode();
-    if (!PrintMode && !preview)
+    if (surface.IsEditingScreen())
         DrawStaveLabel(stave, InvisibleColour, InvisibleColour);
-    const bool refreshEach = DebugOption('T') && !preview;
+    const bool refreshEach = DebugOption('T') && !IsPreviewMode();
 
     // Layout comes first; from here on the stave is only read.
     LayOutStaveRecords(stave);
     const TGeometryPass pass;
-    const DrawSurface surface = WindowSurface();
     const TStave& st = Stave(stave);
     const Colour drawColour = st.invisible ? InvisibleColour : colour;
     if (stave != 0) {
@@ -282,7 +288,7 @@ void TPageImageWindow::DrawStave(int stave, Colour colour, std::uint32_t types, 
             if (PageDrawingHooks().drawBracketBottom)
                 PageDrawingHooks().drawBracketBottom(surface, stave, colour);
         }
-        DrawBarNumberAtStart(stave, colour);
+        DrawBarNumberAtStart(surface, stave, colour);
     }
 
     if (objects) {
@@ -296,7 +302,7 @@ void TPageImageWindow::DrawStave(int stave, Colour colour, std::uint32_t types, 
         }
     }
 
-    if (!PrintMode && !preview && stave != 0) {
+    if (surface.IsEditingScreen() && stave != 0) {
         if (st.pagebreak)
             DrawPageBreakMark(surface, stave);
         if (st.endsec)
@@ -304,7 +310,7 @@ void TPageImageWindow::DrawStave(int stave, Colour colour, std::uint32_t types, 
     }
 }
 
-void TPageImageWindow::DrawBarNumberAtStart(int stave, Colour colour)
+void TPageImageWindow::DrawBarNumberAtStart(const DrawSurface& surface, int stave, Colour colour)
 {
     const TStave& st = Stave(stave);
     const int type = ScoreSettings.barnumtype;
@@ -313,7 +319,6 @@ void TPageImageWindow::DrawBarNumberAtStart(int stave, Colour colour)
     const bool aboveBarline = type == bnpAboveBarline && BarNumberIndent(stave, indentX);
     if (!atStart && !aboveBarline)
         return;
-    const DrawSurface surface = WindowSurface();
     if (!surface.Ready())
         return;
 
@@ -342,7 +347,8 @@ void TPageImageWindow::DrawBarNumberAtStart(int stave, Colour colour)
 
 void TPageImageWindow::DrawStaveLabel(int stave, Colour nameColour, Colour instrumentColour)
 {
-    if (!(ScreenInfoFlags & 1) || IsPreviewMode() || PrintMode || stave < 1 || stave > NStaves
+    const std::optional<DrawSurface> screen = ScreenSurface();
+    if (!(ScreenInfoFlags & 1) || !screen || !screen->IsEditingScreen() || stave < 1 || stave > NStaves
         || !Staves[stave] || pageBitmap_.isNull())
         return;
     const TStave& st = Stave(stave);

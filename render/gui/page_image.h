@@ -112,6 +112,8 @@ public:
     virtual void DrawInsertMarker(bool /*show*/) {}
 
     void DrawStave(int stave, Colour colour, std::uint32_t types, bool lines, bool systemMarks, bool objects);
+    void DrawStave(const DrawSurface& surface, int stave, Colour colour, std::uint32_t types, bool lines,
+                   bool systemMarks, bool objects);
     void DrawStaveParts(int stave, Colour colour, std::uint32_t types)
     {
         DrawStave(stave, colour, types, true, true, true);
@@ -162,7 +164,7 @@ private:
     bool ResizeBitmap(QImage& image, int width, int height);
     void WarnLargeImage();
     void ShowImageSizeForDebug();
-    void DrawBarNumberAtStart(int stave, Colour colour);
+    void DrawBarNumberAtStart(const DrawSurface& surface, int stave, Colour colour);
     // The first and last stave of the page that holds the stave.
     void PageStaves(int stave, int& first, int& last) const;
 

@@ -6,6 +6,7 @@
 #include "model/utilities.h"
 #include "render/gui/banded_print.h"
 #include "render/gui/canvas.h"
+#include "render/gui/surface.h"
 #include "render/gui/pdf_sheet.h"
 
 #include <QPainter>

@@ -411,6 +411,16 @@ void CopyText(QImage& canvas, std::string_view text, const TFont& font, int x, i
     InkBlt(canvas, cell, dst.topLeft(), orPass ? colour : 0x000000);
 }
 
+// The box CopyText copies the text's picture into.
+QRect TextBox(std::string_view text, const TFont& font, int x, int y, int scale, bool small)
+{
+    const TextPicture pic = BuildPicture(text, font, scale);
+    const int drawnH = small ? MulDiv(pic.H, StaveGapTable[1], StaveGapTable[0]) : pic.H;
+    if (pic.W <= 0 || drawnH <= 0)
+        return {};
+    return QRect(x - pic.M, y, pic.W, drawnH);
+}
+
 // A direct text in drag mode on coloured paper: the text drawn last is
 // painted over in paper first, as the XOR of the new one would not remove it.
 template <typename Draw>
@@ -444,6 +454,10 @@ void DrawScoreText(const DrawSurface& surface, std::string_view text, const TFon
 {
     if (!surface.Ready())
         return;
+    if (TDrawnBoxes* boxes = surface.Boxes()) {
+        boxes->Add(text_detail::TextBox(text, font, surface.X(x), surface.Y(y), surface.Scale(), small));
+        return;
+    }
     if (direct)
         text_detail::NoteDirectText(x, y, colour, [&](int lx, int ly) {
             DrawScoreText(surface, text, font, lx, ly, PaperColour, false, small);

@@ -5,6 +5,20 @@
 #include "model/score.h"
 #include "render/gui/dispatch.h"
 
+QImage* MainImage = nullptr;
+QImage* Printimage = nullptr;
+QImage* PrintBitmap = nullptr;
+std::int16_t PrintOffsetX = 0;
+std::int16_t PrintOffsetY = 0;
+std::uint8_t PrintToBitmap = 0;
+
+void SetDrawTargets(QImage* mainImage, QImage* printImage, QImage* printBitmap)
+{
+    MainImage = mainImage;
+    Printimage = printImage;
+    PrintBitmap = printBitmap;
+}
+
 DrawSurface DrawSurface::Page(QImage* image, bool preview)
 {
     return DrawSurface(preview ? Kind::Preview : Kind::Screen, image, 0, 0, false);
@@ -13,6 +27,13 @@ DrawSurface DrawSurface::Page(QImage* image, bool preview)
 DrawSurface DrawSurface::Print(QImage* image, int offsetX, int offsetY, bool oneBitImage)
 {
     return DrawSurface(Kind::Print, image, offsetX, offsetY, oneBitImage);
+}
+
+DrawSurface DrawSurface::Measuring(TDrawnBoxes& boxes)
+{
+    DrawSurface surface(Kind::Preview, nullptr, 0, 0, false);
+    surface.boxes_ = &boxes;
+    return surface;
 }
 
 LayoutTarget DrawSurface::Layout() const
@@ -31,10 +52,9 @@ Colour DrawSurface::StrokeColour(Colour colour) const
 
 DrawSurface WindowSurface()
 {
-    if (PrintMode)
-        return DrawSurface::Print(PrintToBitmap ? PrintBitmap : Printimage, PrintOffsetX, PrintOffsetY,
-                                  !PrintToBitmap);
-    return DrawSurface::Page(MainImage, IsPreviewMode());
+    if (std::optional<DrawSurface> screen = ScreenSurface())
+        return *screen;
+    return DrawSurface::Print(PrintToBitmap ? PrintBitmap : Printimage, PrintOffsetX, PrintOffsetY, !PrintToBitmap);
 }
 
 std::optional<DrawSurface> ScreenSurface()

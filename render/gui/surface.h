@@ -7,11 +7,15 @@
 //     preview: page coordinates as they are, any colour;
 //   - the print image: page coordinates at three times, moved by the print
 //     offsets, black ink only; on the one-bit print image a picture is
-//     copied by its AND pass alone.
+//     copied by its AND pass alone;
+//   - a measuring surface: the page as the preview draws it, painted
+//     nowhere; the box of everything drawn on it is collected instead
+//     (render/gui/drawn_boxes.h), with the object it was drawn for.
 //
 // Drawing routines take the surface and ask it rather than the program's
 // mode. WindowSurface gives the one the score window draws on now, for the
-// callers that have no surface of their own.
+// callers that have no surface of their own; it and ScreenSurface are the
+// only readers of the window's drawing targets below and of print mode.
 
 #include "model/chord_layout.h"
 #include "render/gui/canvas.h"
@@ -31,6 +35,8 @@ public:
     // oneBitImage: the print image proper (not the print bitmap), whose
     // pictures and texts take only their AND pass.
     static DrawSurface Print(QImage* image, int offsetX, int offsetY, bool oneBitImage);
+    // Measures the page as the preview draws it into `boxes`.
+    static DrawSurface Measuring(TDrawnBoxes& boxes);
 
     Kind kind() const { return kind_; }
     bool IsPrint() const { return kind_ == Kind::Print; }
@@ -42,11 +48,14 @@ public:
     bool ShowsPrintedPage() const { return kind_ != Kind::Screen; }
     bool OneBitRules() const { return oneBit_; }
 
-    bool Ready() const { return image_ && !image_->isNull(); }
+    bool Ready() const { return boxes_ || (image_ && !image_->isNull()); }
+    // The image drawn on; null on a measuring surface.
     QImage* Image() const { return image_; }
+    // What a measuring surface collects; null on any other.
+    TDrawnBoxes* Boxes() const { return boxes_; }
     Canvas MakeCanvas() const
     {
-        Canvas canvas(*image_);
+        Canvas canvas = boxes_ ? Canvas(*boxes_) : Canvas(*image_);
         canvas.SetScale(Scale());
         return canvas;
     }
@@ -57,6 +66,13 @@ public:
     int Y(int y) const { return Scale() * y + offsetY_; }
     int OffsetX() const { return offsetX_; }
     int OffsetY() const { return offsetY_; }
+    // The same surface with other offsets.
+    DrawSurface Moved(int offsetX, int offsetY) const
+    {
+        DrawSurface moved(kind_, image_, offsetX, offsetY, oneBit_);
+        moved.boxes_ = boxes_;
+        return moved;
+    }
 
     // The chord layout drawn on this surface.
     LayoutTarget Layout() const;
@@ -72,10 +88,30 @@ private:
 
     Kind kind_;
     QImage* image_;
+    TDrawnBoxes* boxes_ = nullptr;
     int offsetX_;
     int offsetY_;
     bool oneBit_;
 };
+
+// ---------------------------------------------------------------------------
+// The score window's drawing targets
+
+// The page image of the score window, the print image, and the print bitmap
+// used instead of the print image while PrintToBitmap is set, owned by the
+// score window; any may be null. The page image is Format_RGB32; the print
+// targets are that or one-bit (OneBitPrintImage).
+extern QImage* MainImage;
+extern QImage* Printimage;
+extern QImage* PrintBitmap;
+
+// Added after the factor 3 on the print targets.
+extern std::int16_t PrintOffsetX;
+extern std::int16_t PrintOffsetY;
+// Setting "DIB": print drawing goes to PrintBitmap.
+extern std::uint8_t PrintToBitmap;
+
+void SetDrawTargets(QImage* mainImage, QImage* printImage, QImage* printBitmap);
 
 // The surface the score window draws on now: in print mode the print
 // bitmap (setting "DIB") or the print image with the print offsets, else the

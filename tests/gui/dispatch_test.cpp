@@ -7,6 +7,7 @@
 #include "render/gui/draw_glyph.h"
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
+#include "render/gui/surface.h"
 
 #include <vector>
 
@@ -274,11 +275,11 @@ TEST_F(DispatchTest, PageObjectsRestoreTheOffsetAndTheCurrentStave)
     static int offsetSeen = -1;
     texts.clear();
     pages.clear();
-    SetPageTextDrawer([](std::int32_t page, std::uint8_t, int x, int y) {
+    SetPageTextDrawer([](const DrawSurface& surface, std::int32_t page, std::uint8_t, int x, int y) {
         pages.push_back(page);
         texts.push_back({x, y});
         staveSeen = CurStave;
-        offsetSeen = PrintOffsetY;
+        offsetSeen = surface.OffsetY();
     });
     PageLayout.height = 11;
     PageLayout.topMargin = 1;
@@ -287,7 +288,7 @@ TEST_F(DispatchTest, PageObjectsRestoreTheOffsetAndTheCurrentStave)
     StaveSize = 0.25;
     CurStave = 1;
     PrintMode = true;
-    DrawPageObjects(3);
+    DrawPageObjects(WindowSurface(), 3);
     EXPECT_EQ(pages, (std::vector<int>{3, 3}));
     // (11 - 1 - 1 - 0.5) x 4 x 8 / 0.25 = 1088 below the stored y.
     EXPECT_EQ(texts, (std::vector<std::pair<int, int>>{{30, 1088}, {40, 25}}));

@@ -29,7 +29,7 @@ protected:
         LayoutChord(1, 160, false);
     }
     // A note as the beam layout of the drawing target gives it.
-    static TNoteData Note(int i) { return NoteWithGeometry(1, i, DrawingLayoutTarget()); }
+    static TNoteData Note(int i) { return NoteWithGeometry(1, i, WindowSurface().Layout()); }
     // y of the beam line between the two beam points at x.
     double LineY(double x) const
     {
@@ -224,7 +224,7 @@ protected:
     }
     TNoteData N(std::size_t k) const
     {
-        return NoteWithGeometry(members_[k].first, members_[k].second, DrawingLayoutTarget());
+        return NoteWithGeometry(members_[k].first, members_[k].second, WindowSurface().Layout());
     }
     std::pair<int, int> Last() const { return members_.back(); }
     void ComputeOnly() const { DrawBeams(WindowSurface(), Last().first, Last().second, false, false, InkColour); }

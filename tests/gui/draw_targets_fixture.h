@@ -7,10 +7,16 @@
 #include "model/frame.h"
 #include "model/score.h"
 #include "render/gui/canvas.h"
+#include "render/gui/surface.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
+
+// Page coordinates onto the print image, as the window's print surface maps
+// them.
+inline int PrintX(int x) { return 3 * x + PrintOffsetX; }
+inline int PrintY(int y) { return 3 * y + PrintOffsetY; }
 
 class DrawTargetsTest : public testing::Test {
 protected:

@@ -204,12 +204,14 @@ TEST_F(FrameCommands, WithoutAScoreTheFrameHasItsOwnFileMenuWithTheHistory)
     CloseSettings();
     TMainForm& frame = StartFrame();
 
-    EXPECT_EQ(VisibleMenus(frame.menuBar()), std::vector<std::string>{"&File"});
+    EXPECT_EQ(VisibleMenus(frame.menuBar()), (std::vector<std::string>{"&File", "F&onts"}));
     EXPECT_EQ(Entries(frame.FileMenu()),
               (std::vector<std::string>{"&New", "&Open", "-", "Check History List", "Delete History List", "-",
                                         "&1 " + first, "&2 " + fs::path(folder_ / "Second && Third.scv").string(),
                                         "-", "E&xit Scorvane"}));
     EXPECT_EQ(frame.FrameAction("acExit")->shortcut(), QKeySequence("Alt+F4"));
+    ASSERT_NE(frame.FrameAction("acEditFonts"), nullptr);
+    EXPECT_EQ(frame.FrameAction("acEditFonts")->text(), "Edit Favourites");
 
     // The second entry opens its score; the score window's File menu stands
     // in for the frame's, with Close and Exit.
@@ -228,7 +230,7 @@ TEST_F(FrameCommands, WithoutAScoreTheFrameHasItsOwnFileMenuWithTheHistory)
     // Close puts the frame's menu back, the history in its new order.
     window.Commands().Run("acClose");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(VisibleMenus(frame.menuBar()), std::vector<std::string>{"&File"});
+    EXPECT_EQ(VisibleMenus(frame.menuBar()), (std::vector<std::string>{"&File", "F&onts"}));
     EXPECT_EQ(Entries(frame.FileMenu())[6], "&1 " + fs::path(folder_ / "Second && Third.scv").string());
     EXPECT_TRUE(frame.isVisible());
 }
@@ -365,11 +367,11 @@ TEST_F(FrameCommands, AltAndAMenuLetterOpenTheMenuAtTheFirstPress)
     closeADialog();
     EXPECT_EQ(altF(), "FileMenu") << "after a dialog";
 
-    // The score closed, the frame's menu is back in its place, alone.
+    // The score closed, the frame's menus are back in their places, alone.
     boxes_.Answer(mrNo);
     window.Commands().Run("acClose");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_EQ(frame.menuBar()->actions().size(), 1);
+    ASSERT_EQ(frame.menuBar()->actions().size(), 2);
     EXPECT_EQ(frame.menuBar()->actions().front(), frame.FileMenu()->menuAction());
     EXPECT_EQ(altF(), "FrameFileMenu") << "after the score closed";
 }

@@ -4,6 +4,7 @@
 #include "model/score.h"
 #include "platform/paths.h"
 #include "render/gui/canvas.h"
+#include "render/gui/surface.h"
 #include "render/gui/page_image.h"
 #include "window/gui/page_render.h"
 #include "window/gui/score_window.h"

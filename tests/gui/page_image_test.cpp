@@ -5,6 +5,7 @@
 #include "model/score.h"
 #include "platform/gui_hooks.h"
 #include "render/gui/canvas.h"
+#include "render/gui/surface.h"
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
 #include "render/gui/page_image.h"

@@ -9,6 +9,7 @@
 #include "model/utilities.h"
 #include "platform/paths.h"
 #include "render/gui/canvas.h"
+#include "render/gui/surface.h"
 #include "render/gui/draw_lines.h"
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"

@@ -11,6 +11,7 @@
 #include "model/score.h"
 #include "platform/paths.h"
 #include "render/gui/canvas.h"
+#include "render/gui/surface.h"
 #include "render/gui/primitives.h"
 #include "window/gui/score_window.h"
 #include "render/gui/page_image.h"

@@ -488,6 +488,35 @@ TEST_F(TextEntryTest, ChordNamesGoAboveTheNotesTransposable)
     }
 }
 
+TEST_F(TextEntryTest, TheSubModesTakeTheirFavouriteFontsAndKeepTheUsersChanges)
+{
+    const auto savedFavourites = FavouriteFonts;
+    FavouriteFonts = {};
+    FavouriteFonts[0] = {TFont{"Liberation Sans", 11, fsItalic, 1}, "Lyrics of songs"};
+    FavouriteFonts[1] = {TFont{"Liberation Mono", 14, fsBold, 1}, "Chord symbols"};
+    ResetEditState();   // a new window
+    AddNote(100);
+    Begin();
+    EXPECT_EQ(TypedTextFont().name, "Liberation Serif");   // plain text: the default
+    StartLyrics(view_);
+    EXPECT_EQ(TypedTextFont().name, "Liberation Sans");
+    SetTypedTextSize(view_, 16);
+    Begin();
+    StartChordNames(view_);
+    EXPECT_EQ(TypedTextFont().name, "Liberation Mono");
+    Begin();
+    StartLyrics(view_);
+    EXPECT_EQ(TypedTextFont().size, 16);   // the change made in lyrics stays with them
+
+    // Without favourites for them both take the default text font.
+    FavouriteFonts = {};
+    ResetEditState();
+    Begin();
+    StartChordNames(view_);
+    EXPECT_EQ(TypedTextFont().name, "Liberation Serif");
+    FavouriteFonts = savedFavourites;
+}
+
 TEST_F(TextEntryTest, ArrowsMoveTheCaretAndTheLineStoredSoFarInOneEdit)
 {
     AddNote(100);

@@ -22,6 +22,7 @@
 #include "window/gui/print_preview.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/pending_object.h"
+#include "window/gui/text_tool_bar.h"
 #include "window/gui/text_typing.h"
 #include "window/placing.h"
 #include "window/pointer_hits.h"
@@ -475,6 +476,8 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
             SetShortcut(*commands_, taken.name, QString());
         MovePointerTo(at.x, at.y);
         EditState.lastPoint = at;
+        // The text tool bar shows the font of the text being typed.
+        RefreshTextToolBar(*this);
         break;
     }
     case emSymbol:

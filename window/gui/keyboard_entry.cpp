@@ -24,6 +24,7 @@
 #include "render/gui/primitives.h"
 #include "window/edit_state.h"
 #include "window/gui/score_window.h"
+#include "window/gui/text_tool_bar.h"
 #include "window/gui/edit_modes.h"
 #include "window/gui/mouse_editing.h"
 #include "window/gui/note_editing.h"
@@ -210,8 +211,9 @@ void MusicKeyPress(TMDIChild& window, char key)
     case 10:
         if (ObjectPending)
             PlacePendingObject(false);
-        // NEEDS (text tool bar commands, not built yet): Ctrl+Enter on a
-        // focus text centres it (CentreFocusText).
+        // Ctrl+Enter, and Ctrl+M (13 with Ctrl held), centre a focus text.
+        if ((key == 10 || (LastShift & ssCtrl)) && FocusIsText())
+            CentreFocusText(window);
         return;
     case 8:
         if (focus)
@@ -685,8 +687,9 @@ void FormKeyDown(TMDIChild& window, int key, unsigned shift)
         MenuClickedFlag = false;
         return;
     }
+    if (key == VK_SHIFT || key == VK_CONTROL)
+        ShowTextModeButton(window, shift);
     if (key == VK_SHIFT) {
-        // NEEDS (text tool bar): ShowTextModeButton in music mode.
         if (EditMode == emMultiSelect) {
             if (QAction* slur = window.Commands().Action("tbslur"))
                 slur->setVisible(false);
@@ -696,7 +699,9 @@ void FormKeyDown(TMDIChild& window, int key, unsigned shift)
     } else if (key == VK_CONTROL && !ObjectPending && EditMode == emMusic) {
         if ((shift & ssCtrl) != (keyboard_detail::LastShift & ssCtrl)) {
             int cursor = 16;
-            if (FindStaveAtPointer(window))
+            // A selected focus object stays the focus: Ctrl+M and
+            // Ctrl+Enter act on it.
+            if (!keyboard_detail::FocusSelected() && FindStaveAtPointer(window))
                 cursor = 19;
             if (const TScoreObject* focus = keyboard_detail::FocusRecord())
                 cursor = focus->typ == otBarline ? 17 : cursor;
@@ -780,8 +785,8 @@ void FormKeyUp(TMDIChild& window, int key, unsigned shift)
         if (QAction* over = window.Commands().Action("tbslurover"))
             over->setVisible(false);
     }
-    // NEEDS (text tool bar): ShowTextModeButton when Shift or Ctrl comes up
-    // in music mode.
+    if (key == VK_SHIFT || key == VK_CONTROL)
+        ShowTextModeButton(window, shift);
     if (key == VK_SPACE)
         TextKeyUp(window, key, shift);
     switch (shift) {

@@ -32,6 +32,8 @@
 #include "render/gui/surface.h"
 #include "window/edit_state.h"
 #include "window/gui/score_window.h"
+#include "window/gui/text_tool_bar.h"
+#include "window/text_commands.h"
 #include "window/gui/edit_modes.h"
 #include "window/gui/pending_object.h"
 #include "window/gui/pointer_focus.h"
@@ -41,6 +43,8 @@
 #include "window/pointer_hits.h"
 #include "model/undo_ring.h"
 
+#include <QCursor>
+#include <QMenu>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -451,8 +455,17 @@ void MouseDownAt(TMDIChild& window, int button, unsigned shift, int x, int y)
     case emMusic:
     case emHeader:
     case emFooter:
-        if (right)
-            break;   // the object menus come with the attribute commands
+        if (right) {
+            // The menu of a text; the other kinds' menus come with their
+            // attribute commands.
+            if (!PlacingNow() && FindObjectAtPointer(window)
+                && textcmd::IsTextObjectType(Stave(FocusStave).objects[FocusObject].typ)) {
+                SetFocusSelected(true);
+                if (QMenu* menu = TextPopupMenu(window))
+                    menu->popup(QCursor::pos());
+            }
+            break;
+        }
         if (middle || (left && withShift && ctrl)) {
             window.SetMode(emTransient);
             EditState.lastPoint = p;

@@ -10,6 +10,7 @@
 #include "platform/gui_hooks.h"
 #include "render/gui/banded_print.h"
 #include "render/gui/canvas.h"
+#include "render/gui/surface.h"
 #include "render/gui/dispatch.h"
 #include "render/gui/draw_lines.h"
 #include "render/gui/page_printing.h"

@@ -72,3 +72,4 @@ void InstallPlacingCommands(ScoreCommands& commands);
 void InstallMouseCommands(ScoreCommands& commands);
 void InstallFileCommands(ScoreCommands& commands);
 void InstallPrintCommands(ScoreCommands& commands);
+void InstallTextObjectCommands(ScoreCommands& commands);

@@ -1,0 +1,643 @@
+#include "window/gui/text_tool_bar.h"
+
+#include "dialogs/favourite_fonts_dialog.h"
+#include "dialogs/text_attributes_dialog.h"
+#include "dialogs/text_info_dialog.h"
+#include "model/fonts.h"
+#include "model/object_access.h"
+#include "model/object_kinds.h"
+#include "model/selection.h"
+#include "model/text_objects.h"
+#include "window/edit_state.h"
+#include "window/gui/edit_modes.h"
+#include "window/gui/mouse_editing.h"
+#include "window/gui/pointer_focus.h"
+#include "window/gui/score_commands.h"
+#include "window/gui/score_window.h"
+#include "window/gui/text_typing.h"
+#include "window/text_commands.h"
+#include "window/text_entry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+namespace text_bar_detail {
+
+TTypedTextHooks g_typed;
+
+// The window's own text entry.
+TTypedTextHooks WindowTypedText()
+{
+    TTypedTextHooks hooks;
+    hooks.font = [] { return TypedTextFont(); };
+    hooks.setFont = [](TMDIChild& window, const TFont& font) {
+        WindowTextView view(window);
+        SetTypedTextFont(view, font);
+    };
+    hooks.flags = [] { return TypedTextFlags(); };
+    hooks.setFlags = [](TMDIChild& window, std::uint8_t flags) {
+        WindowTextView view(window);
+        SetTypedTextFlags(view, flags);
+    };
+    hooks.role = [] { return TypedTextRole(); };
+    hooks.setRole = [](std::uint8_t role) { SetTypedTextRole(role); };
+    hooks.align = [] { return TypedTextAlignment(); };
+    hooks.setAlign = [](std::uint8_t align) { SetTypedTextAlignment(align); };
+    return hooks;
+}
+
+const TTypedTextHooks& Typed()
+{
+    static const TTypedTextHooks window = WindowTypedText();
+    return g_typed.font ? g_typed : window;
+}
+TTextDialogs g_dialogs;
+
+constexpr int FontSizeOfNoNumber = 12;
+
+// The size box's sizes: 6 to 18, 20 to 36 in steps of 2, 40 and 50.
+QStringList FontSizeItems()
+{
+    QStringList sizes;
+    for (int size = 6; size <= 18; ++size)
+        sizes << QString::number(size);
+    for (int size = 20; size <= 36; size += 2)
+        sizes << QString::number(size);
+    sizes << "40" << "50";
+    return sizes;
+}
+
+// The entry flag each flag button sets.
+struct FlagButton {
+    const char* name;
+    const char* caption;
+    const char* hint;
+    int bit;
+};
+constexpr FlagButton FlagButtons[] = {
+    {"tbtranspose", "Transposable", "Make text transposable", tfTransposable},
+    {"tbImmobile", "Immobile", "Make text immobile", tfImmobile},
+    {"tbBoxed", "Boxed", "Make text boxed", tfBoxed},
+    {"tbGlobal", "Global", "Global text", tfGlobal},
+};
+
+struct StyleButton {
+    const char* toolName;
+    const char* toolCaption;
+    const char* hint;
+    const char* menuName;
+    const char* menuCaption;
+    int bit;
+};
+constexpr StyleButton StyleButtons[] = {
+    {"tbBold", "B", "Bold font", "miBold2", "Bold", 0},
+    {"tbItalic", "I", "Italic Font", "miItalic2", "Italic", 1},
+    {"tbUnderline", "U", "Underline font", "miUnderline2", "Underline", 2},
+};
+
+constexpr const char* TextCommandNames[] = {
+    "tbtranspose", "tbImmobile",   "tbBoxed",        "tbGlobal",
+    "tbLyric",      "tbFavFonts",     "tbBold",         "tbItalic",      "tbUnderline",
+    "miBold2",     "miItalic2",    "miUnderline2",   "tbFontchange",   "tbalterfavfont", "miChoosefromfavfont",
+    "miChoosefromanyfont", "miCentertext", "miTextProperties", "miTextInformation",
+};
+
+// Text mode with text entry to act on.
+bool Typing()
+{
+    return EditMode == emText && Typed().font && Typed().setFont;
+}
+
+bool TextsInHand()
+{
+    return !textcmd::TextsInHand().empty();
+}
+
+bool FontTarget()
+{
+    return Typing() || TextsInHand();
+}
+
+void SetTypedFont(TMDIChild& window, const TFont& font)
+{
+    Typed().setFont(window, font);
+    RefreshTextToolBar(window);
+}
+
+// The font of what the commands act on; false when there is nothing.
+bool TargetFont(TFont& font)
+{
+    if (Typing()) {
+        font = Typed().font();
+        return true;
+    }
+    const std::vector<textcmd::TTextRef> texts = textcmd::TextsInHand();
+    if (texts.empty())
+        return false;
+    font = FontTable[*TextBytesOf(Stave(texts.front().stave).objects[texts.front().object]).font];
+    return true;
+}
+
+// The parts of a font given to every text in hand: those the texts differ
+// in and the user left as they were stay each text's own.
+textcmd::TFontParts KeptParts(const TFont& start, const TFont& chosen)
+{
+    std::string name;
+    int size = 0;
+    std::uint8_t style = 0;
+    textcmd::TFontParts keep;
+    keep.face = GetSelectionFontName(name) > 1 && chosen.name == start.name;
+    keep.size = GetSelectionFontSize(size) > 1 && chosen.size == start.size;
+    keep.style = GetSelectionFontStyle(style) > 1 && chosen.style == start.style;
+    return keep;
+}
+
+bool AskFont(TMDIChild& window, TFont& font)
+{
+    return g_dialogs.chooseFont ? g_dialogs.chooseFont(window, font) : AskFontDialog(&window, font);
+}
+
+bool AskFavourite(TMDIChild& window, TFont& font)
+{
+    return g_dialogs.chooseFavourite ? g_dialogs.chooseFavourite(window, font) : ChooseFavouriteFont(&window, font);
+}
+
+// The Selection holds the texts in hand while a single focus text is
+// edited, as the attribute getters read it.
+void SelectFocusAlone()
+{
+    if (SelectionCount >= 2 || FocusStave < 0 || FocusObject < 1)
+        return;
+    Selection.assign(2, TSelectionEntry{});
+    Selection[1] = {std::uint16_t(FocusStave), std::uint8_t(FocusObject)};
+    SelectionCount = 1;
+}
+
+void FavouriteFont(TMDIChild& window)
+{
+    TFont font;
+    if (!AskFavourite(window, font))
+        return;
+    if (Typing())
+        SetTypedFont(window, font);
+    else if (textcmd::SetTextsFont(font))
+        RefreshTextToolBar(window);
+}
+
+// The font dialog on the typed text, or on the texts in hand.
+void ChangeFont(TMDIChild& window)
+{
+    TFont start;
+    if (!TargetFont(start))
+        return;
+    TFont chosen = start;
+    if (!AskFont(window, chosen))
+        return;
+    if (Typing()) {
+        SetTypedFont(window, chosen);
+        return;
+    }
+    SelectFocusAlone();
+    if (textcmd::SetTextsFont(chosen, KeptParts(start, chosen)))
+        RefreshTextToolBar(window);
+}
+
+void EditFavourites(TMDIChild& window)
+{
+    if (g_dialogs.editFavourites)
+        g_dialogs.editFavourites(window);
+    else
+        EditFavouriteFonts(&window);
+}
+
+// The name or size box chose a font part.
+void ApplyFontName(TMDIChild& window, const QString& name)
+{
+    TFont font;
+    if (name.isEmpty() || !TargetFont(font))
+        return;
+    font.name = name.toStdString();
+    if (Typing())
+        SetTypedFont(window, font);
+    else if (textcmd::SetTextsFont(font, {false, true, true}))
+        RefreshTextToolBar(window);
+}
+
+void ApplyFontSize(TMDIChild& window, int size)
+{
+    TFont font;
+    if (size <= 0 || !TargetFont(font))
+        return;
+    font.size = size;
+    if (Typing())
+        SetTypedFont(window, font);
+    else if (textcmd::SetTextsFont(font, {true, false, true}))
+        RefreshTextToolBar(window);
+}
+
+void SetEntryFlag(TMDIChild& window, int bit, bool down)
+{
+    if (!Typed().flags || !Typed().setFlags)
+        return;
+    std::uint8_t flags = Typed().flags();
+    flags = down ? std::uint8_t(flags | (1u << bit)) : std::uint8_t(flags & ~(1u << bit));
+    Typed().setFlags(window, flags);
+}
+
+// Keeps the size box's number from when it took the focus, and gives the
+// keys back to the window after a choice.
+class SizeBoxWatcher : public QObject {
+public:
+    SizeBoxWatcher(TMDIChild& window, QComboBox* box) : QObject(box), window_(window), box_(box) {}
+
+    int sizeOnEnter = FontSizeOfNoNumber;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            bool ok = false;
+            const int size = box_->currentText().toInt(&ok);
+            sizeOnEnter = ok ? size : FontSizeOfNoNumber;
+        } else if (event->type() == QEvent::FocusOut) {
+            bool ok = false;
+            box_->currentText().toInt(&ok);
+            if (!ok)
+                box_->setEditText(QString::number(sizeOnEnter));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TMDIChild& window_;
+    QComboBox* box_;
+};
+
+QAction* AddCommand(ScoreCommands& commands, const char* name, const char* caption, const char* hint,
+                    std::function<void(TMDIChild&)> run, std::function<bool(const TMDIChild&)> enabled,
+                    bool checkable = false)
+{
+    ScoreCommand command;
+    command.name = name;
+    command.caption = QString::fromUtf8(caption);
+    command.run = std::move(run);
+    command.enabled = std::move(enabled);
+    command.checkable = checkable;
+    command.hint = QString::fromUtf8(hint);
+    return commands.Add(command);
+}
+
+} // namespace text_bar_detail
+} // namespace
+
+using namespace text_bar_detail;
+
+void SetTypedTextHooks(TTypedTextHooks hooks) { g_typed = std::move(hooks); }
+const TTypedTextHooks& TypedTextHooks() { return Typed(); }
+void SetTextDialogs(TTextDialogs dialogs) { g_dialogs = std::move(dialogs); }
+
+bool FocusIsText()
+{
+    if (!EditState.focusSelected || !StaveExists(FocusStave) || FocusObject < 1 || FocusObject > Stave(FocusStave).nobj)
+        return false;
+    return textcmd::IsTextObjectType(Stave(FocusStave).objects[FocusObject].typ);
+}
+
+void InstallTextObjectCommands(ScoreCommands& commands)
+{
+    const auto fontTarget = [](const TMDIChild&) { return FontTarget(); };
+    const auto focusText = [](const TMDIChild&) { return FocusIsText(); };
+    const auto textsInHand = [](const TMDIChild&) { return !Typing() && TextsInHand(); };
+
+    for (const FlagButton& b : FlagButtons) {
+        const int bit = b.bit;
+        const std::string name = b.name;
+        AddCommand(commands, b.name, b.caption, b.hint,
+                   [bit, name](TMDIChild& w) { SetEntryFlag(w, bit, w.Commands().Action(name)->isChecked()); },
+                   [](const TMDIChild&) { return EditMode == emText && Typed().flags && Typed().setFlags; }, true);
+    }
+    AddCommand(commands, "tbLyric", "Lyrics", "Enter lyrics", [](TMDIChild& w) { w.Commands().Run("acLyric"); },
+               [](const TMDIChild&) { return EditMode == emText; });
+    AddCommand(commands, "tbFavFonts", "Favourite", "Use Favourite Font", FavouriteFont, fontTarget);
+    for (const StyleButton& b : StyleButtons) {
+        const int bit = b.bit;
+        const std::string tool = b.toolName;
+        AddCommand(commands, b.toolName, b.toolCaption, b.hint,
+                   [bit, tool](TMDIChild& w) { ApplyTextStyle(w, bit, w.Commands().Action(tool)->isChecked()); },
+                   fontTarget, true);
+        AddCommand(commands, b.menuName, b.menuCaption, "", [bit](TMDIChild& w) { ApplyTextStyle(w, bit, true); },
+                   textsInHand, true);
+    }
+    AddCommand(commands, "tbFontchange", "Font...", "Change font", ChangeFont, fontTarget);
+    AddCommand(commands, "tbalterfavfont", "Edit favourites", "Edit your favourite fonts", EditFavourites, {});
+    // The frame's Fonts menu, which this window's stands in for.
+    ScoreCommand editFonts;
+    editFonts.name = "acEditFonts";
+    editFonts.caption = "Edit Favourites";
+    editFonts.menu = "F&onts";
+    editFonts.run = EditFavourites;
+    commands.Add(editFonts);
+    AddCommand(commands, "miChoosefromfavfont", "Choose from favourite fonts", "", FavouriteFont, textsInHand);
+    AddCommand(commands, "miChoosefromanyfont", "Choose from any font", "", ChangeFont, textsInHand);
+    AddCommand(commands, "miCentertext", "Center text", "", CentreFocusText, focusText);
+    AddCommand(commands, "miTextProperties", "Properties", "", EditTextAttributes, textsInHand);
+    AddCommand(commands, "miTextInformation", "Information", "", ShowTextInformation, focusText);
+}
+
+void BuildTextToolBar(TMDIChild& window)
+{
+    QToolBar* bar = window.ToolBar("toolbartext");
+    if (!bar)
+        return;
+    ScoreCommands& commands = window.Commands();
+    const auto add = [&](const char* name) {
+        if (QAction* action = commands.Action(name)) {
+            bar->addAction(action);
+            if (QWidget* button = bar->widgetForAction(action))
+                button->setObjectName(name);
+        }
+    };
+    for (const FlagButton& b : FlagButtons)
+        add(b.name);
+    bar->addSeparator();
+    add("tbcompletetxt");
+    add("tbAbortText");
+    add("acTxtCentre");
+    add("tbLyric");
+    bar->addSeparator();
+    add("tbFavFonts");
+    for (const StyleButton& b : StyleButtons)
+        add(b.toolName);
+    add("tbFontchange");
+    add("tbalterfavfont");
+
+    auto* names = new QComboBox(bar);
+    names->setObjectName("comboFonts");
+    names->setToolTip("Font name");
+    names->setMaxVisibleItems(20);
+    names->addItems(QFontDatabase::families());
+    names->setFocusPolicy(Qt::ClickFocus);
+    bar->addWidget(names);
+    auto* sizes = new QComboBox(bar);
+    sizes->setObjectName("Combofontsizes");
+    sizes->setToolTip("Font size");
+    sizes->setEditable(true);
+    sizes->addItems(FontSizeItems());
+    sizes->setFocusPolicy(Qt::ClickFocus);
+    sizes->installEventFilter(new SizeBoxWatcher(window, sizes));
+    bar->addWidget(sizes);
+    // What the text being typed is for and how it is aligned.
+    auto* roles = new QComboBox(bar);
+    roles->setObjectName("comboTextRole");
+    roles->setToolTip("Text function");
+    for (int role = 0; role < TextRoleCount; ++role)
+        if (role != trNoChange)
+            roles->addItem(TextRoleNames[role], role);
+    roles->setFocusPolicy(Qt::ClickFocus);
+    bar->addWidget(roles);
+    auto* aligns = new QComboBox(bar);
+    aligns->setObjectName("comboTextAlign");
+    aligns->setToolTip("Text alignment");
+    for (int align : {int(taLeft), int(taCentre), int(taRight)})
+        aligns->addItem(QString::fromStdString(textcmd::AlignmentName(align)), align);
+    aligns->setFocusPolicy(Qt::ClickFocus);
+    bar->addWidget(aligns);
+    auto* mode = new QLabel(bar);
+    mode->setObjectName("LabTexttype");
+    QFont modeFont("Arial");
+    modeFont.setPixelSize(16);
+    modeFont.setBold(true);
+    modeFont.setItalic(true);
+    mode->setFont(modeFont);
+    mode->setStyleSheet("color: blue");
+    bar->addWidget(mode);
+
+    // A choice in a box goes to what the commands act on, and the keys go
+    // back to the window.
+    QObject::connect(names, &QComboBox::textActivated, &window, [&window](const QString& name) {
+        ApplyFontName(window, name);
+        window.setFocus(Qt::OtherFocusReason);
+    });
+    QObject::connect(roles, &QComboBox::activated, &window, [&window, roles](int index) {
+        if (EditMode == emText && Typed().setRole)
+            Typed().setRole(std::uint8_t(roles->itemData(index).toInt()));
+        window.setFocus(Qt::OtherFocusReason);
+    });
+    QObject::connect(aligns, &QComboBox::activated, &window, [&window, aligns](int index) {
+        if (EditMode == emText && Typed().setAlign)
+            Typed().setAlign(std::uint8_t(aligns->itemData(index).toInt()));
+        window.setFocus(Qt::OtherFocusReason);
+    });
+    // Text entry tells when the typed text's font changed.
+    TModeHooks modeHooks = ModeHooks();
+    modeHooks.showTextFont = [](TMDIChild& w) { RefreshTextToolBar(w); };
+    SetModeHooks(modeHooks);
+    QObject::connect(sizes, &QComboBox::textActivated, &window, [&window, sizes](const QString& text) {
+        bool ok = false;
+        const int size = text.toInt(&ok);
+        if (ok) {
+            ApplyFontSize(window, size);
+            window.setFocus(Qt::OtherFocusReason);
+        } else {
+            sizes->setEditText(QString::number(FontSizeOfNoNumber));
+        }
+    });
+}
+
+QComboBox* TextFontNameBox(TMDIChild& window)
+{
+    QToolBar* bar = window.ToolBar("toolbartext");
+    return bar ? bar->findChild<QComboBox*>("comboFonts") : nullptr;
+}
+
+QComboBox* TextFontSizeBox(TMDIChild& window)
+{
+    QToolBar* bar = window.ToolBar("toolbartext");
+    return bar ? bar->findChild<QComboBox*>("Combofontsizes") : nullptr;
+}
+
+QComboBox* TextRoleBox(TMDIChild& window)
+{
+    QToolBar* bar = window.ToolBar("toolbartext");
+    return bar ? bar->findChild<QComboBox*>("comboTextRole") : nullptr;
+}
+
+QComboBox* TextAlignmentBox(TMDIChild& window)
+{
+    QToolBar* bar = window.ToolBar("toolbartext");
+    return bar ? bar->findChild<QComboBox*>("comboTextAlign") : nullptr;
+}
+
+QLabel* TextModeLabel(TMDIChild& window)
+{
+    QToolBar* bar = window.ToolBar("toolbartext");
+    return bar ? bar->findChild<QLabel*>("LabTexttype") : nullptr;
+}
+
+void RefreshTextToolBar(TMDIChild& window)
+{
+    // Each command's own test decides whether it can act now.
+    for (const char* name : TextCommandNames)
+        window.Commands().SetEnabled(name, true);
+    TFont font;
+    if (!TargetFont(font))
+        return;
+    if (QComboBox* names = TextFontNameBox(window)) {
+        const QSignalBlocker block(names);
+        const QString name = QString::fromStdString(font.name);
+        if (names->findText(name) < 0)
+            names->addItem(name);
+        names->setCurrentText(name);
+    }
+    if (QComboBox* sizes = TextFontSizeBox(window)) {
+        const QSignalBlocker block(sizes);
+        sizes->setEditText(QString::number(font.size));
+    }
+    for (const StyleButton& b : StyleButtons)
+        window.Commands().SetChecked(b.toolName, (font.style >> b.bit) & 1);
+    if (Typing() && Typed().flags) {
+        const std::uint8_t flags = Typed().flags();
+        for (const FlagButton& b : FlagButtons)
+            window.Commands().SetChecked(b.name, (flags >> b.bit) & 1);
+    }
+    const auto show = [](QComboBox* box, const std::function<std::uint8_t()>& value) {
+        if (!box || !value)
+            return;
+        const QSignalBlocker block(box);
+        box->setCurrentIndex(box->findData(int(value())));
+    };
+    if (Typing()) {
+        show(TextRoleBox(window), Typed().role);
+        show(TextAlignmentBox(window), Typed().align);
+    }
+}
+
+void ApplyTextStyle(TMDIChild& window, int bit, bool down)
+{
+    if (Typing()) {
+        TFont font = Typed().font();
+        const std::uint8_t mask = std::uint8_t(1u << bit);
+        font.style = down ? std::uint8_t(font.style | mask) : std::uint8_t(font.style & ~mask);
+        SetTypedFont(window, font);
+        return;
+    }
+    SelectFocusAlone();
+    if (textcmd::ToggleTextStyle(bit))
+        RefreshTextToolBar(window);
+}
+
+void CentreFocusText(TMDIChild& window)
+{
+    if (!FocusIsText() || !textcmd::CentreFocusText(window.PageImageWidth()))
+        return;
+    window.PointAtObject(FocusStave, FocusObject);
+}
+
+void EditTextAttributes(TMDIChild& window)
+{
+    SelectFocusAlone();
+    const std::vector<textcmd::TTextRef> texts = textcmd::TextsInHand();
+    if (texts.empty())
+        return;
+    TTextAttDialog dialog(int(texts.size()), &window);
+    dialog.Preset(textcmd::TextAttributePresets());
+    const bool confirmed = g_dialogs.textAttributes ? g_dialogs.textAttributes(dialog)
+                                                    : dialog.exec() == QDialog::Accepted;
+    if (!confirmed)
+        return;
+    if (!textcmd::ApplyTextAttributes(dialog.Answers()))
+        return;
+    // Chains were rebuilt and packed: the object numbers held are stale.
+    FocusStave = -1;
+    FocusObject = -1;
+    SetFocusSelected(false);
+    SelectionCount = 0;
+    if (EditMode == emMultiSelect)
+        window.SetMode(emMusic);
+}
+
+void ShowTextInformation(TMDIChild& window)
+{
+    if (!FocusIsText())
+        return;
+    const textcmd::TTextFacts facts = textcmd::TextFacts(FocusStave, FocusObject);
+    TTextinfo dialog(&window);
+    dialog.SetText(facts.text);
+    dialog.SetAttributes(facts.attributes);
+    dialog.SetFontName(facts.fontName);
+    dialog.SetFontSize(facts.fontSize);
+    dialog.SetFunction(facts.role);
+    dialog.SetAlignment(facts.alignment);
+    dialog.SetObjectCount(facts.objectCount);
+    if (g_dialogs.textInformation)
+        g_dialogs.textInformation(dialog);
+    else
+        dialog.exec();
+}
+
+void ShowTextModeButton(TMDIChild& window, unsigned shift)
+{
+    if (EditMode != emMusic || PlacingNow())
+        return;
+    QToolBar* main = window.ToolBar("ToolBar1");
+    if (!main)
+        return;
+    // The bar's layout shows and hides the buttons themselves: their
+    // actions say which are on the bar.
+    const char* const names[] = {"tbText", "tbLyric0", "tbChordname"};
+    QAction* actions[3] = {};
+    for (QAction* action : main->actions()) {
+        const QWidget* button = main->widgetForAction(action);
+        for (int k = 0; k < 3; ++k)
+            if (button && button->objectName() == names[k])
+                actions[k] = action;
+    }
+    int shown = 0;
+    for (QAction* action : actions) {
+        if (!action)
+            return;
+        shown += action->isVisible() ? 1 : 0;
+    }
+    // Only a bar reduced to one of the three changes it.
+    if (shown != 1)
+        return;
+    const unsigned keys = shift & (ssShift | ssAlt | ssCtrl);
+    const int chosen = keys == ssCtrl ? 1 : keys == ssShift ? 2 : 0;
+    for (int k = 0; k < 3; ++k)
+        actions[k]->setVisible(k == chosen);
+}
+
+QMenu* TextPopupMenu(TMDIChild& window)
+{
+    if (!FocusIsText())
+        return nullptr;
+    SelectFocusAlone();
+    auto* menu = new QMenu(&window);
+    menu->setObjectName("pumtext");
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    ScoreCommands& commands = window.Commands();
+    const TFont& font = FontTable[*TextBytesOf(Stave(FocusStave).objects[FocusObject]).font];
+    for (const StyleButton& b : StyleButtons) {
+        commands.SetChecked(b.menuName, (font.style >> b.bit) & 1);
+        menu->addAction(commands.Action(b.menuName));
+    }
+    menu->addSeparator();
+    for (const char* name : {"miChoosefromfavfont", "miChoosefromanyfont", "miCentertext"})
+        menu->addAction(commands.Action(name));
+    menu->addSeparator();
+    for (const char* name : {"miTextProperties", "miTextInformation"})
+        menu->addAction(commands.Action(name));
+    for (QAction* action : menu->actions())
+        if (const ScoreCommand* command = commands.Find(action->objectName().toStdString()))
+            action->setEnabled(!command->enabled || command->enabled(window));
+    return menu;
+}

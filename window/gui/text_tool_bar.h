@@ -1,0 +1,100 @@
+#pragma once
+
+// The text tool bar ("toolbartext", shown in text mode) and the commands on
+// text objects: font name and size boxes, bold, italic and underline, the
+// font dialog and the favourite fonts, the entry flags (transposable,
+// immobile, boxed, global), complete, abort, centre and lyrics; the text
+// menu of a finished text (style, favourite or any font, centring, its
+// attributes dialog and its information window); the choice of which text
+// button the main tool bar shows.
+//
+// The font commands act on the text being typed while text mode is on, and
+// otherwise on the focus text or on every selected text (the engine's
+// textcmd commands, window/text_commands.h).
+
+#include "model/score.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPoint;
+class ScoreCommands;
+class TMDIChild;
+class TTextAttDialog;
+class TTextinfo;
+
+// What the tool bar asks of text entry about the text being typed. Left
+// empty, the window's own text entry answers (window/text_entry.h); tests
+// put a recorder in its place.
+struct TTypedTextHooks {
+    // The font of the text being typed, and its change: the provisional
+    // text is erased, takes the font (its left edge stays where it was) and
+    // is drawn again.
+    std::function<TFont()> font;
+    std::function<void(TMDIChild& window, const TFont& font)> setFont;
+    // The entry flags (TTextFlag bits), and their change (a change of Boxed
+    // redraws the text with or without its frame).
+    std::function<std::uint8_t()> flags;
+    std::function<void(TMDIChild& window, std::uint8_t flags)> setFlags;
+    // The role and alignment the stored texts take.
+    std::function<std::uint8_t()> role;
+    std::function<void(std::uint8_t role)> setRole;
+    std::function<std::uint8_t()> align;
+    std::function<void(std::uint8_t align)> setAlign;
+};
+void SetTypedTextHooks(TTypedTextHooks hooks);
+const TTypedTextHooks& TypedTextHooks();
+
+// Who answers the dialogs of these commands: empty shows them modally;
+// tests answer themselves. A font question starts from the font given and
+// is true with the chosen font; the attributes dialog comes preset and is
+// true when confirmed; the information window comes filled.
+struct TTextDialogs {
+    std::function<bool(TMDIChild& window, TFont& font)> chooseFont;
+    std::function<bool(TMDIChild& window, TFont& font)> chooseFavourite;
+    std::function<void(TMDIChild& window)> editFavourites;
+    std::function<bool(TTextAttDialog& dialog)> textAttributes;
+    std::function<void(TTextinfo& dialog)> textInformation;
+};
+void SetTextDialogs(TTextDialogs dialogs);
+
+// The commands of this part (InstallTextObjectCommands in
+// score_commands.h) and the controls of the text tool bar, added when the
+// window is created.
+void BuildTextToolBar(TMDIChild& window);
+
+// The tool bar shows the font and flags of what the commands act on.
+void RefreshTextToolBar(TMDIChild& window);
+QComboBox* TextFontNameBox(TMDIChild& window);
+QComboBox* TextFontSizeBox(TMDIChild& window);
+QComboBox* TextRoleBox(TMDIChild& window);
+QComboBox* TextAlignmentBox(TMDIChild& window);
+QLabel* TextModeLabel(TMDIChild& window);
+
+// Style bit 0 bold, 1 italic, 2 underline set or cleared on what the
+// commands act on (the buttons' Down state); for finished texts it flips.
+void ApplyTextStyle(TMDIChild& window, int bit, bool down);
+// The focus text centred across the page (the text menu's "Center text",
+// Ctrl+Enter and Ctrl+M on a focus text).
+void CentreFocusText(TMDIChild& window);
+// The focus text is a text object, selected for key editing.
+bool FocusIsText();
+// The attributes dialog of the texts in hand, then their change.
+void EditTextAttributes(TMDIChild& window);
+// The information window of the focus text.
+void ShowTextInformation(TMDIChild& window);
+
+// Shift or Ctrl went down or up in music mode: when the main tool bar shows
+// a single text button, Ctrl alone shows the lyrics button, Shift alone the
+// chord-name button, anything else the text button.
+void ShowTextModeButton(TMDIChild& window, unsigned shift);
+
+// The menu of a finished text (right click on it), prepared for the
+// focus text; null when the focus is no text.
+QMenu* TextPopupMenu(TMDIChild& window);
