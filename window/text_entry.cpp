@@ -96,7 +96,7 @@ int StoreWord(int stave, const TypedWord& word, std::uint8_t font)
     TStave& st = Stave(stave);
     const bool page = stave == 0;
     const int length = PieceLength(stave);
-    const std::uint8_t type = page ? (s.header ? otHeadertext : otFootertext) : otFulltext;
+    const std::uint8_t type = page ? (s.place == TTextPlace::Header ? otHeadertext : otFootertext) : otFulltext;
     const std::uint8_t flags = std::uint8_t((page ? s.flags | (1u << tfGlobal) : s.flags) & ~ContinuationFlag);
     const int head = st.nobj + 1;
     for (std::size_t at = 0; at < word.text.size(); at += std::size_t(length)) {
@@ -330,7 +330,9 @@ template <typename Change> void ChangeFont(TextEntryView& view, Change change)
 
 TTextEntry& TextEntryState() { return State(); }
 
-void BeginTextEntry(const Point& caret, bool header)
+int TypedTextStave() { return State().place == TTextPlace::Stave ? int(CurStave) : 0; }
+
+void BeginTextEntry(const Point& caret, TTextPlace place)
 {
     TTextEntry& s = State();
     const TFont lyricFont = s.lyricFont.name.empty() ? DefaultTextFont : s.lyricFont;
@@ -342,7 +344,7 @@ void BeginTextEntry(const Point& caret, bool header)
     s.caret = caret;
     s.attach = caret;
     s.anchor = caret;
-    s.header = header;
+    s.place = place;
     EditState.chordMode = false;
     KeepCount();
 }
@@ -453,7 +455,7 @@ void TypedBackspace(TextEntryView& view)
 bool StoreTypedText(TextEntryView& view, bool complete)
 {
     TTextEntry& s = State();
-    const int stave = CurStave;
+    const int stave = TypedTextStave();
     if (!s.buffer.empty() && TakesText(stave)) {
         // Packing drops what lies far left of the page: a line moved off
         // the page's left edge is stored from the edge.
@@ -538,7 +540,7 @@ void CentreTypedText(TextEntryView& view)
 void StartLyrics(TextEntryView& view)
 {
     TTextEntry& s = State();
-    if (!StaveExists(CurStave) || CurStave == 0)
+    if (!StaveExists(CurStave) || TypedTextStave() == 0)
         return;
     s.lyrics = true;
     s.chords = false;
@@ -552,7 +554,7 @@ void StartLyrics(TextEntryView& view)
 void StartChordNames(TextEntryView& view)
 {
     TTextEntry& s = State();
-    if (!StaveExists(CurStave) || CurStave == 0)
+    if (!StaveExists(CurStave) || TypedTextStave() == 0)
         return;
     s.chords = true;
     s.lyrics = false;
@@ -579,7 +581,7 @@ void MoveTypedTextTo(TextEntryView& view, const Point& point)
 void MoveTypedTextBy(TextEntryView& view, int dy)
 {
     TTextEntry& s = State();
-    const int stave = CurStave;
+    const int stave = TypedTextStave();
     if (!s.session.empty() && TakesText(stave)) {
         std::vector<HeadKey> keys;
         try {

@@ -29,6 +29,11 @@
 #include <string>
 #include <vector>
 
+// Where typed text goes: onto the current stave as full texts, or onto the
+// page stave (stave 0) as header or footer texts (text mode entered from
+// the header or footer view).
+enum class TTextPlace : std::uint8_t { Stave, Header, Footer };
+
 // What text entry asks of the window that shows it.
 class TextEntryView {
 public:
@@ -60,7 +65,8 @@ struct TTextEntry {
     bool lyrics = false;           // the lyric sub-mode (the lyric button is down)
     bool chords = false;           // the chord-name sub-mode
     std::int32_t lineStartX = 0;   // caret x where the current lyric or chord-name line began
-    bool header = false;           // page text goes in as header text (else footer)
+    TTextPlace place = TTextPlace::Stave;   // where stored text goes
+    bool spaceHeld = false;        // the space bar is down (Tab then types a hard space)
     // The heads stored during the current lyric or chord-name line, in the
     // order they were stored (object numbers of the current stave).
     std::vector<int> session;
@@ -77,8 +83,10 @@ TTextEntry& TextEntryState();
 
 // Text mode starts: the entry state is emptied and the caret, the attach
 // point and the line's left end are put at the point. The font is the
-// default text font; header says whether page text goes in as header text.
-void BeginTextEntry(const Point& caret, bool header);
+// default text font.
+void BeginTextEntry(const Point& caret, TTextPlace place);
+// The stave the typed text goes to: the current stave, or the page stave.
+int TypedTextStave();
 // Text mode ends: the provisional text and the sub-modes are dropped.
 void EndTextEntry();
 

@@ -228,3 +228,51 @@ TEST_F(TextTypingTest, SavingInTextModeStoresTheTextFirst)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TextTypingTest, CtrlKeysTypeSignsAndInlineAccidentalsAndSetTheStyle)
+{
+    TMDIChild& window = Open();
+    window.Commands().Run("actextmode");
+    ASSERT_EQ(EditMode, emText);
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers mods;
+        const char* text;
+        char typed;
+    };
+    const Case cases[] = {
+        {Qt::Key_C, Qt::ControlModifier, "\x03", char(169)}, {Qt::Key_D, Qt::ControlModifier, "\x04", char(176)},
+        {Qt::Key_S, Qt::ControlModifier, "\x13", 27},        {Qt::Key_N, Qt::ControlModifier, "\x0e", 28},
+        {Qt::Key_F, Qt::ControlModifier, "\x06", 29},        {Qt::Key_Space, Qt::ControlModifier, " ", 30},
+        {Qt::Key_Space, Qt::NoModifier, " ", ' '},
+    };
+    std::string expected;
+    for (const Case& c : cases) {
+        Click(c.key, c.mods, c.text);
+        expected += c.typed;
+    }
+    EXPECT_EQ(TextEntryState().buffer, expected);
+
+    // Tab while the space bar is held is a hard space; alone it flips italic.
+    Send(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+    Click(Qt::Key_Tab, Qt::NoModifier, "\t");
+    Send(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ");
+    expected += ' ';
+    expected += char(30);
+    EXPECT_EQ(TextEntryState().buffer, expected);
+    const std::uint8_t style = TypedTextFont().style;
+    Click(Qt::Key_Tab, Qt::NoModifier, "\t");
+    EXPECT_EQ(TypedTextFont().style, style ^ fsItalic);
+    Click(Qt::Key_B, Qt::ControlModifier, "\x02");
+    EXPECT_EQ(TypedTextFont().style, style ^ fsItalic ^ fsBold);
+    Click(Qt::Key_T, Qt::ControlModifier, "\x14");
+    EXPECT_EQ(TypedTextFlags(), 1u << tfTransposable);
+    const int size = TypedTextFont().size;
+    Click(Qt::Key_BracketRight, Qt::ControlModifier, "\x1d");
+    EXPECT_EQ(TypedTextFont().size, size + 1);
+    EXPECT_EQ(TextEntryState().buffer, expected);   // none of these typed a character
+}
+
+} // namespace

@@ -70,7 +70,7 @@ protected:
         ScoreTest::TearDown();
     }
 
-    void Begin(Point caret = {100, 180}, bool header = false) { BeginTextEntry(caret, header); }
+    void Begin(Point caret = {100, 180}, TTextPlace place = TTextPlace::Stave) { BeginTextEntry(caret, place); }
     void Type(const std::string& text)
     {
         for (char c : text)
@@ -148,22 +148,22 @@ TEST_F(TextEntryTest, LongWordsAndPageTextsAreChainedInPieces)
     struct Case {
         const char* name;
         int stave;
-        bool header;
+        TTextPlace place;
         int length;
         std::uint8_t type;
         std::vector<int> pieces;
     };
     const Case cases[] = {
-        {"a 200-character word on a score stave", 1, false, 200, otFulltext, {80, 80, 40}},
-        {"a 25-character footer", 0, false, 25, otFootertext, {10, 10, 5}},
-        {"a 12-character header", 0, true, 12, otHeadertext, {10, 2}},
+        {"a 200-character word on a score stave", 1, TTextPlace::Stave, 200, otFulltext, {80, 80, 40}},
+        {"a 25-character footer", 0, TTextPlace::Footer, 25, otFootertext, {10, 10, 5}},
+        {"a 12-character header", 0, TTextPlace::Header, 12, otHeadertext, {10, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Stave(0).nobj = 0;
         Stave(1).nobj = 0;
-        CurStave = std::uint16_t(c.stave);
-        Begin({400, 300}, c.header);
+        CurStave = 1;   // page text goes to the page stave whatever is current
+        Begin({400, 300}, c.place);
         std::string word;
         for (int k = 0; k < c.length; ++k)
             word += char('a' + k % 26);
@@ -354,11 +354,11 @@ TEST_F(TextEntryTest, EnterWithNothingTypedStoresNothingButLeavesTextMode)
     // From the footer, text mode goes back to it.
     EditMode = emText;
     PrevEditMode = emFooter;
-    CurStave = 0;
-    Begin({10, 10});
+    Begin({10, 10}, TTextPlace::Footer);
     Type("x");
     EXPECT_TRUE(StoreTypedText(view_, true));
     EXPECT_EQ(EditMode, emFooter);
+    EXPECT_EQ(Stave(0).nobj, 1);
 }
 
 TEST_F(TextEntryTest, CharactersOutsideTheCodePageAreRefusedWithAMessage)

@@ -467,7 +467,10 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         EditState.caretPoint = at;
         // The provisional text and its attach line lie over the page image
         // while text mode lasts.
-        TextModeEntered(*this, at, PrevEditMode == emHeader);
+        TextModeEntered(*this, at,
+                        PrevEditMode == emHeader   ? TTextPlace::Header
+                        : PrevEditMode == emFooter ? TTextPlace::Footer
+                                                   : TTextPlace::Stave);
         for (const TakenShortcut& taken : TextModeShortcuts)
             SetShortcut(*commands_, taken.name, QString());
         MovePointerTo(at.x, at.y);

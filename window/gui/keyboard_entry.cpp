@@ -782,6 +782,8 @@ void FormKeyUp(TMDIChild& window, int key, unsigned shift)
     }
     // NEEDS (text tool bar): ShowTextModeButton when Shift or Ctrl comes up
     // in music mode.
+    if (key == VK_SPACE)
+        TextKeyUp(window, key, shift);
     switch (shift) {
     case 0:
         keyboard_detail::KeyUpNoModifier(window, key);

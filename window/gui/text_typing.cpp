@@ -6,6 +6,7 @@
 #include "model/records.h"
 #include "model/score.h"
 #include "model/services.h"
+#include "model/text_objects.h"
 #include "render/gui/canvas.h"
 #include "render/gui/score_text.h"
 #include "window/edit_state.h"
@@ -58,7 +59,7 @@ void StoreBeforeSave()
 // The attach line from the current stave's centre line to the attach point.
 bool AttachLine(QPoint& from, QPoint& to)
 {
-    if (CurStave == 0 || !StaveExists(CurStave))
+    if (TypedTextStave() == 0 || !StaveExists(CurStave))
         return false;
     const TStave& st = Stave(CurStave);
     const Point a = TextEntryState().attach;
@@ -197,10 +198,14 @@ bool TextKeyDown(TMDIChild& window, const QKeyEvent& event)
         TypedBackspace(view);
         return true;
     case Qt::Key_Space:
+        TextEntryState().spaceHeld = true;
         TypeTextCharacter(view, static_cast<unsigned char>(SpaceCharacter(ctrl)));
         return true;
     case Qt::Key_Tab:
-        ToggleTypedTextStyle(view, fsItalic);
+        if (TextEntryState().spaceHeld)
+            TypeTextCharacter(view, static_cast<unsigned char>(TextSpace));
+        else
+            ToggleTypedTextStyle(view, fsItalic);
         return true;
     case Qt::Key_Escape:
         return true;   // abandoned when the key comes up
@@ -237,6 +242,8 @@ bool TextKeyDown(TMDIChild& window, const QKeyEvent& event)
 
 bool TextKeyUp(TMDIChild& window, int key, unsigned shift)
 {
+    if (key == VK_SPACE)
+        TextEntryState().spaceHeld = false;
     if (EditMode != emText || shift != ssCtrl || (key != VK_OEM_4 && key != VK_OEM_6))
         return false;
     WindowTextView view(window);
@@ -256,9 +263,9 @@ void TextArrow(TMDIChild& window, int dy)
     MoveTypedTextBy(view, dy);
 }
 
-void TextModeEntered(TMDIChild& window, const Point& caret, bool header)
+void TextModeEntered(TMDIChild& window, const Point& caret, TTextPlace place)
 {
-    BeginTextEntry(caret, header);
+    BeginTextEntry(caret, place);
     WindowTextView(window).TypedTextChanged();
 }
 

@@ -41,8 +41,9 @@ void InstallTextCommands(ScoreCommands& commands);
 
 // A key going down in text mode; true when text entry took it.
 bool TextKeyDown(TMDIChild& window, const QKeyEvent& event);
-// Ctrl+[ and Ctrl+] coming up in text mode: the font one size smaller or
-// larger.
+// A key coming up in text mode: the space bar let go; Ctrl+[ and Ctrl+]
+// make the font one size smaller or larger. True when it was one of these
+// two.
 bool TextKeyUp(TMDIChild& window, int key, unsigned shift);
 // The left button pressed (or dragged) at a page point in text mode.
 void TextMousePress(TMDIChild& window, const Point& point);
@@ -50,7 +51,7 @@ void TextMousePress(TMDIChild& window, const Point& point);
 void TextArrow(TMDIChild& window, int dy);
 
 // Text mode starts and ends (the window's mode switch calls these).
-void TextModeEntered(TMDIChild& window, const Point& caret, bool header);
+void TextModeEntered(TMDIChild& window, const Point& caret, TTextPlace place);
 void TextModeLeft(TMDIChild& window);
 
 // The page area the provisional text, its frame and the attach line cover
