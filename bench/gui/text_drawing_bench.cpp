@@ -17,6 +17,7 @@
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
 #include "render/gui/page_image.h"
+#include "render/gui/surface.h"
 #include "render/gui/text_metrics.h"
 
 #include <benchmark/benchmark.h>
