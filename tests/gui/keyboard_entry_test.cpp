@@ -372,6 +372,41 @@ TEST_F(KeyboardEntryTest, TheUndoRecordOfAPlacedNoteShowsNoLinkToItsSlot)
     EXPECT_EQ(Obj(1, 1).note.b_rt, 0);
 }
 
+TEST_F(KeyboardEntryTest, UndoOfANoteTiedBackRestoresTheEarlierNoteUntied)
+{
+    NewScore();
+    Type("4c ");
+    ASSERT_EQ(Stave(1).nobj, 1);
+    const TScoreObject earlier = Obj(1, 1);
+    Type("c");
+    ASSERT_TRUE(ObjectPending);
+    Type("t");   // tied back to the C on its left
+    ASSERT_EQ(Obj(1, 1).note.t_rt, 2);
+    Type(" ");
+    ASSERT_EQ(Stave(1).nobj, 2);
+    EXPECT_EQ(Obj(1, 2).note.t_lf, 1);
+    Undo();
+    ASSERT_EQ(Stave(1).nobj, 1);
+    EXPECT_TRUE(SameBytes(Obj(1, 1), earlier));
+}
+
+TEST_F(KeyboardEntryTest, AnAbandonedNoteTiedBackLeavesNoTieToItsSlot)
+{
+    NewScore();
+    Type("4c ");
+    const TScoreObject earlier = Obj(1, 1);
+    Type("c");
+    Type("t");
+    ASSERT_EQ(Obj(1, 1).note.t_rt, 2);
+    Click(Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
+    EXPECT_FALSE(ObjectPending);
+    ASSERT_EQ(Stave(1).nobj, 1);
+    EXPECT_TRUE(SameBytes(Obj(1, 1), earlier));
+    // A bar line placed next does not take the tie.
+    Type("b ");
+    EXPECT_EQ(Obj(1, 1).note.t_rt, 0);
+}
+
 TEST_F(KeyboardEntryTest, FullStavesRefuseAndKeepNothingOfTheObject)
 {
     TMDIChild& window = NewScore();
