@@ -261,10 +261,11 @@ bool ComputeBeamGroup(int stave, int index, LayoutTarget target, TBeamGroupGeome
 void BeamPointsOf(int stave, int index, LayoutTarget target, TPoint32& beamPoint, TPoint32& tail)
 {
     beamPoint = tail = TPoint32{};
-    TBeamGroupGeometry group;
-    if (!ComputeBeamGroup(stave, index, target, group))
+    TBeamGroupGeometry fresh;
+    const TBeamGroupGeometry* group = KeptBeamGroup(stave, index, target, fresh);
+    if (!group)
         return;
-    for (const TBeamMember& m : group.notes)
+    for (const TBeamMember& m : group->notes)
         if (m.stave == stave && m.index == index) {
             beamPoint = m.n.beamPoint;
             tail = TPoint32{m.n.fbx, m.n.fby};

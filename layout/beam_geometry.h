@@ -68,8 +68,8 @@ struct TBeamGroupGeometry {
 // the chain ends in a crotchet or longer.
 bool ComputeBeamGroup(int stave, int index, LayoutTarget target, TBeamGroupGeometry& out);
 
-// The beam point and tail point of one beamed note; both (0, 0) when the
-// note is in no group.
+// The beam point and tail point of one beamed note, from its kept group
+// (layout/stave_geometry.h); both (0, 0) when the note is in no group.
 void BeamPointsOf(int stave, int index, LayoutTarget target, TPoint32& beamPoint, TPoint32& tail);
 
 // A copy of a note with its chord layout and beam points for the target in

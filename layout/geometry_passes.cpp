@@ -2,6 +2,8 @@
 
 #include "layout/beam_geometry.h"
 #include "layout/curve_geometry.h"
+#include "layout/stave_geometry.h"
+#include "layout/tie_geometry.h"
 #include "model/score.h"
 
 #include <cstdio>
@@ -16,9 +18,20 @@ std::string Format(const char* format, auto... values)
     return buffer;
 }
 
+// A tie's three points, and whether it is flat.
+std::string TieText(const char* name, const TTieGeometry& tie)
+{
+    if (!tie.present)
+        return {};
+    const TTiePoints& p = tie.points;
+    return Format("%s %d,%d %d,%d %d,%d%s", name, int(p[0].x), int(p[0].y), int(p[1].x), int(p[1].y), int(p[2].x),
+                  int(p[2].y), tie.flat ? " flat" : "");
+}
+
 // The head's x, the stem from its start to its tail end, the beam point and
-// the free beam point, and the limits of the chord's heads when they are
-// set.
+// the free beam point, the limits of the chord's heads when they are set,
+// and the ties the note draws: back to its partner, and its halves across
+// the system break.
 std::string ChordText(int stave, int index, const TScoreObject& o)
 {
     TNoteData n = o.note;
@@ -39,6 +52,11 @@ std::string ChordText(int stave, int index, const TScoreObject& o)
         s += " wrongside";
     if (n.showTail)
         s += " tail";
+    s += TieText(" tie", KeptTieBack(stave, index, LayoutTarget::Screen));
+    if (o.note.t_lf == CrossSystemTie)
+        s += TieText(" half tie", ComputeHalfTie(stave, index, true, o.note.t_ov != 0));
+    if (o.note.t_rt == CrossSystemTie)
+        s += TieText(" half tie", ComputeHalfTie(stave, index, false, o.note.t_ov != 0));
     return s;
 }
 
@@ -52,20 +70,20 @@ std::string CurveText(int stave, int index, const TScoreObject& o)
     return Format(" links %d<>%d drawn y %d..%d", int(o.curve.c_lf), int(o.curve.c_rt), int(cminy), int(cmaxy));
 }
 
-constexpr TGeometryPass ChordPass{TGeometryPassId::Chord, "chord", ChordText};
-constexpr TGeometryPass CurvePass{TGeometryPassId::Curve, "curve", CurveText};
+constexpr TGeometryPassEntry ChordPass{TGeometryPassId::Chord, "chord", ChordText};
+constexpr TGeometryPassEntry CurvePass{TGeometryPassId::Curve, "curve", CurveText};
 
 } // namespace
 
-const TGeometryPass* GeometryPass(TGeometryPassId id)
+const TGeometryPassEntry* GeometryPass(TGeometryPassId id)
 {
     // By id; None has no pass.
-    static constexpr const TGeometryPass* passes[] = {nullptr, &ChordPass, &CurvePass};
+    static constexpr const TGeometryPassEntry* passes[] = {nullptr, &ChordPass, &CurvePass};
     const auto i = std::size_t(id);
     return i < std::size(passes) ? passes[i] : nullptr;
 }
 
-const TGeometryPass* GeometryPassOf(const TScoreObject& object)
+const TGeometryPassEntry* GeometryPassOf(const TScoreObject& object)
 {
     return GeometryPass(ObjectKind(object.typ).geometry);
 }

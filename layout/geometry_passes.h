@@ -9,7 +9,7 @@
 
 #include <string>
 
-struct TGeometryPass {
+struct TGeometryPassEntry {
     TGeometryPassId id;
     const char* name;
     // The geometry the pass computes for object `index` of stave s, as the
@@ -18,8 +18,8 @@ struct TGeometryPass {
 };
 
 // The pass of that name; null for None.
-const TGeometryPass* GeometryPass(TGeometryPassId id);
+const TGeometryPassEntry* GeometryPass(TGeometryPassId id);
 
 // The pass that lays out the object's kind; null when its record is all
 // there is.
-const TGeometryPass* GeometryPassOf(const TScoreObject& object);
+const TGeometryPassEntry* GeometryPassOf(const TScoreObject& object);

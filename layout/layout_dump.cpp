@@ -86,7 +86,7 @@ std::vector<std::string> LayoutDumpLines()
                 continue;
             std::string line = Format("  %d %s x %d y %d", i,
                                       o.typ < ObjectTypeCount ? ObjectKind(o.typ).keyword : "?", int(o.x), int(o.y));
-            if (const TGeometryPass* pass = GeometryPassOf(o))
+            if (const TGeometryPassEntry* pass = GeometryPassOf(o))
                 line += pass->text(s, i, o);
             else if (const RecordText text = RecordTextOf(o.typ))
                 line += text(s, i, o);

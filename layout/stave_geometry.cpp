@@ -1,5 +1,6 @@
 #include "layout/stave_geometry.h"
 
+#include "model/beam_links.h"
 #include "model/object_access.h"
 #include "model/score.h"
 
@@ -50,18 +51,135 @@ const TNoteGeometry NoGeometry{};
 
 bool LiveStave(int s) { return s >= 0 && s <= NStaves && Staves[s]; }
 
+bool IsNote(int s, int index)
+{
+    if (s < 1 || s > NStaves || !Staves[s])
+        return false;
+    const TStave& st = Stave(s);
+    return index >= 1 && index <= st.nobj && index <= MaxObjects && st.objects[index].typ == otNote;
+}
+
+// As far as beam layout walks a chain (layout/beam_geometry.cpp).
+constexpr int ChainGuard = 256;
+
+// The first note of the beam chain of note `index` of stave s, walking back
+// as beam layout does; -1 when the walk leaves the stave or leads nowhere
+// on another one.
+int ChainStartOnStave(int s, int index, bool& leaves)
+{
+    leaves = false;
+    int i = index;
+    for (int guard = 0; guard < ChainGuard && Stave(s).objects[i].note.b_lf; ++guard) {
+        const int bs = BeamBackStave(s, i);
+        if (bs != s) {
+            leaves = true;
+            return -1;
+        }
+        const int back = Stave(s).objects[i].note.b_lf;
+        if (!IsNote(s, back))
+            return -1;
+        i = back;
+    }
+    return i;
+}
+
+// Whether the chain from `start` on stave s stays on it, walking on as beam
+// layout does.
+bool ChainStaysOnStave(int s, int start)
+{
+    int i = start;
+    for (int guard = 0; guard < ChainGuard; ++guard) {
+        const TNoteData& n = Stave(s).objects[i].note;
+        if (!n.b_rt)
+            return true;
+        if (BeamOnStave(s, i) != s)
+            return false;
+        if (!IsNote(s, n.b_rt))
+            return true;
+        i = n.b_rt;
+    }
+    return true;
+}
+
+// The beam groups of stave s that lie on it, laid out for the target; the
+// notes whose chain leaves the stave are marked unkept.
+void LayOutBeamGroups(int s, LayoutTarget target, TStaveGeometry& g)
+{
+    const TStave& stave = Stave(s);
+    const int count = std::min<int>(stave.nobj, MaxObjects);
+    // By chain start: the group, None for a chain with no beams.
+    constexpr std::int16_t Unseen = -2;
+    std::vector<std::int16_t> groupOfStart;
+    for (int i = 1; i <= count; ++i) {
+        const TScoreObject& o = stave.objects[i];
+        if (o.typ != otNote || (!o.note.b_lf && !o.note.b_rt))
+            continue;
+        if (g.beamGroupOf.empty()) {
+            g.beamGroupOf.assign(std::size_t(ObjectSlots), TStaveGeometry::None);
+            groupOfStart.assign(std::size_t(ObjectSlots), Unseen);
+        }
+        bool leaves = false;
+        const int start = ChainStartOnStave(s, i, leaves);
+        if (!leaves && start > 0 && groupOfStart[std::size_t(start)] == Unseen) {
+            TBeamGroupGeometry group;
+            if (!ChainStaysOnStave(s, start)) {
+                leaves = true;
+            } else if (ComputeBeamGroup(s, i, target, group)) {
+                groupOfStart[std::size_t(start)] = std::int16_t(g.beamGroups.size());
+                g.beamGroups.push_back(std::move(group));
+            } else {
+                groupOfStart[std::size_t(start)] = TStaveGeometry::None;
+            }
+        }
+        if (leaves) {
+            if (g.unkept.empty())
+                g.unkept.assign(std::size_t(ObjectSlots), false);
+            g.unkept[std::size_t(i)] = true;
+            continue;
+        }
+        if (start > 0)
+            g.beamGroupOf[std::size_t(i)] = groupOfStart[std::size_t(start)];
+    }
+}
+
+// The ties back of the notes of stave s, laid out for the target; a tie
+// whose notes are unkept is left out.
+void LayOutTies(int s, LayoutTarget target, TStaveGeometry& g)
+{
+    const TStave& stave = Stave(s);
+    const int count = std::min<int>(stave.nobj, MaxObjects);
+    for (int i = 1; i <= count; ++i) {
+        const TScoreObject& o = stave.objects[i];
+        if (o.typ != otNote || o.note.rest || o.note.t_lf == NoLink || o.note.t_lf == CrossSystemTie)
+            continue;
+        if (!g.Kept(i) || !g.Kept(o.note.t_lf))
+            continue;
+        const TTieGeometry tie = ComputeTieBack(s, i, target);
+        if (!tie.present)
+            continue;
+        if (g.tieOf.empty())
+            g.tieOf.assign(std::size_t(ObjectSlots), TStaveGeometry::None);
+        g.tieOf[std::size_t(i)] = std::int16_t(g.ties.size());
+        g.ties.push_back(tie);
+    }
+}
+
+const TTieGeometry NoTie{};
+
 } // namespace
 
 std::uint64_t StaveLayoutFingerprint(const TStave& stave)
 {
     Fingerprint f;
-    f.Add(std::uint64_t(std::uint32_t(stave.sy)) | (std::uint64_t(stave.size) << 32));
+    f.Add(std::uint64_t(std::uint32_t(stave.sy)) | (std::uint64_t(stave.size) << 32)
+          | (std::uint64_t(stave.lines) << 40));
     const int count = std::min<int>(stave.nobj, MaxObjects);
     for (int i = 1; i <= count; ++i) {
         const TScoreObject& o = stave.objects[i];
         if (o.typ != otNote)
             continue;
-        f.Add(std::uint64_t(i) | (std::uint64_t(std::uint16_t(o.x)) << 16));
+        f.Add(std::uint64_t(std::uint16_t(i)) | (std::uint64_t(std::uint16_t(o.x)) << 16)
+              | (std::uint64_t(std::uint32_t(o.y)) << 32));
         f.AddBytes(&o.note, NoteInputBytes);
     }
     return f.Value();
@@ -72,6 +190,25 @@ const TNoteGeometry& TStaveGeometry::Note(int index) const
     if (index < 0 || std::size_t(index) >= notes.size())
         return NoGeometry;
     return notes[std::size_t(index)];
+}
+
+const TBeamGroupGeometry* TStaveGeometry::BeamGroup(int index) const
+{
+    if (index < 0 || std::size_t(index) >= beamGroupOf.size() || beamGroupOf[std::size_t(index)] == None)
+        return nullptr;
+    return &beamGroups[std::size_t(beamGroupOf[std::size_t(index)])];
+}
+
+const TTieGeometry& TStaveGeometry::TieBack(int index) const
+{
+    if (index < 0 || std::size_t(index) >= tieOf.size() || tieOf[std::size_t(index)] == None)
+        return NoTie;
+    return ties[std::size_t(tieOf[std::size_t(index)])];
+}
+
+bool TStaveGeometry::Kept(int index) const
+{
+    return index < 0 || std::size_t(index) >= unkept.size() || !unkept[std::size_t(index)];
 }
 
 struct TStaveGeometryCache::Entry {
@@ -110,18 +247,25 @@ const TStaveGeometry* TStaveGeometryCache::Of(int s, LayoutTarget target)
         return &e.geometry;
 
     ++layouts_;
+    // Beams and ties read the chord layout of this stave through the cache
+    // while it is made: one pass, so that they find it without a check.
+    const TGeometryPass pass(*this);
     e.made = true;
-    e.geometry.fingerprint = fingerprint;
-    std::vector<TNoteGeometry>& notes = e.geometry.notes;
-    notes.assign(std::size_t(ObjectSlots), TNoteGeometry{});
+    e.checkedInPass = pass_;
+    TStaveGeometry& g = e.geometry;
+    g = TStaveGeometry{};
+    g.fingerprint = fingerprint;
+    g.notes.assign(std::size_t(ObjectSlots), TNoteGeometry{});
     std::set<int> done;
     const int count = std::min<int>(stave.nobj, MaxObjects);
     for (int i = 1; i <= count; ++i) {
         const TScoreObject& o = stave.objects[i];
         if (o.typ == otNote && !o.note.rest && done.insert(o.x).second)
-            ComputeChordGeometry(s, o.x, target, notes);
+            ComputeChordGeometry(s, o.x, target, g.notes);
     }
-    return &e.geometry;
+    LayOutBeamGroups(s, target, g);
+    LayOutTies(s, target, g);
+    return &g;
 }
 
 void TStaveGeometryCache::Forget(int s)
@@ -190,6 +334,30 @@ TNoteGeometry KeptNoteGeometry(int stave, int index, LayoutTarget target)
 {
     const TStaveGeometry* g = StaveGeometries().Of(stave, target);
     return g ? g->Note(index) : TNoteGeometry{};
+}
+
+const TBeamGroupGeometry* KeptBeamGroup(int stave, int index, LayoutTarget target, TBeamGroupGeometry& fresh)
+{
+    if (!IsNote(stave, index))
+        return nullptr;
+    const TNoteData& n = Stave(stave).objects[index].note;
+    if (!n.b_lf && !n.b_rt)
+        return nullptr;
+    const TStaveGeometry* g = StaveGeometries().Of(stave, target);
+    if (g && g->Kept(index))
+        return g->BeamGroup(index);
+    return ComputeBeamGroup(stave, index, target, fresh) ? &fresh : nullptr;
+}
+
+TTieGeometry KeptTieBack(int stave, int index, LayoutTarget target)
+{
+    if (!IsNote(stave, index))
+        return TTieGeometry{};
+    const TStaveGeometry* g = StaveGeometries().Of(stave, target);
+    const int back = Stave(stave).objects[index].note.t_lf;
+    if (g && g->Kept(index) && g->Kept(back))
+        return g->TieBack(index);
+    return ComputeTieBack(stave, index, target);
 }
 
 bool LayOutStaveRecords(int s)

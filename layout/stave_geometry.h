@@ -1,16 +1,24 @@
 #pragma once
 
 // Per-stave geometry: the chord layout of every note of a stave for a
-// drawing target, computed once and kept until the stave changes.
+// drawing target, its beam groups and its ties, computed once and kept
+// until the stave changes.
 //
 // Drawing asks for a note's geometry many times over (the note itself, its
 // beam group from every member, its ties), and laying out a chord means
 // sorting its voices, so the geometry is kept per stave and target. Whether
-// a stave changed is told by a fingerprint of everything chord layout reads
-// (the stave's position and size, and each note's record up to its layout
-// fields): a kept layout is used only while the fingerprint is the one it
-// was made from. Forget drops kept layouts outright, for load and undo,
-// which replace staves wholesale.
+// a stave changed is told by a fingerprint of everything chord, beam and tie
+// layout read of it (the stave's position, size and lines, and each note's
+// place and record up to its layout fields): a kept layout is used only
+// while the fingerprint is the one it was made from. Forget drops kept
+// layouts outright, for load and undo, which replace staves wholesale.
+//
+// A beam group that crosses to the stave above or below depends on that
+// stave too, and so does a tie between its notes; they are few, so they are
+// not kept but laid out afresh each time they are asked for, and a change to
+// either stave shows at once. The halves of a tie across the system break
+// depend on the neighbouring system and are laid out afresh as well
+// (layout/tie_geometry.h).
 //
 // Reading the records to take a fingerprint costs a little, so a drawing
 // pass (TGeometryPass) takes each stave's fingerprint once: drawing does not
@@ -22,6 +30,8 @@
 // with the screen layout, moving each voice's beam links onto its stem-end
 // note. It runs before a page is drawn, so drawing itself only reads.
 
+#include "layout/beam_geometry.h"
+#include "layout/tie_geometry.h"
 #include "model/chord_layout.h"
 #include "model/records.h"
 
@@ -35,10 +45,30 @@ std::uint64_t StaveLayoutFingerprint(const TStave& stave);
 struct TStaveGeometry {
     std::uint64_t fingerprint = 0;
     std::vector<TNoteGeometry> notes;   // by object index; laidOut only for notes
+    // The beam groups whose notes all lie on this stave, and by object
+    // index the group a note belongs to (empty while the stave has none).
+    std::vector<TBeamGroupGeometry> beamGroups;
+    std::vector<std::int16_t> beamGroupOf;
+    // The ties of notes back to their partners, and by object index the
+    // note's tie (empty while the stave has none).
+    std::vector<TTieGeometry> ties;
+    std::vector<std::int16_t> tieOf;
+    // By object index: the note's beam chain leaves the stave, so its beam
+    // group and its ties are not kept (empty while no chain leaves it).
+    std::vector<bool> unkept;
+
+    static constexpr std::int16_t None = -1;
 
     // The geometry of object `index`; an empty one (laidOut false) for
     // anything that is not a laid-out note.
     const TNoteGeometry& Note(int index) const;
+    // The kept beam group of object `index`; null for none.
+    const TBeamGroupGeometry* BeamGroup(int index) const;
+    // The kept tie of object `index` back to its partner; an absent one for
+    // none.
+    const TTieGeometry& TieBack(int index) const;
+    // Whether the beam group and ties of object `index` are kept.
+    bool Kept(int index) const;
 };
 
 class TStaveGeometryCache {
@@ -103,6 +133,15 @@ private:
 // The geometry of one note for the target through the program's cache; an
 // empty one when the note does not exist.
 TNoteGeometry KeptNoteGeometry(int stave, int index, LayoutTarget target);
+
+// The beam group of note `index` for the target: the kept one, or one laid
+// out afresh into `fresh` when it crosses staves; null when the note is in
+// no group. The kept one stays valid as TStaveGeometryCache::Of says.
+const TBeamGroupGeometry* KeptBeamGroup(int stave, int index, LayoutTarget target, TBeamGroupGeometry& fresh);
+
+// The tie of note `index` back to its partner for the target: the kept one,
+// or one laid out afresh when a note of it is beamed across staves.
+TTieGeometry KeptTieBack(int stave, int index, LayoutTarget target);
 
 // Brings the layout fields of stave s's note records up to date with its
 // screen layout when any note is not laid out or the stave changed since

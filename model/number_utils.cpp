@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <utility>
 
@@ -115,6 +116,18 @@ int IsEven(int value)
 int NonZeroOrOne(int value)
 {
     return value == 0 ? 1 : value;
+}
+
+int MulDiv(int a, int b, int c)
+{
+    if (c == 0)
+        return -1;
+    long long n = static_cast<long long>(a) * b;
+    const bool negative = (n < 0) != (c < 0);
+    n = std::llabs(n);
+    const long long d = std::llabs(static_cast<long long>(c));
+    const long long q = (2 * n + d) / (2 * d);
+    return int(negative ? -q : q);
 }
 
 int CeilDiv(int a, int b)

@@ -30,6 +30,9 @@ int Sign(int value);
 // 1 when even, else 0.
 int IsEven(int value);
 int NonZeroOrOne(int value);
+// a * b / c with the product in 64 bits, rounded half away from zero; -1
+// when c is 0. Every 5/8 scaling of small staves goes through it.
+int MulDiv(int a, int b, int c);
 // a div b, plus 1 when there is a remainder; 0 when b is 0.
 int CeilDiv(int a, int b);
 bool IsWholeNumber(double value);

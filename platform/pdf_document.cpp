@@ -2,7 +2,10 @@
 
 #include "platform/atomic_file.h"
 
+#include <zlib.h>
+
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -74,6 +77,32 @@ std::string TextString(const std::string& utf8)
         }
     }
     return out + '>';
+}
+
+void AppendWhole(std::string& out, std::int64_t value)
+{
+    char text[24];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    out.append(text, end);
+}
+
+// The first coded pixel that shows picture pixel `at` of `size` sampled to
+// `coded` (as EncodeGroup4 samples).
+int CodedEdge(int at, int size, int coded)
+{
+    return int((std::int64_t(at) * coded + size - 1) / size);
+}
+
+// The data deflated, or empty when memory runs out.
+std::string Deflated(const std::string& data)
+{
+    std::string out(compressBound(uLong(data.size())), '\0');
+    uLongf size = uLongf(out.size());
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+                  uLong(data.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
+        return {};
+    out.resize(size);
+    return out;
 }
 
 std::string CannotWrite(const std::string& path, int error)
@@ -280,7 +309,8 @@ bool PdfDocument::DrawImageMask(const OneBitRows& rows, double x, double y, doub
     if (!pageOpen_)
         BeginPage(pageWidth_, pageHeight_, pageDpi_);
     try {
-        std::string coded = EncodeGroup4(rows, codedWidth, codedHeight);
+        TakeStraightRuns(rows, runs_, standing_);
+        std::string coded = EncodeGroup4(runs_.Rest(), codedWidth, codedHeight);
         const std::string w = std::to_string(codedWidth);
         const std::string h = std::to_string(codedHeight);
         const int object = NewObject();
@@ -298,6 +328,31 @@ bool PdfDocument::DrawImageMask(const OneBitRows& rows, double x, double y, doub
     Transform(width, 0, 0, -height, x, y + height);
     content_ += "/I" + std::to_string(images_.size() - 1) + " Do\n";
     RestoreState();
+    if (runs_.rectangles.empty())
+        return true;
+    // The runs on the coded pixels, each a hair inside its edges: a reader
+    // that paints every pixel a path touches would otherwise paint a column
+    // and a row too many.
+    SaveState();
+    Transform(width / codedWidth, 0, 0, height / codedHeight, x, y);
+    for (const PixelRectangle& r : runs_.rectangles) {
+        const int left = CodedEdge(r.x, rows.width, codedWidth);
+        const int right = CodedEdge(r.x + r.width, rows.width, codedWidth);
+        const int top = CodedEdge(r.y, rows.height, codedHeight);
+        const int bottom = CodedEdge(r.y + r.height, rows.height, codedHeight);
+        if (right <= left || bottom <= top)
+            continue;
+        AppendWhole(content_, left);
+        content_ += ' ';
+        AppendWhole(content_, top);
+        content_ += ' ';
+        AppendWhole(content_, right - left - 1);
+        content_ += ".99 ";
+        AppendWhole(content_, bottom - top - 1);
+        content_ += ".99 re\n";
+    }
+    PaintPath(Paint::Fill);
+    RestoreState();
     return true;
 }
 
@@ -307,7 +362,11 @@ void PdfDocument::EndPage()
         return;
     pageOpen_ = false;
     const int contents = NewObject();
-    WriteStream(contents, "", std::move(content_));
+    std::string deflated = Deflated(content_);
+    if (deflated.empty())
+        WriteStream(contents, "", std::move(content_));
+    else
+        WriteStream(contents, " /Filter /FlateDecode", std::move(deflated));
     content_.clear();
 
     const int page = NewObject();

@@ -5,8 +5,10 @@
 // sheet's top-left corner, y downwards) on a media box of the sheet's size
 // rounded up to whole points, as printing to PDF has always made it. What a
 // printed page holds is all it offers: one-bit pictures as image masks
-// coded by Group 4 fax coding, and filled or stroked paths of one colour.
-// No fonts: text reaches the sheet inside the pictures.
+// coded by Group 4 fax coding, their long straight runs (stave lines,
+// stems, bar lines) taken out as filled rectangles, and filled or stroked
+// paths of one colour. No fonts: text reaches the sheet inside the
+// pictures. Page contents are deflated.
 //
 // The document is built in memory, a page at a time, in pieces that are
 // never copied again (the coded pictures as they were coded), and the file
@@ -14,6 +16,7 @@
 // half-written.
 
 #include "platform/group4_coder.h"
+#include "platform/straight_runs.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -56,7 +59,9 @@ public:
     // A one-bit picture painted in the fill colour where it is black and
     // left out where it is white, stretched over the rectangle; false when
     // it could not be coded (memory). With a coded size the picture goes in
-    // sampled to that many pixels (EncodeGroup4).
+    // sampled to that many pixels (EncodeGroup4). Its long straight runs go
+    // in as rectangles on the coded pixels (TakeStraightRuns), the rest as
+    // the image.
     bool DrawImageMask(const OneBitRows& rows, double x, double y, double width, double height);
     bool DrawImageMask(const OneBitRows& rows, double x, double y, double width, double height, int codedWidth,
                        int codedHeight);
@@ -94,6 +99,10 @@ private:
     int pageDpi_ = 72;
     std::string content_;
     std::vector<int> images_;            // the page's image objects, /I0 /I1 ..
+    // Kept from picture to picture: a page's worth of memory first touched
+    // costs more than finding the runs.
+    StraightRuns runs_;
+    std::vector<std::uint64_t> standing_;
 };
 
 } // namespace platform

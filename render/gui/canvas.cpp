@@ -490,13 +490,6 @@ QImage* DrawTarget()
     return PrintToBitmap ? PrintBitmap : Printimage;
 }
 
-int MulDiv(int a, int b, int c)
-{
-    if (c == 0)
-        return -1;
-    return canvas_detail::MulDivRound(a, b, c);
-}
-
 int RoundHalfAway(double v) { return int(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
 
 bool DrawingToPrintImage() { return PrintMode && !PrintToBitmap; }

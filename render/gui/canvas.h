@@ -11,6 +11,7 @@
 // byte, model/colours.h); the drawing colours themselves are in model/frame.h.
 
 #include "model/colours.h"
+#include "model/number_utils.h"
 #include "render/glyph_cells.h"
 
 #include <QImage>
@@ -62,9 +63,7 @@ inline int PrintY(int y) { return 3 * y + PrintOffsetY; }
 // ---------------------------------------------------------------------------
 // Rounding of the drawing code
 
-// a * b / c with the product in 64 bits, rounded half away from zero; -1
-// when c is 0. Every 5/8 scaling of small staves goes through it.
-int MulDiv(int a, int b, int c);
+// MulDiv (model/number_utils.h) scales small staves by 5/8.
 // Nearest integer, halves away from zero.
 int RoundHalfAway(double v);
 

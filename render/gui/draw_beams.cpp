@@ -5,6 +5,7 @@
 #include "model/score.h"
 #include "model/utilities.h"
 #include "layout/beam_geometry.h"
+#include "layout/stave_geometry.h"
 #include "model/chord_layout.h"
 #include "render/gui/canvas.h"
 #include "render/gui/dispatch.h"
@@ -99,9 +100,11 @@ struct TBeamPainter {
 
 void DrawBeams(const DrawSurface& surface, int stave, int index, bool draw, bool direct, Colour colour)
 {
-    TBeamGroupGeometry group;
-    if (!draw || !ComputeBeamGroup(stave, index, surface.Layout(), group))
+    TBeamGroupGeometry fresh;
+    const TBeamGroupGeometry* kept = draw ? KeptBeamGroup(stave, index, surface.Layout(), fresh) : nullptr;
+    if (!kept)
         return;
+    const TBeamGroupGeometry& group = *kept;
     const std::vector<TBeamMember>& notes = group.notes;
     const TBeamPainter painter{surface, group, colour};
     const int t = group.t, g = group.g;

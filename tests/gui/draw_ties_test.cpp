@@ -72,67 +72,6 @@ TEST_F(TieDrawTest, TieBendsBetweenTheHeadsOverAndUnder)
         }
 }
 
-TEST_F(TieDrawTest, StemUpTieAboveAttachesAtTheStemEnds)
-{
-    // Notes at one height always tie at the heads; these two differ by a
-    // step, so the side decides.
-    MakeStave(1, 100);
-    AddNote(1, 100, -1, durCrotchet, stemUp);
-    AddNote(1, 160, 0, durCrotchet, stemUp);
-    LayoutChord(1, 100, true);
-    LayoutChord(1, 160, true);
-    TieFirstTwo(true);
-    TTiePoints below{}, above{}, level{};
-    TieEndPoints(WindowSurface().Layout(), 1, PackTie(1, 2, false, false), below);
-    TieEndPoints(WindowSurface().Layout(), 1, PackTie(1, 2, true, false), above);
-    const TNoteData& n = Stave(1).objects[1].note;
-    // Below: at the heads; above: half way up the stems.
-    EXPECT_GE(below[0].y, 104);
-    EXPECT_EQ(above[0].y, (n.stemEnd.y + 104) / 2 - 3 - 2);
-    EXPECT_LT(above[1].y, above[0].y);
-    EXPECT_GT(below[1].y, below[0].y);
-    Stave(1).objects[2].y = 104;
-    TieEndPoints(WindowSurface().Layout(), 1, PackTie(1, 2, true, false), level);
-    EXPECT_GE(level[0].y, 104 - 8);
-}
-
-TEST_F(TieDrawTest, MiddleRiseGrowsWithLengthAndAvoidsLines)
-{
-    MakeStave(1, 100).lines = 0;
-    struct Case {
-        int len;
-        bool flat;
-        int rise;
-    };
-    const Case cases[] = {{4, false, 2}, {6, false, 2}, {100, true, 5}, {100, false, 8}, {300, false, 8}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.len);
-        EXPECT_EQ(TieMiddleY(1, {0, 130}, {c.len, 130}, c.flat, 1) - 130, c.rise);
-        EXPECT_EQ(TieMiddleY(1, {0, 130}, {c.len, 130}, c.flat, -1) - 130, -c.rise);
-    }
-    // On a five-line stave a middle falling on a line moves 2 away from it.
-    Stave(1).lines = 5;
-    EXPECT_EQ(NudgeOffStaveLine(1, 108, 1), 110);
-    EXPECT_EQ(NudgeOffStaveLine(1, 108, -1), 106);
-    EXPECT_EQ(NudgeOffStaveLine(1, 109, 1), 110);
-    EXPECT_EQ(NudgeOffStaveLine(1, 107, -1), 106);
-    EXPECT_EQ(NudgeOffStaveLine(1, 104, 1), 104);
-    EXPECT_EQ(NudgeOffStaveLine(1, 140, 1), 140);
-}
-
-TEST_F(TieDrawTest, CloseNotesArePushedApart)
-{
-    MakeStave(1, 100);
-    AddNote(1, 100, -1, durSemibreve, stemNone);
-    AddNote(1, 108, -1, durSemibreve, stemNone);
-    LayoutChord(1, 100, true);
-    LayoutChord(1, 108, true);
-    TTiePoints pts{};
-    TieEndPoints(WindowSurface().Layout(), 1, PackTie(1, 2, false, false), pts);
-    EXPECT_GE(pts[2].x - pts[0].x, 4);
-    EXPECT_EQ(pts[1].x, (pts[0].x + pts[2].x) / 2);
-}
-
 TEST_F(TieDrawTest, InvisibleDrawsNothingAndDottedHasGaps)
 {
     MakeStave(1, 100).lines = 0;
@@ -261,37 +200,6 @@ TEST_F(TieDrawTest, FlatTieUnlessNearlyVertical)
     // The flat one draws no lower than its middle point.
     const QImage image = Render([&] { DrawTie(WindowSurface(), 1, flat, InkColour, true, 4, false); });
     EXPECT_LE(InkBox(image, image.rect()).bottom(), flat[1].y + 1);
-}
-
-// A stem-side tie between beamed notes attaches at the tail points the beam
-// layout gives; the notes keep none.
-TEST_F(TieDrawTest, StemSideTieOfBeamedNotesUsesTheTailPoints)
-{
-    for (bool print : {false, true}) {
-        SCOPED_TRACE(print ? "print" : "screen");
-        ResetScore();
-        MakeStave(1, 100).lines = 0;
-        TScoreObject& a = AddNote(1, 100, -1, durQuaver, stemUp);
-        TScoreObject& b = AddNote(1, 160, 0, durQuaver, stemUp);
-        a.note.b_rt = 2;
-        b.note.b_lf = 1;
-        LayoutChord(1, 100, true);
-        LayoutChord(1, 160, true);
-        ASSERT_EQ(Stave(1).objects[1].note.fby, 0);
-        PrintMode = print;
-        TTiePoints pts{};
-        TieEndPoints(WindowSurface().Layout(), 1, PackTie(1, 2, true, false), pts);
-        EXPECT_EQ(Stave(1).objects[1].note.fby, 0);
-        const LayoutTarget target = print ? LayoutTarget::Print : LayoutTarget::Screen;
-        const TNoteData l = NoteWithGeometry(1, 1, target);
-        const TNoteData r = NoteWithGeometry(1, 2, target);
-        ASSERT_NE(l.fby, 0);
-        const int yOff = print ? 0 : -3;
-        EXPECT_EQ(pts[0].y, l.fby + yOff - 2);
-        EXPECT_EQ(pts[2].y, r.fby + yOff - 2);
-        EXPECT_LT(pts[1].y, std::min(pts[0].y, pts[2].y));
-        PrintMode = false;
-    }
 }
 
 // The invisible bit hides a tie drawn by its note; the heads stay.

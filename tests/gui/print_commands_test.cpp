@@ -251,8 +251,8 @@ TEST_F(PrintRunTest, ThePdfShowsThePrintImageOnTheSheet)
     // pixel of the drawing is about a pixel of the print image: each is
     // compared with the image's pixel under its centre. The image stands on
     // the usable area inside the margins. The PDF's page is a whole number
-    // of points high, a little more than the paper: the drawing stands that
-    // much lower.
+    // of points high, a little more than the paper; the sheet is drawn from
+    // the page's top edge, so the extra stands below the paper.
     constexpr int dpi = 400;
     int printerDpiX = 0, printerDpiY = 0;
     metrics_->GetResolution(printerDpiX, printerDpiY);
@@ -271,7 +271,7 @@ TEST_F(PrintRunTest, ThePdfShowsThePrintImageOnTheSheet)
     int inkPixels = 0;
     int outsideInk = 0;
     for (int v = 0; v < sheet.height; ++v) {
-        const double inchY = (v + 0.5) / dpi - page.topMargin - lower;
+        const double inchY = (v + 0.5) / dpi - page.topMargin;
         const int y = int(inchY * perInchY);
         const auto* row = inchY >= 0 && y < image.height() ? reinterpret_cast<const QRgb*>(image.constScanLine(y))
                                                           : nullptr;

@@ -11,7 +11,7 @@ TEST(GeometryPasses, EveryKindsPassIsThere)
 {
     for (int type = 0; type < ObjectTypeCount; ++type) {
         const TObjectKind& kind = ObjectKind(type);
-        const TGeometryPass* pass = GeometryPass(kind.geometry);
+        const TGeometryPassEntry* pass = GeometryPass(kind.geometry);
         if (kind.geometry == TGeometryPassId::None) {
             EXPECT_EQ(pass, nullptr) << kind.name;
             continue;
@@ -33,7 +33,7 @@ TEST_F(GeometryPassTest, TheChordPassShowsTheLaidOutNote)
     const int i = AddNote(1, 200, 0, durCrotchet, stemUp);
     LayoutChord(1, 200, true);
     const TScoreObject& note = Stave(1).objects[i];
-    const TGeometryPass* pass = GeometryPassOf(note);
+    const TGeometryPassEntry* pass = GeometryPassOf(note);
     ASSERT_NE(pass, nullptr);
     const std::string text = pass->text(1, i, note);
     EXPECT_EQ(text.rfind(" head " + std::to_string(note.note.headX), 0), 0u) << text;

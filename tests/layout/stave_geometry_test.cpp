@@ -93,6 +93,8 @@ TEST_F(StaveGeometryTest, AChangeToWhatLayoutReadsLaysTheStaveOutAgain)
         {"beam link", [] { N(1, 5).b_lf = 0; }, true},
         {"stave moved", [] { Stave(1).sy += 40; }, true},
         {"stave made small", [] { Stave(1).size = 1; }, true},
+        {"stave lines", [] { Stave(1).lines = 1; }, true},
+        {"head moved", [] { Stave(1).objects[2].y += 4; }, true},
         {"note added", [] { AddNote(1, 260, -2, durMinim, stemDown); }, true},
         {"layout fields", [] { N(1, 1).validated = 0; N(1, 1).headX = 7; N(1, 2).stemEnd = {}; }, false},
         {"object other than a note", [] { AddBar(1, 300); }, false},

@@ -139,6 +139,30 @@ Picture LongRuns()
     return p;
 }
 
+// Stave lines across, stems and bar lines down, note heads: the lines and
+// stems go in as rectangles.
+Picture StavesAndStems(int width, int height)
+{
+    Picture p = Blank(width, height);
+    for (int stave = 0; 40 + stave * 140 + 70 < height; ++stave) {
+        const int top = 40 + stave * 140;
+        for (int line = 0; line < 5; ++line)
+            for (int y = top + line * 16; y < top + line * 16 + 2; ++y)
+                for (int x = 20; x < width - 20; ++x)
+                    p.Set(x, y);
+        for (int x = 60; x + 12 < width - 20; x += 37) {
+            const int head = top + (x * 7) % 60;
+            for (int y = head - 60; y < head + 4; ++y)
+                for (int k = 0; k < 1 + x % 3; ++k)
+                    p.Set(x + 10 + k, std::max(y, 0));
+            for (int y = head; y < head + 9; ++y)
+                for (int k = 0; k < 12; ++k)
+                    p.Set(x + k, y);
+        }
+    }
+    return p;
+}
+
 class PdfDocumentTest : public testing::Test {
 protected:
     void SetUp() override
@@ -194,6 +218,9 @@ TEST_F(PdfDocumentTest, FaxCodedPicturesDecodeToTheirOwnPixels)
         {"white", Blank(40, 3), 1},
         {"drifting spans stretched", Drifting(803, 120), 1, 1307, 197},
         {"noise shrunk", Noise(157, 23), 1, 100, 17},
+        {"staves and stems", StavesAndStems(700, 330), 1},
+        {"staves and stems stretched", StavesAndStems(700, 330), 1, 1137, 536},
+        {"staves and stems shrunk", StavesAndStems(700, 330), 0, 531, 250},
     };
     // One page a picture, a point a pixel, drawn back at 72 dpi.
     const std::string pdf = PathOf("pictures.pdf");

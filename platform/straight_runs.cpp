@@ -1,0 +1,264 @@
+#include "platform/straight_runs.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+constexpr int LineLength = 185;   // a quarter of an inch at 740 dots
+// A stem's pixels stand in columns at least StemLength high; a rectangle
+// of them is kept when it is at least StemHeight high (lower ones, where a
+// stem meets a note head, save less than the rectangle costs).
+constexpr int StemLength = 30;
+constexpr int StemHeight = 48;
+constexpr int StemWidth = 8;
+
+// A run of black pixels [from, to) of one row.
+struct Run {
+    int from;
+    int to;
+};
+
+// Words are kept in the picture's byte order; masks and tests work on the
+// pixel order, the leftmost pixel in the highest bit.
+std::uint64_t InPixelOrder(std::uint64_t word)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        return __builtin_bswap64(word);
+    return word;
+}
+
+// The pixels [from, to) of word `index` as a mask in the byte order.
+std::uint64_t Mask(int index, int from, int to)
+{
+    const int first = std::max(from - index * 64, 0);
+    const int last = std::min(to - index * 64, 64);
+    if (first >= last)
+        return 0;
+    const std::uint64_t ones = last - first == 64 ? ~std::uint64_t(0) : ((std::uint64_t(1) << (last - first)) - 1);
+    return InPixelOrder(ones << (64 - last));
+}
+
+void BlackRuns(const std::uint64_t* row, int words, int width, std::vector<Run>& runs)
+{
+    runs.clear();
+    std::uint64_t before = 0;   // white left of the row
+    int start = -1;
+    for (int i = 0; i < words; ++i) {
+        const std::uint64_t word = InPixelOrder(row[i]);
+        std::uint64_t turns = word ^ ((word >> 1) | (before << 63));
+        before = word & 1;
+        while (turns != 0) {
+            const int bit = std::countl_zero(turns);
+            const int x = std::min(i * 64 + bit, width);
+            if (start < 0) {
+                start = x;
+            } else {
+                runs.push_back({start, x});
+                start = -1;
+            }
+            turns &= ~(std::uint64_t(1) << (63 - bit));
+        }
+    }
+    if (start >= 0 && start < width)
+        runs.push_back({start, width});
+}
+
+bool AllBlack(const std::uint64_t* row, int from, int to)
+{
+    for (int i = from / 64; i * 64 < to; ++i) {
+        const std::uint64_t mask = Mask(i, from, to);
+        if ((row[i] & mask) != mask)
+            return false;
+    }
+    return true;
+}
+
+// Runs stacked row on row make one rectangle. A stack goes on while each
+// row has a run with the same ends, or (`widening`) a run that covers it;
+// it ends at the first row without one and is kept when it is at least
+// `least` rows high.
+class Stacks {
+public:
+    Stacks(int least, bool widening) : least_(least), widening_(widening) {}
+
+    void Row(int y, const std::vector<Run>& runs, std::vector<PixelRectangle>& done)
+    {
+        next_.clear();
+        std::size_t i = 0;
+        for (const Run& run : runs) {
+            while (i < open_.size() && open_[i].from < run.from)
+                End(open_[i++], y, done);
+            bool goesOn = false;
+            for (; i < open_.size() && open_[i].from < run.to; ++i) {
+                const bool covered = widening_ ? open_[i].to <= run.to
+                                               : open_[i].from == run.from && open_[i].to == run.to;
+                if (covered) {
+                    next_.push_back(open_[i]);
+                    goesOn = true;
+                } else {
+                    End(open_[i], y, done);
+                }
+            }
+            if (!goesOn)
+                next_.push_back({run.from, run.to, y});
+        }
+        while (i < open_.size())
+            End(open_[i++], y, done);
+        std::swap(open_, next_);
+    }
+
+    void Finish(int height, std::vector<PixelRectangle>& done)
+    {
+        for (const Open& o : open_)
+            End(o, height, done);
+        open_.clear();
+    }
+
+private:
+    struct Open {
+        int from;
+        int to;
+        int top;
+    };
+    void End(const Open& o, int y, std::vector<PixelRectangle>& done) const
+    {
+        if (y - o.top >= least_)
+            done.push_back({o.from, o.top, o.to - o.from, y - o.top});
+    }
+
+    int least_;
+    bool widening_;
+    std::vector<Open> open_;
+    std::vector<Open> next_;
+};
+
+// Each row made the AND (black in all) of itself and the length - 1 rows
+// below it, by doubling windows; rows past the end are white.
+void BlackDownwards(std::vector<std::uint64_t>& bits, int words, int height, int length)
+{
+    const std::size_t w = std::size_t(words);
+    auto combine = [&](int step) {
+        for (int y = 0; y < height; ++y) {
+            std::uint64_t* row = bits.data() + std::size_t(y) * w;
+            if (y + step >= height) {
+                std::fill(row, row + w, 0);
+                continue;
+            }
+            const std::uint64_t* below = row + std::size_t(step) * w;
+            for (std::size_t i = 0; i < w; ++i)
+                row[i] &= below[i];
+        }
+    };
+    int window = 1;
+    for (; window * 2 <= length; window *= 2)
+        combine(window);
+    if (window < length)
+        combine(length - window);
+}
+
+// Each row made the OR (black in any) of itself and the length - 1 rows
+// above it.
+void AnyUpwards(std::vector<std::uint64_t>& bits, int words, int height, int length)
+{
+    const std::size_t w = std::size_t(words);
+    auto combine = [&](int step) {
+        for (int y = height - 1; y >= step; --y) {
+            std::uint64_t* row = bits.data() + std::size_t(y) * w;
+            const std::uint64_t* above = row - std::size_t(step) * w;
+            for (std::size_t i = 0; i < w; ++i)
+                row[i] |= above[i];
+        }
+    };
+    int window = 1;
+    for (; window * 2 <= length; window *= 2)
+        combine(window);
+    if (window < length)
+        combine(length - window);
+}
+
+} // namespace
+
+void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out, std::vector<std::uint64_t>& standing)
+{
+    out.rectangles.clear();
+    out.rest.clear();
+    out.width = out.height = out.words = 0;
+    if (!rows.first || rows.width <= 0 || rows.height <= 0)
+        return;
+    const int width = rows.width;
+    const int height = rows.height;
+    const int words = (width + 63) / 64;
+    const std::size_t w = std::size_t(words);
+    out.width = width;
+    out.height = height;
+    out.words = words;
+    out.rest.assign(w * std::size_t(height), 0);
+
+    // The rest starts as the picture, black 1, nothing past the width.
+    const std::size_t bytes = std::size_t(width + 7) / 8;
+    for (int y = 0; y < height; ++y) {
+        std::uint64_t* row = out.rest.data() + std::size_t(y) * w;
+        std::memcpy(row, rows.first + std::ptrdiff_t(y) * rows.stride, bytes);
+        for (std::size_t i = 0; i < w; ++i) {
+            if (rows.whiteBit)
+                row[i] = ~row[i];
+            row[i] &= Mask(int(i), 0, width);
+        }
+    }
+
+    // Lines: long runs of a row, stacked; under them the row above.
+    std::vector<Run> runs;
+    std::vector<Run> taken;
+    Stacks lines(1, false);
+    for (int y = 0; y < height; ++y) {
+        std::uint64_t* row = out.rest.data() + std::size_t(y) * w;
+        BlackRuns(row, words, width, runs);
+        taken.clear();
+        for (const Run& run : runs) {
+            if (run.to - run.from < LineLength)
+                continue;
+            taken.push_back(run);
+            for (int i = run.from / 64; i * 64 < run.to; ++i) {
+                const std::uint64_t mask = Mask(i, run.from, run.to);
+                const std::uint64_t above = y > 0 ? row[i - int(w)] : 0;
+                row[i] = (row[i] & ~mask) | (above & mask);
+            }
+        }
+        lines.Row(y, taken, out.rectangles);
+    }
+    lines.Finish(height, out.rectangles);
+
+    // Stems: narrow runs of the pixels that stand in a column of at least
+    // StemLength black ones, stacked. Under a stem the rest takes the colour
+    // left of it: white where the stem stands alone, black where it leaves
+    // the side of a note head, whose run then simply goes on.
+    standing = out.rest;
+    BlackDownwards(standing, words, height, StemLength);
+    AnyUpwards(standing, words, height, StemLength);
+    const std::size_t firstStem = out.rectangles.size();
+    Stacks stems(StemHeight, false);
+    for (int y = 0; y < height; ++y) {
+        BlackRuns(standing.data() + std::size_t(y) * w, words, width, runs);
+        taken.clear();
+        for (const Run& run : runs)
+            if (run.to - run.from <= StemWidth)
+                taken.push_back(run);
+        stems.Row(y, taken, out.rectangles);
+    }
+    stems.Finish(height, out.rectangles);
+    for (std::size_t k = firstStem; k < out.rectangles.size(); ++k) {
+        const PixelRectangle& r = out.rectangles[k];
+        for (int y = r.y; y < r.y + r.height; ++y) {
+            std::uint64_t* row = out.rest.data() + std::size_t(y) * w;
+            if (r.x > 0 && AllBlack(row, r.x - 1, r.x))
+                continue;
+            for (int i = r.x / 64; i * 64 < r.x + r.width; ++i)
+                row[i] &= ~Mask(i, r.x, r.x + r.width);
+        }
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,56 @@
+#pragma once
+
+// The long straight runs of a one-bit picture, taken out as rectangles. A
+// page of music is crossed by stave lines and stood on by stems and bar
+// lines: as pixels each of them costs the fax coder a code or two on every
+// row it crosses, as a filled rectangle a few bytes.
+//
+// Every rectangle is black in the picture, and the rest keeps every pixel
+// outside the rectangles, so the rectangles painted over the rest show the
+// picture exactly, however both are sampled. Under a rectangle the rest is
+// made whatever codes cheapest: the row above it under a line (a repeated
+// row costs a bit a change), white under a stem.
+//
+// Lengths are in the picture's pixels, made for the print image (three
+// times the screen's resolution, about 740 dots an inch): a line is at
+// least a quarter of an inch long, a stem at least 48 pixels high and at
+// most 8 wide.
+
+#include "platform/group4_coder.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+struct PixelRectangle {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const PixelRectangle&) const = default;
+};
+
+struct StraightRuns {
+    // The lines (horizontal runs stacked row on row), then the stems.
+    std::vector<PixelRectangle> rectangles;
+    // The rest of the picture: black 1, each row `words` 64-bit words laid
+    // out as the picture's bytes.
+    std::vector<std::uint64_t> rest;
+    int words = 0;
+    int width = 0;
+    int height = 0;
+
+    OneBitRows Rest() const
+    {
+        return {reinterpret_cast<const std::uint8_t*>(rest.data()), std::ptrdiff_t(words) * 8, width, height, 0};
+    }
+};
+
+// The runs of rows into out. The memory of out and of standing (a picture's
+// worth of scratch) is used again from one call to the next: a page's
+// worth first touched costs more than the finding. Throws std::bad_alloc
+// when memory runs out.
+void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out, std::vector<std::uint64_t>& standing);
+
+} // namespace platform

@@ -1,0 +1,153 @@
+// Long straight runs taken out of a one-bit picture as rectangles: lines
+// and stems are found whole, short or wide marks stay pixels, and the
+// rectangles over the rest always give back the picture.
+#include "platform/straight_runs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace platform {
+void PrintTo(const PixelRectangle& r, std::ostream* out)
+{
+    *out << "(" << r.x << ", " << r.y << ", " << r.width << " x " << r.height << ")";
+}
+} // namespace platform
+
+namespace {
+
+using platform::PixelRectangle;
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<bool> black;
+
+    Picture(int w, int h) : width(w), height(h), black(std::size_t(w) * std::size_t(h), false) {}
+    void Fill(int x, int y, int w, int h)
+    {
+        for (int row = y; row < y + h; ++row)
+            for (int column = x; column < x + w; ++column)
+                black[std::size_t(row) * std::size_t(width) + std::size_t(column)] = true;
+    }
+    bool At(int x, int y) const { return black[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+
+    // Packed as a picture's rows, padding of the wrong colour.
+    std::vector<std::uint8_t> Packed(int whiteBit, std::ptrdiff_t& stride) const
+    {
+        stride = (width + 7) / 8 + 3;
+        std::vector<std::uint8_t> bits(std::size_t(stride) * std::size_t(height), whiteBit ? 0x00 : 0xFF);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                std::uint8_t& byte = bits[std::size_t(y) * std::size_t(stride) + std::size_t(x / 8)];
+                const std::uint8_t mask = std::uint8_t(0x80 >> (x % 8));
+                byte = (At(x, y) ? !whiteBit : whiteBit) ? std::uint8_t(byte | mask) : std::uint8_t(byte & ~mask);
+            }
+        return bits;
+    }
+};
+
+bool RestAt(const platform::StraightRuns& runs, int x, int y)
+{
+    const auto* row = reinterpret_cast<const std::uint8_t*>(runs.rest.data()) + std::size_t(y) * runs.words * 8;
+    return (row[x / 8] >> (7 - x % 8)) & 1;
+}
+
+// Five stave lines two pixels thick, 300 long, 10 apart, from (20, 40).
+Picture Stave(int width, int height)
+{
+    Picture p(width, height);
+    for (int line = 0; line < 5; ++line)
+        p.Fill(20, 40 + 10 * line, 300, 2);
+    return p;
+}
+
+TEST(StraightRunsTest, LinesAndStemsComeOutWholeAndTheRestGivesBackThePicture)
+{
+    struct Case {
+        const char* what;
+        Picture picture;
+        std::vector<PixelRectangle> expected;
+    };
+    // Rectangles in the order their stacks end: the lines, then the stems.
+    Picture crossed = Stave(400, 140);
+    crossed.Fill(100, 20, 2, 90);   // a stem through every line
+    crossed.Fill(250, 30, 3, 60);   // a bar line
+    Picture headed(200, 120);
+    headed.Fill(60, 10, 2, 80);     // a stem up from a head on its left
+    headed.Fill(48, 82, 14, 10);
+    Picture shortAndWide(400, 200);
+    shortAndWide.Fill(10, 10, 150, 2);   // a ledger line's length is no line
+    shortAndWide.Fill(200, 10, 2, 40);   // a stem of a small note
+    shortAndWide.Fill(300, 10, 20, 120); // a block
+    Picture edges(390, 60);
+    edges.Fill(0, 0, 390, 1);            // from edge to edge, the width no whole word
+    edges.Fill(389, 1, 1, 59);
+    const Case cases[] = {
+        {"stem and bar line crossing the stave",
+         crossed,
+         {{20, 40, 300, 2}, {20, 50, 300, 2}, {20, 60, 300, 2}, {20, 70, 300, 2}, {20, 80, 300, 2},
+          {250, 30, 3, 60}, {100, 20, 2, 90}}},
+        // Down into the head: there the head's run simply goes on.
+        {"a stem beside its note head", headed, {{60, 10, 2, 82}}},
+        {"short and wide marks", shortAndWide, {}},
+        {"lines at the picture's edges", edges, {{0, 0, 390, 1}, {389, 1, 1, 59}}},
+    };
+    platform::StraightRuns runs;
+    std::vector<std::uint64_t> scratch;
+    for (const Case& c : cases)
+        for (int whiteBit : {1, 0}) {
+            SCOPED_TRACE(std::string(c.what) + (whiteBit ? ", white 1" : ", white 0"));
+            std::ptrdiff_t stride = 0;
+            const std::vector<std::uint8_t> bits = c.picture.Packed(whiteBit, stride);
+            platform::TakeStraightRuns({bits.data(), stride, c.picture.width, c.picture.height, whiteBit}, runs,
+                                       scratch);
+            EXPECT_EQ(runs.rectangles, c.expected);
+            ASSERT_EQ(runs.width, c.picture.width);
+            ASSERT_EQ(runs.height, c.picture.height);
+            std::vector<bool> covered(c.picture.black.size(), false);
+            for (const PixelRectangle& r : runs.rectangles)
+                for (int y = r.y; y < r.y + r.height; ++y)
+                    for (int x = r.x; x < r.x + r.width; ++x) {
+                        EXPECT_TRUE(c.picture.At(x, y)) << "a white pixel under a rectangle at " << x << ", " << y;
+                        covered[std::size_t(y) * std::size_t(c.picture.width) + std::size_t(x)] = true;
+                    }
+            int wrong = 0;
+            for (int y = 0; y < c.picture.height; ++y)
+                for (int x = 0; x < c.picture.width; ++x) {
+                    const bool shown =
+                        RestAt(runs, x, y) || covered[std::size_t(y) * std::size_t(c.picture.width) + std::size_t(x)];
+                    wrong += shown != c.picture.At(x, y);
+                }
+            EXPECT_EQ(wrong, 0);
+        }
+}
+
+TEST(StraightRunsTest, TheRestIsLeftWithoutTheRunsWhereItCodesCheaper)
+{
+    Picture p = Stave(400, 140);
+    p.Fill(100, 20, 2, 90);
+    p.Fill(150, 35, 12, 10);   // a head across the first line
+    std::ptrdiff_t stride = 0;
+    const std::vector<std::uint8_t> bits = p.Packed(1, stride);
+    platform::StraightRuns runs;
+    std::vector<std::uint64_t> scratch;
+    platform::TakeStraightRuns({bits.data(), stride, p.width, p.height, 1}, runs, scratch);
+    // Under the lines the row above: nothing but the head is left.
+    for (int x = 20; x < 320; ++x) {
+        const bool head = x >= 150 && x < 162;
+        EXPECT_EQ(RestAt(runs, x, 40), head) << x;
+        EXPECT_EQ(RestAt(runs, x, 41), head) << x;
+        EXPECT_FALSE(RestAt(runs, x, 50)) << x;
+    }
+    // The stem is gone from top to bottom.
+    for (int y = 20; y < 110; ++y)
+        EXPECT_FALSE(RestAt(runs, 100, y) || RestAt(runs, 101, y)) << y;
+    EXPECT_LT(platform::EncodeGroup4(runs.Rest()).size(),
+              platform::EncodeGroup4({bits.data(), stride, p.width, p.height, 1}).size() / 2);
+}
+
+} // namespace
