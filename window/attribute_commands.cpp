@@ -7,6 +7,7 @@
 #include "model/messages.h"
 #include "model/object_access.h"
 #include "model/object_kinds.h"
+#include "model/object_queries.h"
 #include "model/primitives.h"
 #include "model/ratio.h"
 #include "model/score.h"
@@ -151,6 +152,32 @@ std::vector<TObjectRef> SelectedOfKind(int type)
         if (TypesMatch(Obj(r).typ, type))
             refs.push_back(r);
     return refs;
+}
+
+std::uint32_t SelectedKinds()
+{
+    for (int k = SelectionCount; k >= 1; --k) {
+        const TSelectionEntry& e = Selection[std::size_t(k)];
+        const TScoreObject* o = ObjectPtr(e.stave, e.object);
+        if (o && IsUnselectableText(*o))
+            SelectionRemove(k);
+    }
+    std::uint32_t kinds = 0;
+    for (const TObjectRef& r : SelectedEntries()) {
+        const int type = Obj(r).typ;
+        kinds |= 1u << (IsTextKind(type) ? int(otFulltext) : type);
+    }
+    return kinds;
+}
+
+void KeepOnlyKind(int type)
+{
+    for (int k = SelectionCount; k >= 1; --k) {
+        const TSelectionEntry& e = Selection[std::size_t(k)];
+        const TScoreObject* o = ObjectPtr(e.stave, e.object);
+        if (!o || type == otNothing || !TypesMatch(o->typ, type))
+            SelectionRemove(k);
+    }
 }
 
 bool SelectObjectInHand()
@@ -525,6 +552,213 @@ bool ApplyGeneralAnswers(const TGeneralAnswers& a)
             if (o.typ == otPageText || o.typ == otFulltext)
                 ObjectFlagsToTextFlags(o.gaset, *TextBytesOf(o).flags);
         }
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Clefs
+
+int ClefOctaveMark(const TScoreObject& clef)
+{
+    return clef.clef.oct8up ? 2 : clef.clef.oct8dn ? 1 : 0;
+}
+
+TClefAnswers ClefPresets()
+{
+    TClefAnswers p;
+    const std::vector<TObjectRef> refs = SelectedOfKind(otClef);
+    if (refs.empty())
+        return p;
+    const TScoreObject& first = Obj(refs.front());
+    p.kind = first.clef.clef;
+    p.size = first.clef.csize;
+    p.octave = ClefOctaveMark(first);
+    for (std::size_t k = 1; k < refs.size(); ++k)
+        if (Obj(refs[k]).clef.clef != p.kind) {
+            // "No change" of the kind starts the octave group at none.
+            p.kind = 4;
+            p.octave = 0;
+            break;
+        }
+    for (std::size_t k = 1; k < refs.size(); ++k)
+        if (Obj(refs[k]).clef.csize != p.size) {
+            p.size = 6;
+            break;
+        }
+    for (std::size_t k = 1; k < refs.size(); ++k)
+        if (ClefOctaveMark(Obj(refs[k])) != p.octave) {
+            p.octave = 3;
+            break;
+        }
+    return p;
+}
+
+namespace {
+
+void WriteClef(TScoreObject& o, const TClefAnswers& a)
+{
+    if (a.kind != 4)
+        o.clef.clef = std::uint8_t(a.kind);
+    if (a.size != 6)
+        o.clef.csize = std::uint8_t(a.size);
+    if (a.octave != 3) {
+        o.clef.oct8up = a.octave == 2;
+        o.clef.oct8dn = a.octave == 1;
+    }
+}
+
+} // namespace
+
+bool ApplyClefAnswers(const TClefAnswers& a, TTarget target)
+{
+    if (target == TTarget::Pending)
+        return EditInHand(otClef, [&](TScoreObject& o) { WriteClef(o, a); });
+    const std::vector<TObjectRef> refs = SelectedOfKind(otClef);
+    return Edit(refs, [&] {
+        for (const TObjectRef& r : refs)
+            WriteClef(Obj(r), a);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Key signatures
+
+std::string KeyName(int key)
+{
+    static const char* const names[15] = {
+        "Cb major/Ab minor", "Gb major/Eb minor", "Db major/Bb minor", "Ab major/F minor", "Eb major/C minor",
+        "Bb major/G minor",  "F major/D minor",   "C major/A minor",   "G major/E minor",  "D major/B minor",
+        "A major/F# minor",  "E major/C# minor",  "B major/G# minor",  "F# major/D# minor", "C# major/A# minor"};
+    return key >= -7 && key <= 7 ? names[key + 7] : "";
+}
+
+TKeyPresets KeyPresets()
+{
+    TKeyPresets p;
+    const std::vector<TObjectRef> refs = SelectedOfKind(otKeysig);
+    if (refs.empty())
+        return p;
+    p.key = Obj(refs.front()).keysig.ks;
+    p.naturals = Obj(refs.front()).keysig.nat != 0;
+    for (std::size_t k = 1; k < refs.size(); ++k) {
+        const TKeysigData& ks = Obj(refs[k]).keysig;
+        if (ks.ks != p.key) {
+            p.mixed = true;
+            break;
+        }
+        if (!ks.nat)
+            p.naturals = false;
+    }
+    return p;
+}
+
+bool ApplyKeyAnswers(int key, bool naturals, TTarget target)
+{
+    auto write = [&](TScoreObject& o) {
+        o.keysig.ks = std::int8_t(std::clamp(key, -7, 7));
+        o.keysig.nat = naturals;
+    };
+    if (target == TTarget::Pending)
+        return EditInHand(otKeysig, write);
+    const std::vector<TObjectRef> refs = SelectedOfKind(otKeysig);
+    return Edit(refs, [&] {
+        for (const TObjectRef& r : refs)
+            write(Obj(r));
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Time signatures
+
+TTimeAnswers TimePresets()
+{
+    TTimeAnswers p;
+    const std::vector<TObjectRef> refs = SelectedOfKind(otTimesig);
+    if (refs.empty())
+        return p;
+    const TTimesigData& t = Obj(refs.front()).timesig;
+    p.type = t.spec == 0 ? (t.onefig ? 3 : 0) : t.spec == 1 ? 1 : t.spec == 2 ? 2 : -1;
+    p.upper = t.top;
+    p.lower = t.bot;
+    return p;
+}
+
+namespace {
+
+void WriteTime(TScoreObject& o, const TTimeAnswers& a)
+{
+    TTimesigData& t = o.timesig;
+    switch (a.type) {
+    case 0:
+        t = {std::uint8_t(a.upper), std::uint8_t(a.lower), 0, 0};
+        break;
+    case 1:
+    case 2:
+        t = {4, 4, 0, std::uint8_t(a.type)};
+        break;
+    case 3:
+        t = {std::uint8_t(a.upper), 1, 1, 0};
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+bool ApplyTimeAnswers(const TTimeAnswers& a, TTarget target)
+{
+    if (target == TTarget::Pending)
+        return EditInHand(otTimesig, [&](TScoreObject& o) { WriteTime(o, a); });
+    const std::vector<TObjectRef> refs = SelectedOfKind(otTimesig);
+    return Edit(refs, [&] {
+        for (const TObjectRef& r : refs)
+            WriteTime(Obj(r), a);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Tempo marks
+
+TTempoAnswers TempoPresets()
+{
+    TTempoAnswers p;
+    p.tempo.tdur = durCrotchet;
+    p.tempo.tbpm = 120;
+    const std::vector<TObjectRef> refs = SelectedOfKind(otTempo);
+    if (refs.empty())
+        return p;
+    const TScoreObject& first = Obj(refs.front());
+    p.tempo = first.tempo;
+    p.tempo.leftExtent = 0;
+    p.tempo.rightExtent = 0;
+    p.invisible = first.has(oaInvisible);
+    return p;
+}
+
+namespace {
+
+void WriteTempo(TScoreObject& o, const TTempoAnswers& a)
+{
+    // The drawing keeps the mark's extents in the record.
+    const std::int16_t left = o.tempo.leftExtent;
+    const std::int16_t right = o.tempo.rightExtent;
+    o.tempo = a.tempo;
+    o.tempo.leftExtent = left;
+    o.tempo.rightExtent = right;
+    o.set(oaInvisible, a.invisible);
+}
+
+} // namespace
+
+bool ApplyTempoAnswers(const TTempoAnswers& a, TTarget target)
+{
+    if (target == TTarget::Pending)
+        return EditInHand(otTempo, [&](TScoreObject& o) { WriteTempo(o, a); });
+    const std::vector<TObjectRef> refs = SelectedOfKind(otTempo);
+    return Edit(refs, [&] {
+        for (const TObjectRef& r : refs)
+            WriteTempo(Obj(r), a);
     });
 }
 

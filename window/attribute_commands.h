@@ -32,6 +32,13 @@ struct TObjectRef {
 std::vector<TObjectRef> SelectedOfKind(int type);
 bool TypesMatch(int a, int b);
 
+// For changing the attributes of a block: the unselectable text pieces
+// (continuation pieces) leave the selection, then the kinds present are
+// answered as bits by type, the text types all as Fulltext (22).
+std::uint32_t SelectedKinds();
+// Only the entries of the kind stay selected (type 8 keeps none).
+void KeepOnlyKind(int type);
+
 // Where the answers go.
 enum class TTarget {
     Selection,   // every selected object of the kind, as one undoable edit
@@ -146,5 +153,60 @@ struct TGeneralAnswers {
 TGeneralAnswers GeneralPresets();
 // Texts and full texts copy the result into their own flags.
 bool ApplyGeneralAnswers(const TGeneralAnswers& answers);
+
+// ---------------------------------------------------------------------------
+// Clefs: kind 0-3, 5, 6 (4 "no change": the kind "NONE" cannot be chosen),
+// size 0, 1 (6 "no change"), octave mark 0 none, 1 down, 2 up (3 "no
+// change").
+
+struct TClefAnswers {
+    int kind = 4;
+    int size = 6;
+    int octave = 3;
+};
+// 0 none, 1 down (8dn), 2 up (8up wins over 8dn).
+int ClefOctaveMark(const TScoreObject& clef);
+// The first selected clef's values; a kind on which a later clef differs
+// becomes "no change" (and the octave group then starts at none), a size or
+// mark on which a later one differs too.
+TClefAnswers ClefPresets();
+bool ApplyClefAnswers(const TClefAnswers& answers, TTarget target = TTarget::Selection);
+
+// ---------------------------------------------------------------------------
+// Key signatures: -7 (seven flats) to 7 (seven sharps); no "no change".
+
+struct TKeyPresets {
+    bool mixed = false;      // the keys differ: nothing chosen
+    int key = 0;
+    bool naturals = false;   // unticked when one of them has none
+};
+TKeyPresets KeyPresets();
+// "Eb major/C minor" for -3; "" outside -7..7.
+std::string KeyName(int key);
+bool ApplyKeyAnswers(int key, bool naturals, TTarget target = TTarget::Selection);
+
+// ---------------------------------------------------------------------------
+// Time signatures: type 0 numbered, 1 common time, 2 cut time, 3 a single
+// number; any other type changes nothing.
+
+struct TTimeAnswers {
+    int type = 0;
+    int upper = 4;
+    int lower = 4;
+};
+// From the first selected time signature only.
+TTimeAnswers TimePresets();
+bool ApplyTimeAnswers(const TTimeAnswers& answers, TTarget target = TTarget::Selection);
+
+// ---------------------------------------------------------------------------
+// Tempo marks: the whole record and the Invisible bit.
+
+struct TTempoAnswers {
+    TTempoData tempo{};
+    bool invisible = false;
+};
+// The first selected tempo mark's record (extents cleared) and bit.
+TTempoAnswers TempoPresets();
+bool ApplyTempoAnswers(const TTempoAnswers& answers, TTarget target = TTarget::Selection);
 
 } // namespace attrcmd

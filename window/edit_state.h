@@ -44,6 +44,8 @@ struct TEditState {
     std::uint8_t firstSelectedObject = 0;
     // Characters typed in text entry.
     std::int32_t typedCount = 0;
+    // The page the note attributes dialog showed at its last OK.
+    std::int32_t notePage = 0;
     // Line, curve and hairpin modes: the attach line is not on the page
     // (the object drawn took it over); a curve has been started; the y band
     // of the objects drawn in line mode, redrawn when the mode ends.

@@ -373,4 +373,100 @@ TEST_F(AttributeCommandTest, NoObjectInHandWithoutItsSlotIsRefusedWith904)
     EXPECT_TRUE(Bytes() == before);
 }
 
+TEST_F(AttributeCommandTest, ClefKeyTimeAndTempoAnswersReachEverySelectedObjectOfTheirKind)
+{
+    TScoreObject& c1 = Append(1, otClef, 10);
+    c1.clef.clef = ckTreble;
+    c1.clef.oct8dn = 1;
+    TScoreObject& c2 = Append(2, otClef, 10);
+    c2.clef.clef = ckBass;
+    TScoreObject& k1 = Append(1, otKeysig, 30);
+    k1.keysig.ks = -3;
+    k1.keysig.nat = 1;
+    TScoreObject& k2 = Append(2, otKeysig, 30);
+    k2.keysig.ks = -3;
+    TScoreObject& t1 = Append(1, otTimesig, 50);
+    t1.timesig = {6, 8, 0, 0};
+    TScoreObject& m1 = Append(1, otTempo, 70);
+    m1.tempo.tdur = durCrotchet;
+    m1.tempo.tbpm = 60;
+    m1.tempo.leftExtent = 5;
+    Settle();
+    Select({{1, 1}, {2, 1}});
+    const TClefAnswers clefs = ClefPresets();
+    EXPECT_EQ(clefs.kind, 4);
+    EXPECT_EQ(clefs.size, 0);
+    // Different kinds start the octave group at none; the second clef has
+    // none either.
+    EXPECT_EQ(clefs.octave, 0);
+    Select({{1, 2}, {2, 2}});
+    const TKeyPresets keys = KeyPresets();
+    EXPECT_FALSE(keys.mixed);
+    EXPECT_EQ(keys.key, -3);
+    EXPECT_FALSE(keys.naturals);
+    EXPECT_EQ(KeyName(keys.key), "Eb major/C minor");
+
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> selection;
+        std::function<bool()> apply;
+        std::function<bool()> written;
+    };
+    const Case cases[] = {
+        {"clefs",
+         {{1, 1}, {2, 1}},
+         [] { return ApplyClefAnswers({4, 1, 2}); },
+         [] {
+             return Obj(1, 1).clef.clef == ckTreble && Obj(2, 1).clef.clef == ckBass && Obj(1, 1).clef.csize == 1
+                    && Obj(2, 1).clef.oct8up == 1 && Obj(1, 1).clef.oct8dn == 0;
+         }},
+        {"keys",
+         {{1, 2}, {2, 2}},
+         [] { return ApplyKeyAnswers(2, true); },
+         [] { return Obj(1, 2).keysig.ks == 2 && Obj(2, 2).keysig.ks == 2 && Obj(2, 2).keysig.nat == 1; }},
+        {"common time",
+         {{1, 3}},
+         [] { return ApplyTimeAnswers({1, 3, 8}); },
+         [] {
+             const TTimesigData& t = Obj(1, 3).timesig;
+             return t.spec == 1 && t.top == 4 && t.bot == 4 && t.onefig == 0;
+         }},
+        {"single number",
+         {{1, 3}},
+         [] { return ApplyTimeAnswers({3, 5, 8}); },
+         [] {
+             const TTimesigData& t = Obj(1, 3).timesig;
+             return t.spec == 0 && t.top == 5 && t.bot == 1 && t.onefig == 1;
+         }},
+        {"tempo",
+         {{1, 4}},
+         [] {
+             TTempoAnswers a = TempoPresets();
+             a.tempo.tbpm = 90;
+             a.invisible = true;
+             return ApplyTempoAnswers(a);
+         },
+         [] { return Obj(1, 4).tempo.tbpm == 90 && Obj(1, 4).has(oaInvisible) && Obj(1, 4).tempo.leftExtent == 5; }},
+    };
+    for (const Case& c : cases) {
+        Selection.assign(1, TSelectionEntry{});
+        for (auto [s, i] : c.selection)
+            Selection.push_back({std::uint16_t(s), std::uint8_t(i)});
+        SelectionCount = std::int32_t(c.selection.size());
+        window.repaints.clear();
+        window.SetModified(false);
+        const auto before = Bytes();
+        const int undoBefore = UndoCount;
+        EXPECT_TRUE(c.apply()) << c.what;
+        EXPECT_TRUE(c.written()) << c.what;
+        ExpectOneUndoableEdit(before, undoBefore);
+    }
+    // Time signatures preset from the first one only.
+    Select({{1, 3}});
+    const TTimeAnswers time = TimePresets();
+    EXPECT_EQ(time.type, 0);
+    EXPECT_EQ(time.upper, 6);
+    EXPECT_EQ(time.lower, 8);
+}
+
 } // namespace
