@@ -82,6 +82,13 @@ std::int16_t ClampX(long long x)
     return std::int16_t(std::clamp<long long>(x, INT16_MIN, INT16_MAX));
 }
 
+// Lines, hairpins, texts and full texts carry a length that justification
+// stretches with the space.
+bool CarriesLength(const TScoreObject& o)
+{
+    return ObjectKind(o.typ).stretchedLength != nullptr;
+}
+
 // The length that a line, hairpin, text or full text carries.
 int ObjectLength(TScoreObject& o)
 {
@@ -271,12 +278,12 @@ bool Justify(EditTransaction& edit, int stave, int startX, bool messages)
     for (int n = system.first; n <= system.last; ++n) {
         const TStave before = Stave(n);
         TStave& s = Stave(n);
-        // Pass 1: everything but lines, hairpins and texts. Stemmed notes
-        // and rests are placed by their x, other objects by their right edge.
+        // Pass 1: everything but the objects that carry a length (lines,
+        // hairpins and texts). Stemmed notes and rests are placed by their
+        // x, other objects by their right edge.
         for (int i = 1; i <= ObjectCount(s); ++i) {
             TScoreObject& o = s.objects[i];
-            if (o.typ == otNothing || o.typ == otLine || o.typ == otPageText || o.typ == otHairpin
-                || o.typ == otFulltext || o.x <= startX)
+            if (o.typ == otNothing || CarriesLength(o) || o.x <= startX)
                 continue;
             long long move;
             if (o.typ == otNote && o.note.s == stemNone) {
@@ -296,8 +303,7 @@ bool Justify(EditTransaction& edit, int stave, int startX, bool messages)
         // Pass 2: lines, hairpins and movable texts, both ends scaled.
         for (int i = 1; i <= ObjectCount(s); ++i) {
             TScoreObject& o = s.objects[i];
-            const bool spanning = o.typ == otLine || o.typ == otHairpin;
-            if (!spanning && !(IsTextOrFulltext(o) && !TextFlag(o, tfImmobile)))
+            if (!CarriesLength(o) || IsImmobileText(o))
                 continue;
             const long long x = o.x;
             const long long end = x + ObjectLength(o);

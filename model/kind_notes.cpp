@@ -596,6 +596,7 @@ const TObjectKind NoteKind = {
     .letterKey = NoteLetterKey,
     .setAttribute = SetOwnAttribute,
     .visibilityOnly = true,
+    .groupDrag = TGroupDrag::SystemColumn,
     .geometry = TGeometryPassId::Chord,
     .drawer = TDrawerId::Note,
     .ghostForm = TFeedbackForm::Chord,

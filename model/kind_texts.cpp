@@ -31,6 +31,11 @@ TTextBytes FulltextBytes(TScoreObject& o)
     return {&o.fulltext.fatt, &o.fulltext.flink, &o.fulltext.ffnt};
 }
 
+std::string_view PieceText(const TScoreObject& o) { return o.piece.text.view(); }
+void SetPieceText(TScoreObject& o, std::string_view text) { o.piece.text = text; }
+std::string_view FulltextText(const TScoreObject& o) { return o.fulltext.fstr.view(); }
+void SetFulltextText(TScoreObject& o, std::string_view text) { o.fulltext.fstr = text; }
+
 void RepairPieceLink(int, TStave& st, int i, int count)
 {
     TScoreObject& o = st.objects[i];
@@ -377,6 +382,8 @@ const TObjectKind PageTextKind = {
     .copyLinks = CopyTextLink,
     .deleteParts = DeleteTextPieces,
     .textBytes = PieceBytes,
+    .text = PieceText,
+    .setText = SetPieceText,
     .distance = ChainedTextDistance,
     .hitRects = TextHitRects,
     .offPaper = PageTextOffPaper,
@@ -408,6 +415,8 @@ const TObjectKind HeadertextKind = {
     .copyLinks = CopyTextLink,
     .deleteParts = DeleteTextPieces,
     .textBytes = PieceBytes,
+    .text = PieceText,
+    .setText = SetPieceText,
     .distance = ChainedTextDistance,
     .hitRects = HeadertextHitRects,
     .markColumns = MarkTextColumns,
@@ -430,6 +439,8 @@ const TObjectKind FootertextKind = {
     .copyLinks = CopyTextLink,
     .deleteParts = DeleteTextPieces,
     .textBytes = PieceBytes,
+    .text = PieceText,
+    .setText = SetPieceText,
     .distance = ChainedTextDistance,
     .hitRects = FootertextHitRects,
     .markColumns = MarkTextColumns,
@@ -452,6 +463,8 @@ const TObjectKind FulltextKind = {
     .copyLinks = CopyTextLink,
     .deleteParts = DeleteTextPieces,
     .textBytes = FulltextBytes,
+    .text = FulltextText,
+    .setText = SetFulltextText,
     .distance = ChainedTextDistance,
     .hitRects = TextHitRects,
     .leftEdge = EdgeAtX,
@@ -465,6 +478,7 @@ const TObjectKind FulltextKind = {
     .widenExtents = WidenByHeadText,
     .setAttribute = SetFulltextAttribute,
     .pointerDrag = PointerDragFulltext,
+    .groupDrag = TGroupDrag::StaveRow,
     .drawer = TDrawerId::Fulltext,
 };
 

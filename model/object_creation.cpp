@@ -1,5 +1,6 @@
 #include "model/object_creation.h"
 
+#include "model/object_kinds.h"
 #include "model/object_queries.h"
 #include "model/primitives.h"
 #include "model/ratio.h"
@@ -7,6 +8,7 @@
 #include "model/services.h"
 #include "model/frame.h"
 #include "model/symbols.h"
+#include "model/text_objects.h"
 #include "model/utilities.h"
 
 #include <algorithm>
@@ -64,31 +66,12 @@ std::int32_t NoteStemEndY(const TStave& stave, const TScoreObject& o) { return S
 
 int TupletLegLength() { return TupletBracketLegLength; }
 
-// The text and font of a Text piece or a Fulltext.
-std::string OwnText(const TScoreObject& o)
-{
-    return o.typ == otFulltext ? o.fulltext.fstr.str() : o.piece.text.str();
-}
-
-int OwnFont(const TScoreObject& o) { return o.typ == otFulltext ? o.fulltext.ffnt : o.piece.font; }
-
-bool IsContinuation(const TScoreObject& o)
-{
-    std::uint8_t flags = o.typ == otFulltext ? o.fulltext.fatt : o.piece.tatt;
-    return (flags >> tfContinuation) & 1;
-}
+// The font of a Text piece or a Fulltext.
+int OwnFont(const TScoreObject& o) { return *TextFontSlot(o); }
 
 bool IsLyricCandidate(const TScoreObject& o)
 {
-    return (o.typ == otPageText || o.typ == otFulltext) && !IsContinuation(o);
-}
-
-void SetOwnText(TScoreObject& o, const std::string& text)
-{
-    if (o.typ == otFulltext)
-        o.fulltext.fstr = text;
-    else
-        o.piece.text = text;
+    return (o.typ == otPageText || o.typ == otFulltext) && !IsContinuationPiece(o);
 }
 
 } // namespace
@@ -380,7 +363,7 @@ void SeparateLyricHyphens(TStave& stave)
     for (int i = 1; i <= count; ++i) {
         if (!IsLyricCandidate(stave.objects[i]))
             continue;
-        std::string text = OwnText(stave.objects[i]);
+        std::string text(TextOf(stave.objects[i]));
         if (text == "-" || text.empty() || text.back() != '-')
             continue;
         const int font = OwnFont(stave.objects[i]);
@@ -395,7 +378,7 @@ void SeparateLyricHyphens(TStave& stave)
             continue;
 
         text.pop_back();
-        SetOwnText(stave.objects[i], text);
+        SetTextOf(stave.objects[i], text);
         const TScoreObject& syllable = stave.objects[i];
         const TFont& face = FontTable[std::size_t(font)];
         const int end = syllable.x + ScoreTextWidth(face, text);

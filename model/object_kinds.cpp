@@ -32,6 +32,18 @@ TTextBytes TextBytesOf(TScoreObject& object)
     return kind.textBytes ? kind.textBytes(object) : TTextBytes{nullptr, nullptr, nullptr};
 }
 
+std::string_view TextOf(const TScoreObject& object)
+{
+    const TObjectKind& kind = ObjectKind(object.typ);
+    return kind.text ? kind.text(object) : std::string_view();
+}
+
+void SetTextOf(TScoreObject& object, std::string_view text)
+{
+    if (const auto set = ObjectKind(object.typ).setText)
+        set(object, text);
+}
+
 const std::uint8_t* TextFontSlot(const TScoreObject& object)
 {
     // The text bytes are only read here.

@@ -21,6 +21,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 // The text bytes of a text object: its flags (TTextFlag bits), the link to
@@ -126,6 +127,11 @@ enum class TFeedbackForm : std::uint8_t {
     Shape,          // the shape itself
 };
 
+// What a drag of an object with Ctrl takes along: nothing more, every
+// object of its type at its x in the system, or every object of its type at
+// its y on the stave.
+enum class TGroupDrag : std::uint8_t { None, SystemColumn, StaveRow };
+
 // A straight line between two page points.
 struct TSegment {
     int x1, y1, x2, y2;
@@ -187,8 +193,11 @@ struct TObjectKind {
     // same place agree. Empty: no object of the type is ever a duplicate.
     bool (*sameData)(const TScoreObject& a, const TScoreObject& b) = nullptr;
 
-    // Text objects: their text bytes. Empty for every other type.
+    // Text objects: their text bytes, and their text as stored and set (cut
+    // to the length the kind keeps). Empty for every other type.
     TTextBytes (*textBytes)(TScoreObject& object) = nullptr;
+    std::string_view (*text)(const TScoreObject& object) = nullptr;
+    void (*setText)(TScoreObject& object, std::string_view text) = nullptr;
 
     // Pointing: how far a point is from the object (FarDistance when it
     // cannot be picked). Empty: the distance to its x and y, along the axes.
@@ -265,6 +274,8 @@ struct TObjectKind {
     // placed kinds while Shift is up; otherwise y stays where it was at the
     // press.
     void (*pointerDrag)(TScoreObject& object, const TPointerDrag& drag) = nullptr;
+    // Dragged with Ctrl, the objects of its group move with it.
+    TGroupDrag groupDrag = TGroupDrag::None;
 
     // The layout pass that computes the object's geometry. None: its record
     // is all there is to draw.
@@ -287,6 +298,10 @@ const TObjectKind& ObjectKind(int type);
 
 // The text bytes of any object; all null for objects that hold no text.
 TTextBytes TextBytesOf(TScoreObject& object);
+// The text of any object ("" for objects that hold no text), and a new one
+// for it (nothing for those).
+std::string_view TextOf(const TScoreObject& object);
+void SetTextOf(TScoreObject& object, std::string_view text);
 // Sets the attribute alone, with no flag mirroring it.
 void SetOwnAttribute(int s, int index, TScoreObject& object, TObjectAttribute attribute, bool on);
 

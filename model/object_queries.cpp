@@ -1,5 +1,6 @@
 #include "model/object_queries.h"
 
+#include "model/object_kinds.h"
 #include "model/text_objects.h"
 
 #include <algorithm>
@@ -50,17 +51,10 @@ std::string JoinedObjectTextOf(const TStave& stave, int index)
     while (index > 0 && index < ObjectSlots && !visited.test(std::size_t(index))) {
         visited.set(std::size_t(index));
         const TScoreObject& o = stave.objects[index];
-        int next;
-        if (o.typ == otPageText || o.typ == otHeadertext || o.typ == otFootertext) {
-            text += o.piece.text.view();
-            next = o.piece.link;
-        } else if (o.typ == otFulltext) {
-            text += o.fulltext.fstr.view();
-            next = o.fulltext.flink;
-        } else {
+        if (!IsTextPieceType(o.typ))
             break;
-        }
-        index = next;
+        text += TextOf(o);
+        index = TextLinkOf(o);
     }
     if (text.size() > 255)
         text.resize(255);

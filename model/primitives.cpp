@@ -7,6 +7,7 @@
 #include "model/services.h"
 #include "model/strings.h"
 #include "model/symbols.h"
+#include "model/text_objects.h"
 #include "platform/files.h"
 #include "model/score_window.h"
 
@@ -103,11 +104,6 @@ void UnlinkNotePartners(int s, int i)
 
 namespace {
 
-int TextLinkOf(const TScoreObject& o)
-{
-    return o.typ == otFulltext ? o.fulltext.flink : o.piece.link;
-}
-
 void ZeroAsNothing(TScoreObject& o)
 {
     std::memset(&o, 0, sizeof o);
@@ -118,10 +114,7 @@ void ZeroAsNothing(TScoreObject& o)
 // is not a continuation piece.
 bool IsChainHead(const TScoreObject& o)
 {
-    constexpr std::uint8_t continuation = 1u << tfContinuation;
-    if (IsPageTextType(o.typ))
-        return (o.piece.tatt & continuation) == 0;
-    return o.typ == otFulltext && (o.fulltext.fatt & continuation) == 0;
+    return IsTextPieceType(o.typ) && !IsContinuationPiece(o);
 }
 
 } // namespace
@@ -232,12 +225,7 @@ int CheckStaveTextChains(int s)
     if (!st)
         return 0;
     const int count = std::min<int>(st->nobj, MaxObjects);
-    auto clearLink = [](TScoreObject& o) {
-        if (o.typ == otFulltext)
-            o.fulltext.flink = 0;
-        else
-            o.piece.link = 0;
-    };
+    auto clearLink = [](TScoreObject& o) { *TextBytesOf(o).link = 0; };
 
     // Follows the chain of head h, each piece at most once; with `cut`, a
     // link back to the head cuts the head's link and a loop among the

@@ -3,7 +3,9 @@
 #include "model/block_state.h"
 #include "model/frame.h"
 #include "model/object_access.h"
+#include "model/object_kinds.h"
 #include "model/score_window.h"
+#include "model/text_objects.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -44,19 +46,10 @@ bool SameEntry(const TSelectionEntry& a, const TSelectionEntry& b)
     return a.stave == b.stave && a.object == b.object;
 }
 
-bool IsTextType(std::uint8_t typ)
-{
-    return typ == otPageText || typ == otHeadertext || typ == otFootertext || typ == otFulltext;
-}
-
-std::uint8_t TextFlagsOf(const TScoreObject& o)
-{
-    return o.typ == otFulltext ? o.fulltext.fatt : o.piece.tatt;
-}
-
+// The font of a text object (the kinds that hold text).
 const TFont& FontOf(const TScoreObject& o)
 {
-    return FontTable[o.typ == otFulltext ? o.fulltext.ffnt : o.piece.font];
+    return FontTable[*TextFontSlot(o)];
 }
 
 // The first object's value when every selected object agrees, else
@@ -82,7 +75,7 @@ int CommonTextValue(T& out, Value value)
     std::optional<T> first;
     for (int k = 1; k <= Count(); ++k) {
         const TScoreObject o = EntryObject(k);
-        if (!IsTextType(o.typ))
+        if (!IsTextPieceType(o.typ))
             continue;
         T v = value(o);
         if (!first)
@@ -463,7 +456,7 @@ int GetSelectionGlobalFlag()
 
 int GetSelectionTextFlag(int bit)
 {
-    if (Count() == 0 || !IsTextType(EntryObject(1).typ) || bit < 0 || bit > 7)
+    if (Count() == 0 || !IsTextPieceType(EntryObject(1).typ) || bit < 0 || bit > 7)
         return 2;
     int value = 0;
     return CommonTextValue(value, [bit](const TScoreObject& o) { return (TextFlagsOf(o) >> bit) & 1; }) == 1

@@ -15,6 +15,7 @@ struct StringEntry {
 
 // Kept in ascending order of id.
 constexpr StringEntry StringTable[] = {
+    {103, "Stave too complex to save all the text."},
     {104, "Page "},
     {105, "page"},
     {114, "Goto Page Number"},

@@ -25,6 +25,7 @@ enum StringId : int {
 
 // Ids of the texts the program's commands show.
 enum MessageId : int {
+    kMsgStaveTooFullForText = 103,       // "Stave too complex to save all the text."
     kMsgObjectsSelected = 213,           // " Selecting: %d objects selected."
     kMsgCMajorEverywhere = 319,          // "Place a 'C major key signature' in every stave ..."
     kMsgObjectAlreadyThere = 320,        // "Stave %d already contains a %s at ..."

@@ -1,6 +1,7 @@
 // Storing a text into a chain of pieces, the extender rule of full texts,
 // and the text space of edited texts.
 
+#include "model/object_kinds.h"
 #include "model/text_objects.h"
 
 #include "model/services.h"
@@ -95,18 +96,7 @@ void SetTextObjectText(int n, int i, std::string text)
         FullTextExtender(n, i, text);
     const std::size_t capacity = full ? 80 : 10;
 
-    auto setText = [full](TScoreObject& o, std::string_view part) {
-        if (full)
-            o.fulltext.fstr = part;
-        else
-            o.piece.text = part;
-    };
-    auto setLink = [full](TScoreObject& o, int link) {
-        if (full)
-            o.fulltext.flink = std::uint8_t(link);
-        else
-            o.piece.link = std::uint8_t(link);
-    };
+    auto setLink = [](TScoreObject& o, int link) { *TextBytesOf(o).link = std::uint8_t(link); };
     auto take = [&text, capacity]() {
         std::string part = text.substr(0, std::min(capacity, text.size()));
         text.erase(0, part.size());
@@ -114,7 +104,7 @@ void SetTextObjectText(int n, int i, std::string text)
     };
 
     if (text.size() <= capacity && TextLinkOf(*head) == 0) {
-        setText(*head, text);
+        SetTextOf(*head, text);
         return;
     }
 
@@ -122,7 +112,7 @@ void SetTextObjectText(int n, int i, std::string text)
     for (std::size_t k = 1; k < chain.size(); ++k)
         st.objects[chain[k]].typ = otNothing;
 
-    setText(*head, take());
+    SetTextOf(*head, take());
     setLink(*head, 0);
     const std::uint8_t type = head->typ;
     int previous = i;
@@ -138,11 +128,8 @@ void SetTextObjectText(int n, int i, std::string text)
         TScoreObject& piece = st.objects[k];
         std::memset(&piece, 0, sizeof piece);
         piece.typ = type;
-        setText(piece, take());
-        if (full)
-            piece.fulltext.fatt = ContinuationFlag;
-        else
-            piece.piece.tatt = ContinuationFlag;
+        SetTextOf(piece, take());
+        *TextBytesOf(piece).flags = ContinuationFlag;
         previous = k;
     }
 }

@@ -61,11 +61,7 @@ bool IsTextOrFulltext(const TScoreObject& o)
 
 std::string OwnText(const TScoreObject& o)
 {
-    if (o.typ == otFulltext)
-        return o.fulltext.fstr.str();
-    if (IsTextPieceType(o.typ))
-        return o.piece.text.str();
-    return {};
+    return std::string(TextOf(o));
 }
 
 std::string JoinChain(const TStave& stave, const std::vector<int>& chain)
@@ -183,18 +179,12 @@ void ConvertTextUnderscores(int stave, TTextRoleSet roles)
             continue;
         if (!HasCharOutsideSet(JoinChain(st, TextChainOf(st, i)), plain))
             continue;
-        const bool full = o.typ == otFulltext;
         int width = 0;
         std::string shortened;
-        MeasureTextWithoutUnderscores(FontTable[full ? o.fulltext.ffnt : o.piece.font], own, width,
-                                      shortened);
-        if (full) {
-            o.fulltext.fstr = shortened;
-            o.fulltext.fmel = std::int16_t(width);
-        } else {
-            o.piece.text = shortened;
-            o.piece.emel = std::int16_t(width);
-        }
+        MeasureTextWithoutUnderscores(FontTable[*TextFontSlot(o)], own, width, shortened);
+        // The underscores become the melisma line that the text carries.
+        SetTextOf(o, shortened);
+        ObjectKind(o.typ).setStretchedLength(o, std::int16_t(width));
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <tuple>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -309,7 +311,7 @@ bool PdfDocument::DrawImageMask(const OneBitRows& rows, double x, double y, doub
     if (!pageOpen_)
         BeginPage(pageWidth_, pageHeight_, pageDpi_);
     try {
-        TakeStraightRuns(rows, runs_, standing_);
+        TakeStraightRuns(rows, runs_);
         std::string coded = EncodeGroup4(runs_.Rest(), codedWidth, codedHeight);
         const std::string w = std::to_string(codedWidth);
         const std::string h = std::to_string(codedHeight);
@@ -332,7 +334,10 @@ bool PdfDocument::DrawImageMask(const OneBitRows& rows, double x, double y, doub
         return true;
     // The runs on the coded pixels, each a hair inside its edges: a reader
     // that paints every pixel a path touches would otherwise paint a column
-    // and a row too many.
+    // and a row too many. Left to right, neighbours' numbers repeat and
+    // deflate better.
+    std::sort(runs_.rectangles.begin(), runs_.rectangles.end(),
+              [](const PixelRectangle& a, const PixelRectangle& b) { return std::tie(a.x, a.y) < std::tie(b.x, b.y); });
     SaveState();
     Transform(width / codedWidth, 0, 0, height / codedHeight, x, y);
     for (const PixelRectangle& r : runs_.rectangles) {

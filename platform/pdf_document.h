@@ -102,7 +102,6 @@ private:
     // Kept from picture to picture: a page's worth of memory first touched
     // costs more than finding the runs.
     StraightRuns runs_;
-    std::vector<std::uint64_t> standing_;
 };
 
 } // namespace platform

@@ -8,17 +8,22 @@ namespace platform {
 namespace {
 
 constexpr int LineLength = 185;   // a quarter of an inch at 740 dots
-// A stem's pixels stand in columns at least StemLength high; a rectangle
-// of them is kept when it is at least StemHeight high (lower ones, where a
-// stem meets a note head, save less than the rectangle costs).
-constexpr int StemLength = 30;
-constexpr int StemHeight = 48;
+// A stem's pixels stand in columns at least StemLength high. A rectangle
+// of them is kept when it is at least StemHeight high and its run stands
+// alone (white on both sides) on at least StemAlone rows: only there does
+// it save the coder its changes, and a rectangle costs about as much as 16
+// rows of them.
+constexpr int StemLength = 24;
+constexpr int StemHeight = 16;
+constexpr int StemAlone = 16;
 constexpr int StemWidth = 8;
+constexpr int Band = 256;   // rows
 
 // A run of black pixels [from, to) of one row.
 struct Run {
     int from;
     int to;
+    bool alone = false;   // white on both sides
 };
 
 // Words are kept in the picture's byte order; masks and tests work on the
@@ -31,7 +36,7 @@ std::uint64_t InPixelOrder(std::uint64_t word)
 }
 
 // The pixels [from, to) of word `index` as a mask in the byte order.
-std::uint64_t Mask(int index, int from, int to)
+inline std::uint64_t Mask(int index, int from, int to)
 {
     const int first = std::max(from - index * 64, 0);
     const int last = std::min(to - index * 64, 64);
@@ -66,14 +71,9 @@ void BlackRuns(const std::uint64_t* row, int words, int width, std::vector<Run>&
         runs.push_back({start, width});
 }
 
-bool AllBlack(const std::uint64_t* row, int from, int to)
+bool Black(const std::uint64_t* row, int x)
 {
-    for (int i = from / 64; i * 64 < to; ++i) {
-        const std::uint64_t mask = Mask(i, from, to);
-        if ((row[i] & mask) != mask)
-            return false;
-    }
-    return true;
+    return (InPixelOrder(row[x / 64]) >> (63 - x % 64)) & 1;
 }
 
 // Runs stacked row on row make one rectangle. A stack goes on while each
@@ -82,7 +82,9 @@ bool AllBlack(const std::uint64_t* row, int from, int to)
 // `least` rows high.
 class Stacks {
 public:
-    Stacks(int least, bool widening) : least_(least), widening_(widening) {}
+    // Kept when at least `least` rows high with at least `alone` rows whose
+    // run stands alone.
+    Stacks(int least, int alone, bool widening) : least_(least), alone_(alone), widening_(widening) {}
 
     void Row(int y, const std::vector<Run>& runs, std::vector<PixelRectangle>& done)
     {
@@ -97,13 +99,14 @@ public:
                                                : open_[i].from == run.from && open_[i].to == run.to;
                 if (covered) {
                     next_.push_back(open_[i]);
+                    next_.back().alone += run.alone;
                     goesOn = true;
                 } else {
                     End(open_[i], y, done);
                 }
             }
             if (!goesOn)
-                next_.push_back({run.from, run.to, y});
+                next_.push_back({run.from, run.to, y, run.alone});
         }
         while (i < open_.size())
             End(open_[i++], y, done);
@@ -122,14 +125,16 @@ private:
         int from;
         int to;
         int top;
+        int alone;
     };
     void End(const Open& o, int y, std::vector<PixelRectangle>& done) const
     {
-        if (y - o.top >= least_)
+        if (y - o.top >= least_ && o.alone >= alone_)
             done.push_back({o.from, o.top, o.to - o.from, y - o.top});
     }
 
     int least_;
+    int alone_;
     bool widening_;
     std::vector<Open> open_;
     std::vector<Open> next_;
@@ -142,12 +147,12 @@ void BlackDownwards(std::vector<std::uint64_t>& bits, int words, int height, int
     const std::size_t w = std::size_t(words);
     auto combine = [&](int step) {
         for (int y = 0; y < height; ++y) {
-            std::uint64_t* row = bits.data() + std::size_t(y) * w;
+            std::uint64_t* __restrict row = bits.data() + std::size_t(y) * w;
             if (y + step >= height) {
                 std::fill(row, row + w, 0);
                 continue;
             }
-            const std::uint64_t* below = row + std::size_t(step) * w;
+            const std::uint64_t* __restrict below = row + std::size_t(step) * w;
             for (std::size_t i = 0; i < w; ++i)
                 row[i] &= below[i];
         }
@@ -166,8 +171,8 @@ void AnyUpwards(std::vector<std::uint64_t>& bits, int words, int height, int len
     const std::size_t w = std::size_t(words);
     auto combine = [&](int step) {
         for (int y = height - 1; y >= step; --y) {
-            std::uint64_t* row = bits.data() + std::size_t(y) * w;
-            const std::uint64_t* above = row - std::size_t(step) * w;
+            std::uint64_t* __restrict row = bits.data() + std::size_t(y) * w;
+            const std::uint64_t* __restrict above = row - std::size_t(step) * w;
             for (std::size_t i = 0; i < w; ++i)
                 row[i] |= above[i];
         }
@@ -181,7 +186,7 @@ void AnyUpwards(std::vector<std::uint64_t>& bits, int words, int height, int len
 
 } // namespace
 
-void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out, std::vector<std::uint64_t>& standing)
+void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out)
 {
     out.rectangles.clear();
     out.rest.clear();
@@ -195,28 +200,34 @@ void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out, std::vector<std
     out.width = width;
     out.height = height;
     out.words = words;
-    out.rest.assign(w * std::size_t(height), 0);
+    out.rest.resize(w * std::size_t(height));
 
     // The rest starts as the picture, black 1, nothing past the width.
     const std::size_t bytes = std::size_t(width + 7) / 8;
+    const std::uint64_t lastMask = Mask(words - 1, 0, width);
     for (int y = 0; y < height; ++y) {
         std::uint64_t* row = out.rest.data() + std::size_t(y) * w;
+        row[w - 1] = 0;
         std::memcpy(row, rows.first + std::ptrdiff_t(y) * rows.stride, bytes);
-        for (std::size_t i = 0; i < w; ++i) {
-            if (rows.whiteBit)
+        if (rows.whiteBit)
+            for (std::size_t i = 0; i < w; ++i)
                 row[i] = ~row[i];
-            row[i] &= Mask(int(i), 0, width);
-        }
+        row[w - 1] &= lastMask;
     }
 
     // Lines: long runs of a row, stacked; under them the row above.
     std::vector<Run> runs;
     std::vector<Run> taken;
-    Stacks lines(1, false);
+    Stacks lines(1, 0, false);
     for (int y = 0; y < height; ++y) {
         std::uint64_t* row = out.rest.data() + std::size_t(y) * w;
-        BlackRuns(row, words, width, runs);
         taken.clear();
+        // A line fills at least one whole word.
+        if (std::find(row, row + w, ~std::uint64_t(0)) == row + w) {
+            lines.Row(y, taken, out.rectangles);
+            continue;
+        }
+        BlackRuns(row, words, width, runs);
         for (const Run& run : runs) {
             if (run.to - run.from < LineLength)
                 continue;
@@ -234,26 +245,40 @@ void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out, std::vector<std
     // Stems: narrow runs of the pixels that stand in a column of at least
     // StemLength black ones, stacked. Under a stem the rest takes the colour
     // left of it: white where the stem stands alone, black where it leaves
-    // the side of a note head, whose run then simply goes on.
-    standing = out.rest;
-    BlackDownwards(standing, words, height, StemLength);
-    AnyUpwards(standing, words, height, StemLength);
+    // the side of a note head, whose run then simply goes on. The standing
+    // pixels are found a band of rows at a time, from the band's rows and a
+    // stem's length either side: a small piece of memory used again and
+    // again.
+    std::vector<std::uint64_t>& standing = out.standing;
+    const int margin = StemLength - 1;
     const std::size_t firstStem = out.rectangles.size();
-    Stacks stems(StemHeight, false);
-    for (int y = 0; y < height; ++y) {
-        BlackRuns(standing.data() + std::size_t(y) * w, words, width, runs);
-        taken.clear();
-        for (const Run& run : runs)
-            if (run.to - run.from <= StemWidth)
-                taken.push_back(run);
-        stems.Row(y, taken, out.rectangles);
+    Stacks stems(StemHeight, StemAlone, false);
+    for (int bandTop = 0; bandTop < height; bandTop += Band) {
+        const int bandEnd = std::min(bandTop + Band, height);
+        const int from = std::max(bandTop - margin, 0);
+        const int to = std::min(bandEnd + margin, height);
+        standing.assign(out.rest.begin() + std::ptrdiff_t(std::size_t(from) * w),
+                        out.rest.begin() + std::ptrdiff_t(std::size_t(to) * w));
+        BlackDownwards(standing, words, to - from, StemLength);
+        AnyUpwards(standing, words, to - from, StemLength);
+        for (int y = bandTop; y < bandEnd; ++y) {
+            const std::uint64_t* row = out.rest.data() + std::size_t(y) * w;
+            BlackRuns(standing.data() + std::size_t(y - from) * w, words, width, runs);
+            taken.clear();
+            for (Run run : runs)
+                if (run.to - run.from <= StemWidth) {
+                    run.alone = (run.from == 0 || !Black(row, run.from - 1)) && (run.to == width || !Black(row, run.to));
+                    taken.push_back(run);
+                }
+            stems.Row(y, taken, out.rectangles);
+        }
     }
     stems.Finish(height, out.rectangles);
     for (std::size_t k = firstStem; k < out.rectangles.size(); ++k) {
         const PixelRectangle& r = out.rectangles[k];
         for (int y = r.y; y < r.y + r.height; ++y) {
             std::uint64_t* row = out.rest.data() + std::size_t(y) * w;
-            if (r.x > 0 && AllBlack(row, r.x - 1, r.x))
+            if (r.x > 0 && Black(row, r.x - 1))
                 continue;
             for (int i = r.x / 64; i * 64 < r.x + r.width; ++i)
                 row[i] &= ~Mask(i, r.x, r.x + r.width);

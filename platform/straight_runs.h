@@ -13,7 +13,7 @@
 //
 // Lengths are in the picture's pixels, made for the print image (three
 // times the screen's resolution, about 740 dots an inch): a line is at
-// least a quarter of an inch long, a stem at least 48 pixels high and at
+// least a quarter of an inch long, a stem at least 24 pixels high and at
 // most 8 wide.
 
 #include "platform/group4_coder.h"
@@ -40,6 +40,8 @@ struct StraightRuns {
     int words = 0;
     int width = 0;
     int height = 0;
+    // Scratch, kept for the next picture.
+    std::vector<std::uint64_t> standing;
 
     OneBitRows Rest() const
     {
@@ -47,10 +49,9 @@ struct StraightRuns {
     }
 };
 
-// The runs of rows into out. The memory of out and of standing (a picture's
-// worth of scratch) is used again from one call to the next: a page's
-// worth first touched costs more than the finding. Throws std::bad_alloc
-// when memory runs out.
-void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out, std::vector<std::uint64_t>& standing);
+// The runs of rows into out. Out's memory is used again from one call to
+// the next: a page's worth first touched costs more than the finding.
+// Throws std::bad_alloc when memory runs out.
+void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out);
 
 } // namespace platform

@@ -6,6 +6,7 @@
 // this holds only what the window keeps while the user edits.
 
 #include "model/geometry_utils.h"
+#include "window/text_entry.h"
 
 #include <climits>
 #include <cstdint>
@@ -42,10 +43,12 @@ struct TEditState {
     // The first selected object of a selection.
     std::uint16_t firstSelectedStave = 0;
     std::uint8_t firstSelectedObject = 0;
-    // Characters typed in text entry.
+    // Characters of the provisional text in text entry.
     std::int32_t typedCount = 0;
     // The page the note attributes dialog showed at its last OK.
     std::int32_t notePage = 0;
+    // Text entry: the text being typed and its caret.
+    TTextEntry text;
     // Line, curve and hairpin modes: the attach line is not on the page
     // (the object drawn took it over); a curve has been started; the y band
     // of the objects drawn in line mode, redrawn when the mode ends.

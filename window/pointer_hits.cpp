@@ -9,6 +9,7 @@
 #include "model/score.h"
 #include "model/signature_widths.h"
 #include "model/symbols.h"
+#include "model/text_objects.h"
 
 #include <algorithm>
 
@@ -96,11 +97,6 @@ bool ForEachSearchedStave(int page, int mode, Visit visit)
     return false;
 }
 
-bool TextType(int type)
-{
-    return type == otPageText || type == otFulltext || type == otHeadertext || type == otFootertext;
-}
-
 } // namespace pointer_hits_detail
 
 ObjectHit ObjectAtPoint(int page, const Point& point, int mode)
@@ -119,7 +115,7 @@ ObjectHit ObjectAtPoint(int page, const Point& point, int mode)
         const TStave& s = Stave(n);
         for (int i = 1; i <= s.nobj; ++i) {
             const TScoreObject& o = s.objects[i];
-            if (o.typ == otNothing || (TextType(o.typ) && TextCannotHold(o, point)))
+            if (o.typ == otNothing || (IsTextPieceType(o.typ) && TextCannotHold(o, point)))
                 continue;
             const ObjectHitRects r = HitRectsOf(n, i, mode);
             if (r.hasFirst && PtInRect(r.first, point))

@@ -152,8 +152,45 @@ void DrawTempoNote(const DrawSurface& surface, const TTempoNoteMark& note, int y
         DrawLine(surface, note.x + 3, y + 7, note.x + 3, y - 9, 1, colour, direct);
 }
 
+// 823 to 828.
+const char* const HeaderFooterPageLines[] = {
+    "This is the \"header/footer\" page. This area in grey is your music page.",
+    "The small white area(s) at the top and bottom are your Header and Footer respectively.",
+    "Enter Text or Lines into these areas and they will appear on every page printout.",
+    " ",
+    "Enter Text Mode or Line Mode in the usual way, eg speedbutton or F9/F11.",
+    "Move around this page in your usual way, eg grab-and-drop, or by scrollbar",
+};
+
+int ImagePixels(double inches, double pixelsPerInch) { return int(RoundHalfEven(inches * pixelsPerInch)); }
+
 } // namespace texts_detail
 } // namespace
+
+void DrawHeaderFooterPage(QImage& image)
+{
+    using namespace texts_detail;
+    if (image.isNull())
+        return;
+    const TPageRecord& pl = PageLayout;
+    const int headerLine = ImagePixels(pl.headerMargin, ImagePixelsPerInchY);
+    const int footerLine =
+        ImagePixels(pl.height - pl.topMargin - pl.bottomMargin - pl.footerMargin, ImagePixelsPerInchY);
+    const int width = ImagePixels(pl.width - pl.leftMargin - pl.rightMargin - pl.gutter, ImagePixelsPerInchX);
+    image.fill(ToQRgb(PaperColour));
+    Canvas(image).FillRect(0, headerLine + 1, width, footerLine - 2, 0xC0C0C0);
+
+    TFont font{"Times New Roman", 15, 0, 1};
+    const int room = std::min(width, image.width());
+    while (font.size > 1 && ScoreTextWidth(font, HeaderFooterPageLines[1]) > room)
+        --font.size;
+    const int step = TextHeightIn(font, "M") * 3 / 2;
+    int y = headerLine + 40;
+    for (const char* line : HeaderFooterPageLines) {
+        DrawScoreText(image, line, font, (width - ScoreTextWidth(font, line)) / 2, y, 0x000000, 1, false, false);
+        y += step;
+    }
+}
 
 int PrintFontSize(int size, int screenPixelsPerInch)
 {
@@ -232,5 +269,9 @@ void InstallTextDrawers()
     SetPageTextDrawer(DrawPageText);
     TPageDrawingHooks hooks = PageDrawingHooks();
     hooks.drawPageNumber = DrawPageNumber;
+    hooks.drawHeaderFooterPage = [] {
+        if (QImage* image = MainImage)
+            DrawHeaderFooterPage(*image);
+    };
     SetPageDrawingHooks(hooks);
 }

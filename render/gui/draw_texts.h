@@ -46,6 +46,11 @@ int PrintFontSize(int size, int screenPixelsPerInch);
 // size, in Arial 12 at the scale, in the colour.
 void DrawPageNumber(int page, int width, int height, int scale, QImage& canvas, Colour colour);
 
+// The explanation page of the header and footer modes on the page image:
+// the music area in grey between the header and footer bands, and six lines
+// of explanation centred in it.
+void DrawHeaderFooterPage(QImage& image);
+
 // The tempo mark of a tempo object at page point (x, y): the note, "=",
 // and the beats per minute or the second note.
 void DrawTempoMark(const DrawSurface& surface, const TTempoData& tempo, int x, int y, bool direct, Colour colour);

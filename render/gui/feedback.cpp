@@ -1,5 +1,6 @@
 #include "render/gui/feedback.h"
 
+#include "layout/page_fields.h"
 #include "model/frame.h"
 #include "model/groups.h"
 #include "model/lookups.h"
@@ -35,7 +36,6 @@ namespace {
 namespace feedback_detail {
 
 TFeedbackWindowHooks g_hooks;
-PreviewFieldSubstituter g_substituter = nullptr;
 
 // The score window when one is active.
 TPageImageWindow* ActiveWindow() { return dynamic_cast<TPageImageWindow*>(&ScoreWin()); }
@@ -229,10 +229,6 @@ void StretchAnd(QImage& target, const QImage& source, const QRect& area)
 
 void SetFeedbackWindowHooks(TFeedbackWindowHooks hooks) { feedback_detail::g_hooks = std::move(hooks); }
 
-void SetPreviewFieldSubstituter(PreviewFieldSubstituter substituter)
-{
-    feedback_detail::g_substituter = substituter;
-}
 
 bool CaretHiddenMode(std::uint8_t mode) { return mode == emHeader || mode == emFooter; }
 
@@ -633,8 +629,7 @@ void DrawPagePreview(int page, QImage& image, bool gutterLeft, bool withMusic)
                 TFont font = FontTable[o.piece.font];
                 font.size = int(RoundHalfEven(font.size * PreviewPixelsPerInch / ImagePixelsPerInchX));
                 std::string text = JoinedObjectText(0, i);
-                if (g_substituter)
-                    text = g_substituter(text, page + ScoreSettings.startpage - 1);
+                text = SubstituteFields(text, PrepareHeaderFooterFields(page + ScoreSettings.startpage - 1));
                 DrawScoreText(image, text, font, x, y, 0x000000, 1, false, false);
             }
         }

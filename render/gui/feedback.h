@@ -42,11 +42,6 @@ void SetFeedbackWindowHooks(TFeedbackWindowHooks hooks);
 // Header and footer editing (modes 20 and 21) show no caret.
 bool CaretHiddenMode(std::uint8_t mode);
 
-// The header and footer fields of a text for a page number (the preview's
-// texts); unset, texts are drawn as they stand.
-using PreviewFieldSubstituter = std::string (*)(const std::string& text, int page);
-void SetPreviewFieldSubstituter(PreviewFieldSubstituter substituter);
-
 // ---------------------------------------------------------------------------
 // The pending object
 

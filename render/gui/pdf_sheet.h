@@ -4,8 +4,9 @@
 // to print to a file): a paint device whose pages go into a PDF that the
 // program writes itself (platform/pdf_document.h), so that a print run
 // paints on it as on a printer. A page's one-bit picture goes in whole,
-// sampled onto the sheet's dots as a printer's banded printing samples it
-// and coded as a fax image; lines and shapes go in as paths. Everything
+// sampled onto the sheet's dots as a printer's banded printing samples it:
+// its stave lines, stems and bar lines as rectangles on those dots, the
+// rest coded as a fax image; lines and shapes go in as paths. Everything
 // else a painter can do comes out as its outline in the pen's and brush's
 // colours.
 //

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 std::int32_t LastDirectTextX = 0;
 std::int32_t LastDirectTextY = 0;
@@ -155,7 +157,58 @@ struct TextPicture {
     int M = 0;        // width of "M"
     int H = 0;        // height of the text
     int sourceW = 0;  // round(W x ratio)
+    // The picture at its drawn size, W by H (stretched from sourceW when
+    // that differs), with its ink runs indexed for copying.
+    glyphs::GlyphCell fitted;
 };
+
+// The image the letters of a text are written on before they become its
+// picture, kept with its painter from one text to the next: a painter begun
+// and a font chosen for every text cost more than the writing itself. The
+// painter lives as long as the program, and is never ended.
+struct TextScratch {
+    QImage image;
+    QPainter* painter = nullptr;
+    std::string fontKey;
+    int ascent = 0;
+
+    // The painter over a white area of at least w by h at the top left, in
+    // the font.
+    QPainter& Prepare(int w, int h, const TFont& font)
+    {
+        if (!painter || image.width() < w || image.height() < h) {
+            if (painter)
+                painter->end();
+            image = QImage(std::max({w, image.width(), 512}), std::max({h, image.height(), 128}),
+                           QImage::Format_RGB32);
+            if (!painter)
+                painter = new QPainter;
+            painter->begin(&image);
+            painter->setPen(Qt::black);
+            painter->setBrush(Qt::NoBrush);
+            fontKey.clear();
+        }
+        const std::string key = font.name + '\0' + std::to_string(font.size) + '/' + std::to_string(font.style) +
+                                '/' + std::to_string(ScreenPixelsPerInch);
+        if (key != fontKey) {
+            const QFont q = ScoreQFont(font);
+            painter->setFont(q);
+            ascent = QFontMetrics(q).ascent();
+            fontKey = key;
+        }
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            std::fill(row, row + w, QRgb(0xFFFFFFFF));
+        }
+        return *painter;
+    }
+};
+
+TextScratch& Scratch()
+{
+    static TextScratch& scratch = *new TextScratch;
+    return scratch;
+}
 
 TextPicture BuildPicture(std::string_view text, const TFont& font, int scale)
 {
@@ -173,24 +226,18 @@ TextPicture BuildPicture(std::string_view text, const TFont& font, int scale)
     pic.sourceW = int(RoundHalfEven(pic.W * ratio));
     const int bw = pic.sourceW + 1, bh = std::max(pic.H, 1);
 
-    QImage image(bw, bh, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        const QFont q = ScoreQFont(drawn);
-        painter.setFont(q);
-        painter.setPen(Qt::black);
-        painter.setBrush(Qt::NoBrush);
-        TextOutWithSymbols(painter, drawn, pic.M, QFontMetrics(q).ascent(), text);
-    }
+    TextScratch& scratch = Scratch();
+    QPainter& painter = scratch.Prepare(bw, bh, drawn);
+    TextOutWithSymbols(painter, drawn, pic.M, scratch.ascent, text);
     pic.cell.width = bw;
     pic.cell.height = bh;
     pic.cell.bits.assign(std::size_t(bw) * std::size_t(bh), 0);
     for (int y = 0; y < bh; ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        // Black letters on white, without grey: the blue byte tells.
+        const auto* row = reinterpret_cast<const QRgb*>(scratch.image.constScanLine(y));
+        std::uint8_t* out = pic.cell.bits.data() + std::size_t(y) * std::size_t(bw);
         for (int x = 0; x < bw; ++x)
-            if (qGray(row[x]) < 128)
-                pic.cell.bits[std::size_t(y) * std::size_t(bw) + std::size_t(x)] = 1;
+            out[x] = (row[x] & 0xFF) < 128 ? 1 : 0;
     }
     // The in-text accidentals. The size class is the font's point size
     // whatever the target.
@@ -205,6 +252,82 @@ TextPicture BuildPicture(std::string_view text, const TFont& font, int scale)
         OrCell(pic.cell, AccidentalCell(font.size, text[i], print), left, top);
     }
     return pic;
+}
+
+// Rendering a text through a painter costs far more than copying its
+// picture, and a page draws the same texts again at every redraw: the
+// pictures are kept, keyed by font, scale and text, until they take more
+// than kKeptBytes, when they are all let go.
+constexpr std::size_t kKeptBytes = std::size_t(64) << 20;
+
+std::size_t BytesOf(const glyphs::GlyphCell& cell)
+{
+    return cell.bits.size() + cell.runs.size() * sizeof(glyphs::InkRun) + cell.rowRuns.size() * 4;
+}
+
+// The first `from` columns of a cell narrowed to `to` columns, a column
+// inked where any of the columns it takes in is: what StretchCell makes of
+// a stretch across alone, with the column spans worked out once.
+glyphs::GlyphCell SqueezedAcross(const glyphs::GlyphCell& cell, int from, int to)
+{
+    glyphs::GlyphCell out;
+    out.width = to;
+    out.height = cell.height;
+    out.bits.assign(std::size_t(to) * std::size_t(cell.height), 0);
+    std::vector<std::pair<int, int>> spans(static_cast<std::size_t>(to));
+    for (int dx = 0; dx < to; ++dx) {
+        const int x0 = int((long long)dx * from / to);
+        const int x1 = std::max(x0 + 1, int((long long)(dx + 1) * from / to));
+        spans[std::size_t(dx)] = {x0, std::min(x1, cell.width)};
+    }
+    for (int y = 0; y < cell.height; ++y) {
+        const std::uint8_t* in = cell.bits.data() + std::size_t(y) * std::size_t(cell.width);
+        std::uint8_t* row = out.bits.data() + std::size_t(y) * std::size_t(to);
+        for (int dx = 0; dx < to; ++dx) {
+            const auto [x0, x1] = spans[std::size_t(dx)];
+            std::uint8_t ink = 0;
+            for (int x = x0; x < x1; ++x)
+                ink |= in[x];
+            row[dx] = ink;
+        }
+    }
+    return out;
+}
+
+const TextPicture& KeptPicture(std::string_view text, const TFont& font, int scale)
+{
+    static std::unordered_map<std::string, TextPicture> kept;
+    static std::size_t keptBytes = 0;
+    std::string key = font.name;
+    key += '\0';
+    key += std::to_string(font.size);
+    key += '/';
+    key += std::to_string(font.style);
+    key += '/';
+    key += std::to_string(scale);
+    key += '/';
+    key += std::to_string(ScreenPixelsPerInch);
+    key += DebugOption('A') ? 'A' : '-';
+    key += '\0';
+    key.append(text);
+    if (auto it = kept.find(key); it != kept.end())
+        return it->second;
+    TextPicture pic = BuildPicture(text, font, scale);
+    // Unstretched, the picture is kept as it was written (its last column,
+    // beyond the closing "M", is blank).
+    if (pic.sourceW == pic.W)
+        pic.fitted = std::move(pic.cell);
+    else if (pic.W > 0 && pic.H > 0)
+        pic.fitted = SqueezedAcross(pic.cell, pic.sourceW, pic.W);
+    pic.cell = {};
+    pic.fitted.IndexRuns();
+    const std::size_t bytes = BytesOf(pic.fitted) + key.size();
+    if (keptBytes + bytes > kKeptBytes) {
+        kept.clear();
+        keptBytes = 0;
+    }
+    keptBytes += bytes;
+    return kept.emplace(std::move(key), std::move(pic)).first->second;
 }
 
 } // namespace text_detail
@@ -263,23 +386,29 @@ namespace text_detail {
 void CopyText(QImage& canvas, std::string_view text, const TFont& font, int x, int y, Colour colour, int scale,
               bool direct, bool small, bool orPass)
 {
-    const TextPicture pic = BuildPicture(text, font, scale);
+    const TextPicture& pic = KeptPicture(text, font, scale);
     x -= pic.M;
     const int drawnH = small ? MulDiv(pic.H, StaveGapTable[1], StaveGapTable[0]) : pic.H;
     if (pic.W <= 0 || drawnH <= 0)
         return;
-    const QRect src(0, 0, pic.sourceW, pic.H);
     const QRect dst(x, y, pic.W, drawnH);
+    if (!dst.intersects(canvas.rect()))
+        return;
+    // The kept picture at its drawn size; a small stave's squeezes it. Its
+    // ink is copied by its runs: black, then the colour, leave the paper
+    // around the letters as it was, as the AND and OR copies do; the one-bit
+    // rules keep the black.
+    glyphs::GlyphCell squeezed;
+    if (drawnH != pic.H)
+        squeezed = StretchCell(pic.fitted, QRect(0, 0, pic.W, pic.H), pic.W, drawnH);
+    const glyphs::GlyphCell& cell = drawnH != pic.H ? squeezed : pic.fitted;
     if (direct) {
         QImage temp(pic.W, drawnH, QImage::Format_RGB32);
-        StretchCellBlt(temp, pic.cell, src, QRect(0, 0, pic.W, drawnH), RasterOp::NotSrcCopy, colour,
-                       0xFFFFFF);
+        CellBlt(temp, cell, QPoint(0, 0), RasterOp::NotSrcCopy, colour, 0xFFFFFF);
         BltImage(canvas, temp, dst.topLeft(), RasterOp::SrcInvert);
         return;
     }
-    StretchCellBlt(canvas, pic.cell, src, dst, RasterOp::SrcAnd, 0x000000, 0xFFFFFF);
-    if (orPass)
-        StretchCellBlt(canvas, pic.cell, src, dst, RasterOp::SrcPaint, colour, 0x000000);
+    InkBlt(canvas, cell, dst.topLeft(), orPass ? colour : 0x000000);
 }
 
 // A direct text in drag mode on coloured paper: the text drawn last is

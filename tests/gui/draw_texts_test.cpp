@@ -12,6 +12,7 @@
 #include "model/tempo_marks.h"
 #include "model/text_objects.h"
 #include "render/gui/dispatch.h"
+#include "render/gui/page_image.h"
 #include "render/gui/draw_staves.h"
 #include "render/gui/draw_texts.h"
 #include "render/gui/score_text.h"
@@ -49,6 +50,7 @@ protected:
     {
         SetTextMetrics(nullptr);
         ClearFontMarkCache();
+        ImagePixelsPerInchX = ImagePixelsPerInchY = 32;
         CanvasTest::TearDown();
     }
 
@@ -316,6 +318,31 @@ TEST_F(DrawTextsTest, TempoMarkStandsAroundItsEqualsSign)
     mark.tempo.tdur2 = durMinim;
     DrawObject(DrawSurface::Page(&page_, false), 1, 1, InkColour, 0, 0);
     EXPECT_GT(Bounds(Changed(page_)).right(), 100 + Width(2, "=") / 2 + 5);
+}
+
+// The header and footer modes show where the bands lie: grey music between
+// white bands, and the explanation centred across the music's width.
+TEST_F(DrawTextsTest, HeaderFooterPageShowsTheBandsAndItsExplanation)
+{
+    PageLayout = TPageRecord{};
+    PageLayout.width = 20;
+    PageLayout.height = 16;
+    PageLayout.headerMargin = 1;
+    PageLayout.footerMargin = 1;
+    ImagePixelsPerInchX = ImagePixelsPerInchY = 10;
+    page_.fill(Qt::black);
+    DrawHeaderFooterPage(page_);
+    EXPECT_EQ(PixelColour(page_, 3, 5), PaperColour);    // header band
+    EXPECT_EQ(PixelColour(page_, 3, 12), 0xC0C0C0u);     // music
+    EXPECT_EQ(PixelColour(page_, 3, 155), PaperColour);  // footer band
+    PixelSet black;
+    for (const auto& p : Changed(page_, 0xC0C0C0))
+        if (PixelColour(page_, p.first, p.second) == 0)
+            black.insert(p);
+    const QRect ink = Bounds(black);
+    ASSERT_FALSE(ink.isNull());
+    EXPECT_GE(ink.top(), 10 + 40);
+    EXPECT_NEAR(ink.left() + ink.right(), PageW, 12) << "centred across the music's width";
 }
 
 TEST(PrintFontSizeTest, FollowsTheScreensResolution)

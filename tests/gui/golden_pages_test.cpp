@@ -58,6 +58,12 @@ const GoldenPage kGoldenPages[] = {
     // arrowhead in each line style, hairpins and shapes.
     {"engraving_p1", "engraving.scv", 1, false},
     {"engraving_p1_print", "engraving.scv", 1, true},
+    // The texts of a song over two pages, printed: the header and footer
+    // bands with the page's number and count, the page number at the top
+    // right of the second page only, titles, lyrics and chord names.
+    {"score_texts_p1_print", "regression/score_texts.scv", 1, true},
+    {"score_texts_p2_print", "regression/score_texts.scv", 2, true},
+    {"score_texts_p2", "regression/score_texts.scv", 2, false},
 };
 
 // The source tree, found from the resource folder of a build-tree program.
@@ -101,7 +107,8 @@ TEST_F(GoldenPagesTest, OneBitPrintImageHoldsThePrintedPage)
         ASSERT_TRUE(rendered.ok) << rendered.error;
         const QImage expected = OneBitImage(rendered.image);
 
-        ResetScore();
+        // Drawn with the text measures the program installs, as the first.
+        OffscreenDrawing drawing;
         auto window = std::make_unique<TMDIChild>();
         window->SetFileName(score.string());
         ASSERT_TRUE(window->LoadScore()) << g.name;

@@ -372,6 +372,41 @@ TEST_F(KeyboardEntryTest, TheUndoRecordOfAPlacedNoteShowsNoLinkToItsSlot)
     EXPECT_EQ(Obj(1, 1).note.b_rt, 0);
 }
 
+TEST_F(KeyboardEntryTest, UndoOfANoteTiedBackRestoresTheEarlierNoteUntied)
+{
+    NewScore();
+    Type("4c ");
+    ASSERT_EQ(Stave(1).nobj, 1);
+    const TScoreObject earlier = Obj(1, 1);
+    Type("c");
+    ASSERT_TRUE(ObjectPending);
+    Type("t");   // tied back to the C on its left
+    ASSERT_EQ(Obj(1, 1).note.t_rt, 2);
+    Type(" ");
+    ASSERT_EQ(Stave(1).nobj, 2);
+    EXPECT_EQ(Obj(1, 2).note.t_lf, 1);
+    Undo();
+    ASSERT_EQ(Stave(1).nobj, 1);
+    EXPECT_TRUE(SameBytes(Obj(1, 1), earlier));
+}
+
+TEST_F(KeyboardEntryTest, AnAbandonedNoteTiedBackLeavesNoTieToItsSlot)
+{
+    NewScore();
+    Type("4c ");
+    const TScoreObject earlier = Obj(1, 1);
+    Type("c");
+    Type("t");
+    ASSERT_EQ(Obj(1, 1).note.t_rt, 2);
+    Click(Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
+    EXPECT_FALSE(ObjectPending);
+    ASSERT_EQ(Stave(1).nobj, 1);
+    EXPECT_TRUE(SameBytes(Obj(1, 1), earlier));
+    // A bar line placed next does not take the tie.
+    Type("b ");
+    EXPECT_EQ(Obj(1, 1).note.t_rt, 0);
+}
+
 TEST_F(KeyboardEntryTest, FullStavesRefuseAndKeepNothingOfTheObject)
 {
     TMDIChild& window = NewScore();
@@ -536,14 +571,18 @@ TEST_F(KeyboardEntryTest, QuarterTonesNeedTheScoreSetting)
     EXPECT_EQ(boxes_.messages()[0].kind, MessageKind::WarnOnce);
 }
 
-TEST_F(KeyboardEntryTest, TheQuoteKeyLeavesTheWindowInMusicModeWithItsSaveKey)
+TEST_F(KeyboardEntryTest, TheQuoteKeyEntersTextModeWhichLendsOutTheSaveKey)
 {
-    // Text mode takes no text yet: " must not shut the window in it.
+    // Ctrl+S types an in-text sharp while text is typed; the save key comes
+    // back with music mode.
     TMDIChild& window = NewScore();
     Click(Qt::Key_QuoteDbl, Qt::ShiftModifier, "\"");
-    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(EditMode, emText);
     EXPECT_FALSE(ObjectPending);
     ASSERT_NE(window.Commands().Action("FileSaveItem"), nullptr);
+    EXPECT_TRUE(window.Commands().Action("FileSaveItem")->shortcut().isEmpty());
+    Click(Qt::Key_Escape, Qt::NoModifier, "\x1b");
+    EXPECT_EQ(EditMode, emMusic);
     EXPECT_EQ(window.Commands().Action("FileSaveItem")->shortcut(), QKeySequence("Ctrl+S"));
 }
 

@@ -389,6 +389,32 @@ TEST_F(MouseEditingTest, CtrlDragMovesEveryTimeSignatureOfTheSystemAtThatX)
     EXPECT_EQ(SelectionCount, 0);
 }
 
+TEST_F(MouseEditingTest, CtrlDragMovesTheFullTextsOfTheStaveAtThatHeight)
+{
+    const int y = Stave(1).sy - 70;
+    for (const int x : {300, 420}) {
+        TScoreObject& text = Add(1, otFulltext, x, y);
+        text.fulltext.fstr = "Word";
+    }
+    Add(1, otFulltext, 360, y - 30).fulltext.fstr = "High";
+    Add(2, otFulltext, 300, y).fulltext.fstr = "Next";
+    StaveRefresh(1);
+    StaveRefresh(2);
+    const QPoint on(303, y + 3);
+    Move(on);
+    ASSERT_EQ(FocusObject, Find(1, otFulltext, 300));
+    Drag(on, on + QPoint(12, 7), Qt::ControlModifier);
+    EXPECT_EQ(EditMode, emMusic);
+    // The texts at its height on its stave move with it, along both axes;
+    // one higher up and one on another stave stay.
+    EXPECT_NE(Find(1, otFulltext, 312), 0);
+    EXPECT_NE(Find(1, otFulltext, 432), 0);
+    EXPECT_EQ(Stave(1).objects[Find(1, otFulltext, 432)].y, y + 7);
+    EXPECT_EQ(Stave(1).objects[Find(1, otFulltext, 360)].y, y - 30);
+    EXPECT_EQ(Stave(2).objects[Find(2, otFulltext, 300)].y, y);
+    EXPECT_EQ(SelectionCount, 0);
+}
+
 TEST_F(MouseEditingTest, ACtrlDraggedBarLineRespacesTheMusicOfItsTwoBars)
 {
     const int bar = Find(1, otBarline, 400);

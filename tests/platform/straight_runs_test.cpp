@@ -81,11 +81,17 @@ TEST(StraightRunsTest, LinesAndStemsComeOutWholeAndTheRestGivesBackThePicture)
     headed.Fill(48, 82, 14, 10);
     Picture shortAndWide(400, 200);
     shortAndWide.Fill(10, 10, 150, 2);   // a ledger line's length is no line
-    shortAndWide.Fill(200, 10, 2, 40);   // a stem of a small note
+    shortAndWide.Fill(200, 10, 2, 20);   // a stem of a grace note
+    shortAndWide.Fill(250, 10, 2, 40);   // a stem alone on two rows only,
+    shortAndWide.Fill(240, 10, 10, 20);  // beside marks too low to stand
+    shortAndWide.Fill(240, 32, 10, 18);
     shortAndWide.Fill(300, 10, 20, 120); // a block
     Picture edges(390, 60);
     edges.Fill(0, 0, 390, 1);            // from edge to edge, the width no whole word
     edges.Fill(389, 1, 1, 59);
+    Picture tall(100, 700);
+    tall.Fill(40, 200, 2, 120);          // across the rows taken together
+    tall.Fill(70, 500, 3, 200);          // to the last row
     const Case cases[] = {
         {"stem and bar line crossing the stave",
          crossed,
@@ -94,17 +100,16 @@ TEST(StraightRunsTest, LinesAndStemsComeOutWholeAndTheRestGivesBackThePicture)
         // Down into the head: there the head's run simply goes on.
         {"a stem beside its note head", headed, {{60, 10, 2, 82}}},
         {"short and wide marks", shortAndWide, {}},
+        {"stems far down a tall picture", tall, {{40, 200, 2, 120}, {70, 500, 3, 200}}},
         {"lines at the picture's edges", edges, {{0, 0, 390, 1}, {389, 1, 1, 59}}},
     };
     platform::StraightRuns runs;
-    std::vector<std::uint64_t> scratch;
     for (const Case& c : cases)
         for (int whiteBit : {1, 0}) {
             SCOPED_TRACE(std::string(c.what) + (whiteBit ? ", white 1" : ", white 0"));
             std::ptrdiff_t stride = 0;
             const std::vector<std::uint8_t> bits = c.picture.Packed(whiteBit, stride);
-            platform::TakeStraightRuns({bits.data(), stride, c.picture.width, c.picture.height, whiteBit}, runs,
-                                       scratch);
+            platform::TakeStraightRuns({bits.data(), stride, c.picture.width, c.picture.height, whiteBit}, runs);
             EXPECT_EQ(runs.rectangles, c.expected);
             ASSERT_EQ(runs.width, c.picture.width);
             ASSERT_EQ(runs.height, c.picture.height);
@@ -134,8 +139,7 @@ TEST(StraightRunsTest, TheRestIsLeftWithoutTheRunsWhereItCodesCheaper)
     std::ptrdiff_t stride = 0;
     const std::vector<std::uint8_t> bits = p.Packed(1, stride);
     platform::StraightRuns runs;
-    std::vector<std::uint64_t> scratch;
-    platform::TakeStraightRuns({bits.data(), stride, p.width, p.height, 1}, runs, scratch);
+    platform::TakeStraightRuns({bits.data(), stride, p.width, p.height, 1}, runs);
     // Under the lines the row above: nothing but the head is left.
     for (int x = 20; x < 320; ++x) {
         const bool head = x >= 150 && x < 162;

@@ -22,6 +22,7 @@
 #include "window/gui/print_preview.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/pending_object.h"
+#include "window/gui/text_typing.h"
 #include "window/placing.h"
 #include "window/pointer_hits.h"
 #include "model/undo_ring.h"
@@ -328,6 +329,9 @@ void TMDIChild::SetMode(std::uint8_t mode)
         mode = PrevEditMode;
     PrevEditMode = EditMode;
     EditMode = mode;
+    // Whatever typed text is still provisional goes with text mode.
+    if (PrevEditMode == emText)
+        TextModeLeft(*this);
 
     const int cursor = ModeCursorNumber(mode);
     if (mode != emDragObject)
@@ -461,13 +465,16 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         ShowStaveCursor(false);
         ColourCurrentStaveLines(StringsColour);
         EditState.caretPoint = at;
-        DrawAttachLineToPoint(CurStave, QPoint(at.x, at.y));
+        // The provisional text and its attach line lie over the page image
+        // while text mode lasts.
+        TextModeEntered(*this, at,
+                        PrevEditMode == emHeader   ? TTextPlace::Header
+                        : PrevEditMode == emFooter ? TTextPlace::Footer
+                                                   : TTextPlace::Stave);
         for (const TakenShortcut& taken : TextModeShortcuts)
             SetShortcut(*commands_, taken.name, QString());
         MovePointerTo(at.x, at.y);
         EditState.lastPoint = at;
-        // The text tool bar's controls and the provisional text belong to
-        // text entry.
         break;
     }
     case emSymbol:
@@ -585,7 +592,6 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
         } else {
             ShowStaveCursor(true);
             ColourCurrentStaveLines(InkColour);
-            DrawAttachLineToPoint(CurStave, QPoint(EditState.caretPoint.x, EditState.caretPoint.y));
         }
         for (const TakenShortcut& taken : TextModeShortcuts)
             SetShortcut(*commands_, taken.name, taken.shortcut);
@@ -725,8 +731,6 @@ void TMDIChild::AbandonTextEntry()
     if (UserLevel <= 2 && EditState.typedCount >= 7
         && ShowWarningOnce(kMsgAbortTextMode, WarnAllButLevel4, true) != mrOK)
         return;
-    if (ModeHooks().eraseTypedText)
-        ModeHooks().eraseTypedText(*this);
     SetMode(IsHeaderFooterMode(PrevEditMode) ? PrevEditMode : std::uint8_t(emMusic));
 }
 

@@ -36,8 +36,9 @@ struct TModeHooks {
     // (the mode then falls back to music). Without it the Symbol command
     // stays disabled.
     std::function<bool(TMDIChild& window)> startSymbolTool;
-    // Text mode's provisional text, erased when text entry is abandoned.
-    std::function<void(TMDIChild& window)> eraseTypedText;
+    // The text tool bar shows the font of the text being typed (after text
+    // entry changed it).
+    std::function<void(TMDIChild& window)> showTextFont;
 };
 void SetModeHooks(TModeHooks hooks);
 const TModeHooks& ModeHooks();

@@ -31,6 +31,7 @@
 #include "window/gui/pointer_focus.h"
 #include "window/gui/print_preview.h"
 #include "window/gui/score_commands.h"
+#include "window/gui/text_typing.h"
 #include "window/gui/virtual_keys.h"
 #include "model/undo_ring.h"
 
@@ -220,8 +221,7 @@ void MusicKeyPress(TMDIChild& window, char key)
         StartClef();
         return;
     case '"':
-        // NEEDS (text entry, not built yet): ChangeEditMode (7); text mode
-        // stays shut until it takes text.
+        ChangeEditMode(emText);
         return;
     case '#':
         if (!focus)
@@ -562,9 +562,10 @@ void KeyUpCtrl(TMDIChild& window, int key)
         ChangeEditMode(emSymbol);
         return;
     case VK_OEM_4:
-        // NEEDS (stave attributes dialog, text tool bar): Ctrl+[ opens the
-        // stave attributes in music mode and makes the text font smaller in
-        // text mode.
+    case VK_OEM_6:
+        // NEEDS (stave attributes dialog): Ctrl+[ opens the stave
+        // attributes in music mode.
+        TextKeyUp(window, key, ssCtrl);
         return;
     default:
         return;
@@ -630,9 +631,13 @@ bool ScoreKeyDown(TMDIChild& window, QKeyEvent& event)
     const unsigned shift = ShiftStateOf(event);
     try {
         FormKeyDown(window, key, shift);
-        const int typed = KeyCharOf(event);
-        if (typed >= 0)
-            FormKeyPress(window, char(typed));
+        if (EditMode == emText) {
+            TextKeyDown(window, event);
+        } else {
+            const int typed = KeyCharOf(event);
+            if (typed >= 0)
+                FormKeyPress(window, char(typed));
+        }
         switch (key) {
         case VK_LEFT:
         case VK_RIGHT:
@@ -713,8 +718,8 @@ void FormKeyPress(TMDIChild& window, char key)
         // selected notes (SlurSelectedNotes).
         return;
     case emText:
-        // NEEDS (text entry, not built yet): every character goes to the
-        // text entry's key handling.
+        // Text mode takes its keys whole before they become characters
+        // (TextKeyDown).
         return;
     case emSymbol:
     case emCurve:
@@ -751,8 +756,8 @@ void FormKeyPress(TMDIChild& window, char key)
         return;
     case emHeader:
     case emFooter:
-        // NEEDS (text entry, not built yet): " enters text mode
-        // (ChangeEditMode (7)) when nothing is pending.
+        if (key == '"' && !ObjectPending)
+            ChangeEditMode(emText);
         return;
     default:
         return;
@@ -777,6 +782,8 @@ void FormKeyUp(TMDIChild& window, int key, unsigned shift)
     }
     // NEEDS (text tool bar): ShowTextModeButton when Shift or Ctrl comes up
     // in music mode.
+    if (key == VK_SPACE)
+        TextKeyUp(window, key, shift);
     switch (shift) {
     case 0:
         keyboard_detail::KeyUpNoModifier(window, key);
@@ -822,10 +829,12 @@ void ArrowUpDown(TMDIChild& window, bool up, bool ctrl)
         MovePointerTo(window, p.x, p.y + dy);
         return;
     }
+    case emText:
+        TextArrow(window, dy);
+        return;
     default:
-        // NEEDS (stave edit, text entry and block target): the
-        // stave-edit object, the text caret and the block target's corner
-        // moving by dy.
+        // NEEDS (stave edit and block target): the stave-edit object and the
+        // block target's corner moving by dy.
         return;
     }
 }

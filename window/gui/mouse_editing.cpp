@@ -36,6 +36,7 @@
 #include "window/gui/pending_object.h"
 #include "window/gui/pointer_focus.h"
 #include "window/gui/score_commands.h"
+#include "window/gui/text_typing.h"
 #include "window/placing.h"
 #include "window/pointer_hits.h"
 #include "model/undo_ring.h"
@@ -101,10 +102,10 @@ bool ValidObject(int stave, int object)
 
 bool ValidStave(int stave) { return stave >= 1 && stave <= NStaves && Staves[stave]; }
 
-// The Ctrl group drags: every object of the type at one x of the system.
-bool IsSystemGroupType(int type)
+// A Ctrl drag of the object moves its group (TGroupDrag).
+bool DragsGroup(const TScoreObject& o)
 {
-    return type == otClef || type == otKeysig || type == otTimesig || type == otNote;
+    return ObjectKind(o.typ).groupDrag != TGroupDrag::None;
 }
 
 void Refresh(TMDIChild& window)
@@ -135,8 +136,8 @@ void GroupDrag(TMDIChild& window, const Point& p)
     TScoreObject& focus = Stave(FocusStave).objects[FocusObject];
     const int dx = p.x - EditState.lastPoint.x;
     const int dy = p.y - EditState.lastPoint.y;
-    if (focus.typ == otFulltext) {
-        SelectStaveObjects(FocusStave, TypeBit(otFulltext), focus.y);
+    if (ObjectKind(focus.typ).groupDrag == TGroupDrag::StaveRow) {
+        SelectStaveObjects(FocusStave, TypeBit(focus.typ), focus.y);
         DrawSelection(PaperColour, false);
         for (int k = 1; k <= SelectionCount; ++k) {
             TScoreObject& o = Stave(Selection[k].stave).objects[Selection[k].object];
@@ -181,7 +182,7 @@ void MoveDraggedObject(TMDIChild& window, Point p, unsigned shift)
         return;
     TScoreObject& o = Stave(FocusStave).objects[FocusObject];
     const bool ctrl = (shift & ssCtrl) != 0;
-    if (ctrl && (IsSystemGroupType(o.typ) || o.typ == otFulltext)) {
+    if (ctrl && DragsGroup(o)) {
         GroupDrag(window, p);
         return;
     }
@@ -535,6 +536,10 @@ void MouseDownAt(TMDIChild& window, int button, unsigned shift, int x, int y)
         CompressDirection = cdNone;
         InsertX = x;
         break;
+    case emText:
+        if (left)
+            TextMousePress(window, p);
+        break;
     default:
         break;
     }
@@ -550,6 +555,11 @@ void MouseMoveAt(TMDIChild& window, unsigned shift, int x, int y)
     UpdatePointerCursor(window, shift);
     const bool leftHeld = (shift & ssLeft) != 0;
     switch (EditMode) {
+    case emText:
+        // The provisional text follows the pointer while the button is held.
+        if (shift == ssLeft)
+            TextMousePress(window, p);
+        break;
     case emMusic:
         if (shift == ssLeft) {
             window.ScrollToPoint(p);
@@ -933,7 +943,7 @@ void DropFocusObject(TMDIChild& window, int stave, int object, bool ctrlOnly)
     if (ctrlOnly && o.typ == otBarline) {
         if (moved)
             RespaceDraggedBar(window, *edit, stave, object);
-    } else if (ctrlOnly && (IsSystemGroupType(o.typ) || o.typ == otFulltext)) {
+    } else if (ctrlOnly && DragsGroup(o)) {
         DrawSelection(InkColour, false);
         SelectionCount = 0;
     }

@@ -265,6 +265,15 @@ void DropPendingFromStave()
     if (PendingNoteIsBeamedBack())
         UnbeamPendingCore();
     Ghost(false);
+    // A note tied back lets go of the earlier note, whose forward tie would
+    // otherwise name the dropped slot and so whatever is placed there next.
+    const TNoteData& n = PendingObject.note;
+    if (PendingIs(otNote) && n.t_lf != 0 && n.t_lf != CrossSystemTie)
+        if (TScoreObject* earlier = NoteAt(CurStave, n.t_lf); earlier && earlier->note.t_rt == PendingSlot()) {
+            earlier->note.t_rt = 0;
+            if (TMDIChild* window = Window())
+                window->Repaint(EditDamage::Staves(CurStave, CurStave));
+        }
     if (PendingIs(otNote)) {
         CopyPendingToSlot();
         SetLastNoteExtreme(CurStave);

@@ -34,6 +34,7 @@
 #include "window/gui/navigation.h"
 #include "window/gui/rulers.h"
 #include "window/gui/score_commands.h"
+#include "window/gui/text_typing.h"
 #include "window/placing.h"
 #include "model/undo_ring.h"
 
@@ -121,12 +122,12 @@ constexpr const char* MenuOrder[] = {"&File", "&Edit", "&View", "&Mode",  "&Note
                                      "&Stave", "S&ystem", "&Bar", "&Page", "&Tools", "&Help"};
 
 // A widget that shows an image as it is, pixel for pixel, with the stave
-// caret laid over it when one is given and shown.
+// caret laid over it when one is given and shown, and the text being typed.
 class ImageView : public QWidget {
 public:
     using CaretPoint = std::function<std::optional<QPoint>()>;
-    ImageView(const QImage& image, QWidget* parent, CaretPoint caret = {})
-        : QWidget(parent), image_(image), caret_(std::move(caret))
+    ImageView(const QImage& image, QWidget* parent, CaretPoint caret = {}, bool typedText = false)
+        : QWidget(parent), image_(image), caret_(std::move(caret)), typedText_(typedText)
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
@@ -136,20 +137,31 @@ protected:
     {
         QPainter painter(this);
         painter.drawImage(0, 0, image_);
+        if (typedText_)
+            PaintOver(painter, TypedTextRect() & image_.rect() & event->rect(),
+                      [](QImage& patch, QPoint origin) { DrawTypedTextOn(patch, origin); });
         const std::optional<QPoint> caret = caret_ ? caret_() : std::nullopt;
         if (!caret)
             return;
-        const QRect box = StaveCaretRect(caret->x(), caret->y()) & image_.rect() & event->rect();
-        if (box.isEmpty())
-            return;
-        QImage patch = image_.copy(box);
-        DrawStaveCaretOn(patch, box.topLeft(), caret->x(), caret->y());
-        painter.drawImage(box.topLeft(), patch);
+        PaintOver(painter, StaveCaretRect(caret->x(), caret->y()) & image_.rect() & event->rect(),
+                  [&](QImage& patch, QPoint origin) { DrawStaveCaretOn(patch, origin, caret->x(), caret->y()); });
     }
 
 private:
+    // A mark drawn by exclusive or onto a copy of the part of the image it
+    // covers, so the image itself never holds it.
+    template <typename Draw> void PaintOver(QPainter& painter, const QRect& box, Draw draw)
+    {
+        if (box.isEmpty())
+            return;
+        QImage patch = image_.copy(box);
+        draw(patch, box.topLeft());
+        painter.drawImage(box.topLeft(), patch);
+    }
+
     const QImage& image_;
     CaretPoint caret_;
+    bool typedText_;
 };
 
 // The hourglass for as long as it lives.
@@ -268,7 +280,7 @@ void TMDIChild::FormCreate()
     content_->setAutoFillBackground(true);
     content_->setPalette(boxPalette);
     scrollBox_->setWidget(content_);
-    mainImage_ = new childwin_detail::ImageView(PageBitmap(), content_, [this] { return ShownCaret(); });
+    mainImage_ = new childwin_detail::ImageView(PageBitmap(), content_, [this] { return ShownCaret(); }, true);
     mainImage_->setObjectName("MainImage");
     mainImage_->setMouseTracking(true);
     mainImage_->installEventFilter(this);
@@ -309,6 +321,7 @@ void TMDIChild::FormCreate()
     InstallFileCommands(*commands_);
     InstallPrintCommands(*commands_);
     InstallAttributeCommands(*commands_);
+    InstallTextCommands(*commands_);
     // Every command's shortcut acts while the window has the focus, whether
     // or not the command has a menu item.
     for (const std::string& name : commands_->Names())

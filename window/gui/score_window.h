@@ -15,6 +15,7 @@
 #include "render/gui/page_image.h"
 
 #include <QPoint>
+#include <QRect>
 #include <QPointer>
 #include <QWidget>
 
@@ -153,6 +154,8 @@ public:
     QString EmptyToolBarText() const;
     // Leaves text entry (Esc and the commands that end text mode).
     void AbandonTextEntry();
+    // The page area the text being typed covered when it was last shown.
+    QRect& TypedTextShown() { return typedTextShown_; }
     // Highlights the object of the current stave at the insertion point.
     void HighlightAtInsertion();
     // The user's Undo: only in music mode, after confirmation 719.
@@ -269,6 +272,7 @@ private:
     StaveCopies staveEditBefore_;
     // The screen cursor this window set, if any.
     bool screenCursorSet_ = false;
+    QRect typedTextShown_;
     // The last point kept in view; scrolling is suspended while the pointer
     // follows a scroll.
     Point lastInView_{INT_MAX, INT_MAX};

@@ -1,0 +1,188 @@
+// Drawing a page dense with texts: 12 systems of one stave on an A4 page
+// at a stave size of 0.13 inch, each with 40 crotchets in 10 bars, a chord
+// name over each bar (some with an in-text sharp or flat) and four lines of
+// lyrics under the notes: a syllable under every note, every syllable of
+// the page a different one, every eighth with an extender line. The page is
+// drawn as the score window draws it, into the page image, and in print
+// mode into the one-bit print image at three times its size; the first
+// drawing of each, which renders every text's picture, is reported apart.
+
+#include "bench/gui/dense_page.h"
+#include "model/chord_layout.h"
+#include "model/recording_boxes.h"
+#include "model/score.h"
+#include "model/services.h"
+#include "model/text_objects.h"
+#include "render/gui/canvas.h"
+#include "render/gui/draw_notes.h"
+#include "render/gui/draw_staves.h"
+#include "render/gui/page_image.h"
+#include "render/gui/text_metrics.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kTextSystems = 12;
+constexpr int kLyricLines = 4;
+constexpr int kBars = 10;
+constexpr int kNotesPerBar = 4;
+constexpr int kNoteStep = 40;
+constexpr int kSystemPitch = 195;
+
+// A syllable of its own for every note of every line: consonant, vowel and
+// a letter pair counted up from the note's number.
+std::string Syllable(int number)
+{
+    static const char consonants[] = "bcdfghjklmnprstvwz";
+    static const char vowels[] = "aeiou";
+    std::string s;
+    s += consonants[number % 18];
+    s += vowels[(number / 18) % 5];
+    s += char('a' + (number / 90) % 26);
+    if (number % 3 == 0)
+        s += consonants[(number / 7) % 18];
+    return s;
+}
+
+std::string ChordName(int number)
+{
+    static const char* const roots[] = {"C", "D", "E", "F", "G", "A", "B"};
+    std::string name = roots[number % 7];
+    if (number % 4 == 1)
+        name += char(29);   // flat
+    else if (number % 4 == 3)
+        name += char(27);   // sharp
+    name += number % 3 == 0 ? "m7" : number % 3 == 1 ? "" : "maj7";
+    return name;
+}
+
+struct TextPage {
+    RecordingMessageBoxes boxes;
+    QtTextMetrics metrics;
+    std::unique_ptr<TPageImageWindow> window;
+    int texts = 0;
+
+    TextPage()
+    {
+        SetTextMetrics(&metrics);
+        InstallChordLayout();
+        InstallStaveDrawers();
+        InstallNoteDrawers();
+        ResetScore();
+        TStave& page = AllocateStave(0);
+        page.invisible = 1;
+        FontTable[0] = TFont{"Arial", 10, 0, 1};
+        FontTable[1] = TFont{"Arial", 10, 0, 1};
+        FontTable[2] = TFont{"Times New Roman", 12, fsBold, 1};
+        ScoreSettings.barNumberFont = FontTable[0];
+        PageLayout = small_score::A4Page();
+        StaveSize = dense_page::kStaveSize;
+        int syllable = 0;
+        for (int n = 1; n <= kTextSystems; ++n) {
+            TStave& s = AllocateStave(n);
+            s.sy = 70 + kSystemPitch * (n - 1);
+            s.minx = 20;
+            s.maxx = 1770;
+            s.pagen = 1;
+            s.lines = 5;
+            NStaves = std::uint16_t(n);
+            dense_page::AddStaveStart(n, 0);
+            for (int bar = 0; bar < kBars; ++bar) {
+                const int barX = 130 + bar * kNotesPerBar * kNoteStep;
+                TScoreObject& chord = small_score::Append(n, otFulltext, barX);
+                chord.y = s.sy - 44;
+                chord.fulltext.ffnt = 2;
+                chord.fulltext.fstr.assign(ChordName(n * kBars + bar));
+                chord.role = trChordName;
+                ++texts;
+                for (int k = 0; k < kNotesPerBar; ++k) {
+                    const int x = barX + k * kNoteStep;
+                    small_score::AddNote(n, x, (bar + k + n) % 7 - 3, durCrotchet);
+                    for (int line = 0; line < kLyricLines; ++line) {
+                        TScoreObject& lyric = small_score::Append(n, otFulltext, x - 6);
+                        lyric.y = s.sy + 34 + 15 * line;
+                        lyric.fulltext.ffnt = 1;
+                        lyric.fulltext.fstr.assign(Syllable(syllable));
+                        if (syllable % 8 == 7)
+                            lyric.fulltext.fmel = kNoteStep + 20;
+                        lyric.role = trLyrics;
+                        ++syllable;
+                        ++texts;
+                    }
+                }
+                small_score::Append(n, otBarline, barX + kNotesPerBar * kNoteStep - 14);
+            }
+            RecalcStaveExtents(Stave(n));
+        }
+        PageCount = 1;
+        CurStave = 1;
+        window = std::make_unique<TPageImageWindow>();
+        if (window->AllocatePageImage())
+            window->UpdatePageExtent();
+    }
+};
+
+TextPage& Page()
+{
+    static TextPage page;
+    return page;
+}
+
+// The first drawing of the page at a scale renders every text's picture;
+// the drawings after it copy the pictures kept. Once per run and scale.
+double FirstDrawMs(TPageImageWindow& window)
+{
+    static double first[2] = {-1, -1};
+    double& kept = first[PrintMode ? 1 : 0];
+    if (kept < 0) {
+        const auto start = std::chrono::steady_clock::now();
+        window.drawall(1);
+        kept = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    return kept;
+}
+
+void BM_DrawLyricsPage(benchmark::State& state)
+{
+    TextPage& page = Page();
+    if (dense_page::PageImageMissing(state, *page.window))
+        return;
+    PrintMode = false;
+    const double first = FirstDrawMs(*page.window);
+    for (auto _ : state) {
+        page.window->drawall(1);
+        benchmark::DoNotOptimize(page.window->PageBitmap().constBits());
+    }
+    state.counters["first_draw_ms"] = first;
+    state.counters["texts"] = page.texts;
+    state.counters["objects_a_stave"] = Stave(1).nobj;
+}
+BENCHMARK(BM_DrawLyricsPage)->Unit(benchmark::kMillisecond);
+
+void BM_PrintLyricsPage(benchmark::State& state)
+{
+    TextPage& page = Page();
+    if (dense_page::PageImageMissing(state, *page.window))
+        return;
+    QImage& target = page.window->PrintImage();
+    target = OneBitPrintImage(3 * page.window->PageBitmap().width(), 3 * page.window->PageBitmap().height());
+    PrintOffsetX = PrintOffsetY = 0;
+    PrintMode = true;
+    const double first = FirstDrawMs(*page.window);
+    for (auto _ : state) {
+        page.window->drawall(1);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+    PrintMode = false;
+    state.counters["first_draw_ms"] = first;
+    state.counters["texts"] = page.texts;
+    target = QImage();
+}
+BENCHMARK(BM_PrintLyricsPage)->Unit(benchmark::kMillisecond);
+
+} // namespace

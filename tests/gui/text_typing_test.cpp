@@ -1,0 +1,278 @@
+// Typing text into a score window on the offscreen platform: key events go
+// to the window, and the stored text objects, the file written, the
+// questions asked and what the page shows are checked.
+#include "gui/score_window_fixture.h"
+
+#include "files/load_score.h"
+#include "model/frame.h"
+#include "model/object_queries.h"
+#include "model/recording_boxes.h"
+#include "model/score.h"
+#include "model/strings.h"
+#include "model/text_objects.h"
+#include "model/undo_ring.h"
+#include "render/gui/text_metrics.h"
+#include "window/edit_state.h"
+#include "window/file_commands.h"
+#include "window/gui/file_commands.h"
+#include "window/gui/score_commands.h"
+#include "window/gui/score_window.h"
+#include "window/text_entry.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+class TextTypingTest : public ScoreWindowFileTest {
+protected:
+    TextTypingTest() : ScoreWindowFileTest("text_typing_test", 1) {}
+
+    void SetUp() override
+    {
+        ScoreWindowFileTest::SetUp();
+        SetTextMetrics(&metrics_);
+        savedFont_ = DefaultTextFont;
+        savedHardSpace_ = HardSpaceOn;
+        DefaultTextFont = TFont{"Liberation Serif", 12, 0, 1};
+        HardSpaceOn = false;   // Space is a word break, Ctrl+Space the hard space
+    }
+    void TearDown() override
+    {
+        DefaultTextFont = savedFont_;
+        HardSpaceOn = savedHardSpace_;
+        ScoreWindowFileTest::TearDown();
+        SetTextMetrics(nullptr);
+    }
+
+    TMDIChild& Open()
+    {
+        file_ = WriteScore("lyrics.scv", 1);
+        window_ = OpenScoreWindow(nullptr, file_, file_, false);
+        EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
+        boxes_.clear();
+        return *window_;
+    }
+
+    void Send(QEvent::Type type, int key, Qt::KeyboardModifiers mods, const QString& text)
+    {
+        QKeyEvent event(type, key, mods, text);
+        QApplication::sendEvent(window_.data(), &event);
+    }
+    void Click(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {})
+    {
+        Send(QEvent::KeyPress, key, mods, text);
+        Send(QEvent::KeyRelease, key, mods, text);
+    }
+    // Text as a keyboard types it (Unicode, one key a character).
+    void Type(const QString& text)
+    {
+        for (QChar c : text) {
+            const int key = c == ' ' ? int(Qt::Key_Space) : c.isLetter() ? int(Qt::Key_A) + (c.toUpper().unicode() - 'A') : c.unicode();
+            Click(key, c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier, QString(c));
+        }
+    }
+
+    // The text heads of a stave, left to right.
+    static std::vector<std::string> TextsOf(int stave)
+    {
+        std::vector<std::string> texts;
+        for (int i = 1; i <= Stave(stave).nobj; ++i) {
+            const TScoreObject& o = Stave(stave).objects[i];
+            if (IsTextPieceType(o.typ) && !IsContinuationPiece(o))
+                texts.push_back(JoinedObjectText(stave, i));
+        }
+        return texts;
+    }
+
+    QtTextMetrics metrics_;
+    TFont savedFont_;
+    bool savedHardSpace_ = true;
+    std::string file_;
+};
+
+TEST_F(TextTypingTest, ALyricLineTypedWithHyphensIsSavedAndReadBack)
+{
+    TMDIChild& window = Open();
+    ASSERT_TRUE(window.Commands().Run("acLyric"));
+    ASSERT_EQ(EditMode, emText);
+    ASSERT_TRUE(TextEntryState().lyrics);
+    Type("Twin-kle twin-kle lit-tle star");
+    Click(Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_TRUE(window.Modified());
+    EXPECT_TRUE(boxes_.messages().empty());
+
+    const std::vector<std::string> expected = {"Twin", "-", "kle", "twin", "-", "kle", "lit", "-", "tle", "star"};
+    EXPECT_EQ(TextsOf(1), expected);
+    // Each syllable under its note, the hyphens between them.
+    int lastX = -1;
+    for (int i = 1; i <= Stave(1).nobj; ++i) {
+        const TScoreObject& o = Stave(1).objects[i];
+        if (o.typ != otFulltext)
+            continue;
+        EXPECT_EQ(o.role, trLyrics);
+        EXPECT_GT(o.y, Stave(1).sy + 16);
+        EXPECT_GT(o.x, lastX);
+        lastX = o.x;
+    }
+
+    ASSERT_TRUE(window.Commands().Run("FileSaveItem"));
+    EXPECT_FALSE(window.Modified());
+    delete window_.data();
+    ResetScore();
+    const LoadScoreResult loaded = LoadScoreFile(file_);
+    ASSERT_TRUE(loaded.ok);
+    EXPECT_EQ(TextsOf(1), expected);
+}
+
+TEST_F(TextTypingTest, ACharacterTheScoreCannotHoldIsRefusedWithAMessage)
+{
+    Open();
+    Click(Qt::Key_QuoteDbl, Qt::ShiftModifier, "\"");
+    ASSERT_EQ(EditMode, emText);
+    Type(QString::fromUtf8("Caf\u00e9 \u20ac5 \u0175"));
+    EXPECT_EQ(TextEntryState().buffer, "Caf\xE9 \x80" "5 ");
+    ASSERT_EQ(boxes_.texts(MessageKind::Error).size(), 1u);
+    EXPECT_NE(boxes_.texts(MessageKind::Error)[0].find("U+0175"), std::string::npos);
+    Click(Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_EQ(TextsOf(1), (std::vector<std::string>{"Caf\xE9", "\x80" "5"}));
+}
+
+TEST_F(TextTypingTest, LeavingWithSevenCharactersTypedAsksFirst)
+{
+    Open();
+    struct Case {
+        const char* name;
+        const char* typed;
+        int answer;          // the question's answer; -1: no question
+        bool leaves;
+    };
+    const Case cases[] = {
+        {"six characters: no question", "abcdef", -1, true},
+        {"seven, kept on", "abcdefg", mrCancel, false},
+        {"seven, abandoned", "abcdefg", mrOK, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int objects = Stave(1).nobj;
+        window_->Commands().Run("actextmode");
+        ASSERT_EQ(EditMode, emText);
+        Type(c.typed);
+        boxes_.clear();
+        if (c.answer >= 0)
+            boxes_.Answer(c.answer);
+        Click(Qt::Key_Escape, Qt::NoModifier, "\x1b");
+        EXPECT_EQ(boxes_.texts(MessageKind::WarnOnce).size(), c.answer >= 0 ? 1u : 0u);
+        if (c.answer >= 0)
+            EXPECT_EQ(boxes_.texts(MessageKind::WarnOnce)[0], LoadStr(kMsgAbortTextMode));
+        EXPECT_EQ(EditMode, c.leaves ? emMusic : emText);
+        EXPECT_EQ(TextEntryState().buffer, c.leaves ? "" : c.typed);
+        EXPECT_EQ(Stave(1).nobj, objects);   // nothing stored either way
+    }
+}
+
+TEST_F(TextTypingTest, TheTypedTextLiesOverThePageUntilItIsStored)
+{
+    TMDIChild& window = Open();
+    window.Commands().Run("actextmode");
+    ASSERT_EQ(EditMode, emText);
+    const QImage before = window.PageBitmap().copy();
+    Type("Title");
+    // The page image itself is untouched; the view shows the text over it.
+    EXPECT_EQ(window.PageBitmap(), before);
+    const QRect area = window.TypedTextShown();
+    ASSERT_FALSE(area.isEmpty());
+    const QImage shown = window.MainImage()->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage under = before.copy(area).convertToFormat(QImage::Format_RGB32);
+    EXPECT_NE(shown, under);
+
+    // Backspace takes a letter back; Enter stores the word in the page.
+    Click(Qt::Key_Backspace, Qt::NoModifier, "\b");
+    EXPECT_EQ(TextEntryState().buffer, "Titl");
+    const int undo = UndoCount;
+    const TStave staveBefore = Stave(1);
+    Click(Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_EQ(TextsOf(1), std::vector<std::string>{"Titl"});
+    EXPECT_NE(window.PageBitmap(), before);
+    EXPECT_EQ(UndoCount, undo + 1);
+    // The store is one undo step that gives the stave back byte for byte.
+    window.acUndoExecute();
+    EXPECT_EQ(std::memcmp(&staveBefore, &Stave(1), sizeof(TStave)), 0);
+}
+
+TEST_F(TextTypingTest, SavingInTextModeStoresTheTextFirst)
+{
+    // The menus save in music mode; closing the window saves from any mode.
+    TMDIChild& window = Open();
+    window.Commands().Run("actextmode");
+    Type("Allegro");
+    QtFileCommandWindow files(window);
+    ASSERT_TRUE(SaveCommand(files));
+    EXPECT_EQ(TextsOf(1), std::vector<std::string>{"Allegro"});
+    // Nothing more is typed, nothing is lost, and text mode goes on.
+    EXPECT_EQ(TextEntryState().buffer, "");
+    EXPECT_EQ(EditMode, emText);
+    delete window_.data();
+    ResetScore();
+    ASSERT_TRUE(LoadScoreFile(file_).ok);
+    EXPECT_EQ(TextsOf(1), std::vector<std::string>{"Allegro"});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TextTypingTest, CtrlKeysTypeSignsAndInlineAccidentalsAndSetTheStyle)
+{
+    TMDIChild& window = Open();
+    window.Commands().Run("actextmode");
+    ASSERT_EQ(EditMode, emText);
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers mods;
+        const char* text;
+        char typed;
+    };
+    const Case cases[] = {
+        {Qt::Key_C, Qt::ControlModifier, "\x03", char(169)}, {Qt::Key_D, Qt::ControlModifier, "\x04", char(176)},
+        {Qt::Key_S, Qt::ControlModifier, "\x13", 27},        {Qt::Key_N, Qt::ControlModifier, "\x0e", 28},
+        {Qt::Key_F, Qt::ControlModifier, "\x06", 29},        {Qt::Key_Space, Qt::ControlModifier, " ", 30},
+        {Qt::Key_Space, Qt::NoModifier, " ", ' '},
+    };
+    std::string expected;
+    for (const Case& c : cases) {
+        Click(c.key, c.mods, c.text);
+        expected += c.typed;
+    }
+    EXPECT_EQ(TextEntryState().buffer, expected);
+
+    // Tab while the space bar is held is a hard space; alone it flips italic.
+    Send(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+    Click(Qt::Key_Tab, Qt::NoModifier, "\t");
+    Send(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ");
+    expected += ' ';
+    expected += char(30);
+    EXPECT_EQ(TextEntryState().buffer, expected);
+    const std::uint8_t style = TypedTextFont().style;
+    Click(Qt::Key_Tab, Qt::NoModifier, "\t");
+    EXPECT_EQ(TypedTextFont().style, style ^ fsItalic);
+    Click(Qt::Key_B, Qt::ControlModifier, "\x02");
+    EXPECT_EQ(TypedTextFont().style, style ^ fsItalic ^ fsBold);
+    Click(Qt::Key_T, Qt::ControlModifier, "\x14");
+    EXPECT_EQ(TypedTextFlags(), 1u << tfTransposable);
+    const int size = TypedTextFont().size;
+    Click(Qt::Key_BracketRight, Qt::ControlModifier, "\x1d");
+    EXPECT_EQ(TypedTextFont().size, size + 1);
+    EXPECT_EQ(TextEntryState().buffer, expected);   // none of these typed a character
+}
+
+} // namespace

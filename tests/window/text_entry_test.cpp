@@ -1,0 +1,541 @@
+// Text entry without a window: what typing, Backspace, word ends, hyphens,
+// extenders and storing do to the provisional text and to the stave, with
+// every character 10 pixels wide and every line 12 high.
+#include "model/score_fixture.h"
+
+#include "model/frame.h"
+#include "model/messages.h"
+#include "model/object_queries.h"
+#include "model/recording_boxes.h"
+#include "model/score_window.h"
+#include "model/services.h"
+#include "model/strings.h"
+#include "model/text_objects.h"
+#include "model/undo_ring.h"
+#include "window/edit_state.h"
+#include "window/text_entry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class TenByTwelve : public TextMetrics {
+public:
+    int TextWidth(const TFont&, std::string_view text) const override { return 10 * int(text.size()); }
+    int TextHeight(const TFont&, std::string_view) const override { return 12; }
+};
+
+class ViewRecorder : public TextEntryView {
+public:
+    void TypedTextChanged() override { ++changes; }
+    void FollowCaret(const Point& caret) override { followed.push_back(caret); }
+    void TypedFontChanged() override { ++fontChanges; }
+    int changes = 0;
+    int fontChanges = 0;
+    std::vector<Point> followed;
+};
+
+class TextEntryTest : public ScoreTest {
+protected:
+    void SetUp() override
+    {
+        ScoreTest::SetUp();
+        ResetEditState();
+        SetTextMetrics(&metrics_);
+        savedFonts_ = FontTable;
+        DefaultTextFont = TFont{"Liberation Serif", 12, 0, 1};
+        HardSpaceOn = false;
+        UndoDepth = 100;
+        UndoOpen();
+        MakeOneStave(200, 25, 700);
+        AllocateStave(0);
+        CurStave = 1;
+        ScoreWin().SetModified(false);
+        EditMode = emText;
+        PrevEditMode = emMusic;
+    }
+    void TearDown() override
+    {
+        UndoClose();
+        SetTextMetrics(nullptr);
+        FontTable = savedFonts_;
+        ScoreWin().SetModified(false);
+        ResetEditState();
+        EditMode = emMusic;
+        ScoreTest::TearDown();
+    }
+
+    void Begin(Point caret = {100, 180}, TTextPlace place = TTextPlace::Stave) { BeginTextEntry(caret, place); }
+    void Type(const std::string& text)
+    {
+        for (char c : text)
+            TypeTextCharacter(view_, static_cast<unsigned char>(c));
+    }
+    static void AddNote(int x, int y = 200, bool rest = false)
+    {
+        TScoreObject& n = Append(1, otNote, x);
+        n.y = y;
+        n.sy = 20;
+        n.note.rest = rest;
+    }
+    static std::string TextAt(int stave, int i) { return JoinedObjectText(stave, i); }
+    // The text heads of the stave, left to right as packing leaves them.
+    static std::vector<const TScoreObject*> Texts(int stave)
+    {
+        std::vector<const TScoreObject*> heads;
+        for (int i = 1; i <= Stave(stave).nobj; ++i) {
+            const TScoreObject& o = Stave(stave).objects[i];
+            if (IsTextPieceType(o.typ) && !IsContinuationPiece(o))
+                heads.push_back(&o);
+        }
+        return heads;
+    }
+
+    TenByTwelve metrics_;
+    ViewRecorder view_;
+    RecordingMessageBoxes boxes_;
+    std::array<TFont, FontTableSize> savedFonts_;
+};
+
+TEST_F(TextEntryTest, PlainWordsAreStoredWhereTheyWereShown)
+{
+    for (int k = 0; k < 10; ++k)
+        AddNote(30 + 2 * k);
+    struct Case {
+        const char* name;
+        std::string typed;
+        std::vector<std::string> words;
+        std::vector<int> xs;
+    };
+    const Case cases[] = {
+        {"three words", "Hello big world", {"Hello", "big", "world"}, {100, 160, 200}},
+        {"a hard space joins two", std::string("Hello big") + TextSpace + "world", {"Hello", std::string("big") + TextSpace + "world"}, {100, 160}},
+        {"runs of spaces are one break", "Hello   big", {"Hello", "big"}, {100, 180}},
+        // Spaces before the first word count for nothing: it goes to the
+        // line's left end.
+        {"leading spaces", "  Hello big", {"Hello", "big"}, {100, 180}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stave(1).nobj = 10;
+        Begin();
+        Type(c.typed);
+        EXPECT_EQ(TextEntryState().caret.x, 100 + 10 * int(c.typed.size()));
+        ASSERT_TRUE(StoreTypedText(view_, false));
+        const std::vector<const TScoreObject*> texts = Texts(1);
+        ASSERT_EQ(texts.size(), c.words.size());
+        EXPECT_EQ(Stave(1).nobj, 10 + int(c.words.size()));
+        for (std::size_t k = 0; k < texts.size(); ++k) {
+            EXPECT_EQ(texts[k]->typ, otFulltext);
+            EXPECT_EQ(texts[k]->fulltext.fstr.str(), c.words[k]);
+            EXPECT_EQ(texts[k]->x, c.xs[k]);
+            EXPECT_EQ(texts[k]->y, 180 - 12);
+            EXPECT_EQ(texts[k]->sy, 254);
+            EXPECT_EQ(texts[k]->role, trNotAllocated);
+            EXPECT_EQ(FontTable[texts[k]->fulltext.ffnt].name, "Liberation Serif");
+        }
+        EXPECT_EQ(EditMode, emText);   // not complete: text mode goes on
+    }
+}
+
+TEST_F(TextEntryTest, LongWordsAndPageTextsAreChainedInPieces)
+{
+    struct Case {
+        const char* name;
+        int stave;
+        TTextPlace place;
+        int length;
+        std::uint8_t type;
+        std::vector<int> pieces;
+    };
+    const Case cases[] = {
+        {"a 200-character word on a score stave", 1, TTextPlace::Stave, 200, otFulltext, {80, 80, 40}},
+        {"a 25-character footer", 0, TTextPlace::Footer, 25, otFootertext, {10, 10, 5}},
+        {"a 12-character header", 0, TTextPlace::Header, 12, otHeadertext, {10, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stave(0).nobj = 0;
+        Stave(1).nobj = 0;
+        CurStave = 1;   // page text goes to the page stave whatever is current
+        Begin({400, 300}, c.place);
+        std::string word;
+        for (int k = 0; k < c.length; ++k)
+            word += char('a' + k % 26);
+        Type(word);
+        ASSERT_TRUE(StoreTypedText(view_, false));
+        const TStave& st = Stave(c.stave);
+        ASSERT_EQ(st.nobj, int(c.pieces.size()));
+        const std::vector<const TScoreObject*> heads = Texts(c.stave);
+        ASSERT_EQ(heads.size(), 1u);
+        const int head = int(heads[0] - st.objects);
+        EXPECT_EQ(heads[0]->x, 400);   // where the caret stood when typing began
+        EXPECT_EQ(heads[0]->y, 300 - 12);
+        const std::vector<int> chain = TextChainOf(st, head);
+        ASSERT_EQ(chain.size(), c.pieces.size());
+        for (std::size_t k = 0; k < chain.size(); ++k) {
+            const TScoreObject& o = st.objects[chain[k]];
+            EXPECT_EQ(o.typ, c.type);
+            const std::string own = o.typ == otFulltext ? o.fulltext.fstr.str() : o.piece.text.str();
+            EXPECT_EQ(int(own.size()), c.pieces[k]);
+            EXPECT_EQ(TextFlagsOf(o) & ContinuationFlag, k == 0 ? 0 : ContinuationFlag);
+            if (c.stave == 0)
+                EXPECT_TRUE(TextFlagsOf(o) & (1u << tfGlobal));   // page text is always global
+        }
+        EXPECT_EQ(TextLinkOf(st.objects[chain.back()]), 0);
+        EXPECT_EQ(TextAt(c.stave, head), word);
+    }
+}
+
+TEST_F(TextEntryTest, LyricSyllablesGoUnderTheNotesWithHyphensBetween)
+{
+    AddNote(100, 210);
+    AddNote(200, 230);   // the lowest note sets the line
+    AddNote(250, 200, true);   // rests are skipped
+    AddNote(300, 200);
+    AddNote(400, 200);
+    Begin();
+    StartLyrics(view_);
+    const TTextEntry& s = TextEntryState();
+    EXPECT_TRUE(s.lyrics);
+    // Under the first note, 20 below the lowest note plus a line.
+    EXPECT_EQ(s.caret, (Point{100, 230 + 20 + 12 + 12}));
+    const int y = s.caret.y - 12;
+
+    Type("lo");
+    EXPECT_EQ(s.caret.x, 100 + 10);   // centred on the note while typed
+    Type("-");                        // the hyphen itself goes to the right
+    EXPECT_EQ(s.caret.x, 200);        // the word went in; on to the next note
+    EXPECT_TRUE(s.buffer.empty());
+    Type("ve ");
+    EXPECT_EQ(s.caret.x, 300);
+    Type(" ");                        // an empty word: one note further on
+    EXPECT_EQ(s.caret.x, 400);
+
+    const std::vector<const TScoreObject*> texts = Texts(1);
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0]->fulltext.fstr.str(), "lo");
+    EXPECT_EQ(texts[0]->x, 100 - 10);   // "lo" centred on the note, "-" after it
+    EXPECT_EQ(texts[1]->fulltext.fstr.str(), "-");
+    // The word-ending Space counts half its width into the centring of "ve".
+    EXPECT_EQ(texts[2]->fulltext.fstr.str(), "ve");
+    EXPECT_EQ(texts[2]->x, 200 + 15 - 20);
+    // Midway between the end of "lo" (90 + 20) and the start of "ve".
+    EXPECT_EQ(texts[1]->x, (90 + 20 + texts[2]->x - 10) / 2);
+    for (const TScoreObject* t : texts) {
+        EXPECT_EQ(t->role, trLyrics);
+        EXPECT_EQ(t->y, y);
+    }
+    EXPECT_EQ(s.session.size(), 3u);
+    EXPECT_TRUE(ScoreWin().Modified());
+}
+
+TEST_F(TextEntryTest, ALoneHyphenIsNeverPairedAndAnExtenderNeedsANoteAfterIt)
+{
+    AddNote(100);
+    AddNote(200);
+    Begin();
+    StartLyrics(view_);
+    Type("-");     // a lone "-" stays a syllable of its own
+    Type("la_");   // no note after 200: only the "_" typed
+    EXPECT_EQ(TextEntryState().buffer, "la_");
+    StoreTypedText(view_, false);
+    const std::vector<const TScoreObject*> texts = Texts(1);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0]->fulltext.fstr.str(), "-");
+    EXPECT_EQ(texts[1]->fulltext.fstr.str(), "la");
+    EXPECT_NE(texts[1]->fulltext.fmel, 0);   // the underscore became an extender
+}
+
+TEST_F(TextEntryTest, AnUnderscoreDrawsTheExtenderToTheNextNote)
+{
+    AddNote(100);
+    AddNote(200);
+    Begin();
+    StartLyrics(view_);
+    Type("la_");
+    const TTextEntry& s = TextEntryState();
+    // From 5 left of the note until wider than the gap to the next note.
+    EXPECT_GT(10 * int(s.buffer.size()), 200 - 95);
+    EXPECT_EQ(s.buffer.substr(0, 3), "la_");
+    EXPECT_EQ(s.buffer.find_first_not_of('_', 2), std::string::npos);
+    EXPECT_EQ(s.caret.x, 95 + s.runWidth);
+    EXPECT_EQ(s.runWidth, 10 * int(s.buffer.size()));
+}
+
+TEST_F(TextEntryTest, BackspaceTakesBackTypedCharactersNeverAStoredSyllable)
+{
+    AddNote(100);
+    AddNote(200);
+    AddNote(300);
+    Begin();
+    StartLyrics(view_);
+    Type("lo-");
+    const TTextEntry& s = TextEntryState();
+    const int caret = s.caret.x;
+    TypedBackspace(view_);   // nothing typed since the syllable went in
+    EXPECT_EQ(s.caret.x, caret);
+    ASSERT_EQ(Texts(1).size(), 1u);
+    Type("vx");
+    TypedBackspace(view_);
+    EXPECT_EQ(s.buffer, "v");
+    EXPECT_EQ(s.runWidth, 10);
+    EXPECT_EQ(s.caret.x, 200 + 5);
+    Type("e ");
+    const std::vector<const TScoreObject*> texts = Texts(1);
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0]->fulltext.fstr.str(), "lo");
+    EXPECT_EQ(texts[1]->fulltext.fstr.str(), "-");
+    EXPECT_EQ(texts[2]->fulltext.fstr.str(), "ve");
+
+    // In plain text the caret goes back by the character's width.
+    Begin({100, 100});
+    Type("ab");
+    TypedBackspace(view_);
+    EXPECT_EQ(TextEntryState().caret.x, 110);
+    EXPECT_EQ(TextEntryState().buffer, "a");
+}
+
+TEST_F(TextEntryTest, TextThatDoesNotFitTheStaveIsRefusedWholeAndStaysTyped)
+{
+    for (int k = 0; k < 249; ++k)
+        AddNote(30 + 2 * k);
+    const TStave before = Stave(1);
+    Begin();
+    Type("one two");
+    EXPECT_FALSE(StoreTypedText(view_, true));
+    ASSERT_EQ(boxes_.messages().size(), 1u);
+    EXPECT_EQ(boxes_.messages()[0].kind, MessageKind::Warning);
+    EXPECT_NE(boxes_.messages()[0].text.find(LoadStr(kMsgStaveTooFullForText)), std::string::npos);
+    EXPECT_EQ(Stave(1).nobj, 249);
+    EXPECT_EQ(std::memcmp(&before, &Stave(1), sizeof(TStave)), 0);
+    EXPECT_EQ(TextEntryState().buffer, "one two");
+    EXPECT_EQ(EditMode, emText);
+    EXPECT_EQ(UndoCount, 0);
+    EXPECT_FALSE(ScoreWin().Modified());
+
+    // One word fits exactly.
+    Begin();
+    Type("one");
+    EXPECT_TRUE(StoreTypedText(view_, true));
+    EXPECT_EQ(Stave(1).nobj, 250);
+    EXPECT_EQ(EditMode, emMusic);
+}
+
+TEST_F(TextEntryTest, EveryStoreIsOneUndoStepThatRestoresTheStaveByteForByte)
+{
+    AddNote(100);
+    AddNote(200);
+    AddNote(300);
+    const TStave before = Stave(1);
+    Begin();
+    StartLyrics(view_);
+    Type("lo-ve ");
+    EXPECT_EQ(UndoCount, 2);   // one per syllable
+    Undo();
+    Undo();
+    EXPECT_EQ(std::memcmp(&before, &Stave(1), sizeof(TStave)), 0);
+}
+
+TEST_F(TextEntryTest, EnterWithNothingTypedStoresNothingButLeavesTextMode)
+{
+    Begin();
+    EXPECT_TRUE(StoreTypedText(view_, true));
+    EXPECT_EQ(Stave(1).nobj, 0);
+    EXPECT_EQ(UndoCount, 0);
+    EXPECT_TRUE(ScoreWin().Modified());
+    EXPECT_EQ(EditMode, emMusic);
+
+    // From the footer, text mode goes back to it.
+    EditMode = emText;
+    PrevEditMode = emFooter;
+    Begin({10, 10}, TTextPlace::Footer);
+    Type("x");
+    EXPECT_TRUE(StoreTypedText(view_, true));
+    EXPECT_EQ(EditMode, emFooter);
+    EXPECT_EQ(Stave(0).nobj, 1);
+}
+
+TEST_F(TextEntryTest, CharactersOutsideTheCodePageAreRefusedWithAMessage)
+{
+    struct Case {
+        char32_t typed;
+        int byte;   // -1: refused with a message, 0: ignored
+    };
+    const Case cases[] = {
+        {U'a', 'a'}, {U'\u00e9', 0xE9}, {U'\u20ac', 0x80}, {U'\u2019', 0x92},
+        {U'\u0175', -1}, {U'\u4e2d', -1}, {U'\U0001F3B5', -1}, {U'\u0081', 0}, {U'\u0007', 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(unsigned(c.typed));
+        Begin();
+        boxes_.clear();
+        const bool typed = TypeUnicodeCharacter(view_, c.typed);
+        EXPECT_EQ(typed, c.byte > 0);
+        if (c.byte > 0) {
+            EXPECT_EQ(TextEntryState().buffer, std::string(1, char(c.byte)));
+            EXPECT_TRUE(boxes_.messages().empty());
+        } else {
+            EXPECT_TRUE(TextEntryState().buffer.empty());
+            EXPECT_EQ(boxes_.messages().size(), c.byte < 0 ? 1u : 0u);
+        }
+    }
+    Begin();
+    boxes_.clear();
+    TypeUnicodeCharacter(view_, U'\u0175');
+    ASSERT_EQ(boxes_.messages().size(), 1u);
+    EXPECT_EQ(boxes_.messages()[0].kind, MessageKind::Error);
+    EXPECT_NE(boxes_.messages()[0].text.find("U+0175"), std::string::npos);
+}
+
+TEST_F(TextEntryTest, SpaceIsAWordBreakOrAHardSpaceByTheRules)
+{
+    struct Case {
+        const char* name;
+        bool lyrics;
+        bool boxed;
+        bool hardSpaceSetting;
+        bool ctrl;
+        char expected;
+    };
+    const Case cases[] = {
+        {"plain", false, false, false, false, ' '},
+        {"plain, Ctrl", false, false, false, true, TextSpace},
+        {"plain, swapped", false, false, true, false, TextSpace},
+        {"plain, swapped, Ctrl", false, false, true, true, ' '},
+        {"boxed", false, true, false, false, TextSpace},
+        {"lyrics", true, false, true, false, ' '},
+        {"lyrics, Ctrl", true, false, false, true, TextSpace},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Begin();
+        TextEntryState().lyrics = c.lyrics;
+        TextEntryState().flags = c.boxed ? std::uint8_t(1u << tfBoxed) : 0;
+        HardSpaceOn = c.hardSpaceSetting;
+        EXPECT_EQ(SpaceCharacter(c.ctrl), c.expected);
+    }
+    HardSpaceOn = false;
+}
+
+TEST_F(TextEntryTest, NewLinesCentringAndFontChangesMoveTheCaret)
+{
+    AddNote(100);
+    AddNote(200);
+    Begin({100, 100});
+    Type("abc");
+    NewTypedLine(view_);
+    const TTextEntry& s = TextEntryState();
+    EXPECT_EQ(s.caret, (Point{100, 112}));   // back to the line's left end, one line down
+    EXPECT_EQ(Texts(1).size(), 1u);
+
+    Type("abcd");
+    ScoreWin().SetPageImageSize(800, 1100);
+    CentreTypedText(view_);
+    EXPECT_EQ(s.caret.x, 40 + (800 - 40) / 2);
+
+    // A font change keeps the left edge: the caret moves by the change.
+    const int left = s.caret.x - 40;
+    TFont wide = s.font;
+    wide.size = 20;
+    SetTypedTextFont(view_, wide);
+    EXPECT_EQ(s.caret.x - 40, left);   // widths do not depend on size here
+    EXPECT_EQ(TypedTextFont().size, 20);
+    StepTypedTextSize(view_, -1);
+    EXPECT_EQ(TypedTextFont().size, 19);
+    SetTypedTextSize(view_, 3);
+    StepTypedTextSize(view_, -1);
+    EXPECT_EQ(TypedTextFont().size, 3);   // never 2 or less
+    EXPECT_GT(view_.fontChanges, 0);
+
+    // Lyric lines: the next verse starts under the first note again.
+    Begin();
+    StartLyrics(view_);
+    const Point start = s.caret;
+    Type("la ");
+    NewTypedLine(view_);
+    EXPECT_EQ(s.caret, (Point{start.x, start.y + 12}));
+    EXPECT_TRUE(s.session.empty());
+}
+
+TEST_F(TextEntryTest, ChordNamesGoAboveTheNotesTransposable)
+{
+    AddNote(100, 180);
+    AddNote(200, 190);
+    Begin();
+    StartChordNames(view_);
+    const TTextEntry& s = TextEntryState();
+    EXPECT_TRUE(s.chords);
+    EXPECT_TRUE(EditState.chordMode);
+    // Over the first note, 20 above the highest note plus a line.
+    EXPECT_EQ(s.caret, (Point{100, 180 - 20 - 12 - 12}));
+    Type("Am7 G ");
+    const std::vector<const TScoreObject*> texts = Texts(1);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0]->fulltext.fstr.str(), "Am7");
+    // Centred on their notes with the word-ending Space counted in.
+    EXPECT_EQ(texts[0]->x, 100 + 20 - 30);
+    EXPECT_EQ(texts[1]->x, 200 + 10 - 10);
+    for (const TScoreObject* t : texts) {
+        EXPECT_EQ(t->role, trChordName);
+        EXPECT_TRUE(t->fulltext.fatt & (1u << tfTransposable));
+        EXPECT_TRUE(t->gaset & 0x20);
+    }
+}
+
+TEST_F(TextEntryTest, ArrowsMoveTheCaretAndTheLineStoredSoFarInOneEdit)
+{
+    AddNote(100);
+    AddNote(200);
+    Begin();
+    StartLyrics(view_);
+    Type("la ");
+    const int y = Texts(1)[0]->y;
+    const int undo = UndoCount;
+    const Point caret = TextEntryState().caret;
+    MoveTypedTextBy(view_, 5);
+    EXPECT_EQ(TextEntryState().caret, (Point{caret.x, caret.y + 5}));
+    EXPECT_EQ(Texts(1)[0]->y, y + 5);
+    EXPECT_EQ(UndoCount, undo + 1);
+    // The line stays one: the next syllable is still paired with it.
+    EXPECT_EQ(TextEntryState().session.size(), 1u);
+
+    MoveTypedTextTo(view_, Point{50, 60});
+    EXPECT_EQ(TextEntryState().caret, (Point{50, 60}));
+    EXPECT_EQ(InsertX, 50);
+}
+
+TEST_F(TextEntryTest, ALineMovedOffThePageIsStoredFromItsLeftEdgeNotLost)
+{
+    Begin({100, 100});
+    Type("far left");
+    MoveTypedTextTo(view_, Point{-300, 100});
+    ASSERT_TRUE(StoreTypedText(view_, true));
+    const std::vector<const TScoreObject*> texts = Texts(1);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0]->x, 0);
+    EXPECT_EQ(texts[1]->x, 40);
+}
+
+TEST_F(TextEntryTest, NextNoteXSkipsRestsOnlyWhenAsked)
+{
+    AddNote(100);
+    AddNote(150, 200, true);
+    AddNote(200);
+    struct Case {
+        int x;
+        bool skipRests;
+        int expected;
+    };
+    const Case cases[] = {{0, true, 100}, {90, true, 200}, {90, false, 150}, {100, false, 150}, {100, true, 200},
+                          {195, true, 205}};
+    for (const Case& c : cases)
+        EXPECT_EQ(NextNoteX(1, c.x, c.skipRests), c.expected) << c.x << " " << c.skipRests;
+}
+
+} // namespace

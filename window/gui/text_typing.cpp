@@ -1,0 +1,323 @@
+#include "window/gui/text_typing.h"
+
+#include "model/frame.h"
+#include "model/object_access.h"
+#include "model/primitives.h"
+#include "model/records.h"
+#include "model/score.h"
+#include "model/services.h"
+#include "model/text_objects.h"
+#include "render/gui/canvas.h"
+#include "render/gui/score_text.h"
+#include "window/edit_state.h"
+#include "window/file_commands.h"
+#include "window/gui/edit_modes.h"
+#include "window/gui/score_commands.h"
+#include "window/gui/score_window.h"
+#include "window/gui/virtual_keys.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+namespace text_typing_detail {
+
+// The character codes Ctrl types in text mode: the copyright and degree
+// signs and the in-text sharp, natural and flat.
+struct CtrlCharacter {
+    int key;
+    unsigned char code;
+};
+constexpr CtrlCharacter CtrlCharacters[] = {
+    {Qt::Key_C, 169}, {Qt::Key_D, 176}, {Qt::Key_S, 27}, {Qt::Key_N, 28}, {Qt::Key_F, 29},
+};
+
+TMDIChild* ActiveWindow() { return dynamic_cast<TMDIChild*>(&ScoreWin()); }
+
+// What a save stores first while text is being typed: the text so far, as
+// at a word end (text mode goes on, with nothing typed).
+void StoreBeforeSave()
+{
+    TMDIChild* window = ActiveWindow();
+    if (!window || EditMode != emText)
+        return;
+    WindowTextView view(*window);
+    TTextEntry& s = TextEntryState();
+    if (!StoreTypedText(view, false))
+        return;
+    s.buffer.clear();
+    s.runWidth = 0;
+    s.attach = s.caret;
+    EditState.typedCount = 0;
+    view.TypedTextChanged();
+}
+
+// The attach line from the current stave's centre line to the attach point.
+bool AttachLine(QPoint& from, QPoint& to)
+{
+    if (TypedTextStave() == 0 || !StaveExists(CurStave))
+        return false;
+    const TStave& st = Stave(CurStave);
+    const Point a = TextEntryState().attach;
+    const int xs = std::clamp<int>(a.x - std::abs(st.sy - a.y), st.minx, std::max<int>(st.minx, st.maxx));
+    from = QPoint(xs, st.sy);
+    to = QPoint(a.x, a.y);
+    return true;
+}
+
+struct TextBox {
+    int left, top, right, bottom;
+};
+
+TextBox TypedTextBox()
+{
+    const TTextEntry& s = TextEntryState();
+    const int w = ScoreTextWidth(s.font, s.buffer);
+    const int h = TextHeightIn(s.font, s.buffer.empty() ? std::string_view("M") : std::string_view(s.buffer));
+    return {s.caret.x - w, s.caret.y - h, s.caret.x, s.caret.y};
+}
+
+bool Boxed() { return TextEntryState().flags & (1u << tfBoxed); }
+
+// Starts a sub-mode: from music mode text mode comes first; other modes do
+// nothing.
+void StartSubMode(TMDIChild& window, void (*start)(TextEntryView&))
+{
+    if (EditMode == emMusic)
+        window.SetMode(emText);
+    if (EditMode != emText)
+        return;
+    WindowTextView view(window);
+    start(view);
+}
+
+ScoreCommand Command(const char* name, const char* caption, const char* shortcut, const char* menu,
+                     std::function<void(TMDIChild&)> run, const char* hint = "")
+{
+    ScoreCommand command;
+    command.name = name;
+    command.caption = QString::fromUtf8(caption);
+    command.shortcut = QString::fromUtf8(shortcut);
+    command.menu = QString::fromUtf8(menu);
+    command.run = std::move(run);
+    command.hint = QString::fromUtf8(hint);
+    return command;
+}
+
+} // namespace text_typing_detail
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The view
+
+void WindowTextView::TypedTextChanged()
+{
+    using namespace text_typing_detail;
+    QWidget* image = window_.MainImage();
+    if (!image)
+        return;
+    // Where it was as well as where it is.
+    const QRect now = TypedTextRect();
+    image->update(window_.TypedTextShown().united(now));
+    window_.TypedTextShown() = now;
+}
+
+void WindowTextView::FollowCaret(const Point& caret)
+{
+    window_.ScrollToPoint(caret);
+    window_.MovePointerTo(caret.x, caret.y);
+}
+
+void WindowTextView::TypedFontChanged()
+{
+    if (ModeHooks().showTextFont)
+        ModeHooks().showTextFont(window_);
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+
+void InstallTextCommands(ScoreCommands& commands)
+{
+    using namespace text_typing_detail;
+    SetTypedTextStore(&StoreBeforeSave);
+    ScoreCommand text = Command("actextmode", "&Text", "F9", "&Mode", [](TMDIChild& w) {
+        if (IsTextCapableMode(EditMode))
+            ChangeEditMode(emText);
+        w.Commands().SetChecked("actextmode", EditMode == emText);
+    });
+    text.checkable = true;
+    commands.Add(text);
+    const auto lyrics = [](TMDIChild& w) { StartSubMode(w, &StartLyrics); };
+    const auto chords = [](TMDIChild& w) { StartSubMode(w, &StartChordNames); };
+    commands.Add(Command("acLyric", "&Lyrics", "Ctrl+F9", "&Mode", lyrics, "Enter lyrics"));
+    commands.Add(Command("acChordmode", "C&hord names", "Shift+F9", "&Mode", chords, "Enter chord names"));
+    commands.Add(Command("tbLyric0", "Lyrics", "", "", lyrics, "Enter lyrics"));
+    commands.Add(Command("tbChordname", "Chord names", "", "", chords, "Enter chord names"));
+    commands.Add(Command("tbcompletetxt", "Complete", "", "", [](TMDIChild& w) {
+        if (EditMode != emText)
+            return;
+        WindowTextView view(w);
+        StoreTypedText(view, true);
+    }, "Complete text and return"));
+    commands.Add(Command("tbAbortText", "Abort", "", "", [](TMDIChild& w) {
+        if (EditMode == emText)
+            w.AbandonTextEntry();
+    }, "Abort this text"));
+    commands.Add(Command("acTxtCentre", "Centre", "", "", [](TMDIChild& w) {
+        if (EditMode != emText)
+            return;
+        WindowTextView view(w);
+        CentreTypedText(view);
+    }, "Centralise the text across the page."));
+}
+
+// ---------------------------------------------------------------------------
+// Keys and the mouse
+
+bool TextKeyDown(TMDIChild& window, const QKeyEvent& event)
+{
+    using namespace text_typing_detail;
+    const Qt::KeyboardModifiers mods = event.modifiers();
+    const bool ctrl = (mods & Qt::ControlModifier) != 0;
+    const bool alt = (mods & Qt::AltModifier) != 0;
+    WindowTextView view(window);
+    switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (ctrl)
+            NewTypedLine(view);
+        else
+            StoreTypedText(view, true);
+        return true;
+    case Qt::Key_Backspace:
+        TypedBackspace(view);
+        return true;
+    case Qt::Key_Space:
+        TextEntryState().spaceHeld = true;
+        TypeTextCharacter(view, static_cast<unsigned char>(SpaceCharacter(ctrl)));
+        return true;
+    case Qt::Key_Tab:
+        if (TextEntryState().spaceHeld)
+            TypeTextCharacter(view, static_cast<unsigned char>(TextSpace));
+        else
+            ToggleTypedTextStyle(view, fsItalic);
+        return true;
+    case Qt::Key_Escape:
+        return true;   // abandoned when the key comes up
+    default:
+        break;
+    }
+    if (ctrl && !alt) {
+        switch (event.key()) {
+        case Qt::Key_B: ToggleTypedTextStyle(view, fsBold); return true;
+        case Qt::Key_I: ToggleTypedTextStyle(view, fsItalic); return true;
+        case Qt::Key_U: ToggleTypedTextStyle(view, fsUnderline); return true;
+        case Qt::Key_T: ToggleTypedTextFlag(view, std::uint8_t(1u << tfTransposable)); return true;
+        case Qt::Key_M: CentreTypedText(view); return true;
+        default: break;
+        }
+        for (const CtrlCharacter& c : CtrlCharacters)
+            if (event.key() == c.key) {
+                TypeTextCharacter(view, c.code);
+                return true;
+            }
+        return true;
+    }
+    // Alt alone is the menus' key.
+    if (alt && !ctrl)
+        return false;
+    const QString text = event.text();
+    for (char32_t c : text.toUcs4()) {
+        if (c < 32 || c == 127)
+            continue;
+        TypeUnicodeCharacter(view, c);
+    }
+    return true;
+}
+
+bool TextKeyUp(TMDIChild& window, int key, unsigned shift)
+{
+    if (key == VK_SPACE)
+        TextEntryState().spaceHeld = false;
+    if (EditMode != emText || shift != ssCtrl || (key != VK_OEM_4 && key != VK_OEM_6))
+        return false;
+    WindowTextView view(window);
+    StepTypedTextSize(view, key == VK_OEM_4 ? -1 : 1);
+    return true;
+}
+
+void TextMousePress(TMDIChild& window, const Point& point)
+{
+    WindowTextView view(window);
+    MoveTypedTextTo(view, point);
+}
+
+void TextArrow(TMDIChild& window, int dy)
+{
+    WindowTextView view(window);
+    MoveTypedTextBy(view, dy);
+}
+
+void TextModeEntered(TMDIChild& window, const Point& caret, TTextPlace place)
+{
+    BeginTextEntry(caret, place);
+    WindowTextView(window).TypedTextChanged();
+}
+
+void TextModeLeft(TMDIChild& window)
+{
+    EndTextEntry();
+    WindowTextView view(window);
+    view.TypedTextChanged();
+    view.TypedFontChanged();
+}
+
+// ---------------------------------------------------------------------------
+// The overlay
+
+QRect TypedTextRect()
+{
+    using namespace text_typing_detail;
+    if (EditMode != emText)
+        return {};
+    const TTextEntry& s = TextEntryState();
+    const TextBox box = TypedTextBox();
+    // The text's picture reaches an "M" either side of its letters; the
+    // frame of boxed text a space.
+    const int margin = ScoreTextWidth(s.font, "M") + ScoreTextWidth(s.font, " ") + 2;
+    QRect r(QPoint(box.left - margin, box.top - 2), QPoint(box.right + margin, box.bottom + 2));
+    QPoint from, to;
+    if (AttachLine(from, to))
+        r |= QRect(from, to).normalized().adjusted(-2, -2, 2, 2);
+    return r;
+}
+
+void DrawTypedTextOn(QImage& patch, QPoint origin)
+{
+    using namespace text_typing_detail;
+    if (EditMode != emText || patch.isNull())
+        return;
+    const TTextEntry& s = TextEntryState();
+    const TextBox box = TypedTextBox();
+    if (!s.buffer.empty())
+        DrawScoreText(patch, s.buffer, s.font, box.left - origin.x(), box.top - origin.y(), PutativeColour, 1, true,
+                      false);
+    Canvas canvas(patch);
+    if (Boxed()) {
+        const int space = ScoreTextWidth(s.font, " ");
+        canvas.SetPen(PutativeColour, 1, PenMode::Xor);
+        canvas.SetClearBrush();
+        canvas.Rectangle(box.left - space - origin.x(), box.top - origin.y(), box.right + space - origin.x(),
+                         box.bottom - origin.y());
+    }
+    QPoint from, to;
+    if (AttachLine(from, to)) {
+        canvas.SetPen(StringsColour ^ 0xFFFFFF, 1, PenMode::Xor);
+        canvas.Line(from.x() - origin.x(), from.y() - origin.y(), to.x() - origin.x(), to.y() - origin.y());
+    }
+}

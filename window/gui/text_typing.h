@@ -1,0 +1,61 @@
+#pragma once
+
+// Text entry in the score window: the keys and the mouse of text mode, the
+// commands that enter text mode and its lyric and chord-name sub-modes, and
+// the provisional text shown over the page image. The rules of typing are
+// window/text_entry.h; this maps the window's events onto them and shows
+// what they hold.
+//
+// The provisional text, its frame (boxed text) and the attach line are laid
+// over the page image by exclusive or, in PutativeColour, when the view is
+// painted: the page image itself never holds them, so repainting the page
+// under them can never leave a half-erased copy behind.
+
+#include "model/geometry_utils.h"
+#include "window/text_entry.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+
+class QKeyEvent;
+class ScoreCommands;
+class TMDIChild;
+
+// Shows text entry in a score window.
+class WindowTextView : public TextEntryView {
+public:
+    explicit WindowTextView(TMDIChild& window) : window_(window) {}
+    void TypedTextChanged() override;
+    void FollowCaret(const Point& caret) override;
+    void TypedFontChanged() override;
+
+private:
+    TMDIChild& window_;
+};
+
+// The commands of text mode: "actextmode" (F9), "acLyric" (Ctrl+F9),
+// "acChordmode" (Shift+F9), and those of the text tool bar: "tbcompletetxt"
+// (store and leave), "tbAbortText" (abandon), "acTxtCentre" (centre).
+void InstallTextCommands(ScoreCommands& commands);
+
+// A key going down in text mode; true when text entry took it.
+bool TextKeyDown(TMDIChild& window, const QKeyEvent& event);
+// A key coming up in text mode: the space bar let go; Ctrl+[ and Ctrl+]
+// make the font one size smaller or larger. True when it was one of these
+// two.
+bool TextKeyUp(TMDIChild& window, int key, unsigned shift);
+// The left button pressed (or dragged) at a page point in text mode.
+void TextMousePress(TMDIChild& window, const Point& point);
+// The vertical arrows in text mode.
+void TextArrow(TMDIChild& window, int dy);
+
+// Text mode starts and ends (the window's mode switch calls these).
+void TextModeEntered(TMDIChild& window, const Point& caret, TTextPlace place);
+void TextModeLeft(TMDIChild& window);
+
+// The page area the provisional text, its frame and the attach line cover
+// (empty outside text mode), and their drawing onto a copy of that part of
+// the page image whose pixel (0, 0) is the page point origin.
+QRect TypedTextRect();
+void DrawTypedTextOn(QImage& patch, QPoint origin);

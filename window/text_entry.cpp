@@ -1,0 +1,670 @@
+#include "window/text_entry.h"
+
+#include "model/cp1252.h"
+#include "model/edit_transaction.h"
+#include "model/fonts.h"
+#include "model/frame.h"
+#include "model/messages.h"
+#include "model/object_access.h"
+#include "model/object_queries.h"
+#include "model/primitives.h"
+#include "model/score_window.h"
+#include "model/services.h"
+#include "model/strings.h"
+#include "model/text_objects.h"
+#include "window/edit_state.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <system_error>
+
+namespace {
+
+constexpr char WordBreak = ' ';
+// Lyrics with an extender start this far left of their note.
+constexpr int ExtenderLead = 5;
+
+TTextEntry& State() { return EditState.text; }
+
+int Width(std::string_view text) { return ScoreTextWidth(State().font, text); }
+
+int Height(std::string_view text) { return TextHeightIn(State().font, text); }
+
+// The height of the buffer's line, or of "M" while it is empty.
+int LineHeight() { return Height(State().buffer.empty() ? std::string_view("M") : std::string_view(State().buffer)); }
+
+bool SubMode() { return State().lyrics || State().chords; }
+
+// The stave takes text: a score stave, or the page stave of header and
+// footer texts.
+bool TakesText(int stave) { return stave >= 0 && stave <= NStaves && Staves[stave] != nullptr; }
+
+void KeepCount() { EditState.typedCount = std::int32_t(State().buffer.size()); }
+
+void Follow(TextEntryView& view)
+{
+    InsertX = State().caret.x;
+    view.TypedTextChanged();
+    view.FollowCaret(State().caret);
+}
+
+// ---------------------------------------------------------------------------
+// Storing
+
+// The words of a typed line: where each starts in the buffer, its text, and
+// the x it goes to (the line's left end plus the width of what came before
+// it, except that spaces before the first word count for nothing).
+struct TypedWord {
+    std::string text;
+    int x = 0;
+};
+
+std::vector<TypedWord> SplitWords(const std::string& line, int x0)
+{
+    std::vector<TypedWord> words;
+    std::size_t pos = 0;
+    while (pos < line.size()) {
+        std::size_t start = line.find_first_not_of(WordBreak, pos);
+        if (start == std::string::npos)
+            break;
+        std::size_t end = line.find(WordBreak, start);
+        if (end == std::string::npos)
+            end = line.size();
+        std::size_t next = line.find_first_not_of(WordBreak, end);
+        if (next == std::string::npos)
+            next = line.size();
+        words.push_back({line.substr(start, end - start), x0});
+        x0 += Width(std::string_view(line).substr(pos, next - pos));
+        pos = next;
+    }
+    return words;
+}
+
+int PieceLength(int stave) { return stave == 0 ? PageTextPieceLength : FullTextPieceLength; }
+
+int PiecesOf(const std::string& word, int pieceLength)
+{
+    return int((word.size() + std::size_t(pieceLength) - 1) / std::size_t(pieceLength));
+}
+
+// Writes the word into slots nobj + 1 onwards, one piece each; returns the
+// head's object number.
+int StoreWord(int stave, const TypedWord& word, std::uint8_t font)
+{
+    const TTextEntry& s = State();
+    TStave& st = Stave(stave);
+    const bool page = stave == 0;
+    const int length = PieceLength(stave);
+    const std::uint8_t type = page ? (s.place == TTextPlace::Header ? otHeadertext : otFootertext) : otFulltext;
+    const std::uint8_t flags = std::uint8_t((page ? s.flags | (1u << tfGlobal) : s.flags) & ~ContinuationFlag);
+    const int head = st.nobj + 1;
+    for (std::size_t at = 0; at < word.text.size(); at += std::size_t(length)) {
+        const bool first = at == 0;
+        const bool more = at + std::size_t(length) < word.text.size();
+        const int k = ++st.nobj;
+        TScoreObject& o = st.objects[k];
+        // A slot past the count may hold an old object's bytes: every piece
+        // starts blank, so none takes an extender or a link it never had.
+        ClearObject(o);
+        o.typ = type;
+        o.sy = 254;
+        o.x = std::int16_t(first ? word.x : 0);
+        o.y = first ? s.caret.y - Height(s.buffer) : 0;
+        const std::uint8_t attributes = std::uint8_t(first ? flags : flags | ContinuationFlag);
+        const std::string piece = word.text.substr(at, std::size_t(length));
+        const std::uint8_t link = std::uint8_t(more ? k + 1 : 0);
+        if (page) {
+            o.piece.font = font;
+            o.piece.link = link;
+            o.piece.tatt = attributes;
+            o.piece.text.assign(piece);
+        } else {
+            o.fulltext.ffnt = font;
+            o.fulltext.flink = link;
+            o.fulltext.fatt = attributes;
+            o.fulltext.fstr.assign(piece);
+            o.role = s.role;
+            o.align = s.align;
+        }
+        o.gaset = TextFlagsAsObjectFlags(attributes);
+    }
+    return head;
+}
+
+std::string OwnText(const TScoreObject& o)
+{
+    if (o.typ == otFulltext)
+        return o.fulltext.fstr.str();
+    if (IsTextPieceType(o.typ))
+        return o.piece.text.str();
+    return {};
+}
+
+void SetOwnText(TScoreObject& o, const std::string& text)
+{
+    if (o.typ == otFulltext)
+        o.fulltext.fstr.assign(text);
+    else if (IsTextPieceType(o.typ))
+        o.piece.text.assign(text);
+}
+
+bool IsHyphenObject(const TScoreObject& o)
+{
+    return (o.typ == otText || o.typ == otFulltext) && OwnText(o) == "-";
+}
+
+// A syllable typed as "lo-" followed by "ve" becomes "lo", a stand-alone
+// "-" centred in the gap, and "ve": each syllable of the line that ends in
+// "-" gives its hyphen up to an object of its own once a later syllable is
+// stored. The line's heads are walked in the order they were stored.
+void SplitHyphens(int stave)
+{
+    TTextEntry& s = State();
+    TStave& st = Stave(stave);
+    std::vector<int> hyphens;
+    for (int i : s.session)
+        if (IsHyphenObject(st.objects[i]))
+            hyphens.push_back(i);
+    const int dash = Width("-");
+    const std::vector<int> syllables = [&] {
+        std::vector<int> list;
+        for (int i : s.session)
+            if (std::find(hyphens.begin(), hyphens.end(), i) == hyphens.end())
+                list.push_back(i);
+        return list;
+    }();
+    int prev = 0;
+    int prevEnd = 0;
+    for (int i : syllables) {
+        if (prev != 0 && st.nobj < AddLimit) {
+            const int h = ++st.nobj;
+            TScoreObject& hyphen = st.objects[h];
+            hyphen = st.objects[prev];
+            SetOwnText(hyphen, "-");
+            if (hyphen.typ == otFulltext)
+                hyphen.fulltext.flink = 0;
+            else
+                hyphen.piece.link = 0;
+            hyphen.x = std::int16_t((prevEnd + st.objects[i].x - dash) / 2);
+            s.session.push_back(h);
+            // The hyphen is the last character of the syllable's last piece.
+            const std::vector<int> chain = TextChainOf(st, prev);
+            TScoreObject& last = st.objects[chain.back()];
+            std::string text = OwnText(last);
+            if (!text.empty())
+                text.pop_back();
+            SetOwnText(last, text);
+        }
+        const std::string t = JoinedObjectText(stave, i);
+        if (t != "-" && !t.empty() && t.back() == '-') {
+            prev = i;
+            prevEnd = Width(t) + st.objects[i].x - dash;
+        } else {
+            prev = 0;
+        }
+    }
+}
+
+// What finds a stored head again once packing has moved it.
+struct HeadKey {
+    std::uint8_t typ;
+    std::int16_t x;
+    std::int32_t y;
+    std::uint8_t role;
+    std::string text;
+};
+
+HeadKey KeyOf(const TScoreObject& o) { return {o.typ, o.x, o.y, o.role, OwnText(o)}; }
+
+bool Matches(const HeadKey& k, const TScoreObject& o)
+{
+    return o.typ == k.typ && o.x == k.x && o.y == k.y && o.role == k.role && !IsContinuationPiece(o)
+           && OwnText(o) == k.text;
+}
+
+// The line's heads after packing renumbered the stave.
+void FindSessionAgain(int stave, const std::vector<HeadKey>& keys)
+{
+    const TStave& st = Stave(stave);
+    std::vector<int> found;
+    for (const HeadKey& key : keys) {
+        for (int i = 1; i <= st.nobj; ++i) {
+            if (Matches(key, st.objects[i]) && std::find(found.begin(), found.end(), i) == found.end()) {
+                found.push_back(i);
+                break;
+            }
+        }
+    }
+    State().session = std::move(found);
+}
+
+void LeaveTextMode()
+{
+    const std::uint8_t back = (PrevEditMode == emHeader || PrevEditMode == emFooter) ? PrevEditMode : std::uint8_t(emMusic);
+    ScoreWin().SetMode(back);
+}
+
+// Ends the current word of a sub-mode: stored, and the caret on to the
+// next note. False when the stave refused the word.
+bool EndWord(TextEntryView& view)
+{
+    TTextEntry& s = State();
+    if (!StoreTypedText(view, false))
+        return false;
+    s.caret.x = NextNoteX(CurStave, s.caret.x, true);
+    s.anchor.x = s.caret.x;
+    s.buffer.clear();
+    s.runWidth = 0;
+    s.attach = s.caret;
+    KeepCount();
+    Follow(view);
+    return true;
+}
+
+// "_" in lyrics: underscores up to the next note.
+void ExtendLyricToNextNote()
+{
+    TTextEntry& s = State();
+    const int a = s.attach.x - ExtenderLead;
+    const int b = a + s.runWidth;
+    const int c = NextNoteX(CurStave, b, true);
+    if (c == b + 10)
+        return;
+    const int underscore = Width("_");
+    while (Width(s.buffer) <= c - a && int(s.buffer.size()) < TypedTextCapacity && underscore > 0) {
+        s.buffer.push_back('_');
+        s.caret.x += underscore;
+    }
+    s.runWidth = Width(s.buffer);
+    s.caret.x = s.attach.x - ExtenderLead + s.runWidth;
+}
+
+// The lowest (or highest) y of the stave's sounding notes, starting from
+// two gaps below (above) the centre line.
+int NoteLimit(int stave, bool lowest)
+{
+    const TStave& st = Stave(stave);
+    int limit = lowest ? st.sy + 2 * StaveGapTable[0] : st.sy - 2 * StaveGapTable[0];
+    for (int i = 1; i <= st.nobj; ++i) {
+        const TScoreObject& o = st.objects[i];
+        if (o.typ != otNote || o.note.rest)
+            continue;
+        limit = lowest ? std::max<int>(limit, o.y) : std::min<int>(limit, o.y);
+    }
+    return limit;
+}
+
+void StartLine(TextEntryView& view, int y)
+{
+    TTextEntry& s = State();
+    const int x = NextNoteX(CurStave, 0, true);
+    s.anchor = Point{x - Width(s.buffer) / 2, y};
+    s.caret = s.anchor;
+    s.attach = s.caret;
+    s.lineStartX = s.caret.x;
+    view.TypedFontChanged();
+    Follow(view);
+    Frame().ShowModeText();
+}
+
+// A change of the font keeps the text's left edge: the caret moves by the
+// change of width.
+template <typename Change> void ChangeFont(TextEntryView& view, Change change)
+{
+    TTextEntry& s = State();
+    const int before = Width(s.buffer);
+    change(s.font);
+    const int dx = Width(s.buffer) - before;
+    s.caret.x += dx;
+    s.attach.x += dx;
+    if (s.lyrics)
+        s.lyricFont = s.font;
+    else if (s.chords)
+        s.chordFont = s.font;
+    view.TypedFontChanged();
+    Follow(view);
+}
+
+} // namespace
+
+TTextEntry& TextEntryState() { return State(); }
+
+int TypedTextStave() { return State().place == TTextPlace::Stave ? int(CurStave) : 0; }
+
+void BeginTextEntry(const Point& caret, TTextPlace place)
+{
+    TTextEntry& s = State();
+    const TFont lyricFont = s.lyricFont.name.empty() ? DefaultTextFont : s.lyricFont;
+    const TFont chordFont = s.chordFont.name.empty() ? DefaultTextFont : s.chordFont;
+    s = TTextEntry{};
+    s.font = DefaultTextFont;
+    s.lyricFont = lyricFont;
+    s.chordFont = chordFont;
+    s.caret = caret;
+    s.attach = caret;
+    s.anchor = caret;
+    s.place = place;
+    EditState.chordMode = false;
+    KeepCount();
+}
+
+void EndTextEntry()
+{
+    TTextEntry& s = State();
+    s.buffer.clear();
+    s.runWidth = 0;
+    s.session.clear();
+    s.lyrics = false;
+    s.chords = false;
+    EditState.chordMode = false;
+    KeepCount();
+}
+
+// ---------------------------------------------------------------------------
+// Typing
+
+char SpaceCharacter(bool ctrl)
+{
+    const TTextEntry& s = State();
+    if (SubMode())
+        return ctrl ? TextSpace : WordBreak;
+    if (s.flags & (1u << tfBoxed))
+        return TextSpace;
+    return (ctrl != HardSpaceOn) ? TextSpace : WordBreak;
+}
+
+bool TypeTextCharacter(TextEntryView& view, unsigned char c)
+{
+    TTextEntry& s = State();
+    const bool wordEnd = SubMode() && (c == WordBreak || (s.lyrics && c == '-'));
+    if (c != WordBreak || !wordEnd) {
+        if (int(s.buffer.size()) >= TypedTextCapacity)
+            return false;
+    }
+    if (s.buffer.empty())
+        s.attach = s.caret;
+    // A word the stave refuses stays typed as it was.
+    const Point caretBefore = s.caret;
+    const int runBefore = s.runWidth;
+    const std::string one(1, char(c));
+    const int w = Width(one);
+    if (c != WordBreak || !wordEnd)
+        s.buffer.push_back(char(c));
+    s.runWidth += w;
+    if (!SubMode()) {
+        s.caret.x += w;
+    } else if (s.lyrics && c == '-') {
+        s.caret.x += w;
+    } else if (s.lyrics && c == '_') {
+        ExtendLyricToNextNote();
+    } else {
+        s.caret.x = s.attach.x + s.runWidth / 2;
+    }
+    KeepCount();
+    Follow(view);
+    if (wordEnd && !EndWord(view) && c == WordBreak) {
+        s.caret = caretBefore;
+        s.runWidth = runBefore;
+        Follow(view);
+    }
+    return true;
+}
+
+std::string UnmappableCharacterMessage(char32_t c)
+{
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", unsigned(c));
+    return std::string("The character ") + code
+           + " cannot be typed into a score: score texts hold only the characters of the Windows-1252 "
+             "character set (the Western European letters and signs).\n\nThe character was not added.";
+}
+
+bool TypeUnicodeCharacter(TextEntryView& view, char32_t c)
+{
+    const int byte = UnicodeToCp1252(c);
+    if (byte < 0) {
+        ErrorBox(UnmappableCharacterMessage(c));
+        return false;
+    }
+    // Control characters (and the code page's five unused bytes, which
+    // stand for them) are no text.
+    if (byte < 32 || (byte >= 0x7F && byte <= 0x9F && Cp1252ToUnicode(std::uint8_t(byte)) == char32_t(byte)))
+        return false;
+    return TypeTextCharacter(view, std::uint8_t(byte));
+}
+
+void TypedBackspace(TextEntryView& view)
+{
+    TTextEntry& s = State();
+    if (s.buffer.empty())
+        return;
+    const int w = Width(s.buffer.substr(s.buffer.size() - 1));
+    s.runWidth -= w;
+    s.buffer.pop_back();
+    if (!SubMode())
+        s.caret.x -= w;
+    else if (!s.buffer.empty() && s.buffer.back() == '_')
+        s.caret.x = s.attach.x + s.runWidth - ExtenderLead;
+    else
+        s.caret.x = s.attach.x + s.runWidth / 2;
+    KeepCount();
+    Follow(view);
+}
+
+bool StoreTypedText(TextEntryView& view, bool complete)
+{
+    TTextEntry& s = State();
+    const int stave = TypedTextStave();
+    if (!s.buffer.empty() && TakesText(stave)) {
+        // Packing drops what lies far left of the page: a line moved off
+        // the page's left edge is stored from the edge.
+        const int x0 = std::max(s.caret.x - Width(s.buffer), 0);
+        const std::vector<TypedWord> words = SplitWords(s.buffer, x0);
+        int pieces = 0;
+        for (const TypedWord& w : words)
+            pieces += PiecesOf(w.text, PieceLength(stave));
+        if (Stave(stave).nobj + pieces > AddLimit) {
+            // Never a part of the text: the stave keeps what it had and the
+            // text stays typed, for the user to shorten or abandon.
+            if (MessageBoxes* boxes = GetMessageBoxes())
+                boxes->Show(MessageKind::Warning, "Warning",
+                            LoadStr(kMsgStaveTooFullForText) + "\n\nNothing was stored: the text is still being typed.");
+            return false;
+        }
+        std::vector<HeadKey> keys;
+        try {
+            EditTransaction edit(UndoScope::Stave(stave));
+            const std::uint8_t font = std::uint8_t(AddFont(s.font));
+            for (const TypedWord& w : words) {
+                const int head = StoreWord(stave, w, font);
+                if (SubMode())
+                    s.session.push_back(head);
+            }
+            if (s.lyrics)
+                SplitHyphens(stave);
+            if (s.lyrics && stave != 0)
+                ConvertTextUnderscores(stave, AllTextRoles);
+            for (int i : s.session)
+                keys.push_back(KeyOf(Stave(stave).objects[i]));
+            edit.Changed(stave);
+            edit.Commit();
+        } catch (const std::system_error& error) {
+            ErrorBox(error.what());
+            return false;
+        }
+        FindSessionAgain(stave, keys);
+    } else {
+        ScoreWin().SetModified(true);
+    }
+    if (complete)
+        LeaveTextMode();
+    view.TypedTextChanged();
+    return true;
+}
+
+void NewTypedLine(TextEntryView& view)
+{
+    TTextEntry& s = State();
+    if (!StoreTypedText(view, false))
+        return;
+    const int h = LineHeight();
+    s.anchor.y += h;
+    s.caret.y += h;
+    if (SubMode()) {
+        s.anchor.x = s.lineStartX;
+        s.caret.x = s.lineStartX;
+    } else {
+        const int w = Width(s.buffer);
+        s.anchor.x -= w;
+        s.caret.x -= w;
+    }
+    s.attach = s.caret;
+    s.buffer.clear();
+    s.runWidth = 0;
+    s.session.clear();
+    KeepCount();
+    Follow(view);
+}
+
+void CentreTypedText(TextEntryView& view)
+{
+    TTextEntry& s = State();
+    const int w = Width(s.buffer);
+    const int x = w + (ScoreWin().PageImageWidth() - w) / 2;
+    s.attach.x += x - s.caret.x;
+    s.caret.x = x;
+    Follow(view);
+}
+
+void StartLyrics(TextEntryView& view)
+{
+    TTextEntry& s = State();
+    if (!StaveExists(CurStave) || TypedTextStave() == 0)
+        return;
+    s.lyrics = true;
+    s.chords = false;
+    EditState.chordMode = false;
+    s.role = trLyrics;
+    s.font = s.lyricFont;
+    const int lowest = NoteLimit(CurStave, true);
+    StartLine(view, lowest + 20 + LineHeight() + Height(s.buffer));
+}
+
+void StartChordNames(TextEntryView& view)
+{
+    TTextEntry& s = State();
+    if (!StaveExists(CurStave) || TypedTextStave() == 0)
+        return;
+    s.chords = true;
+    s.lyrics = false;
+    EditState.chordMode = true;
+    s.role = trChordName;
+    s.font = s.chordFont;
+    s.flags |= std::uint8_t(1u << tfTransposable);
+    const int highest = NoteLimit(CurStave, false);
+    StartLine(view, highest - 20 - LineHeight() - Height(s.buffer));
+}
+
+void MoveTypedTextTo(TextEntryView& view, const Point& point)
+{
+    TTextEntry& s = State();
+    s.attach.x += point.x - s.caret.x;
+    s.attach.y += point.y - s.caret.y;
+    s.caret = point;
+    s.anchor = Point{point.x - s.runWidth, point.y};
+    KeepCount();
+    InsertX = s.caret.x;
+    view.TypedTextChanged();
+}
+
+void MoveTypedTextBy(TextEntryView& view, int dy)
+{
+    TTextEntry& s = State();
+    const int stave = TypedTextStave();
+    if (!s.session.empty() && TakesText(stave)) {
+        std::vector<HeadKey> keys;
+        try {
+            EditTransaction edit(UndoScope::Stave(stave));
+            TStave& st = Stave(stave);
+            for (int i : s.session) {
+                if (i >= 1 && i <= st.nobj)
+                    st.objects[i].y += dy;
+                keys.push_back(KeyOf(st.objects[i]));
+            }
+            edit.Changed(stave);
+            edit.Commit();
+        } catch (const std::system_error& error) {
+            ErrorBox(error.what());
+            return;
+        }
+        FindSessionAgain(stave, keys);
+    }
+    s.caret.y += dy;
+    s.attach.y += dy;
+    s.anchor.y += dy;
+    Follow(view);
+}
+
+int NextNoteX(int stave, int x, bool skipRests)
+{
+    if (!StaveExists(stave))
+        return x + 10;
+    const TStave& st = Stave(stave);
+    for (int i = 1; i <= st.nobj; ++i) {
+        const TScoreObject& o = st.objects[i];
+        if (o.typ == otNote && (!skipRests || !o.note.rest) && o.x > x + 10)
+            return o.x;
+    }
+    return x + 10;
+}
+
+// ---------------------------------------------------------------------------
+// The text being typed
+
+const TFont& TypedTextFont() { return State().font; }
+
+void SetTypedTextFont(TextEntryView& view, const TFont& font)
+{
+    ChangeFont(view, [&](TFont& f) { f = font; });
+}
+
+void SetTypedTextSize(TextEntryView& view, int size)
+{
+    ChangeFont(view, [&](TFont& f) { f.size = size; });
+}
+
+void StepTypedTextSize(TextEntryView& view, int step)
+{
+    if (State().font.size + step <= 2)
+        return;
+    SetTypedTextSize(view, State().font.size + step);
+}
+
+void SetTypedTextStyle(TextEntryView& view, std::uint8_t style)
+{
+    ChangeFont(view, [&](TFont& f) { f.style = style; });
+}
+
+void ToggleTypedTextStyle(TextEntryView& view, std::uint8_t styleBit)
+{
+    SetTypedTextStyle(view, std::uint8_t(State().font.style ^ styleBit));
+}
+
+std::uint8_t TypedTextFlags() { return State().flags; }
+
+void SetTypedTextFlags(TextEntryView& view, std::uint8_t flags)
+{
+    State().flags = std::uint8_t(flags & ~ContinuationFlag);
+    view.TypedTextChanged();
+}
+
+void ToggleTypedTextFlag(TextEntryView& view, std::uint8_t flagBit)
+{
+    SetTypedTextFlags(view, std::uint8_t(State().flags ^ flagBit));
+}
+
+std::uint8_t TypedTextRole() { return State().role; }
+void SetTypedTextRole(std::uint8_t role) { State().role = role; }
+std::uint8_t TypedTextAlignment() { return State().align; }
+void SetTypedTextAlignment(std::uint8_t align) { State().align = align; }

@@ -1,0 +1,167 @@
+#pragma once
+
+// Text entry: typing free text onto the current stave (or header and footer
+// text onto the page stave), and the two sub-modes that put words under the
+// notes (lyrics) or over them (chord names). What is typed stays provisional
+// until it is stored as text objects: Enter, Ctrl+Enter, the complete
+// command, a save, or the end of a lyric or chord-name word. Abandoning the
+// text or leaving text mode any other way throws it away.
+//
+// The provisional text is held in the score's own character set (Windows
+// code page 1252, model/cp1252.h) with the in-text codes 27, 28, 29 (sharp,
+// natural, flat) and 30 (hard space); a typed character the code page lacks
+// is refused with a message, never stored as something else.
+//
+// The caret is the bottom-right corner of the provisional text: the text is
+// shown with its right edge at caret.x and its bottom at caret.y, and the
+// next character goes there. Lyrics and chord names stay centred on their
+// note while they are typed.
+//
+// Everything here is the window's state and rules; the window shows the
+// provisional text, the attach line and the caret through TextEntryView.
+// Stored text goes into the score in one EditTransaction per store (undo
+// record first, modified flag, one repaint).
+
+#include "model/geometry_utils.h"
+#include "model/score.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Where typed text goes: onto the current stave as full texts, or onto the
+// page stave (stave 0) as header or footer texts (text mode entered from
+// the header or footer view).
+enum class TTextPlace : std::uint8_t { Stave, Header, Footer };
+
+// What text entry asks of the window that shows it.
+class TextEntryView {
+public:
+    virtual ~TextEntryView() = default;
+    // The provisional text, its frame or the attach line changed; the view
+    // shows them as TextEntryState now holds them.
+    virtual void TypedTextChanged() = 0;
+    // The caret moved: the view scrolls so that it shows and moves the
+    // mouse pointer onto it.
+    virtual void FollowCaret(const Point& caret) = 0;
+    // The font of the text being typed changed (a tool bar shows it).
+    virtual void TypedFontChanged() {}
+};
+
+// The text being typed. One score window exists at a time; its edit state
+// (window/edit_state.h) holds this.
+struct TTextEntry {
+    std::string buffer;            // the provisional text, at most 255 bytes
+    Point caret;                   // bottom-right corner of the provisional text
+    Point attach;                  // where the attach line from the stave ends
+    Point anchor;                  // left end of the current text line
+    std::int32_t runWidth = 0;     // widths of the characters typed since the buffer emptied
+    std::uint8_t flags = 0;        // TTextFlags: Global, Immobile, Transposable, Boxed
+    TFont font;                    // the font of the text being typed
+    TFont lyricFont;               // taken by the lyric sub-mode
+    TFont chordFont;               // taken by the chord-name sub-mode
+    std::uint8_t role = 0;         // TTextRole of the objects stored
+    std::uint8_t align = 0;        // TTextAlign of the objects stored
+    bool lyrics = false;           // the lyric sub-mode (the lyric button is down)
+    bool chords = false;           // the chord-name sub-mode
+    std::int32_t lineStartX = 0;   // caret x where the current lyric or chord-name line began
+    TTextPlace place = TTextPlace::Stave;   // where stored text goes
+    bool spaceHeld = false;        // the space bar is down (Tab then types a hard space)
+    // The heads stored during the current lyric or chord-name line, in the
+    // order they were stored (object numbers of the current stave).
+    std::vector<int> session;
+};
+
+constexpr int TypedTextCapacity = 255;
+// Characters per piece of a stored word: full texts on score staves, header
+// and footer texts on the page stave.
+constexpr int FullTextPieceLength = 80;
+constexpr int PageTextPieceLength = 10;
+
+// The state of the window's text entry (EditState.text).
+TTextEntry& TextEntryState();
+
+// Text mode starts: the entry state is emptied and the caret, the attach
+// point and the line's left end are put at the point. The font is the
+// default text font.
+void BeginTextEntry(const Point& caret, TTextPlace place);
+// The stave the typed text goes to: the current stave, or the page stave.
+int TypedTextStave();
+// Text mode ends: the provisional text and the sub-modes are dropped.
+void EndTextEntry();
+
+// ---------------------------------------------------------------------------
+// Typing
+
+// The character a Space types: 30 (the hard space) or 32 (a word break). In
+// plain text Ctrl+Space gives the hard space, or the plain space when the
+// hard-space setting swaps the two, and boxed text has only hard spaces;
+// in the sub-modes Space ends the word and Ctrl+Space is the hard space.
+char SpaceCharacter(bool ctrl);
+
+// Types one character of the code page (32..255 or an in-text code 27..30):
+// appended (up to the buffer's capacity) and the caret moved. In the
+// sub-modes a word-ending Space (and "-" in lyrics) stores the word and
+// moves the caret to the next note; "_" in lyrics draws the extender to the
+// next note. False when nothing was typed.
+bool TypeTextCharacter(TextEntryView& view, unsigned char c);
+// A character as the keyboard gives it: typed when the code page has it,
+// else refused with a message that names it. False when refused or not
+// typed.
+bool TypeUnicodeCharacter(TextEntryView& view, char32_t c);
+// The message a character the code page lacks is refused with.
+std::string UnmappableCharacterMessage(char32_t c);
+// Removes the last character; nothing when the buffer is empty.
+void TypedBackspace(TextEntryView& view);
+
+// Stores the provisional text into the current stave (one object chain per
+// word) and, with complete, leaves text mode. A text that does not fit the
+// stave is refused whole with message 103 and stays provisional; false
+// then. Does not empty the buffer: the callers do.
+bool StoreTypedText(TextEntryView& view, bool complete);
+// Ctrl+Enter: stores the line and starts the next one below it (the next
+// verse starts under the line's first note again).
+void NewTypedLine(TextEntryView& view);
+// Centres the provisional text across the page.
+void CentreTypedText(TextEntryView& view);
+
+// The lyric and chord-name sub-modes: the caret goes under (over) the first
+// note of the current stave, below the lowest (above the highest) note.
+void StartLyrics(TextEntryView& view);
+void StartChordNames(TextEntryView& view);
+
+// A press of the left button (or a drag with it held): the provisional text
+// moves so that its caret is at the point.
+void MoveTypedTextTo(TextEntryView& view, const Point& point);
+// The vertical arrows: the caret, the attach point and the words stored in
+// the current lyric or chord-name line move down by dy (the stored words in
+// one edit of the stave).
+void MoveTypedTextBy(TextEntryView& view, int dy);
+
+// x of the first note of the stave, in object order, whose x is greater
+// than x + 10 (a rest counts only when skipRests is false); x + 10 when
+// there is none.
+int NextNoteX(int stave, int x, bool skipRests);
+
+// ---------------------------------------------------------------------------
+// The text being typed, as the text tool bar sets it. Changes of the font
+// keep the text's left edge where it is (the caret moves by the change of
+// width).
+
+const TFont& TypedTextFont();
+void SetTypedTextFont(TextEntryView& view, const TFont& font);
+void SetTypedTextSize(TextEntryView& view, int size);
+// The size one step smaller or larger; never 2 or less.
+void StepTypedTextSize(TextEntryView& view, int step);
+// TFontStyle bits.
+void SetTypedTextStyle(TextEntryView& view, std::uint8_t style);
+void ToggleTypedTextStyle(TextEntryView& view, std::uint8_t styleBit);
+// TTextFlags bits of the text being typed (Boxed shows a frame).
+std::uint8_t TypedTextFlags();
+void SetTypedTextFlags(TextEntryView& view, std::uint8_t flags);
+void ToggleTypedTextFlag(TextEntryView& view, std::uint8_t flagBit);
+// The role and alignment the stored objects take.
+std::uint8_t TypedTextRole();
+void SetTypedTextRole(std::uint8_t role);
+std::uint8_t TypedTextAlignment();
+void SetTypedTextAlignment(std::uint8_t align);
