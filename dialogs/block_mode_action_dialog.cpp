@@ -133,7 +133,7 @@ void Tblockmodeaction::reject()
 void DisableUnavailableBlockActions(Tblockmodeaction& dialog)
 {
     for (const BlockModeButton& b : BlockModeButtons)
-        if (b.result == bmrAlterAttributes || b.result == bmrPictureFile || b.result == bmrPictureToClipboard)
+        if (b.result == bmrPictureFile || b.result == bmrPictureToClipboard)
             dialog.button(b.name)->setEnabled(false);
 }
 

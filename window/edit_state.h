@@ -45,6 +45,8 @@ struct TEditState {
     std::uint8_t firstSelectedObject = 0;
     // Characters of the provisional text in text entry.
     std::int32_t typedCount = 0;
+    // The page the note attributes dialog showed at its last OK.
+    std::int32_t notePage = 0;
     // Text entry: the text being typed and its caret.
     TTextEntry text;
     // Line, curve and hairpin modes: the attach line is not on the page

@@ -65,7 +65,7 @@ TEST_F(BlockModeActionTest, ActionsWithoutTheirWindowAreNotOffered)
     Tblockmodeaction dialog;
     DisableUnavailableBlockActions(dialog);
     for (const BlockModeButton& b : BlockModeButtons) {
-        const bool unavailable = b.result == 900 || b.result == 901 || b.result == 910;
+        const bool unavailable = b.result == 900 || b.result == 901;
         EXPECT_EQ(dialog.button(b.name)->isEnabled(), !unavailable) << b.name;
     }
 }

@@ -1027,8 +1027,7 @@ void RunBlockAction(TMDIChild& window, int result)
         break;
     }
     case bmrAlterAttributes:
-        // The attribute dialogs are not part of this window yet: the block
-        // ends as if cancelled.
+        window.Commands().Run("acChgAttr");
         window.SetMode(emMusic);
         RepaintBlock(window);
         ResetSelectionBox();

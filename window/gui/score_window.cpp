@@ -26,6 +26,7 @@
 #include "render/gui/feedback.h"
 #include "window/edit_state.h"
 #include "window/file_commands.h"
+#include "window/gui/attribute_dialogs.h"
 #include "window/gui/edit_modes.h"
 #include "window/gui/keyboard_entry.h"
 #include "window/gui/mouse_editing.h"
@@ -320,6 +321,7 @@ void TMDIChild::FormCreate()
     InstallMouseCommands(*commands_);
     InstallFileCommands(*commands_);
     InstallPrintCommands(*commands_);
+    InstallAttributeCommands(*commands_);
     InstallTextCommands(*commands_);
     InstallTextObjectCommands(*commands_);
     // Every command's shortcut acts while the window has the focus, whether

@@ -1,0 +1,194 @@
+// The property commands of a score window on the offscreen platform: the
+// dialogs are answered by a script instead of being shown.
+#include "gui/score_window_fixture.h"
+
+#include "dialogs/clef_attributes_dialog.h"
+#include "dialogs/note_attributes_dialog.h"
+#include "dialogs/type_select_dialog.h"
+#include "model/chord_layout.h"
+#include "model/recording_boxes.h"
+#include "model/score.h"
+#include "model/selection.h"
+#include "model/undo_ring.h"
+#include "render/gui/draw_barlines.h"
+#include "render/gui/draw_beams.h"
+#include "render/gui/draw_notes.h"
+#include "render/gui/draw_staves.h"
+#include "widgets/radio_group.h"
+#include "window/gui/attribute_dialogs.h"
+#include "window/gui/score_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::uint8_t> StaveBytes(int n)
+{
+    const auto* b = reinterpret_cast<const std::uint8_t*>(Staves[n].get());
+    return {b, b + sizeof(TStave)};
+}
+
+class PropertyCommandTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetScore();
+        ResetDrawingColours();
+        InstallChordLayout();
+        InstallStaveDrawers();
+        InstallNoteDrawers();
+        InstallBarlineDrawers();
+        InstallBeamDrawing();
+        SetScoreWindowHooks({});
+        ScoreWindowExists = false;
+        DefaultPageRecord = small_score::A4Page();
+        DefaultStaveSize = 0.27;
+        UserLevel = 1;
+        Frame().SetCurrentPage(1);
+        ScoreWin().newScore = true;
+        window_ = OpenScoreWindow(nullptr, "", "NoName1", false);
+        ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
+        boxes_.clear();
+    }
+    void TearDown() override
+    {
+        if (window_)
+            delete window_.data();
+        ResetScore();
+    }
+
+    void Type(const std::string& keys)
+    {
+        for (char c : keys) {
+            const bool control = c > 0 && c < 27;
+            const int key = control ? Qt::Key_A + c - 1 : std::toupper(static_cast<unsigned char>(c));
+            const Qt::KeyboardModifiers mods = control ? Qt::ControlModifier : Qt::NoModifier;
+            for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                QKeyEvent event(type, key, mods, QString(QChar::fromLatin1(c)));
+                QApplication::sendEvent(window_.data(), &event);
+            }
+        }
+    }
+
+    RecordingMessageBoxes boxes_;
+    QPointer<TMDIChild> window_;
+};
+
+TEST_F(PropertyCommandTest, PropertiesWhilePlacingChangesTheClefInHandOnly)
+{
+    Type("\x11");   // Ctrl+Q: a treble clef in hand
+    ASSERT_TRUE(ObjectPending);
+    ASSERT_EQ(PendingObject.typ, otClef);
+    const int count = Stave(1).nobj;
+    const int undoBefore = UndoCount;
+    const bool confirmed = EditProperties(*window_, [](QDialog& d) {
+        auto& form = dynamic_cast<Tclefattr&>(d);
+        form.SetClefType(ckBass);
+        form.SetOctaveMark(1);
+        return int(QDialog::Accepted);
+    });
+    EXPECT_TRUE(confirmed);
+    EXPECT_EQ(PendingObject.clef.clef, ckBass);
+    EXPECT_EQ(PendingObject.clef.oct8dn, 1);
+    EXPECT_EQ(Stave(1).nobj, count);
+    EXPECT_EQ(UndoCount, undoBefore);
+    EXPECT_FALSE(window_->Modified());
+    EXPECT_EQ(SelectionCount, 0);
+}
+
+TEST_F(PropertyCommandTest, NoteDialogOnTheFocusNoteIsOneUndoStepAndEscChangesNothing)
+{
+    Type("c ");   // a crotchet C placed
+    ASSERT_EQ(Stave(1).nobj, 1);
+    FocusStave = 1;
+    FocusObject = 1;
+    window_->SetModified(false);
+    const auto before = StaveBytes(1);
+    const int undoBefore = UndoCount;
+
+    // Esc: nothing changes and no undo record is written.
+    EXPECT_FALSE(EditProperties(*window_, [](QDialog& d) {
+        dynamic_cast<TNoteAttForm&>(d).SetDuration(durMinim);
+        return int(QDialog::Rejected);
+    }));
+    EXPECT_EQ(UndoCount, undoBefore);
+    EXPECT_FALSE(window_->Modified());
+    EXPECT_TRUE(StaveBytes(1) == before);
+
+    int shownPage = -1;
+    EXPECT_TRUE(EditProperties(*window_, [&](QDialog& d) {
+        auto& form = dynamic_cast<TNoteAttForm&>(d);
+        shownPage = form.Page();
+        form.DurationClicked(durMinim);
+        form.SetPage(2);
+        return int(QDialog::Accepted);
+    }));
+    EXPECT_EQ(shownPage, 0);
+    EXPECT_EQ(Stave(1).objects[1].note.d, durMinim);
+    EXPECT_TRUE(window_->Modified());
+    // The page of the last OK opens next time.
+    EditProperties(*window_, [&](QDialog& d) {
+        shownPage = dynamic_cast<TNoteAttForm&>(d).Page();
+        return int(QDialog::Rejected);
+    });
+    EXPECT_EQ(shownPage, 2);
+    while (UndoCount > undoBefore)
+        Undo();
+    EXPECT_TRUE(StaveBytes(1) == before);
+}
+
+TEST_F(PropertyCommandTest, ABlockOfSeveralKindsAsksWhichAndKeepsOnlyThatKind)
+{
+    Type("\x11 c d ");   // a clef and two notes
+    ASSERT_EQ(Stave(1).nobj, 3);
+    Selection.assign(1, TSelectionEntry{});
+    for (int i = 1; i <= 3; ++i)
+        Selection.push_back({1, std::uint8_t(i)});
+    SelectionCount = 3;
+    std::vector<std::string> asked;
+    const bool confirmed = AlterSelectedAttributes(*window_, [&](QDialog& d) {
+        asked.push_back(d.objectName().toStdString());
+        if (auto* ask = dynamic_cast<Ttypeselect*>(&d)) {
+            EXPECT_TRUE(ask->button("ButNotes")->isEnabled());
+            EXPECT_TRUE(ask->button("ButClefs")->isEnabled());
+            EXPECT_FALSE(ask->button("ButText")->isEnabled());
+            ask->button("ButClefs")->click();
+            return ask->result();
+        }
+        auto& form = dynamic_cast<Tclefattr&>(d);
+        form.SetClefType(ckAlto);
+        return int(QDialog::Accepted);
+    });
+    EXPECT_TRUE(confirmed);
+    EXPECT_EQ(asked, (std::vector<std::string>{"Ttypeselect", "Tclefattr"}));
+    EXPECT_EQ(SelectionCount, 1);
+    int clefs = 0;
+    for (int i = 1; i <= Stave(1).nobj; ++i)
+        if (Stave(1).objects[i].typ == otClef) {
+            EXPECT_EQ(Stave(1).objects[i].clef.clef, ckAlto);
+            ++clefs;
+        }
+    EXPECT_EQ(clefs, 1);
+
+    // Cancelling the question edits nothing.
+    Selection.assign(1, TSelectionEntry{});
+    for (int i = 1; i <= 3; ++i)
+        Selection.push_back({1, std::uint8_t(i)});
+    SelectionCount = 3;
+    const auto before = StaveBytes(1);
+    EXPECT_FALSE(AlterSelectedAttributes(*window_, [](QDialog&) { return int(QDialog::Rejected); }));
+    EXPECT_TRUE(StaveBytes(1) == before);
+}
+
+} // namespace

@@ -1,0 +1,472 @@
+#include "window/attribute_commands.h"
+
+#include "model/packing.h"
+#include "model/recording_boxes.h"
+#include "model/score_fixture.h"
+#include "model/score_window.h"
+#include "model/selection.h"
+#include "model/undo_ring.h"
+#include "window/placing.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace attrcmd;
+
+namespace {
+
+class RepaintRecorder : public ScoreWindow {
+public:
+    void Repaint(const EditDamage& damage) override { repaints.push_back(damage); }
+    std::vector<EditDamage> repaints;
+};
+
+std::vector<std::vector<std::uint8_t>> Bytes()
+{
+    std::vector<std::vector<std::uint8_t>> image;
+    for (int n = 1; n <= NStaves; ++n) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(Staves[n].get());
+        image.emplace_back(bytes, bytes + sizeof(TStave));
+    }
+    return image;
+}
+
+class AttributeCommandTest : public ScoreTest {
+protected:
+    void SetUp() override
+    {
+        ScoreTest::SetUp();
+        SetScoreWindow(&window);
+        UndoDepth = INT32_MAX;
+        MakeThreeStaves();
+        CurStave = 3;
+        UndoOpen();
+        window.SetModified(false);
+    }
+    void TearDown() override
+    {
+        UndoClose();
+        SetScoreWindow(nullptr);
+        ScoreTest::TearDown();
+    }
+
+    static void MakeThreeStaves()
+    {
+        MakeStaves(3);
+        for (int n = 1; n <= 3; ++n) {
+            Stave(n).sy = 100 * n;
+            Stave(n).minx = 0;
+            Stave(n).maxx = 1000;
+        }
+    }
+    // A crotchet (or the value given) at x with pitch p, stem up.
+    static int AddNote(int stave, int x, int p = 0, int d = durCrotchet)
+    {
+        TScoreObject& o = Append(stave, otNote, x);
+        o.note.d = std::uint8_t(d);
+        o.note.p = std::int8_t(p);
+        o.note.s = stemUp;
+        o.note.dm = 257;
+        return Stave(stave).nobj;
+    }
+    static int AddAccidental(int stave, int x, int kind, int size = 0, bool courtesy = false)
+    {
+        TScoreObject& o = Append(stave, otAccidental, x);
+        o.accidental.atyp = std::int8_t(kind);
+        o.accidental.asz = std::uint8_t(size);
+        o.accidental.paren = courtesy;
+        return Stave(stave).nobj;
+    }
+    static void Select(std::initializer_list<std::pair<int, int>> entries)
+    {
+        Selection.assign(1, TSelectionEntry{});
+        for (auto [s, i] : entries)
+            Selection.push_back({std::uint16_t(s), std::uint8_t(i)});
+        SelectionCount = std::int32_t(entries.size());
+    }
+    // Packs the staves so that an undo step restores every byte.
+    static void Settle()
+    {
+        for (int n = 1; n <= NStaves; ++n)
+            PackStave(n, true);
+    }
+    static TScoreObject& Obj(int stave, int object) { return Stave(stave).objects[object]; }
+
+    // Applied once: one undo step, the modified mark and one repaint;
+    // undone, every byte is back.
+    void ExpectOneUndoableEdit(const std::vector<std::vector<std::uint8_t>>& before, int undoBefore)
+    {
+        EXPECT_TRUE(window.Modified());
+        EXPECT_EQ(window.repaints.size(), 1u);
+        EXPECT_NE(Bytes(), before);
+        while (UndoCount > undoBefore)
+            Undo();
+        EXPECT_TRUE(Bytes() == before);
+    }
+
+    RepaintRecorder window;
+};
+
+TEST_F(AttributeCommandTest, EachNoteAnswerWritesItsFieldAndUndoRestoresEveryByte)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TNoteAnswers&)> answer;
+        std::function<bool(const TNoteData&)> written;
+    };
+    const Case cases[] = {
+        {"duration", [](TNoteAnswers& a) { a.duration = durMinim; }, [](const TNoteData& n) { return n.d == durMinim; }},
+        {"stem", [](TNoteAnswers& a) { a.stem = stemDown; }, [](const TNoteData& n) { return n.s == stemDown; }},
+        {"dots", [](TNoteAnswers& a) { a.dots = 2; }, [](const TNoteData& n) { return n.dots == 2; }},
+        {"stem length", [](TNoteAnswers& a) { a.stemLength = -2; }, [](const TNoteData& n) { return n.linc == -2; }},
+        {"head", [](TNoteAnswers& a) { a.head = nhDiamond; }, [](const TNoteData& n) { return n.head == nhDiamond; }},
+        {"legato", [](TNoteAnswers& a) { a.sound = 1; }, [](const TNoteData& n) { return n.legato == 1; }},
+        {"accent", [](TNoteAnswers& a) { a.accent = 3; }, [](const TNoteData& n) { return n.emp == 3; }},
+        {"size", [](TNoteAnswers& a) { a.size = 1; }, [](const TNoteData& n) { return n.nsize == 1; }},
+        {"staccato", [](TNoteAnswers& a) { a.staccato = 2; }, [](const TNoteData& n) { return n.stac == 2; }},
+        {"no shortening", [](TNoteAnswers& a) { a.autoShorten = 1; }, [](const TNoteData& n) { return n.xautosh == 1; }},
+        {"triplet",
+         [](TNoteAnswers& a) {
+             a.durationModified = true;
+             a.ratio = 3 | (2 << 8);
+         },
+         [](const TNoteData& n) { return n.dm == (3 | (2 << 8)); }},
+        {"flat tie", [](TNoteAnswers& a) { a.flatTie = 1; }, [](const TNoteData& n) { return (n.tieFlags & 4) != 0; }},
+        {"dotted tie", [](TNoteAnswers& a) { a.dottedTie = 1; }, [](const TNoteData& n) { return (n.tieFlags & 1) != 0; }},
+        {"white head", [](TNoteAnswers& a) { a.headColour = 1; }, [](const TNoteData& n) { return n.white == 1; }},
+        {"stem tremolo",
+         [](TNoteAnswers& a) {
+             a.stemTremolo = 1;
+             a.stemTremoloCount = 2;
+         },
+         [](const TNoteData& n) { return n.strem == 1 && n.btrem == 0 && n.tbars == 2; }},
+    };
+    for (const Case& c : cases) {
+        ResetScore();
+        MakeThreeStaves();
+        const int a = AddNote(1, 100, 0);
+        const int b = AddNote(2, 100, 2);
+        Settle();
+        window.repaints.clear();
+        window.SetModified(false);
+        Select({{1, a}, {2, b}});
+        const auto before = Bytes();
+        const int undoBefore = UndoCount;
+        TNoteAnswers answers;
+        c.answer(answers);
+        RecordingMessageBoxes boxes;
+        EXPECT_TRUE(ApplyNoteAnswers(answers)) << c.what;
+        EXPECT_TRUE(c.written(Obj(1, a).note)) << c.what;
+        EXPECT_TRUE(c.written(Obj(2, b).note)) << c.what;
+        ExpectOneUndoableEdit(before, undoBefore);
+    }
+}
+
+TEST_F(AttributeCommandTest, NoChangeAnswersAndAbsentKindsWriteNoUndoRecord)
+{
+    const int n = AddNote(1, 100);
+    const int acc = AddAccidental(1, 120, 1);
+    Settle();
+    Select({{1, n}, {1, acc}});
+    const auto before = Bytes();
+    const int undoBefore = UndoCount;
+    EXPECT_FALSE(ApplyNoteAnswers(TNoteAnswers{}));
+    EXPECT_FALSE(ApplyAccidentalAnswers(TAccidentalAnswers{}));
+    EXPECT_FALSE(ApplyGeneralAnswers(TGeneralAnswers{}));
+    // Only an accidental selected: note answers find nothing to write.
+    Select({{1, acc}});
+    TNoteAnswers minims;
+    minims.duration = durMinim;
+    EXPECT_FALSE(ApplyNoteAnswers(minims));
+    EXPECT_EQ(UndoCount, undoBefore);
+    EXPECT_FALSE(window.Modified());
+    EXPECT_TRUE(window.repaints.empty());
+    EXPECT_TRUE(Bytes() == before);
+}
+
+TEST_F(AttributeCommandTest, TieAnswerLinksToTheNearestNoteOfThePitchAndNoTieRemovesIt)
+{
+    const int first = AddNote(1, 50, 3);
+    const int other = AddNote(1, 80, 1);
+    const int last = AddNote(1, 120, 3);
+    Settle();
+    Select({{1, last}});
+    TNoteAnswers tie;
+    tie.tie = 2;
+    ASSERT_TRUE(ApplyNoteAnswers(tie));
+    EXPECT_EQ(Obj(1, last).note.t_lf, first);
+    EXPECT_EQ(Obj(1, first).note.t_rt, last);
+    EXPECT_EQ(Obj(1, last).note.t_ov, 0);
+    EXPECT_EQ(Obj(1, other).note.t_rt, 0);
+    TNoteAnswers untie;
+    untie.tie = 0;
+    ASSERT_TRUE(ApplyNoteAnswers(untie));
+    EXPECT_EQ(Obj(1, last).note.t_lf, 0);
+    EXPECT_EQ(Obj(1, first).note.t_rt, 0);
+}
+
+TEST_F(AttributeCommandTest, PrincipalBeamRefusedForIneligibleNotesChangesNoNote)
+{
+    const int n = AddNote(1, 100, 0, durQuaver);
+    Settle();
+    Select({{1, n}});
+    const auto before = Bytes();
+    TNoteAnswers a;
+    a.principalBeam = 1;
+    a.beamed = 2;
+    a.duration = durMinim;
+    RecordingMessageBoxes boxes;
+    EXPECT_FALSE(ApplyNoteAnswers(a));
+    ASSERT_EQ(boxes.messages().size(), 1u);
+    EXPECT_NE(boxes.messages()[0].text.find("cannot be made principal, so no changes are made at all."),
+              std::string::npos);
+    EXPECT_TRUE(Bytes() == before);
+}
+
+TEST_F(AttributeCommandTest, NotePresetsShowCommonValuesAndNoChangeWhereTheyDiffer)
+{
+    const int a = AddNote(1, 100, 0, durQuaver);
+    const int b = AddNote(1, 140, 2, durQuaver);
+    Obj(1, a).note.dm = 6 | (4 << 8);
+    Obj(1, b).note.dm = 3 | (2 << 8);
+    Obj(1, a).note.legato = 1;
+    Obj(1, b).note.xautosh = 1;
+    Settle();
+    Select({{1, a}, {1, b}});
+    const TNotePresets p = NotePresets();
+    EXPECT_EQ(p.count, 2);
+    EXPECT_EQ(p.duration, durQuaver);
+    EXPECT_EQ(p.stem, stemUp);
+    EXPECT_EQ(p.sound, 2);
+    EXPECT_EQ(p.autoShorten, 2);
+    EXPECT_EQ(p.beamed, 0);
+    EXPECT_EQ(p.stemTremolo, 2);
+    EXPECT_FALSE(p.principalAllowed);
+    // 6:4 and 3:2 are one fraction: the first note's ratio is shown.
+    EXPECT_TRUE(p.ratioCommon);
+    EXPECT_EQ(p.ratio, 6 | (4 << 8));
+
+    Select({{1, b}});
+    const TNotePresets one = NotePresets();
+    EXPECT_EQ(one.autoShorten, 1);
+    EXPECT_EQ(one.sound, 0);
+    EXPECT_EQ(one.beamed, 0);
+    EXPECT_EQ(one.stemTremolo, 0);
+}
+
+TEST_F(AttributeCommandTest, AccidentalPresetsAndAnswers)
+{
+    const int sharp = AddAccidental(1, 50, 1, 0, true);
+    const int flat = AddAccidental(2, 50, -1, 0, true);
+    const int note = AddNote(2, 80);
+    Settle();
+    Select({{1, sharp}, {2, flat}, {2, note}});
+    const TAccidentalAnswers p = AccidentalPresets();
+    EXPECT_EQ(p.kind, 127);
+    EXPECT_EQ(p.size, 0);
+    EXPECT_EQ(p.courtesy, 1);
+
+    const auto before = Bytes();
+    const int undoBefore = UndoCount;
+    ASSERT_TRUE(ApplyAccidentalAnswers({127, 1, 0}));
+    for (const auto [s, i] : {std::pair{1, sharp}, std::pair{2, flat}}) {
+        EXPECT_EQ(Obj(s, i).accidental.asz, 1);
+        EXPECT_EQ(Obj(s, i).accidental.paren, 0);
+    }
+    EXPECT_EQ(Obj(1, sharp).accidental.atyp, 1);
+    EXPECT_EQ(Obj(2, flat).accidental.atyp, -1);
+    ExpectOneUndoableEdit(before, undoBefore);
+}
+
+TEST_F(AttributeCommandTest, GeneralAttributesOverStavesAreOneUndoStep)
+{
+    const int a = AddNote(1, 100);
+    const int b = AddAccidental(3, 60, 1);
+    Obj(3, b).set(oaInvisible);
+    Settle();
+    Select({{1, a}, {3, b}});
+    const TGeneralAnswers p = GeneralPresets();
+    EXPECT_EQ(p.invisible, 2);
+    EXPECT_EQ(p.global, 0);
+    Select({});
+    EXPECT_EQ(GeneralPresets().global, -1);
+
+    Select({{1, a}, {3, b}});
+    const auto before = Bytes();
+    const int undoBefore = UndoCount;
+    ASSERT_TRUE(ApplyGeneralAnswers({2, 0, 2, 1, 1}));
+    EXPECT_TRUE(Obj(1, a).has(oaImmobile));
+    EXPECT_TRUE(Obj(3, b).has(oaIndelible));
+    EXPECT_FALSE(Obj(3, b).has(oaInvisible));
+    EXPECT_TRUE(window.Modified());
+    // One undo step brings back staves 1 to 3.
+    Undo();
+    EXPECT_TRUE(Bytes() == before);
+    (void)undoBefore;
+}
+
+TEST_F(AttributeCommandTest, ObjectInHandTakesAnswersWithoutTouchingTheScore)
+{
+    CurStave = 2;
+    AddNote(2, 40);
+    Settle();
+    ClearObject(PendingObject);
+    ASSERT_TRUE(SetPlacing(true));
+    PendingObject.typ = otAccidental;
+    PendingObject.accidental.atyp = 1;
+    CopyPendingToSlot();
+    const int count = Stave(2).nobj;
+    ASSERT_TRUE(SelectObjectInHand());
+    EXPECT_EQ(SelectionCount, 1);
+    EXPECT_EQ(AccidentalPresets().kind, 1);
+    const int undoBefore = UndoCount;
+    EXPECT_TRUE(ApplyAccidentalAnswers({-2, 6, 2}, TTarget::Pending));
+    TakeBackObjectInHand();
+    EXPECT_EQ(PendingObject.accidental.atyp, -2);
+    EXPECT_EQ(Stave(2).nobj, count);
+    EXPECT_EQ(SelectionCount, 0);
+    EXPECT_EQ(UndoCount, undoBefore);
+    EXPECT_FALSE(window.Modified());
+    SetPlacing(false);
+    DropReservedSlot();
+}
+
+TEST_F(AttributeCommandTest, ObjectInHandOnAFullStaveStaysInItsReservedSlot)
+{
+    // 250 objects and the one in hand: its slot is the last one a stave has.
+    CurStave = 1;
+    for (int i = 0; i < AddLimit; ++i)
+        AddAccidental(1, 10 + i, 1);
+    ClearObject(PendingObject);
+    ASSERT_TRUE(SetPlacing(true));
+    PendingObject.typ = otAccidental;
+    CopyPendingToSlot();
+    ASSERT_EQ(Stave(1).nobj, MaxObjects);
+    ASSERT_TRUE(SelectObjectInHand());
+    EXPECT_EQ(Selection[1].object, MaxObjects);
+    EXPECT_TRUE(ApplyAccidentalAnswers({2, 1, 1}, TTarget::Pending));
+    TakeBackObjectInHand();
+    EXPECT_EQ(PendingObject.accidental.atyp, 2);
+    EXPECT_EQ(Stave(1).nobj, MaxObjects);
+    EXPECT_EQ(Stave(1).objects[MaxObjects].accidental.atyp, 2);
+    SetPlacing(false);
+    DropReservedSlot();
+}
+
+TEST_F(AttributeCommandTest, NoObjectInHandWithoutItsSlotIsRefusedWith904)
+{
+    // Pending without a slot on the current stave (its record has none
+    // left): the answers have nowhere to go.
+    CurStave = 1;
+    ObjectPending = true;
+    PendingObject.typ = otClef;
+    RecordingMessageBoxes boxes;
+    const auto before = Bytes();
+    EXPECT_FALSE(SelectObjectInHand());
+    ObjectPending = false;
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"Stave too complex to add this object"}));
+    EXPECT_TRUE(Bytes() == before);
+}
+
+TEST_F(AttributeCommandTest, ClefKeyTimeAndTempoAnswersReachEverySelectedObjectOfTheirKind)
+{
+    TScoreObject& c1 = Append(1, otClef, 10);
+    c1.clef.clef = ckTreble;
+    c1.clef.oct8dn = 1;
+    TScoreObject& c2 = Append(2, otClef, 10);
+    c2.clef.clef = ckBass;
+    TScoreObject& k1 = Append(1, otKeysig, 30);
+    k1.keysig.ks = -3;
+    k1.keysig.nat = 1;
+    TScoreObject& k2 = Append(2, otKeysig, 30);
+    k2.keysig.ks = -3;
+    TScoreObject& t1 = Append(1, otTimesig, 50);
+    t1.timesig = {6, 8, 0, 0};
+    TScoreObject& m1 = Append(1, otTempo, 70);
+    m1.tempo.tdur = durCrotchet;
+    m1.tempo.tbpm = 60;
+    m1.tempo.leftExtent = 5;
+    Settle();
+    Select({{1, 1}, {2, 1}});
+    const TClefAnswers clefs = ClefPresets();
+    EXPECT_EQ(clefs.kind, 4);
+    EXPECT_EQ(clefs.size, 0);
+    // Different kinds start the octave group at none; the second clef has
+    // none either.
+    EXPECT_EQ(clefs.octave, 0);
+    Select({{1, 2}, {2, 2}});
+    const TKeyPresets keys = KeyPresets();
+    EXPECT_FALSE(keys.mixed);
+    EXPECT_EQ(keys.key, -3);
+    EXPECT_FALSE(keys.naturals);
+    EXPECT_EQ(KeyName(keys.key), "Eb major/C minor");
+
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> selection;
+        std::function<bool()> apply;
+        std::function<bool()> written;
+    };
+    const Case cases[] = {
+        {"clefs",
+         {{1, 1}, {2, 1}},
+         [] { return ApplyClefAnswers({4, 1, 2}); },
+         [] {
+             return Obj(1, 1).clef.clef == ckTreble && Obj(2, 1).clef.clef == ckBass && Obj(1, 1).clef.csize == 1
+                    && Obj(2, 1).clef.oct8up == 1 && Obj(1, 1).clef.oct8dn == 0;
+         }},
+        {"keys",
+         {{1, 2}, {2, 2}},
+         [] { return ApplyKeyAnswers(2, true); },
+         [] { return Obj(1, 2).keysig.ks == 2 && Obj(2, 2).keysig.ks == 2 && Obj(2, 2).keysig.nat == 1; }},
+        {"common time",
+         {{1, 3}},
+         [] { return ApplyTimeAnswers({1, 3, 8}); },
+         [] {
+             const TTimesigData& t = Obj(1, 3).timesig;
+             return t.spec == 1 && t.top == 4 && t.bot == 4 && t.onefig == 0;
+         }},
+        {"single number",
+         {{1, 3}},
+         [] { return ApplyTimeAnswers({3, 5, 8}); },
+         [] {
+             const TTimesigData& t = Obj(1, 3).timesig;
+             return t.spec == 0 && t.top == 5 && t.bot == 1 && t.onefig == 1;
+         }},
+        {"tempo",
+         {{1, 4}},
+         [] {
+             TTempoAnswers a = TempoPresets();
+             a.tempo.tbpm = 90;
+             a.invisible = true;
+             return ApplyTempoAnswers(a);
+         },
+         [] { return Obj(1, 4).tempo.tbpm == 90 && Obj(1, 4).has(oaInvisible) && Obj(1, 4).tempo.leftExtent == 5; }},
+    };
+    for (const Case& c : cases) {
+        Selection.assign(1, TSelectionEntry{});
+        for (auto [s, i] : c.selection)
+            Selection.push_back({std::uint16_t(s), std::uint8_t(i)});
+        SelectionCount = std::int32_t(c.selection.size());
+        window.repaints.clear();
+        window.SetModified(false);
+        const auto before = Bytes();
+        const int undoBefore = UndoCount;
+        EXPECT_TRUE(c.apply()) << c.what;
+        EXPECT_TRUE(c.written()) << c.what;
+        ExpectOneUndoableEdit(before, undoBefore);
+    }
+    // Time signatures preset from the first one only.
+    Select({{1, 3}});
+    const TTimeAnswers time = TimePresets();
+    EXPECT_EQ(time.type, 0);
+    EXPECT_EQ(time.upper, 6);
+    EXPECT_EQ(time.lower, 8);
+}
+
+} // namespace

@@ -1,0 +1,765 @@
+#include "window/attribute_commands.h"
+
+#include "model/beam_links.h"
+#include "model/chord_layout.h"
+#include "model/edit_transaction.h"
+#include "model/lookups.h"
+#include "model/messages.h"
+#include "model/object_access.h"
+#include "model/object_kinds.h"
+#include "model/object_queries.h"
+#include "model/primitives.h"
+#include "model/ratio.h"
+#include "model/score.h"
+#include "model/selection.h"
+#include "model/strings.h"
+#include "model/text_objects.h"
+#include "window/placing.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+namespace attrcmd {
+
+namespace {
+
+bool IsTextKind(int type)
+{
+    return type == otPageText || type == otHeadertext || type == otFootertext || type == otFulltext;
+}
+
+std::vector<TObjectRef> SelectedEntries()
+{
+    std::vector<TObjectRef> refs;
+    for (int k = 1; k <= SelectionCount && k < int(Selection.size()); ++k) {
+        const TSelectionEntry& e = Selection[std::size_t(k)];
+        if (ObjectPtr(e.stave, e.object) || (e.stave == CurStave && e.object == PendingSlot() && e.object > 0))
+            refs.push_back({e.stave, e.object});
+    }
+    return refs;
+}
+
+TScoreObject& Obj(const TObjectRef& r)
+{
+    return Stave(r.stave).objects[r.object];
+}
+
+// The bytes of the staves the objects lie on, to see whether answers
+// changed anything.
+struct Snapshot {
+    int first = 0;
+    int last = -1;
+    std::vector<std::uint8_t> bytes;
+};
+
+Snapshot Take(const std::vector<TObjectRef>& refs)
+{
+    Snapshot s;
+    s.first = refs.front().stave;
+    s.last = s.first;
+    for (const TObjectRef& r : refs) {
+        s.first = std::min(s.first, r.stave);
+        s.last = std::max(s.last, r.stave);
+    }
+    for (int n = s.first; n <= s.last; ++n) {
+        if (!StaveExists(n))
+            continue;
+        const auto* b = reinterpret_cast<const std::uint8_t*>(Staves[n].get());
+        s.bytes.insert(s.bytes.end(), b, b + sizeof(TStave));
+    }
+    return s;
+}
+
+bool Differs(const Snapshot& before)
+{
+    std::size_t at = 0;
+    for (int n = before.first; n <= before.last; ++n) {
+        if (!StaveExists(n))
+            continue;
+        if (std::memcmp(before.bytes.data() + at, Staves[n].get(), sizeof(TStave)) != 0)
+            return true;
+        at += sizeof(TStave);
+    }
+    return false;
+}
+
+// Runs write over the objects as one edit of their staves; an edit that
+// changed nothing is dropped (no undo record, no modified mark).
+template <typename Write> bool Edit(const std::vector<TObjectRef>& refs, Write write)
+{
+    if (refs.empty())
+        return false;
+    const Snapshot before = Take(refs);
+    EditTransaction edit(before.first == before.last ? UndoScope::Stave(before.first)
+                                                     : UndoScope::Staves(before.first, before.last));
+    write();
+    if (!Differs(before)) {
+        edit.Cancel();
+        return false;
+    }
+    edit.Changed(before.first, before.last);
+    if (before.first == 0)
+        edit.ChangedPage();
+    edit.Commit();
+    return true;
+}
+
+// Writes into the object in hand: its slot, then PendingObject.
+template <typename Write> bool EditInHand(int type, Write write)
+{
+    if (!ObjectPending || !TypesMatch(PendingObject.typ, type))
+        return false;
+    TScoreObject before = PendingObject;
+    write(PendingObject);
+    if (PendingSlot() > 0)
+        CopyPendingToSlot();
+    return std::memcmp(&before, &PendingObject, sizeof before) != 0;
+}
+
+// Answer 1 sets, 0 clears the bit; any other leaves it.
+void SetBit(std::uint8_t& byte, int bit, int answer)
+{
+    if (answer == 1)
+        byte = std::uint8_t(byte | (1u << bit));
+    else if (answer == 0)
+        byte = std::uint8_t(byte & ~(1u << bit));
+}
+
+// The value common to the objects, or various.
+template <typename Value> int Common(const std::vector<TObjectRef>& refs, Value value, int various)
+{
+    if (refs.empty())
+        return various;
+    const int first = value(Obj(refs.front()));
+    for (const TObjectRef& r : refs)
+        if (value(Obj(r)) != first)
+            return various;
+    return first;
+}
+
+} // namespace
+
+bool TypesMatch(int a, int b)
+{
+    return a == b || (IsTextKind(a) && IsTextKind(b));
+}
+
+std::vector<TObjectRef> SelectedOfKind(int type)
+{
+    std::vector<TObjectRef> refs;
+    for (const TObjectRef& r : SelectedEntries())
+        if (TypesMatch(Obj(r).typ, type))
+            refs.push_back(r);
+    return refs;
+}
+
+std::uint32_t SelectedKinds()
+{
+    for (int k = SelectionCount; k >= 1; --k) {
+        const TSelectionEntry& e = Selection[std::size_t(k)];
+        const TScoreObject* o = ObjectPtr(e.stave, e.object);
+        if (o && IsUnselectableText(*o))
+            SelectionRemove(k);
+    }
+    std::uint32_t kinds = 0;
+    for (const TObjectRef& r : SelectedEntries()) {
+        const int type = Obj(r).typ;
+        kinds |= 1u << (IsTextKind(type) ? int(otFulltext) : type);
+    }
+    return kinds;
+}
+
+void KeepOnlyKind(int type)
+{
+    for (int k = SelectionCount; k >= 1; --k) {
+        const TSelectionEntry& e = Selection[std::size_t(k)];
+        const TScoreObject* o = ObjectPtr(e.stave, e.object);
+        if (!o || type == otNothing || !TypesMatch(o->typ, type))
+            SelectionRemove(k);
+    }
+}
+
+bool SelectObjectInHand()
+{
+    if (!ObjectPending)
+        return false;
+    // The object in hand lives in the slot placing reserved for it; it is
+    // never written past the stave's last slot.
+    const int slot = PendingSlot();
+    if (slot < 1 || slot > MaxObjects) {
+        ErrorBox(LoadStr(kMsgStaveTooComplex));
+        return false;
+    }
+    Stave(CurStave).objects[slot] = PendingObject;
+    FocusStave = CurStave;
+    FocusObject = slot;
+    Selection.assign(2, TSelectionEntry{});
+    Selection[1].stave = std::uint16_t(CurStave);
+    Selection[1].object = std::uint8_t(slot);
+    SelectionCount = 1;
+    return true;
+}
+
+void TakeBackObjectInHand()
+{
+    if (SelectionCount >= 1 && Selection.size() > 1) {
+        const TSelectionEntry e = Selection[1];
+        if (StaveExists(e.stave) && e.object >= 1 && e.object <= MaxObjects)
+            PendingObject = Stave(e.stave).objects[e.object];
+    }
+    SelectionCount = 0;
+    Selection.assign(1, TSelectionEntry{});
+}
+
+// ---------------------------------------------------------------------------
+// Notes
+
+bool CanBePrincipalBeam(int stave, int object)
+{
+    const TScoreObject* n = NotePtr(stave, object);
+    if (!n || n->note.rest || n->note.d < durSemiquaver || n->note.b_lf == 0 || n->note.b_rt == 0)
+        return false;
+    const int backStave = n->note.b_bup ? stave - 1 : n->note.b_bdn ? stave + 1 : stave;
+    const int onStave = n->note.boup ? stave - 1 : n->note.bodn ? stave + 1 : stave;
+    const TScoreObject* back = NotePtr(backStave, n->note.b_lf);
+    const TScoreObject* on = NotePtr(onStave, n->note.b_rt);
+    return back && on && back->note.d >= durSemiquaver && back->note.b_lf != 0 && !back->note.singleb
+        && on->note.d >= durSemiquaver && !on->note.singleb;
+}
+
+TNotePresets NotePresets()
+{
+    TNotePresets p;
+    const std::vector<TObjectRef> refs = SelectedEntries();
+    p.count = SelectionCount;
+    p.duration = GetSelectionDuration();
+    p.stem = GetSelectionStem();
+    p.dots = GetSelectionDots();
+    p.size = GetSelectionNoteSize();
+    p.allRests = SelectionAllRests() != 0;
+    if (refs.empty())
+        return p;
+    p.stemLength = GetSelectionStemLengthIncr();
+    p.head = GetSelectionHeadStyle();
+    p.staccato = GetSelectionStaccato();
+    p.tie = GetSelectionTieState();
+    p.slur = GetSelectionSlurState();
+    p.accent = GetSelectionEmphasis();
+    p.headColour = GetSelectionWhiteHead();
+    p.autoShorten = Common(refs, [](const TScoreObject& o) { return o.note.xautosh == 0 ? 0 : 1; }, 2);
+    p.beamable = SelectionIsBeamable();
+    const TScoreObject& first = Obj(refs.front());
+    if (refs.size() == 1) {
+        p.beamed = first.typ == otNote && !first.note.rest && first.note.b_lf != 0 ? 1 : 0;
+    } else {
+        int beamedPairs = 0;
+        for (std::size_t k = 1; k < refs.size(); ++k)
+            if (IsBeamedBackTo(refs[k - 1].stave, refs[k - 1].object, refs[k].stave, refs[k].object))
+                ++beamedPairs;
+        p.beamed = beamedPairs == int(refs.size()) - 1 ? 1 : beamedPairs == 0 ? 0 : 2;
+    }
+    // Beam tremolos join two beam partners.
+    p.beamTremolo = 0;
+    p.beamTremoloCount = 0;
+    if (refs.size() == 1) {
+        p.beamTremoloAllowed = BeamLinkDangling(first.typ == otNote ? refs.front().stave : 0, refs.front().object);
+        if (p.beamTremoloAllowed) {
+            p.beamTremolo = first.note.btrem ? 1 : 0;
+            p.beamTremoloCount = first.note.btrem ? first.note.tbars : 0;
+        }
+        p.stemTremolo = first.note.strem ? 1 : 0;
+        p.stemTremoloCount = first.note.strem ? first.note.tbars : 0;
+    } else if (refs.size() == 2 && AreBeamLinked(refs[0].stave, refs[0].object, refs[1].stave, refs[1].object)) {
+        const TScoreObject& second = Obj(refs[1]);
+        p.beamTremoloAllowed = true;
+        p.beamTremolo = second.note.tbars > 0 ? 1 : 0;
+        p.beamTremoloCount = second.note.tbars;
+        p.stemTremolo = second.note.strem ? 2 : 0;
+        p.stemTremoloCount = 0;
+    } else {
+        p.stemTremolo = 2;
+        p.stemTremoloCount = 0;
+    }
+    if (p.beamTremoloCount < 0 || p.beamTremoloCount > 4)
+        p.beamTremoloCount = 0;
+    if (p.stemTremoloCount < 0 || p.stemTremoloCount > 4)
+        p.stemTremoloCount = 0;
+    p.principalAllowed = std::all_of(refs.begin(), refs.end(),
+                                     [](const TObjectRef& r) { return CanBePrincipalBeam(r.stave, r.object); });
+    if (p.principalAllowed)
+        p.principalBeam = Common(refs, [](const TScoreObject& o) { return o.note.singleb ? 1 : 0; }, 2);
+    p.flatTie = Common(refs, [](const TScoreObject& o) { return (o.note.tieFlags >> 2) & 1; }, 2);
+    p.dottedTie = Common(refs, [](const TScoreObject& o) { return o.note.tieFlags & 1; }, 2);
+    p.sound = Common(refs, [](const TScoreObject& o) { return int(o.note.legato); }, -1);
+    p.sound = p.sound < 0 ? 2 : p.sound ? 1 : 0;
+    // Tuplet ratios that reduce to the same fraction count as one.
+    p.ratio = first.note.dm;
+    p.ratioCommon = std::all_of(refs.begin(), refs.end(),
+                                [&](const TObjectRef& r) { return SameFraction(Obj(r).note.dm, first.note.dm); });
+    return p;
+}
+
+namespace {
+
+void SetChordDots(int stave, int x, int dots)
+{
+    TStave& st = Stave(stave);
+    for (int i = 1; i <= st.nobj; ++i)
+        if (st.objects[i].typ == otNote && st.objects[i].x == x)
+            st.objects[i].note.dots = std::uint8_t(dots);
+}
+
+// The nearest non-rest Note left of x whose stem goes the same way.
+int NearestSameStemLeft(int stave, int stem, int x)
+{
+    const TStave& st = Stave(stave);
+    int best = 0;
+    for (int i = 1; i <= st.nobj; ++i) {
+        const TScoreObject& o = st.objects[i];
+        if (o.typ == otNote && !o.note.rest && o.note.s == stem && o.x < x && (best == 0 || o.x > st.objects[best].x))
+            best = i;
+    }
+    return best;
+}
+
+void Unlink(int stave, TScoreObject& note)
+{
+    if (note.note.t_lf == CrossSystemTie) {
+        note.note.t_lf = 0;
+        return;
+    }
+    if (TScoreObject* partner = ObjectPtr(stave, note.note.t_lf))
+        if (partner->typ == otNote) {
+            partner->note.t_rt = 0;
+            partner->note.t_ov = 0;
+        }
+    note.note.t_lf = 0;
+}
+
+void LinkTo(int stave, int object, int partner, int answer)
+{
+    TScoreObject& note = Stave(stave).objects[object];
+    if (partner == 0 || partner == object)
+        return;
+    Unlink(stave, note);
+    note.note.t_lf = std::uint8_t(partner);
+    note.note.t_ov = answer == 1;
+    Stave(stave).objects[partner].note.t_rt = std::uint8_t(object);
+}
+
+bool PartnerHasSamePitch(int stave, const TScoreObject& note)
+{
+    if (note.note.t_lf == CrossSystemTie)
+        return true;
+    const TScoreObject* partner = NotePtr(stave, note.note.t_lf);
+    return partner && partner->note.p == note.note.p;
+}
+
+void WriteNoteFields(TScoreObject& o, const TNoteAnswers& a, bool principalOk)
+{
+    TNoteData& n = o.note;
+    if (a.duration != 8)
+        n.d = std::uint8_t(a.duration);
+    if (a.stem != 4)
+        n.s = std::uint8_t(a.stem);
+    if (a.stemLength != INT_MAX)
+        n.linc = std::int8_t(a.stemLength);
+    if (a.head != 15)
+        n.head = std::uint8_t(a.head);
+    if (a.sound != 2)
+        n.legato = a.sound == 1;
+    if (a.accent != 7)
+        n.emp = std::uint8_t(a.accent);
+    if (a.size != 6)
+        n.nsize = std::uint8_t(a.size);
+    if (a.staccato != 5)
+        n.stac = std::uint8_t(a.staccato);
+    if (a.autoShorten != 2)
+        n.xautosh = std::uint8_t(a.autoShorten);
+    if (a.durationModified)
+        n.dm = a.ratio;
+    if (a.principalBeam == 1 && principalOk)
+        n.singleb = 1;
+    else if (a.beamed != 2 && a.principalBeam != 2)
+        n.singleb = a.principalBeam == 1;
+    SetBit(n.tieFlags, 2, a.flatTie);
+    SetBit(n.tieFlags, 0, a.dottedTie);
+    if (a.headColour == 0 || a.headColour == 1)
+        n.white = a.headColour == 1;
+    if (a.stemTremolo == 1 && a.stemTremoloCount > 0) {
+        n.strem = 1;
+        n.btrem = 0;
+        n.tbars = std::uint8_t(a.stemTremoloCount);
+    } else if (a.beamTremolo == 1 && a.beamTremoloCount > 0) {
+        n.btrem = 1;
+        n.strem = 0;
+        n.tbars = std::uint8_t(a.beamTremoloCount);
+    } else if (a.stemTremolo == 0 && a.beamTremolo == 0) {
+        n.strem = 0;
+        n.btrem = 0;
+        n.tbars = 0;
+    }
+}
+
+} // namespace
+
+bool ApplyNoteAnswers(const TNoteAnswers& a, TTarget target)
+{
+    if (target == TTarget::Pending)
+        return EditInHand(otNote, [&](TScoreObject& o) {
+            WriteNoteFields(o, a, false);
+            if (a.dots != -1)
+                o.note.dots = std::uint8_t(a.dots);
+        });
+    const std::vector<TObjectRef> notes = SelectedOfKind(otNote);
+    if (notes.empty())
+        return false;
+    bool principalRefused = false;
+    if (a.principalBeam == 1
+        && !std::all_of(notes.begin(), notes.end(),
+                        [](const TObjectRef& r) { return CanBePrincipalBeam(r.stave, r.object); })) {
+        ErrorBox2("One or more of the notes selected for principal beaming cannot be made principal, so no "
+                  "changes are made at all.",
+                  "(To be eligible for a principal beam, the note must be \n\nalready beamed back\nhave at least 2 "
+                  "beams\nbe beamed back to a note with at least 2 beams\nand that note must also be beamed back)");
+        principalRefused = true;
+    }
+    bool duplicates = false;
+    if (a.beamed == 1 && SelectionHasCoincidentNotes()) {
+        ErrorBox2("Duplicate notes exist (notes which are on top of each other) in this block.",
+                  "Please fix this before beaming.");
+        duplicates = true;
+    }
+    int lengthened = 0;
+    const bool changed = Edit(notes, [&] {
+        if (!principalRefused) {
+            for (const TObjectRef& r : notes) {
+                TScoreObject& o = Obj(r);
+                WriteNoteFields(o, a, CanBePrincipalBeam(r.stave, r.object));
+                if (a.dots != -1)
+                    SetChordDots(r.stave, o.x, a.dots);
+                if (a.tie == 1 || a.tie == 2) {
+                    LinkTo(r.stave, r.object, NearestNoteOnStave(r.stave, o.note.p, o.x), a.tie);
+                } else if (a.tie == 0 && o.note.t_lf != 0 && PartnerHasSamePitch(r.stave, o) && a.slur != 1
+                           && a.slur != 2) {
+                    Unlink(r.stave, o);
+                }
+                if ((a.slur == 1 || a.slur == 2) && (o.note.t_lf == 0 || !PartnerHasSamePitch(r.stave, o)))
+                    LinkTo(r.stave, r.object, NearestSameStemLeft(r.stave, o.note.s, o.x), a.slur);
+                else if (a.slur == 0 && o.note.t_lf != 0 && !PartnerHasSamePitch(r.stave, o))
+                    Unlink(r.stave, o);
+                if (EnsureTremoloStemLength(o))
+                    ++lengthened;
+                CopyNoteToChord(r.stave, r.object);
+                InvalidateChordLayout(r.stave, o.x);
+            }
+            if (a.beamed == 1)
+                SetBeamChainFlat(notes.front().stave, notes.front().object, a.flatBeam == 1);
+        }
+        // Beaming, unless one note already is as asked.
+        const bool oneAsAsked = notes.size() == 1 && a.beamed != 2
+                                && (Obj(notes.front()).note.b_lf != 0) == (a.beamed == 1);
+        if (!oneAsAsked) {
+            if (a.beamed == 0)
+                BreakSelectedBeamsBack();
+            else if (a.beamed == 1 && !duplicates)
+                BeamSelectedNotes();
+        }
+    });
+    if (lengthened == 1)
+        ShowWarningOnce(848, 5, false);
+    else if (lengthened > 1)
+        ShowWarningOnce(849, 5, false);
+    return changed;
+}
+
+// ---------------------------------------------------------------------------
+// Accidentals
+
+TAccidentalAnswers AccidentalPresets()
+{
+    TAccidentalAnswers p;
+    const std::vector<TObjectRef> refs = SelectedOfKind(otAccidental);
+    if (refs.empty())
+        return p;
+    const TScoreObject& first = Obj(refs.front());
+    p.size = first.accidental.asz;
+    p.kind = first.accidental.atyp;
+    p.courtesy = first.accidental.paren ? 1 : 0;
+    for (std::size_t k = 1; k < refs.size(); ++k) {
+        const TAccidentalData& a = Obj(refs[k]).accidental;
+        if (p.size != 6 && a.asz != p.size)
+            p.size = 6;
+        if (p.kind != 127 && a.atyp != p.kind)
+            p.kind = 127;
+        if (p.courtesy != 2 && (a.paren ? 1 : 0) != p.courtesy)
+            p.courtesy = 2;
+    }
+    return p;
+}
+
+namespace {
+
+void WriteAccidental(TScoreObject& o, const TAccidentalAnswers& a)
+{
+    if (a.kind != 127)
+        o.accidental.atyp = std::int8_t(a.kind);
+    if (a.size != 6)
+        o.accidental.asz = std::uint8_t(a.size);
+    if (a.courtesy != 2)
+        o.accidental.paren = a.courtesy == 1;
+}
+
+} // namespace
+
+bool ApplyAccidentalAnswers(const TAccidentalAnswers& a, TTarget target)
+{
+    if (target == TTarget::Pending)
+        return EditInHand(otAccidental, [&](TScoreObject& o) { WriteAccidental(o, a); });
+    const std::vector<TObjectRef> refs = SelectedOfKind(otAccidental);
+    return Edit(refs, [&] {
+        for (const TObjectRef& r : refs)
+            WriteAccidental(Obj(r), a);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// General attributes
+
+TGeneralAnswers GeneralPresets()
+{
+    const std::vector<TObjectRef> refs = SelectedEntries();
+    auto bit = [&](int b) {
+        if (refs.empty())
+            return -1;
+        return Common(refs, [b](const TScoreObject& o) { return (o.gaset >> b) & 1; }, 2);
+    };
+    return {bit(oaGlobal), bit(oaInvisible), bit(oaReplicate), bit(oaImmobile), bit(oaIndelible)};
+}
+
+bool ApplyGeneralAnswers(const TGeneralAnswers& a)
+{
+    const std::vector<TObjectRef> refs = SelectedEntries();
+    return Edit(refs, [&] {
+        for (const TObjectRef& r : refs) {
+            TScoreObject& o = Obj(r);
+            SetBit(o.gaset, oaGlobal, a.global);
+            SetBit(o.gaset, oaInvisible, a.invisible);
+            SetBit(o.gaset, oaReplicate, a.replicate);
+            SetBit(o.gaset, oaImmobile, a.immobile);
+            SetBit(o.gaset, oaIndelible, a.indelible);
+            if (o.typ == otPageText || o.typ == otFulltext)
+                ObjectFlagsToTextFlags(o.gaset, *TextBytesOf(o).flags);
+        }
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Clefs
+
+int ClefOctaveMark(const TScoreObject& clef)
+{
+    return clef.clef.oct8up ? 2 : clef.clef.oct8dn ? 1 : 0;
+}
+
+TClefAnswers ClefPresets()
+{
+    TClefAnswers p;
+    const std::vector<TObjectRef> refs = SelectedOfKind(otClef);
+    if (refs.empty())
+        return p;
+    const TScoreObject& first = Obj(refs.front());
+    p.kind = first.clef.clef;
+    p.size = first.clef.csize;
+    p.octave = ClefOctaveMark(first);
+    for (std::size_t k = 1; k < refs.size(); ++k)
+        if (Obj(refs[k]).clef.clef != p.kind) {
+            // "No change" of the kind starts the octave group at none.
+            p.kind = 4;
+            p.octave = 0;
+            break;
+        }
+    for (std::size_t k = 1; k < refs.size(); ++k)
+        if (Obj(refs[k]).clef.csize != p.size) {
+            p.size = 6;
+            break;
+        }
+    for (std::size_t k = 1; k < refs.size(); ++k)
+        if (ClefOctaveMark(Obj(refs[k])) != p.octave) {
+            p.octave = 3;
+            break;
+        }
+    return p;
+}
+
+namespace {
+
+void WriteClef(TScoreObject& o, const TClefAnswers& a)
+{
+    if (a.kind != 4)
+        o.clef.clef = std::uint8_t(a.kind);
+    if (a.size != 6)
+        o.clef.csize = std::uint8_t(a.size);
+    if (a.octave != 3) {
+        o.clef.oct8up = a.octave == 2;
+        o.clef.oct8dn = a.octave == 1;
+    }
+}
+
+} // namespace
+
+bool ApplyClefAnswers(const TClefAnswers& a, TTarget target)
+{
+    if (target == TTarget::Pending)
+        return EditInHand(otClef, [&](TScoreObject& o) { WriteClef(o, a); });
+    const std::vector<TObjectRef> refs = SelectedOfKind(otClef);
+    return Edit(refs, [&] {
+        for (const TObjectRef& r : refs)
+            WriteClef(Obj(r), a);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Key signatures
+
+std::string KeyName(int key)
+{
+    static const char* const names[15] = {
+        "Cb major/Ab minor", "Gb major/Eb minor", "Db major/Bb minor", "Ab major/F minor", "Eb major/C minor",
+        "Bb major/G minor",  "F major/D minor",   "C major/A minor",   "G major/E minor",  "D major/B minor",
+        "A major/F# minor",  "E major/C# minor",  "B major/G# minor",  "F# major/D# minor", "C# major/A# minor"};
+    return key >= -7 && key <= 7 ? names[key + 7] : "";
+}
+
+TKeyPresets KeyPresets()
+{
+    TKeyPresets p;
+    const std::vector<TObjectRef> refs = SelectedOfKind(otKeysig);
+    if (refs.empty())
+        return p;
+    p.key = Obj(refs.front()).keysig.ks;
+    p.naturals = Obj(refs.front()).keysig.nat != 0;
+    for (std::size_t k = 1; k < refs.size(); ++k) {
+        const TKeysigData& ks = Obj(refs[k]).keysig;
+        if (ks.ks != p.key) {
+            p.mixed = true;
+            break;
+        }
+        if (!ks.nat)
+            p.naturals = false;
+    }
+    return p;
+}
+
+bool ApplyKeyAnswers(int key, bool naturals, TTarget target)
+{
+    auto write = [&](TScoreObject& o) {
+        o.keysig.ks = std::int8_t(std::clamp(key, -7, 7));
+        o.keysig.nat = naturals;
+    };
+    if (target == TTarget::Pending)
+        return EditInHand(otKeysig, write);
+    const std::vector<TObjectRef> refs = SelectedOfKind(otKeysig);
+    return Edit(refs, [&] {
+        for (const TObjectRef& r : refs)
+            write(Obj(r));
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Time signatures
+
+TTimeAnswers TimePresets()
+{
+    TTimeAnswers p;
+    const std::vector<TObjectRef> refs = SelectedOfKind(otTimesig);
+    if (refs.empty())
+        return p;
+    const TTimesigData& t = Obj(refs.front()).timesig;
+    p.type = t.spec == 0 ? (t.onefig ? 3 : 0) : t.spec == 1 ? 1 : t.spec == 2 ? 2 : -1;
+    p.upper = t.top;
+    p.lower = t.bot;
+    return p;
+}
+
+namespace {
+
+void WriteTime(TScoreObject& o, const TTimeAnswers& a)
+{
+    TTimesigData& t = o.timesig;
+    switch (a.type) {
+    case 0:
+        t = {std::uint8_t(a.upper), std::uint8_t(a.lower), 0, 0};
+        break;
+    case 1:
+    case 2:
+        t = {4, 4, 0, std::uint8_t(a.type)};
+        break;
+    case 3:
+        t = {std::uint8_t(a.upper), 1, 1, 0};
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+bool ApplyTimeAnswers(const TTimeAnswers& a, TTarget target)
+{
+    if (target == TTarget::Pending)
+        return EditInHand(otTimesig, [&](TScoreObject& o) { WriteTime(o, a); });
+    const std::vector<TObjectRef> refs = SelectedOfKind(otTimesig);
+    return Edit(refs, [&] {
+        for (const TObjectRef& r : refs)
+            WriteTime(Obj(r), a);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Tempo marks
+
+TTempoAnswers TempoPresets()
+{
+    TTempoAnswers p;
+    p.tempo.tdur = durCrotchet;
+    p.tempo.tbpm = 120;
+    const std::vector<TObjectRef> refs = SelectedOfKind(otTempo);
+    if (refs.empty())
+        return p;
+    const TScoreObject& first = Obj(refs.front());
+    p.tempo = first.tempo;
+    p.tempo.leftExtent = 0;
+    p.tempo.rightExtent = 0;
+    p.invisible = first.has(oaInvisible);
+    return p;
+}
+
+namespace {
+
+void WriteTempo(TScoreObject& o, const TTempoAnswers& a)
+{
+    // The drawing keeps the mark's extents in the record.
+    const std::int16_t left = o.tempo.leftExtent;
+    const std::int16_t right = o.tempo.rightExtent;
+    o.tempo = a.tempo;
+    o.tempo.leftExtent = left;
+    o.tempo.rightExtent = right;
+    o.set(oaInvisible, a.invisible);
+}
+
+} // namespace
+
+bool ApplyTempoAnswers(const TTempoAnswers& a, TTarget target)
+{
+    if (target == TTarget::Pending)
+        return EditInHand(otTempo, [&](TScoreObject& o) { WriteTempo(o, a); });
+    const std::vector<TObjectRef> refs = SelectedOfKind(otTempo);
+    return Edit(refs, [&] {
+        for (const TObjectRef& r : refs)
+            WriteTempo(Obj(r), a);
+    });
+}
+
+} // namespace attrcmd

@@ -1,0 +1,209 @@
+#include "window/gui/attribute_dialogs.h"
+
+#include "dialogs/accidental_attributes_dialog.h"
+#include "dialogs/clef_attributes_dialog.h"
+#include "dialogs/general_attributes_dialog.h"
+#include "dialogs/key_signature_dialog.h"
+#include "dialogs/note_attributes_dialog.h"
+#include "dialogs/tempo_dialog.h"
+#include "dialogs/text_attributes_dialog.h"
+#include "dialogs/time_signature_dialog.h"
+#include "dialogs/type_select_dialog.h"
+#include "model/object_access.h"
+#include "model/score.h"
+#include "model/selection.h"
+#include "window/attribute_commands.h"
+#include "window/edit_state.h"
+#include "window/gui/mouse_editing.h"
+#include "window/gui/pending_object.h"
+#include "window/gui/score_commands.h"
+#include "window/gui/score_window.h"
+#include "window/text_commands.h"
+
+using namespace attrcmd;
+
+namespace {
+
+bool PropertiesFocusExists()
+{
+    return StaveExists(FocusStave) && FocusObject >= 1 && FocusObject <= Stave(FocusStave).nobj;
+}
+
+bool PropertiesTextKind(int type)
+{
+    return type == otPageText || type == otHeadertext || type == otFootertext || type == otFulltext;
+}
+
+} // namespace
+
+int ExecModal(QDialog& dialog)
+{
+    return dialog.exec();
+}
+
+bool RunKindDialog(QWidget* parent, int type, bool pending, const DialogExec& exec)
+{
+    const TTarget target = pending ? TTarget::Pending : TTarget::Selection;
+    const int count = SelectionCount;
+    switch (type) {
+    case otClef: {
+        Tclefattr form(count, parent);
+        form.Preset(ClefPresets(), count);
+        if (exec(form) != QDialog::Accepted)
+            return false;
+        ApplyClefAnswers(form.Answers(), target);
+        return true;
+    }
+    case otKeysig: {
+        TKeysigDialog form(parent);
+        form.Preset(KeyPresets());
+        if (exec(form) != QDialog::Accepted || !form.IsValid())
+            return false;
+        ApplyKeyAnswers(form.GetKey(), form.GetNaturals(), target);
+        return true;
+    }
+    case otTimesig: {
+        if (count == 0)
+            return false;
+        Ttimesigdialog form(parent);
+        form.Preset(TimePresets());
+        if (exec(form) != QDialog::Accepted)
+            return false;
+        ApplyTimeAnswers(form.Answers(), target);
+        return true;
+    }
+    case otNote: {
+        TNoteAttForm form(parent);
+        form.Preset(NotePresets());
+        form.SetPage(EditState.notePage);
+        if (exec(form) != QDialog::Accepted)
+            return false;
+        EditState.notePage = form.Page();
+        ApplyNoteAnswers(form.Answers(), target);
+        return true;
+    }
+    case otAccidental: {
+        Taccidattform form(count, ScoreSettings.quartertones, parent);
+        form.Preset(AccidentalPresets());
+        if (exec(form) != QDialog::Accepted)
+            return false;
+        ApplyAccidentalAnswers(form.Answers(), target);
+        return true;
+    }
+    case otTempo: {
+        Ttempodialog form(parent);
+        const TTempoAnswers presets = TempoPresets();
+        form.SetTempo(presets.tempo);
+        form.SetInvisible(presets.invisible);
+        if (exec(form) != QDialog::Accepted)
+            return false;
+        ApplyTempoAnswers({form.GetTempo(), form.GetInvisible()}, target);
+        return true;
+    }
+    default:
+        break;
+    }
+    if (PropertiesTextKind(type) && !pending) {
+        TTextAttDialog form(count, parent);
+        form.Preset(textcmd::TextAttributePresets());
+        if (exec(form) != QDialog::Accepted)
+            return false;
+        textcmd::ApplyTextAttributes(form.Answers());
+        return true;
+    }
+    return false;
+}
+
+bool EditProperties(TMDIChild& window, const DialogExec& exec)
+{
+    if (ObjectPending) {
+        if (!SelectObjectInHand())
+            return false;
+        const bool confirmed = RunKindDialog(&window, PendingObject.typ, true, exec);
+        if (confirmed)
+            DrawToolGhost(false);
+        TakeBackObjectInHand();
+        if (confirmed) {
+            CopyPendingToSlot();
+            DrawToolGhost(true);
+        }
+        return confirmed;
+    }
+    if (!PropertiesFocusExists())
+        return false;
+    // NEEDS (stave attributes dialog, not built yet): without a focus
+    // object Properties opens the stave's attributes.
+    Selection.assign(2, TSelectionEntry{});
+    Selection[1].stave = std::uint16_t(FocusStave);
+    Selection[1].object = std::uint8_t(FocusObject);
+    SelectionCount = 1;
+    const bool confirmed = RunKindDialog(&window, Stave(FocusStave).objects[FocusObject].typ, false, exec);
+    SelectionCount = 0;
+    Selection.assign(1, TSelectionEntry{});
+    return confirmed;
+}
+
+bool AlterSelectedAttributes(TMDIChild& window, const DialogExec& exec)
+{
+    const std::uint32_t kinds = SelectedKinds();
+    int kind = otNothing;
+    if (kinds == 0)
+        return false;
+    if ((kinds & (kinds - 1)) != 0) {
+        Ttypeselect ask(kinds, &window);
+        if (exec(ask) == QDialog::Accepted)
+            kind = ask.ChosenType();
+    } else {
+        for (int t = 0; t < ObjectTypeCount; ++t)
+            if (kinds & (1u << t))
+                kind = t;
+    }
+    KeepOnlyKind(kind);
+    bool confirmed = false;
+    if (kind != otNothing && SelectionCount > 0)
+        confirmed = RunKindDialog(&window, kind, false, exec);
+    if (EditMode == emMultiSelect)
+        window.SetMode(emMusic);
+    return confirmed;
+}
+
+bool SetGeneralAttributes(TMDIChild& window, const DialogExec& exec)
+{
+    if (SelectionCount < 1)
+        return false;
+    TGlobalAttForm form(&window);
+    form.Preset(GeneralPresets());
+    const bool confirmed = exec(form) == QDialog::Accepted;
+    if (confirmed)
+        ApplyGeneralAnswers(form.Answers());
+    if (EditMode == emMultiSelect)
+        window.SetMode(emMusic);
+    return confirmed;
+}
+
+void InstallAttributeCommands(ScoreCommands& commands)
+{
+    ScoreCommand properties;
+    properties.name = "acProperties";
+    properties.caption = "&Properties";
+    properties.menu = "&Edit";
+    properties.hint = "Change the attributes of the object being placed or of the focus object";
+    properties.run = [](TMDIChild& window) { EditProperties(window, ExecModal); };
+    commands.Add(properties);
+
+    ScoreCommand alter;
+    alter.name = "acChgAttr";
+    alter.caption = "Alter attributes of selected objects(s)";
+    alter.menu = "&Block";
+    alter.hint = "Change the attributes of every selected object of one kind";
+    alter.run = [](TMDIChild& window) { AlterSelectedAttributes(window, ExecModal); };
+    commands.Add(alter);
+
+    ScoreCommand general;
+    general.name = "acsetGA";
+    general.caption = "Set &General Attributes";
+    general.menu = "&Block";
+    general.hint = "Global, invisible, replicatable, immobile and indelible for every selected object";
+    general.run = [](TMDIChild& window) { SetGeneralAttributes(window, ExecModal); };
+    commands.Add(general);
+}

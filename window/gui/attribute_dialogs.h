@@ -1,0 +1,36 @@
+#pragma once
+
+// The property commands of the score window: "Properties" (the question
+// mark key) opens the attribute dialog of the object being placed or of the
+// focus object; "Alter attributes of selected objects(s)" opens the dialog
+// of one kind for the whole selection, asking which kind when the block
+// holds several; "Set General Attributes" sets the general attribute bits
+// of every selected object. What the answers write is in
+// window/attribute_commands.h.
+//
+// The dialogs are shown through a DialogExec so that tests can answer them
+// without showing anything.
+
+#include <QDialog>
+
+#include <functional>
+
+class ScoreCommands;
+class TMDIChild;
+
+// Shows the dialog and answers its result (QDialog::Accepted on OK).
+using DialogExec = std::function<int(QDialog& dialog)>;
+int ExecModal(QDialog& dialog);
+
+// The dialog of kind `type` (0 clef, 1 key, 2 time, 5 note, 7 accidental,
+// 25 tempo, 16/20/21/22 text) over the selection, or over the object in
+// hand when pending; true when the dialog was confirmed. Types without a
+// dialog answer false.
+bool RunKindDialog(QWidget* parent, int type, bool pending, const DialogExec& exec);
+
+// The commands; each answers whether a dialog was confirmed.
+bool EditProperties(TMDIChild& window, const DialogExec& exec);
+bool AlterSelectedAttributes(TMDIChild& window, const DialogExec& exec);
+bool SetGeneralAttributes(TMDIChild& window, const DialogExec& exec);
+
+void InstallAttributeCommands(ScoreCommands& commands);
