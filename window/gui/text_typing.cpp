@@ -12,6 +12,7 @@
 #include "window/edit_state.h"
 #include "window/file_commands.h"
 #include "window/gui/edit_modes.h"
+#include "window/gui/mouse_editing.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/score_window.h"
 #include "window/gui/virtual_keys.h"
