@@ -69,6 +69,7 @@ TNoteAttForm::TNoteAttForm(QWidget* parent)
     standard->setObjectName("tsStandard");
     lbduration_ = new QListWidget(standard);
     lbduration_->setObjectName("lbduration");
+    lbduration_->setMinimumWidth(150);
     for (int d = 0; d <= DurationCount; ++d)
         lbduration_->addItem(DurationName(d));
     auto* durationLabel = new QLabel("&Duration", standard);
@@ -97,10 +98,12 @@ TNoteAttForm::TNoteAttForm(QWidget* parent)
     cbdurationmod_->setObjectName("cbdurationmod");
     edDurationMod_ = new QLineEdit("1:1", gbmodifydur);
     edDurationMod_->setObjectName("edDurationMod");
+    edDurationMod_->setMinimumWidth(70);
     butmaketripet_ = new QPushButton("&3", gbmodifydur);
     butmaketripet_->setObjectName("butmaketripet");
     labdurationmod_ = new QLabel("No Modi&fication", gbmodifydur);
     labdurationmod_->setObjectName("labdurationmod");
+    labdurationmod_->setBuddy(edDurationMod_);
     auto* modify = new QGridLayout(gbmodifydur);
     modify->addWidget(cbdurationmod_, 0, 0);
     modify->addWidget(edDurationMod_, 0, 1);

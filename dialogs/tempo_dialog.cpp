@@ -27,6 +27,7 @@ QListWidget* NoteList(const char* name, QWidget* parent)
 {
     auto* list = new QListWidget(parent);
     list->setObjectName(name);
+    list->setMinimumWidth(150);
     for (int d = 0; d < DurationCount; ++d)
         list->addItem(DurationName(d));
     return list;
@@ -38,6 +39,7 @@ QListWidget* DotList(const char* name, QWidget* parent)
     list->setObjectName(name);
     list->addItems({"0", "1", "2"});
     list->setMaximumWidth(50);
+    list->setMinimumHeight(60);
     return list;
 }
 
@@ -65,8 +67,12 @@ Ttempodialog::Ttempodialog(QWidget* parent)
     lbduration1_ = NoteList("lbduration1", gbnote1);
     lbdots1_ = DotList("lbdots1", gbnote1);
     auto* note1 = new QGridLayout(gbnote1);
-    note1->addWidget(new QLabel("&Note Length", gbnote1), 0, 0);
-    note1->addWidget(new QLabel("&Dots", gbnote1), 0, 1);
+    auto* length1 = new QLabel("&Note Length", gbnote1);
+    length1->setBuddy(lbduration1_);
+    auto* dots1 = new QLabel("&Dots", gbnote1);
+    dots1->setBuddy(lbdots1_);
+    note1->addWidget(length1, 0, 0);
+    note1->addWidget(dots1, 0, 1);
     note1->addWidget(lbduration1_, 1, 0);
     note1->addWidget(lbdots1_, 1, 1);
     gbBPM_ = new QGroupBox(" Tempo ", this);
@@ -85,8 +91,12 @@ Ttempodialog::Ttempodialog(QWidget* parent)
     lbduration2_ = NoteList("Lbduration2", gbNote2_);
     lbdots2_ = DotList("lbdots2", gbNote2_);
     auto* note2 = new QGridLayout(gbNote2_);
-    note2->addWidget(new QLabel("No&te Length", gbNote2_), 0, 0);
-    note2->addWidget(new QLabel("Dot&s", gbNote2_), 0, 1);
+    auto* length2 = new QLabel("No&te Length", gbNote2_);
+    length2->setBuddy(lbduration2_);
+    auto* dots2 = new QLabel("Dot&s", gbNote2_);
+    dots2->setBuddy(lbdots2_);
+    note2->addWidget(length2, 0, 0);
+    note2->addWidget(dots2, 0, 1);
     note2->addWidget(lbduration2_, 1, 0);
     note2->addWidget(lbdots2_, 1, 1);
     // One place for the tempo and the continuing note: only one shows.

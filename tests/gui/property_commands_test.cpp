@@ -4,6 +4,7 @@
 
 #include "dialogs/clef_attributes_dialog.h"
 #include "dialogs/note_attributes_dialog.h"
+#include "dialogs/time_signature_dialog.h"
 #include "dialogs/type_select_dialog.h"
 #include "model/chord_layout.h"
 #include "model/recording_boxes.h"
@@ -189,6 +190,32 @@ TEST_F(PropertyCommandTest, ABlockOfSeveralKindsAsksWhichAndKeepsOnlyThatKind)
     const auto before = StaveBytes(1);
     EXPECT_FALSE(AlterSelectedAttributes(*window_, [](QDialog&) { return int(QDialog::Rejected); }));
     EXPECT_TRUE(StaveBytes(1) == before);
+}
+
+TEST_F(PropertyCommandTest, AddTimeSignatureAsksItsDialogAndKeepsTheAnswerInHand)
+{
+    UserLevel = 3;
+    const int undoBefore = UndoCount;
+    EXPECT_TRUE(PlaceWithDialog(*window_, otTimesig, [](QDialog& d) {
+        auto& form = dynamic_cast<Ttimesigdialog&>(d);
+        EXPECT_EQ(form.GetUpperNumber(), 4);
+        EXPECT_EQ(form.GetLowerNumber(), 4);
+        form.group("rgCommontypes")->SetItemIndex(4);   // 6/8
+        return int(QDialog::Accepted);
+    }));
+    ASSERT_TRUE(ObjectPending);
+    EXPECT_EQ(PendingObject.typ, otTimesig);
+    EXPECT_EQ(PendingObject.timesig.top, 6);
+    EXPECT_EQ(PendingObject.timesig.bot, 8);
+    EXPECT_EQ(SelectionCount, 0);
+    EXPECT_EQ(UndoCount, undoBefore);
+    Type(" ");
+    ASSERT_EQ(Stave(1).nobj, 1);
+    EXPECT_EQ(Stave(1).objects[1].timesig.top, 6);
+
+    // Add > Clef cancelled: nothing goes in hand.
+    EXPECT_FALSE(PlaceWithDialog(*window_, otClef, [](QDialog&) { return int(QDialog::Rejected); }));
+    EXPECT_EQ(PendingObject.typ, otNothing);
 }
 
 } // namespace

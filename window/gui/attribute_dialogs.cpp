@@ -9,16 +9,22 @@
 #include "dialogs/text_attributes_dialog.h"
 #include "dialogs/time_signature_dialog.h"
 #include "dialogs/type_select_dialog.h"
+#include "model/messages.h"
 #include "model/object_access.h"
+#include "model/records.h"
+#include "model/strings.h"
 #include "model/score.h"
 #include "model/selection.h"
 #include "window/attribute_commands.h"
 #include "window/edit_state.h"
 #include "window/gui/mouse_editing.h"
+#include "window/placing.h"
 #include "window/gui/pending_object.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/score_window.h"
 #include "window/text_commands.h"
+
+#include <cstdio>
 
 using namespace attrcmd;
 
@@ -181,8 +187,74 @@ bool SetGeneralAttributes(TMDIChild& window, const DialogExec& exec)
     return confirmed;
 }
 
+bool PlaceWithDialog(TMDIChild& window, int type, const DialogExec& exec)
+{
+    if (type == otClef) {
+        StartClef();
+    } else if (type == otKeysig) {
+        StartKeySignature(1);
+    } else if (type == otTimesig) {
+        if (!StaveExists(CurStave))
+            return false;
+        if (Stave(CurStave).size != 0) {
+            InfoBoxRes(1019);
+            return false;
+        }
+        if (!ObjectPending && !SetPlacing(true))
+            return false;
+        DrawToolGhost(false);
+        TScoreObject time;
+        ClearObject(time);
+        time.typ = otTimesig;
+        time.x = std::int16_t(InsertX);
+        time.y = Stave(CurStave).sy;
+        time.timesig = {4, 4, 0, 0};
+        PendingObject = time;
+        CopyPendingToSlot();
+    } else {
+        return false;
+    }
+    if (!ObjectPending || PendingObject.typ != type || !SelectObjectInHand())
+        return false;
+    const bool confirmed = RunKindDialog(&window, type, true, exec);
+    DrawToolGhost(false);
+    TakeBackObjectInHand();
+    if (!confirmed)
+        ClearObject(PendingObject);
+    CopyPendingToSlot();
+    if (confirmed) {
+        DrawToolGhost(true);
+        if (UserLevel == 1) {
+            const char* what = type == otClef ? "clef" : type == otKeysig ? "key signature" : "time signature";
+            char text[300];
+            std::snprintf(text, sizeof text, LoadStr(1105).c_str(), what);
+            InformationBox(text);
+        }
+    }
+    return confirmed;
+}
+
 void InstallAttributeCommands(ScoreCommands& commands)
 {
+    struct Placer {
+        const char* name;
+        const char* caption;
+        const char* shortcut;
+        int type;
+    };
+    for (const Placer& p : {Placer{"PlaceClef", "&Clef", "Ctrl+C", otClef},
+                            Placer{"PlaceKeysignature", "&Key signature", "", otKeysig},
+                            Placer{"PlaceTimeSignature", "&Time signature", "", otTimesig}}) {
+        ScoreCommand place;
+        place.name = p.name;
+        place.caption = p.caption;
+        place.shortcut = p.shortcut;
+        place.menu = "&Add";
+        const int type = p.type;
+        place.run = [type](TMDIChild& window) { PlaceWithDialog(window, type, ExecModal); };
+        commands.Add(place);
+    }
+
     ScoreCommand properties;
     properties.name = "acProperties";
     properties.caption = "&Properties";

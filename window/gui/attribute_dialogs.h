@@ -33,4 +33,9 @@ bool EditProperties(TMDIChild& window, const DialogExec& exec);
 bool AlterSelectedAttributes(TMDIChild& window, const DialogExec& exec);
 bool SetGeneralAttributes(TMDIChild& window, const DialogExec& exec);
 
+// Add > Clef, Key signature and Time signature: a new sign of the kind is
+// put in hand at the insertion point and its dialog opens on it; OK keeps
+// it in hand as the dialog left it, Cancel leaves a blank object in hand.
+bool PlaceWithDialog(TMDIChild& window, int type, const DialogExec& exec);
+
 void InstallAttributeCommands(ScoreCommands& commands);

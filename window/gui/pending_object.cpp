@@ -943,9 +943,9 @@ void InstallPlacingCommands(ScoreCommands& commands)
     // A new window starts with the palette of crotchets and automatic
     // stems, nothing pending.
     ResetNoteDefaults();
-    // Add > Clef, Key signature and Time signature run the attribute
-    // dialogs of their kind, which do not exist yet: they stay unregistered
-    // and the keys (Ctrl+Q, K, Shift+K) place the signs without them.
+    // Add > Clef, Key signature and Time signature, which open the
+    // attribute dialogs of their kind, are the attribute commands'
+    // (window/gui/attribute_dialogs.h).
     ScoreCommand notePositions;
     notePositions.name = "tbnotepos";
     notePositions.caption = "Show note positions";
