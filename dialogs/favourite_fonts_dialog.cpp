@@ -68,6 +68,7 @@ Tfavfontform::Tfavfontform(QWidget* parent)
         text->setCursor(Qt::PointingHandCursor);
         letter->installEventFilter(this);
         text->installEventFilter(this);
+        letter->setBuddy(text);   // shows the letter underlined, not "&A"; keys are read by eventFilter
         letters_[k] = letter;
         fonts_[k] = text;
         const int column = slot <= 8 ? 0 : 2;
