@@ -3,7 +3,7 @@
 // staves packed and refreshed, the modified mark and the one repaint of the
 // window. Each run alternates the staccato so that every run changes every
 // note; the undo ring is emptied between runs, outside the timing.
-#include "bench/gui/dense_page.h"
+#include "bench/gui/light_page_window.h"
 #include "model/chord_layout.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
@@ -38,33 +38,8 @@ void FillStave(int n, int role)
     }
 }
 
-struct SelectedPage {
-    RecordingMessageBoxes boxes;
-    QtTextMetrics metrics;
-    TMDIChild* window = nullptr;
-
-    SelectedPage()
-    {
-        SetTextMetrics(&metrics);
-        InstallChordLayout();
-        InstallStaveDrawers();
-        InstallNoteDrawers();
-        InstallBarlineDrawers();
-        InstallBeamDrawing();
-        ResetScore();
-        DefaultPageRecord = small_score::A4Page();
-        DefaultStaveSize = kStaveSize;
-        ScoreWin().newScore = true;
-        window = new TMDIChild(nullptr);
-        window->LoadScore();
-        BuildDensePage([](int n, int role) {
-            FillStave(n, role);
-            StaveRefresh(n);
-        });
-        window->AllocatePageImage();
-        window->UpdatePageExtent();
-        window->drawall(1);
-    }
+struct SelectedPage : TLightPageWindow {
+    SelectedPage() : TLightPageWindow(FillStave) {}
 
     // The first 50 non-rest notes of staves 1 to 40.
     static void SelectNotes()

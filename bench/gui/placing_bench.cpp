@@ -5,7 +5,7 @@
 // insertion point moved on). The page has 12 systems of 4 staves of about
 // 120 objects each; between runs the note is taken back by undo, outside
 // the timing.
-#include "bench/gui/dense_page.h"
+#include "bench/gui/light_page_window.h"
 #include "model/recording_boxes.h"
 #include "model/primitives.h"
 #include "model/score.h"
@@ -34,63 +34,15 @@ using namespace dense_page;
 constexpr int kStave = 22;
 constexpr int kNoteX = 1000;
 
-// Lighter than the drawing page: bars without accidentals or a closing
-// quaver, a bar line after every second one, up to 120 objects.
-void FillStave(int n, int role)
+TLightPageWindow& Dense()
 {
-    AddStaveStart(n, role);
-    for (int bar = 0; Stave(n).nobj < 120; ++bar) {
-        AddBarNotes(n, BarX(bar), BarPitch(bar, role));
-        if (bar % 2 == 0)
-            small_score::Append(n, otBarline, BarX(bar) + 84);
-    }
-}
-
-struct DenseWindow {
-    RecordingMessageBoxes boxes;   // the page image is over 16 MB: warned once
-    QtTextMetrics metrics;
-    TMDIChild* window = nullptr;
-
-    DenseWindow()
-    {
-        SetTextMetrics(&metrics);
-        InstallChordLayout();
-        InstallStaveDrawers();
-        InstallNoteDrawers();
-        InstallBarlineDrawers();
-        InstallBeamDrawing();
-        ResetScore();
-        DefaultPageRecord = small_score::A4Page();
-        DefaultStaveSize = kStaveSize;
-        ScoreWin().newScore = true;
-        window = new TMDIChild(nullptr);
-        window->LoadScore();
-
-        BuildDensePage([](int n, int role) {
-            FillStave(n, role);
-            StaveRefresh(n);   // packed, as the editor leaves a stave
-        });
-        window->AllocatePageImage();
-        window->UpdatePageExtent();
-        window->drawall(1);
-    }
-};
-
-DenseWindow& Dense()
-{
-    static DenseWindow dense;
+    static TLightPageWindow dense(FillLightStave);
     return dense;
-}
-
-void Key(TMDIChild* window, QEvent::Type type, int key, const QString& text)
-{
-    QKeyEvent event(type, key, Qt::NoModifier, text);
-    QApplication::sendEvent(window, &event);
 }
 
 void BM_PlaceNoteByKeyOnDensePage(benchmark::State& state)
 {
-    DenseWindow& dense = Dense();
+    TLightPageWindow& dense = Dense();
     TMDIChild* window = dense.window;
     if (PageImageMissing(state, *window))
         return;
@@ -101,10 +53,10 @@ void BM_PlaceNoteByKeyOnDensePage(benchmark::State& state)
         InsertX = kNoteX;
         state.ResumeTiming();
 
-        Key(window, QEvent::KeyPress, Qt::Key_C, "c");
-        Key(window, QEvent::KeyRelease, Qt::Key_C, "c");
-        Key(window, QEvent::KeyPress, Qt::Key_Space, " ");
-        Key(window, QEvent::KeyRelease, Qt::Key_Space, " ");
+        SendKey(window, QEvent::KeyPress, Qt::Key_C, "c");
+        SendKey(window, QEvent::KeyRelease, Qt::Key_C, "c");
+        SendKey(window, QEvent::KeyPress, Qt::Key_Space, " ");
+        SendKey(window, QEvent::KeyRelease, Qt::Key_Space, " ");
         benchmark::DoNotOptimize(window->PageBitmap().constBits());
 
         state.PauseTiming();

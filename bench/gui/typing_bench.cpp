@@ -5,7 +5,7 @@
 // image with the text laid over it). The page has 12 systems of 4 staves of
 // about 120 objects each; between runs the character is taken back by
 // Backspace, outside the timing.
-#include "bench/gui/dense_page.h"
+#include "bench/gui/light_page_window.h"
 #include "model/chord_layout.h"
 #include "model/primitives.h"
 #include "model/recording_boxes.h"
@@ -34,44 +34,12 @@ using namespace dense_page;
 // The lyrics go under this stave.
 constexpr int kStave = 22;
 
-void FillStave(int n, int role)
-{
-    AddStaveStart(n, role);
-    for (int bar = 0; Stave(n).nobj < 120; ++bar) {
-        AddBarNotes(n, BarX(bar), BarPitch(bar, role));
-        if (bar % 2 == 0)
-            small_score::Append(n, otBarline, BarX(bar) + 84);
-    }
-}
+const TFont kSerif{"Liberation Serif", 12, 0, 1};
 
-struct TypingWindow {
-    RecordingMessageBoxes boxes;   // the page image is over 16 MB: warned once
-    QtTextMetrics metrics;
-    TMDIChild* window = nullptr;
-
-    TypingWindow()
+// The dense page with a lyric line started under stave kStave.
+struct TypingWindow : TLightPageWindow {
+    TypingWindow() : TLightPageWindow(FillLightStave, &kSerif)
     {
-        SetTextMetrics(&metrics);
-        InstallChordLayout();
-        InstallStaveDrawers();
-        InstallNoteDrawers();
-        InstallBarlineDrawers();
-        InstallBeamDrawing();
-        ResetScore();
-        DefaultPageRecord = small_score::A4Page();
-        DefaultStaveSize = kStaveSize;
-        DefaultTextFont = TFont{"Liberation Serif", 12, 0, 1};
-        ScoreWin().newScore = true;
-        window = new TMDIChild(nullptr);
-        window->LoadScore();
-
-        BuildDensePage([](int n, int role) {
-            FillStave(n, role);
-            StaveRefresh(n);
-        });
-        window->AllocatePageImage();
-        window->UpdatePageExtent();
-        window->drawall(1);
         window->SetCurrentStave(kStave, false);
         window->Commands().Run("acLyric");
     }
@@ -81,12 +49,6 @@ TypingWindow& Typing()
 {
     static TypingWindow typing;
     return typing;
-}
-
-void Key(TMDIChild* window, QEvent::Type type, int key, const QString& text)
-{
-    QKeyEvent event(type, key, Qt::NoModifier, text);
-    QApplication::sendEvent(window, &event);
 }
 
 void BM_TypeOneCharacterShown(benchmark::State& state)
@@ -100,8 +62,8 @@ void BM_TypeOneCharacterShown(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        Key(window, QEvent::KeyPress, Qt::Key_A, "a");
-        Key(window, QEvent::KeyRelease, Qt::Key_A, "a");
+        SendKey(window, QEvent::KeyPress, Qt::Key_A, "a");
+        SendKey(window, QEvent::KeyRelease, Qt::Key_A, "a");
         const QPixmap shown = window->MainImage()->grab(window->TypedTextShown());
         benchmark::DoNotOptimize(shown.cacheKey());
 
@@ -110,8 +72,8 @@ void BM_TypeOneCharacterShown(benchmark::State& state)
             state.SkipWithError("the character was not typed");
             break;
         }
-        Key(window, QEvent::KeyPress, Qt::Key_Backspace, "\b");
-        Key(window, QEvent::KeyRelease, Qt::Key_Backspace, "\b");
+        SendKey(window, QEvent::KeyPress, Qt::Key_Backspace, "\b");
+        SendKey(window, QEvent::KeyRelease, Qt::Key_Backspace, "\b");
         state.ResumeTiming();
     }
     state.counters["objects_on_stave"] = Stave(kStave).nobj;

@@ -1,0 +1,60 @@
+#include "bench/gui/light_page_window.h"
+
+#include "model/chord_layout.h"
+#include "model/frame.h"
+#include "model/primitives.h"
+#include "model/services.h"
+#include "render/gui/draw_barlines.h"
+#include "render/gui/draw_beams.h"
+#include "render/gui/draw_notes.h"
+#include "render/gui/draw_staves.h"
+#include "window/gui/score_window.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace dense_page {
+
+void FillLightStave(int n, int role)
+{
+    AddStaveStart(n, role);
+    for (int bar = 0; Stave(n).nobj < 120; ++bar) {
+        AddBarNotes(n, BarX(bar), BarPitch(bar, role));
+        if (bar % 2 == 0)
+            small_score::Append(n, otBarline, BarX(bar) + 84);
+    }
+}
+
+TLightPageWindow::TLightPageWindow(void (*fill)(int n, int role), const TFont* textFont)
+{
+    SetTextMetrics(&metrics);
+    InstallChordLayout();
+    InstallStaveDrawers();
+    InstallNoteDrawers();
+    InstallBarlineDrawers();
+    InstallBeamDrawing();
+    ResetScore();
+    DefaultPageRecord = small_score::A4Page();
+    DefaultStaveSize = kStaveSize;
+    if (textFont)
+        DefaultTextFont = *textFont;
+    ScoreWin().newScore = true;
+    window = new TMDIChild(nullptr);
+    window->LoadScore();
+
+    BuildDensePage([fill](int n, int role) {
+        fill(n, role);
+        StaveRefresh(n);   // packed, as the editor leaves a stave
+    });
+    window->AllocatePageImage();
+    window->UpdatePageExtent();
+    window->drawall(1);
+}
+
+void SendKey(TMDIChild* window, QEvent::Type type, int key, const QString& text)
+{
+    QKeyEvent event(type, key, Qt::NoModifier, text);
+    QApplication::sendEvent(window, &event);
+}
+
+}  // namespace dense_page
