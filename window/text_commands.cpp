@@ -166,6 +166,19 @@ bool SetTextsFont(const TFont& font, TFontParts keep)
     return true;
 }
 
+bool ToggleFocusTextTransposable()
+{
+    if (!IsTextHead(FocusStave, FocusObject))
+        return false;
+    TScoreObject& o = Stave(FocusStave).objects[FocusObject];
+    if (o.typ != otPageText && o.typ != otFulltext)
+        return false;
+    EditTransaction edit(UndoScope::Stave(FocusStave));
+    FlagByte(o) ^= std::uint8_t(1u << tfTransposable);
+    Touch(edit, {{FocusStave, FocusObject}}, false);
+    return true;
+}
+
 bool CentreFocusText(int pageWidth)
 {
     if (!IsTextHead(FocusStave, FocusObject))

@@ -54,6 +54,11 @@ struct TFontParts {
 };
 bool SetTextsFont(const TFont& font, TFontParts keep = {});
 
+// T on the focus text: flips the transposable flag (bit value 4) of a page
+// text or full text in one edit; headers, footers and other objects are
+// left alone. False when nothing changed.
+bool ToggleFocusTextTransposable();
+
 // The focus text (a text head) centred across a page image of that width:
 // x = (width - the width of its whole text) / 2. False when the focus
 // object is no text.

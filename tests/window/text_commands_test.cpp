@@ -220,6 +220,32 @@ TEST_F(TextCommandTest, CentringPutsTheWholeTextInTheMiddleOfThePage)
     ExpectOneUndoableEdit(before);
 }
 
+TEST_F(TextCommandTest, TFlipsTheTransposableFlagOfPageAndFullTextsOnly)
+{
+    struct Case {
+        TObjectType type;
+        bool flips;
+    };
+    for (const Case c : {Case{otPageText, true}, Case{otFulltext, true}, Case{otHeadertext, false}}) {
+        SCOPED_TRACE(int(c.type));
+        const int head = AddText(1, c.type, "Dolce", 2);
+        Focus(1, head);
+        const std::uint8_t flags = *TextBytesOf(Obj(1, head)).flags;
+        const auto before = TakeImage();
+        window.repaints.clear();
+
+        EXPECT_EQ(ToggleFocusTextTransposable(), c.flips);
+
+        if (c.flips) {
+            EXPECT_EQ(*TextBytesOf(Obj(1, head)).flags, flags ^ (1u << tfTransposable));
+            ExpectOneUndoableEdit(before);
+        } else {
+            EXPECT_EQ(FirstDifference(Bytes(), before), "none");
+            EXPECT_EQ(UndoCount, 0);
+        }
+    }
+}
+
 TEST_F(TextCommandTest, PresetsShowWhatTheTextsShareAndNoChangeWhereTheyDiffer)
 {
     const int a = AddText(1, otFulltext, "Allegro ma non troppo", 2);

@@ -23,6 +23,7 @@
 #include "render/gui/feedback.h"
 #include "render/gui/primitives.h"
 #include "window/edit_state.h"
+#include "window/text_commands.h"
 #include "window/gui/score_window.h"
 #include "window/gui/text_tool_bar.h"
 #include "window/gui/edit_modes.h"
@@ -326,9 +327,9 @@ void MusicKeyPress(TMDIChild& window, char key)
             TiePendingNote(window, key == 'T' ? 1 : 0);
         } else if (FocusIs(otNote)) {
             TieFocusNote(window, key == 'T' ? 1 : 0);
+        } else {
+            textcmd::ToggleFocusTextTransposable();
         }
-        // NEEDS (text flags, not built yet): T on a focus text or full text
-        // toggles its flag 4 (ToggleTextFlag4).
         return;
     case 'U':
         focus ? TieFocusToPrevious(window, key == 'U' ? 1 : 0) : TiePendingToPrevious(window, key == 'U' ? 1 : 0);
