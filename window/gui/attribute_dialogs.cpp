@@ -245,37 +245,20 @@ void InstallAttributeCommands(ScoreCommands& commands)
     for (const Placer& p : {Placer{"PlaceClef", "&Clef", "Ctrl+C", otClef},
                             Placer{"PlaceKeysignature", "&Key signature", "", otKeysig},
                             Placer{"PlaceTimeSignature", "&Time signature", "", otTimesig}}) {
-        ScoreCommand place;
-        place.name = p.name;
-        place.caption = p.caption;
-        place.shortcut = p.shortcut;
-        place.menu = "&Add";
         const int type = p.type;
-        place.run = [type](TMDIChild& window) { PlaceWithDialog(window, type, ExecModal); };
-        commands.Add(place);
+        commands.Add(MakeScoreCommand(p.name, p.caption, p.shortcut, "&Add", [type](TMDIChild& window) {
+            PlaceWithDialog(window, type, ExecModal);
+        }));
     }
 
-    ScoreCommand properties;
-    properties.name = "acProperties";
-    properties.caption = "&Properties";
-    properties.menu = "&Edit";
-    properties.hint = "Change the attributes of the object being placed or of the focus object";
-    properties.run = [](TMDIChild& window) { EditProperties(window, ExecModal); };
-    commands.Add(properties);
-
-    ScoreCommand alter;
-    alter.name = "acChgAttr";
-    alter.caption = "Alter attributes of selected objects(s)";
-    alter.menu = "&Block";
-    alter.hint = "Change the attributes of every selected object of one kind";
-    alter.run = [](TMDIChild& window) { AlterSelectedAttributes(window, ExecModal); };
-    commands.Add(alter);
-
-    ScoreCommand general;
-    general.name = "acsetGA";
-    general.caption = "Set &General Attributes";
-    general.menu = "&Block";
-    general.hint = "Global, invisible, replicatable, immobile and indelible for every selected object";
-    general.run = [](TMDIChild& window) { SetGeneralAttributes(window, ExecModal); };
-    commands.Add(general);
+    commands.Add(MakeScoreCommand("acProperties", "&Properties", "", "&Edit",
+                                  [](TMDIChild& window) { EditProperties(window, ExecModal); },
+                                  "Change the attributes of the object being placed or of the focus object"));
+    commands.Add(MakeScoreCommand("acChgAttr", "Alter attributes of selected objects(s)", "", "&Block",
+                                  [](TMDIChild& window) { AlterSelectedAttributes(window, ExecModal); },
+                                  "Change the attributes of every selected object of one kind"));
+    commands.Add(MakeScoreCommand(
+        "acsetGA", "Set &General Attributes", "", "&Block",
+        [](TMDIChild& window) { SetGeneralAttributes(window, ExecModal); },
+        "Global, invisible, replicatable, immobile and indelible for every selected object"));
 }

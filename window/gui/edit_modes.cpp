@@ -139,12 +139,7 @@ bool SelectionIsTwoNotesOneStave()
 ScoreCommand MakeCommand(const char* name, const char* caption, const char* shortcut, const char* menu,
                          std::function<void(TMDIChild&)> run, bool checkable = false)
 {
-    ScoreCommand command;
-    command.name = name;
-    command.caption = QString::fromUtf8(caption);
-    command.shortcut = QString::fromUtf8(shortcut);
-    command.menu = QString::fromUtf8(menu);
-    command.run = std::move(run);
+    ScoreCommand command = MakeScoreCommand(name, caption, shortcut, menu, std::move(run));
     command.checkable = checkable;
     return command;
 }

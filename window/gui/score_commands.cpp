@@ -73,3 +73,16 @@ bool ScoreCommands::IsEnabled(const std::string& name) const
     QAction* action = Action(name);
     return action && action->isEnabled();
 }
+
+ScoreCommand MakeScoreCommand(const char* name, const char* caption, const char* shortcut, const char* menu,
+                              std::function<void(TMDIChild&)> run, const char* hint)
+{
+    ScoreCommand command;
+    command.name = name;
+    command.caption = QString::fromUtf8(caption);
+    command.shortcut = QString::fromUtf8(shortcut);
+    command.menu = QString::fromUtf8(menu);
+    command.run = std::move(run);
+    command.hint = QString::fromUtf8(hint);
+    return command;
+}

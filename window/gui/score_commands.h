@@ -32,6 +32,11 @@ struct ScoreCommand {
     QString hint;
 };
 
+// A command from its texts (UTF-8: caption "&Save", shortcut "Ctrl+S", menu
+// "&File") and what it runs.
+ScoreCommand MakeScoreCommand(const char* name, const char* caption, const char* shortcut, const char* menu,
+                              std::function<void(TMDIChild&)> run, const char* hint = "");
+
 class ScoreCommands {
 public:
     explicit ScoreCommands(TMDIChild& window) : window_(window) {}

@@ -96,19 +96,6 @@ void StartSubMode(TMDIChild& window, void (*start)(TextEntryView&))
     start(view);
 }
 
-ScoreCommand Command(const char* name, const char* caption, const char* shortcut, const char* menu,
-                     std::function<void(TMDIChild&)> run, const char* hint = "")
-{
-    ScoreCommand command;
-    command.name = name;
-    command.caption = QString::fromUtf8(caption);
-    command.shortcut = QString::fromUtf8(shortcut);
-    command.menu = QString::fromUtf8(menu);
-    command.run = std::move(run);
-    command.hint = QString::fromUtf8(hint);
-    return command;
-}
-
 } // namespace text_typing_detail
 } // namespace
 
@@ -146,7 +133,7 @@ void InstallTextCommands(ScoreCommands& commands)
 {
     using namespace text_typing_detail;
     SetTypedTextStore(&StoreBeforeSave);
-    ScoreCommand text = Command("actextmode", "&Text", "F9", "&Mode", [](TMDIChild& w) {
+    ScoreCommand text = MakeScoreCommand("actextmode", "&Text", "F9", "&Mode", [](TMDIChild& w) {
         if (IsTextCapableMode(EditMode))
             ChangeEditMode(emText);
         w.Commands().SetChecked("actextmode", EditMode == emText);
@@ -155,21 +142,21 @@ void InstallTextCommands(ScoreCommands& commands)
     commands.Add(text);
     const auto lyrics = [](TMDIChild& w) { StartSubMode(w, &StartLyrics); };
     const auto chords = [](TMDIChild& w) { StartSubMode(w, &StartChordNames); };
-    commands.Add(Command("acLyric", "&Lyrics", "Ctrl+F9", "&Mode", lyrics, "Enter lyrics"));
-    commands.Add(Command("acChordmode", "C&hord names", "Shift+F9", "&Mode", chords, "Enter chord names"));
-    commands.Add(Command("tbLyric0", "Lyrics", "", "", lyrics, "Enter lyrics"));
-    commands.Add(Command("tbChordname", "Chord names", "", "", chords, "Enter chord names"));
-    commands.Add(Command("tbcompletetxt", "Complete", "", "", [](TMDIChild& w) {
+    commands.Add(MakeScoreCommand("acLyric", "&Lyrics", "Ctrl+F9", "&Mode", lyrics, "Enter lyrics"));
+    commands.Add(MakeScoreCommand("acChordmode", "C&hord names", "Shift+F9", "&Mode", chords, "Enter chord names"));
+    commands.Add(MakeScoreCommand("tbLyric0", "Lyrics", "", "", lyrics, "Enter lyrics"));
+    commands.Add(MakeScoreCommand("tbChordname", "Chord names", "", "", chords, "Enter chord names"));
+    commands.Add(MakeScoreCommand("tbcompletetxt", "Complete", "", "", [](TMDIChild& w) {
         if (EditMode != emText)
             return;
         WindowTextView view(w);
         StoreTypedText(view, true);
     }, "Complete text and return"));
-    commands.Add(Command("tbAbortText", "Abort", "", "", [](TMDIChild& w) {
+    commands.Add(MakeScoreCommand("tbAbortText", "Abort", "", "", [](TMDIChild& w) {
         if (EditMode == emText)
             w.AbandonTextEntry();
     }, "Abort this text"));
-    commands.Add(Command("acTxtCentre", "Centre", "", "", [](TMDIChild& w) {
+    commands.Add(MakeScoreCommand("acTxtCentre", "Centre", "", "", [](TMDIChild& w) {
         if (EditMode != emText)
             return;
         WindowTextView view(w);
