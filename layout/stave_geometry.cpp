@@ -326,7 +326,19 @@ const TStaveGeometry* TStaveGeometryCache::Of(int s, LayoutTarget target)
     LayOutBeamGroups(s, target, g);
     LayOutTies(s, target, g);
     LayOutTremolos(s, target, g);
+    return &g;
+}
+
+const TStaveGeometry* TStaveGeometryCache::Placed(int s, LayoutTarget target)
+{
+    const TStaveGeometry* kept = Of(s, target);
+    if (!kept || kept->placed)
+        return kept;
+    // Placing reads the chord and beam layout through the cache: one pass.
+    const TGeometryPass pass(*this);
+    TStaveGeometry& g = Find(s, target, false)->geometry;
     PlaceNotes(s, target, g);
+    g.placed = true;
     return &g;
 }
 
@@ -439,7 +451,7 @@ TNotePlacement KeptNotePlacement(int stave, int index, LayoutTarget target)
 {
     if (!IsNote(stave, index))
         return TNotePlacement{};
-    const TStaveGeometry* g = StaveGeometries().Of(stave, target);
+    const TStaveGeometry* g = StaveGeometries().Placed(stave, target);
     if (g && g->Kept(index))
         return g->Placement(index);
     return ComputeNotePlacement(stave, index, target);

@@ -55,8 +55,9 @@ struct TStaveGeometry {
     std::uint64_t fingerprint = 0;
     std::vector<TNoteGeometry> notes;   // by object index; laidOut only for notes
     // By object index up to the stave's last object: where each note's
-    // head, flag and marks go.
+    // head, flag and marks go, once `placed` (TStaveGeometryCache::Placed).
     std::vector<TNotePlacement> placements;
+    bool placed = false;
     // The beam groups whose notes all lie on this stave, and by object
     // index the group a note belongs to (empty while the stave has none).
     std::vector<TBeamGroupGeometry> beamGroups;
@@ -103,6 +104,10 @@ public:
     // changed since it was kept. Null for a stave that does not exist. The
     // reference stays valid until the stave is laid out again or forgotten.
     const TStaveGeometry* Of(int s, LayoutTarget target);
+
+    // The same with its notes placed: a save lays every stave out for its
+    // beams alone, so the notes are placed only when drawing first asks.
+    const TStaveGeometry* Placed(int s, LayoutTarget target);
 
     // Drops what is kept for stave s, or for every stave.
     void Forget(int s);
