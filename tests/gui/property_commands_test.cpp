@@ -29,6 +29,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 #include <cstring>
 #include <filesystem>
@@ -267,6 +268,47 @@ TEST_F(PropertyCommandTest, InsertTupletsOffersBeamsForQuaversAndACancelWritesNo
     EXPECT_TRUE(window_->Modified());
     EXPECT_EQ(EditMode, emMusic);
     EXPECT_TRUE(window_->Commands().Action("tbtuplet"));
+}
+
+TEST_F(PropertyCommandTest, EscInTheDialogOfEveryKindChangesNothingAndWritesNoUndoRecord)
+{
+    struct Case {
+        const char* what;
+        TObjectType type;
+        const char* dialog;
+    };
+    const Case cases[] = {
+        {"clef", otClef, "Tclefattr"},
+        {"key signature", otKeysig, "TKeysigDialog"},
+        {"time signature", otTimesig, "Ttimesigdialog"},
+        {"note", otNote, "TNoteAttForm"},
+        {"accidental", otAccidental, "Taccidattform"},
+        {"tempo mark", otTempo, "Ttempodialog"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Stave(1).nobj = 0;
+        TScoreObject& o = small_score::Append(1, c.type, 200);
+        o.y = Stave(1).sy;
+        if (c.type == otTimesig)
+            o.timesig = {3, 4, 0, 0};
+        FocusStave = 1;
+        FocusObject = 1;
+        window_->SetModified(false);
+        const auto before = StaveBytes(1);
+        const int undoBefore = UndoCount;
+        std::string shown;
+        // The dialog really shows; Esc closes it.
+        EXPECT_FALSE(EditProperties(*window_, [&](QDialog& d) {
+            shown = d.objectName().toStdString();
+            QTimer::singleShot(0, &d, [&d] { QTest::keyClick(&d, Qt::Key_Escape); });
+            return d.exec();
+        }));
+        EXPECT_EQ(shown, c.dialog);
+        EXPECT_TRUE(StaveBytes(1) == before);
+        EXPECT_EQ(UndoCount, undoBefore);
+        EXPECT_FALSE(window_->Modified());
+    }
 }
 
 } // namespace
