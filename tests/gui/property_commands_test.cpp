@@ -30,6 +30,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolBar>
 
 #include <cstring>
 #include <filesystem>
@@ -267,7 +268,11 @@ TEST_F(PropertyCommandTest, InsertTupletsOffersBeamsForQuaversAndACancelWritesNo
     EXPECT_EQ(UndoCount, undoBefore + 1);
     EXPECT_TRUE(window_->Modified());
     EXPECT_EQ(EditMode, emMusic);
-    EXPECT_TRUE(window_->Commands().Action("tbtuplet"));
+    // Both block commands have their buttons on the block tool bar.
+    QToolBar* block = window_->ToolBar("toolbarblockactions");
+    ASSERT_TRUE(block);
+    for (const char* button : {"tbtuplet", "tbChgAttr"})
+        EXPECT_TRUE(block->findChild<QWidget*>(button)) << button;
 }
 
 TEST_F(PropertyCommandTest, EscInTheDialogOfEveryKindChangesNothingAndWritesNoUndoRecord)
