@@ -32,6 +32,7 @@
 #include "window/gui/mouse_editing.h"
 #include "window/gui/pointer_focus.h"
 #include "window/gui/navigation.h"
+#include "window/gui/object_menus.h"
 #include "window/gui/rulers.h"
 #include "window/gui/text_tool_bar.h"
 #include "window/gui/score_commands.h"
@@ -324,6 +325,7 @@ void TMDIChild::FormCreate()
     InstallAttributeCommands(*commands_);
     InstallTextCommands(*commands_);
     InstallTextObjectCommands(*commands_);
+    InstallObjectMenuCommands(*commands_);
     // Every command's shortcut acts while the window has the focus, whether
     // or not the command has a menu item.
     for (const std::string& name : commands_->Names())
