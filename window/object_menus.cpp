@@ -332,7 +332,8 @@ void Tail(TMenuBuilder& b, const TTail& tail)
     b.Separator().visible = tail.separatorVisible;
     if (tail.visibility) {
         const bool invisible = PendingObject.has(oaInvisible);
-        b.Act("acVisible", invisible ? "Make visible" : "Make invisible", ToggleFocusVisibility);
+        b.Act("acVisible", invisible ? "Make visible" : "Make invisible", ToggleFocusVisibility).hint =
+            invisible ? "Select this to make the object visible" : "Select this to make the object invisible";
     }
     if (tail.properties)
         b.Command(tail.properties, "Properties").enabled = tail.dialogBuilt;

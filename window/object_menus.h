@@ -25,6 +25,7 @@ using TItemEffect = bool (*)(int tag);
 struct TMenuItem {
     std::string name;      // the item's name; the command run when no effect
     std::string caption;
+    std::string hint;
     int tag = 0;
     TItemEffect effect = nullptr;
     bool separator = false;

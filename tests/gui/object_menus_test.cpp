@@ -258,7 +258,7 @@ TEST_F(ObjectMenuWindowTest, ARightClickOpensTheKindsMenuAndItsItemIsUndone)
     }
 }
 
-TEST_F(ObjectMenuWindowTest, ItemsWithoutTheirCommandShowDisabled)
+TEST_F(ObjectMenuWindowTest, ItemsWithoutTheirCommandShowDisabledAndLockingClosesTheMenus)
 {
     const int line = Find(1, otLine);
     QPoint point;
@@ -280,8 +280,13 @@ TEST_F(ObjectMenuWindowTest, ItemsWithoutTheirCommandShowDisabled)
     EXPECT_FALSE(enabled("Properties"));
     menu->close();
 
-    // While the score is locked a right click opens nothing.
-    window_->SetEditUnlocked(false);
+    // Locking clears the focus; a right click then opens nothing.
+    ASSERT_EQ(FocusObject, line);
+    ASSERT_TRUE(window_->Commands().Run("acToggleEdit"));
+    EXPECT_FALSE(window_->IsEditable());
+    EXPECT_EQ(FocusObject, -1);
+    EXPECT_FALSE(EditState.focusSelected);
+    EXPECT_EQ(window_->Commands().Action("acToggleEdit")->toolTip(), "Enable editing");
     QApplication::processEvents();
     RightClick(point);
     EXPECT_EQ(window_->findChild<QMenu*>("pumline"), nullptr);

@@ -1,12 +1,16 @@
 #include "window/gui/object_menus.h"
 
+#include "model/frame.h"
+#include "model/object_access.h"
 #include "model/score.h"
+#include "render/gui/feedback.h"
 #include "window/gui/pointer_focus.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/score_window.h"
 #include "window/object_menus.h"
 
 #include <QAction>
+#include <QWidget>
 #include <QMenu>
 
 namespace {
@@ -32,6 +36,8 @@ QAction* AddItem(TMDIChild& window, QMenu& menu, const objmenu::TMenuItem& item)
     action->setCheckable(item.checkable);
     action->setChecked(item.checked);
     action->setVisible(item.visible);
+    action->setStatusTip(QString::fromUtf8(item.hint));
+    action->setToolTip(QString::fromUtf8(item.hint));
     ScoreCommands& commands = window.Commands();
     if (item.effect) {
         action->setEnabled(item.enabled);
@@ -74,6 +80,23 @@ bool ShowObjectPopup(TMDIChild& window, const QPoint& point, int stave, int obje
         return false;
     menu->popup(point);
     return true;
+}
+
+void ToggleEditLock(TMDIChild& window)
+{
+    const bool unlocked = !window.IsEditable();
+    window.SetEditUnlocked(unlocked);
+    if (QAction* action = window.Commands().Action("acToggleEdit"))
+        action->setToolTip(unlocked ? "Disable editing" : "Enable editing");
+    if (!unlocked && ObjectPtr(FocusStave, FocusObject)) {
+        DrawFocusHighlight(InkColour, false);
+        FocusStave = -1;
+        FocusObject = -1;
+    }
+    SetFocusSelected(FindObjectAtPointer(window) && unlocked);
+    window.UpdateActionStates();
+    if (QWidget* image = window.MainImage())
+        image->update();
 }
 
 void InstallObjectMenuCommands(ScoreCommands& commands)

@@ -17,5 +17,10 @@ class TMDIChild;
 QMenu* ObjectPopupMenu(TMDIChild& window, int stave, int object);
 bool ShowObjectPopup(TMDIChild& window, const QPoint& point, int stave, int object);
 
+// F10 and the tool button "Lock/unlock objects for editing": locking
+// takes the highlight off the focus object and clears the focus; the
+// button's hint says what pressing it again does.
+void ToggleEditLock(TMDIChild& window);
+
 // "acDelFocusobject" (the Delete key and the menus' delete items).
 void InstallObjectMenuCommands(ScoreCommands& commands);
