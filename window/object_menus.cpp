@@ -15,6 +15,7 @@
 #include "model/selection.h"
 #include "model/text_objects.h"
 #include "playback/performance_timing.h"
+#include "window/attribute_commands.h"
 #include "window/note_editing.h"
 
 #include <algorithm>
@@ -232,24 +233,8 @@ bool ReverseFocusStem(int)
     return noteedit::SetFocusStem(o->note.s == stemUp ? stemDown : stemUp).changed;
 }
 
-// The flat-beam byte flips on the note and every note of its beam chain,
-// across the staves the chain reaches.
-bool FlipFocusFlatBeam(int)
-{
-    TScoreObject* o = FocusPtr();
-    if (!o || o->typ != otNote || o->note.rest || o->note.d < durQuaver || (!o->note.b_lf && !o->note.b_rt))
-        return false;
-    const StaveSpan span = BeamStaveSpan(FocusStave, FocusObject);
-    const bool flat = !o->note.flatb;
-    {
-        EditTransaction edit(UndoScope::Staves(span.low, span.high));
-        o->note.flatb = flat;
-        SetBeamChainFlat(FocusStave, FocusObject, flat);
-        edit.Changed(span.low, span.high);
-    }
-    FollowFocus();
-    return true;
-}
+bool ToggleVisibility(int) { return attrcmd::ToggleFocusVisibility(); }
+bool FlipFocusFlatBeam(int) { return attrcmd::ToggleFocusFlatBeam(); }
 
 // ---------------------------------------------------------------------------
 // Building the menus
@@ -332,7 +317,7 @@ void Tail(TMenuBuilder& b, const TTail& tail)
     b.Separator().visible = tail.separatorVisible;
     if (tail.visibility) {
         const bool invisible = PendingObject.has(oaInvisible);
-        b.Act("acVisible", invisible ? "Make visible" : "Make invisible", ToggleFocusVisibility).hint =
+        b.Act("acVisible", invisible ? "Make visible" : "Make invisible", ToggleVisibility).hint =
             invisible ? "Select this to make the object visible" : "Select this to make the object invisible";
     }
     if (tail.properties)
@@ -696,25 +681,6 @@ bool ChooseItem(const TMenuItem& item)
     if (!item.effect || !item.enabled)
         return false;
     return item.effect(item.tag);
-}
-
-bool ToggleFocusVisibility(int)
-{
-    TScoreObject* o = FocusPtr();
-    if (!o || FocusStave < 1)
-        return false;
-    const bool on = !o->has(oaInvisible);
-    {
-        EditTransaction edit(UndoScope::Stave(FocusStave));
-        const TObjectKind& kind = ObjectKind(o->typ);
-        if (kind.setAttribute)
-            kind.setAttribute(FocusStave, FocusObject, *o, oaInvisible, on);
-        else
-            o->set(oaInvisible, on);
-        edit.Changed(FocusStave);
-    }
-    FollowFocus();
-    return true;
 }
 
 bool DeleteFocusObject(int)

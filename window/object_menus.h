@@ -58,8 +58,6 @@ bool ChooseItem(const TMenuItem& item);
 // ---------------------------------------------------------------------------
 // Commands of the focus object, shared with the keys and the window
 
-// The Invisible bit of the focus object flips (every point of a curve).
-bool ToggleFocusVisibility(int = 0);
 // The focus object is deleted: a note is unbeamed and untied first, a
 // deleted bar line or multi-bar rest renumbers the bars. The focus is
 // cleared afterwards.
