@@ -2,6 +2,7 @@
 
 #include "layout/bar_numbers.h"
 #include "model/beam_links.h"
+#include "model/chord_layout.h"
 #include "model/chord_names.h"
 #include "model/edit_transaction.h"
 #include "model/groups.h"
@@ -233,6 +234,69 @@ bool ReverseFocusStem(int)
     return noteedit::SetFocusStem(o->note.s == stemUp ? stemDown : stemUp).changed;
 }
 
+// The notes beamed with note i on its stave, in beam order: back along
+// the beam-back links, then on along the beam-on links, stopping where a
+// link leads to another stave. Empty for a note beamed to nothing.
+std::vector<int> BeamGroupOf(int s, int i)
+{
+    std::vector<int> group;
+    const TStave& st = Stave(s);
+    auto note = [&st](int k) -> const TNoteData* {
+        return k >= 1 && k <= st.nobj && st.objects[k].typ == otNote ? &st.objects[k].note : nullptr;
+    };
+    int first = i;
+    for (int steps = 0; steps < MaxObjects; ++steps) {
+        const TNoteData* n = note(first);
+        if (!n || !n->b_lf || n->b_bup || n->b_bdn || !note(n->b_lf))
+            break;
+        first = n->b_lf;
+    }
+    for (int k = first, steps = 0; k && steps < MaxObjects; ++steps) {
+        const TNoteData* n = note(k);
+        if (!n)
+            break;
+        group.push_back(k);
+        k = n->b_rt && !n->boup && !n->bodn ? n->b_rt : 0;
+    }
+    if (group.size() < 2)
+        group.clear();
+    return group;
+}
+
+// "Reverse these stems": every note of the focus note's beam group takes
+// the reverse of the focus note's stem. A stem that is none or automatic
+// has no reverse, and such a note is left as it is.
+bool ReverseGroupStems(int)
+{
+    const TScoreObject* o = FocusPtr();
+    if (!o || o->typ != otNote || o->note.rest || o->note.s > stemDown || FocusStave < 1)
+        return false;
+    const int s = FocusStave;
+    const std::vector<int> group = BeamGroupOf(s, FocusObject);
+    if (group.empty())
+        return false;
+    const std::uint8_t stem = o->note.s == stemUp ? stemDown : stemUp;
+    const int x = o->x;
+    {
+        EditTransaction edit(UndoScope::Stave(s));
+        std::vector<int> xs;
+        for (int k : group) {
+            TScoreObject& member = Stave(s).objects[k];
+            member.note.s = stem;
+            if (std::find(xs.begin(), xs.end(), member.x) == xs.end())
+                xs.push_back(member.x);
+        }
+        UnifyChordNoteValues(s, x, stem);
+        for (int at : xs) {
+            InvalidateChordLayout(s, at);
+            LayoutChord(s, at, false);
+        }
+        edit.Repaint(s);
+    }
+    FollowFocus();
+    return true;
+}
+
 bool ToggleVisibility(int) { return attrcmd::ToggleFocusVisibility(); }
 bool FlipFocusFlatBeam(int) { return attrcmd::ToggleFocusFlatBeam(); }
 
@@ -411,8 +475,7 @@ void NoteMenu(TMenuBuilder& b)
     TMenuItem& reverse = b.Act("acReverseStem", "Reverse Stem", ReverseFocusStem);
     reverse.visible = !rest;
     reverse.enabled = n.s == stemUp || n.s == stemDown;
-    // NEEDS (note commands): reversing the stems of a beam group.
-    b.Command("miReversestemofall", "Reverse these stems");
+    b.Act("miReversestemofall", "Reverse these stems", ReverseGroupStems);
     TMenuItem& flat = b.Set("miFlatbeam", "Flat beam", FlipFocusFlatBeam, 0, n.flatb != 0);
     flat.visible = !rest;
     flat.enabled = short_ && (n.b_lf || n.b_rt);

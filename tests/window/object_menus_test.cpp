@@ -484,6 +484,33 @@ TEST_F(ObjectMenuTest, CurveItemsChangeEveryPointOfTheChain)
     });
 }
 
+TEST_F(ObjectMenuTest, ReverseTheseStemsTurnsTheWholeBeamGroup)
+{
+    // Three quavers beamed together, then an unbeamed one.
+    int notes[4];
+    for (int k = 0; k < 4; ++k)
+        notes[k] = Note(200 + 40 * k, k, durQuaver);
+    for (int k = 0; k < 2; ++k) {
+        Stave(1).objects[notes[k]].note.b_rt = std::uint8_t(notes[k + 1]);
+        Stave(1).objects[notes[k + 1]].note.b_lf = std::uint8_t(notes[k]);
+    }
+    const TObjectMenu menu = MenuOf([&notes] { return notes[1]; });
+    ChooseAndUndo(menu, "Reverse these stems", [&notes] {
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(Stave(1).objects[notes[k]].note.s, stemDown) << k;
+        EXPECT_EQ(Stave(1).objects[notes[3]].note.s, stemUp);
+    });
+
+    // Nothing to reverse: an automatic stem, or a note beamed to nothing.
+    Stave(1).objects[notes[1]].note.s = stemAuto;
+    const int undoBefore = UndoCount;
+    for (int focus : {notes[1], notes[3]}) {
+        const TObjectMenu other = MenuOf([focus] { return focus; });
+        EXPECT_FALSE(objmenu::ChooseItem(*other.Find("Reverse these stems")));
+    }
+    EXPECT_EQ(UndoCount, undoBefore);
+}
+
 TEST_F(ObjectMenuTest, ChoosingTheStateItHasChangesNothing)
 {
     const TObjectMenu menu = MenuOf([] { return Clef(0); });

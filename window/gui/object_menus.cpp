@@ -19,8 +19,11 @@ namespace {
 // is no focus any more.
 void AfterChange(TMDIChild& window)
 {
-    if (FocusObject < 1)
+    if (FocusObject < 1) {
         SetFocusSelected(false);
+        Frame().ShowStaveInfo();
+        window.ShowStaveCursor(true);
+    }
     window.UpdateActionStates();
 }
 
