@@ -18,6 +18,7 @@
 #include "window/edit_state.h"
 #include "window/gui/score_window.h"
 #include "window/gui/mouse_editing.h"
+#include "window/gui/object_menus.h"
 #include "window/gui/pointer_focus.h"
 #include "window/gui/print_preview.h"
 #include "window/gui/score_commands.h"
@@ -172,7 +173,7 @@ void InstallModes(ScoreCommands& commands)
     commands.Add(symbol);
     commands.Add(MakeCommand("acBlockMode", "Block", "F3", "&Mode", FromMusic(emBlock, true), true));
     commands.Add(MakeCommand("acToggleEdit", "Lock/unlock for editing", "F10", "&Mode",
-                             [](TMDIChild& w) { w.SetEditUnlocked(!w.IsEditable()); }, true));
+                             [](TMDIChild& w) { ToggleEditLock(w); }, true));
 
     ScoreCommand undo = MakeCommand("acUndo", "Undo", "Alt+Backspace", "", [](TMDIChild& w) { w.acUndoExecute(); });
     undo.hint = "Undo last operation";

@@ -33,6 +33,7 @@
 #include "window/gui/pointer_focus.h"
 #include "window/gui/navigation.h"
 #include "window/gui/page_commands.h"
+#include "window/gui/object_menus.h"
 #include "window/gui/rulers.h"
 #include "window/gui/text_tool_bar.h"
 #include "window/gui/tuplet_command.h"
@@ -336,6 +337,7 @@ void TMDIChild::FormCreate()
     InstallTextObjectCommands(*commands_);
     InstallPageCommands(*commands_);
     InstallToolPropertyCommands(*commands_);
+    InstallObjectMenuCommands(*commands_);
     // Every command's shortcut acts while the window has the focus, whether
     // or not the command has a menu item.
     for (const std::string& name : commands_->Names())
