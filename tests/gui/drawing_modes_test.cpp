@@ -23,6 +23,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QSpinBox>
+#include <QToolBar>
 
 #include <cstring>
 #include <functional>
@@ -324,6 +326,121 @@ TEST_F(DrawingModesTest, CurvePointsStopAtTheirLimit)
     EXPECT_FALSE(curve.Add(1, Point{11, 101}));
     EXPECT_TRUE(boxes_.messages().empty());
     EXPECT_EQ(curve.Points().size(), std::size_t(MaxCurvePoints));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DrawingModesTest, TheToolBarsSetHowTheNextLineHairpinAndCurveAreDrawn)
+{
+    TMDIChild& window = Open();
+    ScoreCommands& commands = window.Commands();
+    ASSERT_TRUE(commands.Run("acLinemode"));
+    QSpinBox* spacing = window.ToolBar("ToolBarLine")->findChild<QSpinBox*>("sesize");
+    ASSERT_NE(spacing, nullptr);
+    EXPECT_FALSE(spacing->isEnabled());
+    ASSERT_TRUE(commands.Run("acLine3"));
+    ASSERT_TRUE(commands.Run("acWiggly"));
+    EXPECT_TRUE(spacing->isEnabled());
+    EXPECT_TRUE(commands.Action("acWiggly")->isChecked());
+    EXPECT_FALSE(commands.Action("acSolid")->isChecked());
+    spacing->setValue(8);
+    Drag(At(100, -40), At(180, -40));
+    Click(At(1, 1), Qt::RightButton);
+
+    ASSERT_TRUE(commands.Run("acHairpin"));
+    // Each mode starts from the default thickness and a solid line.
+    EXPECT_TRUE(commands.Action("acLine" + std::to_string(DefaultLineWidth))->isChecked());
+    ASSERT_TRUE(commands.Run("acLine0"));
+    Drag(At(260, 40), At(360, 48));
+
+    ASSERT_TRUE(commands.Run("acCurve"));
+    ASSERT_TRUE(commands.Run("acCurve4"));
+    ASSERT_TRUE(commands.Run("acDotCurve"));
+    ASSERT_TRUE(commands.Run("tbvertcurve"));
+    Click(At(400, -30));
+    Click(At(440, -44));
+    ASSERT_TRUE(commands.Run("tbendcurvemode"));
+    EXPECT_EQ(EditMode, emMusic);
+
+    const std::vector<TScoreObject> lines = ObjectsOf(1, otLine);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].line.ldep, 3);
+    EXPECT_EQ(lines[0].line.ltyp, 2);
+    EXPECT_EQ(lines[0].line.seg, 8);
+    EXPECT_EQ(lines[0].line.gap, 8);
+    const std::vector<TScoreObject> hairpins = ObjectsOf(1, otHairpin);
+    ASSERT_EQ(hairpins.size(), 1u);
+    EXPECT_EQ(hairpins[0].hairpin.deep, 0);
+    const std::vector<TScoreObject> curve = ObjectsOf(1, otCurve);
+    ASSERT_EQ(curve.size(), 2u);
+    for (const TScoreObject& point : curve) {
+        EXPECT_EQ(point.curve.cdep, 4);
+        EXPECT_EQ(point.curve.catt, CurveDotted | CurveTick);
+    }
+}
+
+TEST_F(DrawingModesTest, AStyleOfTheLineMenuChangesTheSelectedLineInOneEdit)
+{
+    TMDIChild& window = Open();
+    struct StyleCase {
+        const char* command;
+        std::uint8_t ltyp, seg, gap, leg, wend, legdir;
+    };
+    // The line starts solid, with segment 7, gap 9 and no legs.
+    const StyleCase cases[] = {
+        {"acDash", 1, 0, 5, 0, 0, 0},
+        {"aclineBreak", 3, 0, 20, 15, 6, 1},
+        {"acWiggly", 2, 7, 9, 0, 0, 0},
+        {"acSolid", 0, 7, 9, 0, 0, 0},
+    };
+    for (const StyleCase& c : cases) {
+        SCOPED_TRACE(c.command);
+        TStave& stave = Stave(1);
+        TScoreObject& line = stave.objects[++stave.nobj];
+        ClearObject(line);
+        line.typ = otLine;
+        line.sy = NoSymbol;
+        line.x = std::int16_t(stave.minx + 300);
+        line.y = stave.sy - 40;
+        line.line.relx = 60;
+        line.line.seg = 7;
+        line.line.gap = 9;
+        StaveRefresh(1);
+        int index = 1;
+        while (Stave(1).objects[index].typ != otLine)
+            ++index;
+        const std::string before = Bytes(1);
+        window.SetModified(false);
+        FocusStave = 1;
+        FocusObject = index;
+        EditState.focusSelected = true;
+
+        ASSERT_TRUE(window.Commands().Run(c.command));
+        const TLineData& changed = Stave(1).objects[index].line;
+        EXPECT_EQ(changed.ltyp, c.ltyp);
+        EXPECT_EQ(changed.seg, c.seg);
+        EXPECT_EQ(changed.gap, c.gap);
+        EXPECT_EQ(changed.leg, c.leg);
+        EXPECT_EQ(changed.wend, c.wend);
+        EXPECT_EQ(changed.legdir, c.legdir);
+        EXPECT_TRUE(window.Modified());
+        EXPECT_EQ(EditState.lineStyle, c.ltyp);
+
+        int undone = 0;
+        bool restored = false;
+        UndoStep(undone, restored, false, {});
+        EXPECT_EQ(Bytes(1), before);
+        Stave(1).objects[index].typ = otNothing;
+        StaveRefresh(1);
+    }
+    // Without a selected focus only the tool changes.
+    EditState.focusSelected = false;
+    const std::string before = Bytes(1);
+    ASSERT_TRUE(window.Commands().Run("acDash"));
+    EXPECT_EQ(EditState.lineStyle, 1);
+    EXPECT_EQ(Bytes(1), before);
 }
 
 } // namespace

@@ -33,6 +33,7 @@
 #include "window/gui/pointer_focus.h"
 #include "window/gui/navigation.h"
 #include "window/gui/rulers.h"
+#include "window/gui/line_tool_bars.h"
 #include "window/gui/text_tool_bar.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/text_typing.h"
@@ -324,12 +325,14 @@ void TMDIChild::FormCreate()
     InstallAttributeCommands(*commands_);
     InstallTextCommands(*commands_);
     InstallTextObjectCommands(*commands_);
+    InstallLineToolCommands(*commands_);
     // Every command's shortcut acts while the window has the focus, whether
     // or not the command has a menu item.
     for (const std::string& name : commands_->Names())
         addAction(commands_->Action(name));
     BuildToolBars();
     BuildTextToolBar(*this);
+    BuildLineToolBars(*this);
     for (const char* name : childwin_detail::ToolBarNames)
         toolLayout->addWidget(toolBars_[name]);
     BuildMenus();
