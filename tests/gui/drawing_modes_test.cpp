@@ -8,6 +8,7 @@
 #include "model/primitives.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
+#include "model/selection.h"
 #include "model/strings.h"
 #include "model/undo_ring.h"
 #include "render/gui/draw_curves.h"
@@ -216,7 +217,7 @@ TEST_F(DrawingModesTest, EachKindDrawnWithTheMouseIsStoredSavedReadBackAndUndone
         bool restored = false;
         UndoStep(stave, restored, false, {});
         EXPECT_TRUE(restored);
-        EXPECT_EQ(Bytes(1), before[k]);
+        EXPECT_TRUE(Bytes(1) == before[k]);
     }
 
     delete window_.data();
@@ -257,7 +258,7 @@ TEST_F(DrawingModesTest, LinesChainUntilTheRightButtonAndEscAbandonsAHairpin)
         QApplication::sendEvent(window_.data(), &esc);
     }
     EXPECT_EQ(EditMode, emMusic);
-    EXPECT_EQ(Bytes(1), before);
+    EXPECT_TRUE(Bytes(1) == before);
     EXPECT_FALSE(window.Modified());
 }
 
@@ -307,7 +308,7 @@ TEST_F(DrawingModesTest, AFullStaveRefusesEveryDrawingAndKeepsNothing)
         EXPECT_EQ(EditMode, emMusic);
         ASSERT_FALSE(boxes_.messages().empty());
         EXPECT_EQ(boxes_.texts().front(), LoadStr(a.message));
-        EXPECT_EQ(Bytes(1), before);
+        EXPECT_TRUE(Bytes(1) == before);
         EXPECT_EQ(UndoCount, undos);
         EXPECT_FALSE(window.Modified());
     }
@@ -431,7 +432,7 @@ TEST_F(DrawingModesTest, AStyleOfTheLineMenuChangesTheSelectedLineInOneEdit)
         int undone = 0;
         bool restored = false;
         UndoStep(undone, restored, false, {});
-        EXPECT_EQ(Bytes(1), before);
+        EXPECT_TRUE(Bytes(1) == before);
         Stave(1).objects[index].typ = otNothing;
         StaveRefresh(1);
     }
@@ -440,7 +441,61 @@ TEST_F(DrawingModesTest, AStyleOfTheLineMenuChangesTheSelectedLineInOneEdit)
     const std::string before = Bytes(1);
     ASSERT_TRUE(window.Commands().Run("acDash"));
     EXPECT_EQ(EditState.lineStyle, 1);
-    EXPECT_EQ(Bytes(1), before);
+    EXPECT_TRUE(Bytes(1) == before);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DrawingModesTest, UAndLowerUSlurTwoSelectedNotesOfOneStave)
+{
+    TMDIChild& window = Open();
+    const auto noteAt = [](int stave, int x) {
+        for (int i = 1; i <= Stave(stave).nobj; ++i)
+            if (Stave(stave).objects[i].typ == otNote && Stave(stave).objects[i].x == x)
+                return i;
+        return 0;
+    };
+    const int a = noteAt(1, 130);
+    const int b = noteAt(1, 195);
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    // The key leaves several-selected mode when it slurs.
+    const auto slurKey = [&](int staveB, int noteB, char key) {
+        window.SetMode(emMultiSelect);
+        SelectionCount = 0;
+        SelectionAdd(1, a);
+        SelectionAdd(staveB, noteB);
+        const QString text = QString(QChar(key));
+        const Qt::KeyboardModifiers mods = key == 'U' ? Qt::ShiftModifier : Qt::NoModifier;
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, Qt::Key_U, mods, text);
+            QApplication::sendEvent(window_.data(), &event);
+        }
+        EXPECT_EQ(EditMode, staveB == 1 ? emMusic : emMultiSelect);
+    };
+    const TNoteData& first = Stave(1).objects[a].note;
+    const TNoteData& second = Stave(1).objects[b].note;
+    const std::string before = Bytes(1);
+
+    slurKey(1, b, 'U');
+    EXPECT_EQ(first.t_rt, b);
+    EXPECT_EQ(second.t_lf, a);
+    EXPECT_EQ(second.t_ov, 1);
+    EXPECT_TRUE(window.Modified());
+    slurKey(1, b, 'u');
+    EXPECT_EQ(first.t_rt, b);
+    EXPECT_EQ(second.t_ov, 0);
+    slurKey(1, b, 'u');
+    EXPECT_EQ(first.t_rt, 0);
+    EXPECT_TRUE(Bytes(1) == before);
+
+    // Notes of two staves are no pair for a slur.
+    const std::string two = Bytes(2);
+    slurKey(2, noteAt(2, 195), 'U');
+    EXPECT_TRUE(Bytes(1) == before);
+    EXPECT_TRUE(Bytes(2) == two);
 }
 
 } // namespace

@@ -33,6 +33,7 @@
 #include "window/gui/pointer_focus.h"
 #include "window/gui/navigation.h"
 #include "window/gui/rulers.h"
+#include "window/gui/curve_commands.h"
 #include "window/gui/line_tool_bars.h"
 #include "window/gui/text_tool_bar.h"
 #include "window/gui/tuplet_command.h"
@@ -334,6 +335,7 @@ void TMDIChild::FormCreate()
     InstallTextCommands(*commands_);
     InstallTextObjectCommands(*commands_);
     InstallLineToolCommands(*commands_);
+    InstallCurveCommands(*commands_);
     // Every command's shortcut acts while the window has the focus, whether
     // or not the command has a menu item.
     for (const std::string& name : commands_->Names())
