@@ -15,7 +15,9 @@
 #include "render/gui/text_metrics.h"
 #include "window/drawn_objects.h"
 #include "window/edit_state.h"
+#include "window/gui/attribute_dialogs.h"
 #include "window/gui/drawing_modes.h"
+#include "window/gui/pending_object.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/score_window.h"
 
@@ -496,6 +498,36 @@ TEST_F(DrawingModesTest, UAndLowerUSlurTwoSelectedNotesOfOneStave)
     slurKey(2, noteAt(2, 195), 'U');
     EXPECT_TRUE(Bytes(1) == before);
     EXPECT_TRUE(Bytes(2) == two);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DrawingModesTest, ATempoMarkStandsAboveTheTopStaveAndOnlyWarnsBelowIt)
+{
+    TMDIChild& window = Open();
+    const DialogExec accept = [](QDialog&) { return int(QDialog::Accepted); };
+    CurStave = 2;
+    EXPECT_FALSE(PlaceWithDialog(window, otTempo, accept));
+    EXPECT_EQ(boxes_.texts(), std::vector<std::string>{LoadStr(1092)});
+    EXPECT_FALSE(ObjectPending);
+
+    CurStave = 1;
+    InsertX = 300;
+    boxes_.clear();
+    ASSERT_TRUE(PlaceWithDialog(window, otTempo, accept));
+    ASSERT_TRUE(ObjectPending);
+    EXPECT_EQ(PendingObject.typ, otTempo);
+    EXPECT_EQ(PendingObject.x, 300);
+    EXPECT_EQ(PendingObject.y, Stave(1).sy - DoubleStaveGap(1) - 30);
+    EXPECT_FALSE(PendingObject.tempo.trel);
+    EXPECT_EQ(PendingObject.tempo.tdur, durCrotchet);
+    EXPECT_EQ(PendingObject.tempo.tdots, 0);
+    EXPECT_EQ(PendingObject.tempo.tbpm, 120);
+    PlacePendingObject(false);
+    EXPECT_EQ(ObjectsOf(1, otTempo).size(), 1u);
+    EXPECT_TRUE(window.Modified());
 }
 
 } // namespace

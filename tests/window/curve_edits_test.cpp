@@ -2,6 +2,7 @@
 // what it refuses, and that one undo step gives the staves back byte for
 // byte.
 #include "window/curve_edits.h"
+#include "window/tempo_changes.h"
 
 #include "model/frame.h"
 #include "model/recording_boxes.h"
@@ -252,6 +253,60 @@ TEST_F(CurveEditsTest, AnObjectMovesToTheNextStaveWithItsWholeCurve)
     EXPECT_NE(boxes_.texts().front().find("Too many objects on target stave"), std::string::npos);
     EXPECT_TRUE(AllBytes() == nearlyFull);
     EXPECT_GT(MoveObjectToStave(1, text, +1), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CurveEditsTest, BeatsPerMinuteOfOneToTwoFiftyFiveGoToEverySelectedMark)
+{
+    const auto addMark = [](int x, bool relative) {
+        TScoreObject& mark = Append(1, otTempo, x);
+        mark.y = 40;
+        mark.tempo.tdur = durCrotchet;
+        mark.tempo.tbpm = 120;
+        mark.tempo.trel = relative;
+        return Stave(1).nobj;
+    };
+    const int a = addMark(100, false);
+    const int b = addMark(300, false);
+    const int relative = addMark(500, true);
+    const std::vector<std::pair<int, int>> marks = {{1, a}, {1, b}, {1, relative}};
+    struct Case {
+        const char* typed;
+        const char* error;   // nullptr: accepted
+    };
+    const Case cases[] = {
+        {"0", "Number out of range: must be 1-255 inclusive"},
+        {"256", "Number out of range: must be 1-255 inclusive"},
+        {"12a", "Bad number: only 0-9 allowed"},
+        {"", "Bad number: only 0-9 allowed"},
+        {"255", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        boxes_.clear();
+        boxes_.AnswerText(c.typed);
+        const std::vector<std::string> before = AllBytes();
+        EXPECT_EQ(ChangeTempoBeats(marks), c.error == nullptr);
+        if (c.error) {
+            EXPECT_EQ(boxes_.texts(MessageKind::Error), std::vector<std::string>{c.error});
+            EXPECT_TRUE(AllBytes() == before);
+            continue;
+        }
+        EXPECT_EQ(Stave(1).objects[a].tempo.tbpm, 255);
+        EXPECT_EQ(Stave(1).objects[b].tempo.tbpm, 255);
+        EXPECT_EQ(Stave(1).objects[relative].tempo.tbpm, 120);
+        EXPECT_TRUE(window_.Modified());
+        Undo(before);
+    }
+    // The box starts from the first mark's value; Cancel changes nothing.
+    boxes_.clear();
+    boxes_.Answer(mrCancel);
+    const std::vector<std::string> before = AllBytes();
+    EXPECT_FALSE(ChangeTempoBeats(marks));
+    EXPECT_TRUE(AllBytes() == before);
 }
 
 } // namespace

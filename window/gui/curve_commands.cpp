@@ -7,6 +7,7 @@
 #include "model/selection.h"
 #include "render/gui/feedback.h"
 #include "window/curve_edits.h"
+#include "window/tempo_changes.h"
 #include "window/edit_state.h"
 #include "window/gui/pointer_focus.h"
 #include "window/gui/score_commands.h"
@@ -14,6 +15,7 @@
 
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace {
 namespace curve_commands_detail {
@@ -92,6 +94,17 @@ void MoveToStave(TMDIChild& window, int direction)
     window.Repaint(EditDamage::Staves(target, target));
 }
 
+// The tempo marks the command acts on: the selection, else the focus.
+void ChangeBeats(TMDIChild&)
+{
+    std::vector<std::pair<int, int>> marks;
+    for (int k = 1; k <= SelectionCount && k < int(Selection.size()); ++k)
+        marks.emplace_back(Selection[k].stave, Selection[k].object);
+    if (marks.empty() && HasFocusObject())
+        marks.emplace_back(FocusStave, FocusObject);
+    ChangeTempoBeats(marks);
+}
+
 void Add(ScoreCommands& commands, const char* name, const char* caption, const char* hint,
          std::function<void(TMDIChild&)> run, std::function<bool(const TMDIChild&)> enabled = {})
 {
@@ -139,6 +152,7 @@ void InstallCurveCommands(ScoreCommands& commands)
         [](TMDIChild& w) { SlurSelectedNotes(w, false); });
     Add(commands, "tbslurover", "Slur over", "Join two selected notes with a slur",
         [](TMDIChild& w) { SlurSelectedNotes(w, true); });
+    Add(commands, "miChangebeatsperminute", "Change beats per minute", "", ChangeBeats);
     Add(commands, "acMoveObUp", "Move to previous stave", "", [](TMDIChild& w) { MoveToStave(w, -1); },
         [](const TMDIChild&) { return HasFocusObject(); });
     Add(commands, "acMoveObDn", "Move to next stave", "", [](TMDIChild& w) { MoveToStave(w, +1); },

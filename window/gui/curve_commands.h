@@ -3,7 +3,8 @@
 // The score window's commands on curves, slurs and object attachment:
 // "Merge 2 curves", "Delete Curve", "Create Anchor point", the slur buttons
 // and keys for two selected notes, "Move to previous stave" and "Move to
-// next stave". The edits themselves are window/curve_edits.h.
+// next stave", and "Change beats per minute" of tempo marks. The edits
+// themselves are window/curve_edits.h and window/tempo_changes.h.
 
 class ScoreCommands;
 class TMDIChild;
@@ -15,5 +16,5 @@ class TMDIChild;
 void SlurSelectedNotes(TMDIChild& window, bool over);
 
 // Registers acMerge2curves, acDelcurve, miCreateAnchorpoint, tbslur,
-// tbslurover, acMoveObUp and acMoveObDn.
+// tbslurover, miChangebeatsperminute, acMoveObUp and acMoveObDn.
 void InstallCurveCommands(ScoreCommands& commands);
