@@ -119,7 +119,7 @@ void ReachBeamSpan(TEditOutcome& out, int stave, int i)
 // the score without the slot, as the completion's record does.
 class StaveSnapshot {
 public:
-    StaveSnapshot(int low, int high, int pendingSlot = 0) : slot_(pendingSlot)
+    StaveSnapshot(int low, int high, int pendingSlot = 0) : slot_(pendingSlot), pending_(PendingObject)
     {
         low_ = std::max(low, 1);
         high_ = std::min(high, int(NStaves));
@@ -163,8 +163,10 @@ public:
             try {
                 SaveWithoutReservedSlot(*edit_, UndoScope::Staves(first, last));
             } catch (...) {
+                // The pending object goes back with its slot.
                 edit_->Cancel();
                 edit_.reset();
+                PendingObject = pending_;
                 throw;
             }
         } else {
@@ -195,6 +197,7 @@ private:
     }
 
     int slot_ = 0;
+    TScoreObject pending_;
     int low_ = 1;
     int high_ = 0;
     std::vector<std::unique_ptr<TStave>> before_;

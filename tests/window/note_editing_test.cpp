@@ -11,10 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 using namespace noteedit;
@@ -1138,6 +1143,33 @@ TEST_F(NoteEditTest, PendingEditsRecordTheirPartnersForUndo)
         Undo();
         EXPECT_TRUE(SameAsImage(without));
     }
+}
+
+// An undo record that cannot be written stops a pending edit before it
+// takes effect: the score, the pending note and the modified flag stay as
+// they were.
+TEST_F(NoteEditTest, PendingEditWithoutRoomForItsUndoChangesNothing)
+{
+    AddNote(1, 200, 0);
+    PendNote(0);
+    const auto before = TakeImage();
+    const TScoreObject pending = PendingObject;
+
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit none = old;
+    none.rlim_cur = 1;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
+    EXPECT_THROW(ToggleBeamKey(), std::system_error);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_TRUE(SameAsImage(before));
+    EXPECT_EQ(std::memcmp(&PendingObject, &pending, sizeof(TScoreObject)), 0);
+    EXPECT_FALSE(window.Modified());
+    EXPECT_TRUE(window.repaints.empty());
+    EXPECT_EQ(UndoCount, 0);
 }
 
 // ---------------------------------------------------------------------------

@@ -39,14 +39,22 @@ void RunFocusEdit(TMDIChild& window, Edit edit)
 
 // A pending edit: the ghost goes, the pending object changes, the ghost is
 // drawn again. An edit that changed notes beside the pending one had its
-// transaction repaint their staves before the ghost returns.
+// transaction repaint their staves before the ghost returns; one whose undo
+// record could not be written left the pending object as it was, and its
+// ghost returns all the same.
 template <typename Edit>
 void RunPendingEdit(Edit edit)
 {
     const bool ghost = ObjectPending;
     if (ghost)
         DrawToolGhost(false);
-    edit();
+    try {
+        edit();
+    } catch (...) {
+        if (ghost && ObjectPending)
+            DrawToolGhost(true);
+        throw;
+    }
     if (ghost && ObjectPending)
         DrawToolGhost(true);
 }
