@@ -23,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -139,7 +140,14 @@ TextPage& Page()
 // pictures go before every run, as on the first drawing of a page.
 void DrawPage(benchmark::State& state, TextPage& page, const QImage& target, bool first)
 {
+    // The process's very first drawing at a scale also sets up Qt's fonts:
+    // reported apart, as it is paid once a run.
+    static double firstInProcess[2] = {-1, -1};
+    double& once = firstInProcess[PrintMode ? 1 : 0];
+    const auto start = std::chrono::steady_clock::now();
     page.window->drawall(1);
+    if (once < 0)
+        once = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     for (auto _ : state) {
         if (first) {
             state.PauseTiming();
@@ -151,6 +159,7 @@ void DrawPage(benchmark::State& state, TextPage& page, const QImage& target, boo
     }
     state.counters["texts"] = page.texts;
     state.counters["objects_a_stave"] = Stave(1).nobj;
+    state.counters["first_in_process_ms"] = once;
 }
 
 void DrawLyricsPage(benchmark::State& state, bool first)

@@ -670,6 +670,29 @@ void InkBlt(QImage& target, const glyphs::GlyphCell& cell, QPoint at, Colour col
     CellPixels(target, cell, at, PixelOp::Copy, ink, ink, false, true);
 }
 
+bool TakesInkSpans(const QImage& target)
+{
+    return canvas_detail::DirectTarget(target) || canvas_detail::MonoTarget(target);
+}
+
+void InkSpan(QImage& target, int y, int from, int to, Colour colour)
+{
+    using namespace canvas_detail;
+    if (y < 0 || y >= target.height())
+        return;
+    from = std::max(from, 0);
+    to = std::min(to, target.width());
+    if (from >= to)
+        return;
+    uchar* line = target.scanLine(y);
+    const QRgb ink = ToQRgb(colour);
+    if (MonoTarget(target))
+        FillBits(line, from, to, WhiteBit(ink));
+    else if (DirectTarget(target))
+        std::fill(reinterpret_cast<QRgb*>(line) + from, reinterpret_cast<QRgb*>(line) + to,
+                  Apply(PixelOp::Copy, ink, 0));
+}
+
 void StretchCellBlt(QImage& target, const glyphs::GlyphCell& cell, const QRect& srcIn,
                     const QRect& dst, RasterOp op, Colour textColour, Colour backColour)
 {

@@ -94,6 +94,13 @@ void CellBlt(QImage& target, const glyphs::GlyphCell& cell, QPoint at, RasterOp 
 // black) give together, in one pass.
 void InkBlt(QImage& target, const glyphs::GlyphCell& cell, QPoint at, Colour colour);
 
+// Whether InkSpan can write on a target: the page image's 32-bit pixels or
+// the one-bit print image.
+bool TakesInkSpans(const QImage& target);
+// Pixels from..to-1 of row y in a colour, as InkBlt gives a run of ink;
+// pixels outside the target are clipped.
+void InkSpan(QImage& target, int y, int from, int to, Colour colour);
+
 // Copies a whole colour image onto the target at a point with a raster op.
 void BltImage(QImage& target, const QImage& source, QPoint at, RasterOp op);
 

@@ -210,7 +210,12 @@ void DrawTextWithExtender(const DrawSurface& surface, std::string_view text, int
     const std::string stem = StripTrailingChars(std::string(text), MakeCharSet(" -_"));
     const int width = ScoreTextWidth(ScaleCanvasFont(font, scale), stem);
     const int left = surface.X(x);
-    const int lineY = surface.Y(y) + FontDotCentre(fontSlot, scale);
+    // Through the middle of the full stop, which on a small stave stands 5/8
+    // as far below the text's top as the letters themselves.
+    int dotCentre = FontDotCentre(fontSlot, scale);
+    if (small)
+        dotCentre = MulDiv(dotCentre, StaveGapTable[1], StaveGapTable[0]);
+    const int lineY = surface.Y(y) + dotCentre;
     // In surface pixels already: the canvas does not scale.
     Canvas canvas = surface.Boxes() ? Canvas(*surface.Boxes()) : Canvas(*surface.Image());
     DrawStyledLine(canvas, left + width + 1, lineY, false, direct, colour, 0, 0, 0,

@@ -25,8 +25,8 @@ void InstallTextDrawers();
 // A text with its top-left corner at page point (x, y) in the font of slot
 // fontSlot, followed, when extender >= 1, by the extender line: from just
 // after the text (trailing blanks, hyphens and underscores left out) to x +
-// extender, through the middle of the font's full stop, as thick as its
-// underscore.
+// extender, through the middle of the font's full stop (of the text drawn
+// 5/8 high on a small stave), as thick as its underscore.
 void DrawTextWithExtender(const DrawSurface& surface, std::string_view text, int fontSlot, int extender,
                           bool small, bool direct, Colour colour, int x, int y);
 

@@ -370,22 +370,34 @@ TextPicture BuildPicture(std::string_view text, const TFont& font, int scale)
     return pic;
 }
 
-// A plain text at its full size and unstretched has its letters copied
-// straight onto the target from the face's pictures, when they all fall
-// inside the text's picture; true when it was drawn so.
+// A plain text at its full size has its letters copied straight onto the
+// target from the face's pictures, run by run, cut as its picture would cut
+// them, and squeezed across as its picture would be (a run of source columns
+// goes to the columns that take them in); true when it was drawn so.
 bool CopyLetters(QImage& canvas, std::string_view text, const TFont& font, int x, int y, Colour colour, int scale,
                  const TextGeometry& g)
 {
-    if (!g.fromLetters || g.sourceW != g.W || HasAccidental(text))
+    if (!g.fromLetters || HasAccidental(text) || !TakesInkSpans(canvas) || g.W <= 0 || g.H <= 0)
         return false;
-    bool inside = true;
-    PutLetters(text, font, scale, g, [&](const glyphs::GlyphCell& cell, int left, int) {
-        inside = inside && left >= 0 && left + cell.width <= g.W + 1;
-    });
-    if (!inside)
-        return false;
+    const long long from = g.sourceW, to = g.W;
+    const bool squeezed = from != to;
+    // Source columns the picture keeps: its width, or those the squeeze
+    // takes in.
+    const int kept = squeezed ? g.sourceW : g.sourceW + 1;
+    const int left0 = x - g.M;
+    auto column = [&](int c) { return squeezed ? int(((c + 1) * to - 1) / from) : c; };
     PutLetters(text, font, scale, g, [&](const glyphs::GlyphCell& cell, int left, int top) {
-        InkBlt(canvas, cell, QPoint(x - g.M + left, y + top), colour);
+        for (int row = 0; row < cell.height; ++row) {
+            const int py = top + row;
+            if (py < 0 || py >= g.H)
+                continue;
+            for (std::uint32_t r = cell.rowRuns[std::size_t(row)]; r < cell.rowRuns[std::size_t(row) + 1]; ++r) {
+                const int a = std::max(0, left + cell.runs[r].from);
+                const int b = std::min(kept, left + cell.runs[r].to);
+                if (a < b)
+                    InkSpan(canvas, y + py, left0 + column(a), left0 + column(b - 1) + 1, colour);
+            }
+        }
     });
     return true;
 }

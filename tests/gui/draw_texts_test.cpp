@@ -177,6 +177,35 @@ TEST_F(DrawTextsTest, ExtenderLineFollowsTheSyllable)
     EXPECT_FALSE(printed.count({3 * 30 + OffX + 3 * 80 + 2, printY}));
 }
 
+// The extender runs along the foot of the syllable's letters, on the screen
+// and in print, on a normal stave and on a small one, where the letters are
+// drawn 5/8 as high.
+TEST_F(DrawTextsTest, ExtenderRunsAlongTheFootOfTheSyllable)
+{
+    TScoreObject& lyric = Fulltext(30, 110, "now", 2);
+    lyric.fulltext.fmel = 60;
+    for (int size : {0, 1})
+        for (bool print : {false, true}) {
+            Stave(1).size = std::uint8_t(size);
+            QImage& target = print ? print_ : page_;
+            target.fill(Qt::white);
+            const DrawSurface surface =
+                print ? DrawSurface::Print(&print_, OffX, OffY, true) : DrawSurface::Page(&page_, false);
+            DrawObject(surface, 1, 1, InkColour, 0, 0);
+            const int scale = print ? 3 : 1;
+            const int left = scale * 30 + (print ? OffX : 0);
+            const int textRight = left + scale * Width(2, "now");
+            PixelSet letters, extender;
+            for (const auto& p : Changed(target))
+                (p.first < textRight ? letters : extender).insert(p);
+            ASSERT_FALSE(letters.empty());
+            ASSERT_FALSE(extender.empty());
+            const QRect text = Bounds(letters), line = Bounds(extender);
+            EXPECT_GE(line.top(), text.top() + text.height() / 2) << size << print;
+            EXPECT_LE(line.bottom(), text.bottom() + scale / 2) << size << print;
+        }
+}
+
 TEST_F(DrawTextsTest, BoxedTextIsFramedOneSpaceAround)
 {
     TScoreObject& text = Fulltext(60, 40, "A");

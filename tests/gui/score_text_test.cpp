@@ -99,7 +99,9 @@ TEST_F(ScoreTextTest, HardSpaceTakesTheRoomOfAnIAndCodesMeasureAsLetters)
 // Letters copied from the face's pictures must land on the very pixels the
 // painter writes the whole text on, and measure as the layout measures them;
 // letters the shaper joins ("ffi") and letters above the painter's cached
-// size (a title printed at three times) go to the painter itself.
+// size (a title printed at three times) go to the painter itself. A text
+// printed wider than three screen widths is squeezed across, letter by
+// letter as its whole picture is (which a direct text is drawn from).
 TEST_F(ScoreTextTest, LettersLandWhereThePainterWritesThem)
 {
     struct Case {
@@ -115,6 +117,7 @@ TEST_F(ScoreTextTest, LettersLandWhereThePainterWritesThem)
         {{"Courier New", 10, 0, 1}, "Tschüß, 5 €", 1, true},
         {{"Times New Roman", 14, fsItalic, 1}, "dolce e cantabile", 3, true},
         {{"Arial", 12, 0, 1}, "Andante", 3, true},
+        {{"Arial", 10, 0, 1}, "Kyrie eleison", 3, true},
         {{"Times New Roman", 20, fsBold, 1}, "Sonatina", 3, false},
         {{"DejaVu Sans", 12, 0, 1}, "office", 1, false},
         {{"DejaVu Serif", 11, fsBold, 1}, "Waffle", 3, false},
@@ -123,17 +126,23 @@ TEST_F(ScoreTextTest, LettersLandWhereThePainterWritesThem)
         const std::string text = Utf8ToCp1252(c.text);
         const TFont drawn = ScaleCanvasFont(c.font, c.scale);
         const TextFace& face = TextFaceOf(drawn);
-        // (At three times not wider than three screen widths: not squeezed.)
-        ASSERT_LE(metrics_.TextWidth(drawn, text), c.scale * metrics_.TextWidth(c.font, text)) << c.text;
         EXPECT_EQ(face.Plain(text), c.fromFace) << c.text;
         if (c.fromFace)
             EXPECT_EQ(face.Width(text), metrics_.TextWidth(drawn, text)) << c.text;
 
-        QImage drawnImage(700, 120, QImage::Format_RGB32);
-        drawnImage.fill(Qt::white);
+        auto white = [] {
+            QImage image(700, 120, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            return image;
+        };
+        QImage drawnImage = white(), directImage = white(), painted = white();
         DrawScoreText(drawnImage, text, c.font, 10, 10, 0x000000, c.scale, false, false);
-        QImage painted(drawnImage.size(), QImage::Format_RGB32);
-        painted.fill(Qt::white);
+        DrawScoreText(directImage, text, c.font, 10, 10, 0x000000, c.scale, true, false);
+        const PixelSet ink = Changed(drawnImage);
+        EXPECT_FALSE(ink.empty()) << c.text;
+        EXPECT_EQ(ink, Changed(directImage)) << c.text << " at " << c.scale;
+        if (metrics_.TextWidth(drawn, text) > c.scale * metrics_.TextWidth(c.font, text))
+            continue;   // squeezed
         {
             QPainter painter(&painted);
             const QFont q = ScoreQFont(drawn);
@@ -142,8 +151,6 @@ TEST_F(ScoreTextTest, LettersLandWhereThePainterWritesThem)
             painter.drawText(10 * c.scale, 10 * c.scale + QFontMetrics(q).ascent(),
                              QString::fromUtf8(Cp1252ToUtf8(text).c_str()));
         }
-        const PixelSet ink = Changed(drawnImage);
-        EXPECT_FALSE(ink.empty()) << c.text;
         EXPECT_EQ(ink, Changed(painted)) << c.text << " at " << c.scale;
     }
 }
