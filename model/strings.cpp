@@ -58,6 +58,7 @@ constexpr StringEntry StringTable[] = {
     {849, "In order to handle the number of beams and stem tremulos the stem length of some notes have received an automatic increment."},
     {902, "File read error in "},
     {904, "Stave too complex to add this object"},
+    {905, "Too many points in curve"},
     {906, "Number is impossible, please correct."},
     {917, "You have tried to beam a note back to a previous note.\n\nThere is no previous note with the same stem and size available."},
     {919, "You cannot change the type of a beamed note."},

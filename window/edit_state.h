@@ -6,6 +6,7 @@
 // this holds only what the window keeps while the user edits.
 
 #include "model/geometry_utils.h"
+#include "window/drawn_objects.h"
 #include "window/text_entry.h"
 
 #include <climits>
@@ -64,6 +65,19 @@ struct TEditState {
     bool curveStarted = false;
     std::int32_t lineBandTop = INT_MAX;
     std::int32_t lineBandBottom = INT_MIN;
+    // The dash length and gap of the next line.
+    std::uint8_t lineSegment = 5;
+    std::uint8_t lineGap = 5;
+    // A line or hairpin has its first point (lineStart).
+    bool drawing = false;
+    Point lineStart;
+    // The points of the curve being drawn.
+    TCurveDrawing curve;
+    // The symbol tool: the row it places, whether it stays after each
+    // placing (repeat), and whether its ghost is on the page.
+    TScoreObject symbol{};
+    bool symbolRepeat = false;
+    bool symbolGhostShown = false;
 
     // Shared points of the page image.
     Point blockStart;
