@@ -238,6 +238,31 @@ TEST_F(DrawingModesTest, EachKindDrawnWithTheMouseIsStoredSavedReadBackAndUndone
     }
 }
 
+// "Dotted" ticked in the curve tool's choice dialog dots the next curve put
+// down, and that one only.
+TEST_F(DrawingModesTest, TheNextCurveIsDottedOnceWhenTheChoiceSaysSo)
+{
+    TMDIChild& window = Open();
+    EditState.nextCurveDotted = true;
+    for (const bool dotted : {true, false}) {
+        SCOPED_TRACE(dotted ? "the next curve" : "the one after");
+        const int dx = dotted ? 100 : 300;
+        ASSERT_TRUE(window.Commands().Run("acCurve"));
+        Click(At(dx, -30));
+        Click(At(dx + 40, -44));
+        Click(At(dx + 80, -30), Qt::RightButton);
+        int starts = 0;
+        for (const TScoreObject& o : ObjectsOf(1, otCurve))
+            if (o.x == At(dx, 0).x() && o.curve.c_lf == 0) {
+                EXPECT_EQ(o.curve.catt & 1, dotted ? 1 : 0);
+                ++starts;
+            }
+        EXPECT_EQ(starts, 1);
+        EXPECT_FALSE(EditState.nextCurveDotted);
+        window.SetModified(false);
+    }
+}
+
 TEST_F(DrawingModesTest, LinesChainUntilTheRightButtonAndEscAbandonsAHairpin)
 {
     TMDIChild& window = Open();

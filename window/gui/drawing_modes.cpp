@@ -359,10 +359,12 @@ void EndCurve(TMDIChild& window)
 {
     if (!EditState.curve.Empty()) {
         ToggleCurve();
-        const TCurveTool tool{EditState.curveStyle, EditState.curveThickness};
-        // NEEDS (single choice dialog): the dotted bit of the style dialog's
-        // NextCurveDotted, cleared once the curve is stored.
-        FinishCurve(CurStave, EditState.curve.Points(), tool);
+        TCurveTool tool{EditState.curveStyle, EditState.curveThickness};
+        // "Dotted" ticked in the tool's choice dialog dots the next curve.
+        if (EditState.nextCurveDotted)
+            tool.style = std::uint8_t(tool.style | 1u);
+        if (FinishCurve(CurStave, EditState.curve.Points(), tool))
+            EditState.nextCurveDotted = false;
         EditState.curve.Clear();
     }
     window.SetMode(emMusic);
