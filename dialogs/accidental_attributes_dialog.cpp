@@ -1,14 +1,13 @@
 #include "dialogs/accidental_attributes_dialog.h"
 
 #include "model/frame.h"
+#include "widgets/dialog_buttons.h"
 #include "widgets/dialog_look.h"
 #include "widgets/radio_group.h"
 #include "window/attribute_commands.h"
 
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QVBoxLayout>
-#include <QWhatsThis>
 
 namespace {
 
@@ -35,17 +34,11 @@ Taccidattform::Taccidattform(int selectedCount, bool quarterTones, QWidget* pare
             rgType_->InsertItem(5 + i, QString::fromUtf8(quarters[i]));
     }
 
-    auto* ok = new QPushButton("O&K", this);
-    ok->setObjectName("bbOK");
-    ok->setDefault(true);
-    auto* cancel = new QPushButton("&Cancel", this);
-    cancel->setObjectName("bbCancel");
-    auto* explain = new QPushButton("Explain", this);
-    explain->setObjectName("bbExplain");
-    auto* guide = new QPushButton("Guide", this);
-    guide->setObjectName("bbGuide");
-    guide->setToolTip("Give access to the guide on accidentals");
-    guide->setVisible(NotationGuidePresent);
+    const DialogButtonRow buttons =
+        MakeDialogButtonRow(this, {.ok = {"bbOK", "O&K"},
+                                   .cancel = {"bbCancel", "&Cancel"},
+                                   .explain = {"bbExplain", "Explain"},
+                                   .guide = {"bbGuide", "Guide", "Give access to the guide on accidentals"}});
     rgType_->setWhatsThis("The kind of every selected accidental.");
     rgSize_->setWhatsThis("Small accidentals go with cue and grace notes.");
     rgcourtesy_->setWhatsThis("A courtesy accidental is shown in brackets.");
@@ -56,16 +49,9 @@ Taccidattform::Taccidattform(int selectedCount, bool quarterTones, QWidget* pare
     right->addWidget(rgcourtesy_);
     right->addStretch(1);
     groups->addLayout(right);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton* b : {ok, cancel, explain, guide})
-        buttons->addWidget(b);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(groups);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(explain, &QPushButton::clicked, this, [] { QWhatsThis::enterWhatsThisMode(); });
+    layout->addLayout(buttons.layout);
 
     ApplyDialogLook(this);
     SetWidgetColour(this, 0xC8FFFF);

@@ -1,14 +1,13 @@
 #include "dialogs/clef_attributes_dialog.h"
 
 #include "model/frame.h"
+#include "widgets/dialog_buttons.h"
 #include "widgets/dialog_look.h"
 #include "widgets/radio_group.h"
 #include "window/attribute_commands.h"
 
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QVBoxLayout>
-#include <QWhatsThis>
 
 namespace {
 
@@ -39,17 +38,11 @@ Tclefattr::Tclefattr(int selectedCount, QWidget* parent)
     rgSize_->setWhatsThis("Small clefs mark a change of clef within a stave.");
     rgOct_->setWhatsThis("A small 8 below or above the clef: the music sounds an octave lower or higher.");
 
-    auto* ok = new QPushButton("O&K", this);
-    ok->setObjectName("bbOK");
-    ok->setDefault(true);
-    auto* cancel = new QPushButton("&Cancel", this);
-    cancel->setObjectName("bbCancel");
-    auto* explain = new QPushButton("Explain", this);
-    explain->setObjectName("bbExplain");
-    auto* guide = new QPushButton("Guide", this);
-    guide->setObjectName("bbGuide");
-    guide->setToolTip("Press to access the good notation guide to clefs");
-    guide->setVisible(NotationGuidePresent);
+    const DialogButtonRow buttons =
+        MakeDialogButtonRow(this, {.ok = {"bbOK", "O&K"},
+                                   .cancel = {"bbCancel", "&Cancel"},
+                                   .explain = {"bbExplain", "Explain"},
+                                   .guide = {"bbGuide", "Guide", "Press to access the good notation guide to clefs"}});
     auto* groups = new QHBoxLayout;
     groups->addWidget(rgTYpe_);
     auto* right = new QVBoxLayout;
@@ -57,16 +50,9 @@ Tclefattr::Tclefattr(int selectedCount, QWidget* parent)
     right->addWidget(rgOct_);
     right->addStretch(1);
     groups->addLayout(right);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton* b : {ok, cancel, explain, guide})
-        buttons->addWidget(b);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(groups);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(explain, &QPushButton::clicked, this, [] { QWhatsThis::enterWhatsThisMode(); });
+    layout->addLayout(buttons.layout);
     ApplyDialogLook(this);
 }
 

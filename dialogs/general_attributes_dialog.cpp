@@ -1,14 +1,12 @@
 #include "dialogs/general_attributes_dialog.h"
 
+#include "widgets/dialog_buttons.h"
 #include "widgets/dialog_look.h"
 #include "widgets/radio_group.h"
 #include "window/attribute_commands.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QPushButton>
 #include <QVBoxLayout>
-#include <QWhatsThis>
 
 namespace {
 
@@ -45,23 +43,11 @@ TGlobalAttForm::TGlobalAttForm(QWidget* parent)
     rgImmobile_->setWhatsThis("An immobile object keeps its place when the music is spaced.");
     rgUnerasable_->setWhatsThis("An indelible object survives deletion.");
 
-    auto* ok = new QPushButton("O&K", this);
-    ok->setObjectName("bbOK");
-    ok->setDefault(true);
-    auto* cancel = new QPushButton("&Cancel", this);
-    cancel->setObjectName("bbCancel");
-    auto* explain = new QPushButton("Explain", this);
-    explain->setObjectName("bbExplain");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton* b : {ok, cancel, explain})
-        buttons->addWidget(b);
+    const DialogButtonRow buttons = MakeDialogButtonRow(
+        this, {.ok = {"bbOK", "O&K"}, .cancel = {"bbCancel", "&Cancel"}, .explain = {"bbExplain", "Explain"}});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(box);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(explain, &QPushButton::clicked, this, [] { QWhatsThis::enterWhatsThisMode(); });
+    layout->addLayout(buttons.layout);
     ApplyDialogLook(this);
 }
 

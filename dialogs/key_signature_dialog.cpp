@@ -2,6 +2,7 @@
 
 #include "model/frame.h"
 #include "model/messages.h"
+#include "widgets/dialog_buttons.h"
 #include "widgets/dialog_look.h"
 #include "widgets/radio_group.h"
 #include "window/attribute_commands.h"
@@ -9,12 +10,9 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
-#include <QWhatsThis>
 
 #include <cstdio>
 
@@ -45,28 +43,14 @@ TKeysigDialog::TKeysigDialog(QWidget* parent)
     rgnumber_->setWhatsThis("How many flats or sharps; 0 for C major.");
     cbnats_->setWhatsThis("Naturals cancel the accidentals of the previous key.");
 
-    auto* ok = new QPushButton("&OK", this);
-    ok->setObjectName("OKBtn");
-    ok->setDefault(true);
-    auto* cancel = new QPushButton("&Cancel", this);
-    cancel->setObjectName("CancelBtn");
-    auto* help = new QPushButton("Explain", this);
-    help->setObjectName("HelpBtn");
-    help->setToolTip("Press this button twice for help");
-    auto* guide = new QPushButton("&Guide", this);
-    guide->setObjectName("bbGuide");
-    guide->setToolTip("Access Good Notation Guide");
-    guide->setVisible(NotationGuidePresent);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton* b : {ok, cancel, help, guide})
-        buttons->addWidget(b);
+    const DialogButtonRow buttons =
+        MakeDialogButtonRow(this, {.ok = {"OKBtn", "&OK"},
+                                   .cancel = {"CancelBtn", "&Cancel"},
+                                   .explain = {"HelpBtn", "Explain", "Press this button twice for help"},
+                                   .guide = {"bbGuide", "&Guide", "Access Good Notation Guide"}});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(panel);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this, [] { QWhatsThis::enterWhatsThisMode(); });
+    layout->addLayout(buttons.layout);
     rgtype_->OnClick([this] { ShowName(); });
     rgnumber_->OnClick([this] {
         if (rgnumber_->ItemIndex() == 0)

@@ -6,6 +6,7 @@
 #include "model/ratio.h"
 #include "model/score.h"
 #include "model/symbols.h"
+#include "widgets/dialog_buttons.h"
 #include "widgets/dialog_look.h"
 #include "widgets/radio_group.h"
 #include "window/attribute_commands.h"
@@ -22,7 +23,6 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <QWhatsThis>
 
 #include <climits>
 
@@ -207,24 +207,15 @@ TNoteAttForm::TNoteAttForm(QWidget* parent)
     pages_->addTab(heads, "&Head shape");
     pages_->addTab(tremolos, "&Tremolos");
 
-    auto* bbOK = new QPushButton("O&K", this);
-    bbOK->setObjectName("bbOK");
-    bbOK->setDefault(true);
-    auto* bbCancel = new QPushButton("Cancel", this);
-    bbCancel->setObjectName("bbCancel");
-    auto* bbHelp = new QPushButton("Explain", this);
-    bbHelp->setObjectName("bbHelp");
-    bbHelp->setToolTip("Press this button twice for help");
-    bbguide_ = new QPushButton("Guide", this);
-    bbguide_->setObjectName("bbguide");
-    bbguide_->setToolTip("Read the notation guide on notes");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton* b : {bbOK, bbCancel, bbHelp, bbguide_})
-        buttons->addWidget(b);
+    const DialogButtonRow buttons =
+        MakeDialogButtonRow(this, {.ok = {"bbOK", "O&K"},
+                                   .cancel = {"bbCancel", "Cancel"},
+                                   .explain = {"bbHelp", "Explain", "Press this button twice for help"},
+                                   .guide = {"bbguide", "Guide", "Read the notation guide on notes"}});
+    bbguide_ = buttons.guide;
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pages_);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
 
     lbduration_->setWhatsThis("The note value of every selected note.");
     rgstem_->setWhatsThis("Which way the stems go; None hides them.");
@@ -236,9 +227,6 @@ TNoteAttForm::TNoteAttForm(QWidget* parent)
     gbbeamtrem->setWhatsThis("A tremolo between two beamed notes.");
 
     // Interlocks.
-    connect(bbOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(bbHelp, &QPushButton::clicked, this, [] { QWhatsThis::enterWhatsThisMode(); });
     connect(lbduration_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { DurationClicked(lbduration_->row(item)); });
     rgTie_->OnClick([this] {

@@ -5,6 +5,7 @@
 #include "model/symbols.h"
 #include "render/gui/draw_texts.h"
 #include "render/gui/surface.h"
+#include "widgets/dialog_buttons.h"
 #include "widgets/dialog_look.h"
 #include "widgets/radio_group.h"
 
@@ -15,11 +16,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPixmap>
-#include <QPushButton>
 #include <QSpinBox>
 #include <QStackedLayout>
 #include <QVBoxLayout>
-#include <QWhatsThis>
 
 namespace {
 
@@ -118,17 +117,8 @@ Ttempodialog::Ttempodialog(QWidget* parent)
     rbType_->setWhatsThis("An absolute tempo gives beats per minute; a relative one sets one note equal to another.");
     seBPM_->setWhatsThis("How many of the base notes go in a minute.");
 
-    auto* ok = new QPushButton("&OK", this);
-    ok->setObjectName("bbOK");
-    ok->setDefault(true);
-    auto* abort = new QPushButton("&Abort", this);
-    abort->setObjectName("bbAbort");
-    auto* explain = new QPushButton("Explain", this);
-    explain->setObjectName("bbExplain");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton* b : {ok, abort, explain})
-        buttons->addWidget(b);
+    const DialogButtonRow buttons = MakeDialogButtonRow(
+        this, {.ok = {"bbOK", "&OK"}, .cancel = {"bbAbort", "&Abort"}, .explain = {"bbExplain", "Explain"}});
     auto* grid = new QGridLayout;
     grid->addWidget(rbType_, 0, 0);
     grid->addWidget(gbnote1, 0, 1);
@@ -136,10 +126,7 @@ Ttempodialog::Ttempodialog(QWidget* parent)
     grid->addWidget(gbshow, 1, 0, 1, 3);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(abort, &QPushButton::clicked, this, &QDialog::reject);
-    connect(explain, &QPushButton::clicked, this, [] { QWhatsThis::enterWhatsThisMode(); });
+    layout->addLayout(buttons.layout);
 
     rbType_->OnClick([this] {
         if (refreshing_)

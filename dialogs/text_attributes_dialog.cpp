@@ -4,6 +4,7 @@
 #include "model/frame.h"
 #include "model/messages.h"
 #include "model/text_objects.h"
+#include "widgets/dialog_buttons.h"
 #include "widgets/dialog_look.h"
 #include "window/text_commands.h"
 
@@ -20,7 +21,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-#include <QWhatsThis>
 
 namespace {
 
@@ -158,18 +158,12 @@ TTextAttDialog::TTextAttDialog(int selectedCount, QWidget* parent)
     SetTextFunction(trNoChange);
     SetAlignment(textcmd::AlignNoChange);
 
-    okBtn_ = new QPushButton("&OK", this);
-    okBtn_->setObjectName("OKBtn");
-    okBtn_->setDefault(true);
-    auto* cancelBtn = new QPushButton("&Cancel", this);
-    cancelBtn->setObjectName("CancelBtn");
-    auto* helpBtn = new QPushButton("Explain", this);
-    helpBtn->setObjectName("HelpBtn");
-    helpBtn->setToolTip("Press this button twice to find out what it does");
-    auto* bbGuide = new QPushButton("&Guide", this);
-    bbGuide->setObjectName("bbGuide");
-    bbGuide->setToolTip("Access Good notation Guide for lyrics");
-    bbGuide->setVisible(NotationGuidePresent);
+    const DialogButtonRow buttons =
+        MakeDialogButtonRow(this, {.ok = {"OKBtn", "&OK"},
+                                   .cancel = {"CancelBtn", "&Cancel"},
+                                   .explain = {"HelpBtn", "Explain", "Press this button twice to find out what it does"},
+                                   .guide = {"bbGuide", "&Guide", "Access Good notation Guide for lyrics"}});
+    okBtn_ = buttons.ok;
     memo1_->setWhatsThis("The words of the selected texts, one line each. Edit them here.");
     groupBox1->setWhatsThis("Yes or No sets the attribute on every selected text; No change leaves each as it is.");
     gbstyles->setWhatsThis("What the texts are for and how they are aligned; No change leaves each as it is.");
@@ -179,12 +173,6 @@ TTextAttDialog::TTextAttDialog(int selectedCount, QWidget* parent)
     fontRow->addWidget(cbMakefontchange_);
     fontRow->addStretch(1);
     fontRow->addWidget(bbFont);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(okBtn_);
-    buttons->addWidget(cancelBtn);
-    buttons->addWidget(helpBtn);
-    buttons->addWidget(bbGuide);
     auto* lower = new QHBoxLayout;
     lower->addWidget(groupBox1);
     lower->addWidget(gbstyles);
@@ -192,12 +180,9 @@ TTextAttDialog::TTextAttDialog(int selectedCount, QWidget* parent)
     layout->addWidget(memo1_, 1);
     layout->addLayout(lower);
     layout->addLayout(fontRow);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
 
     connect(bbFont, &QPushButton::clicked, this, &TTextAttDialog::ChangeFont);
-    connect(okBtn_, &QPushButton::clicked, this, &TTextAttDialog::accept);
-    connect(cancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(helpBtn, &QPushButton::clicked, this, [] { QWhatsThis::enterWhatsThisMode(); });
 
     ApplyDialogLook(this);
     resize(520, 420);

@@ -2,15 +2,14 @@
 
 #include "model/cp1252.h"
 #include "model/text_objects.h"
+#include "widgets/dialog_buttons.h"
 #include "widgets/dialog_look.h"
 
 #include <QFrame>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QWhatsThis>
 
 #include <algorithm>
 
@@ -66,23 +65,15 @@ TTextinfo::TTextinfo(QWidget* parent)
     auto* panelLayout = new QVBoxLayout(panel1);
     panelLayout->addWidget(panel2);
 
-    bbOK_ = new QPushButton("&OK", this);
-    bbOK_->setDefault(true);
-    auto* bbExplain = new QPushButton("Explain", this);
-    bbExplain->setObjectName("bbExplain");
-    bbExplain->setWhatsThis("Click this button, then click any part of the box to learn what it shows.");
+    const DialogButtonRow buttons =
+        MakeDialogButtonRow(this, {.ok = {"bbOK", "&OK"}, .explain = {"bbExplain", "Explain"}});
+    bbOK_ = buttons.ok;
+    buttons.explain->setWhatsThis("Click this button, then click any part of the box to learn what it shows.");
     panel2->setWhatsThis("What the program knows of the text: its words, its font, its attributes, what it "
                          "is for, how it is aligned and how many objects it takes in its stave.");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(bbOK_);
-    buttons->addWidget(bbExplain);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(panel1);
-    layout->addLayout(buttons);
-
-    connect(bbOK_, &QPushButton::clicked, this, &QDialog::accept);
-    connect(bbExplain, &QPushButton::clicked, this, [] { QWhatsThis::enterWhatsThisMode(); });
+    layout->addLayout(buttons.layout);
 
     ApplyDialogLook(this);
     SetWidgetColour(panel2, 0xFFFFFF);

@@ -2,6 +2,7 @@
 
 #include "model/frame.h"
 #include "model/messages.h"
+#include "widgets/dialog_buttons.h"
 #include "widgets/dialog_look.h"
 #include "widgets/radio_group.h"
 #include "window/attribute_commands.h"
@@ -13,10 +14,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
-#include <QWhatsThis>
 
 #include <algorithm>
 
@@ -80,31 +79,18 @@ Ttimesigdialog::Ttimesigdialog(QWidget* parent)
     rgType_->setWhatsThis("Numbers, the common-time or cut-time sign, or one number alone.");
     rgCommontypes_->setWhatsThis("The usual time signatures in one click.");
 
-    auto* ok = new QPushButton("&OK", this);
-    ok->setObjectName("bbOK");
-    ok->setDefault(true);
-    auto* cancel = new QPushButton("&Cancel", this);
-    cancel->setObjectName("bbCancel");
-    auto* explain = new QPushButton("Explain", this);
-    explain->setObjectName("bbExplain");
-    auto* guide = new QPushButton("&Guide", this);
-    guide->setObjectName("bbGuide");
-    guide->setToolTip("Access Guide to Good Notation");
-    guide->setVisible(NotationGuidePresent);
+    const DialogButtonRow buttons =
+        MakeDialogButtonRow(this, {.ok = {"bbOK", "&OK"},
+                                   .cancel = {"bbCancel", "&Cancel"},
+                                   .explain = {"bbExplain", "Explain"},
+                                   .guide = {"bbGuide", "&Guide", "Access Guide to Good Notation"}});
     auto* top = new QHBoxLayout;
     top->addWidget(rgType_);
     top->addWidget(gbOther);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton* b : {ok, cancel, explain, guide})
-        buttons->addWidget(b);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(rgCommontypes_);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(explain, &QPushButton::clicked, this, [] { QWhatsThis::enterWhatsThisMode(); });
+    layout->addLayout(buttons.layout);
 
     rgType_->OnClick([this] {
         const int type = rgType_->ItemIndex();

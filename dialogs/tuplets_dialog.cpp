@@ -1,16 +1,14 @@
 #include "dialogs/tuplets_dialog.h"
 
+#include "widgets/dialog_buttons.h"
 #include "widgets/dialog_look.h"
 
 #include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
-#include <QWhatsThis>
 
 TFormTuplet::TFormTuplet(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
@@ -49,23 +47,11 @@ TFormTuplet::TFormTuplet(QWidget* parent)
     seN_->setWhatsThis("How many notes the tuplet holds: 3 for triplets.");
     seM_->setWhatsThis("How many notes of that value the tuplet lasts: 2 for triplets.");
 
-    auto* ok = new QPushButton("&OK", this);
-    ok->setObjectName("bbOK");
-    ok->setDefault(true);
-    auto* cancel = new QPushButton("C&ancel", this);
-    cancel->setObjectName("bbCancel");
-    auto* explain = new QPushButton("Explain", this);
-    explain->setObjectName("bbExplain");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton* b : {ok, cancel, explain})
-        buttons->addWidget(b);
+    const DialogButtonRow buttons = MakeDialogButtonRow(
+        this, {.ok = {"bbOK", "&OK"}, .cancel = {"bbCancel", "C&ancel"}, .explain = {"bbExplain", "Explain"}});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(panel);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(explain, &QPushButton::clicked, this, [] { QWhatsThis::enterWhatsThisMode(); });
+    layout->addLayout(buttons.layout);
     ApplyDialogLook(this);
 }
 

@@ -1,15 +1,14 @@
 #include "dialogs/type_select_dialog.h"
 
 #include "model/records.h"
+#include "widgets/dialog_buttons.h"
 #include "widgets/dialog_look.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QWhatsThis>
 
 namespace {
 
@@ -61,22 +60,14 @@ Ttypeselect::Ttypeselect(std::uint32_t present, QWidget* parent)
             accept();
         });
     }
-    auto* abort = new QPushButton("C&ancel", this);
-    abort->setObjectName("bbabort");
-    auto* explain = new QPushButton("Explain", this);
-    explain->setObjectName("bbExplain");
+    const DialogButtonRow buttons =
+        MakeDialogButtonRow(this, {.cancel = {"bbabort", "C&ancel"}, .explain = {"bbExplain", "Explain"}});
     box->setWhatsThis("Only the objects of the kind you choose stay selected; their dialog opens next.");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(abort);
-    buttons->addWidget(explain);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label1);
     layout->addWidget(label2);
     layout->addWidget(box);
-    layout->addLayout(buttons);
-    connect(abort, &QPushButton::clicked, this, &QDialog::reject);
-    connect(explain, &QPushButton::clicked, this, [] { QWhatsThis::enterWhatsThisMode(); });
+    layout->addLayout(buttons.layout);
     ApplyDialogLook(this);
 }
 

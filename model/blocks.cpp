@@ -176,26 +176,28 @@ int ChainHead(int stave, int piece)
 
 bool CopyBlock(EditTransaction& edit, bool move, bool saveUndo, bool keepOffset)
 {
+    const std::vector<TSelectionEntry> entries = LiveSelection();
+    const int first = BlockFirstStave, last = BlockLastStave;
+    auto targetOf = [](int j) { return TargetFirstStave + (j - BlockFirstStave); };
+
+    // A refused copy is no edit: it is refused before anything is saved.
+    for (int j = first; j <= last; ++j) {
+        const int t = targetOf(j);
+        if (!StaveExists(j) || !StaveExists(t))
+            continue;
+        if (Stave(t).nobj + EntriesOnStave(entries, j) > MaxObjects) {
+            edit.Cancel();
+            ErrorBox(TooManyObjectsText);
+            return false;
+        }
+    }
+
     if (saveUndo) {
         if (move)
             edit.Save(UndoScope::Staves(std::min(BlockFirstStave, TargetFirstStave),
                                         std::max(BlockLastStave, TargetLastStave)));
         else
             edit.Save(UndoScope::Staves(TargetFirstStave, TargetLastStave));
-    }
-
-    const std::vector<TSelectionEntry> entries = LiveSelection();
-    const int first = BlockFirstStave, last = BlockLastStave;
-    auto targetOf = [](int j) { return TargetFirstStave + (j - BlockFirstStave); };
-
-    for (int j = first; j <= last; ++j) {
-        const int t = targetOf(j);
-        if (!StaveExists(j) || !StaveExists(t))
-            continue;
-        if (Stave(t).nobj + EntriesOnStave(entries, j) > MaxObjects) {
-            ErrorBox(TooManyObjectsText);
-            return false;
-        }
     }
 
     const int dx = TargetTopLeft.x - BlockTopLeft.x;

@@ -27,10 +27,11 @@
 // with move, deletes the originals and refreshes the block staves. Links
 // to objects outside the block are dropped; cross-stave beams are dropped.
 // With keepOffset the free types also take the target's vertical offset
-// within its stave. Refuses (error box, nothing changed) when a target
-// stave would hold more than 251 objects (its undo record stays). Returns
-// false when refused. With saveUndo the staves it changes are
-// saved in `edit` first; the page is its damage.
+// within its stave. Refuses (error box) when a target stave would hold more
+// than 251 objects, and returns false: nothing changes and the caller's
+// transaction is cancelled, so no undo record stays and the score is not
+// marked modified. With saveUndo the staves it changes are saved in `edit`
+// first; the page is its damage.
 bool CopyBlock(EditTransaction& edit, bool move, bool saveUndo, bool keepOffset);
 // CopyBlock in a transaction of its own, saved for undo, keeping offsets.
 bool CopyBlockDefault(bool move);

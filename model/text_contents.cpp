@@ -85,16 +85,41 @@ void FullTextExtender(int n, int i, std::string& text)
     o->fulltext.fmel = std::int16_t(std::clamp(width, -32768, 32767));
 }
 
-void SetTextObjectText(int n, int i, std::string text)
+namespace {
+
+// Slots a chain rebuilt for head i could use: the head and its old pieces,
+// the Nothing slots of the stave and what the stave may still add.
+int SlotsForChain(const TStave& st, int i)
+{
+    const std::vector<int> chain = TextChainOf(st, i);
+    const int count = std::min<int>(st.nobj, MaxObjects);
+    int slots = int(chain.size()) + std::max(AddLimit - count, 0);
+    for (int k = 1; k <= count; ++k)
+        if (st.objects[k].typ == otNothing)
+            ++slots;
+    return slots;
+}
+
+} // namespace
+
+bool SetTextObjectText(int n, int i, std::string text)
 {
     TScoreObject* head = ObjectOf(n, i);
     if (!head || !IsTextPieceType(head->typ))
-        return;
+        return false;
     TStave& st = Stave(n);
     const bool full = head->typ == otFulltext;
+    const TScoreObject headBefore = *head;
     if (full)
         FullTextExtender(n, i, text);
     const std::size_t capacity = full ? 80 : 10;
+
+    // A text is stored whole or not at all: the caller tells the user.
+    const int pieces = int(std::max<std::size_t>((text.size() + capacity - 1) / capacity, 1));
+    if (pieces > SlotsForChain(st, i)) {
+        *head = headBefore;
+        return false;
+    }
 
     auto setLink = [](TScoreObject& o, int link) { *TextBytesOf(o).link = std::uint8_t(link); };
     auto take = [&text, capacity]() {
@@ -105,7 +130,7 @@ void SetTextObjectText(int n, int i, std::string text)
 
     if (text.size() <= capacity && TextLinkOf(*head) == 0) {
         SetTextOf(*head, text);
-        return;
+        return true;
     }
 
     const std::vector<int> chain = TextChainOf(st, i);
@@ -116,8 +141,7 @@ void SetTextObjectText(int n, int i, std::string text)
     setLink(*head, 0);
     const std::uint8_t type = head->typ;
     int previous = i;
-    // FirstFreeObjectSlot reuses the old chain's slots and stops new ones at
-    // 250 objects; a full stave still takes back the slots it gave up.
+    // FirstFreeObjectSlot reuses the old chain's slots before it adds any.
     while (!text.empty()) {
         const int k = FirstFreeObjectSlot(n);
         if (k == 0)
@@ -132,4 +156,5 @@ void SetTextObjectText(int n, int i, std::string text)
         *TextBytesOf(piece).flags = ContinuationFlag;
         previous = k;
     }
+    return true;
 }

@@ -159,6 +159,7 @@ std::string FullTextUnderscoreMark(int n, int i);
 // text without one loses the extender.
 void FullTextExtender(int n, int i, std::string& text);
 // Stores the text into head i (a Text, Headertext, Footertext or Fulltext)
-// and rebuilds its chain from the lowest free slots; characters that do not
-// fit within 250 objects are dropped. Other objects are left alone.
-void SetTextObjectText(int n, int i, std::string text);
+// and rebuilds its chain from the lowest free slots. A text whose pieces
+// would take the stave past 250 objects is refused whole: false, and the
+// stave is left as it was. Other objects are left alone (false).
+bool SetTextObjectText(int n, int i, std::string text);

@@ -223,9 +223,11 @@ struct PlannedStep {
     std::vector<PlannedStep> nested;
 };
 
+// The page-level stave 0 (headers, footers, page texts) is restored like
+// any other; -1 marks a record without an image.
 bool RestoresImage(const TUndoHeader& h)
 {
-    return h.kind <= ukAllStaves && h.stave >= 1 && h.stave <= MaxStaves;
+    return h.kind <= ukAllStaves && h.stave >= 0 && h.stave <= MaxStaves;
 }
 
 // Kind 2 puts the stave back before stave s, adding a slot at the end.

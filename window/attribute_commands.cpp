@@ -6,6 +6,7 @@
 #include "model/chord_layout.h"
 #include "model/edit_transaction.h"
 #include "model/lookups.h"
+#include "model/measures.h"
 #include "model/messages.h"
 #include "model/object_access.h"
 #include "model/object_kinds.h"
@@ -666,6 +667,88 @@ bool ApplyTempoAnswers(const TTempoAnswers& a, TTarget target)
         for (const TObjectRef& r : refs)
             WriteTempo(Obj(r), a);
     });
+}
+
+// ---------------------------------------------------------------------------
+// Commands on the focus object
+
+namespace {
+
+TScoreObject* FocusPtr() { return FocusStave >= 1 ? ObjectPtr(FocusStave, FocusObject) : nullptr; }
+
+// The points of the curve chain that holds the point, first to last.
+std::vector<int> CurveChain(int stave, int object)
+{
+    std::vector<int> chain;
+    std::vector<bool> seen(ObjectSlots, false);
+    for (int k = CurveLastPoint(stave, object); k >= 1 && k < ObjectSlots && !seen[std::size_t(k)];) {
+        const TScoreObject* o = ObjectPtr(stave, k);
+        if (!o || o->typ != otCurve)
+            break;
+        seen[std::size_t(k)] = true;
+        chain.push_back(k);
+        k = o->curve.c_rt;
+    }
+    return chain;
+}
+
+// Every note of the beam chain that holds the note, first to last, across
+// the staves it reaches; a chain damaged into a loop ends where it repeats.
+std::vector<TObjectRef> BeamChain(int stave, int object)
+{
+    const auto seen = [](const std::vector<TObjectRef>& chain, const TObjectRef& r) {
+        return std::find(chain.begin(), chain.end(), r) != chain.end();
+    };
+    std::vector<TObjectRef> back{{stave, object}};
+    for (TObjectRef r = back.front();;) {
+        const TNoteData& n = Obj(r).note;
+        const TObjectRef next{BeamBackStave(r.stave, r.object), n.b_lf};
+        if (n.b_lf == 0 || !NotePtr(next.stave, next.object) || seen(back, next))
+            break;
+        back.push_back(next);
+        r = next;
+    }
+    std::vector<TObjectRef> chain(back.rbegin(), back.rend());
+    for (TObjectRef r = chain.back();;) {
+        const TNoteData& n = Obj(r).note;
+        const TObjectRef next{BeamOnStave(r.stave, r.object), n.b_rt};
+        if (n.b_rt == 0 || !NotePtr(next.stave, next.object) || seen(chain, next))
+            break;
+        chain.push_back(next);
+        r = next;
+    }
+    return chain;
+}
+
+} // namespace
+
+bool ToggleFocusVisibility()
+{
+    TScoreObject* focus = FocusPtr();
+    if (!focus)
+        return false;
+    const bool invisible = !focus->has(oaInvisible);
+    EditTransaction edit(UndoScope::Stave(FocusStave));
+    if (focus->typ == otCurve)
+        for (int k : CurveChain(FocusStave, FocusObject))
+            Stave(FocusStave).objects[k].set(oaInvisible, invisible);
+    focus->set(oaInvisible, invisible);
+    edit.Repaint(FocusStave);
+    return true;
+}
+
+bool ToggleFocusFlatBeam()
+{
+    const TScoreObject* note = FocusStave >= 0 ? NotePtr(FocusStave, FocusObject) : nullptr;
+    if (!note || note->note.rest || note->note.d < durQuaver || (note->note.b_lf == 0 && note->note.b_rt == 0))
+        return false;
+    const StaveSpan span = BeamStaveSpan(FocusStave, FocusObject);
+    const bool flat = !note->note.flatb;
+    EditTransaction edit(span.low == span.high ? UndoScope::Stave(span.low) : UndoScope::Staves(span.low, span.high));
+    for (const TObjectRef& r : BeamChain(FocusStave, FocusObject))
+        Obj(r).note.flatb = flat;
+    edit.Repaint(span.low, span.high);
+    return true;
 }
 
 } // namespace attrcmd

@@ -209,4 +209,16 @@ struct TTempoAnswers {
 TTempoAnswers TempoPresets();
 bool ApplyTempoAnswers(const TTempoAnswers& answers, TTarget target = TTarget::Selection);
 
+// ---------------------------------------------------------------------------
+// Commands on the focus object, each one undoable edit
+
+// "Make invisible" / "Make visible": the focus object's Invisible bit
+// flips, on every point of a curve's chain alike. False without a focus
+// object on a stave of the score.
+bool ToggleFocusVisibility();
+// "Flat beam": a quaver or shorter beamed either way changes between a flat
+// and a sloping beam, and so does every note of its beam chain, on whichever
+// staves the chain reaches. False for anything else.
+bool ToggleFocusFlatBeam();
+
 } // namespace attrcmd

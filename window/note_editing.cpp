@@ -113,9 +113,13 @@ void ReachBeamSpan(TEditOutcome& out, int stave, int i)
 // then are repainted once. Their objects keep their order (an edit changes
 // them in place, and the focus keeps its index), so nothing is packed. An
 // edit that changed nothing writes no record and repaints nothing.
+//
+// A pending edit's snapshot leaves the reserved slot out: a change of the
+// pending note alone is no change of the score, and the undo record holds
+// the score without the slot, as the completion's record does.
 class StaveSnapshot {
 public:
-    StaveSnapshot(int low, int high)
+    StaveSnapshot(int low, int high, int pendingSlot = 0) : slot_(pendingSlot)
     {
         low_ = std::max(low, 1);
         high_ = std::min(high, int(NStaves));
@@ -136,13 +140,17 @@ public:
         int first = 0, last = 0;
         for (int s = low_; s <= high_; ++s) {
             const TStave* was = Before(s);
-            if (was && StaveExists(s) && std::memcmp(was, &Stave(s), sizeof(TStave)) != 0) {
+            if (was && StaveExists(s) && Differs(s, *was)) {
                 first = first ? first : s;
                 last = s;
             }
         }
         if (!first)
             return false;
+        if (slot_) {
+            first = std::min<int>(first, CurStave);
+            last = std::max<int>(last, CurStave);
+        }
         std::vector<std::unique_ptr<TStave>> after;
         for (int s = first; s <= last; ++s) {
             after.push_back(std::make_unique<TStave>(Stave(s)));
@@ -150,7 +158,18 @@ public:
                 Stave(s) = *was;
         }
         // A failed write throws with the score still as it was.
-        edit_.emplace(UndoScope::Staves(first, last));
+        if (slot_) {
+            edit_.emplace(UndoScope::None());
+            try {
+                SaveWithoutReservedSlot(*edit_, UndoScope::Staves(first, last));
+            } catch (...) {
+                edit_->Cancel();
+                edit_.reset();
+                throw;
+            }
+        } else {
+            edit_.emplace(UndoScope::Staves(first, last));
+        }
         for (int s = first; s <= last; ++s)
             Stave(s) = *after[std::size_t(s - first)];
         outcome_ = &out;
@@ -166,6 +185,16 @@ private:
         return s >= low_ && s <= high_ ? before_[std::size_t(s - low_)].get() : nullptr;
     }
 
+    bool Differs(int s, const TStave& was) const
+    {
+        if (!slot_ || s != CurStave || slot_ > MaxObjects)
+            return std::memcmp(&was, &Stave(s), sizeof(TStave)) != 0;
+        auto now = std::make_unique<TStave>(Stave(s));
+        now->objects[slot_] = was.objects[slot_];
+        return std::memcmp(&was, now.get(), sizeof(TStave)) != 0;
+    }
+
+    int slot_ = 0;
     int low_ = 1;
     int high_ = 0;
     std::vector<std::unique_ptr<TStave>> before_;
@@ -176,14 +205,22 @@ private:
 // The staves around s that a tie or beam edit reaches: the neighbours for
 // cross-stave beams, the part's staves of the neighbouring systems for ties
 // across the break.
-StaveSnapshot SnapshotAround(int s)
+StaveSnapshot SnapshotAround(int s, int pendingSlot = 0)
 {
     int low = s - 1, high = s + 1;
     if (const int prev = PrevSystemStave(s))
         low = std::min(low, prev);
     if (const int next = NextSystemStave(s))
         high = std::max(high, next);
-    return StaveSnapshot(low, high);
+    return StaveSnapshot(low, high, pendingSlot);
+}
+
+// The end of a pending edit: when it changed notes beside the pending one
+// (a tie or beam partner), one transaction records and repaints them.
+TEditOutcome FinishPendingEdit(StaveSnapshot& snapshot, TEditOutcome& out)
+{
+    snapshot.Commit(out);
+    return out;
 }
 
 // The end of a focus edit: the undo record when the score changed, the
@@ -942,16 +979,13 @@ TEditOutcome TiePending(bool samePitch, int over)
     if (!PendingNonRest())
         return out;
     const TNoteData before = PendingObject.note;
-    const int partner = TieToLeft(CurStave, PendingObject.note, PendingSlot(), InsertX, samePitch, over);
+    StaveSnapshot snapshot = SnapshotAround(CurStave, PendingSlot());
+    TieToLeft(CurStave, PendingObject.note, PendingSlot(), InsertX, samePitch, over);
     if (std::memcmp(&before, &PendingObject.note, sizeof(TNoteData)) == 0)
         return out;
     CopyPendingIntoSlot();
     out.pendingChanged = true;
-    if (partner) {
-        out.partnerStave = CurStave;
-        out.partnerIndex = partner;
-    }
-    return out;
+    return FinishPendingEdit(snapshot, out);
 }
 
 } // namespace
@@ -970,7 +1004,7 @@ TEditOutcome TogglePendingFlatTie()
     return out;
 }
 
-TEditOutcome MovePendingVertically(bool up, int pageHeight, TNoteData& defaults, PendingUnbeamer unbeam)
+TEditOutcome MovePendingVertically(bool up, int pageHeight, TNoteData& defaults)
 {
     TEditOutcome out;
     if (!ObjectPending || !MovesVertically(PendingObject) || !StaveExists(CurStave))
@@ -980,37 +1014,37 @@ TEditOutcome MovePendingVertically(bool up, int pageHeight, TNoteData& defaults,
         out.refusal = kMsgOffPaper;
         return out;
     }
+    StaveSnapshot snapshot = SnapshotAround(CurStave, PendingSlot());
     int p = 0;
     if (IsNonRest(PendingObject) && PendingObject.note.s == stemAuto
         && VerticalPitch(PendingObject, CurStave, up, p) && CrossesMiddleLine(PendingObject.note.p, p)
-        && PendingObject.note.b_lf && unbeam)
-        unbeam();
-    if (!StepVertically(PendingObject, CurStave, up))
-        return out;
-    if (PendingObject.typ == otNote)
-        defaults.p = PendingObject.note.p;
-    CopyPendingIntoSlot();
-    out.pendingChanged = true;
-    return out;
+        && PendingObject.note.b_lf) {
+        UnbeamPendingLinks();
+        out.pendingChanged = true;
+    }
+    if (StepVertically(PendingObject, CurStave, up)) {
+        if (PendingObject.typ == otNote)
+            defaults.p = PendingObject.note.p;
+        CopyPendingIntoSlot();
+        out.pendingChanged = true;
+    }
+    return FinishPendingEdit(snapshot, out);
 }
 
-TEditOutcome ToggleBeamKey(PendingUnbeamer unbeam)
+TEditOutcome ToggleBeamKey()
 {
     TEditOutcome out;
     if (!PendingNonRest() || PendingObject.note.d < durQuaver || !StaveExists(CurStave))
         return out;
     const int s = CurStave, slot = PendingSlot();
     TNoteData& n = PendingObject.note;
+    StaveSnapshot snapshot = SnapshotAround(s, slot);
     if (n.b_lf) {
-        if (unbeam)
-            unbeam();
+        UnbeamPendingLinks();
         out.pendingChanged = true;
     } else if (const int member = FindChordNoteLike(s, InsertX, n); member && member != slot) {
         // The chord member at the insertion point holds the chord's beam.
-        out.partnerStave = BeamBackStave(s, member);
-        out.partnerIndex = Stave(s).objects[member].note.b_lf;
         CutBeamBack(s, member);
-        out.Reach(s);
     } else {
         const int candidate = FindBeamCandidateLeft(s, n, InsertX);
         if (!candidate) {
@@ -1022,12 +1056,10 @@ TEditOutcome ToggleBeamKey(PendingUnbeamer unbeam)
         if (TScoreObject* slotObject = ObjectPtr(s, slot))
             *slotObject = PendingObject;
         Stave(s).objects[candidate].note.b_rt = std::uint8_t(slot);
-        out.partnerStave = s;
-        out.partnerIndex = candidate;
         out.pendingChanged = true;
     }
     EditState.pendingLimits = ObjectBandRect(s, slot, Point{PendingObject.x, PendingObject.y});
-    return out;
+    return FinishPendingEdit(snapshot, out);
 }
 
 // ---------------------------------------------------------------------------

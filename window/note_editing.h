@@ -13,9 +13,11 @@
 // every stave the edit touches (a beam partner on the stave above or below,
 // the open end of a tie in the neighbouring system). After a focus edit
 // PendingObject holds a copy of the focus object again, as the window keeps
-// it. A pending edit changes no record of the score beyond the pending
-// object's reserved slot; the staves its outcome names are the window's to
-// repaint.
+// it. A pending edit that changes only the pending object (and its reserved
+// slot) is no change of the score: no record, no repaint. One that changes
+// notes beside it (the earlier note of a tie or beam, the open end of a tie
+// in the previous system) runs in one edit transaction too; its undo record
+// holds the score without the reserved slot, as the completion's does.
 
 #include "model/object_kinds.h"
 #include "model/records.h"
@@ -27,7 +29,7 @@ namespace noteedit {
 
 // What an edit did.
 struct TEditOutcome {
-    // The score changed (a focus edit: undo record written, modified).
+    // The score changed: undo record written, modified, repainted.
     bool changed = false;
     // The pending object changed.
     bool pendingChanged = false;
@@ -40,19 +42,9 @@ struct TEditOutcome {
     std::string flash;
     // An attribute bit changed (the click sounds).
     bool bitChanged = false;
-    // A beam partner of the pending note whose drawing changed: (stave,
-    // index), 0 when none.
-    int partnerStave = 0;
-    int partnerIndex = 0;
 
     void Reach(int stave);
 };
-
-// Cuts the pending note's beam back to the earlier note (with the earlier
-// note's forward link) and draws what changed: the pending object's own
-// operation, which these edits call when a move or the beam key breaks the
-// beam.
-using PendingUnbeamer = void (*)();
 
 // PitchOfLetter (model/object_kinds.h): the stave position of a note letter,
 // the drawing's NearestOctavePitch.
@@ -119,12 +111,12 @@ TEditOutcome TiePendingToPrevious(int over);
 TEditOutcome TogglePendingFlatTie();
 // A pending note with automatic stem whose move crosses the middle line is
 // unbeamed first.
-TEditOutcome MovePendingVertically(bool up, int pageHeight, TNoteData& defaults, PendingUnbeamer unbeam);
-// Backspace with a pending quaver or shorter: cut its beam back (unbeam),
+TEditOutcome MovePendingVertically(bool up, int pageHeight, TNoteData& defaults);
+// Backspace with a pending quaver or shorter: cut its beam back,
 // or the beam back of the chord member at InsertX that holds the chord's
 // links, or beam it to the nearest note on the left that can take it
 // (warning 917 when none). The pending band rectangle follows.
-TEditOutcome ToggleBeamKey(PendingUnbeamer unbeam);
+TEditOutcome ToggleBeamKey();
 
 // ---------------------------------------------------------------------------
 // Navigation

@@ -4,6 +4,7 @@
 #include "model/lookups.h"
 #include "model/messages.h"
 #include "model/object_access.h"
+#include "model/primitives.h"
 #include "model/score.h"
 #include "model/strings.h"
 #include "model/symbols.h"
@@ -68,6 +69,52 @@ int PendingSlot()
     if (!ObjectPending || !StaveExists(CurStave))
         return 0;
     return Stave(CurStave).nobj;
+}
+
+void UnbeamPendingLinks()
+{
+    TNoteData& n = PendingObject.note;
+    if (TScoreObject* partner = NoteAt(BeamBackStaveOf(CurStave, n), n.b_lf)) {
+        partner->note.b_rt = 0;
+        partner->note.boup = 0;
+        partner->note.bodn = 0;
+    }
+    n.b_lf = 0;
+    n.b_bup = 0;
+    n.b_bdn = 0;
+    CopyPendingToSlot();
+}
+
+void SaveWithoutReservedSlot(EditTransaction& edit, UndoScope scope)
+{
+    const int slot = PendingSlot();
+    if (!slot) {
+        edit.Save(scope);
+        return;
+    }
+    TStave& stave = Stave(CurStave);
+    --stave.nobj;
+    TScoreObject* linked = nullptr;
+    for (int i = 1; i <= stave.nobj; ++i) {
+        TScoreObject& o = stave.objects[i];
+        if (IsNoteOrBarsRest(o) && o.note.b_rt == slot) {
+            linked = &o;
+            break;
+        }
+    }
+    if (linked)
+        linked->note.b_rt = 0;
+    try {
+        edit.Save(scope);
+    } catch (...) {
+        if (linked)
+            linked->note.b_rt = std::uint8_t(slot);
+        ++stave.nobj;
+        throw;
+    }
+    if (linked)
+        linked->note.b_rt = std::uint8_t(slot);
+    ++stave.nobj;
 }
 
 void PutPendingIntoChord(int stave, int x)

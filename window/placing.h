@@ -10,6 +10,7 @@
 // last slot belongs to the pending object (PendingObject). Drawing and hit
 // tests that walk the stave see the provisional object there.
 
+#include "model/edit_transaction.h"
 #include "model/records.h"
 
 #include <cstdint>
@@ -41,6 +42,15 @@ void CopyPendingToSlot();
 // The reserved slot's index on the current stave; 0 while nothing is
 // pending.
 int PendingSlot();
+// The pending note lets go of the earlier note it is beamed back to: that
+// note loses its forward link and its beam-out flags, the pending note its
+// back link, and the slot takes PendingObject. Nothing is drawn.
+void UnbeamPendingLinks();
+// Saves scope for undo as if the reserved slot were not there: the current
+// stave counts one object fewer and the earlier note whose forward beam
+// link names the slot shows no link. The score is as it was afterwards,
+// also when the save throws.
+void SaveWithoutReservedSlot(EditTransaction& edit, UndoScope scope);
 // A pending note joins the chord at x of the current stave as its ghost:
 // the reserved slot takes PendingObject, the beam links of the chord member
 // that is beamed back in its voice (the member keeps its own), and the

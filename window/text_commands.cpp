@@ -3,14 +3,18 @@
 #include "model/edit_transaction.h"
 #include "model/font_text.h"
 #include "model/fonts.h"
+#include "model/messages.h"
 #include "model/object_kinds.h"
 #include "model/object_queries.h"
 #include "model/selection.h"
 #include "model/services.h"
+#include "model/strings.h"
 #include "model/text_objects.h"
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace textcmd {
 
@@ -223,24 +227,47 @@ bool ApplyTextAttributes(const TTextAttributeAnswers& answers)
     const std::vector<TTextRef> texts = TextsInHand();
     if (texts.empty())
         return false;
-    // A new font goes into the table once, before any text changes.
-    std::optional<std::uint8_t> fontSlot;
     EditTransaction edit(ScopeOf(texts));
+    std::vector<TScoreObject> before;
+    for (const TTextRef& t : texts)
+        before.push_back(Stave(t.stave).objects[t.object]);
+
+    // The texts first: one that no longer fits its stave refuses the whole
+    // edit, and every stave goes back to what it held.
+    std::vector<std::pair<int, TStave>> kept;
+    auto keep = [&kept](int stave) {
+        for (const auto& k : kept)
+            if (k.first == stave)
+                return;
+        kept.emplace_back(stave, Stave(stave));
+    };
+    bool changed = false;
+    for (std::size_t k = 0; k < texts.size() && k < answers.lines.size(); ++k) {
+        const TTextRef& t = texts[k];
+        // The line as the dialog showed it is no change.
+        const std::string& line = answers.lines[k];
+        if (line == DecodeTextSpaces(JoinedObjectText(t.stave, t.object)) + FullTextUnderscoreMark(t.stave, t.object))
+            continue;
+        keep(t.stave);
+        if (!SetTextObjectText(t.stave, t.object, EncodeTextSpaces(line))) {
+            for (const auto& [stave, record] : kept)
+                Stave(stave) = record;
+            edit.Cancel();
+            if (MessageBoxes* boxes = GetMessageBoxes())
+                boxes->Show(MessageKind::Warning, "Warning",
+                            LoadStr(kMsgStaveTooFullForText) + "\n\nThe text was not changed.");
+            return false;
+        }
+        changed = true;
+    }
+
+    // A new font goes into the table once, after the texts are known to fit.
+    std::optional<std::uint8_t> fontSlot;
     if (answers.font)
         fontSlot = std::uint8_t(AddFont(*answers.font));
-    bool changed = false;
     for (std::size_t k = 0; k < texts.size(); ++k) {
         const TTextRef& t = texts[k];
         TScoreObject& o = Stave(t.stave).objects[t.object];
-        const TScoreObject before = o;
-        if (k < answers.lines.size()) {
-            // The line as the dialog showed it is no change.
-            const std::string& line = answers.lines[k];
-            if (line != DecodeTextSpaces(JoinedObjectText(t.stave, t.object)) + FullTextUnderscoreMark(t.stave, t.object)) {
-                SetTextObjectText(t.stave, t.object, EncodeTextSpaces(line));
-                changed = true;
-            }
-        }
         std::uint8_t& flags = FlagByte(o);
         SetBit(flags, tfBoxed, answers.boxed);
         SetBit(flags, tfTransposable, answers.transposable);
@@ -256,7 +283,7 @@ bool ApplyTextAttributes(const TTextAttributeAnswers& answers)
             o.align = std::uint8_t(answers.align);
         if (fontSlot)
             FontByte(o) = *fontSlot;
-        changed = changed || std::memcmp(&before, &o, sizeof o) != 0;
+        changed = changed || std::memcmp(&before[k], &o, sizeof o) != 0;
     }
     if (!changed) {
         edit.Cancel();

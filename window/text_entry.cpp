@@ -505,7 +505,9 @@ bool StoreTypedText(TextEntryView& view, bool complete)
         }
         FindSessionAgain(stave, keys);
     } else {
-        ScoreWin().SetModified(true);
+        // Storing nothing still counts as an edit of the score: an edit
+        // that saves and repaints nothing, only marks it modified.
+        EditTransaction(UndoScope::None()).Commit();
     }
     if (complete)
         LeaveTextMode();

@@ -5,6 +5,7 @@
 #include "dialogs/clef_attributes_dialog.h"
 #include "dialogs/note_attributes_dialog.h"
 #include "dialogs/time_signature_dialog.h"
+#include "dialogs/tuplets_dialog.h"
 #include "dialogs/type_select_dialog.h"
 #include "model/chord_layout.h"
 #include "model/recording_boxes.h"
@@ -17,10 +18,13 @@
 #include "render/gui/draw_staves.h"
 #include "widgets/radio_group.h"
 #include "window/gui/attribute_dialogs.h"
+#include "window/gui/score_commands.h"
 #include "window/gui/score_window.h"
+#include "window/gui/tuplet_command.h"
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPointer>
@@ -216,6 +220,53 @@ TEST_F(PropertyCommandTest, AddTimeSignatureAsksItsDialogAndKeepsTheAnswerInHand
     // Add > Clef cancelled: nothing goes in hand.
     EXPECT_FALSE(PlaceWithDialog(*window_, otClef, [](QDialog&) { return int(QDialog::Rejected); }));
     EXPECT_EQ(PendingObject.typ, otNothing);
+}
+
+TEST_F(PropertyCommandTest, InsertTupletsOffersBeamsForQuaversAndACancelWritesNothing)
+{
+    // A crotchet, then two quavers 120 pixels apart.
+    for (const int x : {200, 320, 440})
+        small_score::AddNote(1, x, 0, x == 200 ? durCrotchet : durQuaver);
+    const auto selectTwo = [](int a, int b) {
+        Selection.assign(1, TSelectionEntry{});
+        Selection.push_back({1, std::uint8_t(a)});
+        Selection.push_back({1, std::uint8_t(b)});
+        SelectionCount = 2;
+    };
+    window_->SetMode(emMultiSelect);
+    selectTwo(2, 3);
+    window_->SetModified(false);
+    const auto before = StaveBytes(1);
+    const int undoBefore = UndoCount;
+    bool beamOffered = false;
+    EXPECT_FALSE(InsertTuplets(*window_, [&](QDialog& d) {
+        auto& form = dynamic_cast<TFormTuplet&>(d);
+        EXPECT_EQ(form.GetNoteCount(), 3);
+        EXPECT_EQ(form.GetPlayedInTimeOf(), 2);
+        beamOffered = form.beamedBox()->isEnabled() && form.GetBeamed();
+        form.SetNoteCount(4);
+        return int(QDialog::Rejected);
+    }));
+    EXPECT_TRUE(beamOffered);
+    EXPECT_TRUE(StaveBytes(1) == before);
+    EXPECT_EQ(UndoCount, undoBefore);
+    EXPECT_FALSE(window_->Modified());
+    EXPECT_EQ(EditMode, emMusic);
+
+    // From the crotchet no beam is offered; OK writes the notes as one edit.
+    window_->SetMode(emMultiSelect);
+    selectTwo(2, 1);
+    EXPECT_TRUE(InsertTuplets(*window_, [&](QDialog& d) {
+        auto& form = dynamic_cast<TFormTuplet&>(d);
+        beamOffered = form.beamedBox()->isEnabled() || form.GetBeamed();
+        return int(QDialog::Accepted);
+    }));
+    EXPECT_FALSE(beamOffered);
+    EXPECT_EQ(Stave(1).nobj, 5);
+    EXPECT_EQ(UndoCount, undoBefore + 1);
+    EXPECT_TRUE(window_->Modified());
+    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_TRUE(window_->Commands().Action("tbtuplet"));
 }
 
 } // namespace

@@ -138,6 +138,7 @@ TEST_F(CopyBlockTest, TargetCapacityIsTwoHundredAndFiftyOneObjects)
         ResetScore();
         boxes.clear();
         MakeScore(5);
+        window.SetModified(false);
         for (int k = 0; k < 10; ++k)
             Add(2, otNote, 100 + 10 * k, 220);
         for (int k = 0; k < c.onTarget; ++k)
@@ -153,7 +154,8 @@ TEST_F(CopyBlockTest, TargetCapacityIsTwoHundredAndFiftyOneObjects)
         } else {
             EXPECT_EQ(Image(5), target);
             EXPECT_EQ(boxes.texts(MessageKind::Error), std::vector<std::string>{kTooMany});
-            EXPECT_EQ(UndoCount, 1) << "the snapshot was taken before the check";
+            EXPECT_EQ(UndoCount, 0) << "a refused copy leaves no undo record";
+            EXPECT_FALSE(window.Modified()) << "a refused copy is no change";
         }
         UndoClose();
     }

@@ -52,6 +52,11 @@ protected:
             o.piece.text = text;
         return Stave(stave).nobj;
     }
+    static std::vector<std::uint8_t> StaveBytes(int stave)
+    {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(&Stave(stave));
+        return {bytes, bytes + sizeof(TStave)};
+    }
     static std::string Pattern(std::size_t length)
     {
         std::string text;
@@ -173,17 +178,61 @@ TEST_F(TextObjects, ANewChainReusesNothingSlotsBeforeAppending)
     EXPECT_EQ(JoinedObjectText(1, head), Pattern(25));
 }
 
-TEST_F(TextObjects, AFullStaveDropsWhatDoesNotFit)
+// A text that needs more slots than the stave can give is refused whole:
+// the stave stays as it was, never a text cut short.
+TEST_F(TextObjects, AFullStaveRefusesATextThatDoesNotFitWhole)
+{
+    struct Case {
+        const char* what;
+        TObjectType type;
+        int filler;          // objects before the head
+        int nothingAt;       // a Nothing slot among them, 0 none
+        std::size_t length;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"three pieces, two slots left", otPageText, 248, 0, 30, false},
+        {"two pieces, two slots left", otPageText, 248, 0, 20, true},
+        {"a Nothing slot gives the missing one", otPageText, 248, 7, 30, true},
+        {"full stave, one piece", otPageText, 249, 0, 10, true},
+        {"full stave, two pieces", otHeadertext, 249, 0, 11, false},
+        {"full text, two pieces on a full stave", otFulltext, 249, 0, 81, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetScore();
+        MakeStaves(1);
+        Fill(1, c.filler);
+        if (c.nothingAt)
+            Obj(1, c.nothingAt).typ = otNothing;
+        const int head = AddText(1, c.type, "x");
+        const std::vector<std::uint8_t> before = StaveBytes(1);
+        const std::string text = Pattern(c.length);
+
+        EXPECT_EQ(SetTextObjectText(1, head, text), c.stored);
+
+        if (c.stored) {
+            EXPECT_EQ(JoinedObjectText(1, head), text);
+            EXPECT_LE(Stave(1).nobj, AddLimit);
+        } else {
+            EXPECT_EQ(StaveBytes(1), before);
+        }
+    }
+}
+
+// A refused full text keeps its extender: the rule runs only for a text
+// that is stored.
+TEST_F(TextObjects, ARefusedFullTextKeepsItsExtender)
 {
     MakeStaves(1);
-    Fill(1, 248);
-    const int head = AddText(1, otPageText, "x");   // object 249
-    const std::string text = Pattern(30);
+    Fill(1, 249);
+    const int head = AddText(1, otFulltext, "word");
+    Obj(1, head).fulltext.fmel = 40;
 
-    SetTextObjectText(1, head, text);
+    EXPECT_FALSE(SetTextObjectText(1, head, Pattern(100)));
 
-    EXPECT_EQ(Stave(1).nobj, 250);
-    EXPECT_EQ(JoinedObjectText(1, head), text.substr(0, 20));
+    EXPECT_EQ(Obj(1, head).fulltext.fmel, 40);
+    EXPECT_EQ(JoinedObjectText(1, head), "word");
 }
 
 TEST_F(TextObjects, AFullStaveKeepsTheSlotsOfTheChainItRebuilds)

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <functional>
@@ -467,6 +468,91 @@ TEST_F(AttributeCommandTest, ClefKeyTimeAndTempoAnswersReachEverySelectedObjectO
     EXPECT_EQ(time.type, 0);
     EXPECT_EQ(time.upper, 6);
     EXPECT_EQ(time.lower, 8);
+}
+
+TEST_F(AttributeCommandTest, VisibilityFlipsTheFocusObjectOrItsWholeCurveAsOneEdit)
+{
+    const int clef = Append(1, otClef, 10).x;
+    (void)clef;
+    // A curve of three points on stave 2, linked 1 <-> 2 <-> 3.
+    for (int k = 1; k <= 3; ++k) {
+        TScoreObject& point = Append(2, otCurve, 100 * k);
+        point.curve.c_lf = std::uint8_t(k - 1);
+        point.curve.c_rt = std::uint8_t(k < 3 ? k + 1 : 0);
+    }
+    const TScoreObject other = Append(2, otClef, 500);
+    (void)other;
+    struct Case {
+        const char* what;
+        int stave;
+        int object;
+        std::vector<std::pair<int, int>> flipped;
+    };
+    const Case cases[] = {
+        {"a clef", 1, 1, {{1, 1}}},
+        {"the middle point of a curve: every point", 2, 2, {{2, 1}, {2, 2}, {2, 3}}},
+        {"the last point of a curve", 2, 3, {{2, 1}, {2, 2}, {2, 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window.SetModified(false);
+        window.repaints.clear();
+        const auto before = Bytes();
+        const int undoBefore = UndoCount;
+        FocusStave = c.stave;
+        FocusObject = c.object;
+        ASSERT_TRUE(ToggleFocusVisibility());
+        for (int n = 1; n <= 2; ++n)
+            for (int i = 1; i <= Stave(n).nobj; ++i) {
+                const bool listed = std::find(c.flipped.begin(), c.flipped.end(), std::pair{n, i}) != c.flipped.end();
+                EXPECT_EQ(Obj(n, i).has(oaInvisible), listed) << n << ":" << i;
+            }
+        ExpectOneUndoableEdit(before, undoBefore);
+    }
+    // No focus object: nothing, and no undo record.
+    const int undoBefore = UndoCount;
+    FocusObject = -1;
+    EXPECT_FALSE(ToggleFocusVisibility());
+    EXPECT_EQ(UndoCount, undoBefore);
+}
+
+TEST_F(AttributeCommandTest, FlatBeamFlipsEveryNoteOfTheChainAcrossStaves)
+{
+    // Quavers a -> b on stave 1 beamed on to c on stave 2; a crotchet d.
+    const int a = AddNote(1, 100, 0, durQuaver);
+    const int b = AddNote(1, 120, 0, durQuaver);
+    const int c = AddNote(2, 140, 0, durQuaver);
+    const int d = AddNote(2, 200, 0, durCrotchet);
+    Obj(1, a).note.b_rt = std::uint8_t(b);
+    Obj(1, b).note.b_lf = std::uint8_t(a);
+    Obj(1, b).note.b_rt = std::uint8_t(c);
+    Obj(1, b).note.bodn = 1;
+    Obj(2, c).note.b_lf = std::uint8_t(b);
+    Obj(2, c).note.b_bup = 1;
+    const auto flats = [&] {
+        return std::vector<bool>{Obj(1, a).note.flatb != 0, Obj(1, b).note.flatb != 0, Obj(2, c).note.flatb != 0};
+    };
+    Obj(1, a).note.flatb = 1;   // a stale flag on the first note only
+    const auto before = Bytes();
+    const int undoBefore = UndoCount;
+    FocusStave = 2;
+    FocusObject = c;
+    ASSERT_TRUE(ToggleFocusFlatBeam());
+    EXPECT_EQ(flats(), (std::vector<bool>{true, true, true}));
+    FocusStave = 1;
+    FocusObject = b;
+    ASSERT_TRUE(ToggleFocusFlatBeam());
+    EXPECT_EQ(flats(), (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(window.repaints.size(), 2u);
+    while (UndoCount > undoBefore)
+        Undo();
+    EXPECT_TRUE(Bytes() == before);
+
+    // A crotchet has no beam to flatten.
+    FocusStave = 2;
+    FocusObject = d;
+    EXPECT_FALSE(ToggleFocusFlatBeam());
+    EXPECT_EQ(UndoCount, undoBefore);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "window/note_editing.h"
 
 #include "model/frame.h"
+#include "model/packing.h"
 #include "model/recording_boxes.h"
 #include "model/score_fixture.h"
 #include "window/edit_state.h"
@@ -31,9 +32,6 @@ int TreblePitch(int, char letter, int current, int lines)
         p += current > p ? 7 : -7;
     return p;
 }
-
-int g_unbeamCalls = 0;
-void CountUnbeam() { ++g_unbeamCalls; }
 
 // A byte image of every stave.
 std::vector<std::vector<std::uint8_t>> TakeImage()
@@ -87,7 +85,6 @@ protected:
         InsertX = 300;
         UndoOpen();
         window.SetModified(false);
-        g_unbeamCalls = 0;
     }
     void TearDown() override
     {
@@ -148,6 +145,24 @@ protected:
         ObjectPending = true;
     }
     static int Slot() { return Stave(CurStave).nobj; }
+    // The score as undoing an edit made while a note is pending brings it
+    // back: without the reserved slot, so without links to it, and packed
+    // as the undo step packs the current stave.
+    static std::vector<std::vector<std::uint8_t>> ImageWithoutSlot()
+    {
+        TStave& st = Stave(CurStave);
+        const auto kept = std::make_unique<TStave>(st);
+        const int slot = st.nobj--;
+        for (int i = 1; i <= st.nobj; ++i)
+            if (NoteOf(CurStave, i).b_rt == slot) {
+                NoteOf(CurStave, i).b_rt = 0;
+                break;
+            }
+        PackStave(CurStave, true);
+        auto image = TakeImage();
+        st = *kept;
+        return image;
+    }
 
     RepaintRecorder window;
     RecordingMessageBoxes boxes;
@@ -988,15 +1003,15 @@ TEST_F(NoteEditTest, PendingVerticalMoves)
     TNoteData defaults{};
     Stave(1).lines = 1;
     PendNote(0);
-    MovePendingVertically(true, 1000, defaults, nullptr);
+    MovePendingVertically(true, 1000, defaults);
     EXPECT_EQ(PendingObject.note.p, 1);
     EXPECT_EQ(defaults.p, 1);
-    EXPECT_FALSE(MovePendingVertically(true, 1000, defaults, nullptr).pendingChanged);
+    EXPECT_FALSE(MovePendingVertically(true, 1000, defaults).pendingChanged);
     EXPECT_EQ(NoteOf(1, Slot()).p, 1);
 
     Stave(1).lines = 5;
     PendingObject.y = 20;
-    EXPECT_EQ(MovePendingVertically(true, 1000, defaults, nullptr).refusal, 214);
+    EXPECT_EQ(MovePendingVertically(true, 1000, defaults).refusal, 214);
     EXPECT_EQ(PendingObject.note.p, 1);
 }
 
@@ -1005,12 +1020,16 @@ TEST_F(NoteEditTest, PendingMoveAcrossTheMiddleUnbeams)
     TNoteData defaults{};
     const int earlier = AddNote(1, 200, -1, durQuaver, stemAuto);
     PendNote(-1, durQuaver, stemAuto);
-    PendingObject.note.b_lf = std::uint8_t(earlier);
-    MovePendingVertically(false, 1000, defaults, CountUnbeam);   // -8: stays below
-    MovePendingVertically(true, 1000, defaults, CountUnbeam);    // -1
-    EXPECT_EQ(g_unbeamCalls, 0);
-    MovePendingVertically(true, 1000, defaults, CountUnbeam);    // 6: above
-    EXPECT_EQ(g_unbeamCalls, 1);
+    Beam(1, earlier, 1, Slot());
+    PendingObject = Obj(1, Slot());
+    MovePendingVertically(false, 1000, defaults);   // -8: stays below
+    MovePendingVertically(true, 1000, defaults);    // -1
+    EXPECT_EQ(PendingObject.note.b_lf, earlier);
+    EXPECT_EQ(NoteOf(1, earlier).b_rt, Slot());
+    MovePendingVertically(true, 1000, defaults);    // 6: above
+    EXPECT_EQ(PendingObject.note.b_lf, 0);
+    EXPECT_EQ(NoteOf(1, earlier).b_rt, 0);
+    EXPECT_EQ(NoteOf(1, Slot()).b_lf, 0);
     EXPECT_EQ(PendingObject.note.p, 6);
 }
 
@@ -1018,22 +1037,107 @@ TEST_F(NoteEditTest, PendingBeamKey)
 {
     const int earlier = AddNote(1, 200, 0);
     PendNote(0);
-    TEditOutcome out = ToggleBeamKey(CountUnbeam);
+    TEditOutcome out = ToggleBeamKey();
     EXPECT_EQ(PendingObject.note.b_lf, earlier);
     EXPECT_EQ(NoteOf(1, earlier).b_rt, Slot());
     EXPECT_EQ(NoteOf(1, Slot()).b_lf, earlier);
-    EXPECT_EQ(out.partnerIndex, earlier);
+    EXPECT_TRUE(out.changed);
     EXPECT_NE(EditState.pendingLimits.right, UnboundedRect.right);
 
-    ToggleBeamKey(CountUnbeam);
-    EXPECT_EQ(g_unbeamCalls, 1);
+    ToggleBeamKey();
+    EXPECT_EQ(PendingObject.note.b_lf, 0);
+    EXPECT_EQ(NoteOf(1, earlier).b_rt, 0);
 
     // Nothing to beam back to.
-    NoteOf(1, earlier).b_rt = 0;
     NoteOf(1, earlier).d = durCrotchet;
-    PendingObject.note.b_lf = 0;
-    out = ToggleBeamKey(CountUnbeam);
+    out = ToggleBeamKey();
     EXPECT_EQ(out.refusal, 917);
+}
+
+// A pending edit that changes the notes beside the pending one runs in one
+// transaction: the undo record holds the score as it was without the
+// reserved slot, the score is marked modified and the staves are repainted
+// once. One that changes only the pending note leaves the score unmarked.
+TEST_F(NoteEditTest, PendingEditsRecordTheirPartnersForUndo)
+{
+    struct Case {
+        const char* name;
+        int stave;                      // the pending note's stave
+        std::function<void()> make;     // adds the partners and pends a note
+        std::function<TEditOutcome()> edit;
+        bool changesScore;
+    };
+    TNoteData defaults{};
+    auto earlierQuaver = [] {
+        AddNote(1, 200, 0);
+        PendNote(0);
+    };
+    auto beamedBack = [](int stem) {
+        return [stem] {
+            const int earlier = AddNote(1, 200, -1, durQuaver, stem);
+            PendNote(-1, durQuaver, stem);
+            Beam(1, earlier, 1, Slot());
+            PendingObject = Obj(1, Slot());
+        };
+    };
+    auto tied = [] {
+        const int earlier = AddNote(1, 200, 3);
+        PendNote(3);
+        PendingObject.note.t_lf = std::uint8_t(earlier);
+        NoteOf(1, earlier).t_rt = std::uint8_t(Slot());
+        Obj(1, Slot()) = PendingObject;
+    };
+    const std::vector<Case> cases = {
+        {"tie", 1, earlierQuaver, [] { return TiePendingNote(1); }, true},
+        {"untie", 1, tied, [] { return TiePendingNote(0); }, true},
+        {"tie across the break", 3, [] {
+             AddNote(1, 600, 1);
+             PendNote(1);
+         },
+         [] { return TiePendingNote(1); }, true},
+        {"beam back", 1, earlierQuaver, [] { return ToggleBeamKey(); }, true},
+        {"unbeam", 1, beamedBack(stemUp), [] { return ToggleBeamKey(); }, true},
+        {"chord member lets go", 1, [] {
+             const int earlier = AddNote(1, 200, 0);
+             const int member = AddNote(1, InsertX, 2);
+             Beam(1, earlier, 1, member);
+             PendNote(0);
+         },
+         [] { return ToggleBeamKey(); }, true},
+        {"move across the middle", 1, beamedBack(stemAuto),
+         [&defaults] { return MovePendingVertically(true, 1000, defaults); }, true},
+        {"tie direction only", 1, tied, [] { return TiePendingNote(1); }, false},
+        {"move", 1, earlierQuaver, [&defaults] { return MovePendingVertically(true, 1000, defaults); }, false},
+        {"dots", 1, earlierQuaver, [] { return CyclePendingDots(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int n = 1; n <= NStaves; ++n)
+            Stave(n).nobj = 0;
+        CurStave = std::uint16_t(c.stave);
+        c.make();
+        const auto without = ImageWithoutSlot();
+        UndoOpen();
+        window.SetModified(false);
+        window.repaints.clear();
+
+        const TEditOutcome out = c.edit();
+        EXPECT_EQ(out.changed, c.changesScore);
+        EXPECT_EQ(window.Modified(), c.changesScore);
+        if (!c.changesScore) {
+            EXPECT_EQ(UndoCount, 0);
+            EXPECT_TRUE(window.repaints.empty());
+            continue;
+        }
+        ASSERT_EQ(window.repaints.size(), 1u);
+        EXPECT_EQ(window.repaints[0], EditDamage::Staves(out.firstStave, out.lastStave));
+        EXPECT_LE(out.firstStave, CurStave);
+        EXPECT_GE(out.lastStave, CurStave);
+        EXPECT_TRUE(SameAsImage(window.scoreAtRepaint));
+
+        Undo();
+        EXPECT_TRUE(SameAsImage(without));
+    }
 }
 
 // ---------------------------------------------------------------------------

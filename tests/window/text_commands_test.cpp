@@ -9,12 +9,14 @@
 #include "model/score_fixture.h"
 #include "model/score_window.h"
 #include "model/services.h"
+#include "model/strings.h"
 #include "model/text_objects.h"
 #include "model/undo_ring.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -339,6 +341,70 @@ TEST_F(TextCommandTest, AnswersWriteTextsFlagsRoleAlignmentAndFont)
         EXPECT_EQ(FontOf(t.stave, t.object).name, "Georgia");
     }
     ExpectOneUndoableEdit(before);
+}
+
+// Headers and footers live on the page-level stave 0: every command on them
+// is undone byte for byte, stave 0 included.
+TEST_F(TextCommandTest, HeaderAndFooterEditsAreUndoneByteForByte)
+{
+    struct Case {
+        const char* what;
+        TObjectType type;
+        std::function<bool()> command;
+    };
+    const Case cases[] = {
+        {"header style", otHeadertext, [] { return ToggleTextStyle(0); }},
+        {"footer font", otFootertext, [] { return SetTextsFont(TFont{"Georgia", 20, 0, 1}); }},
+        {"header centred", otHeadertext, [] { return CentreFocusText(601); }},
+        {"footer text, longer",
+         otFootertext,
+         [] {
+             TTextAttributeAnswers answers;
+             answers.lines = {"Page %p of %n, printed %d"};
+             answers.boxed = 1;
+             return ApplyTextAttributes(answers);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int head = AddText(0, c.type, "Sonata", 2, 40);
+        Focus(0, head);
+        Select({});
+        const auto before = TakeImage();
+        window.repaints.clear();
+        window.SetModified(false);
+
+        ASSERT_TRUE(c.command());
+
+        ExpectOneUndoableEdit(before);
+    }
+}
+
+// A new text that no longer fits its stave refuses the whole edit: no text
+// is cut short, no other text or flag changes, nothing is left to undo.
+TEST_F(TextCommandTest, ATextThatDoesNotFitItsStaveRefusesTheEdit)
+{
+    RecordingMessageBoxes boxes;
+    const int a = AddText(2, otFulltext, "Allegro", 2);
+    for (int k = Stave(1).nobj; k < AddLimit - 1; ++k)
+        Append(1, otNote, 10 + k);
+    const int b = AddText(1, otPageText, "Page", 3);
+    ASSERT_EQ(Stave(1).nobj, AddLimit);
+    Select({{2, std::uint8_t(a)}, {1, std::uint8_t(b)}});
+
+    TTextAttributeAnswers answers;
+    answers.lines = {"Andante", "Page one of the score"};
+    answers.boxed = 1;
+    answers.font = TFont{"Georgia", 16, fsBold, 1};
+    const auto before = TakeImage();
+
+    EXPECT_FALSE(ApplyTextAttributes(answers));
+
+    EXPECT_EQ(FirstDifference(Bytes(), before), "none");
+    EXPECT_EQ(UndoCount, 0);
+    EXPECT_FALSE(window.Modified());
+    ASSERT_EQ(boxes.texts(MessageKind::Warning).size(), 1u);
+    EXPECT_NE(boxes.texts(MessageKind::Warning)[0].find(LoadStr(kMsgStaveTooFullForText)), std::string::npos);
 }
 
 TEST_F(TextCommandTest, NamesOfAlignmentsAndRoles)

@@ -15,6 +15,7 @@
 #include "model/strings.h"
 #include "model/score.h"
 #include "model/selection.h"
+#include "model/stave_scans.h"
 #include "window/attribute_commands.h"
 #include "window/edit_state.h"
 #include "window/gui/drawn_attribute_dialogs.h"
@@ -138,10 +139,10 @@ bool EditProperties(TMDIChild& window, const DialogExec& exec)
         }
         return confirmed;
     }
-    if (!PropertiesFocusExists())
-        return false;
     // NEEDS (stave attributes dialog, not built yet): without a focus
     // object Properties opens the stave's attributes.
+    if (!PropertiesFocusExists())
+        return false;
     Selection.assign(2, TSelectionEntry{});
     Selection[1].stave = std::uint16_t(FocusStave);
     Selection[1].object = std::uint8_t(FocusObject);
@@ -150,6 +151,24 @@ bool EditProperties(TMDIChild& window, const DialogExec& exec)
     SelectionCount = 0;
     Selection.assign(1, TSelectionEntry{});
     return confirmed;
+}
+
+void EditAttributes(TMDIChild& window)
+{
+    if (ObjectPending) {
+        EditProperties(window, ExecModal);
+        return;
+    }
+    // NEEDS (stave attributes dialog, not built yet): otherwise the
+    // attributes of the current stave.
+}
+
+void ShowExtendedProperties(TMDIChild&)
+{
+    if (SelectionCount >= 1 && Selection.size() > 1 && NotePtr(Selection[1].stave, Selection[1].object))
+        ObjectDump();
+    else
+        InformationBox("Not yet implemented.");
 }
 
 bool AlterSelectedAttributes(TMDIChild& window, const DialogExec& exec)
@@ -258,6 +277,17 @@ void InstallAttributeCommands(ScoreCommands& commands)
     commands.Add(MakeScoreCommand("acProperties", "&Properties", "", "&Edit",
                                   [](TMDIChild& window) { EditProperties(window, ExecModal); },
                                   "Change the attributes of the object being placed or of the focus object"));
+    commands.Add(MakeScoreCommand("acAttributes", "Attributes", "", "", EditAttributes,
+                                  "Change the attributes of the object being placed or of the stave"));
+    commands.Add(MakeScoreCommand("acVisible", "Make invisible", "", "",
+                                  [](TMDIChild&) { ToggleFocusVisibility(); },
+                                  "Select this to make the object invisible"));
+    ScoreCommand flatBeam = MakeScoreCommand("miFlatbeam", "Flat beam", "", "",
+                                             [](TMDIChild&) { ToggleFocusFlatBeam(); });
+    flatBeam.checkable = true;
+    commands.Add(flatBeam);
+    if (QAction* dump = commands.Add(MakeScoreCommand("acExtProp", "Extended properties", "", "", ShowExtendedProperties)))
+        dump->setVisible(DebugOption('?'));
     commands.Add(MakeScoreCommand("acChgAttr", "Alter attributes of selected objects(s)", "", "&Block",
                                   [](TMDIChild& window) { AlterSelectedAttributes(window, ExecModal); },
                                   "Change the attributes of every selected object of one kind"));

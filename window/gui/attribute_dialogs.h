@@ -34,6 +34,11 @@ bool EditProperties(TMDIChild& window, const DialogExec& exec);
 bool AlterSelectedAttributes(TMDIChild& window, const DialogExec& exec);
 bool SetGeneralAttributes(TMDIChild& window, const DialogExec& exec);
 
+// The tool bar's Attributes: Properties while an object is being placed.
+void EditAttributes(TMDIChild& window);
+// The programmer's dump of the first selected object when it is a note.
+void ShowExtendedProperties(TMDIChild& window);
+
 // Add > Clef, Key signature and Time signature: a new sign of the kind is
 // put in hand at the insertion point and its dialog opens on it; OK keeps
 // it in hand as the dialog left it, Cancel leaves a blank object in hand.

@@ -1072,7 +1072,10 @@ void blockaccept(TMDIChild& window, int mode, bool /*fromMouse*/)
         // The page shown is the target's; it is repainted once the copy and
         // the change of mode are done.
         EditTransaction edit(UndoScope::None());
-        CopyBlock(edit, move, true, true);
+        // A refused copy cancels the edit; the page still shows the end of
+        // the target.
+        if (!CopyBlock(edit, move, true, true))
+            window.Repaint(EditDamage::Page());
         MovePointerToPoint(window, TargetBottomRight);
         InsertX = TargetBottomRight.x;
         if (!copyMany) {

@@ -38,33 +38,17 @@ void RunFocusEdit(TMDIChild& window, Edit edit)
 }
 
 // A pending edit: the ghost goes, the pending object changes, the ghost is
-// drawn again. An edit that changed notes of the stave (a tie or beam
-// partner) has the stave repainted before the ghost returns.
+// drawn again. An edit that changed notes beside the pending one had its
+// transaction repaint their staves before the ghost returns.
 template <typename Edit>
-void RunPendingEdit(TMDIChild& window, Edit edit)
+void RunPendingEdit(Edit edit)
 {
     const bool ghost = ObjectPending;
     if (ghost)
         DrawToolGhost(false);
-    const TEditOutcome out = edit();
-    if (out.partnerIndex || out.firstStave) {
-        int first = CurStave, last = CurStave;
-        if (out.partnerStave) {
-            first = std::min(first, out.partnerStave);
-            last = std::max(last, out.partnerStave);
-        }
-        window.Repaint(EditDamage::Staves(first, last));
-    }
+    edit();
     if (ghost && ObjectPending)
         DrawToolGhost(true);
-}
-
-// The pending object's own unbeaming, with the ghost left off for the edit
-// that called it.
-void UnbeamWithGhostOff()
-{
-    UnbeamPendingNote();
-    DrawToolGhost(false);
 }
 
 // The status panel shows the word; the frame's flashed message, which also
@@ -202,56 +186,56 @@ void SetNoteValue(TMDIChild& window, int value)
         SetFocusNoteValue(window, value + 1);
         return;
     }
-    RunPendingEdit(window, [value] { return noteedit::SetNoteValue(value, NoteDefaults); });
+    RunPendingEdit([value] { return noteedit::SetNoteValue(value, NoteDefaults); });
     // The palette display of the tool bar follows NoteDefaults when it has
     // one to refresh.
 }
 
-void SetDefaultStem(TMDIChild& window, int stem)
+void SetDefaultStem(TMDIChild& /*window*/, int stem)
 {
-    RunPendingEdit(window, [stem] { return noteedit::SetDefaultStem(stem, NoteDefaults); });
+    RunPendingEdit([stem] { return noteedit::SetDefaultStem(stem, NoteDefaults); });
 }
 
-void ToggleAcciaccatura(TMDIChild& window)
+void ToggleAcciaccatura(TMDIChild& /*window*/)
 {
-    RunPendingEdit(window, [] { return noteedit::ToggleAcciaccatura(); });
+    RunPendingEdit([] { return noteedit::ToggleAcciaccatura(); });
 }
 
-void CyclePendingDots(TMDIChild& window)
+void CyclePendingDots(TMDIChild& /*window*/)
 {
-    RunPendingEdit(window, [] { return noteedit::CyclePendingDots(); });
+    RunPendingEdit([] { return noteedit::CyclePendingDots(); });
 }
 
-void CyclePendingStaccato(TMDIChild& window)
+void CyclePendingStaccato(TMDIChild& /*window*/)
 {
-    RunPendingEdit(window, [] { return noteedit::CyclePendingStaccato(); });
+    RunPendingEdit([] { return noteedit::CyclePendingStaccato(); });
 }
 
-void CyclePendingEmphasis(TMDIChild& window, char key)
+void CyclePendingEmphasis(TMDIChild& /*window*/, char key)
 {
-    RunPendingEdit(window, [key] { return noteedit::CyclePendingEmphasis(key); });
+    RunPendingEdit([key] { return noteedit::CyclePendingEmphasis(key); });
 }
 
-void TiePendingNote(TMDIChild& window, int over)
+void TiePendingNote(TMDIChild& /*window*/, int over)
 {
-    RunPendingEdit(window, [over] { return noteedit::TiePendingNote(over); });
+    RunPendingEdit([over] { return noteedit::TiePendingNote(over); });
 }
 
-void TiePendingToPrevious(TMDIChild& window, int over)
+void TiePendingToPrevious(TMDIChild& /*window*/, int over)
 {
-    RunPendingEdit(window, [over] { return noteedit::TiePendingToPrevious(over); });
+    RunPendingEdit([over] { return noteedit::TiePendingToPrevious(over); });
 }
 
-void TogglePendingFlatTie(TMDIChild& window)
+void TogglePendingFlatTie(TMDIChild& /*window*/)
 {
-    RunPendingEdit(window, [] { return noteedit::TogglePendingFlatTie(); });
+    RunPendingEdit([] { return noteedit::TogglePendingFlatTie(); });
 }
 
 void MovePendingVertically(TMDIChild& window, bool up)
 {
     const int height = window.PageImageHeight();
-    RunPendingEdit(window, [up, height] {
-        return noteedit::MovePendingVertically(up, height, NoteDefaults, UnbeamWithGhostOff);
+    RunPendingEdit([up, height] {
+        return noteedit::MovePendingVertically(up, height, NoteDefaults);
     });
 }
 
@@ -261,7 +245,7 @@ void ToggleBeamKey(TMDIChild& window)
         ToggleBeam(window);
         return;
     }
-    RunPendingEdit(window, [] { return noteedit::ToggleBeamKey(UnbeamWithGhostOff); });
+    RunPendingEdit([] { return noteedit::ToggleBeamKey(); });
 }
 
 // ---------------------------------------------------------------------------

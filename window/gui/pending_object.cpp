@@ -161,19 +161,11 @@ void EndChange(bool copyToSlot)
 // note it is beamed back to lets go of it.
 void UnbeamPendingCore()
 {
-    TNoteData& n = PendingObject.note;
-    const int partnerStave = BeamBackStaveOf(CurStave, n);
-    TScoreObject* partner = NoteAt(partnerStave, n.b_lf);
-    if (partner) {
+    const int partnerStave = BeamBackStaveOf(CurStave, PendingObject.note);
+    TScoreObject* partner = NoteAt(partnerStave, PendingObject.note.b_lf);
+    if (partner)
         RefreshChordAt(WindowSurface(), partnerStave, partner->x, false, false);
-        partner->note.b_rt = 0;
-        partner->note.boup = 0;
-        partner->note.bodn = 0;
-    }
-    n.b_lf = 0;
-    n.b_bup = 0;
-    n.b_bdn = 0;
-    CopyPendingToSlot();
+    UnbeamPendingLinks();
     if (partner)
         RefreshChordAt(WindowSurface(), partnerStave, partner->x, true, false);
     RedrawStaveLines(WindowSurface(), CurStave);
@@ -376,35 +368,11 @@ bool CopyKeyToScore(EditTransaction& edit)
 }
 
 // The undo record of a completion, written before anything changes and
-// without the reserved slot: the earlier note whose forward beam link names
-// the slot shows no link in it. A bar line stored on the system's top stave
+// without the reserved slot. A bar line stored on the system's top stave
 // saves the staves from there down to the current one as one step.
 void SaveForUndo(EditTransaction& edit, int topStave)
 {
-    TStave& stave = Current();
-    const int slot = stave.nobj;
-    --stave.nobj;
-    TScoreObject* linked = nullptr;
-    for (int i = 1; i <= stave.nobj; ++i) {
-        TScoreObject& o = stave.objects[i];
-        if (IsNoteOrBarsRest(o) && o.note.b_rt == slot) {
-            linked = &o;
-            break;
-        }
-    }
-    if (linked)
-        linked->note.b_rt = 0;
-    try {
-        edit.Save(UndoScope::Staves(topStave, CurStave));
-    } catch (...) {
-        if (linked)
-            linked->note.b_rt = std::uint8_t(slot);
-        ++stave.nobj;
-        throw;
-    }
-    if (linked)
-        linked->note.b_rt = std::uint8_t(slot);
-    ++stave.nobj;
+    SaveWithoutReservedSlot(edit, UndoScope::Staves(topStave, CurStave));
 }
 
 // After a completion that moved on from an accidental: a note becomes

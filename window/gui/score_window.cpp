@@ -35,6 +35,7 @@
 #include "window/gui/navigation.h"
 #include "window/gui/rulers.h"
 #include "window/gui/text_tool_bar.h"
+#include "window/gui/tuplet_command.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/text_typing.h"
 #include "window/placing.h"
@@ -116,6 +117,12 @@ constexpr MainBarButton MainBarButtons[] = {
     {"tbPrev", "acPrevPage"},     {"tbNext", "acNextpage"},      {"tbBottom", "acEnd"},
     {nullptr, nullptr},           {"tbEdit", "acToggleEdit"},    {"tbDelstave", "acDelstave"},
     {"tbUndo", "acUndo"},         {nullptr, nullptr},            {"tbexplain0", "tbexplain0"},
+};
+
+// The block tool bar's buttons in order, as the main bar's.
+constexpr MainBarButton BlockBarButtons[] = {
+    {"tbtuplet", "tbtuplet"},
+    {"tbChgAttr", "acChgAttr"},
 };
 
 // The menus in the order the menu bar shows them; menus of other titles
@@ -328,6 +335,7 @@ void TMDIChild::FormCreate()
     InstallFileCommands(*commands_);
     InstallPrintCommands(*commands_);
     InstallAttributeCommands(*commands_);
+    InstallTupletCommand(*commands_);
     InstallTextCommands(*commands_);
     InstallTextObjectCommands(*commands_);
     // Every command's shortcut acts while the window has the focus, whether
@@ -803,6 +811,13 @@ void TMDIChild::BuildToolBars()
         if (QWidget* button = main->widgetForAction(action))
             button->setObjectName(entry.button);
     }
+    QToolBar* block = toolBars_["toolbarblockactions"];
+    for (const auto& entry : childwin_detail::BlockBarButtons)
+        if (QAction* action = commands_->Action(entry.command)) {
+            block->addAction(action);
+            if (QWidget* button = block->widgetForAction(action))
+                button->setObjectName(entry.button);
+        }
     labemptyhelp_ = new QLabel(toolBars_["ToolBarempty"]);
     labemptyhelp_->setObjectName("labemptyhelp");
     labemptyhelp_->setMinimumHeight(20);

@@ -1,0 +1,228 @@
+#include "window/tuplet_insertion.h"
+
+#include "model/measures.h"
+#include "model/packing.h"
+#include "model/recording_boxes.h"
+#include "model/score_fixture.h"
+#include "model/score_window.h"
+#include "model/undo_ring.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using namespace tuplets;
+
+namespace {
+
+std::vector<std::uint8_t> StaveBytes()
+{
+    const auto* b = reinterpret_cast<const std::uint8_t*>(Staves[1].get());
+    return {b, b + sizeof(TStave)};
+}
+
+struct NoteSeen {
+    int x;
+    int p;
+    int d;
+    int stem;
+    std::uint16_t dm;
+    bool operator==(const NoteSeen&) const = default;
+};
+
+// A stave of quavers: the two ends at 100 and 220 (positions 0 and -1), one
+// note between them at 150 (position 3) and one beyond at 300 (position 8).
+class TupletInsertionTest : public ScoreTest {
+protected:
+    void SetUp() override
+    {
+        ScoreTest::SetUp();
+        SetScoreWindow(&window);
+        UndoDepth = INT32_MAX;
+        MakeOneStave(100, 0, 1000);
+        UndoOpen();
+    }
+    void TearDown() override
+    {
+        UndoClose();
+        SetScoreWindow(nullptr);
+        ScoreTest::TearDown();
+    }
+
+    void Build(int stem, int secondX = 220, int secondStem = -1)
+    {
+        AddNote(100, 0, stem);
+        AddNote(150, 3, stem);
+        AddNote(secondX, -1, secondStem < 0 ? stem : secondStem);
+        AddNote(300, 8, stem);
+        PackStave(1, true);
+        window.SetModified(false);
+    }
+    static void AddNote(int x, int p, int stem)
+    {
+        TScoreObject& o = Append(1, otNote, x);
+        o.note.d = durQuaver;
+        o.note.p = std::int8_t(p);
+        o.note.s = std::uint8_t(stem);
+        o.note.dm = 257;
+    }
+    static int IndexAt(int x)
+    {
+        for (int i = 1; i <= Stave(1).nobj; ++i)
+            if (Stave(1).objects[i].x == x)
+                return i;
+        return 0;
+    }
+    // The selection: the notes at x1 and x2, in that order.
+    static void Select(int x1, int x2)
+    {
+        Selection.assign(1, TSelectionEntry{});
+        Selection.push_back({1, std::uint8_t(IndexAt(x1))});
+        Selection.push_back({1, std::uint8_t(IndexAt(x2))});
+        SelectionCount = 2;
+    }
+    static std::vector<NoteSeen> Notes()
+    {
+        std::vector<NoteSeen> notes;
+        for (int i = 1; i <= Stave(1).nobj; ++i) {
+            const TScoreObject& o = Stave(1).objects[i];
+            if (o.typ == otNote)
+                notes.push_back({o.x, o.note.p, o.note.d, o.note.s, o.note.dm});
+        }
+        return notes;
+    }
+    // The x of each note of the beam chain that starts at x.
+    static std::vector<int> BeamChainFrom(int x)
+    {
+        std::vector<int> chain;
+        for (int i = IndexAt(x); i != 0 && chain.size() < 10; i = Stave(1).objects[i].note.b_rt)
+            chain.push_back(Stave(1).objects[i].x);
+        return chain;
+    }
+
+    ScoreWindow window;
+};
+
+TEST_F(TupletInsertionTest, NewNotesFillTheGapEvenlyBeyondTheNotesBetweenAndUndoRestoresTheStave)
+{
+    struct Case {
+        const char* what;
+        int stem;
+        TTupletAnswers answers;
+        std::vector<NoteSeen> notes;   // in x order, after the edit
+        std::vector<int> chain;        // beamed from the first end
+    };
+    const std::uint16_t r32 = std::uint16_t(MakeTimeSig(3, 2));
+    const std::uint16_t r43 = std::uint16_t(MakeTimeSig(4, 3));
+    const std::uint16_t r54 = std::uint16_t(MakeTimeSig(5, 4));
+    const Case cases[] = {
+        {"3 in 2, stems up, beamed: two new notes above the highest",
+         stemUp,
+         {3, 2, true, false},
+         {{100, 0, durQuaver, stemUp, r32},
+          {140, 5, durQuaver, stemUp, r32},
+          {150, 3, durQuaver, stemUp, 257},
+          {180, 5, durQuaver, stemUp, r32},
+          {220, -1, durQuaver, stemUp, 257},
+          {300, 8, durQuaver, stemUp, 257}},
+         {100, 140, 180}},
+        {"4 in 3 with the last note: it takes the ratio and the beam",
+         stemUp,
+         {4, 3, true, true},
+         {{100, 0, durQuaver, stemUp, r43},
+          {140, 5, durQuaver, stemUp, r43},
+          {150, 3, durQuaver, stemUp, 257},
+          {180, 5, durQuaver, stemUp, r43},
+          {220, -1, durQuaver, stemUp, r43},
+          {300, 8, durQuaver, stemUp, 257}},
+         {100, 140, 180, 220}},
+        {"5 in 4, stems down, not beamed: four notes below the lowest",
+         stemDown,
+         {5, 4, false, false},
+         {{100, 0, durQuaver, stemDown, r54},
+          {124, -3, durQuaver, stemDown, r54},
+          {148, -3, durQuaver, stemDown, r54},
+          {150, 3, durQuaver, stemDown, 257},
+          {172, -3, durQuaver, stemDown, r54},
+          {196, -3, durQuaver, stemDown, r54},
+          {220, -1, durQuaver, stemDown, 257},
+          {300, 8, durQuaver, stemDown, 257}},
+         {100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetScore();
+        MakeOneStave(100, 0, 1000);
+        Build(c.stem);
+        const auto before = StaveBytes();
+        const int undoBefore = UndoCount;
+        Select(220, 100);   // right note first: the ends come in x order
+        const auto ends = TupletEnds();
+        ASSERT_TRUE(ends);
+        EXPECT_EQ(Stave(1).objects[ends->first].x, 100);
+        EXPECT_EQ(Stave(1).objects[ends->second].x, 220);
+        ASSERT_TRUE(InsertTuplet(*ends, c.answers));
+        EXPECT_EQ(Notes(), c.notes);
+        EXPECT_EQ(BeamChainFrom(100), c.chain);
+        EXPECT_TRUE(window.Modified());
+        EXPECT_EQ(UndoCount, undoBefore + 1);
+        Undo();
+        EXPECT_TRUE(StaveBytes() == before);
+    }
+}
+
+TEST_F(TupletInsertionTest, RefusalsWriteNothingAndNoUndoRecord)
+{
+    struct Case {
+        const char* what;
+        int secondX;
+        int secondStem;
+        int fill;           // objects added beyond the four notes
+        bool endsFound;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"stems differ", 220, stemDown, 0, false, "Stems must be in the same direction to operate this function"},
+        {"30 pixels for 3 notes (36 needed)", 130, stemUp, 0, true, "Not enough room to put in 2 notes."},
+        {"a stave that cannot take two more", 220, stemUp, 245, true, "Too many objects on stave"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetScore();
+        MakeOneStave(100, 0, 1000);
+        Build(stemUp, c.secondX, c.secondStem);
+        for (int i = 0; i < c.fill; ++i)
+            Append(1, otAccidental, 400 + i);
+        RecordingMessageBoxes boxes;
+        const auto before = StaveBytes();
+        const int undoBefore = UndoCount;
+        Select(100, c.secondX);
+        const auto ends = TupletEnds();
+        EXPECT_EQ(bool(ends), c.endsFound);
+        if (ends) {
+            EXPECT_FALSE(InsertTuplet(*ends, {3, 2, true, false}));
+        }
+        EXPECT_EQ(boxes.texts(), std::vector<std::string>{c.message});
+        EXPECT_TRUE(StaveBytes() == before);
+        EXPECT_EQ(UndoCount, undoBefore);
+        EXPECT_FALSE(window.Modified());
+    }
+}
+
+TEST_F(TupletInsertionTest, BeamsAreOfferedForNotesShorterThanACrotchet)
+{
+    Build(stemUp);
+    Select(100, 220);
+    const TTupletEnds ends = *TupletEnds();
+    EXPECT_TRUE(TupletBeamAllowed(ends, false));
+    EXPECT_TRUE(TupletBeamAllowed(ends, true));
+    Stave(1).objects[ends.second].note.d = durCrotchet;
+    EXPECT_TRUE(TupletBeamAllowed(ends, false));
+    EXPECT_FALSE(TupletBeamAllowed(ends, true));
+    Stave(1).objects[ends.first].note.d = durCrotchet;
+    EXPECT_FALSE(TupletBeamAllowed(ends, false));
+}
+
+} // namespace

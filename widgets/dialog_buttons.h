@@ -1,0 +1,35 @@
+#pragma once
+
+// The row of closing buttons at the foot of a dialog: OK, Cancel, Explain
+// and the notation guide, right-aligned, each with the object name and
+// caption its dialog gives it. OK is the default button and accepts, Cancel
+// rejects, Explain starts the "what's this" mode; the guide shows only while
+// the notation guide is present and its dialog connects it. A button whose
+// name is left null is not made.
+
+class QDialog;
+class QHBoxLayout;
+class QPushButton;
+
+struct DialogButton {
+    const char* name = nullptr;
+    const char* caption = nullptr;
+    const char* hint = nullptr;
+};
+
+struct DialogButtons {
+    DialogButton ok{};
+    DialogButton cancel{};
+    DialogButton explain{};
+    DialogButton guide{};
+};
+
+struct DialogButtonRow {
+    QHBoxLayout* layout = nullptr;
+    QPushButton* ok = nullptr;
+    QPushButton* cancel = nullptr;
+    QPushButton* explain = nullptr;
+    QPushButton* guide = nullptr;
+};
+
+DialogButtonRow MakeDialogButtonRow(QDialog* dialog, const DialogButtons& buttons);

@@ -1,0 +1,39 @@
+#include "window/gui/tuplet_command.h"
+
+#include "dialogs/tuplets_dialog.h"
+#include "model/score.h"
+#include "window/gui/score_commands.h"
+#include "window/gui/score_window.h"
+#include "window/tuplet_insertion.h"
+
+#include <QCheckBox>
+
+bool InsertTuplets(TMDIChild& window, const DialogExec& exec)
+{
+    const std::optional<tuplets::TTupletEnds> ends = tuplets::TupletEnds();
+    if (!ends)
+        return false;
+    TFormTuplet form(&window);
+    form.SetNoteCount(3);
+    form.SetPlayedInTimeOf(2);
+    const bool beamable = tuplets::TupletBeamAllowed(*ends, form.GetIncludeLastNote());
+    form.beamedBox()->setEnabled(beamable);
+    form.SetBeamed(beamable);
+    bool written = false;
+    if (exec(form) == QDialog::Accepted)
+    {
+        // Beams reach the last note only when it may be beamed too.
+        const bool includeLast = form.GetIncludeLastNote();
+        const bool beamed = form.GetBeamed() && tuplets::TupletBeamAllowed(*ends, includeLast);
+        written = tuplets::InsertTuplet(*ends, {form.GetNoteCount(), form.GetPlayedInTimeOf(), beamed, includeLast});
+    }
+    window.SetMode(emMusic);
+    return written;
+}
+
+void InstallTupletCommand(ScoreCommands& commands)
+{
+    commands.Add(MakeScoreCommand("tbtuplet", "Insert tuplets", "", "",
+                                  [](TMDIChild& window) { InsertTuplets(window, ExecModal); },
+                                  "Creates an exact number of notes between two chosen notes"));
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+// "Insert tuplets" of the block tool bar: with two notes of one stave
+// selected, asks for the tuplet (TFormTuplet) and writes its notes between
+// them (window/tuplet_insertion.h).
+
+#include "window/gui/attribute_dialogs.h"
+
+class ScoreCommands;
+class TMDIChild;
+
+// True when the dialog was confirmed and the notes were written.
+bool InsertTuplets(TMDIChild& window, const DialogExec& exec);
+
+void InstallTupletCommand(ScoreCommands& commands);

@@ -1,0 +1,131 @@
+#include "window/tuplet_insertion.h"
+
+#include "model/edit_transaction.h"
+#include "model/kind_families.h"
+#include "model/measures.h"
+#include "model/messages.h"
+#include "model/object_access.h"
+#include "model/object_creation.h"
+#include "model/primitives.h"
+#include "model/score.h"
+#include "model/utilities.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+namespace tuplets {
+
+namespace {
+
+// Room along the stave that each note of the tuplet needs.
+constexpr int PixelsPerTupletNote = 12;
+
+TScoreObject& NoteAt(int stave, int object) { return Stave(stave).objects[object]; }
+
+// Just beyond the notes from x1 to x2: above the highest for stems up,
+// below the lowest otherwise.
+int TupletPitch(int stave, int x1, int x2, bool stemUp)
+{
+    const TStave& st = Stave(stave);
+    int highest = -128;
+    int lowest = 127;
+    for (int i = 1; i <= st.nobj; ++i) {
+        const TScoreObject& o = st.objects[i];
+        if (o.typ != otNote || o.note.rest || o.x < x1 || o.x > x2)
+            continue;
+        highest = std::max(highest, int(o.note.p));
+        lowest = std::min(lowest, int(o.note.p));
+    }
+    return stemUp ? highest + 2 : lowest - 2;
+}
+
+// Beams a on to b on one stave; a beam a had on to another note of the
+// stave is taken from that note too.
+void BeamOn(int stave, int a, int b)
+{
+    TStave& st = Stave(stave);
+    TNoteData& from = st.objects[a].note;
+    if (from.b_rt != 0 && !from.boup && !from.bodn)
+        if (TScoreObject* old = NotePtr(stave, from.b_rt); old && old->note.b_lf == a && !old->note.b_bup
+                                                           && !old->note.b_bdn)
+            old->note.b_lf = 0;
+    from.boup = 0;
+    from.bodn = 0;
+    BeamTwoNotes(st, a, b);
+}
+
+} // namespace
+
+std::optional<TTupletEnds> TupletEnds()
+{
+    if (SelectionCount < 2 || Selection.size() < 3)
+        return std::nullopt;
+    const TSelectionEntry a = Selection[1];
+    const TSelectionEntry b = Selection[2];
+    const TScoreObject* na = NotePtr(a.stave, a.object);
+    const TScoreObject* nb = NotePtr(b.stave, b.object);
+    if (!na || !nb || a.stave != b.stave)
+        return std::nullopt;
+    if (na->note.s != nb->note.s) {
+        ErrorBox("Stems must be in the same direction to operate this function");
+        return std::nullopt;
+    }
+    if (nb->x < na->x)
+        std::swap(Selection[1], Selection[2]);
+    return TTupletEnds{a.stave, Selection[1].object, Selection[2].object};
+}
+
+bool TupletBeamAllowed(const TTupletEnds& ends, bool includeLast)
+{
+    const auto short_ = [&](int object) { return NoteAt(ends.stave, object).note.d > durCrotchet; };
+    return short_(ends.first) && (!includeLast || short_(ends.second));
+}
+
+bool InsertTuplet(const TTupletEnds& ends, const TTupletAnswers& answers)
+{
+    const int n = answers.count;
+    const int k = answers.includeLast ? n - 2 : n - 1;
+    const TScoreObject first = NoteAt(ends.stave, ends.first);
+    const int x1 = first.x;
+    const int x2 = NoteAt(ends.stave, ends.second).x;
+    if (x2 - x1 < PixelsPerTupletNote * n) {
+        ErrorBox("Not enough room to put in " + std::to_string(k) + " notes.");
+        return false;
+    }
+    if (Stave(ends.stave).nobj + k > AddLimit) {
+        ErrorBox("Too many objects on stave");
+        return false;
+    }
+
+    EditTransaction edit(UndoScope::Stave(ends.stave));
+    const std::uint16_t ratio = std::uint16_t(MakeTimeSig(n, answers.timeOf));
+    const int p = TupletPitch(ends.stave, x1, x2, first.note.s == stemUp);
+    TStave& st = Stave(ends.stave);
+    int previous = ends.first;
+    for (int i = 1; i <= k; ++i) {
+        const int index = ++st.nobj;
+        TScoreObject& note = st.objects[index];
+        ClearObject(note);
+        note.typ = otNote;
+        note.x = std::int16_t(x1 + RoundHalfEven(double(x2 - x1) * i / (k + 1)));
+        note.note.p = std::int8_t(p);
+        note.y = StavePositionY(ends.stave, p);
+        note.note.d = first.note.d;
+        note.note.s = first.note.s;
+        note.note.dm = ratio;
+        if (answers.beamed)
+            BeamOn(ends.stave, previous, index);
+        previous = index;
+    }
+    if (answers.beamed && answers.includeLast && k > 0)
+        BeamOn(ends.stave, previous, ends.second);
+    st.objects[ends.first].note.dm = ratio;
+    if (answers.includeLast)
+        st.objects[ends.second].note.dm = ratio;
+    edit.Changed(ends.stave);
+    SelectionCount = 0;
+    return true;
+}
+
+} // namespace tuplets
