@@ -676,22 +676,6 @@ namespace {
 
 TScoreObject* FocusPtr() { return FocusStave >= 1 ? ObjectPtr(FocusStave, FocusObject) : nullptr; }
 
-// The points of the curve chain that holds the point, first to last.
-std::vector<int> CurveChain(int stave, int object)
-{
-    std::vector<int> chain;
-    std::vector<bool> seen(ObjectSlots, false);
-    for (int k = CurveLastPoint(stave, object); k >= 1 && k < ObjectSlots && !seen[std::size_t(k)];) {
-        const TScoreObject* o = ObjectPtr(stave, k);
-        if (!o || o->typ != otCurve)
-            break;
-        seen[std::size_t(k)] = true;
-        chain.push_back(k);
-        k = o->curve.c_rt;
-    }
-    return chain;
-}
-
 // Every note of the beam chain that holds the note, first to last, across
 // the staves it reaches; a chain damaged into a loop ends where it repeats.
 std::vector<TObjectRef> BeamChain(int stave, int object)
@@ -729,10 +713,11 @@ bool ToggleFocusVisibility()
         return false;
     const bool invisible = !focus->has(oaInvisible);
     EditTransaction edit(UndoScope::Stave(FocusStave));
-    if (focus->typ == otCurve)
-        for (int k : CurveChain(FocusStave, FocusObject))
-            Stave(FocusStave).objects[k].set(oaInvisible, invisible);
-    focus->set(oaInvisible, invisible);
+    // The kind carries the bit to the objects that go with it.
+    if (const TObjectKind& kind = ObjectKind(focus->typ); kind.setAttribute)
+        kind.setAttribute(FocusStave, FocusObject, *focus, oaInvisible, invisible);
+    else
+        focus->set(oaInvisible, invisible);
     edit.Repaint(FocusStave);
     return true;
 }
