@@ -26,6 +26,7 @@
 #include "render/gui/draw_staves.h"
 #include "render/gui/printer_metrics.h"
 #include "render/gui/text_metrics.h"
+#include "window/gui/palettes.h"
 #include "window/gui/score_window.h"
 #include "model/score_window.h"
 #include "model/undo_ring.h"
@@ -217,6 +218,7 @@ TMainForm::TMainForm(QWidget* parent)
     InstallChordLayout();
     InstallStaveDrawers();
     InstallNoteDrawers();
+    InstallSymbolPalette();
 
     PrepareStartPicture();
 

@@ -1,6 +1,7 @@
 #include "dialogs/arpeggio_dialog.h"
 
-#include "dialogs/drawn_dialog_parts.h"
+#include "dialogs/yes_no_groups.h"
+#include "widgets/dialog_buttons.h"
 #include "widgets/dialog_look.h"
 #include "widgets/radio_group.h"
 
@@ -36,8 +37,11 @@ Twigdlg::Twigdlg(int selectedCount, QWidget* parent)
     grid->addWidget(rgDownarrow_, 1, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(DrawnDialogButtons(this, {"bbOK", "O&K"}, {"bbAbort", "&Abort"},
-                                         TGuideButton{"&Guide", "Access Good Notation Guide", otOther}));
+    layout->addLayout(MakeDialogButtonRow(this, {{"bbOK", "O&K"},
+                                                 {"bbAbort", "&Abort"},
+                                                 {"bbExplain", "Explain"},
+                                                 {"bbGuide", "&Guide", "Access Good Notation Guide"}})
+                          .layout);
     connect(seBends_, &QSpinBox::valueChanged, this, [this] { bendsMixed_ = false; });
     ApplyDialogLook(this);
 }

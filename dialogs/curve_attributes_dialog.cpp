@@ -1,6 +1,7 @@
 #include "dialogs/curve_attributes_dialog.h"
 
-#include "dialogs/drawn_dialog_parts.h"
+#include "dialogs/yes_no_groups.h"
+#include "widgets/dialog_buttons.h"
 #include "widgets/dialog_look.h"
 #include "widgets/radio_group.h"
 
@@ -31,8 +32,11 @@ TCurvattDlg::TCurvattDlg(int selectedCount, QWidget* parent)
     grid->addWidget(rgflat_, 2, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(DrawnDialogButtons(this, {"bbOK", "O&K"}, {"bbCancel", "C&ancel"},
-                                         TGuideButton{"Guide", "Access the guide on phrasing", otCurve}));
+    layout->addLayout(MakeDialogButtonRow(this, {{"bbOK", "O&K"},
+                                                 {"bbCancel", "C&ancel"},
+                                                 {"bbExplain", "Explain"},
+                                                 {"bbGuide", "Guide", "Access the guide on phrasing"}})
+                          .layout);
     ApplyDialogLook(this);
     SetWidgetColour(this, 0xC8FFFF);
 }

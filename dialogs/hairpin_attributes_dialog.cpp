@@ -1,6 +1,6 @@
 #include "dialogs/hairpin_attributes_dialog.h"
 
-#include "dialogs/drawn_dialog_parts.h"
+#include "widgets/dialog_buttons.h"
 #include "widgets/dialog_look.h"
 #include "widgets/radio_group.h"
 
@@ -28,8 +28,11 @@ THairattrdlg::THairattrdlg(int selectedCount, QWidget* parent)
     groups->addWidget(rgEndVol_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(groups);
-    layout->addLayout(DrawnDialogButtons(this, {"BitBtn3", "OK"}, {"BitBtn2", "Abort"},
-                                         TGuideButton{"Guide", "Access Good Notation Guide for Dynamics", otHairpin}));
+    layout->addLayout(MakeDialogButtonRow(this, {{"BitBtn3", "OK"},
+                                                 {"BitBtn2", "Abort"},
+                                                 {"bbExplain", "Explain"},
+                                                 {"bbGuide", "Guide", "Access Good Notation Guide for Dynamics"}})
+                          .layout);
     ApplyDialogLook(this);
     SetWidgetColour(this, 0xC8FFFF);
 }

@@ -3,6 +3,7 @@
 #include "model/frame.h"
 #include "render/gui/primitives.h"
 #include "render/gui/surface.h"
+#include "widgets/dialog_buttons.h"
 #include "widgets/dialog_look.h"
 #include "widgets/radio_group.h"
 
@@ -13,9 +14,9 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
-#include <QWhatsThis>
 
 namespace {
 
@@ -63,13 +64,6 @@ Tlegdialog::Tlegdialog(QWidget* parent)
     bb2bar_->setObjectName("bb2bar");
     bb2bar_->setToolTip("Second time bar");
 
-    auto* ok = new QPushButton("&OK", this);
-    ok->setObjectName("BitBtn2");
-    ok->setDefault(true);
-    auto* cancel = new QPushButton("&Cancel", this);
-    cancel->setObjectName("BitBtn1");
-    auto* explain = new QPushButton("Explain", this);
-    explain->setObjectName("bbExplain");
     rgEnd_->setWhatsThis("Which ends of the line carry a leg or an arrow head.");
     seLength_->setWhatsThis("How long the legs or the strokes of the arrow heads are.");
 
@@ -85,18 +79,11 @@ Tlegdialog::Tlegdialog(QWidget* parent)
     lengthRow->addWidget(bb1bar_);
     lengthRow->addWidget(bb2bar_);
     lengthRow->addStretch(1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton* b : {ok, cancel, explain})
-        buttons->addWidget(b);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(lengthRow);
-    layout->addLayout(buttons);
-
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(explain, &QPushButton::clicked, this, [] { QWhatsThis::enterWhatsThisMode(); });
+    layout->addLayout(
+        MakeDialogButtonRow(this, {{"BitBtn2", "&OK"}, {"BitBtn1", "&Cancel"}, {"bbExplain", "Explain"}}).layout);
     connect(sbArrows_, &QPushButton::clicked, this, [this] { SetMode(true); });
     connect(sbLegs_, &QPushButton::clicked, this, [this] { SetMode(false); });
     connect(bb1bar_, &QPushButton::clicked, this, [this] { TimeBarPreset(6); });

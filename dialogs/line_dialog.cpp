@@ -3,6 +3,7 @@
 #include "model/frame.h"
 #include "render/gui/primitives.h"
 #include "render/gui/surface.h"
+#include "widgets/dialog_buttons.h"
 #include "widgets/dialog_look.h"
 #include "widgets/radio_group.h"
 
@@ -17,7 +18,6 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
-#include <QWhatsThis>
 
 namespace {
 
@@ -99,13 +99,6 @@ TLineDialog::TLineDialog(int selectedCount, QWidget* parent)
     imshow_->setObjectName("imshow");
     picture_ = QImage(220, 60, QImage::Format_RGB32);
 
-    auto* ok = new QPushButton("O&K", this);
-    ok->setObjectName("bbOK");
-    ok->setDefault(true);
-    auto* abort = new QPushButton("Ab&ort", this);
-    abort->setObjectName("Bbabort");
-    auto* explain = new QPushButton("Explain", this);
-    explain->setObjectName("bbExplain");
     rglinethick_->setWhatsThis("How thick every selected line is drawn.");
     rgLinetype_->setWhatsThis("Dashed, wiggly and gapped lines take their segment and gap below.");
     cbLegChange_->setWhatsThis("Only when this is ticked do the legs or arrows of the selected lines change.");
@@ -132,17 +125,10 @@ TLineDialog::TLineDialog(int selectedCount, QWidget* parent)
     auto* columns = new QHBoxLayout;
     columns->addLayout(left);
     columns->addLayout(right);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton* b : {ok, abort, explain})
-        buttons->addWidget(b);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns);
-    layout->addLayout(buttons);
-
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(abort, &QPushButton::clicked, this, &QDialog::reject);
-    connect(explain, &QPushButton::clicked, this, [] { QWhatsThis::enterWhatsThisMode(); });
+    layout->addLayout(
+        MakeDialogButtonRow(this, {{"bbOK", "O&K"}, {"Bbabort", "Ab&ort"}, {"bbExplain", "Explain"}}).layout);
     connect(sbarrows_, &QPushButton::clicked, this, [this] { SetMode(true); });
     connect(sblegs_, &QPushButton::clicked, this, [this] { SetMode(false); });
     connect(presets_[0], &QPushButton::clicked, this, [this] { Preset(6, TimeBarLegLength, 0, true, 0); });

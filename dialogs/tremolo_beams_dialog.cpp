@@ -1,7 +1,7 @@
 #include "dialogs/tremolo_beams_dialog.h"
 
-#include "dialogs/drawn_dialog_parts.h"
 #include "model/score.h"
+#include "widgets/dialog_buttons.h"
 #include "widgets/dialog_look.h"
 #include "widgets/radio_group.h"
 
@@ -28,7 +28,7 @@ TTremulobeams::TTremulobeams(QWidget* parent)
     rgcount_->setWhatsThis("The beams of a tremolo between two notes; None takes the tremolo away.");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(rgcount_);
-    layout->addLayout(DrawnDialogButtons(this, {"bbOK", "OK"}, {"bbabort", "Abort"}));
+    layout->addLayout(MakeDialogButtonRow(this, {{"bbOK", "OK"}, {"bbabort", "Abort"}, {"bbExplain", "Explain"}}).layout);
     ApplyDialogLook(this);
     SetWidgetColour(this, 0xC8FFFF);
     NameItems();

@@ -1,8 +1,8 @@
 #include "dialogs/unify_hairpins_dialog.h"
 
-#include "dialogs/drawn_dialog_parts.h"
 #include "model/frame.h"
 #include "model/score.h"
+#include "widgets/dialog_buttons.h"
 #include "widgets/dialog_look.h"
 #include "widgets/radio_group.h"
 
@@ -44,7 +44,8 @@ THairpinform::THairpinform(QWidget* parent)
     grid->addWidget(image1_, 0, 2, 3, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(DrawnDialogButtons(this, {"bbOK", "&OK"}, {"bbCancel", "&Cancel"}));
+    layout->addLayout(
+        MakeDialogButtonRow(this, {{"bbOK", "&OK"}, {"bbCancel", "&Cancel"}, {"bbExplain", "Explain"}}).layout);
     connect(seMouth_, &QSpinBox::valueChanged, this, [this] { DrawPreview(); });
     connect(cbSameVert_, &QCheckBox::toggled, this, [this] { DrawPreview(); });
     ApplyDialogLook(this);

@@ -4,6 +4,8 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 std::vector<BackgroundTile> ScrollBoxTiles(int left, int top, int width, int height, int bitmapWidth,
                                            int bitmapHeight, int horizontalPosition, int verticalPosition,
@@ -42,6 +44,11 @@ void TMyScrollBox::ScrollAndRepaint(int dx, int dy)
 {
     if (QWidget* content = widget())
         content->move(content->pos() + QPoint(dx, dy));
+    MoveTiles(dx, dy);
+}
+
+void TMyScrollBox::MoveTiles(int dx, int dy)
+{
     offsetX_ += dx;
     offsetY_ += dy;
     viewport()->repaint();
@@ -63,4 +70,35 @@ void TMyScrollBox::paintEvent(QPaintEvent* event)
     QPainter painter(viewport());
     for (const BackgroundTile& t : Tiles())
         painter.drawImage(QPoint(t.x, t.y), backBitmap_, QRect(0, 0, t.width, t.height));
+}
+
+QImage WoodBitmap()
+{
+    constexpr int width = 128;
+    constexpr int height = 64;
+    constexpr double pi = 3.14159265358979323846;
+    QImage wood(width, height, QImage::Format_RGB32);
+    // Streaks along x, bent by slow waves; every term repeats over the
+    // tile, so the tiles meet without a seam.
+    std::uint32_t state = 0x9E3779B9u;
+    std::vector<double> knots(16);
+    for (double& k : knots) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        k = double(state % 1000) / 1000.0;
+    }
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(wood.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const double u = 2 * pi * x / width;
+            const double v = 2 * pi * y / height;
+            const double bend = 0.9 * std::sin(u + knots[0] * 6) + 0.4 * std::sin(2 * u + knots[1] * 6);
+            const double grain = std::sin(3 * v + bend) * 0.5 + 0.5;
+            const double fine = std::sin(11 * v + 3 * bend + 2 * std::sin(3 * u)) * 0.5 + 0.5;
+            const double shade = 0.74 + 0.16 * grain + 0.10 * fine;
+            row[x] = qRgb(int(150 * shade), int(84 * shade), int(34 * shade));
+        }
+    }
+    return wood;
 }

@@ -21,6 +21,10 @@ std::vector<BackgroundTile> ScrollBoxTiles(int left, int top, int width, int hei
                                            int bitmapHeight, int horizontalPosition, int verticalPosition,
                                            int offsetX, int offsetY);
 
+// The desk the score window's page lies on: a seamless tile of wood grain,
+// the same on every run.
+QImage WoodBitmap();
+
 class TMyScrollBox : public QScrollArea {
     Q_OBJECT
 
@@ -34,6 +38,9 @@ public:
     // Moves the contents (the child widgets) by dx, dy, keeps the sums for
     // the tiles and repaints the background at once.
     void ScrollAndRepaint(int dx, int dy);
+    // The same for contents that moved by themselves (a picture moved
+    // inside the box's widget): only the tiles follow.
+    void MoveTiles(int dx, int dy);
     int OffsetX() const { return offsetX_; }
     int OffsetY() const { return offsetY_; }
     // The tiles the next paint copies.

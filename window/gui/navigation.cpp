@@ -14,6 +14,7 @@
 #include "model/strings.h"
 #include "playback/performance_timing.h"
 #include "render/gui/feedback.h"
+#include "widgets/tiled_scroll_box.h"
 #include "window/edit_state.h"
 #include "window/gui/score_window.h"
 #include "window/gui/mouse_editing.h"
@@ -235,6 +236,9 @@ int TMDIChild::MoveImageBy(int delta, bool horizontal)
     mainImage_->move(mainImage_->pos() + shift);
     if (spareView_->isVisible())
         spareView_->move(spareView_->pos() + shift);
+    // The desk moves with the page.
+    if (auto* desk = qobject_cast<TMyScrollBox*>(scrollBox_))
+        desk->MoveTiles(shift.x(), shift.y());
     return moved - old;
 }
 

@@ -3,6 +3,7 @@
 #include "dialogs/shape_tools_dialog.h"
 #include "dialogs/symbol_palette.h"
 #include "model/frame.h"
+#include "window/gui/drawing_modes.h"
 
 std::optional<TSymbolPick> ChooseSymbol(QWidget* parent, const DialogExec& exec)
 {
@@ -39,4 +40,14 @@ TDrawobjectData TShapePick::Record() const
     d.solid = std::uint8_t((shape & 1) != 0 || colour == 1);
     d.dwhite = std::uint8_t(colour == 1);
     return d;
+}
+
+void InstallSymbolPalette()
+{
+    SetSymbolChooser([](TMDIChild& window) -> std::optional<TSymbolChoice> {
+        const std::optional<TSymbolPick> pick = ChooseSymbol(&window, ExecModal);
+        if (!pick)
+            return std::nullopt;
+        return TSymbolChoice{pick->glyph, pick->many};
+    });
 }

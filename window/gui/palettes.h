@@ -26,3 +26,6 @@ struct TShapePick {
     TDrawobjectData Record() const;
 };
 std::optional<TShapePick> ChooseShape(QWidget* parent, const DialogExec& exec);
+
+// Symbol mode takes its glyph from the symbol palette (shown modally).
+void InstallSymbolPalette();

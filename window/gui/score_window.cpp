@@ -24,6 +24,7 @@
 #include "render/gui/primitives.h"
 #include "render/gui/surface.h"
 #include "render/gui/feedback.h"
+#include "widgets/tiled_scroll_box.h"
 #include "window/edit_state.h"
 #include "window/file_commands.h"
 #include "window/gui/attribute_dialogs.h"
@@ -281,7 +282,10 @@ void TMDIChild::FormCreate()
     formPalette.setColor(QPalette::Window, ToQRgb(0x800080));
     setPalette(formPalette);
 
-    scrollBox_ = new QScrollArea(this);
+    // The page lies on a wooden desk that moves with it.
+    auto* desk = new TMyScrollBox(this);
+    desk->SetBackBitmap(WoodBitmap());
+    scrollBox_ = desk;
     scrollBox_->setObjectName("ScrollBox1");
     scrollBox_->setWidgetResizable(false);
     scrollBox_->setFrameShape(QFrame::NoFrame);
@@ -290,9 +294,11 @@ void TMDIChild::FormCreate()
     scrollBox_->setPalette(boxPalette);
     scrollBox_->setBackgroundRole(QPalette::Window);
     content_ = new QWidget;
-    content_->setAutoFillBackground(true);
     content_->setPalette(boxPalette);
     scrollBox_->setWidget(content_);
+    // The desk shows through beside the page (setWidget made the content
+    // paint its own background).
+    content_->setAutoFillBackground(false);
     mainImage_ = new childwin_detail::ImageView(PageBitmap(), content_, [this] { return ShownCaret(); }, true);
     mainImage_->setObjectName("MainImage");
     mainImage_->setMouseTracking(true);
