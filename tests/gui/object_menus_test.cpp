@@ -277,8 +277,9 @@ TEST_F(ObjectMenuWindowTest, ItemsWithoutTheirCommandShowDisabledAndLockingClose
     EXPECT_TRUE(enabled("Line thickness 0"));
     EXPECT_TRUE(enabled("Make invisible"));
     EXPECT_TRUE(enabled("No special attributes"));
+    EXPECT_TRUE(enabled("Properties"));
+    EXPECT_TRUE(enabled("Legs and Arrows"));
     EXPECT_FALSE(enabled("Notation Guide"));
-    EXPECT_FALSE(enabled("Properties"));
     menu->close();
 
     // Locking clears the focus; a right click then opens nothing.
