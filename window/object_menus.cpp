@@ -363,13 +363,11 @@ void MoveItems(TMenuBuilder& b)
 }
 
 // The items every object menu ends with: visibility (for the kinds that
-// show it), Properties (for the kinds with a dialog; disabled where the
-// kind's dialog is not built), the general and special attributes, the
-// delete item, the notation guide.
+// show it), Properties (for the kinds with a dialog), the general and
+// special attributes, the delete item, the notation guide.
 struct TTail {
     bool visibility = true;
     const char* properties = "acProperties";   // null: the kind has no dialog
-    bool dialogBuilt = true;
     const char* information = nullptr;          // an information window's command
     const char* deleteName = "acDelFocusobject";
     const char* deleteCaption = nullptr;
@@ -385,7 +383,7 @@ void Tail(TMenuBuilder& b, const TTail& tail)
             invisible ? "Select this to make the object visible" : "Select this to make the object invisible";
     }
     if (tail.properties)
-        b.Command(tail.properties, "Properties").enabled = tail.dialogBuilt;
+        b.Command(tail.properties, "Properties");
     if (tail.information)
         b.Command(tail.information, "Information");
     TScoreObject copy = PendingObject;
@@ -534,11 +532,9 @@ void LineMenu(TMenuBuilder& b)
     for (int t = 0; t <= 5; ++t)
         b.Set("miLineThick", "Line thickness " + std::to_string(t), SetLineThickness, t, l.ldep == t);
     b.Separator();
-    // NEEDS (line legs dialog): acLineLegs.
     b.Command("acLineLegs", "Legs and Arrows");
     MoveItems(b);
-    // NEEDS (line dialog): Properties of a line.
-    Tail(b, {.dialogBuilt = false, .deleteCaption = "Delete line"});
+    Tail(b, {.deleteCaption = "Delete line"});
 }
 
 void CurveMenu(TMenuBuilder& b)
@@ -556,8 +552,7 @@ void CurveMenu(TMenuBuilder& b)
     b.Command("miCreateAnchorpoint", "Create Anchor point");
     b.Command("acDelcurve", "Delete Curve");
     MoveItems(b);
-    // NEEDS (curve dialog): Properties of a curve.
-    Tail(b, {.dialogBuilt = false, .deleteCaption = "Delete anchor point"});
+    Tail(b, {.deleteCaption = "Delete anchor point"});
 }
 
 void SymbolRowMenu(TMenuBuilder& b)
@@ -577,8 +572,7 @@ void OrnamentMenu(TMenuBuilder& b)
     b.Set("miUparrow", "Up arrow", FlipOrnamentArrow, 0, a.aup != 0);
     b.Set("miDownarrow", "Down arrow", FlipOrnamentArrow, 1, a.adn != 0);
     MoveItems(b);
-    // NEEDS (ornament dialog): Properties of an ornament.
-    Tail(b, {.visibility = false, .dialogBuilt = false});
+    Tail(b, {.visibility = false});
 }
 
 std::string JoinedText(int stave, int object)
@@ -632,11 +626,9 @@ void HairpinMenu(TMenuBuilder& b)
     for (int t = 0; t <= 3; ++t)
         b.Set("mihairThick", "Thickness " + std::to_string(t), SetHairpinThickness, t, deep == t);
     b.Separator();
-    // NEEDS (block commands): unifying hairpin shapes.
     b.Command("acUniformHairpins", "Uniform Hairpins");
     MoveItems(b);
-    // NEEDS (hairpin dialog): Properties of a hairpin.
-    Tail(b, {.visibility = false, .dialogBuilt = false, .deleteCaption = "Delete hairpin"});
+    Tail(b, {.visibility = false, .deleteCaption = "Delete hairpin"});
 }
 
 void ShapeMenu(TMenuBuilder& b)

@@ -25,6 +25,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
@@ -276,8 +277,9 @@ TEST_F(ObjectMenuWindowTest, ItemsWithoutTheirCommandShowDisabledAndLockingClose
     EXPECT_TRUE(enabled("Line thickness 0"));
     EXPECT_TRUE(enabled("Make invisible"));
     EXPECT_TRUE(enabled("No special attributes"));
+    EXPECT_TRUE(enabled("Properties"));
+    EXPECT_TRUE(enabled("Legs and Arrows"));
     EXPECT_FALSE(enabled("Notation Guide"));
-    EXPECT_FALSE(enabled("Properties"));
     menu->close();
 
     // Locking clears the focus; a right click then opens nothing.
@@ -290,6 +292,34 @@ TEST_F(ObjectMenuWindowTest, ItemsWithoutTheirCommandShowDisabledAndLockingClose
     QApplication::processEvents();
     RightClick(point);
     EXPECT_EQ(window_->findChild<QMenu*>("pumline"), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ObjectMenuWindowTest, TheSharpKeyCyclesTheKindOfTheFocusAccidental)
+{
+    const int accidental = Find(1, otAccidental);
+    QPoint point;
+    ASSERT_TRUE(HitPoint(1, accidental, point));
+    RightClick(point);
+    QMenu* menu = window_->findChild<QMenu*>("pumaccidental");
+    ASSERT_NE(menu, nullptr);
+    menu->close();
+    QApplication::processEvents();
+    ASSERT_EQ(FocusObject, accidental);
+    const auto before = StaveBytes();
+    for (int expected : {-1, -2}) {
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, Qt::Key_NumberSign, Qt::ShiftModifier, "#");
+            QApplication::sendEvent(window_.data(), &event);
+        }
+        EXPECT_EQ(Stave(1).objects[accidental].accidental.atyp, expected);
+    }
+    window_->acUndoExecute();
+    window_->acUndoExecute();
+    EXPECT_TRUE(StaveBytes() == before);
 }
 
 } // namespace

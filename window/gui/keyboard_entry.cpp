@@ -31,6 +31,7 @@
 #include "window/gui/edit_modes.h"
 #include "window/gui/mouse_editing.h"
 #include "window/gui/note_editing.h"
+#include "window/gui/object_menus.h"
 #include "window/gui/pending_object.h"
 #include "window/gui/pointer_focus.h"
 #include "window/gui/print_preview.h"
@@ -229,10 +230,10 @@ void MusicKeyPress(TMDIChild& window, char key)
         ChangeEditMode(emText);
         return;
     case '#':
-        if (!focus)
+        if (focus)
+            CycleFocusAccidental(window);
+        else
             StartSharp();
-        // NEEDS (object context menus, not built yet): # on a focus
-        // accidental cycles its kind (CycleFocusAccidental).
         return;
     case '%':
         focus ? ToggleFocusAcciaccatura(window) : ToggleAcciaccatura(window);

@@ -4,6 +4,7 @@
 #include "model/object_access.h"
 #include "model/score.h"
 #include "render/gui/feedback.h"
+#include "window/gui/note_editing.h"
 #include "window/gui/pointer_focus.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/score_window.h"
@@ -83,6 +84,13 @@ bool ShowObjectPopup(TMDIChild& window, const QPoint& point, int stave, int obje
         return false;
     menu->popup(point);
     return true;
+}
+
+void CycleFocusAccidental(TMDIChild& window)
+{
+    const TScoreObject* o = ObjectPtr(FocusStave, FocusObject);
+    if (o && o->typ == otAccidental)
+        SetFocusAccidental(window, noteedit::NextAccidentalKind(o->accidental.atyp, ScoreSettings.quartertones));
 }
 
 void ToggleEditLock(TMDIChild& window)

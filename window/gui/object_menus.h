@@ -17,6 +17,10 @@ class TMDIChild;
 QMenu* ObjectPopupMenu(TMDIChild& window, int stave, int object);
 bool ShowObjectPopup(TMDIChild& window, const QPoint& point, int stave, int object);
 
+// The # key with a focus accidental: its kind becomes the next of the #
+// cycle (quarter tones included while the score uses them).
+void CycleFocusAccidental(TMDIChild& window);
+
 // F10 and the tool button "Lock/unlock objects for editing": locking
 // takes the highlight off the focus object and clears the focus; the
 // button's hint says what pressing it again does.
