@@ -8,13 +8,16 @@
 #include "model/primitives.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
+#include "model/selection.h"
 #include "model/strings.h"
 #include "model/undo_ring.h"
 #include "render/gui/draw_curves.h"
 #include "render/gui/text_metrics.h"
 #include "window/drawn_objects.h"
 #include "window/edit_state.h"
+#include "window/gui/attribute_dialogs.h"
 #include "window/gui/drawing_modes.h"
+#include "window/gui/pending_object.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/score_window.h"
 
@@ -23,6 +26,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QSpinBox>
+#include <QToolBar>
 
 #include <cstring>
 #include <functional>
@@ -214,7 +219,7 @@ TEST_F(DrawingModesTest, EachKindDrawnWithTheMouseIsStoredSavedReadBackAndUndone
         bool restored = false;
         UndoStep(stave, restored, false, {});
         EXPECT_TRUE(restored);
-        EXPECT_EQ(Bytes(1), before[k]);
+        EXPECT_TRUE(Bytes(1) == before[k]);
     }
 
     delete window_.data();
@@ -255,7 +260,7 @@ TEST_F(DrawingModesTest, LinesChainUntilTheRightButtonAndEscAbandonsAHairpin)
         QApplication::sendEvent(window_.data(), &esc);
     }
     EXPECT_EQ(EditMode, emMusic);
-    EXPECT_EQ(Bytes(1), before);
+    EXPECT_TRUE(Bytes(1) == before);
     EXPECT_FALSE(window.Modified());
 }
 
@@ -305,7 +310,7 @@ TEST_F(DrawingModesTest, AFullStaveRefusesEveryDrawingAndKeepsNothing)
         EXPECT_EQ(EditMode, emMusic);
         ASSERT_FALSE(boxes_.messages().empty());
         EXPECT_EQ(boxes_.texts().front(), LoadStr(a.message));
-        EXPECT_EQ(Bytes(1), before);
+        EXPECT_TRUE(Bytes(1) == before);
         EXPECT_EQ(UndoCount, undos);
         EXPECT_FALSE(window.Modified());
     }
@@ -324,6 +329,205 @@ TEST_F(DrawingModesTest, CurvePointsStopAtTheirLimit)
     EXPECT_FALSE(curve.Add(1, Point{11, 101}));
     EXPECT_TRUE(boxes_.messages().empty());
     EXPECT_EQ(curve.Points().size(), std::size_t(MaxCurvePoints));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DrawingModesTest, TheToolBarsSetHowTheNextLineHairpinAndCurveAreDrawn)
+{
+    TMDIChild& window = Open();
+    ScoreCommands& commands = window.Commands();
+    ASSERT_TRUE(commands.Run("acLinemode"));
+    QSpinBox* spacing = window.ToolBar("ToolBarLine")->findChild<QSpinBox*>("sesize");
+    ASSERT_NE(spacing, nullptr);
+    EXPECT_FALSE(spacing->isEnabled());
+    ASSERT_TRUE(commands.Run("acLine3"));
+    ASSERT_TRUE(commands.Run("acWiggly"));
+    EXPECT_TRUE(spacing->isEnabled());
+    EXPECT_TRUE(commands.Action("acWiggly")->isChecked());
+    EXPECT_FALSE(commands.Action("acSolid")->isChecked());
+    spacing->setValue(8);
+    Drag(At(100, -40), At(180, -40));
+    Click(At(1, 1), Qt::RightButton);
+
+    ASSERT_TRUE(commands.Run("acHairpin"));
+    // Each mode starts from the default thickness and a solid line.
+    EXPECT_TRUE(commands.Action("acLine" + std::to_string(DefaultLineWidth))->isChecked());
+    ASSERT_TRUE(commands.Run("acLine0"));
+    Drag(At(260, 40), At(360, 48));
+
+    ASSERT_TRUE(commands.Run("acCurve"));
+    ASSERT_TRUE(commands.Run("acCurve4"));
+    ASSERT_TRUE(commands.Run("acDotCurve"));
+    ASSERT_TRUE(commands.Run("tbvertcurve"));
+    Click(At(400, -30));
+    Click(At(440, -44));
+    ASSERT_TRUE(commands.Run("tbendcurvemode"));
+    EXPECT_EQ(EditMode, emMusic);
+
+    const std::vector<TScoreObject> lines = ObjectsOf(1, otLine);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].line.ldep, 3);
+    EXPECT_EQ(lines[0].line.ltyp, 2);
+    EXPECT_EQ(lines[0].line.seg, 8);
+    EXPECT_EQ(lines[0].line.gap, 8);
+    const std::vector<TScoreObject> hairpins = ObjectsOf(1, otHairpin);
+    ASSERT_EQ(hairpins.size(), 1u);
+    EXPECT_EQ(hairpins[0].hairpin.deep, 0);
+    const std::vector<TScoreObject> curve = ObjectsOf(1, otCurve);
+    ASSERT_EQ(curve.size(), 2u);
+    for (const TScoreObject& point : curve) {
+        EXPECT_EQ(point.curve.cdep, 4);
+        EXPECT_EQ(point.curve.catt, CurveDotted | CurveTick);
+    }
+}
+
+TEST_F(DrawingModesTest, AStyleOfTheLineMenuChangesTheSelectedLineInOneEdit)
+{
+    TMDIChild& window = Open();
+    struct StyleCase {
+        const char* command;
+        std::uint8_t ltyp, seg, gap, leg, wend, legdir;
+    };
+    // The line starts solid, with segment 7, gap 9 and no legs.
+    const StyleCase cases[] = {
+        {"acDash", 1, 0, 5, 0, 0, 0},
+        {"aclineBreak", 3, 0, 20, 15, 6, 1},
+        {"acWiggly", 2, 7, 9, 0, 0, 0},
+        {"acSolid", 0, 7, 9, 0, 0, 0},
+    };
+    for (const StyleCase& c : cases) {
+        SCOPED_TRACE(c.command);
+        TStave& stave = Stave(1);
+        TScoreObject& line = stave.objects[++stave.nobj];
+        ClearObject(line);
+        line.typ = otLine;
+        line.sy = NoSymbol;
+        line.x = std::int16_t(stave.minx + 300);
+        line.y = stave.sy - 40;
+        line.line.relx = 60;
+        line.line.seg = 7;
+        line.line.gap = 9;
+        StaveRefresh(1);
+        int index = 1;
+        while (Stave(1).objects[index].typ != otLine)
+            ++index;
+        const std::string before = Bytes(1);
+        window.SetModified(false);
+        FocusStave = 1;
+        FocusObject = index;
+        EditState.focusSelected = true;
+
+        ASSERT_TRUE(window.Commands().Run(c.command));
+        const TLineData& changed = Stave(1).objects[index].line;
+        EXPECT_EQ(changed.ltyp, c.ltyp);
+        EXPECT_EQ(changed.seg, c.seg);
+        EXPECT_EQ(changed.gap, c.gap);
+        EXPECT_EQ(changed.leg, c.leg);
+        EXPECT_EQ(changed.wend, c.wend);
+        EXPECT_EQ(changed.legdir, c.legdir);
+        EXPECT_TRUE(window.Modified());
+        EXPECT_EQ(EditState.lineStyle, c.ltyp);
+
+        int undone = 0;
+        bool restored = false;
+        UndoStep(undone, restored, false, {});
+        EXPECT_TRUE(Bytes(1) == before);
+        Stave(1).objects[index].typ = otNothing;
+        StaveRefresh(1);
+    }
+    // Without a selected focus only the tool changes.
+    EditState.focusSelected = false;
+    const std::string before = Bytes(1);
+    ASSERT_TRUE(window.Commands().Run("acDash"));
+    EXPECT_EQ(EditState.lineStyle, 1);
+    EXPECT_TRUE(Bytes(1) == before);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DrawingModesTest, UAndLowerUSlurTwoSelectedNotesOfOneStave)
+{
+    TMDIChild& window = Open();
+    const auto noteAt = [](int stave, int x) {
+        for (int i = 1; i <= Stave(stave).nobj; ++i)
+            if (Stave(stave).objects[i].typ == otNote && Stave(stave).objects[i].x == x)
+                return i;
+        return 0;
+    };
+    const int a = noteAt(1, 130);
+    const int b = noteAt(1, 195);
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    // The key leaves several-selected mode when it slurs.
+    const auto slurKey = [&](int staveB, int noteB, char key) {
+        window.SetMode(emMultiSelect);
+        SelectionCount = 0;
+        SelectionAdd(1, a);
+        SelectionAdd(staveB, noteB);
+        const QString text = QString(QChar(key));
+        const Qt::KeyboardModifiers mods = key == 'U' ? Qt::ShiftModifier : Qt::NoModifier;
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, Qt::Key_U, mods, text);
+            QApplication::sendEvent(window_.data(), &event);
+        }
+        EXPECT_EQ(EditMode, staveB == 1 ? emMusic : emMultiSelect);
+    };
+    const TNoteData& first = Stave(1).objects[a].note;
+    const TNoteData& second = Stave(1).objects[b].note;
+    const std::string before = Bytes(1);
+
+    slurKey(1, b, 'U');
+    EXPECT_EQ(first.t_rt, b);
+    EXPECT_EQ(second.t_lf, a);
+    EXPECT_EQ(second.t_ov, 1);
+    EXPECT_TRUE(window.Modified());
+    slurKey(1, b, 'u');
+    EXPECT_EQ(first.t_rt, b);
+    EXPECT_EQ(second.t_ov, 0);
+    slurKey(1, b, 'u');
+    EXPECT_EQ(first.t_rt, 0);
+    EXPECT_TRUE(Bytes(1) == before);
+
+    // Notes of two staves are no pair for a slur.
+    const std::string two = Bytes(2);
+    slurKey(2, noteAt(2, 195), 'U');
+    EXPECT_TRUE(Bytes(1) == before);
+    EXPECT_TRUE(Bytes(2) == two);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DrawingModesTest, ATempoMarkStandsAboveTheTopStaveAndOnlyWarnsBelowIt)
+{
+    TMDIChild& window = Open();
+    const DialogExec accept = [](QDialog&) { return int(QDialog::Accepted); };
+    CurStave = 2;
+    EXPECT_FALSE(PlaceWithDialog(window, otTempo, accept));
+    EXPECT_EQ(boxes_.texts(), std::vector<std::string>{LoadStr(1092)});
+    EXPECT_FALSE(ObjectPending);
+
+    CurStave = 1;
+    InsertX = 300;
+    boxes_.clear();
+    ASSERT_TRUE(PlaceWithDialog(window, otTempo, accept));
+    ASSERT_TRUE(ObjectPending);
+    EXPECT_EQ(PendingObject.typ, otTempo);
+    EXPECT_EQ(PendingObject.x, 300);
+    EXPECT_EQ(PendingObject.y, Stave(1).sy - DoubleStaveGap(1) - 30);
+    EXPECT_FALSE(PendingObject.tempo.trel);
+    EXPECT_EQ(PendingObject.tempo.tdur, durCrotchet);
+    EXPECT_EQ(PendingObject.tempo.tdots, 0);
+    EXPECT_EQ(PendingObject.tempo.tbpm, 120);
+    PlacePendingObject(false);
+    EXPECT_EQ(ObjectsOf(1, otTempo).size(), 1u);
+    EXPECT_TRUE(window.Modified());
 }
 
 } // namespace

@@ -891,7 +891,11 @@ TEST_F(MouseEditingTest, TheFocusStepsOverBlankObjectsAndFindsTheNearestToTheIns
     window_->Commands().Action("acToggleEdit")->trigger();
     EXPECT_FALSE(window_->IsEditable());
     EXPECT_FALSE(window_->Commands().Action("acToggleEdit")->isChecked());
+    // Locking let go of the focus.
+    EXPECT_EQ(FocusObject, -1);
     window_->SetEditUnlocked(true);
+    FocusNearestToInsertion(*window_);
+    ASSERT_EQ(FocusObject, note);
     ClearObject(Stave(1).objects[note + 1]);
     EditState.focusSelected = true;
     StepFocusObject(*window_, 1);

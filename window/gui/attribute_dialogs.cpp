@@ -9,6 +9,7 @@
 #include "dialogs/text_attributes_dialog.h"
 #include "dialogs/time_signature_dialog.h"
 #include "dialogs/type_select_dialog.h"
+#include "model/groups.h"
 #include "model/messages.h"
 #include "model/object_access.h"
 #include "model/records.h"
@@ -209,6 +210,42 @@ bool SetGeneralAttributes(TMDIChild& window, const DialogExec& exec)
     return confirmed;
 }
 
+namespace {
+
+// A new tempo mark in hand at the insertion point, above the stave: a
+// crotchet at 120. Tempo marks are played from the top stave of a system
+// only: elsewhere the user is warned and nothing is added.
+bool PendInHandTempoMark()
+{
+    if (!StaveExists(CurStave))
+        return false;
+    if (!IsSystemTop(CurStave)) {
+        ShowWarningOnce(TermId(1092, 1093), 4, false);
+        return false;
+    }
+    if (ObjectPending) {
+        DrawToolGhost(false);
+    } else if (Stave(CurStave).nobj >= AddLimit) {
+        ErrorBox(LoadStr(kMsgStaveTooComplex));
+        return false;
+    } else if (!SetPlacing(true)) {
+        return false;
+    }
+    TScoreObject mark;
+    ClearObject(mark);
+    mark.typ = otTempo;
+    mark.sy = NoSymbol;
+    mark.x = std::int16_t(InsertX);
+    mark.y = Stave(CurStave).sy - DoubleStaveGap(CurStave) - 30;
+    mark.tempo.tdur = durCrotchet;
+    mark.tempo.tbpm = 120;
+    PendingObject = mark;
+    CopyPendingToSlot();
+    return true;
+}
+
+} // namespace
+
 bool PlaceWithDialog(TMDIChild& window, int type, const DialogExec& exec)
 {
     if (type == otClef) {
@@ -233,6 +270,9 @@ bool PlaceWithDialog(TMDIChild& window, int type, const DialogExec& exec)
         time.timesig = {4, 4, 0, 0};
         PendingObject = time;
         CopyPendingToSlot();
+    } else if (type == otTempo) {
+        if (!PendInHandTempoMark())
+            return false;
     } else {
         return false;
     }
@@ -247,7 +287,10 @@ bool PlaceWithDialog(TMDIChild& window, int type, const DialogExec& exec)
     if (confirmed) {
         DrawToolGhost(true);
         if (UserLevel == 1) {
-            const char* what = type == otClef ? "clef" : type == otKeysig ? "key signature" : "time signature";
+            const char* what = type == otClef     ? "clef"
+                               : type == otKeysig ? "key signature"
+                               : type == otTempo  ? "tempo mark"
+                                                  : "time signature";
             char text[300];
             std::snprintf(text, sizeof text, LoadStr(1105).c_str(), what);
             InformationBox(text);
@@ -267,7 +310,8 @@ void InstallAttributeCommands(ScoreCommands& commands)
     };
     for (const Placer& p : {Placer{"PlaceClef", "&Clef", "Ctrl+C", otClef},
                             Placer{"PlaceKeysignature", "&Key signature", "", otKeysig},
-                            Placer{"PlaceTimeSignature", "&Time signature", "", otTimesig}}) {
+                            Placer{"PlaceTimeSignature", "&Time signature", "", otTimesig},
+                            Placer{"miAddTempo", "T&empo", "Ctrl+E", otTempo}}) {
         const int type = p.type;
         commands.Add(MakeScoreCommand(p.name, p.caption, p.shortcut, "&Add", [type](TMDIChild& window) {
             PlaceWithDialog(window, type, ExecModal);

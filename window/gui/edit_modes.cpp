@@ -17,7 +17,9 @@
 #include "render/gui/surface.h"
 #include "window/edit_state.h"
 #include "window/gui/score_window.h"
+#include "window/gui/line_tool_bars.h"
 #include "window/gui/mouse_editing.h"
+#include "window/gui/object_menus.h"
 #include "window/gui/pointer_focus.h"
 #include "window/gui/print_preview.h"
 #include "window/gui/score_commands.h"
@@ -172,7 +174,7 @@ void InstallModes(ScoreCommands& commands)
     commands.Add(symbol);
     commands.Add(MakeCommand("acBlockMode", "Block", "F3", "&Mode", FromMusic(emBlock, true), true));
     commands.Add(MakeCommand("acToggleEdit", "Lock/unlock for editing", "F10", "&Mode",
-                             [](TMDIChild& w) { w.SetEditUnlocked(!w.IsEditable()); }, true));
+                             [](TMDIChild& w) { ToggleEditLock(w); }, true));
 
     ScoreCommand undo = MakeCommand("acUndo", "Undo", "Alt+Backspace", "", [](TMDIChild& w) { w.acUndoExecute(); });
     undo.hint = "Undo last operation";
@@ -482,6 +484,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
     case emLine:
         EditState.lastPoint = pointer;
         EditState.attachFlag = false;
+        EditState.drawing = false;
         EditState.lineBandTop = INT_MAX;
         EditState.lineBandBottom = INT_MIN;
         ColourCurrentStaveLines(StringsColour);
@@ -489,6 +492,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         DrawAttachLineToPoint(CurStave, pointerPoint);
         EditState.lineStyle = 0;
         EditState.lineThickness = DefaultLineWidth;
+        RefreshLineToolBars(*this);
         break;
     case emCurve:
         EditState.lastPoint = pointer;
@@ -497,15 +501,20 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         EditState.curveStyle = 0;
         EditState.curveThickness = DefaultCurveDepth;
         EditState.curveStarted = false;
+        EditState.curve.Clear();
         DrawAttachLineToPoint(CurStave, pointerPoint);
+        RefreshLineToolBars(*this);
         break;
     case emHairpin:
         EditState.lastPoint = pointer;
         ColourCurrentStaveLines(StringsColour);
         EditState.attachFlag = false;
+        EditState.drawing = false;
+        EditState.lineStyle = 0;
         EditState.lineThickness = DefaultLineWidth;
         ShowStaveCursor(false);
         DrawAttachLineToPoint(CurStave, pointerPoint);
+        RefreshLineToolBars(*this);
         break;
     case emShape:
         EditState.lastPoint = pointer;

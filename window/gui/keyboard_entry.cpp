@@ -26,6 +26,7 @@
 #include "window/text_commands.h"
 #include "window/gui/score_window.h"
 #include "window/gui/text_tool_bar.h"
+#include "window/gui/curve_commands.h"
 #include "window/gui/drawing_modes.h"
 #include "window/gui/edit_modes.h"
 #include "window/gui/mouse_editing.h"
@@ -721,8 +722,8 @@ void FormKeyPress(TMDIChild& window, char key)
         keyboard_detail::MusicKeyPress(window, key);
         return;
     case emMultiSelect:
-        // NEEDS (curve commands, not built yet): U and u slur the two
-        // selected notes (SlurSelectedNotes).
+        if (c == 'U' || c == 'u')
+            SlurSelectedNotes(window, c == 'U');
         return;
     case emText:
         // Text mode takes its keys whole before they become characters

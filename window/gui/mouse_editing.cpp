@@ -36,6 +36,7 @@
 #include "window/gui/text_tool_bar.h"
 #include "window/text_commands.h"
 #include "window/gui/edit_modes.h"
+#include "window/gui/object_menus.h"
 #include "window/gui/pending_object.h"
 #include "window/gui/pointer_focus.h"
 #include "window/gui/score_commands.h"
@@ -457,14 +458,8 @@ void MouseDownAt(TMDIChild& window, int button, unsigned shift, int x, int y)
     case emHeader:
     case emFooter:
         if (right) {
-            // The menu of a text; the other kinds' menus come with their
-            // attribute commands.
-            if (!PlacingNow() && FindObjectAtPointer(window)
-                && textcmd::IsTextObjectType(Stave(FocusStave).objects[FocusObject].typ)) {
-                SetFocusSelected(true);
-                if (QMenu* menu = TextPopupMenu(window))
-                    menu->popup(QCursor::pos());
-            }
+            if (!PlacingNow() && FindObjectAtPointer(window))
+                ShowObjectPopup(window, QCursor::pos(), FocusStave, FocusObject);
             break;
         }
         if (middle || (left && withShift && ctrl)) {

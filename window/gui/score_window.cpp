@@ -33,7 +33,10 @@
 #include "window/gui/pointer_focus.h"
 #include "window/gui/navigation.h"
 #include "window/gui/page_commands.h"
+#include "window/gui/object_menus.h"
 #include "window/gui/rulers.h"
+#include "window/gui/curve_commands.h"
+#include "window/gui/line_tool_bars.h"
 #include "window/gui/text_tool_bar.h"
 #include "window/gui/tuplet_command.h"
 #include "window/gui/score_commands.h"
@@ -336,12 +339,16 @@ void TMDIChild::FormCreate()
     InstallTextObjectCommands(*commands_);
     InstallPageCommands(*commands_);
     InstallToolPropertyCommands(*commands_);
+    InstallObjectMenuCommands(*commands_);
+    InstallLineToolCommands(*commands_);
+    InstallCurveCommands(*commands_);
     // Every command's shortcut acts while the window has the focus, whether
     // or not the command has a menu item.
     for (const std::string& name : commands_->Names())
         addAction(commands_->Action(name));
     BuildToolBars();
     BuildTextToolBar(*this);
+    BuildLineToolBars(*this);
     for (const char* name : childwin_detail::ToolBarNames)
         toolLayout->addWidget(toolBars_[name]);
     BuildMenus();

@@ -1,0 +1,295 @@
+// The object menus of a loaded score on the offscreen platform: a right
+// click on an object of the drawn page opens the menu of its kind, an item
+// picked changes the object, and undo gives back every byte of the staves.
+#include "gui/score_window_fixture.h"
+#include "gui/small_score.h"
+
+#include "model/chord_layout.h"
+#include "model/fonts.h"
+#include "model/frame.h"
+#include "model/recording_boxes.h"
+#include "model/score.h"
+#include "model/object_kinds.h"
+#include "model/text_objects.h"
+#include "platform/paths.h"
+#include "render/gui/draw_barlines.h"
+#include "render/gui/draw_notes.h"
+#include "render/gui/draw_staves.h"
+#include "render/gui/text_metrics.h"
+#include "window/edit_state.h"
+#include "window/gui/score_commands.h"
+#include "window/gui/score_window.h"
+#include "window/pointer_hits.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::vector<std::uint8_t>> StaveBytes()
+{
+    std::vector<std::vector<std::uint8_t>> image;
+    for (int n = 1; n <= NStaves; ++n) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(Staves[n].get());
+        image.emplace_back(bytes, bytes + sizeof(TStave));
+    }
+    return image;
+}
+
+// Stave 1 of the small score gains one object of each kind the menus serve
+// beyond its clefs, time signatures, notes and bar lines, each at its own x.
+struct Extra {
+    const char* what;
+    TObjectType type;
+    int x;
+    int dy;   // below the stave's middle line
+    std::function<void(TScoreObject& o)> fill;
+};
+
+const std::vector<Extra>& Extras()
+{
+    static const std::vector<Extra> extras = {
+        {"key signature", otKeysig, 95, 0, [](TScoreObject& o) { o.keysig.ks = 2; }},
+        {"accidental", otAccidental, 250, 0, [](TScoreObject& o) { o.accidental.atyp = 1; }},
+        {"line", otLine, 460, -60,
+         [](TScoreObject& o) {
+             o.line.relx = 80;
+             o.line.ldep = 1;
+         }},
+        {"hairpin", otHairpin, 560, 50,
+         [](TScoreObject& o) {
+             o.hairpin.hwid = 80;
+             o.hairpin.high = 10;
+         }},
+        {"shape", otDrawobject, 660, -60,
+         [](TScoreObject& o) {
+             o.draw.dtyp = 0;
+             o.draw.p1x = 10;
+         }},
+        {"text", otFulltext, 300, -70,
+         [](TScoreObject& o) {
+             o.fulltext.ffnt = 0;
+             SetTextOf(o, "Allegro");
+         }},
+        {"tempo mark", otTempo, 140, -80,
+         [](TScoreObject& o) {
+             o.tempo.tdur = 3;
+             o.tempo.tbpm = 120;
+         }},
+    };
+    return extras;
+}
+
+class ObjectMenuWindowTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetScore();
+        ResetDrawingColours();
+        SetTextMetrics(&metrics_);
+        InstallChordLayout();
+        InstallStaveDrawers();
+        InstallNoteDrawers();
+        InstallBarlineDrawers();
+        SetScoreWindowHooks({});
+        ScoreWindowExists = false;
+        DefaultPageRecord = small_score::A4Page();
+        DefaultStaveSize = 0.27;
+        UserLevel = 3;
+        Frame().SetCurrentPage(1);
+        folder_ = fs::path(platform::DataFolder()) / "object_menus_test";
+        fs::create_directories(folder_);
+
+        small_score::Build(2);
+        for (const Extra& e : Extras()) {
+            TScoreObject& o = small_score::Append(1, e.type, e.x);
+            o.y = Stave(1).sy + e.dy;
+            e.fill(o);
+        }
+        RecalcStaveExtents(Stave(1));
+        const std::string file = (folder_ / "score.scv").string();
+        ASSERT_TRUE(small_score::Write(file));
+        ResetScore();
+        window_ = OpenScoreWindow(nullptr, file, file, false);
+        ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
+        ASSERT_FALSE(window_.isNull());
+        ASSERT_TRUE(window_->LoadSucceeded());
+        window_->SetEditUnlocked(true);
+        image_ = window_->MainImage();
+    }
+    void TearDown() override
+    {
+        if (window_) {
+            window_->SetModified(false);
+            delete window_.data();
+        }
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+        SetTextMetrics(nullptr);
+        ResetScore();
+    }
+
+    // The first object of the type on the stave; 0 for none.
+    static int Find(int stave, TObjectType type)
+    {
+        for (int i = 1; i <= Stave(stave).nobj; ++i)
+            if (Stave(stave).objects[i].typ == type)
+                return i;
+        return 0;
+    }
+
+    // A point of the page at which the pointer finds the object.
+    static bool HitPoint(int stave, int index, QPoint& point)
+    {
+        const TScoreObject& o = Stave(stave).objects[index];
+        for (int d = 0; d <= 40; ++d)
+            for (int dy = -d; dy <= d; ++dy)
+                for (int dx = -d; dx <= d; ++dx) {
+                    if (std::max(std::abs(dx), std::abs(dy)) != d)
+                        continue;
+                    const Point p{o.x + dx, int(o.y) + dy};
+                    const ObjectHit hit = ObjectAtPoint(1, p, EditMode);
+                    if (hit.found && hit.stave == stave && hit.object == index) {
+                        point = QPoint(p.x, p.y);
+                        return true;
+                    }
+                }
+        return false;
+    }
+
+    void Send(QEvent::Type type, QPoint p, Qt::MouseButton button)
+    {
+        QMouseEvent event(type, QPointF(p), QPointF(image_->mapToGlobal(p)), button,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button),
+                          Qt::NoModifier);
+        QApplication::sendEvent(image_, &event);
+    }
+    void RightClick(QPoint p)
+    {
+        QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(image_->mapToGlobal(p)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(image_, &move);
+        Send(QEvent::MouseButtonPress, p, Qt::RightButton);
+        Send(QEvent::MouseButtonRelease, p, Qt::RightButton);
+    }
+
+    // The menu's enabled action of that caption is triggered; the menu
+    // closes.
+    static bool Pick(QMenu* menu, const QString& caption)
+    {
+        for (QAction* action : menu->actions())
+            if (action->text() == caption && action->isVisible() && action->isEnabled()) {
+                action->trigger();
+                menu->close();
+                return true;
+            }
+        return false;
+    }
+
+    fs::path folder_;
+    QtTextMetrics metrics_;
+    RecordingMessageBoxes boxes_;
+    QPointer<TMDIChild> window_;
+    QWidget* image_ = nullptr;
+};
+
+TEST_F(ObjectMenuWindowTest, ARightClickOpensTheKindsMenuAndItsItemIsUndone)
+{
+    struct Case {
+        const char* what;
+        TObjectType type;
+        const char* menu;
+        const char* item;
+        std::function<void(int index)> check;   // index: where the object was
+    };
+    const Case cases[] = {
+        {"clef", otClef, "pumClef", "Alto", [](int i) { EXPECT_EQ(Stave(1).objects[i].clef.clef, ckAlto); }},
+        {"key signature", otKeysig, "pumkeysig", "3 flats",
+         [](int i) { EXPECT_EQ(Stave(1).objects[i].keysig.ks, -3); }},
+        {"time signature", otTimesig, "pumTimeSig", "Make invisible",
+         [](int i) { EXPECT_TRUE(Stave(1).objects[i].has(oaInvisible)); }},
+        {"bar line", otBarline, "pumbarline", "Repeat end",
+         [](int i) { EXPECT_EQ(Stave(1).objects[i].barline.btyp, 3); }},
+        {"note", otNote, "pumNote", "Delete note", [](int) { EXPECT_EQ(FocusObject, -1); }},
+        {"accidental", otAccidental, "pumaccidental", "Courtesy",
+         [](int i) { EXPECT_EQ(Stave(1).objects[i].accidental.paren, 1); }},
+        {"line", otLine, "pumline", "Line thickness 5",
+         [](int i) { EXPECT_EQ(Stave(1).objects[i].line.ldep, 5); }},
+        {"hairpin", otHairpin, "pumHairpin", "Thickness 2",
+         [](int i) { EXPECT_EQ(Stave(1).objects[i].hairpin.deep, 2); }},
+        {"shape", otDrawobject, "pumshape", "Square",
+         [](int i) { EXPECT_EQ(Stave(1).objects[i].draw.dtyp, 1); }},
+        {"text", otFulltext, "pumtext", "Make invisible",
+         [](int i) { EXPECT_TRUE(Stave(1).objects[i].has(oaInvisible)); }},
+        {"tempo mark", otTempo, "pumtempo", "Delete tempo mark",
+         [](int) { EXPECT_EQ(Find(1, otTempo), 0); }},
+    };
+    for (const Case& c : cases) {
+        const int index = Find(1, c.type);
+        ASSERT_NE(index, 0) << c.what;
+        QPoint point;
+        ASSERT_TRUE(HitPoint(1, index, point)) << c.what;
+        const auto before = StaveBytes();
+        window_->SetModified(false);
+        RightClick(point);
+        QMenu* menu = window_->findChild<QMenu*>(c.menu);
+        ASSERT_NE(menu, nullptr) << c.what;
+        EXPECT_EQ(FocusStave, 1) << c.what;
+        EXPECT_EQ(FocusObject, index) << c.what;
+        ASSERT_TRUE(Pick(menu, c.item)) << c.what;
+        c.check(index);
+        EXPECT_TRUE(window_->Modified()) << c.what;
+        EXPECT_NE(StaveBytes(), before) << c.what;
+        QApplication::processEvents();
+        window_->acUndoExecute();
+        EXPECT_TRUE(StaveBytes() == before) << c.what;
+    }
+}
+
+TEST_F(ObjectMenuWindowTest, ItemsWithoutTheirCommandShowDisabledAndLockingClosesTheMenus)
+{
+    const int line = Find(1, otLine);
+    QPoint point;
+    ASSERT_TRUE(HitPoint(1, line, point));
+    RightClick(point);
+    QMenu* menu = window_->findChild<QMenu*>("pumline");
+    ASSERT_NE(menu, nullptr);
+    auto enabled = [menu](const QString& caption) {
+        for (QAction* action : menu->actions())
+            if (action->text() == caption)
+                return action->isEnabled();
+        ADD_FAILURE() << caption.toStdString();
+        return false;
+    };
+    EXPECT_TRUE(enabled("Line thickness 0"));
+    EXPECT_TRUE(enabled("Make invisible"));
+    EXPECT_TRUE(enabled("No special attributes"));
+    EXPECT_FALSE(enabled("Notation Guide"));
+    EXPECT_FALSE(enabled("Properties"));
+    menu->close();
+
+    // Locking clears the focus; a right click then opens nothing.
+    ASSERT_EQ(FocusObject, line);
+    ASSERT_TRUE(window_->Commands().Run("acToggleEdit"));
+    EXPECT_FALSE(window_->IsEditable());
+    EXPECT_EQ(FocusObject, -1);
+    EXPECT_FALSE(EditState.focusSelected);
+    EXPECT_EQ(window_->Commands().Action("acToggleEdit")->toolTip(), "Enable editing");
+    QApplication::processEvents();
+    RightClick(point);
+    EXPECT_EQ(window_->findChild<QMenu*>("pumline"), nullptr);
+}
+
+} // namespace

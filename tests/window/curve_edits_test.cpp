@@ -1,0 +1,312 @@
+// Curve, slur and attachment edits on hand-made staves: what each stores,
+// what it refuses, and that one undo step gives the staves back byte for
+// byte.
+#include "window/curve_edits.h"
+#include "window/tempo_changes.h"
+
+#include "model/frame.h"
+#include "model/recording_boxes.h"
+#include "model/score_fixture.h"
+#include "model/score_window.h"
+#include "model/undo_ring.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+class CurveEditsTest : public ScoreTest {
+protected:
+    void SetUp() override
+    {
+        ScoreTest::SetUp();
+        SetScoreWindow(&window_);
+        UndoDepth = INT32_MAX;
+        // Two staves on page 1, a third on page 2.
+        MakeSystemStaves({1, 1, 1}, 20, 700);
+        for (int n = 1; n <= 3; ++n)
+            Stave(n).sy = 100 + 150 * (n - 1);
+        Stave(3).pagen = 2;
+        UndoOpen();
+        window_.SetModified(false);
+    }
+    void TearDown() override
+    {
+        UndoClose();
+        SetScoreWindow(nullptr);
+        ScoreTest::TearDown();
+    }
+
+    // A curve through points at the xs, linked in that order; the index of
+    // its first point.
+    static int AddCurve(int stave, std::vector<int> xs, int y = 60)
+    {
+        const int first = Stave(stave).nobj + 1;
+        for (std::size_t i = 0; i < xs.size(); ++i) {
+            TScoreObject& o = Append(stave, otCurve, xs[i]);
+            o.y = y;
+            o.curve.c_lf = std::uint8_t(i == 0 ? 0 : first + int(i) - 1);
+            o.curve.c_rt = std::uint8_t(i + 1 == xs.size() ? 0 : first + int(i) + 1);
+        }
+        return first;
+    }
+    static int AddNote(int stave, int x)
+    {
+        TScoreObject& o = Append(stave, otNote, x);
+        o.note.d = durCrotchet;
+        o.y = Stave(stave).sy;
+        return Stave(stave).nobj;
+    }
+    static std::string Bytes(int stave)
+    {
+        const char* bytes = reinterpret_cast<const char*>(&Stave(stave));
+        return std::string(bytes, bytes + sizeof(TStave));
+    }
+    // The xs of the curve through point `index`, first to last.
+    static std::vector<int> CurveXs(int stave, int index)
+    {
+        const TStave& st = Stave(stave);
+        while (st.objects[index].curve.c_lf != 0)
+            index = st.objects[index].curve.c_lf;
+        std::vector<int> xs;
+        for (int i = index; i != 0 && xs.size() < 20; i = st.objects[i].curve.c_rt)
+            xs.push_back(st.objects[i].x);
+        return xs;
+    }
+    static int FirstOf(int stave, TObjectType type)
+    {
+        for (int i = 1; i <= Stave(stave).nobj; ++i)
+            if (Stave(stave).objects[i].typ == type)
+                return i;
+        return 0;
+    }
+    static int Count(int stave, TObjectType type)
+    {
+        int n = 0;
+        for (int i = 1; i <= Stave(stave).nobj; ++i)
+            n += Stave(stave).objects[i].typ == type;
+        return n;
+    }
+    void Undo(const std::vector<std::string>& before)
+    {
+        int stave = 0;
+        bool restored = false;
+        UndoStep(stave, restored, false, {});
+        EXPECT_TRUE(restored);
+        for (std::size_t n = 0; n < before.size(); ++n)
+            EXPECT_TRUE(Bytes(int(n) + 1) == before[n]) << "stave " << n + 1;
+    }
+    std::vector<std::string> AllBytes() const { return {Bytes(1), Bytes(2), Bytes(3)}; }
+
+    ScoreWindow window_;
+    RecordingMessageBoxes boxes_;
+};
+
+TEST_F(CurveEditsTest, TwoCurvesMergeIntoOneAndADeletedCurveGoesWhole)
+{
+    const int left = AddCurve(1, {100, 140, 180});
+    const int right = AddCurve(1, {220, 260});
+    const std::vector<std::string> before = AllBytes();
+    ASSERT_TRUE(MergeCurvePoints(1, right, left + 2));
+    EXPECT_EQ(CurveXs(1, left), (std::vector<int>{100, 140, 180, 220, 260}));
+    EXPECT_TRUE(window_.Modified());
+    Undo(before);
+
+    // Joined from a middle point: the points it led on to are let go.
+    ASSERT_TRUE(MergeCurvePoints(1, left + 1, right));
+    EXPECT_EQ(CurveXs(1, left), (std::vector<int>{100, 140, 220, 260}));
+    EXPECT_EQ(Stave(1).objects[left + 2].curve.c_lf, 0);
+    Undo(before);
+
+    EXPECT_FALSE(MergeCurvePoints(1, left, AddNote(1, 300)));
+    const std::vector<std::string> withNote = AllBytes();
+    ASSERT_TRUE(DeleteCurve(1, left + 1));
+    EXPECT_EQ(Count(1, otCurve), 2);
+    EXPECT_EQ(CurveXs(1, FirstOf(1, otCurve)), (std::vector<int>{220, 260}));
+    Undo(withNote);
+}
+
+TEST_F(CurveEditsTest, AnAnchorPointGoesMidwayToACloseNextPointOrTwentyOn)
+{
+    struct Case {
+        std::vector<int> xs;
+        int after;   // position in xs of the point the anchor follows
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {{100, 120, 200}, 0, {100, 110, 120, 200}},
+        {{100, 140}, 0, {100, 120, 140}},
+        {{100, 119}, 0, {100, 109, 119}},
+        {{100, 140}, 1, {100, 140, 160}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xs.size() * 1000 + c.after);
+        const int first = AddCurve(1, c.xs);
+        const std::vector<std::string> before = AllBytes();
+        const int added = AddAnchorPoint(1, first + c.after);
+        ASSERT_GT(added, 0);
+        EXPECT_EQ(Stave(1).objects[added].x, c.expected[std::size_t(c.after) + 1]);
+        EXPECT_EQ(CurveXs(1, added), c.expected);
+        Undo(before);
+        Stave(1).nobj = 0;
+    }
+}
+
+TEST_F(CurveEditsTest, AFullStaveRefusesAnAnchor)
+{
+    const int first = AddCurve(1, {100, 140});
+    while (Stave(1).nobj < AddLimit)
+        Append(1, otSymbolRow, 300 + 2 * Stave(1).nobj);
+    const std::vector<std::string> before = AllBytes();
+    EXPECT_EQ(AddAnchorPoint(1, first), 0);
+    EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"Stave too complex to add another anchor."});
+    EXPECT_TRUE(AllBytes() == before);
+    EXPECT_FALSE(window_.Modified());
+}
+
+TEST_F(CurveEditsTest, TheSameSlurCommandTwiceRemovesItAndTheOtherTurnsItOver)
+{
+    const int a = AddNote(1, 100);
+    const int b = AddNote(1, 160);
+    const std::vector<std::string> before = AllBytes();
+    // Chosen left to right: the right note carries the side.
+    ASSERT_TRUE(SlurNotes(1, a, b, true));
+    EXPECT_EQ(Stave(1).objects[a].note.t_rt, b);
+    EXPECT_EQ(Stave(1).objects[b].note.t_lf, a);
+    EXPECT_EQ(Stave(1).objects[b].note.t_ov, 1);
+    ASSERT_TRUE(SlurNotes(1, a, b, false));
+    EXPECT_EQ(Stave(1).objects[a].note.t_rt, b);
+    EXPECT_EQ(Stave(1).objects[b].note.t_ov, 0);
+    ASSERT_TRUE(SlurNotes(1, a, b, false));
+    EXPECT_EQ(Stave(1).objects[a].note.t_rt, 0);
+    EXPECT_EQ(Stave(1).objects[b].note.t_lf, 0);
+    EXPECT_TRUE(AllBytes() == before);
+
+    // Chosen right to left: the first chosen carries it.
+    ASSERT_TRUE(SlurNotes(1, b, a, true));
+    EXPECT_EQ(Stave(1).objects[b].note.t_lf, a);
+    EXPECT_EQ(Stave(1).objects[a].note.t_rt, b);
+    EXPECT_EQ(Stave(1).objects[b].note.t_ov, 1);
+    const std::vector<std::string> slurredOver = AllBytes();
+    ASSERT_TRUE(SlurNotes(1, b, a, true));
+    EXPECT_TRUE(AllBytes() == before);
+    Undo(slurredOver);
+
+    const int rest = AddNote(1, 220);
+    Stave(1).objects[rest].note.rest = 1;
+    const std::vector<std::string> withRest = AllBytes();
+    EXPECT_FALSE(SlurNotes(1, a, rest, false));
+    // A note slurred on to a third note is left to that slur.
+    const int c = AddNote(1, 280);
+    Stave(1).objects[a].note.t_rt = std::uint8_t(c);
+    Stave(1).objects[c].note.t_lf = std::uint8_t(a);
+    const std::vector<std::string> slurred = AllBytes();
+    EXPECT_FALSE(SlurNotes(1, a, b, false));
+    EXPECT_TRUE(AllBytes() == slurred);
+}
+
+TEST_F(CurveEditsTest, AnObjectMovesToTheNextStaveWithItsWholeCurve)
+{
+    Append(1, otSymbolRow, 400).y = 60;
+    const int text = Stave(1).nobj;
+    const int curve = AddCurve(1, {100, 140, 180}, 170);
+    AddNote(2, 120);
+    const std::vector<std::string> before = AllBytes();
+
+    const int moved = MoveObjectToStave(1, curve + 1, +1);
+    ASSERT_GT(moved, 0);
+    EXPECT_EQ(Count(1, otCurve), 0);
+    EXPECT_EQ(Count(2, otCurve), 3);
+    EXPECT_EQ(CurveXs(2, moved), (std::vector<int>{100, 140, 180}));
+    EXPECT_EQ(Stave(2).objects[moved].y, 170);
+    EXPECT_EQ(Count(1, otSymbolRow), 1);
+    Undo(before);
+
+    // Not past the page's staves.
+    struct Refusal {
+        int stave, direction;
+        const char* text;
+    };
+    const Refusal refusals[] = {
+        {1, -1, "Target stave is not on this page."},
+        {2, +1, "Target stave is not on this page."},
+    };
+    for (const Refusal& r : refusals) {
+        boxes_.clear();
+        EXPECT_EQ(MoveObjectToStave(r.stave, r.stave == 1 ? text : 1, r.direction), 0);
+        ASSERT_EQ(boxes_.messages().size(), 1u);
+        EXPECT_NE(boxes_.texts().front().find(r.text), std::string::npos);
+        EXPECT_NE(boxes_.texts().front().find("Object not moved."), std::string::npos);
+        EXPECT_TRUE(AllBytes() == before);
+    }
+    // Nor onto a full stave: the curve's three points need room.
+    while (Stave(2).nobj < AddLimit - 2)
+        Append(2, otSymbolRow, 300 + 2 * Stave(2).nobj);
+    const std::vector<std::string> nearlyFull = AllBytes();
+    boxes_.clear();
+    EXPECT_EQ(MoveObjectToStave(1, curve, +1), 0);
+    ASSERT_EQ(boxes_.messages().size(), 1u);
+    EXPECT_NE(boxes_.texts().front().find("Too many objects on target stave"), std::string::npos);
+    EXPECT_TRUE(AllBytes() == nearlyFull);
+    EXPECT_GT(MoveObjectToStave(1, text, +1), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CurveEditsTest, BeatsPerMinuteOfOneToTwoFiftyFiveGoToEverySelectedMark)
+{
+    const auto addMark = [](int x, bool relative) {
+        TScoreObject& mark = Append(1, otTempo, x);
+        mark.y = 40;
+        mark.tempo.tdur = durCrotchet;
+        mark.tempo.tbpm = 120;
+        mark.tempo.trel = relative;
+        return Stave(1).nobj;
+    };
+    const int a = addMark(100, false);
+    const int b = addMark(300, false);
+    const int relative = addMark(500, true);
+    const std::vector<std::pair<int, int>> marks = {{1, a}, {1, b}, {1, relative}};
+    struct Case {
+        const char* typed;
+        const char* error;   // nullptr: accepted
+    };
+    const Case cases[] = {
+        {"0", "Number out of range: must be 1-255 inclusive"},
+        {"256", "Number out of range: must be 1-255 inclusive"},
+        {"12a", "Bad number: only 0-9 allowed"},
+        {"", "Bad number: only 0-9 allowed"},
+        {"255", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        boxes_.clear();
+        boxes_.AnswerText(c.typed);
+        const std::vector<std::string> before = AllBytes();
+        EXPECT_EQ(ChangeTempoBeats(marks), c.error == nullptr);
+        if (c.error) {
+            EXPECT_EQ(boxes_.texts(MessageKind::Error), std::vector<std::string>{c.error});
+            EXPECT_TRUE(AllBytes() == before);
+            continue;
+        }
+        EXPECT_EQ(Stave(1).objects[a].tempo.tbpm, 255);
+        EXPECT_EQ(Stave(1).objects[b].tempo.tbpm, 255);
+        EXPECT_EQ(Stave(1).objects[relative].tempo.tbpm, 120);
+        EXPECT_TRUE(window_.Modified());
+        Undo(before);
+    }
+    // The box starts from the first mark's value; Cancel changes nothing.
+    boxes_.clear();
+    boxes_.Answer(mrCancel);
+    const std::vector<std::string> before = AllBytes();
+    EXPECT_FALSE(ChangeTempoBeats(marks));
+    EXPECT_TRUE(AllBytes() == before);
+}
+
+} // namespace

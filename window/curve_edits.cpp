@@ -1,0 +1,243 @@
+#include "window/curve_edits.h"
+
+#include "model/edit_transaction.h"
+#include "model/messages.h"
+#include "model/object_access.h"
+#include "model/records.h"
+#include "model/score.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+namespace curve_edits_detail {
+
+TScoreObject* At(int stave, int index)
+{
+    if (!StaveExists(stave) || index < 1 || index > Stave(stave).nobj)
+        return nullptr;
+    return &Stave(stave).objects[index];
+}
+
+TScoreObject* CurvePoint(int stave, int index)
+{
+    TScoreObject* o = At(stave, index);
+    return o && o->typ == otCurve ? o : nullptr;
+}
+
+// The points of the curve through `index`, first to last; a chain that
+// runs in a circle or off the stave ends there.
+std::vector<int> Chain(int stave, int index)
+{
+    int first = index;
+    std::vector<bool> seen(256, false);
+    seen[std::size_t(first)] = true;
+    for (TScoreObject* o = CurvePoint(stave, first); o && o->curve.c_lf != 0;) {
+        const int previous = o->curve.c_lf;
+        if (seen[previous] || !CurvePoint(stave, previous))
+            break;
+        seen[std::size_t(previous)] = true;
+        first = previous;
+        o = CurvePoint(stave, first);
+    }
+    std::vector<int> chain{first};
+    std::fill(seen.begin(), seen.end(), false);
+    seen[std::size_t(first)] = true;
+    for (TScoreObject* o = CurvePoint(stave, first); o && o->curve.c_rt != 0;) {
+        const int next = o->curve.c_rt;
+        if (seen[next] || !CurvePoint(stave, next))
+            break;
+        seen[std::size_t(next)] = true;
+        chain.push_back(next);
+        o = CurvePoint(stave, next);
+    }
+    return chain;
+}
+
+// The chain of a curve point, the object alone otherwise.
+std::vector<int> Carried(int stave, int index)
+{
+    return CurvePoint(stave, index) ? Chain(stave, index) : std::vector<int>{index};
+}
+
+std::optional<EditTransaction> OpenEdit(UndoScope scope)
+{
+    try {
+        return std::optional<EditTransaction>(std::in_place, scope);
+    } catch (const std::system_error& error) {
+        ErrorBox(error.what());
+        return std::nullopt;
+    }
+}
+
+// The object's index after packing moved it: the first of its type at its
+// point.
+int Find(int stave, const TScoreObject& o)
+{
+    for (int i = 1; i <= Stave(stave).nobj; ++i) {
+        const TScoreObject& s = Stave(stave).objects[i];
+        if (s.typ == o.typ && s.x == o.x && s.y == o.y)
+            return i;
+    }
+    return 0;
+}
+
+std::string StaveWord() { return Terminology == 1 ? "staff" : "stave"; }
+
+} // namespace curve_edits_detail
+} // namespace
+
+using namespace curve_edits_detail;
+
+bool MergeCurvePoints(int stave, int a, int b)
+{
+    if (a == b || !CurvePoint(stave, a) || !CurvePoint(stave, b))
+        return false;
+    const int p = std::min(a, b);
+    const int q = std::max(a, b);
+    std::optional<EditTransaction> edit = OpenEdit(UndoScope::Stave(stave));
+    if (!edit)
+        return false;
+    TCurveData& lead = CurvePoint(stave, p)->curve;
+    TCurveData& follow = CurvePoint(stave, q)->curve;
+    if (TScoreObject* next = CurvePoint(stave, lead.c_rt); next && lead.c_rt != q)
+        next->curve.c_lf = 0;
+    if (TScoreObject* previous = CurvePoint(stave, follow.c_lf); previous && follow.c_lf != p)
+        previous->curve.c_rt = 0;
+    lead.c_rt = std::uint8_t(q);
+    follow.c_lf = std::uint8_t(p);
+    edit->Repaint(stave);
+    return true;
+}
+
+bool DeleteCurve(int stave, int index)
+{
+    if (!CurvePoint(stave, index))
+        return false;
+    std::optional<EditTransaction> edit = OpenEdit(UndoScope::Stave(stave));
+    if (!edit)
+        return false;
+    for (int point : Chain(stave, index))
+        ClearObject(Stave(stave).objects[point]);
+    edit->Changed(stave);
+    return true;
+}
+
+int AddAnchorPoint(int stave, int index)
+{
+    if (!CurvePoint(stave, index))
+        return 0;
+    if (Stave(stave).nobj >= AddLimit) {
+        ErrorBox("Stave too complex to add another anchor.");
+        return 0;
+    }
+    std::optional<EditTransaction> edit = OpenEdit(UndoScope::Stave(stave));
+    if (!edit)
+        return 0;
+    TStave& st = Stave(stave);
+    TScoreObject& focus = st.objects[index];
+    const int nextIndex = focus.curve.c_rt;
+    TScoreObject* next = CurvePoint(stave, nextIndex);
+    TScoreObject point = focus;
+    const int gap = next ? next->x - focus.x : 0;
+    point.x = std::int16_t(next && gap >= 19 && gap <= 21 ? (focus.x + next->x) / 2 : focus.x + 20);
+    const int added = ++st.nobj;
+    point.curve.c_lf = std::uint8_t(index);
+    point.curve.c_rt = std::uint8_t(next ? nextIndex : 0);
+    focus.curve.c_rt = std::uint8_t(added);
+    if (next)
+        next->curve.c_lf = std::uint8_t(added);
+    st.objects[added] = point;
+    edit->Changed(stave);
+    edit->Commit();
+    return Find(stave, point);
+}
+
+bool SlurNotes(int stave, int a, int b, bool over)
+{
+    TScoreObject* first = At(stave, a);
+    TScoreObject* second = At(stave, b);
+    const auto sounding = [](const TScoreObject* o) { return o && o->typ == otNote && !o->note.rest; };
+    if (a == b || !sounding(first) || !sounding(second))
+        return false;
+    TNoteData& A = first->note;
+    TNoteData& B = second->note;
+    // A slur to another note is that note's: nothing to make or remove here.
+    const int partner = first->x < second->x ? A.t_rt : A.t_lf;
+    if (partner != 0 && partner != b)
+        return false;
+    std::optional<EditTransaction> edit = OpenEdit(UndoScope::Stave(stave));
+    if (!edit)
+        return false;
+    std::uint8_t ov = over ? 1 : 0;
+    if (first->x < second->x) {
+        if (partner == 0) {
+            A.t_rt = std::uint8_t(b);
+            B.t_lf = std::uint8_t(a);
+        } else if (B.t_ov == ov) {
+            A.t_rt = 0;
+            B.t_lf = 0;
+            ov = 0;
+        }
+        B.t_ov = ov;
+    } else if (partner == 0) {
+        A.t_lf = std::uint8_t(b);
+        A.t_ov = ov;
+        B.t_rt = std::uint8_t(a);
+    } else if (A.t_ov == ov) {
+        A.t_lf = 0;
+        B.t_rt = 0;
+        A.t_ov = 0;
+    } else {
+        A.t_ov = ov;
+    }
+    edit->Repaint(stave);
+    return true;
+}
+
+int MoveObjectToStave(int stave, int index, int direction)
+{
+    if (!At(stave, index))
+        return 0;
+    const int target = stave + (direction < 0 ? -1 : 1);
+    if (!StaveExists(target) || Stave(target).pagen != Stave(stave).pagen) {
+        ErrorBox2("Target " + StaveWord() + " is not on this page.", "Object not moved.");
+        return 0;
+    }
+    const std::vector<int> carried = Carried(stave, index);
+    if (Stave(target).nobj + int(carried.size()) > AddLimit) {
+        ErrorBox2("Too many objects on target " + StaveWord(), "Object not moved.");
+        return 0;
+    }
+    std::optional<EditTransaction> edit =
+        OpenEdit(UndoScope::Staves(std::min(stave, target), std::max(stave, target)));
+    if (!edit)
+        return 0;
+    TStave& from = Stave(stave);
+    TStave& to = Stave(target);
+    std::map<int, int> moved;
+    for (int i : carried)
+        moved[i] = to.nobj + int(moved.size()) + 1;
+    const auto renumber = [&](std::uint8_t link) {
+        const auto it = moved.find(link);
+        return std::uint8_t(it == moved.end() ? 0 : it->second);
+    };
+    const TScoreObject object = from.objects[index];
+    for (int i : carried) {
+        TScoreObject copy = from.objects[i];
+        if (copy.typ == otCurve) {
+            copy.curve.c_lf = renumber(copy.curve.c_lf);
+            copy.curve.c_rt = renumber(copy.curve.c_rt);
+        }
+        to.objects[moved[i]] = copy;
+        ClearObject(from.objects[i]);
+    }
+    to.nobj = std::uint8_t(to.nobj + carried.size());
+    edit->Changed(std::min(stave, target), std::max(stave, target));
+    edit->Commit();
+    return Find(target, object);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+// The score window's commands on curves, slurs and object attachment:
+// "Merge 2 curves", "Delete Curve", "Create Anchor point", the slur buttons
+// and keys for two selected notes, "Move to previous stave" and "Move to
+// next stave", and "Change beats per minute" of tempo marks. The edits
+// themselves are window/curve_edits.h and window/tempo_changes.h.
+
+class ScoreCommands;
+class TMDIChild;
+
+// Several-selected mode with one or two notes selected on one stave: the
+// first selected note and the other (the focus, or the second selected)
+// get a slur over (true) or under, lose it, or have it turned; back to
+// music mode.
+void SlurSelectedNotes(TMDIChild& window, bool over);
+
+// Registers acMerge2curves, acDelcurve, miCreateAnchorpoint, tbslur,
+// tbslurover, miChangebeatsperminute, acMoveObUp and acMoveObDn.
+void InstallCurveCommands(ScoreCommands& commands);

@@ -1,0 +1,236 @@
+#include "window/gui/line_tool_bars.h"
+
+#include "layout/curve_geometry.h"
+#include "model/edit_transaction.h"
+#include "model/messages.h"
+#include "model/object_access.h"
+#include "model/records.h"
+#include "model/score.h"
+#include "render/gui/feedback.h"
+#include "window/edit_state.h"
+#include "window/gui/drawing_modes.h"
+#include "window/gui/mouse_editing.h"
+#include "window/gui/pending_object.h"
+#include "window/gui/score_commands.h"
+#include "window/gui/score_window.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QSpinBox>
+#include <QToolBar>
+#include <QWidget>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <system_error>
+
+namespace {
+namespace line_tools_detail {
+
+constexpr int MaxThickness = 5;
+constexpr const char* StyleCommands[] = {"acSolid", "acDash", "acWiggly", "aclineBreak"};
+
+std::string Numbered(const char* stem, int n)
+{
+    return stem + std::to_string(n);
+}
+
+void AddTool(ScoreCommands& commands, const std::string& name, const char* caption, const char* hint,
+             std::function<void(TMDIChild&)> run, bool checkable)
+{
+    ScoreCommand command = MakeScoreCommand(name.c_str(), caption, "", "", std::move(run), hint);
+    command.checkable = checkable;
+    commands.Add(command);
+}
+
+QSpinBox* DotSpacingBox(TMDIChild& window)
+{
+    QToolBar* bar = window.ToolBar("ToolBarLine");
+    return bar ? bar->findChild<QSpinBox*>("sesize") : nullptr;
+}
+
+// The line with a style of the line menu: dashed lines start their dashes
+// afresh, a line with break gets its gap and a leg down at both ends.
+void ApplyStyle(TLineData& line, int style)
+{
+    line.ltyp = std::uint8_t(style);
+    if (style == 1) {
+        line.seg = 0;
+        line.gap = 5;
+    } else if (style == 3) {
+        line.seg = 0;
+        line.gap = 20;
+        line.leg = 15;
+        line.wend = 6;
+        line.legdir = 1;
+    }
+}
+
+void RestyleFocusLine(TMDIChild& window, int style)
+{
+    if (!EditState.focusSelected || !StaveExists(FocusStave) || FocusObject < 1
+        || FocusObject > Stave(FocusStave).nobj)
+        return;
+    TScoreObject& o = Stave(FocusStave).objects[FocusObject];
+    if (o.typ != otLine)
+        return;
+    try {
+        EditTransaction edit(UndoScope::Stave(FocusStave));
+        ApplyStyle(o.line, style);
+        edit.Repaint(FocusStave);
+        edit.Commit();
+    } catch (const std::system_error& error) {
+        ErrorBox(error.what());
+        return;
+    }
+    DrawFocusObject(EditColour, false, false);
+    if (QWidget* image = window.MainImage())
+        image->update();
+}
+
+} // namespace line_tools_detail
+} // namespace
+
+using namespace line_tools_detail;
+
+void SetLineStyle(TMDIChild& window, int style)
+{
+    EditState.lineStyle = std::uint8_t(std::clamp(style, 0, 3));
+    RefreshLineToolBars(window);
+    RestyleFocusLine(window, EditState.lineStyle);
+}
+
+void SetDotSpacing(TMDIChild& window, int spacing)
+{
+    const std::uint8_t value = std::uint8_t(std::clamp(spacing, 3, 50));
+    EditState.lineSegment = value;
+    EditState.lineGap = value;
+    if (QSpinBox* box = DotSpacingBox(window); box && box->value() != value)
+        box->setValue(value);
+}
+
+void InstallLineToolCommands(ScoreCommands& commands)
+{
+    for (int n = 0; n <= MaxThickness; ++n) {
+        const std::string lineHint =
+            n == 0 ? std::string("Set line thickness 0 (smallest possible)") : "Set line thickness " + std::to_string(n);
+        AddTool(commands, Numbered("acLine", n), std::to_string(n).c_str(), lineHint.c_str(),
+                [n](TMDIChild& w) {
+                    EditState.lineThickness = n;
+                    RefreshLineToolBars(w);
+                },
+                true);
+        const std::string curveHint =
+            n == 0 ? std::string("Set line thickness 0 (smallest)") : "Set curve thickness " + std::to_string(n);
+        AddTool(commands, Numbered("acCurve", n), std::to_string(n).c_str(), curveHint.c_str(),
+                [n](TMDIChild& w) {
+                    EditState.curveThickness = n;
+                    RefreshLineToolBars(w);
+                },
+                true);
+    }
+    const char* const styleCaptions[] = {"Normal", "Dashed", "Wavy", "With break"};
+    const char* const styleHints[] = {"Normal solid line", "Dotted (dashed) line", "Wavy line", "With break"};
+    for (int style = 0; style < 4; ++style)
+        AddTool(commands, StyleCommands[style], styleCaptions[style], styleHints[style],
+                [style](TMDIChild& w) { SetLineStyle(w, style); }, true);
+    AddTool(commands, "tbEndLinemode", "End", "End line mode", [](TMDIChild& w) { endlinemode(w); }, false);
+    // NEEDS (line properties dialog): tblinechgattr, "Alter attributes of
+    // selected objects(s)", sets the line tool from the dialog's answers.
+
+    AddTool(commands, "acSolidCurve", "Solid", "Solid curve",
+            [](TMDIChild& w) {
+                EditState.curveStyle &= std::uint8_t(~CurveDotted);
+                RefreshLineToolBars(w);
+            },
+            true);
+    AddTool(commands, "acDotCurve", "Dotted", "Dotted curve",
+            [](TMDIChild& w) {
+                EditState.curveStyle |= CurveDotted;
+                RefreshLineToolBars(w);
+            },
+            true);
+    AddTool(commands, "tbvertcurve", "Editorial", "Editorial curve",
+            [](TMDIChild& w) {
+                EditState.curveStyle ^= CurveTick;
+                RefreshLineToolBars(w);
+            },
+            true);
+    AddTool(commands, "tbendcurvemode", "End", "End curve mode", [](TMDIChild& w) { EndCurve(w); }, false);
+    AddTool(commands, "tbabort", "Abort", "Abort hairpin mode", [](TMDIChild&) { AbandonCurrentAction(); }, false);
+}
+
+void BuildLineToolBars(TMDIChild& window)
+{
+    ScoreCommands& commands = window.Commands();
+    const auto add = [&](QToolBar* bar, const std::string& command, const std::string& button) {
+        if (QAction* action = commands.Action(command)) {
+            bar->addAction(action);
+            if (QWidget* widget = bar->widgetForAction(action))
+                widget->setObjectName(QString::fromStdString(button));
+        }
+    };
+    if (QToolBar* bar = window.ToolBar("ToolBarLine")) {
+        for (int n = 0; n <= MaxThickness; ++n)
+            add(bar, Numbered("acLine", n), Numbered(n == 5 ? "tbline" : "tbLine", n));
+        bar->addSeparator();
+        add(bar, "acSolid", "tbsolidline");
+        add(bar, "acDash", "tbdotline");
+        add(bar, "acWiggly", "tbWigglyline");
+        auto* label = new QLabel("Dot spacing:", bar);
+        label->setObjectName("LabDotSpacing");
+        bar->addWidget(label);
+        auto* spacing = new QSpinBox(bar);
+        spacing->setObjectName("sesize");
+        spacing->setToolTip("Dot spacing");
+        spacing->setRange(3, 50);
+        spacing->setValue(3);
+        spacing->setFocusPolicy(Qt::ClickFocus);
+        bar->addWidget(spacing);
+        QObject::connect(spacing, &QSpinBox::valueChanged, &window, [&window](int value) {
+            SetDotSpacing(window, value);
+        });
+        bar->addSeparator();
+        add(bar, "tbEndLinemode", "tbEndLinemode");
+    }
+    if (QToolBar* bar = window.ToolBar("ToolBarHairpin")) {
+        for (int n = 0; n <= 3; ++n)
+            add(bar, Numbered("acLine", n), Numbered("tbhairpin", n));
+        bar->addSeparator();
+        add(bar, "tbabort", "tbabort");
+    }
+    if (QToolBar* bar = window.ToolBar("ToolBarCurve")) {
+        for (int n = 0; n <= MaxThickness; ++n)
+            add(bar, Numbered("acCurve", n), Numbered("tbCurve", n));
+        bar->addSeparator();
+        add(bar, "acSolidCurve", "tbsolidcurve");
+        add(bar, "acDotCurve", "tbdotcurve");
+        add(bar, "tbvertcurve", "tbvertcurve");
+        bar->addSeparator();
+        add(bar, "tbendcurvemode", "tbendcurvemode");
+    }
+    RefreshLineToolBars(window);
+}
+
+void RefreshLineToolBars(TMDIChild& window)
+{
+    ScoreCommands& commands = window.Commands();
+    for (int n = 0; n <= MaxThickness; ++n) {
+        commands.SetChecked(Numbered("acLine", n), EditState.lineThickness == n);
+        commands.SetChecked(Numbered("acCurve", n), EditState.curveThickness == n);
+    }
+    for (int style = 0; style < 4; ++style)
+        commands.SetChecked(StyleCommands[style], EditState.lineStyle == style);
+    commands.SetChecked("acSolidCurve", (EditState.curveStyle & CurveDotted) == 0);
+    commands.SetChecked("acDotCurve", (EditState.curveStyle & CurveDotted) != 0);
+    commands.SetChecked("tbvertcurve", (EditState.curveStyle & CurveTick) != 0);
+    // Dashes and waves have a spacing; a solid line has none.
+    const bool spaced = EditState.lineStyle > 0;
+    if (QToolBar* bar = window.ToolBar("ToolBarLine")) {
+        if (QWidget* box = bar->findChild<QSpinBox*>("sesize"))
+            box->setEnabled(spaced);
+        if (QWidget* label = bar->findChild<QLabel*>("LabDotSpacing"))
+            label->setEnabled(spaced);
+    }
+}

@@ -1,0 +1,111 @@
+#include "window/gui/object_menus.h"
+
+#include "model/frame.h"
+#include "model/object_access.h"
+#include "model/score.h"
+#include "render/gui/feedback.h"
+#include "window/gui/pointer_focus.h"
+#include "window/gui/score_commands.h"
+#include "window/gui/score_window.h"
+#include "window/object_menus.h"
+
+#include <QAction>
+#include <QWidget>
+#include <QMenu>
+
+namespace {
+
+// After a change the focus stays selected for keys; after a deletion there
+// is no focus any more.
+void AfterChange(TMDIChild& window)
+{
+    if (FocusObject < 1) {
+        SetFocusSelected(false);
+        Frame().ShowStaveInfo();
+        window.ShowStaveCursor(true);
+    }
+    window.UpdateActionStates();
+}
+
+QAction* AddItem(TMDIChild& window, QMenu& menu, const objmenu::TMenuItem& item)
+{
+    if (item.separator) {
+        QAction* separator = menu.addSeparator();
+        separator->setVisible(item.visible);
+        return separator;
+    }
+    QAction* action = menu.addAction(QString::fromUtf8(item.caption));
+    action->setObjectName(QString::fromStdString(item.name));
+    action->setCheckable(item.checkable);
+    action->setChecked(item.checked);
+    action->setVisible(item.visible);
+    action->setStatusTip(QString::fromUtf8(item.hint));
+    action->setToolTip(QString::fromUtf8(item.hint));
+    ScoreCommands& commands = window.Commands();
+    if (item.effect) {
+        action->setEnabled(item.enabled);
+        QObject::connect(action, &QAction::triggered, &window, [&window, item] {
+            if (objmenu::ChooseItem(item))
+                AfterChange(window);
+        });
+        return action;
+    }
+    const ScoreCommand* command = commands.Find(item.name);
+    action->setEnabled(item.enabled && command && commands.IsEnabled(item.name)
+                       && (!command->enabled || command->enabled(window)));
+    const std::string name = item.name;
+    QObject::connect(action, &QAction::triggered, &window, [&window, name] { window.Commands().Run(name); });
+    return action;
+}
+
+} // namespace
+
+QMenu* ObjectPopupMenu(TMDIChild& window, int stave, int object)
+{
+    if (!objmenu::TakeObjectForMenu(stave, object))
+        return nullptr;
+    SetFocusSelected(true);
+    const objmenu::TObjectMenu description = objmenu::FocusObjectMenu();
+    if (description.name.empty())
+        return nullptr;
+    auto* menu = new QMenu(&window);
+    menu->setObjectName(QString::fromStdString(description.name));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const objmenu::TMenuItem& item : description.items)
+        AddItem(window, *menu, item);
+    return menu;
+}
+
+bool ShowObjectPopup(TMDIChild& window, const QPoint& point, int stave, int object)
+{
+    QMenu* menu = ObjectPopupMenu(window, stave, object);
+    if (!menu)
+        return false;
+    menu->popup(point);
+    return true;
+}
+
+void ToggleEditLock(TMDIChild& window)
+{
+    const bool unlocked = !window.IsEditable();
+    window.SetEditUnlocked(unlocked);
+    if (QAction* action = window.Commands().Action("acToggleEdit"))
+        action->setToolTip(unlocked ? "Disable editing" : "Enable editing");
+    if (!unlocked && ObjectPtr(FocusStave, FocusObject)) {
+        DrawFocusHighlight(InkColour, false);
+        FocusStave = -1;
+        FocusObject = -1;
+    }
+    SetFocusSelected(FindObjectAtPointer(window) && unlocked);
+    window.UpdateActionStates();
+    if (QWidget* image = window.MainImage())
+        image->update();
+}
+
+void InstallObjectMenuCommands(ScoreCommands& commands)
+{
+    commands.Add(MakeScoreCommand("acDelFocusobject", "Delete", "", "", [](TMDIChild& window) {
+        if (objmenu::DeleteFocusObject())
+            AfterChange(window);
+    }));
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+// The context menus of objects: a right click on an object opens the menu
+// of its kind (window/object_menus.h computes what it holds), built here as
+// a popup of the score window. Items that change the object run their
+// change at once; the others run the window's command of their name, and
+// show disabled while the window has no such command.
+
+class QMenu;
+class QPoint;
+class ScoreCommands;
+class TMDIChild;
+
+// The object becomes the focus, selected for key editing, and the menu of
+// its kind is built (named after the menu, deleted when closed); null for
+// a kind without a menu. ShowObjectPopup pops it up at the screen point.
+QMenu* ObjectPopupMenu(TMDIChild& window, int stave, int object);
+bool ShowObjectPopup(TMDIChild& window, const QPoint& point, int stave, int object);
+
+// F10 and the tool button "Lock/unlock objects for editing": locking
+// takes the highlight off the focus object and clears the focus; the
+// button's hint says what pressing it again does.
+void ToggleEditLock(TMDIChild& window);
+
+// "acDelFocusobject" (the Delete key and the menus' delete items).
+void InstallObjectMenuCommands(ScoreCommands& commands);

@@ -1,0 +1,844 @@
+#include "window/object_menus.h"
+
+#include "layout/bar_numbers.h"
+#include "model/beam_links.h"
+#include "model/chord_layout.h"
+#include "model/chord_names.h"
+#include "model/edit_transaction.h"
+#include "model/groups.h"
+#include "model/measures.h"
+#include "model/messages.h"
+#include "model/object_access.h"
+#include "model/object_kinds.h"
+#include "model/primitives.h"
+#include "model/records.h"
+#include "model/score.h"
+#include "model/selection.h"
+#include "model/text_objects.h"
+#include "playback/performance_timing.h"
+#include "window/attribute_commands.h"
+#include "window/note_editing.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace objmenu {
+
+namespace {
+
+// The symbol code of a multi-bar rest.
+constexpr std::uint8_t MultiBarRestSymbol = 137;
+
+TScoreObject* FocusPtr() { return ObjectPtr(FocusStave, FocusObject); }
+
+bool SameBytes(const TScoreObject& a, const TScoreObject& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// After packing the focus object may have moved within its stave: it is
+// found again by its bytes, and the window's copy follows it.
+void FollowFocus()
+{
+    if (!StaveExists(FocusStave))
+        return;
+    TStave& st = Stave(FocusStave);
+    const TScoreObject* at = FocusPtr();
+    if (!at || !SameBytes(*at, PendingObject)) {
+        for (int i = 1; i <= std::min<int>(st.nobj, MaxObjects); ++i)
+            if (SameBytes(st.objects[i], PendingObject)) {
+                FocusObject = i;
+                break;
+            }
+    }
+    if (const TScoreObject* o = FocusPtr())
+        PendingObject = *o;
+    if (SelectionCount == 1 && Selection.size() > 1)
+        Selection[1] = {std::uint16_t(FocusStave), std::uint8_t(std::max(FocusObject, 0))};
+}
+
+// The copy in PendingObject is written over the focus object: undo record
+// of the focus stave first. Nothing is written when the copy equals it.
+bool CommitPendingToFocus()
+{
+    TScoreObject* o = FocusPtr();
+    if (!o || FocusStave < 1 || SameBytes(*o, PendingObject))
+        return false;
+    {
+        EditTransaction edit(UndoScope::Stave(FocusStave));
+        *o = PendingObject;
+        edit.Changed(FocusStave);
+    }
+    FollowFocus();
+    return true;
+}
+
+// The copy afresh from the stave, changed by `change`, then written back.
+template <typename Change>
+bool ChangeFocusCopy(Change change)
+{
+    const TScoreObject* o = FocusPtr();
+    if (!o)
+        return false;
+    PendingObject = *o;
+    change(PendingObject);
+    return CommitPendingToFocus();
+}
+
+// Every point of the focus curve's chain, first to last.
+template <typename Visit>
+void ForEachFocusCurvePoint(Visit visit)
+{
+    int point = CurveLastPoint(FocusStave, FocusObject);
+    for (int steps = 0; steps < 256 && point != 0; ++steps) {
+        TScoreObject* p = ObjectPtr(FocusStave, point);
+        if (!p || p->typ != otCurve)
+            return;
+        visit(*p);
+        point = p->curve.c_rt;
+    }
+}
+
+// A curve's thickness and style are those of all its points: the field is
+// set in the copy and in every point of the chain.
+template <typename Change>
+bool ChangeFocusCurve(Change change)
+{
+    const TScoreObject* o = FocusPtr();
+    if (!o || o->typ != otCurve || FocusStave < 1)
+        return false;
+    PendingObject = *o;
+    change(PendingObject);
+    const TStave before = Stave(FocusStave);
+    ForEachFocusCurvePoint(change);
+    *FocusPtr() = PendingObject;
+    if (std::memcmp(&before, &Stave(FocusStave), sizeof(TStave)) == 0)
+        return false;
+    const TStave after = Stave(FocusStave);
+    Stave(FocusStave) = before;
+    {
+        EditTransaction edit(UndoScope::Stave(FocusStave));
+        Stave(FocusStave) = after;
+        edit.Changed(FocusStave);
+    }
+    FollowFocus();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Item effects
+
+bool SetClefKind(int tag) { return ChangeFocusCopy([tag](TScoreObject& o) { o.clef.clef = std::uint8_t(tag); }); }
+bool SetClefSize(int tag) { return ChangeFocusCopy([tag](TScoreObject& o) { o.clef.csize = std::uint8_t(tag); }); }
+bool SetClefOctave(int tag)
+{
+    return ChangeFocusCopy([tag](TScoreObject& o) {
+        o.clef.oct8up = tag == 2;
+        o.clef.oct8dn = tag == 1;
+    });
+}
+bool SetAccidentalKind(int tag)
+{
+    return ChangeFocusCopy([tag](TScoreObject& o) { o.accidental.atyp = std::int8_t(tag); });
+}
+bool SetCourtesy(int tag) { return ChangeFocusCopy([tag](TScoreObject& o) { o.accidental.paren = std::uint8_t(tag); }); }
+bool FlipAccidentalSize(int)
+{
+    return ChangeFocusCopy([](TScoreObject& o) { o.accidental.asz = o.accidental.asz ? 0 : 1; });
+}
+bool SetBarlineKind(int tag)
+{
+    return ChangeFocusCopy([tag](TScoreObject& o) {
+        if (o.typ != otBarline) {
+            o.typ = otBarline;
+            o.barline.bind = 0;
+        }
+        o.barline.btyp = std::uint8_t(tag);
+    });
+}
+bool SetBarlineBinding(int tag) { return ChangeFocusCopy([tag](TScoreObject& o) { o.barline.bind = std::uint8_t(tag); }); }
+bool SetKey(int tag) { return ChangeFocusCopy([tag](TScoreObject& o) { o.keysig.ks = std::int8_t(tag); }); }
+bool SetLineThickness(int tag) { return ChangeFocusCopy([tag](TScoreObject& o) { o.line.ldep = std::uint8_t(tag); }); }
+bool SetHairpinThickness(int tag)
+{
+    return ChangeFocusCopy([tag](TScoreObject& o) { o.hairpin.deep = std::uint8_t(tag); });
+}
+
+// Circle and square keep their centre and radius, rectangle and ellipse
+// their top-left corner and size: changing between the two forms converts.
+bool SetShapeKind(int tag)
+{
+    return ChangeFocusCopy([tag](TScoreObject& o) {
+        TDrawobjectData& d = o.draw;
+        const bool centred = d.dtyp == 0 || d.dtyp == 1;
+        const bool wantCentred = tag == 0 || tag == 1;
+        if (centred && !wantCentred) {
+            const int r = d.p1x;
+            d.p1x = std::int16_t(2 * r);
+            d.p1y = std::int16_t(2 * r);
+            o.x = std::int16_t(o.x - r);
+            o.y -= r;
+        } else if (!centred && wantCentred) {
+            const int w = d.p1x, h = d.p1y;
+            o.x = std::int16_t(o.x + w / 2);
+            o.y += h / 2;
+            d.p1x = std::int16_t(std::min(w / 2, h / 2));
+        }
+        d.dtyp = std::uint8_t(tag);
+    });
+}
+// 0 Solid, 1 Outline, 2 White, 3 Normal.
+bool SetShapeFill(int tag)
+{
+    return ChangeFocusCopy([tag](TScoreObject& o) {
+        TDrawobjectData& d = o.draw;
+        if (tag == 0)
+            d.solid = 1;
+        else if (tag == 1)
+            d.solid = 0;
+        else if (tag == 2)
+            d.dwhite = d.solid = 1;
+        else
+            d.dwhite = 0;
+    });
+}
+// 0 the up arrow, 1 the down arrow.
+bool FlipOrnamentArrow(int tag)
+{
+    return ChangeFocusCopy([tag](TScoreObject& o) {
+        Bool8& arrow = tag == 0 ? o.arpeggio.aup : o.arpeggio.adn;
+        arrow = arrow ? 0 : 1;
+    });
+}
+bool SetCurveThickness(int tag)
+{
+    return ChangeFocusCurve([tag](TScoreObject& p) { p.curve.cdep = std::uint8_t(tag); });
+}
+bool SetCurveNormal(int) { return ChangeFocusCurve([](TScoreObject& p) { p.curve.catt = 0; }); }
+// The style bit flips on the point chosen; all points take its new value.
+bool FlipCurveStyle(int tag)
+{
+    const TScoreObject* o = FocusPtr();
+    if (!o)
+        return false;
+    const bool on = !((o->curve.catt >> tag) & 1);
+    return ChangeFocusCurve([tag, on](TScoreObject& p) {
+        p.curve.catt = std::uint8_t(on ? p.curve.catt | (1u << tag) : p.curve.catt & ~(1u << tag));
+    });
+}
+
+bool BeamFocusNote(int) { return noteedit::ToggleBeam().changed; }
+bool ReverseFocusStem(int)
+{
+    const TScoreObject* o = FocusPtr();
+    if (!o || o->typ != otNote || o->note.s > stemDown)
+        return false;
+    return noteedit::SetFocusStem(o->note.s == stemUp ? stemDown : stemUp).changed;
+}
+
+// The notes beamed with note i on its stave, in beam order: back along
+// the beam-back links, then on along the beam-on links, stopping where a
+// link leads to another stave. Empty for a note beamed to nothing.
+std::vector<int> BeamGroupOf(int s, int i)
+{
+    std::vector<int> group;
+    const TStave& st = Stave(s);
+    auto note = [&st](int k) -> const TNoteData* {
+        return k >= 1 && k <= st.nobj && st.objects[k].typ == otNote ? &st.objects[k].note : nullptr;
+    };
+    int first = i;
+    for (int steps = 0; steps < MaxObjects; ++steps) {
+        const TNoteData* n = note(first);
+        if (!n || !n->b_lf || n->b_bup || n->b_bdn || !note(n->b_lf))
+            break;
+        first = n->b_lf;
+    }
+    for (int k = first, steps = 0; k && steps < MaxObjects; ++steps) {
+        const TNoteData* n = note(k);
+        if (!n)
+            break;
+        group.push_back(k);
+        k = n->b_rt && !n->boup && !n->bodn ? n->b_rt : 0;
+    }
+    if (group.size() < 2)
+        group.clear();
+    return group;
+}
+
+// "Reverse these stems": every note of the focus note's beam group takes
+// the reverse of the focus note's stem. A stem that is none or automatic
+// has no reverse, and such a note is left as it is.
+bool ReverseGroupStems(int)
+{
+    const TScoreObject* o = FocusPtr();
+    if (!o || o->typ != otNote || o->note.rest || o->note.s > stemDown || FocusStave < 1)
+        return false;
+    const int s = FocusStave;
+    const std::vector<int> group = BeamGroupOf(s, FocusObject);
+    if (group.empty())
+        return false;
+    const std::uint8_t stem = o->note.s == stemUp ? stemDown : stemUp;
+    const int x = o->x;
+    {
+        EditTransaction edit(UndoScope::Stave(s));
+        std::vector<int> xs;
+        for (int k : group) {
+            TScoreObject& member = Stave(s).objects[k];
+            member.note.s = stem;
+            if (std::find(xs.begin(), xs.end(), member.x) == xs.end())
+                xs.push_back(member.x);
+        }
+        UnifyChordNoteValues(s, x, stem);
+        for (int at : xs) {
+            InvalidateChordLayout(s, at);
+            LayoutChord(s, at, false);
+        }
+        edit.Repaint(s);
+    }
+    FollowFocus();
+    return true;
+}
+
+bool ToggleVisibility(int) { return attrcmd::ToggleFocusVisibility(); }
+bool FlipFocusFlatBeam(int) { return attrcmd::ToggleFocusFlatBeam(); }
+
+// ---------------------------------------------------------------------------
+// Building the menus
+
+class TMenuBuilder {
+public:
+    explicit TMenuBuilder(TObjectMenu& menu) : menu_(menu) {}
+
+    // An item that changes the focus object, checked by `checked`.
+    TMenuItem& Set(const char* name, std::string caption, TItemEffect effect, int tag, bool checked)
+    {
+        TMenuItem& item = Add(name, std::move(caption));
+        item.effect = effect;
+        item.tag = tag;
+        item.checkable = true;
+        item.checked = checked;
+        return item;
+    }
+    // An item that changes the focus object without a check mark.
+    TMenuItem& Act(const char* name, std::string caption, TItemEffect effect, int tag = 0)
+    {
+        TMenuItem& item = Add(name, std::move(caption));
+        item.effect = effect;
+        item.tag = tag;
+        return item;
+    }
+    // An item that runs the window command `name`.
+    TMenuItem& Command(const char* name, std::string caption) { return Add(name, std::move(caption)); }
+    TMenuItem& Separator()
+    {
+        TMenuItem item;
+        item.separator = true;
+        menu_.items.push_back(item);
+        return menu_.items.back();
+    }
+
+private:
+    TMenuItem& Add(const char* name, std::string caption)
+    {
+        TMenuItem item;
+        item.name = name;
+        item.caption = std::move(caption);
+        menu_.items.push_back(std::move(item));
+        return menu_.items.back();
+    }
+    TObjectMenu& menu_;
+};
+
+// "Move to previous stave" and "Move to next stave", shown with exactly one
+// selected object, enabled away from the top and bottom stave of the page.
+void MoveItems(TMenuBuilder& b)
+{
+    b.Separator();
+    const bool one = SelectionCount == 1;
+    // NEEDS (object moves between staves): acMoveObUp and acMoveObDn.
+    TMenuItem& up = b.Command("acMoveObUp", "Move to previous stave");
+    up.visible = one;
+    up.enabled = one && !IsPageTop(FocusStave);
+    TMenuItem& down = b.Command("acMoveObDn", "Move to next stave");
+    down.visible = one;
+    down.enabled = one && !IsPageBottom(FocusStave);
+}
+
+// The items every object menu ends with: visibility (for the kinds that
+// show it), Properties (for the kinds with a dialog; disabled where the
+// kind's dialog is not built), the general and special attributes, the
+// delete item, the notation guide.
+struct TTail {
+    bool visibility = true;
+    const char* properties = "acProperties";   // null: the kind has no dialog
+    bool dialogBuilt = true;
+    const char* information = nullptr;          // an information window's command
+    const char* deleteName = "acDelFocusobject";
+    const char* deleteCaption = nullptr;
+    bool separatorVisible = true;
+};
+
+void Tail(TMenuBuilder& b, const TTail& tail)
+{
+    b.Separator().visible = tail.separatorVisible;
+    if (tail.visibility) {
+        const bool invisible = PendingObject.has(oaInvisible);
+        b.Act("acVisible", invisible ? "Make visible" : "Make invisible", ToggleVisibility).hint =
+            invisible ? "Select this to make the object visible" : "Select this to make the object invisible";
+    }
+    if (tail.properties)
+        b.Command(tail.properties, "Properties").enabled = tail.dialogBuilt;
+    if (tail.information)
+        b.Command(tail.information, "Information");
+    TScoreObject copy = PendingObject;
+    b.Command("acsetGA", DescribeSpecialAttributes(copy)).tag = 999;
+    if (tail.deleteCaption) {
+        b.Separator();
+        b.Act(tail.deleteName, tail.deleteCaption, DeleteFocusObject);
+    }
+    b.Separator();
+    // NEEDS (the notation guide of the help viewer): acFocusGuide.
+    b.Command("acFocusGuide", "Notation Guide");
+}
+
+void ClefMenu(TMenuBuilder& b)
+{
+    const TClefData& c = PendingObject.clef;
+    const char* const names[] = {"Treble", "Bass", "Alto", "Tenor", "Percussion 1", "Percussion 2"};
+    const int kinds[] = {0, 1, 2, 3, 5, 6};
+    for (int k = 0; k < 6; ++k)
+        b.Set("miTrebleclef", names[k], SetClefKind, kinds[k], kinds[k] <= 3 && c.clef == kinds[k]);
+    b.Separator();
+    b.Set("miSmallclef", "Normal size", SetClefSize, 0, c.csize != 1);
+    b.Set("miSmallclef", "Small", SetClefSize, 1, c.csize == 1);
+    b.Separator();
+    b.Set("miNooctaveclef", "No octave sign", SetClefOctave, 0, !c.oct8up && !c.oct8dn);
+    b.Set("miNooctaveclef", "With octave down sign", SetClefOctave, 1, c.oct8dn);
+    b.Set("miNooctaveclef", "With octave up sign", SetClefOctave, 2, c.oct8up);
+    Tail(b, {.deleteCaption = "Delete clef"});
+}
+
+void KeysigMenu(TMenuBuilder& b)
+{
+    const int ks = PendingObject.keysig.ks;
+    for (int key = 7; key >= -7; --key) {
+        char caption[16];
+        if (key == 0)
+            std::snprintf(caption, sizeof caption, "C major");
+        else
+            std::snprintf(caption, sizeof caption, "%d %s", std::abs(key),
+                          key > 0 ? (key == 1 ? "sharp" : "sharps") : (key == -1 ? "flat" : "flats"));
+        b.Set("keysig7flats", caption, SetKey, key, ks == key);
+    }
+    Tail(b, {.deleteCaption = "Delete key signature"});
+}
+
+void TimesigMenu(TMenuBuilder& b) { Tail(b, {.deleteCaption = "Delete time signature"}); }
+
+void BarlineMenu(TMenuBuilder& b)
+{
+    const TBarlineData& bar = PendingObject.barline;
+    char caption[64];
+    std::snprintf(caption, sizeof caption, "%s number is %d %s", Terminology == 1 ? "Measure" : "Bar", int(bar.bn),
+                  bar.fbn ? "(forced)" : "");
+    b.Command("miBarlinenumberIs", caption).enabled = false;
+    b.Separator();
+    const char* const names[] = {"Normal", "Double",      "Dotted",     "Double Dotted", "Half",
+                                 "End Section", "Repeat start", "Repeat end", "Repeat both"};
+    const int kinds[] = {0, 1, 6, 7, 8, 5, 2, 3, 4};
+    for (int k = 0; k < 9; ++k)
+        b.Set("miBarlinekind", names[k], SetBarlineKind, kinds[k], bar.btyp == kinds[k]);
+    // The binding items are kept hidden.
+    TMenuItem& independent = b.Set("mibarlineindependent", "Independent", SetBarlineBinding, 1, bar.bind != 0);
+    independent.visible = false;
+    independent.enabled = StaveExists(CurStave) && Stave(CurStave).join != 0;
+    b.Set("mibarlinesystem", "System barline", SetBarlineBinding, 0, bar.bind == 0).visible = false;
+    b.Separator();
+    // NEEDS (bar commands): the forced bar number, bar information and the
+    // check of the last bar.
+    b.Command("miForcebarnumbertobe", "Force bar number to be...");
+    b.Command("mibarInformation", "Advanced Information");
+    b.Command("acchecklastbar", "Check last bar");
+    Tail(b, {.properties = nullptr, .deleteCaption = "Delete barline"});
+}
+
+void NoteMenu(TMenuBuilder& b)
+{
+    const TScoreObject* focus = FocusPtr();
+    const TNoteData& n = focus ? focus->note : PendingObject.note;
+    const bool rest = n.rest != 0;
+    const bool short_ = n.d >= durQuaver;
+    TMenuItem& beam = b.Act("acBeam", "Beam", BeamFocusNote);
+    beam.visible = !rest && n.showTail;
+    beam.enabled = short_ && n.b_lf == 0;
+    TMenuItem& unbeam = b.Act("acUnbeam", "Unbeam", BeamFocusNote);
+    unbeam.visible = !rest && n.showTail;
+    unbeam.enabled = short_ && n.b_lf != 0;
+    TMenuItem& reverse = b.Act("acReverseStem", "Reverse Stem", ReverseFocusStem);
+    reverse.visible = !rest;
+    reverse.enabled = n.s == stemUp || n.s == stemDown;
+    b.Act("miReversestemofall", "Reverse these stems", ReverseGroupStems);
+    TMenuItem& flat = b.Set("miFlatbeam", "Flat beam", FlipFocusFlatBeam, 0, n.flatb != 0);
+    flat.visible = !rest;
+    flat.enabled = short_ && (n.b_lf || n.b_rt);
+    std::string convert = "Convert tie to curve";
+    if (n.t_lf != 0 && n.t_lf != CrossSystemTie) {
+        const TScoreObject* partner = ObjectPtr(FocusStave, n.t_lf);
+        if (partner && partner->typ == otNote && partner->note.p != n.p)
+            convert = "Convert slur to curve";
+    }
+    // NEEDS (curve editing): converting a tie or slur into a curve.
+    b.Command("miConvertslurtocurve", convert).visible = !rest && n.t_lf != 0 && !(n.tieFlags & 0x80);
+    Tail(b, {.visibility = !rest, .deleteCaption = "Delete note", .separatorVisible = !rest});
+}
+
+void AccidentalMenu(TMenuBuilder& b)
+{
+    const TAccidentalData& a = PendingObject.accidental;
+    struct Kind {
+        const char* caption;
+        int kind;
+        bool quarter;
+    };
+    const Kind kinds[] = {{"Double sharp", 2, false},        {"Sharp", 1, false},
+                          {"Natural", 0, false},             {"Flat", -1, false},
+                          {"Double flat", -2, false},        {"Quarter Flat", -3, true},
+                          {"Quarter Sharp", 3, true},        {"Three Quarter Flat", -4, true},
+                          {"Three Quarter Sharp", 4, true}};
+    const bool quarterTones = ScoreSettings.quartertones;
+    for (const Kind& k : kinds) {
+        TMenuItem& item = b.Set("miDoubleFlat", k.caption, SetAccidentalKind, k.kind, a.atyp == k.kind);
+        if (k.quarter) {
+            item.visible = quarterTones;
+            item.checked = quarterTones && a.atyp == k.kind;
+        }
+    }
+    b.Separator();
+    b.Set("miCourtesy", "Normal", SetCourtesy, 0, a.paren == 0);
+    b.Set("miCourtesy", "Courtesy", SetCourtesy, 1, a.paren != 0);
+    b.Separator();
+    b.Set("miSmallaccid", "Small", FlipAccidentalSize, 0, a.asz == 1);
+    Tail(b, {.deleteCaption = "Delete accidental"});
+}
+
+void LineMenu(TMenuBuilder& b)
+{
+    const TLineData& l = PendingObject.line;
+    // NEEDS (line tool bar): the line style actions.
+    const char* const styles[] = {"acSolid", "acDash", "acWiggly", "aclineBreak"};
+    const char* const captions[] = {"Normal", "Dashed", "Wavy", "With break"};
+    for (int k = 0; k < 4; ++k) {
+        TMenuItem& item = b.Command(styles[k], captions[k]);
+        item.checkable = k < 3;
+        item.checked = k < 3 && l.ltyp == k;
+    }
+    b.Separator();
+    for (int t = 0; t <= 5; ++t)
+        b.Set("miLineThick", "Line thickness " + std::to_string(t), SetLineThickness, t, l.ldep == t);
+    b.Separator();
+    // NEEDS (line legs dialog): acLineLegs.
+    b.Command("acLineLegs", "Legs and Arrows");
+    MoveItems(b);
+    // NEEDS (line dialog): Properties of a line.
+    Tail(b, {.dialogBuilt = false, .deleteCaption = "Delete line"});
+}
+
+void CurveMenu(TMenuBuilder& b)
+{
+    const TCurveData& c = PendingObject.curve;
+    b.Set("miCurveNormal", "Normal", SetCurveNormal, 0, c.catt == 0);
+    b.Set("miCurveattrib", "Dotted", FlipCurveStyle, 0, c.catt & 1);
+    b.Set("miCurveattrib", "Editorial", FlipCurveStyle, 1, c.catt & 2);
+    b.Set("miCurveattrib", "Flat", FlipCurveStyle, 2, c.catt & 4);
+    b.Separator();
+    for (int t = 0; t <= 5; ++t)
+        b.Set("miCurveThick", "Thickness " + std::to_string(t), SetCurveThickness, t, c.cdep == t);
+    b.Separator();
+    // NEEDS (curve editing): adding an anchor point, deleting a whole curve.
+    b.Command("miCreateAnchorpoint", "Create Anchor point");
+    b.Command("acDelcurve", "Delete Curve");
+    MoveItems(b);
+    // NEEDS (curve dialog): Properties of a curve.
+    Tail(b, {.dialogBuilt = false, .deleteCaption = "Delete anchor point"});
+}
+
+void SymbolRowMenu(TMenuBuilder& b)
+{
+    // NEEDS (bar commands): the multi-bar rest value.
+    b.Command("miMultibarrestvalue",
+              Terminology == 1 ? "Change multi-measure rest value" : "Change multi-bar rest value")
+        .visible = PendingObject.sy == MultiBarRestSymbol;
+    MoveItems(b);
+    Tail(b, {.visibility = false, .properties = nullptr});
+}
+
+void OrnamentMenu(TMenuBuilder& b)
+{
+    const TScoreObject* focus = FocusPtr();
+    const TArpeggioData& a = focus ? focus->arpeggio : PendingObject.arpeggio;
+    b.Set("miUparrow", "Up arrow", FlipOrnamentArrow, 0, a.aup != 0);
+    b.Set("miDownarrow", "Down arrow", FlipOrnamentArrow, 1, a.adn != 0);
+    MoveItems(b);
+    // NEEDS (ornament dialog): Properties of an ornament.
+    Tail(b, {.visibility = false, .dialogBuilt = false});
+}
+
+std::string JoinedText(int stave, int object)
+{
+    std::string text;
+    if (!StaveExists(stave))
+        return text;
+    for (int piece : TextChainOf(Stave(stave), object))
+        text += std::string(TextOf(Stave(stave).objects[piece]));
+    return text;
+}
+
+void TextMenu(TMenuBuilder& b)
+{
+    const char* const styles[] = {"miBold2", "miItalic2", "miUnderline2"};
+    const char* const captions[] = {"Bold", "Italic", "Underline"};
+    const std::uint8_t* font = TextFontSlot(PendingObject);
+    for (int bit = 0; bit < 3; ++bit) {
+        TMenuItem& item = b.Command(styles[bit], captions[bit]);
+        item.checkable = true;
+        if (SelectionCount >= 2) {
+            const int state = GetSelectionFontStyleBit(bit);
+            item.visible = state != 2;
+            item.checked = state == 1;
+        } else {
+            item.checked = font && ((FontTable[*font].style >> bit) & 1);
+        }
+    }
+    b.Separator();
+    b.Command("miChoosefromfavfont", "Choose from favourite fonts");
+    b.Command("miChoosefromanyfont", "Choose from any font");
+    b.Command("miCentertext", "Center text");
+    b.Separator();
+    const std::string joined = JoinedText(FocusStave, FocusObject);
+    const bool transposable = (TextFlagsOf(PendingObject) >> tfTransposable) & 1;
+    const bool chord = transposable && ChordNameHasAccidental(joined);
+    TMenuItem& enharmonic =
+        b.Act("miEnharmonicchange", chord ? "Enharmonic change: " + SpellChordEnharmonic(joined, true)
+                                          : std::string("Enharmonic change"),
+              RespellFocusChordName);
+    enharmonic.visible = chord;
+    // NEEDS (text type command): miTextType.
+    b.Command("miTextType", "Text Type");
+    MoveItems(b);
+    Tail(b, {.properties = "miTextProperties", .information = "miTextInformation", .deleteCaption = "Delete text"});
+}
+
+void HairpinMenu(TMenuBuilder& b)
+{
+    const std::uint8_t deep = PendingObject.hairpin.deep;
+    for (int t = 0; t <= 3; ++t)
+        b.Set("mihairThick", "Thickness " + std::to_string(t), SetHairpinThickness, t, deep == t);
+    b.Separator();
+    // NEEDS (block commands): unifying hairpin shapes.
+    b.Command("acUniformHairpins", "Uniform Hairpins");
+    MoveItems(b);
+    // NEEDS (hairpin dialog): Properties of a hairpin.
+    Tail(b, {.visibility = false, .dialogBuilt = false, .deleteCaption = "Delete hairpin"});
+}
+
+void ShapeMenu(TMenuBuilder& b)
+{
+    const TDrawobjectData& d = PendingObject.draw;
+    b.Set("miSquare", "Square", SetShapeKind, 1, d.dtyp == 1);
+    b.Set("miRectangle", "Rectangle", SetShapeKind, 2, d.dtyp == 2);
+    b.Set("miCircle", "Circle", SetShapeKind, 0, d.dtyp == 0);
+    b.Set("miEllipse", "Ellipse", SetShapeKind, 3, d.dtyp == 3);
+    b.Separator();
+    b.Set("miShapeNormal", "Normal", SetShapeFill, 3, d.dwhite == 0);
+    b.Set("miShapeWhite", "White", SetShapeFill, 2, d.dwhite != 0);
+    b.Separator();
+    b.Set("miShapeSolid", "Solid", SetShapeFill, 0, d.solid != 0);
+    b.Set("miShapeOutline", "Outline", SetShapeFill, 1, d.solid == 0);
+    MoveItems(b);
+    Tail(b, {.properties = nullptr, .deleteName = "acDeleteOb", .deleteCaption = "Delete shape"});
+}
+
+void TempoMenu(TMenuBuilder& b)
+{
+    b.Act("miChangebeatsperminute", "Change beats per minute", ChangeSelectedTempoBpm).visible =
+        SelectionCount == 1 && PendingObject.tempo.trel == 0;
+    MoveItems(b);
+    Tail(b, {.visibility = false, .deleteCaption = "Delete tempo mark"});
+}
+
+// The menu of each kind that has one, by type; the text types share one.
+struct TKindMenu {
+    std::uint8_t type;
+    const char* name;
+    void (*build)(TMenuBuilder& b);
+};
+constexpr TKindMenu KindMenus[] = {
+    {otClef, "pumClef", ClefMenu},
+    {otKeysig, "pumkeysig", KeysigMenu},
+    {otTimesig, "pumTimeSig", TimesigMenu},
+    {otBarline, "pumbarline", BarlineMenu},
+    {otNote, "pumNote", NoteMenu},
+    {otAccidental, "pumaccidental", AccidentalMenu},
+    {otLine, "pumline", LineMenu},
+    {otCurve, "pumcurve", CurveMenu},
+    {otSymbolRow, "pumSymbol", SymbolRowMenu},
+    {otOther, "pumtwiddly", OrnamentMenu},
+    {otPageText, "pumtext", TextMenu},
+    {otHeadertext, "pumtext", TextMenu},
+    {otFootertext, "pumtext", TextMenu},
+    {otFulltext, "pumtext", TextMenu},
+    {otHairpin, "pumHairpin", HairpinMenu},
+    {otDrawobject, "pumshape", ShapeMenu},
+    {otTempo, "pumtempo", TempoMenu},
+};
+
+// The staves a note's deletion reaches: cross-stave beams on the
+// neighbours, ties across the break on the part's staves of the
+// neighbouring systems.
+UndoScope NoteScope(int s)
+{
+    int low = std::max(s - 1, 1), high = std::min<int>(s + 1, NStaves);
+    if (const int prev = PrevSystemStave(s))
+        low = std::min(low, prev);
+    if (const int next = NextSystemStave(s))
+        high = std::max(high, next);
+    return UndoScope::Staves(low, high);
+}
+
+} // namespace
+
+const TMenuItem* TObjectMenu::Find(const std::string& itemName) const
+{
+    for (const TMenuItem& item : items)
+        if (!item.separator && (item.name == itemName || item.caption == itemName))
+            return &item;
+    return nullptr;
+}
+
+bool TakeObjectForMenu(int stave, int object)
+{
+    const TScoreObject* o = ObjectPtr(stave, object);
+    if (!o || object < 1)
+        return false;
+    PendingObject = *o;
+    Selection.assign(2, TSelectionEntry{});
+    Selection[1] = {std::uint16_t(stave), std::uint8_t(object)};
+    SelectionCount = 1;
+    FocusStave = stave;
+    FocusObject = object;
+    return true;
+}
+
+TObjectMenu FocusObjectMenu()
+{
+    TObjectMenu menu;
+    for (const TKindMenu& kind : KindMenus)
+        if (kind.type == PendingObject.typ) {
+            menu.name = kind.name;
+            TMenuBuilder builder(menu);
+            kind.build(builder);
+        }
+    return menu;
+}
+
+bool ChooseItem(const TMenuItem& item)
+{
+    if (!item.effect || !item.enabled)
+        return false;
+    return item.effect(item.tag);
+}
+
+bool DeleteFocusObject(int)
+{
+    if (FocusObject < 1 || FocusStave < 0)
+        return false;
+    TScoreObject* o = FocusPtr();
+    if (!o)
+        return false;
+    const int s = FocusStave;
+    const int type = o->typ;
+    const bool renumber = type == otBarline || (type == otSymbolRow && o->sy == MultiBarRestSymbol);
+    const bool note = type == otNote && !o->note.rest;
+    const UndoScope scope = note ? NoteScope(s) : UndoScope::Stave(s);
+    {
+        EditTransaction edit(scope);
+        if (note) {
+            if (o->note.d >= durQuaver && (o->note.b_lf || o->note.b_rt))
+                UnbeamNote(s, FocusObject);
+            if (o->note.t_lf || o->note.t_rt)
+                UntieNote(s, FocusObject);
+        }
+        DeleteObject(s, FocusObject);
+        edit.Changed(scope.first, scope.first + std::max(scope.count, 1) - 1);
+        if (type == otDrawobject)
+            edit.ChangedPage();
+        if (renumber)
+            edit.AtCommit([] { RenumberAllBars(PerformanceTiming()); });
+    }
+    FocusStave = -1;
+    FocusObject = -1;
+    SelectionCount = 0;
+    ClearObject(PendingObject);
+    PendingObject.x = std::int16_t(InsertX);
+    return true;
+}
+
+bool RespellFocusChordName(int)
+{
+    TScoreObject* o = FocusPtr();
+    if (!o || FocusStave < 1 || (o->typ != otPageText && o->typ != otFulltext))
+        return false;
+    const std::string text(TextOf(*o));
+    const std::string respelled = SpellChordEnharmonic(text, false);
+    if (respelled == text)
+        return false;
+    {
+        EditTransaction edit(UndoScope::Stave(FocusStave));
+        SetTextOf(*o, respelled);
+        edit.Changed(FocusStave);
+    }
+    FollowFocus();
+    return true;
+}
+
+bool ChangeSelectedTempoBpm(int)
+{
+    std::vector<std::pair<int, int>> marks;
+    for (int k = 1; k <= SelectionCount && k < int(Selection.size()); ++k) {
+        const TScoreObject* o = ObjectPtr(Selection[k].stave, Selection[k].object);
+        if (o && o->typ == otTempo)
+            marks.emplace_back(Selection[k].stave, Selection[k].object);
+    }
+    if (marks.empty())
+        return false;
+    std::string answer = std::to_string(ObjectPtr(marks[0].first, marks[0].second)->tempo.tbpm);
+    if (!InputQuery("Tempo change", "New Beats/min", answer))
+        return false;
+    if (answer.empty() || !std::all_of(answer.begin(), answer.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        ErrorBox("Bad number: only 0-9 allowed");
+        return false;
+    }
+    const long value = answer.size() > 4 ? 100000 : std::stol(answer);
+    if (value < 1 || value > 255) {
+        ErrorBox("Number out of range: must be 1-255 inclusive");
+        return false;
+    }
+    int low = marks[0].first, high = low;
+    for (const auto& [s, i] : marks) {
+        low = std::min(low, s);
+        high = std::max(high, s);
+    }
+    bool changed = false;
+    for (const auto& [s, i] : marks)
+        changed = changed || ObjectPtr(s, i)->tempo.tbpm != value;
+    if (!changed)
+        return false;
+    {
+        EditTransaction edit(UndoScope::Staves(low, high));
+        for (const auto& [s, i] : marks)
+            ObjectPtr(s, i)->tempo.tbpm = std::int32_t(value);
+        edit.Changed(low, high);
+    }
+    FollowFocus();
+    return true;
+}
+
+} // namespace objmenu

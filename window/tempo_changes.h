@@ -1,0 +1,11 @@
+#pragma once
+
+// "Change beats per minute" of tempo marks: the input box "Tempo change"
+// asks "New Beats/min", starting from the first mark's value; a number of
+// 1 to 255 goes to every absolute tempo mark among the objects, in one edit.
+
+#include <utility>
+#include <vector>
+
+// The objects as (stave, index) pairs; true when the marks were changed.
+bool ChangeTempoBeats(const std::vector<std::pair<int, int>>& objects);
