@@ -2,16 +2,15 @@
 
 #include "model/frame.h"
 #include "model/messages.h"
+#include "widgets/dialog_buttons.h"
 #include "widgets/dialog_look.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-#include <QWhatsThis>
 
 #include <cstdio>
 #include <string>
@@ -58,27 +57,15 @@ TchooseHF::TchooseHF(const TPageRecord& page, int units, QWidget* parent)
     box->setWhatsThis("The header is written in the top margin of every printed page, the footer in the "
                       "bottom margin. The sizes are the margins the page layout gives them.");
 
-    ok_ = new QPushButton("&OK", this);
-    ok_->setObjectName("bbOK");
-    ok_->setDefault(true);
-    auto* cancel = new QPushButton("&Cancel", this);
-    cancel->setObjectName("bbCancel");
-    auto* explain = new QPushButton("Explain", this);
-    explain->setObjectName("bbExplain");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel);
-    buttons->addWidget(explain);
+    const DialogButtonRow buttons = MakeDialogButtonRow(
+        this, {.ok = {"bbOK", "&OK"}, .cancel = {"bbCancel", "&Cancel"}, .explain = {"bbExplain", "Explain"}});
+    ok_ = buttons.ok;
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(box);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
 
     connect(header_, &QRadioButton::toggled, this, [this] { UpdateOk(); });
     connect(footer_, &QRadioButton::toggled, this, [this] { UpdateOk(); });
-    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(explain, &QPushButton::clicked, this, [] { QWhatsThis::enterWhatsThisMode(); });
 
     ApplyDialogLook(this);
     SetWidgetColour(this, DefaultformColour);

@@ -7,6 +7,7 @@
 #include "render/gui/draw_staves.h"
 #include "render/gui/styled_lines.h"
 #include "render/gui/surface.h"
+#include "widgets/dialog_buttons.h"
 #include "widgets/dialog_look.h"
 #include "widgets/radio_group.h"
 
@@ -15,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -63,17 +63,11 @@ TSingleDialog::TSingleDialog(TScoreObject& object, bool& nextCurveDotted, QWidge
     cbdotted_->setTristate(true);
     cbdotted_->setCheckState(Qt::PartiallyChecked);
 
-    auto* ok = new QPushButton("OK", this);
-    ok->setObjectName("OKBtn");
-    ok->setDefault(true);
-    ok->setToolTip("Accept and return");
-    auto* cancel = new QPushButton("Cancel", this);
-    cancel->setObjectName("CancelBtn");
-    cancel->setToolTip("Forget it!");
-    auto* help = new QPushButton("Explain", this);
-    help->setObjectName("HelpBtn");
-    help->setEnabled(false);
-    help->hide();
+    const DialogButtonRow buttons = MakeDialogButtonRow(this, {.ok = {"OKBtn", "OK", "Accept and return"},
+                                                               .cancel = {"CancelBtn", "Cancel", "Forget it!"},
+                                                               .explain = {"HelpBtn", "Explain"}});
+    buttons.explain->setEnabled(false);
+    buttons.explain->hide();
 
     auto* side = new QVBoxLayout;
     side->addWidget(bevel);
@@ -82,17 +76,10 @@ TSingleDialog::TSingleDialog(TScoreObject& object, bool& nextCurveDotted, QWidge
     auto* top = new QHBoxLayout;
     top->addWidget(group_, 1);
     top->addLayout(side);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addWidget(help);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
 
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     group_->OnClick([this] { ShowImage(); });
 
     ApplyDialogLook(this);

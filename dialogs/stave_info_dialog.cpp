@@ -1,16 +1,14 @@
 #include "dialogs/stave_info_dialog.h"
 
 #include "model/cp1252.h"
+#include "widgets/dialog_buttons.h"
 #include "widgets/dialog_look.h"
 #include "window/stave_information.h"
 
 #include <QFrame>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
-#include <QWhatsThis>
 
 #include <string>
 #include <utility>
@@ -63,26 +61,16 @@ TStaveInfo::TStaveInfo(QWidget* parent)
     }
     grid->setColumnStretch(1, 1);
 
-    auto* bbOK = new QPushButton("&OK", this);
-    bbOK->setObjectName("bbOK");
-    bbOK->setDefault(true);
-    auto* bbExplain = new QPushButton("Explain", this);
-    bbExplain->setObjectName("bbExplain");
-    bbExplain->setWhatsThis("Click this button, then click any part of the box to learn what it shows.");
+    // OK and Esc both close it.
+    const DialogButtonRow buttons =
+        MakeDialogButtonRow(this, {.ok = {"bbOK", "&OK"}, .explain = {"bbExplain", "Explain"}});
+    buttons.explain->setWhatsThis("Click this button, then click any part of the box to learn what it shows.");
     panel2->setWhatsThis("What the program knows of the stave: its name, the instruments that play it, "
                          "its transposition, whether its bar numbers show, how many objects it holds "
                          "and how much of its length its music fills.");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(bbOK);
-    buttons->addWidget(bbExplain);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(panel2);
-    layout->addLayout(buttons);
-
-    // OK and Esc both close it.
-    connect(bbOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(bbExplain, &QPushButton::clicked, this, [] { QWhatsThis::enterWhatsThisMode(); });
+    layout->addLayout(buttons.layout);
 
     ApplyDialogLook(this);
     SetWidgetColour(panel2, 0xFFFFFF);

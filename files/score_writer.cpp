@@ -485,7 +485,7 @@ void AddFileHeader(LineSink& lines, const ScoreFileLayout& layout)
     textLine("datestamp", layout.dateStamp);
     if (!layout.isTemplate) {
         textLine("osver", OSVersionText());
-        textLine("memory", MemoryText());
+        textLine("memory", layout.memory);
         textLine("screentype", DisplayModeText());
     }
     line.clear();
@@ -810,6 +810,7 @@ ScoreWriteResult WriteScoreFile(const std::string& fileName, int first, int last
         ShowNotice(notice, "OK");
 
     layout.dateStamp = DateTimeText();
+    layout.memory = MemoryText();
     const std::int32_t key = ChooseFreshCodecKey();
     auto produce = [&](platform::FileContentSink& file) {
         CodedPieces pieces(key, SavePieceSize, file);

@@ -43,6 +43,7 @@ struct ScoreFileLayout {
     bool isTemplate = false;
     std::string description;   // a template's description
     std::string dateStamp;     // the file header's date and time
+    std::string memory;        // the memory in use, read once per save
 };
 std::vector<std::string> BuildScoreFileLines(const ScoreFileLayout& layout);
 // Those lines coded under the key as WriteScoreFile writes them, in pieces

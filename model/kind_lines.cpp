@@ -204,6 +204,11 @@ bool HairpinHandle(const TScoreObject& o, int part, Point& point)
     }
 }
 
+// The pointer takes a line by its end before any middle, a hairpin by either
+// jaw end.
+constexpr TKindHandle LineHandles[] = {{2, 2}, {3, 1}};
+constexpr TKindHandle HairpinHandles[] = {{2, 1}, {2, 2}};
+
 using namespace record_pairs;
 using K = FieldKind;
 
@@ -270,6 +275,7 @@ const TObjectKind LineKind = {
     .setStretchedLength = SetLineLength,
     .justifiedEnd = JustifiedAtRightEdge,
     .handlePoint = LineHandle,
+    .handles = LineHandles,
     .anchorPoint = LineMiddle,
     .alignX = LineMiddleX,
     .alignY = LineMiddleY,
@@ -298,6 +304,7 @@ const TObjectKind HairpinKind = {
     .setStretchedLength = SetHairpinLength,
     .justifiedEnd = JustifiedAtRightEdge,
     .handlePoint = HairpinHandle,
+    .handles = HairpinHandles,
     .alignX = HairpinMiddleX,
     .widenExtents = WidenByHairpin,
     .setAttribute = SetOwnAttribute,

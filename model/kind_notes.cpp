@@ -463,6 +463,42 @@ bool NoteLetterKey(int s, int, TScoreObject& o, char, char letter, PitchOfLetter
     return true;
 }
 
+// An arrow key moves a note an octave (on a one-line stave one position,
+// between -1 and 1) and a rest two positions, within 120 of the middle.
+bool NoteKeyStep(const TScoreObject& o, int lines, bool up, int& p)
+{
+    const int sign = up ? 1 : -1;
+    const TNoteData& n = o.note;
+    if (n.rest) {
+        p = std::clamp(n.p + 2 * sign, -120, 120);
+    } else if (lines == 1) {
+        p = std::clamp(n.p + sign, -1, 1);
+    } else {
+        p = n.p + 7 * sign;
+        if (std::abs(p) > 120)
+            return false;
+    }
+    return p != n.p;
+}
+
+void SetNotePosition(TScoreObject& o, int p)
+{
+    o.note.p = std::int8_t(p);
+    o.note.validated = 0;
+}
+
+// An accidental moves an octave, whatever its stave.
+bool AccidentalKeyStep(const TScoreObject& o, int, bool up, int& p)
+{
+    p = o.accidental.ap + (up ? 7 : -7);
+    return std::abs(p) <= 120;
+}
+
+void SetAccidentalPosition(TScoreObject& o, int p)
+{
+    o.accidental.ap = std::int8_t(p);
+}
+
 void ToggleAccidentalSize(TScoreObject& o)
 {
     ToggleByte(o.accidental.asz);
@@ -596,6 +632,8 @@ const TObjectKind NoteKind = {
     .letterKey = NoteLetterKey,
     .setAttribute = SetOwnAttribute,
     .visibilityOnly = true,
+    .keyStep = NoteKeyStep,
+    .setPosition = SetNotePosition,
     .groupDrag = TGroupDrag::SystemColumn,
     .geometry = TGeometryPassId::Chord,
     .drawer = TDrawerId::Note,
@@ -623,6 +661,8 @@ const TObjectKind AccidentalKind = {
     .musical = true,
     .toggleSize = ToggleAccidentalSize,
     .letterKey = AccidentalLetterKey,
+    .keyStep = AccidentalKeyStep,
+    .setPosition = SetAccidentalPosition,
     .drawer = TDrawerId::Accidental,
     .ghostForm = TFeedbackForm::Drawer,
     .movingForm = TFeedbackForm::Drawer,

@@ -164,6 +164,7 @@ const TObjectKind OtherKind = {
     .rightEdge = ArpeggioRightEdge,
     .markColumns = MarkArpeggioColumns,
     .widenExtents = WidenByArpeggio,
+    .keyStepPixels = 7,
     .drawer = TDrawerId::Other,
     .ghostForm = TFeedbackForm::Drawer,
     .movingForm = TFeedbackForm::Drawer,

@@ -239,31 +239,43 @@ void WidenByHeadText(TExtents& e, const TStave& stave, int i, int)
 // ---------------------------------------------------------------------------
 // Pointing
 
-// The text's box; the second rectangle is its melisma handle.
-void TextHitRects(int s, int i, TScoreObject& o, int, ObjectHitRects& rects)
+// The text's box; the second rectangle is its melisma handle, at the
+// length `melisma` reads.
+void MelismaTextHitRects(int s, int i, TScoreObject& o, std::int16_t (*melisma)(const TScoreObject&),
+                         ObjectHitRects& rects)
 {
     const TTextBytes bytes = TextBytesOf(o);
     if (*bytes.flags & ContinuationBit)
         return;
     SetHitRect(rects, Rect{o.x, o.y, o.x + TextObjectWidth(s, i), o.y + TextObjectHeight(s, i)});
-    const int melisma = o.typ == otFulltext ? o.fulltext.fmel : o.piece.emel;
-    if (melisma >= 1) {
+    const int length = melisma(o);
+    if (length >= 1) {
         rects.hasSecond = true;
-        rects.second = SquareAround(o.x + melisma, o.y + FontDotCentre(*bytes.font, 1), 5);
+        rects.second = SquareAround(o.x + length, o.y + FontDotCentre(*bytes.font, 1), 5);
     }
+}
+
+void PieceHitRects(int s, int i, TScoreObject& o, int, ObjectHitRects& rects)
+{
+    MelismaTextHitRects(s, i, o, PieceMelisma, rects);
+}
+
+void FulltextHitRects(int s, int i, TScoreObject& o, int, ObjectHitRects& rects)
+{
+    MelismaTextHitRects(s, i, o, FulltextMelisma, rects);
 }
 
 // Header and footer texts are hit only in their own editing mode.
 void HeadertextHitRects(int s, int i, TScoreObject& o, int mode, ObjectHitRects& rects)
 {
     if (mode == emHeader)
-        TextHitRects(s, i, o, mode, rects);
+        PieceHitRects(s, i, o, mode, rects);
 }
 
 void FootertextHitRects(int s, int i, TScoreObject& o, int mode, ObjectHitRects& rects)
 {
     if (mode == emFooter)
-        TextHitRects(s, i, o, mode, rects);
+        PieceHitRects(s, i, o, mode, rects);
 }
 
 // A text lies off the paper when its start does, or when its middle lies
@@ -385,7 +397,7 @@ const TObjectKind PageTextKind = {
     .text = PieceText,
     .setText = SetPieceText,
     .distance = ChainedTextDistance,
-    .hitRects = TextHitRects,
+    .hitRects = PieceHitRects,
     .offPaper = PageTextOffPaper,
     .leftEdge = EdgeAtX,
     .rightEdge = TextRightEdge,
@@ -466,7 +478,7 @@ const TObjectKind FulltextKind = {
     .text = FulltextText,
     .setText = SetFulltextText,
     .distance = ChainedTextDistance,
-    .hitRects = TextHitRects,
+    .hitRects = FulltextHitRects,
     .leftEdge = EdgeAtX,
     .rightEdge = TextRightEdge,
     .stretchedLength = FulltextMelisma,

@@ -132,6 +132,14 @@ enum class TFeedbackForm : std::uint8_t {
 // its y on the stave.
 enum class TGroupDrag : std::uint8_t { None, SystemColumn, StaveRow };
 
+// A handle of an object that the pointer takes in one of the later passes
+// of the hit test (window/pointer_hits.h), after the bodies of every
+// object: the handle part and the pass (2 or 3) that looks for it.
+struct TKindHandle {
+    std::uint8_t pass;
+    std::uint8_t part;
+};
+
 // A straight line between two page points.
 struct TSegment {
     int x1, y1, x2, y2;
@@ -239,6 +247,10 @@ struct TObjectKind {
     // false for a part it does not have. Empty: the object has no handles,
     // the pointer goes to its anchor point.
     bool (*handlePoint)(const TScoreObject& object, int part, Point& point) = nullptr;
+    // The handles the pointer takes by the square of 5 pixels around their
+    // handlePoint when no body is hit, in the order they are looked for.
+    // Empty: the body alone.
+    std::span<const TKindHandle> handles = {};
     // The point an object is anchored at (a kind may leave point as it is),
     // and the x and y on which aligning lines objects up. Empty: its x and y.
     void (*anchorPoint)(int s, int index, const TScoreObject& object, Point& point) = nullptr;
@@ -269,6 +281,15 @@ struct TObjectKind {
     void (*setAttribute)(int s, int index, TScoreObject& object, TObjectAttribute attribute, bool on) = nullptr;
     bool visibilityOnly = false;
     void (*dragBy)(TScoreObject& object, int dx, int dy, int part) = nullptr;
+    // The up and down arrow keys. A kind with a stave position answers the
+    // position one step up or down from its own on a stave of `lines` lines
+    // (false: it stays where it is) and takes it with setPosition, its y
+    // following; a kind without one moves keyStepPixels pixels a step.
+    // Empty and 0: the keys move the freely placed kinds by pixels, as
+    // MoveFocusBy does, and leave the others.
+    bool (*keyStep)(const TScoreObject& object, int lines, bool up, int& position) = nullptr;
+    void (*setPosition)(TScoreObject& object, int position) = nullptr;
+    std::uint8_t keyStepPixels = 0;
     // Dragged by the pointer, the object moves or is reshaped by the handle
     // it is held by. Empty: x follows the pointer, and y too for the freely
     // placed kinds while Shift is up; otherwise y stays where it was at the

@@ -360,26 +360,12 @@ void PropagateCurveAttributes(int stave, int point)
 
 bool CrossesMiddleLine(int from, int to) { return (from >= 0) != (to >= 0); }
 
-// The new position of a note, rest or accidental moved by one step up or
-// down; false when it stays where it is.
+// The new stave position of an object moved by one step up or down; false
+// when it stays where it is or has no stave position.
 bool VerticalPitch(const TScoreObject& o, int stave, bool up, int& p)
 {
-    const int sign = up ? 1 : -1;
-    if (o.typ == otAccidental) {
-        p = o.accidental.ap + 7 * sign;
-        return std::abs(p) <= 120;
-    }
-    const TNoteData& n = o.note;
-    if (n.rest) {
-        p = std::clamp(n.p + 2 * sign, -120, 120);
-    } else if (Stave(stave).lines == 1) {
-        p = std::clamp(n.p + sign, -1, 1);
-    } else {
-        p = n.p + 7 * sign;
-        if (std::abs(p) > 120)
-            return false;
-    }
-    return p != n.p;
+    const auto keyStep = ObjectKind(o.typ).keyStep;
+    return keyStep && keyStep(o, Stave(stave).lines, up, p);
 }
 
 // A note that is not a rest would leave the page image.
@@ -392,29 +378,26 @@ bool WouldLeavePage(const TScoreObject& o, bool up, int pageHeight)
     return y < 0 || y > pageHeight;
 }
 
-// Moves a note, rest, accidental or ornament one step; false when it stays.
+// Moves the object one step of the arrow keys; false when it stays.
 bool StepVertically(TScoreObject& o, int stave, bool up)
 {
-    if (o.typ == otOther) {
-        o.y += up ? -7 : 7;
+    const TObjectKind& kind = ObjectKind(o.typ);
+    if (kind.keyStepPixels) {
+        o.y += up ? -kind.keyStepPixels : kind.keyStepPixels;
         return true;
     }
     int p = 0;
-    if (!VerticalPitch(o, stave, up, p))
+    if (!kind.setPosition || !VerticalPitch(o, stave, up, p))
         return false;
-    if (o.typ == otAccidental) {
-        o.accidental.ap = std::int8_t(p);
-    } else {
-        o.note.p = std::int8_t(p);
-        o.note.validated = 0;
-    }
+    kind.setPosition(o, p);
     o.y = NoteY(stave, p);
     return true;
 }
 
 bool MovesVertically(const TScoreObject& o)
 {
-    return o.typ == otNote || o.typ == otAccidental || o.typ == otOther;
+    const TObjectKind& kind = ObjectKind(o.typ);
+    return kind.keyStep || kind.keyStepPixels;
 }
 
 // ---------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "model/text_objects.h"
 
 #include <algorithm>
+#include <array>
 
 std::uint8_t GrabbedPart = gpObject;
 
@@ -127,34 +128,31 @@ ObjectHit ObjectAtPoint(int page, const Point& point, int mode)
     });
     if (hit.found)
         return hit;
-    // Second pass: line ends and hairpin jaw ends.
-    ForEachSearchedStave(page, mode, [&](int n) {
-        const TStave& s = Stave(n);
-        for (int i = 1; i <= s.nobj; ++i) {
-            const TScoreObject& o = s.objects[i];
-            if (o.typ == otLine) {
-                if (PtInRect(SquareAround(o.x + o.line.relx, o.y + o.line.rely, 5), point))
-                    return take(n, i, gpEnd);
-            } else if (o.typ == otHairpin) {
-                if (PtInRect(SquareAround(o.x + o.hairpin.hwid, o.y + o.hairpin.high, 5), point))
-                    return take(n, i, gpMiddle);
-                if (PtInRect(SquareAround(o.x + o.hairpin.hwid, o.y - o.hairpin.high, 5), point))
-                    return take(n, i, gpEnd);
+    // Then the handles, pass by pass: line ends and hairpin jaw ends before
+    // line middles. The passes visit every object of the page: the types
+    // without handles are known first.
+    std::array<bool, 256> hasHandles{};
+    for (int type = 0; type < ObjectTypeCount; ++type)
+        hasHandles[std::size_t(type)] = !ObjectKind(type).handles.empty();
+    for (const int pass : {2, 3}) {
+        ForEachSearchedStave(page, mode, [&](int n) {
+            const TStave& s = Stave(n);
+            for (int i = 1; i <= s.nobj; ++i) {
+                const TScoreObject& o = s.objects[i];
+                if (!hasHandles[o.typ])
+                    continue;
+                const TObjectKind& kind = ObjectKind(o.typ);
+                for (const TKindHandle& handle : kind.handles) {
+                    Point at;
+                    if (handle.pass == pass && kind.handlePoint(o, handle.part, at)
+                        && PtInRect(SquareAround(at.x, at.y, 5), point))
+                        return take(n, i, handle.part);
+                }
             }
-        }
-        return false;
-    });
-    if (hit.found)
-        return hit;
-    // Third pass: line middles.
-    ForEachSearchedStave(page, mode, [&](int n) {
-        const TStave& s = Stave(n);
-        for (int i = 1; i <= s.nobj; ++i) {
-            const TScoreObject& o = s.objects[i];
-            if (o.typ == otLine && PtInRect(SquareAround(o.x + o.line.relx / 2, o.y + o.line.rely / 2, 5), point))
-                return take(n, i, gpMiddle);
-        }
-        return false;
-    });
+            return false;
+        });
+        if (hit.found)
+            return hit;
+    }
     return hit;
 }

@@ -6,6 +6,7 @@
 #include "model/frame.h"
 #include "model/messages.h"
 #include "model/object_access.h"
+#include "model/object_kinds.h"
 #include "model/object_queries.h"
 #include "model/primitives.h"
 #include "model/score_window.h"
@@ -134,19 +135,12 @@ int StoreWord(int stave, const TypedWord& word, std::uint8_t font)
 
 std::string OwnText(const TScoreObject& o)
 {
-    if (o.typ == otFulltext)
-        return o.fulltext.fstr.str();
-    if (IsTextPieceType(o.typ))
-        return o.piece.text.str();
-    return {};
+    return std::string(TextOf(o));
 }
 
 void SetOwnText(TScoreObject& o, const std::string& text)
 {
-    if (o.typ == otFulltext)
-        o.fulltext.fstr.assign(text);
-    else if (IsTextPieceType(o.typ))
-        o.piece.text.assign(text);
+    SetTextOf(o, text);
 }
 
 bool IsHyphenObject(const TScoreObject& o)
@@ -182,10 +176,8 @@ void SplitHyphens(int stave)
             TScoreObject& hyphen = st.objects[h];
             hyphen = st.objects[prev];
             SetOwnText(hyphen, "-");
-            if (hyphen.typ == otFulltext)
-                hyphen.fulltext.flink = 0;
-            else
-                hyphen.piece.link = 0;
+            if (std::uint8_t* link = TextBytesOf(hyphen).link)
+                *link = 0;
             hyphen.x = std::int16_t((prevEnd + st.objects[i].x - dash) / 2);
             s.session.push_back(h);
             // The hyphen is the last character of the syllable's last piece.

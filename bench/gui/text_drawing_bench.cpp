@@ -5,7 +5,7 @@
 // the page a different one, every eighth with an extender line. The page is
 // drawn as the score window draws it, into the page image, and in print
 // mode into the one-bit print image at three times its size; the first
-// drawing of each, which renders every text's picture, is reported apart.
+// drawing of each, which renders every text's picture, is timed apart.
 
 #include "bench/gui/dense_page.h"
 #include "model/chord_layout.h"
@@ -17,12 +17,12 @@
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
 #include "render/gui/page_image.h"
+#include "render/gui/score_text.h"
 #include "render/gui/surface.h"
 #include "render/gui/text_metrics.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 
@@ -134,38 +134,35 @@ TextPage& Page()
     return page;
 }
 
-// The first drawing of the page at a scale renders every text's picture;
-// the drawings after it copy the pictures kept. Once per run and scale.
-double FirstDrawMs(TPageImageWindow& window)
+// Each benchmark draws the page once before its runs, so that they time the
+// page redrawn with every text's picture kept; the First ones let the
+// pictures go before every run, as on the first drawing of a page.
+void DrawPage(benchmark::State& state, TextPage& page, const QImage& target, bool first)
 {
-    static double first[2] = {-1, -1};
-    double& kept = first[PrintMode ? 1 : 0];
-    if (kept < 0) {
-        const auto start = std::chrono::steady_clock::now();
-        window.drawall(1);
-        kept = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    page.window->drawall(1);
+    for (auto _ : state) {
+        if (first) {
+            state.PauseTiming();
+            ForgetScoreTextPictures();
+            state.ResumeTiming();
+        }
+        page.window->drawall(1);
+        benchmark::DoNotOptimize(target.constBits());
     }
-    return kept;
+    state.counters["texts"] = page.texts;
+    state.counters["objects_a_stave"] = Stave(1).nobj;
 }
 
-void BM_DrawLyricsPage(benchmark::State& state)
+void DrawLyricsPage(benchmark::State& state, bool first)
 {
     TextPage& page = Page();
     if (dense_page::PageImageMissing(state, *page.window))
         return;
     PrintMode = false;
-    const double first = FirstDrawMs(*page.window);
-    for (auto _ : state) {
-        page.window->drawall(1);
-        benchmark::DoNotOptimize(page.window->PageBitmap().constBits());
-    }
-    state.counters["first_draw_ms"] = first;
-    state.counters["texts"] = page.texts;
-    state.counters["objects_a_stave"] = Stave(1).nobj;
+    DrawPage(state, page, page.window->PageBitmap(), first);
 }
-BENCHMARK(BM_DrawLyricsPage)->Unit(benchmark::kMillisecond);
 
-void BM_PrintLyricsPage(benchmark::State& state)
+void PrintLyricsPage(benchmark::State& state, bool first)
 {
     TextPage& page = Page();
     if (dense_page::PageImageMissing(state, *page.window))
@@ -174,16 +171,18 @@ void BM_PrintLyricsPage(benchmark::State& state)
     target = OneBitPrintImage(3 * page.window->PageBitmap().width(), 3 * page.window->PageBitmap().height());
     PrintOffsetX = PrintOffsetY = 0;
     PrintMode = true;
-    const double first = FirstDrawMs(*page.window);
-    for (auto _ : state) {
-        page.window->drawall(1);
-        benchmark::DoNotOptimize(target.constBits());
-    }
+    DrawPage(state, page, target, first);
     PrintMode = false;
-    state.counters["first_draw_ms"] = first;
-    state.counters["texts"] = page.texts;
     target = QImage();
 }
+
+void BM_DrawLyricsPage(benchmark::State& state) { DrawLyricsPage(state, false); }
+void BM_DrawLyricsPageFirst(benchmark::State& state) { DrawLyricsPage(state, true); }
+void BM_PrintLyricsPage(benchmark::State& state) { PrintLyricsPage(state, false); }
+void BM_PrintLyricsPageFirst(benchmark::State& state) { PrintLyricsPage(state, true); }
+BENCHMARK(BM_DrawLyricsPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawLyricsPageFirst)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintLyricsPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintLyricsPageFirst)->Unit(benchmark::kMillisecond);
 
 } // namespace

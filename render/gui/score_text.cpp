@@ -7,6 +7,7 @@
 #include "render/glyph_cells.h"
 #include "render/gui/canvas.h"
 #include "render/gui/surface.h"
+#include "render/gui/text_glyphs.h"
 #include "render/gui/text_metrics.h"
 
 #include <QPainter>
@@ -26,9 +27,9 @@ namespace text_detail {
 
 // The measures DrawScoreText lays the picture out by; the same class that
 // the program installs for layout, so drawing and layout agree.
-const QtTextMetrics& Measures()
+QtTextMetrics& Measures()
 {
-    static QtTextMetrics metrics;
+    static QtTextMetrics& metrics = *new QtTextMetrics;
     return metrics;
 }
 
@@ -142,6 +143,21 @@ void TextOutWithSymbols(QPainter& painter, const TFont& font, int x, int baselin
 
 void OrCell(glyphs::GlyphCell& target, const glyphs::GlyphCell& glyph, int left, int top)
 {
+    if (glyph.HasRuns()) {
+        // A letter's ink by its runs, cut to the target.
+        const int from = std::max(0, top), to = std::min(target.height, top + glyph.height);
+        for (int ty = from; ty < to; ++ty) {
+            std::uint8_t* row = target.bits.data() + std::size_t(ty) * std::size_t(target.width);
+            const std::size_t y = std::size_t(ty - top);
+            for (std::uint32_t r = glyph.rowRuns[y]; r < glyph.rowRuns[y + 1]; ++r) {
+                const int a = std::max(0, left + glyph.runs[r].from);
+                const int b = std::min(target.width, left + glyph.runs[r].to);
+                if (a < b)
+                    std::fill(row + a, row + b, std::uint8_t(1));
+            }
+        }
+        return;
+    }
     for (int y = 0; y < glyph.height; ++y)
         for (int x = 0; x < glyph.width; ++x)
             if (glyph.ink(x, y)) {
@@ -210,48 +226,168 @@ TextScratch& Scratch()
     return scratch;
 }
 
-TextPicture BuildPicture(std::string_view text, const TFont& font, int scale)
+// Where a text's letters go: the measures of DrawScoreText, and whether the
+// letters can be copied from the face's kept pictures (no painter).
+struct TextGeometry {
+    int W = 0;
+    int M = 0;
+    int H = 0;
+    int sourceW = 0;
+    bool fromLetters = false;
+};
+
+bool HasAccidental(std::string_view text) { return std::any_of(text.begin(), text.end(), IsAccidentalCode); }
+
+// The faces measure as the painter does as long as the shaper leaves the
+// letters alone; underlined or struck-out text and the one-piece writing of
+// debug option A need the painter.
+bool LettersFromFace(std::string_view text, const std::string& work, const TFont& font, const TFont& drawn,
+                     int scale)
 {
-    TextPicture pic;
+    if ((font.style & (fsUnderline | fsStrikeout)) != 0 || DebugOption('A'))
+        return false;
+    const TextFace& face = TextFaceOf(drawn);
+    if (!face.Plain(work) || (scale != 1 && !TextFaceOf(font).Plain(work)))
+        return false;
+    // Measured with an "M" either side.
+    if (!work.empty() && (face.Joins('M', static_cast<unsigned char>(work.front())) ||
+                          face.Joins(static_cast<unsigned char>(work.back()), 'M')))
+        return false;
+    for (char c : text)
+        if (!IsInlineCode(c) && !face.LetterOf(static_cast<unsigned char>(c)).usable)
+            return false;
+    return true;
+}
+
+TextGeometry GeometryOf(std::string_view text, const TFont& font, int scale)
+{
+    TextGeometry g;
     const std::string work = ScoreTextWorkCopy(text);
-    const int w1 = Width(font, work);
     const TFont drawn = scale != 1 ? ScaleCanvasFont(font, scale) : font;
-    const int w2 = Width(drawn, work);
+    g.fromLetters = LettersFromFace(text, work, font, drawn, scale);
+    int w1, w2;
+    if (g.fromLetters) {
+        const TextFace& face = TextFaceOf(drawn);
+        w2 = face.Width(work);
+        w1 = scale != 1 ? TextFaceOf(font).Width(work) : w2;
+        g.W = TextFace::RoundedPixels(2 * face.LetterOf('M').measure64 + face.Advance64(work));
+        g.M = face.LetterOf('M').width;
+        g.H = face.Height();
+    } else {
+        w1 = Width(font, work);
+        w2 = Width(drawn, work);
+        g.W = Width(drawn, "M" + work + "M");
+        g.M = Width(drawn, "M");
+        g.H = Measures().TextHeight(drawn, work);
+    }
     double ratio = 1;
     if (!work.empty() && w1 > 0)
         ratio = double(std::max(w2, scale * w1)) / (scale * w1);
-    pic.W = Width(drawn, "M" + work + "M");
-    pic.M = Width(drawn, "M");
-    pic.H = Measures().TextHeight(drawn, work);
-    pic.sourceW = int(RoundHalfEven(pic.W * ratio));
-    const int bw = pic.sourceW + 1, bh = std::max(pic.H, 1);
+    g.sourceW = int(RoundHalfEven(g.W * ratio));
+    return g;
+}
 
-    TextScratch& scratch = Scratch();
-    QPainter& painter = scratch.Prepare(bw, bh, drawn);
-    TextOutWithSymbols(painter, drawn, pic.M, scratch.ascent, text);
-    pic.cell.width = bw;
-    pic.cell.height = bh;
-    pic.cell.bits.assign(std::size_t(bw) * std::size_t(bh), 0);
-    for (int y = 0; y < bh; ++y) {
-        // Black letters on white, without grey: the blue byte tells.
-        const auto* row = reinterpret_cast<const QRgb*>(scratch.image.constScanLine(y));
-        std::uint8_t* out = pic.cell.bits.data() + std::size_t(y) * std::size_t(bw);
-        for (int x = 0; x < bw; ++x)
-            out[x] = (row[x] & 0xFF) < 128 ? 1 : 0;
+// Calls put(cell, left, top) for every picture the letters of a text are
+// made of in its picture: its letters from the face as the painter lays them
+// out (one line, or letter by letter round the in-text codes), and its
+// in-text accidentals.
+template <typename Put>
+void PutLetters(std::string_view text, const TFont& font, int scale, const TextGeometry& g, Put&& put)
+{
+    const TFont drawn = scale != 1 ? ScaleCanvasFont(font, scale) : font;
+    const TextFace& face = TextFaceOf(drawn);
+    if (std::none_of(text.begin(), text.end(), IsInlineCode)) {
+        face.LayOut(text, [&](const TextFace::Letter& letter, int pen) {
+            if (letter.cell.width > 0)
+                put(letter.cell, g.M + pen + letter.left, 0);
+        });
+        return;
     }
-    // The in-text accidentals. The size class is the font's point size
-    // whatever the target.
+    int x = g.M;
+    for (char c : text) {
+        if (c == TextHardSpace) {
+            x += face.LetterOf('i').width;
+        } else if (IsAccidentalCode(c)) {
+            x += face.LetterOf('d').width;
+        } else {
+            const TextFace::Letter& letter = face.LetterOf(static_cast<unsigned char>(c));
+            if (letter.cell.width > 0)
+                put(letter.cell, x + letter.left, 0);
+            x += letter.width;
+        }
+    }
+}
+
+// The in-text accidentals of a text at their places in its picture. The
+// size class is the font's point size whatever the target.
+template <typename Put>
+void PutAccidentals(std::string_view text, const TFont& font, int scale, const TextGeometry& g, Put&& put)
+{
+    const TFont drawn = scale != 1 ? ScaleCanvasFont(font, scale) : font;
+    const std::string work = ScoreTextWorkCopy(text);
     const bool print = scale > 1;
+    const int m = print ? 3 : 1;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (!IsAccidentalCode(text[i]))
             continue;
         const TAccidentalOffset off = AccidentalGlyphOffset(font.size, text[i]);
-        const int m = print ? 3 : 1;
-        const int left = pic.M + Width(drawn, std::string_view(work).substr(0, i)) + off.x * m;
-        const int top = pic.H + off.y * m;
-        OrCell(pic.cell, AccidentalCell(font.size, text[i], print), left, top);
+        const std::string_view before = std::string_view(work).substr(0, i);
+        const int advance = g.fromLetters ? TextFaceOf(drawn).Width(before) : Width(drawn, before);
+        put(AccidentalCell(font.size, text[i], print), g.M + advance + off.x * m, g.H + off.y * m);
     }
+}
+
+TextPicture BuildPicture(std::string_view text, const TFont& font, int scale)
+{
+    TextPicture pic;
+    const TextGeometry g = GeometryOf(text, font, scale);
+    pic.W = g.W;
+    pic.M = g.M;
+    pic.H = g.H;
+    pic.sourceW = g.sourceW;
+    const int bw = pic.sourceW + 1, bh = std::max(pic.H, 1);
+    pic.cell.width = bw;
+    pic.cell.height = bh;
+    pic.cell.bits.assign(std::size_t(bw) * std::size_t(bh), 0);
+    if (g.fromLetters) {
+        PutLetters(text, font, scale, g,
+                   [&](const glyphs::GlyphCell& cell, int left, int top) { OrCell(pic.cell, cell, left, top); });
+    } else {
+        const TFont drawn = scale != 1 ? ScaleCanvasFont(font, scale) : font;
+        TextScratch& scratch = Scratch();
+        QPainter& painter = scratch.Prepare(bw, bh, drawn);
+        TextOutWithSymbols(painter, drawn, pic.M, scratch.ascent, text);
+        for (int y = 0; y < bh; ++y) {
+            // Black letters on white, without grey: the blue byte tells.
+            const auto* row = reinterpret_cast<const QRgb*>(scratch.image.constScanLine(y));
+            std::uint8_t* out = pic.cell.bits.data() + std::size_t(y) * std::size_t(bw);
+            for (int x = 0; x < bw; ++x)
+                out[x] = (row[x] & 0xFF) < 128 ? 1 : 0;
+        }
+    }
+    PutAccidentals(text, font, scale, g,
+                   [&](const glyphs::GlyphCell& cell, int left, int top) { OrCell(pic.cell, cell, left, top); });
     return pic;
+}
+
+// A plain text at its full size and unstretched has its letters copied
+// straight onto the target from the face's pictures, when they all fall
+// inside the text's picture; true when it was drawn so.
+bool CopyLetters(QImage& canvas, std::string_view text, const TFont& font, int x, int y, Colour colour, int scale,
+                 const TextGeometry& g)
+{
+    if (!g.fromLetters || g.sourceW != g.W || HasAccidental(text))
+        return false;
+    bool inside = true;
+    PutLetters(text, font, scale, g, [&](const glyphs::GlyphCell& cell, int left, int) {
+        inside = inside && left >= 0 && left + cell.width <= g.W + 1;
+    });
+    if (!inside)
+        return false;
+    PutLetters(text, font, scale, g, [&](const glyphs::GlyphCell& cell, int left, int top) {
+        InkBlt(canvas, cell, QPoint(x - g.M + left, y + top), colour);
+    });
+    return true;
 }
 
 // Rendering a text through a painter costs far more than copying its
@@ -294,10 +430,21 @@ glyphs::GlyphCell SqueezedAcross(const glyphs::GlyphCell& cell, int from, int to
     return out;
 }
 
+struct KeptPictures {
+    std::unordered_map<std::string, TextPicture> pictures;
+    std::size_t bytes = 0;
+};
+
+KeptPictures& Kept()
+{
+    static KeptPictures& kept = *new KeptPictures;
+    return kept;
+}
+
 const TextPicture& KeptPicture(std::string_view text, const TFont& font, int scale)
 {
-    static std::unordered_map<std::string, TextPicture> kept;
-    static std::size_t keptBytes = 0;
+    auto& kept = Kept().pictures;
+    std::size_t& keptBytes = Kept().bytes;
     std::string key = font.name;
     key += '\0';
     key += std::to_string(font.size);
@@ -332,6 +479,14 @@ const TextPicture& KeptPicture(std::string_view text, const TFont& font, int sca
 
 } // namespace text_detail
 } // namespace
+
+void ForgetScoreTextPictures()
+{
+    text_detail::Kept().pictures.clear();
+    text_detail::Kept().bytes = 0;
+    text_detail::Measures().Clear();
+    ForgetTextFaces();
+}
 
 std::string ScoreTextWorkCopy(std::string_view text)
 {
@@ -386,6 +541,11 @@ namespace text_detail {
 void CopyText(QImage& canvas, std::string_view text, const TFont& font, int x, int y, Colour colour, int scale,
               bool direct, bool small, bool orPass)
 {
+    if (!direct && !small) {
+        const TextGeometry g = GeometryOf(text, font, scale);
+        if (CopyLetters(canvas, text, font, x, y, orPass ? colour : 0x000000, scale, g))
+            return;
+    }
     const TextPicture& pic = KeptPicture(text, font, scale);
     x -= pic.M;
     const int drawnH = small ? MulDiv(pic.H, StaveGapTable[1], StaveGapTable[0]) : pic.H;
@@ -414,11 +574,11 @@ void CopyText(QImage& canvas, std::string_view text, const TFont& font, int x, i
 // The box CopyText copies the text's picture into.
 QRect TextBox(std::string_view text, const TFont& font, int x, int y, int scale, bool small)
 {
-    const TextPicture pic = BuildPicture(text, font, scale);
-    const int drawnH = small ? MulDiv(pic.H, StaveGapTable[1], StaveGapTable[0]) : pic.H;
-    if (pic.W <= 0 || drawnH <= 0)
+    const TextGeometry g = GeometryOf(text, font, scale);
+    const int drawnH = small ? MulDiv(g.H, StaveGapTable[1], StaveGapTable[0]) : g.H;
+    if (g.W <= 0 || drawnH <= 0)
         return {};
-    return QRect(x - pic.M, y, pic.W, drawnH);
+    return QRect(x - g.M, y, g.W, drawnH);
 }
 
 // A direct text in drag mode on coloured paper: the text drawn last is

@@ -44,6 +44,10 @@ void DrawScoreText(const DrawSurface& surface, std::string_view text, const TFon
 void DrawScoreText(QImage& canvas, std::string_view text, const TFont& font, int x, int y,
                    Colour colour, int scale, bool direct, bool small);
 
+// Lets go of the pictures kept of the texts drawn so far and of the
+// measures taken to lay them out; the next drawing of each renders it again.
+void ForgetScoreTextPictures();
+
 // The text with the in-text codes replaced by what they measure as: 27, 28,
 // 29 by "d", 30 by "i".
 std::string ScoreTextWorkCopy(std::string_view text);

@@ -77,6 +77,27 @@ std::vector<std::string> SavedLines()
     return lines;
 }
 
+// The coded lines of a file's text, the signature first, less those whose
+// plain text is volatile (the memory in use changes from one writing to the
+// next).
+std::vector<std::string> CodedLinesBut(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::int32_t key = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find("\r\n", at);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string_view coded(text.data() + at, end - at);
+        if (lines.empty())
+            key = KeyOfSignature(coded);
+        if (lines.empty() || !VolatileLine(DecodeLine(coded, key)))
+            lines.emplace_back(coded);
+        at = end + 2;
+    }
+    return lines;
+}
+
 std::vector<std::string> ReadLines(const fs::path& file)
 {
     std::vector<std::string> lines;
@@ -302,15 +323,19 @@ TEST_F(SavedBytes, LargeRandomScoreSavesAsKept)
         std::printf("random score: %016" PRIx64 "\n", Digest(plain));
     EXPECT_EQ(Digest(plain), 0xae967b25b845d728ull);
 
-    // Coded in pieces as a save writes them, the lines are those coded whole.
+    // Coded in pieces as a save writes them, the lines are those coded whole
+    // (the two writings may see different memory in use).
     ScoreFileLayout layout;
     layout.fileName = "/scores/random.scv";
     layout.last = NStaves;
     layout.dateStamp = "13/12/2026 10:00:00";
     int pieces = 0;
-    const std::string coded = BuildCodedScoreFile(layout, 'k', 64 * 1024, &pieces);
+    const std::vector<std::string> coded = CodedLinesBut(BuildCodedScoreFile(layout, 'k', 64 * 1024, &pieces));
     EXPECT_GT(pieces, 10);
-    EXPECT_EQ(coded, EncodeScoreLines(BuildScoreFileLines(layout), 'k'));
+    const std::vector<std::string> whole = CodedLinesBut(EncodeScoreLines(BuildScoreFileLines(layout), 'k'));
+    ASSERT_EQ(coded.size(), whole.size());
+    for (std::size_t i = 0; i < coded.size(); ++i)
+        ASSERT_EQ(coded[i], whole[i]) << "line " << i;
 }
 
 } // namespace

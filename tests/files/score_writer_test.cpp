@@ -22,7 +22,7 @@ namespace {
 std::vector<std::string> Lines(int first, int last, bool isTemplate = false, const std::string& description = "")
 {
     ScoreFileLayout layout{"/scores/test.svd", first, last, 0, isTemplate, description,
-                           "Mon 05 Feb 2024 14:03:09"};
+                           "Mon 05 Feb 2024 14:03:09", MemoryText()};
     return BuildScoreFileLines(layout);
 }
 

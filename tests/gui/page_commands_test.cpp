@@ -6,6 +6,7 @@
 #include "dialogs/headers_footers_dialog.h"
 #include "dialogs/single_choice_dialog.h"
 #include "dialogs/stave_info_dialog.h"
+#include "model/edit_transaction.h"
 #include "model/groups.h"
 #include "model/symbols.h"
 #include "widgets/radio_group.h"
@@ -102,6 +103,38 @@ TEST_F(PageCommandTest, HeaderAndFooterEditingGoesBackWhereItBegan)
     EXPECT_EQ(CurStave, 2);
     // Both commands, the tool button's and the menu's, are there.
     EXPECT_NE(window.Commands().Find("DefineHeadersFooters"), nullptr);
+}
+
+// A header edited in its strip is undone from music mode: the page-level
+// stave comes back and the stave the user works on stays current (never
+// the page-level stave the edit was made on).
+TEST_F(PageCommandTest, UndoingAHeaderEditKeepsAScoreStaveCurrent)
+{
+    TMDIChild& window = Open();
+    window.SetCurrentStave(2);
+    const auto bytes = [] {
+        const auto* b = reinterpret_cast<const std::uint8_t*>(Staves[0].get());
+        return std::vector<std::uint8_t>(b, b + sizeof(TStave));
+    };
+    ASSERT_TRUE(HeadFootExecute(window, Choose(true)));
+    const std::vector<std::uint8_t> before = bytes();
+    {
+        EditTransaction edit(UndoScope::Stave(0));
+        TStave& page = Stave(0);
+        TScoreObject& o = page.objects[++page.nobj];
+        ClearObject(o);
+        o.typ = otHeadertext;
+        o.piece.text = "Opus 1";
+        edit.Changed(0);
+    }
+    ASSERT_TRUE(HeadFootExecute(window, Choose(true)));
+    ASSERT_EQ(CurStave, 2);
+
+    window.acUndoExecute();
+
+    EXPECT_EQ(bytes(), before);
+    EXPECT_EQ(CurStave, 2);
+    EXPECT_EQ(EditMode, emMusic);
 }
 
 TEST_F(PageCommandTest, StaveInformationShowsTheCurrentStave)

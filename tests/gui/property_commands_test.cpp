@@ -18,6 +18,7 @@
 #include "render/gui/draw_staves.h"
 #include "widgets/radio_group.h"
 #include "dialogs/block_mode_action_dialog.h"
+#include "window/edit_state.h"
 #include "window/gui/attribute_dialogs.h"
 #include "window/gui/mouse_editing.h"
 #include "window/gui/score_commands.h"
@@ -36,6 +37,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -46,6 +48,25 @@ std::vector<std::uint8_t> StaveBytes(int n)
 {
     const auto* b = reinterpret_cast<const std::uint8_t*>(Staves[n].get());
     return {b, b + sizeof(TStave)};
+}
+
+// Runs `run`, answering each modal dialog that shows meanwhile with
+// `answer`; gives the dialogs' names in the order they showed.
+std::vector<std::string> AnswerModals(const std::function<void()>& run, const std::function<void(QDialog&)>& answer)
+{
+    std::vector<std::string> shown;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d || d->property("answered").toBool())
+            return;
+        d->setProperty("answered", true);
+        shown.push_back(d->objectName().toStdString());
+        answer(*d);
+    });
+    poll.start(10);
+    run();
+    return shown;
 }
 
 class PropertyCommandTest : public testing::Test {
@@ -331,24 +352,16 @@ TEST_F(PropertyCommandTest, TheBlocksAlterAttributesOpensTheKindsDialogAndWrites
     const auto before = StaveBytes(1);
     const int undoBefore = UndoCount;
     // The real dialogs show: the kind is asked, then the clefs' dialog.
-    std::vector<std::string> shown;
-    std::function<void()> answer = [&] {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!d) {
-            QTimer::singleShot(10, answer);
-            return;
-        }
-        shown.push_back(d->objectName().toStdString());
-        if (auto* ask = qobject_cast<Ttypeselect*>(d)) {
+    const auto clefsMadeBass = [](QDialog& d) {
+        if (auto* ask = qobject_cast<Ttypeselect*>(&d)) {
             ask->button("ButClefs")->click();
-            QTimer::singleShot(10, answer);
-        } else if (auto* clefs = qobject_cast<Tclefattr*>(d)) {
+        } else if (auto* clefs = qobject_cast<Tclefattr*>(&d)) {
             clefs->SetClefType(ckBass);
-            d->findChild<QPushButton*>("bbOK")->click();
+            d.findChild<QPushButton*>("bbOK")->click();
         }
     };
-    QTimer::singleShot(10, answer);
-    RunBlockAction(*window_, bmrAlterAttributes);
+    const std::vector<std::string> shown =
+        AnswerModals([&] { RunBlockAction(*window_, bmrAlterAttributes); }, clefsMadeBass);
     EXPECT_EQ(shown, (std::vector<std::string>{"Ttypeselect", "Tclefattr"}));
     int bass = 0;
     for (int i = 1; i <= Stave(1).nobj; ++i)
@@ -359,6 +372,34 @@ TEST_F(PropertyCommandTest, TheBlocksAlterAttributesOpensTheKindsDialogAndWrites
     EXPECT_EQ(EditMode, emMusic);
     Undo();
     EXPECT_TRUE(StaveBytes(1) == before);
+}
+
+TEST_F(PropertyCommandTest, TheQuestionMarkAndTheAttributesButtonOpenTheDialogOfTheObject)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        std::function<void()> trigger;
+    };
+    const Case cases[] = {
+        {"? on the focus clef",
+         [&] {
+             Type("\x11 ");   // a clef placed
+             FocusStave = 1;
+             FocusObject = 1;
+             EditState.focusSelected = true;
+         },
+         [&] { Type("?"); }},
+        {"Attributes with a clef in hand",
+         [&] { Type("\x11"); },
+         [&] { window_->Commands().Run("acAttributes"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        const std::vector<std::string> shown = AnswerModals(c.trigger, [](QDialog& d) { d.reject(); });
+        EXPECT_EQ(shown, std::vector<std::string>{"Tclefattr"});
+    }
 }
 
 } // namespace

@@ -1,10 +1,14 @@
 #include "canvas_fixture.h"
 
+#include "model/cp1252.h"
 #include "model/services.h"
 #include "render/glyph_cells.h"
 #include "render/gui/score_text.h"
 #include "render/gui/surface.h"
+#include "render/gui/text_glyphs.h"
 #include "render/gui/text_metrics.h"
+
+#include <QPainter>
 
 #include <string>
 
@@ -90,6 +94,58 @@ TEST_F(ScoreTextTest, HardSpaceTakesTheRoomOfAnIAndCodesMeasureAsLetters)
     EXPECT_EQ(ScoreTextWidth(font_, std::string("A") + TextHardSpace + "B"),
               metrics_.TextWidth(font_, "AiB"));
     EXPECT_EQ(ScoreTextWorkCopy(std::string("x") + TextSharp + TextFlat + TextHardSpace), "xddi");
+}
+
+// Letters copied from the face's pictures must land on the very pixels the
+// painter writes the whole text on, and measure as the layout measures them;
+// letters the shaper joins ("ffi") and letters above the painter's cached
+// size (a title printed at three times) go to the painter itself.
+TEST_F(ScoreTextTest, LettersLandWhereThePainterWritesThem)
+{
+    struct Case {
+        TFont font;
+        const char* text;   // UTF-8
+        int scale;
+        bool fromFace;
+    };
+    const Case cases[] = {
+        {{"Arial", 10, 0, 1}, "Allegro ma non troppo", 1, true},
+        {{"Times New Roman", 12, fsBold, 1}, "Gmaj7/B", 1, true},
+        {{"Arial", 11, fsItalic, 1}, "fly away, Wave!", 1, true},
+        {{"Courier New", 10, 0, 1}, "Tschüß, 5 €", 1, true},
+        {{"Times New Roman", 14, fsItalic, 1}, "dolce e cantabile", 3, true},
+        {{"Arial", 12, 0, 1}, "Andante", 3, true},
+        {{"Times New Roman", 20, fsBold, 1}, "Sonatina", 3, false},
+        {{"DejaVu Sans", 12, 0, 1}, "office", 1, false},
+        {{"DejaVu Serif", 11, fsBold, 1}, "Waffle", 3, false},
+    };
+    for (const Case& c : cases) {
+        const std::string text = Utf8ToCp1252(c.text);
+        const TFont drawn = ScaleCanvasFont(c.font, c.scale);
+        const TextFace& face = TextFaceOf(drawn);
+        // (At three times not wider than three screen widths: not squeezed.)
+        ASSERT_LE(metrics_.TextWidth(drawn, text), c.scale * metrics_.TextWidth(c.font, text)) << c.text;
+        EXPECT_EQ(face.Plain(text), c.fromFace) << c.text;
+        if (c.fromFace)
+            EXPECT_EQ(face.Width(text), metrics_.TextWidth(drawn, text)) << c.text;
+
+        QImage drawnImage(700, 120, QImage::Format_RGB32);
+        drawnImage.fill(Qt::white);
+        DrawScoreText(drawnImage, text, c.font, 10, 10, 0x000000, c.scale, false, false);
+        QImage painted(drawnImage.size(), QImage::Format_RGB32);
+        painted.fill(Qt::white);
+        {
+            QPainter painter(&painted);
+            const QFont q = ScoreQFont(drawn);
+            painter.setFont(q);
+            painter.setPen(Qt::black);
+            painter.drawText(10 * c.scale, 10 * c.scale + QFontMetrics(q).ascent(),
+                             QString::fromUtf8(Cp1252ToUtf8(text).c_str()));
+        }
+        const PixelSet ink = Changed(drawnImage);
+        EXPECT_FALSE(ink.empty()) << c.text;
+        EXPECT_EQ(ink, Changed(painted)) << c.text << " at " << c.scale;
+    }
 }
 
 TEST_F(ScoreTextTest, TextLandsWithItsFirstLetterAtThePointInItsColour)

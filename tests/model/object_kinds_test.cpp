@@ -115,8 +115,18 @@ TEST(ObjectKinds, EditingRulesComeWithWhatTheyNeed)
             Point at{};
             EXPECT_TRUE(kind.handlePoint(object, 0, at)) << kind.name << ": the object itself is a handle";
             EXPECT_FALSE(kind.handlePoint(object, 3, at)) << kind.name;
+            for (const TKindHandle& handle : kind.handles) {
+                EXPECT_TRUE(handle.pass == 2 || handle.pass == 3) << kind.name;
+                EXPECT_TRUE(kind.handlePoint(object, handle.part, at)) << kind.name << " part " << int(handle.part);
+            }
+        } else {
+            EXPECT_TRUE(kind.handles.empty()) << kind.name << ": a handle needs its point";
         }
+        EXPECT_EQ(kind.keyStep == nullptr, kind.setPosition == nullptr) << kind.name;
+        EXPECT_FALSE(kind.keyStep && kind.keyStepPixels) << kind.name << ": one way of stepping";
     }
+    EXPECT_EQ(TypesWhere([](const TObjectKind& k) { return k.keyStep != nullptr || k.keyStepPixels != 0; }),
+              (std::set<int>{otNote, otAccidental, otOther}));
 }
 
 // The pointer drags an object by the handle it holds; Shift keeps the

@@ -286,7 +286,9 @@ void InstallAttributeCommands(ScoreCommands& commands)
                                              [](TMDIChild&) { ToggleFocusFlatBeam(); });
     flatBeam.checkable = true;
     commands.Add(flatBeam);
-    if (QAction* dump = commands.Add(MakeScoreCommand("acExtProp", "Extended properties", "", "", ShowExtendedProperties)))
+    // The programmer's command: shown only with the debug option '?'.
+    if (QAction* dump =
+            commands.Add(MakeScoreCommand("acExtProp", "Extended properties", "", "", ShowExtendedProperties)))
         dump->setVisible(DebugOption('?'));
     commands.Add(MakeScoreCommand("acChgAttr", "Alter attributes of selected objects(s)", "", "&Block",
                                   [](TMDIChild& window) { AlterSelectedAttributes(window, ExecModal); },

@@ -35,6 +35,7 @@
 #include <QLabel>
 #include <QToolBar>
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <optional>
@@ -736,6 +737,7 @@ void TMDIChild::acUndoExecute()
         return;
     int stave = 0;
     bool restored = false;
+    const int current = CurStave;
     // The caret goes while the step may move the current stave under it.
     ShowStaveCursor(false);
     try {
@@ -745,6 +747,10 @@ void TMDIChild::acUndoExecute()
         UndoStep(stave, restored, true, [this, &edit] { PaginateSystems(edit, PageImageHeight()); });
         if (CurStave >= NStaves)
             SetCurrentStave(NStaves);
+        // A header or footer edit was made with the page-level stave
+        // current; music goes on with the stave it was left at.
+        if (CurStave < 1 && NStaves >= 1)
+            SetCurrentStave(std::clamp(current, 1, int(NStaves)));
         if (restored) {
             // The score differs again from what was last saved.
             edit.ChangedPage();

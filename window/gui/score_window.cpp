@@ -898,6 +898,9 @@ void TMDIChild::BuildMenus()
             menu->addSeparator();
             menu->addAction(exit);
         }
+        // What a command offers can change without a change of mode (an
+        // object taken in hand): a menu is brought up to date as it opens.
+        connect(menu, &QMenu::aboutToShow, this, [this] { UpdateMenus(); });
         menuBar_->addMenu(menu);
         menus_.push_back(menu);
     }

@@ -20,8 +20,7 @@ bool InsertTuplets(TMDIChild& window, const DialogExec& exec)
     form.beamedBox()->setEnabled(beamable);
     form.SetBeamed(beamable);
     bool written = false;
-    if (exec(form) == QDialog::Accepted)
-    {
+    if (exec(form) == QDialog::Accepted) {
         // Beams reach the last note only when it may be beamed too.
         const bool includeLast = form.GetIncludeLastNote();
         const bool beamed = form.GetBeamed() && tuplets::TupletBeamAllowed(*ends, includeLast);
