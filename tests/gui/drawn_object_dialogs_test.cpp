@@ -13,6 +13,7 @@
 #include "model/score_window.h"
 #include "model/selection.h"
 #include "widgets/radio_group.h"
+#include "window/edit_state.h"
 #include "window/gui/drawn_attribute_dialogs.h"
 
 #include <gtest/gtest.h>
@@ -357,4 +358,39 @@ TEST(DrawnKindDialogs, TheHairpinDialogRunsOverTheSelectionAndWritesOnOk)
     EXPECT_EQ(window.repaints, 1);
     SetScoreWindow(nullptr);
     ResetScore();
+}
+
+TEST(DrawnKindDialogs, TheLineToolsAttributesSetTheNextLinesAndKeepWhatIsLeftUnchanged)
+{
+    EditState.lineThickness = 1;
+    EditState.lineStyle = 0;
+    EditState.lineSegment = 5;
+    EditState.lineGap = 5;
+    const int tupletLength = TupletBracketLegLength;
+    EXPECT_TRUE(EditLineToolAttributes(nullptr, [](QDialog& dialog) {
+        auto& form = static_cast<TLineDialog&>(dialog);
+        EXPECT_EQ(form.GetThickness(), 127);
+        EXPECT_EQ(form.GetLineType(), 4);
+        form.SetThickness(3);
+        form.SetLineType(2);
+        form.SetSegmentSize(7);
+        return int(QDialog::Accepted);
+    }));
+    EXPECT_EQ(EditState.lineThickness, 3);
+    EXPECT_EQ(EditState.lineStyle, 2);
+    EXPECT_EQ(EditState.lineSegment, 7);
+    EXPECT_EQ(EditState.lineGap, 5);
+    // The tuplet preset keeps its length as that of tuplet brackets.
+    EXPECT_TRUE(EditLineToolAttributes(nullptr, [](QDialog& dialog) {
+        auto& form = static_cast<TLineDialog&>(dialog);
+        form.button("bbTuplet")->click();
+        form.SetLegLength(21);
+        return int(QDialog::Accepted);
+    }));
+    EXPECT_EQ(TupletBracketLegLength, 21);
+    EXPECT_EQ(EditState.lineStyle, 3);
+    EXPECT_EQ(EditState.lineGap, 20);
+    EXPECT_FALSE(EditLineToolAttributes(nullptr, [](QDialog&) { return int(QDialog::Rejected); }));
+    TupletBracketLegLength = tupletLength;
+    EditState = TEditState{};
 }

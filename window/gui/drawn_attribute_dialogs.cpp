@@ -16,6 +16,7 @@
 #include "window/gui/score_commands.h"
 #include "window/gui/score_window.h"
 
+#include <algorithm>
 #include <string>
 
 using namespace attrcmd;
@@ -104,6 +105,22 @@ bool ChooseNewLineDefaults(QWidget* parent, const DialogExec& exec, TLineAnswers
     return true;
 }
 
+bool EditLineToolAttributes(QWidget* parent, const DialogExec& exec)
+{
+    TLineAnswers chosen;
+    if (!ChooseNewLineDefaults(parent, exec, chosen))
+        return false;
+    if (chosen.thickness >= 0 && chosen.thickness <= 5)
+        EditState.lineThickness = chosen.thickness;
+    if (chosen.lineType >= 0 && chosen.lineType <= 3)
+        EditState.lineStyle = std::uint8_t(chosen.lineType);
+    if (chosen.segment > 0)
+        EditState.lineSegment = std::uint8_t(std::min(chosen.segment, 255));
+    if (chosen.gap > 0)
+        EditState.lineGap = std::uint8_t(std::min(chosen.gap, 255));
+    return true;
+}
+
 bool BeamTremoloCommand(TMDIChild& window, const DialogExec& exec)
 {
     const int preset = BeamTremoloPreset();
@@ -138,6 +155,9 @@ void InstallDrawnAttributeCommands(ScoreCommands& commands)
     commands.Add(MakeScoreCommand("acLineLegs", "Legs and Arrows", "", "",
                                   [](TMDIChild& window) { EditLineLegs(window, ExecModal); },
                                   "The legs or arrow heads at the ends of the line"));
+    commands.Add(MakeScoreCommand("tblinechgattr", "Alter attributes of selected objects(s)", "", "",
+                                  [](TMDIChild& window) { EditLineToolAttributes(&window, ExecModal); },
+                                  "The thickness, type, dashes and gaps of the next lines"));
     commands.Add(MakeScoreCommand("acbeamtremulo", "Tremulo beaming", "", "&Block",
                                   [](TMDIChild& window) { BeamTremoloCommand(window, ExecModal); },
                                   "Join the two selected notes with tremolo beams"));

@@ -22,6 +22,10 @@ bool EditLineLegs(TMDIChild& window, const DialogExec& exec);
 // The line properties dialog with nothing selected: on OK, the answers for
 // the next lines (the leg length is remembered).
 bool ChooseNewLineDefaults(QWidget* parent, const DialogExec& exec, attrcmd::TLineAnswers& defaults);
+// The line tool's attributes button: the dialog's thickness, type, segment
+// and gap become those of the next lines; "no change" answers keep the
+// tool's own.
+bool EditLineToolAttributes(QWidget* parent, const DialogExec& exec);
 // "Tremulo beaming" of the two selected notes.
 bool BeamTremoloCommand(TMDIChild& window, const DialogExec& exec);
 // "Uniform Hairpins".
