@@ -32,6 +32,7 @@ enum MessageId : int {
     kMsgAbortTextMode = 706,             // "Abort text mode? ..."
     kMsgNothingEnclosed = 717,           // "There are no objects enclosed in the box, ..."
     kMsgStaveTooComplex = 904,           // "Stave too complex to add this object"
+    kMsgTooManyCurvePoints = 905,        // "Too many points in curve"
     kMsgBeamedNoteType = 919,            // "You cannot change the type of a beamed note."
     kMsgFinishProvisionalObject = 924,   // "Finish or abandon the provisional object first."
     kMsgTopStaveFull = 978,              // "Too many objects on top stave to put a bar line in."

@@ -6,6 +6,7 @@
 // this holds only what the window keeps while the user edits.
 
 #include "model/geometry_utils.h"
+#include "window/drawn_objects.h"
 #include "window/text_entry.h"
 
 #include <climits>
@@ -33,6 +34,9 @@ struct TEditState {
     std::int32_t curveThickness = 0;
     std::uint8_t lineStyle = 0;
     std::uint8_t curveStyle = 0;
+    // The curve tool: the next curve put down gets the dotted bit (set by
+    // the tool's choice dialog, cleared once a curve is stored).
+    bool nextCurveDotted = false;
     // The object last highlighted under the pointer; -1 for none.
     std::int32_t hoverStave = -1;
     std::int32_t hoverObject = -1;
@@ -45,6 +49,11 @@ struct TEditState {
     std::uint8_t firstSelectedObject = 0;
     // Characters of the provisional text in text entry.
     std::int32_t typedCount = 0;
+    // Where header or footer editing returns to: the current stave, the
+    // page shown and the insertion point before it began.
+    std::int32_t headFootStave = 0;
+    std::int32_t headFootPage = 0;
+    std::int32_t headFootInsertX = 0;
     // The page the note attributes dialog showed at its last OK.
     std::int32_t notePage = 0;
     // Text entry: the text being typed and its caret.
@@ -56,6 +65,19 @@ struct TEditState {
     bool curveStarted = false;
     std::int32_t lineBandTop = INT_MAX;
     std::int32_t lineBandBottom = INT_MIN;
+    // The dash length and gap of the next line.
+    std::uint8_t lineSegment = 5;
+    std::uint8_t lineGap = 5;
+    // A line or hairpin has its first point (lineStart).
+    bool drawing = false;
+    Point lineStart;
+    // The points of the curve being drawn.
+    TCurveDrawing curve;
+    // The symbol tool: the row it places, whether it stays after each
+    // placing (repeat), and whether its ghost is on the page.
+    TScoreObject symbol{};
+    bool symbolRepeat = false;
+    bool symbolGhostShown = false;
 
     // Shared points of the page image.
     Point blockStart;

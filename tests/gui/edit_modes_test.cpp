@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -74,8 +75,7 @@ TEST_F(ModesTest, EachModeEnablesItsActionsShowsItsToolBarAndCursor)
         window_->SetMode(emMusic);
         ASSERT_EQ(EditMode, emMusic);
         for (const char* name : modeCommands) {
-            // The drawing modes stay shut until their drawing tool exists.
-            EXPECT_EQ(Enabled(name), std::string(name) == "acBlockMode") << name;
+            EXPECT_TRUE(Enabled(name)) << name;
             EXPECT_FALSE(Commands().Action(name)->isChecked()) << name;
         }
         EXPECT_TRUE(Enabled("acUndo"));
@@ -90,10 +90,13 @@ TEST_F(ModesTest, EachModeEnablesItsActionsShowsItsToolBarAndCursor)
 TEST_F(ModesTest, TheModeCommandsEnterTheirModesFromMusicOnly)
 {
     OpenScore();
-    // Nothing draws lines, curves or hairpins yet: their modes are not offered.
-    for (const char* name : {"acLinemode", "acCurve", "acHairpin"})
-        EXPECT_FALSE(Commands().Run(name)) << name;
-    EXPECT_EQ(EditMode, emMusic);
+    const std::pair<const char*, std::uint8_t> drawing[] = {
+        {"acLinemode", emLine}, {"acCurve", emCurve}, {"acHairpin", emHairpin}};
+    for (const auto& [name, mode] : drawing) {
+        EXPECT_TRUE(Commands().Run(name)) << name;
+        EXPECT_EQ(EditMode, mode) << name;
+        window_->SetMode(emMusic);
+    }
     window_->SetMode(emLine);
     // From another mode the command is not offered.
     EXPECT_FALSE(Commands().Run("acBlockMode"));

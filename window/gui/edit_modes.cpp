@@ -162,15 +162,9 @@ std::function<void(TMDIChild&)> FromMusic(std::uint8_t mode, bool caretOff = fal
 void InstallModes(ScoreCommands& commands)
 {
     commands.Add(MakeCommand("EnterMusicClick", "&Music", "F7", "&Mode", [](TMDIChild& w) { w.SetMode(emMusic); }));
-    // Lines, curves and hairpins are finished by a drawing tool that does
-    // not exist yet: until it does, their modes stay shut rather than take
-    // clicks that draw nothing.
-    for (ScoreCommand drawing : {MakeCommand("acLinemode", "&Line", "F11", "&Mode", FromMusic(emLine), true),
-                                 MakeCommand("acCurve", "&Curve", "F12", "&Mode", FromMusic(emCurve), true),
-                                 MakeCommand("acHairpin", "&Hairpin", "Ctrl+F11", "&Mode", FromMusic(emHairpin), true)}) {
-        drawing.enabled = [](const TMDIChild&) { return false; };
-        commands.Add(drawing);
-    }
+    commands.Add(MakeCommand("acLinemode", "&Line", "F11", "&Mode", FromMusic(emLine), true));
+    commands.Add(MakeCommand("acCurve", "&Curve", "F12", "&Mode", FromMusic(emCurve), true));
+    commands.Add(MakeCommand("acHairpin", "&Hairpin", "Ctrl+F11", "&Mode", FromMusic(emHairpin), true));
     // Symbol mode is nothing without the symbol form.
     ScoreCommand symbol = MakeCommand("acSymbol", "&Symbol", "Ctrl+F12", "&Mode", FromMusic(emSymbol), true);
     symbol.enabled = [](const TMDIChild&) { return bool(g_modeHooks.startSymbolTool); };
@@ -690,6 +684,8 @@ void TMDIChild::UpdateMenus()
     for (const char* name : MusicItems)
         commands.SetEnabled(name, music);
     commands.SetEnabled("Sortstaveitem", music && level);
+    // Its own test asks for an object in hand that offers a choice.
+    commands.SetEnabled("miTimesigProp", music);
 }
 
 void TMDIChild::SetUndoEnabled(bool enabled)

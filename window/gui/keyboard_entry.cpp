@@ -26,6 +26,7 @@
 #include "window/text_commands.h"
 #include "window/gui/score_window.h"
 #include "window/gui/text_tool_bar.h"
+#include "window/gui/drawing_modes.h"
 #include "window/gui/edit_modes.h"
 #include "window/gui/mouse_editing.h"
 #include "window/gui/note_editing.h"
@@ -729,9 +730,7 @@ void FormKeyPress(TMDIChild& window, char key)
         return;
     case emSymbol:
     case emCurve:
-        // NEEDS (drawn objects, not built yet): the symbol tool's repeat
-        // count, PlaceSymbol and EndSymbolTool; the curve's AddCurvePoint
-        // and FinishCurve.
+        DrawingKeyPress(window, c, keyboard_detail::LastShift);
         return;
     case emShape:
         if (c == 27)

@@ -1,4 +1,5 @@
 #include "window/gui/mouse_editing.h"
+#include "window/gui/drawing_modes.h"
 
 #include "dialogs/block_mode_action_dialog.h"
 #include "layout/bar_numbers.h"
@@ -540,8 +541,8 @@ void MouseDownAt(TMDIChild& window, int button, unsigned shift, int x, int y)
         }
         break;
     case emLine:
-        if (right)
-            endlinemode(window);
+    case emHairpin:
+        DrawingMouseDown(window, button, shift, p);
         break;
     case emCompress:
         window.ShowStaveCursor(false);
@@ -648,6 +649,12 @@ void MouseMoveAt(TMDIChild& window, unsigned shift, int x, int y)
                     return;
             }
         }
+        break;
+    case emLine:
+    case emHairpin:
+    case emCurve:
+    case emSymbol:
+        DrawingMouseMove(window, shift, p);
         break;
     case emTransient: {
         bool atLimit = false;
@@ -808,14 +815,16 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
                 boxes->Show(MessageKind::Warning, "Warning", LoadStr(kMsgHeaderFooterTextOnly));
         }
         break;
-    case emStaveEdit:
-    case emText:
     case emSymbol:
     case emLine:
     case emCurve:
     case emHairpin:
+        DrawingMouseUp(window, button, shift, p);
+        break;
+    case emStaveEdit:
+    case emText:
     case emShape:
-        // Stave edit, text entry and the drawing tools keep their own mode.
+        // Stave edit, text entry and the shape tool keep their own mode.
         break;
     default:
         window.SetMode(emMusic);
@@ -997,8 +1006,7 @@ void EndStaveEdit(TMDIChild& window)
 
 void endlinemode(TMDIChild& window)
 {
-    // Lines are not drawn with the mouse yet, so no rubber line is left to
-    // erase: only the mode ends.
+    AbandonLineDrawing();
     EndMode(window);
     Refresh(window);
 }

@@ -29,6 +29,7 @@
 #include "window/edit_state.h"
 #include "window/gui/score_window.h"
 #include "window/gui/mouse_editing.h"
+#include "window/gui/drawing_modes.h"
 #include "window/gui/score_commands.h"
 #include "model/undo_ring.h"
 
@@ -539,10 +540,10 @@ void AbandonCurrentAction()
             endlinemode(*window);
         break;
     case emHairpin:
-        // NEEDS (hairpin drawing, not built yet): erasing the two rubber
-        // lines of a hairpin being drawn and clearing its drawing flag; the
-        // mode change below redraws the stave.
-        ScoreWin().SetMode(emMusic);
+        if (window)
+            AbandonHairpin(*window);
+        else
+            ScoreWin().SetMode(emMusic);
         break;
     default:
         break;

@@ -32,11 +32,13 @@
 #include "window/gui/mouse_editing.h"
 #include "window/gui/pointer_focus.h"
 #include "window/gui/navigation.h"
+#include "window/gui/page_commands.h"
 #include "window/gui/rulers.h"
 #include "window/gui/text_tool_bar.h"
 #include "window/gui/tuplet_command.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/text_typing.h"
+#include "window/gui/tool_properties.h"
 #include "window/placing.h"
 #include "model/undo_ring.h"
 
@@ -332,6 +334,8 @@ void TMDIChild::FormCreate()
     InstallTupletCommand(*commands_);
     InstallTextCommands(*commands_);
     InstallTextObjectCommands(*commands_);
+    InstallPageCommands(*commands_);
+    InstallToolPropertyCommands(*commands_);
     // Every command's shortcut acts while the window has the focus, whether
     // or not the command has a menu item.
     for (const std::string& name : commands_->Names())

@@ -1,0 +1,329 @@
+// Lines, hairpins, curves and symbols drawn with the mouse in their modes on
+// the offscreen platform: what the stave stores, the file written and read
+// back, the undo of each drawing, and the full stave that refuses them.
+#include "gui/score_window_fixture.h"
+
+#include "files/load_score.h"
+#include "model/frame.h"
+#include "model/primitives.h"
+#include "model/recording_boxes.h"
+#include "model/score.h"
+#include "model/strings.h"
+#include "model/undo_ring.h"
+#include "render/gui/draw_curves.h"
+#include "render/gui/text_metrics.h"
+#include "window/drawn_objects.h"
+#include "window/edit_state.h"
+#include "window/gui/drawing_modes.h"
+#include "window/gui/score_commands.h"
+#include "window/gui/score_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::uint8_t TrillGlyph = 39;   // a repeatable symbol
+
+class DrawingModesTest : public ScoreWindowFileTest {
+public:
+    DrawingModesTest() : ScoreWindowFileTest("drawing_modes_test", 3) {}
+
+    void SetUp() override
+    {
+        ScoreWindowFileTest::SetUp();
+        SetTextMetrics(&metrics_);
+        InstallCurveDrawing();
+        SetSymbolChooser([](TMDIChild&) { return std::optional<TSymbolChoice>(TSymbolChoice{TrillGlyph, false}); });
+    }
+    void TearDown() override
+    {
+        SetSymbolChooser(nullptr);
+        if (window_)
+            window_->SetModified(false);
+        ScoreWindowFileTest::TearDown();
+        SetTextMetrics(nullptr);
+    }
+
+    TMDIChild& Open()
+    {
+        file_ = WriteScore("drawn.scv", 1);
+        window_ = OpenScoreWindow(nullptr, file_, file_, false);
+        EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
+        window_->SetEditUnlocked(true);
+        boxes_.clear();
+        return *window_;
+    }
+
+    void Send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held,
+              Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QWidget* image = window_->MainImage();
+        QMouseEvent event(type, QPointF(p), QPointF(image->mapToGlobal(p)), button, held, mods);
+        QApplication::sendEvent(image, &event);
+    }
+    void Move(QPoint p, Qt::MouseButtons held = Qt::NoButton) { Send(QEvent::MouseMove, p, Qt::NoButton, held); }
+    void Click(QPoint p, Qt::MouseButton button = Qt::LeftButton)
+    {
+        Move(p);
+        Send(QEvent::MouseButtonPress, p, button, button);
+        Send(QEvent::MouseButtonRelease, p, button, Qt::NoButton);
+    }
+    void Drag(QPoint from, QPoint to)
+    {
+        Move(from);
+        Send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        Move(from + (to - from) / 2, Qt::LeftButton);
+        Move(to, Qt::LeftButton);
+        Send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    }
+
+    // A point above stave 1, dx pixels into it.
+    static QPoint At(int dx, int dy) { return QPoint(Stave(1).minx + dx, Stave(1).sy + dy); }
+
+    static std::string Bytes(int stave)
+    {
+        const char* bytes = reinterpret_cast<const char*>(&Stave(stave));
+        return std::string(bytes, bytes + sizeof(TStave));
+    }
+    static std::vector<TScoreObject> ObjectsOf(int stave, TObjectType type)
+    {
+        std::vector<TScoreObject> found;
+        for (int i = 1; i <= Stave(stave).nobj; ++i)
+            if (Stave(stave).objects[i].typ == type)
+                found.push_back(Stave(stave).objects[i]);
+        return found;
+    }
+
+    QtTextMetrics metrics_;
+    std::string file_;
+};
+
+// How each kind is drawn, and what the stave then holds of it.
+struct DrawnCase {
+    const char* name;
+    const char* command;
+    std::function<void(DrawingModesTest&)> draw;
+    TObjectType type;
+    std::function<void(const std::vector<TScoreObject>&)> check;
+};
+
+TEST_F(DrawingModesTest, EachKindDrawnWithTheMouseIsStoredSavedReadBackAndUndone)
+{
+    TMDIChild& window = Open();
+    DefaultLineWidth = 2;
+    const std::vector<DrawnCase> cases = {
+        {"line", "acLinemode",
+         [](DrawingModesTest& t) {
+             t.Drag(At(100, -40), At(180, -52));
+             t.Click(At(200, -40), Qt::RightButton);
+         },
+         otLine,
+         [](const std::vector<TScoreObject>& o) {
+             ASSERT_EQ(o.size(), 1u);
+             EXPECT_EQ(o[0].x, At(100, 0).x());
+             EXPECT_EQ(o[0].y, Stave(1).sy - 40);
+             EXPECT_EQ(o[0].line.relx, 80);
+             EXPECT_EQ(o[0].line.rely, -12);
+             EXPECT_EQ(o[0].line.ldep, 2);
+             EXPECT_EQ(o[0].line.ltyp, 0);
+             EXPECT_EQ(o[0].line.seg, 5);
+             EXPECT_EQ(o[0].line.gap, 5);
+         }},
+        {"hairpin", "acHairpin", [](DrawingModesTest& t) { t.Drag(At(260, 40), At(360, 48)); }, otHairpin,
+         [](const std::vector<TScoreObject>& o) {
+             ASSERT_EQ(o.size(), 1u);
+             EXPECT_EQ(o[0].x, At(260, 0).x());
+             EXPECT_EQ(o[0].y, Stave(1).sy + 40);
+             EXPECT_EQ(o[0].hairpin.hwid, 100);
+             EXPECT_EQ(o[0].hairpin.high, 8);
+             EXPECT_EQ(o[0].hairpin.deep, 2);
+             EXPECT_EQ(o[0].hairpin.hvol, 127);
+         }},
+        // Clicked right to left, twice on one point: three points in x order.
+        {"curve", "acCurve",
+         [](DrawingModesTest& t) {
+             t.Click(At(480, -30));
+             t.Click(At(440, -44));
+             t.Click(At(440, -44));
+             t.Click(At(400, -30));
+             t.Click(At(400, -30), Qt::RightButton);
+         },
+         otCurve,
+         [](const std::vector<TScoreObject>& o) {
+             ASSERT_EQ(o.size(), 3u);
+             // The stave keeps its objects in x order: the chain's links
+             // name the points' places among them.
+             std::vector<int> at;
+             for (int i = 1; i <= Stave(1).nobj; ++i)
+                 if (Stave(1).objects[i].typ == otCurve)
+                     at.push_back(i);
+             ASSERT_EQ(at.size(), 3u);
+             for (std::size_t i = 0; i < 3; ++i) {
+                 EXPECT_EQ(o[i].x, At(400 + 40 * int(i), 0).x()) << i;
+                 EXPECT_EQ(o[i].curve.c_lf, i == 0 ? 0 : at[i - 1]) << i;
+                 EXPECT_EQ(o[i].curve.c_rt, i == 2 ? 0 : at[i + 1]) << i;
+                 EXPECT_EQ(o[i].curve.cgrad, 90);
+                 EXPECT_EQ(o[i].curve.cdep, DefaultCurveDepth);
+             }
+             EXPECT_EQ(o[1].y, Stave(1).sy - 44);
+         }},
+        {"symbol", "acSymbol",
+         [](DrawingModesTest& t) {
+             t.Move(At(540, -60));
+             t.Click(At(560, -64));
+         },
+         otSymbolRow,
+         [](const std::vector<TScoreObject>& o) {
+             ASSERT_EQ(o.size(), 1u);
+             EXPECT_EQ(o[0].x, At(560, 0).x());
+             EXPECT_EQ(o[0].y, Stave(1).sy - 64);
+             EXPECT_EQ(o[0].sy, TrillGlyph);
+             EXPECT_EQ(o[0].row.rep, 0);
+         }},
+    };
+
+    std::vector<std::string> before;
+    std::vector<std::vector<TScoreObject>> drawn;
+    for (const DrawnCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.SetModified(false);
+        before.push_back(Bytes(1));
+        ASSERT_TRUE(window.Commands().Run(c.command));
+        c.draw(*this);
+        EXPECT_EQ(EditMode, emMusic);
+        EXPECT_TRUE(window.Modified());
+        EXPECT_TRUE(boxes_.messages().empty());
+        drawn.push_back(ObjectsOf(1, c.type));
+        c.check(drawn.back());
+    }
+
+    ASSERT_TRUE(window.Commands().Run("FileSaveItem"));
+    // Each undo step takes away one drawing and leaves the stave as it was.
+    for (std::size_t k = cases.size(); k-- > 0;) {
+        SCOPED_TRACE(cases[k].name);
+        int stave = 0;
+        bool restored = false;
+        UndoStep(stave, restored, false, {});
+        EXPECT_TRUE(restored);
+        EXPECT_EQ(Bytes(1), before[k]);
+    }
+
+    delete window_.data();
+    ResetScore();
+    ASSERT_TRUE(LoadScoreFile(file_).ok);
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        SCOPED_TRACE(cases[k].name);
+        const std::vector<TScoreObject> read = ObjectsOf(1, cases[k].type);
+        ASSERT_EQ(read.size(), drawn[k].size());
+        for (std::size_t i = 0; i < read.size(); ++i) {
+            EXPECT_EQ(read[i].x, drawn[k][i].x);
+            EXPECT_EQ(read[i].y, drawn[k][i].y);
+            EXPECT_EQ(read[i].sy, drawn[k][i].sy);
+        }
+        cases[k].check(read);
+    }
+}
+
+TEST_F(DrawingModesTest, LinesChainUntilTheRightButtonAndEscAbandonsAHairpin)
+{
+    TMDIChild& window = Open();
+    ASSERT_TRUE(window.Commands().Run("acLinemode"));
+    Drag(At(100, -40), At(160, -40));
+    Drag(At(160, -40), At(160, -80));
+    EXPECT_EQ(EditMode, emLine);
+    Click(At(200, -40), Qt::RightButton);
+    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(ObjectsOf(1, otLine).size(), 2u);
+
+    const std::string before = Bytes(1);
+    window.SetModified(false);
+    ASSERT_TRUE(window.Commands().Run("acHairpin"));
+    Move(At(260, 40));
+    Send(QEvent::MouseButtonPress, At(260, 40), Qt::LeftButton, Qt::LeftButton);
+    Move(At(320, 46), Qt::LeftButton);
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent esc(type, Qt::Key_Escape, Qt::NoModifier, "\x1b");
+        QApplication::sendEvent(window_.data(), &esc);
+    }
+    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(Bytes(1), before);
+    EXPECT_FALSE(window.Modified());
+}
+
+TEST_F(DrawingModesTest, AFullStaveRefusesEveryDrawingAndKeepsNothing)
+{
+    TMDIChild& window = Open();
+    TStave& stave = Stave(1);
+    // A stave of 251 objects, as while an object is pending on a full stave.
+    for (int extra = 0; stave.nobj < AddLimit + 1; ++extra) {
+        TScoreObject& o = stave.objects[++stave.nobj];
+        ClearObject(o);
+        o.typ = otSymbolRow;
+        o.sy = TrillGlyph;
+        o.x = std::int16_t(stave.minx + 10 + 2 * extra);   // no two alike, or packing merges them
+        o.y = stave.sy - 90;
+    }
+    StaveRefresh(1);
+    ASSERT_EQ(Stave(1).nobj, AddLimit + 1);
+    const std::string before = Bytes(1);
+    const int undos = UndoCount;
+    window.SetModified(false);
+
+    struct Attempt {
+        const char* name;
+        const char* command;
+        std::function<void(DrawingModesTest&)> draw;
+        int message;
+    };
+    const std::vector<Attempt> attempts = {
+        {"line", "acLinemode", [](DrawingModesTest& t) { t.Drag(At(100, -40), At(180, -50)); t.Click(At(1, 1), Qt::RightButton); },
+         kMsgStaveTooComplex},
+        {"hairpin", "acHairpin", [](DrawingModesTest& t) { t.Drag(At(100, 40), At(180, 48)); }, kMsgStaveTooComplex},
+        {"curve", "acCurve",
+         [](DrawingModesTest& t) {
+             t.Click(At(100, -30));
+             t.Click(At(140, -40));
+             t.Click(At(140, -40), Qt::RightButton);
+         },
+         kMsgTooManyCurvePoints},
+        {"symbol", "acSymbol", [](DrawingModesTest& t) { t.Click(At(300, -60)); }, kMsgStaveTooComplex},
+    };
+    for (const Attempt& a : attempts) {
+        SCOPED_TRACE(a.name);
+        boxes_.clear();
+        ASSERT_TRUE(window.Commands().Run(a.command));
+        a.draw(*this);
+        EXPECT_EQ(EditMode, emMusic);
+        ASSERT_FALSE(boxes_.messages().empty());
+        EXPECT_EQ(boxes_.texts().front(), LoadStr(a.message));
+        EXPECT_EQ(Bytes(1), before);
+        EXPECT_EQ(UndoCount, undos);
+        EXPECT_FALSE(window.Modified());
+    }
+}
+
+TEST_F(DrawingModesTest, CurvePointsStopAtTheirLimit)
+{
+    Open();
+    TCurveDrawing curve;
+    for (int i = 0; i < MaxCurvePoints; ++i)
+        ASSERT_TRUE(curve.Add(1, Point{10 * i, 100}));
+    EXPECT_FALSE(curve.Add(1, Point{10 * MaxCurvePoints, 100}));
+    EXPECT_EQ(boxes_.texts(), std::vector<std::string>{LoadStr(kMsgTooManyCurvePoints)});
+    boxes_.clear();
+    // Near points are one point, and no message.
+    EXPECT_FALSE(curve.Add(1, Point{11, 101}));
+    EXPECT_TRUE(boxes_.messages().empty());
+    EXPECT_EQ(curve.Points().size(), std::size_t(MaxCurvePoints));
+}
+
+} // namespace

@@ -1,0 +1,421 @@
+#include "window/gui/drawing_modes.h"
+
+#include "model/frame.h"
+#include "model/primitives.h"
+#include "model/records.h"
+#include "model/score.h"
+#include "model/symbols.h"
+#include "render/gui/draw_curves.h"
+#include "render/gui/feedback.h"
+#include "render/gui/primitives.h"
+#include "render/gui/surface.h"
+#include "window/drawn_objects.h"
+#include "window/edit_state.h"
+#include "window/gui/edit_modes.h"
+#include "window/gui/mouse_editing.h"
+#include "window/gui/pointer_focus.h"
+#include "window/gui/score_window.h"
+
+#include <QPoint>
+#include <QWidget>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
+
+namespace {
+namespace drawing_detail {
+
+SymbolChooser g_symbolChooser;
+
+// Glyphs whose row Space and Backspace lengthen and shorten.
+constexpr std::array<std::uint8_t, 19> RepeatableGlyphs = {37,  39,  49,  50,  51,  77,  78,  103, 104, 129,
+                                                           130, 131, 132, 133, 135, 136, 157, 168, 180};
+// The multi-bar rest sits on the stave's line.
+constexpr std::uint8_t MultiBarRestGlyph = 137;
+
+bool Repeatable(std::uint8_t glyph)
+{
+    return std::find(RepeatableGlyphs.begin(), RepeatableGlyphs.end(), glyph) != RepeatableGlyphs.end();
+}
+
+void Show(TMDIChild& window)
+{
+    if (QWidget* image = window.MainImage())
+        image->update();
+}
+
+// Drawing stays on the page.
+Point Clamped(TMDIChild& window, Point p)
+{
+    p.y = std::clamp(p.y, 0, std::max(0, window.PageImageHeight() - 1));
+    return p;
+}
+
+// With Shift a line keeps to the nearer axis through its start.
+Point Snapped(Point p, unsigned shift)
+{
+    if (shift & ssShift)
+        SnapPointToAxis(p.x, p.y, EditState.lineStart, true);
+    return p;
+}
+
+void ToggleAttachLine(Point p)
+{
+    DrawAttachLineToPoint(CurStave, QPoint(p.x, p.y));
+}
+
+// The attach line follows the pointer while nothing is being drawn.
+void FollowWithAttachLine(Point p)
+{
+    if (!EditState.attachFlag)
+        ToggleAttachLine(EditState.lastPoint);
+    ToggleAttachLine(p);
+    EditState.attachFlag = false;
+    EditState.lastPoint = p;
+}
+
+void TakeAttachLineOff()
+{
+    if (!EditState.attachFlag)
+        ToggleAttachLine(EditState.lastPoint);
+    EditState.attachFlag = true;
+}
+
+TLineTool LineTool()
+{
+    return TLineTool{EditState.lineStyle, EditState.lineSegment, EditState.lineGap, EditState.lineThickness};
+}
+
+// The line being dragged, drawn as it will be stored; drawn twice it goes.
+void ToggleRubberLine(Point end)
+{
+    const Point s = EditState.lineStart;
+    if (s == end)
+        return;
+    const TLineTool tool = LineTool();
+    DrawLineObject(s.x, s.y, end.x, end.y, tool.style, tool.gap, tool.segment,
+                   std::uint8_t(std::clamp(tool.thickness, 0, 5)), LineColour, true);
+}
+
+void ToggleHairpinJaws(Point end)
+{
+    const Point s = EditState.lineStart;
+    if (s == end)
+        return;
+    DrawLine(s.x, s.y, end.x, end.y, 1, LineColour, true);
+    DrawLine(s.x, s.y, end.x, 2 * s.y - end.y, 1, LineColour, true);
+}
+
+// The curve drawn so far: its centre line through the points, and the
+// anchor of each; drawn twice it goes.
+void ToggleCurve()
+{
+    const std::vector<Point>& points = EditState.curve.Points();
+    const DrawSurface surface = WindowSurface();
+    for (const Point& p : points)
+        DrawAnchor(surface, p.x, p.y, AnchorColour, true);
+    if (points.size() < 2)
+        return;
+    std::vector<TCurvePoint> spline;
+    for (const Point& p : CurveOrder(points))
+        spline.push_back(TCurvePoint{std::int16_t(p.x), p.y});
+    int bottom = 0;
+    int top = 0;
+    const std::uint8_t style = EditState.curveStyle;
+    DrawSplineCurve(surface, spline, 1, true, 90, 90, bottom, top, (style & CurveFlat) != 0, false, (style & CurveDotted) != 0, true,
+                    LineColour);
+}
+
+void AddCurvePoint(TMDIChild& window, Point p, bool ctrl)
+{
+    if (!EditState.curve.Points().empty() && EditState.curve.Points().back() == p)
+        return;
+    ToggleCurve();
+    if (!EditState.curve.Add(CurStave, p)) {
+        ToggleCurve();
+        Show(window);
+        return;
+    }
+    if (!EditState.curveStarted) {
+        TakeAttachLineOff();
+        EditState.curveStarted = true;
+    }
+    if (ctrl)
+        EditState.curveStyle ^= CurveFlat;
+    ToggleCurve();
+    EditState.lastPoint = p;
+    Show(window);
+}
+
+void CompleteDrawnLine(TMDIChild& window, Point end)
+{
+    ToggleRubberLine(EditState.lastPoint);
+    EditState.drawing = false;
+    const Point start = EditState.lineStart;
+    if (!(start == end) && CompleteLine(CurStave, start, end, LineTool())) {
+        EditState.lineBandTop = std::min({EditState.lineBandTop, start.y, end.y});
+        EditState.lineBandBottom = std::max({EditState.lineBandBottom, start.y, end.y});
+    }
+    // The next line may start where this one ended.
+    EditState.lineStart = end;
+    EditState.attachFlag = true;
+    FollowWithAttachLine(end);
+    Show(window);
+}
+
+void CompleteDrawnHairpin(TMDIChild& window, Point end)
+{
+    ToggleHairpinJaws(EditState.lastPoint);
+    EditState.drawing = false;
+    CompleteHairpin(CurStave, EditState.lineStart, end, EditState.lineThickness);
+    window.SetMode(emMusic);
+    Show(window);
+}
+
+// The symbol's ghost at a point: on the stave's line with Shift or for the
+// multi-bar rest.
+void MoveSymbolGhost(Point p, unsigned shift)
+{
+    if (EditState.symbolGhostShown)
+        DrawToolObject(EditState.symbol, false, false);
+    if ((shift & ssShift) || EditState.symbol.sy == MultiBarRestGlyph)
+        p.y = Stave(CurStave).sy;
+    EditState.symbol.x = std::int16_t(std::clamp(p.x, -32768, 32767));
+    EditState.symbol.y = p.y;
+    DrawToolObject(EditState.symbol, true, false);
+    EditState.symbolGhostShown = true;
+    EditState.lastPoint = p;
+}
+
+} // namespace drawing_detail
+} // namespace
+
+using namespace drawing_detail;
+
+void DrawingMouseDown(TMDIChild& window, int button, unsigned /*shift*/, Point p)
+{
+    if (!StaveExists(CurStave))
+        return;
+    switch (EditMode) {
+    case emLine:
+        if (button == Qt::RightButton) {
+            endlinemode(window);
+        } else if (button == Qt::LeftButton) {
+            p = Clamped(window, p);
+            TakeAttachLineOff();
+            EditState.lineStart = p;
+            EditState.lastPoint = p;
+            EditState.drawing = true;
+        }
+        break;
+    case emHairpin:
+        if (button == Qt::RightButton) {
+            AbandonHairpin(window);
+        } else if (button == Qt::LeftButton && !EditState.drawing) {
+            p = Clamped(window, p);
+            TakeAttachLineOff();
+            EditState.lineStart = p;
+            EditState.lastPoint = p;
+            EditState.drawing = true;
+        }
+        break;
+    default:
+        break;
+    }
+    Show(window);
+}
+
+void DrawingMouseMove(TMDIChild& window, unsigned shift, Point p)
+{
+    if (!StaveExists(CurStave))
+        return;
+    const bool leftHeld = (shift & ssLeft) != 0;
+    p = Clamped(window, p);
+    switch (EditMode) {
+    case emLine:
+        if (EditState.drawing && leftHeld) {
+            p = Snapped(p, shift);
+            window.ScrollToPoint(p);
+            ToggleRubberLine(EditState.lastPoint);
+            ToggleRubberLine(p);
+            EditState.lastPoint = p;
+        } else if (!EditState.drawing) {
+            FollowWithAttachLine(p);
+        }
+        break;
+    case emHairpin:
+        if (EditState.drawing && leftHeld) {
+            window.ScrollToPoint(p);
+            ToggleHairpinJaws(EditState.lastPoint);
+            ToggleHairpinJaws(p);
+            EditState.lastPoint = p;
+        } else if (!EditState.drawing) {
+            FollowWithAttachLine(p);
+        }
+        break;
+    case emCurve:
+        window.ScrollToPoint(p);
+        if (!EditState.curveStarted)
+            FollowWithAttachLine(p);
+        else
+            EditState.lastPoint = p;
+        break;
+    case emSymbol:
+        window.ScrollToPoint(p);
+        MoveSymbolGhost(p, shift);
+        break;
+    default:
+        return;
+    }
+    Show(window);
+}
+
+void DrawingMouseUp(TMDIChild& window, int button, unsigned shift, Point p)
+{
+    if (!StaveExists(CurStave))
+        return;
+    const bool left = button == Qt::LeftButton;
+    const bool right = button == Qt::RightButton;
+    p = Clamped(window, p);
+    switch (EditMode) {
+    case emLine:
+        if (left && EditState.drawing)
+            CompleteDrawnLine(window, Snapped(p, shift));
+        break;
+    case emHairpin:
+        // A click without a drag keeps the first point: the next click
+        // opens the hairpin there.
+        if (left && EditState.drawing && !(p == EditState.lineStart))
+            CompleteDrawnHairpin(window, p);
+        break;
+    case emCurve:
+        if (left)
+            AddCurvePoint(window, p, (shift & ssCtrl) != 0);
+        else if (right)
+            EndCurve(window);
+        break;
+    case emSymbol:
+        if (left) {
+            if ((shift & ssShift) || EditState.symbol.sy == MultiBarRestGlyph)
+                p.y = Stave(CurStave).sy;
+            PlaceSymbol(window, p);
+        } else if (right) {
+            EndSymbolTool(window, true);
+        }
+        break;
+    default:
+        break;
+    }
+    Show(window);
+}
+
+void DrawingKeyPress(TMDIChild& window, unsigned char key, unsigned shift)
+{
+    switch (EditMode) {
+    case emSymbol:
+        if ((key == ' ' || key == 8) && Repeatable(EditState.symbol.sy)) {
+            if (EditState.symbolGhostShown)
+                DrawToolObject(EditState.symbol, false, false);
+            TSymbolRowData& row = EditState.symbol.row;
+            row.rep = std::uint8_t(std::clamp(row.rep + (key == ' ' ? 1 : -1), 0, 255));
+            DrawToolObject(EditState.symbol, true, false);
+            EditState.symbolGhostShown = true;
+        } else if (key == 13) {
+            PlaceSymbol(window, Point{EditState.symbol.x, EditState.symbol.y});
+        } else if (key == 27) {
+            EndSymbolTool(window, true);
+        }
+        break;
+    case emCurve:
+        if (key == 13)
+            AddCurvePoint(window, Clamped(window, EditState.lastPoint), (shift & ssCtrl) != 0);
+        else if (key == 27)
+            EndCurve(window);
+        break;
+    default:
+        return;
+    }
+    Show(window);
+}
+
+void AbandonLineDrawing()
+{
+    if (EditState.drawing)
+        ToggleRubberLine(EditState.lastPoint);
+    EditState.drawing = false;
+}
+
+void AbandonHairpin(TMDIChild& window)
+{
+    if (EditState.drawing)
+        ToggleHairpinJaws(EditState.lastPoint);
+    EditState.drawing = false;
+    window.SetMode(emMusic);
+}
+
+void EndCurve(TMDIChild& window)
+{
+    if (!EditState.curve.Empty()) {
+        ToggleCurve();
+        const TCurveTool tool{EditState.curveStyle, EditState.curveThickness};
+        // NEEDS (single choice dialog): the dotted bit of the style dialog's
+        // NextCurveDotted, cleared once the curve is stored.
+        FinishCurve(CurStave, EditState.curve.Points(), tool);
+        EditState.curve.Clear();
+    }
+    window.SetMode(emMusic);
+}
+
+// ---------------------------------------------------------------------------
+// The symbol tool
+
+void SetSymbolChooser(SymbolChooser chooser)
+{
+    g_symbolChooser = std::move(chooser);
+    TModeHooks hooks = ModeHooks();
+    hooks.startSymbolTool = g_symbolChooser ? StartSymbolTool : std::function<bool(TMDIChild&)>();
+    SetModeHooks(hooks);
+}
+
+bool StartSymbolTool(TMDIChild& window)
+{
+    if (!g_symbolChooser || !StaveExists(CurStave))
+        return false;
+    const std::optional<TSymbolChoice> choice = g_symbolChooser(window);
+    if (!choice)
+        return false;
+    EditState.symbolRepeat = choice->repeat;
+    EditState.symbolGhostShown = false;
+    ClearObject(EditState.symbol);
+    EditState.symbol.typ = otSymbolRow;
+    EditState.symbol.x = -32768;
+    EditState.symbol.y = -32768;
+    EditState.symbol.sy = choice->glyph;
+    EditState.symbol.row.repx = std::int16_t(SymbolWidth(choice->glyph));
+    return true;
+}
+
+void PlaceSymbol(TMDIChild& window, Point p)
+{
+    if (EditState.symbolGhostShown)
+        DrawToolObject(EditState.symbol, false, false);
+    EditState.symbolGhostShown = false;
+    // NEEDS (bar commands): the multi-bar rest asks its length
+    // (AskMultibarRestLength) and the bars are numbered again.
+    if (!CompleteSymbol(CurStave, EditState.symbol, p) || !EditState.symbolRepeat) {
+        EndSymbolTool(window, false);
+        return;
+    }
+    Show(window);
+}
+
+void EndSymbolTool(TMDIChild& window, bool redraw)
+{
+    if (redraw && EditState.symbolGhostShown)
+        DrawToolObject(EditState.symbol, false, false);
+    EditState.symbolGhostShown = false;
+    ClearObject(EditState.symbol);
+    window.SetMode(emMusic);
+}

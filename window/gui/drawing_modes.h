@@ -1,0 +1,53 @@
+#pragma once
+
+// The drawing modes of the score window: lines (chained while the mode
+// lasts), hairpins, curves and symbols are drawn on the current stave with
+// the mouse. While the pointer moves the mode shows what would be drawn - a
+// rubber line, the two jaws of a hairpin, the curve through its points with
+// their anchors, the symbol's ghost - by XOR on the page image; a release
+// (or Enter) completes the object as one edit (window/drawn_objects.h).
+// Esc or the right button ends the mode.
+
+#include "model/geometry_utils.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class TMDIChild;
+
+// The mouse in modes 8 to 11 (button: a Qt::MouseButton value; shift:
+// TShiftBits of mouse_editing.h). Points are page-image pixels.
+void DrawingMouseDown(TMDIChild& window, int button, unsigned shift, Point p);
+void DrawingMouseMove(TMDIChild& window, unsigned shift, Point p);
+void DrawingMouseUp(TMDIChild& window, int button, unsigned shift, Point p);
+// Keys of symbol and curve mode: Space and Backspace (the symbol's repeat
+// count), Enter (places the symbol, adds the curve point at the pointer),
+// Esc (ends the symbol tool, stores the curve).
+void DrawingKeyPress(TMDIChild& window, unsigned char key, unsigned shift);
+
+// The rubber line of a line being drawn goes (right button or Esc).
+void AbandonLineDrawing();
+// Esc or the right button in hairpin mode: the jaws go, back to music.
+void AbandonHairpin(TMDIChild& window);
+// Stores the curve drawn so far (nothing without points) and returns to
+// music mode.
+void EndCurve(TMDIChild& window);
+
+// The symbol to place and whether the tool stays after each placing.
+struct TSymbolChoice {
+    std::uint8_t glyph = 0;
+    bool repeat = false;
+};
+// Who chooses the symbol when symbol mode starts: the symbol palette, or a
+// test. Nothing chosen (cancelled) leaves the mode. Without a chooser the
+// Symbol command stays disabled.
+using SymbolChooser = std::function<std::optional<TSymbolChoice>(TMDIChild& window)>;
+void SetSymbolChooser(SymbolChooser chooser);
+
+// Enters symbol mode's tool (the mode hook): false when nothing was chosen.
+bool StartSymbolTool(TMDIChild& window);
+// Places the symbol at the point; without repeat the tool then ends.
+void PlaceSymbol(TMDIChild& window, Point p);
+// Ends the tool (erasing the ghost first with redraw) and returns to music.
+void EndSymbolTool(TMDIChild& window, bool redraw);
