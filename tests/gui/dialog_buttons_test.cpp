@@ -3,7 +3,9 @@
 // Explain starts "what's this" without closing.
 #include "dialogs/accidental_attributes_dialog.h"
 #include "dialogs/clef_attributes_dialog.h"
+#include "dialogs/curve_attributes_dialog.h"
 #include "dialogs/general_attributes_dialog.h"
+#include "dialogs/hairpin_attributes_dialog.h"
 #include "dialogs/key_signature_dialog.h"
 #include "dialogs/note_attributes_dialog.h"
 #include "dialogs/tempo_dialog.h"
@@ -60,6 +62,8 @@ const ButtonCase Cases[] = {
     {"Ttypeselect", Make<Ttypeselect>(1u << otClef), nullptr, nullptr, "bbabort", "C&ancel", "bbExplain"},
     {"TTextAttDialog", Make<TTextAttDialog>(1), "OKBtn", "&OK", "CancelBtn", "&Cancel", "HelpBtn"},
     {"TTextinfo", Make<TTextinfo>(), "bbOK", "&OK", nullptr, nullptr, "bbExplain"},
+    {"TCurvattDlg", Make<TCurvattDlg>(1), "bbOK", "O&K", "bbCancel", "C&ancel", "bbExplain"},
+    {"THairattrdlg", Make<THairattrdlg>(1), "BitBtn3", "OK", "BitBtn2", "Abort", "bbExplain"},
 };
 
 TEST(DialogButtons, EachDialogKeepsItsNamesAndTheButtonsCloseAsTheySay)
