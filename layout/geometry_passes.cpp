@@ -2,8 +2,10 @@
 
 #include "layout/beam_geometry.h"
 #include "layout/curve_geometry.h"
+#include "layout/note_placement.h"
 #include "layout/stave_geometry.h"
 #include "layout/tie_geometry.h"
+#include "layout/tremolo_geometry.h"
 #include "model/score.h"
 
 #include <cstdio>
@@ -28,10 +30,25 @@ std::string TieText(const char* name, const TTieGeometry& tie)
                   int(p[2].y), tie.flat ? " flat" : "");
 }
 
+// A glyph and where it goes.
+std::string GlyphText(const char* name, std::uint8_t glyph, TPoint32 at)
+{
+    return glyph == NoSymbol ? std::string() : Format("%s %d %d,%d", name, int(glyph), int(at.x), int(at.y));
+}
+
+// A run of tremolo strokes: how many, the first one's ends, the step.
+std::string StrokesText(const char* name, const TTremoloStrokes& strokes)
+{
+    if (strokes.count <= 0)
+        return {};
+    return Format("%s %d %d,%d..%d,%d step %d", name, strokes.count, int(strokes.from.x), int(strokes.from.y),
+                  int(strokes.to.x), int(strokes.to.y), strokes.step);
+}
+
 // The head's x, the stem from its start to its tail end, the beam point and
 // the free beam point, the limits of the chord's heads when they are set,
-// and the ties the note draws: back to its partner, and its halves across
-// the system break.
+// the ties the note draws (back to its partner, and its halves across the
+// system break), its flag and marks, and its tremolo strokes.
 std::string ChordText(int stave, int index, const TScoreObject& o)
 {
     TNoteData n = o.note;
@@ -57,6 +74,15 @@ std::string ChordText(int stave, int index, const TScoreObject& o)
         s += TieText(" half tie", ComputeHalfTie(stave, index, true, o.note.t_ov != 0));
     if (o.note.t_rt == CrossSystemTie)
         s += TieText(" half tie", ComputeHalfTie(stave, index, false, o.note.t_ov != 0));
+    const TNotePlacement place = KeptNotePlacement(stave, index, LayoutTarget::Screen);
+    s += GlyphText(" flag", place.flag.glyph, place.flag.at);
+    if (place.flag.Present() && place.flag.stretch != 1.0)
+        s += Format(" x%.3f", place.flag.stretch);
+    s += GlyphText(" staccato", place.articulations.staccato.glyph, place.articulations.staccato.at);
+    s += GlyphText(" emphasis", place.articulations.emphasis.glyph, place.articulations.emphasis.at);
+    const TNoteTremolos tremolos = KeptTremolos(stave, index, LayoutTarget::Screen);
+    s += StrokesText(" strokes", tremolos.stem);
+    s += StrokesText(" tremolo", tremolos.bars.strokes);
     return s;
 }
 

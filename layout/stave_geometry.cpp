@@ -165,7 +165,40 @@ void LayOutTies(int s, LayoutTarget target, TStaveGeometry& g)
     }
 }
 
+// Where the parts of the notes of stave s go for the target; unkept notes
+// are left out.
+void PlaceNotes(int s, LayoutTarget target, TStaveGeometry& g)
+{
+    const TStave& stave = Stave(s);
+    const int count = std::min<int>(stave.nobj, MaxObjects);
+    g.placements.assign(std::size_t(count) + 1, TNotePlacement{});
+    for (int i = 1; i <= count; ++i) {
+        const TScoreObject& o = stave.objects[i];
+        if (o.typ == otNote && !o.note.rest && g.Kept(i))
+            g.placements[std::size_t(i)] = ComputeNotePlacement(s, i, target);
+    }
+}
+
+// The tremolos of the notes of stave s, laid out for the target; those of
+// unkept notes are left out.
+void LayOutTremolos(int s, LayoutTarget target, TStaveGeometry& g)
+{
+    const TStave& stave = Stave(s);
+    const int count = std::min<int>(stave.nobj, MaxObjects);
+    for (int i = 1; i <= count; ++i) {
+        const TScoreObject& o = stave.objects[i];
+        if (o.typ != otNote || o.note.rest || (!o.note.strem && !o.note.btrem) || !g.Kept(i))
+            continue;
+        if (g.tremoloOf.empty())
+            g.tremoloOf.assign(std::size_t(ObjectSlots), TStaveGeometry::None);
+        g.tremoloOf[std::size_t(i)] = std::int16_t(g.tremolos.size());
+        g.tremolos.push_back(TNoteTremolos{ComputeStemTremolo(s, i, target), ComputeTremoloBars(s, i, target)});
+    }
+}
+
 const TTieGeometry NoTie{};
+const TNoteTremolos NoTremolos{};
+const TNotePlacement NoPlacement{};
 
 } // namespace
 
@@ -205,6 +238,20 @@ const TTieGeometry& TStaveGeometry::TieBack(int index) const
     if (index < 0 || std::size_t(index) >= tieOf.size() || tieOf[std::size_t(index)] == None)
         return NoTie;
     return ties[std::size_t(tieOf[std::size_t(index)])];
+}
+
+const TNotePlacement& TStaveGeometry::Placement(int index) const
+{
+    if (index < 0 || std::size_t(index) >= placements.size())
+        return NoPlacement;
+    return placements[std::size_t(index)];
+}
+
+const TNoteTremolos& TStaveGeometry::Tremolos(int index) const
+{
+    if (index < 0 || std::size_t(index) >= tremoloOf.size() || tremoloOf[std::size_t(index)] == None)
+        return NoTremolos;
+    return tremolos[std::size_t(tremoloOf[std::size_t(index)])];
 }
 
 bool TStaveGeometry::Kept(int index) const
@@ -278,6 +325,20 @@ const TStaveGeometry* TStaveGeometryCache::Of(int s, LayoutTarget target)
     }
     LayOutBeamGroups(s, target, g);
     LayOutTies(s, target, g);
+    LayOutTremolos(s, target, g);
+    return &g;
+}
+
+const TStaveGeometry* TStaveGeometryCache::Placed(int s, LayoutTarget target)
+{
+    const TStaveGeometry* kept = Of(s, target);
+    if (!kept || kept->placed)
+        return kept;
+    // Placing reads the chord and beam layout through the cache: one pass.
+    const TGeometryPass pass(*this);
+    TStaveGeometry& g = Find(s, target, false)->geometry;
+    PlaceNotes(s, target, g);
+    g.placed = true;
     return &g;
 }
 
@@ -384,6 +445,26 @@ TTieGeometry KeptTieBack(int stave, int index, LayoutTarget target)
     if (g && g->Kept(index) && g->Kept(back))
         return g->TieBack(index);
     return ComputeTieBack(stave, index, target);
+}
+
+TNotePlacement KeptNotePlacement(int stave, int index, LayoutTarget target)
+{
+    if (!IsNote(stave, index))
+        return TNotePlacement{};
+    const TStaveGeometry* g = StaveGeometries().Placed(stave, target);
+    if (g && g->Kept(index))
+        return g->Placement(index);
+    return ComputeNotePlacement(stave, index, target);
+}
+
+TNoteTremolos KeptTremolos(int stave, int index, LayoutTarget target)
+{
+    if (!IsNote(stave, index))
+        return TNoteTremolos{};
+    const TStaveGeometry* g = StaveGeometries().Of(stave, target);
+    if (g && g->Kept(index))
+        return g->Tremolos(index);
+    return TNoteTremolos{ComputeStemTremolo(stave, index, target), ComputeTremoloBars(stave, index, target)};
 }
 
 bool LayOutStaveRecords(int s)

@@ -1,8 +1,9 @@
 #pragma once
 
 // Per-stave geometry: the chord layout of every note of a stave for a
-// drawing target, its beam groups and its ties, computed once and kept
-// until the stave changes.
+// drawing target, where the heads, flags and marks of its notes go, its beam
+// groups, its ties and its tremolos, computed once and kept until the stave
+// changes.
 //
 // Drawing asks for a note's geometry many times over (the note itself, its
 // beam group from every member, its ties), and laying out a chord means
@@ -14,9 +15,9 @@
 // layouts outright, for load and undo, which replace staves wholesale.
 //
 // A beam group that crosses to the stave above or below depends on that
-// stave too, and so does a tie between its notes; they are few, so they are
-// not kept but laid out afresh each time they are asked for, and a change to
-// either stave shows at once. The halves of a tie across the system break
+// stave too, and so do a tie and a tremolo on its notes; they are few, so
+// they are not kept but laid out afresh each time they are asked for, and a
+// change to either stave shows at once. The halves of a tie across the system break
 // depend on the neighbouring system and are laid out afresh as well
 // (layout/tie_geometry.h).
 //
@@ -31,7 +32,9 @@
 // note. It runs before a page is drawn, so drawing itself only reads.
 
 #include "layout/beam_geometry.h"
+#include "layout/note_placement.h"
 #include "layout/tie_geometry.h"
+#include "layout/tremolo_geometry.h"
 #include "model/chord_layout.h"
 #include "model/records.h"
 
@@ -42,9 +45,19 @@
 // A fingerprint of what chord layout reads from a stave.
 std::uint64_t StaveLayoutFingerprint(const TStave& stave);
 
+// A note's stem tremolo strokes and the two-note tremolo bars it ends.
+struct TNoteTremolos {
+    TTremoloStrokes stem;
+    TTremoloBars bars;
+};
+
 struct TStaveGeometry {
     std::uint64_t fingerprint = 0;
     std::vector<TNoteGeometry> notes;   // by object index; laidOut only for notes
+    // By object index up to the stave's last object: where each note's
+    // head, flag and marks go, once `placed` (TStaveGeometryCache::Placed).
+    std::vector<TNotePlacement> placements;
+    bool placed = false;
     // The beam groups whose notes all lie on this stave, and by object
     // index the group a note belongs to (empty while the stave has none).
     std::vector<TBeamGroupGeometry> beamGroups;
@@ -53,6 +66,10 @@ struct TStaveGeometry {
     // note's tie (empty while the stave has none).
     std::vector<TTieGeometry> ties;
     std::vector<std::int16_t> tieOf;
+    // The tremolos of the notes that have one, and by object index the
+    // note's (empty while the stave has none).
+    std::vector<TNoteTremolos> tremolos;
+    std::vector<std::int16_t> tremoloOf;
     // By object index: the note's beam chain leaves the stave, so its beam
     // group and its ties are not kept (empty while no chain leaves it).
     std::vector<bool> unkept;
@@ -67,7 +84,12 @@ struct TStaveGeometry {
     // The kept tie of object `index` back to its partner; an absent one for
     // none.
     const TTieGeometry& TieBack(int index) const;
-    // Whether the beam group and ties of object `index` are kept.
+    // Where the parts of object `index` go; nothing for anything that is
+    // not a note.
+    const TNotePlacement& Placement(int index) const;
+    // The kept tremolos of object `index`; none for none.
+    const TNoteTremolos& Tremolos(int index) const;
+    // Whether the beam group, ties and tremolos of object `index` are kept.
     bool Kept(int index) const;
 };
 
@@ -82,6 +104,10 @@ public:
     // changed since it was kept. Null for a stave that does not exist. The
     // reference stays valid until the stave is laid out again or forgotten.
     const TStaveGeometry* Of(int s, LayoutTarget target);
+
+    // The same with its notes placed: a save lays every stave out for its
+    // beams alone, so the notes are placed only when drawing first asks.
+    const TStaveGeometry* Placed(int s, LayoutTarget target);
 
     // Drops what is kept for stave s, or for every stave.
     void Forget(int s);
@@ -146,6 +172,14 @@ const TBeamGroupGeometry* KeptBeamGroup(int stave, int index, LayoutTarget targe
 // The tie of note `index` back to its partner for the target: the kept one,
 // or one laid out afresh when a note of it is beamed across staves.
 TTieGeometry KeptTieBack(int stave, int index, LayoutTarget target);
+
+// Where the head, flag and marks of note `index` go for the target: the
+// kept placement, or one made afresh when the note is beamed across staves.
+TNotePlacement KeptNotePlacement(int stave, int index, LayoutTarget target);
+
+// The tremolos of note `index` for the target: the kept ones, or ones laid
+// out afresh when a note of it is beamed across staves.
+TNoteTremolos KeptTremolos(int stave, int index, LayoutTarget target);
 
 // Brings the layout fields of stave s's note records up to date with its
 // screen layout when any note is not laid out or the stave changed since

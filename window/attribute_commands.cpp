@@ -1,5 +1,7 @@
 #include "window/attribute_commands.h"
 
+#include "window/attribute_edit.h"
+
 #include "model/beam_links.h"
 #include "model/chord_layout.h"
 #include "model/edit_transaction.h"
@@ -23,6 +25,8 @@
 
 namespace attrcmd {
 
+using namespace edit_detail;
+
 namespace {
 
 bool IsTextKind(int type)
@@ -39,104 +43,6 @@ std::vector<TObjectRef> SelectedEntries()
             refs.push_back({e.stave, e.object});
     }
     return refs;
-}
-
-TScoreObject& Obj(const TObjectRef& r)
-{
-    return Stave(r.stave).objects[r.object];
-}
-
-// The bytes of the staves the objects lie on, to see whether answers
-// changed anything.
-struct Snapshot {
-    int first = 0;
-    int last = -1;
-    std::vector<std::uint8_t> bytes;
-};
-
-Snapshot Take(const std::vector<TObjectRef>& refs)
-{
-    Snapshot s;
-    s.first = refs.front().stave;
-    s.last = s.first;
-    for (const TObjectRef& r : refs) {
-        s.first = std::min(s.first, r.stave);
-        s.last = std::max(s.last, r.stave);
-    }
-    for (int n = s.first; n <= s.last; ++n) {
-        if (!StaveExists(n))
-            continue;
-        const auto* b = reinterpret_cast<const std::uint8_t*>(Staves[n].get());
-        s.bytes.insert(s.bytes.end(), b, b + sizeof(TStave));
-    }
-    return s;
-}
-
-bool Differs(const Snapshot& before)
-{
-    std::size_t at = 0;
-    for (int n = before.first; n <= before.last; ++n) {
-        if (!StaveExists(n))
-            continue;
-        if (std::memcmp(before.bytes.data() + at, Staves[n].get(), sizeof(TStave)) != 0)
-            return true;
-        at += sizeof(TStave);
-    }
-    return false;
-}
-
-// Runs write over the objects as one edit of their staves; an edit that
-// changed nothing is dropped (no undo record, no modified mark).
-template <typename Write> bool Edit(const std::vector<TObjectRef>& refs, Write write)
-{
-    if (refs.empty())
-        return false;
-    const Snapshot before = Take(refs);
-    EditTransaction edit(before.first == before.last ? UndoScope::Stave(before.first)
-                                                     : UndoScope::Staves(before.first, before.last));
-    write();
-    if (!Differs(before)) {
-        edit.Cancel();
-        return false;
-    }
-    edit.Changed(before.first, before.last);
-    if (before.first == 0)
-        edit.ChangedPage();
-    edit.Commit();
-    return true;
-}
-
-// Writes into the object in hand: its slot, then PendingObject.
-template <typename Write> bool EditInHand(int type, Write write)
-{
-    if (!ObjectPending || !TypesMatch(PendingObject.typ, type))
-        return false;
-    TScoreObject before = PendingObject;
-    write(PendingObject);
-    if (PendingSlot() > 0)
-        CopyPendingToSlot();
-    return std::memcmp(&before, &PendingObject, sizeof before) != 0;
-}
-
-// Answer 1 sets, 0 clears the bit; any other leaves it.
-void SetBit(std::uint8_t& byte, int bit, int answer)
-{
-    if (answer == 1)
-        byte = std::uint8_t(byte | (1u << bit));
-    else if (answer == 0)
-        byte = std::uint8_t(byte & ~(1u << bit));
-}
-
-// The value common to the objects, or various.
-template <typename Value> int Common(const std::vector<TObjectRef>& refs, Value value, int various)
-{
-    if (refs.empty())
-        return various;
-    const int first = value(Obj(refs.front()));
-    for (const TObjectRef& r : refs)
-        if (value(Obj(r)) != first)
-            return various;
-    return first;
 }
 
 } // namespace
@@ -770,22 +676,6 @@ namespace {
 
 TScoreObject* FocusPtr() { return FocusStave >= 1 ? ObjectPtr(FocusStave, FocusObject) : nullptr; }
 
-// The points of the curve chain that holds the point, first to last.
-std::vector<int> CurveChain(int stave, int object)
-{
-    std::vector<int> chain;
-    std::vector<bool> seen(ObjectSlots, false);
-    for (int k = CurveLastPoint(stave, object); k >= 1 && k < ObjectSlots && !seen[std::size_t(k)];) {
-        const TScoreObject* o = ObjectPtr(stave, k);
-        if (!o || o->typ != otCurve)
-            break;
-        seen[std::size_t(k)] = true;
-        chain.push_back(k);
-        k = o->curve.c_rt;
-    }
-    return chain;
-}
-
 // Every note of the beam chain that holds the note, first to last, across
 // the staves it reaches; a chain damaged into a loop ends where it repeats.
 std::vector<TObjectRef> BeamChain(int stave, int object)
@@ -823,10 +713,11 @@ bool ToggleFocusVisibility()
         return false;
     const bool invisible = !focus->has(oaInvisible);
     EditTransaction edit(UndoScope::Stave(FocusStave));
-    if (focus->typ == otCurve)
-        for (int k : CurveChain(FocusStave, FocusObject))
-            Stave(FocusStave).objects[k].set(oaInvisible, invisible);
-    focus->set(oaInvisible, invisible);
+    // The kind carries the bit to the objects that go with it.
+    if (const TObjectKind& kind = ObjectKind(focus->typ); kind.setAttribute)
+        kind.setAttribute(FocusStave, FocusObject, *focus, oaInvisible, invisible);
+    else
+        focus->set(oaInvisible, invisible);
     edit.Repaint(FocusStave);
     return true;
 }

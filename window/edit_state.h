@@ -34,6 +34,9 @@ struct TEditState {
     std::int32_t curveThickness = 0;
     std::uint8_t lineStyle = 0;
     std::uint8_t curveStyle = 0;
+    // The curve tool: the next curve put down gets the dotted bit (set by
+    // the tool's choice dialog, cleared once a curve is stored).
+    bool nextCurveDotted = false;
     // The object last highlighted under the pointer; -1 for none.
     std::int32_t hoverStave = -1;
     std::int32_t hoverObject = -1;
@@ -46,6 +49,11 @@ struct TEditState {
     std::uint8_t firstSelectedObject = 0;
     // Characters of the provisional text in text entry.
     std::int32_t typedCount = 0;
+    // Where header or footer editing returns to: the current stave, the
+    // page shown and the insertion point before it began.
+    std::int32_t headFootStave = 0;
+    std::int32_t headFootPage = 0;
+    std::int32_t headFootInsertX = 0;
     // The page the note attributes dialog showed at its last OK.
     std::int32_t notePage = 0;
     // Text entry: the text being typed and its caret.

@@ -1,11 +1,11 @@
 #include "render/gui/draw_beams.h"
 
-#include "model/beam_links.h"
 #include "model/lookups.h"
 #include "model/score.h"
 #include "model/utilities.h"
 #include "layout/beam_geometry.h"
 #include "layout/stave_geometry.h"
+#include "layout/tremolo_geometry.h"
 #include "model/chord_layout.h"
 #include "render/gui/canvas.h"
 #include "render/gui/dispatch.h"
@@ -20,23 +20,6 @@
 #include <vector>
 
 namespace {
-
-// Stem tremolo strokes by [small stave][small note].
-constexpr int StrokeThickness[2][2] = {{4, 2}, {3, 2}};
-constexpr int StrokeSpacing[2][2] = {{2, 1}, {1, 1}};
-constexpr int StrokeStep[2][2] = {{6, 3}, {4, 3}};
-constexpr int StrokeHalfWhole[2][2] = {{7, 5}, {6, 4}};
-constexpr int StrokeHalfStem[2][2] = {{5, 3}, {4, 2}};
-constexpr int StrokeHalfFlag[2][2] = {{4, 3}, {3, 2}};
-constexpr int StrokeXShift[2][2] = {{0, 1}, {0, 1}};
-
-bool IsBeamNote(int stave, int index)
-{
-    if (stave < 1 || stave > NStaves || !Staves[stave])
-        return false;
-    const TStave& st = Stave(stave);
-    return index >= 1 && index <= st.nobj && index <= MaxObjects && st.objects[index].typ == otNote;
-}
 
 bool IsSmallBeamStave(int stave) { return Stave(stave).size != 0; }
 
@@ -197,167 +180,36 @@ void DrawStroke(const DrawSurface& surface, QPoint p1, QPoint p2, int thickness,
         DrawLine(surface, p1.x(), p1.y() + l, p2.x(), p2.y() + l, -1, colour, direct);
 }
 
-double TremoloSlope(LayoutTarget target, int stave, int index, int side)
+namespace {
+
+void DrawStrokes(const DrawSurface& surface, const TTremoloStrokes& strokes, bool direct, Colour colour)
 {
-    if (!IsBeamNote(stave, index))
-        return -0.4;
-    const TNoteData& n = Stave(stave).objects[index].note;
-    const int partner = side == 1 ? n.b_lf : n.b_rt;
-    const int ps = side == 1 ? BeamBackStave(stave, index) : BeamOnStave(stave, index);
-    double s = 1.0;
-    if (partner && IsBeamNote(ps, partner)) {
-        TPoint32 a{}, b{}, tail{};
-        BeamPointsOf(stave, index, target, a, tail);
-        BeamPointsOf(ps, partner, target, b, tail);
-        if (a.x != b.x)
-            s = double(b.y - a.y) / double(b.x - a.x);
+    for (int i = 0; i < strokes.count; ++i) {
+        const TPoint32 from = strokes.From(i), to = strokes.To(i);
+        DrawStroke(surface, QPoint(from.x, from.y), QPoint(to.x, to.y), strokes.thickness, direct, colour);
     }
-    return std::min(1.8 * s, -0.4);
 }
+
+} // namespace
 
 void DrawStemTremolo(const DrawSurface& surface, int stave, int index, Colour colour, bool direct)
 {
-    if (!IsBeamNote(stave, index))
-        return;
-    const TScoreObject& o = Stave(stave).objects[index];
-    if (o.note.rest || !o.note.strem)
-        return;
-    const TNoteData n = NoteWithGeometry(stave, index, surface.Layout());
-    const bool beamed = n.b_lf || n.b_rt;
-    if (beamed && n.beamPoint.x == 0 && n.beamPoint.y == 0)
-        return;
-    const bool ss = IsSmallBeamStave(stave);
-    const bool sn = n.nsize == 1;
-    const int T = StrokeThickness[ss][sn];
-    const int S = StrokeStep[ss][sn];
-    const bool up = StemDirection(n) != stemDown;
-    int k = n.tbars;
-    double slope = -0.4;
-    int x = 0, y = 0, half = 0;
-
-    if (n.d <= durSemibreve) {
-        const int reach = ss ? (up ? S + 3 : S + 1) * k : (S + 2) * k;
-        x = o.x;
-        y = up ? o.y - reach : o.y + reach;
-        half = StrokeHalfWhole[ss][sn];
-    } else if (n.d <= durCrotchet) {
-        x = n.stemEnd.x;
-        y = n.stemEnd.y;
-        if (ss) {
-            if (up) {
-                x -= 3;
-                y += S + 9;
-            } else {
-                x += 1;
-                y -= S + 13;
-            }
-        } else {
-            y += up ? S : -S;
-        }
-        if (k == 4) {
-            if (!sn && !up)
-                y += S / 2;
-            if (sn)
-                y += up ? -1 : 1;
-        }
-        half = StrokeHalfStem[ss][sn];
-    } else {
-        k -= TremoloBeamCount(n);
-        if (beamed) {
-            slope = TremoloSlope(surface.Layout(), stave, index, n.b_lf ? 1 : 0);
-            x = n.beamPoint.x - (ss ? 1 : 0);
-            const int past = BeamCount(n) * S;
-            y = up ? n.beamPoint.y + past : n.beamPoint.y - (past + StrokeSpacing[ss][sn] + 2);
-            half = StrokeHalfStem[ss][sn];
-        } else {
-            x = n.stemEnd.x;
-            y = n.stemEnd.y;
-            if (ss) {
-                x += up ? -3 : 1;
-                y += up ? 8 : -8;
-            }
-            static constexpr int Normal[2][3] = {{14, 18, 22}, {-12, -16, -20}};
-            static constexpr int Small[2][3] = {{9, 10, 13}, {-8, -10, -12}};
-            if (n.d <= durDemisemiquaver)
-                y += (sn ? Small : Normal)[up ? 0 : 1][n.d - durQuaver];
-            half = StrokeHalfFlag[ss][sn];
-        }
-    }
-    x += StrokeXShift[ss][sn];
-
-    const int o2 = RoundBeam(2 * half * slope) / 2;
-    for (int i = 0; i < k; ++i) {
-        DrawStroke(surface, QPoint(x - half, y - o2), QPoint(x + half, y + o2), T, direct, colour);
-        y += up ? S : -S;
-    }
+    DrawStrokes(surface, KeptTremolos(stave, index, surface.Layout()).stem, direct, colour);
 }
 
 void DrawTremoloBeams(const DrawSurface& surface, int stave, int index, Colour colour, bool direct)
 {
-    if (!IsBeamNote(stave, index))
-        return;
-    const TScoreObject& o = Stave(stave).objects[index];
-    if (o.note.rest || !o.note.btrem || !o.note.b_lf)
-        return;
-    const int ps = BeamBackStave(stave, index);
-    if (!IsBeamNote(ps, o.note.b_lf))
-        return;
     const LayoutTarget target = surface.Layout();
-    const TNoteData n = NoteWithGeometry(stave, index, target);
-    const TScoreObject& po = Stave(ps).objects[o.note.b_lf];
-    const TNoteData pn = NoteWithGeometry(ps, o.note.b_lf, target);
-    const bool ss = IsSmallBeamStave(stave);
-    const bool small = n.nsize == 1 || pn.nsize == 1;
-    const int t = BeamThicknessOf(ss, small);
-    const int g = BeamGapOf(ss, small);
-    const bool up = StemDirection(n) != stemDown;
-    const bool partnerUp = StemDirection(pn) != stemDown;
-
-    TPoint32 a{}, b{};   // partner end, note end
-    int bars = n.tbars;
-    if (n.d <= durSemibreve) {
-        a = TPoint32{po.x, po.y};
-        b = TPoint32{o.x, o.y};
-    } else if (n.d <= durCrotchet) {
-        DrawStem(surface, pn, colour, direct, false, IsSmallBeamStave(ps));
-        DrawStem(surface, n, colour, direct, false, ss);
-        a = pn.stemEnd;
-        b = n.stemEnd;
-        a.y += up ? -1 : 1;
-        b.y += partnerUp ? -1 : 1;
-    } else {
-        a = pn.beamPoint;
-        b = n.beamPoint;
-        bars -= TremoloBeamCount(n);
-    }
-    if (a.x == b.x)
+    const TTremoloBars bars = KeptTremolos(stave, index, target).bars;
+    if (!bars.present)
         return;
-    const double slope = double(b.y - a.y) / double(b.x - a.x);
-    const int step = up ? t + g : -(t + g);
-
-    int offset;
-    if (n.d <= durSemibreve)
-        offset = RoundBeam((t + g) * (bars - 1) / 2.0);
-    else if (n.d <= durCrotchet)
-        offset = up ? 2 : -2;
-    else
-        offset = (up ? 1 : -1) * TremoloBeamCount(n) * (t + g) - 1;
-    a.y += offset;
-    b.y += offset;
-
-    const int pull = n.d <= durSemibreve ? 12 : n.d == durMinim ? 0 : 8;
-    const int dir = b.x > a.x ? 1 : -1;
-    const int dy = RoundBeam(pull * slope) * dir;
-    a.x += pull * dir;
-    a.y += dy;
-    b.x -= pull * dir;
-    b.y -= dy;
-
-    for (int i = 0; i < bars; ++i) {
-        DrawStroke(surface, QPoint(a.x, a.y), QPoint(b.x, b.y), t, direct, colour);
-        a.y += step;
-        b.y += step;
+    if (bars.withStems) {
+        const int ps = bars.partnerStave;
+        DrawStem(surface, NoteWithGeometry(ps, bars.partnerIndex, target), colour, direct, false,
+                 IsSmallBeamStave(ps));
+        DrawStem(surface, NoteWithGeometry(stave, index, target), colour, direct, false, IsSmallBeamStave(stave));
     }
+    DrawStrokes(surface, bars.strokes, direct, colour);
 }
 
 // ---------------------------------------------------------------------------

@@ -7,7 +7,7 @@
 // has more beams than it shares; the geometry comes from the layout
 // (layout/beam_geometry.h) and nothing is stored in the notes. Tremolo
 // strokes across a stem and the bars of a two-note tremolo are drawn here
-// too.
+// too, from the layout's strokes (layout/tremolo_geometry.h).
 
 #include "layout/beam_geometry.h"
 #include "model/colours.h"
@@ -23,14 +23,11 @@ class DrawSurface;
 // surface; with draw false nothing happens.
 void DrawBeams(const DrawSurface& surface, int stave, int index, bool draw, bool direct, Colour colour);
 
-// The tremolo strokes across the stem of a note with strem set.
+// The tremolo strokes across the stem of a note with strem set, as
+// layout/tremolo_geometry.h lays them out for the surface.
 void DrawStemTremolo(const DrawSurface& surface, int stave, int index, Colour colour, bool direct);
 // The bars of a two-note tremolo, drawn from its second note (btrem set).
 void DrawTremoloBeams(const DrawSurface& surface, int stave, int index, Colour colour, bool direct);
-// The slope of stem tremolo strokes of a beamed note towards its partner:
-// side 1 the beam-back partner, side 0 the beam-on partner, as laid out for
-// the target.
-double TremoloSlope(LayoutTarget target, int stave, int index, int side);
 
 // A thick straight stroke of one-pixel lines centred on p1-p2.
 void DrawStroke(const DrawSurface& surface, QPoint p1, QPoint p2, int thickness, bool direct, Colour colour);

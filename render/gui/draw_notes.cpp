@@ -7,6 +7,7 @@
 #include "model/symbols.h"
 #include "model/utilities.h"
 #include "layout/beam_geometry.h"
+#include "layout/note_placement.h"
 #include "layout/stave_geometry.h"
 #include "model/chord_layout.h"
 #include "render/gui/dispatch.h"
@@ -40,11 +41,6 @@ bool ValidNote(int stave, int index)
     const TStave& st = Stave(stave);
     return index >= 1 && index <= st.nobj && index <= MaxObjects && st.objects[index].typ == otNote;
 }
-
-// Emphasis (emp) and staccato (stac) kinds.
-enum : std::uint8_t { empBar = 1, empAccent = 2, empMarcato = 3, empBarTail = 4, empAccentTail = 5,
-                      empMarcatoTail = 6 };
-enum : std::uint8_t { stacDot = 1, stacWedge = 2, stacDotTail = 3, stacWedgeTail = 4 };
 
 constexpr std::uint8_t RestGlyphs[8] = {50, 49, 51, 52, 53, 54, 55, 56};
 constexpr std::uint8_t SmallRestGlyphs[8] = {231, 230, 232, 233, 234, 235, 236, 237};
@@ -125,26 +121,15 @@ void SetFocusSelectedQuery(bool (*query)())
 // ---------------------------------------------------------------------------
 // Heads
 
-void DrawNoteHead(const DrawSurface& surface, int stave, int index, Colour colour, bool direct)
+namespace {
+
+// A head of a laid-out note at its placed point.
+void PaintHead(const DrawSurface& surface, int stave, const TNoteData& n, TPoint32 head, Colour colour,
+               bool direct)
 {
-    if (!ValidNote(stave, index))
-        return;
-    const TStave& st = Stave(stave);
-    const TScoreObject& o = st.objects[index];
-    const LaidOutNote laidOut = LayOutForDrawing(surface, stave, index);
-    const TNoteData& n = laidOut.n;
-    const bool smallStave = st.size != 0;
+    const bool smallStave = Stave(stave).size != 0;
     const int dir = StemDirection(n);
-
-    int y = laidOut.y;
-    if (smallStave)
-        y = ScaleTowards(st.sy, laidOut.y) - 1;
-    y += (n.nsize == 1 && (n.d == durSemibreve || n.d == durMinim)) ? 2 : 1;
-
-    int hx = n.headX;
-    if (smallStave && n.headX != o.x)
-        hx += dir == stemDown ? 3 : -3;
-
+    const int hx = head.x, y = head.y;
     const bool filled = n.d > durMinim;
     const bool hollow = n.white != 0;
     const int g = StaveGapTable[0];
@@ -199,6 +184,16 @@ void DrawNoteHead(const DrawSurface& surface, int stave, int index, Colour colou
     default:
         break;   // "None" and the further shapes draw nothing
     }
+}
+
+} // namespace
+
+void DrawNoteHead(const DrawSurface& surface, int stave, int index, Colour colour, bool direct)
+{
+    if (!ValidNote(stave, index))
+        return;
+    const LaidOutNote laidOut = LayOutForDrawing(surface, stave, index);
+    PaintHead(surface, stave, laidOut.n, KeptNotePlacement(stave, index, surface.Layout()).head, colour, direct);
 }
 
 // ---------------------------------------------------------------------------
@@ -278,52 +273,10 @@ void DrawStem(const DrawSurface& surface, const TNoteData& n, Colour colour, boo
     }
 }
 
-void DrawFlag(const DrawSurface& surface, int stave, const TNoteData& n, TPoint32 stemEnd, bool direct,
-              Colour colour)
+void DrawFlag(const DrawSurface& surface, const TFlagPlace& flag, bool smallStave, bool direct, Colour colour)
 {
-    const int dir = StemDirection(n);
-    if (n.d < durQuaver || dir == stemNone || n.b_lf || n.b_rt)
-        return;
-    if (stave < 1 || stave > NStaves || !Staves[stave])
-        return;
-    const TStave& st = Stave(stave);
-    const bool smallStave = st.size != 0;
-    const bool up = dir == stemUp;
-
-    double f = 1.0;
-    const int length = std::abs(n.stemStart.y - n.stemEnd.y);
-    const int full = (7 * StaveGapTable[0]) / 2;   // 28: 3.5 gaps
-    if (!smallStave && n.nsize == 0 && length < full)
-        f = double(length) / full;
-
-    const std::uint8_t glyph = FlagGlyph(n);
-    if (glyph == NoSymbol)
-        return;
-    int x = stemEnd.x + (up ? -5 : 4);
-    int y = stemEnd.y + (up ? 33 : -28);
-
-    if (smallStave) {
-        if (n.nsize == 0 && !up)
-            x += 1;
-        if (n.nsize == 1 && up)
-            x += 1;
-        if (n.nsize == 1 && !up && n.d == durHemidemisemiquaver)
-            x -= 1;
-        if (surface.IsPrint() && n.nsize == 1)
-            x -= 1;
-    }
-    if (f != 1.0) {
-        const int shift = int(RoundHalfEven((1 - f) * full));
-        if (up) {
-            y -= shift;
-            x += 1;
-        } else {
-            y += shift;
-        }
-    }
-    if (smallStave)
-        y = ScaleTowards(st.sy, y);
-    DrawSymbolStretched(surface, glyph, x, y, f, smallStave, direct, colour);
+    if (flag.Present())
+        DrawSymbolStretched(surface, flag.glyph, flag.at.x, flag.at.y, flag.stretch, smallStave, direct, colour);
 }
 
 // ---------------------------------------------------------------------------
@@ -350,220 +303,12 @@ int LedgerHalfWidth(const TNoteData& n, bool smallStave)
     return w;
 }
 
-void DrawArticulations(const DrawSurface& surface, const TNoteData& n, int x, int y, bool direct, Colour colour,
-                       int gap, int staveY)
+void DrawArticulations(const DrawSurface& surface, const TArticulationPlaces& marks, bool smallStave, bool direct,
+                       Colour colour)
 {
-    if (n.emp == 0 && n.stac == 0)
-        return;
-    const int dir = StemDirection(n);
-    const bool up = dir == stemUp;
-    const bool down = dir == stemDown;
-    const int h = gap / 2;
-    const int c = staveY;
-    const bool small = gap < StaveGapTable[0];
-    const bool headEnd = NoteIsHeadEnd(n);
-    const bool stemEnd = n.showTail != 0;
-    // Head-side marks go below a stem-up note and above any other; tail
-    // marks go below a stem-down note and above any other.
-    const int headOut = up ? 1 : -1;
-    const int tailOut = down ? 1 : -1;
-
-    // A mark on a line position c + k gap with k within the stave's side of
-    // the note.
-    auto onLineInRange = [&](int my) {
-        if ((my - c) % gap != 0)
-            return false;
-        const int k = (my - c) / gap;
-        if (up)
-            return k <= 2;
-        if (down)
-            return k >= -2;
-        return k >= -2 && k <= 2;
-    };
-
-    TPoint32 tail = n.fbx != 0 ? TPoint32{n.fbx, n.fby} : n.stemEnd;
-
-    bool haveEmp = false;
-    int ex = 0, ey = 0;
-    std::uint8_t empGlyph = NoSymbol;
-    bool empTail = false;
-
-    if (n.emp >= empBar && n.emp <= empMarcato && headEnd) {
-        haveEmp = true;
-        ex = x;
-        ey = y;
-        if (small) {
-            ey = c + MulDiv(y - c, gap, StaveGapTable[0]) + 1;
-            ex = x + 2;
-        }
-        switch (n.emp) {
-        case empBar:
-            ey += headOut * gap;
-            empGlyph = 77;
-            break;
-        case empAccent:
-            ey += headOut * ((3 * gap) / 2);
-            empGlyph = 76;
-            break;
-        default: {
-            const int position = up ? std::min<int>(n.p, -4) : std::max<int>(n.p, 4);
-            ey = c - (gap * position) / 2;
-            empGlyph = up ? 221 : 75;
-            break;
-        }
-        }
-    } else if (n.emp >= empBarTail && n.emp <= empMarcatoTail && headEnd) {
-        haveEmp = true;
-        empTail = true;
-        ex = tail.x + (up ? -4 : 4);
-        ey = tail.y + (up ? h : -h);
-        switch (n.emp) {
-        case empBarTail:
-            ey += tailOut * gap;
-            empGlyph = 77;
-            break;
-        case empAccentTail:
-            ey += tailOut * ((3 * gap) / 2) + (down ? 2 : 0);
-            empGlyph = 76;
-            break;
-        default:
-            empGlyph = down ? 221 : 75;
-            break;
-        }
-        if (n.emp == empAccentTail || n.emp == empMarcatoTail) {
-            if (down)
-                ey = std::max(ey, c + 3 * gap);
-            else
-                ey = std::min(ey, c - 3 * gap);
-        }
-        if (n.emp == empMarcatoTail && down)
-            ey -= 2;
-    }
-
-    // Bars and accents off the lines inside the stave.
-    if (haveEmp && (n.emp == empBar || n.emp == empAccent || n.emp == empBarTail) && onLineInRange(ey)) {
-        if (n.emp == empBar)
-            ey += up ? h : -h;
-        else
-            ey += up ? -h : h;
-    }
-    if (haveEmp && n.emp == empAccent && (n.p % 2) != 0) {
-        const int k = (ey - c) / gap;
-        const bool inRange = up ? k <= 2 : down ? k >= -2 : (k >= -2 && k <= 2);
-        if (inRange)
-            ey += headOut * gap;
-    }
-
-    bool haveStac = false;
-    int sx = 0, sy = 0;
-    std::uint8_t stacGlyph = NoSymbol;
-    if (n.stac >= stacDot && n.stac <= stacWedge && headEnd) {
-        haveStac = true;
-        sx = x;
-        sy = y + headOut * gap;
-        const bool onLine = n.p % 2 == 0;
-        const bool inside = up ? n.p >= -3 : n.p < 4;
-        if (onLine && inside)
-            sy += headOut * h;
-        stacGlyph = n.stac == stacDot ? 71 : (up ? 73 : 74);
-    } else if (n.stac >= stacDotTail && n.stac <= stacWedgeTail && stemEnd) {
-        haveStac = true;
-        sx = tail.x - 1;
-        sy = down ? tail.y + h + 3 : tail.y - h;
-        if (down) {
-            if (sy < c + 2 * gap)
-                sy = c + (5 * gap) / 2;
-        } else {
-            if (sy > c - 2 * gap)
-                sy = c - (5 * gap) / 2;
-        }
-        stacGlyph = n.stac == stacDotTail ? 71 : (down ? 73 : 74);
-        if (n.emp >= empBarTail && n.emp <= empMarcatoTail)
-            sx += down ? 3 : -3;
-    }
-
-    // With a staccato as well the emphasis keeps its distance.
-    if (haveEmp && n.stac != 0 && dir != stemNone) {
-        const int out = empTail ? tailOut : headOut;
-        ey += out * (gap / 2 + 3);
-        if (onLineInRange(ey)) {
-            const bool downForUp = n.emp == empBar || n.emp == empMarcato || n.emp == empAccentTail;
-            if (downForUp)
-                ey += up ? h : -h;
-            else
-                ey += up ? -h : h;
-        }
-    }
-
-    if (small) {
-        if (haveStac) {
-            sy = c + MulDiv(sy - c, gap, StaveGapTable[0]);
-            if (headEnd && n.stac <= stacWedge) {
-                if (up) {
-                    sy += 4;
-                    if (n.stac == stacWedge) {
-                        sx -= 1;
-                        sy += 2;
-                    }
-                } else {
-                    sy -= 4;
-                    if (n.stac == stacWedge)
-                        sy -= 2;
-                }
-            } else if (headEnd) {
-                sy += up ? -8 : 10;
-            }
-            if (up) {
-                if (n.stac == stacDot)
-                    sy += 3;
-                else if (n.stac == stacDotTail)
-                    sy += 10;
-            } else {
-                if (n.stac == stacDot)
-                    sy += 3;
-                else if (n.stac == stacDotTail || n.stac == stacWedgeTail)
-                    sy -= 5;
-            }
-            if (down && headEnd && n.stac >= stacDotTail)
-                sx += 2;
-            else if (up && headEnd && n.stac <= stacWedge)
-                sx -= 1;
-            else
-                sx -= 3;
-        }
-        if (haveEmp) {
-            switch (n.emp) {
-            case empBar:
-            case empBarTail: ex -= 4; break;
-            case empAccent:
-            case empAccentTail: ex -= 2; break;
-            default: ex -= 1; break;
-            }
-            if (up) {
-                if (n.emp == empBar)
-                    ey += 2;
-                else if (n.emp == empAccent)
-                    ey -= 5;
-                else if (n.emp == empBarTail)
-                    ey += 10;
-            } else {
-                switch (n.emp) {
-                case empBar: ey += 2; break;
-                case empAccent:
-                case empMarcatoTail: ey -= 10; break;
-                case empMarcato: ey -= 4; break;
-                case empBarTail: ey -= 5; break;
-                case empAccentTail: ey -= 20; break;
-                default: break;
-                }
-            }
-        }
-    }
-
-    if (haveStac)
-        DrawSymbol(surface, stacGlyph, sx, sy, small, direct, colour);
-    if (haveEmp)
-        DrawSymbol(surface, empGlyph, ex, ey, small, direct, colour);
+    for (const TGlyphPlace& mark : {marks.staccato, marks.emphasis})
+        if (mark.Present())
+            DrawSymbol(surface, mark.glyph, mark.at.x, mark.at.y, smallStave, direct, colour);
 }
 
 void DrawAcciaccaturaSlash(const DrawSurface& surface, const TNoteData& n, bool direct, Colour colour)
@@ -580,14 +325,14 @@ void DrawAcciaccaturaSlash(const DrawSurface& surface, const TNoteData& n, bool 
     }
 }
 
-void DrawNoteAccessories(const DrawSurface& surface, const TNoteData& n, int staveY, int /*x*/, bool staveHidden,
-                         bool direct, Colour colour, int gap, int y, int headX)
+void DrawNoteAccessories(const DrawSurface& surface, const TNoteData& n, const TArticulationPlaces& marks,
+                         int staveY, bool staveHidden, bool direct, Colour colour, int gap, int headX)
 {
+    const bool smallStave = gap < StaveGapTable[0];
     if (n.dots)
         DrawDots(surface, n, direct, colour);
-    DrawArticulations(surface, n, headX, y, direct, colour, gap, staveY);
+    DrawArticulations(surface, marks, smallStave, direct, colour);
 
-    const bool smallStave = gap < StaveGapTable[0];
     const int w = LedgerHalfWidth(n, smallStave);
     const Colour ledger = LedgerColour(surface, staveHidden, colour);
     for (int pos = 6; pos <= n.p; pos += 2)
@@ -606,25 +351,22 @@ void DrawNote(const DrawSurface& surface, int stave, int index, Colour colour, b
     if (!ValidNote(stave, index) || Stave(stave).objects[index].note.rest)
         return;
     const TStave& st = Stave(stave);
-    const TScoreObject& o = st.objects[index];
     const LaidOutNote laidOut = LayOutForDrawing(surface, stave, index);
+    const TNotePlacement place = KeptNotePlacement(stave, index, surface.Layout());
     TNoteData n = laidOut.n;
     AdjustDrawColour(n, colour);
     const bool erasing = colour == PaperColour;
     Colour stemColour = erasing ? PaperColour : InkColour;
     const bool smallStave = st.size != 0;
 
-    DrawNoteHead(surface, stave, index, colour, direct);
+    PaintHead(surface, stave, n, place.head, colour, direct);
 
-    // Tail marks and the focus stem of a beamed note reach the beam.
-    const bool tailMark = (n.emp >= empBarTail && n.emp <= empMarcatoTail) || n.stac >= stacDotTail;
+    // The focus stem of a beamed note reaches the beam.
     const bool focusStem = EditMode == emMusic && FocusObject > 0 && !(FocusSelectedQuery && FocusSelectedQuery())
                            && colour != 0;
-    if ((n.b_lf || n.b_rt) && (tailMark || focusStem)) {
+    if ((n.b_lf || n.b_rt) && focusStem) {
         TPoint32 tail{};
         BeamPointsOf(stave, index, surface.Layout(), n.beamPoint, tail);
-        n.fbx = tail.x;
-        n.fby = tail.y;
     }
 
     if (!n.b_rt) {
@@ -633,8 +375,7 @@ void DrawNote(const DrawSurface& surface, int stave, int index, Colour colour, b
             if (NoteHasMarkerStem(n) && !erasing)
                 stemColour = 0xFF00FF;
             DrawStem(surface, n, stemColour, direct, false, smallStave);
-            if (n.showTail)
-                DrawFlag(surface, stave, n, n.stemEnd, direct, colour);
+            DrawFlag(surface, place.flag, smallStave, direct, colour);
         } else if (n.showTail) {
             if (n.d > durCrotchet && NoteHooks.drawBeams)
                 NoteHooks.drawBeams(surface, stave, index, true, direct, stemColour);
@@ -649,8 +390,8 @@ void DrawNote(const DrawSurface& surface, int stave, int index, Colour colour, b
     if (n.strem && n.showTail && !StartsBeamGroup(n) && NoteHooks.drawStemTremolo)
         NoteHooks.drawStemTremolo(surface, stave, index, colour, direct);
 
-    DrawNoteAccessories(surface, n, st.sy, o.x, st.invisible != 0, direct, colour, StaveGap(stave), laidOut.y,
-                        n.headX);
+    DrawNoteAccessories(surface, n, place.articulations, st.sy, st.invisible != 0, direct, colour,
+                        StaveGap(stave), n.headX);
 
     if (NoteHooks.drawTies && (n.t_lf != NoLink || n.t_rt == CrossSystemTie))
         NoteHooks.drawTies(surface, stave, index, n, colour, direct);

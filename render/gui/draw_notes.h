@@ -8,6 +8,7 @@
 // loops of the editing feedback and the pitch of a note letter for keyboard
 // entry.
 
+#include "layout/note_placement.h"
 #include "model/colours.h"
 #include "model/object_queries.h"
 #include "model/records.h"
@@ -31,19 +32,19 @@ void DrawNoteOnCurrentStave(int index, Colour colour, bool direct);
 void DrawRest(const DrawSurface& surface, const TNoteData& note, int staveY, int x, bool staveHidden, bool direct,
               Colour colour, int gap, int y);
 
-// The parts of a note, as DrawNote calls them.
+// The parts of a note, as DrawNote calls them. Where each goes is the
+// layout's (layout/note_placement.h); these only paint.
 void DrawNoteHead(const DrawSurface& surface, int stave, int index, Colour colour, bool direct);
 void DrawStem(const DrawSurface& surface, const TNoteData& note, Colour colour, bool direct, bool toBeamPoint,
               bool smallStave);
-void DrawFlag(const DrawSurface& surface, int stave, const TNoteData& note, TPoint32 stemEnd, bool direct,
-              Colour colour);
+void DrawFlag(const DrawSurface& surface, const TFlagPlace& flag, bool smallStave, bool direct, Colour colour);
 void DrawDots(const DrawSurface& surface, const TNoteData& note, bool direct, Colour colour);
-void DrawArticulations(const DrawSurface& surface, const TNoteData& note, int x, int y, bool direct, Colour colour,
-                       int gap, int staveY);
+void DrawArticulations(const DrawSurface& surface, const TArticulationPlaces& marks, bool smallStave, bool direct,
+                       Colour colour);
 // Dots, articulations, ledger lines and the acciaccatura slash, in that
-// order. x is the note's x, y its (unscaled) y.
-void DrawNoteAccessories(const DrawSurface& surface, const TNoteData& note, int staveY, int x, bool staveHidden,
-                         bool direct, Colour colour, int gap, int y, int headX);
+// order; headX is the x of the note's head.
+void DrawNoteAccessories(const DrawSurface& surface, const TNoteData& note, const TArticulationPlaces& marks,
+                         int staveY, bool staveHidden, bool direct, Colour colour, int gap, int headX);
 void DrawAcciaccaturaSlash(const DrawSurface& surface, const TNoteData& note, bool direct, Colour colour);
 
 // Half-width of the ledger lines of a note.

@@ -1,6 +1,7 @@
 #include "notation_render_fixture.h"
 
 #include "layout/beam_geometry.h"
+#include "layout/tremolo_geometry.h"
 #include "model/chord_layout.h"
 #include "render/gui/dispatch.h"
 #include "render/gui/draw_beams.h"

@@ -1,5 +1,7 @@
 #include "notation_render_fixture.h"
 
+#include "layout/note_placement.h"
+#include "layout/stave_geometry.h"
 #include "model/lookups.h"
 #include "window/placing.h"
 #include "model/symbols.h"
@@ -258,7 +260,10 @@ TEST_F(NoteDrawTest, ShortStemStretchesTheFlag)
         LayoutChord(1, 100, true);
         const TNoteData& n = Stave(1).objects[1].note;
         ASSERT_EQ(std::abs(n.stemEnd.y - n.stemStart.y), c.length);
-        const QImage drawn = Render([&] { DrawFlag(WindowSurface(), 1, n, n.stemEnd, false, InkColour); });
+        const QImage drawn = Render([&] {
+            DrawFlag(WindowSurface(), PlaceFlag(n, n.stemEnd, Stave(1).sy, false, LayoutTarget::Screen), false, false,
+                     InkColour);
+        });
         const std::uint8_t glyph = c.stem == stemUp ? 28 : 29;
         const QImage expected = Render([&] {
             DrawSymbolStretched(glyph, n.stemEnd.x + c.dx, n.stemEnd.y + c.dy, c.factor, false, false,
@@ -277,10 +282,8 @@ TEST_F(NoteDrawTest, FlagOnlyForUnbeamedQuaversAndShorter)
     AddNote(1, 200, 0, durSemiquaver, stemNone);
     for (int x : {100, 150, 200})
         LayoutChord(1, x, false);
-    for (int i = 1; i <= 3; ++i) {
-        const TNoteData& n = Stave(1).objects[i].note;
-        DrawFlag(WindowSurface(), 1, n, n.stemEnd, false, InkColour);
-    }
+    for (int i = 1; i <= 3; ++i)
+        DrawFlag(WindowSurface(), KeptNotePlacement(1, i, LayoutTarget::Screen).flag, false, false, InkColour);
     EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
 }
 
@@ -396,7 +399,9 @@ TEST_F(NoteDrawTest, ArticulationPlaces)
         o.note.stac = std::uint8_t(c.stac);
         LayoutChord(1, 100, true);
         const TNoteData& n = Stave(1).objects[1].note;
-        const QImage drawn = Render([&] { DrawArticulations(WindowSurface(), n, n.headX, o.y, false, InkColour, 8, 100); });
+        const QImage drawn = Render([&] {
+            DrawArticulations(WindowSurface(), PlaceArticulations(n, n.headX, o.y, 8, 100), false, false, InkColour);
+        });
         const QImage expected = Render([&] {
             for (auto [code, dx, y] : c.glyphs)
                 DrawSymbol(std::uint8_t(code), n.headX + dx, y, false, false, InkColour);

@@ -17,7 +17,9 @@
 #include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
 #include "widgets/radio_group.h"
+#include "dialogs/block_mode_action_dialog.h"
 #include "window/gui/attribute_dialogs.h"
+#include "window/gui/mouse_editing.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/score_window.h"
 #include "window/gui/tuplet_command.h"
@@ -29,6 +31,8 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
+#include <QToolBar>
 
 #include <cstring>
 #include <filesystem>
@@ -266,7 +270,95 @@ TEST_F(PropertyCommandTest, InsertTupletsOffersBeamsForQuaversAndACancelWritesNo
     EXPECT_EQ(UndoCount, undoBefore + 1);
     EXPECT_TRUE(window_->Modified());
     EXPECT_EQ(EditMode, emMusic);
-    EXPECT_TRUE(window_->Commands().Action("tbtuplet"));
+    // Both block commands have their buttons on the block tool bar.
+    QToolBar* block = window_->ToolBar("toolbarblockactions");
+    ASSERT_TRUE(block);
+    for (const char* button : {"tbtuplet", "tbChgAttr"})
+        EXPECT_TRUE(block->findChild<QWidget*>(button)) << button;
+}
+
+TEST_F(PropertyCommandTest, EscInTheDialogOfEveryKindChangesNothingAndWritesNoUndoRecord)
+{
+    struct Case {
+        const char* what;
+        TObjectType type;
+        const char* dialog;
+    };
+    const Case cases[] = {
+        {"clef", otClef, "Tclefattr"},
+        {"key signature", otKeysig, "TKeysigDialog"},
+        {"time signature", otTimesig, "Ttimesigdialog"},
+        {"note", otNote, "TNoteAttForm"},
+        {"accidental", otAccidental, "Taccidattform"},
+        {"tempo mark", otTempo, "Ttempodialog"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Stave(1).nobj = 0;
+        TScoreObject& o = small_score::Append(1, c.type, 200);
+        o.y = Stave(1).sy;
+        if (c.type == otTimesig)
+            o.timesig = {3, 4, 0, 0};
+        FocusStave = 1;
+        FocusObject = 1;
+        window_->SetModified(false);
+        const auto before = StaveBytes(1);
+        const int undoBefore = UndoCount;
+        std::string shown;
+        // The dialog really shows; Esc closes it.
+        EXPECT_FALSE(EditProperties(*window_, [&](QDialog& d) {
+            shown = d.objectName().toStdString();
+            QTimer::singleShot(0, &d, [&d] { QTest::keyClick(&d, Qt::Key_Escape); });
+            return d.exec();
+        }));
+        EXPECT_EQ(shown, c.dialog);
+        EXPECT_TRUE(StaveBytes(1) == before);
+        EXPECT_EQ(UndoCount, undoBefore);
+        EXPECT_FALSE(window_->Modified());
+    }
+}
+
+TEST_F(PropertyCommandTest, TheBlocksAlterAttributesOpensTheKindsDialogAndWritesOneUndoStep)
+{
+    Type("\x11 c \x11 ");   // two clefs and a note
+    ASSERT_EQ(Stave(1).nobj, 3);
+    window_->SetMode(emMultiSelect);
+    Selection.assign(1, TSelectionEntry{});
+    for (int i = 1; i <= 3; ++i)
+        Selection.push_back({1, std::uint8_t(i)});
+    SelectionCount = 3;
+    window_->SetModified(false);
+    const auto before = StaveBytes(1);
+    const int undoBefore = UndoCount;
+    // The real dialogs show: the kind is asked, then the clefs' dialog.
+    std::vector<std::string> shown;
+    std::function<void()> answer = [&] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d) {
+            QTimer::singleShot(10, answer);
+            return;
+        }
+        shown.push_back(d->objectName().toStdString());
+        if (auto* ask = qobject_cast<Ttypeselect*>(d)) {
+            ask->button("ButClefs")->click();
+            QTimer::singleShot(10, answer);
+        } else if (auto* clefs = qobject_cast<Tclefattr*>(d)) {
+            clefs->SetClefType(ckBass);
+            d->findChild<QPushButton*>("bbOK")->click();
+        }
+    };
+    QTimer::singleShot(10, answer);
+    RunBlockAction(*window_, bmrAlterAttributes);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Ttypeselect", "Tclefattr"}));
+    int bass = 0;
+    for (int i = 1; i <= Stave(1).nobj; ++i)
+        bass += Stave(1).objects[i].typ == otClef && Stave(1).objects[i].clef.clef == ckBass;
+    EXPECT_EQ(bass, 2);
+    EXPECT_EQ(UndoCount, undoBefore + 1);
+    EXPECT_TRUE(window_->Modified());
+    EXPECT_EQ(EditMode, emMusic);
+    Undo();
+    EXPECT_TRUE(StaveBytes(1) == before);
 }
 
 } // namespace

@@ -134,6 +134,23 @@ TEST_F(TextTypingTest, ALyricLineTypedWithHyphensIsSavedAndReadBack)
     EXPECT_EQ(TextsOf(1), expected);
 }
 
+// The lock (F10) guards the objects already placed, not the entry of new
+// ones: a locked score takes lyrics as it takes notes.
+TEST_F(TextTypingTest, ALockedScoreStillTakesLyrics)
+{
+    TMDIChild& window = Open();
+    ASSERT_TRUE(window.Commands().Run("acToggleEdit"));
+    ASSERT_FALSE(window.IsEditable());
+    ASSERT_TRUE(window.Commands().Run("acLyric"));   // Ctrl+F9
+    ASSERT_EQ(EditMode, emText);
+    ASSERT_TRUE(TextEntryState().lyrics);
+    Type("Ah vous");
+    Click(Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_EQ(TextsOf(1), (std::vector<std::string>{"Ah", "vous"}));
+    EXPECT_TRUE(window.Modified());
+    EXPECT_FALSE(window.IsEditable());
+}
+
 TEST_F(TextTypingTest, ACharacterTheScoreCannotHoldIsRefusedWithAMessage)
 {
     Open();

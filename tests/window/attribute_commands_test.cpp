@@ -555,4 +555,51 @@ TEST_F(AttributeCommandTest, FlatBeamFlipsEveryNoteOfTheChainAcrossStaves)
     EXPECT_EQ(UndoCount, undoBefore);
 }
 
+TEST_F(AttributeCommandTest, LengthenedTremoloStemsAreReportedOnceByCount)
+{
+    struct Case {
+        const char* what;
+        int shortStems;   // of five crotchets, those whose stems must grow for four strokes
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"none", 0, {}},
+        {"one", 1,
+         {"In order to handle the number of beams and stem tremulos the stem length of the note has received an "
+          "automatic increment."}},
+        {"three", 3,
+         {"In order to handle the number of beams and stem tremulos the stem length of some notes have received "
+          "an automatic increment."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Stave(1).nobj = 0;
+        for (int k = 0; k < 5; ++k)
+            Obj(1, AddNote(1, 100 + 40 * k)).note.linc = std::int8_t(k < c.shortStems ? 0 : 2);
+        Select({{1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}});
+        RecordingMessageBoxes boxes;
+        TNoteAnswers a;
+        a.stemTremolo = 1;
+        a.stemTremoloCount = 4;
+        ASSERT_TRUE(ApplyNoteAnswers(a));
+        EXPECT_EQ(boxes.texts(), c.shown);
+        for (int i = 1; i <= 5; ++i)
+            EXPECT_EQ(Obj(1, i).note.linc, 2) << i;
+    }
+}
+
+TEST_F(AttributeCommandTest, ContinuationPiecesOfATextLeaveTheBlockBeforeItsKindsAreCounted)
+{
+    // A text in three pieces: the head, then two continuation pieces.
+    for (int k = 0; k < 3; ++k) {
+        TScoreObject& piece = Append(1, otPageText, 100 + 50 * k);
+        if (k > 0)
+            piece.piece.tatt = std::uint8_t(1u << tfContinuation);
+    }
+    Select({{1, 1}, {1, 2}, {1, 3}});
+    EXPECT_EQ(SelectedKinds(), 1u << otFulltext);
+    EXPECT_EQ(SelectionCount, 1);
+    EXPECT_EQ(Selection[1].object, 1);
+}
+
 } // namespace

@@ -19,6 +19,7 @@
 #include "model/stave_scans.h"
 #include "window/attribute_commands.h"
 #include "window/edit_state.h"
+#include "window/gui/drawn_attribute_dialogs.h"
 #include "window/gui/mouse_editing.h"
 #include "window/placing.h"
 #include "window/gui/pending_object.h"
@@ -111,6 +112,8 @@ bool RunKindDialog(QWidget* parent, int type, bool pending, const DialogExec& ex
     default:
         break;
     }
+    if (IsDrawnDialogKind(type))
+        return RunDrawnKindDialog(parent, type, pending, exec);
     if (PropertiesTextKind(type) && !pending) {
         TTextAttDialog form(count, parent);
         form.Preset(textcmd::TextAttributePresets());
@@ -298,6 +301,7 @@ bool PlaceWithDialog(TMDIChild& window, int type, const DialogExec& exec)
 
 void InstallAttributeCommands(ScoreCommands& commands)
 {
+    InstallDrawnAttributeCommands(commands);
     struct Placer {
         const char* name;
         const char* caption;

@@ -692,6 +692,8 @@ void TMDIChild::UpdateMenus()
     for (const char* name : MusicItems)
         commands.SetEnabled(name, music);
     commands.SetEnabled("Sortstaveitem", music && level);
+    // Its own test asks for an object in hand that offers a choice.
+    commands.SetEnabled("miTimesigProp", music);
 }
 
 void TMDIChild::SetUndoEnabled(bool enabled)

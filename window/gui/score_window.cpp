@@ -32,6 +32,7 @@
 #include "window/gui/mouse_editing.h"
 #include "window/gui/pointer_focus.h"
 #include "window/gui/navigation.h"
+#include "window/gui/page_commands.h"
 #include "window/gui/rulers.h"
 #include "window/gui/curve_commands.h"
 #include "window/gui/line_tool_bars.h"
@@ -39,6 +40,7 @@
 #include "window/gui/tuplet_command.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/text_typing.h"
+#include "window/gui/tool_properties.h"
 #include "window/placing.h"
 #include "model/undo_ring.h"
 
@@ -336,6 +338,8 @@ void TMDIChild::FormCreate()
     InstallTextObjectCommands(*commands_);
     InstallLineToolCommands(*commands_);
     InstallCurveCommands(*commands_);
+    InstallPageCommands(*commands_);
+    InstallToolPropertyCommands(*commands_);
     // Every command's shortcut acts while the window has the focus, whether
     // or not the command has a menu item.
     for (const std::string& name : commands_->Names())

@@ -1,0 +1,47 @@
+#pragma once
+
+// "Dialog": one radio choice for the object in hand before it is placed,
+// with a small picture of it: the kind of bar line, the time symbol of the
+// time signature tool, or the thickness of a line, hairpin or curve (a
+// curve also offers "Dotted"). It reads its starting choice from the object
+// and OK writes the choice back into it; it never touches the score.
+
+#include "model/records.h"
+#include "window/tool_choice.h"
+
+#include <QDialog>
+#include <QImage>
+
+class QCheckBox;
+class QLabel;
+class TRadioGroup;
+
+class TSingleDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    // The object is changed on OK only; nextCurveDotted is the curve tool's
+    // flag that OK sets from the "Dotted" box.
+    TSingleDialog(TScoreObject& object, bool& nextCurveDotted, QWidget* parent = nullptr);
+
+    TToolChoiceMode Mode() const { return mode_; }
+    int HelpContext() const { return helpContext_; }
+    TRadioGroup* group() const { return group_; }
+    QCheckBox* dottedBox() const { return cbdotted_; }
+    const QImage& Picture() const { return picture_; }
+
+protected:
+    void done(int result) override;
+
+private:
+    void ShowImage();
+
+    TScoreObject& object_;
+    bool& nextCurveDotted_;
+    TToolChoiceMode mode_;
+    int helpContext_ = 0;
+    TRadioGroup* group_ = nullptr;
+    QCheckBox* cbdotted_ = nullptr;
+    QLabel* image_ = nullptr;
+    QImage picture_;
+};

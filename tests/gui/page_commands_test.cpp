@@ -1,0 +1,160 @@
+// The header and footer command, the stave information command and the
+// tool property command of a score window on the offscreen platform: their
+// dialogs are answered by a script instead of being shown.
+#include "gui/score_window_fixture.h"
+
+#include "dialogs/headers_footers_dialog.h"
+#include "dialogs/single_choice_dialog.h"
+#include "dialogs/stave_info_dialog.h"
+#include "model/groups.h"
+#include "model/symbols.h"
+#include "widgets/radio_group.h"
+#include "window/edit_state.h"
+#include "window/gui/page_commands.h"
+#include "window/gui/score_commands.h"
+#include "window/gui/tool_properties.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QRadioButton>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+class PageCommandTest : public ScoreWindowFileTest {
+protected:
+    PageCommandTest() : ScoreWindowFileTest("page_commands_test", 3) {}
+
+    TMDIChild& Open()
+    {
+        const std::string file = WriteScore("two.scv", 2);
+        window_ = OpenScoreWindow(nullptr, file, file, false);
+        EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
+        boxes_.clear();
+        return *window_;
+    }
+
+    void Key(char c)
+    {
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, c, Qt::NoModifier, QString(QChar::fromLatin1(c)));
+            QApplication::sendEvent(window_.data(), &event);
+        }
+    }
+};
+
+// Which strip to define, as the dialog would be answered.
+DialogExec Choose(bool header, std::vector<std::string>* asked = nullptr)
+{
+    return [header, asked](QDialog& d) {
+        if (asked)
+            asked->push_back(d.objectName().toStdString());
+        auto& ask = dynamic_cast<TchooseHF&>(d);
+        ask.Activate();
+        (header ? ask.headerButton() : ask.footerButton())->click();
+        return int(QDialog::Accepted);
+    };
+}
+
+} // namespace
+
+// Defining the header or the footer shows its strip with the page-level
+// stave current; the command again goes back to the stave, page and
+// insertion point the editing began from.
+TEST_F(PageCommandTest, HeaderAndFooterEditingGoesBackWhereItBegan)
+{
+    TMDIChild& window = Open();
+    ASSERT_GE(PageLayout.headerMargin, 0.1);
+    ASSERT_GE(PageLayout.footerMargin, 0.1);
+    const QSize page = window.PageBitmap().size();
+    for (const bool header : {true, false}) {
+        SCOPED_TRACE(header ? "header" : "footer");
+        window.SetCurrentStave(2);
+        InsertX = 222;
+        const int shownPage = Frame().CurrentPage();
+        std::vector<std::string> asked;
+
+        ASSERT_TRUE(HeadFootExecute(window, Choose(header, &asked)));
+        EXPECT_EQ(asked, std::vector<std::string>{"TchooseHF"});
+        EXPECT_EQ(EditMode, header ? emHeader : emFooter);
+        EXPECT_EQ(CurStave, 0);
+        EXPECT_EQ(Frame().CurrentPage(), 0);
+        EXPECT_LT(window.PageBitmap().height(), page.height());
+        EXPECT_TRUE(window.Commands().Action("acHeadFoot")->isChecked());
+
+        ASSERT_TRUE(HeadFootExecute(window, Choose(header, &asked)));
+        EXPECT_EQ(asked.size(), 1u);   // leaving asks nothing
+        EXPECT_EQ(EditMode, emMusic);
+        EXPECT_EQ(CurStave, 2);
+        EXPECT_EQ(InsertX, 222);
+        EXPECT_EQ(Frame().CurrentPage(), shownPage);
+        EXPECT_EQ(window.PageBitmap().size(), page);
+        EXPECT_FALSE(window.Commands().Action("acHeadFoot")->isChecked());
+    }
+
+    // Cancelled, nothing changes.
+    EXPECT_FALSE(HeadFootExecute(window, [](QDialog&) { return int(QDialog::Rejected); }));
+    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(CurStave, 2);
+    // Both commands, the tool button's and the menu's, are there.
+    EXPECT_NE(window.Commands().Find("DefineHeadersFooters"), nullptr);
+}
+
+TEST_F(PageCommandTest, StaveInformationShowsTheCurrentStave)
+{
+    TMDIChild& window = Open();
+    window.SetCurrentStave(2);
+    std::string shownNumber;
+    std::string shownObjects;
+    ShowStaveInformation(window, [&](QDialog& d) {
+        auto& info = dynamic_cast<TStaveInfo&>(d);
+        shownNumber = info.label("anum")->text().toStdString();
+        shownObjects = info.label("aobjectcount")->text().toStdString();
+        return int(QDialog::Accepted);
+    });
+    EXPECT_EQ(shownNumber, "2");
+    EXPECT_EQ(shownObjects, std::to_string(Stave(2).nobj));
+    EXPECT_NE(window.Commands().Find("miInformation"), nullptr);
+}
+
+// The tool property command offers the choice of the object in hand; OK
+// changes it in hand only (its ghost shows the new kind), Cancel nothing.
+TEST_F(PageCommandTest, ToolPropertiesChangeTheObjectInHandOnly)
+{
+    TMDIChild& window = Open();
+    window.SetCurrentStave(1);
+    const bool modified = window.Modified();
+
+    // Nothing in hand: no choice, no dialog.
+    int shown = 0;
+    EXPECT_FALSE(ToolPropertiesExecute(window, [&](QDialog&) { return ++shown, int(QDialog::Accepted); }));
+    EXPECT_EQ(shown, 0);
+
+    Key('|');
+    ASSERT_TRUE(ObjectPending);
+    ASSERT_EQ(PendingObject.typ, otBarline);
+    const int count = Stave(1).nobj;
+    const TScoreObject before = PendingObject;
+    EXPECT_FALSE(ToolPropertiesExecute(window, [](QDialog& d) {
+        dynamic_cast<TSingleDialog&>(d).group()->SetItemIndex(4);
+        return int(QDialog::Rejected);
+    }));
+    EXPECT_EQ(std::memcmp(&PendingObject, &before, sizeof before), 0);
+
+    EXPECT_TRUE(ToolPropertiesExecute(window, [&before](QDialog& d) {
+        auto& dialog = dynamic_cast<TSingleDialog&>(d);
+        EXPECT_EQ(dialog.group()->ItemIndex(), before.barline.btyp);
+        dialog.group()->SetItemIndex(4);
+        dialog.accept();
+        return dialog.result();
+    }));
+    EXPECT_EQ(PendingObject.barline.btyp, 4);
+    const StaveRange system = GetStaveGroup(1);
+    EXPECT_EQ(PendingObject.sy, SymbolCodeForStyle(PendingObject.barline, Stave(1).lines, system.first == system.last));
+    EXPECT_EQ(Stave(1).nobj, count);
+    EXPECT_EQ(window.Modified(), modified);
+}

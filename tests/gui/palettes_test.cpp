@@ -1,0 +1,180 @@
+// The symbol palette and the shapes window, worked without showing them,
+// and the choosers the drawing modes call.
+#include "dialogs/shape_tools_dialog.h"
+#include "dialogs/symbol_palette.h"
+#include "model/frame.h"
+#include "model/score.h"
+#include "model/symbols.h"
+#include "widgets/radio_group.h"
+#include "window/gui/palettes.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+// A palette laid out 600 pixels wide.
+struct ShownPalette {
+    TSymbolForm form;
+    ShownPalette()
+    {
+        form.resize(600, 440);
+        form.show();
+        form.BuildGrid();
+    }
+};
+
+} // namespace
+
+TEST(SymbolForm, TheGridFlowsToTheWidthAndPicksTheCellUnderTheClick)
+{
+    ShownPalette p;
+    TSymbolForm& form = p.form;
+    const TPaletteGrid& grid = form.Grid();
+    ASSERT_EQ(grid.count, 194);
+    EXPECT_EQ(grid.cellWidth, 43);
+    EXPECT_EQ(grid.cellHeight, 64);
+    const int width = form.Picture().width();
+    // A row is full once the next cell would pass the right edge.
+    EXPECT_EQ(grid.columns, (width - 53) / 43 + 1);
+    EXPECT_EQ(form.Picture().height(), (194 + (width - 1) / 44 - 1) / ((width - 1) / 44) * 64);
+    const std::vector<std::uint8_t>& codes = form.Codes();
+
+    struct Case {
+        const char* what;
+        QPoint at;
+        Qt::KeyboardModifiers modifiers;
+        bool picks;
+        int index;
+        bool many;
+    };
+    const Case cases[] = {
+        {"left of the first column", {4, 10}, Qt::NoModifier, true, 0, false},
+        {"second row, second cell", {10 + 43 + 5, 70}, Qt::NoModifier, true, grid.columns + 1, false},
+        {"Ctrl ticks more than one", {10 + 5, 10}, Qt::ControlModifier, true, 0, true},
+        {"below the last cell", {15, form.Picture().height() + 100}, Qt::NoModifier, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        form.SetPlaceMany(false);
+        form.setResult(0);
+        form.PictureReleased(c.at, c.modifiers);
+        EXPECT_EQ(form.result() == QDialog::Accepted, c.picks) << c.what;
+        if (c.picks)
+            EXPECT_EQ(form.ChosenSymbol(), codes[std::size_t(c.index)]) << c.what;
+        EXPECT_EQ(form.GetPlaceMany(), c.many) << c.what;
+    }
+}
+
+TEST(SymbolForm, HintsNameTheCellAndFollowOnlyTheUsersTick)
+{
+    ShownPalette p;
+    TSymbolForm& form = p.form;
+    QRect cell;
+    EXPECT_EQ(form.SymbolAtPoint({15, 5}, &cell).toStdString(), SymbolHint(65));
+    EXPECT_EQ(cell, QRect(10, 0, 43, 64));
+    EXPECT_TRUE(form.SymbolAtPoint({15, form.Picture().height() + 100}).isEmpty());
+
+    EXPECT_TRUE(form.HintsShown());
+    form.hintsBox()->setChecked(false);
+    EXPECT_TRUE(form.HintsShown());
+    form.hintsBox()->click();
+    EXPECT_TRUE(form.hintsBox()->isChecked());
+    EXPECT_TRUE(form.HintsShown());
+    form.hintsBox()->click();
+    EXPECT_FALSE(form.HintsShown());
+}
+
+TEST(SymbolForm, TheClickAfterExplainPicksNothing)
+{
+    ShownPalette p;
+    TSymbolForm& form = p.form;
+    form.findChild<QPushButton*>("bbExplain")->click();
+    form.setResult(0);
+    form.PictureReleased({15, 5}, Qt::NoModifier);
+    EXPECT_EQ(form.result(), 0);
+    form.PictureReleased({15, 5}, Qt::NoModifier);
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(form.ChosenSymbol(), 65);
+}
+
+TEST(SymbolForm, TheDebugOptionShowsEveryCodeInOrder)
+{
+    DebugOptions.set('~');
+    {
+        ShownPalette p;
+        EXPECT_EQ(p.form.Grid().count, 256);
+        EXPECT_EQ(p.form.Codes()[65], 65);
+        const int index = 65;
+        const TPaletteGrid& grid = p.form.Grid();
+        const QPoint at(10 + (index % grid.columns) * grid.cellWidth + 5, (index / grid.columns) * grid.cellHeight + 5);
+        EXPECT_EQ(p.form.SymbolAtPoint(at).toStdString(), "65: " + SymbolBitmapName(65));
+    }
+    DebugOptions.reset('~');
+}
+
+TEST(SymbolForm, TheChooserKeepsThePalettesPlaceAndAnswersThePick)
+{
+    SymbolFormBounds = {30, 40, 620, 450};
+    SymbolFormHints = false;
+    const std::optional<TSymbolPick> pick = ChooseSymbol(nullptr, [](QDialog& dialog) {
+        auto& form = static_cast<TSymbolForm&>(dialog);
+        EXPECT_FALSE(form.HintsShown());
+        form.show();
+        form.resize(700, 450);
+        form.BuildGrid();
+        form.PictureReleased({15, 5}, Qt::ControlModifier);
+        return form.result();
+    });
+    ASSERT_TRUE(pick.has_value());
+    EXPECT_EQ(pick->glyph, 65);
+    EXPECT_TRUE(pick->many);
+    EXPECT_EQ(SymbolFormBounds.width, 700);
+    EXPECT_FALSE(ChooseSymbol(nullptr, [](QDialog&) { return int(QDialog::Rejected); }).has_value());
+    SymbolFormBounds = {};
+    SymbolFormHints = true;
+}
+
+TEST(ShapesWindow, WhiteErasesOnlyWithSolidShapes)
+{
+    TToolsform form;
+    EXPECT_EQ(form.windowTitle(), "Miscellaneous shapes");
+    form.colourGroup()->SetItemIndex(1);
+    for (int code = 0; code < 8; ++code)
+        EXPECT_EQ(form.ShapeButton(code)->isEnabled(), code % 2 == 1) << code;
+    form.colourGroup()->SetItemIndex(0);
+    for (int code = 0; code < 8; ++code)
+        EXPECT_TRUE(form.ShapeButton(code)->isEnabled()) << code;
+}
+
+TEST(ShapesWindow, AShapeButtonClosesWithItsCodeAndColour)
+{
+    struct Case {
+        int button;
+        int colour;
+        std::uint8_t dtyp, solid, white;
+    };
+    for (const Case& c : {Case{0, 0, 2, 0, 0}, Case{3, 1, 0, 1, 1}, Case{4, 0, 3, 0, 0}, Case{7, 0, 1, 1, 0},
+                          Case{2, 0, 0, 0, 0}, Case{5, 1, 3, 1, 1}}) {
+        const std::optional<TShapePick> pick = ChooseShape(nullptr, [&c](QDialog& dialog) {
+            auto& form = static_cast<TToolsform&>(dialog);
+            form.colourGroup()->SetItemIndex(c.colour);
+            form.ShapeButton(c.button)->click();
+            return form.result();
+        });
+        ASSERT_TRUE(pick.has_value()) << c.button;
+        EXPECT_EQ(pick->shape, c.button);
+        EXPECT_EQ(pick->colour, c.colour);
+        const TDrawobjectData d = pick->Record();
+        EXPECT_EQ(d.dtyp, c.dtyp) << c.button;
+        EXPECT_EQ(d.solid, c.solid) << c.button;
+        EXPECT_EQ(d.dwhite, c.white) << c.button;
+    }
+    const std::optional<TShapePick> none = ChooseShape(nullptr, [](QDialog& dialog) {
+        dialog.findChild<QPushButton*>("bbabort")->click();
+        return dialog.result();
+    });
+    EXPECT_FALSE(none.has_value());
+}

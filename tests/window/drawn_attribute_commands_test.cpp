@@ -1,0 +1,422 @@
+#include "window/drawn_attribute_commands.h"
+
+#include "model/frame.h"
+#include "model/hairpins.h"
+#include "model/packing.h"
+#include "model/score_fixture.h"
+#include "model/score_window.h"
+#include "model/selection.h"
+#include "model/undo_ring.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+using namespace attrcmd;
+
+namespace {
+
+class RepaintRecorder : public ScoreWindow {
+public:
+    void Repaint(const EditDamage& damage) override { repaints.push_back(damage); }
+    std::vector<EditDamage> repaints;
+};
+
+std::vector<std::vector<std::uint8_t>> Bytes()
+{
+    std::vector<std::vector<std::uint8_t>> image;
+    for (int n = 1; n <= NStaves; ++n) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(Staves[n].get());
+        image.emplace_back(bytes, bytes + sizeof(TStave));
+    }
+    return image;
+}
+
+// Two systems: staves 1 and 2 joined, stave 3 alone.
+class DrawnAttributeTest : public ScoreTest {
+protected:
+    void SetUp() override
+    {
+        ScoreTest::SetUp();
+        SetScoreWindow(&window);
+        UndoDepth = INT32_MAX;
+        MakeSystemStaves({2, 1}, 0, 1000);
+        for (int n = 1; n <= 3; ++n)
+            Stave(n).sy = 100 * n;
+        CurStave = 1;
+        UndoOpen();
+    }
+    void TearDown() override
+    {
+        UndoClose();
+        SetScoreWindow(nullptr);
+        ScoreTest::TearDown();
+    }
+
+    static int Add(int stave, TObjectType type, int x, int y = 0)
+    {
+        TScoreObject& o = Append(stave, type, x);
+        o.y = y;
+        return Stave(stave).nobj;
+    }
+    static int AddLine(int stave, int x, int thickness, int type, int arrow = 0)
+    {
+        const int i = Add(stave, otLine, x, Stave(stave).sy);
+        TLineData& l = Obj(stave, i).line;
+        l.relx = 80;
+        l.ldep = std::uint8_t(thickness);
+        l.ltyp = std::uint8_t(type);
+        l.seg = 4;
+        l.gap = 3;
+        l.leg = 12;
+        l.legdir = 1;
+        l.wend = 6;
+        l.arrowtype = std::uint8_t(arrow);
+        return i;
+    }
+    // A curve of two points; answers the first.
+    static int AddCurve(int stave, int x)
+    {
+        const int first = Add(stave, otCurve, x);
+        const int second = Add(stave, otCurve, x + 40);
+        Obj(stave, first).curve.c_rt = std::uint8_t(second);
+        Obj(stave, second).curve.c_lf = std::uint8_t(first);
+        return first;
+    }
+    static int AddHairpin(int stave, int x, int y, int volume = 0)
+    {
+        const int i = Add(stave, otHairpin, x, y);
+        Obj(stave, i).hairpin.hwid = 60;
+        Obj(stave, i).hairpin.high = 5;
+        Obj(stave, i).hairpin.hvol = std::int16_t(volume);
+        return i;
+    }
+    static int AddNote(int stave, int x, int d = durQuaver)
+    {
+        const int i = Add(stave, otNote, x);
+        Obj(stave, i).note.d = std::uint8_t(d);
+        Obj(stave, i).note.dm = 257;
+        return i;
+    }
+    static void Select(std::initializer_list<std::pair<int, int>> entries)
+    {
+        Selection.assign(1, TSelectionEntry{});
+        for (auto [s, i] : entries)
+            Selection.push_back({std::uint16_t(s), std::uint8_t(i)});
+        SelectionCount = std::int32_t(entries.size());
+    }
+    void Settle()
+    {
+        for (int n = 1; n <= NStaves; ++n)
+            PackStave(n, true);
+        window.repaints.clear();
+        window.SetModified(false);
+    }
+    static TScoreObject& Obj(int stave, int object) { return Stave(stave).objects[object]; }
+
+    // The modified mark and one repaint; undone, every byte is back.
+    void ExpectOneUndoableEdit(const std::vector<std::vector<std::uint8_t>>& before, int undoBefore)
+    {
+        EXPECT_TRUE(window.Modified());
+        EXPECT_EQ(window.repaints.size(), 1u);
+        EXPECT_NE(Bytes(), before);
+        while (UndoCount > undoBefore)
+            Undo();
+        EXPECT_TRUE(Bytes() == before);
+    }
+
+    RepaintRecorder window;
+};
+
+} // namespace
+
+TEST_F(DrawnAttributeTest, EachKindsAnswersWriteTheirFieldsAsOneUndoableEdit)
+{
+    struct Case {
+        const char* what;
+        TObjectType type;
+        std::function<void(TScoreObject&)> make;
+        std::function<bool()> apply;
+        std::function<bool(const TScoreObject&)> written;
+    };
+    const Case cases[] = {
+        {"line looks, legs left alone", otLine, [](TScoreObject&) {},
+         [] {
+             TLineAnswers a;
+             a.thickness = 3;
+             a.lineType = 1;
+             a.segment = 9;
+             a.direction = 2;
+             a.endCode = 2;
+             return ApplyLineAnswers(a);
+         },
+         [](const TScoreObject& o) {
+             const TLineData& l = o.line;
+             return l.ldep == 3 && l.ltyp == 1 && l.seg == 9 && l.gap == 3 && l.legdir == 1 && l.wend == 6 && l.leg == 12;
+         }},
+        {"line legs when allowed, arrows", otLine, [](TScoreObject&) {},
+         [] {
+             TLineAnswers a;
+             a.allowLegChange = true;
+             a.arrowType = 4;
+             a.direction = 4;
+             a.endCode = 4;
+             a.legLength = 20;
+             return ApplyLineAnswers(a);
+         },
+         [](const TScoreObject& o) {
+             const TLineData& l = o.line;
+             return l.ldep == 2 && l.arrowtype == 4 && l.legdir == 4 && l.wend == 4 && l.leg == 20;
+         }},
+        {"curve bits and thickness", otCurve, [](TScoreObject& o) { o.curve.catt = 4; },
+         [] { return ApplyCurveAnswers({5, 1, 2, 0}); },
+         [](const TScoreObject& o) { return o.curve.cdep == 5 && o.curve.catt == 1; }},
+        {"arpeggio: no change leaves the down arrow", otOther, [](TScoreObject& o) { o.arpeggio.adn = 1; },
+         [] { return ApplyArpeggioAnswers({7, 1, 2}); },
+         [](const TScoreObject& o) { return o.arpeggio.ntw == 7 && o.arpeggio.aup == 1 && o.arpeggio.adn == 1; }},
+        {"arpeggio: mixed bends left alone", otOther, [](TScoreObject& o) { o.arpeggio.ntw = 3; },
+         [] { return ApplyArpeggioAnswers({0, 0, 1}); },
+         [](const TScoreObject& o) { return o.arpeggio.ntw == 3 && o.arpeggio.aup == 0 && o.arpeggio.adn == 1; }},
+        {"hairpin thickness, volume left", otHairpin, [](TScoreObject& o) { o.hairpin.hvol = 2; },
+         [] { return ApplyHairpinAnswers({4, 126}); },
+         [](const TScoreObject& o) { return o.hairpin.deep == 4 && o.hairpin.hvol == 2; }},
+        {"hairpin takes the next dynamic", otHairpin, [](TScoreObject&) {},
+         [] { return ApplyHairpinAnswers({127, 127}); },
+         [](const TScoreObject& o) { return o.hairpin.hvol == 127; }},
+    };
+    for (const Case& c : cases) {
+        ResetScore();
+        MakeSystemStaves({2, 1}, 0, 1000);
+        auto add = [&c](int stave) {
+            switch (c.type) {
+            case otLine: return AddLine(stave, 100, 2, 0);
+            case otCurve: return AddCurve(stave, 100);
+            case otHairpin: return AddHairpin(stave, 100, 50);
+            default: return Add(stave, c.type, 100);
+            }
+        };
+        const int a = add(1);
+        const int b = add(3);
+        c.make(Obj(1, a));
+        c.make(Obj(3, b));
+        Settle();
+        Select({{1, a}, {3, b}});
+        const auto before = Bytes();
+        const int undoBefore = UndoCount;
+        EXPECT_TRUE(c.apply()) << c.what;
+        EXPECT_TRUE(c.written(Obj(1, a))) << c.what;
+        EXPECT_TRUE(c.written(Obj(3, b))) << c.what;
+        ExpectOneUndoableEdit(before, undoBefore);
+    }
+}
+
+TEST_F(DrawnAttributeTest, NoChangeAnswersWriteNoUndoRecord)
+{
+    const int line = AddLine(1, 100, 2, 0);
+    const int curve = AddCurve(1, 200);
+    const int wig = Add(1, otOther, 300);
+    const int pin = AddHairpin(1, 400, 80);
+    Settle();
+    Select({{1, line}, {1, curve}, {1, wig}, {1, pin}});
+    const auto before = Bytes();
+    const int undoBefore = UndoCount;
+    EXPECT_FALSE(ApplyLineAnswers(TLineAnswers{}));
+    EXPECT_FALSE(ApplyCurveAnswers(TCurveAnswers{}));
+    EXPECT_FALSE(ApplyArpeggioAnswers(TArpeggioAnswers{}));
+    EXPECT_FALSE(ApplyHairpinAnswers(THairpinAnswers{}));
+    EXPECT_EQ(UndoCount, undoBefore);
+    EXPECT_FALSE(window.Modified());
+    EXPECT_TRUE(window.repaints.empty());
+    EXPECT_TRUE(Bytes() == before);
+}
+
+TEST_F(DrawnAttributeTest, PresetsTurnToNoChangeWhereTheSelectionDiffers)
+{
+    // Lines: thickness differs, type agrees; one has arrows.
+    const int l1 = AddLine(1, 100, 2, 1);
+    const int l2 = AddLine(1, 200, 3, 1, 2);
+    // Curves: only the flatter bit differs.
+    const int c1 = AddCurve(2, 100);
+    const int c2 = AddCurve(2, 200);
+    Obj(2, c1).curve.catt = 1 | 4;
+    Obj(2, c2).curve.catt = 1;
+    Obj(2, c1).curve.cdep = Obj(2, c2).curve.cdep = 2;
+    // Hairpins mf and ff; arpeggios with other bends.
+    const int h1 = AddHairpin(3, 100, 280, 0);
+    const int h2 = AddHairpin(3, 200, 280, 2);
+    const int w1 = Add(3, otOther, 300);
+    const int w2 = Add(3, otOther, 320);
+    Obj(3, w1).arpeggio.ntw = 2;
+    Obj(3, w2).arpeggio.ntw = 5;
+    Obj(3, w1).arpeggio.aup = Obj(3, w2).arpeggio.aup = 1;
+    Settle();
+    Select({{1, l1}, {1, l2}, {2, c1}, {2, c2}, {3, h1}, {3, h2}, {3, w1}, {3, w2}});
+
+    const TLinePresets lines = LinePresets();
+    EXPECT_EQ(lines.count, 2);
+    EXPECT_EQ(lines.thickness, 127);
+    EXPECT_EQ(lines.lineType, 1);
+    EXPECT_EQ(lines.segment, 4);
+    EXPECT_EQ(lines.arrowType, 0);
+    EXPECT_TRUE(lines.mixedArrows);
+    EXPECT_TRUE(lines.allowLegChange == false);
+
+    const TCurveAnswers curves = CurvePresets();
+    EXPECT_EQ(curves.thickness, 2);
+    EXPECT_EQ(curves.dotted, 1);
+    EXPECT_EQ(curves.editorial, 0);
+    EXPECT_EQ(curves.flatter, 2);
+
+    const THairpinAnswers pins = HairpinPresets();
+    EXPECT_EQ(pins.thickness, 0);
+    EXPECT_EQ(pins.endVolume, 126);
+
+    const TArpeggioAnswers wigs = ArpeggioPresets();
+    EXPECT_EQ(wigs.bends, 0);
+    EXPECT_EQ(wigs.upArrow, 1);
+    EXPECT_EQ(wigs.downArrow, 0);
+
+    // One line alone: its own values, legs may change.
+    Select({{1, l2}});
+    const TLinePresets one = LinePresets();
+    EXPECT_EQ(one.arrowType, 2);
+    EXPECT_EQ(one.direction, 2);
+    EXPECT_EQ(one.endCode, 6);
+    EXPECT_EQ(one.legLength, 12);
+    EXPECT_TRUE(one.allowLegChange);
+}
+
+TEST_F(DrawnAttributeTest, CurveAnswersReachEveryPointOfTheChain)
+{
+    const int p1 = Add(1, otCurve, 100);
+    const int p2 = Add(1, otCurve, 150);
+    const int p3 = Add(1, otCurve, 200);
+    const int other = AddCurve(1, 300);
+    Obj(1, p1).curve.c_rt = std::uint8_t(p2);
+    Obj(1, p2).curve.c_lf = std::uint8_t(p1);
+    Obj(1, p2).curve.c_rt = std::uint8_t(p3);
+    Obj(1, p3).curve.c_lf = std::uint8_t(p2);
+    Settle();
+    Select({{1, p2}});
+    ASSERT_TRUE(ApplyCurveAnswers({4, 2, 1, 2}));
+    for (int p : {p1, p2, p3}) {
+        EXPECT_EQ(Obj(1, p).curve.cdep, 4) << p;
+        EXPECT_EQ(Obj(1, p).curve.catt, 2) << p;
+    }
+    EXPECT_EQ(Obj(1, other).curve.cdep, 0);
+    EXPECT_EQ(Obj(1, other).curve.catt, 0);
+}
+
+TEST_F(DrawnAttributeTest, LegsOfOneLineAndTheirPresets)
+{
+    const int line = AddLine(2, 100, 1, 0);
+    Obj(2, line).line.wend = 0;
+    Settle();
+    LineLegLength = 15;
+    // No end: the remembered length.
+    const TLegAnswers presets = LegPresets(Obj(2, line));
+    EXPECT_EQ(presets.endCode, 0);
+    EXPECT_EQ(presets.length, 15);
+    const auto before = Bytes();
+    const int undoBefore = UndoCount;
+    ASSERT_TRUE(ApplyLegAnswers(2, line, {3, 9, 2, 3}));
+    const TLineData& l = Obj(2, line).line;
+    EXPECT_EQ(l.legdir, 3);
+    EXPECT_EQ(l.leg, 9);
+    EXPECT_EQ(l.wend, 2);
+    EXPECT_EQ(l.arrowtype, 3);
+    ExpectOneUndoableEdit(before, undoBefore);
+    // Not a line: nothing.
+    const int note = AddNote(2, 300);
+    EXPECT_FALSE(ApplyLegAnswers(2, note, {1, 9, 6, 0}));
+}
+
+TEST_F(DrawnAttributeTest, TremoloBeamJoinsTwoNotesAndNoneTakesItAway)
+{
+    const int a = AddNote(1, 100, durMinim);
+    const int b = AddNote(1, 200, durMinim);
+    Obj(1, a).note.tbars = 3;
+    Obj(1, a).note.strem = 1;
+    Settle();
+    Select({{1, b}, {1, a}});
+    EXPECT_EQ(BeamTremoloPreset(), 3);
+    const auto before = Bytes();
+    const int undoBefore = UndoCount;
+    ASSERT_TRUE(ApplyBeamTremolo(2));
+    const TNoteData& left = Obj(1, a).note;
+    const TNoteData& right = Obj(1, b).note;
+    EXPECT_EQ(left.b_rt, b);
+    EXPECT_EQ(left.tbars, 0);
+    EXPECT_EQ(left.strem, 0);
+    EXPECT_EQ(right.b_lf, a);
+    EXPECT_EQ(right.btrem, 1);
+    EXPECT_EQ(right.tbars, 2);
+    ExpectOneUndoableEdit(before, undoBefore);
+
+    // None on minims: the tremolo and the beam go.
+    ASSERT_TRUE(ApplyBeamTremolo(2));
+    ASSERT_TRUE(ApplyBeamTremolo(0));
+    EXPECT_EQ(Obj(1, a).note.b_rt, 0);
+    EXPECT_EQ(Obj(1, b).note.b_lf, 0);
+    EXPECT_EQ(Obj(1, b).note.tbars, 0);
+    EXPECT_EQ(Obj(1, b).note.btrem, 0);
+
+    // Not two notes: no preset, nothing written.
+    Select({{1, a}});
+    EXPECT_EQ(BeamTremoloPreset(), -1);
+    EXPECT_FALSE(ApplyBeamTremolo(1));
+}
+
+TEST_F(DrawnAttributeTest, UnifyHairpinsOverEachScope)
+{
+    // Stave 1 (sy 100): two hairpins above, two below; stave 2 one below;
+    // stave 3 (another system) one above.
+    auto make = [this] {
+        AddHairpin(1, 100, 60);
+        AddHairpin(1, 200, 70);
+        AddHairpin(1, 300, 120);
+        AddHairpin(1, 400, 131);
+        AddHairpin(2, 100, 230);
+        AddHairpin(3, 100, 250);
+        Add(1, otNote, 500, 100);
+        Settle();
+    };
+    struct Case {
+        THairpinScope scope;
+        int count;
+        int lastStave;
+    };
+    for (const Case& c : {Case{THairpinScope::Stave, 4, 1}, Case{THairpinScope::System, 5, 2},
+                          Case{THairpinScope::Score, 6, 3}}) {
+        ResetScore();
+        MakeSystemStaves({2, 1}, 0, 1000);
+        for (int n = 1; n <= 3; ++n)
+            Stave(n).sy = 100 * n;
+        CurStave = 1;
+        make();
+        const auto before = Bytes();
+        const int undoBefore = UndoCount;
+        EXPECT_EQ(UnifyHairpins(c.scope, 17, true), c.count);
+        for (int n = 1; n <= 3; ++n)
+            for (int i = 1; i <= Stave(n).nobj; ++i)
+                if (Obj(n, i).typ == otHairpin)
+                    EXPECT_EQ(Obj(n, i).hairpin.high, n <= c.lastStave ? 8 : 5) << n << " " << i;
+        EXPECT_EQ(Obj(1, 1).y, 65);
+        EXPECT_EQ(Obj(1, 2).y, 65);
+        EXPECT_EQ(Obj(1, 3).y, 125);
+        EXPECT_EQ(Obj(1, 4).y, 125);
+        EXPECT_EQ(Obj(1, 5).y, 100);
+        ExpectOneUndoableEdit(before, undoBefore);
+    }
+    // Without same vertical position only the mouths change; a second run
+    // changes nothing and leaves no undo record.
+    const int undoBefore = UndoCount;
+    EXPECT_EQ(UnifyHairpins(THairpinScope::Stave, 12, false), 4);
+    EXPECT_EQ(Obj(1, 1).y, 60);
+    EXPECT_EQ(Obj(1, 1).hairpin.high, 6);
+    EXPECT_EQ(UnifyHairpins(THairpinScope::Stave, 12, false), 4);
+    EXPECT_EQ(UndoCount, undoBefore + 1);
+}

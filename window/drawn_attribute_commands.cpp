@@ -1,0 +1,409 @@
+#include "window/drawn_attribute_commands.h"
+
+#include "model/edit_transaction.h"
+#include "model/frame.h"
+#include "model/groups.h"
+#include "model/hairpins.h"
+#include "model/object_access.h"
+#include "model/object_queries.h"
+#include "model/score.h"
+#include "model/selection.h"
+#include "window/attribute_edit.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace attrcmd {
+
+using namespace edit_detail;
+
+namespace {
+
+// Writes into the selected objects of the kind, or into the object in hand.
+template <typename Write> bool EditKind(int type, TTarget target, Write write)
+{
+    if (target == TTarget::Pending)
+        return EditInHand(type, write);
+    const std::vector<TObjectRef> refs = SelectedOfKind(type);
+    return Edit(refs, [&] {
+        for (const TObjectRef& r : refs)
+            write(Obj(r));
+    });
+}
+
+// The first value, or various when a later object differs.
+template <typename Value> int FirstUnlessMixed(const std::vector<TObjectRef>& refs, Value value, int various)
+{
+    return Common(refs, value, various);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Lines
+
+TLinePresets LinePresets()
+{
+    TLinePresets p;
+    const std::vector<TObjectRef> refs = SelectedOfKind(otLine);
+    p.count = int(refs.size());
+    if (refs.empty())
+        return p;
+    const TLineData& first = Obj(refs.front()).line;
+    p.allowLegChange = refs.size() == 1;
+    p.arrowType = first.arrowtype;
+    p.thickness = first.ldep;
+    p.lineType = first.ltyp;
+    p.segment = first.seg;
+    p.gap = first.gap;
+    p.direction = first.arrowtype != 0 ? first.arrowtype : first.legdir;
+    p.endCode = first.wend & 6;
+    p.legLength = p.endCode != 0 ? first.leg : 0;
+    for (const TObjectRef& r : refs) {
+        const TLineData& l = Obj(r).line;
+        // Lines with other arrows (or legs) open the dialog with legs.
+        if (l.arrowtype != first.arrowtype)
+            p.arrowType = 0;
+        if ((l.arrowtype != 0) != (first.arrowtype != 0))
+            p.mixedArrows = true;
+        if (l.ldep != first.ldep)
+            p.thickness = 127;
+        if (l.ltyp != first.ltyp)
+            p.lineType = 4;
+        if (l.seg != first.seg)
+            p.segment = 0;
+        if (l.gap != first.gap)
+            p.gap = 0;
+        if ((l.wend & 6) != (first.wend & 6) || l.legdir != first.legdir || l.leg != first.leg)
+            p.allowLegChange = true;
+    }
+    if (p.arrowType == 0 && first.arrowtype != 0)
+        p.direction = first.legdir;
+    return p;
+}
+
+namespace {
+
+void WriteLine(TScoreObject& o, const TLineAnswers& a)
+{
+    TLineData& l = o.line;
+    l.arrowtype = std::uint8_t(std::clamp(a.arrowType, 0, 4));
+    if (a.lineType >= 0 && a.lineType <= 3)
+        l.ltyp = std::uint8_t(a.lineType);
+    if (a.thickness >= 0 && a.thickness <= 5)
+        l.ldep = std::uint8_t(a.thickness);
+    if (a.segment > 0)
+        l.seg = std::uint8_t(std::min(a.segment, 255));
+    if (a.gap > 0)
+        l.gap = std::uint8_t(std::min(a.gap, 255));
+    if (a.allowLegChange) {
+        l.legdir = std::uint8_t(std::clamp(a.direction, 0, 4));
+        l.wend = std::uint8_t(a.endCode & 6);
+        l.leg = std::uint8_t(std::clamp(a.legLength, 0, 255));
+    }
+}
+
+} // namespace
+
+bool ApplyLineAnswers(const TLineAnswers& a, TTarget target)
+{
+    return EditKind(otLine, target, [&](TScoreObject& o) { WriteLine(o, a); });
+}
+
+int RememberedLegLength(TLegKind kind)
+{
+    switch (kind) {
+    case TLegKind::TimeBar: return TimeBarLegLength;
+    case TLegKind::Tuplet: return TupletBracketLegLength;
+    default: return LineLegLength;
+    }
+}
+
+void RememberLegLength(TLegKind kind, int length)
+{
+    switch (kind) {
+    case TLegKind::TimeBar: TimeBarLegLength = length; break;
+    case TLegKind::Tuplet: TupletBracketLegLength = length; break;
+    default: LineLegLength = length; break;
+    }
+}
+
+TLegAnswers LegPresets(const TScoreObject& line)
+{
+    const TLineData& l = line.line;
+    TLegAnswers p;
+    p.arrowType = l.arrowtype;
+    p.direction = l.arrowtype != 0 ? l.arrowtype : l.legdir;
+    p.endCode = l.wend & 6;
+    p.length = p.endCode != 0 ? l.leg : LineLegLength;
+    return p;
+}
+
+bool ApplyLegAnswers(int stave, int object, const TLegAnswers& a)
+{
+    const TScoreObject* o = ObjectPtr(stave, object);
+    if (!o || o->typ != otLine)
+        return false;
+    return Edit({{stave, object}}, [&] {
+        TLineData& l = Obj({stave, object}).line;
+        l.legdir = std::uint8_t(std::clamp(a.direction, 0, 4));
+        l.leg = std::uint8_t(std::clamp(a.length, 0, 255));
+        l.wend = std::uint8_t(a.endCode & 6);
+        l.arrowtype = std::uint8_t(std::clamp(a.arrowType, 0, 4));
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Curves
+
+TCurveAnswers CurvePresets()
+{
+    TCurveAnswers p;
+    const std::vector<TObjectRef> refs = SelectedOfKind(otCurve);
+    p.thickness = FirstUnlessMixed(refs, [](const TScoreObject& o) { return int(o.curve.cdep); }, 127);
+    p.dotted = FirstUnlessMixed(refs, [](const TScoreObject& o) { return o.curve.catt & 1; }, 2);
+    p.editorial = FirstUnlessMixed(refs, [](const TScoreObject& o) { return (o.curve.catt >> 1) & 1; }, 2);
+    p.flatter = FirstUnlessMixed(refs, [](const TScoreObject& o) { return (o.curve.catt >> 2) & 1; }, 2);
+    return p;
+}
+
+namespace {
+
+void WriteCurve(TScoreObject& o, const TCurveAnswers& a)
+{
+    SetBit(o.curve.catt, 0, a.dotted);
+    SetBit(o.curve.catt, 1, a.editorial);
+    SetBit(o.curve.catt, 2, a.flatter);
+    if (a.thickness >= 0 && a.thickness <= 5)
+        o.curve.cdep = std::uint8_t(a.thickness);
+}
+
+// The points of the chain through point i of the stave, first to last; a
+// damaged chain stops at a point that is no curve point or after 256.
+std::vector<int> CurveChain(const TStave& stave, int i)
+{
+    auto isPoint = [&](int k) { return k >= 1 && k <= std::min<int>(stave.nobj, MaxObjects) && stave.objects[k].typ == otCurve; };
+    int start = i;
+    for (int steps = 0; steps < 256 && isPoint(stave.objects[start].curve.c_lf); ++steps)
+        start = stave.objects[start].curve.c_lf;
+    std::vector<int> chain;
+    for (int k = start; isPoint(k) && chain.size() < 256; k = stave.objects[k].curve.c_rt) {
+        if (std::find(chain.begin(), chain.end(), k) != chain.end())
+            break;
+        chain.push_back(k);
+    }
+    return chain;
+}
+
+} // namespace
+
+bool ApplyCurveAnswers(const TCurveAnswers& a, TTarget target)
+{
+    if (target == TTarget::Pending)
+        return EditInHand(otCurve, [&](TScoreObject& o) { WriteCurve(o, a); });
+    const std::vector<TObjectRef> refs = SelectedOfKind(otCurve);
+    return Edit(refs, [&] {
+        for (const TObjectRef& r : refs) {
+            TScoreObject& point = Obj(r);
+            WriteCurve(point, a);
+            const TStave& stave = Stave(r.stave);
+            for (int k : CurveChain(stave, r.object)) {
+                TCurveData& c = Stave(r.stave).objects[k].curve;
+                c.catt = point.curve.catt;
+                c.cdep = point.curve.cdep;
+            }
+        }
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Arpeggios
+
+TArpeggioAnswers ArpeggioPresets()
+{
+    TArpeggioAnswers p;
+    const std::vector<TObjectRef> refs = SelectedOfKind(otOther);
+    if (refs.empty()) {
+        p.bends = 1;
+        return p;
+    }
+    p.bends = FirstUnlessMixed(refs, [](const TScoreObject& o) { return int(o.arpeggio.ntw); }, 0);
+    p.upArrow = FirstUnlessMixed(refs, [](const TScoreObject& o) { return o.arpeggio.aup ? 1 : 0; }, 2);
+    p.downArrow = FirstUnlessMixed(refs, [](const TScoreObject& o) { return o.arpeggio.adn ? 1 : 0; }, 2);
+    return p;
+}
+
+bool ApplyArpeggioAnswers(const TArpeggioAnswers& a, TTarget target)
+{
+    return EditKind(otOther, target, [&](TScoreObject& o) {
+        if (a.bends > 0)
+            o.arpeggio.ntw = std::int8_t(std::min(a.bends, 99));
+        if (a.upArrow == 0 || a.upArrow == 1)
+            o.arpeggio.aup = Bool8(a.upArrow);
+        if (a.downArrow == 0 || a.downArrow == 1)
+            o.arpeggio.adn = Bool8(a.downArrow);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Hairpins
+
+THairpinAnswers HairpinPresets()
+{
+    THairpinAnswers p;
+    const std::vector<TObjectRef> refs = SelectedOfKind(otHairpin);
+    p.thickness = FirstUnlessMixed(refs, [](const TScoreObject& o) { return int(o.hairpin.deep); }, 127);
+    p.endVolume = FirstUnlessMixed(refs, [](const TScoreObject& o) { return int(o.hairpin.hvol); }, 126);
+    return p;
+}
+
+bool ApplyHairpinAnswers(const THairpinAnswers& a, TTarget target)
+{
+    return EditKind(otHairpin, target, [&](TScoreObject& o) {
+        if (a.thickness >= 0 && a.thickness <= 5)
+            o.hairpin.deep = std::uint8_t(a.thickness);
+        if (a.endVolume != 126)
+            o.hairpin.hvol = std::int16_t(a.endVolume);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Tremolo beams
+
+namespace {
+
+// The two selected notes, the one on the lower stave (or with the lower
+// index) first; empty unless the selection is exactly two notes.
+std::vector<TObjectRef> TwoSelectedNotes()
+{
+    std::vector<TObjectRef> refs = SelectedOfKind(otNote);
+    if (SelectionCount != 2 || refs.size() != 2)
+        return {};
+    for (const TObjectRef& r : refs)
+        if (Obj(r).note.rest)
+            return {};
+    std::sort(refs.begin(), refs.end(), [](const TObjectRef& a, const TObjectRef& b) {
+        return a.stave != b.stave ? a.stave < b.stave : a.object < b.object;
+    });
+    return refs;
+}
+
+template <typename Visit> void ForEachChordMember(const TObjectRef& r, Visit visit)
+{
+    const TScoreObject& o = Obj(r);
+    const TObjectSet members = ChordMembers(r.stave, o.x, o.note.s);
+    for (int k = 1; k <= std::min<int>(Stave(r.stave).nobj, MaxObjects); ++k)
+        if (members.test(std::size_t(k)) || k == r.object)
+            visit(Stave(r.stave).objects[k].note);
+}
+
+} // namespace
+
+int BeamTremoloPreset()
+{
+    const std::vector<TObjectRef> refs = TwoSelectedNotes();
+    if (refs.empty())
+        return -1;
+    int count = 0;
+    for (const TObjectRef& r : refs)
+        ForEachChordMember(r, [&](const TNoteData& n) { count = std::max(count, int(n.tbars)); });
+    return std::clamp(count, 0, 4);
+}
+
+bool ApplyBeamTremolo(int count)
+{
+    const std::vector<TObjectRef> refs = TwoSelectedNotes();
+    if (refs.empty() || count < 0 || count > 4)
+        return false;
+    return Edit(refs, [&] {
+        for (const TObjectRef& r : refs)
+            ForEachChordMember(r, [](TNoteData& n) {
+                n.tbars = 0;
+                n.btrem = 0;
+            });
+        TNoteData& first = Obj(refs[0]).note;
+        TNoteData& second = Obj(refs[1]).note;
+        const auto index0 = std::uint8_t(refs[0].object);
+        const auto index1 = std::uint8_t(refs[1].object);
+        if (count > 0 && refs[0].stave == refs[1].stave) {
+            first.b_rt = index1;
+            first.boup = first.bodn = 0;
+            first.strem = first.btrem = 0;
+            second.b_lf = index0;
+            second.b_bdn = second.b_bup = 0;
+            second.btrem = 1;
+            second.strem = 0;
+            second.tbars = std::uint8_t(count);
+        } else if (count > 0) {
+            // The above/below flags say where the partner lies.
+            if (Obj(refs[0]).x < Obj(refs[1]).x) {
+                first.b_rt = index1;
+                first.bodn = 1;
+                first.boup = 0;
+                second.b_lf = index0;
+                second.b_bup = 1;
+                second.b_bdn = 0;
+                second.btrem = 1;
+                second.tbars = std::uint8_t(count);
+            } else {
+                first.b_lf = index1;
+                first.b_bdn = 1;
+                first.b_bup = 0;
+                first.btrem = 1;
+                first.tbars = std::uint8_t(count);
+                second.b_rt = index0;
+                second.boup = 1;
+                second.bodn = 0;
+            }
+        } else {
+            for (TNoteData* n : {&first, &second})
+                if (n->d <= durCrotchet)
+                    n->b_rt = n->b_lf = n->boup = n->bodn = n->b_bup = n->b_bdn = 0;
+        }
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Unify hairpins
+
+int UnifyHairpins(THairpinScope scope, int mouth, bool sameVertical)
+{
+    if (!StaveExists(CurStave))
+        return 0;
+    int first = CurStave, last = CurStave;
+    UndoScope undo = UndoScope::Stave(CurStave);
+    if (scope == THairpinScope::System) {
+        const StaveRange system = GetStaveGroup(CurStave);
+        first = system.first;
+        last = system.last;
+        undo = UndoScope::System(CurStave);
+    } else if (scope == THairpinScope::Score) {
+        first = 1;
+        last = NStaves;
+        undo = UndoScope::AllStaves();
+    }
+    std::vector<std::uint8_t> before;
+    for (int n = first; n <= last; ++n) {
+        const auto* b = reinterpret_cast<const std::uint8_t*>(&Stave(n));
+        before.insert(before.end(), b, b + sizeof(TStave));
+    }
+    EditTransaction edit(undo);
+    int count = 0;
+    bool changed = false;
+    for (int n = first; n <= last; ++n) {
+        count += AlignHairpins(Stave(n), mouth, sameVertical);
+        changed = changed || std::memcmp(before.data() + std::size_t(n - first) * sizeof(TStave), &Stave(n), sizeof(TStave)) != 0;
+    }
+    if (!changed) {
+        edit.Cancel();
+        return count;
+    }
+    edit.Changed(first, last);
+    if (scope != THairpinScope::Stave)
+        edit.ChangedPage();
+    edit.Commit();
+    return count;
+}
+
+} // namespace attrcmd

@@ -1,0 +1,147 @@
+#include "window/gui/drawn_attribute_dialogs.h"
+
+#include "dialogs/arpeggio_dialog.h"
+#include "dialogs/curve_attributes_dialog.h"
+#include "dialogs/hairpin_attributes_dialog.h"
+#include "dialogs/leg_dialog.h"
+#include "dialogs/line_dialog.h"
+#include "dialogs/tremolo_beams_dialog.h"
+#include "dialogs/unify_hairpins_dialog.h"
+#include "model/frame.h"
+#include "model/messages.h"
+#include "model/object_access.h"
+#include "model/score.h"
+#include "model/selection.h"
+#include "window/edit_state.h"
+#include "window/gui/score_commands.h"
+#include "window/gui/score_window.h"
+
+#include <string>
+
+using namespace attrcmd;
+
+bool IsDrawnDialogKind(int type)
+{
+    return type == otLine || type == otCurve || type == otOther || type == otHairpin;
+}
+
+bool RunDrawnKindDialog(QWidget* parent, int type, bool pending, const DialogExec& exec)
+{
+    const TTarget target = pending ? TTarget::Pending : TTarget::Selection;
+    const int count = SelectionCount;
+    switch (type) {
+    case otLine: {
+        const TLinePresets presets = LinePresets();
+        if (presets.count == 0)
+            return false;
+        if (presets.mixedArrows)
+            InformationBox("There are mixed arrows and heads in the lines selected. The dialog will start in legs.");
+        TLineDialog form(count, parent);
+        form.Preset(presets);
+        if (exec(form) != QDialog::Accepted)
+            return false;
+        RememberLegLength(form.LegKind(), form.GetLegLength());
+        ApplyLineAnswers(form.Answers(), target);
+        return true;
+    }
+    case otCurve: {
+        TCurvattDlg form(count, parent);
+        form.Preset(CurvePresets());
+        if (exec(form) != QDialog::Accepted)
+            return false;
+        ApplyCurveAnswers(form.Answers(), target);
+        return true;
+    }
+    case otOther: {
+        Twigdlg form(count, parent);
+        form.Preset(ArpeggioPresets());
+        if (exec(form) != QDialog::Accepted)
+            return false;
+        ApplyArpeggioAnswers(form.Answers(), target);
+        return true;
+    }
+    case otHairpin: {
+        THairattrdlg form(count, parent);
+        form.Preset(HairpinPresets());
+        if (exec(form) != QDialog::Accepted)
+            return false;
+        ApplyHairpinAnswers(form.Answers(), target);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool EditLineLegs(TMDIChild& window, const DialogExec& exec)
+{
+    const TScoreObject* line = ObjectPtr(FocusStave, FocusObject);
+    if (!line || line->typ != otLine)
+        return false;
+    Tlegdialog form(&window);
+    form.Preset(LegPresets(*line), line->line.ldep);
+    if (exec(form) != QDialog::Accepted)
+        return false;
+    const TLegAnswers answers = form.Answers();
+    if (answers.endCode != 0)
+        LineLegLength = answers.length;
+    if (form.TimeBar())
+        TimeBarLegLength = answers.length;
+    ApplyLegAnswers(FocusStave, FocusObject, answers);
+    return true;
+}
+
+bool ChooseNewLineDefaults(QWidget* parent, const DialogExec& exec, TLineAnswers& defaults)
+{
+    SelectionCount = 0;
+    TLineDialog form(0, parent);
+    form.SetEnds(0);
+    form.SetLegLength(LineLegLength);
+    if (exec(form) != QDialog::Accepted)
+        return false;
+    RememberLegLength(form.LegKind(), form.GetLegLength());
+    defaults = form.Answers();
+    return true;
+}
+
+bool BeamTremoloCommand(TMDIChild& window, const DialogExec& exec)
+{
+    const int preset = BeamTremoloPreset();
+    if (preset < 0)
+        return false;
+    TTremulobeams form(&window);
+    form.SetBeamCount(preset);
+    if (exec(form) != QDialog::Accepted)
+        return false;
+    ApplyBeamTremolo(form.GetBeamCount());
+    if (EditMode == emMultiSelect)
+        window.SetMode(emMusic);
+    return true;
+}
+
+bool UnifyHairpinsCommand(TMDIChild& window, const DialogExec& exec)
+{
+    THairpinform form(&window);
+    form.SetMouthSize(HairpinMouth);
+    form.SetSameVertical(HairpinVert);
+    if (exec(form) != QDialog::Accepted)
+        return false;
+    HairpinMouth = form.GetMouthSize();
+    HairpinVert = form.GetSameVertical();
+    const int count = UnifyHairpins(THairpinScope(form.GetScope()), HairpinMouth, HairpinVert);
+    InformationBox(std::to_string(count) + " hairpins adjusted.");
+    return true;
+}
+
+void InstallDrawnAttributeCommands(ScoreCommands& commands)
+{
+    commands.Add(MakeScoreCommand("acLineLegs", "Legs and Arrows", "", "",
+                                  [](TMDIChild& window) { EditLineLegs(window, ExecModal); },
+                                  "The legs or arrow heads at the ends of the line"));
+    commands.Add(MakeScoreCommand("acbeamtremulo", "Tremulo beaming", "", "&Block",
+                                  [](TMDIChild& window) { BeamTremoloCommand(window, ExecModal); },
+                                  "Join the two selected notes with tremolo beams"));
+    commands.Add(MakeScoreCommand("acUniformHairpins", "Uniform Hairpins", "", "&Block",
+                                  [](TMDIChild& window) { UnifyHairpinsCommand(window, ExecModal); },
+                                  "Give the hairpins of this stave, this system or the score one shape"));
+}

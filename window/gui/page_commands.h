@@ -1,0 +1,21 @@
+#pragma once
+
+// The score window's header and footer command and its stave information
+// command. Dialogs are shown through a DialogExec so that tests can answer
+// them without showing anything.
+
+#include "window/gui/attribute_dialogs.h"
+
+class ScoreCommands;
+class TMDIChild;
+
+// "Header/Footer": in music mode asks whether to define the header or the
+// footer and shows that strip of the page, with the page-level stave
+// current; in any other mode goes back to the stave, page and insertion
+// point the editing began from. True when the mode changed.
+bool HeadFootExecute(TMDIChild& window, const DialogExec& exec);
+
+// The stave information window for the current stave.
+void ShowStaveInformation(TMDIChild& window, const DialogExec& exec);
+
+void InstallPageCommands(ScoreCommands& commands);

@@ -1,0 +1,42 @@
+#include "window/gui/palettes.h"
+
+#include "dialogs/shape_tools_dialog.h"
+#include "dialogs/symbol_palette.h"
+#include "model/frame.h"
+
+std::optional<TSymbolPick> ChooseSymbol(QWidget* parent, const DialogExec& exec)
+{
+    TSymbolForm form(parent);
+    if (SymbolFormBounds.width > 0 && SymbolFormBounds.height > 0)
+        form.setGeometry(SymbolFormBounds.left, SymbolFormBounds.top, SymbolFormBounds.width,
+                         SymbolFormBounds.height);
+    form.SetHintsShown(SymbolFormHints);
+    const int result = exec(form);
+    const QRect bounds = form.geometry();
+    SymbolFormBounds = {bounds.left(), bounds.top(), bounds.width(), bounds.height()};
+    SymbolFormHints = form.HintsShown();
+    if (result != QDialog::Accepted)
+        return std::nullopt;
+    return TSymbolPick{form.ChosenSymbol(), form.GetPlaceMany()};
+}
+
+std::optional<TShapePick> ChooseShape(QWidget* parent, const DialogExec& exec)
+{
+    TToolsform form(parent);
+    if (exec(form) != QDialog::Accepted)
+        return std::nullopt;
+    return TShapePick{form.ShapeCode(), form.ColourChoice()};
+}
+
+TDrawobjectData TShapePick::Record() const
+{
+    // Shape codes by pairs (outline, solid): rectangle, circle, ellipse,
+    // square; the record's kinds are 0 circle, 1 square, 2 rectangle, 3
+    // ellipse.
+    static constexpr std::uint8_t Kinds[4] = {2, 0, 3, 1};
+    TDrawobjectData d{};
+    d.dtyp = Kinds[(shape / 2) & 3];
+    d.solid = std::uint8_t((shape & 1) != 0 || colour == 1);
+    d.dwhite = std::uint8_t(colour == 1);
+    return d;
+}

@@ -1,0 +1,64 @@
+#include "window/stave_information.h"
+
+#include "model/groups.h"
+#include "model/horizontal_measures.h"
+#include "model/score.h"
+#include "model/services.h"
+#include "model/tempo.h"
+#include "model/text_utils.h"
+
+#include <cstdio>
+
+namespace {
+
+std::string StaveWord() { return CapitaliseFirst(Terminology == 1 ? "staff" : "stave"); }
+
+const char* YesNo(bool yes) { return yes ? "Yes" : "No"; }
+
+// Occupied columns of staves first..last over the stave's own length.
+int Occupied(int first, int last, const TStave& st)
+{
+    int count = 0;
+    StaveDensity(first, last, st.minx, st.maxx, false, count);
+    return count;
+}
+
+} // namespace
+
+TStaveFacts StaveFacts(int stave)
+{
+    TStaveFacts facts;
+    facts.number = std::to_string(stave);
+    if (stave < 1 || stave > NStaves || !Staves[stave])
+        return facts;
+    const TStave& st = Stave(stave);
+    facts.name = st.sname.str();
+    facts.instruments = InstrumentName(st.midiU);
+    if (st.midiD != st.midiU)
+        facts.instruments += ", " + InstrumentName(st.midiD);
+    facts.uniformVolume = YesNo(st.uvol);
+    facts.transpose = std::to_string(st.xpose);
+    facts.barNumbers = YesNo(st.showbn);
+    facts.objects = std::to_string(st.nobj);
+
+    if (st.minx + 1 < st.maxx) {
+        const double width = st.maxx - st.minx + 1;
+        const StaveRange system = GetStaveGroup(stave);
+        const double own = 100.0 * Occupied(stave, stave, st) / width;
+        char text[120];
+        if (system.first == stave && system.last == stave) {
+            std::snprintf(text, sizeof text, "%0.0f%%", own);
+        } else {
+            const double all = 100.0 * Occupied(system.first, system.last, st) / width;
+            std::snprintf(text, sizeof text, "%s: %0.0f%%, System: %0.0f%%", StaveWord().c_str(), own, all);
+        }
+        facts.density = text;
+    }
+    return facts;
+}
+
+std::string StaveInfoCaption() { return StaveWord() + " information"; }
+
+std::string StaveNumberLabel() { return StaveWord() + " number:"; }
+
+std::string BarNumbersLabel() { return std::string("See ") + (Terminology == 1 ? "measure" : "bar") + " numbers?"; }
