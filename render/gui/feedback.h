@@ -88,6 +88,11 @@ void DrawCursorStyleSample(QImage& canvas, int x, int y, Colour colour, int widt
 // object attaches; drawn twice it is gone.
 void DrawAttachLine(int stave, int x, int y, int width);
 void DrawAttachLineToPoint(int stave, QPoint point);
+// A line from the stave's centre line to each freely placed object that
+// belongs to the stave (texts, lines, curves, symbols, ornaments, hairpins,
+// shapes, slurs, tempo marks), so the user sees where each is attached;
+// drawn twice they are gone.
+void DrawAttachmentStrings(int stave);
 
 // ---------------------------------------------------------------------------
 // Focus and selection

@@ -556,3 +556,34 @@ TEST_F(DrawingModesTest, ATempoMarkStandsAboveTheTopStaveAndOnlyWarnsBelowIt)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DrawingModesTest, TheAttachmentStringsShowWhileTheButtonIsHeld)
+{
+    TMDIChild& window = Open();
+    // A line whose start lies 40 pixels above stave 1 and 100 into it: its
+    // string rises at 45 degrees from the stave's centre line.
+    TStave& stave = Stave(1);
+    TScoreObject& line = stave.objects[++stave.nobj];
+    ClearObject(line);
+    line.typ = otLine;
+    line.sy = NoSymbol;
+    line.x = std::int16_t(stave.minx + 300);
+    line.y = stave.sy - 40;
+    line.line.relx = 60;
+    StaveRefresh(1);
+    window.drawall(1);
+    const QImage before = window.PageBitmap().copy();
+
+    tbstringsMouseDown(0);
+    const QImage shown = window.PageBitmap().copy();
+    EXPECT_NE(shown, before);
+    // Halfway along the string, 20 pixels above the centre line.
+    const QPoint middle(stave.minx + 300 - 20, stave.sy - 20);
+    EXPECT_NE(shown.pixel(middle), before.pixel(middle));
+    tbstringsMouseUp(0);
+    EXPECT_EQ(window.PageBitmap(), before);
+}
+
+} // namespace

@@ -870,6 +870,17 @@ void ShowNotePositions(int page)
     pending_detail::RepaintPage();
 }
 
+void ToggleAttachmentStrings(int page)
+{
+    if (page < 1)
+        return;
+    const int first = firststaveonpage(std::uint16_t(page));
+    const int last = laststaveonpage(std::uint16_t(page));
+    for (int s = std::max(first, 1); s <= last; ++s)
+        DrawAttachmentStrings(s);
+    pending_detail::RepaintPage();
+}
+
 void tbnoteposMouseDown()
 {
     ShowNotePositions(Frame().CurrentPage());
@@ -892,16 +903,15 @@ void tbstringsMouseDown(unsigned shift)
         QApplication::beep();
         return;
     }
-    // NEEDS (object-move tools, not built yet):
-    // DrawAttachmentStrings for every stave of the current page while the
-    // button is held.
+    ToggleAttachmentStrings(Frame().CurrentPage());
 }
 
 void tbstringsMouseUp(unsigned shift)
 {
     if ((shift & (ssShift | ssAlt | ssCtrl)) == ssShift)
         ShowNotePositions(Frame().CurrentPage());
-    // NEEDS: DrawAttachmentStrings again on a release without modifiers.
+    else if ((shift & (ssShift | ssAlt | ssCtrl)) == 0)
+        ToggleAttachmentStrings(Frame().CurrentPage());
 }
 
 // ---------------------------------------------------------------------------

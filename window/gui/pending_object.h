@@ -74,6 +74,9 @@ void tbnoteposMouseUp();
 // Draws (or, drawn again, removes) a green line at every note x of each
 // system of the page.
 void ShowNotePositions(int page);
+// Draws (or, drawn again, removes) the attachment strings of every stave
+// of the page: which stave each freely placed object belongs to.
+void ToggleAttachmentStrings(int page);
 
 // Registers the placing commands of the window.
 void InstallPlacingCommands(ScoreCommands& commands);
