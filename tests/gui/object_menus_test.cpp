@@ -20,6 +20,7 @@
 #include "window/gui/score_commands.h"
 #include "window/gui/score_window.h"
 #include "window/pointer_hits.h"
+#include "model/stave_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -38,16 +39,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::vector<std::uint8_t>> StaveBytes()
-{
-    std::vector<std::vector<std::uint8_t>> image;
-    for (int n = 1; n <= NStaves; ++n) {
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(Staves[n].get());
-        image.emplace_back(bytes, bytes + sizeof(TStave));
-    }
-    return image;
-}
 
 // Stave 1 of the small score gains one object of each kind the menus serve
 // beyond its clefs, time signatures, notes and bar lines, each at its own x.

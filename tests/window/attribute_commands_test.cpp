@@ -7,6 +7,7 @@
 #include "model/selection.h"
 #include "model/undo_ring.h"
 #include "window/placing.h"
+#include "model/stave_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -20,22 +21,6 @@
 using namespace attrcmd;
 
 namespace {
-
-class RepaintRecorder : public ScoreWindow {
-public:
-    void Repaint(const EditDamage& damage) override { repaints.push_back(damage); }
-    std::vector<EditDamage> repaints;
-};
-
-std::vector<std::vector<std::uint8_t>> Bytes()
-{
-    std::vector<std::vector<std::uint8_t>> image;
-    for (int n = 1; n <= NStaves; ++n) {
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(Staves[n].get());
-        image.emplace_back(bytes, bytes + sizeof(TStave));
-    }
-    return image;
-}
 
 class AttributeCommandTest : public ScoreTest {
 protected:
@@ -104,10 +89,10 @@ protected:
     {
         EXPECT_TRUE(window.Modified());
         EXPECT_EQ(window.repaints.size(), 1u);
-        EXPECT_NE(Bytes(), before);
+        EXPECT_NE(StaveBytes(), before);
         while (UndoCount > undoBefore)
             Undo();
-        EXPECT_TRUE(Bytes() == before);
+        EXPECT_TRUE(StaveBytes() == before);
     }
 
     RepaintRecorder window;
@@ -156,7 +141,7 @@ TEST_F(AttributeCommandTest, EachNoteAnswerWritesItsFieldAndUndoRestoresEveryByt
         window.repaints.clear();
         window.SetModified(false);
         Select({{1, a}, {2, b}});
-        const auto before = Bytes();
+        const auto before = StaveBytes();
         const int undoBefore = UndoCount;
         TNoteAnswers answers;
         c.answer(answers);
@@ -174,7 +159,7 @@ TEST_F(AttributeCommandTest, NoChangeAnswersAndAbsentKindsWriteNoUndoRecord)
     const int acc = AddAccidental(1, 120, 1);
     Settle();
     Select({{1, n}, {1, acc}});
-    const auto before = Bytes();
+    const auto before = StaveBytes();
     const int undoBefore = UndoCount;
     EXPECT_FALSE(ApplyNoteAnswers(TNoteAnswers{}));
     EXPECT_FALSE(ApplyAccidentalAnswers(TAccidentalAnswers{}));
@@ -187,7 +172,7 @@ TEST_F(AttributeCommandTest, NoChangeAnswersAndAbsentKindsWriteNoUndoRecord)
     EXPECT_EQ(UndoCount, undoBefore);
     EXPECT_FALSE(window.Modified());
     EXPECT_TRUE(window.repaints.empty());
-    EXPECT_TRUE(Bytes() == before);
+    EXPECT_TRUE(StaveBytes() == before);
 }
 
 TEST_F(AttributeCommandTest, TieAnswerLinksToTheNearestNoteOfThePitchAndNoTieRemovesIt)
@@ -216,7 +201,7 @@ TEST_F(AttributeCommandTest, PrincipalBeamRefusedForIneligibleNotesChangesNoNote
     const int n = AddNote(1, 100, 0, durQuaver);
     Settle();
     Select({{1, n}});
-    const auto before = Bytes();
+    const auto before = StaveBytes();
     TNoteAnswers a;
     a.principalBeam = 1;
     a.beamed = 2;
@@ -226,7 +211,7 @@ TEST_F(AttributeCommandTest, PrincipalBeamRefusedForIneligibleNotesChangesNoNote
     ASSERT_EQ(boxes.messages().size(), 1u);
     EXPECT_NE(boxes.messages()[0].text.find("cannot be made principal, so no changes are made at all."),
               std::string::npos);
-    EXPECT_TRUE(Bytes() == before);
+    EXPECT_TRUE(StaveBytes() == before);
 }
 
 TEST_F(AttributeCommandTest, NotePresetsShowCommonValuesAndNoChangeWhereTheyDiffer)
@@ -272,7 +257,7 @@ TEST_F(AttributeCommandTest, AccidentalPresetsAndAnswers)
     EXPECT_EQ(p.size, 0);
     EXPECT_EQ(p.courtesy, 1);
 
-    const auto before = Bytes();
+    const auto before = StaveBytes();
     const int undoBefore = UndoCount;
     ASSERT_TRUE(ApplyAccidentalAnswers({127, 1, 0}));
     for (const auto [s, i] : {std::pair{1, sharp}, std::pair{2, flat}}) {
@@ -298,7 +283,7 @@ TEST_F(AttributeCommandTest, GeneralAttributesOverStavesAreOneUndoStep)
     EXPECT_EQ(GeneralPresets().global, -1);
 
     Select({{1, a}, {3, b}});
-    const auto before = Bytes();
+    const auto before = StaveBytes();
     const int undoBefore = UndoCount;
     ASSERT_TRUE(ApplyGeneralAnswers({2, 0, 2, 1, 1}));
     EXPECT_TRUE(Obj(1, a).has(oaImmobile));
@@ -307,7 +292,7 @@ TEST_F(AttributeCommandTest, GeneralAttributesOverStavesAreOneUndoStep)
     EXPECT_TRUE(window.Modified());
     // One undo step brings back staves 1 to 3.
     Undo();
-    EXPECT_TRUE(Bytes() == before);
+    EXPECT_TRUE(StaveBytes() == before);
     (void)undoBefore;
 }
 
@@ -367,11 +352,11 @@ TEST_F(AttributeCommandTest, NoObjectInHandWithoutItsSlotIsRefusedWith904)
     ObjectPending = true;
     PendingObject.typ = otClef;
     RecordingMessageBoxes boxes;
-    const auto before = Bytes();
+    const auto before = StaveBytes();
     EXPECT_FALSE(SelectObjectInHand());
     ObjectPending = false;
     EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"Stave too complex to add this object"}));
-    EXPECT_TRUE(Bytes() == before);
+    EXPECT_TRUE(StaveBytes() == before);
 }
 
 TEST_F(AttributeCommandTest, ClefKeyTimeAndTempoAnswersReachEverySelectedObjectOfTheirKind)
@@ -456,7 +441,7 @@ TEST_F(AttributeCommandTest, ClefKeyTimeAndTempoAnswersReachEverySelectedObjectO
         SelectionCount = std::int32_t(c.selection.size());
         window.repaints.clear();
         window.SetModified(false);
-        const auto before = Bytes();
+        const auto before = StaveBytes();
         const int undoBefore = UndoCount;
         EXPECT_TRUE(c.apply()) << c.what;
         EXPECT_TRUE(c.written()) << c.what;
@@ -497,7 +482,7 @@ TEST_F(AttributeCommandTest, VisibilityFlipsTheFocusObjectOrItsWholeCurveAsOneEd
         SCOPED_TRACE(c.what);
         window.SetModified(false);
         window.repaints.clear();
-        const auto before = Bytes();
+        const auto before = StaveBytes();
         const int undoBefore = UndoCount;
         FocusStave = c.stave;
         FocusObject = c.object;
@@ -533,7 +518,7 @@ TEST_F(AttributeCommandTest, FlatBeamFlipsEveryNoteOfTheChainAcrossStaves)
         return std::vector<bool>{Obj(1, a).note.flatb != 0, Obj(1, b).note.flatb != 0, Obj(2, c).note.flatb != 0};
     };
     Obj(1, a).note.flatb = 1;   // a stale flag on the first note only
-    const auto before = Bytes();
+    const auto before = StaveBytes();
     const int undoBefore = UndoCount;
     FocusStave = 2;
     FocusObject = c;
@@ -546,7 +531,7 @@ TEST_F(AttributeCommandTest, FlatBeamFlipsEveryNoteOfTheChainAcrossStaves)
     EXPECT_EQ(window.repaints.size(), 2u);
     while (UndoCount > undoBefore)
         Undo();
-    EXPECT_TRUE(Bytes() == before);
+    EXPECT_TRUE(StaveBytes() == before);
 
     // A crotchet has no beam to flatten.
     FocusStave = 2;

@@ -7,6 +7,7 @@
 #include "model/score_window.h"
 #include "model/selection.h"
 #include "model/undo_ring.h"
+#include "model/stave_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -18,22 +19,6 @@
 using namespace attrcmd;
 
 namespace {
-
-class RepaintRecorder : public ScoreWindow {
-public:
-    void Repaint(const EditDamage& damage) override { repaints.push_back(damage); }
-    std::vector<EditDamage> repaints;
-};
-
-std::vector<std::vector<std::uint8_t>> Bytes()
-{
-    std::vector<std::vector<std::uint8_t>> image;
-    for (int n = 1; n <= NStaves; ++n) {
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(Staves[n].get());
-        image.emplace_back(bytes, bytes + sizeof(TStave));
-    }
-    return image;
-}
 
 // Two systems: staves 1 and 2 joined, stave 3 alone.
 class DrawnAttributeTest : public ScoreTest {
@@ -122,10 +107,10 @@ protected:
     {
         EXPECT_TRUE(window.Modified());
         EXPECT_EQ(window.repaints.size(), 1u);
-        EXPECT_NE(Bytes(), before);
+        EXPECT_NE(StaveBytes(), before);
         while (UndoCount > undoBefore)
             Undo();
-        EXPECT_TRUE(Bytes() == before);
+        EXPECT_TRUE(StaveBytes() == before);
     }
 
     RepaintRecorder window;
@@ -204,7 +189,7 @@ TEST_F(DrawnAttributeTest, EachKindsAnswersWriteTheirFieldsAsOneUndoableEdit)
         c.make(Obj(3, b));
         Settle();
         Select({{1, a}, {3, b}});
-        const auto before = Bytes();
+        const auto before = StaveBytes();
         const int undoBefore = UndoCount;
         EXPECT_TRUE(c.apply()) << c.what;
         EXPECT_TRUE(c.written(Obj(1, a))) << c.what;
@@ -221,7 +206,7 @@ TEST_F(DrawnAttributeTest, NoChangeAnswersWriteNoUndoRecord)
     const int pin = AddHairpin(1, 400, 80);
     Settle();
     Select({{1, line}, {1, curve}, {1, wig}, {1, pin}});
-    const auto before = Bytes();
+    const auto before = StaveBytes();
     const int undoBefore = UndoCount;
     EXPECT_FALSE(ApplyLineAnswers(TLineAnswers{}));
     EXPECT_FALSE(ApplyCurveAnswers(TCurveAnswers{}));
@@ -230,7 +215,7 @@ TEST_F(DrawnAttributeTest, NoChangeAnswersWriteNoUndoRecord)
     EXPECT_EQ(UndoCount, undoBefore);
     EXPECT_FALSE(window.Modified());
     EXPECT_TRUE(window.repaints.empty());
-    EXPECT_TRUE(Bytes() == before);
+    EXPECT_TRUE(StaveBytes() == before);
 }
 
 TEST_F(DrawnAttributeTest, PresetsTurnToNoChangeWhereTheSelectionDiffers)
@@ -320,7 +305,7 @@ TEST_F(DrawnAttributeTest, LegsOfOneLineAndTheirPresets)
     const TLegAnswers presets = LegPresets(Obj(2, line));
     EXPECT_EQ(presets.endCode, 0);
     EXPECT_EQ(presets.length, 15);
-    const auto before = Bytes();
+    const auto before = StaveBytes();
     const int undoBefore = UndoCount;
     ASSERT_TRUE(ApplyLegAnswers(2, line, {3, 9, 2, 3}));
     const TLineData& l = Obj(2, line).line;
@@ -343,7 +328,7 @@ TEST_F(DrawnAttributeTest, TremoloBeamJoinsTwoNotesAndNoneTakesItAway)
     Settle();
     Select({{1, b}, {1, a}});
     EXPECT_EQ(BeamTremoloPreset(), 3);
-    const auto before = Bytes();
+    const auto before = StaveBytes();
     const int undoBefore = UndoCount;
     ASSERT_TRUE(ApplyBeamTremolo(2));
     const TNoteData& left = Obj(1, a).note;
@@ -397,7 +382,7 @@ TEST_F(DrawnAttributeTest, UnifyHairpinsOverEachScope)
             Stave(n).sy = 100 * n;
         CurStave = 1;
         make();
-        const auto before = Bytes();
+        const auto before = StaveBytes();
         const int undoBefore = UndoCount;
         EXPECT_EQ(UnifyHairpins(c.scope, 17, true), c.count);
         for (int n = 1; n <= 3; ++n)

@@ -8,6 +8,7 @@
 #include "model/score_fixture.h"
 #include "model/score_window.h"
 #include "model/undo_ring.h"
+#include "model/stave_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -22,22 +23,6 @@ using objmenu::TMenuItem;
 using objmenu::TObjectMenu;
 
 namespace {
-
-class RepaintRecorder : public ScoreWindow {
-public:
-    void Repaint(const EditDamage& damage) override { repaints.push_back(damage); }
-    std::vector<EditDamage> repaints;
-};
-
-std::vector<std::vector<std::uint8_t>> Bytes()
-{
-    std::vector<std::vector<std::uint8_t>> image;
-    for (int n = 1; n <= NStaves; ++n) {
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(Staves[n].get());
-        image.emplace_back(bytes, bytes + sizeof(TStave));
-    }
-    return image;
-}
 
 // The captions a user sees, separators as "-".
 std::vector<std::string> Shown(const TObjectMenu& menu)
@@ -97,7 +82,7 @@ protected:
     {
         const TMenuItem* item = menu.Find(caption);
         ASSERT_NE(item, nullptr) << caption;
-        const auto before = Bytes();
+        const auto before = StaveBytes();
         const int undoBefore = UndoCount;
         window.repaints.clear();
         window.SetModified(false);
@@ -108,7 +93,7 @@ protected:
         EXPECT_GT(UndoCount, undoBefore) << caption;
         while (UndoCount > undoBefore)
             Undo();
-        EXPECT_TRUE(Bytes() == before) << caption;
+        EXPECT_TRUE(StaveBytes() == before) << caption;
     }
 
     static int Clef(int kind = 0)

@@ -12,6 +12,7 @@
 #include "model/strings.h"
 #include "model/text_objects.h"
 #include "model/undo_ring.h"
+#include "model/stave_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -30,23 +31,7 @@ public:
     int TextWidth(const TFont&, std::string_view text) const override { return 10 * int(text.size()); }
 };
 
-class RepaintRecorder : public ScoreWindow {
-public:
-    void Repaint(const EditDamage& damage) override { repaints.push_back(damage); }
-    std::vector<EditDamage> repaints;
-};
-
-// The bytes of staves 0..NStaves.
-std::vector<std::vector<std::uint8_t>> Bytes()
-{
-    std::vector<std::vector<std::uint8_t>> image;
-    for (int n = 0; n <= NStaves; ++n) {
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(Staves[n].get());
-        image.emplace_back(bytes, bytes + sizeof(TStave));
-    }
-    return image;
-}
-std::vector<std::vector<std::uint8_t>> TakeImage() { return Bytes(); }
+std::vector<std::vector<std::uint8_t>> TakeImage() { return StaveBytes(0); }
 
 class TextCommandTest : public ScoreTest {
 protected:
@@ -110,10 +95,10 @@ protected:
     {
         EXPECT_TRUE(window.Modified());
         EXPECT_EQ(window.repaints.size(), 1u);
-        EXPECT_NE(Bytes(), before);
+        EXPECT_NE(StaveBytes(0), before);
         while (UndoCount > 0)
             Undo();
-        EXPECT_EQ(FirstDifference(Bytes(), before), "none");
+        EXPECT_EQ(FirstDifference(StaveBytes(0), before), "none");
     }
 
     // "stave s, byte b" of the first byte that differs.
@@ -242,7 +227,7 @@ TEST_F(TextCommandTest, TFlipsTheTransposableFlagOfPageAndFullTextsOnly)
             EXPECT_EQ(*TextBytesOf(Obj(1, head)).flags, flags ^ (1u << tfTransposable));
             ExpectOneUndoableEdit(before);
         } else {
-            EXPECT_EQ(FirstDifference(Bytes(), before), "none");
+            EXPECT_EQ(FirstDifference(StaveBytes(0), before), "none");
             EXPECT_EQ(UndoCount, 0);
         }
     }
@@ -400,7 +385,7 @@ TEST_F(TextCommandTest, ATextThatDoesNotFitItsStaveRefusesTheEdit)
 
     EXPECT_FALSE(ApplyTextAttributes(answers));
 
-    EXPECT_EQ(FirstDifference(Bytes(), before), "none");
+    EXPECT_EQ(FirstDifference(StaveBytes(0), before), "none");
     EXPECT_EQ(UndoCount, 0);
     EXPECT_FALSE(window.Modified());
     ASSERT_EQ(boxes.texts(MessageKind::Warning).size(), 1u);

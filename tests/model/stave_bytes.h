@@ -1,0 +1,26 @@
+#pragma once
+
+// What undo tests compare: the bytes of every stave record, and a window
+// that only counts what the edits asked it to repaint.
+#include "model/score.h"
+#include "model/score_window.h"
+
+#include <cstdint>
+#include <vector>
+
+// The bytes of staves first..NStaves.
+inline std::vector<std::vector<std::uint8_t>> StaveBytes(int first = 1)
+{
+    std::vector<std::vector<std::uint8_t>> image;
+    for (int n = first; n <= NStaves; ++n) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(Staves[n].get());
+        image.emplace_back(bytes, bytes + sizeof(TStave));
+    }
+    return image;
+}
+
+class RepaintRecorder : public ScoreWindow {
+public:
+    void Repaint(const EditDamage& damage) override { repaints.push_back(damage); }
+    std::vector<EditDamage> repaints;
+};
