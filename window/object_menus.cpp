@@ -353,7 +353,6 @@ void MoveItems(TMenuBuilder& b)
 {
     b.Separator();
     const bool one = SelectionCount == 1;
-    // NEEDS (object moves between staves): acMoveObUp and acMoveObDn.
     TMenuItem& up = b.Command("acMoveObUp", "Move to previous stave");
     up.visible = one;
     up.enabled = one && !IsPageTop(FocusStave);
@@ -520,7 +519,6 @@ void AccidentalMenu(TMenuBuilder& b)
 void LineMenu(TMenuBuilder& b)
 {
     const TLineData& l = PendingObject.line;
-    // NEEDS (line tool bar): the line style actions.
     const char* const styles[] = {"acSolid", "acDash", "acWiggly", "aclineBreak"};
     const char* const captions[] = {"Normal", "Dashed", "Wavy", "With break"};
     for (int k = 0; k < 4; ++k) {
@@ -548,7 +546,6 @@ void CurveMenu(TMenuBuilder& b)
     for (int t = 0; t <= 5; ++t)
         b.Set("miCurveThick", "Thickness " + std::to_string(t), SetCurveThickness, t, c.cdep == t);
     b.Separator();
-    // NEEDS (curve editing): adding an anchor point, deleting a whole curve.
     b.Command("miCreateAnchorpoint", "Create Anchor point");
     b.Command("acDelcurve", "Delete Curve");
     MoveItems(b);

@@ -367,6 +367,8 @@ TEST_F(DrawingModesTest, TheToolBarsSetHowTheNextLineHairpinAndCurveAreDrawn)
     ASSERT_TRUE(commands.Run("acLinemode"));
     QSpinBox* spacing = window.ToolBar("ToolBarLine")->findChild<QSpinBox*>("sesize");
     ASSERT_NE(spacing, nullptr);
+    for (const char* button : {"tbsolidline", "tbWigglyline", "tblinechgattr", "tbEndLinemode"})
+        EXPECT_NE(window.ToolBar("ToolBarLine")->findChild<QWidget*>(button), nullptr) << button;
     EXPECT_FALSE(spacing->isEnabled());
     ASSERT_TRUE(commands.Run("acLine3"));
     ASSERT_TRUE(commands.Run("acWiggly"));

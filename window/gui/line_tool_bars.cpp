@@ -136,8 +136,6 @@ void InstallLineToolCommands(ScoreCommands& commands)
         AddTool(commands, StyleCommands[style], styleCaptions[style], styleHints[style],
                 [style](TMDIChild& w) { SetLineStyle(w, style); }, true);
     AddTool(commands, "tbEndLinemode", "End", "End line mode", [](TMDIChild& w) { endlinemode(w); }, false);
-    // NEEDS (line properties dialog): tblinechgattr, "Alter attributes of
-    // selected objects(s)", sets the line tool from the dialog's answers.
 
     AddTool(commands, "acSolidCurve", "Solid", "Solid curve",
             [](TMDIChild& w) {
@@ -192,6 +190,7 @@ void BuildLineToolBars(TMDIChild& window)
             SetDotSpacing(window, value);
         });
         bar->addSeparator();
+        add(bar, "tblinechgattr", "tblinechgattr");
         add(bar, "tbEndLinemode", "tbEndLinemode");
     }
     if (QToolBar* bar = window.ToolBar("ToolBarHairpin")) {
