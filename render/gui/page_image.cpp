@@ -494,6 +494,15 @@ void TPageImageWindow::Repaint(const EditDamage& damage)
         return;
     a = GetStaveGroup(a).first;
     b = GetStaveGroup(b).last;
+    // A neighbouring system whose extents reach into those of the range
+    // (lyrics hanging below one system over the clef and label of the next)
+    // is cleared and drawn again with it: the band cleared runs between the
+    // neighbours' extents, so it would miss what the two share.
+    const auto onPage = [page](int s) { return s >= 1 && s <= NStaves && Staves[s] && Stave(s).pagen == page; };
+    while (onPage(a - 1) && Stave(a - 1).maxy >= Stave(a).miny)
+        a = GetStaveGroup(a - 1).first;
+    while (onPage(b + 1) && Stave(b + 1).miny <= Stave(b).maxy)
+        b = GetStaveGroup(b + 1).last;
     // The caret reaches beyond its stave's band: it goes first, so that the
     // clearing cannot cut it, and comes back as it was.
     const bool caret = CaretShown;

@@ -289,6 +289,26 @@ TEST_F(DrawingModesTest, LinesChainUntilTheRightButtonAndEscAbandonsAHairpin)
     EXPECT_FALSE(window.Modified());
 }
 
+TEST_F(DrawingModesTest, ARepaintedStaveClearsWhatItSharesWithTheSystemAbove)
+{
+    TMDIChild& window = Open();
+    ASSERT_GE(int(NStaves), 2);
+    // Each stave a system of its own.
+    for (int s = 1; s <= NStaves; ++s)
+        Stave(s).join = 0;
+    const int below = int(NStaves);
+    const int above = below - 1;
+    // The system above hangs down into the top of the one below, as lyrics
+    // under a stave reach over the next stave's clef and label.
+    Stave(above).maxy = std::int16_t(Stave(below).miny + 12);
+    window.drawall(1);
+    QImage& page = window.PageBitmap();
+    const QPoint mark(Stave(below).maxx - 4, Stave(below).miny + 6);
+    page.setPixel(mark, qRgb(255, 0, 0));
+    window.Repaint(EditDamage::Staves(below, below));
+    EXPECT_EQ(QColor(page.pixel(mark)), QColor(Qt::white));
+}
+
 TEST_F(DrawingModesTest, AFullStaveRefusesEveryDrawingAndKeepsNothing)
 {
     TMDIChild& window = Open();
