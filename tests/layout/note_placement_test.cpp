@@ -2,7 +2,7 @@
 
 #include "layout/beam_geometry.h"
 #include "layout/stave_geometry.h"
-#include "model/notes_fixture.h"
+#include "layout/kept_geometry_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,36 +10,8 @@ namespace {
 
 constexpr int StaveY = 200;
 
-class NotePlacementTest : public NotesTest {
+class NotePlacementTest : public KeptGeometryTest {
 protected:
-    void SetUp() override
-    {
-        NotesTest::SetUp();
-        StaveGeometries().ForgetAll();
-    }
-
-    static void MakeStave(int n, int sy, int size = 0)
-    {
-        TStave& s = AllocateStave(n);
-        s.pagen = 1;
-        s.lines = 5;
-        s.size = std::uint8_t(size);
-        if (NStaves < n)
-            NStaves = std::uint16_t(n);
-        s.sy = sy;
-        s.minx = 20;
-        s.maxx = 380;
-    }
-
-    // A note with its head at stave position p, as placing leaves it.
-    static int Note(int stave, int x, int p, int d, int stem)
-    {
-        const int i = AddNote(stave, x, p, d, stem);
-        Stave(stave).objects[i].y = Stave(stave).sy - p * 4;
-        N(stave, i).xautosh = 1;
-        return i;
-    }
-
     static void ExpectSame(const TGlyphPlace& a, const TGlyphPlace& b)
     {
         EXPECT_EQ(a.glyph, b.glyph);
