@@ -735,8 +735,7 @@ void FormKeyPress(TMDIChild& window, char key)
         DrawingKeyPress(window, c, keyboard_detail::LastShift);
         return;
     case emShape:
-        if (c == 27)
-            window.SetMode(emMusic);
+        DrawingKeyPress(window, c, keyboard_detail::LastShift);
         return;
     case emDragObject:
     case emDragStaves:

@@ -649,6 +649,7 @@ void MouseMoveAt(TMDIChild& window, unsigned shift, int x, int y)
     case emHairpin:
     case emCurve:
     case emSymbol:
+    case emShape:
         DrawingMouseMove(window, shift, p);
         break;
     case emTransient: {
@@ -814,12 +815,12 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
     case emLine:
     case emCurve:
     case emHairpin:
+    case emShape:
         DrawingMouseUp(window, button, shift, p);
         break;
     case emStaveEdit:
     case emText:
-    case emShape:
-        // Stave edit, text entry and the shape tool keep their own mode.
+        // Stave edit and text entry keep their own mode.
         break;
     default:
         window.SetMode(emMusic);
