@@ -42,6 +42,7 @@
 #include "window/gui/text_tool_bar.h"
 #include "window/gui/tuplet_command.h"
 #include "window/gui/score_commands.h"
+#include "window/gui/system_layout_commands.h"
 #include "window/gui/text_typing.h"
 #include "window/gui/tool_properties.h"
 #include "window/placing.h"
@@ -349,6 +350,7 @@ void TMDIChild::FormCreate()
     InstallObjectMenuCommands(*commands_);
     InstallLineToolCommands(*commands_);
     InstallCurveCommands(*commands_);
+    InstallSystemLayoutCommands(*commands_);
     // Every command's shortcut acts while the window has the focus, whether
     // or not the command has a menu item.
     for (const std::string& name : commands_->Names())
