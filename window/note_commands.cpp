@@ -20,6 +20,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace notecmd {
@@ -65,12 +66,25 @@ StaveSpan SpanOf(const std::vector<NoteRef>& notes)
     return span;
 }
 
+// Each chord of the notes laid out again, once.
 void RelayoutChords(const std::vector<NoteRef>& notes)
 {
+    std::vector<std::pair<int, int>> done;
     for (const NoteRef& r : notes) {
-        InvalidateChordLayout(r.stave, XOf(r));
-        LayoutChord(r.stave, XOf(r), false);
+        const std::pair<int, int> chord{r.stave, XOf(r)};
+        if (std::find(done.begin(), done.end(), chord) != done.end())
+            continue;
+        done.push_back(chord);
+        InvalidateChordLayout(r.stave, chord.second);
+        LayoutChord(r.stave, chord.second, false);
     }
+}
+
+// The window keeps a copy of the focus object.
+void RefreshFocusCopy()
+{
+    if (const TScoreObject* focus = ObjectPtr(FocusStave, FocusObject))
+        PendingObject = *focus;
 }
 
 // from beams on to `to`; the links either note held on that side let go of
@@ -190,8 +204,35 @@ bool ReverseFocusStem()
     UnifyChordNoteValues(s, Stave(s).objects[FocusObject].x, stem);
     RelayoutChords(changed);
     edit.Repaint(s);
-    if (TScoreObject* focus = ObjectPtr(FocusStave, FocusObject))
-        PendingObject = *focus;
+    edit.Commit();
+    RefreshFocusCopy();
+    return true;
+}
+
+bool ReverseGroupStems()
+{
+    const TScoreObject* o = NotePtr(FocusStave, FocusObject);
+    if (!o || o->note.rest || o->note.s > stemDown)
+        return false;
+    const int s = FocusStave;
+    ByteSet members;
+    BeamGroupOf(Stave(s), FocusObject, members);
+    if (members.empty())
+        return false;
+    const std::uint8_t stem = o->note.s == stemUp ? stemDown : stemUp;
+    EditTransaction edit(UndoScope::Stave(s));
+    std::vector<NoteRef> group;
+    for (int k = 1; k <= std::min<int>(Stave(s).nobj, MaxObjects); ++k) {
+        if (!members.test(std::size_t(k)))
+            continue;
+        Stave(s).objects[k].note.s = stem;
+        group.push_back({s, k});
+    }
+    UnifyChordNoteValues(s, Stave(s).objects[FocusObject].x, stem);
+    RelayoutChords(group);
+    edit.Repaint(s);
+    edit.Commit();
+    RefreshFocusCopy();
     return true;
 }
 

@@ -25,6 +25,12 @@ int OptimiseStaveStems(int stave);
 // up). A note of a beam group takes the whole group with it, so that the
 // beam keeps to one side of its heads. False when nothing changed.
 bool ReverseFocusStem();
+// "Reverse these stems": every note of the focus note's beam group (its
+// chords with it) takes the reverse of the focus note's stem. Nothing for a
+// note beamed to nothing, a group that reaches another stave or mixes
+// stems, or a focus note whose stem is none or automatic (which has no
+// reverse). False when nothing changed.
+bool ReverseGroupStems();
 
 // '<' on a curve: the focus point's end angle 5 degrees up (down with
 // down), wrapping past 90 to -90 and below -90 to 90; a middle point of a

@@ -14,7 +14,6 @@
 #include "model/records.h"
 #include "model/score.h"
 #include "model/selection.h"
-#include "model/stem_directions.h"
 #include "model/text_objects.h"
 #include "playback/performance_timing.h"
 #include "window/attribute_commands.h"
@@ -237,41 +236,11 @@ bool ReverseFocusStem(int)
     return true;
 }
 
-// "Reverse these stems": every note of the focus note's beam group takes
-// the reverse of the focus note's stem. A stem that is none or automatic
-// has no reverse, and such a note is left as it is.
+// "Reverse these stems" (window/note_commands.h).
 bool ReverseGroupStems(int)
 {
-    const TScoreObject* o = FocusPtr();
-    if (!o || o->typ != otNote || o->note.rest || o->note.s > stemDown || FocusStave < 1)
+    if (!notecmd::ReverseGroupStems())
         return false;
-    const int s = FocusStave;
-    ByteSet members;
-    BeamGroupOf(Stave(s), FocusObject, members);
-    std::vector<int> group;
-    for (int k = 1; k <= std::min<int>(Stave(s).nobj, MaxObjects); ++k)
-        if (members.test(std::size_t(k)))
-            group.push_back(k);
-    if (group.empty())
-        return false;
-    const std::uint8_t stem = o->note.s == stemUp ? stemDown : stemUp;
-    const int x = o->x;
-    {
-        EditTransaction edit(UndoScope::Stave(s));
-        std::vector<int> xs;
-        for (int k : group) {
-            TScoreObject& member = Stave(s).objects[k];
-            member.note.s = stem;
-            if (std::find(xs.begin(), xs.end(), member.x) == xs.end())
-                xs.push_back(member.x);
-        }
-        UnifyChordNoteValues(s, x, stem);
-        for (int at : xs) {
-            InvalidateChordLayout(s, at);
-            LayoutChord(s, at, false);
-        }
-        edit.Repaint(s);
-    }
     FollowFocus();
     return true;
 }
