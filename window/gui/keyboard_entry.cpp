@@ -23,6 +23,7 @@
 #include "render/gui/feedback.h"
 #include "render/gui/primitives.h"
 #include "window/edit_state.h"
+#include "window/note_commands.h"
 #include "window/text_commands.h"
 #include "window/gui/score_window.h"
 #include "window/gui/text_tool_bar.h"
@@ -265,8 +266,7 @@ void MusicKeyPress(TMDIChild& window, char key)
         focus ? CycleFocusBarline(window) : StartBarline();
         return;
     case '<':
-        // NEEDS (curve commands, not built yet): NudgeCurveAngle (0) on a
-        // focus curve.
+        notecmd::NudgeFocusCurveAngle(false);
         return;
     case '?':
         Run(window, "acProperties");
