@@ -33,6 +33,7 @@
 #include "window/gui/mouse_editing.h"
 #include "window/gui/pointer_focus.h"
 #include "window/gui/navigation.h"
+#include "window/gui/neaten_commands.h"
 #include "window/gui/page_commands.h"
 #include "window/gui/object_menus.h"
 #include "window/gui/rulers.h"
@@ -348,6 +349,7 @@ void TMDIChild::FormCreate()
     InstallObjectMenuCommands(*commands_);
     InstallLineToolCommands(*commands_);
     InstallCurveCommands(*commands_);
+    InstallNeatenCommands(*commands_);
     // Every command's shortcut acts while the window has the focus, whether
     // or not the command has a menu item.
     for (const std::string& name : commands_->Names())
