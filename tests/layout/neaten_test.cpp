@@ -237,6 +237,42 @@ TEST_F(Neatening, GraceNotesKeepRoomBeforeTheNoteTheyLeadTo)
     }
 }
 
+// A clef, key and time signature changed inside the system stand between
+// two timed notes: they keep their widths and clear each other, however
+// little time lies between the notes.
+TEST_F(Neatening, SignatureChangesInsideTheSystemKeepTheirWidth)
+{
+    for (const double ratio : {0.0, 1.0}) {
+        SCOPED_TRACE(ratio);
+        ResetScore();
+        MakeOneStave(100, 20, 600);
+        AddClef(1, 40, ckTreble);
+        const int a = AddNote(1, 100, 0, durMinim);
+        const int b = AddNote(1, 200, 0, durQuaver);
+        const int bar = AddBar(1, 230);
+        const int clef = AddClef(1, 250, ckBass);
+        const int key = AddKey(1, 285, -4);
+        const int time = AddTime(1, 330, 6, 8);
+        const int c = AddNote(1, 360, 0, durMinim);
+        AddNote(1, 500, 0, durMinim);
+        AddBar(1, 580);
+        const FixedTimes times({{100, 0, 2}, {200, 2, 0.5}, {360, 2.5, 2}, {500, 4.5, 2}});
+        const std::vector<int> row = {b, bar, clef, key, time, c};
+        std::vector<int> widths;
+        for (int i : row)
+            widths.push_back(Right(1, i) - Left(1, i));
+
+        ASSERT_EQ(NeatenSystem(times, 1, 0, ratio), NeatenResult::Neatened);
+        for (std::size_t k = 0; k < row.size(); ++k) {
+            EXPECT_NEAR(Right(1, row[k]) - Left(1, row[k]), widths[k], 1) << "object " << row[k];
+            if (k > 0) {
+                EXPECT_LE(Right(1, row[k - 1]), Left(1, row[k])) << "objects " << row[k - 1] << " and " << row[k];
+            }
+        }
+        EXPECT_LT(Right(1, a), Left(1, b));
+    }
+}
+
 TEST_F(Neatening, AccidentalsSnapToTheNoteOfTheirPosition)
 {
     struct Case {
