@@ -157,10 +157,11 @@ TEST_F(NeatenCommandTest, MenuEntriesWarnAndNeatenTheirExtent)
         ASSERT_TRUE(action);
         action->trigger();
         const auto warnings = boxes_.texts(MessageKind::WarnOnce);
-        if (c.warning)
+        if (c.warning) {
             EXPECT_EQ(warnings, (std::vector<std::string>{LoadStr(c.warning)}));
-        else
+        } else {
             EXPECT_TRUE(warnings.empty());
+        }
         const auto after = StaveBytes();
         for (int n = 1; n <= 6; ++n)
             EXPECT_EQ(after[std::size_t(n - 1)] != before[std::size_t(n - 1)], n <= c.lastChanged) << "stave " << n;
