@@ -1,5 +1,5 @@
-// Neatening one system of 4 staves x 200 objects (quavers with bar lines,
-// crotchets with accidentals, two-note chords, two voices a unit apart;
+// Neatening one system of 4 staves x 200 objects, 22 bars on a stave 6,000
+// pixels long (quavers with bar lines, crotchets with accidentals, two-note chords, two voices a unit apart;
 // clef, key and time), its timing build included; and the tidying routines
 // over a 1,000-stave score of such systems with a few objects of no size,
 // lines drawn leftwards and empty bars in each.
@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kStavesPerSystem = 4;
 constexpr int kObjectsPerStave = 200;
-constexpr int kBarWidth = 85;
+constexpr int kBarWidth = 250;
 
 TScoreObject& Append(TStave& st, TObjectType type, int x)
 {
@@ -68,12 +68,12 @@ void FillStave(int n, int role, bool untidy)
         const int base = 100 + kBarWidth * bar;
         const bool empty = untidy && role > 0 && bar % 10 == 9;
         for (int k = 0; k < 4 && st.nobj < kObjectsPerStave && !empty; ++k) {
-            const int x = base + 20 * k;
+            const int x = base + 60 * k;
             const int p = (bar + k) % 7 - 3;
             switch (role) {
             case 0:
                 AddNote(st, x, p, durQuaver, stemUp);
-                AddNote(st, x + 10, p + 1, durQuaver, stemUp);
+                AddNote(st, x + 30, p + 1, durQuaver, stemUp);
                 break;
             case 1:
                 AddAccidental(st, x - 4, p);
@@ -91,9 +91,9 @@ void FillStave(int n, int role, bool untidy)
         }
         if (st.nobj < kObjectsPerStave) {
             if (role == 0)
-                Append(st, otBarline, base + 80);
+                Append(st, otBarline, base + 240);
             else
-                AddAccidental(st, base + 70, 0);
+                AddAccidental(st, base + 225, 0);
         }
     }
 }
@@ -109,7 +109,7 @@ void BuildScore(int staves, bool untidy)
         st.join = role + 1 < kStavesPerSystem;
         st.lines = 5;
         st.minx = 10;
-        st.maxx = 2000;
+        st.maxx = 6000;
     }
     NStaves = std::uint16_t(staves);
     for (int n = 1; n <= staves; ++n)

@@ -15,6 +15,7 @@
 #include "model/utilities.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstdint>
 #include <memory>
@@ -99,6 +100,7 @@ private:
     int last_;
     std::vector<Column> cols_;
     std::vector<ByteSet> marks_;   // members of the column being shifted, by stave - first
+    bool tooComplexShown_ = false;
 };
 
 void ColumnPass::AddToColumn(int kind, int stave, int i)
@@ -115,7 +117,11 @@ void ColumnPass::AddToColumn(int kind, int stave, int i)
         if (c.kind != kind || !RangesOverlap(left, right, c.left, c.right))
             continue;
         if (int(c.members.size()) >= MaxColumnMembers) {
-            ErrorBox("system too complex to neaten");
+            // The object belongs to no column; one box says so for the
+            // whole system, not one for each object refused.
+            if (!tooComplexShown_)
+                ErrorBox("system too complex to neaten");
+            tooComplexShown_ = true;
             return;
         }
         c.left = std::min(c.left, left);
@@ -133,17 +139,23 @@ void ColumnPass::AddToColumn(int kind, int stave, int i)
     cols_.push_back(std::move(c));
 }
 
+// Merges and shifts keep the columns in order, so the list is nearly
+// always sorted already: only a gap column just appended has to find its
+// place.
 void ColumnPass::SortColumns()
 {
-    std::stable_sort(cols_.begin() + 1, cols_.end(),
-                     [](const Column& a, const Column& b) { return a.left < b.left; });
+    auto byLeft = [](const Column& a, const Column& b) { return a.left < b.left; };
+    if (!std::is_sorted(cols_.begin() + 1, cols_.end(), byLeft))
+        std::stable_sort(cols_.begin() + 1, cols_.end(), byLeft);
 }
 
+// Removed columns sort after every other; dropping them keeps the order of
+// the rest. Column 1 always stays.
 void ColumnPass::DropRemovedColumns()
 {
+    cols_.erase(std::remove_if(cols_.begin() + 2, cols_.end(), [](const Column& c) { return c.kind == ckRemoved; }),
+                cols_.end());
     SortColumns();
-    while (Count() > 1 && cols_.back().kind == ckRemoved)
-        cols_.pop_back();
 }
 
 void ColumnPass::Remove(int k)
@@ -420,9 +432,16 @@ NeatenResult ColumnPass::Run(int style, double ratio, const std::vector<XTimeRow
 
     // The free space is what the columns leave between the system's start
     // and its last column; it is shared out between the timed columns.
+    // Columns of different kinds may overlap (an accidental under the
+    // notes before it): their room is counted once.
     long long fixed = 0;
-    for (int k = 1; k <= Count(); ++k)
-        fixed += Col(k).right - Col(k).left;
+    long long coveredTo = LLONG_MIN;
+    for (int k = 1; k <= Count(); ++k) {
+        const long long from = std::max<long long>(Col(k).left, coveredTo);
+        if (Col(k).right > from)
+            fixed += Col(k).right - from;
+        coveredTo = std::max<long long>(coveredTo, Col(k).right);
+    }
     const long long free = (long long)cols_.back().right - Col(1).left - fixed;
     if (free < 1)
         return NeatenResult::NoFreeSpace;
