@@ -273,6 +273,40 @@ TEST_F(Neatening, SignatureChangesInsideTheSystemKeepTheirWidth)
     }
 }
 
+// Columns of different kinds that overlap (an accidental that matches no
+// note, under the note before it) take their room once: a system packed
+// with them still has the little space between the pairs to share.
+TEST_F(Neatening, OverlappingColumnsTakeTheirRoomOnce)
+{
+    MakeOneStave(100, 20, 2000);
+    const int first = AddNoteWithLeftEdge(1, 36, durCrotchet);
+    // Probe the widths, then lay pairs of a note and an accidental 4 pixels
+    // into it, 2 pixels apart from the next pair.
+    const int noteLeft = Left(1, first) - X(1, first);
+    const int noteWidth = Right(1, first) - Left(1, first);
+    Append(1, otAccidental, 500).accidental.ap = 9;
+    const int accLeft = Left(1, 2) - 500;
+    const int accWidth = Right(1, 2) - Left(1, 2);
+    Stave(1).nobj = 1;
+    std::vector<XTimeRow> rows = {{X(1, first), 0, 1}};
+    int edge = Right(1, first) + 2;
+    for (int k = 1; k <= 12; ++k) {
+        const int x = edge - noteLeft;
+        AddNote(1, x, 0, durCrotchet);
+        rows.push_back({x, double(k), 1});
+        const int accidentalLeft = edge + noteWidth - 4;
+        Append(1, otAccidental, accidentalLeft - accLeft).accidental.ap = 9;
+        edge = accidentalLeft + accWidth + 2;
+    }
+    const int bar = AddBar(1, 0);
+    Stave(1).objects[bar].x = std::int16_t(edge - (Left(1, bar) - 0));
+    Stave(1).maxx = std::int16_t(Right(1, bar));
+
+    ASSERT_EQ(NeatenSystem(FixedTimes(rows), 1, 0, 1.0), NeatenResult::Neatened);
+    for (int i = 3; i < bar; i += 2)
+        EXPECT_LE(Right(1, i - 1), Left(1, i + 1) + 1) << "the pairs stay in order, object " << i;
+}
+
 TEST_F(Neatening, AccidentalsSnapToTheNoteOfTheirPosition)
 {
     struct Case {
