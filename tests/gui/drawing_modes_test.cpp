@@ -47,7 +47,7 @@ public:
         ScoreWindowFileTest::SetUp();
         SetTextMetrics(&metrics_);
         InstallCurveDrawing();
-        SetSymbolChooser([](TMDIChild&) { return std::optional<TSymbolChoice>(TSymbolChoice{TrillGlyph, false}); });
+        SetSymbolChooser([this](TMDIChild&) { return std::optional<TSymbolChoice>(TSymbolChoice{symbolGlyph_, false}); });
         SetShapeChooser([this](TMDIChild&) { return shapeChoice_; });
     }
     void TearDown() override
@@ -112,6 +112,8 @@ public:
 
     QtTextMetrics metrics_;
     std::string file_;
+    // What the symbol palette answers.
+    std::uint8_t symbolGlyph_ = TrillGlyph;
     // What the shapes window answers: a solid circle unless a test says
     // otherwise; nothing for a cancelled window.
     std::optional<TShapeChoice> shapeChoice_ = TShapeChoice{3, TDrawobjectData{1, 0, 0, 0, 0, 0}};
@@ -737,6 +739,80 @@ TEST_F(DrawingModesTest, LeavingLineModeTakesTheAttachLineOffWhereverThePointerW
     const QImage left = window.PageBitmap().copy(below);
     window.drawall(1);
     EXPECT_TRUE(window.PageBitmap().copy(below) == left);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DrawingModesTest, TheSymbolToolWarnsOfNotesAndAccidentalsAndHintsByGlyph)
+{
+    TMDIChild& window = Open();
+    struct SymbolCase {
+        const char* what;
+        std::uint8_t glyph;
+        std::uint8_t level;
+        int warning;   // 0: none
+        int hint;      // 0: none shown
+    };
+    const SymbolCase cases[] = {
+        {"a crotchet", 25, 2, 750, 562},
+        {"the last note glyph", 156, 1, 750, 562},
+        {"a flat", 45, 2, 752, 562},
+        {"a double sharp", 229, 1, 752, 562},
+        {"a crotchet at level 3", 25, 3, 0, 0},
+        {"a multi-bar rest", 137, 2, 0, 556},
+        {"a bar repeat", 70, 2, 0, 556},
+        {"a trill extension", 180, 2, 0, 558},
+        {"a trill", TrillGlyph, 1, 0, 562},
+    };
+    for (const SymbolCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        UserLevel = c.level;
+        symbolGlyph_ = c.glyph;
+        boxes_.clear();
+        ASSERT_TRUE(window.Commands().Run("acSymbol"));
+        ASSERT_EQ(EditMode, emSymbol);
+        if (c.warning)
+            EXPECT_EQ(boxes_.texts(), std::vector<std::string>{LoadStr(c.warning) + LoadStr(c.warning + 1)});
+        else
+            EXPECT_TRUE(boxes_.messages().empty());
+        EXPECT_EQ(window.ModeHintText().toStdString(), c.hint ? LoadStr(c.hint) + LoadStr(c.hint + 1) : "");
+        Click(At(300, -60), Qt::RightButton);
+        EXPECT_EQ(EditMode, emMusic);
+        EXPECT_TRUE(window.ModeHintText().isEmpty());
+    }
+}
+
+TEST_F(DrawingModesTest, ExtraInformationSwitchesTheScreensMarksInMusicModeOnly)
+{
+    TMDIChild& window = Open();
+    ScreenInfoFlags = 255;
+    window.drawall(1);
+    const QImage shown = window.PageBitmap().copy();
+    QAction* item = window.Commands().Action("miScreeninfo");
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isChecked());
+
+    ASSERT_TRUE(window.Commands().Run("miScreeninfo"));
+    EXPECT_EQ(ScreenInfoFlags, 0);
+    EXPECT_FALSE(item->isChecked());
+    // The stave names go from the page.
+    const QImage plain = window.PageBitmap().copy();
+    EXPECT_NE(plain, shown);
+
+    // While an object is pending the switch stays as it is.
+    ASSERT_TRUE(PlaceWithDialog(window, otTempo, [](QDialog&) { return int(QDialog::Accepted); }));
+    window.Commands().Run("miScreeninfo");
+    EXPECT_EQ(ScreenInfoFlags, 0);
+    EXPECT_FALSE(item->isChecked());
+    window.SetMode(emLine);
+    window.SetMode(emMusic);
+
+    ASSERT_TRUE(window.Commands().Run("miScreeninfo"));
+    EXPECT_EQ(ScreenInfoFlags, 255);
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_NE(window.PageBitmap(), plain);
 }
 
 } // namespace

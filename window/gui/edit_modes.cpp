@@ -186,6 +186,16 @@ void InstallModes(ScoreCommands& commands)
     }, true);
     shape.enabled = [](const TMDIChild&) { return bool(g_modeHooks.chooseShape); };
     commands.Add(shape);
+    // The editing screen's extra marks (stave names, marker stems, the
+    // dynamics of hairpins), switched all together.
+    QAction* info = commands.Add(MakeCommand("miScreeninfo", "Extra &Information", "", "&Mode", [](TMDIChild& w) {
+        if (EditMode == emMusic && !PlacingNow()) {
+            ScreenInfoFlags = ScreenInfoFlags ? 0 : 255;
+            w.drawall(Frame().CurrentPage());
+        }
+        w.Commands().SetChecked("miScreeninfo", ScreenInfoFlags != 0);
+    }, true));
+    info->setChecked(ScreenInfoFlags != 0);
     commands.Add(MakeCommand("acBlockMode", "Block", "F3", "&Mode", FromMusic(emBlock, true), true));
     commands.Add(MakeCommand("acToggleEdit", "Lock/unlock for editing", "F10", "&Mode",
                              [](TMDIChild& w) { ToggleEditLock(w); }, true));
