@@ -186,6 +186,9 @@ void InstallModes(ScoreCommands& commands)
     }, true);
     shape.enabled = [](const TMDIChild&) { return bool(g_modeHooks.chooseShape); };
     commands.Add(shape);
+    commands.Add(MakeCommand("acBlockMode", "Block", "F3", "&Mode", FromMusic(emBlock, true), true));
+    commands.Add(MakeCommand("acToggleEdit", "Lock/unlock for editing", "F10", "&Mode",
+                             [](TMDIChild& w) { ToggleEditLock(w); }, true));
     // The editing screen's extra marks (stave names, marker stems, the
     // dynamics of hairpins), switched all together.
     QAction* info = commands.Add(MakeCommand("miScreeninfo", "Extra &Information", "", "&Mode", [](TMDIChild& w) {
@@ -196,9 +199,6 @@ void InstallModes(ScoreCommands& commands)
         w.Commands().SetChecked("miScreeninfo", ScreenInfoFlags != 0);
     }, true));
     info->setChecked(ScreenInfoFlags != 0);
-    commands.Add(MakeCommand("acBlockMode", "Block", "F3", "&Mode", FromMusic(emBlock, true), true));
-    commands.Add(MakeCommand("acToggleEdit", "Lock/unlock for editing", "F10", "&Mode",
-                             [](TMDIChild& w) { ToggleEditLock(w); }, true));
 
     ScoreCommand undo = MakeCommand("acUndo", "Undo", "Alt+Backspace", "", [](TMDIChild& w) { w.acUndoExecute(); });
     undo.hint = "Undo last operation";
