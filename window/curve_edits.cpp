@@ -1,5 +1,6 @@
 #include "window/curve_edits.h"
 
+#include "layout/tie_curves.h"
 #include "model/edit_transaction.h"
 #include "model/messages.h"
 #include "model/object_kinds.h"
@@ -203,6 +204,24 @@ bool SlurNotes(int stave, int a, int b, bool over)
         A.t_ov = ov;
     }
     edit->Repaint(stave);
+    return true;
+}
+
+bool ConvertTieOfNote(int stave, int index)
+{
+    if (!At(stave, index))
+        return false;
+    std::optional<EditTransaction> edit = OpenEdit(UndoScope::Stave(stave));
+    if (!edit)
+        return false;
+    if (!ConvertTieToCurve(stave, index)) {
+        edit->Cancel();
+        return false;
+    }
+    edit->Changed(stave);
+    // The tie's curve reaches over the staves beside it.
+    edit->Repaint(std::max(stave - 1, 1), std::min(stave + 1, int(NStaves)));
+    edit->Commit();
     return true;
 }
 

@@ -27,6 +27,12 @@ int AddAnchorPoint(int stave, int index);
 // or under by the other one. False when either is not a note or is a rest.
 bool SlurNotes(int stave, int a, int b, bool over);
 
+// The tie or slur that ends at note `index` becomes a three-point curve
+// the user can shape, in one edit of the stave whose repaint takes in the
+// staves around it. False when the note has none to convert, or when the
+// stave is too full (the user is told).
+bool ConvertTieOfNote(int stave, int index);
+
 // Moves the object (a curve point: its whole curve; a text: its
 // continuation pieces with it) to the stave above
 // (direction -1) or below (+1), keeping its place on the page. Refused with

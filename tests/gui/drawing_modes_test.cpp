@@ -816,3 +816,63 @@ TEST_F(DrawingModesTest, ExtraInformationSwitchesTheScreensMarksInMusicModeOnly)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DrawingModesTest, ASlurTurnsIntoACurveInOneEditAndAFullStaveRefuses)
+{
+    TMDIChild& window = Open();
+    const auto noteAt = [](int x) {
+        for (int i = 1; i <= Stave(1).nobj; ++i)
+            if (Stave(1).objects[i].typ == otNote && Stave(1).objects[i].x == x)
+                return i;
+        return 0;
+    };
+    const int a = noteAt(130);
+    const int b = noteAt(195);
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    ASSERT_NE(Stave(1).objects[a].note.p, Stave(1).objects[b].note.p);
+    Stave(1).objects[a].note.t_rt = std::uint8_t(b);
+    Stave(1).objects[b].note.t_lf = std::uint8_t(a);
+    const std::string before = Bytes(1);
+    window.SetModified(false);
+    FocusStave = 1;
+    FocusObject = b;
+
+    ASSERT_TRUE(window.Commands().Run("miConvertslurtocurve"));
+    EXPECT_EQ(ObjectsOf(1, otCurve).size(), 3u);
+    EXPECT_EQ(Stave(1).objects[noteAt(195)].note.t_lf, 0);
+    EXPECT_EQ(Stave(1).objects[noteAt(130)].note.t_rt, 0);
+    EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"Slur/tie converted. You can now edit the curve points."});
+    EXPECT_TRUE(window.Modified());
+    int stave = 0;
+    bool restored = false;
+    UndoStep(stave, restored, false, {});
+    EXPECT_TRUE(restored);
+    EXPECT_TRUE(Bytes(1) == before);
+
+    // Too full for three more points: nothing changes, nothing to undo.
+    TStave& st = Stave(1);
+    for (int extra = 0; st.nobj < 248; ++extra) {
+        TScoreObject& o = st.objects[++st.nobj];
+        ClearObject(o);
+        o.typ = otSymbolRow;
+        o.sy = TrillGlyph;
+        o.x = std::int16_t(st.minx + 400 + 2 * extra);
+        o.y = st.sy - 90;
+    }
+    StaveRefresh(1);
+    FocusObject = noteAt(195);
+    const std::string full = Bytes(1);
+    const int undos = UndoCount;
+    boxes_.clear();
+    window.SetModified(false);
+    window.Commands().Run("miConvertslurtocurve");
+    EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"Stave 1 is too complex to convert. Operation abandoned."});
+    EXPECT_TRUE(Bytes(1) == full);
+    EXPECT_EQ(UndoCount, undos);
+    EXPECT_FALSE(window.Modified());
+}
+
+} // namespace
