@@ -782,6 +782,13 @@ TEST_F(DrawingModesTest, TheSymbolToolWarnsOfNotesAndAccidentalsAndHintsByGlyph)
         EXPECT_EQ(EditMode, emMusic);
         EXPECT_TRUE(window.ModeHintText().isEmpty());
     }
+    // Music mode chosen from the menu takes the hint away too.
+    UserLevel = 2;
+    ASSERT_TRUE(window.Commands().Run("acSymbol"));
+    EXPECT_FALSE(window.ModeHintText().isEmpty());
+    ASSERT_TRUE(window.Commands().Run("EnterMusicClick"));
+    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_TRUE(window.ModeHintText().isEmpty());
 }
 
 TEST_F(DrawingModesTest, ExtraInformationSwitchesTheScreensMarksInMusicModeOnly)

@@ -628,6 +628,7 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
     case emSymbol:
         ShowStaveCursor(true);
         ColourCurrentStaveLines(InkColour);
+        SetHintsActive(false);
         break;
     case emLine:
         // The attach line may run outside the band of the lines drawn.
