@@ -130,17 +130,9 @@ void Tblockmodeaction::reject()
     done(bmrCancel);
 }
 
-void DisableUnavailableBlockActions(Tblockmodeaction& dialog)
-{
-    for (const BlockModeButton& b : BlockModeButtons)
-        if (b.result == bmrPictureFile || b.result == bmrPictureToClipboard)
-            dialog.button(b.name)->setEnabled(false);
-}
-
 int RunBlockModeAction(QWidget* parent)
 {
     Tblockmodeaction dialog(parent);
-    DisableUnavailableBlockActions(dialog);
     dialog.adjustSize();
     QWidget* over = parent ? parent->window() : QApplication::activeWindow();
     if (over) {

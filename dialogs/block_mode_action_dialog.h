@@ -66,10 +66,6 @@ private:
     bool closing_ = false;
 };
 
-// Disables the buttons whose work needs a window the program does not have
-// yet (the attribute dialogs, the picture export).
-void DisableUnavailableBlockActions(Tblockmodeaction& dialog);
-
 // Shows the dialog modally, centred on the parent (or the active window),
 // and answers its result.
 int RunBlockModeAction(QWidget* parent);

@@ -1,13 +1,16 @@
 #include "window/curve_edits.h"
 
+#include "layout/tie_curves.h"
 #include "model/edit_transaction.h"
 #include "model/messages.h"
+#include "model/object_kinds.h"
 #include "model/object_access.h"
 #include "model/records.h"
 #include "model/score.h"
+#include "model/text_objects.h"
 
 #include <algorithm>
-#include <map>
+#include <array>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -58,10 +61,15 @@ std::vector<int> Chain(int stave, int index)
     return chain;
 }
 
-// The chain of a curve point, the object alone otherwise.
+// What moves with an object: a curve point's whole curve, a text's
+// continuation pieces; otherwise the object alone.
 std::vector<int> Carried(int stave, int index)
 {
-    return CurvePoint(stave, index) ? Chain(stave, index) : std::vector<int>{index};
+    if (CurvePoint(stave, index))
+        return Chain(stave, index);
+    if (IsTextPieceType(Stave(stave).objects[index].typ))
+        return TextChainOf(Stave(stave), index);
+    return {index};
 }
 
 std::optional<EditTransaction> OpenEdit(UndoScope scope)
@@ -199,6 +207,24 @@ bool SlurNotes(int stave, int a, int b, bool over)
     return true;
 }
 
+bool ConvertTieOfNote(int stave, int index)
+{
+    if (!At(stave, index))
+        return false;
+    std::optional<EditTransaction> edit = OpenEdit(UndoScope::Stave(stave));
+    if (!edit)
+        return false;
+    if (!ConvertTieToCurve(stave, index)) {
+        edit->Cancel();
+        return false;
+    }
+    edit->Changed(stave);
+    // The tie's curve reaches over the staves beside it.
+    edit->Repaint(std::max(stave - 1, 1), std::min(stave + 1, int(NStaves)));
+    edit->Commit();
+    return true;
+}
+
 int MoveObjectToStave(int stave, int index, int direction)
 {
     if (!At(stave, index))
@@ -219,21 +245,18 @@ int MoveObjectToStave(int stave, int index, int direction)
         return 0;
     TStave& from = Stave(stave);
     TStave& to = Stave(target);
-    std::map<int, int> moved;
+    // The links among the objects carried follow them to their new
+    // places; links to anything left behind are dropped.
+    std::array<std::uint8_t, 256> moved{};
+    int next = to.nobj;
     for (int i : carried)
-        moved[i] = to.nobj + int(moved.size()) + 1;
-    const auto renumber = [&](std::uint8_t link) {
-        const auto it = moved.find(link);
-        return std::uint8_t(it == moved.end() ? 0 : it->second);
-    };
+        moved[std::size_t(i)] = std::uint8_t(++next);
     const TScoreObject object = from.objects[index];
     for (int i : carried) {
         TScoreObject copy = from.objects[i];
-        if (copy.typ == otCurve) {
-            copy.curve.c_lf = renumber(copy.curve.c_lf);
-            copy.curve.c_rt = renumber(copy.curve.c_rt);
-        }
-        to.objects[moved[i]] = copy;
+        if (const auto copyLinks = ObjectKind(copy.typ).copyLinks)
+            copyLinks(copy, moved.data());
+        to.objects[moved[std::size_t(i)]] = copy;
         ClearObject(from.objects[i]);
     }
     to.nobj = std::uint8_t(to.nobj + carried.size());

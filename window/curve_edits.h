@@ -4,8 +4,8 @@
 // staves it changes (undo record first, then packing, the modified mark
 // and one repaint): two curves joined into one, a whole curve deleted, an
 // anchor point added after a point, the slur between two notes of a stave
-// made, removed or turned over, and an object (a curve with its whole
-// chain) moved to the stave above or below on its page.
+// made, removed or turned over, and an object (a curve or a text with its
+// whole chain) moved to the stave above or below on its page.
 
 // Joins the curve points a and b of the stave: the one of lower index
 // leads on to the other (their former neighbours on that side let go).
@@ -27,7 +27,14 @@ int AddAnchorPoint(int stave, int index);
 // or under by the other one. False when either is not a note or is a rest.
 bool SlurNotes(int stave, int a, int b, bool over);
 
-// Moves the object (a curve point: its whole curve) to the stave above
+// The tie or slur that ends at note `index` becomes a three-point curve
+// the user can shape, in one edit of the stave whose repaint takes in the
+// staves around it. False when the note has none to convert, or when the
+// stave is too full (the user is told).
+bool ConvertTieOfNote(int stave, int index);
+
+// Moves the object (a curve point: its whole curve; a text: its
+// continuation pieces with it) to the stave above
 // (direction -1) or below (+1), keeping its place on the page. Refused with
 // an error box when that stave is not on the page or has no room. The
 // object's index on its new stave, 0 when refused.

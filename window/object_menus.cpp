@@ -430,7 +430,6 @@ void NoteMenu(TMenuBuilder& b)
         if (partner && partner->typ == otNote && partner->note.p != n.p)
             convert = "Convert slur to curve";
     }
-    // NEEDS (curve editing): converting a tie or slur into a curve.
     b.Command("miConvertslurtocurve", convert).visible = !rest && n.t_lf != 0 && !(n.tieFlags & 0x80);
     Tail(b, {.visibility = !rest, .deleteCaption = "Delete note", .separatorVisible = !rest});
 }

@@ -60,14 +60,11 @@ TEST_F(BlockModeActionTest, EveryButtonClosesWithItsOwnResult)
     }
 }
 
-TEST_F(BlockModeActionTest, ActionsWithoutTheirWindowAreNotOffered)
+TEST_F(BlockModeActionTest, EveryActionIsOffered)
 {
     Tblockmodeaction dialog;
-    DisableUnavailableBlockActions(dialog);
-    for (const BlockModeButton& b : BlockModeButtons) {
-        const bool unavailable = b.result == 900 || b.result == 901;
-        EXPECT_EQ(dialog.button(b.name)->isEnabled(), !unavailable) << b.name;
-    }
+    for (const BlockModeButton& b : BlockModeButtons)
+        EXPECT_TRUE(dialog.button(b.name)->isEnabled()) << b.name;
 }
 
 TEST_F(BlockModeActionTest, TitleHeadingAndHints)

@@ -47,7 +47,7 @@ public:
         ScoreWindowFileTest::SetUp();
         SetTextMetrics(&metrics_);
         InstallCurveDrawing();
-        SetSymbolChooser([](TMDIChild&) { return std::optional<TSymbolChoice>(TSymbolChoice{TrillGlyph, false}); });
+        SetSymbolChooser([this](TMDIChild&) { return std::optional<TSymbolChoice>(TSymbolChoice{symbolGlyph_, false}); });
         SetShapeChooser([this](TMDIChild&) { return shapeChoice_; });
     }
     void TearDown() override
@@ -112,6 +112,8 @@ public:
 
     QtTextMetrics metrics_;
     std::string file_;
+    // What the symbol palette answers.
+    std::uint8_t symbolGlyph_ = TrillGlyph;
     // What the shapes window answers: a solid circle unless a test says
     // otherwise; nothing for a cancelled window.
     std::optional<TShapeChoice> shapeChoice_ = TShapeChoice{3, TDrawobjectData{1, 0, 0, 0, 0, 0}};
@@ -737,6 +739,147 @@ TEST_F(DrawingModesTest, LeavingLineModeTakesTheAttachLineOffWhereverThePointerW
     const QImage left = window.PageBitmap().copy(below);
     window.drawall(1);
     EXPECT_TRUE(window.PageBitmap().copy(below) == left);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DrawingModesTest, TheSymbolToolWarnsOfNotesAndAccidentalsAndHintsByGlyph)
+{
+    TMDIChild& window = Open();
+    struct SymbolCase {
+        const char* what;
+        std::uint8_t glyph;
+        std::uint8_t level;
+        int warning;   // 0: none
+        int hint;      // 0: none shown
+    };
+    const SymbolCase cases[] = {
+        {"a crotchet", 25, 2, 750, 562},
+        {"the last note glyph", 156, 1, 750, 562},
+        {"a flat", 45, 2, 752, 562},
+        {"a double sharp", 229, 1, 752, 562},
+        {"a crotchet at level 3", 25, 3, 0, 0},
+        {"a multi-bar rest", 137, 2, 0, 556},
+        {"a bar repeat", 70, 2, 0, 556},
+        {"a trill extension", 180, 2, 0, 558},
+        {"a trill", TrillGlyph, 1, 0, 562},
+    };
+    for (const SymbolCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        UserLevel = c.level;
+        symbolGlyph_ = c.glyph;
+        boxes_.clear();
+        ASSERT_TRUE(window.Commands().Run("acSymbol"));
+        ASSERT_EQ(EditMode, emSymbol);
+        if (c.warning)
+            EXPECT_EQ(boxes_.texts(), std::vector<std::string>{LoadStr(c.warning) + LoadStr(c.warning + 1)});
+        else
+            EXPECT_TRUE(boxes_.messages().empty());
+        EXPECT_EQ(window.ModeHintText().toStdString(), c.hint ? LoadStr(c.hint) + LoadStr(c.hint + 1) : "");
+        Click(At(300, -60), Qt::RightButton);
+        EXPECT_EQ(EditMode, emMusic);
+        EXPECT_TRUE(window.ModeHintText().isEmpty());
+    }
+    // Music mode chosen from the menu takes the hint away too.
+    UserLevel = 2;
+    ASSERT_TRUE(window.Commands().Run("acSymbol"));
+    EXPECT_FALSE(window.ModeHintText().isEmpty());
+    ASSERT_TRUE(window.Commands().Run("EnterMusicClick"));
+    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_TRUE(window.ModeHintText().isEmpty());
+}
+
+TEST_F(DrawingModesTest, ExtraInformationSwitchesTheScreensMarksInMusicModeOnly)
+{
+    TMDIChild& window = Open();
+    ScreenInfoFlags = 255;
+    window.drawall(1);
+    const QImage shown = window.PageBitmap().copy();
+    QAction* item = window.Commands().Action("miScreeninfo");
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isChecked());
+
+    ASSERT_TRUE(window.Commands().Run("miScreeninfo"));
+    EXPECT_EQ(ScreenInfoFlags, 0);
+    EXPECT_FALSE(item->isChecked());
+    // The stave names go from the page.
+    const QImage plain = window.PageBitmap().copy();
+    EXPECT_NE(plain, shown);
+
+    // While an object is pending the switch stays as it is.
+    ASSERT_TRUE(PlaceWithDialog(window, otTempo, [](QDialog&) { return int(QDialog::Accepted); }));
+    window.Commands().Run("miScreeninfo");
+    EXPECT_EQ(ScreenInfoFlags, 0);
+    EXPECT_FALSE(item->isChecked());
+    window.SetMode(emLine);
+    window.SetMode(emMusic);
+
+    ASSERT_TRUE(window.Commands().Run("miScreeninfo"));
+    EXPECT_EQ(ScreenInfoFlags, 255);
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_NE(window.PageBitmap(), plain);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DrawingModesTest, ASlurTurnsIntoACurveInOneEditAndAFullStaveRefuses)
+{
+    TMDIChild& window = Open();
+    const auto noteAt = [](int x) {
+        for (int i = 1; i <= Stave(1).nobj; ++i)
+            if (Stave(1).objects[i].typ == otNote && Stave(1).objects[i].x == x)
+                return i;
+        return 0;
+    };
+    const int a = noteAt(130);
+    const int b = noteAt(195);
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    ASSERT_NE(Stave(1).objects[a].note.p, Stave(1).objects[b].note.p);
+    Stave(1).objects[a].note.t_rt = std::uint8_t(b);
+    Stave(1).objects[b].note.t_lf = std::uint8_t(a);
+    const std::string before = Bytes(1);
+    window.SetModified(false);
+    FocusStave = 1;
+    FocusObject = b;
+
+    ASSERT_TRUE(window.Commands().Run("miConvertslurtocurve"));
+    EXPECT_EQ(ObjectsOf(1, otCurve).size(), 3u);
+    EXPECT_EQ(Stave(1).objects[noteAt(195)].note.t_lf, 0);
+    EXPECT_EQ(Stave(1).objects[noteAt(130)].note.t_rt, 0);
+    EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"Slur/tie converted. You can now edit the curve points."});
+    EXPECT_TRUE(window.Modified());
+    int stave = 0;
+    bool restored = false;
+    UndoStep(stave, restored, false, {});
+    EXPECT_TRUE(restored);
+    EXPECT_TRUE(Bytes(1) == before);
+
+    // Too full for three more points: nothing changes, nothing to undo.
+    TStave& st = Stave(1);
+    for (int extra = 0; st.nobj < 248; ++extra) {
+        TScoreObject& o = st.objects[++st.nobj];
+        ClearObject(o);
+        o.typ = otSymbolRow;
+        o.sy = TrillGlyph;
+        o.x = std::int16_t(st.minx + 400 + 2 * extra);
+        o.y = st.sy - 90;
+    }
+    StaveRefresh(1);
+    FocusObject = noteAt(195);
+    const std::string full = Bytes(1);
+    const int undos = UndoCount;
+    boxes_.clear();
+    window.SetModified(false);
+    window.Commands().Run("miConvertslurtocurve");
+    EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"Stave 1 is too complex to convert. Operation abandoned."});
+    EXPECT_TRUE(Bytes(1) == full);
+    EXPECT_EQ(UndoCount, undos);
+    EXPECT_FALSE(window.Modified());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "gui/edit_recorder.h"
 #include "gui/score_window_fixture.h"
 #include "gui/small_score.h"
+#include "files/save_test_doubles.h"
 
 #include "model/block_state.h"
 #include "model/fonts.h"
@@ -29,6 +30,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -682,6 +686,52 @@ TEST_F(BlockModeTest, TheMarkedObjectsShowInTheSelectingColourWhileTheDialogAsks
     OutlineBlock = outline;
     EXPECT_GT(whileAsked, 20);
     EXPECT_EQ(selectingPixels(), 0);
+}
+
+// Picture File and Pic to Clipboard give the marked area of the page as
+// printed ink shows it: the notes in black, no selection colours, and the
+// score untouched.
+TEST_F(BlockModeTest, TheMarkedAreaBecomesAPictureFileOrAClipboardImage)
+{
+    const QRect area(QPoint(120, Stave(1).sy - 30), QPoint(205, Stave(2).sy + 30));
+    const auto inkOf = [](const QImage& image) {
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ink += (image.pixel(x, y) & 0xFFFFFF) == 0;
+        return ink;
+    };
+    window_->drawall(1);
+    window_->ShowStaveCursor(false);
+    const QImage expected = window_->PageBitmap().copy(area);
+    ASSERT_GT(inkOf(expected), 100);
+    const int undos = UndoCount;
+
+    QGuiApplication::clipboard()->clear();
+    MarkFirstTwoNotes(901);
+    EXPECT_EQ(EditMode, emMusic);
+    const QImage copied = QGuiApplication::clipboard()->image().convertToFormat(expected.format());
+    EXPECT_EQ(copied, expected);
+
+    scorefile_test::ScriptedChooser chooser;
+    SetFileNameChooser(&chooser);
+    const std::string file = (folder_ / "block.png").string();
+    std::error_code ec;
+    fs::remove(file, ec);
+    // Cancelled: nothing is written.
+    MarkFirstTwoNotes(900);
+    ASSERT_EQ(chooser.requests.size(), 1u);
+    EXPECT_EQ(chooser.requests[0].defaultExtension, "png");
+    EXPECT_FALSE(fs::exists(file));
+    chooser.answer = file;
+    MarkFirstTwoNotes(900);
+    SetFileNameChooser(nullptr);
+    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(QImage(QString::fromStdString(file)).convertToFormat(expected.format()), expected);
+
+    EXPECT_EQ(UndoCount, undos);
+    EXPECT_FALSE(window_->Modified());
+    EXPECT_TRUE(boxes_.messages().empty());
 }
 
 TEST_F(BlockModeTest, CancelLeavesTheScoreAndTheMarkedAreaAsTheyWere)

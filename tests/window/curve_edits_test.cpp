@@ -5,6 +5,7 @@
 #include "window/tempo_changes.h"
 
 #include "model/frame.h"
+#include "model/object_queries.h"
 #include "model/recording_boxes.h"
 #include "model/score_fixture.h"
 #include "model/score_window.h"
@@ -253,6 +254,62 @@ TEST_F(CurveEditsTest, AnObjectMovesToTheNextStaveWithItsWholeCurve)
     EXPECT_NE(boxes_.texts().front().find("Too many objects on target stave"), std::string::npos);
     EXPECT_TRUE(AllBytes() == nearlyFull);
     EXPECT_GT(MoveObjectToStave(1, text, +1), 0);
+}
+
+// A text longer than one piece moves whole: its continuation pieces go with
+// it and stay linked to it on the new stave.
+TEST_F(CurveEditsTest, ATextMovesToTheStaveAboveWithItsContinuationPieces)
+{
+    struct TextCase {
+        const char* what;
+        TObjectType type;
+        std::vector<std::string> pieces;
+    };
+    const TextCase cases[] = {
+        {"full text", otFulltext, {std::string(80, 'a'), std::string(80, 'b'), "cc"}},
+        {"text", otPageText, {"Allegro ma", " non tropp", "o"}},
+    };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The pieces lie among other objects of stave 2, which takes others
+        // of its own on stave 1.
+        Append(1, otSymbolRow, 90).y = 60;
+        AddNote(2, 100);
+        const int head = Stave(2).nobj + 1;
+        const int n = int(c.pieces.size());
+        for (int k = 0; k < n; ++k) {
+            TScoreObject& o = Append(2, c.type, k == 0 ? 200 : 0);
+            o.y = k == 0 ? 190 : 0;
+            const std::uint8_t link = std::uint8_t(k + 1 < n ? head + k + 1 : 0);
+            const std::uint8_t flags = std::uint8_t(k == 0 ? 0 : 0x80);
+            if (c.type == otFulltext) {
+                o.fulltext.fstr = c.pieces[std::size_t(k)];
+                o.fulltext.flink = link;
+                o.fulltext.fatt = flags;
+            } else {
+                o.piece.text = c.pieces[std::size_t(k)];
+                o.piece.link = link;
+                o.piece.tatt = flags;
+            }
+        }
+        AddNote(2, 300);
+        const std::string joined = JoinedObjectText(2, head);
+        ASSERT_EQ(joined.size(), c.pieces[0].size() + c.pieces[1].size() + c.pieces[2].size());
+        const std::vector<std::string> before = AllBytes();
+
+        const int moved = MoveObjectToStave(2, head, -1);
+        ASSERT_GT(moved, 0);
+        EXPECT_EQ(Count(2, c.type), 0);
+        EXPECT_EQ(Count(2, otNote), 2);
+        EXPECT_EQ(Count(1, c.type), n);
+        EXPECT_EQ(JoinedObjectText(1, moved), joined);
+        EXPECT_EQ(Stave(1).objects[moved].x, 200);
+        EXPECT_EQ(Stave(1).objects[moved].y, 190);
+        Undo(before);
+        for (int s = 1; s <= 2; ++s)
+            while (Stave(s).nobj > 0)
+                Stave(s).objects[Stave(s).nobj--].typ = otNothing;
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "window/gui/curve_commands.h"
 
 #include "model/frame.h"
+#include "model/messages.h"
 #include "model/object_access.h"
 #include "model/records.h"
 #include "model/score.h"
@@ -81,6 +82,12 @@ void CreateAnchor(TMDIChild& window)
     MovePointerToPoint(window, Point{point.x, point.y});
 }
 
+void ConvertTie(TMDIChild&)
+{
+    if (FocusIsKind(otNote) && ConvertTieOfNote(FocusStave, FocusObject))
+        InformationBox("Slur/tie converted. You can now edit the curve points.");
+}
+
 void MoveToStave(TMDIChild& window, int direction)
 {
     if (!HasFocusObject())
@@ -152,6 +159,8 @@ void InstallCurveCommands(ScoreCommands& commands)
         [](TMDIChild& w) { SlurSelectedNotes(w, false); });
     Add(commands, "tbslurover", "Slur over", "Join two selected notes with a slur",
         [](TMDIChild& w) { SlurSelectedNotes(w, true); });
+    Add(commands, "miConvertslurtocurve", "Convert tie to curve", "", ConvertTie,
+        [](const TMDIChild&) { return FocusIsKind(otNote); });
     Add(commands, "miChangebeatsperminute", "Change beats per minute", "", ChangeBeats);
     Add(commands, "acMoveObUp", "Move to previous stave", "", [](TMDIChild& w) { MoveToStave(w, -1); },
         [](const TMDIChild&) { return HasFocusObject(); });

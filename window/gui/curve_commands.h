@@ -16,5 +16,6 @@ class TMDIChild;
 void SlurSelectedNotes(TMDIChild& window, bool over);
 
 // Registers acMerge2curves, acDelcurve, miCreateAnchorpoint, tbslur,
-// tbslurover, miChangebeatsperminute, acMoveObUp and acMoveObDn.
+// tbslurover, miConvertslurtocurve, miChangebeatsperminute, acMoveObUp
+// and acMoveObDn.
 void InstallCurveCommands(ScoreCommands& commands);

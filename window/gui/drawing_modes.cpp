@@ -1,6 +1,7 @@
 #include "window/gui/drawing_modes.h"
 
 #include "model/frame.h"
+#include "model/messages.h"
 #include "model/primitives.h"
 #include "model/records.h"
 #include "model/score.h"
@@ -35,6 +36,37 @@ constexpr std::array<std::uint8_t, 19> RepeatableGlyphs = {37,  39,  49,  50,  5
                                                            130, 131, 132, 133, 135, 136, 157, 168, 180};
 // The multi-bar rest sits on the stave's line.
 constexpr std::uint8_t MultiBarRestGlyph = 137;
+// Glyphs that draw a note or an accidental: placed as symbols they are
+// pictures only, and users below level 3 are told so.
+constexpr std::array<std::pair<std::uint8_t, std::uint8_t>, 6> NoteGlyphRanges = {
+    {{21, 35}, {57, 64}, {79, 96}, {98, 104}, {120, 120}, {156, 156}}};
+constexpr std::array<std::pair<std::uint8_t, std::uint8_t>, 4> AccidentalGlyphRanges = {
+    {{44, 48}, {117, 118}, {121, 123}, {228, 229}}};
+// Glyphs placed in the middle of a bar, and the trill extension: each has
+// its own hint.
+constexpr std::array<std::uint8_t, 4> CentrableGlyphs = {36, 70, 137, 147};
+constexpr std::uint8_t TrillExtensionGlyph = 180;
+constexpr int NoteSymbolWarning = 750;
+constexpr int AccidentalSymbolWarning = 752;
+constexpr int CentrableHint = 556;
+constexpr int TrillExtensionHint = 558;
+constexpr int SymbolHint = 562;
+
+template <std::size_t N>
+bool InRanges(const std::array<std::pair<std::uint8_t, std::uint8_t>, N>& ranges, std::uint8_t glyph)
+{
+    return std::any_of(ranges.begin(), ranges.end(),
+                       [glyph](const auto& r) { return glyph >= r.first && glyph <= r.second; });
+}
+
+int SymbolHintFor(std::uint8_t glyph)
+{
+    if (glyph == TrillExtensionGlyph)
+        return TrillExtensionHint;
+    if (std::find(CentrableGlyphs.begin(), CentrableGlyphs.end(), glyph) != CentrableGlyphs.end())
+        return CentrableHint;
+    return SymbolHint;
+}
 
 bool Repeatable(std::uint8_t glyph)
 {
@@ -456,6 +488,13 @@ bool StartSymbolTool(TMDIChild& window)
     EditState.symbol.y = -32768;
     EditState.symbol.sy = choice->glyph;
     EditState.symbol.row.repx = std::int16_t(SymbolWidth(choice->glyph));
+    if (UserLevel < 3) {
+        if (InRanges(NoteGlyphRanges, choice->glyph))
+            WarningBoxRes2(NoteSymbolWarning, NoteSymbolWarning + 1);
+        else if (InRanges(AccidentalGlyphRanges, choice->glyph))
+            WarningBoxRes2(AccidentalSymbolWarning, AccidentalSymbolWarning + 1);
+    }
+    window.SetModeHint(SymbolHintFor(choice->glyph));
     return true;
 }
 
@@ -479,6 +518,7 @@ void EndSymbolTool(TMDIChild& window, bool redraw)
         DrawToolObject(EditState.symbol, false, false);
     EditState.symbolGhostShown = false;
     ClearObject(EditState.symbol);
+    window.SetHintsActive(false);
     window.SetMode(emMusic);
 }
 

@@ -189,6 +189,16 @@ void InstallModes(ScoreCommands& commands)
     commands.Add(MakeCommand("acBlockMode", "Block", "F3", "&Mode", FromMusic(emBlock, true), true));
     commands.Add(MakeCommand("acToggleEdit", "Lock/unlock for editing", "F10", "&Mode",
                              [](TMDIChild& w) { ToggleEditLock(w); }, true));
+    // The editing screen's extra marks (stave names, marker stems, the
+    // dynamics of hairpins), switched all together.
+    QAction* info = commands.Add(MakeCommand("miScreeninfo", "Extra &Information", "", "&Mode", [](TMDIChild& w) {
+        if (EditMode == emMusic && !PlacingNow()) {
+            ScreenInfoFlags = ScreenInfoFlags ? 0 : 255;
+            w.drawall(Frame().CurrentPage());
+        }
+        w.Commands().SetChecked("miScreeninfo", ScreenInfoFlags != 0);
+    }, true));
+    info->setChecked(ScreenInfoFlags != 0);
 
     ScoreCommand undo = MakeCommand("acUndo", "Undo", "Alt+Backspace", "", [](TMDIChild& w) { w.acUndoExecute(); });
     undo.hint = "Undo last operation";
@@ -618,6 +628,7 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
     case emSymbol:
         ShowStaveCursor(true);
         ColourCurrentStaveLines(InkColour);
+        SetHintsActive(false);
         break;
     case emLine:
         // The attach line may run outside the band of the lines drawn.

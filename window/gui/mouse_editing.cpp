@@ -34,6 +34,7 @@
 #include "render/gui/surface.h"
 #include "window/edit_state.h"
 #include "window/gui/score_window.h"
+#include "window/gui/block_picture.h"
 #include "window/gui/text_tool_bar.h"
 #include "window/text_commands.h"
 #include "window/gui/edit_modes.h"
@@ -1060,7 +1061,19 @@ void RunBlockAction(TMDIChild& window, int result)
         window.SetMode(emMusic);
         break;
     }
-    default:   // Picture File, Pic to Clipboard, Cancel
+    case bmrPictureFile:
+    case bmrPictureToClipboard: {
+        RepaintBlock(window);
+        window.SetMode(emMusic);
+        const QImage picture = BlockPicture(window, Rect{BlockTopLeft.x, BlockTopLeft.y, BlockBottomRight.x,
+                                                         BlockBottomRight.y});
+        if (result == bmrPictureFile)
+            SaveBlockPicture(picture);
+        else
+            CopyBlockPictureToClipboard(picture);
+        break;
+    }
+    default:   // Cancel
         RepaintBlock(window);
         window.SetMode(emMusic);
         break;

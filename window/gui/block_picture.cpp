@@ -1,0 +1,53 @@
+#include "window/gui/block_picture.h"
+
+#include "files/save_score.h"
+#include "model/frame.h"
+#include "model/messages.h"
+#include "window/gui/score_window.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QRect>
+#include <QString>
+
+QImage BlockPicture(TMDIChild& window, const Rect& rect)
+{
+    Rect r = rect;
+    NormaliseRect(r);
+    // The page as printed ink shows it: drawn again without the editing
+    // marks, and the caret put back afterwards.
+    const bool caret = window.ShownCaret().has_value();
+    window.ShowStaveCursor(false);
+    window.drawall(Frame().CurrentPage());
+    const QImage& page = window.PageBitmap();
+    const QRect area = QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)).intersected(page.rect());
+    QImage picture = area.isEmpty() ? QImage() : page.copy(area);
+    if (caret)
+        window.ShowStaveCursor(true);
+    return picture;
+}
+
+bool SaveBlockPicture(const QImage& picture)
+{
+    if (picture.isNull())
+        return false;
+    SaveDialogRequest request;
+    request.title = "Save the block as a picture";
+    request.defaultExtension = "png";
+    request.filter = "PNG picture|*.png";
+    request.initialFolder = LastSaveFolder;
+    std::string name;
+    if (!ChooseSaveName(request, name))
+        return false;
+    if (!picture.save(QString::fromStdString(name), "PNG")) {
+        ErrorBox("The picture could not be written to " + name + ".");
+        return false;
+    }
+    return true;
+}
+
+void CopyBlockPictureToClipboard(const QImage& picture)
+{
+    if (!picture.isNull())
+        QGuiApplication::clipboard()->setImage(picture);
+}
