@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QTest>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -249,10 +250,6 @@ TEST_F(NoteEditWindowTest, PendingStepsThatLetGoOfABeamPartnerAreOneEditAndOneRe
         EXPECT_EQ(Stave(1).objects[partner].note.b_rt, 0);
         EXPECT_EQ(UndoCount, undoBefore + 1);
         EXPECT_TRUE(W().Modified());
-        // What is still in hand stays on stave 1, where its ghost was drawn
-        // again.
-        const int current = CurStave;
-        CurStave = 1;
         W().drawall(1);
         if (ObjectPending)
             DrawToolGhost(true);
@@ -260,10 +257,33 @@ TEST_F(NoteEditWindowTest, PendingStepsThatLetGoOfABeamPartnerAreOneEditAndOneRe
 
         if (ObjectPending)
             AbandonCurrentAction();
-        CurStave = std::uint16_t(current);
         ObjectPending = false;
         EditState.placing = false;
     }
+}
+
+// Ctrl+Page Down with a note in hand: the note goes along to the next
+// system's stave with its reserved slot; dropping it there afterwards loses
+// nothing of either stave.
+TEST_F(NoteEditWindowTest, ANoteInHandTakesItsSlotToTheNextSystem)
+{
+    CurStave = 1;
+    InsertX = 250;
+    const int first = Stave(1).nobj;
+    const int next = Stave(3).nobj;
+    const TScoreObject last = Stave(3).objects[next];
+    NoteFromLetter('C', false);
+    ASSERT_TRUE(ObjectPending);
+    StepSystem(W(), 1);
+    ASSERT_EQ(CurStave, 3);
+    EXPECT_TRUE(ObjectPending);
+    EXPECT_EQ(Stave(1).nobj, first);
+    EXPECT_EQ(Stave(3).nobj, next + 1);
+    AbandonCurrentAction();
+    EXPECT_FALSE(ObjectPending);
+    EXPECT_EQ(Stave(1).nobj, first);
+    EXPECT_EQ(Stave(3).nobj, next);
+    EXPECT_EQ(std::memcmp(&Stave(3).objects[next], &last, sizeof last), 0);
 }
 
 TEST_F(NoteEditWindowTest, PageDownCompletesThePendingNoteAndStaysOnThePage)
