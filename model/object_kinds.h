@@ -12,7 +12,9 @@
 // layout the geometry passes a kind names (layout/geometry_passes.h), the
 // files the older binary format's handling of each form
 // (files/compact_codec.h, files/binary_format.h, files/convert_older.h),
-// drawing the drawers (render/gui/dispatch.h).
+// drawing the drawers (render/gui/dispatch.h), the window the attribute
+// dialogs and the choices offered in hand (window/gui/attribute_dialogs.cpp,
+// window/tool_choice.cpp).
 
 #include "model/geometry_utils.h"
 #include "model/record_pairs.h"

@@ -1022,6 +1022,24 @@ TEditOutcome ToggleBeamKey()
     return FinishPendingEdit(snapshot, out);
 }
 
+TEditOutcome RunPendingStep(const std::function<void()>& change, const std::function<void()>& settle,
+                            bool redrawStave)
+{
+    TEditOutcome out;
+    const int stave = CurStave;
+    {
+        StaveSnapshot snapshot = SnapshotAround(stave, PendingSlot());
+        change();
+        snapshot.Commit(out);
+        if (settle)
+            settle();
+        // Leaving the scope commits the edit, which repaints.
+    }
+    if (!out.changed && redrawStave && StaveExists(stave))
+        ScoreWin().Repaint(EditDamage::Staves(stave, stave));
+    return out;
+}
+
 // ---------------------------------------------------------------------------
 // Navigation
 

@@ -23,6 +23,7 @@
 #include "model/records.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace noteedit {
@@ -117,6 +118,16 @@ TEditOutcome MovePendingVertically(bool up, int pageHeight, TNoteData& defaults)
 // links, or beam it to the nearest note on the left that can take it
 // (warning 917 when none). The pending band rectangle follows.
 TEditOutcome ToggleBeamKey();
+// A step of the pending object that may change the placed notes linked to
+// it: `change` changes the pending object and its slot (the note lets go of
+// its beam partner, becomes another kind...), `settle` what must follow
+// once the change is recorded (the reserved slot goes). The placed notes
+// that changed are one edit: undo record, modified mark, and a repaint of
+// their staves and the current one. When none changed, the current stave is
+// repainted alone if `redrawStave` (the chord at the insertion point is then
+// drawn without the pending note). One repaint, after `settle`.
+TEditOutcome RunPendingStep(const std::function<void()>& change, const std::function<void()>& settle = {},
+                            bool redrawStave = false);
 
 // ---------------------------------------------------------------------------
 // Navigation

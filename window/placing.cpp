@@ -64,6 +64,25 @@ void CopyPendingToSlot()
         Stave(CurStave).objects[slot] = PendingObject;
 }
 
+bool MovePendingSlotTo(int to)
+{
+    const int slot = PendingSlot();
+    if (!slot || !StaveExists(to) || to == CurStave)
+        return false;
+    TStave& target = Stave(to);
+    if (target.nobj >= MaxObjects)
+        return false;
+    const bool blank = Stave(CurStave).objects[slot].typ == otNothing;
+    PendingObject.y += target.sy - Stave(CurStave).sy;
+    DropReservedSlot();
+    TScoreObject& moved = target.objects[++target.nobj];
+    if (blank)
+        ClearObject(moved);
+    else
+        moved = PendingObject;
+    return true;
+}
+
 int PendingSlot()
 {
     if (!ObjectPending || !StaveExists(CurStave))

@@ -39,6 +39,11 @@ bool SetPlacing(bool on);
 void DropReservedSlot();
 // PendingObject into the reserved slot, while placing.
 void CopyPendingToSlot();
+// The object in hand moves with its reserved slot from the current stave to
+// stave `to` (a blank slot stays blank), its y by the distance between the
+// staves; the caller makes `to` current. False, with nothing moved, when
+// `to` has no room for the slot.
+bool MovePendingSlotTo(int to);
 // The reserved slot's index on the current stave; 0 while nothing is
 // pending.
 int PendingSlot();

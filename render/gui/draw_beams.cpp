@@ -4,6 +4,7 @@
 #include "model/score.h"
 #include "model/utilities.h"
 #include "layout/beam_geometry.h"
+#include "layout/note_strokes.h"
 #include "layout/stave_geometry.h"
 #include "layout/tremolo_geometry.h"
 #include "model/chord_layout.h"
@@ -28,53 +29,21 @@ Colour BeamLineColour(const DrawSurface& surface, Colour colour)
     return surface.IsPrint() && colour != PaperColour ? 0 : colour;
 }
 
-int RoundBeam(double v) { return int(RoundHalfEven(v)); }
-
-// Paints the beams of a laid-out group.
-struct TBeamPainter {
-    const DrawSurface& surface;
-    const TBeamGroupGeometry& group;
-    Colour colour = 0;
-
-    // dy is in page pixels; print may add thirds of one.
-    void Segment(double x1, double x2, double dy) const
-    {
-        const TBeamLine& line = group.line;
-        const int t = group.t;
-        const int k = (-t) / 2 - 1;
-        if (!surface.IsPrint()) {
-            const int ix1 = int(x1), ix2 = int(x2);
-            const int y1 = line.RoundY(ix1) + int(dy);
-            const int y2 = y1 + RoundBeam((ix2 - ix1) * line.slope);
-            DrawIntPolygon(surface, {QPoint(ix1, y1 + k), QPoint(ix1, y1 + k + t - 1), QPoint(ix2, y2 + k + t - 1),
-                            QPoint(ix2, y2 + k)},
-                           colour, false, false);
-            return;
-        }
-        // The right end reaches a third of a screen pixel further.
-        if (x2 >= x1)
-            x2 += 1.0 / 3;
-        else
-            x1 += 1.0 / 3;
-        const double y1 = line.Y(x1) + dy;
-        const double y2 = y1 + (x2 - x1) * line.slope;
-        DrawRealPolygon(surface, {QPointF(x1, y1 + k), QPointF(x1, y1 + k + t - 1), QPointF(x2, y2 + k + t - 1),
-                         QPointF(x2, y2 + k)},
-                        BeamLineColour(surface, colour), false);
+// A beam segment the layout placed, on whole pixels or (print) on fractions.
+void PaintBeamSegment(const DrawSurface& surface, const TBeamSegment& s, Colour colour)
+{
+    if (!s.fine) {
+        DrawIntPolygon(surface,
+                       {QPoint(int(s.x[0]), int(s.y[0])), QPoint(int(s.x[1]), int(s.y[1])),
+                        QPoint(int(s.x[2]), int(s.y[2])), QPoint(int(s.x[3]), int(s.y[3]))},
+                       colour, false, false);
+        return;
     }
-
-    // Beams of small up-stem notes hang two print pixels lower, so that
-    // their thin beams meet the stem ends rather than ride above them.
-    double PrintDrop(bool up, bool small) const { return surface.IsPrint() && up && small ? 2.0 / 3 : 0; }
-
-    void Level(std::size_t i, int level, std::size_t j) const
-    {
-        const std::vector<TBeamMember>& notes = group.notes;
-        const double dy = -level * (group.t + group.g)
-                          + PrintDrop(notes[i].up, notes[i].n.nsize == 1 || notes[j].n.nsize == 1);
-        Segment(notes[i].end.x, notes[j].end.x, dy);
-    }
-};
+    DrawRealPolygon(surface,
+                    {QPointF(s.x[0], s.y[0]), QPointF(s.x[1], s.y[1]), QPointF(s.x[2], s.y[2]),
+                     QPointF(s.x[3], s.y[3])},
+                    BeamLineColour(surface, colour), false);
+}
 
 } // namespace
 
@@ -88,70 +57,24 @@ void DrawBeams(const DrawSurface& surface, int stave, int index, bool draw, bool
     if (!kept)
         return;
     const TBeamGroupGeometry& group = *kept;
-    const std::vector<TBeamMember>& notes = group.notes;
-    const TBeamPainter painter{surface, group, colour};
-    const int t = group.t, g = group.g;
     if (DebugOption('E') && !surface.IsPrint())
-        for (const TBeamMember& m : notes) {
+        for (const TBeamMember& m : group.notes) {
             DrawDot(surface, m.n.stemEnd.x, m.n.stemEnd.y, 2, 0x0000FF);
             DrawDot(surface, m.n.beamPoint.x, m.n.beamPoint.y, 3, 0x0080FF);
             DrawDot(surface, m.n.fbx, m.n.fby, 8, 0xFFFF00);
         }
 
+    const TBeamStrokes strokes = PlaceBeamStrokes(group, surface.Layout());
     const Colour stemColour = BeamLineColour(surface, colour);
-    for (const TBeamMember& m : notes) {
-        const int y1 = m.start.y - (m.up && IsSmallBeamStave(m.stave) ? 1 : 0);
-        if (!surface.IsPrint()) {
-            DrawLine(surface, m.n.fbx, y1, m.n.fbx, m.n.fby, -1, stemColour, direct);
-        } else {
-            const double x = m.n.fbx + (m.up ? 1.0 / 3 : 2.0 / 3);
-            DrawRealLine(surface, stemColour, direct, false, -1, x, y1, x, m.n.fby);
-        }
+    for (const TStroke& stem : strokes.stems) {
+        if (stem.fine)
+            DrawRealLine(surface, stemColour, direct, false, stem.width, stem.x1, stem.y1, stem.x2, stem.y2);
+        else
+            DrawLine(surface, int(stem.x1), int(stem.y1), int(stem.x2), int(stem.y2), int(stem.width), stemColour,
+                     direct);
     }
-
-    const std::size_t count = notes.size();
-    auto shared = [&](std::size_t i) {   // beams shared by notes i and i + 1
-        return notes[i + 1].n.singleb ? 1 : std::min(notes[i].beams, notes[i + 1].beams);
-    };
-    for (std::size_t i = 0; i + 1 < count; ++i) {
-        const TBeamMember& a = notes[i];
-        const TBeamMember& b = notes[i + 1];
-        if (b.n.singleb) {
-            painter.Level(i, b.up ? a.hi : a.lo, i + 1);
-            continue;
-        }
-        for (int level = std::max(a.lo, b.lo); level <= std::min(a.hi, b.hi); ++level)
-            painter.Level(i, level, i + 1);
-    }
-
-    for (std::size_t i = 0; i < count; ++i) {
-        const TBeamMember& m = notes[i];
-        const int left = i > 0 ? shared(i - 1) : 0;
-        const int right = i + 1 < count ? shared(i) : 0;
-        const int joined = std::max(left, right);
-        if (m.beams <= joined)
-            continue;
-        bool toRight;
-        if (i == 0) {
-            toRight = true;
-        } else if (i + 1 == count) {
-            toRight = false;
-        } else {
-            const TBeamMember& prev = notes[i - 1];
-            const TBeamMember& next = notes[i + 1];
-            toRight = next.beams > prev.beams || (next.beams == prev.beams && next.n.dots > prev.n.dots);
-        }
-        if (m.n.singleb)
-            toRight = true;
-        if (i + 1 < count && notes[i + 1].n.singleb)
-            toRight = false;
-        const int width = HeadWidth(m.n, IsSmallBeamStave(m.stave));
-        const int x2 = m.end.x + (toRight ? width : -width);
-        for (int h = joined; h < m.beams; ++h) {
-            const int level = m.up ? m.hi - h : m.lo + h;
-            painter.Segment(m.end.x, x2, -level * (t + g) + painter.PrintDrop(m.up, m.n.nsize == 1));
-        }
-    }
+    for (const TBeamSegment& segment : strokes.segments)
+        PaintBeamSegment(surface, segment, colour);
 }
 
 // ---------------------------------------------------------------------------

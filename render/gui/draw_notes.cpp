@@ -8,6 +8,7 @@
 #include "model/utilities.h"
 #include "layout/beam_geometry.h"
 #include "layout/note_placement.h"
+#include "layout/note_strokes.h"
 #include "layout/stave_geometry.h"
 #include "model/chord_layout.h"
 #include "render/gui/dispatch.h"
@@ -27,12 +28,6 @@ namespace {
 
 TNoteRendererHooks NoteHooks;
 bool (*FocusSelectedQuery)() = nullptr;
-
-// y on a small stave: 5/8 of its distance from c.
-int ScaleTowards(int c, int y)
-{
-    return c + MulDiv(y - c, StaveGapTable[1], StaveGapTable[0]);
-}
 
 bool ValidNote(int stave, int index)
 {
@@ -69,6 +64,16 @@ Colour LedgerColour(const DrawSurface& surface, bool staveHidden, Colour colour)
 Colour StrokeColour(const DrawSurface& surface, Colour colour)
 {
     return surface.IsPrint() && colour != PaperColour ? 0 : colour;
+}
+
+// A stroke the layout placed, on whole pixels or (print) on fractions.
+void PaintStroke(const DrawSurface& surface, const TStroke& stroke, Colour colour, bool direct)
+{
+    if (stroke.fine)
+        DrawRealLine(surface, colour, direct, false, stroke.width, stroke.x1, stroke.y1, stroke.x2, stroke.y2);
+    else
+        DrawLine(surface, int(stroke.x1), int(stroke.y1), int(stroke.x2), int(stroke.y2), int(stroke.width), colour,
+                 direct);
 }
 
 // A note that begins a beam group.
@@ -216,61 +221,9 @@ void DrawStem(const DrawSurface& surface, const TNoteData& n, Colour colour, boo
     if (DebugOption('E') && !surface.IsPrint())
         DrawDot(surface, n.stemEnd.x, n.stemEnd.y, 1, 0x15396A);
 
-    const TPoint32 far = toBeamPoint ? n.beamPoint : n.stemEnd;
-    const bool up = dir == stemUp;
-
-    if (!smallStave) {
-        switch (n.nsize) {
-        case 0:
-        case 1:
-            if (!surface.IsPrint()) {
-                if (toBeamPoint)
-                    DrawLine(surface, far.x, n.stemStart.y, far.x, far.y, -1, colour, direct);
-                else
-                    DrawLine(surface, n.stemStart.x, n.stemStart.y, far.x, far.y, -1, colour, direct);
-            } else {
-                const double dx = n.nsize == 0 ? (up ? 1.0 / 3 : 2.0 / 3) : (up ? 5.0 / 3 : 7.0 / 3);
-                const double x = n.stemStart.x + dx;
-                DrawRealLine(surface, colour, direct, false, -1, x, n.stemStart.y, x, far.y);
-            }
-            break;
-        case 5: {
-            const int x = up ? n.stemStart.x : n.stemStart.x - 3;
-            if (!surface.IsPrint()) {
-                DrawLine(surface, x, n.stemStart.y, x, far.y, -1, colour, direct);
-            } else {
-                const double px = x + (up ? 4.0 / 3 : 7.0 / 3);
-                DrawRealLine(surface, colour, direct, false, -1, px, n.stemStart.y, px, far.y);
-            }
-            break;
-        }
-        default:
-            break;
-        }
-        return;
-    }
-
-    // Small stave: both ends 5/8 of the way from the centre line.
-    if (n.nsize != 0 && n.nsize != 1)
-        return;
-    const int c = n.stemStart.y + n.p * 4;
-    const int y1 = ScaleTowards(c, n.stemStart.y);
-    const int y2 = ScaleTowards(c, far.y);
-    if (n.nsize == 0) {
-        const int x = up ? n.stemStart.x - 2 : n.stemStart.x + 2;
-        if (!surface.IsPrint())
-            DrawLine(surface, x, y1, x, y2, -1, colour, direct);
-        else
-            DrawRealLine(surface, colour, direct, false, 1, x, y1, x, y2);
-    } else {
-        const int x = up ? n.stemStart.x - 1 : n.stemStart.x;
-        if (!surface.IsPrint()) {
-            DrawLine(surface, x, y1, x, y2, -1, colour, direct);
-        } else {
-            const double px = x + (up ? 2.0 / 3 : 2.0);
-            DrawRealLine(surface, colour, direct, false, 2.0 / 3, px, y1, px, y2);
-        }
-    }
+    TStroke stem;
+    if (PlaceStem(n, toBeamPoint, smallStave, surface.Layout(), stem))
+        PaintStroke(surface, stem, colour, direct);
 }
 
 void DrawFlag(const DrawSurface& surface, const TFlagPlace& flag, bool smallStave, bool direct, Colour colour)
@@ -291,18 +244,6 @@ void DrawDots(const DrawSurface& surface, const TNoteData& n, bool direct, Colou
     DrawSymbol(surface, glyph, p.x, p.y, false, direct, colour);
 }
 
-int LedgerHalfWidth(const TNoteData& n, bool smallStave)
-{
-    const bool smallHead = n.nsize == 5 || (n.nsize == 1 && n.d != durBreve)
-                           || (n.nsize == 2 && n.d == durQuaver);
-    if (smallHead)
-        return smallStave ? 4 : 5;
-    int w = smallStave ? 5 : 7;
-    if (n.nsize == 0)
-        w += n.d == durSemibreve ? 2 : n.d == durBreve ? 4 : 0;
-    return w;
-}
-
 void DrawArticulations(const DrawSurface& surface, const TArticulationPlaces& marks, bool smallStave, bool direct,
                        Colour colour)
 {
@@ -313,16 +254,9 @@ void DrawArticulations(const DrawSurface& surface, const TArticulationPlaces& ma
 
 void DrawAcciaccaturaSlash(const DrawSurface& surface, const TNoteData& n, bool direct, Colour colour)
 {
-    if (n.nsize != 5 || n.d < durQuaver || !StartsBeamGroup(n) || !n.showTail)
-        return;
-    const int dir = StemDirection(n);
-    if (dir == stemUp) {
-        const int x1 = n.stemEnd.x - 4, y1 = n.stemEnd.y - 4;
-        DrawLine(surface, x1, y1, x1 + 8, y1 - 8, 0, StrokeColour(surface, colour), direct);
-    } else if (dir == stemDown) {
-        const int x1 = n.stemEnd.x - 4, y1 = n.stemEnd.y + 4;
-        DrawLine(surface, x1, y1, x1 + 8, y1 + 8, 0, StrokeColour(surface, colour), direct);
-    }
+    TStroke slash;
+    if (PlaceGraceSlash(n, slash))
+        PaintStroke(surface, slash, StrokeColour(surface, colour), direct);
 }
 
 void DrawNoteAccessories(const DrawSurface& surface, const TNoteData& n, const TArticulationPlaces& marks,
@@ -333,12 +267,10 @@ void DrawNoteAccessories(const DrawSurface& surface, const TNoteData& n, const T
         DrawDots(surface, n, direct, colour);
     DrawArticulations(surface, marks, smallStave, direct, colour);
 
-    const int w = LedgerHalfWidth(n, smallStave);
+    const TLedgerLines lines = PlaceLedgerLines(n, smallStave);
     const Colour ledger = LedgerColour(surface, staveHidden, colour);
-    for (int pos = 6; pos <= n.p; pos += 2)
-        DrawLedgerLine(surface, staveY, headX, w, direct, ledger, pos, gap);
-    for (int pos = -6; pos >= n.p; pos -= 2)
-        DrawLedgerLine(surface, staveY, headX, w, direct, ledger, pos, gap);
+    for (int i = 0; i < lines.count; ++i)
+        DrawLedgerLine(surface, staveY, headX, lines.halfWidth, direct, ledger, lines.Position(i), gap);
 
     DrawAcciaccaturaSlash(surface, n, direct, colour);
 }
@@ -445,35 +377,8 @@ void DrawRest(const DrawSurface& surface, const TNoteData& note, int staveY, int
     }
 
     // Whole-bar and half-bar rests outside the stave stand on a ledger line.
-    const int p = note.p;
     int ledger = 0;
-    bool hasLedger = false;
-    switch (note.d) {
-    case durBreve:
-        if (p > 5) {
-            ledger = p;
-            hasLedger = true;
-        } else if (p < -7) {
-            ledger = p + 2;
-            hasLedger = true;
-        }
-        break;
-    case durSemibreve:
-        if (p > 3 || p < -7) {
-            ledger = p + 2;
-            hasLedger = true;
-        }
-        break;
-    case durMinim:
-        if (p > 5 || p < -5) {
-            ledger = p;
-            hasLedger = true;
-        }
-        break;
-    default:
-        break;
-    }
-    if (hasLedger)
+    if (RestLedgerPosition(note, ledger))
         DrawLedgerLine(surface, staveY, x, 7, direct, LedgerColour(surface, staveHidden, colour), ledger, gap);
 }
 

@@ -9,6 +9,7 @@
 // entry.
 
 #include "layout/note_placement.h"
+#include "layout/note_strokes.h"
 #include "model/colours.h"
 #include "model/object_queries.h"
 #include "model/records.h"
@@ -46,9 +47,6 @@ void DrawArticulations(const DrawSurface& surface, const TArticulationPlaces& ma
 void DrawNoteAccessories(const DrawSurface& surface, const TNoteData& note, const TArticulationPlaces& marks,
                          int staveY, bool staveHidden, bool direct, Colour colour, int gap, int headX);
 void DrawAcciaccaturaSlash(const DrawSurface& surface, const TNoteData& note, bool direct, Colour colour);
-
-// Half-width of the ledger lines of a note.
-int LedgerHalfWidth(const TNoteData& note, bool smallStave);
 
 // ---------------------------------------------------------------------------
 // Chords

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <new>
 #include <string>
 
@@ -211,15 +212,8 @@ void TPageImageWindow::drawall(int page)
         CaretShown = false;
     }
 
-    if (page > 0 && NStaves > 0 && PageDrawingHooks().drawStaveBrackets)
-        PageDrawingHooks().drawStaveBrackets(surface, firststaveonpage(std::uint16_t(page)),
-                                             laststaveonpage(std::uint16_t(page)), InkColour);
-
     const Colour colour = page == 0 && !print && !preview ? UniversalColour : InkColour;
-    for (int s = 1; s <= NStaves; ++s) {
-        if (!Staves[s] || Stave(s).pagen != page)
-            continue;
-        DrawStave(surface, s, colour, AllTypesSet, true, true, true);
+    DrawStavesInPageOrder(surface, 1, NStaves, page, colour, [&] {
         if (!print && refreshEach)
             RefreshPageImage();
         if (print && printProgress) {
@@ -228,9 +222,10 @@ void TPageImageWindow::drawall(int page)
                 printProgress->SetFraction(double(printStavesDrawn) / printStavesTotal);
             platform::ProcessPendingEvents();
             if (printProgress->Cancelled())
-                break;
+                return false;
         }
-    }
+        return true;
+    });
 
     if (preview) {
         for (int s = 1; s <= NStaves; ++s)
@@ -378,18 +373,38 @@ void TPageImageWindow::DrawStaveLabel(int stave, Colour nameColour, Colour instr
                   false, false);
 }
 
+void TPageImageWindow::DrawStavesInPageOrder(const DrawSurface& surface, int first, int last, int page,
+                                             Colour colour, const std::function<bool()>& next)
+{
+    first = std::max(first, 1);
+    last = std::min(last, int(NStaves));
+    const auto onPage = [page](int s) { return Staves[s] && Stave(s).pagen == page; };
+    while (first <= last && !onPage(first))
+        ++first;
+    while (last >= first && !onPage(last))
+        --last;
+    if (first > last)
+        return;
+    if (page > 0 && PageDrawingHooks().drawStaveBrackets)
+        PageDrawingHooks().drawStaveBrackets(surface, GetStaveGroup(first).first, GetStaveGroup(last).last,
+                                             InkColour);
+    for (int s = first; s <= last; ++s) {
+        if (!onPage(s))
+            continue;
+        DrawStave(surface, s, colour, AllTypesSet, true, true, true);
+        if (next && !next())
+            break;
+    }
+}
+
 void TPageImageWindow::DrawStaveAndGroup(int stave, Colour colour)
 {
-    DrawStave(stave, colour, AllTypesSet, true, true, true);
-    if (stave == 0 || stave > NStaves)
+    if (stave == 0 || stave > NStaves || !Staves[stave]) {
+        DrawStave(stave, colour, AllTypesSet, true, true, true);
         return;
+    }
     const StaveRange group = GetStaveGroup(stave);
-    // Bar lines are stored on the top stave of a system and cross the
-    // staves below.
-    if (stave != group.first)
-        DrawStave(group.first, colour, BarlinesOnlySet, false, false, true);
-    if (group.last > group.first && PageDrawingHooks().drawStaveBrackets)
-        PageDrawingHooks().drawStaveBrackets(WindowSurface(), group.first, group.last, InkColour);
+    DrawStavesInPageOrder(WindowSurface(), group.first, group.last, Stave(stave).pagen, colour);
 }
 
 void TPageImageWindow::RedrawStave(int stave) { DrawStaveAndGroup(stave, InkColour); }
@@ -426,14 +441,12 @@ void TPageImageWindow::RedrawStaveRange(int a, int b)
     int end = b;
     while (end < pageLast && Stave(end + 1).miny < Stave(end).maxy)
         ++end;
-    for (int s = start; s <= end; ++s)
-        DrawStaveAndGroup(s, InkColour);
-
-    const StaveRange firstSystem = GetStaveGroup(a);
-    if (firstSystem.first < start)
-        DrawStave(firstSystem.first, InkColour, BarlinesOnlySet, true, true, true);
-    if (PageDrawingHooks().drawStaveBrackets)
-        PageDrawingHooks().drawStaveBrackets(WindowSurface(), firstSystem.first, GetStaveGroup(b).last, InkColour);
+    // Whole systems, drawn as the whole page draws them: a system's bar
+    // lines and brackets cross its staves, and the staves below draw over
+    // them.
+    start = std::max<int>(GetStaveGroup(start).first, pageFirst);
+    end = std::min<int>(GetStaveGroup(end).last, pageLast);
+    DrawStavesInPageOrder(WindowSurface(), start, end, Stave(a).pagen, InkColour);
     RefreshPageImage();
 }
 

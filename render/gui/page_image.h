@@ -19,6 +19,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class DrawSurface;
@@ -120,8 +121,14 @@ public:
     }
     // The screen-only name and instrument label above a stave.
     void DrawStaveLabel(int stave, Colour nameColour, Colour instrumentColour);
-    // A stave, the bar lines of its system's first stave, and the system's
-    // brackets.
+    // Staves first..last of `page` as the whole page draws them: the
+    // brackets of their systems first, then stave after stave, each with
+    // its lines, system marks and objects (staves of other pages are passed
+    // over). After each stave, `next` may stop the rest by answering false.
+    void DrawStavesInPageOrder(const DrawSurface& surface, int first, int last, int page, Colour colour,
+                               const std::function<bool()>& next = {});
+    // The system of a stave, drawn as the whole page draws it: its bar
+    // lines and brackets cross every stave of it.
     void DrawStaveAndGroup(int stave, Colour colour);
     // Erases and redraws the staves stave - k .. stave + k of its page.
     void RedrawAroundStave(int stave, int k);

@@ -15,6 +15,7 @@
 #include "window/edit_state.h"
 #include "window/gui/score_window.h"
 #include "window/gui/pending_object.h"
+#include "window/gui/pointer_focus.h"
 #include "window/placing.h"
 #include "model/undo_ring.h"
 
@@ -23,6 +24,7 @@
 #include <QPointer>
 #include <QTest>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -204,6 +206,84 @@ TEST_F(NoteEditWindowTest, PendingNoteEditsKeepTheDefaultsApart)
     SetNoteValue(W(), durMinim);
     EXPECT_EQ(PendingObject.note.d, durMinim);
     EXPECT_EQ(NoteDefaults.d, durMinim);
+}
+
+// A pending quaver beamed back to the placed quaver before it lets go of
+// its partner when it is dropped, changes kind or moves to the next system:
+// one edit records the partner, and the one repaint leaves the page as a
+// full redraw (with the ghost of what is still in hand) would draw it.
+TEST_F(NoteEditWindowTest, PendingStepsThatLetGoOfABeamPartnerAreOneEditAndOneRepaint)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TMDIChild&)> step;
+    };
+    const std::vector<Case> cases = {
+        {"Esc", [](TMDIChild&) { AbandonCurrentAction(); }},
+        {"clef", [](TMDIChild&) { StartClef(); }},
+        {"sharp", [](TMDIChild&) { StartSharp(); }},
+        {"next system", [](TMDIChild& w) { StepSystem(w, 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CurStave = 1;
+        const int partner = NoteFrom(1, 195);
+        TNoteData& p = Stave(1).objects[partner].note;
+        p.d = durQuaver;
+        p.s = stemUp;
+        p.showTail = 1;
+        InsertX = 228;
+        NoteDefaults.d = durQuaver;
+        NoteDefaults.s = stemUp;
+        NoteFromLetter('A', false);
+        ToggleBeamKey(W());
+        ASSERT_TRUE(ObjectPending);
+        ASSERT_EQ(PendingObject.note.b_lf, partner);
+        ASSERT_EQ(Stave(1).objects[partner].note.b_rt, PendingSlot());
+        W().drawall(1);
+        DrawToolGhost(true);
+        W().SetModified(false);
+        const int undoBefore = UndoCount;
+
+        c.step(W());
+        const QImage stepped = W().PageBitmap().copy();
+        EXPECT_EQ(Stave(1).objects[partner].note.b_rt, 0);
+        EXPECT_EQ(UndoCount, undoBefore + 1);
+        EXPECT_TRUE(W().Modified());
+        W().drawall(1);
+        if (ObjectPending)
+            DrawToolGhost(true);
+        EXPECT_TRUE(stepped == W().PageBitmap());
+
+        if (ObjectPending)
+            AbandonCurrentAction();
+        ObjectPending = false;
+        EditState.placing = false;
+    }
+}
+
+// Ctrl+Page Down with a note in hand: the note goes along to the next
+// system's stave with its reserved slot; dropping it there afterwards loses
+// nothing of either stave.
+TEST_F(NoteEditWindowTest, ANoteInHandTakesItsSlotToTheNextSystem)
+{
+    CurStave = 1;
+    InsertX = 250;
+    const int first = Stave(1).nobj;
+    const int next = Stave(3).nobj;
+    const TScoreObject last = Stave(3).objects[next];
+    NoteFromLetter('C', false);
+    ASSERT_TRUE(ObjectPending);
+    StepSystem(W(), 1);
+    ASSERT_EQ(CurStave, 3);
+    EXPECT_TRUE(ObjectPending);
+    EXPECT_EQ(Stave(1).nobj, first);
+    EXPECT_EQ(Stave(3).nobj, next + 1);
+    AbandonCurrentAction();
+    EXPECT_FALSE(ObjectPending);
+    EXPECT_EQ(Stave(1).nobj, first);
+    EXPECT_EQ(Stave(3).nobj, next);
+    EXPECT_EQ(std::memcmp(&Stave(3).objects[next], &last, sizeof last), 0);
 }
 
 TEST_F(NoteEditWindowTest, PageDownCompletesThePendingNoteAndStaysOnThePage)

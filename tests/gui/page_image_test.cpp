@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QImage>
 
 #include <string>
@@ -242,30 +244,44 @@ TEST_F(PageImage, ClearingABandAndRedrawingItRestoresTheStave)
 
     window.RedrawStaveRange(1, 1);
     EXPECT_EQ(InkRows(window.PageBitmap(), 700, sy1 - 20, sy1 + 20), 5);
-    // Stave 1's bar lines run greyed through stave 2; drawn again without
-    // stave 2, their grey now lies over stave 2's lines where they cross.
-    // Every other pixel is as before.
-    const QImage& now = window.PageBitmap();
-    ASSERT_EQ(now.size(), drawn.size());
-    int crossings = 0;
-    int others = 0;
-    for (int y = 0; y < now.height(); ++y)
-        for (int x = 0; x < now.width(); ++x) {
-            if (now.pixel(x, y) == drawn.pixel(x, y))
-                continue;
-            const bool lineRow = y >= sy2 - 17 && y <= sy2 + 15 && (y - (sy2 - 17)) % 8 == 0;
-            if (lineRow && PixelColour(now, x, y) == 0xC0C0C0 && PixelColour(drawn, x, y) == InkColour)
-                ++crossings;
-            else
-                ++others;
-        }
-    EXPECT_GT(crossings, 0);
-    EXPECT_EQ(others, 0);
+    // Stave 1's bar lines run greyed through stave 2, whose lines the page
+    // draws over them: the band is drawn again as the page draws it.
+    EXPECT_TRUE(window.PageBitmap() == drawn);
 
     // Out-of-range ends: 0 counts as 1, past the last stave clears to the
     // bottom of the image.
     window.ClearStaveArea(0, 99);
     EXPECT_TRUE(Blank(window.PageBitmap(), window.PageBitmap().rect()));
+}
+
+// Whatever part of the page is drawn again, it looks as the whole page
+// drawn at once: lines, bar lines and brackets in the same order. The bar
+// lines of a system's top stave run greyed through the stave below, whose
+// lines show whether they were drawn over the bar lines or under them.
+TEST_F(PageImage, ARepaintedStaveOrSystemLooksAsTheWholePageDrawnAtOnce)
+{
+    small_score::Build(2);
+    ScreenInfoFlags = 0;
+    Frame().SetCurrentPage(1);
+    TPageImageWindow window;
+    ASSERT_TRUE(window.AllocatePageImage());
+    window.drawall(1);
+    const QImage drawn = window.PageBitmap().copy();
+    struct Case {
+        const char* name;
+        std::function<void()> repaint;
+    };
+    const Case cases[] = {
+        {"the lower stave", [&] { window.ClearStave(2); window.RedrawStave(2); }},
+        {"the upper stave", [&] { window.ClearStave(1); window.RedrawStave(1); }},
+        {"an edit of the lower stave", [&] { window.Repaint(EditDamage::Staves(2, 2)); }},
+        {"the second system", [&] { window.RedrawAroundStave(3, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.repaint();
+        EXPECT_TRUE(window.PageBitmap() == drawn);
+    }
 }
 
 TEST_F(PageImage, StaveLabelsNameTheStaveOnScreenOnly)

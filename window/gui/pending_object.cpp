@@ -27,6 +27,8 @@
 #include "render/gui/primitives.h"
 #include "render/gui/surface.h"
 #include "window/edit_state.h"
+#include "window/note_editing.h"
+#include "window/placing.h"
 #include "window/gui/score_window.h"
 #include "window/gui/mouse_editing.h"
 #include "window/gui/drawing_modes.h"
@@ -158,53 +160,54 @@ void EndChange(bool copyToSlot)
     Ghost(true);
 }
 
-// Step 7 of the pending note's life without touching the ghost: the earlier
-// note it is beamed back to lets go of it.
-void UnbeamPendingCore()
-{
-    const int partnerStave = BeamBackStaveOf(CurStave, PendingObject.note);
-    TScoreObject* partner = NoteAt(partnerStave, PendingObject.note.b_lf);
-    if (partner)
-        RefreshChordAt(WindowSurface(), partnerStave, partner->x, false, false);
-    UnbeamPendingLinks();
-    if (partner)
-        RefreshChordAt(WindowSurface(), partnerStave, partner->x, true, false);
-    RedrawStaveLines(WindowSurface(), CurStave);
-}
-
 bool PendingNoteIsBeamedBack()
 {
     return PendingNote() && PendingObject.note.d > durCrotchet && PendingObject.note.b_lf != 0;
 }
 
+// Step 7 of the pending note's life: the earlier note it is beamed back to
+// lets go of it.
+void LetGoOfBeam()
+{
+    if (PendingNoteIsBeamedBack())
+        UnbeamPendingLinks();
+}
+
 // Another kind takes the pending slot: a beamed pending note lets go of its
-// beam first, then the buffer starts blank.
+// beam first (its slot left blank until the new kind fills it), then the
+// buffer starts blank.
 void ReplaceKind(TObjectType type)
 {
     if (PendingNoteIsBeamedBack())
-        UnbeamPendingCore();
+        noteedit::RunPendingStep([] {
+            UnbeamPendingLinks();
+            ClearObject(Current().objects[PendingSlot()]);
+        });
     ClearObject(PendingObject);
     PendingObject.typ = type;
 }
 
 // A pending note becomes an accidental at its pitch: out of its beam, its
-// chord drawn without it.
+// chord drawn again without it.
 void NoteToAccidental(int kind)
 {
-    const TNoteData note = PendingObject.note;
-    if (PendingNoteIsBeamedBack())
-        UnbeamPendingCore();
-    const std::int32_t y = PendingObject.y;
-    const std::int16_t x = PendingObject.x;
-    ClearObject(PendingObject);
-    PendingObject.typ = otAccidental;
-    PendingObject.x = x;
-    PendingObject.y = y;
-    PendingObject.accidental.ap = note.p;
-    PendingObject.accidental.atyp = std::int8_t(kind);
-    PendingObject.accidental.asz = note.nsize == 1 ? 1 : 0;
-    CopyPendingToSlot();
-    DrawChordAt(WindowSurface(), CurStave, InsertX, InkColour);
+    noteedit::RunPendingStep(
+        [kind] {
+            const TNoteData note = PendingObject.note;
+            LetGoOfBeam();
+            const std::int32_t y = PendingObject.y;
+            const std::int16_t x = PendingObject.x;
+            ClearObject(PendingObject);
+            PendingObject.typ = otAccidental;
+            PendingObject.x = x;
+            PendingObject.y = y;
+            PendingObject.accidental.ap = note.p;
+            PendingObject.accidental.atyp = std::int8_t(kind);
+            PendingObject.accidental.asz = note.nsize == 1 ? 1 : 0;
+            PendingObject.sy = AccidentalGlyph(PendingObject.accidental);
+            CopyPendingToSlot();
+        },
+        {}, true);
 }
 
 // A fresh accidental at the insertion point; the accidental keys refuse at
@@ -250,29 +253,28 @@ int ClefAtInsertion()
 }
 
 // Drops the pending object from the stave without storing it: its ghost is
-// erased, a pending note is moved off the stave so that the chord's beam
-// links gather on a remaining member, the reserved slot goes and the chord
-// at the insertion point is drawn again.
+// erased, a pending note lets go of the notes it is linked to and is moved
+// off the stave so that the chord's beam links gather on a remaining member,
+// the reserved slot goes and the stave is drawn again without it.
 void DropPendingFromStave()
 {
-    if (PendingNoteIsBeamedBack())
-        UnbeamPendingCore();
     Ghost(false);
-    // A note tied back lets go of the earlier note, whose forward tie would
-    // otherwise name the dropped slot and so whatever is placed there next.
-    const TNoteData& n = PendingObject.note;
-    if (PendingIs(otNote) && n.t_lf != 0 && n.t_lf != CrossSystemTie)
-        if (TScoreObject* earlier = NoteAt(CurStave, n.t_lf); earlier && earlier->note.t_rt == PendingSlot()) {
-            earlier->note.t_rt = 0;
-            if (TMDIChild* window = Window())
-                window->Repaint(EditDamage::Staves(CurStave, CurStave));
-        }
-    if (PendingIs(otNote)) {
-        CopyPendingToSlot();
-        SetLastNoteExtreme(CurStave);
-    }
-    DropReservedSlot();
-    DrawChordAt(WindowSurface(), CurStave, InsertX, InkColour);
+    noteedit::RunPendingStep(
+        [] {
+            LetGoOfBeam();
+            if (!PendingIs(otNote))
+                return;
+            // A note tied back lets go of the earlier note, whose forward tie
+            // would otherwise name the dropped slot and so whatever is placed
+            // there next.
+            const TNoteData& n = PendingObject.note;
+            if (n.t_lf != 0 && n.t_lf != CrossSystemTie)
+                if (TScoreObject* earlier = NoteAt(CurStave, n.t_lf); earlier && earlier->note.t_rt == PendingSlot())
+                    earlier->note.t_rt = 0;
+            CopyPendingToSlot();
+            SetLastNoteExtreme(CurStave);
+        },
+        DropReservedSlot, true);
 }
 
 // A refused completion keeps nothing of the object: a pending note lets its
@@ -555,7 +557,7 @@ void UnbeamPendingNote()
     if (!pending_detail::PendingNoteIsBeamedBack())
         return;
     pending_detail::Ghost(false);
-    pending_detail::UnbeamPendingCore();
+    noteedit::RunPendingStep(UnbeamPendingLinks);
     pending_detail::Ghost(true);
 }
 

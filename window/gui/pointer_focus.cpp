@@ -288,9 +288,6 @@ void StepSystem(TMDIChild& window, int direction)
         return;
     if (direction < 0 && IsPageTop(system.first))
         return;
-    if (PlacingNow())
-        UnbeamPendingNote();
-    window.ShowStaveCursor(false);
     int n = CurStave;
     do {
         n += direction;
@@ -299,7 +296,23 @@ void StepSystem(TMDIChild& window, int direction)
         else if (n > NStaves)
             n = 1;
     } while (n != 1 && Stave(n - 1).join);
+    // The object in hand goes along with its reserved slot: a stave with no
+    // room for the slot is not stepped to.
+    const bool placing = PlacingNow() && ObjectPending && n != CurStave;
+    if (placing && Stave(n).nobj >= MaxObjects) {
+        ErrorBox(LoadStr(kMsgStaveTooComplex));
+        return;
+    }
+    if (PlacingNow())
+        UnbeamPendingNote();
+    window.ShowStaveCursor(false);
+    if (placing) {
+        DrawToolGhost(false);
+        MovePendingSlotTo(n);
+    }
     window.SetCurrentStave(n, true);
+    if (placing && ObjectPending)
+        DrawToolGhost(true);
     window.ShowStaveCursor(true);
     Frame().ShowStaveInfo();
     pointer_focus_detail::ScrollIntoView(window, InsertX, Stave(n).sy);
