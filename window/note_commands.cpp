@@ -188,19 +188,21 @@ bool ReverseFocusStem()
         return false;
     const int s = FocusStave;
     const std::uint8_t stem = o->note.s == stemUp ? stemDown : stemUp;
-    std::vector<int> run = SameStaveBeamRun(s, FocusObject);
-    if (run.empty())
-        run.push_back(FocusObject);
+    // A note that holds beam links turns its group, chords and all; any
+    // other note turns alone and so goes over to the other voice.
+    const bool beamed = o->note.b_lf != 0 || o->note.b_rt != 0;
+    const std::vector<int> run = beamed ? SameStaveBeamRun(s, FocusObject) : std::vector<int>{};
     EditTransaction edit(UndoScope::Stave(s));
-    std::vector<NoteRef> changed;
+    std::vector<NoteRef> changed{{s, FocusObject}};
     for (int k : run) {
         const TScoreObject& member = Stave(s).objects[k];
         const ByteSet chord = ChordMembers(s, member.x, member.note.s);
         for (int i = 1; i <= std::min<int>(Stave(s).nobj, MaxObjects); ++i)
-            if (chord.test(std::size_t(i)) || i == k)
+            if (chord.test(std::size_t(i)))
                 Stave(s).objects[i].note.s = stem;
         changed.push_back({s, k});
     }
+    Stave(s).objects[FocusObject].note.s = stem;
     UnifyChordNoteValues(s, Stave(s).objects[FocusObject].x, stem);
     RelayoutChords(changed);
     edit.Repaint(s);

@@ -22,8 +22,10 @@ bool CrossStaveBeamSelected();
 int OptimiseStaveStems(int stave);
 
 // "Reverse Stem": the focus note's stem turns over (up to down, down to
-// up). A note of a beam group takes the whole group with it, so that the
-// beam keeps to one side of its heads. False when nothing changed.
+// up). A note that holds the beam links of a group on one stave takes the
+// whole group with it, chords and all, so that the beam keeps to one side
+// of its heads; any other note turns alone (over to the other voice).
+// False when nothing changed.
 bool ReverseFocusStem();
 // "Reverse these stems": every note of the focus note's beam group (its
 // chords with it) takes the reverse of the focus note's stem. Nothing for a

@@ -301,6 +301,34 @@ TEST_F(PropertyCommandTest, InsertTupletsOffersBeamsForQuaversAndACancelWritesNo
         EXPECT_TRUE(block->findChild<QWidget*>(button)) << button;
 }
 
+TEST_F(PropertyCommandTest, CrossStaveBeamOfTheBlockToolBarIsOneEdit)
+{
+    small_score::AddNote(1, 200, 0, durQuaver);
+    small_score::AddNote(1, 320, 2, durQuaver);
+    window_->SetMode(emMultiSelect);
+    Selection.assign(1, TSelectionEntry{});
+    Selection.push_back({1, 1});
+    Selection.push_back({1, 2});
+    SelectionCount = 2;
+    // As choosing the second note with the mouse enables it.
+    window_->Commands().SetEnabled("acCrossStaveBeam", true);
+    window_->SetModified(false);
+    const auto before = StaveBytes(1);
+    const int undoBefore = UndoCount;
+    ASSERT_TRUE(window_->Commands().Run("acCrossStaveBeam"));
+    EXPECT_EQ(Stave(1).objects[1].note.b_rt, 2);
+    EXPECT_EQ(Stave(1).objects[2].note.b_lf, 1);
+    EXPECT_EQ(UndoCount, undoBefore + 1);
+    EXPECT_TRUE(window_->Modified());
+    EXPECT_EQ(EditMode, emMusic);
+    Undo();
+    EXPECT_TRUE(StaveBytes(1) == before);
+    QToolBar* block = window_->ToolBar("toolbarblockactions");
+    ASSERT_TRUE(block);
+    for (const char* button : {"tbCrossstavebeam", "tbbeamtremulo"})
+        EXPECT_TRUE(block->findChild<QWidget*>(button)) << button;
+}
+
 TEST_F(PropertyCommandTest, EscInTheDialogOfEveryKindChangesNothingAndWritesNoUndoRecord)
 {
     struct Case {

@@ -171,6 +171,21 @@ TEST_F(ObjectCreation, TupletMarksOnStaveFollowBeamedRunsWithRatios)
     EXPECT_EQ(DigitCentre(Obj(7)).first, 135);
 }
 
+TEST_F(ObjectCreation, TupletMarksEndOnBeamsThatLoop)
+{
+    // Damaged files: two notes beamed to each other, and a run whose last
+    // note beams back on to its first. Each run gets one mark.
+    for (int k = 0; k < 5; ++k)
+        AddNote(100 + 30 * k, 100, 0, stemUp);
+    Beam(1, 2);
+    Beam(2, 1);
+    Beam(3, 4);
+    Beam(4, 5);
+    Beam(5, 3);
+    AddTupletMarksOnStave(Stave(1));
+    EXPECT_EQ(Stave(1).nobj, 7);
+}
+
 TEST_F(ObjectCreation, TupletFromSelectionReplacesTheMarkThere)
 {
     for (int k = 0; k < 3; ++k)

@@ -212,10 +212,13 @@ TEST_F(NoteCommands, ReversedStemTakesItsBeamGroupAlong)
     struct Case {
         const char* what;
         bool crossStave;    // the group's last note beams on to stave 2
+        int focus;
         std::vector<int> stems;
     } const cases[] = {
-        {"a group on one stave turns as one", false, {1, 1, 1, 0}},
-        {"a group across staves: the note alone", true, {0, 1, 0, 0}},
+        {"a group on one stave turns as one, its chords too", false, 2, {1, 1, 1, 0, 1}},
+        {"a group across staves: the note alone", true, 2, {0, 1, 0, 0, 0}},
+        {"a chord member without links goes over alone", false, 5, {0, 0, 0, 0, 1}},
+        {"a note without a beam", false, 4, {0, 0, 0, 1, 0}},
     };
     for (const Case& c : cases) {
         TearDown();
@@ -224,6 +227,7 @@ TEST_F(NoteCommands, ReversedStemTakesItsBeamGroupAlong)
         const int b = AddNote(1, 130, -2, durQuaver, stemUp);
         const int d = AddNote(1, 160, 0, durQuaver, stemUp);
         AddNote(1, 300, 0, durCrotchet, stemUp);
+        AddNote(1, 130, 3, durQuaver, stemUp);   // in b's chord
         Beam(1, a, b);
         Beam(1, b, d);
         if (c.crossStave) {
@@ -234,12 +238,21 @@ TEST_F(NoteCommands, ReversedStemTakesItsBeamGroupAlong)
             N(2, e).b_bup = 1;
         }
         Settle();
-        Focus(1, b);
+        // Packing orders the chord at 130 by pitch: find the notes again.
+        std::vector<int> order;
+        for (int x : {100, 130, 160, 300})
+            for (int i = 1; i <= Stave(1).nobj; ++i)
+                if (Stave(1).objects[i].x == x && (x != 130 || N(1, i).p == -2))
+                    order.push_back(i);
+        for (int i = 1; i <= Stave(1).nobj; ++i)
+            if (Stave(1).objects[i].x == 130 && N(1, i).p == 3)
+                order.push_back(i);
+        Focus(1, order[std::size_t(c.focus - 1)]);
         const auto before = StaveBytes();
         const int undoBefore = UndoCount;
         ASSERT_TRUE(ReverseFocusStem()) << c.what;
         std::vector<int> stems;
-        for (int i = 1; i <= 4; ++i)
+        for (int i : order)
             stems.push_back(N(1, i).s);
         EXPECT_EQ(stems, c.stems) << c.what;
         ExpectOneUndoableEdit(before, undoBefore);

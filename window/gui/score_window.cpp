@@ -133,6 +133,8 @@ constexpr MainBarButton MainBarButtons[] = {
 // The block tool bar's buttons in order, as the main bar's.
 constexpr MainBarButton BlockBarButtons[] = {
     {"tbtuplet", "tbtuplet"},
+    {"tbCrossstavebeam", "acCrossStaveBeam"},
+    {"tbbeamtremulo", "acbeamtremulo"},
     {"tbChgAttr", "acChgAttr"},
     {"tbDeleteblk", "acDeleteBlk"},
     {"tbtriplets", "tbtriplets"},
