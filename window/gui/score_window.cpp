@@ -36,6 +36,7 @@
 #include "window/gui/page_commands.h"
 #include "window/gui/object_menus.h"
 #include "window/gui/rulers.h"
+#include "window/gui/bar_commands.h"
 #include "window/gui/curve_commands.h"
 #include "window/gui/line_tool_bars.h"
 #include "window/gui/text_tool_bar.h"
@@ -348,6 +349,7 @@ void TMDIChild::FormCreate()
     InstallObjectMenuCommands(*commands_);
     InstallLineToolCommands(*commands_);
     InstallCurveCommands(*commands_);
+    InstallBarCommands(*commands_);
     // Every command's shortcut acts while the window has the focus, whether
     // or not the command has a menu item.
     for (const std::string& name : commands_->Names())
