@@ -2,6 +2,7 @@
 
 #include "layout/bar_numbers.h"
 #include "layout/justify.h"
+#include "layout/neaten.h"
 #include "layout/x_to_time.h"
 #include "model/block_state.h"
 #include "model/blocks.h"
@@ -279,8 +280,8 @@ bool MoveLastBarDown(int stave, bool saveUndo, const XToTimeQuery& times)
     JustifyWithinMove(b.first, MusicStartXOf(b.first));
     JoinOpenTies(b.first, b.last);
     CarryClefsAndKeys(a, b);
-    // NEEDS (neatening): NeatenSystem of A and then of B with the score's
-    // spacing settings and factor 0.5.
+    NeatenSystem(times, a.first, ScoreSettings.proximity, 0.5);
+    NeatenSystem(times, b.first, ScoreSettings.proximity, 0.5);
 
     edit.Changed(a.first, b.last);
     edit.ChangedPage();

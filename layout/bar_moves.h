@@ -6,7 +6,8 @@
 // the bar's objects go through the block copy (model/blocks.h) to the
 // partner staves, ties cut by the break are opened and joined again on the
 // other side, the new system start takes the clef and key in force, both
-// systems are justified again and the bars renumbered.
+// systems are justified again (a bar moved down also neatens them, with the
+// times `times` gives) and the bars renumbered.
 //
 // A move is one edit with one undo step for both systems. It checks first
 // that the two systems pair their staves and that every receiving stave has

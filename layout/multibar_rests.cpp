@@ -2,6 +2,7 @@
 
 #include "layout/bar_numbers.h"
 #include "layout/pagination.h"
+#include "layout/stave_starts.h"
 #include "layout/x_to_time.h"
 #include "model/block_state.h"
 #include "model/blocks.h"
@@ -121,57 +122,6 @@ void DeleteSpan(int stave, const TObjectSet& set)
         DeleteObjectSetKeepTexts(stave, set);
     else
         DeleteObjectSet(stave, set);
-}
-
-// Objects that belong to the start of the line: the opening clef, key and
-// time signatures before any note, and the texts that stand with them.
-void MarkLineStarts(TStave& s)
-{
-    const int count = ObjectCount(s);
-    bool clef = false, key = false;
-    int lo = 0;
-    bool found = false;
-    for (int i = 1; i <= count; ++i) {
-        const TScoreObject& o = s.objects[i];
-        if (o.typ == otNote)
-            break;
-        const bool counts = (o.typ == otClef && !clef) || (o.typ == otKeysig && !key) || o.typ == otTimesig;
-        if (counts) {
-            lo = found ? std::min<int>(lo, o.x) : o.x;
-            found = true;
-        }
-        clef = clef || o.typ == otClef;
-        key = key || o.typ == otKeysig;
-        if (o.typ == otTimesig)
-            break;
-    }
-    bool noteSeen = false, firstClef = true;
-    for (int i = 1; i <= count; ++i) {
-        TScoreObject& o = s.objects[i];
-        switch (o.typ) {
-        case otClef:
-            if (firstClef && !noteSeen)
-                o.set(oaLinestart);
-            firstClef = false;
-            break;
-        case otKeysig:
-        case otTimesig:
-            o.set(oaLinestart, !noteSeen);
-            break;
-        case otNote:
-            noteSeen = true;
-            break;
-        case otPageText:
-            o.set(oaLinestart, (o.piece.tatt & 0x82) != 0 || o.x < lo);
-            break;
-        case otFulltext:
-            o.set(oaLinestart, (o.fulltext.fatt & 0x82) != 0 || o.has(oaImmobile) || o.x < lo);
-            break;
-        default:
-            o.set(oaLinestart, false);
-            break;
-        }
-    }
 }
 
 // Deletes the staves of first..last, the last first.
@@ -303,7 +253,7 @@ bool MergeToMultiBarRest(const XToTimeQuery& times)
         for (int p = 0; p <= sys1.last - sys1.first; ++p) {
             const int i = sys1.first + p, j = second.first + p;
             if (!joins)
-                MarkLineStarts(Stave(j));
+                MarkLinestartObjects(Stave(j));
             DeleteSpan(i, SpanOf(i, bx1 + 1, INT16_MAX, e1.stave, b1 + 1, 255));
             const TObjectSet opening = SpanOf(j, INT16_MIN, bx2, e2.stave, 1, b2);
             if (joins)

@@ -4,10 +4,7 @@
 #include "dialogs/forced_bar_number_dialog.h"
 #include "layout/bar_moves.h"
 #include "layout/bar_numbers.h"
-#include "layout/justify.h"
 #include "layout/multibar_rests.h"
-#include "model/groups.h"
-#include "model/horizontal_measures.h"
 #include "model/messages.h"
 #include "model/object_access.h"
 #include "model/score.h"
@@ -55,15 +52,6 @@ void GoToBarNumber(TMDIChild& window)
     int n = 0;
     if (InputNumber("Goto Bar Number", "Enter bar number to go to", "", n))
         GotoBar(window, n);
-}
-
-void JustifySystem(TMDIChild& window)
-{
-    if (!StaveExists(CurStave))
-        return;
-    const StaveRange system = GetStaveGroup(CurStave);
-    if (JustifyCurrent(StavesMusicStart(system.first, system.last), true))
-        window.ShowStaveCursor(true);
 }
 
 void MergeRests(TMDIChild& window)
@@ -142,8 +130,6 @@ void InstallBarCommands(ScoreCommands& commands)
                                   [](TMDIChild& window) { BarMaintenanceCommand(window, ExecModal); },
                                   "Bar numbering, going to a bar and moving bars between systems"));
     commands.Add(MakeScoreCommand("miBarnumber", "&Bar Number", "", "&Bar", GoToBarNumber, "Go to a bar number"));
-    commands.Add(MakeScoreCommand("acJustifyall", "Justify system", "", "&Bar", JustifySystem,
-                                  "Spread the current system to the stave's right end"));
     commands.Add(MakeScoreCommand("acMoveFirstUp", "Move first bar up", "", "&Bar",
                                   [](TMDIChild& window) { MoveFirstBarUpCommand(window); },
                                   "Move the first bar of this system to the end of the previous system"));

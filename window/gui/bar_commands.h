@@ -2,8 +2,8 @@
 
 // The score window's bar commands: bar maintenance, going to a bar number,
 // renumbering, a forced bar number, moving a bar up or down between
-// systems, justifying the current system, and multi-bar rests (merging a
-// run of rests into one, changing its value). Dialogs are shown through a
+// systems, and multi-bar rests (merging a run of rests into one, changing
+// its value). Dialogs are shown through a
 // DialogExec so that tests can answer them without showing anything.
 
 #include "window/gui/attribute_dialogs.h"
