@@ -132,11 +132,16 @@ void ShiftStaves(int first, int last, int fromX, int dx)
 // `from` that lie in x1..x2, and `extra` more objects on its top stave.
 bool ReceiversHaveRoom(StaveRange from, StaveRange to, int x1, int x2, int extra)
 {
+    // Counted through the selection the move will make; the user's own
+    // selection is put back, so that a refusal leaves it as it was.
+    const std::vector<TSelectionEntry> selection = Selection;
+    const int selected = SelectionCount;
     SelectStavesXRange(from.first, from.last, x1, x2);
     std::vector<int> moving(std::size_t(from.last - from.first + 1), 0);
     for (int k = 1; k <= SelectionCount; ++k)
         ++moving[std::size_t(Selection[std::size_t(k)].stave - from.first)];
-    SelectionCount = 0;
+    Selection = selection;
+    SelectionCount = selected;
     for (int s = from.first; s <= from.last; ++s) {
         const int partner = to.first + (s - from.first);
         const int added = moving[std::size_t(s - from.first)] + (partner == to.first ? extra : 0);

@@ -10,6 +10,7 @@
 #include "model/object_kinds.h"
 #include "model/primitives.h"
 #include "model/recording_boxes.h"
+#include "model/selection.h"
 #include "model/score_window.h"
 #include "model/stave_bytes.h"
 #include "model/undo_ring.h"
@@ -45,6 +46,7 @@ protected:
     void TearDown() override
     {
         UndoClose();
+        SelectionCount = 0;
         SetScoreWindow(nullptr);
         NotesTest::TearDown();
     }
@@ -284,10 +286,15 @@ TEST_F(BarMoves, RefusalsMoveNothing)
         UndoOpen();
         window_.repaints.clear();
         RecordingMessageBoxes boxes;
+        Selection.assign(2, {});
+        Selection[1] = {2, 3};
+        SelectionCount = 1;
         const auto before = StaveBytes();
         EXPECT_FALSE(c.down ? MoveLastBarDown(c.stave, true, times_) : MoveFirstBarUp(c.stave, true, times_))
             << c.name;
         EXPECT_EQ(StaveBytes(), before) << c.name;
+        EXPECT_EQ(SelectionCount, 1) << c.name;
+        EXPECT_TRUE(Selection[1].stave == 2 && Selection[1].object == 3) << c.name;
         EXPECT_FALSE(UndoAvailable()) << c.name;
         EXPECT_TRUE(window_.repaints.empty()) << c.name;
         EXPECT_EQ(boxes.texts(), c.messages) << c.name;
