@@ -138,12 +138,15 @@ void InstallBarCommands(ScoreCommands& commands)
                                   "Move the last bar of this system to the start of the next system"));
     commands.Add(MakeScoreCommand("acRenBars", "R&enumber barlines", "", "&Bar", RenumberBarlines,
                                   "Number the bars again"));
-    ScoreCommand merge = MakeScoreCommand("acmultbarcompress", "Merge to multi-bar rest", "", "&Bar", MergeRests,
-                                          "Merge the bars between two selected whole-bar rests into one rest");
+    const bool american = Terminology == 1;
+    ScoreCommand merge = MakeScoreCommand(
+        "acmultbarcompress", american ? "Merge to multi-measure rest" : "Merge to multi-bar rest", "", "&Bar",
+        MergeRests, "Merge the bars between two selected whole-bar rests into one rest");
     merge.enabled = CanMergeSelection;
     commands.Add(merge);
     commands.Add(MakeScoreCommand("miForcebarnumbertobe", "Force bar number to be...", "", "",
                                   [](TMDIChild& window) { ForceBarNumberCommand(window, ExecModal); }));
-    commands.Add(MakeScoreCommand("miMultibarrestvalue", "Change multi-bar rest value", "", "",
+    commands.Add(MakeScoreCommand("miMultibarrestvalue",
+                                  american ? "Change multi-measure rest value" : "Change multi-bar rest value", "", "",
                                   [](TMDIChild&) { barcmd::ChangeFocusMultiRestValue(PerformanceTiming()); }));
 }
