@@ -11,6 +11,7 @@
 #include "window/gui/bar_commands.h"
 #include "window/gui/score_commands.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -166,6 +167,21 @@ TEST_F(BarCommandTest, ForcedBarNumber)
     EXPECT_EQ(Stave(1).objects[BarlineIndex(1, 400)].barline.fbn, 0);
     EXPECT_EQ(Stave(1).objects[BarlineIndex(1, 400)].barline.bn, 2);
     SelectionCount = 0;
+}
+
+// The merge is offered only while two rests that can be merged are
+// selected; without them it does nothing and says nothing.
+TEST_F(BarCommandTest, MergeToMultiBarRestNeedsTwoRests)
+{
+    TMDIChild& window = Open();
+    SelectionCount = 0;
+    window.UpdateActionStates();
+    EXPECT_FALSE(window.Commands().IsEnabled("acmultbarcompress"));
+    const auto before = StaveBytes();
+    window.Commands().Action("acmultbarcompress")->setEnabled(true);
+    EXPECT_TRUE(window.Commands().Run("acmultbarcompress"));
+    EXPECT_EQ(StaveBytes(), before);
+    EXPECT_TRUE(boxes_.messages().empty());
 }
 
 } // namespace

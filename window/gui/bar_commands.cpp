@@ -56,6 +56,8 @@ void GoToBarNumber(TMDIChild& window)
 
 void MergeRests(TMDIChild& window)
 {
+    if (!TwoSelectedForMerge())
+        return;
     MergeToMultiBarRest(PerformanceTiming());
     window.SetMode(emMusic);
 }
