@@ -200,6 +200,27 @@ TEST_F(BarMoves, DownAndUpAgainReturnsTheScoreByteForByte)
     EXPECT_EQ(StaveBytes(), before);
 }
 
+// Up and down again: the tie across the break joins within the first system
+// and is opened again.
+TEST_F(BarMoves, UpAndDownAgainReturnsTheScoreByteForByte)
+{
+    TwoSystems();
+    const int last = NoteAt(1, 315);
+    const int next = NoteAt(3, 60);
+    N(1, last).p = N(3, next).p;
+    N(1, last).t_rt = CrossSystemTie;
+    N(3, next).t_lf = CrossSystemTie;
+    Settle();
+    const auto before = StaveBytes();
+
+    ASSERT_TRUE(MoveFirstBarUp(3, false, times_));
+    EXPECT_EQ(N(1, NoteAt(1, 315)).t_rt, NoteAt(1, 355));
+    EXPECT_EQ(N(1, NoteAt(1, 355)).t_lf, NoteAt(1, 315));
+
+    ASSERT_TRUE(MoveLastBarDown(1, false, times_));
+    EXPECT_EQ(StaveBytes(), before);
+}
+
 TEST_F(BarMoves, EachMoveIsOneUndoStep)
 {
     struct Case {
