@@ -6,6 +6,7 @@
 #include "layout/x_to_time.h"
 #include "model/block_state.h"
 #include "model/blocks.h"
+#include "model/curve_chains.h"
 #include "model/edit_transaction.h"
 #include "model/groups.h"
 #include "model/horizontal_measures.h"
@@ -46,71 +47,6 @@ bool HasBarline(const TStave& s)
         if (s.objects[i].typ == otBarline)
             return true;
     return false;
-}
-
-bool IsRealNote(const TScoreObject& o)
-{
-    return o.typ == otNote && !o.note.rest;
-}
-
-// Ties between a selected note and one left behind are opened at both ends
-// (255), so that each side can find a partner across the new system break.
-void OpenTiesLeavingSelection()
-{
-    for (int k = 1; k <= SelectionCount; ++k) {
-        const TSelectionEntry e = Selection[std::size_t(k)];
-        TScoreObject* o = ObjectPtr(e.stave, e.object);
-        if (!o || !IsRealNote(*o))
-            continue;
-        TNoteData& n = o->note;
-        if (n.t_lf != NoLink && n.t_lf != CrossSystemTie && !SelectionContains(e.stave, n.t_lf)) {
-            if (TScoreObject* partner = ObjectPtr(e.stave, n.t_lf); partner && partner->typ == otNote)
-                partner->note.t_rt = CrossSystemTie;
-            n.t_lf = CrossSystemTie;
-        }
-        if (n.t_rt != NoLink && n.t_rt != CrossSystemTie && !SelectionContains(e.stave, n.t_rt)) {
-            if (TScoreObject* partner = ObjectPtr(e.stave, n.t_rt); partner && partner->typ == otNote)
-                partner->note.t_lf = CrossSystemTie;
-            n.t_rt = CrossSystemTie;
-        }
-    }
-}
-
-// Open ties on staves first..last find the nearest note of their pitch on
-// the stave (back for a tie from the left, on for one to the right); one
-// without such a note stays open.
-void JoinOpenTies(int first, int last)
-{
-    for (int s = first; s <= last; ++s) {
-        StaveRefresh(s);
-        TStave& st = Stave(s);
-        const int count = ObjectCount(st);
-        for (int i = 1; i <= count; ++i) {
-            TScoreObject& o = st.objects[i];
-            if (!IsRealNote(o))
-                continue;
-            if (o.note.t_lf == CrossSystemTie) {
-                for (int j = i - 1; j >= 1; --j) {
-                    TScoreObject& p = st.objects[j];
-                    if (IsRealNote(p) && p.note.p == o.note.p) {
-                        p.note.t_rt = std::uint8_t(i);
-                        o.note.t_lf = std::uint8_t(j);
-                        break;
-                    }
-                }
-            }
-            if (o.note.t_rt == CrossSystemTie) {
-                for (int j = i + 1; j <= count; ++j) {
-                    TScoreObject& p = st.objects[j];
-                    if (IsRealNote(p) && p.note.p == o.note.p) {
-                        p.note.t_lf = std::uint8_t(i);
-                        o.note.t_rt = std::uint8_t(j);
-                        break;
-                    }
-                }
-            }
-        }
-    }
 }
 
 // Every object of staves first..last standing at or right of fromX moves
@@ -172,7 +108,7 @@ void MoveBar(EditTransaction& edit, StaveRange from, StaveRange to, int x1, int 
     TargetTopLeft = {x1 + dx, Stave(to.first).miny};
     TargetBottomRight = {x2 + dx, Stave(to.last).maxy};
     SelectStavesXRange(from.first, from.last, x1, x2);
-    OpenTiesLeavingSelection();
+    RelinkTiesOfSelection();
     CopyBlock(edit, true, false, false);
     SelectionCount = 0;
     for (int s = to.first; s <= to.last; ++s)
@@ -283,7 +219,7 @@ bool MoveLastBarDown(int stave, bool saveUndo, const XToTimeQuery& times)
     JustifyWithinMove(a.first, StavesMusicStart(a.first, a.last));
     AddToRightEnds(b, -w);
     JustifyWithinMove(b.first, MusicStartXOf(b.first));
-    JoinOpenTies(b.first, b.last);
+    ResolveOpenTies(b.first, b.last);
     CarryClefsAndKeys(a, b);
     NeatenSystem(times, a.first, ScoreSettings.proximity, 0.5);
     NeatenSystem(times, b.first, ScoreSettings.proximity, 0.5);
@@ -331,7 +267,7 @@ bool MoveFirstBarUp(int stave, bool saveUndo, const XToTimeQuery& times)
     JustifyWithinMove(c.first, StavesMusicStart(c.first, c.last));
     AddToRightEnds(p, -w);
     JustifyWithinMove(p.first, MusicStartXOf(p.first));
-    JoinOpenTies(p.first, p.last);
+    ResolveOpenTies(p.first, p.last);
     CarryClefsAndKeys(p, c);
 
     edit.Changed(p.first, c.last);
