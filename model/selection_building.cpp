@@ -1,8 +1,10 @@
 #include "model/selection_building.h"
 
 #include "model/block_view.h"
+#include "model/blocks.h"
 #include "model/frame.h"
 #include "model/groups.h"
+#include "model/lookups.h"
 #include "model/measures.h"
 #include "model/messages.h"
 #include "model/object_kinds.h"
@@ -203,6 +205,32 @@ int SelectSystemObjects(int stave, TTypeMask32 typeMask, int x)
                 break;
             if (o.x == x && TypeInMask(typeMask, o.typ))
                 PutEntry(n, i);
+        }
+    }
+    return SelectionCount;
+}
+
+int SelectStavesXRange(int first, int last, int x1, int x2)
+{
+    StartSelection();
+    for (int n = std::max(first, 0); n <= last && n <= NStaves; ++n) {
+        const TStave* s = StaveOrNull(n);
+        if (!s)
+            continue;
+        for (int i = 1; i <= ObjectCount(*s); ++i) {
+            const TScoreObject& o = s->objects[i];
+            if (o.typ == otNothing || o.x < x1 || o.x > x2 || IsUnselectableText(o) || IsImmobileText(o))
+                continue;
+            if (o.typ == otCurve && !CurveWithinX(n, i, x1, x2))
+                continue;
+            PutEntry(n, i);
+            std::vector<bool> met(256, false);
+            met[std::size_t(i)] = true;
+            for (int k = TextLink(o); k >= 1 && k <= ObjectCount(*s) && !met[std::size_t(k)];
+                 k = TextLink(s->objects[k])) {
+                met[std::size_t(k)] = true;
+                PutEntry(n, k);
+            }
         }
     }
     return SelectionCount;

@@ -38,6 +38,13 @@ int SelectStaveObjects(int stave, TTypeMask32 typeMask, int y0);
 // whose type is in the mask and whose x equals x. Returns the count.
 int SelectSystemObjects(int stave, TTypeMask32 typeMask, int x);
 
+// The selection becomes every object of staves first..last with
+// x1 <= x <= x2, in stave and index order, except immobile texts and
+// continuation pieces; a curve comes in only when every point of its chain
+// lies in the range, and a text head brings its continuation pieces.
+// Returns the count.
+int SelectStavesXRange(int first, int last, int x1, int x2);
+
 // ---------------------------------------------------------------------------
 // Object sets of one stave
 

@@ -397,8 +397,7 @@ void BarlineMenu(TMenuBuilder& b)
     independent.enabled = StaveExists(CurStave) && Stave(CurStave).join != 0;
     b.Set("mibarlinesystem", "System barline", SetBarlineBinding, 0, bar.bind == 0).visible = false;
     b.Separator();
-    // NEEDS (bar commands): the forced bar number, bar information and the
-    // check of the last bar.
+    // NEEDS (bar checks): bar information and the check of the last bar.
     b.Command("miForcebarnumbertobe", "Force bar number to be...");
     b.Command("mibarInformation", "Advanced Information");
     b.Command("acchecklastbar", "Check last bar");
@@ -501,7 +500,6 @@ void CurveMenu(TMenuBuilder& b)
 
 void SymbolRowMenu(TMenuBuilder& b)
 {
-    // NEEDS (bar commands): the multi-bar rest value.
     b.Command("miMultibarrestvalue",
               Terminology == 1 ? "Change multi-measure rest value" : "Change multi-bar rest value")
         .visible = PendingObject.sy == MultiBarRestSymbol;

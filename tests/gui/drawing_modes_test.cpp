@@ -10,6 +10,7 @@
 #include "model/score.h"
 #include "model/selection.h"
 #include "model/strings.h"
+#include "model/symbols.h"
 #include "model/undo_ring.h"
 #include "render/gui/draw_curves.h"
 #include "render/gui/text_metrics.h"
@@ -633,6 +634,44 @@ TEST_F(DrawingModesTest, TheAttachmentStringsShowWhileTheButtonIsHeld)
     EXPECT_NE(shown.pixel(middle), before.pixel(middle));
     tbstringsMouseUp(0);
     EXPECT_EQ(window.PageBitmap(), before);
+}
+
+// A multi-bar rest placed with the symbol tool asks its length and the bars
+// after it are numbered again; a refused length stores 0, which numbering
+// then counts (and keeps) as one bar, no digits standing above the rest.
+TEST_F(DrawingModesTest, AMultiBarRestAsksItsLength)
+{
+    SetSymbolChooser([](TMDIChild&) { return std::optional<TSymbolChoice>(TSymbolChoice{SymMultiBarRest, false}); });
+    TMDIChild& window = Open();
+    struct Case {
+        const char* typed;
+        int stored;
+        std::vector<std::string> errors;
+    };
+    const Case cases[] = {{"6", 6, {}}, {"0", 1, {"Bad number format."}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        boxes_.clear();
+        boxes_.AnswerText(c.typed);
+        ASSERT_TRUE(window.Commands().Run("acSymbol"));
+        Move(At(540, 0));
+        Click(At(560, 0));
+        const std::vector<TScoreObject> rests = ObjectsOf(1, otSymbolRow);
+        ASSERT_EQ(rests.size(), 1u);
+        EXPECT_EQ(rests[0].row.spare, c.stored);
+        EXPECT_EQ(boxes_.texts(MessageKind::Error), c.errors);
+        if (c.stored == 6) {
+            // The bar line after the rest's bar: 2 + 6.
+            int number = 0;
+            for (int i = 1; i <= Stave(1).nobj; ++i)
+                if (Stave(1).objects[i].typ == otBarline && Stave(1).objects[i].x == 690)
+                    number = Stave(1).objects[i].barline.bn;
+            EXPECT_EQ(number, 8);
+        }
+        int stave = 0;
+        bool restored = false;
+        UndoStep(stave, restored, false, {});
+    }
 }
 
 } // namespace

@@ -126,6 +126,30 @@ TEST_F(RectSelectionTest, BandAndColumnSelections)
     EXPECT_EQ(SelectSystemObjects(1, TypeBit(otClef), 31), 0);
 }
 
+// The objects of a band of x on a range of staves: both ends inside, a curve
+// only whole, a text head with its pieces, immobile texts left out.
+TEST_F(RectSelectionTest, StavesXRange)
+{
+    Add(1, otNote, 100, 100);                      // 1: on the left end
+    Add(1, otBarline, 200, 100);                   // 2: on the right end
+    Add(1, otNote, 201, 100);                      // 3: beyond
+    TScoreObject& c1 = Add(1, otCurve, 150, 80);   // 4, 5: one point beyond
+    c1.curve.c_rt = 5;
+    Add(1, otCurve, 250, 80).curve.c_lf = 4;
+    TScoreObject& head = Add(2, otPageText, 120, 210);   // 1, 2: a two-piece text
+    head.piece.link = 2;
+    Add(2, otPageText, 0, 220).piece.tatt = 1 << tfContinuation;
+    Add(2, otPageText, 130, 210).piece.tatt = 1 << tfImmobile;   // 3
+    TScoreObject& d1 = Add(2, otCurve, 140, 200);  // 4, 5: wholly inside
+    d1.curve.c_rt = 5;
+    Add(2, otCurve, 160, 200).curve.c_lf = 4;
+    Add(3, otNote, 150, 100);                      // outside the staves asked
+
+    EXPECT_EQ(SelectStavesXRange(1, 2, 100, 200), 6);
+    EXPECT_EQ(SelectedEntries(), (std::vector<std::pair<int, int>>{{1, 1}, {1, 2}, {2, 1}, {2, 2}, {2, 4}, {2, 5}}));
+    EXPECT_EQ(SelectStavesXRange(1, 1, 300, 400), 0);
+}
+
 // ---------------------------------------------------------------------------
 
 class ObjectSetTest : public BlockTest {

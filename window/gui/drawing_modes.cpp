@@ -1,15 +1,20 @@
 #include "window/gui/drawing_modes.h"
 
+#include "layout/bar_numbers.h"
+#include "model/edit_transaction.h"
 #include "model/frame.h"
 #include "model/messages.h"
+#include "model/object_access.h"
 #include "model/primitives.h"
 #include "model/records.h"
 #include "model/score.h"
 #include "model/symbols.h"
+#include "playback/performance_timing.h"
 #include "render/gui/draw_curves.h"
 #include "render/gui/feedback.h"
 #include "render/gui/primitives.h"
 #include "render/gui/surface.h"
+#include "window/bar_commands.h"
 #include "window/drawn_objects.h"
 #include "window/edit_state.h"
 #include "window/gui/edit_modes.h"
@@ -503,9 +508,18 @@ void PlaceSymbol(TMDIChild& window, Point p)
     if (EditState.symbolGhostShown)
         DrawToolObject(EditState.symbol, false, false);
     EditState.symbolGhostShown = false;
-    // NEEDS (bar commands): the multi-bar rest asks its length
-    // (AskMultibarRestLength) and the bars are numbered again.
-    if (!CompleteSymbol(CurStave, EditState.symbol, p) || !EditState.symbolRepeat) {
+    // A multi-bar rest asks its length (0 when refused) before it is placed,
+    // and the bars are numbered again after it.
+    const bool multiRest = EditState.symbol.sy == SymMultiBarRest;
+    if (multiRest && StaveExists(CurStave) && Stave(CurStave).nobj < AddLimit)
+        EditState.symbol.row.spare = std::uint16_t(barcmd::AskMultibarRestLength(1));
+    const bool placed = CompleteSymbol(CurStave, EditState.symbol, p);
+    if (placed && multiRest) {
+        EditTransaction renumbering(UndoScope::None());
+        RenumberAllBars(PerformanceTiming());
+        renumbering.ChangedPage();
+    }
+    if (!placed || !EditState.symbolRepeat) {
         EndSymbolTool(window, false);
         return;
     }

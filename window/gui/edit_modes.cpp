@@ -707,6 +707,7 @@ void TMDIChild::UpdateActionStates()
     commands.SetEnabled("acDelsystem", music && current && (system.first != 1 || system.last != NStaves));
     commands.SetEnabled("acMoveLastDown", music && current && system.last < NStaves);
     commands.SetEnabled("acMoveFirstUp", music && current && system.first > 1);
+    commands.SetEnabled("acmultbarcompress", music);
 }
 
 void TMDIChild::UpdateMenus()

@@ -39,6 +39,7 @@
 #include "window/gui/page_commands.h"
 #include "window/gui/object_menus.h"
 #include "window/gui/rulers.h"
+#include "window/gui/bar_commands.h"
 #include "window/gui/curve_commands.h"
 #include "window/gui/line_tool_bars.h"
 #include "window/gui/block_menu.h"
@@ -363,6 +364,7 @@ void TMDIChild::FormCreate()
     InstallSystemLayoutCommands(*commands_);
     InstallNeatenCommands(*commands_);
     InstallBlockCommands(*commands_);
+    InstallBarCommands(*commands_);
     // Every command's shortcut acts while the window has the focus, whether
     // or not the command has a menu item.
     for (const std::string& name : commands_->Names())

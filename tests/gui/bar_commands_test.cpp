@@ -1,0 +1,187 @@
+// The bar commands of a score window on the offscreen platform: moving
+// bars between systems with undo, Bar Maintenance, going to a bar number and
+// the forced bar number, their dialogs answered by a script.
+#include "gui/score_window_fixture.h"
+
+#include "dialogs/bar_maintenance_dialog.h"
+#include "dialogs/forced_bar_number_dialog.h"
+#include "model/object_access.h"
+#include "model/selection.h"
+#include "model/stave_bytes.h"
+#include "window/gui/bar_commands.h"
+#include "window/gui/score_commands.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Ints = std::vector<int>;
+
+class BarCommandTest : public ScoreWindowFileTest {
+protected:
+    BarCommandTest() : ScoreWindowFileTest("bar_commands_test", 3) {}
+
+    // Two systems of two staves, two bars each: bar lines at 400 and 690 on
+    // staves 1 and 3.
+    TMDIChild& Open()
+    {
+        const std::string file = WriteScore("two.scv", 2);
+        window_ = OpenScoreWindow(nullptr, file, file, false);
+        EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
+        boxes_.clear();
+        return *window_;
+    }
+    static Ints Barlines(int stave)
+    {
+        Ints v;
+        for (int i = 1; i <= Stave(stave).nobj; ++i)
+            if (Stave(stave).objects[i].typ == otBarline)
+                v.push_back(Stave(stave).objects[i].x);
+        return v;
+    }
+    static int BarlineIndex(int stave, int x)
+    {
+        for (int i = 1; i <= Stave(stave).nobj; ++i)
+            if (Stave(stave).objects[i].typ == otBarline && Stave(stave).objects[i].x == x)
+                return i;
+        return 0;
+    }
+};
+
+// Each move is one command with one undo step for both systems; the moves
+// are offered only where there is a system to move to.
+TEST_F(BarCommandTest, MovesBetweenSystemsAndUndo)
+{
+    TMDIChild& window = Open();
+    ScoreCommands& commands = window.Commands();
+    const auto before = StaveBytes();
+    struct Case {
+        const char* command;
+        int stave;
+        int barlinesOnFirst, barlinesOnSecond;
+    };
+    const Case cases[] = {{"acMoveLastDown", 2, 1, 3}, {"acMoveFirstUp", 3, 3, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        window.SetCurrentStave(c.stave);
+        window.UpdateActionStates();
+        ASSERT_TRUE(commands.Run(c.command));
+        EXPECT_EQ(Barlines(1).size(), std::size_t(c.barlinesOnFirst));
+        EXPECT_EQ(Barlines(3).size(), std::size_t(c.barlinesOnSecond));
+        EXPECT_TRUE(window.Modified());
+        ASSERT_TRUE(commands.Run("acUndo"));
+        EXPECT_EQ(StaveBytes(), before);
+    }
+    window.SetCurrentStave(1);
+    window.UpdateActionStates();
+    EXPECT_FALSE(commands.IsEnabled("acMoveFirstUp"));
+    EXPECT_TRUE(commands.IsEnabled("acMoveLastDown"));
+    window.SetCurrentStave(4);
+    window.UpdateActionStates();
+    EXPECT_TRUE(commands.IsEnabled("acMoveFirstUp"));
+    EXPECT_FALSE(commands.IsEnabled("acMoveLastDown"));
+}
+
+// Bar Maintenance's operations: go to a bar, move a bar down, renumber.
+TEST_F(BarCommandTest, BarMaintenanceRunsItsOperation)
+{
+    TMDIChild& window = Open();
+    auto answer = [](int operation, int number) {
+        return [operation, number](QDialog& d) {
+            auto& form = dynamic_cast<TBarform&>(d);
+            form.ShowOperation(operation);
+            form.SetBarNumber(number);
+            return int(QDialog::Accepted);
+        };
+    };
+    // Bar 3 begins at the last bar line of the first system: it is shown at
+    // the music start of the second.
+    window.SetCurrentStave(1);
+    ASSERT_TRUE(BarMaintenanceCommand(window, answer(1, 3)));
+    EXPECT_EQ(CurStave, 3);
+
+    window.SetCurrentStave(1);
+    ASSERT_TRUE(BarMaintenanceCommand(window, answer(4, 1)));
+    EXPECT_EQ(Barlines(3).size(), 3u);
+
+    ASSERT_TRUE(BarMaintenanceCommand(window, answer(2, 10)));
+    EXPECT_EQ(Stave(1).sbarn, 10);
+    EXPECT_EQ(Stave(3).sbarn, 11);
+
+    EXPECT_FALSE(BarMaintenanceCommand(window, [](QDialog&) { return int(QDialog::Rejected); }));
+    EXPECT_EQ(Stave(1).sbarn, 10);
+}
+
+TEST_F(BarCommandTest, GoingToABarNumber)
+{
+    TMDIChild& window = Open();
+    struct Case {
+        int bar;
+        bool found;
+        int stave, x;
+    };
+    // Bar 2 begins at the first bar line of stave 1 and its first note
+    // stands at 420; bar 4 at the first bar line of stave 3.
+    const Case cases[] = {{2, true, 1, 420}, {4, true, 3, 420}, {99, false, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bar);
+        boxes_.clear();
+        window.SetCurrentStave(2);
+        EXPECT_EQ(GotoBar(window, c.bar), c.found);
+        if (c.found) {
+            EXPECT_EQ(CurStave, c.stave);
+            EXPECT_EQ(InsertX, c.x);
+            EXPECT_TRUE(boxes_.texts().empty());
+        } else {
+            EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"Bar number 99 not found"});
+        }
+    }
+}
+
+TEST_F(BarCommandTest, ForcedBarNumber)
+{
+    TMDIChild& window = Open();
+    const int bar = BarlineIndex(1, 400);
+    ASSERT_GT(bar, 0);
+    Selection.assign(2, {});
+    Selection[1] = {1, std::uint8_t(bar)};
+    SelectionCount = 1;
+    auto typed = [](const char* number) {
+        return [number](QDialog& d) {
+            auto& form = dynamic_cast<Tbarnumberform&>(d);
+            form.SetForcedNumber(1);
+            form.numberEdit()->setText(number);
+            return int(QDialog::Accepted);
+        };
+    };
+    ASSERT_TRUE(ForceBarNumberCommand(window, typed("50")));
+    EXPECT_EQ(Stave(1).objects[BarlineIndex(1, 400)].barline.bn, 50);
+    EXPECT_EQ(Stave(1).objects[BarlineIndex(1, 690)].barline.bn, 51);
+    EXPECT_EQ(Stave(3).sbarn, 51);
+    ASSERT_TRUE(window.Commands().Run("acUndo"));
+    EXPECT_EQ(Stave(1).objects[BarlineIndex(1, 400)].barline.fbn, 0);
+    EXPECT_EQ(Stave(1).objects[BarlineIndex(1, 400)].barline.bn, 2);
+    SelectionCount = 0;
+}
+
+// The merge is offered only while two rests that can be merged are
+// selected; without them it does nothing and says nothing.
+TEST_F(BarCommandTest, MergeToMultiBarRestNeedsTwoRests)
+{
+    TMDIChild& window = Open();
+    SelectionCount = 0;
+    window.UpdateActionStates();
+    EXPECT_FALSE(window.Commands().IsEnabled("acmultbarcompress"));
+    const auto before = StaveBytes();
+    window.Commands().Action("acmultbarcompress")->setEnabled(true);
+    EXPECT_TRUE(window.Commands().Run("acmultbarcompress"));
+    EXPECT_EQ(StaveBytes(), before);
+    EXPECT_TRUE(boxes_.messages().empty());
+}
+
+} // namespace

@@ -1,0 +1,154 @@
+#include "window/gui/bar_commands.h"
+
+#include "dialogs/bar_maintenance_dialog.h"
+#include "dialogs/forced_bar_number_dialog.h"
+#include "layout/bar_moves.h"
+#include "layout/bar_numbers.h"
+#include "layout/multibar_rests.h"
+#include "model/messages.h"
+#include "model/object_access.h"
+#include "model/score.h"
+#include "model/selection.h"
+#include "playback/performance_timing.h"
+#include "window/bar_commands.h"
+#include "window/gui/score_commands.h"
+#include "window/gui/score_window.h"
+
+#include <string>
+
+namespace {
+
+// The bar line the forced number is for: the first selected object, else
+// the focus object.
+bool ChosenBarline(int& stave, int& index)
+{
+    if (SelectionCount >= 1 && Selection.size() > 1) {
+        stave = Selection[1].stave;
+        index = Selection[1].object;
+    } else {
+        stave = FocusStave;
+        index = FocusObject;
+    }
+    const TScoreObject* o = ObjectPtr(stave, index);
+    return o && o->typ == otBarline;
+}
+
+void AfterMove(TMDIChild& window)
+{
+    window.UpdateActionStates();
+    window.ShowStaveCursor(true);
+}
+
+void RenumberBarlines(TMDIChild&)
+{
+    if (NStaves == 0)
+        return;
+    RenumberBars(PerformanceTiming(), 1, NStaves, Stave(1).sbarn, "", false, 0, 0, true, ScoreSettings.barnumtype,
+                 ScoreSettings.barnumfreq);
+}
+
+void GoToBarNumber(TMDIChild& window)
+{
+    int n = 0;
+    if (InputNumber("Goto Bar Number", "Enter bar number to go to", "", n))
+        GotoBar(window, n);
+}
+
+void MergeRests(TMDIChild& window)
+{
+    if (!TwoSelectedForMerge())
+        return;
+    MergeToMultiBarRest(PerformanceTiming());
+    window.SetMode(emMusic);
+}
+
+bool CanMergeSelection(const TMDIChild&)
+{
+    return TwoSelectedForMerge() && CanMergeToMultiBarRest();
+}
+
+} // namespace
+
+bool BarMaintenanceCommand(TMDIChild& window, const DialogExec& exec)
+{
+    TBarform dialog(&window);
+    dialog.Preset(BarMaintenancePreset());
+    dialog.SetMoveCommandsEnabled(window.Commands().IsEnabled("acMoveFirstUp"),
+                                  window.Commands().IsEnabled("acMoveLastDown"));
+    if (exec(dialog) != QDialog::Accepted)
+        return false;
+    dialog.setResult(QDialog::Accepted);
+    BarMaintenanceCommands commands{[&window](int n) { GotoBar(window, n); },
+                                    [&window] { MoveFirstBarUpCommand(window); },
+                                    [&window] { MoveLastBarDownCommand(window); }};
+    return dialog.Apply(commands);
+}
+
+bool GotoBar(TMDIChild& window, int n)
+{
+    const std::optional<barcmd::BarTarget> target = barcmd::FindBar(n);
+    if (!target) {
+        ErrorBox("Bar number " + std::to_string(n) + " not found");
+        return false;
+    }
+    window.GotoPage(Stave(target->stave).pagen, true);
+    window.SetCurrentStave(target->stave);
+    InsertX = target->x;
+    window.ShowStaveCursor(true);
+    return true;
+}
+
+bool ForceBarNumberCommand(TMDIChild& window, const DialogExec& exec)
+{
+    int stave = 0, index = 0;
+    if (!ChosenBarline(stave, index))
+        return false;
+    const TBarlineData bar = Stave(stave).objects[index].barline;
+    Tbarnumberform dialog(&window);
+    dialog.SetCurrentNumber(bar.bn);
+    dialog.SetForcedNumber(bar.fbn);
+    if (exec(dialog) != QDialog::Accepted)
+        return false;
+    return ApplyForcedBarNumber(stave, index, dialog.GetForcedNumber(), PerformanceTiming());
+}
+
+bool MoveLastBarDownCommand(TMDIChild& window)
+{
+    const bool moved = MoveLastBarDown(CurStave, true, PerformanceTiming());
+    AfterMove(window);
+    return moved;
+}
+
+bool MoveFirstBarUpCommand(TMDIChild& window)
+{
+    const bool moved = MoveFirstBarUp(CurStave, true, PerformanceTiming());
+    AfterMove(window);
+    return moved;
+}
+
+void InstallBarCommands(ScoreCommands& commands)
+{
+    commands.Add(MakeScoreCommand("acBarmaintain", "Bar Maintenance", "", "&Bar",
+                                  [](TMDIChild& window) { BarMaintenanceCommand(window, ExecModal); },
+                                  "Bar numbering, going to a bar and moving bars between systems"));
+    commands.Add(MakeScoreCommand("miBarnumber", "&Bar Number", "", "&Bar", GoToBarNumber, "Go to a bar number"));
+    commands.Add(MakeScoreCommand("acMoveFirstUp", "Move first bar up", "", "&Bar",
+                                  [](TMDIChild& window) { MoveFirstBarUpCommand(window); },
+                                  "Move the first bar of this system to the end of the previous system"));
+    commands.Add(MakeScoreCommand("acMoveLastDown", "Move last bar down", "", "&Bar",
+                                  [](TMDIChild& window) { MoveLastBarDownCommand(window); },
+                                  "Move the last bar of this system to the start of the next system"));
+    commands.Add(MakeScoreCommand("acRenBars", "R&enumber barlines", "", "&Bar", RenumberBarlines,
+                                  "Number the bars again"));
+    const bool american = Terminology == 1;
+    ScoreCommand merge = MakeScoreCommand(
+        "acmultbarcompress", american ? "Merge to multi-measure rest" : "Merge to multi-bar rest", "", "&Bar",
+        MergeRests, "Merge the bars between two selected whole-bar rests into one rest");
+    merge.enabled = CanMergeSelection;
+    commands.Add(merge);
+    commands.Add(MakeScoreCommand("miForcebarnumbertobe", "Force bar number to be...", "", "",
+                                  [](TMDIChild& window) { ForceBarNumberCommand(window, ExecModal); }));
+    commands.Add(MakeScoreCommand("miMultibarrestvalue",
+                                  american ? "Change multi-measure rest value" : "Change multi-bar rest value", "", "",
+                                  [](TMDIChild&) { barcmd::ChangeFocusMultiRestValue(PerformanceTiming()); }));
+}
