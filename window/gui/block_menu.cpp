@@ -2,6 +2,7 @@
 
 #include "model/colours.h"
 #include "model/frame.h"
+#include "model/object_access.h"
 #include "model/score.h"
 #include "render/gui/feedback.h"
 #include "window/block_commands.h"
@@ -44,6 +45,7 @@ void AbandonSelecting(TMDIChild& window)
 }
 
 bool HasSelection(const TMDIChild&) { return SelectionCount > 0; }
+bool FocusIsNote(const TMDIChild&) { return NotePtr(FocusStave, FocusObject) != nullptr; }
 
 void AddBlockCommand(ScoreCommands& commands, const char* name, const char* caption, const char* menu,
          std::function<void(TMDIChild&)> run, std::function<bool(const TMDIChild&)> enabled = {})
@@ -64,7 +66,8 @@ void InstallBlockCommands(ScoreCommands& commands)
         [](TMDIChild& w) { AlignBlock(w, 0); }, HasSelection);
     AddBlockCommand(commands, "acAlignH", "Align selected objects horizontally", "&Block",
         [](TMDIChild& w) { AlignBlock(w, 1); }, HasSelection);
-    AddBlockCommand(commands, "acTripletise", "Make Triplet", "&Notes", [](TMDIChild&) { MakeFocusTriplet(); });
+    AddBlockCommand(commands, "acTripletise", "Make Triplet", "&Notes", [](TMDIChild&) { MakeFocusTriplet(); },
+                    FocusIsNote);
     AddBlockCommand(commands, "tbtriplets", "Make triplets", "", MakeBlockTriplets, HasSelection);
     AddBlockCommand(commands, "tbAbort2", "Abandon selecting", "", AbandonSelecting);
 }
