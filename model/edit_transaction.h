@@ -46,6 +46,9 @@ struct UndoScope {
     static UndoScope MoveBelow(int stave);
     // count staves are inserted after the stave.
     static UndoScope Insert(int after, int count);
+    // The stave is deleted; the bindings of the stave above it change and
+    // the staves below it move.
+    static UndoScope Delete(int stave);
     // Every stave changes; their number does not.
     static UndoScope AllStaves();
     // Every stave; their number may change.
