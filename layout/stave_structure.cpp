@@ -446,3 +446,89 @@ bool StaveHasObjectType(int n, int type)
             return true;
     return false;
 }
+
+bool DuplicateSystem(EditTransaction& edit, int a, int b, bool above)
+{
+    if (a < 1 || a > NStaves || b < 0 || b > NStaves)
+        return false;
+    StaveRange system = GetStaveGroup(a);
+    const int n = system.last - system.first + 1;
+    if (NStaves + n > MaxStaves) {
+        ErrorBox(LoadStr(MsgNoStavesLeft));
+        return false;
+    }
+    const std::int16_t minx = Stave(a).minx;
+    const std::int16_t maxx = Stave(a).maxx;
+    // The copy may move any system to another page.
+    edit.Save(UndoScope::WholeScore());
+    edit.ChangedPage();
+    StackStavesOnOnePage();
+    for (int k = 0; k < n; ++k)
+        InsertOne(b + k, false, InsertionGap(StaveColumn(), b + k));
+    if (above) {
+        system.first = std::uint16_t(system.first + n);
+        system.last = std::uint16_t(system.last + n);
+    }
+
+    for (int k = 1; k <= n; ++k) {
+        const TStave& source = Stave(system.first + k - 1);
+        TStave& copy = Stave(b + k);
+        const bool inside = k < n;
+        copy.join = inside ? 1 : 0;
+        copy.brackdown = inside ? source.brackdown : 0;
+        copy.bthru = inside ? source.bthru : 0;
+        copy.brace = inside ? source.brace : 0;
+        copy.bracket = source.bracket;
+        copy.sname = source.sname;
+        copy.xpose = source.xpose;
+        copy.midiU = source.midiU;
+        copy.midiD = source.midiD;
+        copy.size = source.size;
+        copy.pagebreak = 0;
+        copy.minx = minx;
+        copy.maxx = maxx;
+    }
+    // The copy keeps the distances of its system; the staves after it close
+    // up by what its inner staves moved.
+    const int nf = b + 1;
+    const int nl = b + n;
+    std::int32_t moved = 0;
+    for (int k = 2; k <= n; ++k) {
+        const std::int32_t dy =
+            Stave(nf).sy + (Stave(system.first + k - 1).sy - Stave(system.first).sy) - Stave(nf + k - 1).sy;
+        MoveStaveBy(nf + k - 1, dy);
+        if (k < n)
+            moved += dy;
+    }
+    for (int s = nl + 1; s <= NStaves; ++s)
+        MoveStaveBy(s, moved);
+    // NEEDS (stave starts): each new stave starts with the last clef and the
+    // key in force on its stave of the system before it (AddStaveStart).
+    Repaginate();
+    return true;
+}
+
+bool DeleteSystem(EditTransaction& edit, int s)
+{
+    if (s < 1 || s > NStaves)
+        return false;
+    const StaveRange system = GetStaveGroup(s);
+    const int n = system.last - system.first + 1;
+    const int current = system.last == NStaves ? system.first - 1 : system.first;
+    if (current < 1 || current > NStaves || n >= NStaves)
+        return false;
+    // The staves after it move up and may change page.
+    edit.Save(UndoScope::WholeScore());
+    edit.ChangedPage();
+    StackStavesOnOnePage();
+    const std::int32_t dy = system.last < NStaves ? Stave(system.first).sy - Stave(system.last + 1).sy : 0;
+    for (int r = system.first; r <= system.last; ++r)
+        Staves[r].reset();
+    std::move(Staves + system.last + 1, Staves + NStaves + 1, Staves + system.first);
+    NStaves = std::uint16_t(NStaves - n);
+    for (int r = system.first; r <= NStaves; ++r)
+        MoveStaveBy(r, dy);
+    CurStave = std::uint16_t(current);
+    Repaginate();
+    return true;
+}

@@ -78,3 +78,17 @@ void CopySoundToNamedStaves(const TStave& named, int from);
 
 // The stave holds an object of the type.
 bool StaveHasObjectType(int stave, int type);
+
+// A copy of the stave layout of the system holding stave a (names,
+// brackets, braces, instruments, sizes; no objects) inserted after stave b,
+// spaced as that system; with `above` the copy goes before the system
+// (b = its first stave - 1). Refused as a whole, with the limit message,
+// when the score would pass MaxStaves staves. The whole score is named to
+// the edit; the score is repaginated. False when nothing was inserted.
+bool DuplicateSystem(EditTransaction& edit, int a, int b, bool above);
+
+// Deletes the system holding stave s; the staves after it move up into its
+// place and the stave where it began (or the one before it, for the last
+// system) becomes current. The whole score is named to the edit; the score
+// is repaginated. False when nothing was deleted (the only system).
+bool DeleteSystem(EditTransaction& edit, int s);

@@ -2,6 +2,7 @@
 
 #include "layout/pagination.h"
 #include "model/edit_transaction.h"
+#include "model/groups.h"
 #include "model/frame.h"
 #include "model/notes_fixture.h"
 #include "model/primitives.h"
@@ -413,6 +414,9 @@ TEST_F(StaveStructure, UndoOfInsertingAndDeletingRestoresEveryStaveByteForByte)
         {"separate", 5, SeparateFromStaveBelow, false},
         {"brace", 5, [](EditTransaction& e) { return BraceWithStaveBelow(e, true); }, false},
         {"stave size", 3, ToggleStaveSize, false},
+        {"system copied below", 3, [](EditTransaction& e) { return DuplicateSystem(e, 3, 4, false); }, true},
+        {"system copied above", 9, [](EditTransaction& e) { return DuplicateSystem(e, 9, 8, true); }, true},
+        {"system deleted", 11, [](EditTransaction& e) { return DeleteSystem(e, 11); }, true},
     };
     window_.SetPageImageSize(800, 1150);
     for (const Case& c : cases) {
@@ -441,6 +445,71 @@ TEST_F(StaveStructure, UndoOfInsertingAndDeletingRestoresEveryStaveByteForByte)
         EXPECT_EQ(FirstDifference(StaveBytes(), before), "");
         EXPECT_EQ(UndoCount, 0);
     }
+}
+
+// ---------------------------------------------------------------------------
+// Systems copied and deleted
+
+TEST_F(StaveStructure, ACopiedSystemKeepsTheLayoutOfItsStavesWithoutTheirObjects)
+{
+    struct Case {
+        const char* name;
+        int a, b;
+        bool above;
+        int firstCopy;     // the copy's first stave
+        int source;        // the source system's first stave afterwards
+    };
+    for (const Case& c : {Case{"below", 1, 3, false, 4, 1}, Case{"above", 4, 3, true, 4, 7}}) {
+        SCOPED_TRACE(c.name);
+        ResetScore();
+        UndoOpen();
+        // Systems {1, 2, 3} and {4}; the first braced and named.
+        MakeScore({3, 1});
+        const char* names[] = {"Flute", "Oboe", "Horn"};
+        for (int n = 1; n <= 3; ++n) {
+            Stave(n).sname.assign(names[n - 1]);
+            Stave(n).midiU = std::uint8_t(70 + n);
+            Stave(n).bracket = 1;
+        }
+        Stave(1).brace = 1;
+        Stave(1).brackdown = 1;
+        Stave(4).sname.assign("Solo");
+        EXPECT_TRUE(Run([&](EditTransaction& e) { return DuplicateSystem(e, c.a, c.b, c.above); }));
+        const StaveRange sourceSystem = GetStaveGroup(c.source);
+        const int n = sourceSystem.last - sourceSystem.first + 1;
+        ASSERT_EQ(NStaves, 4 + (c.above ? 1 : 3));
+        for (int k = 0; k < n; ++k) {
+            const TStave& copy = Stave(c.firstCopy + k);
+            const TStave& original = Stave(sourceSystem.first + k);
+            EXPECT_EQ(copy.sname.str(), original.sname.str());
+            EXPECT_EQ(copy.midiU, original.midiU);
+            EXPECT_EQ(copy.bracket, original.bracket);
+            EXPECT_EQ(copy.join, k + 1 < n);
+            EXPECT_EQ(copy.nobj, 0);
+            EXPECT_EQ(copy.sy - Stave(c.firstCopy).sy, original.sy - Stave(sourceSystem.first).sy);
+        }
+    }
+}
+
+TEST_F(StaveStructure, DeletingASystemClosesUpTheStavesAfterIt)
+{
+    MakeScore({2, 2, 1});
+    const int place = Stave(3).sy;
+    CurStave = 3;
+    EXPECT_TRUE(Run([](EditTransaction& e) { return DeleteSystem(e, 3); }));
+    EXPECT_EQ(NStaves, 3);
+    EXPECT_EQ(CurStave, 3);
+    // The system after it takes its place.
+    EXPECT_EQ(Stave(3).sy, place);
+    EXPECT_EQ(Joins(), (std::vector<int>{1, 0, 0}));
+
+    // The last system: the stave before it becomes current.
+    EXPECT_TRUE(Run([](EditTransaction& e) { return DeleteSystem(e, 3); }));
+    EXPECT_EQ(NStaves, 2);
+    EXPECT_EQ(CurStave, 2);
+    // The only system stays.
+    EXPECT_FALSE(Run([](EditTransaction& e) { return DeleteSystem(e, 1); }));
+    EXPECT_EQ(NStaves, 2);
 }
 
 // ---------------------------------------------------------------------------

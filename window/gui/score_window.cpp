@@ -37,6 +37,7 @@
 #include "window/gui/object_menus.h"
 #include "window/gui/rulers.h"
 #include "window/gui/curve_commands.h"
+#include "window/gui/stave_commands.h"
 #include "window/gui/line_tool_bars.h"
 #include "window/gui/text_tool_bar.h"
 #include "window/gui/tuplet_command.h"
@@ -348,6 +349,7 @@ void TMDIChild::FormCreate()
     InstallObjectMenuCommands(*commands_);
     InstallLineToolCommands(*commands_);
     InstallCurveCommands(*commands_);
+    InstallStaveCommands(*commands_);
     // Every command's shortcut acts while the window has the focus, whether
     // or not the command has a menu item.
     for (const std::string& name : commands_->Names())
