@@ -229,7 +229,7 @@ void SetStaveValueDrawer(StaveValueDrawer* drawer)
 // ---------------------------------------------------------------------------
 // Justification
 
-bool Justify(EditTransaction& edit, int stave, int startX, bool messages)
+bool Justify(EditTransaction& edit, int stave, int startX, bool messages, bool saveUndo)
 {
     if (!StaveExists(stave))
         return true;
@@ -269,7 +269,8 @@ bool Justify(EditTransaction& edit, int stave, int startX, bool messages)
         return false;
     }
 
-    edit.Save(UndoScope::System(stave));
+    if (saveUndo)
+        edit.Save(UndoScope::System(stave));
 
     const double factor = double(Stave(stave).maxx - startX) / double(maxRight - startX);
     JustifyFactor = factor;

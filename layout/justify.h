@@ -30,8 +30,9 @@ extern double JustifyFactor;
 // before anything moves, and repainted when the edit commits. With
 // messages, "Nothing to do. Justify aborted." when nothing lies right of
 // startX, and a warning when objects lay off the paper. False only when
-// there was nothing to do; the edit is left as it was then.
-bool Justify(EditTransaction& edit, int stave, int startX, bool messages);
+// there was nothing to do; the edit is left as it was then. Without
+// saveUndo the caller has saved the system in the edit already.
+bool Justify(EditTransaction& edit, int stave, int startX, bool messages, bool saveUndo = true);
 // Justify(CurStave, startX, messages) as one edit: the system of CurStave
 // is saved for undo first, and when it was justified the score is marked
 // modified and the system repainted once; nothing to do drops the record.

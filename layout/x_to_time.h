@@ -5,7 +5,19 @@
 // caller passes in an answer (playback/performance_timing.h), so that
 // layout never reaches up into playback; tests pass their own.
 
-// x-to-time for the upbeat test.
+#include <cstdint>
+#include <vector>
+
+// One timed position of a system: the x at which notes start (on their own
+// stave), their start time and the longest of their written lengths, in
+// quarter notes.
+struct XTimeRow {
+    std::int32_t x = 0;
+    double time = 0;
+    double longest = 0;
+};
+
+// x-to-time for the upbeat test and for neatening.
 class XToTimeQuery {
 public:
     virtual ~XToTimeQuery() = default;
@@ -14,4 +26,12 @@ public:
     // quarter notes, of its first timed position right of x; 0 when the
     // system cannot be timed or nothing timed stands right of x.
     virtual double UpbeatTimeAfter(int first, int last, int x, bool graceNotes) const = 0;
+    // Times the system of staves first..last as neatening plays it (grace
+    // notes sounding, notes closer than proximity together) and returns its
+    // timed positions in increasing x; empty when it cannot be timed.
+    virtual std::vector<XTimeRow> NeatenTimes(int first, int last, int proximity) const
+    {
+        (void)first, (void)last, (void)proximity;
+        return {};
+    }
 };

@@ -6,6 +6,7 @@
 #include "model/object_kinds.h"
 #include "model/primitives.h"
 #include "model/symbols.h"
+#include "model/tidy.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -90,16 +91,6 @@ void SyncFlags(TStave& st)
 
 // ---------------------------------------------------------------------------
 // Keeping, renumbering, sorting
-
-bool KeptByPacking(int s, TStave& st, int i)
-{
-    const TScoreObject& o = st.objects[i];
-    const TObjectKind& kind = ObjectKind(o.typ);
-    const bool keep = o.x >= -100 && (!kind.keptByPacking || kind.keptByPacking(st, o));
-    if (!keep && kind.dropLinks)
-        kind.dropLinks(s, i);
-    return keep;
-}
 
 // Renumbers the links that name objects of the same stave.
 void RenumberOwnLinks(TScoreObject& o, const std::uint8_t* map)
@@ -282,7 +273,7 @@ void PackStave(int s, bool systemBarsOnly)
         for (int i = 1; i <= count; ++i) {
             if (dropBars && st.objects[i].typ == otBarline)
                 continue;
-            if (!KeptByPacking(s, st, i))
+            if (!ObjectIsKept(s, i))
                 continue;
             ++kept;
             newByOld[i] = std::uint8_t(kept);

@@ -16,6 +16,21 @@ void UpdatePageCount()
     Frame().BuildPageTabs(PageCount);
 }
 
+void SetupNewStaveHeader(TStave& stave, std::int32_t y, int left, std::uint16_t page, int right)
+{
+    stave.sy = y;
+    stave.minx = std::int16_t(left);
+    stave.maxx = std::int16_t(right);
+    stave.pagen = page;
+    stave.bracket = 0;
+    stave.lines = 5;
+    stave.size = 0;
+    stave.lastNote = 0;
+    const bool bagpipe = ScoreSettings.spin == 1;
+    stave.xpose = bagpipe ? 1 : 0;
+    stave.pipeStyle = bagpipe ? 2 : 0;
+}
+
 void BuildSystemList()
 {
     std::int32_t count = NStaves > 0 ? 1 : 0;

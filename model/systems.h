@@ -27,6 +27,11 @@ void BuildSystemList();
 // the page of the current stave and the page count.
 void UpdatePageCount();
 
+// The header of a new stave: its y, left and right ends and page; no
+// bracket, five lines of the normal size; a bagpipe score (spin 1) plays it
+// a semitone up in the pipe style.
+void SetupNewStaveHeader(TStave& stave, std::int32_t y, int left, std::uint16_t page, int right);
+
 // The first stave of first..last whose trimmed, upper-cased name equals the
 // trimmed, upper-cased name; 0 when none.
 std::uint16_t FindStaveNamed(const std::string& name, int first, int last);

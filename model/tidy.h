@@ -1,8 +1,42 @@
 #pragma once
 
-// Routines that repair and neaten stave contents in bulk.
+// Routines that repair and neaten stave contents in bulk. The reflow, the
+// whole-score tidy tools and packing call them over ranges of staves; they
+// work on the score's staves directly and return counts that the callers
+// report. The ones that need the layout of a system (filling empty bars,
+// aligning system starts, inserting key signatures) are in
+// layout/system_tidy.h.
 
 #include <cstdint>
+
+// Whether packing keeps object i of stave s: Nothing and Tie objects go,
+// and so does any object left of x = -100 or one its kind finds empty (a
+// bar line of style 9 or more, a note outside the stave's ends, a curve
+// point linked to nothing, a hairpin of no width, a shape of no known
+// kind). A note that goes is first unlinked from the partners of its ties
+// and beams, on the staves its cross-stave flags name.
+bool ObjectIsKept(int s, int i);
+
+// Deletes every Line of no length, every Hairpin narrower than 2 and every
+// Drawobject of no size on staves first..last, and packs the staves that
+// lost something. Returns the number deleted.
+int RemoveZeroSizeObjects(int first, int last);
+
+// Turns every Line of staves first..last that runs leftwards round, so that
+// it starts at its left end (y and rely are kept), and packs the staves
+// changed. Returns the number of lines turned.
+int NormaliseLines(int first, int last);
+
+// Moves the objects of the stave right of a so that a lands on b and the
+// stave's right end stays where it is; objects in between are spread in
+// proportion and immobile texts stay. Nothing when a is the right end.
+void OpenGapInStave(int stave, int a, int b);
+
+// Moves the lines, curves, symbol rows, hairpins, shapes, tempo marks and
+// full texts lying in the stave's start area (up to where the music of its
+// system starts) just right of it, and pulls lines and hairpins that end in
+// that area out of it. Returns the number moved.
+int ClearStaveStartArea(int stave);
 
 // Gives staves first..last the page number and moves them all so that the
 // upper extent of stave first lands at top. True when the lower extent of

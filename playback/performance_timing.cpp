@@ -15,3 +15,16 @@ double PerformanceTiming::UpbeatTimeAfter(int first, int last, int x, bool grace
             return PlayXtoTMap[std::size_t(r)].time;
     return 0;
 }
+
+std::vector<XTimeRow> PerformanceTiming::NeatenTimes(int first, int last, int proximity) const
+{
+    std::vector<XTimeRow> rows;
+    if (!BuildPerformance(PerformanceOptions::Neatening(first, last, proximity)))
+        return rows;
+    rows.reserve(std::size_t(PlayXtoTCount()));
+    for (int r = 1; r <= PlayXtoTCount(); ++r) {
+        const TPlayXtoTRow& row = PlayXtoTMap[std::size_t(r)];
+        rows.push_back({row.key % SystemKeyStep, row.time, row.longest});
+    }
+    return rows;
+}

@@ -13,6 +13,7 @@
 #include "model/primitives.h"
 #include "model/selection_building.h"
 #include "model/stave_names.h"
+#include "model/systems.h"
 #include "model/tempo.h"
 #include "model/text_utils.h"
 #include "model/utilities.h"
@@ -42,6 +43,7 @@
 #include "window/gui/text_tool_bar.h"
 #include "window/gui/tuplet_command.h"
 #include "window/gui/score_commands.h"
+#include "window/gui/system_layout_commands.h"
 #include "window/gui/text_typing.h"
 #include "window/gui/tool_properties.h"
 #include "window/placing.h"
@@ -349,6 +351,7 @@ void TMDIChild::FormCreate()
     InstallObjectMenuCommands(*commands_);
     InstallLineToolCommands(*commands_);
     InstallCurveCommands(*commands_);
+    InstallSystemLayoutCommands(*commands_);
     InstallStaveCommands(*commands_);
     // Every command's shortcut acts while the window has the focus, whether
     // or not the command has a menu item.
@@ -477,18 +480,7 @@ bool TMDIChild::AddFirstSystem(bool fromWizard)
     } else {
         NStaves = 1;
         PageCount = 1;
-        TStave& stave = AllocateStave(1);
-        stave.sy = 63 + StaveGapTable[0] / 2;
-        stave.minx = 25;
-        stave.maxx = std::int16_t(right);
-        stave.pagen = 1;
-        stave.bracket = 0;
-        stave.lines = 5;
-        stave.size = 0;
-        stave.lastNote = 0;
-        const bool bagpipe = ScoreSettings.spin == 1;
-        stave.xpose = bagpipe ? 1 : 0;
-        stave.pipeStyle = bagpipe ? 2 : 0;
+        SetupNewStaveHeader(AllocateStave(1), 63 + StaveGapTable[0] / 2, 25, 1, right);
         Frame().SetCurrentPage(1);
     }
     if (NStaves < 1 || !Staves[1])

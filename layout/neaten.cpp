@@ -1,0 +1,716 @@
+#include "layout/neaten.h"
+
+#include "model/blocks.h"
+#include "model/groups.h"
+#include "model/horizontal_measures.h"
+#include "model/messages.h"
+#include "model/number_utils.h"
+#include "model/object_kinds.h"
+#include "model/object_queries.h"
+#include "model/packing.h"
+#include "model/score.h"
+#include "model/symbols.h"
+#include "model/systems.h"
+#include "model/tempo.h"
+#include "model/utilities.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int MaxColumnMembers = 200;
+constexpr int RemovedLeft = 1073741823;
+
+int ObjectCountOf(const TStave& st)
+{
+    return std::min<int>(st.nobj, MaxObjects);
+}
+
+bool IsFullBarRestObject(const TScoreObject& o)
+{
+    return o.typ == otNote && o.note.rest && o.note.d == ScoreSettings.fullbarrest && o.note.dots == 0;
+}
+
+bool IsMultiRestGlyph(const TScoreObject& o)
+{
+    return o.typ == otSymbolRow && o.sy == SymMultiBarRest;
+}
+
+bool SystemHasNotes(int first, int last)
+{
+    for (int s = first; s <= last; ++s) {
+        const TStave& st = Stave(s);
+        for (int i = 1; i <= ObjectCountOf(st); ++i)
+            if (st.objects[i].typ == otNote || IsMultiRestGlyph(st.objects[i]))
+                return true;
+    }
+    return false;
+}
+
+std::int16_t ClampX(long long x)
+{
+    return std::int16_t(std::clamp<long long>(x, INT16_MIN, INT16_MAX));
+}
+
+// A grace note: small, with no note of normal size and no rest up to 3
+// pixels right of it.
+bool IsGraceNote(int stave, int i)
+{
+    const TScoreObject& o = Stave(stave).objects[i];
+    return o.typ == otNote && o.note.nsize != 0 && NoteWithin(stave, i, 3) == 0;
+}
+
+struct Column {
+    int kind = ckGap;
+    double time = -1;
+    int left = 0;
+    int right = 0;
+    int left0 = 0;
+    int right0 = 0;
+    std::vector<StaveObject> members;
+};
+
+// The column list of one pass; 1-based like the staves' objects.
+class ColumnPass {
+public:
+    ColumnPass(int first, int last) : first_(first), last_(last), marks_(std::size_t(last - first + 1)) {}
+
+    NeatenResult Run(int style, double ratio, const std::vector<XTimeRow>& rows);
+
+private:
+    int Count() const { return int(cols_.size()) - 1; }
+    Column& Col(int k) { return cols_[std::size_t(k)]; }
+
+    void AddToColumn(int kind, int stave, int i);
+    void SortColumns();
+    void DropRemovedColumns();
+    void Remove(int k);
+    void MergeColumns(int kindA, int kindB, int newKind, int gap);
+    int GraceGap(int i, int j, int gap);
+    void ShiftObjects(int d, int amount);
+    void AddStartGap(int k, int style);
+    void CollectColumns();
+
+    int first_;
+    int last_;
+    std::vector<Column> cols_;
+    std::vector<ByteSet> marks_;   // members of the column being shifted, by stave - first
+};
+
+void ColumnPass::AddToColumn(int kind, int stave, int i)
+{
+    if (kind == ckNote && IsGraceNote(stave, i))
+        kind = ckGrace;
+    const TScoreObject& o = Stave(stave).objects[i];
+    const int left = ObjectLeftEdge(stave, i, true);
+    int right = ObjectRightEdge(stave, i, true);
+    if (kind == ckFirstKey && o.keysig.ks == 0)
+        right = left + 1;
+    for (int k = 1; k <= Count(); ++k) {
+        Column& c = Col(k);
+        if (c.kind != kind || !RangesOverlap(left, right, c.left, c.right))
+            continue;
+        if (int(c.members.size()) >= MaxColumnMembers) {
+            ErrorBox("system too complex to neaten");
+            return;
+        }
+        c.left = std::min(c.left, left);
+        c.right = std::max(c.right, right);
+        c.left0 = c.left;
+        c.right0 = c.right;
+        c.members.push_back({stave, i});
+        return;
+    }
+    Column c;
+    c.kind = kind;
+    c.left = c.left0 = left;
+    c.right = c.right0 = right;
+    c.members.push_back({stave, i});
+    cols_.push_back(std::move(c));
+}
+
+void ColumnPass::SortColumns()
+{
+    std::stable_sort(cols_.begin() + 1, cols_.end(),
+                     [](const Column& a, const Column& b) { return a.left < b.left; });
+}
+
+void ColumnPass::DropRemovedColumns()
+{
+    SortColumns();
+    while (Count() > 1 && cols_.back().kind == ckRemoved)
+        cols_.pop_back();
+}
+
+void ColumnPass::Remove(int k)
+{
+    Column& c = Col(k);
+    c.kind = ckRemoved;
+    c.left = c.right = RemovedLeft;
+    c.members.clear();
+}
+
+// Places column d + 1 `amount` further right (or left): every object right
+// of column d moves with it, those in the free space between the two are
+// spread in proportion, and the columns after d follow.
+void ColumnPass::ShiftObjects(int d, int amount)
+{
+    if (amount == 0 || d >= Count())
+        return;
+    const long long rd = Col(d).right;
+    const long long ln = Col(d + 1).left;
+    for (ByteSet& m : marks_)
+        m.clear();
+    for (const StaveObject& m : Col(d).members)
+        marks_[std::size_t(m.stave - first_)].set(std::size_t(m.index));
+
+    auto moved = [&](long long x, long long slack) -> long long {
+        if (x >= rd && x <= ln)
+            return ln == rd ? rd : x + RoundHalfEven(double(x - rd) * amount / double(ln - rd));
+        if (x > rd + slack)
+            return x + amount;
+        return x;
+    };
+
+    for (int s = first_; s <= last_; ++s) {
+        TStave& st = Stave(s);
+        const ByteSet& marked = marks_[std::size_t(s - first_)];
+        for (int i = 1; i <= ObjectCountOf(st); ++i) {
+            TScoreObject& o = st.objects[i];
+            if (marked.test(std::size_t(i)) || IsImmobileText(o))
+                continue;
+            const int lead = o.typ == otKeysig ? 7 : 0;
+            const long long slack = o.typ == otAccidental ? 3 : 0;
+            const long long x = o.x - lead;
+            const long long nx = moved(x, slack);
+            const TObjectKind& kind = ObjectKind(o.typ);
+            if (kind.stretchedLength && o.typ != otHairpin) {
+                const long long length = kind.stretchedLength(o);
+                if (length != 0 && (length > 0 || !kind.text))
+                    kind.setStretchedLength(o, ClampX(moved(x + length, slack) - nx));
+            }
+            o.x = ClampX(nx + lead);
+        }
+    }
+    for (int k = d + 1; k <= Count(); ++k) {
+        Column& c = Col(k);
+        if (c.kind == ckGap || c.kind == ckRemoved)
+            continue;
+        c.left += amount;
+        c.right += amount;
+    }
+}
+
+// A grace note before a note of the other stem direction keeps room for the
+// heads to clear each other.
+int ColumnPass::GraceGap(int i, int j, int gap)
+{
+    if (Col(i).kind != ckGrace || Col(j).kind != ckNote)
+        return gap;
+    auto note = [](const StaveObject& m) -> const TScoreObject* {
+        const TScoreObject& o = Stave(m.stave).objects[m.index];
+        return o.typ == otNote ? &o : nullptr;
+    };
+    int maxX = INT32_MIN;
+    for (const StaveObject& m : Col(i).members)
+        if (const TScoreObject* o = note(m))
+            maxX = std::max<int>(maxX, o->x);
+    bool up = false;
+    bool beamedBack = false;
+    int low = INT32_MAX;
+    for (const StaveObject& m : Col(i).members)
+        if (const TScoreObject* o = note(m); o && o->x == maxX) {
+            beamedBack = beamedBack || o->note.b_lf != 0;
+            if (o->note.s == stemUp) {
+                up = true;
+                low = std::min<int>(low, o->note.p);
+            }
+        }
+    int minX = INT32_MAX;
+    for (const StaveObject& m : Col(j).members)
+        if (const TScoreObject* o = note(m))
+            minX = std::min<int>(minX, o->x);
+    bool down = false;
+    int high = INT32_MIN;
+    for (const StaveObject& m : Col(j).members)
+        if (const TScoreObject* o = note(m); o && o->x == minX && o->note.s == stemDown) {
+            down = true;
+            high = std::max<int>(high, o->note.p);
+        }
+    if (!up || !down)
+        return gap;
+    int g = low <= high ? 4 : 2;
+    if (!beamedBack && low <= high)
+        g = 8;
+    return std::max(gap, g);
+}
+
+void ColumnPass::MergeColumns(int kindA, int kindB, int newKind, int gap)
+{
+    for (bool merged = true; merged && Count() >= 2;) {
+        merged = false;
+        for (int i = 1; i < Count(); ++i) {
+            if (Col(i).kind != kindA || Col(i + 1).kind != kindB)
+                continue;
+            const int g = GraceGap(i, i + 1, gap);
+            ShiftObjects(i, Col(i).right + g - Col(i + 1).left);
+            Column& a = Col(i);
+            Column& b = Col(i + 1);
+            b.kind = newKind;
+            b.left = a.left;
+            if (a.time >= 0)
+                b.time = a.time;
+            for (const StaveObject& m : a.members)
+                if (int(b.members.size()) < MaxColumnMembers)
+                    b.members.push_back(m);
+            Remove(i);
+            merged = true;
+        }
+        if (Col(2).kind == ckRemoved)
+            break;
+    }
+    DropRemovedColumns();
+}
+
+void ColumnPass::AddStartGap(int k, int style)
+{
+    const int g = SpacingGap(Col(k).kind, Col(k + 1).kind, style);
+    if (g <= 0)
+        return;
+    ShiftObjects(k, Col(k).right + g - Col(k + 1).left);
+    Column gapColumn;
+    gapColumn.kind = ckGap;
+    gapColumn.left = gapColumn.left0 = Col(k).right;
+    gapColumn.right = gapColumn.right0 = Col(k).right + g;
+    cols_.push_back(std::move(gapColumn));
+}
+
+void ColumnPass::CollectColumns()
+{
+    int musicStart = MaxInt;
+    for (int s = first_; s <= last_; ++s) {
+        const TStave& st = Stave(s);
+        for (int i = 1; i <= ObjectCountOf(st); ++i) {
+            const int t = st.objects[i].typ;
+            if (t == otBarline || t == otNote || t == otAccidental || t == otOther) {
+                musicStart = std::min<int>(musicStart, st.objects[i].x);
+                break;
+            }
+        }
+    }
+    for (int s = first_; s <= last_; ++s) {
+        PlaceFirstClef(s);
+        bool firstClef = true;
+        bool firstKey = true;
+        bool firstTime = true;
+        const TStave& st = Stave(s);
+        for (int i = 1; i <= ObjectCountOf(st); ++i) {
+            const TScoreObject& o = st.objects[i];
+            const bool beforeMusic = o.x < musicStart;
+            switch (o.typ) {
+            case otClef:
+                AddToColumn(firstClef && beforeMusic ? ckFirstClef : ckClef, s, i);
+                firstClef = false;
+                break;
+            case otKeysig:
+                AddToColumn(firstKey && beforeMusic ? ckFirstKey : ckKey, s, i);
+                firstKey = false;
+                break;
+            case otTimesig:
+                AddToColumn(firstTime && beforeMusic ? ckFirstTime : ckTime, s, i);
+                firstTime = false;
+                break;
+            case otBarline:
+                AddToColumn(ckBarline, s, i);
+                break;
+            case otSymbolRow:
+                if (IsMultiRestGlyph(o))
+                    AddToColumn(ckMultiRest, s, i);
+                break;
+            case otNote:
+                if (!IsFullBarRestObject(o))
+                    AddToColumn(ckNote, s, i);
+                firstClef = firstKey = firstTime = false;
+                break;
+            case otAccidental:
+                AddToColumn(o.accidental.asz == 1 ? ckSmallAccidental : ckAccidental, s, i);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+}
+
+// The merge steps in their order: kindA, kindB, the gap between them and
+// the kind of the merged column.
+struct MergeStep {
+    int kindA;
+    int kindB;
+    int gap;
+    int newKind;
+};
+constexpr MergeStep MergesBeforeStartGaps[] = {
+    {ckSmallAccidental, ckSmallAccidental, 0, ckSmallAccidental},
+    {ckSmallAccidental, ckGrace, 2, ckGrace},
+    {ckGrace, ckGrace, 2, ckGrace},
+    {ckGrace, ckBarline, 6, ckBarline},
+    {ckGrace, ckNote, 0, ckNote},
+    {ckClef, ckBarline, 3, ckBarline},
+    {ckFirstTime, ckTime, 5, ckFirstTime},
+    {ckTime, ckTime, 5, ckTime},
+    {ckBarline, ckKey, 6, ckBarline},
+    {ckKey, ckNote, 0, ckNote},
+    {ckBarline, ckTime, 3, ckBarline},
+    {ckAccidental, ckAccidental, 2, ckAccidental},
+    {ckClef, ckNote, 5, ckNote},
+};
+
+NeatenResult ColumnPass::Run(int style, double ratio, const std::vector<XTimeRow>& rows)
+{
+    cols_.assign(2, Column{});
+    Column& start = Col(1);
+    start.kind = ckStart;
+    start.left = start.right = start.left0 = start.right0 = Stave(first_).minx;
+    CollectColumns();
+
+    for (const XTimeRow& row : rows)
+        for (int k = 1; k <= Count(); ++k)
+            if (Col(k).kind == ckNote && Col(k).left0 <= row.x && row.x <= Col(k).right0) {
+                Col(k).time = row.time;
+                break;
+            }
+
+    SortColumns();
+    const int lastRight = cols_.back().right;
+    const double total = rows.empty() ? 0.0 : rows.back().time + rows.back().longest - rows.front().time;
+    if (cols_.back().kind != ckNote)
+        cols_.back().time = total;
+
+    for (const MergeStep& m : MergesBeforeStartGaps)
+        MergeColumns(m.kindA, m.kindB, m.newKind, m.gap);
+    const int count = Count();
+    for (int k = 1; k < count; ++k) {
+        AddStartGap(k, style);
+        SortColumns();
+    }
+    MergeColumns(ckAccidental, ckNote, ckNote, 2);
+    MergeColumns(ckBarline, ckNote, ckNote, BarToNoteGap(style));
+
+    DropRemovedColumns();
+    for (int k = 2; k <= Count(); ++k) {
+        Column& c = Col(k);
+        if (c.left != Col(1).right)
+            continue;
+        Col(1).right = c.right;
+        Col(1).time = 0;
+        Col(1).members.insert(Col(1).members.end(), c.members.begin(), c.members.end());
+        Remove(k);
+    }
+    if (DebugOption('I'))
+        for (int k = Count() - 1; k >= 1; --k)
+            if (Col(k).time < 0 && Col(k).kind != ckRemoved)
+                Col(k).time = Col(k + 1).time;
+    SortColumns();
+    DropRemovedColumns();
+
+    // The free space is what the columns leave between the system's start
+    // and its last column; it is shared out between the timed columns.
+    long long fixed = 0;
+    for (int k = 1; k <= Count(); ++k)
+        fixed += Col(k).right - Col(k).left;
+    const long long free = (long long)cols_.back().right - Col(1).left - fixed;
+    if (free < 1)
+        return NeatenResult::NoFreeSpace;
+    if (!(total > 0))
+        return NeatenResult::Untimed;
+    const double unit = double(free) / total;
+
+    std::vector<int> timed;
+    for (int k = 1; k <= Count(); ++k)
+        if (Col(k).time >= 0)
+            timed.push_back(k);
+    const int T = int(timed.size());
+    if (T < 2)
+        return NeatenResult::Untimed;
+
+    std::vector<long long> finalPos(std::size_t(T) + 1);
+    for (int n = 1; n <= T; ++n) {
+        const long long dur = RoundHalfEven(unit * Col(timed[std::size_t(n - 1)]).time);
+        const long long equal = RoundHalfEven(double(n - 1) * double(free) / double(T - 1));
+        finalPos[std::size_t(n)] = RoundHalfEven(ratio * double(equal) + (1 - ratio) * double(dur));
+    }
+
+    // Fixed points: each timed column keeps its width, and the distances
+    // between them follow the mixed spacing.
+    std::vector<double> oldPts(std::size_t(2 * T) + 1);
+    std::vector<double> newPts(std::size_t(2 * T) + 1);
+    for (int n = 1; n <= T; ++n) {
+        const Column& c = Col(timed[std::size_t(n - 1)]);
+        oldPts[std::size_t(2 * n - 1)] = c.left;
+        oldPts[std::size_t(2 * n)] = c.right;
+    }
+    newPts[1] = Col(1).left;
+    newPts[2] = Col(1).right;
+    for (int n = 2; n <= T; ++n) {
+        const Column& c = Col(timed[std::size_t(n - 1)]);
+        newPts[std::size_t(2 * n - 1)] =
+            newPts[std::size_t(2 * n - 2)] + double(finalPos[std::size_t(n)] - finalPos[std::size_t(n - 1)]);
+        newPts[std::size_t(2 * n)] = newPts[std::size_t(2 * n - 1)] + (c.right - c.left);
+    }
+    // The system ends where it ended before, or at the staves' right end
+    // when that is nearer.
+    const double span = newPts[std::size_t(2 * T)] - newPts[2];
+    const double factor = span != 0 ? (std::min<int>(Stave(first_).maxx, lastRight) - newPts[2]) / span : 1.0;
+    if (factor != 1.0)
+        for (int k = 3; k <= 2 * T; ++k)
+            newPts[std::size_t(k)] =
+                newPts[2] + double(RoundHalfEven((newPts[std::size_t(k)] - newPts[2]) * factor));
+
+    const int last = 2 * T;
+    auto mapX = [&](long long x) -> long long {
+        if (x <= oldPts[1])
+            return x;
+        if (x >= oldPts[std::size_t(last)])
+            return x - RoundHalfEven(oldPts[std::size_t(last)] - newPts[std::size_t(last)]);
+        for (int k = 1; k < last; ++k) {
+            const double a = oldPts[std::size_t(k)];
+            const double b = oldPts[std::size_t(k + 1)];
+            if (a <= double(x) && double(x) <= b) {
+                if (b == a)
+                    return RoundHalfEven(newPts[std::size_t(k)]);
+                return RoundHalfEven((newPts[std::size_t(k + 1)] - newPts[std::size_t(k)]) / (b - a)
+                                         * (double(x) - a)
+                                     + newPts[std::size_t(k)]);
+            }
+        }
+        return x;
+    };
+    for (int s = first_; s <= last_; ++s) {
+        TStave& st = Stave(s);
+        for (int i = 1; i <= ObjectCountOf(st); ++i) {
+            TScoreObject& o = st.objects[i];
+            if (IsImmobileText(o))
+                continue;
+            const TObjectKind& kind = ObjectKind(o.typ);
+            if (kind.stretchedLength) {
+                const long long length = kind.stretchedLength(o);
+                if (length != 0 && (length > 0 || !kind.text))
+                    kind.setStretchedLength(o, ClampX(mapX(o.x + length) - mapX(o.x)));
+            }
+            o.x = ClampX(mapX(o.x));
+        }
+    }
+    return NeatenResult::Neatened;
+}
+
+} // namespace
+
+int SpacingGap(int leftKind, int rightKind, int style)
+{
+    struct Gap {
+        int left;
+        int right;
+        int byStyle[3];
+    };
+    static constexpr Gap Gaps[] = {
+        {ckFirstClef, ckFirstKey, {5, 7, 9}},   {ckFirstClef, ckFirstTime, {5, 7, 9}},
+        {ckFirstClef, ckBarline, {18, 24, 32}}, {ckFirstClef, ckNote, {18, 24, 32}},
+        {ckFirstClef, ckAccidental, {15, 20, 30}}, {ckFirstKey, ckFirstTime, {10, 14, 21}},
+        {ckFirstKey, ckBarline, {16, 22, 30}},  {ckFirstKey, ckNote, {16, 22, 30}},
+        {ckFirstKey, ckAccidental, {12, 16, 24}}, {ckFirstTime, ckBarline, {12, 16, 24}},
+        {ckFirstTime, ckNote, {14, 18, 22}},    {ckFirstTime, ckAccidental, {10, 14, 21}},
+    };
+    style = std::clamp(style, 0, 2);
+    if (leftKind == ckStart)
+        return rightKind == ckFirstClef ? 8 : 16;
+    for (const Gap& g : Gaps)
+        if (g.left == leftKind && g.right == rightKind)
+            return g.byStyle[style];
+    return 0;
+}
+
+int BarToNoteGap(int style)
+{
+    return 5 * (std::clamp(style, 0, 2) + 1);
+}
+
+bool PlaceFirstClef(int stave)
+{
+    TStave& st = Stave(stave);
+    for (int i = 1; i <= ObjectCountOf(st); ++i) {
+        TScoreObject& o = st.objects[i];
+        switch (o.typ) {
+        case otClef:
+            o.x = ClampX(st.minx + 20);
+            return true;
+        case otKeysig:
+        case otBarline:
+        case otNote:
+        case otAccidental:
+        case otOther:
+            return false;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+bool AccidentalNeedsWrongSideRoom(int stave, int i)
+{
+    const TScoreObject& o = Stave(stave).objects[i];
+    if (o.typ != otNote || o.note.s != stemDown)
+        return false;
+    NoteHeadX(stave, i);   // lays the chord out, which finds its wrong-side heads
+    const TObjectSet chord = ChordMembers(stave, o.x, o.note.s);
+    const TStave& st = Stave(stave);
+    for (int j = 1; j <= ObjectCountOf(st); ++j)
+        if (chord.test(std::size_t(j)) && st.objects[j].note.wrongSide
+            && std::abs(st.objects[j].note.p - o.note.p) < 5)
+            return true;
+    return false;
+}
+
+void SnapAccidentalsToNotes(int stave)
+{
+    TStave& st = Stave(stave);
+    const int count = ObjectCountOf(st);
+    for (int a = 1; a <= count; ++a) {
+        if (st.objects[a].typ != otAccidental)
+            continue;
+        for (int j = a + 1; j <= count; ++j) {
+            const TScoreObject& o = st.objects[j];
+            if (o.typ == otBarline || o.typ == otAccidental)
+                break;
+            if (o.typ != otNote)
+                continue;
+            for (int k = j; k <= count && st.objects[k].typ == otNote && st.objects[k].x == o.x; ++k) {
+                const TScoreObject& n = st.objects[k];
+                if (n.note.rest || n.note.p != st.objects[a].accidental.ap)
+                    continue;
+                st.objects[a].x = ClampX(n.x - (AccidentalNeedsWrongSideRoom(stave, k) ? 10 : 0));
+                break;
+            }
+            break;
+        }
+    }
+}
+
+std::vector<StaveObject> ShortenLeadingBarRests(int first, int last)
+{
+    std::vector<StaveObject> rests;
+    long long c = MaxInt;
+    {
+        const TStave& st = Stave(first);
+        for (int i = 1; i <= ObjectCountOf(st); ++i)
+            if (st.objects[i].typ == otBarline) {
+                c = st.objects[i].x;
+                break;
+            }
+    }
+    auto fullBarRest = [](const TScoreObject& o) {
+        return o.note.rest && o.note.d == ScoreSettings.fullbarrest;
+    };
+    for (int s = first; s <= last; ++s) {
+        const TStave& st = Stave(s);
+        for (int i = 1; i <= ObjectCountOf(st); ++i) {
+            const TScoreObject& o = st.objects[i];
+            if (o.typ == otNote && o.x < c && !fullBarRest(o))
+                return rests;
+        }
+    }
+    for (int s = first; s <= last; ++s) {
+        TStave& st = Stave(s);
+        for (int i = 1; i <= ObjectCountOf(st); ++i) {
+            TScoreObject& o = st.objects[i];
+            if (o.typ == otNote && o.x < c && fullBarRest(o)) {
+                o.note.d = durCrotchet;
+                rests.push_back({s, i});
+                break;
+            }
+        }
+    }
+    return rests;
+}
+
+void RestoreLeadingBarRests(const std::vector<StaveObject>& rests)
+{
+    for (const StaveObject& r : rests) {
+        TNoteData& n = Stave(r.stave).objects[r.index].note;
+        n.d = ScoreSettings.fullbarrest;
+        n.rest = 1;
+    }
+}
+
+void CentreLoneObjectsInBars(int stave)
+{
+    const bool top = IsSystemTop(stave);
+    if (!top) {
+        CopyBarlinesBetween(SystemTopOf(stave), stave, false);
+        PackStave(stave, false);
+    }
+    TStave& st = Stave(stave);
+    int count = 0;
+    int lone = 0;
+    int barStart = MusicStartXOf(stave);
+    for (int i = 1; i <= ObjectCountOf(st); ++i) {
+        TScoreObject& o = st.objects[i];
+        if ((IsFullBarRestObject(o) || IsMultiRestGlyph(o)) && o.x >= st.minx && o.x <= st.maxx) {
+            ++count;
+            lone = i;
+        } else if (o.typ == otBarline) {
+            if (count == 1)
+                st.objects[lone].x = ClampX((o.x + barStart) / 2);
+            count = 0;
+            barStart = o.x;
+        }
+    }
+    if (count == 1)
+        st.objects[lone].x = ClampX((st.maxx + barStart) / 2);
+    if (!top)
+        PackStave(stave, true);
+}
+
+NeatenResult SpacingPass(int first, int last, int style, double ratio, const std::vector<XTimeRow>& rows)
+{
+    ColumnPass pass(first, last);
+    return pass.Run(style, ratio, rows);
+}
+
+NeatenResult NeatenSystem(const XToTimeQuery& times, int stave, int proximity, double ratio)
+{
+    if (stave < 1 || stave > NStaves)
+        return NeatenResult::NoNotes;
+    const StaveRange system = GetStaveGroup(stave);
+    const int first = system.first;
+    const int last = system.last;
+    if (!SystemHasNotes(first, last))
+        return NeatenResult::NoNotes;
+
+    // A pass that cannot share out any space leaves the system as it was.
+    std::vector<std::unique_ptr<TStave>> before;
+    for (int s = first; s <= last; ++s)
+        before.push_back(std::make_unique<TStave>(Stave(s)));
+
+    const std::vector<StaveObject> rests = ShortenLeadingBarRests(first, last);
+    const std::vector<XTimeRow> rows = times.NeatenTimes(first, last, proximity);
+    for (int s = first; s <= last; ++s)
+        SnapAccidentalsToNotes(s);
+    const NeatenResult result = SpacingPass(first, last, ScoreSettings.neaten1, ratio, rows);
+    if (result != NeatenResult::Neatened) {
+        for (int s = first; s <= last; ++s)
+            Stave(s) = *before[std::size_t(s - first)];
+        return result;
+    }
+    RestoreLeadingBarRests(rests);
+    for (int s = first; s <= last; ++s)
+        CentreLoneObjectsInBars(s);
+    // Packing has renumbered the objects of the lower staves.
+    SelectionCount = 0;
+    return result;
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+// Neatening: proportional re-spacing of one system.
+//
+// The notes and rests of every stave of the system are gathered into
+// columns by x; a column that starts at a time of the music becomes a fixed
+// point, and the distances between fixed points mix two spacings: in
+// proportion to the time between them ("Durational") and equal ("Equal").
+// Clefs, signatures, bar lines, accidentals and grace notes are first merged
+// into the column of what they precede, at fixed small gaps, and the start
+// of each stave gets the gaps of the left-spacing style. Every object of the
+// system then moves through one piecewise-linear map from old to new x, so
+// the order of objects never changes and nothing between two fixed points
+// is torn apart; lone whole-bar rests are centred in their bars at the end.
+//
+// The times come from the performance builder through an XToTimeQuery.
+// Neatening writes x positions and lengths only; the caller saves the
+// system for undo first.
+
+#include "layout/x_to_time.h"
+
+#include <cstdint>
+#include <vector>
+
+enum TLeftSpacing : std::uint8_t { lsTight = 0, lsStandard = 1, lsBroad = 2 };
+
+// The column kinds of the spacing pass.
+enum TColumnKind : std::uint8_t {
+    ckGap = 0,            // a fixed gap between start-of-stave columns
+    ckStart = 1,          // the start of the staves (column 1 only)
+    ckFirstClef = 2,
+    ckFirstKey = 3,
+    ckFirstTime = 4,
+    ckClef = 5,
+    ckKey = 6,
+    ckTime = 7,
+    ckBarline = 8,
+    ckNote = 9,           // notes and rests (not full-bar rests)
+    ckGrace = 10,
+    ckAccidental = 11,
+    ckSmallAccidental = 12,
+    ckRemoved = 14,
+    ckMultiRest = 15,
+};
+
+// The fixed gap in pixels between a column of the left kind and one of the
+// right kind at the start of a stave, by left-spacing style; 0 for pairs
+// that keep no gap.
+int SpacingGap(int leftKind, int rightKind, int style);
+// The gap between a bar line and the note column after it.
+int BarToNoteGap(int style);
+
+// What NeatenSystem did.
+enum class NeatenResult {
+    Neatened,
+    NoNotes,        // nothing to neaten: the system holds no note
+    Untimed,        // the performance gave no times, or fewer than two
+                    // timed columns: nothing moved
+    NoFreeSpace,    // the columns fill the system: nothing moved
+};
+
+// Neatens the system of the stave: proximity is the granularity of the
+// timing build, ratio the note-spacing mix from 0 (durational) to 1
+// (equal); the left-spacing style is the score's neaten1 setting.
+NeatenResult NeatenSystem(const XToTimeQuery& times, int stave, int proximity, double ratio);
+
+// The steps of NeatenSystem, for the tests and the other layout tools.
+
+// When the stave's first clef, key signature, bar line, note, accidental or
+// ornament is a clef, the clef moves to the stave's left end + 20; true then.
+bool PlaceFirstClef(int stave);
+// Every accidental takes the x of the note of the chord after it that sits
+// on its position (10 less when the note's stem is down and a wrong-side
+// head lies near it); a bar line or another accidental ends the search.
+void SnapAccidentalsToNotes(int stave);
+bool AccidentalNeedsWrongSideRoom(int stave, int i);
+
+// Before the first bar line of staves first..last: when the only notes
+// there are full-bar rests, the first of each stave becomes a crotchet for
+// the timing and is listed; RestoreLeadingBarRests gives the listed rests
+// back their full-bar value.
+struct StaveObject {
+    int stave = 0;
+    int index = 0;
+};
+std::vector<StaveObject> ShortenLeadingBarRests(int first, int last);
+void RestoreLeadingBarRests(const std::vector<StaveObject>& rests);
+
+// Full-bar rests and multi-bar rests standing alone in their bar go to the
+// middle of the bar.
+void CentreLoneObjectsInBars(int stave);
+
+// The column pass over staves first..last with the system's timed
+// positions; the result says whether anything moved.
+NeatenResult SpacingPass(int first, int last, int style, double ratio, const std::vector<XTimeRow>& rows);

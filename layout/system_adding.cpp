@@ -1,0 +1,262 @@
+#include "layout/system_adding.h"
+
+#include "layout/bar_numbers.h"
+#include "layout/vertical_queries.h"
+#include "model/edit_transaction.h"
+#include "model/frame.h"
+#include "model/groups.h"
+#include "model/horizontal_measures.h"
+#include "model/messages.h"
+#include "model/primitives.h"
+#include "model/score.h"
+#include "model/score_window.h"
+#include "model/stave_moves.h"
+#include "model/stave_scans.h"
+#include "model/systems.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr const char* NoStavesLeftText = "Not enough staves available to complete this operation.";
+constexpr const char* NewPageQuestion = "No room on this page for another system of this size.\n\nStart new page?";
+constexpr const char* TooFewSystemsText =
+    "There are not enough systems on this page to perform a respace.\nYou must have at least 3 systems.\n"
+    "Operation cancelled.";
+
+// Where a new system starts on a new page, and the left end of its staves.
+constexpr int PageTopY = 63;
+constexpr int NewLeftEnd = 25;
+// A kept clef stands at 45; a kept key signature between 25 and 85 (75 when
+// the last system gives no place for it).
+constexpr int KeptClefX = 45;
+constexpr int KeptKeyLow = 25;
+constexpr int KeptKeyHigh = 85;
+constexpr int KeptKeyDefault = 75;
+constexpr int OpeningKeyReach = 60;
+
+int ObjectCount(const TStave& s) { return std::min<int>(s.nobj, MaxObjects); }
+
+bool IsTextObject(const TScoreObject& o)
+{
+    return o.typ == otPageText || o.typ == otHeadertext || o.typ == otFootertext || o.typ == otFulltext;
+}
+
+// The line start the new stave keeps of old stave v: its last clef and its
+// last key signature, the key placed where v's opening key stood.
+struct KeptStart {
+    const TScoreObject* clef = nullptr;
+    const TScoreObject* key = nullptr;
+    int keyX = KeptKeyDefault;
+};
+
+KeptStart KeptStartOf(const TStave& v)
+{
+    KeptStart kept;
+    int openingX = 0;
+    bool opening = false;
+    for (int i = 1; i <= ObjectCount(v); ++i) {
+        const TScoreObject& o = v.objects[i];
+        if (o.typ == otClef)
+            kept.clef = &o;
+        if (o.typ == otKeysig) {
+            kept.key = &o;
+            if (o.x - v.minx < OpeningKeyReach) {
+                openingX = o.x;
+                opening = true;
+            }
+        }
+    }
+    if (opening) {
+        const int x = NewLeftEnd + (openingX - v.minx);
+        if (x >= KeptKeyLow && x <= KeptKeyHigh)
+            kept.keyX = x;
+    }
+    return kept;
+}
+
+void AppendKept(TStave& stave, const TScoreObject& object, int x)
+{
+    TScoreObject& o = stave.objects[++stave.nobj];
+    o = object;
+    o.x = std::int16_t(x);
+    o.y = stave.sy;
+}
+
+// The new stave from old stave v: the header and line start of v, moved down
+// by dy (the new page's top when newPage), and v's replicated objects.
+void BuildCopy(const TStave& v, TStave& copy, std::int32_t dy, bool newPage, int right)
+{
+    const KeptStart kept = KeptStartOf(v);
+    copy = v;
+    if (newPage)
+        ++copy.pagen;
+    copy.sy += dy;
+    copy.minx = NewLeftEnd;
+    copy.maxx = std::int16_t(right);
+    copy.pagebreak = 0;
+    copy.invisible = 0;
+    copy.lastNote = 0;
+    copy.nobj = 0;
+    if (kept.clef) {
+        AppendKept(copy, *kept.clef, KeptClefX);
+        copy.objects[copy.nobj].clef.csize = 0;
+    }
+    if (kept.key)
+        AppendKept(copy, *kept.key, kept.keyX);
+    RecalcStaveExtents(copy);
+    for (int i = 1; i <= ObjectCount(v) && copy.nobj < AddLimit; ++i) {
+        const TScoreObject& o = v.objects[i];
+        if (!o.has(oaReplicate) || o.typ == otClef || o.typ == otKeysig)
+            continue;
+        TScoreObject& added = copy.objects[++copy.nobj];
+        added = o;
+        MoveObjectBy(added, dy);
+    }
+}
+
+// Moves a note's cached head and limit x with it.
+void ShiftObjectX(TScoreObject& o, int dx)
+{
+    o.x = std::int16_t(o.x + dx);
+    if (o.typ == otNote) {
+        o.note.headX = std::int16_t(o.note.headX + dx);
+        o.note.leftLimit = std::int16_t(o.note.leftLimit + dx);
+        o.note.rightLimit = std::int16_t(o.note.rightLimit + dx);
+    }
+}
+
+void WarningText(const std::string& text)
+{
+    if (MessageBoxes* boxes = GetMessageBoxes())
+        boxes->Show(MessageKind::Warning, "Warning", text);
+    else
+        ErrorBox(text);
+}
+
+} // namespace
+
+AddedSystem AddSystem(const XToTimeQuery& times)
+{
+    AddedSystem added;
+    if (NStaves < 1)
+        return added;
+    const StaveRange last = GetStaveGroup(NStaves);
+    RecalcStaveExtents(Stave(last.last));
+    const int count = last.last - last.first + 1;
+    if (NStaves + count > MaxStaves) {
+        ErrorBox(NoStavesLeftText);
+        return added;
+    }
+
+    const TStave& firstOld = Stave(last.first);
+    const TStave& lastOld = Stave(last.last);
+    const int height = lastOld.sy + 6 * StaveGapTable[0] - firstOld.sy;
+    bool newPage = lastOld.pagebreak != 0;
+    if (!newPage && ScoreWin().PageImageHeight() < lastOld.maxy + height + 30) {
+        if (AskQuestion("Confirm", NewPageQuestion, QuestionButtons::YesNo, mrYes) != mrYes)
+            return added;
+        newPage = true;
+    }
+
+    EditTransaction edit(UndoScope::Insert(NStaves, count));
+    added.musicX = SystemMusicStartX(last.first);
+    int textRight = 0;
+    for (int n = last.first; n <= last.last; ++n)
+        for (int i = 1; i <= ObjectCount(Stave(n)); ++i) {
+            const TScoreObject& o = Stave(n).objects[i];
+            if (o.has(oaReplicate) && IsTextObject(o))
+                textRight = std::max(textRight, ObjectRightEdge(n, i, false));
+        }
+
+    const std::uint16_t page = lastOld.pagen;
+    std::int32_t low = lastOld.maxy;
+    for (int n = 1; n <= NStaves; ++n)
+        if (Stave(n).pagen == page || Stave(n).pagen == 0)
+            low = std::max(low, Stave(n).maxy);
+    const std::int32_t dy = newPage ? PageTopY - firstOld.sy : low + 2 * StaveGapTable[0] - firstOld.sy + 30;
+    const int right = ScoreWin().PageImageWidth() - 5;
+
+    const int oldCount = NStaves;
+    for (int v = last.first; v <= last.last; ++v)
+        BuildCopy(Stave(v), AllocateStave(v + count), dy, newPage, right);
+    NStaves = std::uint16_t(oldCount + count);
+    added.first = oldCount + 1;
+
+    // Texts repeated on every system (instrument names) push the new lines'
+    // left end right of them.
+    if (textRight + 10 > NewLeftEnd) {
+        const int left = textRight + 10;
+        for (int n = added.first; n <= NStaves; ++n) {
+            TStave& s = Stave(n);
+            const int dx = left - s.minx;
+            s.minx = std::int16_t(left);
+            for (int i = 1; i <= ObjectCount(s); ++i)
+                if (!IsTextObject(s.objects[i]) && !s.objects[i].has(oaReplicate))
+                    ShiftObjectX(s.objects[i], dx);
+        }
+    }
+
+    edit.Changed(added.first, NStaves);
+    edit.AtCommit([&times] { RenumberAllBars(times); });
+    added.newPage = newPage;
+    ScoreWin().SetCurrentStave(added.first, false);
+    InsertX = added.musicX;
+    UpdatePageCount();
+    if (newPage) {
+        Frame().SetCurrentPage(Stave(added.first).pagen);
+        edit.ChangedPage();
+    }
+    ScoreSettings.savedText = true;
+    return added;
+}
+
+bool RespaceSystems(std::uint16_t page, bool equalTops)
+{
+    const int first = firststaveonpage(page);
+    const int last = laststaveonpage(page);
+    if (first < 1 || last > NStaves || first > last) {
+        WarningText(TooFewSystemsText);
+        return false;
+    }
+    const int c = SystemNumberOfStave(first);
+    const int n = SystemNumberOfStave(last);
+    if (n - c < 2) {
+        WarningText(TooFewSystemsText);
+        return false;
+    }
+
+    EditTransaction edit(UndoScope::Staves(first + 1, last - 1));
+    std::vector<StaveRange> systems;
+    for (int s = first; s <= last;) {
+        const StaveRange system = GetStaveGroup(s);
+        systems.push_back(system);
+        s = system.last + 1;
+    }
+    auto moveSystem = [](const StaveRange& system, std::int32_t dy) {
+        for (int s = system.first; s <= system.last; ++s)
+            MoveStaveBy(s, dy);
+    };
+
+    const int steps = int(systems.size()) - 1;
+    if (equalTops) {
+        const std::int32_t top = Stave(systems.front().first).sy;
+        const std::int32_t step = (Stave(systems.back().first).sy - top) / steps;
+        for (int k = 1; k < steps; ++k)
+            moveSystem(systems[std::size_t(k)], top + k * step - Stave(systems[std::size_t(k)].first).sy);
+    } else {
+        long long total = 0;
+        for (int k = 1; k <= steps; ++k)
+            total += Stave(systems[std::size_t(k)].first).miny - Stave(systems[std::size_t(k - 1)].last).maxy;
+        const std::int32_t gap = std::int32_t(total / steps);
+        for (int k = 1; k < steps; ++k) {
+            const TStave& head = Stave(systems[std::size_t(k)].first);
+            const std::int32_t wanted =
+                Stave(systems[std::size_t(k - 1)].last).maxy + gap + (head.sy - head.miny);
+            moveSystem(systems[std::size_t(k)], wanted - head.sy);
+        }
+    }
+    edit.ChangedPage();
+    return true;
+}

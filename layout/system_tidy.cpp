@@ -1,0 +1,333 @@
+#include "layout/system_tidy.h"
+
+#include "layout/bar_numbers.h"
+#include "layout/neaten.h"
+#include "model/block_state.h"
+#include "model/blocks.h"
+#include "model/groups.h"
+#include "model/horizontal_measures.h"
+#include "model/packing.h"
+#include "model/primitives.h"
+#include "model/score.h"
+#include "model/stave_scans.h"
+#include "model/symbols.h"
+#include "model/tidy.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+int CountOf(const TStave& st)
+{
+    return std::min<int>(st.nobj, MaxObjects);
+}
+
+std::int16_t ClampX(long long x)
+{
+    return std::int16_t(std::clamp<long long>(x, INT16_MIN, INT16_MAX));
+}
+
+std::vector<int> BarlineXs(int stave)
+{
+    std::vector<int> xs;
+    const TStave& st = Stave(stave);
+    for (int i = 1; i <= CountOf(st); ++i)
+        if (st.objects[i].typ == otBarline)
+            xs.push_back(st.objects[i].x);
+    return xs;
+}
+
+int RemoveRestsInRange(int stave, int x1, int x2)
+{
+    int removed = 0;
+    TStave& st = Stave(stave);
+    for (int i = 1; i <= CountOf(st); ++i) {
+        const TScoreObject& o = st.objects[i];
+        if (o.typ == otNote && o.note.rest && o.x >= x1 && o.x <= x2) {
+            DeleteObject(stave, i);
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+// A key signature before the stave's first note or accidental: its index,
+// else 0.
+int LeadingKeysig(int stave)
+{
+    const TStave& st = Stave(stave);
+    for (int i = 1; i <= CountOf(st); ++i) {
+        const int t = st.objects[i].typ;
+        if (t == otNote || t == otAccidental)
+            return 0;
+        if (t == otKeysig)
+            return i;
+    }
+    return 0;
+}
+
+// The first key signature before the first bar line of the system moves 30
+// pixels right of the first clef, when a clef comes before it.
+void PlaceKeysigAfterClef(int stave, int top)
+{
+    TStave& st = Stave(stave);
+    const long long firstBar = FirstBarlineX(stave);
+    int clef = 0;
+    for (int i = 1; i <= CountOf(st) && st.objects[i].x < firstBar; ++i) {
+        const int t = st.objects[i].typ;
+        if (t == otClef && !clef)
+            clef = i;
+        else if (t == otKeysig) {
+            if (!clef)
+                return;
+            st.objects[i].x = ClampX(st.objects[clef].x + 30);
+            if (stave != top)
+                PackStave(stave, true);
+            return;
+        }
+    }
+}
+
+// Walks the start of a stave, its objects in index order up to the first
+// bar line, note, accidental or ornament or a second clef, key or time
+// signature; visit(kind, index) for the first of each of the three and for
+// the music object (kind otNote) and multi-bar rests before it.
+template <class Visit>
+void WalkStaveStart(int stave, Visit visit)
+{
+    const TStave& st = Stave(stave);
+    bool clef = false, key = false, time = false;
+    for (int i = 1; i <= CountOf(st); ++i) {
+        const TScoreObject& o = st.objects[i];
+        switch (o.typ) {
+        case otBarline:
+        case otNote:
+        case otAccidental:
+        case otOther:
+            visit(otNote, i);
+            return;
+        case otClef:
+            if (clef)
+                return;
+            clef = true;
+            visit(otClef, i);
+            break;
+        case otKeysig:
+            if (key)
+                return;
+            key = true;
+            visit(otKeysig, i);
+            break;
+        case otTimesig:
+            if (time)
+                return;
+            time = true;
+            visit(otTimesig, i);
+            break;
+        case otSymbolRow:
+            if (IsMultiBarRest(o))
+                visit(otSymbolRow, i);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+} // namespace
+
+void AddCentredRest(int stave, int x, bool temporary)
+{
+    TStave& st = Stave(stave);
+    if (st.nobj < AddLimit) {
+        TScoreObject& o = st.objects[++st.nobj];
+        ClearObject(o);
+        o.typ = otNote;
+        o.x = ClampX(x);
+        o.note.p = st.lines == 1 ? -2 : 0;
+        o.y = st.sy - StaveGapTable[std::min<int>(st.size, 2)] * o.note.p;
+        o.note.d = ScoreSettings.fullbarrest;
+        o.note.rest = 1;
+        o.note.s = stemDown;
+        o.note.dm = 0x0101;
+        o.sy = NoteSymbol(ScoreSettings.fullbarrest, stemDown, 0);
+        o.set(oaTemporary, temporary);
+    }
+    PackStave(stave, true);
+}
+
+int FillEmptyBars(const XToTimeQuery& times, int first, int last, bool temporary, int& removed)
+{
+    removed = 0;
+    int filled = 0;
+    first = std::max(first, 1);
+    last = std::min<int>(last, NStaves);
+    int done = first - 1;
+    for (int s = first; s <= last; ++s) {
+        const StaveRange system = GetStaveGroup(s);
+        const bool upbeat = system.first == 1 && StartsWithUpbeat(times, 1);
+        std::vector<int> bars = BarlineXs(system.first);
+        if (bars.empty())
+            break;
+        const int firstNote = StaveRangeFirstNoteX(system.first, system.last);
+        if (firstNote > 0 && firstNote < bars.front())
+            bars.insert(bars.begin(), AfterClefX(s));
+        for (std::size_t k = 0; k + 1 < bars.size(); ++k) {
+            if (k == 0 && upbeat)
+                continue;
+            const int x1 = bars[k];
+            const int x2 = bars[k + 1];
+            if (!NoNotesInXRange(s, s, x1, false, x2))
+                continue;
+            removed += RemoveRestsInRange(s, x1, x2);
+            AddCentredRest(s, (x1 + x2) / 2, temporary);
+            ++filled;
+        }
+        done = s;
+    }
+    // Staves already filled are put in order even when a later system has
+    // no bar lines.
+    for (int s = first; s <= done; ++s)
+        StaveRefresh(s);
+    return filled;
+}
+
+int FillEmptyBarsWithRests(const XToTimeQuery& times, int first, int last, int& removed)
+{
+    return FillEmptyBars(times, first, last, false, removed);
+}
+
+int AlignSystemStart(int top)
+{
+    if (top < 1 || top > NStaves || !IsSystemTop(top))
+        return 0;
+    const StaveRange system = GetStaveGroup(top);
+    const TStave& head = Stave(top);
+
+    // How much room the start gets depends on how full the system is.
+    int occupied = 0;
+    StaveDensity(system.first, system.last, head.minx, head.maxx, false, occupied);
+    const double share = double(occupied) / double(head.maxx - head.minx + 1);
+    const int k = share > 0.6 ? 0 : share > 0.4 ? 1 : 2;
+
+    for (int s = system.first; s <= system.last; ++s)
+        PlaceKeysigAfterClef(s, top);
+
+    int CR = 0, KL = 0, KR = 0, TL = 0, TR = 0, ML = 0;
+    long long M = MaxInt;
+    bool hasKey = false, hasTime = false;
+    for (int s = system.first; s <= system.last; ++s)
+        WalkStaveStart(s, [&](int kind, int i) {
+            const int x = Stave(s).objects[i].x;
+            const int right = ObjectRightEdge(s, i, false) - x;
+            switch (kind) {
+            case otClef:
+                CR = std::max(CR, right);
+                break;
+            case otKeysig:
+                hasKey = true;
+                KL = std::max(KL, ObjectLeftExtent(s, i));
+                KR = std::max(KR, right);
+                break;
+            case otTimesig:
+                hasTime = true;
+                TL = std::max(TL, ObjectLeftExtent(s, i));
+                TR = std::max(TR, right);
+                break;
+            default:
+                M = std::min<long long>(M, x);
+                ML = std::max(ML, ObjectLeftExtent(s, i));
+                break;
+            }
+        });
+
+    static constexpr int T1[3] = {18, 24, 32}, T2[3] = {16, 22, 30}, T3[3] = {10, 14, 21}, T4[3] = {14, 18, 22},
+                         T5[3] = {5, 7, 9};
+    const int C = head.minx + 20;
+    int K = 0, T = 0, S = 0;
+    if (hasKey) {
+        K = C + CR + SpacingGap(ckFirstClef, ckFirstKey, k) + KL;
+        S = K + KR + T2[k];
+        if (hasTime) {
+            T = K + KR + T3[k] + TL;
+            S = T + TR + T4[k];
+        }
+    } else if (hasTime) {
+        T = C + CR + T5[k] + TL;
+        S = T + TR + T4[k];
+    } else {
+        S = C + CR + T1[k];
+    }
+    S += ML;
+
+    for (int s = system.first; s <= system.last; ++s)
+        WalkStaveStart(s, [&](int kind, int i) {
+            TScoreObject& o = Stave(s).objects[i];
+            if (kind == otClef)
+                o.x = ClampX(C);
+            else if (kind == otKeysig)
+                o.x = ClampX(K);
+            else if (kind == otTimesig)
+                o.x = ClampX(T);
+        });
+
+    if (M == MaxInt)
+        return 0;
+    // The music from M to the right end is fitted into S..right end:
+    // glyphs keep their width, the space between them takes up the change.
+    const std::int32_t insertX = InsertX;
+    bool found = false;
+    PrepareCompress(top, cdRight, int(M) - 1, false, false, found);
+    InsertX = insertX;
+    if (!found || RigidColumns.empty())
+        return 0;
+    CompressObjects(system.first, system.last, CompressLimitX, cdRight, S);
+    return 1;
+}
+
+int AlignSystemStarts(int a, int b)
+{
+    if (a < 1 || b > NStaves || a > b)
+        return 0;
+    int count = 0;
+    for (int s = GetStaveGroup(a).first; s <= GetStaveGroup(b).last; ++s)
+        if (IsSystemTop(s))
+            count += AlignSystemStart(s);
+    return count;
+}
+
+bool InsertKeySignature(int stave)
+{
+    if (stave < 1 || stave > NStaves)
+        return false;
+    const StaveRange system = GetStaveGroup(stave);
+    // The system's key signatures stand at one x: that of one already
+    // there, or the gap opened after the clef.
+    int x = 0;
+    for (int s = system.first; s <= system.last && !x; ++s)
+        if (const int i = LeadingKeysig(s))
+            x = Stave(s).objects[i].x;
+    if (IsSystemTop(stave)) {
+        if (x)
+            return false;
+        x = AfterClefX(stave) + 20;
+        for (int s = system.first; s <= system.last; ++s)
+            OpenGapInStave(s, x, x + 10);
+    }
+    if (LeadingKeysig(stave))
+        return false;
+    TStave& st = Stave(stave);
+    if (st.nobj >= AddLimit)
+        return false;
+    if (!x)
+        x = AfterClefX(system.first) + 20;
+    TScoreObject& o = st.objects[++st.nobj];
+    ClearObject(o);
+    o.typ = otKeysig;
+    o.x = ClampX(x);
+    o.y = st.sy;
+    o.sy = 44;
+    PackStave(stave, true);
+    return true;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+// The tidying routines that need a system's layout: filling empty bars
+// with whole-bar rests, aligning the clef, key and time signature at the
+// start of each system, and giving a stave an empty key signature. The
+// routines that need only the staves are in model/tidy.h.
+
+#include "layout/x_to_time.h"
+
+// Over staves first..last: every bar of a stave that holds no note (rests
+// do not count) loses its rests and gets one whole-bar rest of the score's
+// full-bar value in its middle, marked Temporary with temporary. The bars
+// are those of the stave's system's top stave, from right after the clef
+// when a note of the system stands before the first bar line; an upbeat at
+// the start of the score is no empty bar. Nothing happens when a system's
+// top stave has no bar line. Returns the bars filled; `removed` receives
+// the number of rests taken out.
+int FillEmptyBars(const XToTimeQuery& times, int first, int last, bool temporary, int& removed);
+int FillEmptyBarsWithRests(const XToTimeQuery& times, int first, int last, int& removed);
+
+// Appends a whole-bar rest at x (stem down, in the middle of the stave or
+// under the line of a one-line stave) when the stave has room, and packs
+// the stave.
+void AddCentredRest(int stave, int x, bool temporary);
+
+// Lines up the first clef, key and time signature of every stave of the
+// system headed by `top` at the gaps its density calls for, and re-spaces
+// the music after them into the room left. 1 when the music was re-spaced,
+// else 0.
+int AlignSystemStart(int top);
+// AlignSystemStart on every system from that of stave a to that of stave b;
+// the sum of the results.
+int AlignSystemStarts(int a, int b);
+
+// Gives the stave a key signature without sharps or flats at its start
+// when its notes come before any key signature; the first stave of a
+// system first opens a gap for it on every stave of the system when none
+// of them has one. False when nothing was added.
+bool InsertKeySignature(int stave);

@@ -1,0 +1,104 @@
+// Justify system and the courtesy key signatures of a loaded score on the
+// offscreen platform: each is one undo step that gives back every byte of
+// the staves, and each sits in the Bar menu.
+#include "gui/score_window_fixture.h"
+
+#include "model/horizontal_measures.h"
+#include "model/stave_bytes.h"
+#include "window/gui/score_commands.h"
+#include "window/gui/system_layout_commands.h"
+
+#include <QAction>
+
+#include <string>
+
+namespace {
+
+class SystemLayoutCommandTest : public ScoreWindowFileTest {
+protected:
+    SystemLayoutCommandTest() : ScoreWindowFileTest("system_layout_commands_test", 3) {}
+
+    TMDIChild& Open()
+    {
+        const std::string file = WriteScore("two.scv", 2);
+        window_ = OpenScoreWindow(nullptr, file, file, false);
+        EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
+        boxes_.clear();
+        return *window_;
+    }
+
+    static void AddFMajor(int stave, int x)
+    {
+        TStave& s = Stave(stave);
+        TScoreObject& key = s.objects[++s.nobj];
+        ClearObject(key);
+        key.typ = otKeysig;
+        key.x = std::int16_t(x);
+        key.y = s.sy;
+        key.keysig.ks = -1;
+        key.sy = NoSymbol;
+        StaveRefresh(stave);
+    }
+
+    static int LastOf(int stave, TObjectType type)
+    {
+        int found = 0;
+        for (int i = 1; i <= Stave(stave).nobj; ++i)
+            if (Stave(stave).objects[i].typ == type)
+                found = i;
+        return found;
+    }
+};
+
+} // namespace
+
+TEST_F(SystemLayoutCommandTest, JustifySystemSpreadsTheCurrentSystemAndIsUndone)
+{
+    TMDIChild& window = Open();
+    ASSERT_NE(window.Commands().Action("acJustifyall"), nullptr);
+    window.SetCurrentStave(3);
+    const int lastBar = LastOf(3, otBarline);
+    const int before3 = Stave(3).objects[lastBar].x;
+    const int before1 = Stave(1).objects[LastOf(1, otBarline)].x;
+    const auto before = StaveBytes();
+
+    ASSERT_TRUE(window.Commands().Run("acJustifyall"));
+
+    EXPECT_GT(Stave(3).objects[lastBar].x, before3);
+    EXPECT_LE(ObjectRightEdge(3, lastBar, false), Stave(3).maxx);
+    EXPECT_EQ(Stave(1).objects[LastOf(1, otBarline)].x, before1);   // another system
+    EXPECT_TRUE(window.Modified());
+
+    window.acUndoExecute();
+    EXPECT_TRUE(StaveBytes() == before);
+}
+
+TEST_F(SystemLayoutCommandTest, AKeyChangeAtTheNextSystemIsAnnouncedAndUndone)
+{
+    TMDIChild& window = Open();
+    // System 2 opens in F major on its upper stave.
+    AddFMajor(3, 70);
+    window.SetModified(false);
+    const auto before = StaveBytes();
+    const int count = Stave(1).nobj;
+
+    EXPECT_EQ(CourtesyKeySigsExecute(window), 1);
+
+    ASSERT_EQ(Stave(1).nobj, count + 1);
+    const TScoreObject& added = Stave(1).objects[LastOf(1, otKeysig)];
+    EXPECT_EQ(added.keysig.ks, -1);
+    EXPECT_EQ(added.keysig.nat, 1);
+    EXPECT_LE(ObjectRightEdge(1, LastOf(1, otKeysig), false), Stave(1).maxx);
+    EXPECT_TRUE(window.Modified());
+
+    window.acUndoExecute();
+    EXPECT_TRUE(StaveBytes() == before);
+
+    // Nothing to announce: no undo step, the score not marked.
+    window.SetModified(false);
+    AddFMajor(1, 60);
+    const auto unchanged = StaveBytes();
+    ASSERT_TRUE(window.Commands().Run("micourtesykeysigchanges"));
+    EXPECT_TRUE(StaveBytes() == unchanged);
+    EXPECT_FALSE(window.Modified());
+}

@@ -1,0 +1,359 @@
+#include "layout/neaten.h"
+
+#include "layout/x_to_time.h"
+#include "model/horizontal_measures.h"
+#include "model/notes_fixture.h"
+#include "model/stave_bytes.h"
+#include "model/symbols.h"
+#include "playback/performance_timing.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Times that a test lays down itself.
+class FixedTimes : public XToTimeQuery {
+public:
+    explicit FixedTimes(std::vector<XTimeRow> rows = {}) : rows_(std::move(rows)) {}
+    double UpbeatTimeAfter(int, int, int, bool) const override { return 0; }
+    std::vector<XTimeRow> NeatenTimes(int, int, int) const override { return rows_; }
+
+private:
+    std::vector<XTimeRow> rows_;
+};
+
+class Neatening : public NotesTest {
+protected:
+    void SetUp() override
+    {
+        NotesTest::SetUp();
+        ScoreSettings.fullbarrest = durSemibreve;
+        ScoreSettings.neaten1 = lsStandard;
+    }
+
+    static int Left(int stave, int i) { return ObjectLeftEdge(stave, i, true); }
+    static int Right(int stave, int i) { return ObjectRightEdge(stave, i, true); }
+    static int X(int stave, int i) { return Stave(stave).objects[i].x; }
+
+    // A note whose left edge lies at `left`.
+    static int AddNoteWithLeftEdge(int stave, int left, int d)
+    {
+        const int i = AddNote(stave, 100, 0, d);
+        Stave(stave).objects[i].x = std::int16_t(100 - (Left(stave, i) - left));
+        return i;
+    }
+    static int AddFullBarRest(int stave, int x)
+    {
+        const int i = AddRest(stave, x, durSemibreve);
+        return i;
+    }
+};
+
+TEST_F(Neatening, SpacingGapsByStyle)
+{
+    struct Case {
+        int left, right;
+        int tight, standard, broad;
+    };
+    const Case cases[] = {
+        {ckStart, ckFirstClef, 8, 8, 8},
+        {ckStart, ckNote, 16, 16, 16},
+        {ckStart, ckBarline, 16, 16, 16},
+        {ckFirstClef, ckFirstKey, 5, 7, 9},
+        {ckFirstClef, ckNote, 18, 24, 32},
+        {ckFirstClef, ckAccidental, 15, 20, 30},
+        {ckFirstKey, ckFirstTime, 10, 14, 21},
+        {ckFirstKey, ckNote, 16, 22, 30},
+        {ckFirstTime, ckBarline, 12, 16, 24},
+        {ckFirstTime, ckNote, 14, 18, 22},
+        {ckFirstTime, ckAccidental, 10, 14, 21},
+        {ckClef, ckNote, 0, 0, 0},
+        {ckNote, ckNote, 0, 0, 0},
+        {ckGap, ckFirstClef, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SpacingGap(c.left, c.right, lsTight), c.tight) << c.left << "," << c.right;
+        EXPECT_EQ(SpacingGap(c.left, c.right, lsStandard), c.standard) << c.left << "," << c.right;
+        EXPECT_EQ(SpacingGap(c.left, c.right, lsBroad), c.broad) << c.left << "," << c.right;
+    }
+    EXPECT_EQ(BarToNoteGap(lsTight), 5);
+    EXPECT_EQ(BarToNoteGap(lsStandard), 10);
+    EXPECT_EQ(BarToNoteGap(lsBroad), 15);
+}
+
+// Four notes at times 0, 1, 1.5 and 2 (the last a minim) and the closing
+// bar line: the free space goes between the timed columns in proportion to
+// the time between them (ratio 0), equally (ratio 1) or half and half.
+TEST_F(Neatening, TimedColumnsFollowTheMixOfDurationalAndEqualSpacing)
+{
+    for (const double ratio : {0.0, 0.5, 1.0}) {
+        SCOPED_TRACE(ratio);
+        ResetScore();
+        MakeOneStave(100, 20, 600);
+        std::vector<int> notes;
+        notes.push_back(AddNoteWithLeftEdge(1, 36, durCrotchet));   // where the start gap puts it
+        notes.push_back(AddNote(1, 150, 0, durQuaver));
+        notes.push_back(AddNote(1, 200, 0, durQuaver));
+        notes.push_back(AddNote(1, 260, 0, durMinim));
+        const int bar = AddBar(1, 560);
+        const FixedTimes times({{X(1, notes[0]), 0, 1}, {150, 1, 0.5}, {200, 1.5, 0.5}, {260, 2, 2}});
+        const double t[] = {0, 1, 1.5, 2, 4};
+
+        std::vector<int> objects = notes;
+        objects.push_back(bar);
+        long long fixed = Right(1, notes[0]) - 20;
+        for (std::size_t n = 1; n < objects.size(); ++n)
+            fixed += Right(1, objects[n]) - Left(1, objects[n]);
+        const int lastRight = Right(1, bar);
+        const double free = double(lastRight - 20 - fixed);
+        const int firstX = X(1, notes[0]);
+
+        ASSERT_EQ(NeatenSystem(times, 1, 0, ratio), NeatenResult::Neatened);
+
+        EXPECT_EQ(X(1, notes[0]), firstX) << "the first column stays";
+        EXPECT_EQ(Right(1, bar), lastRight) << "the system ends where it ended";
+        for (std::size_t n = 1; n < objects.size(); ++n) {
+            const double gap = Left(1, objects[n]) - Right(1, objects[n - 1]);
+            const double expected = ratio * free / 4 + (1 - ratio) * free * (t[n] - t[n - 1]) / 4;
+            EXPECT_NEAR(gap, expected, 1.0) << "column " << n;
+        }
+    }
+}
+
+// Neatening that cannot share out space must not divide by zero: it leaves
+// every byte of the system as it was.
+TEST_F(Neatening, NothingToShareLeavesTheSystemUnchanged)
+{
+    struct Case {
+        const char* name;
+        std::vector<XTimeRow> rows;
+        bool secondNote;
+        NeatenResult result;
+    };
+    const Case cases[] = {
+        {"a time map without rows", {}, true, NeatenResult::Untimed},
+        {"one timed column", {{0, 0, 1}}, true, NeatenResult::Untimed},
+        {"no free column: one chord fills the system", {{0, 0, 1}}, false, NeatenResult::NoFreeSpace},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetScore();
+        MakeOneStave(100, 20, 600);
+        const int first = AddNoteWithLeftEdge(1, 36, durCrotchet);
+        AddNote(1, X(1, first), 2, durCrotchet);
+        if (c.secondNote)
+            AddNote(1, 300, 0, durCrotchet);
+        std::vector<XTimeRow> rows = c.rows;
+        for (XTimeRow& r : rows)
+            r.x = X(1, first);
+        const auto before = StaveBytes();
+        EXPECT_EQ(NeatenSystem(FixedTimes(rows), 1, 0, 0.5), c.result);
+        EXPECT_EQ(StaveBytes(), before);
+    }
+    ResetScore();
+    MakeOneStave(100, 20, 600);
+    AddClef(1, 40, ckTreble);
+    EXPECT_EQ(NeatenSystem(FixedTimes(), 1, 0, 0.5), NeatenResult::NoNotes);
+}
+
+// The start of the stave keeps the gaps of the left-spacing style before
+// the first note.
+TEST_F(Neatening, StaveStartKeepsTheGapsOfTheLeftSpacing)
+{
+    struct Case {
+        int style;
+        bool key;
+        int clefToNext, keyToNote;
+    };
+    const Case cases[] = {
+        {lsTight, false, 18, 0}, {lsStandard, false, 24, 0}, {lsBroad, false, 32, 0},
+        {lsTight, true, 5, 16},  {lsStandard, true, 7, 22},  {lsBroad, true, 9, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style * 10 + c.key);
+        ResetScore();
+        ScoreSettings.neaten1 = std::uint8_t(c.style);
+        MakeOneStave(100, 20, 600);
+        const int clef = AddClef(1, 35, ckTreble);
+        const int key = c.key ? AddKey(1, 70, 2) : 0;
+        const int note = AddNote(1, 120, 0, durCrotchet);
+        AddNote(1, 250, 0, durCrotchet);
+        const int bar = AddBar(1, 400);
+        const FixedTimes times({{120, 0, 1}, {250, 1, 1}});
+
+        ASSERT_EQ(NeatenSystem(times, 1, 0, 0), NeatenResult::Neatened);
+        EXPECT_EQ(Left(1, clef) - 20, 8) << "the clef's ink starts 8 pixels into the stave";
+        if (c.key) {
+            EXPECT_EQ(Left(1, key) - Right(1, clef), c.clefToNext);
+            EXPECT_EQ(Left(1, note) - Right(1, key), c.keyToNote);
+        } else {
+            EXPECT_EQ(Left(1, note) - Right(1, clef), c.clefToNext);
+        }
+        EXPECT_EQ(X(1, bar), 400) << "the last column keeps its place";
+    }
+}
+
+// A grace note (a small note with no normal note at or before it) before a
+// note with its stem the other way keeps room for the heads: 2 pixels when
+// they cannot touch, 4 when they can, 8 when it is not beamed back.
+TEST_F(Neatening, GraceNotesKeepRoomBeforeTheNoteTheyLeadTo)
+{
+    struct Case {
+        const char* name;
+        int graceP, noteP;
+        bool beamedBack;
+        int gap;
+    };
+    const Case cases[] = {
+        {"heads clear of each other", 4, 0, false, 2},
+        {"heads that can touch, beamed back", 0, 2, true, 4},
+        {"heads that can touch, not beamed back", 0, 2, false, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetScore();
+        MakeSystemStaves({2}, 20, 600);
+        Stave(1).sy = 100;
+        Stave(2).sy = 200;
+        AddNoteWithLeftEdge(1, 36, durCrotchet);
+        AddNote(1, 150, 0, durCrotchet);
+        AddNote(1, 300, 0, durCrotchet);
+        AddBar(1, 560);
+        const int before = AddNote(2, 100, c.graceP, durQuaver, stemUp);
+        const int grace = AddNote(2, 120, c.graceP, durQuaver, stemUp);
+        Stave(2).objects[before].note.nsize = 1;
+        Stave(2).objects[grace].note.nsize = 1;
+        if (c.beamedBack)
+            Beam(2, before, grace);
+        const int note = AddNote(2, 150, c.noteP, durCrotchet, stemDown);
+        const FixedTimes times({{X(1, 1), 0, 1}, {150, 1, 1}, {300, 2, 1}});
+
+        ASSERT_EQ(NeatenSystem(times, 1, 0, 0.5), NeatenResult::Neatened);
+        const int columnLeft = std::min(Left(1, 2), Left(2, note));
+        EXPECT_NEAR(columnLeft - Right(2, grace), c.gap, 1);
+    }
+}
+
+TEST_F(Neatening, AccidentalsSnapToTheNoteOfTheirPosition)
+{
+    struct Case {
+        const char* name;
+        int ap;
+        bool barBetween;
+        bool secondInChord;   // a stem-down second: a head on the wrong side
+        int expectedX;
+    };
+    const Case cases[] = {
+        {"the note of its position in the chord after it", 3, false, false, 200},
+        {"no note of its position", 5, false, false, 150},
+        {"a bar line ends the search", 3, true, false, 150},
+        {"room for a wrong-side head", 3, false, true, 190},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetScore();
+        MakeOneStave(100, 20, 600);
+        Append(1, otAccidental, 150).accidental.ap = std::int8_t(c.ap);
+        const int acc = Stave(1).nobj;
+        if (c.barBetween)
+            AddBar(1, 170);
+        const int stem = c.secondInChord ? stemDown : stemUp;
+        AddNote(1, 200, 1, durCrotchet, stem);
+        AddNote(1, 200, 3, durCrotchet, stem);
+        if (c.secondInChord)
+            AddNote(1, 200, 4, durCrotchet, stem);
+        SnapAccidentalsToNotes(1);
+        EXPECT_EQ(X(1, acc), c.expectedX);
+    }
+}
+
+TEST_F(Neatening, LoneWholeBarRestsGoToTheMiddleOfTheirBars)
+{
+    MakeSystemStaves({2}, 20, 600);
+    Stave(1).sy = 100;
+    Stave(2).sy = 200;
+    AddClef(1, 40, ckTreble);
+    AddNote(1, 80, 0, durCrotchet);
+    AddBar(1, 200);
+    const int lone = AddFullBarRest(1, 230);
+    AddBar(1, 400);
+    const int twoA = AddFullBarRest(1, 420);
+    const int twoB = AddFullBarRest(1, 460);
+    AddBar(1, 500);
+    const int last = AddFullBarRest(1, 520);
+    AddClef(2, 40, ckBass);
+    const int lower = AddFullBarRest(2, 60);
+    const int lowerNote = AddNote(2, 300, 0, durCrotchet);
+    const int musicStart = MusicStartXOf(2);
+
+    CentreLoneObjectsInBars(1);
+    EXPECT_EQ(X(1, lone), 300);
+    EXPECT_EQ(X(1, twoA), 420);
+    EXPECT_EQ(X(1, twoB), 460);
+    EXPECT_EQ(X(1, last), 550) << "the last bar ends at the stave's right end";
+
+    CentreLoneObjectsInBars(2);
+    EXPECT_EQ(Stave(2).nobj, 3) << "the top stave's bar lines are not kept";
+    (void)lowerNote;
+    EXPECT_EQ(X(2, lower), (musicStart + 200) / 2) << "the first bar starts at the music start";
+}
+
+TEST_F(Neatening, LeadingFullBarRestsAreTimedAsCrotchetsAndGetTheirValueBack)
+{
+    MakeSystemStaves({2}, 20, 600);
+    const int a = AddFullBarRest(1, 100);
+    AddBar(1, 200);
+    AddNote(1, 250, 0, durCrotchet);
+    const int b = AddFullBarRest(2, 100);
+
+    const std::vector<StaveObject> rests = ShortenLeadingBarRests(1, 2);
+    ASSERT_EQ(rests.size(), 2u);
+    EXPECT_EQ(N(1, a).d, durCrotchet);
+    EXPECT_EQ(N(2, b).d, durCrotchet);
+    RestoreLeadingBarRests(rests);
+    EXPECT_EQ(N(1, a).d, durSemibreve);
+    EXPECT_EQ(N(2, b).d, durSemibreve);
+
+    AddNote(2, 150, 0, durCrotchet);   // a real note before the bar line
+    EXPECT_TRUE(ShortenLeadingBarRests(1, 2).empty());
+    EXPECT_EQ(N(1, a).d, durSemibreve);
+}
+
+// With the performance builder's own times: a crotchet, two quavers and a
+// minim, spaced in proportion to their start times; the next system stays.
+TEST_F(Neatening, SystemIsSpacedByThePerformanceTimes)
+{
+    MakeSystemStaves({1, 1}, 20, 600);
+    Stave(1).sy = 100;
+    Stave(2).sy = 300;
+    AddClef(1, 40, ckTreble);
+    AddTime(1, 60, 4, 4);
+    std::vector<int> notes;
+    notes.push_back(AddNote(1, 100, 0, durCrotchet));
+    notes.push_back(AddNote(1, 120, 1, durQuaver));
+    notes.push_back(AddNote(1, 300, 2, durQuaver));
+    notes.push_back(AddNote(1, 340, 3, durMinim));
+    const int bar = AddBar(1, 560);
+    AddNote(2, 100, 0, durSemibreve);
+    const auto nextSystem = StaveBytes(2);
+
+    for (int i = 1; i <= Stave(1).nobj; ++i) printf("before %d x=%d L=%d R=%d\n", i, X(1,i), Left(1,i), Right(1,i));
+    for (auto r : PerformanceTiming().NeatenTimes(1,1,0)) printf("row %d %f %f\n", r.x, r.time, r.longest);
+    ASSERT_EQ(NeatenSystem(PerformanceTiming(), 1, 0, 0.0), NeatenResult::Neatened);
+    for (int i = 1; i <= Stave(1).nobj; ++i) printf("after %d x=%d L=%d R=%d\n", i, X(1,i), Left(1,i), Right(1,i));
+    const double crotchetGap = Left(1, notes[1]) - Right(1, notes[0]);
+    const double quaverGap = Left(1, notes[2]) - Right(1, notes[1]);
+    const double secondQuaverGap = Left(1, notes[3]) - Right(1, notes[2]);
+    const double minimGap = Left(1, bar) - Right(1, notes[3]);
+    // Rounding to whole pixels twice (the spacing, then the fit to the
+    // system's end) leaves a pixel or two either way.
+    EXPECT_NEAR(quaverGap, secondQuaverGap, 2);
+    EXPECT_NEAR(crotchetGap, quaverGap + secondQuaverGap, 3);
+    EXPECT_NEAR(minimGap, 2 * crotchetGap, 4);
+    EXPECT_EQ(StaveBytes(2), nextSystem);
+}
+
+} // namespace

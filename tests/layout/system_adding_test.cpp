@@ -1,0 +1,285 @@
+#include "layout/system_adding.h"
+
+#include "layout/bar_numbers.h"
+#include "layout/x_to_time.h"
+#include "model/systems.h"
+#include "model/frame.h"
+#include "model/notes_fixture.h"
+#include "model/primitives.h"
+#include "model/recording_boxes.h"
+#include "model/stave_bytes.h"
+#include "model/undo_ring.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+namespace {
+
+class NoTiming : public XToTimeQuery {
+public:
+    double UpbeatTimeAfter(int, int, int, bool) const override { return 0; }
+};
+
+struct Seen {
+    int type;
+    int x;
+    int y;
+    bool operator==(const Seen&) const = default;
+};
+
+std::vector<Seen> Objects(int stave)
+{
+    std::vector<Seen> seen;
+    const TStave& s = Stave(stave);
+    for (int i = 1; i <= s.nobj; ++i)
+        seen.push_back({s.objects[i].typ, s.objects[i].x, s.objects[i].y});
+    return seen;
+}
+
+class SystemAdding : public NotesTest {
+protected:
+    void SetUp() override
+    {
+        NotesTest::SetUp();
+        window_.SetPageImageSize(800, 1100);
+        SetScoreWindow(&window_);
+        UndoDepth = INT32_MAX;
+    }
+    void TearDown() override
+    {
+        UndoClose();
+        SetScoreWindow(nullptr);
+        NotesTest::TearDown();
+    }
+
+    // Systems of two staves at 100 + 100 per stave, 140 between systems,
+    // every stave from 25 to 795 on page 1.
+    static void TwoStaveSystems(int systems)
+    {
+        MakeSystemStaves(std::vector<int>(std::size_t(systems), 2), 25, 795);
+        for (int n = 1; n <= NStaves; ++n) {
+            Stave(n).sy = 100 + 100 * (n - 1) + 40 * ((n - 1) / 2);
+            RecalcStaveExtents(Stave(n));
+        }
+    }
+    static void Place(TScoreObject& o, int stave) { o.y = Stave(stave).sy; }
+
+    RepaintRecorder window_;
+    NoTiming times_;
+};
+
+TEST_F(SystemAdding, TheNewSystemKeepsTheLastClefTheKeyAndTheReplicatedObjects)
+{
+    TwoStaveSystems(2);
+    UndoOpen();
+    // Stave 3: treble clef, D major at minx + 10, a change to B flat at
+    // minx + 300 after a bass clef change; a replicated line; notes.
+    AddClef(3, 45, ckTreble);
+    AddKey(3, 35, 2);
+    AddNote(3, 100, 0);
+    AddBar(3, 200);
+    Stave(3).objects[AddClef(3, 310, ckBass)].clef.csize = 1;
+    AddKey(3, 325, -2);
+    TScoreObject& line = Append(3, otLine, 400);
+    line.set(oaReplicate);
+    // Stave 4: its only key signature stands at minx + 70.
+    AddClef(4, 45, ckBass);
+    AddKey(4, 95, -1);
+    for (int n = 3; n <= 4; ++n)
+        for (int i = 1; i <= Stave(n).nobj; ++i)
+            Place(Stave(n).objects[i], n);
+    Place(line, 3);
+    RecalcStaveExtents(Stave(3));
+    RecalcStaveExtents(Stave(4));
+    // As a loaded score stands: bars numbered, systems listed.
+    RenumberAllBars(times_);
+    BuildSystemList();
+    const auto before = StaveBytes();
+    CurStave = 1;
+
+    const AddedSystem added = AddSystem(times_);
+
+    ASSERT_EQ(added.first, 5);
+    EXPECT_FALSE(added.newPage);
+    ASSERT_EQ(NStaves, 6);
+    const int dy = Stave(5).sy - Stave(3).sy;
+    EXPECT_GT(dy, 0);
+    EXPECT_EQ(Stave(6).sy - Stave(4).sy, dy);
+    EXPECT_EQ(Stave(5).sy, std::max(Stave(4).maxy, Stave(3).maxy) + 16 - (Stave(3).sy) + 30 + Stave(3).sy);
+    const int y5 = Stave(5).sy;
+    EXPECT_EQ(Objects(5), (std::vector<Seen>{{otKeysig, 35, y5}, {otClef, 45, y5}, {otLine, 400, y5}}));
+    EXPECT_EQ(Stave(5).objects[1].keysig.ks, -2);
+    EXPECT_EQ(Stave(5).objects[2].clef.clef, ckBass);
+    EXPECT_EQ(Stave(5).objects[2].clef.csize, 0);
+    const int y6 = Stave(6).sy;
+    EXPECT_EQ(Objects(6), (std::vector<Seen>{{otClef, 45, y6}, {otKeysig, 75, y6}}));
+    EXPECT_EQ(Stave(6).objects[2].keysig.ks, -1);
+    for (int n = 5; n <= 6; ++n) {
+        EXPECT_EQ(Stave(n).minx, 25);
+        EXPECT_EQ(Stave(n).maxx, 795);
+        EXPECT_EQ(Stave(n).pagen, 1);
+    }
+    EXPECT_EQ(Stave(5).join, 1);
+    EXPECT_EQ(Stave(6).join, 0);
+    EXPECT_EQ(CurStave, 5);
+    EXPECT_EQ(window_.repaints.size(), 1u);
+    EXPECT_TRUE(window_.Modified());
+
+    Undo();
+    EXPECT_EQ(NStaves, 4);
+    EXPECT_EQ(StaveBytes(), before);
+}
+
+TEST_F(SystemAdding, ALastStaveWithAPageBreakStartsANewPageWithoutAsking)
+{
+    TwoStaveSystems(2);
+    Stave(4).pagebreak = 1;
+    UndoOpen();
+    RecordingMessageBoxes boxes;
+
+    const AddedSystem added = AddSystem(times_);
+
+    EXPECT_TRUE(boxes.messages().empty());
+    ASSERT_TRUE(added.newPage);
+    EXPECT_EQ(Stave(5).sy, 63);
+    EXPECT_EQ(Stave(6).sy, 63 + Stave(4).sy - Stave(3).sy);
+    EXPECT_EQ(Stave(5).pagen, 2);
+    EXPECT_EQ(Stave(5).pagebreak, 0);
+    EXPECT_EQ(PageCount, 2);
+    EXPECT_EQ(Frame().CurrentPage(), 2);
+}
+
+TEST_F(SystemAdding, AFullPageAsksAndAddsNothingUnlessTheAnswerIsYes)
+{
+    TwoStaveSystems(2);
+    window_.SetPageImageSize(800, 450);
+    UndoOpen();
+    const auto before = StaveBytes();
+    {
+        RecordingMessageBoxes boxes;
+        boxes.Answer(mrNo);
+        EXPECT_EQ(AddSystem(times_).first, 0);
+        EXPECT_EQ(boxes.texts(), (std::vector<std::string>{
+                                     "No room on this page for another system of this size.\n\nStart new page?"}));
+        EXPECT_EQ(StaveBytes(), before);
+        EXPECT_EQ(UndoCount, 0);
+    }
+    RecordingMessageBoxes boxes;
+    boxes.Answer(mrYes);
+    const AddedSystem added = AddSystem(times_);
+    EXPECT_TRUE(added.newPage);
+    EXPECT_EQ(NStaves, 6);
+}
+
+TEST_F(SystemAdding, ReplicatedTextsPushTheNewLeftEndRight)
+{
+    TwoStaveSystems(1);
+    TScoreObject& name = Append(2, otPageText, 30);
+    name.piece.text = "Vln";
+    name.set(oaReplicate);
+    AddClef(2, 45, ckTreble);
+    RecalcStaveExtents(Stave(2));
+    UndoOpen();
+
+    AddSystem(times_);
+
+    ASSERT_EQ(NStaves, 4);
+    const int left = Stave(3).minx;
+    EXPECT_GT(left, 35);
+    EXPECT_EQ(Stave(4).minx, left);
+    // The clef moved with the left end; the text stayed.
+    const std::vector<Seen> seen = Objects(4);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].type, otPageText);
+    EXPECT_EQ(seen[0].x, 30);
+    EXPECT_EQ(seen[1].type, otClef);
+    EXPECT_EQ(seen[1].x, 45 + left - 25);
+}
+
+TEST_F(SystemAdding, TooManyStavesAreRefused)
+{
+    // A score of 9,998 staves whose last system has three: only the last
+    // staves are needed to find it.
+    for (int n = 9990; n <= 9998; ++n)
+        AllocateStave(n).join = n > 9995 && n < 9998;
+    NStaves = 9998;
+    RecordingMessageBoxes boxes;
+
+    EXPECT_EQ(AddSystem(times_).first, 0);
+
+    EXPECT_EQ(NStaves, 9998);
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"Not enough staves available to complete this operation."}));
+}
+
+// Systems of one stave on page 1 at the given sy, each 10 pixels high
+// above and below its line.
+class Respacing : public SystemAdding {
+protected:
+    static void Systems(const std::vector<int>& ys)
+    {
+        MakeSystemStaves(std::vector<int>(ys.size(), 1), 25, 795);
+        for (int n = 1; n <= NStaves; ++n) {
+            Stave(n).sy = ys[std::size_t(n - 1)];
+            Stave(n).miny = Stave(n).sy - 10;
+            Stave(n).maxy = Stave(n).sy + 10;
+        }
+    }
+    static std::vector<int> Ys()
+    {
+        std::vector<int> ys;
+        for (int n = 1; n <= NStaves; ++n)
+            ys.push_back(Stave(n).sy);
+        return ys;
+    }
+};
+
+TEST_F(Respacing, MovesOnlyTheMiddleSystems)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> ys;
+        bool equalTops;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {"equal tops", {100, 130, 400, 700}, true, {100, 300, 500, 700}},
+        {"equal tops, steps truncated", {100, 110, 120, 201}, true, {100, 133, 166, 201}},
+        // Gaps of 10, 250 and 280 white pixels: 540 / 3 = 180 each.
+        {"equal gaps", {100, 130, 400, 700}, false, {100, 300, 500, 700}},
+        {"equal gaps, three systems", {100, 150, 400}, false, {100, 250, 400}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetScore();
+        Systems(c.ys);
+        UndoOpen();
+        const auto before = StaveBytes();
+
+        EXPECT_TRUE(RespaceSystems(1, c.equalTops));
+        EXPECT_EQ(Ys(), c.expected);
+
+        Undo();
+        EXPECT_EQ(StaveBytes(), before);
+        UndoClose();
+    }
+}
+
+TEST_F(Respacing, TwoSystemsAreRefused)
+{
+    Systems({100, 400});
+    UndoOpen();
+    RecordingMessageBoxes boxes;
+
+    EXPECT_FALSE(RespaceSystems(1, true));
+
+    EXPECT_EQ(Ys(), (std::vector<int>{100, 400}));
+    EXPECT_EQ(UndoCount, 0);
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"There are not enough systems on this page to perform a "
+                                                       "respace.\nYou must have at least 3 systems.\nOperation "
+                                                       "cancelled."}));
+}
+
+} // namespace

@@ -1,0 +1,230 @@
+#include "layout/system_tidy.h"
+
+#include "layout/bar_numbers.h"
+#include "layout/neaten.h"
+#include "layout/x_to_time.h"
+#include "model/horizontal_measures.h"
+#include "model/notes_fixture.h"
+#include "model/stave_bytes.h"
+#include "model/symbols.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// Every system starts with music of `upbeat` quarter notes before its first
+// bar line.
+class UpbeatTimes : public XToTimeQuery {
+public:
+    explicit UpbeatTimes(double upbeat) : upbeat_(upbeat) {}
+    double UpbeatTimeAfter(int, int, int, bool) const override { return upbeat_; }
+
+private:
+    double upbeat_;
+};
+
+class SystemTidy : public NotesTest {
+protected:
+    void SetUp() override
+    {
+        NotesTest::SetUp();
+        ScoreSettings.fullbarrest = durSemibreve;
+    }
+    static std::vector<int> RestXs(int stave)
+    {
+        std::vector<int> xs;
+        for (int i = 1; i <= Stave(stave).nobj; ++i)
+            if (Stave(stave).objects[i].typ == otNote && Stave(stave).objects[i].note.rest)
+                xs.push_back(Stave(stave).objects[i].x);
+        return xs;
+    }
+    static const TScoreObject* FirstOf(int stave, TObjectType type)
+    {
+        for (int i = 1; i <= Stave(stave).nobj; ++i)
+            if (Stave(stave).objects[i].typ == type)
+                return &Stave(stave).objects[i];
+        return nullptr;
+    }
+};
+
+// Two staves, bars [clef..200], [200..400], [400..600]: stave 1 has notes in
+// the first two, stave 2 a note in the first and a crotchet rest in the
+// second.
+TEST_F(SystemTidy, EmptyBarsGetOneCentredWholeBarRest)
+{
+    MakeSystemStaves({2}, 20, 620);
+    Stave(1).sy = 100;
+    Stave(2).sy = 200;
+    AddClef(1, 40, ckTreble);
+    AddNote(1, 100, 0, durCrotchet);
+    AddBar(1, 200);
+    AddNote(1, 250, 0, durCrotchet);
+    AddBar(1, 400);
+    AddBar(1, 600);
+    AddClef(2, 40, ckBass);
+    AddNote(2, 100, 0, durCrotchet);
+    AddRest(2, 300);
+
+    int removed = 0;
+    EXPECT_EQ(FillEmptyBarsWithRests(UpbeatTimes(0), 1, 2, removed), 3);
+    EXPECT_EQ(removed, 1);
+    EXPECT_EQ(RestXs(1), (std::vector<int>{500}));
+    EXPECT_EQ(RestXs(2), (std::vector<int>{300, 500}));
+    for (int i = 1; i <= Stave(2).nobj; ++i) {
+        const TScoreObject& o = Stave(2).objects[i];
+        if (o.typ != otNote || !o.note.rest)
+            continue;
+        EXPECT_EQ(o.note.d, durSemibreve);
+        EXPECT_EQ(o.note.s, stemDown);
+        EXPECT_EQ(o.note.p, 0);
+        EXPECT_EQ(o.note.dm, 0x0101);
+        EXPECT_EQ(o.y, 200);
+        EXPECT_EQ(o.sy, NoteSymbol(durSemibreve, stemDown, 0));
+        EXPECT_FALSE(o.has(oaTemporary));
+    }
+}
+
+TEST_F(SystemTidy, EmptyBarsAreNotFilledWhereThereAreNoBars)
+{
+    struct Case {
+        const char* name;
+        bool barlines;
+        double upbeat;
+        int filled;
+    };
+    const Case cases[] = {
+        {"a top stave without bar lines", false, 0, 0},
+        {"an empty first bar that is an upbeat", true, 1.0, 0},
+        {"an empty first bar that is a full bar", true, 0, 1},
+    };
+    for (const Case& c : cases) {
+        ResetScore();
+        MakeSystemStaves({2}, 20, 620);
+        Stave(2).lines = 1;
+        AddClef(1, 40, ckTreble);
+        AddTime(1, 60, 4, 4);
+        AddNote(1, 100, 0, durCrotchet);
+        if (c.barlines) {
+            AddBar(1, 200);
+            AddNote(1, 250, 0, durCrotchet);
+            AddBar(1, 400);
+        }
+        AddNote(2, 300, 0, durCrotchet);
+        const auto before = StaveBytes();
+        int removed = 0;
+        EXPECT_EQ(FillEmptyBars(UpbeatTimes(c.upbeat), 1, 2, true, removed), c.filled) << c.name;
+        if (!c.barlines)
+            EXPECT_EQ(StaveBytes(), before) << c.name;
+        if (c.filled == 0) {
+            EXPECT_FALSE(FirstOf(2, otNote)->note.rest) << c.name;
+            continue;
+        }
+        const TScoreObject* rest = FirstOf(2, otNote);
+        ASSERT_TRUE(rest && rest->note.rest) << c.name;
+        EXPECT_EQ(rest->note.p, -2) << "under the line of a one-line stave";
+        EXPECT_TRUE(rest->has(oaTemporary)) << c.name;
+    }
+}
+
+// A sparse system: the clef goes 20 pixels in, the key and time signatures
+// follow at the broad gaps and the music is fitted in after them.
+TEST_F(SystemTidy, SystemStartsAreAlignedAtTheGapsOfTheirDensity)
+{
+    struct Case {
+        const char* name;
+        bool key, time;
+    };
+    const Case cases[] = {
+        {"clef only", false, false},
+        {"clef and key signature", true, false},
+        {"clef, key and time signature", true, true},
+        {"clef and time signature", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetScore();
+        MakeSystemStaves({2}, 20, 620);
+        Stave(1).sy = 100;
+        Stave(2).sy = 200;
+        for (int s = 1; s <= 2; ++s) {
+            AddClef(s, 30, ckTreble);
+            if (c.key)
+                AddKey(s, 50, s == 1 ? 1 : 4);   // of different widths
+            if (c.time)
+                AddTime(s, 90, 3, 4);
+            AddNote(s, 150, 0, durCrotchet);
+            AddNote(s, 300, 0, durCrotchet);
+        }
+        AddBar(1, 610);
+        int CR = 0, KL = 0, KR = 0, TL = 0, TR = 0;
+        for (int s = 1; s <= 2; ++s)
+            for (int i = 1; i <= Stave(s).nobj; ++i) {
+                const TScoreObject& o = Stave(s).objects[i];
+                const int right = ObjectRightEdge(s, i, false) - o.x;
+                if (o.typ == otClef)
+                    CR = std::max(CR, right);
+                if (o.typ == otKeysig)
+                    KL = std::max(KL, ObjectLeftExtent(s, i)), KR = std::max(KR, right);
+                if (o.typ == otTimesig)
+                    TL = std::max(TL, ObjectLeftExtent(s, i)), TR = std::max(TR, right);
+            }
+        const int ML = ObjectLeftExtent(1, Stave(1).nobj - 2);
+        const int C = 40;
+        const int K = C + CR + 9 + KL;
+        const int T = c.key ? K + KR + 21 + TL : C + CR + 9 + TL;
+        const int S = (c.time ? T + TR + 22 : c.key ? K + KR + 30 : C + CR + 32) + ML;
+
+        EXPECT_EQ(AlignSystemStart(1), 1);
+        for (int s = 1; s <= 2; ++s) {
+            EXPECT_EQ(FirstOf(s, otClef)->x, C);
+            if (c.key)
+                EXPECT_EQ(FirstOf(s, otKeysig)->x, K);
+            if (c.time)
+                EXPECT_EQ(FirstOf(s, otTimesig)->x, T);
+            EXPECT_NEAR(FirstOf(s, otNote)->x, S, 1) << "the music starts at S";
+        }
+        EXPECT_NEAR(FirstOf(1, otBarline)->x, 610, 1) << "the right end stays";
+    }
+}
+
+TEST_F(SystemTidy, InsertKeySignature)
+{
+    MakeSystemStaves({2}, 20, 620);
+    Stave(1).sy = 100;
+    Stave(2).sy = 200;
+    AddClef(1, 30, ckTreble);
+    const int note = AddNote(1, 100, 0, durCrotchet);
+    AddNote(1, 620, 0, durCrotchet);
+    AddClef(2, 30, ckBass);
+    AddNote(2, 100, 0, durCrotchet);
+    const int x = AfterClefX(1) + 20;
+
+    ASSERT_TRUE(InsertKeySignature(1));
+    const TScoreObject* key = FirstOf(1, otKeysig);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->x, x);
+    EXPECT_EQ(key->y, 100);
+    EXPECT_EQ(key->sy, 44);
+    EXPECT_EQ(key->keysig.ks, 0);
+    EXPECT_GT(FirstOf(2, otNote)->x, 100) << "the gap opens on every stave of the system";
+    (void)note;
+
+    const auto once = StaveBytes();
+    EXPECT_FALSE(InsertKeySignature(1)) << "a stave that starts with a key signature";
+    EXPECT_EQ(StaveBytes(), once);
+
+    ASSERT_TRUE(InsertKeySignature(2));
+    EXPECT_EQ(FirstOf(2, otKeysig)->x, x) << "a lower stave's key stands with the system's";
+
+    ResetScore();
+    MakeOneStave(100, 20, 620);
+    AddClef(1, 30, ckTreble);
+    while (Stave(1).nobj < AddLimit)
+        AddNote(1, 100 + Stave(1).nobj, 0, durCrotchet);
+    EXPECT_FALSE(InsertKeySignature(1)) << "a full stave";
+    EXPECT_EQ(FirstOf(1, otKeysig), nullptr);
+}
+
+} // namespace

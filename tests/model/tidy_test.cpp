@@ -1,0 +1,210 @@
+#include "model/tidy.h"
+
+#include "model/horizontal_measures.h"
+#include "model/notes_fixture.h"
+#include "model/stave_bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+
+namespace {
+
+class Tidy : public NotesTest {
+protected:
+    // The stave as it should be: a copy of it now with `edit` applied.
+    static std::unique_ptr<TStave> Expected(int stave, const std::function<void(TStave&)>& edit)
+    {
+        auto copy = std::make_unique<TStave>(Stave(stave));
+        edit(*copy);
+        return copy;
+    }
+    static bool SameBytes(const TStave& a, const TStave& b) { return std::memcmp(&a, &b, sizeof(TStave)) == 0; }
+};
+
+TEST_F(Tidy, ObjectIsKeptByKind)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TScoreObject&)> make;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"a Nothing", [](TScoreObject& o) { o.typ = otNothing; }, false},
+        {"a Tie", [](TScoreObject& o) { o.typ = otTie; }, false},
+        {"a bar line of style 8", [](TScoreObject& o) { o.typ = otBarline, o.barline.btyp = 8; }, true},
+        {"a bar line of style 9", [](TScoreObject& o) { o.typ = otBarline, o.barline.btyp = 9; }, false},
+        {"a line at x -100", [](TScoreObject& o) { o.typ = otLine, o.x = -100, o.line.relx = 20; }, true},
+        {"a line at x -101", [](TScoreObject& o) { o.typ = otLine, o.x = -101, o.line.relx = 20; }, false},
+        {"a note on the stave", [](TScoreObject& o) { o.typ = otNote, o.x = 300; }, true},
+        {"a note right of the stave", [](TScoreObject& o) { o.typ = otNote, o.x = 601; }, false},
+        {"a curve point linked on", [](TScoreObject& o) { o.typ = otCurve, o.curve.c_rt = 2; }, true},
+        {"a curve point linked to nothing", [](TScoreObject& o) { o.typ = otCurve; }, false},
+        {"a hairpin of width 0", [](TScoreObject& o) { o.typ = otHairpin; }, false},
+        {"a hairpin of width -1", [](TScoreObject& o) { o.typ = otHairpin, o.hairpin.hwid = -1; }, true},
+        {"a shape of kind 3", [](TScoreObject& o) { o.typ = otDrawobject, o.draw.dtyp = 3; }, true},
+        {"a shape of kind 4", [](TScoreObject& o) { o.typ = otDrawobject, o.draw.dtyp = 4; }, false},
+    };
+    for (const Case& c : cases) {
+        ResetScore();
+        MakeOneStave(100, 20, 600);
+        TScoreObject& o = Append(1, otNothing, 100);
+        c.make(o);
+        EXPECT_EQ(ObjectIsKept(1, 1), c.kept) << c.name;
+    }
+}
+
+// A note dropped for lying outside its stave takes its ties and beams with
+// it: the partners it names forget it, on the stave the cross-stave flags
+// name, and nothing else changes (a tie link of 0 or 255 names no object).
+TEST_F(Tidy, ANoteThatIsDroppedIsUnlinkedFromItsPartners)
+{
+    MakeSystemStaves({2}, 20, 600);
+    const int lost = AddNote(1, 10, 0);                 // left of the stave's left end
+    const int tiedTo = AddNote(1, 100, 0);
+    const int decoy = AddNote(1, 120, 0);               // same index as the partner below
+    const int beamedTo = AddNote(2, 40, 0);
+    AddNote(2, 60, 0);
+    const int partnerBelow = AddNote(2, 120, 0);
+    ASSERT_EQ(decoy, partnerBelow);
+
+    N(1, lost).t_lf = CrossSystemTie;
+    N(1, lost).t_rt = std::uint8_t(tiedTo);
+    N(1, tiedTo).t_lf = std::uint8_t(lost);
+    N(1, lost).b_rt = std::uint8_t(partnerBelow);
+    N(1, lost).bodn = 1;
+    N(2, partnerBelow).b_lf = std::uint8_t(lost);
+    N(2, partnerBelow).b_bup = 1;
+    N(1, decoy).b_lf = std::uint8_t(lost);              // names it, but on its own stave
+    N(1, lost).b_lf = std::uint8_t(beamedTo);
+    N(1, lost).b_bdn = 1;
+    N(2, beamedTo).b_rt = std::uint8_t(lost);
+    N(2, beamedTo).boup = 1;
+    Stave(1).objects[0].typ = otNote;                    // the scratch slot is never a partner
+    Stave(1).objects[0].note.t_rt = std::uint8_t(lost);
+
+    const auto above = Expected(1, [&](TStave& s) { s.objects[tiedTo].note.t_lf = 0; });
+    const auto below = Expected(2, [&](TStave& s) {
+        s.objects[partnerBelow].note.b_lf = 0;
+        s.objects[partnerBelow].note.b_bup = 0;
+        s.objects[beamedTo].note.b_rt = 0;
+        s.objects[beamedTo].note.boup = 0;
+    });
+
+    EXPECT_FALSE(ObjectIsKept(1, lost));
+    EXPECT_TRUE(SameBytes(Stave(1), *above));
+    EXPECT_TRUE(SameBytes(Stave(2), *below));
+}
+
+TEST_F(Tidy, RemoveZeroSizeObjects)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TScoreObject&)> make;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"a line of no length", [](TScoreObject& o) { o.typ = otLine; }, true},
+        {"a line going only down", [](TScoreObject& o) { o.typ = otLine, o.line.rely = 5; }, false},
+        {"a hairpin of width 1", [](TScoreObject& o) { o.typ = otHairpin, o.hairpin.hwid = 1; }, true},
+        {"a hairpin of width -1", [](TScoreObject& o) { o.typ = otHairpin, o.hairpin.hwid = -1; }, true},
+        {"a hairpin of width 2", [](TScoreObject& o) { o.typ = otHairpin, o.hairpin.hwid = 2; }, false},
+        {"a circle of no size", [](TScoreObject& o) { o.typ = otDrawobject, o.draw.dtyp = 0, o.draw.p1y = 9; }, true},
+        {"a rectangle of no width", [](TScoreObject& o) { o.typ = otDrawobject, o.draw.dtyp = 2, o.draw.p1y = 9; },
+         false},
+        {"an ellipse of no size", [](TScoreObject& o) { o.typ = otDrawobject, o.draw.dtyp = 3; }, true},
+    };
+    for (const Case& c : cases) {
+        ResetScore();
+        MakeOneStave(100, 20, 600);
+        AddNote(1, 50, 0);
+        c.make(Append(1, otNothing, 100));
+        AddNote(1, 150, 0);
+        const auto before = StaveBytes();
+        EXPECT_EQ(RemoveZeroSizeObjects(1, 1), c.removed ? 1 : 0) << c.name;
+        EXPECT_EQ(Stave(1).nobj, c.removed ? 2 : 3) << c.name;
+        if (!c.removed)
+            EXPECT_EQ(StaveBytes(), before) << c.name << ": the stave is not even packed";
+    }
+}
+
+TEST_F(Tidy, NormaliseLinesTurnsLinesThatRunLeftwards)
+{
+    MakeOneStave(100, 20, 600);
+    TScoreObject& back = Append(1, otLine, 300);
+    back.line.relx = -50;
+    back.line.rely = 10;
+    TScoreObject& on = Append(1, otLine, 400);
+    on.line.relx = 30;
+    on.line.rely = -4;
+
+    EXPECT_EQ(NormaliseLines(1, 1), 1);
+    const TScoreObject& a = Stave(1).objects[1];
+    const TScoreObject& b = Stave(1).objects[2];
+    EXPECT_EQ(a.x, 250);
+    EXPECT_EQ(a.line.relx, 50);
+    EXPECT_EQ(a.line.rely, 10);
+    EXPECT_EQ(b.x, 400);
+    EXPECT_EQ(b.line.relx, 30);
+    EXPECT_EQ(b.line.rely, -4);
+    EXPECT_EQ(NormaliseLines(1, 1), 0);
+}
+
+// Opening a gap from a to b presses everything right of a towards the
+// stave's right end, which stays.
+TEST_F(Tidy, OpenGapInStave)
+{
+    MakeOneStave(100, 0, 500);
+    const int at = AddNote(1, 100, 0);
+    const int mid = AddNote(1, 300, 0);
+    const int end = AddNote(1, 500, 0);
+    const int before = AddNote(1, 50, 0);
+    TScoreObject& text = Append(1, otFulltext, 200);
+    text.fulltext.fatt = 1 << tfImmobile;
+    const int immobile = Stave(1).nobj;
+
+    OpenGapInStave(1, 100, 120);
+    EXPECT_EQ(Stave(1).objects[at].x, 120) << "an object at a goes to b";
+    EXPECT_EQ(Stave(1).objects[mid].x, 310);
+    EXPECT_EQ(Stave(1).objects[end].x, 500);
+    EXPECT_EQ(Stave(1).objects[before].x, 50);
+    EXPECT_EQ(Stave(1).objects[immobile].x, 200);
+
+    const auto unchanged = StaveBytes();
+    OpenGapInStave(1, 500, 510);
+    EXPECT_EQ(StaveBytes(), unchanged) << "a gap at the right end opens nothing";
+}
+
+} // namespace
+
+namespace {
+
+// Lines, hairpins and the like in the start area go just right of where
+// the music starts; lines that end in it are pulled out of it.
+TEST_F(Tidy, ClearStaveStartArea)
+{
+    MakeOneStave(100, 20, 600);
+    AddClef(1, 40, ckTreble);
+    TScoreObject& line = Append(1, otLine, 45);
+    line.line.relx = 100;
+    TScoreObject& hairpin = Append(1, otHairpin, 50);
+    hairpin.hairpin.hwid = 5;
+    const int note = AddNote(1, 150, 0);
+    TScoreObject& back = Append(1, otLine, 300);
+    back.line.relx = -260;
+    const int b = StavesMusicStart(1, 1);
+    ASSERT_LT(50, b);
+
+    const auto expected = Expected(1, [&](TStave& s) {
+        s.objects[2].x = std::int16_t(b + 1);
+        s.objects[3].x = std::int16_t(b + 1);
+        s.objects[5].x = std::int16_t(b + 260);
+    });
+    EXPECT_EQ(ClearStaveStartArea(1), 3);
+    EXPECT_TRUE(SameBytes(Stave(1), *expected));
+    EXPECT_EQ(Stave(1).objects[note].x, 150);
+}
+
+} // namespace
