@@ -1,10 +1,12 @@
 #include "layout/stave_structure.h"
 
 #include "layout/pagination.h"
+#include "layout/stave_starts.h"
 #include "model/beam_links.h"
 #include "model/groups.h"
 #include "model/lookups.h"
 #include "model/messages.h"
+#include "model/musical_state.h"
 #include "model/packing.h"
 #include "model/primitives.h"
 #include "model/score.h"
@@ -33,6 +35,9 @@ constexpr int MsgInsertInSystem = 1104;
 // or figure under the stave), in the glyphs of each size.
 constexpr int NormalDigitFirst = 8;
 constexpr int SmallDigitFirst = 190;
+
+// The start of a line spaced as usual (not tight, not broad).
+constexpr int StandardSpacing = 1;
 
 // Cuts every beam that joins a note of stave `upper` to one of the stave
 // below it.
@@ -107,8 +112,8 @@ void InsertIntoColumn(std::vector<StaveColumnEntry>& column, std::vector<std::ui
 }
 
 // True when paginating the column would put a stave that has a page now
-// (oldPage not 0) on another page. Then the staves around a change are not
-// enough to take it back: its undo record must hold the whole score.
+// (oldPage not 0) on another page. Then the staves below a change do not
+// move back together: its undo record must hold each of them.
 bool PagesWouldChange(const std::vector<StaveColumnEntry>& column, const std::vector<std::uint16_t>& oldPage)
 {
     const PagePlan plan = PlanPages(column, ScoreWin().PageImageHeight());
@@ -225,7 +230,7 @@ bool InsertStaves(EditTransaction& edit, int after, bool copyFromNext, bool save
         const auto reach = EmptyStaveReach();
         for (int k = 0; k < count; ++k)
             InsertIntoColumn(column, oldPage, after + k, copyFromNext, gap, reach);
-        edit.Save(PagesWouldChange(column, oldPage) ? UndoScope::WholeScore() : UndoScope::Insert(after, count));
+        edit.Save(UndoScope::Insert(after, count, PagesWouldChange(column, oldPage)));
     }
     edit.ChangedPage();
     if (after >= 1 && Stave(after).join)
@@ -255,7 +260,7 @@ bool DeleteCurrentStaveRecord(EditTransaction& edit)
         column[std::size_t(cur - 1)].join = false;
     column.erase(column.begin() + cur);
     oldPage.erase(oldPage.begin() + cur);
-    edit.Save(PagesWouldChange(column, oldPage) ? UndoScope::WholeScore() : UndoScope::Delete(cur));
+    edit.Save(UndoScope::Delete(cur, PagesWouldChange(column, oldPage)));
     edit.ChangedPage();
 
     TStave& gone = Stave(cur);
@@ -502,8 +507,17 @@ bool DuplicateSystem(EditTransaction& edit, int a, int b, bool above)
     }
     for (int s = nl + 1; s <= NStaves; ++s)
         MoveStaveBy(s, moved);
-    // NEEDS (stave starts): each new stave starts with the last clef and the
-    // key in force on its stave of the system before it (AddStaveStart).
+    // Each new stave starts with the last clef and the key in force on its
+    // stave of the system before it.
+    if (nf > 1) {
+        const StaveRange before = GetStaveGroup(nf - 1);
+        for (int k = 1; k <= n && before.first + k - 1 <= before.last; ++k) {
+            const int from = before.first + k - 1;
+            int musicStart = 0;
+            AddStaveStart(Stave(nf + k - 1), GetStaveLastClef(from), StaveKeySig(from), 0, StandardSpacing,
+                          musicStart);
+        }
+    }
     Repaginate();
     return true;
 }

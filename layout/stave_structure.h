@@ -80,7 +80,8 @@ void CopySoundToNamedStaves(const TStave& named, int from);
 bool StaveHasObjectType(int stave, int type);
 
 // A copy of the stave layout of the system holding stave a (names,
-// brackets, braces, instruments, sizes; no objects) inserted after stave b,
+// brackets, braces, instruments, sizes; of its objects only a clef and key
+// each stave takes from the system before the copy) inserted after stave b,
 // spaced as that system; with `above` the copy goes before the system
 // (b = its first stave - 1). Refused as a whole, with the limit message,
 // when the score would pass MaxStaves staves. The whole score is named to

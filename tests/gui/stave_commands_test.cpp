@@ -8,6 +8,7 @@
 #include "window/gui/score_commands.h"
 #include "window/gui/stave_commands.h"
 
+#include <QDialog>
 #include <QKeyEvent>
 
 #include <string>
@@ -65,6 +66,7 @@ TEST_F(StaveCommandTest, EachCommandIsOneUndoableStep)
         {"acnewsystembelow", 3, {}, 8},
         {"acNewsystemabove", 1, {}, 8},
         {"acDelsystem", 4, {mrOK}, 4},
+        {"acNewsystem", 2, {}, 8},
     };
     TMDIChild& window = Open();
     ASSERT_EQ(NStaves, 6);
@@ -182,4 +184,23 @@ TEST_F(StaveCommandTest, GoingToANumberOutsideTheScoreSaysWhereItWent)
     ASSERT_TRUE(Run("Stavenumber1"));
     EXPECT_EQ(CurStave, 2);
     (void)window;
+}
+
+TEST_F(StaveCommandTest, VerticalSpacingRespacesThePageOnlyAfterOk)
+{
+    TMDIChild& window = Open();
+    // The middle system away from the middle, so that respacing moves it.
+    window.SetCurrentStave(3);
+    const auto before = StaveBytes();
+    const int undoBefore = UndoCount;
+    EXPECT_FALSE(AdjustVerticalSpacing(window, [](QDialog&) { return int(QDialog::Rejected); }));
+    EXPECT_EQ(UndoCount, undoBefore);
+    EXPECT_TRUE(StaveBytes() == before);
+
+    EXPECT_TRUE(AdjustVerticalSpacing(window, [](QDialog&) { return int(QDialog::Accepted); }));
+    EXPECT_TRUE(window.Modified());
+    EXPECT_GT(UndoCount, undoBefore);
+    Undo();
+    EXPECT_EQ(UndoCount, undoBefore);
+    EXPECT_TRUE(StaveBytes() == before);
 }

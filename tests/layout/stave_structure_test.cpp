@@ -392,7 +392,7 @@ TEST_F(StaveStructure, UndoOfInsertingAndDeletingRestoresEveryStaveByteForByte)
         const char* name;
         int cur;
         std::function<bool(EditTransaction&)> command;
-        bool wholeScore;
+        bool everyStaveBelow;   // saved one by one
     };
     auto insert = [](int after, bool fromNext, int count = 1) {
         return [=](EditTransaction& e) { return InsertStaves(e, after, fromNext, true, count); };
@@ -438,8 +438,8 @@ TEST_F(StaveStructure, UndoOfInsertingAndDeletingRestoresEveryStaveByteForByte)
         const auto before = StaveBytes();
         CurStave = std::uint16_t(c.cur);
         ASSERT_TRUE(Run(c.command));
-        // Only a change that moves staves to other pages needs them all.
-        EXPECT_EQ(UndoCount > 20, c.wholeScore);
+        // Only a change that moves staves to other pages saves them all.
+        EXPECT_EQ(UndoCount > 20, c.everyStaveBelow);
         EXPECT_NE(StaveBytes(), before);
         UndoAsTheWindowDoes();
         EXPECT_EQ(FirstDifference(StaveBytes(), before), "");
@@ -474,6 +474,9 @@ TEST_F(StaveStructure, ACopiedSystemKeepsTheLayoutOfItsStavesWithoutTheirObjects
         Stave(1).brace = 1;
         Stave(1).brackdown = 1;
         Stave(4).sname.assign("Solo");
+        AddClef(1, 20, ckTreble);
+        AddKey(1, 40, 2);
+        AddClef(2, 20, ckBass);
         EXPECT_TRUE(Run([&](EditTransaction& e) { return DuplicateSystem(e, c.a, c.b, c.above); }));
         const StaveRange sourceSystem = GetStaveGroup(c.source);
         const int n = sourceSystem.last - sourceSystem.first + 1;
@@ -485,8 +488,20 @@ TEST_F(StaveStructure, ACopiedSystemKeepsTheLayoutOfItsStavesWithoutTheirObjects
             EXPECT_EQ(copy.midiU, original.midiU);
             EXPECT_EQ(copy.bracket, original.bracket);
             EXPECT_EQ(copy.join, k + 1 < n);
-            EXPECT_EQ(copy.nobj, 0);
+            // No notes: at most the clef and key its stave of the system
+            // before has.
+            for (int i = 1; i <= copy.nobj; ++i)
+                EXPECT_TRUE(copy.objects[i].typ == otClef || copy.objects[i].typ == otKeysig);
             EXPECT_EQ(copy.sy - Stave(c.firstCopy).sy, original.sy - Stave(sourceSystem.first).sy);
+        }
+        if (!c.above) {
+            // The copy below system 1 starts as system 1 ends.
+            const TStave& first = Stave(4);
+            ASSERT_GE(first.nobj, 2);
+            EXPECT_EQ(first.objects[1].typ, otClef);
+            EXPECT_EQ(first.objects[2].typ, otKeysig);
+            EXPECT_EQ(first.objects[2].keysig.ks, 2);
+            EXPECT_EQ(Stave(5).objects[1].clef.clef, ckBass);
         }
     }
 }

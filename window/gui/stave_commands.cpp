@@ -1,7 +1,9 @@
 #include "window/gui/stave_commands.h"
 
+#include "dialogs/vertical_spacing_dialog.h"
 #include "layout/pagination.h"
 #include "layout/stave_structure.h"
+#include "layout/system_adding.h"
 #include "layout/system_chop.h"
 #include "model/edit_transaction.h"
 #include "model/frame.h"
@@ -10,7 +12,9 @@
 #include "model/primitives.h"
 #include "model/score.h"
 #include "model/strings.h"
+#include "playback/performance_timing.h"
 #include "window/edit_state.h"
+#include "window/placing.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/score_window.h"
 
@@ -141,6 +145,20 @@ void DeleteCurrentSystem(TMDIChild& window)
     RunEdit(window, [](EditTransaction& edit) { return DeleteSystem(edit, CurStave); });
 }
 
+void NewSystem(TMDIChild& window)
+{
+    if (EditMode != emMusic)
+        return;
+    if (PlacingNow())
+        SetPlacing(false);
+    const AddedSystem added = AddSystem(PerformanceTiming());
+    if (added.first > 0) {
+        window.GotoStave(added.first, true);
+        window.SetInsertX(added.musicX);
+    }
+    window.UpdateMenus();
+}
+
 void SortStave(TMDIChild& window)
 {
     RunEdit(window, [](EditTransaction& edit) {
@@ -229,6 +247,16 @@ void TogglePageBreakAfter(TMDIChild& window)
     window.Commands().SetChecked("miPageBreakAfter", Stave(CurStave).pagebreak != 0);
 }
 
+bool AdjustVerticalSpacing(TMDIChild& window, const DialogExec& exec)
+{
+    if (EditMode != emMusic)
+        return false;
+    TVertJust dialog(&window);
+    dialog.setResult(exec(dialog));
+    return dialog.Apply(Frame().CurrentPage(),
+                        [](std::uint16_t page, bool equalSystems) { RespaceSystems(page, equalSystems); });
+}
+
 void StrongRepaginateScore(TMDIChild& window)
 {
     if (EditMode != emMusic || NStaves < 1)
@@ -279,8 +307,9 @@ void InstallStaveCommands(ScoreCommands& commands)
     add("acnewsystembelow", "Insert system below", "", "S&ystem", [](TMDIChild& w) { InsertSystem(w, false); });
     add("acNewsystemabove", "Insert system above", "", "S&ystem", [](TMDIChild& w) { InsertSystem(w, true); });
     add("acDelsystem", "Delete System", "", "S&ystem", DeleteCurrentSystem);
-    // NEEDS (systems added and respaced): New System (acNewsystem) and
-    // "Adjust vertical stave spacing" call the system engines.
+    add("acNewsystem", "New System", "", "S&ystem", NewSystem, "Add a system after the last one");
+    add("AdjustStaveverticalspacing1", "&Adjust vertical stave spacing", "", "S&ystem",
+        [](TMDIChild& w) { AdjustVerticalSpacing(w, ExecModal); });
     add("Systemnumber1", "&System number...", "", "&Page", GotoSystemNumber, "Jump to system number");
     add("Stavenumber1", "Sta&ve number...", "", "&Page", GotoStaveNumber, "Jump to stave number");
     add("miStrongRepaginate", "Strong Repaginate", "Ctrl+Shift+F5", "&Tools", StrongRepaginateScore);

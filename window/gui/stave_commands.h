@@ -6,6 +6,8 @@
 // stave or system by number. Each command runs as one edit on the current
 // stave or its system; the work lies in the layout engines.
 
+#include "window/gui/attribute_dialogs.h"
+
 #include <string>
 
 class ScoreCommands;
@@ -22,6 +24,9 @@ void ChangeStaveSize(TMDIChild& window);
 // "Page Break After": toggles the current stave's page break and
 // repaginates.
 void TogglePageBreakAfter(TMDIChild& window);
+// "Adjust vertical stave spacing": asks how the middle systems of the page
+// shown are to be spread, and spreads them. True when they were.
+bool AdjustVerticalSpacing(TMDIChild& window, const DialogExec& exec);
 // "Strong Repaginate": asks the gap between systems and puts every system
 // on the pages afresh; stave 1 becomes current.
 void StrongRepaginateScore(TMDIChild& window);
