@@ -60,28 +60,109 @@ void WarningBox(const std::string& text)
         std::fprintf(stderr, "%s\n", text.c_str());
 }
 
-bool NeedsRestacking()
+void MoveStavesTo(const std::vector<std::int32_t>& newY, const std::vector<std::uint16_t>& page)
 {
     for (int n = 1; n <= NStaves; ++n) {
-        const TStave& stave = Stave(n);
-        if (stave.pagen != 1)
-            return true;
-        if (n > 1 && stave.sy < Stave(n - 1).sy - StackGap)
-            return true;
-    }
-    return false;
-}
-
-void MoveStavesTo(const std::vector<std::int32_t>& oldY, const std::vector<std::int32_t>& newY,
-                  const std::vector<std::uint16_t>& page)
-{
-    for (int n = 1; n <= NStaves; ++n) {
-        MoveStaveBy(n, newY[n] - oldY[n]);
+        MoveStaveBy(n, newY[n] - Stave(n).sy);
         Stave(n).pagen = page[n];
     }
 }
 
+// The stacked column: staves of one page keep their distances, each later
+// page hangs StackGap below the lower extent of the stave before it.
+std::vector<std::int32_t> StackedY(const std::vector<StaveColumnEntry>& staves)
+{
+    const int count = int(staves.size()) - 1;
+    std::vector<std::int32_t> y(staves.size());
+    if (count < 1)
+        return y;
+    y[1] = staves[1].sy;
+    for (int n = 2; n <= count; ++n) {
+        const StaveColumnEntry& above = staves[n - 1];
+        const StaveColumnEntry& stave = staves[n];
+        if (stave.pagen == above.pagen)
+            y[n] = stave.sy + y[n - 1] - above.sy;
+        else
+            y[n] = y[n - 1] + (above.maxy - above.sy) + StackGap + (stave.sy - stave.miny);
+    }
+    return y;
+}
+
 } // namespace
+
+std::vector<StaveColumnEntry> StaveColumn()
+{
+    std::vector<StaveColumnEntry> staves(NStaves + 1);
+    for (int n = 1; n <= NStaves; ++n) {
+        const TStave& s = Stave(n);
+        staves[n] = {s.sy, s.miny, s.maxy, s.pagen, s.join != 0, s.pagebreak != 0};
+    }
+    return staves;
+}
+
+std::vector<StaveColumnEntry> StackedColumn(const std::vector<StaveColumnEntry>& staves)
+{
+    const std::vector<std::int32_t> y = StackedY(staves);
+    std::vector<StaveColumnEntry> stacked = staves;
+    for (std::size_t n = 1; n < stacked.size(); ++n) {
+        const std::int32_t dy = y[n] - stacked[n].sy;
+        stacked[n].sy += dy;
+        stacked[n].miny += dy;
+        stacked[n].maxy += dy;
+        stacked[n].pagen = 1;
+    }
+    return stacked;
+}
+
+PagePlan PlanPages(const std::vector<StaveColumnEntry>& staves, std::int32_t pageLength)
+{
+    PagePlan plan;
+    const int count = int(staves.size()) - 1;
+    plan.y.assign(staves.size(), 0);
+    plan.page.assign(staves.size(), 0);
+    if (count < 1)
+        return plan;
+    // Stacking a score that already lies on page 1 leaves it as it is.
+    const std::vector<std::int32_t> stacked = StackedY(staves);
+    auto top = [&](int n) { return stacked[n] - (staves[n].sy - staves[n].miny); };
+    auto bottom = [&](int n) { return stacked[n] + (staves[n].maxy - staves[n].sy); };
+
+    std::vector<std::int32_t> origin(staves.size());
+    for (int n = 1; n <= count; ++n)
+        origin[n] = n == 1 ? 0 : top(n) - PageTopGap;
+
+    std::uint16_t page = 1;
+    int opening = 1;
+    int system = 1;
+    bool breakPending = false;
+    for (int first = 1; first <= count;) {
+        int last = first;
+        while (last < count && staves[last].join)
+            ++last;
+        const bool fits = !breakPending && bottom(last) - origin[opening] <= pageLength;
+        if (!fits) {
+            if (bottom(last) - top(first) > pageLength)
+                plan.tooTall.push_back({system, page});
+            // The first system stays on page 1 whatever its size: there is
+            // nothing above it to make room for. Every later system that
+            // does not fit, too tall or not, opens a page of its own rather
+            // than landing over the systems already placed.
+            if (system > 1) {
+                opening = first;
+                ++page;
+            }
+        }
+        for (int n = first; n <= last; ++n) {
+            plan.y[n] = stacked[n] - origin[opening];
+            plan.page[n] = page;
+        }
+        breakPending = staves[last].pagebreak;
+        ++system;
+        first = last + 1;
+    }
+    plan.pageCount = page;
+    return plan;
+}
 
 void StackStavesOnOnePage()
 {
@@ -89,23 +170,7 @@ void StackStavesOnOnePage()
         return;
     for (int n = 1; n <= NStaves; ++n)
         ClearFarStemPoints(n);
-
-    std::vector<std::int32_t> oldY(NStaves + 1), newY(NStaves + 1);
-    for (int n = 1; n <= NStaves; ++n)
-        oldY[n] = Stave(n).sy;
-    newY[1] = oldY[1];
-    std::uint16_t page = Stave(1).pagen;
-    for (int n = 2; n <= NStaves; ++n) {
-        const TStave& above = Stave(n - 1);
-        const TStave& stave = Stave(n);
-        if (stave.pagen == page) {
-            newY[n] = oldY[n] + newY[n - 1] - oldY[n - 1];
-        } else {
-            newY[n] = newY[n - 1] + (above.maxy - above.sy) + StackGap + (stave.sy - stave.miny);
-            page = stave.pagen;
-        }
-    }
-    MoveStavesTo(oldY, newY, std::vector<std::uint16_t>(NStaves + 1, 1));
+    MoveStavesTo(StackedY(StaveColumn()), std::vector<std::uint16_t>(NStaves + 1, 1));
 }
 
 std::int32_t PaginateSystems(std::int32_t pageLength)
@@ -117,48 +182,12 @@ std::int32_t PaginateSystems(std::int32_t pageLength)
         ClearFarStemPoints(n);
     for (int n = 1; n <= NStaves; ++n)
         RecalcStaveExtents(Stave(n));
-    if (NeedsRestacking())
-        StackStavesOnOnePage();
+    const PagePlan plan = PlanPages(StaveColumn(), pageLength);
+    for (const auto& [system, page] : plan.tooTall)
+        WarningBox(Format("Cannot fit system %d on page %d", system, page));
+    MoveStavesTo(plan.y, plan.page);
 
-    std::vector<std::int32_t> oldY(NStaves + 1), newY(NStaves + 1), origin(NStaves + 1);
-    std::vector<std::uint16_t> pageOf(NStaves + 1);
-    for (int n = 1; n <= NStaves; ++n) {
-        oldY[n] = Stave(n).sy;
-        origin[n] = n == 1 ? 0 : Stave(n).miny - PageTopGap;
-    }
-
-    std::uint16_t page = 1;
-    int opening = 1;
-    int system = 1;
-    bool breakPending = false;
-    for (int first = 1; first <= NStaves;) {
-        const int last = GetStaveGroup(first).last;
-        const std::int32_t bottom = Stave(last).maxy;
-        const bool fits = !breakPending && bottom - origin[opening] <= pageLength;
-        if (!fits) {
-            const bool tooTall = bottom - Stave(first).miny > pageLength;
-            if (tooTall)
-                WarningBox(Format("Cannot fit system %d on page %d", system, int(page)));
-            // The first system stays on page 1 whatever its size: there is
-            // nothing above it to make room for. Every later system that
-            // does not fit, too tall or not, opens a page of its own rather
-            // than landing over the systems already placed.
-            if (system > 1) {
-                opening = first;
-                ++page;
-            }
-        }
-        for (int n = first; n <= last; ++n) {
-            newY[n] = oldY[n] - origin[opening];
-            pageOf[n] = page;
-        }
-        breakPending = Stave(last).pagebreak != 0;
-        ++system;
-        first = last + 1;
-    }
-    MoveStavesTo(oldY, newY, pageOf);
-
-    PageCount = page;
+    PageCount = plan.pageCount;
     UpdatePageCount();
     ScoreWin().GotoStave(CurStave, true);
     return PageCount;

@@ -15,11 +15,39 @@
 #include "model/edit_transaction.h"
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 // Lays every stave out on page 1 as one long column: staves that shared a
 // page keep their distances, each later page is hung 10 pixels below the
 // lower extent of the stave before it.
 void StackStavesOnOnePage();
+
+// What pagination reads of a stave.
+struct StaveColumnEntry {
+    std::int32_t sy = 0;
+    std::int32_t miny = 0;
+    std::int32_t maxy = 0;
+    std::uint16_t pagen = 0;
+    bool join = false;
+    bool pagebreak = false;
+};
+// Those of staves 1..NStaves (entry 0 is not used).
+std::vector<StaveColumnEntry> StaveColumn();
+
+// The column as stacking leaves it: the same staves on page 1, moved as
+// StackStavesOnOnePage moves them.
+std::vector<StaveColumnEntry> StackedColumn(const std::vector<StaveColumnEntry>& staves);
+
+// Where pagination puts each stave of a column (index 1 on), without
+// moving anything: its y on its page and the page.
+struct PagePlan {
+    std::vector<std::int32_t> y;
+    std::vector<std::uint16_t> page;
+    std::uint16_t pageCount = 0;
+    std::vector<std::pair<int, int>> tooTall;   // (system, page) of systems taller than a page
+};
+PagePlan PlanPages(const std::vector<StaveColumnEntry>& staves, std::int32_t pageLength);
 
 // Cuts the score into pages of pageLength pixels; returns the page count.
 // The window is shown the current stave's page.

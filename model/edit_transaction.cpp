@@ -25,7 +25,12 @@ UndoScope UndoScope::System(int stave)
 
 UndoScope UndoScope::EachStave(int first, int last) { return {-ukStave, first, last - first + 1}; }
 UndoScope UndoScope::MoveBelow(int stave) { return {ukMoveBelow, stave, 1}; }
-UndoScope UndoScope::Insert(int after, int count) { return {ukInsert, after, count}; }
+// A negative kind asks for the staves below to be saved one by one.
+UndoScope UndoScope::Insert(int after, int count, bool eachBelow)
+{
+    return {eachBelow ? -ukInsert : ukInsert, after, count};
+}
+UndoScope UndoScope::Delete(int stave, bool eachBelow) { return {eachBelow ? -ukDelete : ukDelete, stave, 1}; }
 UndoScope UndoScope::AllStaves() { return {ukAllStaves, 1, NStaves}; }
 UndoScope UndoScope::WholeScore() { return {ukWholeScore, 1, NStaves}; }
 
@@ -62,6 +67,27 @@ void EditTransaction::Write(UndoScope scope)
     if (scope.kind == -ukStave) {
         UndoSaveInsert(scope.first, scope.first + scope.count - 1, ukStave);
         entries_ += UndoCount - before;
+    } else if (scope.kind == ukDelete || scope.kind == -ukDelete) {
+        // The stave comes back with the one above it, whose bindings the
+        // deletion changes, and with the next one, which brings the staves
+        // below it back to where they were (or with every stave below).
+        int records = 1;
+        if (scope.first > 1) {
+            UndoSaveStave(scope.first - 1, ukStave);
+            ++records;
+        }
+        if (scope.first < NStaves) {
+            if (scope.kind < 0)
+                UndoSaveRange(scope.first + 1, ukRange, NStaves - scope.first);
+            else
+                UndoSaveStave(scope.first + 1, ukMoveBelow);
+            ++records;
+        }
+        UndoSaveRange(scope.first, ukDelete, records);
+        entries_ += UndoCount > before ? 1 : 0;
+    } else if (scope.kind == -ukInsert) {
+        UndoSaveInsertion(scope.first, scope.count, true);
+        entries_ += UndoCount > before ? 1 : 0;
     } else {
         if (scope.kind == ukStave || scope.kind == ukMoveBelow)
             UndoSaveStave(scope.first, scope.kind);

@@ -44,8 +44,14 @@ struct UndoScope {
     static UndoScope EachStave(int first, int last);
     // The stave moves together with every stave below it.
     static UndoScope MoveBelow(int stave);
-    // count staves are inserted after the stave.
-    static UndoScope Insert(int after, int count);
+    // count staves are inserted after the stave. The staves below it move
+    // together; with eachBelow each of them may move on its own (to another
+    // page), and all of them are saved.
+    static UndoScope Insert(int after, int count, bool eachBelow = false);
+    // The stave is deleted; the bindings of the stave above it change and
+    // the staves below it move, together or, with eachBelow, each on its
+    // own.
+    static UndoScope Delete(int stave, bool eachBelow = false);
     // Every stave changes; their number does not.
     static UndoScope AllStaves();
     // Every stave; their number may change.

@@ -540,6 +540,22 @@ void UndoSaveRange(int first, int kind, int count, bool markModified)
     Transaction([&] { SaveRange(first, kind, count); });
 }
 
+void UndoSaveInsertion(int after, int count, bool eachBelow)
+{
+    if (!RingActive())
+        return;
+    if (!eachBelow) {
+        UndoSaveRange(after, ukInsert, count);
+        return;
+    }
+    Transaction([&] {
+        MakeRoom(std::int64_t(NStaves) - after + 1);
+        if (after < NStaves)
+            SaveRange(after + 1, ukRange, NStaves - after);
+        Append(ukInsert, std::max(count, 0), after);
+    });
+}
+
 void UndoSaveInsert(int first, int last, int kind)
 {
     if (!RingActive() || !ValidKind(kind))

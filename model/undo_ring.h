@@ -90,6 +90,11 @@ void UndoSaveStave(int stave, int kind, bool markModified = false);
 // first, kind 6 first..first+count-1, kinds 8 and 10 every stave, kind 2 the
 // deleted stave after the caller's own records, kind 1 only first.
 void UndoSaveRange(int first, int kind, int count, bool markModified = false);
+// Saves an insertion of count staves after `after` (kind 3). The staves
+// below come back with the next one, moved as it moves; with eachBelow every
+// one of them is saved and restored as it was (an insertion after which
+// they moved to other pages).
+void UndoSaveInsertion(int after, int count, bool eachBelow);
 // Saves staves first..last: with kind 6 one step restores them all, with
 // kind 1 each is a step of its own, first the newest.
 void UndoSaveInsert(int first, int last, int kind);

@@ -247,8 +247,7 @@ void MusicKeyPress(TMDIChild& window, char key)
         focus ? FocusNoteFromLetter(window, '(') : TogglePendingParenthesis();
         return;
     case '+':
-        // NEEDS (stave and system commands, not built yet): the stave's
-        // size between normal and small (changestavesize).
+        Run(window, "acChangesize");
         return;
     case '-':
     case '=':

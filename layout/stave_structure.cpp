@@ -1,0 +1,548 @@
+#include "layout/stave_structure.h"
+
+#include "layout/pagination.h"
+#include "layout/stave_starts.h"
+#include "model/beam_links.h"
+#include "model/groups.h"
+#include "model/lookups.h"
+#include "model/messages.h"
+#include "model/musical_state.h"
+#include "model/packing.h"
+#include "model/primitives.h"
+#include "model/score.h"
+#include "model/score_window.h"
+#include "model/stave_moves.h"
+#include "model/strings.h"
+#include "model/systems.h"
+#include "model/text_utils.h"
+#include "model/undo_ring.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int MsgBindLastStave = 915;
+constexpr int MsgNoStaveToBind = 916;
+constexpr int MsgOnlyStave = 966;
+constexpr int MsgTopStaveTooFull = 977;
+constexpr int MsgNoStavesLeft = 980;
+constexpr int MsgInsertInSystem = 1104;
+
+// Digits that stand one line gap below the centre of a stave (a fingering
+// or figure under the stave), in the glyphs of each size.
+constexpr int NormalDigitFirst = 8;
+constexpr int SmallDigitFirst = 190;
+
+// The start of a line spaced as usual (not tight, not broad).
+constexpr int StandardSpacing = 1;
+
+// Cuts every beam that joins a note of stave `upper` to one of the stave
+// below it.
+void CutBeamsToStaveBelow(int upper)
+{
+    if (upper < 1 || upper >= NStaves)
+        return;
+    TStave& stave = Stave(upper);
+    for (int i = 1; i <= stave.nobj && i <= MaxObjects; ++i) {
+        const TScoreObject& object = stave.objects[i];
+        if (object.typ != otNote || object.note.rest)
+            continue;
+        if (object.note.bodn)
+            CutBeamOn(upper, i);
+        if (object.note.b_bdn)
+            CutBeamBack(upper, i);
+    }
+}
+
+// The distance to leave between a stave inserted after stave `after` and
+// the one before it, in the stacked column.
+std::int32_t InsertionGap(const std::vector<StaveColumnEntry>& stacked, int after)
+{
+    const int count = int(stacked.size()) - 1;
+    if (after == 0)
+        return stacked[1].sy;
+    if (after < count)
+        return stacked[after + 1].sy - stacked[after].sy;
+    // Below the last stave: the distance the last two staves keep, or the
+    // stave's own height when it is the only one, so that the new stave
+    // never lies over it.
+    if (after > 1)
+        return stacked[after].sy - stacked[after - 1].sy;
+    const StaveColumnEntry& only = stacked[after];
+    return std::max<std::int32_t>(only.maxy - only.miny, 2 * (2 * StaveGapTable[0] + StaveMarginTable[0]));
+}
+
+// The extents an empty normal stave takes, above and below its centre.
+std::pair<std::int32_t, std::int32_t> EmptyStaveReach()
+{
+    auto empty = std::make_unique<TStave>();
+    InitStave(*empty);
+    empty->lines = 5;
+    RecalcStaveExtents(*empty);
+    return {empty->sy - empty->miny, empty->maxy - empty->sy};
+}
+
+// What the column of staves looks like for pagination after an insertion
+// of one stave after `after`, as InsertOne makes it. oldPage follows the
+// entries (0 for the new stave).
+void InsertIntoColumn(std::vector<StaveColumnEntry>& column, std::vector<std::uint16_t>& oldPage, int after,
+                      bool copyFromNext, std::int32_t gap, std::pair<std::int32_t, std::int32_t> reach)
+{
+    for (std::size_t n = std::size_t(after) + 1; n < column.size(); ++n) {
+        column[n].sy += gap;
+        column[n].miny += gap;
+        column[n].maxy += gap;
+    }
+    StaveColumnEntry fresh;
+    if (after == 0) {
+        fresh.sy = gap;
+    } else {
+        const bool fromNext = copyFromNext && std::size_t(after) + 1 < column.size();
+        fresh.join = column[std::size_t(fromNext ? after + 1 : after)].join;
+        fresh.sy = column[std::size_t(after)].sy + gap;
+    }
+    fresh.miny = fresh.sy - reach.first;
+    fresh.maxy = fresh.sy + reach.second;
+    fresh.pagen = 1;
+    column.insert(column.begin() + after + 1, fresh);
+    oldPage.insert(oldPage.begin() + after + 1, 0);
+}
+
+// True when paginating the column would put a stave that has a page now
+// (oldPage not 0) on another page. Then the staves below a change do not
+// move back together: its undo record must hold each of them.
+bool PagesWouldChange(const std::vector<StaveColumnEntry>& column, const std::vector<std::uint16_t>& oldPage)
+{
+    const PagePlan plan = PlanPages(column, ScoreWin().PageImageHeight());
+    for (std::size_t n = 1; n < column.size(); ++n)
+        if (oldPage[n] != 0 && plan.page[n] != oldPage[n])
+            return true;
+    return false;
+}
+
+void InsertOne(int after, bool copyFromNext, std::int32_t gap)
+{
+    ++NStaves;
+    Staves[NStaves] = std::make_unique<TStave>();
+    std::rotate(Staves + after + 1, Staves + NStaves, Staves + NStaves + 1);
+    TStave& fresh = Stave(after + 1);
+    InitStave(fresh);
+    for (int n = after + 2; n <= NStaves; ++n)
+        MoveStaveBy(n, gap);
+
+    if (after == 0) {
+        const TStave& below = Stave(2);
+        fresh.minx = below.minx;
+        fresh.maxx = below.maxx;
+        fresh.sy = gap;
+        const std::int32_t reach = 2 * StaveGapTable[0] + StaveMarginTable[0];
+        fresh.miny = gap - reach;
+        fresh.maxy = gap + reach;
+    } else {
+        const TStave& source = Stave(copyFromNext && after + 2 <= NStaves ? after + 2 : after);
+        fresh.join = source.join;
+        fresh.brackdown = source.brackdown;
+        fresh.bracket = source.bracket;
+        fresh.bthru = source.bthru;
+        fresh.minx = source.minx;
+        fresh.maxx = source.maxx;
+        const TStave& above = Stave(after);
+        fresh.sy = above.sy + gap;
+        fresh.miny = above.miny + gap;
+        fresh.maxy = above.maxy + gap;
+    }
+    fresh.pagen = 1;
+    fresh.lines = 5;
+    fresh.size = 0;
+}
+
+// Copies the bar lines of stave `from` onto stave `to` at its own y, as far
+// as `to` has room; false (after the warning) when it filled up.
+bool HandBarlinesOver(int from, int to)
+{
+    const TStave& source = Stave(from);
+    TStave& target = Stave(to);
+    for (int i = 1; i <= source.nobj && i <= MaxObjects; ++i) {
+        const TScoreObject& object = source.objects[i];
+        if (object.typ != otBarline || !NoBarlineNear(target, object.x))
+            continue;
+        if (target.nobj >= AddLimit) {
+            WarningBoxRes2(MsgTopStaveTooFull, 0);
+            return false;
+        }
+        TScoreObject& copy = target.objects[++target.nobj];
+        copy = object;
+        copy.y = target.sy;
+    }
+    return true;
+}
+
+void Repaginate()
+{
+    PaginateSystems(ScoreWin().PageImageHeight());
+}
+
+// The join of stave n changes to `joined`, with the bar-line moves that keep
+// each system's bar lines on its first stave. The caller saved the system
+// from its first stave to n + 1.
+void SetJoin(int n, bool joined)
+{
+    const int first = GetStaveGroup(n).first;
+    if (joined) {
+        Stave(n).join = 1;
+        CopyBarlinesBetween(n + 1, first, false);
+        DeleteBarlines(n + 1);
+    } else {
+        Stave(n).join = 0;
+        CopyBarlinesBetween(first, n + 1, false);
+    }
+}
+
+bool LastStaveOfItsPage(int n)
+{
+    return n >= NStaves || Stave(n + 1).pagen != Stave(n).pagen;
+}
+
+} // namespace
+
+bool InsertStaves(EditTransaction& edit, int after, bool copyFromNext, bool saveUndo, int count)
+{
+    if (after < 0 || after > NStaves || count < 1)
+        return false;
+    if (NStaves + count > MaxStaves) {
+        ErrorBox(LoadStr(MsgNoStavesLeft));
+        return false;
+    }
+    if (after >= 1 && after < NStaves && Stave(after).join
+        && ShowWarningOnce(MsgInsertInSystem, WarnEveryone, true) != mrOK)
+        return false;
+
+    const std::vector<StaveColumnEntry> now = StaveColumn();
+    std::vector<StaveColumnEntry> column = StackedColumn(now);
+    const std::int32_t gap = InsertionGap(column, after);
+    if (saveUndo) {
+        std::vector<std::uint16_t> oldPage(column.size());
+        for (std::size_t n = 1; n < now.size(); ++n)
+            oldPage[n] = now[n].pagen;
+        const auto reach = EmptyStaveReach();
+        for (int k = 0; k < count; ++k)
+            InsertIntoColumn(column, oldPage, after + k, copyFromNext, gap, reach);
+        edit.Save(UndoScope::Insert(after, count, PagesWouldChange(column, oldPage)));
+    }
+    edit.ChangedPage();
+    if (after >= 1 && Stave(after).join)
+        CutBeamsToStaveBelow(after);
+    StackStavesOnOnePage();
+    for (int k = 0; k < count; ++k)
+        InsertOne(after + k, copyFromNext, gap);
+    Repaginate();
+    return true;
+}
+
+bool DeleteCurrentStaveRecord(EditTransaction& edit)
+{
+    const int cur = CurStave;
+    if (cur < 1 || cur > NStaves)
+        return false;
+    if (NStaves <= 1) {
+        ErrorBox(LoadStr(MsgOnlyStave));
+        return false;
+    }
+    const StaveRange system = GetStaveGroup(cur);
+    std::vector<StaveColumnEntry> column = StaveColumn();
+    std::vector<std::uint16_t> oldPage(column.size());
+    for (std::size_t n = 1; n < column.size(); ++n)
+        oldPage[n] = column[n].pagen;
+    if (cur == system.last && system.first < cur)
+        column[std::size_t(cur - 1)].join = false;
+    column.erase(column.begin() + cur);
+    oldPage.erase(oldPage.begin() + cur);
+    edit.Save(UndoScope::Delete(cur, PagesWouldChange(column, oldPage)));
+    edit.ChangedPage();
+
+    TStave& gone = Stave(cur);
+    for (int i = 1; i <= gone.nobj && i <= MaxObjects; ++i)
+        if (gone.objects[i].typ == otNote && !gone.objects[i].note.rest)
+            UnlinkNotePartners(cur, i);
+
+    bool barlinesHanded = false;
+    if (cur == system.first && system.last > cur) {
+        HandBarlinesOver(cur, cur + 1);
+        barlinesHanded = true;
+        if (gone.showbn)
+            Stave(cur + 1).showbn = 1;
+    }
+    if (cur == system.last && system.first < cur) {
+        TStave& above = Stave(cur - 1);
+        above.brackdown = 0;
+        above.bthru = 0;
+        above.brace = 0;
+        above.join = 0;
+    } else if (cur > system.first && gone.join) {
+        TStave& above = Stave(cur - 1);
+        const TStave& next = Stave(cur + 1);
+        if (above.brackdown)
+            above.bracket = next.bracket;
+        if (gone.brace)
+            above.brace = next.brace;
+    }
+
+    std::unique_ptr<TStave> freed = std::move(Staves[cur]);
+    std::move(Staves + cur + 1, Staves + NStaves + 1, Staves + cur);
+    --NStaves;
+    freed.reset();
+    if (barlinesHanded)
+        PackStave(cur, true);
+    if (CurStave > NStaves)
+        CurStave = NStaves;
+    Repaginate();
+    return true;
+}
+
+bool ToggleJoinToNext(EditTransaction& edit)
+{
+    const int cur = CurStave;
+    if (cur < 1 || cur > NStaves)
+        return false;
+    if (cur == NStaves) {
+        ErrorBox2(LoadStr(MsgBindLastStave), LoadStr(MsgNoStaveToBind));
+        return false;
+    }
+    const int first = GetStaveGroup(cur).first;
+    edit.Save(UndoScope::Staves(first, cur + 1));
+    SetJoin(cur, !Stave(cur).join);
+    edit.Changed(first, cur + 1);
+    edit.Repaint(first, GetStaveGroup(cur + 1).last);
+    return true;
+}
+
+bool JoinToStaveBelow(EditTransaction& edit)
+{
+    const int cur = CurStave;
+    if (cur < 1 || cur > NStaves || LastStaveOfItsPage(cur) || Stave(cur).join)
+        return false;
+    const int first = GetStaveGroup(cur).first;
+    const int last = GetStaveGroup(cur + 1).last;
+    edit.Save(UndoScope::Staves(first, cur + 1));
+    SetJoin(cur, true);
+    edit.Changed(first, cur + 1);
+    edit.Repaint(first, last);
+    return true;
+}
+
+bool SeparateFromStaveBelow(EditTransaction& edit)
+{
+    const int cur = CurStave;
+    if (cur < 1 || cur > NStaves)
+        return false;
+    const StaveRange system = GetStaveGroup(cur);
+    const int last = std::min<int>(cur + 2, NStaves);
+    edit.Save(UndoScope::Staves(system.first, last));
+    TStave& stave = Stave(cur);
+    if (!IsPageTop(cur) && !Stave(cur - 1).bracket)
+        stave.bracket = 0;
+    if (stave.join && cur < NStaves)
+        SetJoin(cur, false);
+    stave.join = 0;
+    stave.brackdown = 0;
+    stave.brace = 0;
+    if (!LastStaveOfItsPage(cur + 1) && !Stave(cur + 2).brace)
+        Stave(cur + 1).brace = 0;
+    edit.Changed(system.first, last);
+    edit.Repaint(system.first, system.last);
+    return true;
+}
+
+bool BraceWithStaveBelow(EditTransaction& edit, bool brace)
+{
+    const int cur = CurStave;
+    if (cur < 1 || cur > NStaves)
+        return false;
+    TStave& stave = Stave(cur);
+    if (!stave.join || bool(stave.brace) == brace)
+        return false;
+    edit.Save(UndoScope::Stave(cur));
+    stave.brace = brace ? 1 : 0;
+    const StaveRange system = GetStaveGroup(cur);
+    edit.Repaint(system.first, system.last);
+    return true;
+}
+
+bool ToggleStaveSize(EditTransaction& edit)
+{
+    const int cur = CurStave;
+    if (cur < 1 || cur > NStaves)
+        return false;
+    edit.Save(UndoScope::Stave(cur));
+    TStave& stave = Stave(cur);
+    const bool small = stave.size == 0;
+    stave.size = small ? 1 : 0;
+    RescaleStaveObjectsY(cur, small);
+    edit.Changed(cur);
+    const StaveRange system = GetStaveGroup(cur);
+    edit.Repaint(system.first, system.last);
+    return small;
+}
+
+void RescaleStaveObjectsY(int n, bool becomesSmall)
+{
+    TStave& stave = Stave(n);
+    const int g = StaveGapTable[std::min<int>(stave.size, 2)];
+    const std::int32_t y0 = stave.sy;
+    const int digitFirst = becomesSmall ? SmallDigitFirst : NormalDigitFirst;
+    for (int i = 1; i <= stave.nobj && i <= MaxObjects; ++i) {
+        TScoreObject& object = stave.objects[i];
+        switch (object.typ) {
+        case otNote:
+            object.y = y0 - (g * object.note.p) / 2;
+            break;
+        case otAccidental:
+            object.y = y0 - (g * object.accidental.ap) / 2;
+            break;
+        case otSymbolRow:
+            if (object.y == y0 + g && object.sy >= digitFirst && object.sy <= digitFirst + 9)
+                object.y = y0 + 2 * g;
+            break;
+        default:
+            break;
+        }
+    }
+    ClearNoteValidated(n);
+}
+
+void CopyBracketFlags(int from, int to)
+{
+    const TStave& source = Stave(from);
+    TStave& target = Stave(to);
+    target.brackdown = source.brackdown;
+    target.bracket = source.bracket;
+    target.bthru = source.bthru;
+    target.brace = source.brace;
+    target.sqbrace = source.sqbrace;
+    if (target.brackdown)
+        for (int n = to; n < NStaves && Stave(n).brackdown && Stave(n).bracket != Stave(n + 1).bracket; ++n)
+            Stave(n + 1).bracket = Stave(n).bracket;
+    if (to > 1 && Stave(to - 1).brackdown && !target.bracket)
+        Stave(to - 1).brackdown = 0;
+}
+
+void CopySoundToNamedStaves(const TStave& named, int from)
+{
+    const std::string wanted = UpperTrim(named.sname.str());
+    const TStave& source = Stave(from);
+    for (int n = from; n <= NStaves; ++n) {
+        TStave& stave = Stave(n);
+        if (UpperTrim(stave.sname.str()) != wanted)
+            continue;
+        stave.midiU = source.midiU;
+        stave.midiD = source.midiD;
+        stave.xpose = source.xpose;
+    }
+}
+
+bool StaveHasObjectType(int n, int type)
+{
+    const TStave& stave = Stave(n);
+    for (int i = 1; i <= stave.nobj && i <= MaxObjects; ++i)
+        if (stave.objects[i].typ == type)
+            return true;
+    return false;
+}
+
+bool DuplicateSystem(EditTransaction& edit, int a, int b, bool above)
+{
+    if (a < 1 || a > NStaves || b < 0 || b > NStaves)
+        return false;
+    StaveRange system = GetStaveGroup(a);
+    const int n = system.last - system.first + 1;
+    if (NStaves + n > MaxStaves) {
+        ErrorBox(LoadStr(MsgNoStavesLeft));
+        return false;
+    }
+    const std::int16_t minx = Stave(a).minx;
+    const std::int16_t maxx = Stave(a).maxx;
+    // The copy may move any system to another page.
+    edit.Save(UndoScope::WholeScore());
+    edit.ChangedPage();
+    StackStavesOnOnePage();
+    for (int k = 0; k < n; ++k)
+        InsertOne(b + k, false, InsertionGap(StaveColumn(), b + k));
+    if (above) {
+        system.first = std::uint16_t(system.first + n);
+        system.last = std::uint16_t(system.last + n);
+    }
+
+    for (int k = 1; k <= n; ++k) {
+        const TStave& source = Stave(system.first + k - 1);
+        TStave& copy = Stave(b + k);
+        const bool inside = k < n;
+        copy.join = inside ? 1 : 0;
+        copy.brackdown = inside ? source.brackdown : 0;
+        copy.bthru = inside ? source.bthru : 0;
+        copy.brace = inside ? source.brace : 0;
+        copy.bracket = source.bracket;
+        copy.sname = source.sname;
+        copy.xpose = source.xpose;
+        copy.midiU = source.midiU;
+        copy.midiD = source.midiD;
+        copy.size = source.size;
+        copy.pagebreak = 0;
+        copy.minx = minx;
+        copy.maxx = maxx;
+    }
+    // The copy keeps the distances of its system; the staves after it close
+    // up by what its inner staves moved.
+    const int nf = b + 1;
+    const int nl = b + n;
+    std::int32_t moved = 0;
+    for (int k = 2; k <= n; ++k) {
+        const std::int32_t dy =
+            Stave(nf).sy + (Stave(system.first + k - 1).sy - Stave(system.first).sy) - Stave(nf + k - 1).sy;
+        MoveStaveBy(nf + k - 1, dy);
+        if (k < n)
+            moved += dy;
+    }
+    for (int s = nl + 1; s <= NStaves; ++s)
+        MoveStaveBy(s, moved);
+    // Each new stave starts with the last clef and the key in force on its
+    // stave of the system before it.
+    if (nf > 1) {
+        const StaveRange before = GetStaveGroup(nf - 1);
+        for (int k = 1; k <= n && before.first + k - 1 <= before.last; ++k) {
+            const int from = before.first + k - 1;
+            int musicStart = 0;
+            AddStaveStart(Stave(nf + k - 1), GetStaveLastClef(from), StaveKeySig(from), 0, StandardSpacing,
+                          musicStart);
+        }
+    }
+    Repaginate();
+    return true;
+}
+
+bool DeleteSystem(EditTransaction& edit, int s)
+{
+    if (s < 1 || s > NStaves)
+        return false;
+    const StaveRange system = GetStaveGroup(s);
+    const int n = system.last - system.first + 1;
+    const int current = system.last == NStaves ? system.first - 1 : system.first;
+    if (current < 1 || current > NStaves || n >= NStaves)
+        return false;
+    // The staves after it move up and may change page.
+    edit.Save(UndoScope::WholeScore());
+    edit.ChangedPage();
+    StackStavesOnOnePage();
+    const std::int32_t dy = system.last < NStaves ? Stave(system.first).sy - Stave(system.last + 1).sy : 0;
+    for (int r = system.first; r <= system.last; ++r)
+        Staves[r].reset();
+    std::move(Staves + system.last + 1, Staves + NStaves + 1, Staves + system.first);
+    NStaves = std::uint16_t(NStaves - n);
+    for (int r = system.first; r <= NStaves; ++r)
+        MoveStaveBy(r, dy);
+    CurStave = std::uint16_t(current);
+    Repaginate();
+    return true;
+}

@@ -1,0 +1,206 @@
+// The Stave and System menus of a score window on the offscreen platform:
+// what each command asks, changes and leaves for the Undo command.
+#include "gui/score_window_fixture.h"
+
+#include "model/groups.h"
+#include "model/stave_bytes.h"
+#include "model/undo_ring.h"
+#include "window/gui/score_commands.h"
+#include "window/gui/stave_commands.h"
+
+#include <QDialog>
+#include <QKeyEvent>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class StaveCommandTest : public ScoreWindowFileTest {
+protected:
+    StaveCommandTest() : ScoreWindowFileTest("stave_commands_test", 2) {}
+
+    TMDIChild& Open(int systems = 3)
+    {
+        const std::string file = WriteScore("three.scv", systems);
+        window_ = OpenScoreWindow(nullptr, file, file, false);
+        EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
+        boxes_.clear();
+        return *window_;
+    }
+
+    bool Run(const char* command) { return window_->Commands().Run(command); }
+
+    void Undo()
+    {
+        boxes_.Answer(mrOK);
+        window_->acUndoExecute();
+    }
+};
+
+} // namespace
+
+// Every command that changes the staves leaves one undo step that gives the
+// staves back byte for byte, and marks the score modified.
+TEST_F(StaveCommandTest, EachCommandIsOneUndoableStep)
+{
+    struct Case {
+        const char* command;
+        int stave;
+        std::vector<int> answers;   // to the questions the command asks
+        int staves;                 // afterwards
+    };
+    const std::vector<Case> cases = {
+        {"NewstaveAbove", 3, {}, 7},
+        {"NewstaveBelow", 4, {}, 7},
+        {"NewstaveBelow", 3, {mrOK}, 7},
+        {"DeleteStaveitem", 3, {mrOK}, 5},
+        {"acDelstave", 6, {mrOK}, 5},
+        {"acnojoindown", 1, {}, 6},
+        {"acJoindown", 2, {}, 6},
+        {"acBracebelow", 3, {}, 6},
+        {"Bindtonext", 4, {}, 6},
+        {"acChangesize", 2, {}, 6},
+        {"Sortstaveitem", 5, {}, 6},
+        {"miPageBreakAfter", 2, {}, 6},
+        {"acnewsystembelow", 3, {}, 8},
+        {"acNewsystemabove", 1, {}, 8},
+        {"acDelsystem", 4, {mrOK}, 4},
+        {"acNewsystem", 2, {}, 8},
+    };
+    TMDIChild& window = Open();
+    ASSERT_EQ(NStaves, 6);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        window.SetCurrentStave(c.stave);
+        const auto before = StaveBytes();
+        const int undoBefore = UndoCount;
+        window.SetModified(false);
+        for (int answer : c.answers)
+            boxes_.Answer(answer);
+        ASSERT_TRUE(Run(c.command));
+        EXPECT_EQ(NStaves, c.staves);
+        EXPECT_TRUE(window.Modified());
+        EXPECT_GT(UndoCount, undoBefore);
+        Undo();
+        EXPECT_EQ(NStaves, 6);
+        EXPECT_EQ(UndoCount, undoBefore);
+        EXPECT_TRUE(StaveBytes() == before);
+    }
+}
+
+TEST_F(StaveCommandTest, RefusalsAndDeclinedQuestionsChangeNothing)
+{
+    struct Case {
+        const char* command;
+        int stave;
+        int answer;   // to the question asked; 0 when none is
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"DeleteStaveitem", 2, mrCancel, "I am about to delete this complete stave!\nPlease confirm."},
+        {"NewstaveBelow", 1, mrCancel, "There is an better way to insert more staves"},
+        {"Bindtonext", 6, 0, "You have selected an option to bind this stave to the next stave."},
+        {"acJoindown", 6, 0, ""},
+        {"acBracebelow", 2, 0, ""},
+        {"acNobracebelow", 1, 0, ""},
+    };
+    TMDIChild& window = Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        window.SetCurrentStave(c.stave);
+        const auto before = StaveBytes();
+        const int undoBefore = UndoCount;
+        window.SetModified(false);
+        boxes_.clear();
+        if (c.answer)
+            boxes_.Answer(c.answer);
+        ASSERT_TRUE(Run(c.command));
+        EXPECT_EQ(boxes_.pendingAnswers(), 0u);
+        EXPECT_TRUE(StaveBytes() == before);
+        EXPECT_FALSE(window.Modified());
+        EXPECT_EQ(UndoCount, undoBefore);
+        if (c.message.empty()) {
+            EXPECT_TRUE(boxes_.texts().empty());
+        } else {
+            ASSERT_EQ(boxes_.texts().size(), 1u);
+            EXPECT_NE(boxes_.texts()[0].find(c.message), std::string::npos);
+        }
+    }
+}
+
+TEST_F(StaveCommandTest, TheOnlyStaveIsNotDeleted)
+{
+    TMDIChild& window = Open(1);
+    window.SetCurrentStave(2);
+    boxes_.Answer(mrOK);
+    ASSERT_TRUE(Run("DeleteStaveitem"));
+    boxes_.clear();
+    window.SetCurrentStave(1);
+    ASSERT_TRUE(Run("DeleteStaveitem"));
+    ASSERT_EQ(NStaves, 1);
+    EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{"Cannot delete the only stave."}));
+}
+
+TEST_F(StaveCommandTest, ThePlusKeyTogglesTheStaveSizeAndWarnsOfTheSmallSize)
+{
+    TMDIChild& window = Open();
+    window.SetCurrentStave(3);
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, Qt::Key_Plus, Qt::NoModifier, "+");
+        QApplication::sendEvent(&window, &event);
+    }
+    EXPECT_EQ(Stave(3).size, 1);
+    ASSERT_EQ(boxes_.texts().size(), 1u);
+    EXPECT_NE(boxes_.texts()[0].find("you cannot create items nor edit them when the stave is small"),
+              std::string::npos);
+}
+
+TEST_F(StaveCommandTest, GoingToANumberOutsideTheScoreSaysWhereItWent)
+{
+    struct Case {
+        int typed, count;
+        bool system;
+        int number;
+        std::string message;
+    };
+    UserLevel = 2;
+    for (const Case& c : {Case{0, 6, false, 1, "Stave 0 does not exist. Moving to stave 1."},
+                          Case{9, 3, true, 3, "System 9 does not exist. Moving to system 3."},
+                          Case{2, 6, false, 2, ""}}) {
+        const GotoNumber go = CorrectGotoNumber(c.typed, c.count, c.system);
+        EXPECT_EQ(go.number, c.number);
+        EXPECT_EQ(go.message, c.message);
+    }
+    UserLevel = 3;
+    EXPECT_EQ(CorrectGotoNumber(0, 6, false).message, "");
+
+    TMDIChild& window = Open();
+    EXPECT_EQ(FirstStaveOfSystem(2), 3);
+    boxes_.AnswerText("3");
+    ASSERT_TRUE(Run("Systemnumber1"));
+    EXPECT_EQ(CurStave, 5);
+    boxes_.AnswerText("2");
+    ASSERT_TRUE(Run("Stavenumber1"));
+    EXPECT_EQ(CurStave, 2);
+    (void)window;
+}
+
+TEST_F(StaveCommandTest, VerticalSpacingRespacesThePageOnlyAfterOk)
+{
+    TMDIChild& window = Open();
+    // The middle system away from the middle, so that respacing moves it.
+    window.SetCurrentStave(3);
+    const auto before = StaveBytes();
+    const int undoBefore = UndoCount;
+    EXPECT_FALSE(AdjustVerticalSpacing(window, [](QDialog&) { return int(QDialog::Rejected); }));
+    EXPECT_EQ(UndoCount, undoBefore);
+    EXPECT_TRUE(StaveBytes() == before);
+
+    EXPECT_TRUE(AdjustVerticalSpacing(window, [](QDialog&) { return int(QDialog::Accepted); }));
+    EXPECT_TRUE(window.Modified());
+    EXPECT_GT(UndoCount, undoBefore);
+    Undo();
+    EXPECT_EQ(UndoCount, undoBefore);
+    EXPECT_TRUE(StaveBytes() == before);
+}

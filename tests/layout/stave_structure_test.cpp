@@ -1,0 +1,689 @@
+#include "layout/stave_structure.h"
+
+#include "layout/pagination.h"
+#include "model/edit_transaction.h"
+#include "model/groups.h"
+#include "model/frame.h"
+#include "model/notes_fixture.h"
+#include "model/primitives.h"
+#include "model/recording_boxes.h"
+#include "model/score_window.h"
+#include "model/stave_bytes.h"
+#include "model/undo_ring.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Empty staves reach from sy - 38 to sy + 25; a page holds 1000 pixels.
+constexpr int PageLength = 1000;
+
+// A note's links, to compare before and after the staves around it change.
+struct Links {
+    int b_lf, b_rt, t_lf, t_rt;
+    bool b_bup, b_bdn, boup, bodn;
+    bool operator==(const Links&) const = default;
+};
+
+Links LinksOf(int stave, int i)
+{
+    const TNoteData& n = Stave(stave).objects[i].note;
+    return {n.b_lf, n.b_rt, n.t_lf, n.t_rt, bool(n.b_bup), bool(n.b_bdn), bool(n.boup), bool(n.bodn)};
+}
+
+// Where two images of the staves first differ, "" when they do not.
+std::string FirstDifference(const std::vector<std::vector<std::uint8_t>>& a,
+                            const std::vector<std::vector<std::uint8_t>>& b)
+{
+    if (a.size() != b.size())
+        return "stave count " + std::to_string(a.size()) + " against " + std::to_string(b.size());
+    for (std::size_t n = 0; n < a.size(); ++n)
+        for (std::size_t k = 0; k < a[n].size(); ++k)
+            if (a[n][k] != b[n][k])
+                return "stave " + std::to_string(n + 1) + " byte " + std::to_string(k);
+    return "";
+}
+
+class StaveStructure : public NotesTest {
+protected:
+    void SetUp() override
+    {
+        NotesTest::SetUp();
+        window_.SetPageImageSize(800, PageLength);
+        SetScoreWindow(&window_);
+        SetFrame(&frame_);
+        UndoOpen();
+        CurStave = 1;
+    }
+    void TearDown() override
+    {
+        UndoClose();
+        SetScoreWindow(nullptr);
+        SetFrame(nullptr);
+        NotesTest::TearDown();
+    }
+
+    // Systems of the given sizes, staves 100 pixels apart and systems 150,
+    // paginated, with the system's first stave holding two bar lines.
+    static void MakeScore(const std::vector<int>& sizes)
+    {
+        MakeSystemStaves(sizes, 10, 700);
+        int y = 100;
+        for (int n = 1; n <= NStaves; ++n) {
+            TStave& s = Stave(n);
+            s.sy = y;
+            s.miny = y - 38;
+            s.maxy = y + 25;
+            y += s.join ? 100 : 150;
+            if (n == 1 || !Stave(n - 1).join) {
+                AddBar(n, 300);
+                AddBar(n, 500);
+            }
+        }
+        PaginateSystems(PageLength);
+    }
+
+    // Runs a command as the window runs it: one edit, cancelled when the
+    // command did nothing.
+    static bool Run(const std::function<bool(EditTransaction&)>& command)
+    {
+        EditTransaction edit(UndoScope::None());
+        const bool done = command(edit);
+        if (!done)
+            edit.Cancel();
+        return done;
+    }
+
+    // One undo step as the window's Undo takes it.
+    static void UndoAsTheWindowDoes()
+    {
+        const int before = NStaves;
+        int stave = 0;
+        bool restored = false;
+        UndoStep(stave, restored, true, {});
+        if (NStaves != before)
+            PaginateSystems(ScoreWin().PageImageHeight());
+    }
+
+    static std::vector<int> Ys()
+    {
+        std::vector<int> ys;
+        for (int n = 1; n <= NStaves; ++n)
+            ys.push_back(Stave(n).sy);
+        return ys;
+    }
+    static std::vector<int> Joins()
+    {
+        std::vector<int> joins;
+        for (int n = 1; n <= NStaves; ++n)
+            joins.push_back(Stave(n).join);
+        return joins;
+    }
+    static int Barlines(int n)
+    {
+        int count = 0;
+        for (int i = 1; i <= Stave(n).nobj; ++i)
+            count += Stave(n).objects[i].typ == otBarline;
+        return count;
+    }
+
+    RecordingMessageBoxes boxes_;
+    RepaintRecorder window_;
+    FrameServices frame_;
+};
+
+// ---------------------------------------------------------------------------
+// Inserting
+
+TEST_F(StaveStructure, InsertedStaveTakesItsBindingFromItsSourceAndPushesTheRestDown)
+{
+    struct Case {
+        const char* name;
+        int after;
+        bool copyFromNext;
+        std::vector<int> joins;    // after the insertion
+        std::vector<int> ys;
+    };
+    // Systems {1, 2} and {3}: 100, 200 and 350 on the page.
+    const std::vector<Case> cases = {
+        {"before stave 1", 0, true, {0, 1, 0, 0}, {100, 200, 300, 450}},
+        {"below the system", 2, false, {1, 0, 0, 0}, {100, 200, 350, 500}},
+        {"above the last system", 2, true, {1, 0, 0, 0}, {100, 200, 350, 500}},
+        {"below the last stave", 3, false, {1, 0, 0, 0}, {100, 200, 350, 500}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetScore();
+        UndoOpen();
+        CurStave = 1;
+        MakeScore({2, 1});
+        Stave(1).bracket = 1;
+        Stave(1).brace = 1;
+        EXPECT_TRUE(Run([&](EditTransaction& edit) { return InsertStaves(edit, c.after, c.copyFromNext, true); }));
+        EXPECT_EQ(NStaves, 4);
+        EXPECT_EQ(Joins(), c.joins);
+        EXPECT_EQ(Ys(), c.ys);
+        const TStave& fresh = Stave(c.after + 1);
+        EXPECT_EQ(fresh.nobj, 0);
+        EXPECT_EQ(fresh.brace, 0);
+        EXPECT_EQ(fresh.lines, 5);
+        EXPECT_EQ(fresh.minx, 10);
+        EXPECT_EQ(fresh.maxx, 700);
+        EXPECT_TRUE(boxes_.texts().empty());
+    }
+}
+
+TEST_F(StaveStructure, InsertingInsideASystemAsksFirst)
+{
+    struct Case {
+        int answer;
+        bool switchOff;
+        int staves;
+    };
+    for (const Case& c : {Case{mrCancel, false, 3}, Case{mrOK, false, 4}, Case{mrOK, true, 4}}) {
+        SCOPED_TRACE(c.answer);
+        ResetScore();
+        UndoOpen();
+        MakeScore({3});
+        boxes_.clear();
+        boxes_.Answer(c.answer, c.switchOff);
+        const int undoBefore = UndoCount;
+        EXPECT_EQ(Run([](EditTransaction& edit) { return InsertStaves(edit, 1, false, true); }), c.staves == 4);
+        EXPECT_EQ(NStaves, c.staves);
+        EXPECT_EQ(UndoCount, undoBefore + (c.staves == 4 ? 2 : 0));
+        ASSERT_EQ(boxes_.texts().size(), c.switchOff ? 2u : 1u);
+        EXPECT_NE(boxes_.texts()[0].find("There is an better way"), std::string::npos);
+    }
+    // Switched off, the next insertion inside a system asks no more.
+    boxes_.clear();
+    EXPECT_TRUE(Run([](EditTransaction& edit) { return InsertStaves(edit, 1, false, true); }));
+    EXPECT_EQ(NStaves, 5);
+    EXPECT_TRUE(boxes_.texts().empty());
+}
+
+TEST_F(StaveStructure, AnInsertionThatWouldPassTheStaveLimitIsRefusedWhole)
+{
+    MakeScore({2, 1});
+    const auto before = StaveBytes();
+    struct Case {
+        int staves;    // the score's count, as far as the check sees it
+        int count;
+    };
+    for (const Case& c : {Case{MaxStaves, 1}, Case{3, MaxStaves - 2}}) {
+        boxes_.clear();
+        NStaves = std::uint16_t(c.staves);
+        EXPECT_FALSE(Run([&](EditTransaction& edit) { return InsertStaves(edit, 1, false, true, c.count); }));
+        NStaves = 3;
+        EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{"Not enough staves available to complete this operation."}));
+    }
+    EXPECT_EQ(StaveBytes(), before);
+    EXPECT_EQ(UndoCount, 0);
+    // Up to the limit itself several staves go in at once.
+    EXPECT_TRUE(Run([](EditTransaction& edit) { return InsertStaves(edit, 3, false, true, 2); }));
+    EXPECT_EQ(NStaves, 5);
+}
+
+TEST_F(StaveStructure, InsertingKeepsBeamsAndTiesAndCutsOnlyBeamsAcrossTheGap)
+{
+    // Stave 1 and 2 form a system: a beam crosses from stave 1 to stave 2;
+    // stave 2 has a tie, stave 3 a beam of its own.
+    MakeScore({2, 1});
+    const int a = AddNote(1, 100, 0);
+    const int b = AddNote(2, 120, 0);
+    Stave(1).objects[a].note.b_rt = std::uint8_t(b);
+    Stave(1).objects[a].note.bodn = 1;
+    Stave(2).objects[b].note.b_lf = std::uint8_t(a);
+    Stave(2).objects[b].note.b_bup = 1;
+    const int t1 = AddNote(2, 200, 2, durCrotchet);
+    const int t2 = AddNote(2, 250, 2, durCrotchet);
+    Stave(2).objects[t1].note.t_rt = std::uint8_t(t2);
+    Stave(2).objects[t2].note.t_lf = std::uint8_t(t1);
+    const int q1 = AddNote(3, 100, 1);
+    const int q2 = AddNote(3, 140, 1);
+    Stave(3).objects[q1].note.b_rt = std::uint8_t(q2);
+    Stave(3).objects[q2].note.b_lf = std::uint8_t(q1);
+    const Links crossA = LinksOf(1, a), crossB = LinksOf(2, b);
+    const Links tie1 = LinksOf(2, t1), tie2 = LinksOf(2, t2);
+    const Links beam1 = LinksOf(3, q1), beam2 = LinksOf(3, q2);
+
+    // Between the systems: nothing crosses the gap.
+    EXPECT_TRUE(Run([](EditTransaction& edit) { return InsertStaves(edit, 2, false, true); }));
+    EXPECT_EQ(LinksOf(1, a), crossA);
+    EXPECT_EQ(LinksOf(2, b), crossB);
+    EXPECT_EQ(LinksOf(2, t1), tie1);
+    EXPECT_EQ(LinksOf(2, t2), tie2);
+    EXPECT_EQ(LinksOf(4, q1), beam1);
+    EXPECT_EQ(LinksOf(4, q2), beam2);
+
+    // Inside the system, between the beamed notes: the beam is cut on both
+    // sides rather than left pointing at the new empty stave.
+    boxes_.Answer(mrOK);
+    EXPECT_TRUE(Run([](EditTransaction& edit) { return InsertStaves(edit, 1, false, true); }));
+    EXPECT_EQ(LinksOf(1, a), (Links{0, 0, 0, 0, false, false, false, false}));
+    EXPECT_EQ(LinksOf(3, b), (Links{0, 0, 0, 0, false, false, false, false}));
+    EXPECT_EQ(LinksOf(3, t1), tie1);
+    EXPECT_EQ(LinksOf(3, t2), tie2);
+    EXPECT_EQ(LinksOf(5, q1), beam1);
+    EXPECT_EQ(Joins(), (std::vector<int>{1, 1, 0, 0, 0}));
+}
+
+// ---------------------------------------------------------------------------
+// Deleting
+
+TEST_F(StaveStructure, DeletingCutsTheBeamsToItsNeighboursAndKeepsTheirOtherLinks)
+{
+    MakeScore({3});
+    // Stave 2 beams up to stave 1 and down to stave 3; stave 3 has a tie.
+    const int up = AddNote(1, 100, 0);
+    const int mid = AddNote(2, 120, 0);
+    const int down = AddNote(3, 140, 0);
+    TNoteData& u = Stave(1).objects[up].note;
+    TNoteData& m = Stave(2).objects[mid].note;
+    TNoteData& d = Stave(3).objects[down].note;
+    u.b_rt = std::uint8_t(mid);
+    u.bodn = 1;
+    m.b_lf = std::uint8_t(up);
+    m.b_bup = 1;
+    m.b_rt = std::uint8_t(down);
+    m.bodn = 1;
+    d.b_lf = std::uint8_t(mid);
+    d.b_bup = 1;
+    const int t1 = AddNote(3, 200, 3, durCrotchet);
+    const int t2 = AddNote(3, 260, 3, durCrotchet);
+    Stave(3).objects[t1].note.t_rt = std::uint8_t(t2);
+    Stave(3).objects[t2].note.t_lf = std::uint8_t(t1);
+    const Links tie1 = LinksOf(3, t1), tie2 = LinksOf(3, t2);
+
+    CurStave = 2;
+    EXPECT_TRUE(Run(DeleteCurrentStaveRecord));
+    ASSERT_EQ(NStaves, 2);
+    EXPECT_EQ(LinksOf(1, up), (Links{0, 0, 0, 0, false, false, false, false}));
+    EXPECT_EQ(LinksOf(2, down), (Links{0, 0, 0, 0, false, false, false, false}));
+    EXPECT_EQ(LinksOf(2, t1), tie1);
+    EXPECT_EQ(LinksOf(2, t2), tie2);
+    EXPECT_EQ(Joins(), (std::vector<int>{1, 0}));
+}
+
+TEST_F(StaveStructure, DeletingASystemsFirstStaveHandsItsBarlinesOn)
+{
+    MakeScore({2, 1});
+    Stave(1).showbn = 1;
+    CurStave = 1;
+    EXPECT_TRUE(Run(DeleteCurrentStaveRecord));
+    EXPECT_EQ(NStaves, 2);
+    EXPECT_EQ(Barlines(1), 2);
+    EXPECT_EQ(Stave(1).showbn, 1);
+    EXPECT_EQ(Stave(1).objects[1].y, Stave(1).sy);
+    EXPECT_EQ(Joins(), (std::vector<int>{0, 0}));
+
+    // A next stave with no room left keeps what fits and says so.
+    ResetScore();
+    UndoOpen();
+    MakeScore({2});
+    for (int k = 0; k < AddLimit - 1; ++k)
+        AddNote(2, 20 + k, 0, durCrotchet);
+    boxes_.clear();
+    CurStave = 1;
+    EXPECT_TRUE(Run(DeleteCurrentStaveRecord));
+    EXPECT_EQ(Barlines(1), 1);
+    EXPECT_EQ(boxes_.texts().size(), 1u);
+    EXPECT_NE(boxes_.texts()[0].find("Too many objects on new top stave"), std::string::npos);
+}
+
+TEST_F(StaveStructure, DeletingClosesTheBindingsOverTheGap)
+{
+    struct Case {
+        const char* name;
+        int cur;
+        std::vector<int> joins;
+        int aboveBrace, aboveBracket, aboveBrackdown;
+    };
+    // One system of three; every stave braced and bracketed with the next.
+    const std::vector<Case> cases = {
+        {"last of the system", 3, {1, 0}, 1, 1, 1},
+        // The stave above takes the brace of the stave after the gap, which
+        // as the system's last has none.
+        {"middle of the system", 2, {1, 0}, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetScore();
+        UndoOpen();
+        MakeScore({3});
+        for (int n = 1; n <= 2; ++n) {
+            Stave(n).brace = 1;
+            Stave(n).brackdown = 1;
+            Stave(n).bracket = 1;
+            Stave(n).bthru = 1;
+        }
+        Stave(3).bracket = 1;
+        CurStave = std::uint16_t(c.cur);
+        EXPECT_TRUE(Run(DeleteCurrentStaveRecord));
+        EXPECT_EQ(Joins(), c.joins);
+        EXPECT_EQ(Stave(1).brace, c.aboveBrace);
+        EXPECT_EQ(Stave(1).bracket, c.aboveBracket);
+    }
+    // The last stave of a system: the one above binds to nothing below.
+    EXPECT_EQ(Stave(2).brace, 0);
+    EXPECT_EQ(Stave(2).brackdown, 0);
+    EXPECT_EQ(Stave(2).bthru, 0);
+}
+
+TEST_F(StaveStructure, TheOnlyStaveCannotBeDeleted)
+{
+    MakeScore({1});
+    const auto before = StaveBytes();
+    EXPECT_FALSE(Run(DeleteCurrentStaveRecord));
+    EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{"Cannot delete the only stave."}));
+    EXPECT_EQ(StaveBytes(), before);
+    EXPECT_EQ(UndoCount, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Undo
+
+TEST_F(StaveStructure, UndoOfInsertingAndDeletingRestoresEveryStaveByteForByte)
+{
+    struct Case {
+        const char* name;
+        int cur;
+        std::function<bool(EditTransaction&)> command;
+        bool everyStaveBelow;   // saved one by one
+    };
+    auto insert = [](int after, bool fromNext, int count = 1) {
+        return [=](EditTransaction& e) { return InsertStaves(e, after, fromNext, true, count); };
+    };
+    // Four systems to a page with 175 pixels to spare: one stave more fits.
+    const std::vector<Case> cases = {
+        {"insert before stave 1", 1, insert(0, true), false},
+        {"insert inside a system", 2, insert(1, false), false},
+        {"insert at the foot of a page", 8, insert(8, false), false},
+        {"insert on the last page", 21, insert(22, true), false},
+        {"insert two, pushing a system over", 5, insert(4, false, 2), true},
+        {"insert two on the last page", 23, insert(24, false, 2), false},
+        {"delete a first stave", 1, DeleteCurrentStaveRecord, false},
+        {"delete a middle stave", 6, DeleteCurrentStaveRecord, false},
+        {"delete the last stave", 24, DeleteCurrentStaveRecord, false},
+        {"delete the first stave of a page", 9, DeleteCurrentStaveRecord, false},
+        {"toggle the join", 2, ToggleJoinToNext, false},
+        {"join below", 4, JoinToStaveBelow, false},
+        {"separate", 5, SeparateFromStaveBelow, false},
+        {"brace", 5, [](EditTransaction& e) { return BraceWithStaveBelow(e, true); }, false},
+        {"stave size", 3, ToggleStaveSize, false},
+        {"system copied below", 3, [](EditTransaction& e) { return DuplicateSystem(e, 3, 4, false); }, true},
+        {"system copied above", 9, [](EditTransaction& e) { return DuplicateSystem(e, 9, 8, true); }, true},
+        {"system deleted", 11, [](EditTransaction& e) { return DeleteSystem(e, 11); }, true},
+    };
+    window_.SetPageImageSize(800, 1150);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetScore();
+        UndoOpen();
+        // Twelve systems of two staves, four to a page, with notes.
+        MakeScore(std::vector<int>(12, 2));
+        Stave(8).pagebreak = 1;
+        Stave(16).pagebreak = 1;
+        for (int n = 1; n <= NStaves; ++n)
+            for (int k = 0; k < 6; ++k)
+                AddNote(n, 100 + 40 * k, k - 2);
+        // As a loaded score lies: packed and paginated.
+        for (int n = 1; n <= NStaves; ++n)
+            StaveRefresh(n);
+        PaginateSystems(ScoreWin().PageImageHeight());
+        ASSERT_EQ(PageCount, 3);
+        const auto before = StaveBytes();
+        CurStave = std::uint16_t(c.cur);
+        ASSERT_TRUE(Run(c.command));
+        // Only a change that moves staves to other pages saves them all.
+        EXPECT_EQ(UndoCount > 20, c.everyStaveBelow);
+        EXPECT_NE(StaveBytes(), before);
+        UndoAsTheWindowDoes();
+        EXPECT_EQ(FirstDifference(StaveBytes(), before), "");
+        EXPECT_EQ(UndoCount, 0);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Systems copied and deleted
+
+TEST_F(StaveStructure, ACopiedSystemKeepsTheLayoutOfItsStavesWithoutTheirObjects)
+{
+    struct Case {
+        const char* name;
+        int a, b;
+        bool above;
+        int firstCopy;     // the copy's first stave
+        int source;        // the source system's first stave afterwards
+    };
+    for (const Case& c : {Case{"below", 1, 3, false, 4, 1}, Case{"above", 4, 3, true, 4, 7}}) {
+        SCOPED_TRACE(c.name);
+        ResetScore();
+        UndoOpen();
+        // Systems {1, 2, 3} and {4}; the first braced and named.
+        MakeScore({3, 1});
+        const char* names[] = {"Flute", "Oboe", "Horn"};
+        for (int n = 1; n <= 3; ++n) {
+            Stave(n).sname.assign(names[n - 1]);
+            Stave(n).midiU = std::uint8_t(70 + n);
+            Stave(n).bracket = 1;
+        }
+        Stave(1).brace = 1;
+        Stave(1).brackdown = 1;
+        Stave(4).sname.assign("Solo");
+        AddClef(1, 20, ckTreble);
+        AddKey(1, 40, 2);
+        AddClef(2, 20, ckBass);
+        EXPECT_TRUE(Run([&](EditTransaction& e) { return DuplicateSystem(e, c.a, c.b, c.above); }));
+        const StaveRange sourceSystem = GetStaveGroup(c.source);
+        const int n = sourceSystem.last - sourceSystem.first + 1;
+        ASSERT_EQ(NStaves, 4 + (c.above ? 1 : 3));
+        for (int k = 0; k < n; ++k) {
+            const TStave& copy = Stave(c.firstCopy + k);
+            const TStave& original = Stave(sourceSystem.first + k);
+            EXPECT_EQ(copy.sname.str(), original.sname.str());
+            EXPECT_EQ(copy.midiU, original.midiU);
+            EXPECT_EQ(copy.bracket, original.bracket);
+            EXPECT_EQ(copy.join, k + 1 < n);
+            // No notes: at most the clef and key its stave of the system
+            // before has.
+            for (int i = 1; i <= copy.nobj; ++i)
+                EXPECT_TRUE(copy.objects[i].typ == otClef || copy.objects[i].typ == otKeysig);
+            EXPECT_EQ(copy.sy - Stave(c.firstCopy).sy, original.sy - Stave(sourceSystem.first).sy);
+        }
+        if (!c.above) {
+            // The copy below system 1 starts as system 1 ends.
+            const TStave& first = Stave(4);
+            ASSERT_GE(first.nobj, 2);
+            EXPECT_EQ(first.objects[1].typ, otClef);
+            EXPECT_EQ(first.objects[2].typ, otKeysig);
+            EXPECT_EQ(first.objects[2].keysig.ks, 2);
+            EXPECT_EQ(Stave(5).objects[1].clef.clef, ckBass);
+        }
+    }
+}
+
+TEST_F(StaveStructure, DeletingASystemClosesUpTheStavesAfterIt)
+{
+    MakeScore({2, 2, 1});
+    const int place = Stave(3).sy;
+    CurStave = 3;
+    EXPECT_TRUE(Run([](EditTransaction& e) { return DeleteSystem(e, 3); }));
+    EXPECT_EQ(NStaves, 3);
+    EXPECT_EQ(CurStave, 3);
+    // The system after it takes its place.
+    EXPECT_EQ(Stave(3).sy, place);
+    EXPECT_EQ(Joins(), (std::vector<int>{1, 0, 0}));
+
+    // The last system: the stave before it becomes current.
+    EXPECT_TRUE(Run([](EditTransaction& e) { return DeleteSystem(e, 3); }));
+    EXPECT_EQ(NStaves, 2);
+    EXPECT_EQ(CurStave, 2);
+    // The only system stays.
+    EXPECT_FALSE(Run([](EditTransaction& e) { return DeleteSystem(e, 1); }));
+    EXPECT_EQ(NStaves, 2);
+}
+
+// ---------------------------------------------------------------------------
+// Joins, separations and braces
+
+TEST_F(StaveStructure, BindingCommandsAreUndoableEditsAndKeepBarlinesOnTheFirstStave)
+{
+    struct Case {
+        const char* name;
+        int cur;
+        std::function<bool(EditTransaction&)> command;
+        bool changes;
+        std::vector<int> joins;
+        std::vector<int> barlines;    // on each stave after packing
+    };
+    // Systems {1, 2}, {3}, {4, 5} on one page.
+    const std::vector<Case> cases = {
+        {"join below", 2, JoinToStaveBelow, true, {1, 1, 0, 1, 0}, {2, 0, 0, 2, 0}},
+        {"join below, joined already", 1, JoinToStaveBelow, false, {1, 0, 0, 1, 0}, {2, 0, 2, 2, 0}},
+        {"join the last stave", 5, JoinToStaveBelow, false, {1, 0, 0, 1, 0}, {2, 0, 2, 2, 0}},
+        {"separate", 1, SeparateFromStaveBelow, true, {0, 0, 0, 1, 0}, {2, 2, 2, 2, 0}},
+        {"toggle the join on", 3, ToggleJoinToNext, true, {1, 0, 1, 1, 0}, {2, 0, 2, 0, 0}},
+        {"toggle the join off", 4, ToggleJoinToNext, true, {1, 0, 0, 0, 0}, {2, 0, 2, 2, 2}},
+        {"brace", 1, [](EditTransaction& e) { return BraceWithStaveBelow(e, true); }, true, {1, 0, 0, 1, 0},
+         {2, 0, 2, 2, 0}},
+        {"brace an unjoined stave", 2, [](EditTransaction& e) { return BraceWithStaveBelow(e, true); }, false,
+         {1, 0, 0, 1, 0}, {2, 0, 2, 2, 0}},
+        {"no brace when none", 4, [](EditTransaction& e) { return BraceWithStaveBelow(e, false); }, false,
+         {1, 0, 0, 1, 0}, {2, 0, 2, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetScore();
+        UndoOpen();
+        MakeScore({2, 1, 2});
+        window_.SetModified(false);
+        CurStave = std::uint16_t(c.cur);
+        EXPECT_EQ(Run(c.command), c.changes);
+        EXPECT_EQ(Joins(), c.joins);
+        std::vector<int> barlines;
+        for (int n = 1; n <= NStaves; ++n)
+            barlines.push_back(Barlines(n));
+        EXPECT_EQ(barlines, c.barlines);
+        EXPECT_EQ(window_.Modified(), c.changes);
+        EXPECT_EQ(UndoCount > 0, c.changes);
+    }
+}
+
+TEST_F(StaveStructure, TogglingTheJoinOfTheLastStaveIsRefused)
+{
+    MakeScore({1, 1});
+    CurStave = 2;
+    EXPECT_FALSE(Run(ToggleJoinToNext));
+    ASSERT_EQ(boxes_.messages().size(), 1u);
+    EXPECT_NE(boxes_.texts()[0].find("You have selected an option to bind this stave to the next stave."),
+              std::string::npos);
+    EXPECT_NE(boxes_.texts()[0].find("there's no stave to bind to."), std::string::npos);
+    EXPECT_EQ(UndoCount, 0);
+}
+
+TEST_F(StaveStructure, SeparatingKeepsTheBracketOnlyUnderABracketedStave)
+{
+    struct Case {
+        const char* name;
+        int cur;
+        int aboveBracket;
+        int bracketAfter;
+    };
+    // One system of three; the current stave bracketed.
+    for (const Case& c : {Case{"first on the page", 1, 0, 1}, Case{"under a bracket", 2, 1, 1},
+                          Case{"under no bracket", 2, 0, 0}}) {
+        SCOPED_TRACE(c.name);
+        ResetScore();
+        UndoOpen();
+        MakeScore({3});
+        Stave(c.cur).bracket = 1;
+        Stave(c.cur).brace = 1;
+        if (c.cur > 1)
+            Stave(c.cur - 1).bracket = std::uint8_t(c.aboveBracket);
+        CurStave = std::uint16_t(c.cur);
+        EXPECT_TRUE(Run(SeparateFromStaveBelow));
+        EXPECT_EQ(Stave(c.cur).bracket, c.bracketAfter);
+        EXPECT_EQ(Stave(c.cur).brace, 0);
+        EXPECT_EQ(Stave(c.cur).join, 0);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Sizes and attributes
+
+TEST_F(StaveStructure, ResizingMovesNotesAccidentalsAndDigitsToTheNewGap)
+{
+    MakeScore({1});
+    const int sy = Stave(1).sy;
+    const int note = AddNote(1, 100, 3);
+    TScoreObject& acc = Append(1, otAccidental, 90);
+    acc.accidental.ap = -5;
+    const int accidental = Stave(1).nobj;
+    TScoreObject& digit = Append(1, otSymbolRow, 120);
+    digit.sy = 190;
+    digit.y = sy + 5;
+    const int smallDigit = Stave(1).nobj;
+    TScoreObject& other = Append(1, otSymbolRow, 140);
+    other.sy = 12;
+    other.y = sy + 5;
+    const int normalDigit = Stave(1).nobj;
+
+    Stave(1).size = 1;
+    RescaleStaveObjectsY(1, true);
+    EXPECT_EQ(Stave(1).objects[note].y, sy - 7);          // 5 x 3 / 2, toward zero
+    EXPECT_EQ(Stave(1).objects[accidental].y, sy + 12);   // 5 x -5 / 2, toward zero
+    EXPECT_EQ(Stave(1).objects[smallDigit].y, sy + 10);
+    EXPECT_EQ(Stave(1).objects[normalDigit].y, sy + 5);
+
+    Stave(1).size = 0;
+    Stave(1).objects[normalDigit].y = sy + 8;
+    RescaleStaveObjectsY(1, false);
+    EXPECT_EQ(Stave(1).objects[note].y, sy - 12);
+    EXPECT_EQ(Stave(1).objects[accidental].y, sy + 20);
+    EXPECT_EQ(Stave(1).objects[normalDigit].y, sy + 16);
+}
+
+TEST_F(StaveStructure, ABracketSpreadsDownTheGroupItOpens)
+{
+    MakeScore({4});
+    Stave(1).brackdown = 1;
+    Stave(1).bracket = 1;
+    Stave(2).brackdown = 1;
+    Stave(3).brackdown = 1;
+    CopyBracketFlags(1, 2);
+    EXPECT_EQ(Stave(2).bracket, 1);
+    EXPECT_EQ(Stave(3).bracket, 1);
+    EXPECT_EQ(Stave(4).bracket, 1);
+
+    // A stave without a bracket ends the group above it.
+    Stave(4).bracket = 0;
+    Stave(4).brackdown = 0;
+    CopyBracketFlags(4, 3);
+    EXPECT_EQ(Stave(2).brackdown, 0);
+    EXPECT_EQ(Stave(1).brackdown, 1);
+}
+
+TEST_F(StaveStructure, SoundGoesToLaterStavesOfTheSameName)
+{
+    MakeScore({2, 2});
+    const char* names[] = {"Violin", "Cello", " violin ", "Viola"};
+    for (int n = 1; n <= 4; ++n)
+        Stave(n).sname.assign(names[n - 1]);
+    Stave(1).midiU = 41;
+    Stave(1).midiD = 42;
+    Stave(1).xpose = -2;
+    CopySoundToNamedStaves(Stave(1), 1);
+    EXPECT_EQ(Stave(3).midiU, 41);
+    EXPECT_EQ(Stave(3).midiD, 42);
+    EXPECT_EQ(Stave(3).xpose, -2);
+    EXPECT_EQ(Stave(2).midiU, 0);
+    EXPECT_EQ(Stave(4).midiU, 0);
+    EXPECT_TRUE(StaveHasObjectType(1, otBarline));
+    EXPECT_FALSE(StaveHasObjectType(2, otBarline));
+}
+
+} // namespace

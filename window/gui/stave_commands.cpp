@@ -1,0 +1,316 @@
+#include "window/gui/stave_commands.h"
+
+#include "dialogs/vertical_spacing_dialog.h"
+#include "layout/pagination.h"
+#include "layout/stave_structure.h"
+#include "layout/system_adding.h"
+#include "layout/system_chop.h"
+#include "model/edit_transaction.h"
+#include "model/frame.h"
+#include "model/groups.h"
+#include "model/messages.h"
+#include "model/primitives.h"
+#include "model/score.h"
+#include "model/strings.h"
+#include "playback/performance_timing.h"
+#include "window/edit_state.h"
+#include "window/placing.h"
+#include "window/gui/score_commands.h"
+#include "window/gui/score_window.h"
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace {
+
+constexpr int MsgDeleteStave = 713;
+constexpr int MsgSmallStave = 1062;
+constexpr int MsgSystemAboveAdvice = 1083;
+constexpr int MsgSystemBelowAdvice = 1084;
+constexpr int MsgOnlySystem = 1085;
+constexpr int MsgDeleteSystem = 1086;
+constexpr int MsgNoSuchNumber = 128;
+constexpr int StrSystemWord = 129;
+constexpr int StrStaveWord = 130;
+constexpr int StrSystemWordLower = 1291;
+constexpr int StrStaveWordLower = 1301;
+constexpr int StrGotoSystemCaption = 196;
+constexpr int StrGotoSystemPrompt = 197;
+constexpr int StrGotoStaveCaption = 198;
+constexpr int StrGotoStavePrompt = 199;
+
+constexpr int ChopLeft = 1;
+constexpr int ChopRight = 2;
+
+// Runs a change of the current stave's binding as one edit; a change that
+// does nothing leaves no undo record and no modified mark, and shows the
+// insertion point again.
+void RunEdit(TMDIChild& window, const std::function<bool(EditTransaction&)>& change)
+{
+    if (EditMode != emMusic || CurStave < 1 || CurStave > NStaves)
+        return;
+    EditTransaction edit(UndoScope::None());
+    if (!change(edit)) {
+        edit.Cancel();
+        window.ShowStaveCursor(true);
+    }
+}
+
+int SystemCountOfScore()
+{
+    int systems = 0;
+    for (int n = 1; n <= NStaves; ++n)
+        if (!Stave(n).join || n == NStaves)
+            ++systems;
+    return systems;
+}
+
+std::string StaveWord(bool capital)
+{
+    if (Terminology == 0)
+        return capital ? "Stave" : "stave";
+    return capital ? "Staff" : "staff";
+}
+
+// Asks a number with the caption and prompt; false when cancelled.
+bool AskNumber(int caption, int prompt, int& value)
+{
+    return InputNumber(LoadStr(caption), LoadStr(prompt), "", value);
+}
+
+void GotoStaveNumber(TMDIChild& window)
+{
+    int typed = 0;
+    if (!AskNumber(StrGotoStaveCaption, StrGotoStavePrompt, typed))
+        return;
+    const GotoNumber go = CorrectGotoNumber(typed, NStaves, false);
+    if (!go.message.empty())
+        ShowPlainMessage(go.message);
+    window.GotoStave(go.number, true);
+}
+
+void GotoSystemNumber(TMDIChild& window)
+{
+    int typed = 0;
+    if (!AskNumber(StrGotoSystemCaption, StrGotoSystemPrompt, typed))
+        return;
+    const GotoNumber go = CorrectGotoNumber(typed, SystemCountOfScore(), true);
+    if (!go.message.empty())
+        ShowPlainMessage(go.message);
+    window.ShowStaveCursor(false);
+    window.GotoStave(FirstStaveOfSystem(go.number), true);
+}
+
+void Cut(TMDIChild& window, int side)
+{
+    RunEdit(window, [side](EditTransaction& edit) {
+        if (!ChopStaveAtCursor(edit, CurStave, InsertX, side))
+            return false;
+        edit.ChangedPage();
+        return true;
+    });
+}
+
+// "Insert system below" (a copy of the current system after it) or "above".
+void InsertSystem(TMDIChild& window, bool above)
+{
+    if (EditMode != emMusic || CurStave < 1 || CurStave > NStaves)
+        return;
+    const StaveRange system = GetStaveGroup(CurStave);
+    if (above ? system.first > 1 : system.last < NStaves)
+        ShowWarningOnce(above ? MsgSystemAboveAdvice : MsgSystemBelowAdvice, WarnAllButLevel4, false);
+    bool done = false;
+    {
+        EditTransaction edit(UndoScope::None());
+        done = above ? DuplicateSystem(edit, system.first, system.first - 1, true)
+                     : DuplicateSystem(edit, system.first, system.last, false);
+        if (!done)
+            edit.Cancel();
+    }
+    if (done)
+        window.GotoStave(above ? system.first : system.last + 1, true);
+}
+
+void DeleteCurrentSystem(TMDIChild& window)
+{
+    if (EditMode != emMusic || CurStave < 1 || CurStave > NStaves)
+        return;
+    if (GetStaveGroup(1).last >= NStaves) {
+        ErrorBox(LoadStr(MsgOnlySystem));
+        return;
+    }
+    if (ShowWarningOnce(MsgDeleteSystem, WarnBeginnerAndStandard, true) != mrOK)
+        return;
+    RunEdit(window, [](EditTransaction& edit) { return DeleteSystem(edit, CurStave); });
+}
+
+void NewSystem(TMDIChild& window)
+{
+    if (EditMode != emMusic)
+        return;
+    if (PlacingNow())
+        SetPlacing(false);
+    const AddedSystem added = AddSystem(PerformanceTiming());
+    if (added.first > 0) {
+        window.GotoStave(added.first, true);
+        window.SetInsertX(added.musicX);
+    }
+    window.UpdateMenus();
+}
+
+void SortStave(TMDIChild& window)
+{
+    RunEdit(window, [](EditTransaction& edit) {
+        edit.Save(UndoScope::Stave(CurStave));
+        edit.Changed(CurStave);
+        return true;
+    });
+}
+
+} // namespace
+
+GotoNumber CorrectGotoNumber(int typed, int count, bool system)
+{
+    GotoNumber go;
+    go.number = typed > count ? count : typed < 1 ? 1 : typed;
+    if (go.number != typed && UserLevel < 3) {
+        const std::string word = LoadStr(system ? StrSystemWord : StrStaveWord);
+        const std::string lower = LoadStr(system ? StrSystemWordLower : StrStaveWordLower);
+        char text[256];
+        std::snprintf(text, sizeof text, LoadStr(MsgNoSuchNumber).c_str(), word.c_str(), typed, lower.c_str(),
+                      go.number);
+        go.message = text;
+    }
+    return go;
+}
+
+int FirstStaveOfSystem(int n)
+{
+    int system = 1;
+    for (int s = 1; s <= NStaves; ++s) {
+        if (system == n)
+            return s;
+        if (!Stave(s).join)
+            ++system;
+    }
+    return NStaves;
+}
+
+void DeleteCurrentStave(TMDIChild& window)
+{
+    if (EditMode != emMusic || CurStave < 1 || CurStave > NStaves)
+        return;
+    if (NStaves <= 1) {
+        ErrorBox(LoadStr(966));
+        return;
+    }
+    if (ShowWarningOnce(MsgDeleteStave, WarnBeginnerAndStandard, true) != mrOK)
+        return;
+    RunEdit(window, DeleteCurrentStaveRecord);
+}
+
+void AddStave(TMDIChild& window, bool above)
+{
+    RunEdit(window, [above](EditTransaction& edit) {
+        return above ? InsertStaves(edit, CurStave - 1, true, true) : InsertStaves(edit, CurStave, false, true);
+    });
+}
+
+void ChangeStaveSize(TMDIChild& window)
+{
+    if (EditMode != emMusic || CurStave < 1 || CurStave > NStaves)
+        return;
+    bool small = false;
+    {
+        EditTransaction edit(UndoScope::None());
+        small = ToggleStaveSize(edit);
+    }
+    window.ShowStaveCursor(true);
+    window.UpdateMenus();
+    if (small)
+        ShowWarningOnce(MsgSmallStave, WarnBeginnerAndStandard, false);
+}
+
+void TogglePageBreakAfter(TMDIChild& window)
+{
+    if (EditMode != emMusic || CurStave < 1 || CurStave > NStaves)
+        return;
+    {
+        // Every stave may move to another page.
+        EditTransaction edit(UndoScope::WholeScore());
+        TStave& stave = Stave(CurStave);
+        stave.pagebreak = stave.pagebreak ? 0 : 1;
+        PaginateSystems(window.PageImageHeight());
+        edit.ChangedPage();
+    }
+    window.Commands().SetChecked("miPageBreakAfter", Stave(CurStave).pagebreak != 0);
+}
+
+bool AdjustVerticalSpacing(TMDIChild& window, const DialogExec& exec)
+{
+    if (EditMode != emMusic)
+        return false;
+    TVertJust dialog(&window);
+    dialog.setResult(exec(dialog));
+    return dialog.Apply(Frame().CurrentPage(),
+                        [](std::uint16_t page, bool equalSystems) { RespaceSystems(page, equalSystems); });
+}
+
+void StrongRepaginateScore(TMDIChild& window)
+{
+    if (EditMode != emMusic || NStaves < 1)
+        return;
+    EditTransaction edit(UndoScope::None());
+    if (StrongRepaginate(edit, 0) == 0) {
+        edit.Cancel();
+        return;
+    }
+    window.SetCurrentStave(1, false);
+    window.GotoPage(1, true);
+    edit.ChangedPage();
+}
+
+void InstallStaveCommands(ScoreCommands& commands)
+{
+    const std::string stave = StaveWord(false);
+    auto add = [&commands](const char* name, const std::string& caption, const char* shortcut, const char* menu,
+                           std::function<void(TMDIChild&)> run, const char* hint = "") {
+        commands.Add(MakeScoreCommand(name, caption.c_str(), shortcut, menu, std::move(run), hint));
+    };
+    auto del = [](TMDIChild& w) { DeleteCurrentStave(w); };
+    add("acDelstave", "Delete this stave", "", "", del, "Delete the current stave");
+    add("DeleteStaveitem", "Delete this " + stave, "", "&Stave", del);
+    add("NewstaveAbove", "Add new " + stave + " above", "", "&Stave", [](TMDIChild& w) { AddStave(w, true); });
+    add("NewstaveBelow", "Add new " + stave + " below", "", "&Stave", [](TMDIChild& w) { AddStave(w, false); });
+    add("acJoindown", "Join to stave below", "", "&Stave",
+        [](TMDIChild& w) { RunEdit(w, JoinToStaveBelow); });
+    add("acnojoindown", "Separate from stave below", "", "&Stave",
+        [](TMDIChild& w) { RunEdit(w, SeparateFromStaveBelow); });
+    add("acBracebelow", "Brace with stave below", "", "&Stave",
+        [](TMDIChild& w) { RunEdit(w, [](EditTransaction& e) { return BraceWithStaveBelow(e, true); }); });
+    add("acNobracebelow", "Do not brace below", "", "&Stave",
+        [](TMDIChild& w) { RunEdit(w, [](EditTransaction& e) { return BraceWithStaveBelow(e, false); }); });
+    add("Bindtonext", "&Bind to next " + stave, "", "&Stave", [](TMDIChild& w) { RunEdit(w, ToggleJoinToNext); });
+    add("acChangesize", "Toggle " + stave + " size", "", "&Stave", ChangeStaveSize);
+    add("chopleft", "Cut " + stave + " &left at the cursor", "", "&Stave", [](TMDIChild& w) { Cut(w, ChopLeft); });
+    add("Chopright", "Cut " + stave + " &right at the cursor", "", "&Stave",
+        [](TMDIChild& w) { Cut(w, ChopRight); });
+    add("Sortstaveitem", "&Sort stave", "", "&Stave", SortStave);
+    // NEEDS (stave attributes dialog): "Properties" (acStaveAttributes)
+    // opens the stave's attributes and system construction.
+
+    ScoreCommand pageBreak = MakeScoreCommand("miPageBreakAfter", "Page Break After", "", "S&ystem",
+                                              TogglePageBreakAfter);
+    pageBreak.checkable = true;
+    commands.Add(pageBreak);
+    add("acnewsystembelow", "Insert system below", "", "S&ystem", [](TMDIChild& w) { InsertSystem(w, false); });
+    add("acNewsystemabove", "Insert system above", "", "S&ystem", [](TMDIChild& w) { InsertSystem(w, true); });
+    add("acDelsystem", "Delete System", "", "S&ystem", DeleteCurrentSystem);
+    add("acNewsystem", "New System", "", "S&ystem", NewSystem, "Add a system after the last one");
+    add("AdjustStaveverticalspacing1", "&Adjust vertical stave spacing", "", "S&ystem",
+        [](TMDIChild& w) { AdjustVerticalSpacing(w, ExecModal); });
+    add("Systemnumber1", "&System number...", "", "&Page", GotoSystemNumber, "Jump to system number");
+    add("Stavenumber1", "Sta&ve number...", "", "&Page", GotoStaveNumber, "Jump to stave number");
+    add("miStrongRepaginate", "Strong Repaginate", "Ctrl+Shift+F5", "&Tools", StrongRepaginateScore);
+}

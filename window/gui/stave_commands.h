@@ -1,0 +1,45 @@
+#pragma once
+
+// The Stave and System menus of the score window: adding, deleting,
+// joining, separating, bracing and resizing staves, cutting a system at the
+// insertion point, page breaks, strong repagination and the jumps to a
+// stave or system by number. Each command runs as one edit on the current
+// stave or its system; the work lies in the layout engines.
+
+#include "window/gui/attribute_dialogs.h"
+
+#include <string>
+
+class ScoreCommands;
+class TMDIChild;
+
+// "Delete this stave": refused for the only stave; asks first (users below
+// the advanced level, unless switched off).
+void DeleteCurrentStave(TMDIChild& window);
+// "Add new stave above" / "below" the current stave.
+void AddStave(TMDIChild& window, bool above);
+// The "+" key and the size items: the current stave between the normal and
+// the small size; warns (once) that a small stave cannot be edited.
+void ChangeStaveSize(TMDIChild& window);
+// "Page Break After": toggles the current stave's page break and
+// repaginates.
+void TogglePageBreakAfter(TMDIChild& window);
+// "Adjust vertical stave spacing": asks how the middle systems of the page
+// shown are to be spread, and spreads them. True when they were.
+bool AdjustVerticalSpacing(TMDIChild& window, const DialogExec& exec);
+// "Strong Repaginate": asks the gap between systems and puts every system
+// on the pages afresh; stave 1 becomes current.
+void StrongRepaginateScore(TMDIChild& window);
+
+// The number a "go to" answer is taken as (1..count), and the message that
+// tells a user below the advanced level of the correction ("" when the
+// number stood, or for an advanced user).
+struct GotoNumber {
+    int number = 1;
+    std::string message;
+};
+GotoNumber CorrectGotoNumber(int typed, int count, bool system);
+// The first stave of system n, counting systems from stave 1.
+int FirstStaveOfSystem(int n);
+
+void InstallStaveCommands(ScoreCommands& commands);
