@@ -34,6 +34,8 @@
 #include "window/gui/mouse_editing.h"
 #include "window/gui/pointer_focus.h"
 #include "window/gui/navigation.h"
+#include "window/gui/note_commands.h"
+#include "window/gui/neaten_commands.h"
 #include "window/gui/page_commands.h"
 #include "window/gui/object_menus.h"
 #include "window/gui/rulers.h"
@@ -355,7 +357,9 @@ void TMDIChild::FormCreate()
     InstallObjectMenuCommands(*commands_);
     InstallLineToolCommands(*commands_);
     InstallCurveCommands(*commands_);
+    InstallNoteCommands(*commands_);
     InstallSystemLayoutCommands(*commands_);
+    InstallNeatenCommands(*commands_);
     InstallBlockCommands(*commands_);
     // Every command's shortcut acts while the window has the focus, whether
     // or not the command has a menu item.
