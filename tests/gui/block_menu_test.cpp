@@ -4,6 +4,7 @@
 #include "model/ratio.h"
 #include "model/score.h"
 #include "model/selection.h"
+#include "model/undo_ring.h"
 #include "window/edit_state.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/score_window.h"
@@ -53,6 +54,26 @@ TEST_F(BlockMenuTest, QueuedCommandsRunOnceWhenTheScoreIsLoaded)
     EXPECT_EQ(NStaves, 2) << "two staves deleted, the line naming no stave skipped";
     EXPECT_TRUE(MacroCommandList.empty());
     EXPECT_FALSE(window.Modified());
+}
+
+TEST_F(BlockMenuTest, AQueuedNeatenNeatensTheLoadedScoreAsOneEdit)
+{
+    const std::string file = WriteScore("neaten.scv");
+    std::int32_t recordsWithout = 0;
+    for (bool queued : {false, true}) {
+        SCOPED_TRACE(queued);
+        if (queued)
+            MacroCommandList = {"neaten 3"};
+        TMDIChild& window = OpenLoaded(file);
+        ASSERT_TRUE(window.LoadSucceeded());
+        EXPECT_EQ(EditMode, emMusic);
+        EXPECT_EQ(CurStave, 1);
+        if (queued)
+            EXPECT_GT(UndoCount, recordsWithout) << "the neatened range was saved for undo";
+        recordsWithout = UndoCount;
+        delete window_.data();
+        ASSERT_TRUE(WaitFor([this] { return window_.isNull(); }));
+    }
 }
 
 TEST_F(BlockMenuTest, TheBlockCommandsAreInTheirMenus)
