@@ -219,6 +219,7 @@ TMainForm::TMainForm(QWidget* parent)
     InstallStaveDrawers();
     InstallNoteDrawers();
     InstallSymbolPalette();
+    InstallShapesWindow();
 
     PrepareStartPicture();
 

@@ -1,7 +1,7 @@
 #include "layout/stave_starts.h"
 
 #include "layout/justify.h"
-#include "layout/start_gaps.h"
+#include "layout/neaten.h"
 #include "model/groups.h"
 #include "model/horizontal_measures.h"
 #include "model/musical_state.h"
@@ -62,7 +62,7 @@ void AddStaveStart(TStave& stave, std::uint32_t clef, int key, std::uint32_t tim
     const bool withKey = key >= -7 && key <= 7;
     const std::uint8_t acc = key > 0 ? SymSharp : SymFlat;
     if (withKey) {
-        const int x = start + SpacingGap(scClef, scKeysig, style) - (LeftMetric(acc) - 20);
+        const int x = start + SpacingGap(ckFirstClef, ckFirstKey, style) - (LeftMetric(acc) - 20);
         if (TScoreObject* o = AppendObject(stave, otKeysig, x)) {
             o->keysig.ks = std::int8_t(key);
             o->keysig.nat = 0;
@@ -77,9 +77,9 @@ void AddStaveStart(TStave& stave, std::uint32_t clef, int key, std::uint32_t tim
         int x;
         if (withKey)
             x = start + (LeftMetric(acc) - 20) + KeySignatureWidth(std::uint32_t(std::uint8_t(key)))
-                + SpacingGap(scKeysig, scTimesig, style) - (LeftMetric(SymTimesig) - 17);
+                + SpacingGap(ckFirstKey, ckFirstTime, style) - (LeftMetric(SymTimesig) - 17);
         else
-            x = start + SpacingGap(scClef, scTimesig, style) - (LeftMetric(SymTimesig) - 17);
+            x = start + SpacingGap(ckFirstClef, ckFirstTime, style) - (LeftMetric(SymTimesig) - 17);
         if (TScoreObject* o = AppendObject(stave, otTimesig, x)) {
             o->timesig = time;
             o->sy = SymTimesig;

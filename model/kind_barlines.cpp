@@ -92,4 +92,5 @@ const TObjectKind BarlineKind = {
     .drawer = TDrawerId::Barline,
     .ghostForm = TFeedbackForm::SystemDrawer,
     .movingForm = TFeedbackForm::Drawer,
+    .toolChoice = TToolChoiceId::Barline,
 };

@@ -197,6 +197,8 @@ const TObjectKind CurveKind = {
     .geometry = TGeometryPassId::Curve,
     .drawer = TDrawerId::Curve,
     .movingForm = TFeedbackForm::Anchored,
+    .dialog = TKindDialogId::Curve,
+    .toolChoice = TToolChoiceId::CurveThickness,
 };
 
 const TObjectKind SlurKind = {

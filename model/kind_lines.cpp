@@ -286,6 +286,8 @@ const TObjectKind LineKind = {
     .drawer = TDrawerId::Line,
     .movingForm = TFeedbackForm::Outline,
     .outline = LineOutline,
+    .dialog = TKindDialogId::Line,
+    .toolChoice = TToolChoiceId::LineThickness,
 };
 
 const TObjectKind HairpinKind = {
@@ -313,6 +315,8 @@ const TObjectKind HairpinKind = {
     .drawer = TDrawerId::Hairpin,
     .movingForm = TFeedbackForm::Outline,
     .outline = HairpinOutline,
+    .dialog = TKindDialogId::Hairpin,
+    .toolChoice = TToolChoiceId::HairpinThickness,
 };
 
 // Picked through its hairpin.

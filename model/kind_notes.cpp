@@ -639,6 +639,7 @@ const TObjectKind NoteKind = {
     .drawer = TDrawerId::Note,
     .ghostForm = TFeedbackForm::Chord,
     .movingForm = TFeedbackForm::Drawer,
+    .dialog = TKindDialogId::Note,
 };
 
 const TObjectKind AccidentalKind = {
@@ -666,4 +667,5 @@ const TObjectKind AccidentalKind = {
     .drawer = TDrawerId::Accidental,
     .ghostForm = TFeedbackForm::Drawer,
     .movingForm = TFeedbackForm::Drawer,
+    .dialog = TKindDialogId::Accidental,
 };

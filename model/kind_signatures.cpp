@@ -246,6 +246,7 @@ const TObjectKind ClefKind = {
     .ghostForm = TFeedbackForm::Glyph,
     .movingForm = TFeedbackForm::Glyph,
     .feedbackGlyph = ClefGlyph,
+    .dialog = TKindDialogId::Clef,
 };
 
 const TObjectKind KeysigKind = {
@@ -273,6 +274,7 @@ const TObjectKind KeysigKind = {
     .drawer = TDrawerId::Keysig,
     .ghostForm = TFeedbackForm::Drawer,
     .movingForm = TFeedbackForm::Drawer,
+    .dialog = TKindDialogId::Keysig,
 };
 
 const TObjectKind TimesigKind = {
@@ -296,6 +298,8 @@ const TObjectKind TimesigKind = {
     .drawer = TDrawerId::Timesig,
     .ghostForm = TFeedbackForm::Drawer,
     .movingForm = TFeedbackForm::Glyph,
+    .dialog = TKindDialogId::Timesig,
+    .toolChoice = TToolChoiceId::Timesig,
 };
 
 const TObjectKind CommonTimeKind = {
@@ -309,4 +313,5 @@ const TObjectKind CommonTimeKind = {
     .drawer = TDrawerId::CommonTime,
     .ghostForm = TFeedbackForm::Drawer,
     .movingForm = TFeedbackForm::Drawer,
+    .toolChoice = TToolChoiceId::TimeSymbol,
 };

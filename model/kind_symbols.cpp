@@ -168,6 +168,7 @@ const TObjectKind OtherKind = {
     .drawer = TDrawerId::Other,
     .ghostForm = TFeedbackForm::Drawer,
     .movingForm = TFeedbackForm::Drawer,
+    .dialog = TKindDialogId::Arpeggio,
 };
 
 const TObjectKind DynamicKind = {

@@ -414,6 +414,7 @@ const TObjectKind PageTextKind = {
     .pointerDrag = PointerDragPageText,
     .drawer = TDrawerId::PageText,
     .movingForm = TFeedbackForm::Drawer,
+    .dialog = TKindDialogId::Text,
 };
 
 const TObjectKind HeadertextKind = {
@@ -438,6 +439,7 @@ const TObjectKind HeadertextKind = {
     .alignY = TextAlignY,
     .drawer = TDrawerId::PageText,
     .movingForm = TFeedbackForm::Drawer,
+    .dialog = TKindDialogId::Text,
 };
 
 const TObjectKind FootertextKind = {
@@ -462,6 +464,7 @@ const TObjectKind FootertextKind = {
     .alignY = TextAlignY,
     .drawer = TDrawerId::Footertext,
     .movingForm = TFeedbackForm::Drawer,
+    .dialog = TKindDialogId::Text,
 };
 
 const TObjectKind FulltextKind = {
@@ -492,6 +495,7 @@ const TObjectKind FulltextKind = {
     .pointerDrag = PointerDragFulltext,
     .groupDrag = TGroupDrag::StaveRow,
     .drawer = TDrawerId::Fulltext,
+    .dialog = TKindDialogId::Text,
 };
 
 // Stave names are placed by the stave, not by the user.
@@ -514,4 +518,5 @@ const TObjectKind TempoKind = {
     .setAttribute = SetOwnAttribute,
     .drawer = TDrawerId::Tempo,
     .ghostForm = TFeedbackForm::Drawer,
+    .dialog = TKindDialogId::Tempo,
 };

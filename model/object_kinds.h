@@ -127,6 +127,37 @@ enum class TFeedbackForm : std::uint8_t {
     Shape,          // the shape itself
 };
 
+// The attribute dialog that Properties, and the altering of a selection's
+// attributes, open for objects of a kind. The window maps each to its
+// dialog (window/gui/attribute_dialogs.cpp). None: the kind has no dialog.
+enum class TKindDialogId : std::uint8_t {
+    None,
+    Clef,
+    Keysig,
+    Timesig,
+    Note,
+    Accidental,
+    Tempo,
+    Line,
+    Curve,
+    Arpeggio,
+    Hairpin,
+    Text,   // over a selection only: a text in hand has none
+};
+
+// The single choice an object of a kind offers in hand before it is placed,
+// and the byte it sets. The window maps each to what its dialog shows
+// (window/tool_choice.cpp). None: nothing to choose.
+enum class TToolChoiceId : std::uint8_t {
+    None,
+    Barline,            // the bar line's kind
+    TimeSymbol,         // the time signature tool's symbol
+    Timesig,            // a time signature: offered, with nothing to choose
+    LineThickness,
+    HairpinThickness,
+    CurveThickness,     // and whether the curve is dotted
+};
+
 // What a drag of an object with Ctrl takes along: nothing more, every
 // object of its type at its x in the system, or every object of its type at
 // its y on the stave.
@@ -312,6 +343,11 @@ struct TObjectKind {
     TFeedbackForm movingForm = TFeedbackForm::None;
     std::uint8_t (*feedbackGlyph)(const TScoreObject& object) = nullptr;
     int (*outline)(const TScoreObject& object, std::array<TSegment, 2>& lines) = nullptr;
+
+    // The window: the attribute dialog of the kind, and the choice offered
+    // for an object of it in hand.
+    TKindDialogId dialog = TKindDialogId::None;
+    TToolChoiceId toolChoice = TToolChoiceId::None;
 };
 
 // The entries by type code (object_kinds.cpp).

@@ -8,6 +8,7 @@
 #include "model/object_queries.h"
 #include "model/score.h"
 #include "model/selection.h"
+#include "model/stem_directions.h"
 #include "window/attribute_edit.h"
 
 #include <algorithm>
@@ -313,9 +314,15 @@ int BeamTremoloPreset()
 
 bool ApplyBeamTremolo(int count)
 {
-    const std::vector<TObjectRef> refs = TwoSelectedNotes();
+    std::vector<TObjectRef> refs = TwoSelectedNotes();
     if (refs.empty() || count < 0 || count > 4)
         return false;
+    // In a chord the member that carries the beam takes the links.
+    for (TObjectRef& r : refs)
+        if (const int member = ChordMemberWithFlag(r.stave, r.object))
+            r.object = member;
+    if (refs[0].stave == refs[1].stave && refs[0].object > refs[1].object)
+        std::swap(refs[0], refs[1]);
     return Edit(refs, [&] {
         for (const TObjectRef& r : refs)
             ForEachChordMember(r, [](TNoteData& n) {

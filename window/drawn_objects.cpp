@@ -8,6 +8,7 @@
 #include "model/strings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <system_error>
 
@@ -102,6 +103,29 @@ bool CompleteShape(int stave, const TScoreObject& shape)
     o.typ = otDrawobject;
     o.sy = NoSymbol;
     return Append(stave, {o});
+}
+
+void SizeShape(TScoreObject& shape, std::uint8_t code, Point to)
+{
+    const int dx = to.x - shape.x;
+    const int dy = to.y - shape.y;
+    switch (code) {
+    case 2:
+    case 3:
+    case 6:
+    case 7:
+        shape.draw.p1x = Short(int(std::lround(std::hypot(double(dx), double(dy)))));
+        break;
+    case 0:
+    case 1:
+    case 4:
+    case 5:
+        shape.draw.p1x = Short(dx);
+        shape.draw.p1y = Short(dy);
+        break;
+    default:
+        break;
+    }
 }
 
 bool CompleteSymbol(int stave, const TScoreObject& row, Point at)

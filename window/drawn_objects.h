@@ -38,6 +38,11 @@ bool CompleteLine(int stave, Point start, Point end, const TLineTool& tool);
 bool CompleteHairpin(int stave, Point start, Point end, int thickness);
 // A shape built while it was drawn (type Drawobject).
 bool CompleteShape(int stave, const TScoreObject& shape);
+// Sizes a shape whose first corner is its x and y by the pointer at `to`:
+// circles and squares (codes 2, 3, 6, 7) take the distance as their radius,
+// rectangles and ellipses (codes 0, 1, 4, 5) the x and y differences as
+// their width and height; other codes keep the size.
+void SizeShape(TScoreObject& shape, std::uint8_t code, Point to);
 // A symbol row of the glyph at `at`, repeated rep times.
 bool CompleteSymbol(int stave, const TScoreObject& row, Point at);
 

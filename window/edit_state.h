@@ -20,6 +20,8 @@ struct TEditState {
     // scrolling operations do nothing.
     bool noAutoScroll = false;
     bool hintsActive = false;
+    // The mode hint last shown over the page (its first text's id).
+    std::int32_t modeHintId = 0;
     // A focus object is selected for key editing.
     bool focusSelected = false;
     // An object is pending (the provisional object follows the pointer).
@@ -78,6 +80,13 @@ struct TEditState {
     TScoreObject symbol{};
     bool symbolRepeat = false;
     bool symbolGhostShown = false;
+    // Shape mode: the shape chosen in the shapes window (its code 0..7 and
+    // the record it makes), the shape being drawn from its first corner
+    // (drawing is set then), and whether its outline is on the page.
+    std::uint8_t shapeCode = 0;
+    TDrawobjectData shapeData{};
+    TScoreObject shape{};
+    bool shapeOutlineShown = false;
 
     // Shared points of the page image.
     Point blockStart;

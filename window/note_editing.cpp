@@ -1,6 +1,7 @@
 #include "window/note_editing.h"
 
 #include "model/beam_links.h"
+#include "model/curve_chains.h"
 #include "model/edit_transaction.h"
 #include "model/frame.h"
 #include "model/groups.h"
@@ -238,33 +239,6 @@ TEditOutcome FinishFocusEdit(StaveSnapshot& snapshot, TEditOutcome& out, int sta
 
 // ---------------------------------------------------------------------------
 // Ties
-
-// The open ends of ties across the system break at pitch p.
-void ClearTieFromPrevSystem(int stave, int p)
-{
-    const int prev = PrevSystemStave(stave);
-    if (!prev)
-        return;
-    TStave& st = Stave(prev);
-    for (int i = 1; i <= std::min<int>(st.nobj, MaxObjects); ++i) {
-        TScoreObject& o = st.objects[i];
-        if (IsNonRest(o) && o.note.p == p && o.note.t_rt == CrossSystemTie)
-            o.note.t_rt = 0;
-    }
-}
-
-void ClearTieFromNextSystem(int stave, int p)
-{
-    const int next = NextSystemStave(stave);
-    if (!next)
-        return;
-    TStave& st = Stave(next);
-    for (int i = 1; i <= std::min<int>(st.nobj, MaxObjects); ++i) {
-        TScoreObject& o = st.objects[i];
-        if (IsNonRest(o) && o.note.p == p && o.note.t_lf == CrossSystemTie)
-            o.note.t_lf = 0;
-    }
-}
 
 // The tie partner on the left of x: the nearest non-rest note (the first of
 // several at one x) of the same pitch, or of the same voice.

@@ -17,6 +17,7 @@
 #include "model/text_objects.h"
 #include "playback/performance_timing.h"
 #include "window/attribute_commands.h"
+#include "window/note_commands.h"
 #include "window/note_editing.h"
 
 #include <algorithm>
@@ -226,73 +227,20 @@ bool FlipCurveStyle(int tag)
 }
 
 bool BeamFocusNote(int) { return noteedit::ToggleBeam().changed; }
+// A note of a beam group takes the group with it (window/note_commands.h).
 bool ReverseFocusStem(int)
 {
-    const TScoreObject* o = FocusPtr();
-    if (!o || o->typ != otNote || o->note.s > stemDown)
+    if (!notecmd::ReverseFocusStem())
         return false;
-    return noteedit::SetFocusStem(o->note.s == stemUp ? stemDown : stemUp).changed;
+    FollowFocus();
+    return true;
 }
 
-// The notes beamed with note i on its stave, in beam order: back along
-// the beam-back links, then on along the beam-on links, stopping where a
-// link leads to another stave. Empty for a note beamed to nothing.
-std::vector<int> BeamGroupOf(int s, int i)
-{
-    std::vector<int> group;
-    const TStave& st = Stave(s);
-    auto note = [&st](int k) -> const TNoteData* {
-        return k >= 1 && k <= st.nobj && st.objects[k].typ == otNote ? &st.objects[k].note : nullptr;
-    };
-    int first = i;
-    for (int steps = 0; steps < MaxObjects; ++steps) {
-        const TNoteData* n = note(first);
-        if (!n || !n->b_lf || n->b_bup || n->b_bdn || !note(n->b_lf))
-            break;
-        first = n->b_lf;
-    }
-    for (int k = first, steps = 0; k && steps < MaxObjects; ++steps) {
-        const TNoteData* n = note(k);
-        if (!n)
-            break;
-        group.push_back(k);
-        k = n->b_rt && !n->boup && !n->bodn ? n->b_rt : 0;
-    }
-    if (group.size() < 2)
-        group.clear();
-    return group;
-}
-
-// "Reverse these stems": every note of the focus note's beam group takes
-// the reverse of the focus note's stem. A stem that is none or automatic
-// has no reverse, and such a note is left as it is.
+// "Reverse these stems" (window/note_commands.h).
 bool ReverseGroupStems(int)
 {
-    const TScoreObject* o = FocusPtr();
-    if (!o || o->typ != otNote || o->note.rest || o->note.s > stemDown || FocusStave < 1)
+    if (!notecmd::ReverseGroupStems())
         return false;
-    const int s = FocusStave;
-    const std::vector<int> group = BeamGroupOf(s, FocusObject);
-    if (group.empty())
-        return false;
-    const std::uint8_t stem = o->note.s == stemUp ? stemDown : stemUp;
-    const int x = o->x;
-    {
-        EditTransaction edit(UndoScope::Stave(s));
-        std::vector<int> xs;
-        for (int k : group) {
-            TScoreObject& member = Stave(s).objects[k];
-            member.note.s = stem;
-            if (std::find(xs.begin(), xs.end(), member.x) == xs.end())
-                xs.push_back(member.x);
-        }
-        UnifyChordNoteValues(s, x, stem);
-        for (int at : xs) {
-            InvalidateChordLayout(s, at);
-            LayoutChord(s, at, false);
-        }
-        edit.Repaint(s);
-    }
     FollowFocus();
     return true;
 }

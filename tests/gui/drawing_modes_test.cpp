@@ -48,10 +48,12 @@ public:
         SetTextMetrics(&metrics_);
         InstallCurveDrawing();
         SetSymbolChooser([](TMDIChild&) { return std::optional<TSymbolChoice>(TSymbolChoice{TrillGlyph, false}); });
+        SetShapeChooser([this](TMDIChild&) { return shapeChoice_; });
     }
     void TearDown() override
     {
         SetSymbolChooser(nullptr);
+        SetShapeChooser(nullptr);
         if (window_)
             window_->SetModified(false);
         ScoreWindowFileTest::TearDown();
@@ -110,6 +112,9 @@ public:
 
     QtTextMetrics metrics_;
     std::string file_;
+    // What the shapes window answers: a solid circle unless a test says
+    // otherwise; nothing for a cancelled window.
+    std::optional<TShapeChoice> shapeChoice_ = TShapeChoice{3, TDrawobjectData{1, 0, 0, 0, 0, 0}};
 };
 
 // How each kind is drawn, and what the stave then holds of it.
@@ -193,6 +198,26 @@ TEST_F(DrawingModesTest, EachKindDrawnWithTheMouseIsStoredSavedReadBackAndUndone
              EXPECT_EQ(o[0].y, Stave(1).sy - 64);
              EXPECT_EQ(o[0].sy, TrillGlyph);
              EXPECT_EQ(o[0].row.rep, 0);
+         }},
+        // A solid circle: centre clicked, then a point 3 across and 4 down
+        // on its edge after moving there.
+        {"shape", "acShape",
+         [](DrawingModesTest& t) {
+             t.Click(At(620, -60));
+             t.Move(At(640, -40));
+             t.Move(At(623, -56));
+             t.Click(At(623, -56));
+         },
+         otDrawobject,
+         [](const std::vector<TScoreObject>& o) {
+             ASSERT_EQ(o.size(), 1u);
+             EXPECT_EQ(o[0].x, At(620, 0).x());
+             EXPECT_EQ(o[0].y, Stave(1).sy - 60);
+             EXPECT_EQ(o[0].sy, NoSymbol);
+             EXPECT_EQ(o[0].draw.dtyp, 0);
+             EXPECT_EQ(o[0].draw.solid, 1);
+             EXPECT_EQ(o[0].draw.dwhite, 0);
+             EXPECT_EQ(o[0].draw.p1x, 5);
          }},
     };
 
@@ -606,6 +631,112 @@ TEST_F(DrawingModesTest, TheAttachmentStringsShowWhileTheButtonIsHeld)
     EXPECT_NE(shown.pixel(middle), before.pixel(middle));
     tbstringsMouseUp(0);
     EXPECT_EQ(window.PageBitmap(), before);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DrawingModesTest, AShapeIsSizedByItsKindFromItsFirstCorner)
+{
+    struct SizeCase {
+        std::uint8_t code;
+        Point to;
+        std::int16_t p1x, p1y;
+    };
+    // First corner (or centre) at (100, 200), size 7 and 9 before.
+    const SizeCase cases[] = {
+        {0, {140, 220}, 40, 20},    // rectangle: width and height
+        {5, {90, 180}, -10, -20},   // solid ellipse drawn up and left
+        {2, {103, 204}, 5, 9},      // circle: radius, height kept
+        {7, {100, 190}, 10, 9},     // solid square: half its side
+        {6, {101, 201}, 1, 9},      // rounded to the nearest pixel
+        {9, {140, 220}, 7, 9},      // no such shape: the size is kept
+    };
+    for (const SizeCase& c : cases) {
+        SCOPED_TRACE(int(c.code));
+        TScoreObject shape;
+        ClearObject(shape);
+        shape.x = 100;
+        shape.y = 200;
+        shape.draw.p1x = 7;
+        shape.draw.p1y = 9;
+        SizeShape(shape, c.code, c.to);
+        EXPECT_EQ(shape.draw.p1x, c.p1x);
+        EXPECT_EQ(shape.draw.p1y, c.p1y);
+    }
+}
+
+TEST_F(DrawingModesTest, ShapeModeShowsItsHintAndEscOrTheRightButtonLeaveNothingBehind)
+{
+    TMDIChild& window = Open();
+    UserLevel = 2;
+    window.drawall(1);
+    const QImage page = window.PageBitmap().copy();
+    const std::string before = Bytes(1);
+    window.SetModified(false);
+
+    // A cancelled shapes window leaves music mode as it was.
+    shapeChoice_.reset();
+    ASSERT_TRUE(window.Commands().Run("acShape"));
+    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_FALSE(window.Commands().Action("acShape")->isChecked());
+
+    shapeChoice_ = TShapeChoice{4, TDrawobjectData{0, 0, 0, 3, 0, 0}};
+    struct Leave {
+        const char* name;
+        std::function<void()> leave;
+    };
+    const std::vector<Leave> leaves = {
+        {"Esc",
+         [this] {
+             for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                 QKeyEvent esc(type, Qt::Key_Escape, Qt::NoModifier, "\x1b");
+                 QApplication::sendEvent(window_.data(), &esc);
+             }
+         }},
+        {"right button", [this] { Click(At(300, -20), Qt::RightButton); }},
+    };
+    for (const Leave& l : leaves) {
+        SCOPED_TRACE(l.name);
+        ASSERT_TRUE(window.Commands().Run("acShape"));
+        EXPECT_EQ(EditMode, emShape);
+        EXPECT_TRUE(window.Commands().Action("acShape")->isChecked());
+        EXPECT_EQ(window.ModeHintText().toStdString(), LoadStr(568) + LoadStr(569));
+        Move(At(200, -70));
+        Click(At(220, -60));
+        Move(At(260, -30));
+        EXPECT_NE(window.PageBitmap(), page);
+        l.leave();
+        EXPECT_EQ(EditMode, emMusic);
+        EXPECT_TRUE(Bytes(1) == before);
+        EXPECT_FALSE(window.Modified());
+        EXPECT_TRUE(window.ModeHintText().isEmpty());
+        EXPECT_TRUE(window.PageBitmap() == page);
+    }
+
+    // Level 3 users get no page hints, not even the shape's.
+    UserLevel = 3;
+    ASSERT_TRUE(window.Commands().Run("acShape"));
+    EXPECT_TRUE(window.ModeHintText().isEmpty());
+    window.SetMode(emMusic);
+}
+
+TEST_F(DrawingModesTest, LeavingLineModeTakesTheAttachLineOffWhereverThePointerWas)
+{
+    TMDIChild& window = Open();
+    window.drawall(1);
+    ASSERT_TRUE(window.Commands().Run("acLinemode"));
+    // A line across the top of stave 1: its band is stave 1's.
+    Drag(At(100, -60), At(180, 10));
+    // Below the next stave, which the band's redraw leaves be.
+    Move(At(400, 300));
+    Click(At(400, 300), Qt::RightButton);
+    ASSERT_EQ(EditMode, emMusic);
+    const QRect below(0, Stave(2).maxy + 1, window.PageBitmap().width(), Stave(1).sy + 300 - Stave(2).maxy);
+    const QImage left = window.PageBitmap().copy(below);
+    window.drawall(1);
+    EXPECT_TRUE(window.PageBitmap().copy(below) == left);
 }
 
 } // namespace

@@ -799,6 +799,34 @@ TEST_F(BlockPagesTest, PageDownTakesTheTargetToTheNextPage)
     EXPECT_EQ(Frame().CurrentPage(), 2);
 }
 
+// Ctrl with Page Up or Down takes the target to the same place in the
+// neighbouring system, Alt to the first stave of the neighbouring page.
+TEST_F(BlockPagesTest, CtrlAndAltPageKeysTakeTheTargetToTheNextSystemOrPage)
+{
+    MarkBlock(QPoint(120, Stave(1).sy - 30), QPoint(205, Stave(1).sy + 30), 7);
+    ASSERT_EQ(EditMode, 15);
+    ASSERT_EQ(TargetFirstStave, 1);
+    auto release = [this](int key, Qt::KeyboardModifiers mods) {
+        QKeyEvent event(QEvent::KeyRelease, key, mods);
+        QApplication::sendEvent(window_.data(), &event);
+    };
+
+    release(Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(TargetFirstStave, 3);
+    release(Qt::Key_PageDown, Qt::AltModifier);
+    EXPECT_EQ(TargetFirstStave, 9);
+    EXPECT_EQ(Frame().CurrentPage(), 2);
+    release(Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(TargetFirstStave, 9);
+    EXPECT_EQ(boxes_.texts(MessageKind::Error), (std::vector<std::string>{"Cannot fit block into target system."}));
+    release(Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(TargetFirstStave, 7);
+    EXPECT_EQ(Frame().CurrentPage(), 1);
+    release(Qt::Key_PageUp, Qt::AltModifier);
+    EXPECT_EQ(TargetFirstStave, 7);   // already on the first page
+    EXPECT_EQ(EditMode, 15);
+}
+
 TEST_F(BlockPagesTest, ABlockTooTallForTheNextPageStaysWhereItIs)
 {
     MarkBlock(QPoint(120, Stave(6).sy - 30), QPoint(205, Stave(8).sy + 30), 7);

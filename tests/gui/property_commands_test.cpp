@@ -8,6 +8,7 @@
 #include "dialogs/tuplets_dialog.h"
 #include "dialogs/type_select_dialog.h"
 #include "model/chord_layout.h"
+#include "model/object_kinds.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
 #include "model/selection.h"
@@ -38,6 +39,8 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -337,6 +340,40 @@ TEST_F(PropertyCommandTest, EscInTheDialogOfEveryKindChangesNothingAndWritesNoUn
         EXPECT_EQ(UndoCount, undoBefore);
         EXPECT_FALSE(window_->Modified());
     }
+}
+
+TEST_F(PropertyCommandTest, EachKindOpensItsOwnDialogAndTheOthersNone)
+{
+    const std::map<int, std::string> dialogs = {
+        {otClef, "Tclefattr"},         {otKeysig, "TKeysigDialog"},     {otTimesig, "Ttimesigdialog"},
+        {otNote, "TNoteAttForm"},      {otAccidental, "Taccidattform"}, {otTempo, "Ttempodialog"},
+        {otLine, "TLineDialog"},       {otCurve, "TCurvattDlg"},        {otOther, "Twigdlg"},
+        {otHairpin, "THairattrdlg"},   {otPageText, "TTextAttDialog"},  {otHeadertext, "TTextAttDialog"},
+        {otFootertext, "TTextAttDialog"}, {otFulltext, "TTextAttDialog"},
+    };
+    for (int type = 0; type < ObjectTypeCount; ++type) {
+        for (const bool pending : {false, true}) {
+            SCOPED_TRACE(std::string(ObjectKind(type).name) + (pending ? " in hand" : " selected"));
+            Stave(1).nobj = 0;
+            small_score::Append(1, TObjectType(type), 200).y = Stave(1).sy;
+            Selection.assign(1, TSelectionEntry{});
+            Selection.push_back({1, 1});
+            SelectionCount = 1;
+            if (pending)
+                PendingObject = Stave(1).objects[1];
+            std::string shown;
+            EXPECT_FALSE(RunKindDialog(window_, type, pending, [&](QDialog& d) {
+                shown = d.objectName().toStdString();
+                return int(QDialog::Rejected);
+            }));
+            const auto it = dialogs.find(type);
+            // A text in hand opens no dialog.
+            const bool hasDialog = it != dialogs.end() && !(pending && it->second == "TTextAttDialog");
+            EXPECT_EQ(shown, hasDialog ? it->second : "");
+        }
+    }
+    SelectionCount = 0;
+    Selection.assign(1, TSelectionEntry{});
 }
 
 TEST_F(PropertyCommandTest, TheBlocksAlterAttributesOpensTheKindsDialogAndWritesOneUndoStep)

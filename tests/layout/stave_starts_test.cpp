@@ -1,6 +1,6 @@
 #include "layout/stave_starts.h"
 
-#include "layout/start_gaps.h"
+#include "layout/neaten.h"
 #include "model/horizontal_measures.h"
 #include "model/notes_fixture.h"
 #include "model/packing.h"
@@ -100,7 +100,7 @@ TEST_F(StaveStarts, TheKeySignatureStandsTheClefGapRightOfTheClef)
     AddStaveStart(Stave(1), ckTreble, 2, PackedTime(4, 4), 2, musicStart);
 
     const int clefEnd = 50 + LayoutSymbolMetrics(ClefCode(Stave(1).objects[1].clef)).right - 20;
-    const int keyX = clefEnd + SpacingGap(scClef, scKeysig, 2) - (LayoutSymbolMetrics(46).left - 20);
+    const int keyX = clefEnd + SpacingGap(ckFirstClef, ckFirstKey, 2) - (LayoutSymbolMetrics(46).left - 20);
     EXPECT_EQ(Stave(1).objects[2].x, keyX);
     EXPECT_EQ(Stave(1).objects[3].x, keyX + (LayoutSymbolMetrics(46).left - 20) + KeySignatureWidth(2) + 21
                                          - (LayoutSymbolMetrics(12).left - 17));

@@ -355,6 +355,28 @@ TEST_F(DrawnAttributeTest, TremoloBeamJoinsTwoNotesAndNoneTakesItAway)
     EXPECT_FALSE(ApplyBeamTremolo(1));
 }
 
+TEST_F(DrawnAttributeTest, TremoloBeamJoinsTheChordMembersThatCarryTheBeam)
+{
+    // Two chords of quavers; the lower note of each is selected, the upper
+    // one draws the chord's tail and takes the links.
+    const int a = AddNote(1, 100), aTop = AddNote(1, 100);
+    const int b = AddNote(1, 200), bTop = AddNote(1, 200);
+    Obj(1, aTop).note.p = 4;
+    Obj(1, bTop).note.p = 4;
+    Settle();
+    Obj(1, aTop).note.showTail = 1;
+    Obj(1, bTop).note.showTail = 1;
+    Obj(1, a).note.showTail = 0;
+    Obj(1, b).note.showTail = 0;
+    Select({{1, a}, {1, b}});
+    ASSERT_TRUE(ApplyBeamTremolo(3));
+    EXPECT_EQ(Obj(1, aTop).note.b_rt, bTop);
+    EXPECT_EQ(Obj(1, bTop).note.b_lf, aTop);
+    EXPECT_EQ(Obj(1, bTop).note.tbars, 3);
+    EXPECT_EQ(Obj(1, a).note.b_rt, 0);
+    EXPECT_EQ(Obj(1, b).note.b_lf, 0);
+}
+
 TEST_F(DrawnAttributeTest, UnifyHairpinsOverEachScope)
 {
     // Stave 1 (sy 100): two hairpins above, two below; stave 2 one below;

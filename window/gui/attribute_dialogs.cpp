@@ -12,6 +12,7 @@
 #include "model/groups.h"
 #include "model/messages.h"
 #include "model/object_access.h"
+#include "model/object_kinds.h"
 #include "model/records.h"
 #include "model/strings.h"
 #include "model/score.h"
@@ -28,6 +29,7 @@
 #include "window/text_commands.h"
 
 #include <cstdio>
+#include <iterator>
 
 using namespace attrcmd;
 
@@ -38,11 +40,6 @@ bool PropertiesFocusExists()
     return StaveExists(FocusStave) && FocusObject >= 1 && FocusObject <= Stave(FocusStave).nobj;
 }
 
-bool PropertiesTextKind(int type)
-{
-    return type == otPageText || type == otHeadertext || type == otFootertext || type == otFulltext;
-}
-
 } // namespace
 
 int ExecModal(QDialog& dialog)
@@ -50,79 +47,102 @@ int ExecModal(QDialog& dialog)
     return dialog.exec();
 }
 
+namespace {
+
+bool RunClefDialog(QWidget* parent, TTarget target, int count, const DialogExec& exec)
+{
+    Tclefattr form(count, parent);
+    form.Preset(ClefPresets(), count);
+    if (exec(form) != QDialog::Accepted)
+        return false;
+    ApplyClefAnswers(form.Answers(), target);
+    return true;
+}
+
+bool RunKeyDialog(QWidget* parent, TTarget target, int, const DialogExec& exec)
+{
+    TKeysigDialog form(parent);
+    form.Preset(KeyPresets());
+    if (exec(form) != QDialog::Accepted || !form.IsValid())
+        return false;
+    ApplyKeyAnswers(form.GetKey(), form.GetNaturals(), target);
+    return true;
+}
+
+bool RunTimeDialog(QWidget* parent, TTarget target, int count, const DialogExec& exec)
+{
+    if (count == 0)
+        return false;
+    Ttimesigdialog form(parent);
+    form.Preset(TimePresets());
+    if (exec(form) != QDialog::Accepted)
+        return false;
+    ApplyTimeAnswers(form.Answers(), target);
+    return true;
+}
+
+bool RunNoteDialog(QWidget* parent, TTarget target, int, const DialogExec& exec)
+{
+    TNoteAttForm form(parent);
+    form.Preset(NotePresets());
+    form.SetPage(EditState.notePage);
+    if (exec(form) != QDialog::Accepted)
+        return false;
+    EditState.notePage = form.Page();
+    ApplyNoteAnswers(form.Answers(), target);
+    return true;
+}
+
+bool RunAccidentalDialog(QWidget* parent, TTarget target, int count, const DialogExec& exec)
+{
+    Taccidattform form(count, ScoreSettings.quartertones, parent);
+    form.Preset(AccidentalPresets());
+    if (exec(form) != QDialog::Accepted)
+        return false;
+    ApplyAccidentalAnswers(form.Answers(), target);
+    return true;
+}
+
+bool RunTempoDialog(QWidget* parent, TTarget target, int, const DialogExec& exec)
+{
+    Ttempodialog form(parent);
+    const TTempoAnswers presets = TempoPresets();
+    form.SetTempo(presets.tempo);
+    form.SetInvisible(presets.invisible);
+    if (exec(form) != QDialog::Accepted)
+        return false;
+    ApplyTempoAnswers({form.GetTempo(), form.GetInvisible()}, target);
+    return true;
+}
+
+bool RunTextDialog(QWidget* parent, TTarget target, int count, const DialogExec& exec)
+{
+    if (target == TTarget::Pending)
+        return false;
+    TTextAttDialog form(count, parent);
+    form.Preset(textcmd::TextAttributePresets());
+    if (exec(form) != QDialog::Accepted)
+        return false;
+    textcmd::ApplyTextAttributes(form.Answers());
+    return true;
+}
+
+// The dialog of each kind (TObjectKind::dialog), by TKindDialogId; null for
+// kinds without one.
+using KindDialog = bool (*)(QWidget* parent, TTarget target, int count, const DialogExec& exec);
+constexpr KindDialog KindDialogs[] = {
+    nullptr,             RunClefDialog,  RunKeyDialog,   RunTimeDialog,     RunNoteDialog,
+    RunAccidentalDialog, RunTempoDialog, RunLineDialog,  RunCurveDialog,    RunArpeggioDialog,
+    RunHairpinDialog,    RunTextDialog,
+};
+static_assert(std::size(KindDialogs) == std::size_t(TKindDialogId::Text) + 1);
+
+} // namespace
+
 bool RunKindDialog(QWidget* parent, int type, bool pending, const DialogExec& exec)
 {
-    const TTarget target = pending ? TTarget::Pending : TTarget::Selection;
-    const int count = SelectionCount;
-    switch (type) {
-    case otClef: {
-        Tclefattr form(count, parent);
-        form.Preset(ClefPresets(), count);
-        if (exec(form) != QDialog::Accepted)
-            return false;
-        ApplyClefAnswers(form.Answers(), target);
-        return true;
-    }
-    case otKeysig: {
-        TKeysigDialog form(parent);
-        form.Preset(KeyPresets());
-        if (exec(form) != QDialog::Accepted || !form.IsValid())
-            return false;
-        ApplyKeyAnswers(form.GetKey(), form.GetNaturals(), target);
-        return true;
-    }
-    case otTimesig: {
-        if (count == 0)
-            return false;
-        Ttimesigdialog form(parent);
-        form.Preset(TimePresets());
-        if (exec(form) != QDialog::Accepted)
-            return false;
-        ApplyTimeAnswers(form.Answers(), target);
-        return true;
-    }
-    case otNote: {
-        TNoteAttForm form(parent);
-        form.Preset(NotePresets());
-        form.SetPage(EditState.notePage);
-        if (exec(form) != QDialog::Accepted)
-            return false;
-        EditState.notePage = form.Page();
-        ApplyNoteAnswers(form.Answers(), target);
-        return true;
-    }
-    case otAccidental: {
-        Taccidattform form(count, ScoreSettings.quartertones, parent);
-        form.Preset(AccidentalPresets());
-        if (exec(form) != QDialog::Accepted)
-            return false;
-        ApplyAccidentalAnswers(form.Answers(), target);
-        return true;
-    }
-    case otTempo: {
-        Ttempodialog form(parent);
-        const TTempoAnswers presets = TempoPresets();
-        form.SetTempo(presets.tempo);
-        form.SetInvisible(presets.invisible);
-        if (exec(form) != QDialog::Accepted)
-            return false;
-        ApplyTempoAnswers({form.GetTempo(), form.GetInvisible()}, target);
-        return true;
-    }
-    default:
-        break;
-    }
-    if (IsDrawnDialogKind(type))
-        return RunDrawnKindDialog(parent, type, pending, exec);
-    if (PropertiesTextKind(type) && !pending) {
-        TTextAttDialog form(count, parent);
-        form.Preset(textcmd::TextAttributePresets());
-        if (exec(form) != QDialog::Accepted)
-            return false;
-        textcmd::ApplyTextAttributes(form.Answers());
-        return true;
-    }
-    return false;
+    const KindDialog run = KindDialogs[std::size_t(ObjectKind(type).dialog)];
+    return run && run(parent, pending ? TTarget::Pending : TTarget::Selection, SelectionCount, exec);
 }
 
 bool EditProperties(TMDIChild& window, const DialogExec& exec)

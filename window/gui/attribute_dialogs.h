@@ -22,11 +22,9 @@ class TMDIChild;
 using DialogExec = std::function<int(QDialog& dialog)>;
 int ExecModal(QDialog& dialog);
 
-// The dialog of kind `type` (0 clef, 1 key, 2 time, 5 note, 7 accidental,
-// 25 tempo, 16/20/21/22 text, 11 line, 12 curve, 14 arpeggio, 17
-// hairpin) over the selection, or over the object in
-// hand when pending; true when the dialog was confirmed. Types without a
-// dialog answer false.
+// The attribute dialog of kind `type` (its kind's TObjectKind::dialog) over
+// the selection, or over the object in hand when pending; true when the
+// dialog was confirmed. Kinds without a dialog answer false.
 bool RunKindDialog(QWidget* parent, int type, bool pending, const DialogExec& exec);
 
 // The commands; each answers whether a dialog was confirmed.

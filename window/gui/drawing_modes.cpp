@@ -28,6 +28,7 @@ namespace {
 namespace drawing_detail {
 
 SymbolChooser g_symbolChooser;
+ShapeChooser g_shapeChooser;
 
 // Glyphs whose row Space and Backspace lengthen and shorten.
 constexpr std::array<std::uint8_t, 19> RepeatableGlyphs = {37,  39,  49,  50,  51,  77,  78,  103, 104, 129,
@@ -189,6 +190,48 @@ void MoveSymbolGhost(Point p, unsigned shift)
     EditState.lastPoint = p;
 }
 
+// The outline of the shape being drawn; drawn twice it goes.
+void ToggleShapeOutline()
+{
+    const TScoreObject& shape = EditState.shape;
+    DrawShape(shape.draw, shape.x, shape.y, LineColour, true, false, false);
+    EditState.shapeOutlineShown = !EditState.shapeOutlineShown;
+}
+
+// The first click puts the shape's first corner (or centre) down; the
+// second sizes it and stores it.
+void ShapeClick(TMDIChild& window, Point p)
+{
+    if (!EditState.drawing) {
+        TakeAttachLineOff();
+        TScoreObject& shape = EditState.shape;
+        ClearObject(shape);
+        shape.typ = otDrawobject;
+        shape.sy = NoSymbol;
+        shape.x = std::int16_t(std::clamp(p.x, -32768, 32767));
+        shape.y = p.y;
+        shape.draw = EditState.shapeData;
+        shape.draw.p1x = 0;
+        shape.draw.p1y = 0;
+        EditState.lineStart = p;
+        EditState.drawing = true;
+        ToggleShapeOutline();
+        return;
+    }
+    ToggleShapeOutline();
+    SizeShape(EditState.shape, EditState.shapeCode, p);
+    EditState.drawing = false;
+    CompleteShape(CurStave, EditState.shape);
+    window.SetMode(emMusic);
+}
+
+void ResizeShape(Point p)
+{
+    ToggleShapeOutline();
+    SizeShape(EditState.shape, EditState.shapeCode, p);
+    ToggleShapeOutline();
+}
+
 } // namespace drawing_detail
 } // namespace
 
@@ -266,6 +309,13 @@ void DrawingMouseMove(TMDIChild& window, unsigned shift, Point p)
         window.ScrollToPoint(p);
         MoveSymbolGhost(p, shift);
         break;
+    case emShape:
+        window.ScrollToPoint(p);
+        if (EditState.drawing)
+            ResizeShape(p);
+        else
+            FollowWithAttachLine(p);
+        break;
     default:
         return;
     }
@@ -305,6 +355,12 @@ void DrawingMouseUp(TMDIChild& window, int button, unsigned shift, Point p)
             EndSymbolTool(window, true);
         }
         break;
+    case emShape:
+        if (left)
+            ShapeClick(window, p);
+        else if (right)
+            AbandonShape(window);
+        break;
     default:
         break;
     }
@@ -333,6 +389,10 @@ void DrawingKeyPress(TMDIChild& window, unsigned char key, unsigned shift)
             AddCurvePoint(window, Clamped(window, EditState.lastPoint), (shift & ssCtrl) != 0);
         else if (key == 27)
             EndCurve(window);
+        break;
+    case emShape:
+        if (key == 27)
+            AbandonShape(window);
         break;
     default:
         return;
@@ -420,4 +480,41 @@ void EndSymbolTool(TMDIChild& window, bool redraw)
     EditState.symbolGhostShown = false;
     ClearObject(EditState.symbol);
     window.SetMode(emMusic);
+}
+
+// ---------------------------------------------------------------------------
+// The shape tool
+
+void SetShapeChooser(ShapeChooser chooser)
+{
+    g_shapeChooser = std::move(chooser);
+    TModeHooks hooks = ModeHooks();
+    hooks.chooseShape = g_shapeChooser ? ChooseShapeTool : std::function<bool(TMDIChild&)>();
+    SetModeHooks(hooks);
+}
+
+bool ChooseShapeTool(TMDIChild& window)
+{
+    if (!g_shapeChooser)
+        return false;
+    const std::optional<TShapeChoice> choice = g_shapeChooser(window);
+    if (!choice)
+        return false;
+    EditState.shapeCode = choice->code;
+    EditState.shapeData = choice->record;
+    return true;
+}
+
+void AbandonShape(TMDIChild& window)
+{
+    // Leaving the mode takes the outline off.
+    EditState.drawing = false;
+    window.SetMode(emMusic);
+}
+
+void ClearDrawingGhosts()
+{
+    if (EditState.shapeOutlineShown)
+        ToggleShapeOutline();
+    TakeAttachLineOff();
 }

@@ -9,6 +9,7 @@
 // Esc or the right button ends the mode.
 
 #include "model/geometry_utils.h"
+#include "model/records.h"
 
 #include <cstdint>
 #include <functional>
@@ -16,14 +17,14 @@
 
 class TMDIChild;
 
-// The mouse in modes 8 to 11 (button: a Qt::MouseButton value; shift:
+// The mouse in modes 8 to 12 (button: a Qt::MouseButton value; shift:
 // TShiftBits of mouse_editing.h). Points are page-image pixels.
 void DrawingMouseDown(TMDIChild& window, int button, unsigned shift, Point p);
 void DrawingMouseMove(TMDIChild& window, unsigned shift, Point p);
 void DrawingMouseUp(TMDIChild& window, int button, unsigned shift, Point p);
 // Keys of symbol and curve mode: Space and Backspace (the symbol's repeat
 // count), Enter (places the symbol, adds the curve point at the pointer),
-// Esc (ends the symbol tool, stores the curve).
+// Esc (ends the symbol tool, stores the curve, abandons a shape).
 void DrawingKeyPress(TMDIChild& window, unsigned char key, unsigned shift);
 
 // The rubber line of a line being drawn goes (right button or Esc).
@@ -51,3 +52,22 @@ bool StartSymbolTool(TMDIChild& window);
 void PlaceSymbol(TMDIChild& window, Point p);
 // Ends the tool (erasing the ghost first with redraw) and returns to music.
 void EndSymbolTool(TMDIChild& window, bool redraw);
+
+// The shape to draw next: its code in the shapes window (0 rectangle ..
+// 7 solid square) and the record it makes.
+struct TShapeChoice {
+    std::uint8_t code = 0;
+    TDrawobjectData record{};
+};
+// Who chooses the shape for the Shape command: the shapes window, or a
+// test. Without a chooser the Shape command stays disabled.
+using ShapeChooser = std::function<std::optional<TShapeChoice>(TMDIChild& window)>;
+void SetShapeChooser(ShapeChooser chooser);
+// The Shape command's choice (the mode hook): false when cancelled.
+bool ChooseShapeTool(TMDIChild& window);
+// Esc or the right button in shape mode: the outline goes, back to music.
+void AbandonShape(TMDIChild& window);
+
+// What a drawing mode leaves over the page when it ends: a shape's outline
+// and the attach line to the pointer.
+void ClearDrawingGhosts();

@@ -21,57 +21,50 @@
 
 using namespace attrcmd;
 
-bool IsDrawnDialogKind(int type)
+bool RunLineDialog(QWidget* parent, TTarget target, int count, const DialogExec& exec)
 {
-    return type == otLine || type == otCurve || type == otOther || type == otHairpin;
+    const TLinePresets presets = LinePresets();
+    if (presets.count == 0)
+        return false;
+    if (presets.mixedArrows)
+        InformationBox("There are mixed arrows and heads in the lines selected. The dialog will start in legs.");
+    TLineDialog form(count, parent);
+    form.Preset(presets);
+    if (exec(form) != QDialog::Accepted)
+        return false;
+    RememberLegLength(form.LegKind(), form.GetLegLength());
+    ApplyLineAnswers(form.Answers(), target);
+    return true;
 }
 
-bool RunDrawnKindDialog(QWidget* parent, int type, bool pending, const DialogExec& exec)
+bool RunCurveDialog(QWidget* parent, TTarget target, int count, const DialogExec& exec)
 {
-    const TTarget target = pending ? TTarget::Pending : TTarget::Selection;
-    const int count = SelectionCount;
-    switch (type) {
-    case otLine: {
-        const TLinePresets presets = LinePresets();
-        if (presets.count == 0)
-            return false;
-        if (presets.mixedArrows)
-            InformationBox("There are mixed arrows and heads in the lines selected. The dialog will start in legs.");
-        TLineDialog form(count, parent);
-        form.Preset(presets);
-        if (exec(form) != QDialog::Accepted)
-            return false;
-        RememberLegLength(form.LegKind(), form.GetLegLength());
-        ApplyLineAnswers(form.Answers(), target);
-        return true;
-    }
-    case otCurve: {
-        TCurvattDlg form(count, parent);
-        form.Preset(CurvePresets());
-        if (exec(form) != QDialog::Accepted)
-            return false;
-        ApplyCurveAnswers(form.Answers(), target);
-        return true;
-    }
-    case otOther: {
-        Twigdlg form(count, parent);
-        form.Preset(ArpeggioPresets());
-        if (exec(form) != QDialog::Accepted)
-            return false;
-        ApplyArpeggioAnswers(form.Answers(), target);
-        return true;
-    }
-    case otHairpin: {
-        THairattrdlg form(count, parent);
-        form.Preset(HairpinPresets());
-        if (exec(form) != QDialog::Accepted)
-            return false;
-        ApplyHairpinAnswers(form.Answers(), target);
-        return true;
-    }
-    default:
+    TCurvattDlg form(count, parent);
+    form.Preset(CurvePresets());
+    if (exec(form) != QDialog::Accepted)
         return false;
-    }
+    ApplyCurveAnswers(form.Answers(), target);
+    return true;
+}
+
+bool RunArpeggioDialog(QWidget* parent, TTarget target, int count, const DialogExec& exec)
+{
+    Twigdlg form(count, parent);
+    form.Preset(ArpeggioPresets());
+    if (exec(form) != QDialog::Accepted)
+        return false;
+    ApplyArpeggioAnswers(form.Answers(), target);
+    return true;
+}
+
+bool RunHairpinDialog(QWidget* parent, TTarget target, int count, const DialogExec& exec)
+{
+    THairattrdlg form(count, parent);
+    form.Preset(HairpinPresets());
+    if (exec(form) != QDialog::Accepted)
+        return false;
+    ApplyHairpinAnswers(form.Answers(), target);
+    return true;
 }
 
 bool EditLineLegs(TMDIChild& window, const DialogExec& exec)

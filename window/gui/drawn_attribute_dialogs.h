@@ -11,11 +11,13 @@
 
 #include "window/drawn_attribute_commands.h"
 
-// The dialog of a line (11), curve (12), arpeggio (14) or hairpin (17)
-// over the selection or the object in hand; false when it was cancelled
-// or the type is none of these.
-bool RunDrawnKindDialog(QWidget* parent, int type, bool pending, const DialogExec& exec);
-bool IsDrawnDialogKind(int type);
+// The attribute dialogs of lines, curves, arpeggios and hairpins over the
+// `count` selected objects or the object in hand; false when the dialog was
+// cancelled or there is nothing to show it for.
+bool RunLineDialog(QWidget* parent, attrcmd::TTarget target, int count, const DialogExec& exec);
+bool RunCurveDialog(QWidget* parent, attrcmd::TTarget target, int count, const DialogExec& exec);
+bool RunArpeggioDialog(QWidget* parent, attrcmd::TTarget target, int count, const DialogExec& exec);
+bool RunHairpinDialog(QWidget* parent, attrcmd::TTarget target, int count, const DialogExec& exec);
 
 // "Legs and Arrows" of the focus line.
 bool EditLineLegs(TMDIChild& window, const DialogExec& exec);

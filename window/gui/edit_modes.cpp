@@ -17,6 +17,7 @@
 #include "render/gui/surface.h"
 #include "window/edit_state.h"
 #include "window/gui/score_window.h"
+#include "window/gui/drawing_modes.h"
 #include "window/gui/line_tool_bars.h"
 #include "window/gui/mouse_editing.h"
 #include "window/gui/object_menus.h"
@@ -35,6 +36,7 @@
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
+#include <QScrollArea>
 #include <QToolBar>
 
 #include <algorithm>
@@ -53,6 +55,8 @@ constexpr std::array<std::int16_t, 24> ModeCursors = {0,  0, -3, 5, 18, 5,  0,  
 
 constexpr int SmallStaveMessageId = 1015;
 constexpr int UndoQuestionId = 719;
+// The shape hints: rectangle, circle, ellipse and square in turn.
+constexpr int ShapeHintBase = 564;
 constexpr const char* BlockHelpText = "Drag a box around the objects to be selected.";
 
 // Actions enabled only in music mode, and those enabled while text can be
@@ -172,6 +176,16 @@ void InstallModes(ScoreCommands& commands)
     ScoreCommand symbol = MakeCommand("acSymbol", "&Symbol", "Ctrl+F12", "&Mode", FromMusic(emSymbol), true);
     symbol.enabled = [](const TMDIChild&) { return bool(g_modeHooks.startSymbolTool); };
     commands.Add(symbol);
+    // Shape mode starts once the shapes window has chosen a shape.
+    ScoreCommand shape = MakeCommand("acShape", "&Shape", "Ctrl+F10", "&Mode", [](TMDIChild& w) {
+        const bool chosen = EditMode == emMusic && g_modeHooks.chooseShape && g_modeHooks.chooseShape(w);
+        if (chosen)
+            FromMusic(emShape, true)(w);
+        for (const ModeCheck& check : ModeChecks)
+            w.Commands().SetChecked(check.name, EditMode == check.mode);
+    }, true);
+    shape.enabled = [](const TMDIChild&) { return bool(g_modeHooks.chooseShape); };
+    commands.Add(shape);
     commands.Add(MakeCommand("acBlockMode", "Block", "F3", "&Mode", FromMusic(emBlock, true), true));
     commands.Add(MakeCommand("acToggleEdit", "Lock/unlock for editing", "F10", "&Mode",
                              [](TMDIChild& w) { ToggleEditLock(w); }, true));
@@ -519,8 +533,11 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
     case emShape:
         EditState.lastPoint = pointer;
         EditState.attachFlag = false;
+        EditState.drawing = false;
         DrawAttachLineToPoint(CurStave, pointerPoint);
         ShowStaveCursor(false);
+        // The shape's hint shows at every level that has hints.
+        SetModeHint(ShapeHintBase + 2 * (EditState.shapeCode / 2));
         break;
     case emPickStave:
         ShowStaveCursor(false);
@@ -603,6 +620,8 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
         ColourCurrentStaveLines(InkColour);
         break;
     case emLine:
+        // The attach line may run outside the band of the lines drawn.
+        ClearDrawingGhosts();
         RedrawPageBand(Frame().CurrentPage(), EditState.lineBandTop, EditState.lineBandBottom);
         break;
     case emCurve:
@@ -624,6 +643,10 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
         EditState.attachFlag = false;
         break;
     case emShape:
+        ClearDrawingGhosts();
+        SetHintsActive(false);
+        ShowStaveCursor(true);
+        break;
     case emPickStave:
     case emCompress:
         ShowStaveCursor(true);
@@ -772,6 +795,37 @@ void TMDIChild::acUndoExecute()
         ErrorBox(error.what());
     }
 }
+
+// ---------------------------------------------------------------------------
+// Mode hints
+
+void TMDIChild::SetHintsActive(bool active)
+{
+    // Level 3 users are spared the page hints.
+    if (UserLevel == 3)
+        active = false;
+    EditState.hintsActive = active;
+    if (!active)
+        scrollBox_->setToolTip(QString());
+}
+
+void TMDIChild::SetModeHint(int id)
+{
+    scrollBox_->setToolTip(QString::fromStdString(LoadStr(id) + LoadStr(id + 1)));
+    EditState.modeHintId = id;
+    if (!EditState.hintsActive)
+        SetHintsActive(true);
+}
+
+void TMDIChild::ShowModeHint(int id)
+{
+    if (UserLevel < 3)
+        SetModeHint(id);
+    else
+        SetHintsActive(false);
+}
+
+QString TMDIChild::ModeHintText() const { return scrollBox_->toolTip(); }
 
 // ---------------------------------------------------------------------------
 // Tool bars

@@ -36,6 +36,10 @@ struct TModeHooks {
     // (the mode then falls back to music). Without it the Symbol command
     // stays disabled.
     std::function<bool(TMDIChild& window)> startSymbolTool;
+    // The Shape command: shows the shapes window and keeps its choice;
+    // false when the user cancelled it. Without it the command stays
+    // disabled.
+    std::function<bool(TMDIChild& window)> chooseShape;
     // The text tool bar shows the font of the text being typed (after text
     // entry changed it).
     std::function<void(TMDIChild& window)> showTextFont;

@@ -23,6 +23,7 @@
 #include "render/gui/feedback.h"
 #include "render/gui/primitives.h"
 #include "window/edit_state.h"
+#include "window/note_commands.h"
 #include "window/text_commands.h"
 #include "window/gui/score_window.h"
 #include "window/gui/text_tool_bar.h"
@@ -104,7 +105,8 @@ bool TakenByShortcut(TMDIChild& window, const QKeyEvent& event)
     const ScoreCommands& commands = window.Commands();
     for (const std::string& name : commands.Names()) {
         const ScoreCommand* command = commands.Find(name);
-        if (!command || command->shortcut.isEmpty())
+        // A disabled command's shortcut does nothing: the key is the form's.
+        if (!command || command->shortcut.isEmpty() || !commands.IsEnabled(name))
             continue;
         for (const QString& text : command->shortcut.split(';', Qt::SkipEmptyParts))
             if (QKeySequence(text.trimmed()) == pressed)
@@ -264,8 +266,7 @@ void MusicKeyPress(TMDIChild& window, char key)
         focus ? CycleFocusBarline(window) : StartBarline();
         return;
     case '<':
-        // NEEDS (curve commands, not built yet): NudgeCurveAngle (0) on a
-        // focus curve.
+        notecmd::NudgeFocusCurveAngle(false);
         return;
     case '?':
         Run(window, "acProperties");
@@ -505,8 +506,8 @@ void KeyUpAlt(TMDIChild& window, int key)
         return;
     case VK_PRIOR:
     case VK_NEXT:
-        // NEEDS (page moves of the model, not built yet): GotoPageRelative of the block target
-        // in modes 15 and 16.
+        if (EditMode == emBlockCopy || EditMode == emBlockMove)
+            MoveTargetByPages(window, key == VK_PRIOR ? -1 : 1);
         return;
     case VK_F12:
         // NEEDS (tool bars): RotateMainToolBar.
@@ -527,6 +528,10 @@ void KeyUpCtrl(TMDIChild& window, int key)
     case VK_PRIOR:
     case VK_NEXT: {
         const int d = key == VK_PRIOR ? -1 : 1;
+        if (EditMode == emBlockCopy || EditMode == emBlockMove) {
+            FitBlockInSystem(window, d);
+            return;
+        }
         if (!music || !StaveExists(CurStave))
             return;
         const StaveRange system = GetStaveGroup(CurStave);
@@ -539,8 +544,6 @@ void KeyUpCtrl(TMDIChild& window, int key)
         } else {
             StepSystem(window, d);
         }
-        // NEEDS (block moves of the model, not built yet): FitBlockInSystem in
-        // modes 15 and 16.
         return;
     }
     case VK_END:
@@ -735,8 +738,7 @@ void FormKeyPress(TMDIChild& window, char key)
         DrawingKeyPress(window, c, keyboard_detail::LastShift);
         return;
     case emShape:
-        if (c == 27)
-            window.SetMode(emMusic);
+        DrawingKeyPress(window, c, keyboard_detail::LastShift);
         return;
     case emDragObject:
     case emDragStaves:

@@ -6,6 +6,7 @@
 #include "model/horizontal_measures.h"
 #include "layout/justify.h"
 #include "model/block_state.h"
+#include "model/block_targets.h"
 #include "model/blocks.h"
 #include "model/edit_transaction.h"
 #include "model/frame.h"
@@ -649,6 +650,7 @@ void MouseMoveAt(TMDIChild& window, unsigned shift, int x, int y)
     case emHairpin:
     case emCurve:
     case emSymbol:
+    case emShape:
         DrawingMouseMove(window, shift, p);
         break;
     case emTransient: {
@@ -814,12 +816,12 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
     case emLine:
     case emCurve:
     case emHairpin:
+    case emShape:
         DrawingMouseUp(window, button, shift, p);
         break;
     case emStaveEdit:
     case emText:
-    case emShape:
-        // Stave edit, text entry and the shape tool keep their own mode.
+        // Stave edit and text entry keep their own mode.
         break;
     default:
         window.SetMode(emMusic);
@@ -1155,6 +1157,34 @@ void MoveBlockToOtherPage(TMDIChild& window, int direction)
     ToggleTarget();
     MovePointerToPoint(window, TargetBottomRight);
     Refresh(window);
+}
+
+namespace {
+
+// The block target moved so that its first stave becomes t, with the page
+// of t shown.
+void MoveTargetTo(TMDIChild& window, int t)
+{
+    MoveBlockToOtherPage(window, t - TargetFirstStave);
+    if (ValidStave(t))
+        Frame().SetCurrentPage(Stave(t).pagen);
+}
+
+} // namespace
+
+void FitBlockInSystem(TMDIChild& window, int direction)
+{
+    const int t = FitBlockTargetStave(direction);
+    if (t == 0)
+        ErrorBox("Cannot fit block into target system.");
+    else
+        MoveTargetTo(window, t);
+}
+
+void MoveTargetByPages(TMDIChild& window, int d)
+{
+    if (const int t = TargetStaveByPages(d))
+        MoveTargetTo(window, t);
 }
 
 void RedrawSelection(TMDIChild& window)

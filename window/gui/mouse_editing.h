@@ -62,6 +62,13 @@ void blockaccept(TMDIChild& window, int mode, bool fromMouse);
 void blockreject(TMDIChild& window, int mode);
 // Page Down (+1) and Page Up (-1) in modes 15 and 16.
 void MoveBlockToOtherPage(TMDIChild& window, int direction);
+// The target to the same place in the next (direction > 0) or previous
+// system; "Cannot fit block into target system." when the block would run
+// past the last stave.
+void FitBlockInSystem(TMDIChild& window, int direction);
+// The target to the first stave of the next (d > 0) or previous page;
+// nothing on the last or first page.
+void MoveTargetByPages(TMDIChild& window, int d);
 
 // After block operations: the systems of the page that hold selected
 // objects are repainted.

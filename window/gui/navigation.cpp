@@ -348,7 +348,7 @@ void TMDIChild::GotoPage(int page, bool draw)
         // The block target moves by pages instead, a page at a time.
         const int pages = page - int(Frame().CurrentPage());
         for (int k = 0; k < std::abs(pages); ++k)
-            MoveBlockToOtherPage(*this, pages > 0 ? 1 : -1);
+            MoveTargetByPages(*this, pages > 0 ? 1 : -1);
         return;
     }
     Frame().SetCurrentPage(std::uint16_t(page));

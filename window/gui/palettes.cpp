@@ -51,3 +51,13 @@ void InstallSymbolPalette()
         return TSymbolChoice{pick->glyph, pick->many};
     });
 }
+
+void InstallShapesWindow()
+{
+    SetShapeChooser([](TMDIChild& window) -> std::optional<TShapeChoice> {
+        const std::optional<TShapePick> pick = ChooseShape(&window, ExecModal);
+        if (!pick)
+            return std::nullopt;
+        return TShapeChoice{pick->shape, pick->Record()};
+    });
+}

@@ -29,3 +29,5 @@ std::optional<TShapePick> ChooseShape(QWidget* parent, const DialogExec& exec);
 
 // Symbol mode takes its glyph from the symbol palette (shown modally).
 void InstallSymbolPalette();
+// Shape mode takes its shape from the shapes window (shown modally).
+void InstallShapesWindow();

@@ -35,6 +35,7 @@
 #include "window/gui/pointer_focus.h"
 #include "window/gui/navigation.h"
 #include "window/gui/neaten_commands.h"
+#include "window/gui/note_commands.h"
 #include "window/gui/page_commands.h"
 #include "window/gui/object_menus.h"
 #include "window/gui/rulers.h"
@@ -351,6 +352,7 @@ void TMDIChild::FormCreate()
     InstallObjectMenuCommands(*commands_);
     InstallLineToolCommands(*commands_);
     InstallCurveCommands(*commands_);
+    InstallNoteCommands(*commands_);
     InstallSystemLayoutCommands(*commands_);
     InstallNeatenCommands(*commands_);
     // Every command's shortcut acts while the window has the focus, whether

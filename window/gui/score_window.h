@@ -160,6 +160,13 @@ public:
     void HighlightAtInsertion();
     // The user's Undo: only in music mode, after confirmation 719.
     void acUndoExecute();
+    // Mode hints over the page: texts id and id + 1 as the scroll box's
+    // hint. Users at level 3 get none; ShowModeHint shows one only below
+    // that level, SetModeHint whatever the level allows.
+    void SetHintsActive(bool active);
+    void SetModeHint(int id);
+    void ShowModeHint(int id);
+    QString ModeHintText() const;
 
     // ---- Scrolling, rulers and page navigation (navigation.cpp, rulers.cpp)
 

@@ -1,0 +1,113 @@
+#include "layout/tie_curves.h"
+
+#include "layout/tie_geometry.h"
+#include "model/curve_chains.h"
+#include "model/messages.h"
+#include "model/object_access.h"
+#include "model/packing.h"
+#include "model/records.h"
+#include "model/score.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr std::uint8_t InvertedTie = 0x80;
+
+// A tie back from a note to a real partner (not none, not across a system).
+const TScoreObject* TiedBackNote(int stave, int i)
+{
+    const TScoreObject* o = NotePtr(stave, i);
+    if (!o || o->note.rest || o->note.t_lf == 0 || o->note.t_lf == CrossSystemTie)
+        return nullptr;
+    return NotePtr(stave, o->note.t_lf) ? o : nullptr;
+}
+
+// Appends the three points of the tie as one chain; catt of each point from
+// attributes(k).
+template <typename Attributes>
+void AppendTieCurve(int stave, const TTiePoints& points, std::uint8_t depth, Attributes attributes)
+{
+    TStave& st = Stave(stave);
+    const int base = st.nobj;
+    for (int k = 0; k < 3; ++k) {
+        TScoreObject& o = st.objects[base + k + 1];
+        ClearObject(o);
+        o.typ = otCurve;
+        o.x = std::int16_t(points[std::size_t(k)].x);
+        o.y = points[std::size_t(k)].y;
+        o.curve.cdep = depth;
+        o.curve.cgrad = 90;
+        o.curve.catt = attributes(k);
+        o.curve.c_lf = std::uint8_t(k == 0 ? 0 : base + k);
+        o.curve.c_rt = std::uint8_t(k == 2 ? 0 : base + k + 2);
+    }
+    st.nobj = std::uint8_t(base + 3);
+}
+
+void Untie(int stave, int i)
+{
+    TNoteData& n = Stave(stave).objects[i].note;
+    Stave(stave).objects[n.t_lf].note.t_rt = 0;
+    n.t_lf = 0;
+}
+
+} // namespace
+
+bool ConvertTieToCurve(int stave, int i)
+{
+    if (!TiedBackNote(stave, i))
+        return false;
+    if (Stave(stave).nobj >= 248) {
+        char text[96];
+        std::snprintf(text, sizeof text, "%s %d is too complex to convert. Operation abandoned.",
+                      StaveWordCapital().c_str(), stave);
+        ErrorBox(text);
+        return false;
+    }
+    const TTieGeometry tie = ComputeTieBack(stave, i, LayoutTarget::Screen);
+    if (!tie.present)
+        return false;
+    TNoteData& note = Stave(stave).objects[i].note;
+    const bool samePitch = Stave(stave).objects[note.t_lf].note.p == note.p;
+    AppendTieCurve(stave, tie.points, 1, [stave, i, samePitch](int k) {
+        TNoteData& n = Stave(stave).objects[i].note;
+        const std::uint8_t bits = n.tieFlags;
+        if (k == 0 && samePitch)
+            n.tieFlags = std::uint8_t(n.tieFlags | InvertedTie);
+        return bits;
+    });
+    if (!samePitch)
+        Untie(stave, i);
+    PackStave(stave, false);
+    return true;
+}
+
+int AddTieCurves(int stave, bool onlyAcrossBars)
+{
+    if (!StaveExists(stave))
+        return 0;
+    int count = 0;
+    const int objects = Stave(stave).nobj;
+    for (int i = 1; i <= objects && i <= MaxObjects; ++i) {
+        const TScoreObject* o = TiedBackNote(stave, i);
+        if (!o)
+            continue;
+        const TScoreObject& partner = Stave(stave).objects[o->note.t_lf];
+        if (partner.note.p == o->note.p)
+            continue;
+        if (onlyAcrossBars && !BarlineBetween(stave, partner.x, o->x))
+            continue;
+        if (Stave(stave).nobj + 3 > AddLimit)
+            continue;
+        const TTieGeometry tie = ComputeTieBack(stave, i, LayoutTarget::Screen);
+        if (!tie.present)
+            continue;
+        AppendTieCurve(stave, tie.points, 2, [](int) { return std::uint8_t(0); });
+        Untie(stave, i);
+        ++count;
+    }
+    if (count > 0)
+        PackStave(stave, false);
+    return count;
+}

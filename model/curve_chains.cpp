@@ -1,0 +1,460 @@
+#include "model/curve_chains.h"
+
+#include "model/beam_links.h"
+#include "model/groups.h"
+#include "model/object_access.h"
+#include "model/packing.h"
+#include "model/records.h"
+#include "model/selection.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+int CountOf(const TStave& stave) { return std::min<int>(stave.nobj, MaxObjects); }
+
+bool IsPoint(const TStave& stave, int i)
+{
+    return i >= 1 && i <= CountOf(stave) && stave.objects[i].typ == otCurve;
+}
+
+bool IsNonRestNote(const TScoreObject& o) { return o.typ == otNote && !o.note.rest; }
+
+// Follows the chain from point i along c_rt (forward) or c_lf, calling
+// visit(index) for i and each point after it. Stops at a link of 0, at an
+// object that is no curve point, or at a point met before.
+template <typename Visit>
+void Walk(const TStave& stave, int i, bool forward, Visit visit)
+{
+    ByteSet met;
+    while (IsPoint(stave, i) && !met.test(std::size_t(i))) {
+        met.set(std::size_t(i));
+        visit(i);
+        const TCurveData& c = stave.objects[i].curve;
+        i = forward ? c.c_rt : c.c_lf;
+    }
+}
+
+// The last point the walk reaches; 0 when i is no curve point.
+int WalkEnd(const TStave& stave, int i, bool forward)
+{
+    int end = 0;
+    Walk(stave, i, forward, [&end](int k) { end = k; });
+    return end;
+}
+
+const TStave* ConstStave(int n) { return StaveExists(n) ? &Stave(n) : nullptr; }
+
+void ClearOpenTieOn(int stave, int p, bool fromPrevious)
+{
+    if (!StaveExists(stave))
+        return;
+    TStave& st = Stave(stave);
+    for (int i = 1; i <= CountOf(st); ++i) {
+        TScoreObject& o = st.objects[i];
+        if (!IsNonRestNote(o) || o.note.p != p)
+            continue;
+        std::uint8_t& link = fromPrevious ? o.note.t_rt : o.note.t_lf;
+        if (link == CrossSystemTie)
+            link = 0;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Chain walks
+
+int ChainFirst(const TStave& stave, int i) { return WalkEnd(stave, i, false); }
+int ChainLast(const TStave& stave, int i) { return WalkEnd(stave, i, true); }
+
+int ChainFirstOnStave(int stave, int i)
+{
+    const TStave* st = ConstStave(stave);
+    return st ? ChainFirst(*st, i) : 0;
+}
+
+int ChainLastOnStave(int stave, int i)
+{
+    const TStave* st = ConstStave(stave);
+    return st ? ChainLast(*st, i) : 0;
+}
+
+int CurveHeadOf(int stave, int i) { return ChainFirstOnStave(stave, i); }
+
+ByteSet ChainMembers(const TStave& stave, int i)
+{
+    ByteSet set;
+    Walk(stave, ChainFirst(stave, i), true, [&set](int k) { set.set(std::size_t(k)); });
+    return set;
+}
+
+ByteSet ChainMembersBothWays(const TStave& stave, int i)
+{
+    ByteSet set;
+    auto add = [&set](int k) { set.set(std::size_t(k)); };
+    Walk(stave, i, true, add);
+    Walk(stave, i, false, add);
+    return set;
+}
+
+int ChainLength(const TStave& stave, int i)
+{
+    int n = 0;
+    Walk(stave, ChainFirst(stave, i), true, [&n](int) { ++n; });
+    return n;
+}
+
+void DeleteChain(TStave& stave, int i)
+{
+    const ByteSet points = ChainMembers(stave, i);
+    for (int k = 1; k <= CountOf(stave); ++k)
+        if (points.test(std::size_t(k)))
+            ClearObject(stave.objects[k]);
+}
+
+bool ChainHasNoOtherSelected(int k)
+{
+    if (SelectionCount < 2 || k < 1 || k > int(SelectionCount) || std::size_t(k) >= Selection.size())
+        return true;
+    const TSelectionEntry entry = Selection[std::size_t(k)];
+    const TStave* st = ConstStave(entry.stave);
+    if (!st || !IsPoint(*st, entry.object))
+        return true;
+    const ByteSet chain = ChainMembers(*st, entry.object);
+    for (int j = 1; j <= int(SelectionCount) && std::size_t(j) < Selection.size(); ++j) {
+        const TSelectionEntry other = Selection[std::size_t(j)];
+        if (j != k && other.stave == entry.stave && other.object != entry.object && chain.test(other.object))
+            return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Whole curves
+
+std::int8_t NudgedCurveAngle(std::int8_t angle, bool down)
+{
+    int a = angle + (down ? -5 : 5);
+    if (a > 90)
+        a = -90;
+    else if (a < -90)
+        a = 90;
+    return std::int8_t(a);
+}
+
+bool NudgeCurveEnd(int stave, int i, bool down)
+{
+    TScoreObject* o = ObjectPtr(stave, i);
+    if (!o || o->typ != otCurve || (o->curve.c_rt != 0 && o->curve.c_lf != 0))
+        return false;
+    o->curve.cgrad = NudgedCurveAngle(o->curve.cgrad, down);
+    return true;
+}
+
+bool FlipCurveSide(int stave, int i)
+{
+    TScoreObject* o = ObjectPtr(stave, i);
+    if (!o || o->typ != otCurve)
+        return false;
+    constexpr std::uint8_t sideBit = 4;
+    const bool set = !(o->curve.catt & sideBit);
+    TStave& st = Stave(stave);
+    Walk(st, ChainFirst(st, i), true, [&st, set](int k) {
+        std::uint8_t& catt = st.objects[k].curve.catt;
+        catt = std::uint8_t(set ? catt | sideBit : catt & ~sideBit);
+    });
+    return true;
+}
+
+void PropagateCurveGlobalFlag(TStave& stave)
+{
+    for (int i = 1; i <= CountOf(stave); ++i) {
+        const TScoreObject& o = stave.objects[i];
+        if (o.typ != otCurve || !o.has(oaGlobal))
+            continue;
+        const ByteSet chain = ChainMembersBothWays(stave, i);
+        for (int k = 1; k <= CountOf(stave); ++k)
+            if (chain.test(std::size_t(k)))
+                stave.objects[k].set(oaGlobal, true);
+    }
+}
+
+bool SelectionIsTwoSeparateCurves()
+{
+    if (SelectionCount != 2 || Selection.size() < 3)
+        return false;
+    const TSelectionEntry a = Selection[1], b = Selection[2];
+    const TStave* st = ConstStave(a.stave);
+    if (!st || a.stave != b.stave || !IsPoint(*st, a.object) || !IsPoint(*st, b.object))
+        return false;
+    ByteSet shared = ChainMembersBothWays(*st, a.object);
+    shared &= ChainMembersBothWays(*st, b.object);
+    return shared.empty();
+}
+
+bool MergeCurveChains(int stave, int a, int b)
+{
+    const TStave* st = ConstStave(stave);
+    if (!st || !IsPoint(*st, a) || !IsPoint(*st, b))
+        return false;
+    ByteSet points = ChainMembersBothWays(*st, a);
+    points |= ChainMembersBothWays(*st, b);
+    TStave& s = Stave(stave);
+    int previous = 0;
+    for (int k = 1; k <= CountOf(s); ++k) {
+        if (!points.test(std::size_t(k)))
+            continue;
+        s.objects[k].curve.c_lf = std::uint8_t(previous);
+        if (previous)
+            s.objects[previous].curve.c_rt = std::uint8_t(k);
+        previous = k;
+    }
+    if (previous)
+        s.objects[previous].curve.c_rt = 0;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Ties across systems
+
+void ClearTieFromPrevSystem(int stave, int p) { ClearOpenTieOn(PrevSystemStave(stave), p, true); }
+void ClearTieFromNextSystem(int stave, int p) { ClearOpenTieOn(NextSystemStave(stave), p, false); }
+
+int FindSamePitchNeighbour(const TStave& stave, int i, int kind)
+{
+    if (i < 1 || i > CountOf(stave) || (kind != 1 && kind != 2))
+        return 0;
+    const int p = stave.objects[i].note.p;
+    const int step = kind == 1 ? -1 : 1;
+    for (int k = i + step; k >= 1 && k <= CountOf(stave); k += step)
+        if (IsNonRestNote(stave.objects[k]) && stave.objects[k].note.p == p)
+            return k;
+    return 0;
+}
+
+void ResolveOpenTies(int first, int last)
+{
+    for (int s = std::max(first, 1); s <= last && s <= NStaves; ++s) {
+        if (!StaveExists(s))
+            continue;
+        PackStave(s, false);
+        TStave& st = Stave(s);
+        for (int i = 1; i <= CountOf(st); ++i) {
+            TNoteData& n = st.objects[i].note;
+            if (!IsNonRestNote(st.objects[i]))
+                continue;
+            if (n.t_lf == CrossSystemTie) {
+                if (const int k = FindSamePitchNeighbour(st, i, 1)) {
+                    st.objects[k].note.t_rt = std::uint8_t(i);
+                    n.t_lf = std::uint8_t(k);
+                }
+            }
+            if (n.t_rt == CrossSystemTie) {
+                if (const int k = FindSamePitchNeighbour(st, i, 2)) {
+                    st.objects[k].note.t_lf = std::uint8_t(i);
+                    n.t_rt = std::uint8_t(k);
+                }
+            }
+        }
+    }
+}
+
+void RelinkTiesOfSelection()
+{
+    const int count = std::min<int>(int(SelectionCount), int(Selection.size()) - 1);
+    for (int e = 1; e <= count; ++e) {
+        const int s = Selection[std::size_t(e)].stave;
+        const int i = Selection[std::size_t(e)].object;
+        TScoreObject* o = ObjectPtr(s, i);
+        if (!o || !IsNonRestNote(*o))
+            continue;
+        TNoteData& n = o->note;
+        for (bool back : {true, false}) {
+            std::uint8_t& link = back ? n.t_lf : n.t_rt;
+            if (link == 0 || link == CrossSystemTie || SelectionFind(s, link) != 0)
+                continue;
+            if (TScoreObject* partner = NotePtr(s, link))
+                (back ? partner->note.t_rt : partner->note.t_lf) = CrossSystemTie;
+            link = CrossSystemTie;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Curves that stand for ties
+
+bool BarlineBetween(int stave, int a, int b)
+{
+    if (!StaveExists(stave))
+        return false;
+    const int top = GetStaveGroup(stave).first;
+    if (!StaveExists(top))
+        return false;
+    const int lo = std::min(a, b), hi = std::max(a, b);
+    const TStave& st = Stave(top);
+    for (int k = 1; k <= CountOf(st); ++k)
+        if (st.objects[k].typ == otBarline && lo <= st.objects[k].x && st.objects[k].x <= hi)
+            return true;
+    return false;
+}
+
+bool ChainCrossesBarline(int stave, int i)
+{
+    const TStave* st = ConstStave(stave);
+    if (!st || !IsPoint(*st, i))
+        return false;
+    return BarlineBetween(stave, st->objects[ChainFirst(*st, i)].x, st->objects[ChainLast(*st, i)].x);
+}
+
+bool NearNoteOrStem(int y, const TNoteData& note, int noteY, int tolerance)
+{
+    if (std::abs(y - noteY) <= tolerance)
+        return true;
+    const bool hasStem = note.d >= durMinim && note.s != stemNone && note.stemEnd.y != 0;
+    if (!hasStem)
+        return false;
+    return std::min(noteY, note.stemEnd.y) <= y && y <= std::max(noteY, note.stemEnd.y);
+}
+
+int NoteAtCurvePoint(const TStave& stave, int i)
+{
+    if (i < 1 || i > CountOf(stave))
+        return 0;
+    const TScoreObject& point = stave.objects[i];
+    for (int j = 1; j <= CountOf(stave); ++j) {
+        const TScoreObject& o = stave.objects[j];
+        if (j == i || o.typ != otNote || std::abs(point.x - o.x) >= 10)
+            continue;
+        const bool nearStemEnd = o.note.stemEnd.y != 0 && std::abs(point.y - o.note.stemEnd.y) < 15;
+        if (NearNoteOrStem(point.y, o.note, o.y, 10) || nearStemEnd)
+            return j;
+    }
+    return 0;
+}
+
+bool CurveBendsUp(const TStave& stave, int i)
+{
+    std::vector<int> points;
+    Walk(stave, ChainFirst(stave, i), true, [&points](int k) { points.push_back(k); });
+    if (points.size() < 2)
+        return false;
+    const long long e = (static_cast<long long>(stave.objects[points.front()].y) + stave.objects[points.back()].y) / 2;
+    if (points.size() == 2)
+        return e < stave.sy;
+    long long sum = 0;
+    for (std::size_t k = 1; k + 1 < points.size(); ++k)
+        sum += stave.objects[points[k]].y;
+    return sum / static_cast<long long>(points.size() - 2) < e;
+}
+
+int ConvertCurvesToTies(int stave, bool onlyAcrossBars)
+{
+    if (!StaveExists(stave))
+        return 0;
+    TStave& st = Stave(stave);
+    int ties = 0;
+    for (int i = 1; i <= CountOf(st); ++i) {
+        const TScoreObject& head = st.objects[i];
+        if (head.typ != otCurve || head.curve.c_lf != 0 || head.curve.c_rt == 0)
+            continue;
+        if (onlyAcrossBars && !ChainCrossesBarline(stave, i))
+            continue;
+        const int a = NoteAtCurvePoint(st, i);
+        const int b = NoteAtCurvePoint(st, ChainLast(st, i));
+        if (a == 0 || b == 0)
+            continue;
+        st.objects[a].note.t_rt = std::uint8_t(b);
+        st.objects[b].note.t_lf = std::uint8_t(a);
+        st.objects[b].note.t_ov = CurveBendsUp(st, i) ? 1 : 0;
+        DeleteChain(st, i);
+        ++ties;
+    }
+    return ties;
+}
+
+// ---------------------------------------------------------------------------
+// Words
+
+std::string StaveWordLower() { return Terminology == 1 ? "staff" : "stave"; }
+std::string StaveWordCapital() { return Terminology == 1 ? "Staff" : "Stave"; }
+
+// ---------------------------------------------------------------------------
+// Numbering
+
+int NumberBarlines(int stave)
+{
+    if (!StaveExists(stave))
+        return 0;
+    TStave& st = Stave(stave);
+    int n = 0;
+    for (int k = 1; k <= CountOf(st); ++k)
+        if (st.objects[k].typ == otBarline)
+            st.objects[k].barline.bn = std::uint16_t(++n);
+    return n;
+}
+
+int BarNumberAtX(int stave, int x)
+{
+    if (!StaveExists(stave))
+        return 0;
+    const TStave& st = Stave(stave);
+    for (int k = 1; k <= CountOf(st); ++k)
+        if (st.objects[k].typ == otBarline && st.objects[k].x >= x)
+            return st.objects[k].barline.bn;
+    return 0;
+}
+
+int NumberCurves(int first, int last)
+{
+    int n = 0;
+    for (int s = std::max(first, 1); s <= last && s <= NStaves; ++s) {
+        if (!StaveExists(s))
+            continue;
+        TStave& st = Stave(s);
+        ByteSet numbered;
+        for (int k = 1; k <= CountOf(st); ++k) {
+            if (st.objects[k].typ != otCurve || numbered.test(std::size_t(k)))
+                continue;
+            const ByteSet chain = ChainMembersBothWays(st, k);
+            ++n;
+            for (int j = 1; j <= CountOf(st); ++j)
+                if (chain.test(std::size_t(j)))
+                    st.objects[j].curve.curveNo = std::int16_t(n);
+            numbered |= chain;
+        }
+    }
+    return n;
+}
+
+namespace {
+
+template <typename Write>
+int NumberObjectsOfType(int first, int last, int type, Write field)
+{
+    int n = 0;
+    for (int s = std::max(first, 1); s <= last && s <= NStaves; ++s) {
+        if (!StaveExists(s))
+            continue;
+        TStave& st = Stave(s);
+        for (int k = 1; k <= CountOf(st); ++k)
+            if (st.objects[k].typ == type)
+                field(st.objects[k], std::int16_t(++n));
+    }
+    return n;
+}
+
+} // namespace
+
+int NumberLines(int first, int last)
+{
+    return NumberObjectsOfType(first, last, otLine, [](TScoreObject& o, std::int16_t n) { o.line.lineNo = n; });
+}
+
+int NumberHairpins(int first, int last)
+{
+    return NumberObjectsOfType(first, last, otHairpin,
+                               [](TScoreObject& o, std::int16_t n) { o.hairpin.hairpinNo = n; });
+}

@@ -1,0 +1,101 @@
+#include "playback/stem_timing.h"
+
+#include "model/measures.h"
+#include "model/object_access.h"
+#include "model/stem_directions.h"
+#include "playback/stave_voices.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace playback {
+
+namespace {
+
+int VoiceOf(const TNoteData& n)
+{
+    if (n.s == stemUp || n.s == stemDown)
+        return n.s;
+    return n.p >= 0 ? stemDown : stemUp;
+}
+
+// The notes and rests at one x, with the length of each voice's first.
+struct Column {
+    int x = 0;
+    ByteSet members;
+    std::array<double, 2> length{0, 0};
+    std::array<bool, 2> present{false, false};
+};
+
+std::vector<Column> ColumnsOf(const TStave& stave)
+{
+    std::vector<Column> columns;
+    for (int i = 1; i <= ObjectCount(stave); ++i) {
+        const TScoreObject& o = stave.objects[i];
+        if (o.typ != otNote)
+            continue;
+        auto at = std::find_if(columns.begin(), columns.end(), [&o](const Column& c) { return c.x == o.x; });
+        if (at == columns.end()) {
+            columns.push_back({o.x, {}, {0, 0}, {false, false}});
+            at = columns.end() - 1;
+        }
+        at->members.set(std::size_t(i));
+        const std::size_t v = std::size_t(VoiceOf(o.note));
+        if (!at->present[v]) {
+            at->present[v] = true;
+            at->length[v] = NoteLength(o.note);
+        }
+    }
+    std::stable_sort(columns.begin(), columns.end(), [](const Column& a, const Column& b) { return a.x < b.x; });
+    return columns;
+}
+
+} // namespace
+
+ByteSet TwoVoiceNotes(const TStave& stave)
+{
+    ByteSet marked;
+    bool twoVoices = false;
+    std::array<double, 2> clock{0, 0};
+    for (const Column& c : ColumnsOf(stave)) {
+        if (!twoVoices && c.present[0] && c.present[1]) {
+            twoVoices = true;
+            clock = {0, 0};
+        }
+        if (!twoVoices)
+            continue;
+        for (std::size_t v : {0u, 1u})
+            if (c.present[v])
+                clock[v] += c.length[v];
+        marked |= c.members;
+        // Sums of tuplet lengths are not exact in binary.
+        if (std::abs(clock[0] - clock[1]) < 1e-9)
+            twoVoices = false;
+    }
+    return marked;
+}
+
+int AutoStemsOfStave(int stave, const ByteSet& set)
+{
+    if (!StaveExists(stave))
+        return 0;
+    if (StaveChordsMixed(stave, true) == 2)
+        OrientRestsInChords(stave);
+    return AutoStemDirections(stave, set, TwoVoiceNotes(Stave(stave)));
+}
+
+int AutoStemDirectionsRange(int first, int last)
+{
+    int changed = 0;
+    for (int s = std::max(first, 1); s <= last && s <= NStaves; ++s) {
+        ByteSet all;
+        for (int i = 1; StaveExists(s) && i <= ObjectCount(Stave(s)); ++i)
+            all.set(std::size_t(i));
+        changed += AutoStemsOfStave(s, all);
+    }
+    return changed;
+}
+
+} // namespace playback

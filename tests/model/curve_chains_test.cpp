@@ -1,0 +1,292 @@
+#include "model/curve_chains.h"
+
+#include "notes_fixture.h"
+
+#include "model/selection.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class CurveChains : public NotesTest {
+protected:
+    // Appends the points as one chain, linked first to last; returns the
+    // index of the first.
+    static int AddCurve(int stave, std::vector<std::pair<int, int>> points)
+    {
+        const int first = Stave(stave).nobj + 1;
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            TScoreObject& o = Append(stave, otCurve, points[k].first);
+            o.y = points[k].second;
+            o.curve.cgrad = 90;
+            o.curve.c_lf = std::uint8_t(k == 0 ? 0 : first + int(k) - 1);
+            o.curve.c_rt = std::uint8_t(k + 1 == points.size() ? 0 : first + int(k) + 1);
+        }
+        return first;
+    }
+    static TCurveData& C(int stave, int i) { return Stave(stave).objects[i].curve; }
+    static void Select(std::vector<std::pair<int, int>> entries)
+    {
+        Selection.assign(1, TSelectionEntry{});
+        for (auto [s, i] : entries)
+            Selection.push_back({std::uint16_t(s), std::uint8_t(i)});
+        SelectionCount = std::uint16_t(entries.size());
+    }
+    static std::vector<int> Members(const ByteSet& set)
+    {
+        std::vector<int> out;
+        for (int k = 0; k < 256; ++k)
+            if (set.test(std::size_t(k)))
+                out.push_back(k);
+        return out;
+    }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Walks
+
+TEST_F(CurveChains, WalksFindTheEndsFromAnyPoint)
+{
+    MakeStaves(1);
+    AddNote(1, 10, 0);
+    const int a = AddCurve(1, {{20, 0}, {30, 0}, {40, 0}});
+    const TStave& st = Stave(1);
+    for (int i : {a, a + 1, a + 2}) {
+        EXPECT_EQ(ChainFirst(st, i), a) << i;
+        EXPECT_EQ(ChainLast(st, i), a + 2) << i;
+        EXPECT_EQ(ChainLength(st, i), 3) << i;
+        EXPECT_EQ(Members(ChainMembers(st, i)), (std::vector<int>{a, a + 1, a + 2})) << i;
+    }
+    EXPECT_EQ(Members(ChainMembersBothWays(st, a + 1)), (std::vector<int>{a, a + 1, a + 2}));
+    EXPECT_EQ(CurveHeadOf(1, a + 2), a);
+    // Not a curve point.
+    EXPECT_EQ(ChainFirst(st, 1), 0);
+    EXPECT_EQ(ChainLength(st, 1), 0);
+}
+
+TEST_F(CurveChains, DamagedChainsEndTheWalk)
+{
+    struct Case {
+        const char* what;
+        int rt1, lf1, rt2, lf2;   // links of points 1 and 2
+    };
+    const Case cases[] = {
+        {"two points naming each other", 2, 2, 1, 1},
+        {"a point naming itself", 1, 1, 0, 0},
+        {"a link past the objects", 9, 9, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ResetScore();
+        MakeStaves(1);
+        Append(1, otCurve, 10);
+        Append(1, otCurve, 20);
+        C(1, 1) = {0, std::uint8_t(c.rt1), std::uint8_t(c.lf1), 0, 0, 0, 0, 90, 0};
+        C(1, 2) = {0, std::uint8_t(c.rt2), std::uint8_t(c.lf2), 0, 0, 0, 0, 90, 0};
+        const TStave& st = Stave(1);
+        EXPECT_NE(ChainFirst(st, 1), 0) << c.what;
+        EXPECT_NE(ChainLast(st, 1), 0) << c.what;
+        EXPECT_LE(ChainLength(st, 1), 2) << c.what;
+        EXPECT_LE(ChainMembersBothWays(st, 1).count(), 2u) << c.what;
+        EXPECT_GE(NumberCurves(1, 1), 1) << c.what;
+        DeleteChain(Stave(1), 1);
+        EXPECT_EQ(Stave(1).objects[1].typ, otNothing) << c.what;
+    }
+}
+
+TEST_F(CurveChains, SelectedPointsOfOneChainMoveItOnce)
+{
+    MakeStaves(1);
+    const int a = AddCurve(1, {{20, 0}, {30, 0}});
+    const int b = AddCurve(1, {{50, 0}, {60, 0}});
+    Select({{1, a}, {1, a + 1}});
+    EXPECT_FALSE(ChainHasNoOtherSelected(1));
+    Select({{1, a}, {1, b}});
+    EXPECT_TRUE(ChainHasNoOtherSelected(1));
+    EXPECT_TRUE(SelectionIsTwoSeparateCurves());
+    Select({{1, a}, {1, a + 1}});
+    EXPECT_FALSE(SelectionIsTwoSeparateCurves());
+    Select({{1, a}});
+    EXPECT_TRUE(ChainHasNoOtherSelected(1));
+}
+
+// ---------------------------------------------------------------------------
+// Whole curves
+
+TEST_F(CurveChains, AngleNudgesWrapAtNinety)
+{
+    struct Case {
+        int angle;
+        bool down;
+        int want;
+    } const cases[] = {{90, false, -90}, {-90, true, 90}, {85, false, 90}, {0, true, -5}, {-85, true, -90}};
+    for (const Case& c : cases)
+        EXPECT_EQ(NudgedCurveAngle(std::int8_t(c.angle), c.down), c.want) << c.angle << (c.down ? " down" : " up");
+
+    MakeStaves(1);
+    const int a = AddCurve(1, {{20, 0}, {30, 0}, {40, 0}});
+    EXPECT_TRUE(NudgeCurveEnd(1, a + 2, false));
+    EXPECT_EQ(C(1, a + 2).cgrad, -90);
+    // A middle point has no angle of its own.
+    EXPECT_FALSE(NudgeCurveEnd(1, a + 1, true));
+    EXPECT_EQ(C(1, a + 1).cgrad, 90);
+}
+
+TEST_F(CurveChains, SideFlipsEveryPointToTheOppositeOfThePointChosen)
+{
+    MakeStaves(1);
+    const int a = AddCurve(1, {{20, 0}, {30, 0}, {40, 0}});
+    C(1, a).catt = 4 | 1;
+    EXPECT_TRUE(FlipCurveSide(1, a + 1));
+    for (int i : {a, a + 1, a + 2})
+        EXPECT_TRUE(C(1, i).catt & 4) << i;
+    EXPECT_EQ(C(1, a).catt & 1, 1);
+    EXPECT_TRUE(FlipCurveSide(1, a));
+    for (int i : {a, a + 1, a + 2})
+        EXPECT_FALSE(C(1, i).catt & 4) << i;
+    EXPECT_FALSE(FlipCurveSide(1, AddNote(1, 90, 0)));
+}
+
+TEST_F(CurveChains, GlobalFlagAndMergingReachTheWholeChain)
+{
+    MakeStaves(1);
+    const int a = AddCurve(1, {{20, 0}, {30, 0}, {40, 0}});
+    const int b = AddCurve(1, {{50, 0}, {60, 0}});
+    Stave(1).objects[a + 1].set(oaGlobal);
+    PropagateCurveGlobalFlag(Stave(1));
+    for (int i : {a, a + 1, a + 2})
+        EXPECT_TRUE(Stave(1).objects[i].has(oaGlobal)) << i;
+    EXPECT_FALSE(Stave(1).objects[b].has(oaGlobal));
+
+    ASSERT_TRUE(MergeCurveChains(1, a + 2, b + 1));
+    const std::vector<int> order{a, a + 1, a + 2, b, b + 1};
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        EXPECT_EQ(C(1, order[k]).c_lf, k == 0 ? 0 : order[k - 1]) << k;
+        EXPECT_EQ(C(1, order[k]).c_rt, k + 1 == order.size() ? 0 : order[k + 1]) << k;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Ties
+
+TEST_F(CurveChains, OpenTiesLinkToTheNearestNoteOfTheirPitch)
+{
+    // Resolving packs the stave: the notes lie within its music.
+    MakeSystemStaves({1}, 0, 400);
+    const int a = AddNote(1, 10, 2);
+    const int b = AddNote(1, 20, 2);       // open to the previous system
+    const int c = AddNote(1, 30, 2);       // open to the next system
+    const int rest = AddRest(1, 40);
+    N(1, rest).p = 2;
+    const int d = AddNote(1, 50, 2);
+    const int e = AddNote(1, 60, 5);       // open, no partner
+    N(1, b).t_lf = CrossSystemTie;
+    N(1, c).t_rt = CrossSystemTie;
+    N(1, e).t_rt = CrossSystemTie;
+    ResolveOpenTies(1, 1);
+    EXPECT_EQ(N(1, b).t_lf, a);
+    EXPECT_EQ(N(1, a).t_rt, b);
+    // The rest is passed over.
+    EXPECT_EQ(N(1, c).t_rt, d);
+    EXPECT_EQ(N(1, d).t_lf, c);
+    EXPECT_EQ(N(1, rest).t_lf, 0);
+    EXPECT_EQ(N(1, e).t_rt, CrossSystemTie);
+
+    EXPECT_EQ(FindSamePitchNeighbour(Stave(1), c, 1), b);
+    EXPECT_EQ(FindSamePitchNeighbour(Stave(1), c, 2), d);
+    EXPECT_EQ(FindSamePitchNeighbour(Stave(1), a, 1), 0);
+    EXPECT_EQ(FindSamePitchNeighbour(Stave(1), a, 3), 0);
+}
+
+TEST_F(CurveChains, TiesLeavingTheSelectionAreOpened)
+{
+    MakeStaves(1);
+    const int a = AddNote(1, 10, 2), b = AddNote(1, 20, 2), c = AddNote(1, 30, 2);
+    N(1, a).t_rt = std::uint8_t(b);
+    N(1, b).t_lf = std::uint8_t(a);
+    N(1, b).t_rt = std::uint8_t(c);
+    N(1, c).t_lf = std::uint8_t(b);
+    Select({{1, a}, {1, b}});
+    RelinkTiesOfSelection();
+    // Both ends selected: kept.
+    EXPECT_EQ(N(1, a).t_rt, b);
+    EXPECT_EQ(N(1, b).t_lf, a);
+    // Into the note left behind: opened at both ends.
+    EXPECT_EQ(N(1, b).t_rt, CrossSystemTie);
+    EXPECT_EQ(N(1, c).t_lf, CrossSystemTie);
+}
+
+TEST_F(CurveChains, CurvesBetweenTwoNotesBecomeTies)
+{
+    struct Case {
+        const char* what;
+        bool bar;             // a bar line between the notes
+        bool onlyAcrossBars;
+        int middleY;          // the middle point; the ends lie at y 100
+        int ties;
+        bool over;
+    } const cases[] = {
+        {"bending up", false, false, 90, 1, true},
+        {"bending down", false, false, 110, 1, false},
+        {"across bars only, no bar", false, true, 90, 0, false},
+        {"across bars only, a bar", true, true, 110, 1, false},
+    };
+    for (const Case& c : cases) {
+        ResetScore();
+        MakeStaves(1);
+        const int a = AddNote(1, 100, 0);
+        Stave(1).objects[a].y = 100;
+        if (c.bar)
+            AddBar(1, 150);
+        const int b = AddNote(1, 200, 3);
+        Stave(1).objects[b].y = 100;
+        const int curve = AddCurve(1, {{105, 100}, {150, c.middleY}, {195, 100}});
+        EXPECT_EQ(ConvertCurvesToTies(1, c.onlyAcrossBars), c.ties) << c.what;
+        if (c.ties == 0) {
+            EXPECT_EQ(Stave(1).objects[curve].typ, otCurve) << c.what;
+            continue;
+        }
+        EXPECT_EQ(N(1, a).t_rt, b) << c.what;
+        EXPECT_EQ(N(1, b).t_lf, a) << c.what;
+        EXPECT_EQ(N(1, b).t_ov, c.over) << c.what;
+        for (int i : {curve, curve + 1, curve + 2})
+            EXPECT_EQ(Stave(1).objects[i].typ, otNothing) << c.what;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Numbering
+
+TEST_F(CurveChains, NumbersCountOnAcrossStaves)
+{
+    MakeStaves(2);
+    const int a = AddCurve(1, {{20, 0}, {30, 0}, {40, 0}});
+    const int b = AddCurve(1, {{50, 0}, {60, 0}, {70, 0}});
+    const int c = AddCurve(2, {{20, 0}, {30, 0}});
+    EXPECT_EQ(NumberCurves(1, 2), 3);
+    for (int i : {a, a + 1, a + 2})
+        EXPECT_EQ(C(1, i).curveNo, 1);
+    for (int i : {b, b + 1, b + 2})
+        EXPECT_EQ(C(1, i).curveNo, 2);
+    EXPECT_EQ(C(2, c).curveNo, 3);
+
+    const int l1 = Stave(1).nobj + 1;
+    Append(1, otLine, 80);
+    Append(2, otLine, 80);
+    Append(2, otHairpin, 90);
+    EXPECT_EQ(NumberLines(1, 2), 2);
+    EXPECT_EQ(Stave(1).objects[l1].line.lineNo, 1);
+    EXPECT_EQ(Stave(2).objects[Stave(2).nobj - 1].line.lineNo, 2);
+    EXPECT_EQ(NumberHairpins(1, 2), 1);
+
+    const int bar1 = AddBar(2, 100);
+    const int bar2 = AddBar(2, 200);
+    EXPECT_EQ(NumberBarlines(2), 2);
+    EXPECT_EQ(Stave(2).objects[bar1].barline.bn, 1);
+    EXPECT_EQ(Stave(2).objects[bar2].barline.bn, 2);
+    EXPECT_EQ(BarNumberAtX(2, 100), 1);
+    EXPECT_EQ(BarNumberAtX(2, 101), 2);
+    EXPECT_EQ(BarNumberAtX(2, 201), 0);
+}
