@@ -41,6 +41,8 @@
 #include "window/gui/rulers.h"
 #include "window/gui/curve_commands.h"
 #include "window/gui/line_tool_bars.h"
+#include "window/gui/block_menu.h"
+#include "window/gui/macro_window.h"
 #include "window/gui/text_tool_bar.h"
 #include "window/gui/tuplet_command.h"
 #include "window/gui/score_commands.h"
@@ -132,6 +134,9 @@ constexpr MainBarButton MainBarButtons[] = {
 constexpr MainBarButton BlockBarButtons[] = {
     {"tbtuplet", "tbtuplet"},
     {"tbChgAttr", "acChgAttr"},
+    {"tbDeleteblk", "acDeleteBlk"},
+    {"tbtriplets", "tbtriplets"},
+    {"tbAbort2", "tbAbort2"},
 };
 
 // The menus in the order the menu bar shows them; menus of other titles
@@ -355,6 +360,7 @@ void TMDIChild::FormCreate()
     InstallNoteCommands(*commands_);
     InstallSystemLayoutCommands(*commands_);
     InstallNeatenCommands(*commands_);
+    InstallBlockCommands(*commands_);
     // Every command's shortcut acts while the window has the focus, whether
     // or not the command has a menu item.
     for (const std::string& name : commands_->Names())
@@ -612,8 +618,11 @@ bool TMDIChild::LoadScore()
     if (!isNew)
         RenumberAllBars(PerformanceTiming());
 
-    if (GetScoreWindowHooks().playMacroCommands)
-        GetScoreWindowHooks().playMacroCommands();
+    {
+        // The queued commands edit the score before its first page is drawn.
+        childwin_detail::DrawingDisabled noDrawing;
+        PlayQueuedMacros(*this);
+    }
     drawall(Frame().CurrentPage());
 
     Frame().ShowStaveInfo();
