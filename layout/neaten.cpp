@@ -15,6 +15,7 @@
 #include "model/utilities.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstdint>
 #include <memory>
@@ -99,6 +100,7 @@ private:
     int last_;
     std::vector<Column> cols_;
     std::vector<ByteSet> marks_;   // members of the column being shifted, by stave - first
+    bool tooComplexShown_ = false;
 };
 
 void ColumnPass::AddToColumn(int kind, int stave, int i)
@@ -115,7 +117,11 @@ void ColumnPass::AddToColumn(int kind, int stave, int i)
         if (c.kind != kind || !RangesOverlap(left, right, c.left, c.right))
             continue;
         if (int(c.members.size()) >= MaxColumnMembers) {
-            ErrorBox("system too complex to neaten");
+            // The object belongs to no column; one box says so for the
+            // whole system, not one for each object refused.
+            if (!tooComplexShown_)
+                ErrorBox("system too complex to neaten");
+            tooComplexShown_ = true;
             return;
         }
         c.left = std::min(c.left, left);
@@ -133,17 +139,23 @@ void ColumnPass::AddToColumn(int kind, int stave, int i)
     cols_.push_back(std::move(c));
 }
 
+// Merges and shifts keep the columns in order, so the list is nearly
+// always sorted already: only a gap column just appended has to find its
+// place.
 void ColumnPass::SortColumns()
 {
-    std::stable_sort(cols_.begin() + 1, cols_.end(),
-                     [](const Column& a, const Column& b) { return a.left < b.left; });
+    auto byLeft = [](const Column& a, const Column& b) { return a.left < b.left; };
+    if (!std::is_sorted(cols_.begin() + 1, cols_.end(), byLeft))
+        std::stable_sort(cols_.begin() + 1, cols_.end(), byLeft);
 }
 
+// Removed columns sort after every other; dropping them keeps the order of
+// the rest. Column 1 always stays.
 void ColumnPass::DropRemovedColumns()
 {
+    cols_.erase(std::remove_if(cols_.begin() + 2, cols_.end(), [](const Column& c) { return c.kind == ckRemoved; }),
+                cols_.end());
     SortColumns();
-    while (Count() > 1 && cols_.back().kind == ckRemoved)
-        cols_.pop_back();
 }
 
 void ColumnPass::Remove(int k)
@@ -420,9 +432,16 @@ NeatenResult ColumnPass::Run(int style, double ratio, const std::vector<XTimeRow
 
     // The free space is what the columns leave between the system's start
     // and its last column; it is shared out between the timed columns.
+    // Columns of different kinds may overlap (an accidental under the
+    // notes before it): their room is counted once.
     long long fixed = 0;
-    for (int k = 1; k <= Count(); ++k)
-        fixed += Col(k).right - Col(k).left;
+    long long coveredTo = LLONG_MIN;
+    for (int k = 1; k <= Count(); ++k) {
+        const long long from = std::max<long long>(Col(k).left, coveredTo);
+        if (Col(k).right > from)
+            fixed += Col(k).right - from;
+        coveredTo = std::max<long long>(coveredTo, Col(k).right);
+    }
     const long long free = (long long)cols_.back().right - Col(1).left - fixed;
     if (free < 1)
         return NeatenResult::NoFreeSpace;
@@ -445,33 +464,62 @@ NeatenResult ColumnPass::Run(int style, double ratio, const std::vector<XTimeRow
         finalPos[std::size_t(n)] = RoundHalfEven(ratio * double(equal) + (1 - ratio) * double(dur));
     }
 
-    // Fixed points: each timed column keeps its width, and the distances
-    // between them follow the mixed spacing.
-    std::vector<double> oldPts(std::size_t(2 * T) + 1);
-    std::vector<double> newPts(std::size_t(2 * T) + 1);
-    for (int n = 1; n <= T; ++n) {
-        const Column& c = Col(timed[std::size_t(n - 1)]);
-        oldPts[std::size_t(2 * n - 1)] = c.left;
-        oldPts[std::size_t(2 * n)] = c.right;
-    }
-    newPts[1] = Col(1).left;
-    newPts[2] = Col(1).right;
+    // Fixed points: every column keeps its width. Between two timed columns
+    // the room the mixed spacing gives them is shared among the gaps around
+    // the untimed columns standing there (a clef, key or time signature
+    // inside the system) in proportion to the gaps they had, so that those
+    // columns keep their own width instead of being squeezed into the room
+    // of the notes' times. A column overlapping the one before it is no
+    // fixed point of its own; it moves with the space it lies in.
+    std::vector<double> oldPts{0.0};
+    std::vector<double> newPts{0.0};
+    int lastPushed = 0;
+    auto push = [&](int k, double newLeft) {
+        const Column& c = Col(k);
+        oldPts.push_back(c.left);
+        oldPts.push_back(c.right);
+        newPts.push_back(newLeft);
+        newPts.push_back(newLeft + (c.right - c.left));
+        lastPushed = k;
+    };
+    push(1, Col(1).left);
     for (int n = 2; n <= T; ++n) {
-        const Column& c = Col(timed[std::size_t(n - 1)]);
-        newPts[std::size_t(2 * n - 1)] =
-            newPts[std::size_t(2 * n - 2)] + double(finalPos[std::size_t(n)] - finalPos[std::size_t(n - 1)]);
-        newPts[std::size_t(2 * n)] = newPts[std::size_t(2 * n - 1)] + (c.right - c.left);
+        const int from = timed[std::size_t(n - 2)];
+        const int to = timed[std::size_t(n - 1)];
+        std::vector<int> between;
+        for (int k = from + 1; k < to; ++k)
+            if (Col(k).left >= Col(between.empty() ? from : between.back()).right && Col(k).right <= Col(to).left)
+                between.push_back(k);
+        between.push_back(to);
+        std::vector<double> gaps;
+        double oldRoom = 0;
+        int before = from;
+        for (const int k : between) {
+            gaps.push_back(std::max(0, Col(k).left - Col(before).right));
+            oldRoom += gaps.back();
+            before = k;
+        }
+        const double room = double(std::max<long long>(0, finalPos[std::size_t(n)] - finalPos[std::size_t(n - 1)]));
+        for (std::size_t j = 0; j < between.size(); ++j) {
+            const double share = oldRoom > 0 ? gaps[j] / oldRoom : 1.0 / double(between.size());
+            push(between[j], newPts.back() + room * share);
+        }
     }
+    const double shift = newPts.back() - oldPts.back();
+    for (int k = lastPushed + 1; k <= Count(); ++k)
+        if (Col(k).left >= Col(lastPushed).right)
+            push(k, Col(k).left + shift);
+
     // The system ends where it ended before, or at the staves' right end
     // when that is nearer.
-    const double span = newPts[std::size_t(2 * T)] - newPts[2];
+    const int last = int(oldPts.size()) - 1;
+    const double span = newPts[std::size_t(last)] - newPts[2];
     const double factor = span != 0 ? (std::min<int>(Stave(first_).maxx, lastRight) - newPts[2]) / span : 1.0;
     if (factor != 1.0)
-        for (int k = 3; k <= 2 * T; ++k)
+        for (int k = 3; k <= last; ++k)
             newPts[std::size_t(k)] =
                 newPts[2] + double(RoundHalfEven((newPts[std::size_t(k)] - newPts[2]) * factor));
 
-    const int last = 2 * T;
     auto mapX = [&](long long x) -> long long {
         if (x <= oldPts[1])
             return x;

@@ -2,8 +2,11 @@
 
 #include "layout/bar_numbers.h"
 #include "layout/neaten.h"
+#include "layout/stave_starts.h"
 #include "model/block_state.h"
 #include "model/blocks.h"
+#include "model/fonts.h"
+#include "model/object_kinds.h"
 #include "model/groups.h"
 #include "model/horizontal_measures.h"
 #include "model/packing.h"
@@ -11,6 +14,7 @@
 #include "model/score.h"
 #include "model/stave_scans.h"
 #include "model/symbols.h"
+#include "model/text_objects.h"
 #include "model/tidy.h"
 
 #include <algorithm>
@@ -329,5 +333,44 @@ bool InsertKeySignature(int stave)
     o.y = st.sy;
     o.sy = 44;
     PackStave(stave, true);
+    return true;
+}
+
+bool AddTimeBar(int stave, int x1, int x2, int fontSize, const std::string& fontName, const std::string& text,
+                int kind)
+{
+    if (stave < 1 || stave > NStaves)
+        return false;
+    TStave& st = Stave(stave);
+    if (st.nobj > AddLimit - 2)
+        return false;
+    const std::int32_t y = StaveTopAbove(st, x1, x2) - 5;
+
+    TScoreObject& line = st.objects[++st.nobj];
+    ClearObject(line);
+    line.typ = otLine;
+    line.x = ClampX(x1 + 2);
+    line.y = y;
+    line.line.relx = ClampX(x2 - (x1 + 2));
+    line.line.ldep = 1;
+    line.line.legdir = 1;
+    line.line.leg = 15;
+    line.line.wend = kind == tbFirstTime ? 6 : kind == tbSecondTime ? 2 : 0;
+
+    TFont font;
+    font.name = fontName;
+    font.size = fontSize;
+    font.style = 0;
+    font.charset = 0;   // ANSI
+    const int slot = AddFont(font);
+
+    TScoreObject& number = st.objects[++st.nobj];
+    ClearObject(number);
+    number.typ = otFulltext;
+    number.x = ClampX(x1 + 6);
+    number.y = y;
+    number.role = trRepeatNum;
+    number.fulltext.ffnt = std::uint8_t(slot);
+    ObjectKind(otFulltext).setText(number, text.substr(0, 80));
     return true;
 }

@@ -7,6 +7,8 @@
 
 #include "layout/x_to_time.h"
 
+#include <string>
+
 // Over staves first..last: every bar of a stave that holds no note (rests
 // do not count) loses its rests and gets one whole-bar rest of the score's
 // full-bar value in its middle, marked Temporary with temporary. The bars
@@ -37,3 +39,14 @@ int AlignSystemStarts(int a, int b);
 // system first opens a gap for it on every stave of the system when none
 // of them has one. False when nothing was added.
 bool InsertKeySignature(int stave);
+
+// Kinds of time bar: the bracket over the first-time bars ends in a leg
+// at both ends, over the second-time bars at its left end only.
+enum TTimeBarKind : int { tbOther = 0, tbFirstTime = 1, tbSecondTime = 2 };
+
+// Appends a first- or second-time bar over x1..x2 of the stave: a bracket
+// line 5 pixels above the highest note there with legs of 15 pixels, and
+// its number `text` in a regular font of that name and size. False when
+// the stave has no room for both objects.
+bool AddTimeBar(int stave, int x1, int x2, int fontSize, const std::string& fontName, const std::string& text,
+                int kind);

@@ -26,6 +26,7 @@ bool ScoreWindowExists = false;
 int ScreenPixelsPerInch = 96;
 TFont DefaultTextFont{"Arial", 12, 0, 1};
 std::vector<std::string> TemplateList;
+std::vector<std::string> MacroCommandList;
 std::uint8_t Spacing = 3;
 std::vector<std::string> TempoWords;
 

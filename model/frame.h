@@ -53,6 +53,9 @@ extern TFont DefaultTextFont;
 // The template list: one line per template, its title padded or cut to 80
 // characters followed by its file name.
 extern std::vector<std::string> TemplateList;
+// Command lines that an importer queues for the score it opens; the score
+// window runs them once after loading and empties the list.
+extern std::vector<std::string> MacroCommandList;
 
 // Setting "Spacing" of section Defaults: the spacing new scores start with.
 extern std::uint8_t Spacing;

@@ -237,6 +237,76 @@ TEST_F(Neatening, GraceNotesKeepRoomBeforeTheNoteTheyLeadTo)
     }
 }
 
+// A clef, key and time signature changed inside the system stand between
+// two timed notes: they keep their widths and clear each other, however
+// little time lies between the notes.
+TEST_F(Neatening, SignatureChangesInsideTheSystemKeepTheirWidth)
+{
+    for (const double ratio : {0.0, 1.0}) {
+        SCOPED_TRACE(ratio);
+        ResetScore();
+        MakeOneStave(100, 20, 600);
+        AddClef(1, 40, ckTreble);
+        const int a = AddNote(1, 100, 0, durMinim);
+        const int b = AddNote(1, 200, 0, durQuaver);
+        const int bar = AddBar(1, 230);
+        const int clef = AddClef(1, 250, ckBass);
+        const int key = AddKey(1, 285, -4);
+        const int time = AddTime(1, 330, 6, 8);
+        const int c = AddNote(1, 360, 0, durMinim);
+        AddNote(1, 500, 0, durMinim);
+        AddBar(1, 580);
+        const FixedTimes times({{100, 0, 2}, {200, 2, 0.5}, {360, 2.5, 2}, {500, 4.5, 2}});
+        const std::vector<int> row = {b, bar, clef, key, time, c};
+        std::vector<int> widths;
+        for (int i : row)
+            widths.push_back(Right(1, i) - Left(1, i));
+
+        ASSERT_EQ(NeatenSystem(times, 1, 0, ratio), NeatenResult::Neatened);
+        for (std::size_t k = 0; k < row.size(); ++k) {
+            EXPECT_NEAR(Right(1, row[k]) - Left(1, row[k]), widths[k], 1) << "object " << row[k];
+            if (k > 0) {
+                EXPECT_LE(Right(1, row[k - 1]), Left(1, row[k])) << "objects " << row[k - 1] << " and " << row[k];
+            }
+        }
+        EXPECT_LT(Right(1, a), Left(1, b));
+    }
+}
+
+// Columns of different kinds that overlap (an accidental that matches no
+// note, under the note before it) take their room once: a system packed
+// with them still has the little space between the pairs to share.
+TEST_F(Neatening, OverlappingColumnsTakeTheirRoomOnce)
+{
+    MakeOneStave(100, 20, 2000);
+    const int first = AddNoteWithLeftEdge(1, 36, durCrotchet);
+    // Probe the widths, then lay pairs of a note and an accidental 4 pixels
+    // into it, 2 pixels apart from the next pair.
+    const int noteLeft = Left(1, first) - X(1, first);
+    const int noteWidth = Right(1, first) - Left(1, first);
+    Append(1, otAccidental, 500).accidental.ap = 9;
+    const int accLeft = Left(1, 2) - 500;
+    const int accWidth = Right(1, 2) - Left(1, 2);
+    Stave(1).nobj = 1;
+    std::vector<XTimeRow> rows = {{X(1, first), 0, 1}};
+    int edge = Right(1, first) + 2;
+    for (int k = 1; k <= 12; ++k) {
+        const int x = edge - noteLeft;
+        AddNote(1, x, 0, durCrotchet);
+        rows.push_back({x, double(k), 1});
+        const int accidentalLeft = edge + noteWidth - 4;
+        Append(1, otAccidental, accidentalLeft - accLeft).accidental.ap = 9;
+        edge = accidentalLeft + accWidth + 2;
+    }
+    const int bar = AddBar(1, 0);
+    Stave(1).objects[bar].x = std::int16_t(edge - (Left(1, bar) - 0));
+    Stave(1).maxx = std::int16_t(Right(1, bar));
+
+    ASSERT_EQ(NeatenSystem(FixedTimes(rows), 1, 0, 1.0), NeatenResult::Neatened);
+    for (int i = 3; i < bar; i += 2)
+        EXPECT_LE(Right(1, i - 1), Left(1, i + 1) + 1) << "the pairs stay in order, object " << i;
+}
+
 TEST_F(Neatening, AccidentalsSnapToTheNoteOfTheirPosition)
 {
     struct Case {

@@ -2,14 +2,18 @@
 
 #include "layout/bar_numbers.h"
 #include "layout/neaten.h"
+#include "layout/stave_starts.h"
 #include "layout/x_to_time.h"
 #include "model/horizontal_measures.h"
 #include "model/notes_fixture.h"
+#include "model/object_kinds.h"
 #include "model/stave_bytes.h"
 #include "model/symbols.h"
+#include "model/text_objects.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -115,8 +119,9 @@ TEST_F(SystemTidy, EmptyBarsAreNotFilledWhereThereAreNoBars)
         const auto before = StaveBytes();
         int removed = 0;
         EXPECT_EQ(FillEmptyBars(UpbeatTimes(c.upbeat), 1, 2, true, removed), c.filled) << c.name;
-        if (!c.barlines)
+        if (!c.barlines) {
             EXPECT_EQ(StaveBytes(), before) << c.name;
+        }
         if (c.filled == 0) {
             EXPECT_FALSE(FirstOf(2, otNote)->note.rest) << c.name;
             continue;
@@ -179,10 +184,12 @@ TEST_F(SystemTidy, SystemStartsAreAlignedAtTheGapsOfTheirDensity)
         EXPECT_EQ(AlignSystemStart(1), 1);
         for (int s = 1; s <= 2; ++s) {
             EXPECT_EQ(FirstOf(s, otClef)->x, C);
-            if (c.key)
+            if (c.key) {
                 EXPECT_EQ(FirstOf(s, otKeysig)->x, K);
-            if (c.time)
+            }
+            if (c.time) {
                 EXPECT_EQ(FirstOf(s, otTimesig)->x, T);
+            }
             EXPECT_NEAR(FirstOf(s, otNote)->x, S, 1) << "the music starts at S";
         }
         EXPECT_NEAR(FirstOf(1, otBarline)->x, 610, 1) << "the right end stays";
@@ -225,6 +232,56 @@ TEST_F(SystemTidy, InsertKeySignature)
         AddNote(1, 100 + Stave(1).nobj, 0, durCrotchet);
     EXPECT_FALSE(InsertKeySignature(1)) << "a full stave";
     EXPECT_EQ(FirstOf(1, otKeysig), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SystemTidy, TimeBarsOverTheirBars)
+{
+    struct Case {
+        int kind;
+        int legs;
+    };
+    for (const Case& c : {Case{tbFirstTime, 6}, Case{tbSecondTime, 2}}) {
+        ResetScore();
+        MakeOneStave(100, 20, 620);
+        AddNote(1, 150, 6, durCrotchet);
+        AddNote(1, 250, 0, durCrotchet);
+        const int top = StaveTopAbove(Stave(1), 100, 300);
+
+        ASSERT_TRUE(AddTimeBar(1, 100, 300, 12, "Times New Roman", c.kind == tbFirstTime ? "1" : "2", c.kind));
+        ASSERT_EQ(Stave(1).nobj, 4);
+        const TScoreObject& line = Stave(1).objects[3];
+        EXPECT_EQ(line.typ, otLine);
+        EXPECT_EQ(line.x, 102);
+        EXPECT_EQ(line.y, top - 5);
+        EXPECT_EQ(line.line.relx, 198);
+        EXPECT_EQ(line.line.rely, 0);
+        EXPECT_EQ(line.line.ldep, 1);
+        EXPECT_EQ(line.line.ltyp, 0);
+        EXPECT_EQ(line.line.leg, 15);
+        EXPECT_EQ(line.line.legdir, 1);
+        EXPECT_EQ(line.line.wend, c.legs);
+        const TScoreObject& number = Stave(1).objects[4];
+        EXPECT_EQ(number.typ, otFulltext);
+        EXPECT_EQ(number.x, 106);
+        EXPECT_EQ(number.y, top - 5);
+        EXPECT_EQ(number.role, trRepeatNum);
+        EXPECT_EQ(std::string(ObjectKind(otFulltext).text(number)), c.kind == tbFirstTime ? "1" : "2");
+        EXPECT_EQ(FontTable[number.fulltext.ffnt].name, "Times New Roman");
+        EXPECT_EQ(FontTable[number.fulltext.ffnt].size, 12);
+    }
+
+    // Room for both objects is needed.
+    for (const int present : {248, 249}) {
+        ResetScore();
+        MakeOneStave(100, 20, 620);
+        while (Stave(1).nobj < present)
+            AddNote(1, 100 + Stave(1).nobj, 0, durCrotchet);
+        EXPECT_EQ(AddTimeBar(1, 100, 300, 12, "Arial", "1", tbFirstTime), present == 248) << present;
+    }
 }
 
 } // namespace

@@ -125,8 +125,9 @@ TEST_F(Tidy, RemoveZeroSizeObjects)
         const auto before = StaveBytes();
         EXPECT_EQ(RemoveZeroSizeObjects(1, 1), c.removed ? 1 : 0) << c.name;
         EXPECT_EQ(Stave(1).nobj, c.removed ? 2 : 3) << c.name;
-        if (!c.removed)
+        if (!c.removed) {
             EXPECT_EQ(StaveBytes(), before) << c.name << ": the stave is not even packed";
+        }
     }
 }
 

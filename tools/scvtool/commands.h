@@ -26,5 +26,7 @@ int RunRender(const Args& args);
 int RunLayoutDump(const Args& args);
 int RunMerge(const Args& args);
 int RunPrint(const Args& args);
+int RunNeaten(const Args& args);
+int RunTidy(const Args& args);
 
 } // namespace scvtool

@@ -45,6 +45,14 @@ const Command kCommands[] = {
      "load a score file as the score window does and print it (every page, or pages A to B) through the "
      "program's print run to the virtual printer \"Print to PDF\", writing OUT.pdf",
      RunPrint},
+    {"neaten", "FILE OUT [--system N]",
+     "load a score file as the score window does, neaten every system (or system N only) with the score's "
+     "left spacing and proximity and the remembered note spacing, and save the result to OUT",
+     RunNeaten},
+    {"tidy", "FILE OUT",
+     "load a score file as the score window does, remove zero-size objects, turn lines that run leftwards "
+     "round, fill empty bars with whole-bar rests, align the start of every system and save the result to OUT",
+     RunTidy},
 };
 
 void PrintHelp(std::FILE* out)

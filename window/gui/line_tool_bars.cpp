@@ -2,6 +2,7 @@
 
 #include "layout/curve_geometry.h"
 #include "model/edit_transaction.h"
+#include "model/frame.h"
 #include "model/messages.h"
 #include "model/object_access.h"
 #include "model/records.h"

@@ -4,6 +4,7 @@
 #include "dialogs/symbol_palette.h"
 #include "model/frame.h"
 #include "window/gui/drawing_modes.h"
+#include "window/gui/score_window.h"
 
 std::optional<TSymbolPick> ChooseSymbol(QWidget* parent, const DialogExec& exec)
 {

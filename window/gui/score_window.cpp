@@ -35,12 +35,15 @@
 #include "window/gui/pointer_focus.h"
 #include "window/gui/navigation.h"
 #include "window/gui/note_commands.h"
+#include "window/gui/neaten_commands.h"
 #include "window/gui/page_commands.h"
 #include "window/gui/object_menus.h"
 #include "window/gui/rulers.h"
 #include "window/gui/curve_commands.h"
 #include "window/gui/stave_commands.h"
 #include "window/gui/line_tool_bars.h"
+#include "window/gui/block_menu.h"
+#include "window/gui/macro_window.h"
 #include "window/gui/text_tool_bar.h"
 #include "window/gui/tuplet_command.h"
 #include "window/gui/score_commands.h"
@@ -132,6 +135,9 @@ constexpr MainBarButton MainBarButtons[] = {
 constexpr MainBarButton BlockBarButtons[] = {
     {"tbtuplet", "tbtuplet"},
     {"tbChgAttr", "acChgAttr"},
+    {"tbDeleteblk", "acDeleteBlk"},
+    {"tbtriplets", "tbtriplets"},
+    {"tbAbort2", "tbAbort2"},
 };
 
 // The menus in the order the menu bar shows them; menus of other titles
@@ -354,6 +360,8 @@ void TMDIChild::FormCreate()
     InstallCurveCommands(*commands_);
     InstallNoteCommands(*commands_);
     InstallSystemLayoutCommands(*commands_);
+    InstallNeatenCommands(*commands_);
+    InstallBlockCommands(*commands_);
     InstallStaveCommands(*commands_);
     // Every command's shortcut acts while the window has the focus, whether
     // or not the command has a menu item.
@@ -612,8 +620,11 @@ bool TMDIChild::LoadScore()
     if (!isNew)
         RenumberAllBars(PerformanceTiming());
 
-    if (GetScoreWindowHooks().playMacroCommands)
-        GetScoreWindowHooks().playMacroCommands();
+    {
+        // The queued commands edit the score before its first page is drawn.
+        childwin_detail::DrawingDisabled noDrawing;
+        PlayQueuedMacros(*this);
+    }
     drawall(Frame().CurrentPage());
 
     Frame().ShowStaveInfo();

@@ -45,9 +45,6 @@ struct ScoreWindowHooks {
     // the chosen template in TemplateList, or -1. It may set the window's
     // wizard request instead.
     std::function<int(TMDIChild& window)> chooseTemplate;
-    // Runs the macro commands queued for the loaded score and empties the
-    // queue.
-    std::function<void()> playMacroCommands;
     // The Save command. A close that asked for a save goes on only when the
     // score is no longer modified afterwards.
     std::function<void(TMDIChild& window)> save;

@@ -1,0 +1,165 @@
+// Neatening one system of 4 staves x 200 objects, 22 bars on a stave 6,000
+// pixels long (quavers with bar lines, crotchets with accidentals, two-note chords, two voices a unit apart;
+// clef, key and time), its timing build included; and the tidying routines
+// over a 1,000-stave score of such systems with a few objects of no size,
+// lines drawn leftwards and empty bars in each.
+#include "layout/neaten.h"
+#include "layout/system_tidy.h"
+#include "model/primitives.h"
+#include "model/score.h"
+#include "model/systems.h"
+#include "model/tidy.h"
+#include "playback/performance_timing.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kStavesPerSystem = 4;
+constexpr int kObjectsPerStave = 200;
+constexpr int kBarWidth = 250;
+
+TScoreObject& Append(TStave& st, TObjectType type, int x)
+{
+    TScoreObject& o = st.objects[++st.nobj];
+    ClearObject(o);
+    o.typ = type;
+    o.x = std::int16_t(x);
+    o.y = st.sy;
+    return o;
+}
+
+TScoreObject& AddNote(TStave& st, int x, int p, int d, int stem)
+{
+    TScoreObject& o = Append(st, otNote, x);
+    o.note.p = std::int8_t(p);
+    o.note.d = std::uint8_t(d);
+    o.note.s = std::uint8_t(stem);
+    o.note.dm = 0x0101;
+    return o;
+}
+
+void AddAccidental(TStave& st, int x, int p)
+{
+    TScoreObject& o = Append(st, otAccidental, x);
+    o.accidental.ap = std::int8_t(p);
+    o.accidental.atyp = 1;
+}
+
+// One stave of a system; `role` is its place in the system. With untidy,
+// every tenth bar of the lower staves is left empty and each stave gets a
+// line of no size and a line drawn leftwards.
+void FillStave(int n, int role, bool untidy)
+{
+    TStave& st = Stave(n);
+    Append(st, otClef, 20).clef.clef = role == 3 ? ckBass : ckTreble;
+    Append(st, otKeysig, 40).keysig.ks = 2;
+    TScoreObject& time = Append(st, otTimesig, 60);
+    time.timesig.top = 4;
+    time.timesig.bot = 4;
+    if (untidy) {
+        Append(st, otLine, 70);
+        Append(st, otLine, 300).line.relx = -40;
+    }
+    for (int bar = 0; st.nobj < kObjectsPerStave; ++bar) {
+        const int base = 100 + kBarWidth * bar;
+        const bool empty = untidy && role > 0 && bar % 10 == 9;
+        for (int k = 0; k < 4 && st.nobj < kObjectsPerStave && !empty; ++k) {
+            const int x = base + 60 * k;
+            const int p = (bar + k) % 7 - 3;
+            switch (role) {
+            case 0:
+                AddNote(st, x, p, durQuaver, stemUp);
+                AddNote(st, x + 30, p + 1, durQuaver, stemUp);
+                break;
+            case 1:
+                AddAccidental(st, x - 4, p);
+                AddNote(st, x, p, durCrotchet, stemUp);
+                break;
+            case 2:
+                AddNote(st, x, p, durCrotchet, stemDown);
+                AddNote(st, x, p - 2, durCrotchet, stemDown);
+                break;
+            default:
+                AddNote(st, x + 1, p + 2, durCrotchet, stemUp);
+                AddNote(st, x, p - 3, durCrotchet, stemDown);
+                break;
+            }
+        }
+        if (st.nobj < kObjectsPerStave) {
+            if (role == 0)
+                Append(st, otBarline, base + 240);
+            else
+                AddAccidental(st, base + 225, 0);
+        }
+    }
+}
+
+void BuildScore(int staves, bool untidy)
+{
+    ResetScore();
+    for (int n = 1; n <= staves; ++n) {
+        TStave& st = AllocateStave(n);
+        const int role = (n - 1) % kStavesPerSystem;
+        st.sy = 80 + 110 * ((n - 1) % 8);
+        st.pagen = std::uint16_t((n - 1) / 8 + 1);
+        st.join = role + 1 < kStavesPerSystem;
+        st.lines = 5;
+        st.minx = 10;
+        st.maxx = 6000;
+    }
+    NStaves = std::uint16_t(staves);
+    for (int n = 1; n <= staves; ++n)
+        FillStave(n, (n - 1) % kStavesPerSystem, untidy);
+    ScoreSettings.fullbarrest = durSemibreve;
+    ScoreSettings.neaten1 = 1;
+    for (int n = 1; n <= staves; ++n)
+        StaveRefresh(n);
+    BuildSystemList();
+}
+
+void BM_NeatenOneSystem(benchmark::State& state)
+{
+    BuildScore(kStavesPerSystem, false);
+    std::vector<TStave> before;
+    for (int n = 1; n <= kStavesPerSystem; ++n)
+        before.push_back(Stave(n));
+    const PerformanceTiming times;
+    int neatened = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int n = 1; n <= kStavesPerSystem; ++n)
+            Stave(n) = before[std::size_t(n - 1)];
+        state.ResumeTiming();
+        neatened += NeatenSystem(times, 1, 3, 0.5) == NeatenResult::Neatened;
+    }
+    if (neatened == 0)
+        state.SkipWithError("nothing was neatened");
+    ResetScore();
+}
+BENCHMARK(BM_NeatenOneSystem)->Unit(benchmark::kMillisecond);
+
+void BM_TidyLargeScore(benchmark::State& state)
+{
+    const int staves = 1000;
+    const PerformanceTiming times;
+    int work = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        BuildScore(staves, true);
+        state.ResumeTiming();
+        int removed = 0;
+        work += RemoveZeroSizeObjects(1, staves);
+        work += NormaliseLines(1, staves);
+        work += FillEmptyBarsWithRests(times, 1, staves, removed);
+        work += AlignSystemStarts(1, staves);
+    }
+    state.counters["changes"] = double(work) / double(state.iterations());
+    ResetScore();
+}
+BENCHMARK(BM_TidyLargeScore)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

@@ -1,0 +1,125 @@
+#include "gui/score_window_fixture.h"
+
+#include "model/frame.h"
+#include "model/ratio.h"
+#include "model/score.h"
+#include "model/selection.h"
+#include "window/edit_state.h"
+#include "window/gui/score_commands.h"
+#include "window/gui/score_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class BlockMenuTest : public ScoreWindowFileTest {
+protected:
+    BlockMenuTest() : ScoreWindowFileTest("block_menu_test", 3) {}
+
+    void TearDown() override
+    {
+        MacroCommandList.clear();
+        ScoreWindowFileTest::TearDown();
+    }
+
+    TMDIChild& OpenLoaded(const std::string& file)
+    {
+        window_ = OpenScoreWindow(nullptr, file, file, false);
+        EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
+        return *window_;
+    }
+    // The Note objects of the stave, in index order.
+    static std::vector<int> Notes(int stave)
+    {
+        std::vector<int> notes;
+        for (int i = 1; i <= Stave(stave).nobj; ++i)
+            if (Stave(stave).objects[i].typ == otNote)
+                notes.push_back(i);
+        return notes;
+    }
+};
+
+TEST_F(BlockMenuTest, QueuedCommandsRunOnceWhenTheScoreIsLoaded)
+{
+    const std::string file = WriteScore("queued.scv");
+    MacroCommandList = {"delstave 4", "DELSTAVE 9", "DELSTAVE 1"};
+    TMDIChild& window = OpenLoaded(file);
+    ASSERT_TRUE(window.LoadSucceeded());
+    EXPECT_EQ(NStaves, 2) << "two staves deleted, the line naming no stave skipped";
+    EXPECT_TRUE(MacroCommandList.empty());
+    EXPECT_FALSE(window.Modified());
+}
+
+TEST_F(BlockMenuTest, TheBlockCommandsAreInTheirMenus)
+{
+    TMDIChild& window = OpenLoaded(WriteScore("menus.scv"));
+    struct Case {
+        const char* name;
+        const char* caption;
+        const char* menu;
+    };
+    const Case cases[] = {
+        {"acDeleteBlk", "Delete selected objects", "&Block"},
+        {"acAlignV", "Align selected objects vertically", "&Block"},
+        {"acAlignH", "Align selected objects horizontally", "&Block"},
+        {"acTripletise", "Make Triplet", "&Notes"},
+        {"tbtriplets", "Make triplets", ""},
+        {"tbAbort2", "Abandon selecting", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScoreCommand* command = window.Commands().Find(c.name);
+        ASSERT_NE(command, nullptr);
+        EXPECT_EQ(command->caption.toStdString(), c.caption);
+        EXPECT_EQ(command->menu.toStdString(), c.menu);
+    }
+}
+
+TEST_F(BlockMenuTest, DeletingTheSelectionReturnsToMusicModeWithTheScoreModified)
+{
+    TMDIChild& window = OpenLoaded(WriteScore("delete.scv"));
+    const int before = Stave(1).nobj;
+    const std::vector<int> notes = Notes(1);
+    ASSERT_GE(notes.size(), 2u);
+    FocusStave = 1;
+    FocusObject = notes[0];
+    window.SetMode(emMultiSelect);
+    SelectionAdd(1, notes[1]);
+    ASSERT_EQ(SelectionCount, 2);
+    ASSERT_TRUE(window.Commands().Run("acDeleteBlk"));
+    EXPECT_EQ(Stave(1).nobj, before - 2);
+    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_EQ(SelectionCount, 0);
+    EXPECT_TRUE(window.Modified());
+}
+
+TEST_F(BlockMenuTest, MakeTripletMarksTheFocusNoteAndTheScoreModified)
+{
+    TMDIChild& window = OpenLoaded(WriteScore("triplet.scv"));
+    const int note = Notes(2)[1];
+    FocusStave = 2;
+    FocusObject = note;
+    ASSERT_TRUE(window.Commands().Run("acTripletise"));
+    EXPECT_EQ(Stave(2).objects[note].note.dm, MakeRatio(3, 2));
+    EXPECT_TRUE(window.Modified());
+}
+
+TEST_F(BlockMenuTest, AbandonSelectingEmptiesTheSelection)
+{
+    TMDIChild& window = OpenLoaded(WriteScore("abandon.scv"));
+    FocusStave = 1;
+    FocusObject = Notes(1)[0];
+    window.SetMode(emMultiSelect);
+    ASSERT_EQ(SelectionCount, 1);
+    ASSERT_TRUE(window.Commands().Run("tbAbort2"));
+    EXPECT_EQ(SelectionCount, 0);
+    EXPECT_EQ(EditMode, emMusic);
+    EXPECT_FALSE(window.Modified());
+}
+
+} // namespace

@@ -1,0 +1,209 @@
+// The neaten dialog and the note alignment tool, their presets and getters,
+// and the score window's neaten commands with the dialogs answered by a
+// script instead of being shown.
+#include "gui/score_window_fixture.h"
+
+#include "dialogs/neaten_dialog.h"
+#include "dialogs/note_alignment_dialog.h"
+#include "model/stave_bytes.h"
+#include "model/strings.h"
+#include "model/undo_ring.h"
+#include "widgets/radio_group.h"
+#include "window/gui/neaten_commands.h"
+#include "window/gui/score_commands.h"
+#include "window/neaten_commands.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(NeatenDialog, DefaultsPresetsAndGetters)
+{
+    TNeatendlg2 form;
+    EXPECT_EQ(form.windowTitle(), "Neaten Stave(s)");
+    EXPECT_EQ(form.GetExtent(), 0);
+    EXPECT_FALSE(form.GetRightJustify());
+    EXPECT_EQ(form.GetProximity(), 0);
+    EXPECT_EQ(form.GetLeftSpacing(), 1);
+    EXPECT_DOUBLE_EQ(form.GetSpacingRatio(), 0.5);
+    EXPECT_TRUE(form.okButton()->isEnabled());
+
+    form.SetSpacingRatio(0.33);
+    EXPECT_DOUBLE_EQ(form.GetSpacingRatio(), 0.33);
+    form.SetExtent(3);
+    form.SetRightJustify(true);
+    form.SetProximity(99);
+    form.SetLeftSpacing(2);
+    EXPECT_EQ(form.GetExtent(), 3);
+    EXPECT_TRUE(form.GetRightJustify());
+    EXPECT_EQ(form.GetProximity(), 99);
+    EXPECT_EQ(form.GetLeftSpacing(), 2);
+    form.SetProximity(100);
+    EXPECT_EQ(form.GetProximity(), 99) << "the spin edit stops at 99";
+}
+
+TEST(NoteAlignmentDialog, DefaultsPresetsAndGetters)
+{
+    TNotealigdlg form;
+    EXPECT_EQ(form.windowTitle(), "Note Alignment Tool");
+    form.SetExtent(1);
+    EXPECT_EQ(form.GetExtent(), 1);
+    EXPECT_TRUE(form.GetAverage());
+    EXPECT_FALSE(form.GetGrace());
+    EXPECT_EQ(form.GetProximity(), 5);
+    form.leftmostButton()->setChecked(true);
+    form.graceBox()->setChecked(true);
+    form.proximity()->setValue(25);
+    EXPECT_FALSE(form.GetAverage());
+    EXPECT_TRUE(form.GetGrace());
+    EXPECT_EQ(form.GetProximity(), 20);
+}
+
+class NeatenCommandTest : public ScoreWindowFileTest {
+protected:
+    NeatenCommandTest() : ScoreWindowFileTest("neaten_commands_test", 3) {}
+
+    void SetUp() override
+    {
+        ScoreWindowFileTest::SetUp();
+        NeatenExtent = 0;
+        NeatenJustify = false;
+        NeatenFactor = 0.5;
+        NoteAlignExtent = 1;
+    }
+
+    TMDIChild& Open(int systems = 3)
+    {
+        const std::string file = WriteScore("three.scv", systems);
+        window_ = OpenScoreWindow(nullptr, file, file, false);
+        EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
+        boxes_.clear();
+        return *window_;
+    }
+};
+
+// Cancel leaves every option and the score as they were; OK remembers the
+// options and neatens the extent chosen.
+TEST_F(NeatenCommandTest, TheDialogsChoicesAreRememberedOnlyOnOk)
+{
+    TMDIChild& window = Open();
+    ScoreSettings.proximity = 4;
+    ScoreSettings.neaten1 = 1;
+    const auto before = StaveBytes();
+    std::vector<int> presets;
+    auto answer = [&](bool ok) {
+        return [&presets, ok](QDialog& d) {
+            auto& form = dynamic_cast<TNeatendlg2&>(d);
+            presets = {form.GetExtent(), form.GetRightJustify(), form.GetProximity(), form.GetLeftSpacing(),
+                       int(form.GetSpacingRatio() * 100)};
+            form.SetExtent(3);
+            form.SetProximity(7);
+            form.SetLeftSpacing(2);
+            form.SetSpacingRatio(0.25);
+            return int(ok ? QDialog::Accepted : QDialog::Rejected);
+        };
+    };
+    EXPECT_FALSE(NeatenWithDialog(window, answer(false)));
+    EXPECT_EQ(presets, (std::vector<int>{0, 0, 4, 1, 50}));
+    EXPECT_EQ(NeatenExtent, 0);
+    EXPECT_EQ(ScoreSettings.proximity, 4);
+    EXPECT_EQ(ScoreSettings.neaten1, 1);
+    EXPECT_DOUBLE_EQ(NeatenFactor, 0.5);
+    EXPECT_EQ(StaveBytes(), before);
+    EXPECT_FALSE(window.Modified());
+
+    EXPECT_TRUE(NeatenWithDialog(window, answer(true)));
+    EXPECT_EQ(NeatenExtent, 3);
+    EXPECT_EQ(ScoreSettings.proximity, 7);
+    EXPECT_EQ(ScoreSettings.neaten1, 2);
+    EXPECT_DOUBLE_EQ(NeatenFactor, 0.25);
+    const auto after = StaveBytes();
+    EXPECT_NE(after[4], before[4]) << "the whole score includes the last system";
+    EXPECT_TRUE(window.Modified());
+    Undo();
+    EXPECT_TRUE(StaveBytes() == before);
+}
+
+// The menu's page and score entries warn first; the whole score leaves the
+// last system as it is.
+TEST_F(NeatenCommandTest, MenuEntriesWarnAndNeatenTheirExtent)
+{
+    TMDIChild& window = Open();
+    ASSERT_EQ(NStaves, 6);
+    struct Case {
+        const char* command;
+        int warning;
+        int lastChanged;
+    };
+    const Case cases[] = {
+        {"NeatenBars", 0, 2},
+        {"miNeatenstave", 0, 2},
+        {"miNeatenthispage", 1077, 6},
+        {"Neatenwholescore1", 1076, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        window.SetCurrentStave(1);
+        boxes_.clear();
+        const auto before = StaveBytes();
+        QAction* action = window.Commands().Action(c.command);
+        ASSERT_TRUE(action);
+        action->trigger();
+        const auto warnings = boxes_.texts(MessageKind::WarnOnce);
+        if (c.warning) {
+            EXPECT_EQ(warnings, (std::vector<std::string>{LoadStr(c.warning)}));
+        } else {
+            EXPECT_TRUE(warnings.empty());
+        }
+        const auto after = StaveBytes();
+        for (int n = 1; n <= 6; ++n)
+            EXPECT_EQ(after[std::size_t(n - 1)] != before[std::size_t(n - 1)], n <= c.lastChanged) << "stave " << n;
+        Undo();
+        EXPECT_TRUE(StaveBytes() == before);
+    }
+    EXPECT_EQ(window.Commands().Action("Neatenwholescore1")->shortcut(), QKeySequence("Ctrl+F6"));
+    EXPECT_TRUE(window.Commands().Action("acBarNeaten"));
+    EXPECT_TRUE(window.Commands().Action("AlignNotes1"));
+}
+
+TEST_F(NeatenCommandTest, NoteAlignmentRemembersItsExtent)
+{
+    TMDIChild& window = Open(2);
+    for (int n : {2, 4})
+        for (int i = 1; i <= Stave(n).nobj; ++i)
+            if (Stave(n).objects[i].typ == otNote) {
+                Stave(n).objects[i].x = std::int16_t(Stave(n).objects[i].x + 2);
+                break;
+            }
+    const auto before = StaveBytes();
+    int preset = -1;
+    auto answer = [&preset](int extent, bool ok) {
+        return [&preset, extent, ok](QDialog& d) {
+            auto& form = dynamic_cast<TNotealigdlg&>(d);
+            preset = form.GetExtent();
+            form.SetExtent(extent);
+            return int(ok ? QDialog::Accepted : QDialog::Rejected);
+        };
+    };
+    EXPECT_FALSE(AlignNotesWithDialog(window, answer(2, false)));
+    EXPECT_EQ(preset, 1);
+    EXPECT_EQ(NoteAlignExtent, 1);
+    EXPECT_EQ(StaveBytes(), before);
+
+    EXPECT_TRUE(AlignNotesWithDialog(window, answer(2, true)));
+    EXPECT_EQ(NoteAlignExtent, 2);
+    const auto after = StaveBytes();
+    EXPECT_NE(after[1], before[1]);
+    EXPECT_NE(after[3], before[3]);
+    Undo();
+    EXPECT_TRUE(StaveBytes() == before);
+}
+
+} // namespace

@@ -1,0 +1,120 @@
+#include "model/stave_deletion.h"
+
+#include "model/score_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class StaveDeletionTest : public ScoreTest {
+protected:
+    // Staves named "1".."count", each 100 units below the one before, with
+    // its extents 20 above and below its middle line.
+    static void MakeNamed(int count)
+    {
+        MakeStaves(count);
+        for (int n = 1; n <= count; ++n) {
+            TStave& s = Stave(n);
+            s.sname.assign(std::to_string(n));
+            s.sy = 100 * n;
+            s.miny = s.sy - 20;
+            s.maxy = s.sy + 20;
+            Append(n, otNote, 50 + n).y = s.sy;
+        }
+    }
+    static std::vector<std::string> Names()
+    {
+        std::vector<std::string> names;
+        for (int n = 1; n <= NStaves; ++n)
+            names.push_back(Stave(n).sname.str());
+        return names;
+    }
+};
+
+TEST_F(StaveDeletionTest, LaterStavesMoveUpAndTheLastSlotIsFreed)
+{
+    MakeNamed(5);
+    ASSERT_TRUE(DeleteStave(5));
+    ASSERT_TRUE(DeleteStave(2));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"1", "3", "4"}));
+    EXPECT_EQ(NStaves, 3);
+    EXPECT_EQ(Stave(2).objects[1].x, 53) << "the objects go with their stave";
+    EXPECT_FALSE(Staves[4]);
+    EXPECT_FALSE(Staves[5]);
+}
+
+TEST_F(StaveDeletionTest, TheStaveAboveTakesOverTheSystemAndBracketFlags)
+{
+    struct Case {
+        const char* name;
+        bool join, brackdown, bthru;
+    };
+    const Case cases[] = {
+        {"the last stave of a system", false, false, false},
+        {"a middle stave", true, true, true},
+        {"a stave joined without bar lines through", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetScore();
+        MakeNamed(4);
+        Stave(2).join = true;
+        Stave(2).brackdown = true;
+        Stave(2).bthru = true;
+        Stave(3).join = c.join;
+        Stave(3).brackdown = c.brackdown;
+        Stave(3).bthru = c.bthru;
+        ASSERT_TRUE(DeleteStave(3));
+        EXPECT_EQ(bool(Stave(2).join), c.join);
+        EXPECT_EQ(bool(Stave(2).brackdown), c.brackdown);
+        EXPECT_EQ(bool(Stave(2).bthru), c.bthru);
+        EXPECT_EQ(Stave(3).sname.str(), "4");
+    }
+}
+
+TEST_F(StaveDeletionTest, NumbersOutsideTheScoreChangeNothing)
+{
+    MakeNamed(2);
+    for (int n : {-1, 0, 3, MaxStaves + 1}) {
+        SCOPED_TRACE(n);
+        EXPECT_FALSE(DeleteStave(n));
+        EXPECT_FALSE(DeleteStaveCloseGap(n));
+        EXPECT_EQ(Names(), (std::vector<std::string>{"1", "2"}));
+    }
+}
+
+TEST_F(StaveDeletionTest, TheCurrentStaveStaysWithinTheScore)
+{
+    MakeNamed(3);
+    CurStave = 3;
+    DeleteStave(3);
+    EXPECT_EQ(CurStave, 2);
+}
+
+TEST_F(StaveDeletionTest, ClosingTheGapMovesTheRestOfThePageUp)
+{
+    MakeNamed(5);
+    Pages({1, 1, 1, 1, 2});
+    ASSERT_TRUE(DeleteStaveCloseGap(2));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"1", "3", "4", "5"}));
+    EXPECT_EQ(Stave(2).sy, 200) << "stave 3 took the place of stave 2";
+    EXPECT_EQ(Stave(2).miny, 180);
+    EXPECT_EQ(Stave(2).objects[1].y, 200);
+    EXPECT_EQ(Stave(3).sy, 300);
+    EXPECT_EQ(Stave(4).sy, 500) << "the next page keeps its place";
+}
+
+TEST_F(StaveDeletionTest, TheLastStaveOfAPageLeavesNoGapToClose)
+{
+    MakeNamed(4);
+    Pages({1, 1, 2, 2});
+    ASSERT_TRUE(DeleteStaveCloseGap(2));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"1", "3", "4"}));
+    EXPECT_EQ(Stave(2).sy, 300);
+    EXPECT_EQ(Stave(3).sy, 400);
+}
+
+} // namespace

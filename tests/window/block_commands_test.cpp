@@ -1,0 +1,198 @@
+#include "window/block_commands.h"
+
+#include "model/block_state.h"
+#include "model/packing.h"
+#include "model/ratio.h"
+#include "model/recording_boxes.h"
+#include "model/score_fixture.h"
+#include "model/stave_bytes.h"
+#include "model/undo_ring.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr std::uint16_t Triplet = MakeRatio(3, 2);
+
+// Two staves of one system: stave 1 holds quavers at 100, 140 and 180 and
+// a symbol row at 220 (y 40); stave 2 a quaver at 150 and a symbol row at
+// 250 (y 170).
+class BlockCommandsTest : public ScoreTest {
+protected:
+    void SetUp() override
+    {
+        ScoreTest::SetUp();
+        SetScoreWindow(&window);
+        UndoDepth = INT32_MAX;
+        MakeSystemStaves({2}, 20, 700);
+        Stave(1).sy = 60;
+        Stave(2).sy = 180;
+        AddNote(1, 100);
+        AddNote(1, 140);
+        AddNote(1, 180);
+        Append(1, otSymbolRow, 220).y = 40;
+        AddNote(2, 150);
+        Append(2, otSymbolRow, 250).y = 170;
+        PackStave(1, true);
+        PackStave(2, true);
+        UndoOpen();
+        window.SetModified(false);
+        FocusStave = -1;
+        FocusObject = -1;
+    }
+    void TearDown() override
+    {
+        UndoClose();
+        SetScoreWindow(nullptr);
+        ScoreTest::TearDown();
+    }
+
+    static void AddNote(int stave, int x)
+    {
+        TScoreObject& o = Append(stave, otNote, x);
+        o.note.d = durQuaver;
+        o.note.dm = 257;
+        o.note.showTail = 1;
+        o.y = Stave(stave).sy;
+    }
+    // The index of the object of the stave at x.
+    static int At(int stave, int x)
+    {
+        for (int i = 1; i <= Stave(stave).nobj; ++i)
+            if (Stave(stave).objects[i].x == x && Stave(stave).objects[i].typ != otNothing)
+                return i;
+        return 0;
+    }
+    static void Select(std::initializer_list<std::pair<int, int>> staveAndX)
+    {
+        SelectionCount = 0;
+        Selection.assign(staveAndX.size() + 1, TSelectionEntry{});
+        for (const auto& [stave, x] : staveAndX)
+            Selection[std::size_t(++SelectionCount)] = {std::uint16_t(stave), std::uint8_t(At(stave, x))};
+    }
+
+    RepaintRecorder window;
+};
+
+// Every command is one edit: its undo step gives back every stave byte for
+// byte, and it marks the score modified and repaints once.
+TEST_F(BlockCommandsTest, EachCommandIsOneEditThatUndoes)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> select;
+        std::function<bool()> run;
+    };
+    const Case cases[] = {
+        {"delete selected objects", [] { Select({{1, 140}, {2, 150}}); }, [] { return DeleteSelectedObjects(); }},
+        {"align on one x", [] { Select({{1, 100}, {2, 150}}); }, [] { return AlignSelection(1, 1, At(1, 100)); }},
+        {"align on one y", [] { Select({{1, 220}, {2, 250}}); }, [] { return AlignSelection(0, 2, At(2, 250)); }},
+        {"make triplet", [] { FocusStave = 1; FocusObject = At(1, 140); }, [] { return MakeFocusTriplet(); }},
+        {"make triplets", [] { Select({{1, 100}, {1, 140}, {1, 180}}); }, [] { return MakeSelectedTriplets(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.select();
+        const auto before = StaveBytes();
+        window.SetModified(false);
+        window.repaints.clear();
+        ASSERT_TRUE(c.run());
+        EXPECT_NE(StaveBytes(), before);
+        EXPECT_TRUE(window.Modified());
+        EXPECT_EQ(window.repaints.size(), 1u);
+        Undo();
+        EXPECT_EQ(StaveBytes(), before);
+        SelectionCount = 0;
+        FocusStave = -1;
+    }
+}
+
+TEST_F(BlockCommandsTest, DeleteRemovesTheSelectedObjectsOfEveryStave)
+{
+    Select({{1, 140}, {1, 220}, {2, 150}});
+    ASSERT_TRUE(DeleteSelectedObjects());
+    EXPECT_EQ(Stave(1).nobj, 2);
+    EXPECT_EQ(Stave(1).objects[1].x, 100);
+    EXPECT_EQ(Stave(1).objects[2].x, 180);
+    ASSERT_EQ(Stave(2).nobj, 1);
+    EXPECT_EQ(Stave(2).objects[1].typ, otSymbolRow);
+    EXPECT_EQ(SelectionCount, 0) << "the entries named objects that packing renumbered";
+}
+
+TEST_F(BlockCommandsTest, NothingSelectedOrNoFocusNoteWritesNothing)
+{
+    const std::int32_t records = UndoCount;
+    SelectionCount = 0;
+    EXPECT_FALSE(DeleteSelectedObjects());
+    EXPECT_FALSE(AlignSelection(1, 0, 0));
+    EXPECT_FALSE(MakeSelectedTriplets());
+    FocusStave = 1;
+    FocusObject = At(1, 220);   // a symbol row
+    EXPECT_FALSE(MakeFocusTriplet());
+    EXPECT_EQ(UndoCount, records);
+    EXPECT_FALSE(window.Modified());
+    EXPECT_TRUE(window.repaints.empty());
+}
+
+TEST_F(BlockCommandsTest, AlignmentFollowsTheObjectPickedFirst)
+{
+    struct Case {
+        const char* name;
+        int anchorStave, anchorX;
+        int expectX;
+    };
+    const Case cases[] = {
+        {"the first pick", 2, 150, 150},
+        {"a pick no longer selected: the first entry", 1, 180, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = StaveBytes();
+        Select({{1, 100}, {2, 150}});
+        ASSERT_TRUE(AlignSelection(1, c.anchorStave, At(c.anchorStave, c.anchorX)));
+        EXPECT_NE(At(1, c.expectX), 0);
+        EXPECT_EQ(At(1, 100) != 0, c.expectX == 100);
+        EXPECT_EQ(Stave(2).objects[1].x, c.expectX);
+        Undo();
+        ASSERT_EQ(StaveBytes(), before);
+    }
+}
+
+TEST_F(BlockCommandsTest, AlignmentOnOneYMovesOnlyTheFreelyPlacedKinds)
+{
+    Select({{1, 100}, {1, 220}, {2, 250}});
+    ASSERT_TRUE(AlignSelection(0, 2, At(2, 250)));
+    EXPECT_EQ(Stave(1).objects[At(1, 220)].y, 170);
+    EXPECT_EQ(Stave(1).objects[At(1, 100)].y, 60) << "a note keeps its pitch";
+}
+
+TEST_F(BlockCommandsTest, MakeTripletsMarksTheNotesAndEmptiesTheSelection)
+{
+    Select({{1, 100}, {1, 140}, {1, 180}});
+    const int before = Stave(1).nobj;
+    ASSERT_TRUE(MakeSelectedTriplets());
+    for (int x : {100, 140, 180})
+        EXPECT_EQ(Stave(1).objects[At(1, x)].note.dm, Triplet) << x;
+    EXPECT_GT(Stave(1).nobj, before) << "the bracket and its number were added";
+    EXPECT_EQ(SelectionCount, 0);
+    EXPECT_EQ(Stave(2).objects[At(2, 150)].note.dm, 257);
+}
+
+TEST_F(BlockCommandsTest, MakeTripletChangesOnlyTheFocusNote)
+{
+    FocusStave = 1;
+    FocusObject = At(1, 140);
+    ASSERT_TRUE(MakeFocusTriplet());
+    EXPECT_EQ(Stave(1).objects[At(1, 140)].note.dm, Triplet);
+    EXPECT_EQ(Stave(1).objects[At(1, 100)].note.dm, 257);
+    EXPECT_EQ(Stave(1).objects[At(1, 180)].note.dm, 257);
+}
+
+} // namespace

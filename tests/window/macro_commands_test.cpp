@@ -1,0 +1,262 @@
+#include "window/macro_commands.h"
+
+#include "model/frame.h"
+#include "model/packing.h"
+#include "model/score_fixture.h"
+#include "model/stave_bytes.h"
+#include "model/systems.h"
+#include "model/undo_ring.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A window that records what the commands asked of it.
+class MacroRecorder : public MacroWindow {
+public:
+    void ShowMacroLine(const std::string& line) override { shown.push_back(line); }
+    bool NeatenAt(int x, int y, int extent) override
+    {
+        neatened.push_back({x, y, extent});
+        return true;
+    }
+    struct Neaten {
+        int x, y, extent;
+        bool operator==(const Neaten&) const = default;
+    };
+    std::vector<std::string> shown;
+    std::vector<Neaten> neatened;
+};
+
+// Five staves named "1".."5" in systems of two, two and one staves; each
+// holds quavers at 100, 140, 180, 220, 260 and 300 (objects 1..6), stave 2
+// and stave 4 a little off the columns of the stave above (at x + 2).
+class MacroCommandsTest : public ScoreTest {
+protected:
+    void SetUp() override
+    {
+        ScoreTest::SetUp();
+        SetScoreWindow(&repaints);
+        UndoDepth = INT32_MAX;
+        MakeSystemStaves({2, 2, 1}, 20, 700);
+        for (int n = 1; n <= 5; ++n) {
+            TStave& s = Stave(n);
+            s.sname.assign(std::to_string(n));
+            s.sy = 60 + 100 * n;
+            s.miny = s.sy - 30;
+            s.maxy = s.sy + 30;
+            for (int k = 0; k < 6; ++k) {
+                TScoreObject& o = Append(n, otNote, 100 + 40 * k + (n % 2 == 0 ? 2 : 0));
+                o.note.d = durQuaver;
+                o.note.dm = 257;
+                o.note.showTail = 1;
+                o.y = s.sy;
+            }
+            PackStave(n, true);
+        }
+        // The systems are numbered, as a loaded score's are.
+        UpdatePageCount();
+        InsertX = 90;
+        MacroCommandList.clear();
+        UndoOpen();
+    }
+    void TearDown() override
+    {
+        UndoClose();
+        MacroCommandList.clear();
+        SetDebugOption('L', false);
+        SetScoreWindow(nullptr);
+        ScoreTest::TearDown();
+    }
+    static void SetDebugOption(char c, bool on) { DebugOptions.set(std::size_t(c), on); }
+    static std::vector<std::string> Names()
+    {
+        std::vector<std::string> names;
+        for (int n = 1; n <= NStaves; ++n)
+            names.push_back(Stave(n).sname.str());
+        return names;
+    }
+
+    RepaintRecorder repaints;
+    MacroRecorder window;
+};
+
+// Lines that are not commands, or whose arguments do not hold, change
+// nothing and save nothing.
+TEST_F(MacroCommandsTest, MalformedLinesAreSkipped)
+{
+    struct Case {
+        const char* line;
+        MacroOutcome outcome;
+    };
+    const Case cases[] = {
+        {"", MacroOutcome::UnknownCommand},
+        {"TUPLETS 2 [4,5,6] 3", MacroOutcome::UnknownCommand},
+        {"TUPLET 2 4,5,6 3", MacroOutcome::BadArguments},
+        {"TUPLET 2 [4,0,6] 3", MacroOutcome::BadArguments},
+        {"TUPLET 2 [4,x,6] 3", MacroOutcome::BadArguments},
+        {"TUPLET 2 [4, 5,6] 3", MacroOutcome::BadArguments},
+        {"TUPLET 2 [] 3", MacroOutcome::BadArguments},
+        {"TUPLET 2 [4,5,6] 0", MacroOutcome::BadArguments},
+        {"TUPLET x [4,5,6] 3", MacroOutcome::BadArguments},
+        {"TUPLET 6 [4,5,6] 3", MacroOutcome::NoSuchStave},
+        {"TUPLET -1 [4,5,6] 3", MacroOutcome::NoSuchStave},
+        {"NEATEN 4", MacroOutcome::BadArguments},
+        {"NEATEN -1", MacroOutcome::BadArguments},
+        {"NEATEN 3x", MacroOutcome::BadArguments},
+        {"NEATEN", MacroOutcome::BadArguments},
+        {"DELSTAVE", MacroOutcome::BadArguments},
+        {"DELSTAVE 2x", MacroOutcome::BadArguments},
+        {"DELSTAVE 0", MacroOutcome::NoSuchStave},
+        {"DELSTAVE 6", MacroOutcome::NoSuchStave},
+        {"DELSTAVE -3", MacroOutcome::NoSuchStave},
+    };
+    const auto before = StaveBytes();
+    const std::int32_t records = UndoCount;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(PlayMacroLine(c.line, window), c.outcome);
+    }
+    EXPECT_EQ(StaveBytes(), before);
+    EXPECT_EQ(NStaves, 5);
+    EXPECT_EQ(UndoCount, records);
+    EXPECT_TRUE(window.neatened.empty());
+    EXPECT_FALSE(repaints.Modified());
+}
+
+// Each command that changes the staves is one undo step that gives them
+// back byte for byte, and marks the score modified.
+TEST_F(MacroCommandsTest, EachCommandUndoesByteForByte)
+{
+    for (const char* line : {"tuplet 2 [4,5,6] 3", "GHB", "DELSTAVE 3", "FIXUPNOTEALIGNMENT"}) {
+        SCOPED_TRACE(line);
+        const auto before = StaveBytes();
+        repaints.SetModified(false);
+        ASSERT_EQ(PlayMacroLine(line, window), MacroOutcome::Done);
+        EXPECT_NE(StaveBytes(), before);
+        EXPECT_TRUE(repaints.Modified());
+        Undo();
+        EXPECT_EQ(StaveBytes(), before);
+    }
+}
+
+TEST_F(MacroCommandsTest, TupletMarksTheListedObjects)
+{
+    ASSERT_EQ(PlayMacroLine("tuplet 2 [4,5,6] 3", window), MacroOutcome::Done);
+    EXPECT_GT(Stave(2).nobj, 6) << "a bracket and its number";
+    bool digit = false;
+    for (int i = 1; i <= Stave(2).nobj; ++i) {
+        const TScoreObject& o = Stave(2).objects[i];
+        if (o.typ != otNote) {
+            EXPECT_GE(o.x, 200) << "the mark stands over objects 4 to 6";
+            EXPECT_LE(o.x, 302);
+        }
+        digit = digit || o.typ == otSymbolRow;
+    }
+    EXPECT_TRUE(digit);
+    EXPECT_EQ(Stave(1).nobj, 6);
+}
+
+TEST_F(MacroCommandsTest, DeletionsKeepTheNumbersTheyWereGivenWhenQueuedFromTheHighest)
+{
+    MacroCommandList = {"DELSTAVE 5", "DELSTAVE 2"};
+    EXPECT_TRUE(PlayMacroCommands(window).empty());
+    EXPECT_EQ(Names(), (std::vector<std::string>{"1", "3", "4"}));
+    EXPECT_TRUE(MacroCommandList.empty());
+}
+
+TEST_F(MacroCommandsTest, DeletingTheLastStaveOfASystemMakesTheOneAboveItsLast)
+{
+    ASSERT_EQ(PlayMacroLine("DELSTAVE 4", window), MacroOutcome::Done);
+    EXPECT_FALSE(Stave(3).join);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"1", "2", "3", "5"}));
+}
+
+TEST_F(MacroCommandsTest, TheOnlyStaveIsNotDeleted)
+{
+    for (int n = 5; n >= 2; --n)
+        ASSERT_EQ(PlayMacroLine("DELSTAVE " + std::to_string(n), window), MacroOutcome::Done);
+    const auto before = StaveBytes();
+    EXPECT_EQ(PlayMacroLine("DELSTAVE 1", window), MacroOutcome::OnlyStave);
+    EXPECT_EQ(NStaves, 1);
+    EXPECT_EQ(StaveBytes(), before);
+}
+
+TEST_F(MacroCommandsTest, GhbAppliesTheBagpipeStyleToEveryStave)
+{
+    ASSERT_EQ(PlayMacroLine("ghb", window), MacroOutcome::Done);
+    EXPECT_EQ(ScoreSettings.temperament, 4);
+    for (int n = 1; n <= NStaves; ++n) {
+        EXPECT_EQ(Stave(n).xpose, 1);
+        EXPECT_EQ(Stave(n).objects[1].note.s, stemDown) << "large notes stem down";
+    }
+}
+
+TEST_F(MacroCommandsTest, FixupPutsCloseNotesOfEachSystemOnOneX)
+{
+    ASSERT_EQ(PlayMacroLine("FIXUPNOTEALIGNMENT", window), MacroOutcome::Done);
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_EQ(Stave(n).objects[1].x, 101) << "stave " << n << ": the mean of 100 and 102";
+    EXPECT_EQ(Stave(5).objects[1].x, 100) << "a system of one stave has nothing to align";
+}
+
+TEST_F(MacroCommandsTest, HuntThePianoBracesThePairOfEverySystem)
+{
+    const std::int32_t records = UndoCount;
+    EXPECT_EQ(PlayMacroLine("HUNTTHEPIANO", window), MacroOutcome::Incomplete) << "no brace in system 1";
+    EXPECT_EQ(UndoCount, records);
+    ASSERT_EQ(PlayMacroLine("DELSTAVE 5", window), MacroOutcome::Done);
+    Stave(1).brace = true;
+    const auto before = StaveBytes();
+    ASSERT_EQ(PlayMacroLine("huntthepiano", window), MacroOutcome::Done);
+    EXPECT_TRUE(Stave(3).brace);
+    EXPECT_TRUE(Stave(3).bthru);
+    Undo();
+    EXPECT_EQ(StaveBytes(), before);
+}
+
+TEST_F(MacroCommandsTest, NeatenClicksOnTheFirstStaveAtTheInsertionPoint)
+{
+    struct Case {
+        const char* line;
+        int extent;
+    };
+    const Case cases[] = {{"NEATEN 3", 3}, {"neaten 0", 0}, {"NEATEN 258", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        window.neatened.clear();
+        ASSERT_EQ(PlayMacroLine(c.line, window), MacroOutcome::Done);
+        EXPECT_EQ(window.neatened, (std::vector<MacroRecorder::Neaten>{{90, Stave(1).sy, c.extent}}));
+    }
+    MacroWindow plain;
+    EXPECT_EQ(PlayMacroLine("NEATEN 3", plain), MacroOutcome::NotAvailable);
+}
+
+TEST_F(MacroCommandsTest, TheListRunsInOrderAndReportsTheLinesSkipped)
+{
+    MacroCommandList = {"DELSTAVE 9", "NEATEN 3", "BOGUS", "DELSTAVE 1"};
+    const std::vector<MacroLineResult> skipped = PlayMacroCommands(window);
+    EXPECT_EQ(skipped, (std::vector<MacroLineResult>{{"DELSTAVE 9", MacroOutcome::NoSuchStave},
+                                                      {"BOGUS", MacroOutcome::UnknownCommand}}));
+    EXPECT_EQ(window.neatened.size(), 1u);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"2", "3", "4", "5"}));
+    EXPECT_TRUE(MacroCommandList.empty());
+    EXPECT_TRUE(PlayMacroCommands(window).empty()) << "an empty list does nothing";
+}
+
+TEST_F(MacroCommandsTest, TheDebugOptionShowsEachLineAsItStands)
+{
+    PlayMacroLine("neaten 3", window);
+    EXPECT_TRUE(window.shown.empty());
+    SetDebugOption('L', true);
+    PlayMacroLine("neaten 3", window);
+    PlayMacroLine("what", window);
+    EXPECT_EQ(window.shown, (std::vector<std::string>{"neaten 3", "what"}));
+}
+
+} // namespace

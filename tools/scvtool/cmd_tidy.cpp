@@ -1,0 +1,52 @@
+// scvtool tidy: load a score as the score window does, run the tidying
+// routines over every stave and save it.
+#include "tools/scvtool/commands.h"
+#include "tools/scvtool/load_tool.h"
+#include "tools/scvtool/score_tool.h"
+
+#include "files/save_score.h"
+#include "layout/bar_numbers.h"
+#include "layout/pagination.h"
+#include "layout/system_tidy.h"
+#include "model/primitives.h"
+#include "model/score.h"
+#include "model/score_window.h"
+#include "model/tidy.h"
+#include "playback/performance_timing.h"
+
+#include <cstdio>
+
+namespace scvtool {
+
+int RunTidy(const Args& args)
+{
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: scvtool tidy FILE OUT\n");
+        return 2;
+    }
+    ToolBoxes boxes;
+    if (!LoadScoreForTool(args[0]).ok) {
+        std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());
+        return 1;
+    }
+    PaginateSystems(ScoreWin().PageImageHeight());
+    const PerformanceTiming times;
+    RenumberAllBars(times);
+
+    const int zeroSize = RemoveZeroSizeObjects(1, NStaves);
+    const int lines = NormaliseLines(1, NStaves);
+    int restsRemoved = 0;
+    const int filled = FillEmptyBarsWithRests(times, 1, NStaves, restsRemoved);
+    const int starts = AlignSystemStarts(1, NStaves);
+    for (int s = 1; s <= NStaves; ++s)
+        StaveRefresh(s);
+    RenumberAllBars(times);
+    if (!SaveScoreText(args[1], 0, NStaves, -1, 1, false, false))
+        return 1;
+    std::printf("%d zero-size objects removed\n%d lines turned round\n%d empty bars filled, %d rests removed\n"
+                "%d system starts aligned\n",
+                zeroSize, lines, filled, restsRemoved, starts);
+    return 0;
+}
+
+} // namespace scvtool

@@ -1,0 +1,70 @@
+#include "window/gui/block_menu.h"
+
+#include "model/colours.h"
+#include "model/frame.h"
+#include "model/score.h"
+#include "render/gui/feedback.h"
+#include "window/block_commands.h"
+#include "window/edit_state.h"
+#include "window/gui/score_commands.h"
+#include "window/gui/score_window.h"
+
+#include <functional>
+#include <utility>
+
+namespace {
+namespace block_menu_detail {
+
+void DeleteSelected(TMDIChild& window)
+{
+    DeleteSelectedObjects();
+    window.SetMode(emMusic);
+    window.ShowStaveCursor(true);
+}
+
+void AlignBlock(TMDIChild& window, int direction)
+{
+    AlignSelection(direction, EditState.firstSelectedStave, EditState.firstSelectedObject);
+    SelectionCount = 0;
+    window.SetMode(emMusic);
+}
+
+void MakeBlockTriplets(TMDIChild& window)
+{
+    MakeSelectedTriplets();
+    window.SetMode(emMusic);
+}
+
+void AbandonSelecting(TMDIChild& window)
+{
+    // The selection's colours go before its entries do.
+    DrawSelection(InkColour, false);
+    SelectionCount = 0;
+    window.SetMode(emMusic);
+}
+
+bool HasSelection(const TMDIChild&) { return SelectionCount > 0; }
+
+void AddBlockCommand(ScoreCommands& commands, const char* name, const char* caption, const char* menu,
+         std::function<void(TMDIChild&)> run, std::function<bool(const TMDIChild&)> enabled = {})
+{
+    ScoreCommand command = MakeScoreCommand(name, caption, "", menu, std::move(run));
+    command.enabled = std::move(enabled);
+    commands.Add(command);
+}
+
+} // namespace block_menu_detail
+} // namespace
+
+void InstallBlockCommands(ScoreCommands& commands)
+{
+    using namespace block_menu_detail;
+    AddBlockCommand(commands, "acDeleteBlk", "Delete selected objects", "&Block", DeleteSelected, HasSelection);
+    AddBlockCommand(commands, "acAlignV", "Align selected objects vertically", "&Block",
+        [](TMDIChild& w) { AlignBlock(w, 0); }, HasSelection);
+    AddBlockCommand(commands, "acAlignH", "Align selected objects horizontally", "&Block",
+        [](TMDIChild& w) { AlignBlock(w, 1); }, HasSelection);
+    AddBlockCommand(commands, "acTripletise", "Make Triplet", "&Notes", [](TMDIChild&) { MakeFocusTriplet(); });
+    AddBlockCommand(commands, "tbtriplets", "Make triplets", "", MakeBlockTriplets, HasSelection);
+    AddBlockCommand(commands, "tbAbort2", "Abandon selecting", "", AbandonSelecting);
+}

@@ -1,0 +1,104 @@
+#include "window/gui/neaten_commands.h"
+
+#include "dialogs/neaten_dialog.h"
+#include "dialogs/note_alignment_dialog.h"
+#include "model/frame.h"
+#include "model/messages.h"
+#include "model/score.h"
+#include "playback/performance_timing.h"
+#include "window/gui/score_commands.h"
+#include "window/gui/score_window.h"
+#include "window/neaten_commands.h"
+
+#include <QApplication>
+#include <QCursor>
+
+#include <algorithm>
+
+namespace {
+
+// The hourglass while the work runs.
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+constexpr int NeatenPageWarning = 1077;
+constexpr int NeatenScoreWarning = 1076;
+
+void Neaten(TMDIChild& window, int extent, bool justify)
+{
+    bool done = false;
+    {
+        BusyCursor busy;
+        done = NeatenNotes(PerformanceTiming(), extent, justify, NeatenFactor);
+    }
+    if (done)
+        window.ShowStaveCursor(true);
+}
+
+} // namespace
+
+bool NeatenWithDialog(TMDIChild& window, const DialogExec& exec)
+{
+    TNeatendlg2 form(&window);
+    form.SetExtent(NeatenExtent);
+    form.SetRightJustify(NeatenJustify);
+    form.SetProximity(ScoreSettings.proximity);
+    form.SetLeftSpacing(ScoreSettings.neaten1);
+    form.SetSpacingRatio(NeatenFactor);
+    if (exec(form) != QDialog::Accepted)
+        return false;
+    NeatenExtent = std::clamp(form.GetExtent(), 0, 3);
+    NeatenJustify = form.GetRightJustify();
+    ScoreSettings.proximity = std::uint8_t(form.GetProximity());
+    ScoreSettings.neaten1 = std::uint8_t(form.GetLeftSpacing());
+    NeatenFactor = form.GetSpacingRatio();
+    Neaten(window, NeatenExtent, NeatenJustify);
+    return true;
+}
+
+void NeatenByMenu(TMDIChild& window, int extent)
+{
+    if (extent == neThisPage)
+        ShowWarningOnce(NeatenPageWarning, WarnEveryone, false);
+    else if (extent == neAllButLast)
+        ShowWarningOnce(NeatenScoreWarning, WarnEveryone, false);
+    Neaten(window, extent, false);
+}
+
+bool AlignNotesWithDialog(TMDIChild& window, const DialogExec& exec)
+{
+    TNotealigdlg form(&window);
+    form.SetExtent(NoteAlignExtent);
+    if (exec(form) != QDialog::Accepted)
+        return false;
+    NoteAlignExtent = std::uint8_t(form.GetExtent());
+    BusyCursor busy;
+    AlignNotes(form.GetExtent(), form.GetProximity(), form.GetGrace(), form.GetAverage());
+    return true;
+}
+
+void InstallNeatenCommands(ScoreCommands& commands)
+{
+    commands.Add(MakeScoreCommand("acBarNeaten", "Neaten Bars", "", "&Bar",
+                                  [](TMDIChild& window) { NeatenWithDialog(window, ExecModal); },
+                                  "Re-space the notes of systems in proportion to their lengths"));
+    auto system = [](TMDIChild& window) { NeatenByMenu(window, neThisSystem); };
+    commands.Add(MakeScoreCommand("miNeatenstave", "Neaten notes in this system", "", "", system,
+                                  "Re-space the notes of this system"));
+    commands.Add(MakeScoreCommand("NeatenBars", "&Neaten this system", "", "&Bar", system,
+                                  "Re-space the notes of this system"));
+    commands.Add(MakeScoreCommand("miNeatenthispage", "&Neaten this page", "", "&Bar",
+                                  [](TMDIChild& window) { NeatenByMenu(window, neThisPage); },
+                                  "Re-space the notes of every system on this page"));
+    commands.Add(MakeScoreCommand("Neatenwholescore1", "&Neaten whole score", "Ctrl+F6", "&Bar",
+                                  [](TMDIChild& window) { NeatenByMenu(window, neAllButLast); },
+                                  "Re-space the notes of every system but the last"));
+    commands.Add(MakeScoreCommand("AlignNotes1", "&Fixup note Alignment", "", "&Tools",
+                                  [](TMDIChild& window) { AlignNotesWithDialog(window, ExecModal); },
+                                  "Line up notes of different staves that sound together"));
+}
