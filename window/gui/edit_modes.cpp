@@ -696,6 +696,9 @@ void TMDIChild::UpdateActionStates()
     commands.SetEnabled("acDelsystem", music && current && (system.first != 1 || system.last != NStaves));
     commands.SetEnabled("acMoveLastDown", music && current && system.last < NStaves);
     commands.SetEnabled("acMoveFirstUp", music && current && system.first > 1);
+    // Their own tests read the bar lines around the insertion point.
+    commands.SetEnabled("miMake1sttimebar", music && current);
+    commands.SetEnabled("miMake2ndtimebar", music && current);
 }
 
 void TMDIChild::UpdateMenus()
