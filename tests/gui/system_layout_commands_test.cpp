@@ -5,6 +5,7 @@
 
 #include "model/horizontal_measures.h"
 #include "model/stave_bytes.h"
+#include "model/score.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/system_layout_commands.h"
 
@@ -101,4 +102,62 @@ TEST_F(SystemLayoutCommandTest, AKeyChangeAtTheNextSystemIsAnnouncedAndUndone)
     ASSERT_TRUE(window.Commands().Run("micourtesykeysigchanges"));
     EXPECT_TRUE(StaveBytes() == unchanged);
     EXPECT_FALSE(window.Modified());
+}
+
+TEST_F(SystemLayoutCommandTest, TimeBarsRunFromTheBarLineBeforeTheInsertionPoint)
+{
+    TMDIChild& window = Open();
+    // The first bar line of the first system ends a repeat.
+    int repeat = 1;
+    while (repeat < Stave(1).nobj && Stave(1).objects[repeat].typ != otBarline)
+        ++repeat;
+    ASSERT_LT(repeat, LastOf(1, otBarline));
+    Stave(1).objects[repeat].barline.btyp = 3;
+    const int repeatX = Stave(1).objects[repeat].x;
+    const int finalX = Stave(1).objects[LastOf(1, otBarline)].x;
+    window.SetCurrentStave(1);
+
+    struct Case {
+        const char* name;
+        int insertX;
+        int kind;
+        bool allowed;
+        int from;   // the line's x - 2
+        int to;     // its far end
+    };
+    const Case cases[] = {
+        {"first time, before the repeat end", repeatX - 100, 1, true, MusicStartXOf(1), repeatX - 5},
+        {"second time, after the repeat end", repeatX + 50, 2, true, repeatX, finalX},
+        {"second time before any bar line", repeatX - 100, 2, true, MusicStartXOf(1), repeatX},
+        {"first time with no repeat end after", repeatX + 50, 1, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InsertX = c.insertX;
+        const char* name = c.kind == 1 ? "miMake1sttimebar" : "miMake2ndtimebar";
+        window.UpdateMenus();
+        EXPECT_EQ(window.Commands().IsEnabled(name), c.allowed);
+        if (!c.allowed) {
+            const auto before = StaveBytes();
+            EXPECT_FALSE(TimeBarExecute(window, c.kind));
+            EXPECT_TRUE(StaveBytes() == before);
+            continue;
+        }
+        const auto before = StaveBytes();
+        window.SetModified(false);
+
+        ASSERT_TRUE(window.Commands().Run(name));
+
+        const int line = LastOf(1, otLine);
+        ASSERT_NE(line, 0);
+        EXPECT_EQ(Stave(1).objects[line].x, c.from + 2);
+        EXPECT_EQ(Stave(1).objects[line].x + Stave(1).objects[line].line.relx, c.to);
+        const int number = LastOf(1, otFulltext);
+        ASSERT_NE(number, 0);
+        EXPECT_EQ(Stave(1).objects[number].fulltext.fstr.str(), c.kind == 1 ? "1" : "2");
+        EXPECT_TRUE(window.Modified());
+
+        window.acUndoExecute();
+        EXPECT_TRUE(StaveBytes() == before);
+    }
 }

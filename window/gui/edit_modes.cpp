@@ -708,6 +708,9 @@ void TMDIChild::UpdateActionStates()
     commands.SetEnabled("acMoveLastDown", music && current && system.last < NStaves);
     commands.SetEnabled("acMoveFirstUp", music && current && system.first > 1);
     commands.SetEnabled("acmultbarcompress", music);
+    // Their own tests read the bar lines around the insertion point.
+    commands.SetEnabled("miMake1sttimebar", music && current);
+    commands.SetEnabled("miMake2ndtimebar", music && current);
 }
 
 void TMDIChild::UpdateMenus()

@@ -1,7 +1,9 @@
 #include "window/gui/system_layout_commands.h"
 
 #include "layout/justify.h"
+#include "layout/bar_numbers.h"
 #include "layout/stave_starts.h"
+#include "layout/system_tidy.h"
 #include "model/edit_transaction.h"
 #include "model/groups.h"
 #include "model/horizontal_measures.h"
@@ -9,6 +11,9 @@
 #include "model/score.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/score_window.h"
+
+#include <cstdint>
+#include <string>
 
 bool JustifySystemExecute(TMDIChild& window)
 {
@@ -37,10 +42,57 @@ int CourtesyKeySigsExecute(TMDIChild& window)
     return added;
 }
 
+namespace {
+
+constexpr std::uint16_t RepeatEnds = (1u << 3) | (1u << 4);
+constexpr std::uint16_t AnyBarline = (1u << 10) - 1;
+
+bool IsRepeatEnd(int style) { return style == 3 || style == 4; }
+
+} // namespace
+
+bool TimeBarAllowed(int kind)
+{
+    if (!StaveExists(CurStave))
+        return false;
+    const int top = GetStaveGroup(CurStave).first;
+    if (kind == 1)
+        return IsRepeatEnd(BarlineStyleAfter(top, InsertX));
+    const int before = BarlineStyleBefore(top, InsertX);
+    return IsRepeatEnd(before) || before == 9;
+}
+
+bool TimeBarExecute(TMDIChild& window, int kind)
+{
+    if (!TimeBarAllowed(kind))
+        return false;
+    const int top = GetStaveGroup(CurStave).first;
+    const int x1 = BarlineAtOrBefore(top, InsertX);
+    const int x2 = kind == 1 ? NextBarlineInMask(top, InsertX, RepeatEnds) - 5
+                             : NextBarlineInMaskAfter(top, InsertX, AnyBarline);
+    EditTransaction edit(UndoScope::Stave(CurStave));
+    if (!AddTimeBar(CurStave, x1, x2, 12, "Times New Roman", kind == 1 ? "1" : "2", kind)) {
+        edit.Cancel();
+        return false;
+    }
+    edit.Changed(CurStave);
+    edit.Commit();
+    window.ShowStaveCursor(true);
+    return true;
+}
+
 void InstallSystemLayoutCommands(ScoreCommands& commands)
 {
     commands.Add(MakeScoreCommand("acJustifyall", "Justify system", "", "&Bar",
                                   [](TMDIChild& window) { JustifySystemExecute(window); }));
     commands.Add(MakeScoreCommand("micourtesykeysigchanges", "Add courtesy keysig changes at stave end", "",
                                   "&Bar", [](TMDIChild& window) { CourtesyKeySigsExecute(window); }));
+    for (const int kind : {1, 2}) {
+        ScoreCommand timeBar = MakeScoreCommand(kind == 1 ? "miMake1sttimebar" : "miMake2ndtimebar", "", "", "&Bar",
+                                                [kind](TMDIChild& window) { TimeBarExecute(window, kind); });
+        timeBar.caption = QString::fromStdString(std::string(kind == 1 ? "Make 1st time " : "Make 2nd time ")
+                                                 + BarWord(false));
+        timeBar.enabled = [kind](const TMDIChild&) { return TimeBarAllowed(kind); };
+        commands.Add(timeBar);
+    }
 }

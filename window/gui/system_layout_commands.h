@@ -1,8 +1,8 @@
 #pragma once
 
 // The commands that lay out the bars of whole systems: justifying the
-// current system, and announcing the key changes between systems with
-// courtesy key signatures.
+// current system, announcing the key changes between systems with courtesy
+// key signatures, and the first- and second-time bars of a repeat.
 
 class ScoreCommands;
 class TMDIChild;
@@ -13,5 +13,15 @@ bool JustifySystemExecute(TMDIChild& window);
 // "Add courtesy keysig changes at stave end", over the whole score as one
 // undo step; returns the number added (0 changes and records nothing).
 int CourtesyKeySigsExecute(TMDIChild& window);
+
+// "Make 1st time bar" (kind 1) and "Make 2nd time bar" (kind 2) at the
+// insertion point: a bracket on the current stave from the bar line at or
+// before it, on the system's first stave, to the repeat end after it (first
+// time) or the next bar line (second time). One undo step; false when the
+// stave is full.
+bool TimeBarExecute(TMDIChild& window, int kind);
+// A first-time bar needs a repeat end (or repeat both) after the insertion
+// point; a second-time bar one before it, or no bar line before it at all.
+bool TimeBarAllowed(int kind);
 
 void InstallSystemLayoutCommands(ScoreCommands& commands);
