@@ -6,7 +6,7 @@
 #include "layout/x_to_time.h"
 #include "model/horizontal_measures.h"
 #include "model/musical_state.h"
-#include "model/notes_fixture.h"
+#include "layout/windowed_notes_fixture.h"
 #include "model/object_kinds.h"
 #include "model/primitives.h"
 #include "model/recording_boxes.h"
@@ -35,21 +35,8 @@ public:
 // pixels right of the bar line that opens it. On the lower stave of each
 // system a line reaches from 30 to the right end, so that justification
 // keeps every x: a bar moved down and up again comes back unchanged.
-class BarMoves : public NotesTest {
+class BarMoves : public WindowedNotesTest {
 protected:
-    void SetUp() override
-    {
-        NotesTest::SetUp();
-        window_.SetPageImageSize(800, 1100);
-        SetScoreWindow(&window_);
-    }
-    void TearDown() override
-    {
-        UndoClose();
-        SelectionCount = 0;
-        SetScoreWindow(nullptr);
-        NotesTest::TearDown();
-    }
 
     static void Bar(int top, int lower, int opening, int close)
     {
@@ -133,7 +120,6 @@ protected:
         N(stave, b).t_lf = std::uint8_t(a);
     }
 
-    RepaintRecorder window_;
     NoUpbeats times_;
 };
 

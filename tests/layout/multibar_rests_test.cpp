@@ -2,7 +2,7 @@
 
 #include "layout/bar_numbers.h"
 #include "layout/x_to_time.h"
-#include "model/notes_fixture.h"
+#include "layout/windowed_notes_fixture.h"
 #include "model/primitives.h"
 #include "model/recording_boxes.h"
 #include "model/score_window.h"
@@ -29,21 +29,12 @@ public:
 // Systems whose bars are 100 pixels wide from x = 40: bar b (from 0) ends
 // with a bar line at 140 + 100 b on the system's top stave and holds, on
 // every stave, the object the test asks for 50 pixels into it.
-class MultiBarRests : public NotesTest {
+class MultiBarRests : public WindowedNotesTest {
 protected:
     void SetUp() override
     {
-        NotesTest::SetUp();
+        WindowedNotesTest::SetUp();
         ScoreSettings.fullbarrest = durSemibreve;
-        window_.SetPageImageSize(800, 1100);
-        SetScoreWindow(&window_);
-    }
-    void TearDown() override
-    {
-        UndoClose();
-        SelectionCount = 0;
-        SetScoreWindow(nullptr);
-        NotesTest::TearDown();
     }
 
     // Each string is one system; each character one bar on every stave of
@@ -127,7 +118,6 @@ protected:
         return v;
     }
 
-    RepaintRecorder window_;
     NoUpbeats times_;
 };
 

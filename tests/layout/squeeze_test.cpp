@@ -1,6 +1,6 @@
 #include "layout/squeeze.h"
 
-#include "model/notes_fixture.h"
+#include "layout/windowed_notes_fixture.h"
 #include "model/stave_bytes.h"
 
 #include <gtest/gtest.h>
@@ -37,20 +37,8 @@ TEST(SqueezeColumnsTest, MarksAreClippedToTheColumns)
     EXPECT_TRUE(columns.IsOccupied(100));
 }
 
-class Squeezing : public NotesTest {
+class Squeezing : public WindowedNotesTest {
 protected:
-    void SetUp() override
-    {
-        NotesTest::SetUp();
-        window_.SetPageImageSize(800, 1100);
-        SetScoreWindow(&window_);
-    }
-    void TearDown() override
-    {
-        SetScoreWindow(nullptr);
-        NotesTest::TearDown();
-    }
-    RepaintRecorder window_;
 };
 
 TEST_F(Squeezing, TheMusicNarrowsBetweenItsGlyphs)

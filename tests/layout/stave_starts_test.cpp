@@ -2,7 +2,7 @@
 
 #include "layout/neaten.h"
 #include "model/horizontal_measures.h"
-#include "model/notes_fixture.h"
+#include "layout/windowed_notes_fixture.h"
 #include "model/packing.h"
 #include "model/signature_widths.h"
 #include "model/stave_bytes.h"
@@ -33,22 +33,13 @@ std::vector<Seen> Objects(int stave)
 
 std::uint32_t PackedTime(int top, int bot) { return std::uint32_t(top) | std::uint32_t(bot) << 8; }
 
-class StaveStarts : public NotesTest {
+class StaveStarts : public WindowedNotesTest {
 protected:
     void SetUp() override
     {
-        NotesTest::SetUp();
-        window_.SetPageImageSize(800, 1100);
-        SetScoreWindow(&window_);
+        WindowedNotesTest::SetUp();
         UndoDepth = INT32_MAX;
     }
-    void TearDown() override
-    {
-        UndoClose();
-        SetScoreWindow(nullptr);
-        NotesTest::TearDown();
-    }
-    RepaintRecorder window_;
 };
 
 TEST_F(StaveStarts, AStartHasAClefAndTheKeyAndTimeSignatureThereAre)

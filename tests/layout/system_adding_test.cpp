@@ -4,7 +4,7 @@
 #include "layout/x_to_time.h"
 #include "model/systems.h"
 #include "model/frame.h"
-#include "model/notes_fixture.h"
+#include "layout/windowed_notes_fixture.h"
 #include "model/primitives.h"
 #include "model/recording_boxes.h"
 #include "model/stave_bytes.h"
@@ -39,20 +39,12 @@ std::vector<Seen> Objects(int stave)
     return seen;
 }
 
-class SystemAdding : public NotesTest {
+class SystemAdding : public WindowedNotesTest {
 protected:
     void SetUp() override
     {
-        NotesTest::SetUp();
-        window_.SetPageImageSize(800, 1100);
-        SetScoreWindow(&window_);
+        WindowedNotesTest::SetUp();
         UndoDepth = INT32_MAX;
-    }
-    void TearDown() override
-    {
-        UndoClose();
-        SetScoreWindow(nullptr);
-        NotesTest::TearDown();
     }
 
     // Systems of two staves at 100 + 100 per stave, 140 between systems,
@@ -67,7 +59,6 @@ protected:
     }
     static void Place(TScoreObject& o, int stave) { o.y = Stave(stave).sy; }
 
-    RepaintRecorder window_;
     NoTiming times_;
 };
 
