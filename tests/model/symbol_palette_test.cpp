@@ -32,9 +32,10 @@ TEST(SymbolPalette, EveryOfferedCodeButOneHasAHint)
                           Case{142, "Forte. Loudly. Never mind the neighbours."},
                           Case{163, "Set the tempo in crotchets (quarter notes) per minute."}, Case{216, ""}})
         EXPECT_EQ(SymbolHint(c.code), c.hint) << int(c.code);
-    for (std::uint8_t code : PaletteCodes(false))
+    for (std::uint8_t code : PaletteCodes(false)) {
         if (code != 216)
             EXPECT_FALSE(SymbolHint(code).empty()) << int(code);
+    }
 }
 
 TEST(SymbolPalette, GridIndexOfAPoint)
