@@ -254,6 +254,10 @@ int HairpinOutline(const TScoreObject& o, std::array<TSegment, 2>& lines)
     return 2;
 }
 
+bool LineHasNoSize(const TScoreObject& o) { return o.line.relx == 0 && o.line.rely == 0; }
+
+bool HairpinHasNoSize(const TScoreObject& o) { return std::abs(o.hairpin.hwid) < 2; }
+
 } // namespace
 
 const TObjectKind LineKind = {
@@ -265,6 +269,7 @@ const TObjectKind LineKind = {
     .olderForm = TOlderFormId::Line,
     .syncFlags = SyncLineFlags,
     .sameData = SameLineOffset,
+    .hasNoSize = LineHasNoSize,
     .distance = LineDistance,
     .hitRects = HandleHitRects,
     .offPaper = OffPageImage,
@@ -298,6 +303,7 @@ const TObjectKind HairpinKind = {
     .olderForm = TOlderFormId::Hairpin,
     .keptByPacking = HairpinKept,
     .sameData = SameHairpin,
+    .hasNoSize = HairpinHasNoSize,
     .hitRects = HandleHitRects,
     .leftEdge = HairpinLeftEdge,
     .rightEdge = HairpinRightEdge,

@@ -64,6 +64,16 @@ void ShapeHitRects(int, int, TScoreObject& o, int, ObjectHitRects& rects)
         SetHitRect(rects, Rect{o.x, o.y, o.x + o.draw.p1x, o.y + o.draw.p1y});
 }
 
+// Circles and squares are sized by p1x alone; rectangles and ellipses by both.
+bool ShapeHasNoSize(const TScoreObject& o)
+{
+    if (o.draw.dtyp <= 1)
+        return o.draw.p1x == 0;
+    if (o.draw.dtyp <= 3)
+        return o.draw.p1x == 0 && o.draw.p1y == 0;
+    return false;
+}
+
 using namespace record_pairs;
 using K = FieldKind;
 
@@ -87,6 +97,7 @@ const TObjectKind DrawobjectKind = {
     .keptByPacking = ShapeKept,
     .syncFlags = SyncShapeFlags,
     .sameData = SameDrawObject,
+    .hasNoSize = ShapeHasNoSize,
     .hitRects = ShapeHitRects,
     .anchorPoint = ShapeAnchor,
     .alignX = ShapeAlignX,

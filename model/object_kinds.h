@@ -233,6 +233,8 @@ struct TObjectKind {
     // The duplicate check: the type data of two objects of this type at the
     // same place agree. Empty: no object of the type is ever a duplicate.
     bool (*sameData)(const TScoreObject& a, const TScoreObject& b) = nullptr;
+    // Tidying: the object has shrunk to nothing and can go (empty: never).
+    bool (*hasNoSize)(const TScoreObject& object) = nullptr;
 
     // Text objects: their text bytes, and their text as stored and set (cut
     // to the length the kind keeps). Empty for every other type.

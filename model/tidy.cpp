@@ -24,24 +24,6 @@ std::int16_t ClampX(long long x)
     return std::int16_t(std::clamp<long long>(x, INT16_MIN, INT16_MAX));
 }
 
-bool HasNoSize(const TScoreObject& o)
-{
-    switch (o.typ) {
-    case otLine:
-        return o.line.relx == 0 && o.line.rely == 0;
-    case otHairpin:
-        return std::abs(o.hairpin.hwid) < 2;
-    case otDrawobject:
-        if (o.draw.dtyp == 0 || o.draw.dtyp == 1)
-            return o.draw.p1x == 0;
-        if (o.draw.dtyp == 2 || o.draw.dtyp == 3)
-            return o.draw.p1x == 0 && o.draw.p1y == 0;
-        return false;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 bool ObjectIsKept(int s, int i)
@@ -61,11 +43,14 @@ int RemoveZeroSizeObjects(int first, int last)
         if (!Staves[s])
             continue;
         int here = 0;
-        for (int i = 1; i <= CountOf(Stave(s)); ++i)
-            if (HasNoSize(Stave(s).objects[i])) {
+        for (int i = 1; i <= CountOf(Stave(s)); ++i) {
+            const TScoreObject& o = Stave(s).objects[i];
+            const TObjectKind& kind = ObjectKind(o.typ);
+            if (kind.hasNoSize && kind.hasNoSize(o)) {
                 DeleteObject(s, i);
                 ++here;
             }
+        }
         if (here) {
             StaveRefresh(s);
             removed += here;
