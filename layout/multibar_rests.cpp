@@ -220,8 +220,6 @@ bool MergeToMultiBarRest(const XToTimeQuery& times)
     }
 
     EditTransaction edit(UndoScope::WholeScore());
-    // NEEDS (neatening's layout logs): under debug option "H" the bar log is
-    // written here.
     TScoreObject& first = Stave(e1.stave).objects[e1.object];
     const int firstCount = IsMultiRest(first) ? MultiRestBarCount(e1.stave, e1.object) : 1;
     TBarlineData& bar1 = Stave(e1.stave).objects[b1].barline;
