@@ -97,3 +97,4 @@ TEST(ReflowDialog, NewRowsReplaceTheOldOnes)
     EXPECT_EQ(dialog.rowGroup()->Columns(), 1);
     EXPECT_EQ(dialog.GetChoice(), 1);
 }
+
