@@ -185,8 +185,8 @@ void TSysWizform::BuildConstructionPage(QWidget* page)
 
     TabControl_ = new QTabBar(page);
     TabControl_->setObjectName("TabControl");
-    TabControl_->setShape(QTabBar::RoundedWest);
     TabControl_->setExpanding(false);
+    TabControl_->setUsesScrollButtons(true);
     connect(TabControl_, &QTabBar::currentChanged, this, [this](int index) {
         if (!showing_ && index >= 0)
             ShowStave(index + 1);
@@ -327,10 +327,12 @@ void TSysWizform::BuildConstructionPage(QWidget* page)
     right->addWidget(scrollBox_, 1);
     right->addLayout(buttons);
 
-    auto* layout = new QHBoxLayout(page);
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(controls);
+    columns->addLayout(right, 1);
+    auto* layout = new QVBoxLayout(page);
     layout->addWidget(TabControl_);
-    layout->addLayout(controls);
-    layout->addLayout(right, 1);
+    layout->addLayout(columns, 1);
 }
 
 void TSysWizform::BuildOutputPage(QWidget* page)

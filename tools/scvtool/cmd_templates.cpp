@@ -7,6 +7,7 @@
 #include "files/score_writer.h"
 #include "files/system_wizard.h"
 #include "model/frame.h"
+#include "model/primitives.h"
 #include "model/score.h"
 #include "model/utilities.h"
 
@@ -113,6 +114,14 @@ bool WriteShipped(const ShippedTemplate& shipped, const fs::path& folder, ToolBo
     const TPageRecord& page = DefaultPageRecord;
     const int width = int(RoundHalfEven((page.width - page.leftMargin - page.rightMargin) * 32 / DefaultStaveSize));
     BuildStartingSystem(wizard, width);
+    // Spread out as a new score's first system is: 100 pixels apart, 80
+    // below a braced stave.
+    for (int s = 2; s <= NStaves; ++s) {
+        ::Stave(s).sy = ::Stave(s - 1).sy + (::Stave(s - 1).brace ? 80 : 100);
+        if (::Stave(s).nobj >= 1)
+            ::Stave(s).objects[1].y = ::Stave(s).sy;
+        RecalcStaveExtents(::Stave(s));
+    }
     ScoreSettings.bagpipe = shipped.bagpipe;
     ScoreSettings.startpage = 1;
     ScoreSettings.neaten1 = 1;
