@@ -29,5 +29,6 @@ int RunPrint(const Args& args);
 int RunNeaten(const Args& args);
 int RunTidy(const Args& args);
 int RunTemplates(const Args& args);
+int RunReflow(const Args& args);
 
 } // namespace scvtool

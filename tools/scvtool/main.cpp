@@ -58,6 +58,11 @@ const Command kCommands[] = {
      "Great Highland bagpipe) as the system construction wizard builds a new score's first system, and write "
      "each to OUTDIR through the program's template save",
      RunTemplates},
+    {"reflow", "FILE OUT [--density N]",
+     "load a score file as the score window does, deal its bars out afresh into systems at the reflow "
+     "dialog's row whose density is nearest N percent (without --density, the row of the current layout), "
+     "answering every question Yes, and save the result to OUT",
+     RunReflow},
 };
 
 void PrintHelp(std::FILE* out)
