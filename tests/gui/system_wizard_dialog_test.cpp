@@ -4,6 +4,9 @@
 
 #include "dialogs/system_wizard_dialog.h"
 
+#include "dialogs/template_select_dialog.h"
+#include "files/templates.h"
+
 #include "files/save_score.h"
 #include "files/score_writer.h"
 #include "model/frame.h"
@@ -22,7 +25,10 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QApplication>
+#include <QListWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
@@ -449,6 +455,55 @@ TEST_F(SystemWizardDialog, AFileGivesItsFirstSystemOrFallsBackToAnEmptySystem)
         }
         SetFileNameChooser(nullptr);
     }
+    fs::remove_all(folder);
+}
+
+TEST_F(SystemWizardDialog, ATemplateChosenWithoutTheWizardButtonGivesItsFirstSystem)
+{
+    const fs::path folder = fs::path(platform::DataFolder()) / "system_wizard_template";
+    fs::remove_all(folder);
+    fs::create_directories(folder / "TEMPLATE");
+    setenv("SCORVANE_RESOURCE_DIR", folder.c_str(), 1);
+    MakeSystems({2});
+    PageLayout = TPageRecord{8.268, 11.693, 0.5, 0.5, 0.5, 0.5, 0, 0, 0, 0, 0};
+    StaveSize = 0.27;
+    Stave(1).sname = "Soprano";
+    Stave(2).sname = "Bass";
+    boxes_.AnswerText("Two voices");
+    std::string error;
+    ASSERT_EQ(WriteScoreFile((folder / "TEMPLATE" / "voices.SVT").string(), 1, 2, -1, true, false, error),
+              ScoreWriteResult::Written)
+        << error;
+    ListTemplates();
+    ASSERT_EQ(TemplateList.size(), 1u);
+    ResetScore();
+
+    TSysWizform wizard;
+    wizard.show();
+    wizard.sourceGroup()->Button(2)->click();
+    bool seen = false;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* chooser = qobject_cast<TTemplateSelect*>(QApplication::activeModalWidget());
+        if (!chooser || seen)
+            return;
+        seen = true;
+        EXPECT_FALSE(chooser->wizardButton()->isVisibleTo(chooser));
+        EXPECT_EQ(chooser->listBox()->item(0)->text(), "Two voices");
+        chooser->okButton()->click();
+    });
+    timer.start();
+    wizard.loadButton()->click();
+    timer.stop();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(wizard.PageIndex(), TSysWizform::ConstructionPage);
+    ASSERT_EQ(wizard.StaveCount(), 2);
+    EXPECT_EQ(wizard.GetStaveName(1), "Soprano");
+    EXPECT_EQ(wizard.GetStaveName(2), "Bass");
+    EXPECT_EQ(wizard.GetSourceFile(), (folder / "TEMPLATE" / "voices.SVT").string());
+    unsetenv("SCORVANE_RESOURCE_DIR");
+    TemplateList.clear();
     fs::remove_all(folder);
 }
 
