@@ -11,6 +11,7 @@
 #include "files/binary_format.h"
 #include "files/gui/qt_file_chooser.h"
 #include "files/save_score.h"
+#include "files/templates.h"
 #include "model/debug_options.h"
 #include "model/messages.h"
 #include "model/report_window.h"
@@ -362,6 +363,7 @@ void TMainForm::ActivateSettings()
         sample->setVisible(samplesPresent_);
 
     ReadAllSettings(settings_, CurrentSettingsEnvironment());
+    ListTemplates();
     RebuildFileMenu();
     settings_.lastFileName.clear();
     LoadUndoDepth();

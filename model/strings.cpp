@@ -73,6 +73,7 @@ constexpr StringEntry StringTable[] = {
     {829, "Template saved as %s"},
     {830, "Scorvane Template"},
     {831, "Please give a description for this template :"},
+    {832, "About to delete template "},
     {834, "Please note, you have disabled templates being offered on File | New. To reinstate, deselect the No Templates from the Options | Desktop menu."},
     {835, "Description cannot be blank. Please enter correctly."},
     {837, "Template not saved."},

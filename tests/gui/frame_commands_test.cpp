@@ -109,6 +109,8 @@ protected:
         EraseAllSettings(SettingsKey);
         OpenSettings(SettingsKey, 0);
         WriteSettingString("User", "Level", "2");
+        // File New starts an empty score without offering the templates.
+        WriteSettingBool("Options", "Templates", false);
         CloseSettings();
         ResetScore();
         SetScoreWindowHooks({});

@@ -186,6 +186,23 @@ TEST_F(FrameStart, WithoutAFileTheFirstActivationReadsTheSettingsOnce)
     EXPECT_EQ(boxes.texts().size(), 1u);
 }
 
+TEST_F(FrameStart, TheFirstActivationListsTheTemplatesOfTheResourceFolder)
+{
+    setenv("SCORVANE_RESOURCE_DIR", folder_.c_str(), 1);
+    fs::create_directories(folder_ / "TEMPLATE");
+    const fs::path quartet = folder_ / "TEMPLATE" / "Quartet.SVT";
+    WriteFile(quartet, "SV#6C0400 data file\r\nSCORE [\r\ndescription \"Quartet\";\r\n]\r\n");
+    WriteFile(folder_ / "TEMPLATE" / "notes.txt", "not a template\n");
+    TemplateList = {"left from before"};
+    RecordingMessageBoxes boxes;
+    TMainForm frame;
+    frame.FormActivate();
+    unsetenv("SCORVANE_RESOURCE_DIR");
+    ASSERT_EQ(TemplateList.size(), 1u);
+    EXPECT_EQ(TemplateList[0], std::string("Quartet") + std::string(73, ' ') + quartet.string());
+    TemplateList.clear();
+}
+
 TEST_F(FrameStart, TheFileNamedOnTheCommandLineIsOpenedAndTheBackupLeftAlone)
 {
     const std::string score = ScoreFile("Tune.scv");

@@ -1,6 +1,7 @@
 #include "window/gui/file_commands.h"
 
 #include "dialogs/choose_part_dialog.h"
+#include "dialogs/template_select_dialog.h"
 #include "model/frame.h"
 #include "model/score.h"
 #include "window/edit_state.h"
@@ -32,6 +33,16 @@ bool RealMergeFileDialog(QWidget* parent, const std::string& folder, std::string
         return false;
     chosen = QDir::toNativeSeparators(dialog.selectedFiles().first()).toStdString();
     return true;
+}
+
+// The template chooser of a new score: the chosen line of the template
+// list, or -1 (its wizard button may have built the score instead).
+int ChooseTemplate(TMDIChild& window)
+{
+    TTemplateSelect chooser(&window);
+    if (chooser.exec() != QDialog::Accepted)
+        return -1;
+    return chooser.SelectedIndex();
 }
 
 // Runs a command with the window as the commands see it.
@@ -153,11 +164,14 @@ void InstallFileCommands(ScoreCommands& commands)
         auto* timer = new TBackupTimer(window);
         timer->ApplySettings();
     }
-    // A close that asks to save runs this Save, unless the program put in
-    // its own.
+    // A close that asks to save runs this Save, and a new score offers the
+    // template chooser, unless the program put in its own.
     ScoreWindowHooks hooks = GetScoreWindowHooks();
-    if (!hooks.save) {
-        hooks.save = save;
+    if (!hooks.save || !hooks.chooseTemplate) {
+        if (!hooks.save)
+            hooks.save = save;
+        if (!hooks.chooseTemplate)
+            hooks.chooseTemplate = file_commands_detail::ChooseTemplate;
         SetScoreWindowHooks(hooks);
     }
 }

@@ -1,0 +1,157 @@
+// A new score from each template the program ships, and from the system
+// construction wizard reached through the template chooser.
+
+#include "gui/score_window_fixture.h"
+
+#include "dialogs/system_wizard_dialog.h"
+#include "dialogs/template_select_dialog.h"
+#include "files/templates.h"
+#include "model/musical_state.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class NewScoreTest : public ScoreWindowFileTest {
+protected:
+    NewScoreTest() : ScoreWindowFileTest("new_score_test", 2) {}
+
+    void SetUp() override
+    {
+        ScoreWindowFileTest::SetUp();
+        unsetenv("SCORVANE_RESOURCE_DIR");
+        TemplatesOn = true;
+        ListTemplates();
+    }
+    void TearDown() override
+    {
+        TemplateList.clear();
+        ScoreWindowFileTest::TearDown();
+    }
+
+    bool WaitLoaded()
+    {
+        return WaitFor([this] { return window_.isNull() || window_->Loaded(); }) && !window_.isNull();
+    }
+    void CloseWindow()
+    {
+        window_->SetModified(false);
+        window_->close();
+        WaitFor([this] { return window_.isNull(); });
+    }
+};
+
+// Runs `act` on the first modal dialog of the type while `open` runs.
+template <typename Dialog>
+void WhenShown(const std::function<void(Dialog&)>& act, const std::function<void()>& open)
+{
+    bool done = false;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (!dialog || done)
+            return;
+        done = true;
+        act(*dialog);
+    });
+    timer.start();
+    open();
+    timer.stop();
+    EXPECT_TRUE(done) << "the dialog never showed";
+}
+
+TEST_F(NewScoreTest, EachShippedTemplateStartsANewScore)
+{
+    struct Expected {
+        const char* name;
+        int clef;
+    };
+    const std::map<std::string, std::vector<Expected>> expected = {
+        {"Great Highland bagpipe", {{"Bagpipe", ckTreble}}},
+        {"Lead sheet", {{"Melody", ckTreble}}},
+        {"Piano", {{"Piano R.H.", ckTreble}, {"Piano L.H.", ckBass}}},
+        {"SATB choir", {{"Soprano", ckTreble}, {"Alto", ckTreble}, {"Tenor", ckTreble}, {"Bass", ckBass}}},
+        {"String quartet", {{"Violin I", ckTreble}, {"Violin II", ckTreble}, {"Viola", ckAlto}, {"Cello", ckBass}}},
+        {"Voice and piano", {{"Voice", ckTreble}, {"Piano R.H.", ckTreble}, {"Piano L.H.", ckBass}}},
+    };
+    ASSERT_EQ(TemplateList.size(), expected.size());
+    std::sort(TemplateList.begin(), TemplateList.end());
+    for (std::size_t index = 0; index < TemplateList.size(); ++index) {
+        const std::string description = TemplateLineDescription(TemplateList[index]);
+        SCOPED_TRACE(description);
+        ASSERT_EQ(expected.count(description), 1u);
+        const std::vector<Expected>& staves = expected.at(description);
+        ScoreWindowHooks hooks;
+        hooks.chooseTemplate = [index](TMDIChild&) { return int(index); };
+        SetScoreWindowHooks(hooks);
+        ScoreWin().newScore = true;
+        window_ = OpenScoreWindow(nullptr, "", "NoName1", false);
+        ASSERT_TRUE(WaitLoaded());
+        EXPECT_TRUE(window_->LoadSucceeded());
+        ASSERT_EQ(NStaves, int(staves.size()));
+        for (int s = 1; s <= NStaves; ++s) {
+            EXPECT_EQ(Stave(s).sname.str(), staves[std::size_t(s - 1)].name);
+            EXPECT_EQ(int(GetStaveClef(s) & 0xFF), staves[std::size_t(s - 1)].clef) << s;
+            EXPECT_EQ(bool(Stave(s).join), s < NStaves) << s;
+            EXPECT_EQ(Stave(s).maxx, window_->PageImageWidth() - 5) << s;
+            if (s > 1)
+                EXPECT_EQ(Stave(s).sy - Stave(s - 1).sy, Stave(s - 1).brace ? 80 : 100) << s;
+        }
+        EXPECT_EQ(ScoreSettings.bagpipe, description == "Great Highland bagpipe");
+        EXPECT_TRUE(boxes_.texts(MessageKind::Error).empty());
+        CloseWindow();
+        SetScoreWindowHooks({});
+    }
+}
+
+TEST_F(NewScoreTest, TheWizardBuildsTheFirstSystemThroughTheChooser)
+{
+    ScoreWin().newScore = true;
+    WhenShown<TTemplateSelect>(
+        [](TTemplateSelect& chooser) {
+            WhenShown<TSysWizform>(
+                [](TSysWizform& wizard) {
+                    wizard.SetStaveName(1, "Flute");
+                    wizard.SetClef(1, ckTreble);
+                    wizard.InsertStaveAfter(1);
+                    wizard.SetStaveName(2, "Piano R.H.");
+                    wizard.SetClef(2, ckTreble);
+                    wizard.SetBrace(2, true);
+                    wizard.InsertStaveAfter(2);
+                    wizard.SetStaveName(3, "Piano L.H.");
+                    wizard.SetClef(3, ckBass);
+                    wizard.nextButton()->click();
+                },
+                [&] { chooser.wizardButton()->click(); });
+        },
+        [&] { window_ = OpenScoreWindow(nullptr, "", "NoName1", false); });
+    ASSERT_TRUE(WaitLoaded());
+    EXPECT_TRUE(window_->LoadSucceeded());
+    EXPECT_FALSE(window_->wizard);
+    ASSERT_EQ(NStaves, 3);
+    const char* names[] = {"Flute", "Piano R.H.", "Piano L.H."};
+    const int clefs[] = {ckTreble, ckTreble, ckBass};
+    for (int s = 1; s <= 3; ++s) {
+        EXPECT_EQ(Stave(s).sname.str(), names[s - 1]);
+        EXPECT_EQ(int(GetStaveClef(s) & 0xFF), clefs[s - 1]);
+        EXPECT_EQ(Stave(s).minx, 25);
+        EXPECT_EQ(Stave(s).maxx, window_->PageImageWidth() - 5);
+    }
+    // The staves spread out as a new score's are: 100 pixels apart, 80
+    // below a braced stave.
+    EXPECT_EQ(Stave(2).sy - Stave(1).sy, 100);
+    EXPECT_EQ(Stave(3).sy - Stave(2).sy, 80);
+    EXPECT_TRUE(Stave(2).brace);
+    EXPECT_FALSE(window_->Modified());
+    CloseWindow();
+}
+
+} // namespace

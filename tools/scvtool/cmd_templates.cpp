@@ -1,0 +1,161 @@
+// scvtool templates: build the templates the program ships with the system
+// construction wizard's starting system and write each through the
+// program's template save.
+#include "tools/scvtool/commands.h"
+#include "tools/scvtool/score_tool.h"
+
+#include "files/score_writer.h"
+#include "files/system_wizard.h"
+#include "model/frame.h"
+#include "model/primitives.h"
+#include "model/score.h"
+#include "model/utilities.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+
+namespace scvtool {
+namespace {
+
+namespace fs = std::filesystem;
+
+// General MIDI programs, 1-based as the instrument list counts them.
+constexpr int AcousticGrandPiano = 1;
+constexpr int Violin = 41;
+constexpr int Viola = 42;
+constexpr int Cello = 43;
+constexpr int ChoirAahs = 53;
+constexpr int VoiceOohs = 54;
+constexpr int BagPipe = 110;
+
+struct ShippedTemplate {
+    const char* fileName;
+    const char* description;
+    std::function<void(SystemWizard&)> build;
+    bool bagpipe = false;
+};
+
+void Stave(SystemWizard& w, int i, const char* name, std::uint8_t clef, int patch, bool octave = false)
+{
+    TStaveDefinition& d = w.Definition(i);
+    d.name = name;
+    d.clef = clef;
+    d.clefOctave = octave;
+    d.patchUp = d.patchDown = std::uint8_t(patch);
+}
+
+// A piano's pair of staves from stave i, joined by a brace and bar lines.
+void PianoPair(SystemWizard& w, int i)
+{
+    Stave(w, i, "Piano R.H.", ckTreble, AcousticGrandPiano);
+    Stave(w, i + 1, "Piano L.H.", ckBass, AcousticGrandPiano);
+    w.SetBrace(i, true);
+    w.Definition(i).barlinesThrough = true;
+}
+
+// Staves first..last under one bracket.
+void Bracket(SystemWizard& w, int first, int last)
+{
+    for (int i = first; i < last; ++i)
+        w.SetBracketToNext(i, true);
+}
+
+const ShippedTemplate Shipped[] = {
+    {"Piano.SVT", "Piano",
+     [](SystemWizard& w) {
+         w.SetStaveCount(2);
+         PianoPair(w, 1);
+     }},
+    {"Voice and piano.SVT", "Voice and piano",
+     [](SystemWizard& w) {
+         w.SetStaveCount(3);
+         Stave(w, 1, "Voice", ckTreble, VoiceOohs);
+         PianoPair(w, 2);
+     }},
+    {"SATB choir.SVT", "SATB choir",
+     [](SystemWizard& w) {
+         w.SetStaveCount(4);
+         Stave(w, 1, "Soprano", ckTreble, ChoirAahs);
+         Stave(w, 2, "Alto", ckTreble, ChoirAahs);
+         Stave(w, 3, "Tenor", ckTreble, ChoirAahs, true);
+         Stave(w, 4, "Bass", ckBass, ChoirAahs);
+         Bracket(w, 1, 4);
+     }},
+    {"String quartet.SVT", "String quartet",
+     [](SystemWizard& w) {
+         w.SetStaveCount(4);
+         Stave(w, 1, "Violin I", ckTreble, Violin);
+         Stave(w, 2, "Violin II", ckTreble, Violin);
+         Stave(w, 3, "Viola", ckAlto, Viola);
+         Stave(w, 4, "Cello", ckBass, Cello);
+         Bracket(w, 1, 4);
+         for (int i = 1; i < 4; ++i)
+             w.Definition(i).barlinesThrough = true;
+     }},
+    {"Lead sheet.SVT", "Lead sheet",
+     [](SystemWizard& w) { Stave(w, 1, "Melody", ckTreble, AcousticGrandPiano); }},
+    {"Bagpipe.SVT", "Great Highland bagpipe",
+     [](SystemWizard& w) {
+         Stave(w, 1, "Bagpipe", ckTreble, BagPipe);
+         w.Definition(1).transposition = 1;
+     },
+     true},
+};
+
+bool WriteShipped(const ShippedTemplate& shipped, const fs::path& folder, ToolBoxes& boxes)
+{
+    ResetScore();
+    SystemWizard wizard;
+    shipped.build(wizard);
+    for (int i = 1; i <= wizard.StaveCount(); ++i)
+        wizard.Definition(i).barNumbers = i == 1;
+    wizard.Normalise();
+    const TPageRecord& page = DefaultPageRecord;
+    const int width = int(RoundHalfEven((page.width - page.leftMargin - page.rightMargin) * 32 / DefaultStaveSize));
+    BuildStartingSystem(wizard, width);
+    // Spread out as a new score's first system is: 100 pixels apart, 80
+    // below a braced stave.
+    for (int s = 2; s <= NStaves; ++s) {
+        ::Stave(s).sy = ::Stave(s - 1).sy + (::Stave(s - 1).brace ? 80 : 100);
+        if (::Stave(s).nobj >= 1)
+            ::Stave(s).objects[1].y = ::Stave(s).sy;
+        RecalcStaveExtents(::Stave(s));
+    }
+    ScoreSettings.bagpipe = shipped.bagpipe;
+    ScoreSettings.startpage = 1;
+    ScoreSettings.neaten1 = 1;
+    ScoreSettings.barNumberFont = BarNumberFont;
+
+    const std::string path = (folder / shipped.fileName).string();
+    boxes.boxes().AnswerText(shipped.description);
+    std::string error;
+    if (WriteScoreFile(path, 1, NStaves, -1, true, false, error) != ScoreWriteResult::Written) {
+        std::fprintf(stderr, "scvtool: %s: not written %s\n", path.c_str(), error.c_str());
+        return false;
+    }
+    std::printf("%s\n", path.c_str());
+    return true;
+}
+
+} // namespace
+
+int RunTemplates(const Args& args)
+{
+    if (args.size() != 1) {
+        std::fprintf(stderr, "usage: scvtool templates OUTDIR\n");
+        return 2;
+    }
+    std::error_code ec;
+    fs::create_directories(args[0], ec);
+    // The page and stave size of new scores outside North America.
+    DefaultPageRecord = TPageRecord{8.268, 11.693, 0.5, 0.5, 0.5, 0.5, 0, 0, 0, 0, 0};
+    DefaultStaveSize = 0.27;
+    ToolBoxes boxes;
+    int failed = 0;
+    for (const ShippedTemplate& shipped : Shipped)
+        failed += WriteShipped(shipped, args[0], boxes) ? 0 : 1;
+    return failed == 0 ? 0 : 1;
+}
+
+} // namespace scvtool
