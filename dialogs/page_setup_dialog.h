@@ -5,6 +5,9 @@
 // height show beside the boxes; a standard size keeps the orientation
 // chosen; and OK checks the page against the current printer's paper and
 // unprintable margins, offering to load the printer's largest page.
+//
+// NEEDS: the options dialog's page set-up button opens it on the options'
+// page record.
 
 #include "model/score.h"
 

@@ -139,6 +139,8 @@ TEST_F(PageLayoutDialog, TypedValuesAreReadAfterThePause)
         {"millimetres", Millimetres, TPageLayout2::BoxStaveSize, "7", 7 / 25.4, 0.5, {}},
         {"not a number", Inches, TPageLayout2::BoxLeft, "1,x", 0.3, 0.5, {bad}},
         {"too wide", Inches, TPageLayout2::BoxLeft, "8", 0.3, 8, {"Values given are outside acceptable range"}},
+        {"larger than the dialog", Inches, TPageLayout2::BoxLeft, "5000", 0.3, 5000,
+         {bad, "Values given are outside acceptable range"}},
         {"stave of an inch", Inches, TPageLayout2::BoxStaveSize, "1", 1, 0.5,
          {"Values given are outside acceptable range"}},
     };

@@ -140,6 +140,16 @@ TEST_F(PageSetupDialog, MarginsLargerThanThePageWarnAndKeepTheDialogOpen)
                                   "Bottom and Top Margins are bigger than the page length!\rPlease fix!"});
 }
 
+TEST_F(PageSetupDialog, OkTakesTheValueInTheBoxBeingTyped)
+{
+    TPaperdialog dialog;
+    Open(dialog, A4Page());
+    dialog.box(TPaperdialog::BoxBottom)->setText("0.75");
+    dialog.okButton()->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_DOUBLE_EQ(dialog.getBmargin(), 0.75);
+}
+
 TEST_F(PageSetupDialog, OkChecksThePageAgainstThePrinter)
 {
     struct Case {
