@@ -9,6 +9,7 @@
 #include "model/stave_size.h"
 #include "widgets/dialog_buttons.h"
 #include "widgets/dialog_look.h"
+#include "widgets/tiled_scroll_box.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -65,7 +66,6 @@ const int ReadOrder[] = {TPageLayout2::BoxTop,    TPageLayout2::BoxBottom, TPage
 constexpr int TypingPauseMs = 1000;
 constexpr int PreviewBorder = 12;
 const QColor PanelColour(106, 57, 21);   // $15396A
-const QColor WoodColour(150, 105, 60);
 
 double& Field(TPageRecord& page, int number)
 {
@@ -535,8 +535,11 @@ void TPageLayout2::DrawPreview()
     }
     picture_->show();
     if (!scoreLoaded_) {
+        // Without a score the panel shows the desk the pages lie on.
         preview_ = QImage(panel_->size(), QImage::Format_RGB32);
-        preview_.fill(WoodColour);
+        QPainter desk(&preview_);
+        desk.drawTiledPixmap(preview_.rect(), QPixmap::fromImage(WoodBitmap()));
+        desk.end();
         picture_->setGeometry(0, 0, panel_->width(), panel_->height());
         picture_->setPixmap(QPixmap::fromImage(preview_));
         return;

@@ -5,6 +5,7 @@
 #include "model/recording_boxes.h"
 #include "model/score.h"
 #include "model/services.h"
+#include "widgets/tiled_scroll_box.h"
 
 #include <gtest/gtest.h>
 
@@ -320,6 +321,20 @@ TEST_F(PageLayoutDialog, ThePreviewShowsThePageItsMarginsAndTheSampleAtTheNewSiz
     dialog.DrawPreview();
     const QImage& bigger = dialog.PreviewImage();
     const int beyond = int(8.5 * s) + 2;
+    EXPECT_EQ(dialog.previewPicture()->toolTip(), "Margins show in red, current page is shown as a sample");
+
+    // Without a score there is no page to show: the desk fills the panel.
+    TPageLayout2 empty;
+    empty.resize(800, 600);
+    empty.SetScoreLoaded(false);
+    empty.SetPageRecord(page);
+    empty.SetStaveSize(0.25);
+    empty.Activate();
+    EXPECT_EQ(empty.previewPicture()->toolTip(), "No score loaded");
+    const QImage wood = WoodBitmap();
+    EXPECT_EQ(empty.PreviewImage().pixel(3, 5), wood.pixel(3, 5));
+    EXPECT_EQ(empty.PreviewImage().pixel(wood.width() + 3, 5), wood.pixel(3, 5));
+
     if (beyond < bigger.width() - 6) {
         EXPECT_EQ(QColor(bigger.pixel(beyond, int(5 * s))), QColor(100, 100, 100));
     }
