@@ -2,6 +2,7 @@
 
 #include "layout/page_setup.h"
 #include "model/frame.h"
+#include "model/notes_fixture.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
 #include "model/services.h"
@@ -339,6 +340,37 @@ TEST_F(PageLayoutDialog, ThePreviewShowsThePageItsMarginsAndTheSampleAtTheNewSiz
         EXPECT_EQ(QColor(bigger.pixel(beyond, int(5 * s))), QColor(100, 100, 100));
     }
     EXPECT_EQ(QColor(bigger.pixel(int(3 * s), int(3 * s))), grey);
+}
+
+class PageLayoutLargest : public NotesTest {
+protected:
+    RecordingMessageBoxes boxes_;
+};
+
+// "Largest" is offered only when the score holds something to fit, and then
+// fits the widest object into the printing width.
+TEST_F(PageLayoutLargest, IsOfferedForAScoreWithObjectsAndFitsTheMusic)
+{
+    MakeOneStave(200, 25, 700);
+    {
+        TPageLayout2 dialog;
+        dialog.SetScoreLoaded(true);
+        dialog.SetPageRecord(LetterPage());
+        dialog.SetStaveSize(0.25);
+        dialog.Activate();
+        EXPECT_FALSE(dialog.largestButton()->isEnabled()) << "an empty stave";
+    }
+    AddBar(1, 990);
+    TPageLayout2 dialog;
+    dialog.SetScoreLoaded(true);
+    dialog.SetPageRecord(LetterPage());
+    dialog.SetStaveSize(0.25);
+    dialog.Activate();
+    ASSERT_TRUE(dialog.largestButton()->isEnabled());
+    dialog.largestButton()->click();
+    EXPECT_DOUBLE_EQ(dialog.StaveSize(), LargestStaveSize(LetterPage()));
+    EXPECT_LT(dialog.StaveSize(), 0.25);
+    EXPECT_TRUE(boxes_.texts().empty());
 }
 
 } // namespace
