@@ -3,6 +3,7 @@
 #include "dialogs/cutoff_dialog.h"
 #include "dialogs/headers_footers_dialog.h"
 #include "dialogs/layout_change_dialog.h"
+#include "dialogs/page_numbering_dialog.h"
 #include "dialogs/stave_info_dialog.h"
 #include "layout/pagination.h"
 #include "model/blocks.h"
@@ -193,6 +194,33 @@ bool HeadFootExecute(TMDIChild& window, const DialogExec& exec)
     return EditMode != before;
 }
 
+bool PageNumExecute(TMDIChild& window, const DialogExec& exec)
+{
+    TFormPageNum dialog(Frame().CurrentPage(), PageCount, &window);
+    TScoreSettings& s = ScoreSettings;
+    dialog.SetNumberingOn(s.withpn);
+    dialog.SetPosition(s.pnpos);
+    dialog.SetFirstNumber(s.startpage);
+    dialog.SetOnFirstPage(s.pnpg1);
+    dialog.SetAlternating(s.pnalt);
+    dialog.SetStyle(s.pnstyle);
+    dialog.SetFontFlags(s.pnfstyle);
+    if (exec(dialog) != QDialog::Accepted)
+        return false;
+    // The numbering is a setting of the score, not of its staves: there is
+    // no stave to save for undo.
+    EditTransaction edit(UndoScope::None());
+    s.withpn = dialog.GetNumberingOn();
+    s.pnpos = std::uint8_t(dialog.GetPosition());
+    s.startpage = std::uint16_t(dialog.GetFirstNumber());
+    s.pnpg1 = dialog.GetOnFirstPage();
+    s.pnalt = dialog.GetAlternating();
+    s.pnstyle = std::uint8_t(dialog.GetStyle());
+    s.pnfstyle = dialog.GetFontFlags();
+    edit.ChangedPage();
+    return true;
+}
+
 void ShowStaveInformation(TMDIChild& window, const DialogExec& exec)
 {
     TStaveInfo info(&window);
@@ -350,6 +378,9 @@ void InstallPageCommands(ScoreCommands& commands)
     commands.Add(toolButton);
     commands.Add(MakeScoreCommand("DefineHeadersFooters", "&Header/Footer", "", "&Page", headFoot,
                                   "Edit the header and footer"));
+    commands.Add(MakeScoreCommand("acPageNum", "Page Numbering", "", "&Page",
+                                  [](TMDIChild& window) { PageNumExecute(window, ExecModal); },
+                                  "Number the pages and choose where and how"));
     commands.Add(MakeScoreCommand("miInformation", "&Image information", "", "&Page",
                                   [](TMDIChild& window) { ShowStaveInformation(window, ExecModal); },
                                   "Facts about the current stave"));

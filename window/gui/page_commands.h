@@ -2,9 +2,9 @@
 
 // The score window's page commands: the page layout (paper, margins and
 // stave size) with the fitting of the staves to the new usable width, the
-// header and footer command and the stave information command. Dialogs are
-// shown through a DialogExec so that tests can answer them without showing
-// anything.
+// header and footer command, the page numbering command and the stave
+// information command. Dialogs are shown through a DialogExec so that tests
+// can answer them without showing anything.
 
 #include "model/score.h"
 #include "window/gui/attribute_dialogs.h"
@@ -21,6 +21,11 @@ class TMDIChild;
 // current; in any other mode goes back to the stave, page and insertion
 // point the editing began from. True when the mode changed.
 bool HeadFootExecute(TMDIChild& window, const DialogExec& exec);
+
+// "Page Numbering": the score's page-numbering settings through their
+// dialog; OK stores them, marks the score modified and repaints the page.
+// True when confirmed.
+bool PageNumExecute(TMDIChild& window, const DialogExec& exec);
 
 // The stave information window for the current stave.
 void ShowStaveInformation(TMDIChild& window, const DialogExec& exec);
