@@ -159,6 +159,30 @@ TEST_F(Neatening, NothingToShareLeavesTheSystemUnchanged)
     EXPECT_EQ(NeatenSystem(FixedTimes(), 1, 0, 0.5), NeatenResult::NoNotes);
 }
 
+// Every object of the system moves with the music it stands by, a shape
+// drawn on the stave included, wherever it lies; only an immobile text stays
+// where it was put.
+TEST_F(Neatening, ShapesMoveWithTheMusicAndImmobileTextsStay)
+{
+    MakeOneStave(100, 20, 600);
+    const int first = AddNoteWithLeftEdge(1, 36, durCrotchet);
+    const int second = AddNote(1, 150, 0, durCrotchet);
+    AddBar(1, 560);
+    TScoreObject& circle = Append(1, otDrawobject, 150);
+    circle.y = Stave(1).sy + 300;   // far below the stave
+    circle.draw.p1x = 20;
+    const int shape = Stave(1).nobj;
+    TScoreObject& text = Append(1, otPageText, 150);
+    text.piece.tatt = std::uint8_t(1u << tfImmobile);
+    const int immobile = Stave(1).nobj;
+
+    ASSERT_EQ(NeatenSystem(FixedTimes({{X(1, first), 0, 1}, {150, 1, 1}}), 1, 0, 0), NeatenResult::Neatened);
+    ASSERT_NE(X(1, second), 150);
+    EXPECT_EQ(X(1, shape), X(1, second));
+    EXPECT_EQ(Stave(1).objects[shape].y, Stave(1).sy + 300);
+    EXPECT_EQ(X(1, immobile), 150);
+}
+
 // The start of the stave keeps the gaps of the left-spacing style before
 // the first note.
 TEST_F(Neatening, StaveStartKeepsTheGapsOfTheLeftSpacing)
