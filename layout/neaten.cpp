@@ -78,7 +78,11 @@ struct Column {
 // The column list of one pass; 1-based like the staves' objects.
 class ColumnPass {
 public:
-    ColumnPass(int first, int last) : first_(first), last_(last), marks_(std::size_t(last - first + 1)) {}
+    ColumnPass(int first, int last, NeatenStepDisplay* steps)
+        : first_(first), last_(last), marks_(std::size_t(last - first + 1)),
+          steps_(DebugOption('L') ? steps : nullptr)
+    {
+    }
 
     NeatenResult Run(int style, double ratio, const std::vector<XTimeRow>& rows);
 
@@ -95,13 +99,26 @@ private:
     void ShiftObjects(int d, int amount);
     void AddStartGap(int k, int style);
     void CollectColumns();
+    void ShowStep(const char* label);
 
     int first_;
     int last_;
     std::vector<Column> cols_;
     std::vector<ByteSet> marks_;   // members of the column being shifted, by stave - first
+    NeatenStepDisplay* steps_;     // none unless debug option "L" is set
     bool tooComplexShown_ = false;
 };
+
+void ColumnPass::ShowStep(const char* label)
+{
+    if (!steps_)
+        return;
+    std::vector<NeatenColumnView> columns;
+    columns.reserve(cols_.size());
+    for (int k = 1; k <= Count(); ++k)
+        columns.push_back({Col(k).kind, Col(k).time, Col(k).left, Col(k).right});
+    steps_->ShowStep(first_, last_, columns, label);
+}
 
 void ColumnPass::AddToColumn(int kind, int stave, int i)
 {
@@ -358,28 +375,29 @@ void ColumnPass::CollectColumns()
     }
 }
 
-// The merge steps in their order: kindA, kindB, the gap between them and
-// the kind of the merged column.
+// The merge steps in their order: kindA, kindB, the gap between them, the
+// kind of the merged column and the label the step display shows after it.
 struct MergeStep {
     int kindA;
     int kindB;
     int gap;
     int newKind;
+    const char* label;
 };
 constexpr MergeStep MergesBeforeStartGaps[] = {
-    {ckSmallAccidental, ckSmallAccidental, 0, ckSmallAccidental},
-    {ckSmallAccidental, ckGrace, 2, ckGrace},
-    {ckGrace, ckGrace, 2, ckGrace},
-    {ckGrace, ckBarline, 6, ckBarline},
-    {ckGrace, ckNote, 0, ckNote},
-    {ckClef, ckBarline, 3, ckBarline},
-    {ckFirstTime, ckTime, 5, ckFirstTime},
-    {ckTime, ckTime, 5, ckTime},
-    {ckBarline, ckKey, 6, ckBarline},
-    {ckKey, ckNote, 0, ckNote},
-    {ckBarline, ckTime, 3, ckBarline},
-    {ckAccidental, ckAccidental, 2, ckAccidental},
-    {ckClef, ckNote, 5, ckNote},
+    {ckSmallAccidental, ckSmallAccidental, 0, ckSmallAccidental, "after merge small acc"},
+    {ckSmallAccidental, ckGrace, 2, ckGrace, "after merge smallacc+grace"},
+    {ckGrace, ckGrace, 2, ckGrace, "after merging gracenotes"},
+    {ckGrace, ckBarline, 6, ckBarline, "after merging gracenotes-barline"},
+    {ckGrace, ckNote, 0, ckNote, "after merge grace+note"},
+    {ckClef, ckBarline, 3, ckBarline, "after combining clef-barline"},
+    {ckFirstTime, ckTime, 5, ckFirstTime, "after combining First-TS"},
+    {ckTime, ckTime, 5, ckTime, "after combining TSs"},
+    {ckBarline, ckKey, 6, ckBarline, "after combining barline-KS"},
+    {ckKey, ckNote, 0, ckNote, "after combining KS+note"},
+    {ckBarline, ckTime, 3, ckBarline, "after combining barline-TS"},
+    {ckAccidental, ckAccidental, 2, ckAccidental, "after merge accids"},
+    {ckClef, ckNote, 5, ckNote, "after Clef+note"},
 };
 
 NeatenResult ColumnPass::Run(int style, double ratio, const std::vector<XTimeRow>& rows)
@@ -403,15 +421,21 @@ NeatenResult ColumnPass::Run(int style, double ratio, const std::vector<XTimeRow
     if (cols_.back().kind != ckNote)
         cols_.back().time = total;
 
-    for (const MergeStep& m : MergesBeforeStartGaps)
+    ShowStep("start");
+    for (const MergeStep& m : MergesBeforeStartGaps) {
         MergeColumns(m.kindA, m.kindB, m.newKind, m.gap);
+        ShowStep(m.label);
+    }
     const int count = Count();
     for (int k = 1; k < count; ++k) {
         AddStartGap(k, style);
         SortColumns();
     }
+    ShowStep("after add padding");
     MergeColumns(ckAccidental, ckNote, ckNote, 2);
+    ShowStep("after accid-note");
     MergeColumns(ckBarline, ckNote, ckNote, BarToNoteGap(style));
+    ShowStep("after bar-note");
 
     DropRemovedColumns();
     for (int k = 2; k <= Count(); ++k) {
@@ -423,10 +447,12 @@ NeatenResult ColumnPass::Run(int style, double ratio, const std::vector<XTimeRow
         Col(1).members.insert(Col(1).members.end(), c.members.begin(), c.members.end());
         Remove(k);
     }
-    if (DebugOption('I'))
+    if (DebugOption('I')) {
         for (int k = Count() - 1; k >= 1; --k)
             if (Col(k).time < 0 && Col(k).kind != ckRemoved)
                 Col(k).time = Col(k + 1).time;
+        ShowStep("after merge -1s");
+    }
     SortColumns();
     DropRemovedColumns();
 
@@ -463,6 +489,7 @@ NeatenResult ColumnPass::Run(int style, double ratio, const std::vector<XTimeRow
         const long long equal = RoundHalfEven(double(n - 1) * double(free) / double(T - 1));
         finalPos[std::size_t(n)] = RoundHalfEven(ratio * double(equal) + (1 - ratio) * double(dur));
     }
+    ShowStep("ready to relocate");
 
     // Fixed points: every column keeps its width. Between two timed columns
     // the room the mixed spacing gives them is shared among the gaps around
@@ -724,13 +751,15 @@ void CentreLoneObjectsInBars(int stave)
         PackStave(stave, true);
 }
 
-NeatenResult SpacingPass(int first, int last, int style, double ratio, const std::vector<XTimeRow>& rows)
+NeatenResult SpacingPass(int first, int last, int style, double ratio, const std::vector<XTimeRow>& rows,
+                         NeatenStepDisplay* steps)
 {
-    ColumnPass pass(first, last);
+    ColumnPass pass(first, last, steps);
     return pass.Run(style, ratio, rows);
 }
 
-NeatenResult NeatenSystem(const XToTimeQuery& times, int stave, int proximity, double ratio)
+NeatenResult NeatenSystem(const XToTimeQuery& times, int stave, int proximity, double ratio,
+                          NeatenStepDisplay* steps)
 {
     if (stave < 1 || stave > NStaves)
         return NeatenResult::NoNotes;
@@ -749,7 +778,7 @@ NeatenResult NeatenSystem(const XToTimeQuery& times, int stave, int proximity, d
     const std::vector<XTimeRow> rows = times.NeatenTimes(first, last, proximity);
     for (int s = first; s <= last; ++s)
         SnapAccidentalsToNotes(s);
-    const NeatenResult result = SpacingPass(first, last, ScoreSettings.neaten1, ratio, rows);
+    const NeatenResult result = SpacingPass(first, last, ScoreSettings.neaten1, ratio, rows, steps);
     if (result != NeatenResult::Neatened) {
         for (int s = first; s <= last; ++s)
             Stave(s) = *before[std::size_t(s - first)];

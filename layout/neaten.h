@@ -59,10 +59,31 @@ enum class NeatenResult {
     NoFreeSpace,    // the columns fill the system: nothing moved
 };
 
+// One column of the spacing pass as the step display shows it.
+struct NeatenColumnView {
+    int kind = ckGap;
+    double time = -1;   // -1: untimed
+    int left = 0;
+    int right = 0;
+};
+
+// The step display of debug option "L": after each labelled step the
+// spacing pass shows its columns over staves first..last, with the step's
+// label, and goes on when the display returns. The score window draws them
+// on the page and waits for the user.
+class NeatenStepDisplay {
+public:
+    virtual ~NeatenStepDisplay() = default;
+    virtual void ShowStep(int first, int last, const std::vector<NeatenColumnView>& columns,
+                          const char* label) = 0;
+};
+
 // Neatens the system of the stave: proximity is the granularity of the
 // timing build, ratio the note-spacing mix from 0 (durational) to 1
-// (equal); the left-spacing style is the score's neaten1 setting.
-NeatenResult NeatenSystem(const XToTimeQuery& times, int stave, int proximity, double ratio);
+// (equal); the left-spacing style is the score's neaten1 setting. With
+// debug option "L" the steps go to `steps` when one is given.
+NeatenResult NeatenSystem(const XToTimeQuery& times, int stave, int proximity, double ratio,
+                          NeatenStepDisplay* steps = nullptr);
 
 // The steps of NeatenSystem, for the tests and the other layout tools.
 
@@ -92,4 +113,5 @@ void CentreLoneObjectsInBars(int stave);
 
 // The column pass over staves first..last with the system's timed
 // positions; the result says whether anything moved.
-NeatenResult SpacingPass(int first, int last, int style, double ratio, const std::vector<XTimeRow>& rows);
+NeatenResult SpacingPass(int first, int last, int style, double ratio, const std::vector<XTimeRow>& rows,
+                         NeatenStepDisplay* steps = nullptr);

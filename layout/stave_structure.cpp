@@ -7,6 +7,7 @@
 #include "model/lookups.h"
 #include "model/messages.h"
 #include "model/musical_state.h"
+#include "model/object_kinds.h"
 #include "model/packing.h"
 #include "model/primitives.h"
 #include "model/score.h"
@@ -30,11 +31,6 @@ constexpr int MsgOnlyStave = 966;
 constexpr int MsgTopStaveTooFull = 977;
 constexpr int MsgNoStavesLeft = 980;
 constexpr int MsgInsertInSystem = 1104;
-
-// Digits that stand one line gap below the centre of a stave (a fingering
-// or figure under the stave), in the glyphs of each size.
-constexpr int NormalDigitFirst = 8;
-constexpr int SmallDigitFirst = 190;
 
 // The start of a line spaced as usual (not tight, not broad).
 constexpr int StandardSpacing = 1;
@@ -390,25 +386,11 @@ bool ToggleStaveSize(EditTransaction& edit)
 void RescaleStaveObjectsY(int n, bool becomesSmall)
 {
     TStave& stave = Stave(n);
-    const int g = StaveGapTable[std::min<int>(stave.size, 2)];
-    const std::int32_t y0 = stave.sy;
-    const int digitFirst = becomesSmall ? SmallDigitFirst : NormalDigitFirst;
+    const int gap = StaveGapTable[std::min<int>(stave.size, 2)];
     for (int i = 1; i <= stave.nobj && i <= MaxObjects; ++i) {
         TScoreObject& object = stave.objects[i];
-        switch (object.typ) {
-        case otNote:
-            object.y = y0 - (g * object.note.p) / 2;
-            break;
-        case otAccidental:
-            object.y = y0 - (g * object.accidental.ap) / 2;
-            break;
-        case otSymbolRow:
-            if (object.y == y0 + g && object.sy >= digitFirst && object.sy <= digitFirst + 9)
-                object.y = y0 + 2 * g;
-            break;
-        default:
-            break;
-        }
+        if (const auto follow = ObjectKind(object.typ).followStaveSize)
+            follow(object, stave.sy, gap, becomesSmall);
     }
     ClearNoteValidated(n);
 }

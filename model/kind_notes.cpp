@@ -481,6 +481,16 @@ bool NoteKeyStep(const TScoreObject& o, int lines, bool up, int& p)
     return p != n.p;
 }
 
+void NoteFollowsStaveSize(TScoreObject& o, std::int32_t staveY, int gap, bool)
+{
+    o.y = staveY - (gap * o.note.p) / 2;
+}
+
+void AccidentalFollowsStaveSize(TScoreObject& o, std::int32_t staveY, int gap, bool)
+{
+    o.y = staveY - (gap * o.accidental.ap) / 2;
+}
+
 void SetNotePosition(TScoreObject& o, int p)
 {
     o.note.p = std::int8_t(p);
@@ -634,6 +644,7 @@ const TObjectKind NoteKind = {
     .visibilityOnly = true,
     .keyStep = NoteKeyStep,
     .setPosition = SetNotePosition,
+    .followStaveSize = NoteFollowsStaveSize,
     .groupDrag = TGroupDrag::SystemColumn,
     .geometry = TGeometryPassId::Chord,
     .drawer = TDrawerId::Note,
@@ -664,6 +675,7 @@ const TObjectKind AccidentalKind = {
     .letterKey = AccidentalLetterKey,
     .keyStep = AccidentalKeyStep,
     .setPosition = SetAccidentalPosition,
+    .followStaveSize = AccidentalFollowsStaveSize,
     .drawer = TDrawerId::Accidental,
     .ghostForm = TFeedbackForm::Drawer,
     .movingForm = TFeedbackForm::Drawer,

@@ -23,6 +23,19 @@ void RepairSymbolRow(int, TStave& st, int i, int)
         o.y = st.sy;
 }
 
+// Digits that stand one line gap below the centre of a stave (a fingering
+// or figure under the stave), in the glyphs of each size: on a stave that
+// changes size they keep clear of it.
+constexpr int NormalDigitFirst = 8;
+constexpr int SmallDigitFirst = 190;
+
+void SymbolRowFollowsStaveSize(TScoreObject& o, std::int32_t staveY, int gap, bool small)
+{
+    const int digitFirst = small ? SmallDigitFirst : NormalDigitFirst;
+    if (o.y == staveY + gap && o.sy >= digitFirst && o.sy <= digitFirst + 9)
+        o.y = staveY + 2 * gap;
+}
+
 bool SameSymbolRow(const TScoreObject& a, const TScoreObject& b)
 {
     return a.sy == b.sy && a.row.rep == b.row.rep;
@@ -144,6 +157,7 @@ const TObjectKind SymbolRowKind = {
     .anchorPoint = SymbolRowAnchor,
     .widenExtents = WidenByOwnGlyph,
     .setAttribute = SetOwnAttribute,
+    .followStaveSize = SymbolRowFollowsStaveSize,
     .pointerDrag = PointerDragSymbolRow,
     .drawer = TDrawerId::SymbolRow,
     .ghostForm = TFeedbackForm::GlyphRow,

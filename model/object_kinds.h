@@ -325,6 +325,9 @@ struct TObjectKind {
     bool (*keyStep)(const TScoreObject& object, int lines, bool up, int& position) = nullptr;
     void (*setPosition)(TScoreObject& object, int position) = nullptr;
     std::uint8_t keyStepPixels = 0;
+    // The stave turns small (`small`) or back to normal size: the object's
+    // y follows the new gap, the stave's y being staveY. Empty: it stays.
+    void (*followStaveSize)(TScoreObject& object, std::int32_t staveY, int gap, bool small) = nullptr;
     // Dragged by the pointer, the object moves or is reshaped by the handle
     // it is held by. Empty: x follows the pointer, and y too for the freely
     // placed kinds while Shift is up; otherwise y stays where it was at the

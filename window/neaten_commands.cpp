@@ -66,7 +66,7 @@ StaveRange NeatenRange(int extent)
     }
 }
 
-bool NeatenNotes(const XToTimeQuery& times, int extent, bool justifyFirst, double ratio)
+bool NeatenNotes(const XToTimeQuery& times, int extent, bool justifyFirst, double ratio, NeatenStepDisplay* steps)
 {
     const StaveRange range = NeatenRange(extent);
     if (range.first > range.last || !RangeHasNotes(range.first, range.last)) {
@@ -80,7 +80,7 @@ bool NeatenNotes(const XToTimeQuery& times, int extent, bool justifyFirst, doubl
             continue;
         if (justifyFirst)
             Justify(edit, s, 0, false);
-        NeatenSystem(times, s, ScoreSettings.proximity, ratio);
+        NeatenSystem(times, s, ScoreSettings.proximity, ratio, steps);
     }
     edit.Changed(range.first, range.last);
     if (extent != neThisSystem)

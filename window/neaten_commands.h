@@ -7,6 +7,8 @@
 #include "layout/x_to_time.h"
 #include "model/groups.h"
 
+class NeatenStepDisplay;
+
 // Neatening extents: the current system, the page shown, every system but
 // the last, the whole score.
 enum TNeatenExtent : int { neThisSystem = 0, neThisPage = 1, neAllButLast = 2, neWholeScore = 3 };
@@ -17,8 +19,10 @@ StaveRange NeatenRange(int extent);
 // Neatens every system of the extent's range with the score's proximity
 // and left spacing and the note-spacing ratio, each justified from x 0
 // first with justifyFirst. A range without notes or multi-bar rests shows
-// "No notes to neaten on these staves!" and changes nothing (false).
-bool NeatenNotes(const XToTimeQuery& times, int extent, bool justifyFirst, double ratio);
+// "No notes to neaten on these staves!" and changes nothing (false). With
+// debug option "L" each system's steps are shown on `steps`.
+bool NeatenNotes(const XToTimeQuery& times, int extent, bool justifyFirst, double ratio,
+                 NeatenStepDisplay* steps = nullptr);
 
 // Note alignment extents: the current stave, its system, the whole score.
 enum TAlignExtent : int { aeThisStave = 0, aeThisSystem = 1, aeWholeScore = 2 };

@@ -245,8 +245,13 @@ void TPageImageWindow::drawall(int page)
         DrawInsertMarker(true);
         Frame().ShowStaveInfo();
     }
-    if (!print)
+    if (!print) {
+        drawnExtents_.clear();
+        for (int s = 1; s <= NStaves; ++s)
+            if (page_image_detail::OnPage(s, std::uint16_t(page)))
+                RememberDrawnExtent(s);
         RefreshPageImage();
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -483,6 +488,14 @@ void TPageImageWindow::RedrawAroundStave(int stave, int k)
     ShowStaveCursor(true);
 }
 
+// What an edit repaints. A stave's objects may lie far outside its band of
+// the page (a shape drawn below the next system, lyrics hanging into it), so
+// the staves are taken with the whole of their extents, as they are now and
+// as they were when last drawn (an object that went or moved left ink
+// there). Every stave of the page whose extents reach into that span is
+// drawn again with them, widened until none outside does; the band cleared
+// runs between the extents of the staves left alone, so it holds no ink of
+// theirs.
 void TPageImageWindow::Repaint(const EditDamage& damage)
 {
     if (damage.Empty())
@@ -492,12 +505,11 @@ void TPageImageWindow::Repaint(const EditDamage& damage)
         drawall(page);
         return;
     }
-    // The damaged staves that lie on the page shown, widened to whole
-    // systems: bar lines and brackets cross the staves of a system.
+    const auto onPage = [page](int s) { return page_image_detail::OnPage(s, std::uint16_t(page)); };
     int a = 0;
     int b = -1;
     for (int s = std::max(damage.first, 1); s <= std::min(damage.last, int(NStaves)); ++s) {
-        if (!Staves[s] || Stave(s).pagen != page)
+        if (!onPage(s))
             continue;
         if (b < a)
             a = s;
@@ -505,27 +517,83 @@ void TPageImageWindow::Repaint(const EditDamage& damage)
     }
     if (b < a)
         return;
+    int pageFirst = 0;
+    int pageLast = 0;
+    PageStaves(a, pageFirst, pageLast);
+
+    // Whole systems: bar lines and brackets cross the staves of a system.
     a = GetStaveGroup(a).first;
     b = GetStaveGroup(b).last;
-    // A neighbouring system whose extents reach into those of the range
-    // (lyrics hanging below one system over the clef and label of the next)
-    // is cleared and drawn again with it: the band cleared runs between the
-    // neighbours' extents, so it would miss what the two share.
-    const auto onPage = [page](int s) { return s >= 1 && s <= NStaves && Staves[s] && Stave(s).pagen == page; };
-    while (onPage(a - 1) && Stave(a - 1).maxy >= Stave(a).miny)
-        a = GetStaveGroup(a - 1).first;
-    while (onPage(b + 1) && Stave(b + 1).miny <= Stave(b).maxy)
-        b = GetStaveGroup(b + 1).last;
+    std::int32_t top = INT32_MAX;
+    std::int32_t bottom = INT32_MIN;
+    const auto take = [&](int s) {
+        const std::int32_t miny = Stave(s).miny;   // copies: the record is packed
+        const std::int32_t maxy = Stave(s).maxy;
+        top = std::min({top, miny, DrawnExtent(s).first});
+        bottom = std::max({bottom, maxy, DrawnExtent(s).second});
+    };
+    for (int s = a; s <= b; ++s)
+        take(s);
+    for (bool widened = true; widened;) {
+        widened = false;
+        for (int s = pageFirst; s <= pageLast; ++s) {
+            if ((s >= a && s <= b) || !onPage(s) || Stave(s).maxy < top || Stave(s).miny > bottom)
+                continue;
+            const StaveRange system = GetStaveGroup(s);
+            for (int n = system.first; n <= system.last; ++n)
+                take(n);
+            a = std::min<int>(a, system.first);
+            b = std::max<int>(b, system.last);
+            widened = true;
+        }
+        for (int s = a; s <= b; ++s)
+            take(s);
+    }
+    std::int32_t clearTop = 0;
+    std::int32_t clearBottom = pageBitmap_.height();
+    for (int s = pageFirst; s <= pageLast; ++s) {
+        if ((s >= a && s <= b) || !onPage(s))
+            continue;
+        if (Stave(s).maxy < top)
+            clearTop = std::max(clearTop, Stave(s).maxy + 1);
+        else if (Stave(s).miny > bottom)
+            clearBottom = std::min(clearBottom, Stave(s).miny - 1);
+    }
     // The caret reaches beyond its stave's band: it goes first, so that the
     // clearing cannot cut it, and comes back as it was.
     const bool caret = CaretShown;
     ShowStaveCursor(false);
-    ClearStaveArea(a, b);
+    if (!pageBitmap_.isNull()) {
+        Canvas canvas(pageBitmap_);
+        canvas.FillRect(0, clearTop, pageBitmap_.width(), clearBottom, PaperColour);
+    }
+    if (CurStave >= a && CurStave <= b)
+        CaretShown = false;
     RedrawStaveRange(a, b);
+    for (int s = a; s <= b; ++s)
+        RememberDrawnExtent(s);
     // The label above the next stave stands in the band just cleared.
-    if (b < NStaves && Staves[b + 1] && Stave(b + 1).pagen == page)
+    if (b < NStaves && onPage(b + 1))
         DrawStaveLabel(b + 1, InvisibleColour, InvisibleColour);
     ShowStaveCursor(caret);
+}
+
+std::pair<std::int32_t, std::int32_t> TPageImageWindow::DrawnExtent(int stave) const
+{
+    if (stave >= 0 && std::size_t(stave) < drawnExtents_.size())
+        return drawnExtents_[std::size_t(stave)];
+    return {INT32_MAX, INT32_MIN};
+}
+
+void TPageImageWindow::RememberDrawnExtent(int stave)
+{
+    if (stave < 0 || stave > NStaves || !Staves[stave])
+        return;
+    if (drawnExtents_.size() <= std::size_t(stave))
+        drawnExtents_.resize(std::size_t(stave) + 1, {INT32_MAX, INT32_MIN});
+    const std::int32_t top = Stave(stave).miny;   // copies: the record is packed
+    const std::int32_t bottom = Stave(stave).maxy;
+    drawnExtents_[std::size_t(stave)] = {top, bottom};
 }
 
 void TPageImageWindow::RedrawLinkedNeighbours(int stave, Colour colour)

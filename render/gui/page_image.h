@@ -21,6 +21,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class DrawSurface;
 class ProgressBox;
@@ -99,8 +101,9 @@ public:
     // print mode. Page 0 is the header and footer page.
     virtual void drawall(int page);
     // Repaints what an edit damaged on the page shown: the whole page, or
-    // the band of its staves (widened to whole systems and to the staves
-    // that overlap them); the stave caret stays shown or hidden as it was.
+    // the band of its staves with all their objects, widened to whole
+    // systems and to the staves whose objects reach into it; the stave
+    // caret stays shown or hidden as it was.
     void Repaint(const EditDamage& damage) override;
 
     virtual void ClearStaveArea(int first, int last);
@@ -174,9 +177,14 @@ private:
     void DrawBarNumberAtStart(const DrawSurface& surface, int stave, Colour colour);
     // The first and last stave of the page that holds the stave.
     void PageStaves(int stave, int& first, int& last) const;
+    // The extents a stave had when the page or an edit last drew it (none:
+    // an empty span).
+    std::pair<std::int32_t, std::int32_t> DrawnExtent(int stave) const;
+    void RememberDrawnExtent(int stave);
 
     QImage pageBitmap_;
     QImage printImage_;
     QImage printBitmap_;
     QImage spareImage_;
+    std::vector<std::pair<std::int32_t, std::int32_t>> drawnExtents_;
 };

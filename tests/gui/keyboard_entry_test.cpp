@@ -353,6 +353,32 @@ TEST_F(KeyboardEntryTest, AChordNoteTakesTheValueOfTheNoteStandingThere)
     EXPECT_EQ(PendingObject.note.p, 8);
 }
 
+// A letter whose note joins the chord standing at the insertion point lays
+// the chord out again with it: the stave is repainted once, under the ghost,
+// and nothing is marked, as nothing is placed yet.
+TEST_F(KeyboardEntryTest, ANoteJoiningAChordRepaintsItsStaveOnce)
+{
+    TMDIChild& window = NewScore();
+    Type("3c");
+    Click(Qt::Key_Return, Qt::NoModifier, "\r");
+    ASSERT_EQ(Stave(1).nobj, 1);
+    window.SetModified(false);
+    const int undo = UndoCount;
+    EditRecorder edits(window);
+    Type("d");
+    ASSERT_TRUE(ObjectPending);
+    EXPECT_EQ(PendingObject.note.d, durMinim) << "it joins the chord";
+    EXPECT_EQ(edits.repaints, (std::vector<EditDamage>{EditDamage::Staves(1, 1)}));
+    EXPECT_EQ(edits.modifiedMarks, 0);
+    EXPECT_EQ(UndoCount, undo);
+
+    // Another letter moves the pending note within the chord: nothing to
+    // lay out again.
+    edits.repaints.clear();
+    Type("e");
+    EXPECT_TRUE(edits.repaints.empty());
+}
+
 TEST_F(KeyboardEntryTest, TheUndoRecordOfAPlacedNoteShowsNoLinkToItsSlot)
 {
     NewScore();
@@ -421,8 +447,11 @@ TEST_F(KeyboardEntryTest, FullStavesRefuseAndKeepNothingOfTheObject)
         }
     };
 
-    // 250 objects: an accidental key refuses at once.
+    // 250 objects: an accidental key refuses at once. The page is drawn
+    // first, so that the notes carry their chord layout as on any page shown
+    // (the refusal repaints the stave).
     fill(AddLimit);
+    window.drawall(Frame().CurrentPage());
     const TStave full = stave;
     Type("#");
     EXPECT_FALSE(ObjectPending);
@@ -435,7 +464,12 @@ TEST_F(KeyboardEntryTest, FullStavesRefuseAndKeepNothingOfTheObject)
     Type("c");
     ASSERT_TRUE(ObjectPending);
     EXPECT_EQ(stave.nobj, MaxObjects);
-    Type(" ");
+    {
+        // The stave is drawn again without the note, once, by the edit.
+        EditRecorder edits(window);
+        Type(" ");
+        EXPECT_EQ(edits.repaints, (std::vector<EditDamage>{EditDamage::Staves(1, 1)}));
+    }
     EXPECT_FALSE(ObjectPending);
     EXPECT_EQ(boxes_.texts(MessageKind::Error),
               (std::vector<std::string>{"Too many objects on top stave to put a bar line in."}));

@@ -173,6 +173,28 @@ TEST_F(NeatenCommandTest, MenuEntriesWarnAndNeatenTheirExtent)
     EXPECT_TRUE(window.Commands().Action("AlignNotes1"));
 }
 
+// With debug option "L" the window shows every step of the spacing pass on
+// the page, each with its label in a box, and leaves the page as it is
+// drawn afresh.
+TEST_F(NeatenCommandTest, DebugOptionLShowsTheStepsOnThePage)
+{
+    TMDIChild& window = Open(1);
+    DebugOptions.set('L');
+    window.SetCurrentStave(1);
+    window.Commands().Action("NeatenBars")->trigger();
+    DebugOptions.clear();
+    const std::vector<std::string> shown = boxes_.texts(MessageKind::Plain);
+    ASSERT_EQ(shown.size(), 18u);
+    EXPECT_EQ(shown.front(), "start");
+    EXPECT_EQ(shown[14], "after add padding");
+    EXPECT_EQ(shown.back(), "ready to relocate");
+    EXPECT_TRUE(window.Modified());
+
+    const QImage after = window.PageBitmap().copy();
+    window.drawall(Frame().CurrentPage());
+    EXPECT_TRUE(after == window.PageBitmap());
+}
+
 TEST_F(NeatenCommandTest, NoteAlignmentRemembersItsExtent)
 {
     TMDIChild& window = Open(2);

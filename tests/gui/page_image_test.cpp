@@ -1,6 +1,7 @@
 #include "gui/small_score.h"
 
 #include "model/frame.h"
+#include "model/groups.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
 #include "platform/gui_hooks.h"
@@ -281,6 +282,50 @@ TEST_F(PageImage, ARepaintedStaveOrSystemLooksAsTheWholePageDrawnAtOnce)
         SCOPED_TRACE(c.name);
         c.repaint();
         EXPECT_TRUE(window.PageBitmap() == drawn);
+    }
+}
+
+// A stave's objects may lie far outside its band: a circle of stave 1 drawn
+// below the second system. An edit of the first system (neatening moves the
+// circle with the music; a delete takes it away) repaints all of it, where
+// it is and where it was, and the staves it crosses: the old outline used to
+// stay on the screen below the second system.
+TEST_F(PageImage, AnEditRepaintsTheObjectsOfItsStavesWhereverTheyLie)
+{
+    struct Case {
+        const char* name;
+        int stave;      // of the circle
+        int y;          // its centre
+        std::function<void(TScoreObject&)> edit;
+    };
+    const Case cases[] = {
+        {"moved below the next system", 1, 560, [](TScoreObject& o) { o.x = std::int16_t(o.x + 60); }},
+        {"deleted below the next system", 1, 560, [](TScoreObject& o) { o.typ = otNothing; }},
+        {"moved down from there", 2, 430, [](TScoreObject& o) { o.y += 150; }},
+        {"moved above the first system", 4, 60, [](TScoreObject& o) { o.x = std::int16_t(o.x - 80); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        small_score::Build(2);
+        ScreenInfoFlags = 0;
+        Frame().SetCurrentPage(1);
+        TScoreObject& circle = small_score::Append(c.stave, otDrawobject, 300);
+        circle.y = c.y;
+        circle.draw.dtyp = 0;
+        circle.draw.p1x = 20;
+        RecalcStaveExtents(Stave(c.stave));
+        TPageImageWindow window;
+        ASSERT_TRUE(window.AllocatePageImage());
+        window.drawall(1);
+        ASSERT_FALSE(Blank(window.PageBitmap(), QRect(300 - 21, c.y - 21, 43, 43))) << "the circle is drawn";
+
+        c.edit(circle);
+        RecalcStaveExtents(Stave(c.stave));
+        const StaveRange system = GetStaveGroup(c.stave);
+        window.Repaint(EditDamage::Staves(system.first, system.last));
+        const QImage repainted = window.PageBitmap().copy();
+        window.drawall(1);
+        EXPECT_TRUE(repainted == window.PageBitmap());
     }
 }
 

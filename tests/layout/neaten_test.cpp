@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -157,6 +159,139 @@ TEST_F(Neatening, NothingToShareLeavesTheSystemUnchanged)
     MakeOneStave(100, 20, 600);
     AddClef(1, 40, ckTreble);
     EXPECT_EQ(NeatenSystem(FixedTimes(), 1, 0, 0.5), NeatenResult::NoNotes);
+}
+
+// Every object of the system moves with the music it stands by, a shape
+// drawn on the stave included, wherever it lies; only an immobile text stays
+// where it was put.
+TEST_F(Neatening, ShapesMoveWithTheMusicAndImmobileTextsStay)
+{
+    MakeOneStave(100, 20, 600);
+    const int first = AddNoteWithLeftEdge(1, 36, durCrotchet);
+    const int second = AddNote(1, 150, 0, durCrotchet);
+    AddBar(1, 560);
+    TScoreObject& circle = Append(1, otDrawobject, 150);
+    circle.y = Stave(1).sy + 300;   // far below the stave
+    circle.draw.p1x = 20;
+    const int shape = Stave(1).nobj;
+    TScoreObject& text = Append(1, otPageText, 150);
+    text.piece.tatt = std::uint8_t(1u << tfImmobile);
+    const int immobile = Stave(1).nobj;
+
+    ASSERT_EQ(NeatenSystem(FixedTimes({{X(1, first), 0, 1}, {150, 1, 1}}), 1, 0, 0), NeatenResult::Neatened);
+    ASSERT_NE(X(1, second), 150);
+    EXPECT_EQ(X(1, shape), X(1, second));
+    EXPECT_EQ(Stave(1).objects[shape].y, Stave(1).sy + 300);
+    EXPECT_EQ(X(1, immobile), 150);
+}
+
+// The steps as the display of debug option "L" is shown them.
+class RecordedSteps : public NeatenStepDisplay {
+public:
+    struct Step {
+        int first;
+        int last;
+        std::vector<NeatenColumnView> columns;
+        std::string label;
+    };
+    void ShowStep(int first, int last, const std::vector<NeatenColumnView>& columns, const char* label) override
+    {
+        steps.push_back({first, last, columns, label});
+    }
+    std::vector<std::string> Labels() const
+    {
+        std::vector<std::string> labels;
+        for (const Step& s : steps)
+            labels.push_back(s.label);
+        return labels;
+    }
+    std::vector<Step> steps;
+};
+
+// With debug option "L" every labelled step of the spacing pass shows its
+// columns, in the pass's order, and showing them changes nothing; without
+// it nothing is shown. "I" adds the step that times the untimed columns.
+TEST_F(Neatening, DebugOptionLShowsEveryStepOfTheSpacingPass)
+{
+    const std::vector<std::string> merges = {
+        "start",
+        "after merge small acc",
+        "after merge smallacc+grace",
+        "after merging gracenotes",
+        "after merging gracenotes-barline",
+        "after merge grace+note",
+        "after combining clef-barline",
+        "after combining First-TS",
+        "after combining TSs",
+        "after combining barline-KS",
+        "after combining KS+note",
+        "after combining barline-TS",
+        "after merge accids",
+        "after Clef+note",
+        "after add padding",
+        "after accid-note",
+        "after bar-note",
+    };
+    struct Case {
+        const char* options;
+        std::vector<std::string> tail;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"L", {"ready to relocate"}},
+        {"LI", {"after merge -1s", "ready to relocate"}},
+    };
+    std::vector<std::vector<std::uint8_t>> neatened;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        ResetScore();
+        MakeSystemStaves({2}, 20, 600);
+        Stave(1).sy = 100;
+        Stave(2).sy = 200;
+        AddClef(1, 40, ckTreble);
+        AddTime(1, 60, 4, 4);
+        AddNote(1, 100, 0, durCrotchet);
+        AddNote(2, 100, 0, durCrotchet);
+        AddNote(1, 180, 0, durMinim);
+        AddBar(1, 560);
+        DebugOptions.clear();
+        for (const char* o = c.options; *o; ++o)
+            DebugOptions.set(std::uint8_t(*o));
+        RecordedSteps display;
+        const FixedTimes times({{100, 0, 1}, {180, 1, 2}});
+        EXPECT_EQ(NeatenSystem(times, 2, 0, 0.5, &display), NeatenResult::Neatened);
+        DebugOptions.clear();
+
+        if (std::string(c.options).empty())
+            neatened = StaveBytes();
+        else if (std::string(c.options) == "L")
+            EXPECT_EQ(StaveBytes(), neatened) << "showing the steps moves nothing";
+        if (c.tail.empty()) {
+            EXPECT_TRUE(display.steps.empty());
+            continue;
+        }
+        std::vector<std::string> labels = merges;
+        labels.insert(labels.end(), c.tail.begin(), c.tail.end());
+        EXPECT_EQ(display.Labels(), labels);
+        for (const RecordedSteps::Step& step : display.steps) {
+            EXPECT_EQ(step.first, 1);
+            EXPECT_EQ(step.last, 2);
+            ASSERT_FALSE(step.columns.empty());
+            EXPECT_EQ(step.columns.front().kind, ckStart) << step.label;
+        }
+        // The first step shows the columns as gathered: start, first clef,
+        // first time signature, two note columns, the bar line.
+        std::vector<int> kinds;
+        for (const NeatenColumnView& v : display.steps.front().columns)
+            kinds.push_back(v.kind);
+        EXPECT_EQ(kinds, (std::vector<int>{ckStart, ckFirstClef, ckFirstTime, ckNote, ckNote, ckBarline}));
+        EXPECT_EQ(display.steps.front().columns[3].time, 0.0);
+        EXPECT_EQ(display.steps.front().columns[4].time, 1.0);
+        // Padding brings the gap columns of the stave start.
+        const RecordedSteps::Step& padded = display.steps[14];
+        EXPECT_TRUE(std::any_of(padded.columns.begin(), padded.columns.end(),
+                                [](const NeatenColumnView& v) { return v.kind == ckGap; }));
+    }
 }
 
 // The start of the stave keeps the gaps of the left-spacing style before

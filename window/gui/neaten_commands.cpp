@@ -2,10 +2,14 @@
 
 #include "dialogs/neaten_dialog.h"
 #include "dialogs/note_alignment_dialog.h"
+#include "layout/neaten.h"
 #include "model/frame.h"
 #include "model/messages.h"
 #include "model/score.h"
 #include "playback/performance_timing.h"
+#include "render/gui/score_text.h"
+#include "render/gui/surface.h"
+#include "window/gui/mouse_editing.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/score_window.h"
 #include "window/neaten_commands.h"
@@ -14,6 +18,8 @@
 #include <QCursor>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -29,13 +35,60 @@ public:
 constexpr int NeatenPageWarning = 1077;
 constexpr int NeatenScoreWarning = 1076;
 
+constexpr Colour StepNumberColour = 0xFF0000;   // blue
+constexpr Colour StepTimeColour = 0x0000FF;     // red
+
+// The step display of debug option "L" on the page shown: the page as the
+// step left it, every column as a box from 32 above the first stave to 32
+// below the last (a gap column outlined, the others filled), its number
+// above it and its time above that, the staves drawn again over the boxes,
+// and the step's label in a box that waits for the user.
+class NeatenStepsOnPage : public NeatenStepDisplay {
+public:
+    explicit NeatenStepsOnPage(TMDIChild& window) : window_(window) {}
+
+    void ShowStep(int first, int last, const std::vector<NeatenColumnView>& columns, const char* label) override
+    {
+        if (!StaveExists(first) || !StaveExists(last))
+            return;
+        window_.drawall(Frame().CurrentPage());
+        const int top = Stave(first).sy;
+        const int bottom = Stave(last).sy;
+        const DrawSurface surface = WindowSurface();
+        TFont font = FontTable[0];
+        font.size = 8;
+        for (std::size_t n = 0; n < columns.size(); ++n) {
+            const NeatenColumnView& c = columns[n];
+            DrawRubberBand({c.left, top - 32}, {c.right + 1, bottom + 32}, c.kind == ckGap ? 0 : 1);
+            char number[16];
+            std::snprintf(number, sizeof number, "%d", int(n + 1));
+            DrawScoreText(surface, number, font, c.left, top - 40, StepNumberColour, false, false);
+            char time[32];
+            std::snprintf(time, sizeof time, "%g", c.time);
+            DrawScoreText(surface, time, font, c.left, top - 50, StepTimeColour, false, false);
+        }
+        if (QWidget* image = window_.MainImage())
+            image->update();
+        for (int s = first; s <= last; ++s)
+            window_.RedrawStave(s);
+        ShowPlainMessage(label);
+    }
+
+private:
+    TMDIChild& window_;
+};
+
 void Neaten(TMDIChild& window, int extent, bool justify)
 {
     bool done = false;
     {
         BusyCursor busy;
-        done = NeatenNotes(PerformanceTiming(), extent, justify, NeatenFactor);
+        NeatenStepsOnPage steps(window);
+        done = NeatenNotes(PerformanceTiming(), extent, justify, NeatenFactor, &steps);
     }
+    // The step display wrote above the staves, beyond what the edit repaints.
+    if (DebugOption('L'))
+        window.drawall(Frame().CurrentPage());
     if (done)
         window.ShowStaveCursor(true);
 }

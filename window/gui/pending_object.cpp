@@ -278,16 +278,16 @@ void DropPendingFromStave()
 }
 
 // A refused completion keeps nothing of the object: a pending note lets its
-// chord's beam links gather on a remaining member before its slot goes.
-void DropRefusedSlot()
+// chord's beam links gather on a remaining member before its slot goes, and
+// the stave is drawn again without it.
+void DropRefusedSlot(EditTransaction& edit)
 {
     if (PendingIs(otNote)) {
         CopyPendingToSlot();
         SetLastNoteExtreme(CurStave);
     }
     DropReservedSlot();
-    if (PendingIs(otNote))
-        DrawChordAt(WindowSurface(), CurStave, InsertX, InkColour);
+    edit.Repaint(CurStave);
 }
 
 // The page image shows what was drawn into it.
@@ -463,7 +463,7 @@ void PlacePendingObject(bool moveOn)
         stored = false;
     }
     if (!stored)
-        pending_detail::DropRefusedSlot();
+        pending_detail::DropRefusedSlot(edit);
 
     const int slot = t.nobj;
     if (stored) {
@@ -772,6 +772,7 @@ void NoteFromLetter(char letter, bool shift)
             return;
         pending_detail::Marker(false);
         TNoteData& n = PendingObject.note;
+        bool joinsChord = false;
         if (pending_detail::PendingIs(otNote)) {
             const int p = NearestOctavePitch(clef, letter, n.p, stave.lines);
             // The same letter again steps the value, unless a note of this
@@ -800,7 +801,7 @@ void NoteFromLetter(char letter, bool shift)
             FindNoteAtX(CurStave, InsertX, std::uint8_t(1u << voice), there, found);
             if (found) {
                 // The new note joins the chord standing here.
-                DrawChordAt(WindowSurface(), CurStave, InsertX, PaperColour);
+                joinsChord = true;
                 n.d = there.d;
                 n.nsize = there.nsize;
                 n.s = there.s;
@@ -826,11 +827,14 @@ void NoteFromLetter(char letter, bool shift)
         PendingObject.x = std::int16_t(InsertX);
         pending_detail::SetNoteGlyphAndY();
         NoteDefaults.p = n.p;
+        // The chord it joins is laid out and drawn again with it, under
+        // its ghost.
+        if (joinsChord)
+            noteedit::RunPendingStep(CopyPendingToSlot, {}, true);
         pending_detail::EndChange(true);
     }
     const int slot = PendingSlot();
     EditState.pendingLimits = ObjectBandRect(CurStave, slot, Point{PendingObject.x, PendingObject.y});
-    RedrawStaveLines(WindowSurface(), CurStave);
     pending_detail::Marker(true);
 }
 
