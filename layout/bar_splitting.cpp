@@ -300,10 +300,13 @@ int SplitHairpinsAt(TStave& stave, int x)
             continue;
         if (stave.nobj >= AddLimit)
             break;
+        // A hairpin belongs to the bar its x lies in, so a piece drawn
+        // rightwards starts just after the bar line, as a curve's does.
+        const int start = w >= 0 ? x + 1 : x;
         const int k = AppendCopy(stave, o);
         stave.objects[i].hairpin.hwid = std::int16_t(x - x0);
-        stave.objects[k].x = ClampX(x);
-        stave.objects[k].hairpin.hwid = std::int16_t(x0 + w - x);
+        stave.objects[k].x = ClampX(start);
+        stave.objects[k].hairpin.hwid = std::int16_t(x0 + w - start);
         ++cuts;
     }
     return cuts;

@@ -60,8 +60,10 @@ int NormaliseLineDirections(TStave& stave);
 int SplitLinesAt(TStave& stave, int x);
 
 // Cuts every hairpin running across x (either way) in two: the first piece
-// ends at x and a copy, appended, runs from x to the old end. A stave
-// without room keeps its hairpins whole. Returns the number of cuts.
+// ends at x and a copy, appended, runs from x to the old end; drawn
+// rightwards, the copy starts one pixel after x, so that it lies in the
+// next bar. A stave without room keeps its hairpins whole. Returns the
+// number of cuts.
 int SplitHairpinsAt(TStave& stave, int x);
 
 // Joins the lines of the stave that carry the same number: the earlier

@@ -1,10 +1,12 @@
 #include "layout/bar_splitting.h"
 
 #include "model/curve_chains.h"
+#include "model/measures.h"
 #include "model/notes_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -255,12 +257,12 @@ TEST_F(BarSplitting, AHairpinIsCutAtABarlineEitherWay)
         const char* what;
         int x, width;
         int cuts;
-        int firstWidth, copyWidth;
+        int firstWidth, copyX, copyWidth;
     } const cases[] = {
-        {"opening to the right", 100, 100, 1, 50, 50},
-        {"drawn leftwards from its right end", 200, -100, 1, -50, -50},
-        {"ending at the bar line", 50, 100, 0, 100, 0},
-        {"lying right of the bar line", 160, 40, 0, 40, 0},
+        {"drawn rightwards: the copy starts after the bar line", 100, 100, 1, 50, 151, 49},
+        {"drawn leftwards from its right end", 200, -100, 1, -50, 150, -50},
+        {"ending at the bar line", 50, 100, 0, 100, 0, 0},
+        {"lying right of the bar line", 160, 40, 0, 40, 0, 0},
     };
     for (const Case& c : cases) {
         ResetScore();
@@ -271,7 +273,7 @@ TEST_F(BarSplitting, AHairpinIsCutAtABarlineEitherWay)
         EXPECT_EQ(Stave(1).objects[1].hairpin.hwid, c.firstWidth) << c.what;
         ASSERT_EQ(Stave(1).nobj, 1 + c.cuts) << c.what;
         if (c.cuts) {
-            EXPECT_EQ(Stave(1).objects[2].x, 150) << c.what;
+            EXPECT_EQ(Stave(1).objects[2].x, c.copyX) << c.what;
             EXPECT_EQ(Stave(1).objects[2].hairpin.hwid, c.copyWidth) << c.what;
             EXPECT_EQ(Stave(1).objects[2].hairpin.high, 8) << c.what;
         }
@@ -297,9 +299,26 @@ TEST_F(BarSplitting, LinesAndHairpinsCutAndJoinedAgainAreWhole)
     EXPECT_EQ(OfType(1, otHairpin).size(), 3u);
     EXPECT_EQ(OfType(2, otLine).size(), 4u);
     EXPECT_EQ(OfType(2, otHairpin).size(), 3u);
-    for (int s = 1; s <= 2; ++s)
-        for (const TScoreObject* o : OfType(s, otLine))
-            EXPECT_FALSE(o->x < 200 && o->x + o->line.relx > 200) << "a piece still crosses 200";
+    // Each piece lies within the bar that the reflow takes it with: the one
+    // holding its anchor point, from the bar line before to the next.
+    const int bars[] = {20, 200, 300, 600};
+    for (int s = 1; s <= 2; ++s) {
+        for (int i = 1; i <= Stave(s).nobj; ++i) {
+            const TScoreObject& o = Stave(s).objects[i];
+            if (o.typ != otLine && o.typ != otHairpin)
+                continue;
+            Point anchor{o.x, o.y};
+            ObjectAnchorPoint(s, i, anchor);
+            const int width = o.typ == otLine ? o.line.relx : o.hairpin.hwid;
+            const int left = std::min(o.x + 0, o.x + width);
+            const int right = std::max(o.x + 0, o.x + width);
+            int k = 1;
+            while (k < 3 && anchor.x > bars[k])
+                ++k;
+            EXPECT_GE(left, bars[k - 1]) << "stave " << s << " type " << int(o.typ) << " at " << o.x;
+            EXPECT_LE(right, bars[k]) << "stave " << s << " type " << int(o.typ) << " at " << o.x;
+        }
+    }
 
     RejoinSplitObjects(1, 2);
     struct Whole {
