@@ -27,6 +27,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -174,6 +175,22 @@ int SlotsBetween(const TStave& st, int x1, int x2)
     return slots;
 }
 
+// A new record with the stave's fields and no objects. Its object slots
+// are filled as objects are appended, and the pages of the slots a stave
+// never uses are not touched (see NewUnclearedStave).
+std::unique_ptr<TStave> CopyStaveHeader(const TStave& stave)
+{
+    std::unique_ptr<TStave> record = NewUnclearedStave();
+    const auto* from = reinterpret_cast<const unsigned char*>(&stave);
+    auto* to = reinterpret_cast<unsigned char*>(record.get());
+    constexpr std::size_t head = offsetof(TStave, objects);
+    constexpr std::size_t tail = offsetof(TStave, objects) + sizeof(TStave::objects);
+    std::memcpy(to, from, head);
+    std::memcpy(to + tail, from + tail, sizeof(TStave) - tail);
+    record->nobj = 0;
+    return record;
+}
+
 int ChainSpare(const TScoreObject& o) { return std::uint8_t(o.spare); }
 
 // The objects of the old last stave marked Immobile leave it for the
@@ -228,7 +245,12 @@ int BuildSystemBarInfo(int top, TBarInfoArray& bars, bool /*dense*/)
         sum = 0;
     }
 
+    // The chords are laid out once; each bar then counts its columns.
     const int musicStart = StavesMusicStart(system.first, system.last);
+    for (int s = system.first; s <= system.last; ++s)
+        LayOutChordsInRange(s, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    const int width = std::max(ScoreWin().PageImageWidth(), 0);
+    std::vector<std::uint8_t> columns(std::size_t(width) + 1, 0);
     for (std::size_t b = firstBar; b < bars.size(); ++b) {
         TBarInfo& bar = bars[b];
         bar.startX = b == firstBar ? musicStart : bars[b - 1].barlineX + 1;
@@ -237,7 +259,8 @@ int BuildSystemBarInfo(int top, TBarInfoArray& bars, bool /*dense*/)
         for (int s = system.first + 1; s <= system.last; ++s)
             bar.slotCount = std::uint16_t(std::max<int>(bar.slotCount, SlotsBetween(Stave(s), previousBar, bar.barlineX)));
         int count = 0;
-        StaveDensity(system.first, system.last, bar.startX, bar.barlineX, false, count);
+        MarkLaidOutColumns(system.first, system.last, bar.startX, bar.barlineX, DensityKinds, columns, width, count,
+                           false, true);
         bar.minWidth = count;
     }
     return int(bars.size() - firstBar);
@@ -380,7 +403,7 @@ void ReflowBuilder::StartNewSystem(int f)
     }
     for (int t = 1; t <= perSystem; ++t) {
         const int n = f + t - 1;
-        auto record = std::make_unique<TStave>(Stave(t));
+        auto record = CopyStaveHeader(Stave(t));
         record->maxx = 32767;
         if (f == 1 && t == 1) {
             // Titles and other texts of the page top stay; everything
@@ -486,8 +509,12 @@ bool ReflowBuilder::CopyBarRun(int a, int p, int q, int n)
                 continue;
             if (o.x > x2)
                 break;
+            // A note goes with the bar its x lies in: its head never
+            // reaches across a bar line, and laying out its chord again to
+            // find the head would cost more than the whole copy.
             Point anchor{o.x, o.y};
-            ObjectAnchorPoint(s, i, anchor);
+            if (o.typ != otNote)
+                ObjectAnchorPoint(s, i, anchor);
             const bool inBar = (anchor.x >= x1 && anchor.x <= x2) || (s == a && i == p);
             if (!inBar || IsLinestart(o) || IsStayingText(o))
                 continue;

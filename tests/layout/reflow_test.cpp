@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <string>
@@ -35,6 +36,8 @@ public:
     {
         asked.push_back(question);
         askedTexts.push_back(text);
+        if (std::find(declined.begin(), declined.end(), question) != declined.end())
+            return false;
         if (answers.empty())
             return true;
         const bool answer = answers.front();
@@ -55,6 +58,7 @@ public:
     }
 
     std::deque<bool> answers;
+    std::vector<ReflowQuestion> declined;   // always answered No
     int row = 1;
     std::function<int(const ReflowChoiceRequest&)> pick;
     std::vector<int> titlesToMark;
@@ -426,6 +430,108 @@ TEST_F(Reflow, BarsCarryTheirSlotsFromTheFullestStave)
     EXPECT_LT(bars[0].startX, bars[0].barlineX);
     EXPECT_EQ(bars[1].startX, bars[0].barlineX + 1);
     EXPECT_GT(bars[0].minWidth, 0);
+}
+
+TEST_F(Reflow, MusicAfterASystemsLastBarLineTravelsToo)
+{
+    MakeScore(3, 3);
+    // The middle system ends without a bar line after its last bar.
+    TStave& top = Stave(3);
+    for (int i = top.nobj; i >= 1; --i)
+        if (top.objects[i].typ == otBarline) {
+            top.objects[i].typ = otNothing;
+            break;
+        }
+    StaveRefresh(3);
+    const std::vector<PartMusic> before = ReadParts();
+    for (int row : {1, 2, 3}) {
+        SCOPED_TRACE(row);
+        TearDown();
+        SetUp();
+        MakeScore(3, 3);
+        TStave& again = Stave(3);
+        for (int i = again.nobj; i >= 1; --i)
+            if (again.objects[i].typ == otBarline) {
+                again.objects[i].typ = otNothing;
+                break;
+            }
+        StaveRefresh(3);
+        ScriptedQuestions questions;
+        questions.row = row;
+        ASSERT_EQ(Run(questions), row);
+        EXPECT_EQ(ReadParts(), before);
+        EXPECT_EQ(CountType(otBarline), 8);
+    }
+}
+
+TEST_F(Reflow, TitlesMarkedImmobileStayOnTheFirstStave)
+{
+    MakeScore(3, 3);
+    TScoreObject& title = Append(1, otPageText, 250);
+    title.y = -40;
+    title.role = 2;
+    title.piece.text = "Sonata";
+    StaveRefresh(1);
+    ScriptedQuestions questions;
+    questions.titlesToMark = {0};
+    questions.pick = [](const ReflowChoiceRequest& r) { return int(r.rows.size()); };
+    ASSERT_GT(Run(questions), 0);
+    EXPECT_EQ(questions.titleLines, std::vector<std::string>{"Sonata"});
+    int found = 0;
+    for (int s = 1; s <= NStaves; ++s)
+        for (int i = 1; i <= Stave(s).nobj; ++i) {
+            const TScoreObject& o = Stave(s).objects[i];
+            if (o.typ == otPageText && o.piece.text.view() == "Sonata") {
+                ++found;
+                EXPECT_EQ(s, 1);
+                EXPECT_EQ(o.x, 250);
+                EXPECT_TRUE(o.piece.tatt & 2) << "marked immobile";
+            }
+        }
+    EXPECT_EQ(found, 1);
+}
+
+TEST_F(Reflow, ImmobileObjectsOfTheLastStaveEndOnTheNewLastStave)
+{
+    MakeScore(3, 3);
+    TScoreObject& fine = Append(6, otPageText, 500);
+    fine.y = Stave(6).sy + 40;
+    fine.piece.text = "Fine";
+    fine.set(oaImmobile);
+    StaveRefresh(6);
+    ScriptedQuestions questions;
+    questions.pick = [](const ReflowChoiceRequest& r) { return int(r.rows.size()); };
+    ASSERT_GT(Run(questions), 0);
+    int found = 0;
+    for (int s = 1; s <= NStaves; ++s)
+        for (int i = 1; i <= Stave(s).nobj; ++i) {
+            const TScoreObject& o = Stave(s).objects[i];
+            if (o.typ == otPageText && o.piece.text.view() == "Fine") {
+                ++found;
+                EXPECT_EQ(s, int(NStaves));
+                EXPECT_EQ(o.y, Stave(s).sy + 40);
+            }
+        }
+    EXPECT_EQ(found, 1);
+}
+
+TEST_F(Reflow, DecliningToMoveImmobileTextRollsBack)
+{
+    MakeScore(3, 3);
+    TScoreObject& text = Append(4, otPageText, 300);
+    text.piece.text = "pizz.";
+    text.piece.tatt = 2;
+    StaveRefresh(4);
+    const Image before = Take();
+    const int undoCount = UndoCount;
+    ScriptedQuestions questions;
+    questions.declined = {ReflowQuestion::ImmobileText};
+    EXPECT_EQ(Run(questions), -1);
+    ASSERT_FALSE(questions.askedTexts.empty());
+    EXPECT_EQ(questions.askedTexts.back().rfind("There is Immobile text on stave 4.", 0), 0u)
+        << questions.askedTexts.back();
+    EXPECT_EQ(Take(), before);
+    EXPECT_EQ(UndoCount, undoCount);
 }
 
 TEST(ReflowCounting, BarsFillSystemsByWidthAndBySlots)
