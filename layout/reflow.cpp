@@ -1,6 +1,7 @@
 #include "layout/reflow.h"
 
 #include "layout/bar_numbers.h"
+#include "layout/bar_splitting.h"
 #include "layout/justify.h"
 #include "layout/multibar_rests.h"
 #include "layout/pagination.h"
@@ -794,7 +795,7 @@ int ReflowScore(const ReflowRequest& request, ReflowQuestions& questions, const 
     std::vector<int> tops = SystemTops(1, NStaves);
     for (int s = 1; s <= tops.back(); ++s)
         ClearStaveStartArea(s);
-    reflow_pending::SplitObjectsAtBarlines(1, NStaves);
+    SplitObjectsAtBarlines(1, NStaves);
 
     // The last bar of every system is closed by a marker bar line, so that
     // nothing after a system's last bar line is left behind.
@@ -913,7 +914,7 @@ int ReflowScore(const ReflowRequest& request, ReflowQuestions& questions, const 
     CurStave = std::uint16_t(std::clamp<int>(CurStave, 1, NStaves));
 
     RenumberAllBars(times);
-    reflow_pending::RejoinSplitObjects(1, NStaves);
+    RejoinSplitObjects(1, NStaves);
     RemoveZeroSizeObjects(1, NStaves);
     reflow_pending::CheckSystemChanges(1, NStaves, false);
     reflow_pending::AddCourtesyTimeSigs(1, NStaves, false);

@@ -117,10 +117,6 @@ int RemoveMarkerBarlines(int first, int last)
     return count;
 }
 
-void SplitObjectsAtBarlines(int, int) {}
-
-int RejoinSplitObjects(int, int) { return 0; }
-
 int FirstStaveWithImmobileText(int first, int last)
 {
     for (int s = first; s <= last; ++s) {

@@ -1,9 +1,8 @@
 #pragma once
 
 // Steps of the reflow that their own units will provide: the checks before
-// it, cutting objects at bar lines and joining them again, the marker bar
-// lines, the ties left open between systems, fitting systems to the width
-// and the courtesy signs between systems. Until they land these small
+// it, the marker bar lines, the ties left open between systems, fitting
+// systems to the width and the courtesy signs between systems. Until they land these small
 // versions do the part the reflow cannot go without, and nothing for the
 // others.
 
@@ -28,9 +27,6 @@ int CheckSystemChanges(int first, int last, bool ask);
 bool CountEndObjects(int stave);
 void AppendMarkerBarline(int stave);
 int RemoveMarkerBarlines(int first, int last);
-// NEEDS: cutting curves, lines and hairpins at bar lines, and joining them.
-void SplitObjectsAtBarlines(int first, int last);
-int RejoinSplitObjects(int first, int last);
 // The first stave holding an immobile Text or Fulltext; -1 when none.
 int FirstStaveWithImmobileText(int first, int last);
 // Ties left open (255) linked to the next or previous note of the pitch.

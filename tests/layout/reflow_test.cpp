@@ -464,6 +464,57 @@ TEST_F(Reflow, MusicAfterASystemsLastBarLineTravelsToo)
     }
 }
 
+// A hairpin and a line across the first bar line are cut there for the
+// move and are one again when both bars land in one system; a slur across
+// it stays cut in two at the bar line, each piece a curve of its own.
+TEST_F(Reflow, SpannersAreCutAtBarLinesAndJoinedAgain)
+{
+    MakeScore(3, 3);
+    TScoreObject& hairpin = Append(1, otHairpin, 200);
+    hairpin.y = Stave(1).sy + 40;
+    hairpin.hairpin.hwid = 150;
+    hairpin.hairpin.high = 8;
+    hairpin.hairpin.deep = 1;
+    TScoreObject& line = Append(1, otLine, 190);
+    line.y = Stave(1).sy - 50;
+    line.line.relx = 170;
+    line.line.rely = 0;
+    line.line.ldep = 1;
+    const int firstPoint = Stave(1).nobj + 1;
+    for (int k = 0; k < 3; ++k) {
+        TScoreObject& point = Append(1, otCurve, 180 + 60 * k);
+        point.y = Stave(1).sy - 30 - (k == 1 ? 12 : 0);
+        point.curve.cdep = 1;
+        point.curve.c_lf = std::uint8_t(k == 0 ? 0 : firstPoint + k - 1);
+        point.curve.c_rt = std::uint8_t(k == 2 ? 0 : firstPoint + k + 1);
+    }
+    StaveRefresh(1);
+    ScriptedQuestions questions;
+    // The closest spacing: the first system keeps its three bars.
+    questions.pick = [](const ReflowChoiceRequest& r) { return int(r.rows.size()); };
+    ASSERT_GT(Run(questions), 0);
+    ASSERT_EQ(GetStaveGroup(1).last, 2);
+    EXPECT_EQ(CountType(otHairpin), 1);
+    EXPECT_EQ(CountType(otLine), 1);
+    const TStave& top = Stave(1);
+    int heads = 0, points = 0;
+    for (int i = 1; i <= top.nobj; ++i) {
+        const TScoreObject& o = top.objects[i];
+        if (o.typ == otHairpin) {
+            EXPECT_GE(o.hairpin.hwid, 140);
+        }
+        if (o.typ == otLine) {
+            EXPECT_GE(o.line.relx, 160);
+        }
+        if (o.typ == otCurve) {
+            ++points;
+            heads += o.curve.c_lf == 0;
+        }
+    }
+    EXPECT_EQ(heads, 2) << "the slur is cut at the bar line";
+    EXPECT_GE(points, 5);
+}
+
 TEST_F(Reflow, TitlesMarkedImmobileStayOnTheFirstStave)
 {
     MakeScore(3, 3);
