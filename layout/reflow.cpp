@@ -19,6 +19,7 @@
 #include "model/primitives.h"
 #include "model/score_window.h"
 #include "model/selection.h"
+#include "model/system_checks.h"
 #include "model/text_objects.h"
 #include "model/tidy.h"
 #include "model/undo_ring.h"
@@ -730,26 +731,27 @@ int ReflowScore(const ReflowRequest& request, ReflowQuestions& questions, const 
         return -1;
 
     // The checks: a refusal changes nothing.
-    if (reflow_pending::CountOutsideObjects(first, last, 1) > 0 && !questions.Ask(ReflowQuestion::OutsideObjects, OutsideObjectsText))
+    if (CountOutsideObjects(first, last, 1) > 0 && !questions.Ask(ReflowQuestion::OutsideObjects, OutsideObjectsText))
         return -1;
-    if (reflow_pending::FindSystemWithoutBarlines(first, last)) {
+    if (FindSystemWithoutBarlines(first, last) > 0) {
         questions.Refuse(NoBarlinesText);
         return -1;
     }
-    if (!reflow_pending::LaterSystemsMatchSize(first, last)) {
+    if (!LaterSystemsMatchSize(first, last)) {
         questions.Refuse(SystemSizesText);
         return -1;
     }
-    if (!reflow_pending::SystemsHaveSize(first, last, 1) && !reflow_pending::LaterSystemsMatchNames(first, last)
+    if (!SystemsHaveSize(first, last, 1) && !LaterSystemsMatchNames(first, last)
         && !questions.Ask(ReflowQuestion::StaveNames, StaveNamesText))
         return -1;
     {
-        int stave = 0, type = 0, side = 0;
-        if (reflow_pending::FindObjectOffStave(first, last, stave, type, side) > 0) {
+        int stave = 0, index = 0, type = 0;
+        const int side = FindObjectOffStave(first, last, stave, index, type);
+        if (side != osNone) {
             std::string name = ObjectKind(type).name;
             for (char& c : name)
                 c = char(std::tolower(static_cast<unsigned char>(c)));
-            questions.Refuse(Format(OffStaveText, name.c_str(), side < 0 ? "left" : "right", stave));
+            questions.Refuse(Format(OffStaveText, name.c_str(), side == osLeft ? "left" : "right", stave));
             return -1;
         }
     }
@@ -854,7 +856,7 @@ int ReflowScore(const ReflowRequest& request, ReflowQuestions& questions, const 
         CountSystemsForRatio(bars, perSystem, choices.firstCapacity, choices.laterCapacity, ratio);
     if (AnyStaveHasUnclassifiedText())
         ClassifyAllTexts();
-    const int immobile = reflow_pending::FirstStaveWithImmobileText(2, NStaves);
+    const int immobile = FirstStaveWithImmobileText(2, NStaves);
     if (immobile > 0
         && !questions.Ask(ReflowQuestion::ImmobileText, Format(ImmobileTextText, StaveWord().c_str(), immobile,
                                                                BarWord().c_str())))
@@ -910,7 +912,7 @@ int ReflowScore(const ReflowRequest& request, ReflowQuestions& questions, const 
 
     ScoreWin().AllocatePageImage();
     int largest = 0;
-    reflow_pending::LimitStaveRightEnds(1, NStaves, ScoreWin().PageImageWidth() - 5, largest);
+    LimitStaveRightEnds(1, NStaves, ScoreWin().PageImageWidth() - 5, largest);
     CurStave = std::uint16_t(std::clamp<int>(CurStave, 1, NStaves));
 
     RenumberAllBars(times);

@@ -377,7 +377,18 @@ TEST_F(Reflow, RefusalsChangeNothing)
          "I cannot reflow in this case. All the systems must contain the same number of staves."},
         {"No to different stave names", [] { Stave(3).sname = "Flute"; }, {false},
          "While all systems are the same size, some of the staves within them have different stave names."},
-        {"No to ragged left edges", [] { Stave(5).minx = 90; Stave(6).minx = 90; }, {false},
+        {"No to objects on the wrong stave",
+         [] {
+             TScoreObject& text = Append(1, otPageText, 300);
+             text.y = Stave(2).sy + 10;
+             text.piece.text = "dolce";
+             StaveRefresh(1);
+         },
+         {false}, "There are objects which appear to be attached to the wrong stave."},
+        {"a note off the right end of its stave",
+         [] { Append(3, otNote, 640).y = Stave(3).sy; },   // packing would drop it
+         {}, "There is an illegal note off the right of stave 3. You will need to fix this to proceed."},
+        {"No to ragged left edges", [] { Stave(5).minx = -35; Stave(6).minx = -35; }, {false},
          "The left edges of the work are rather ragged (not at the same position)."},
     };
     for (const Case& c : cases) {
@@ -513,6 +524,21 @@ TEST_F(Reflow, SpannersAreCutAtBarLinesAndJoinedAgain)
     }
     EXPECT_EQ(heads, 2) << "the slur is cut at the bar line";
     EXPECT_GE(points, 5);
+}
+
+TEST_F(Reflow, RaggedLeftEndsAreLinedUpAfterTheFirstSystem)
+{
+    MakeScore(3, 3);
+    Stave(5).minx = Stave(6).minx = -35;
+    ScriptedQuestions questions;
+    questions.pick = [](const ReflowChoiceRequest& r) { return int(r.rows.size()); };
+    ASSERT_GT(Run(questions), 0);
+    EXPECT_EQ(questions.asked.front(), ReflowQuestion::RaggedLeftEdges);
+    EXPECT_EQ(questions.informed,
+              std::vector<std::string>{"Left ends of all staves have been set to the leftmost (except system 1)"});
+    EXPECT_EQ(Stave(1).minx, 20);
+    for (int s = GetStaveGroup(1).last + 1; s <= NStaves; ++s)
+        EXPECT_EQ(Stave(s).minx, -35) << s;
 }
 
 TEST_F(Reflow, TitlesMarkedImmobileStayOnTheFirstStave)
