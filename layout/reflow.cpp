@@ -1,6 +1,7 @@
 #include "layout/reflow.h"
 
 #include "layout/bar_numbers.h"
+#include "layout/bar_splitting.h"
 #include "layout/justify.h"
 #include "layout/multibar_rests.h"
 #include "layout/pagination.h"
@@ -18,6 +19,7 @@
 #include "model/primitives.h"
 #include "model/score_window.h"
 #include "model/selection.h"
+#include "model/system_checks.h"
 #include "model/text_objects.h"
 #include "model/tidy.h"
 #include "model/undo_ring.h"
@@ -27,6 +29,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -174,6 +177,22 @@ int SlotsBetween(const TStave& st, int x1, int x2)
     return slots;
 }
 
+// A new record with the stave's fields and no objects. Its object slots
+// are filled as objects are appended, and the pages of the slots a stave
+// never uses are not touched (see NewUnclearedStave).
+std::unique_ptr<TStave> CopyStaveHeader(const TStave& stave)
+{
+    std::unique_ptr<TStave> record = NewUnclearedStave();
+    const auto* from = reinterpret_cast<const unsigned char*>(&stave);
+    auto* to = reinterpret_cast<unsigned char*>(record.get());
+    constexpr std::size_t head = offsetof(TStave, objects);
+    constexpr std::size_t tail = offsetof(TStave, objects) + sizeof(TStave::objects);
+    std::memcpy(to, from, head);
+    std::memcpy(to + tail, from + tail, sizeof(TStave) - tail);
+    record->nobj = 0;
+    return record;
+}
+
 int ChainSpare(const TScoreObject& o) { return std::uint8_t(o.spare); }
 
 // The objects of the old last stave marked Immobile leave it for the
@@ -228,7 +247,12 @@ int BuildSystemBarInfo(int top, TBarInfoArray& bars, bool /*dense*/)
         sum = 0;
     }
 
+    // The chords are laid out once; each bar then counts its columns.
     const int musicStart = StavesMusicStart(system.first, system.last);
+    for (int s = system.first; s <= system.last; ++s)
+        LayOutChordsInRange(s, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    const int width = std::max(ScoreWin().PageImageWidth(), 0);
+    std::vector<std::uint8_t> columns(std::size_t(width) + 1, 0);
     for (std::size_t b = firstBar; b < bars.size(); ++b) {
         TBarInfo& bar = bars[b];
         bar.startX = b == firstBar ? musicStart : bars[b - 1].barlineX + 1;
@@ -237,7 +261,8 @@ int BuildSystemBarInfo(int top, TBarInfoArray& bars, bool /*dense*/)
         for (int s = system.first + 1; s <= system.last; ++s)
             bar.slotCount = std::uint16_t(std::max<int>(bar.slotCount, SlotsBetween(Stave(s), previousBar, bar.barlineX)));
         int count = 0;
-        StaveDensity(system.first, system.last, bar.startX, bar.barlineX, false, count);
+        MarkLaidOutColumns(system.first, system.last, bar.startX, bar.barlineX, DensityKinds, columns, width, count,
+                           false, true);
         bar.minWidth = count;
     }
     return int(bars.size() - firstBar);
@@ -380,7 +405,7 @@ void ReflowBuilder::StartNewSystem(int f)
     }
     for (int t = 1; t <= perSystem; ++t) {
         const int n = f + t - 1;
-        auto record = std::make_unique<TStave>(Stave(t));
+        auto record = CopyStaveHeader(Stave(t));
         record->maxx = 32767;
         if (f == 1 && t == 1) {
             // Titles and other texts of the page top stay; everything
@@ -486,8 +511,12 @@ bool ReflowBuilder::CopyBarRun(int a, int p, int q, int n)
                 continue;
             if (o.x > x2)
                 break;
+            // A note goes with the bar its x lies in: its head never
+            // reaches across a bar line, and laying out its chord again to
+            // find the head would cost more than the whole copy.
             Point anchor{o.x, o.y};
-            ObjectAnchorPoint(s, i, anchor);
+            if (o.typ != otNote)
+                ObjectAnchorPoint(s, i, anchor);
             const bool inBar = (anchor.x >= x1 && anchor.x <= x2) || (s == a && i == p);
             if (!inBar || IsLinestart(o) || IsStayingText(o))
                 continue;
@@ -702,26 +731,27 @@ int ReflowScore(const ReflowRequest& request, ReflowQuestions& questions, const 
         return -1;
 
     // The checks: a refusal changes nothing.
-    if (reflow_pending::CountOutsideObjects(first, last, 1) > 0 && !questions.Ask(ReflowQuestion::OutsideObjects, OutsideObjectsText))
+    if (CountOutsideObjects(first, last, 1) > 0 && !questions.Ask(ReflowQuestion::OutsideObjects, OutsideObjectsText))
         return -1;
-    if (reflow_pending::FindSystemWithoutBarlines(first, last)) {
+    if (FindSystemWithoutBarlines(first, last) > 0) {
         questions.Refuse(NoBarlinesText);
         return -1;
     }
-    if (!reflow_pending::LaterSystemsMatchSize(first, last)) {
+    if (!LaterSystemsMatchSize(first, last)) {
         questions.Refuse(SystemSizesText);
         return -1;
     }
-    if (!reflow_pending::SystemsHaveSize(first, last, 1) && !reflow_pending::LaterSystemsMatchNames(first, last)
+    if (!SystemsHaveSize(first, last, 1) && !LaterSystemsMatchNames(first, last)
         && !questions.Ask(ReflowQuestion::StaveNames, StaveNamesText))
         return -1;
     {
-        int stave = 0, type = 0, side = 0;
-        if (reflow_pending::FindObjectOffStave(first, last, stave, type, side) > 0) {
+        int stave = 0, index = 0, type = 0;
+        const int side = FindObjectOffStave(first, last, stave, index, type);
+        if (side != osNone) {
             std::string name = ObjectKind(type).name;
             for (char& c : name)
                 c = char(std::tolower(static_cast<unsigned char>(c)));
-            questions.Refuse(Format(OffStaveText, name.c_str(), side < 0 ? "left" : "right", stave));
+            questions.Refuse(Format(OffStaveText, name.c_str(), side == osLeft ? "left" : "right", stave));
             return -1;
         }
     }
@@ -767,7 +797,7 @@ int ReflowScore(const ReflowRequest& request, ReflowQuestions& questions, const 
     std::vector<int> tops = SystemTops(1, NStaves);
     for (int s = 1; s <= tops.back(); ++s)
         ClearStaveStartArea(s);
-    reflow_pending::SplitObjectsAtBarlines(1, NStaves);
+    SplitObjectsAtBarlines(1, NStaves);
 
     // The last bar of every system is closed by a marker bar line, so that
     // nothing after a system's last bar line is left behind.
@@ -826,7 +856,7 @@ int ReflowScore(const ReflowRequest& request, ReflowQuestions& questions, const 
         CountSystemsForRatio(bars, perSystem, choices.firstCapacity, choices.laterCapacity, ratio);
     if (AnyStaveHasUnclassifiedText())
         ClassifyAllTexts();
-    const int immobile = reflow_pending::FirstStaveWithImmobileText(2, NStaves);
+    const int immobile = FirstStaveWithImmobileText(2, NStaves);
     if (immobile > 0
         && !questions.Ask(ReflowQuestion::ImmobileText, Format(ImmobileTextText, StaveWord().c_str(), immobile,
                                                                BarWord().c_str())))
@@ -882,11 +912,11 @@ int ReflowScore(const ReflowRequest& request, ReflowQuestions& questions, const 
 
     ScoreWin().AllocatePageImage();
     int largest = 0;
-    reflow_pending::LimitStaveRightEnds(1, NStaves, ScoreWin().PageImageWidth() - 5, largest);
+    LimitStaveRightEnds(1, NStaves, ScoreWin().PageImageWidth() - 5, largest);
     CurStave = std::uint16_t(std::clamp<int>(CurStave, 1, NStaves));
 
     RenumberAllBars(times);
-    reflow_pending::RejoinSplitObjects(1, NStaves);
+    RejoinSplitObjects(1, NStaves);
     RemoveZeroSizeObjects(1, NStaves);
     reflow_pending::CheckSystemChanges(1, NStaves, false);
     reflow_pending::AddCourtesyTimeSigs(1, NStaves, false);

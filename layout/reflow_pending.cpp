@@ -4,7 +4,6 @@
 #include "layout/stave_starts.h"
 #include "model/groups.h"
 #include "model/primitives.h"
-#include "model/text_objects.h"
 
 #include <algorithm>
 
@@ -25,49 +24,6 @@ int LastBarlineX(const TStave& st, bool& any)
 }
 
 } // namespace
-
-int CountOutsideObjects(int, int, int) { return 0; }
-
-bool FindSystemWithoutBarlines(int first, int last)
-{
-    for (int s = first; s <= last; s = GetStaveGroup(s).last + 1) {
-        bool any = false;
-        LastBarlineX(Stave(s), any);
-        if (!any)
-            return true;
-    }
-    return false;
-}
-
-bool SystemsHaveSize(int first, int last, int n)
-{
-    for (int s = first; s <= last; s = GetStaveGroup(s).last + 1)
-        if (GetStaveGroup(s).last - s + 1 != n)
-            return false;
-    return true;
-}
-
-bool LaterSystemsMatchSize(int first, int last)
-{
-    return SystemsHaveSize(first, last, GetStaveGroup(first).last - first + 1);
-}
-
-bool LaterSystemsMatchNames(int first, int last)
-{
-    if (!LaterSystemsMatchSize(first, last))
-        return false;
-    const int size = GetStaveGroup(first).last - first + 1;
-    for (int s = first + size; s <= last; ++s)
-        if (Stave(s).sname.view() != Stave(first + (s - first) % size).sname.view())
-            return false;
-    return true;
-}
-
-int FindObjectOffStave(int, int, int& stave, int& type, int& side)
-{
-    stave = type = side = 0;
-    return 0;
-}
 
 int CheckSystemChanges(int, int, bool) { return 0; }
 
@@ -117,23 +73,6 @@ int RemoveMarkerBarlines(int first, int last)
     return count;
 }
 
-void SplitObjectsAtBarlines(int, int) {}
-
-int RejoinSplitObjects(int, int) { return 0; }
-
-int FirstStaveWithImmobileText(int first, int last)
-{
-    for (int s = first; s <= last; ++s) {
-        const TStave& st = Stave(s);
-        for (int i = 1; i <= st.nobj; ++i) {
-            const TScoreObject& o = st.objects[i];
-            if ((o.typ == otPageText && (o.piece.tatt & 2)) || (o.typ == otFulltext && (o.fulltext.fatt & 2)))
-                return s;
-        }
-    }
-    return -1;
-}
-
 int LinkOpenTies(TStave& st)
 {
     int linked = 0;
@@ -176,17 +115,6 @@ void FitSystemToWidth(EditTransaction& edit, int first, int width, double ratio)
     for (int s = system.first; s <= system.last; ++s)
         Stave(s).maxx = std::int16_t(width);
     Justify(edit, system.first, StavesStartAreaEnd(system.first, system.last, 10), false, false);
-}
-
-void LimitStaveRightEnds(int first, int last, int limit, int& largest)
-{
-    largest = 0;
-    for (int s = first; s <= last; ++s) {
-        TStave& st = Stave(s);
-        if (st.maxx > limit)
-            st.maxx = std::int16_t(limit);
-        largest = std::max<int>(largest, st.maxx);
-    }
 }
 
 void AddCourtesyTimeSigs(int, int, bool) {}

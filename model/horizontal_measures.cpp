@@ -476,6 +476,12 @@ void MarkOccupiedColumns(int first, int last, int x1, int x2, TTypeMask kinds,
 {
     for (int s = first; s <= last; ++s)
         LayOutChordsInRange(s, INT_MIN, INT_MAX);
+    MarkLaidOutColumns(first, last, x1, x2, kinds, columns, highest, count, asCrotchets, clearFirst);
+}
+
+void MarkLaidOutColumns(int first, int last, int x1, int x2, TTypeMask kinds, std::vector<std::uint8_t>& columns,
+                        int highest, int& count, bool asCrotchets, bool clearFirst)
+{
     if (highest >= 0 && int(columns.size()) < highest + 1)
         columns.resize(std::size_t(highest) + 1, 0);
     if (clearFirst)

@@ -116,6 +116,10 @@ bool IsSpacedText(int n, int i);
 void MarkOccupiedColumns(int first, int last, int x1, int x2, TTypeMask kinds,
                          std::vector<std::uint8_t>& columns, int highest, int& count,
                          bool asCrotchets, bool clearFirst);
+// MarkOccupiedColumns without laying the chords out first: for a caller
+// that measures many ranges of staves whose chords it has laid out.
+void MarkLaidOutColumns(int first, int last, int x1, int x2, TTypeMask kinds, std::vector<std::uint8_t>& columns,
+                        int highest, int& count, bool asCrotchets, bool clearFirst);
 // The kinds counted by the density figures.
 constexpr TTypeMask DensityKinds = TypeBit(otClef) | TypeBit(otKeysig) | TypeBit(otTimesig)
                                    | TypeBit(otNote) | TypeBit(otAccidental);

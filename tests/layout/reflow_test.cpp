@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <string>
@@ -35,6 +36,8 @@ public:
     {
         asked.push_back(question);
         askedTexts.push_back(text);
+        if (std::find(declined.begin(), declined.end(), question) != declined.end())
+            return false;
         if (answers.empty())
             return true;
         const bool answer = answers.front();
@@ -55,6 +58,7 @@ public:
     }
 
     std::deque<bool> answers;
+    std::vector<ReflowQuestion> declined;   // always answered No
     int row = 1;
     std::function<int(const ReflowChoiceRequest&)> pick;
     std::vector<int> titlesToMark;
@@ -373,7 +377,18 @@ TEST_F(Reflow, RefusalsChangeNothing)
          "I cannot reflow in this case. All the systems must contain the same number of staves."},
         {"No to different stave names", [] { Stave(3).sname = "Flute"; }, {false},
          "While all systems are the same size, some of the staves within them have different stave names."},
-        {"No to ragged left edges", [] { Stave(5).minx = 90; Stave(6).minx = 90; }, {false},
+        {"No to objects on the wrong stave",
+         [] {
+             TScoreObject& text = Append(1, otPageText, 300);
+             text.y = Stave(2).sy + 10;
+             text.piece.text = "dolce";
+             StaveRefresh(1);
+         },
+         {false}, "There are objects which appear to be attached to the wrong stave."},
+        {"a note off the right end of its stave",
+         [] { Append(3, otNote, 640).y = Stave(3).sy; },   // packing would drop it
+         {}, "There is an illegal note off the right of stave 3. You will need to fix this to proceed."},
+        {"No to ragged left edges", [] { Stave(5).minx = -35; Stave(6).minx = -35; }, {false},
          "The left edges of the work are rather ragged (not at the same position)."},
     };
     for (const Case& c : cases) {
@@ -426,6 +441,174 @@ TEST_F(Reflow, BarsCarryTheirSlotsFromTheFullestStave)
     EXPECT_LT(bars[0].startX, bars[0].barlineX);
     EXPECT_EQ(bars[1].startX, bars[0].barlineX + 1);
     EXPECT_GT(bars[0].minWidth, 0);
+}
+
+TEST_F(Reflow, MusicAfterASystemsLastBarLineTravelsToo)
+{
+    MakeScore(3, 3);
+    // The middle system ends without a bar line after its last bar.
+    TStave& top = Stave(3);
+    for (int i = top.nobj; i >= 1; --i)
+        if (top.objects[i].typ == otBarline) {
+            top.objects[i].typ = otNothing;
+            break;
+        }
+    StaveRefresh(3);
+    const std::vector<PartMusic> before = ReadParts();
+    for (int row : {1, 2, 3}) {
+        SCOPED_TRACE(row);
+        TearDown();
+        SetUp();
+        MakeScore(3, 3);
+        TStave& again = Stave(3);
+        for (int i = again.nobj; i >= 1; --i)
+            if (again.objects[i].typ == otBarline) {
+                again.objects[i].typ = otNothing;
+                break;
+            }
+        StaveRefresh(3);
+        ScriptedQuestions questions;
+        questions.row = row;
+        ASSERT_EQ(Run(questions), row);
+        EXPECT_EQ(ReadParts(), before);
+        EXPECT_EQ(CountType(otBarline), 8);
+    }
+}
+
+// A hairpin and a line across the first bar line are cut there for the
+// move and are one again when both bars land in one system; a slur across
+// it stays cut in two at the bar line, each piece a curve of its own.
+TEST_F(Reflow, SpannersAreCutAtBarLinesAndJoinedAgain)
+{
+    MakeScore(3, 3);
+    TScoreObject& hairpin = Append(1, otHairpin, 200);
+    hairpin.y = Stave(1).sy + 40;
+    hairpin.hairpin.hwid = 150;
+    hairpin.hairpin.high = 8;
+    hairpin.hairpin.deep = 1;
+    TScoreObject& line = Append(1, otLine, 190);
+    line.y = Stave(1).sy - 50;
+    line.line.relx = 170;
+    line.line.rely = 0;
+    line.line.ldep = 1;
+    const int firstPoint = Stave(1).nobj + 1;
+    for (int k = 0; k < 3; ++k) {
+        TScoreObject& point = Append(1, otCurve, 180 + 60 * k);
+        point.y = Stave(1).sy - 30 - (k == 1 ? 12 : 0);
+        point.curve.cdep = 1;
+        point.curve.c_lf = std::uint8_t(k == 0 ? 0 : firstPoint + k - 1);
+        point.curve.c_rt = std::uint8_t(k == 2 ? 0 : firstPoint + k + 1);
+    }
+    StaveRefresh(1);
+    ScriptedQuestions questions;
+    // The closest spacing: the first system keeps its three bars.
+    questions.pick = [](const ReflowChoiceRequest& r) { return int(r.rows.size()); };
+    ASSERT_GT(Run(questions), 0);
+    ASSERT_EQ(GetStaveGroup(1).last, 2);
+    EXPECT_EQ(CountType(otHairpin), 1);
+    EXPECT_EQ(CountType(otLine), 1);
+    const TStave& top = Stave(1);
+    int heads = 0, points = 0;
+    for (int i = 1; i <= top.nobj; ++i) {
+        const TScoreObject& o = top.objects[i];
+        if (o.typ == otHairpin) {
+            EXPECT_GE(o.hairpin.hwid, 140);
+        }
+        if (o.typ == otLine) {
+            EXPECT_GE(o.line.relx, 160);
+        }
+        if (o.typ == otCurve) {
+            ++points;
+            heads += o.curve.c_lf == 0;
+        }
+    }
+    EXPECT_EQ(heads, 2) << "the slur is cut at the bar line";
+    EXPECT_GE(points, 5);
+}
+
+TEST_F(Reflow, RaggedLeftEndsAreLinedUpAfterTheFirstSystem)
+{
+    MakeScore(3, 3);
+    Stave(5).minx = Stave(6).minx = -35;
+    ScriptedQuestions questions;
+    questions.pick = [](const ReflowChoiceRequest& r) { return int(r.rows.size()); };
+    ASSERT_GT(Run(questions), 0);
+    EXPECT_EQ(questions.asked.front(), ReflowQuestion::RaggedLeftEdges);
+    EXPECT_EQ(questions.informed,
+              std::vector<std::string>{"Left ends of all staves have been set to the leftmost (except system 1)"});
+    EXPECT_EQ(Stave(1).minx, 20);
+    for (int s = GetStaveGroup(1).last + 1; s <= NStaves; ++s)
+        EXPECT_EQ(Stave(s).minx, -35) << s;
+}
+
+TEST_F(Reflow, TitlesMarkedImmobileStayOnTheFirstStave)
+{
+    MakeScore(3, 3);
+    TScoreObject& title = Append(1, otPageText, 250);
+    title.y = -40;
+    title.role = 2;
+    title.piece.text = "Sonata";
+    StaveRefresh(1);
+    ScriptedQuestions questions;
+    questions.titlesToMark = {0};
+    questions.pick = [](const ReflowChoiceRequest& r) { return int(r.rows.size()); };
+    ASSERT_GT(Run(questions), 0);
+    EXPECT_EQ(questions.titleLines, std::vector<std::string>{"Sonata"});
+    int found = 0;
+    for (int s = 1; s <= NStaves; ++s)
+        for (int i = 1; i <= Stave(s).nobj; ++i) {
+            const TScoreObject& o = Stave(s).objects[i];
+            if (o.typ == otPageText && o.piece.text.view() == "Sonata") {
+                ++found;
+                EXPECT_EQ(s, 1);
+                EXPECT_EQ(o.x, 250);
+                EXPECT_TRUE(o.piece.tatt & 2) << "marked immobile";
+            }
+        }
+    EXPECT_EQ(found, 1);
+}
+
+TEST_F(Reflow, ImmobileObjectsOfTheLastStaveEndOnTheNewLastStave)
+{
+    MakeScore(3, 3);
+    TScoreObject& fine = Append(6, otPageText, 500);
+    fine.y = Stave(6).sy + 40;
+    fine.piece.text = "Fine";
+    fine.set(oaImmobile);
+    StaveRefresh(6);
+    ScriptedQuestions questions;
+    questions.pick = [](const ReflowChoiceRequest& r) { return int(r.rows.size()); };
+    ASSERT_GT(Run(questions), 0);
+    int found = 0;
+    for (int s = 1; s <= NStaves; ++s)
+        for (int i = 1; i <= Stave(s).nobj; ++i) {
+            const TScoreObject& o = Stave(s).objects[i];
+            if (o.typ == otPageText && o.piece.text.view() == "Fine") {
+                ++found;
+                EXPECT_EQ(s, int(NStaves));
+                EXPECT_EQ(o.y, Stave(s).sy + 40);
+            }
+        }
+    EXPECT_EQ(found, 1);
+}
+
+TEST_F(Reflow, DecliningToMoveImmobileTextRollsBack)
+{
+    MakeScore(3, 3);
+    TScoreObject& text = Append(4, otPageText, 300);
+    text.piece.text = "pizz.";
+    text.piece.tatt = 2;
+    StaveRefresh(4);
+    const Image before = Take();
+    const int undoCount = UndoCount;
+    ScriptedQuestions questions;
+    questions.declined = {ReflowQuestion::ImmobileText};
+    EXPECT_EQ(Run(questions), -1);
+    ASSERT_FALSE(questions.askedTexts.empty());
+    EXPECT_EQ(questions.askedTexts.back().rfind("There is Immobile text on stave 4.", 0), 0u)
+        << questions.askedTexts.back();
+    EXPECT_EQ(Take(), before);
+    EXPECT_EQ(UndoCount, undoCount);
 }
 
 TEST(ReflowCounting, BarsFillSystemsByWidthAndBySlots)
