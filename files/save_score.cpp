@@ -191,7 +191,7 @@ bool SaveScoreDialog(const std::string& currentFileName, int first, int last, in
 
 std::string TemplateFolder()
 {
-    return (fs::path(platform::ProgramFolder()) / "TEMPLATE").string();
+    return (fs::path(platform::ResourceFolder()) / "TEMPLATE").string();
 }
 
 bool SaveTemplate(const std::string& currentFileName, int stave)

@@ -104,7 +104,7 @@ bool SaveScoreText(const std::string& fileName, int first, int last, int fontCou
 bool SaveScoreDialog(const std::string& currentFileName, int first, int last, int format, bool rename,
                      std::string* chosenName = nullptr);
 
-// The program's template folder, TEMPLATE beside the program.
+// The program's template folder, TEMPLATE in its resource folder.
 std::string TemplateFolder();
 
 // Saves the system holding the stave as a template under a name the user

@@ -616,6 +616,12 @@ int StoredRun(const std::vector<bool>& stored)
 
 } // namespace
 
+void ReadStaveSection(ScoreTokenReader& reader, TStave& stave)
+{
+    int slotsCleared = MaxObjects;   // the record is blank already
+    ReadStaveBody(reader, stave, false, slotsCleared);
+}
+
 void ReadStaves(ScoreTokenReader& reader, int staveCount, int staveOffset, bool partial, bool ignoreStaveZero,
                 std::uint16_t& storedCount)
 {

@@ -154,6 +154,10 @@ void ReadStaves(ScoreTokenReader& reader, int staveCount, int staveOffset, bool 
 // blanked first.
 void ReadObject(ScoreTokenReader& reader, TStave& stave, bool skipObjectZero, int* slotsCleared = nullptr);
 
+// One stave section after its "STAVE" token and number, from its "[" to its
+// "]", into a blank record (InitStave), objects and all.
+void ReadStaveSection(ScoreTokenReader& reader, TStave& stave);
+
 enum class ScoreReadCode {
     Read,
     // The file header or the score section cannot be found or read: the

@@ -1,0 +1,908 @@
+#include "layout/reflow.h"
+
+#include "layout/bar_numbers.h"
+#include "layout/justify.h"
+#include "layout/multibar_rests.h"
+#include "layout/pagination.h"
+#include "layout/reflow_pending.h"
+#include "layout/stave_starts.h"
+#include "layout/system_tidy.h"
+#include "layout/x_to_time.h"
+#include "model/edit_transaction.h"
+#include "model/groups.h"
+#include "model/horizontal_measures.h"
+#include "model/measures.h"
+#include "model/musical_state.h"
+#include "model/object_kinds.h"
+#include "model/object_queries.h"
+#include "model/primitives.h"
+#include "model/score_window.h"
+#include "model/selection.h"
+#include "model/text_objects.h"
+#include "model/tidy.h"
+#include "model/undo_ring.h"
+#include "model/utilities.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// The gap between systems when the user cancels the question of it.
+constexpr int ReflowSystemGap = 30;
+
+constexpr const char* OutsideObjectsText =
+    "There are objects which appear to be attached to the wrong stave.\n\nShall I continue anyway?";
+constexpr const char* NoBarlinesText =
+    "There is at least one stave with no barlines on it.\n\nAll staves must have a barline on it somewhere since "
+    "this process moves bars (measures) around the score.";
+constexpr const char* SystemSizesText =
+    "I cannot reflow in this case. All the systems must contain the same number of staves.";
+constexpr const char* StaveNamesText =
+    "While all systems are the same size, some of the staves within them have different stave names. This could "
+    "cause confusion for you if parts are mixed up in a Reflow operation.\n\nAre you sure you want to continue?";
+constexpr const char* OffStaveText = "There is an illegal %s off the %s of stave %d. You will need to fix this to proceed.";
+constexpr const char* RaggedText =
+    "The left edges of the work are rather ragged (not at the same position).\n\nShall I still continue?";
+constexpr const char* LeftEndsSetText = "Left ends of all staves have been set to the leftmost (except system 1)";
+constexpr const char* SameCountText =
+    "You have chosen the same number of systems as already exist.\n\nDo you want to reflow anyway?";
+constexpr const char* ImmobileTextText =
+    "There is Immobile text on %s %d.\n\nThis would not be moved when the %s moves to different staves.\n\nShall I "
+    "go ahead?";
+constexpr const char* RepeatBarsFixedText = " instances of double-sided repeat bars were fixed.";
+constexpr const char* CurrentSystemsText = "Currently there are %d systems";
+constexpr const char* BarTooWideText =
+    "Bar %d needs %d pixels even at the closest spacing (%1.0f%%), more than a system holds (%d).\n\nNothing "
+    "has been changed: make the staves longer or the stave size smaller.";
+constexpr const char* BarTooFullText =
+    "Bar %d holds too many objects (%d) to share a %s with the start of a system.\n\nNothing has been changed.";
+constexpr const char* NoRoomForMarkerText =
+    "The first %s of system %d is too full to mark the end of its last bar.\n\nNothing has been changed.";
+constexpr const char* StaveOverflowText =
+    "A %s of the new layout would hold more objects than a %s can.\n\nNothing has been changed.";
+
+template <typename... Args>
+std::string Format(const char* pattern, Args... args)
+{
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer, pattern, args...);
+    return buffer;
+}
+
+std::string StaveWord() { return Terminology == 1 ? "staff" : "stave"; }
+std::string BarWord() { return Terminology == 1 ? "measure" : "bar"; }
+
+bool IsLinestart(const TScoreObject& o) { return o.has(oaLinestart); }
+
+// A Text or Fulltext that stays where it is: immobile, or a continuation
+// piece (which travels with its head).
+bool IsStayingText(const TScoreObject& o)
+{
+    if (o.typ != otPageText && o.typ != otFulltext)
+        return false;
+    return (TextFlagsOf(o) & (2 | 128)) != 0;
+}
+
+std::vector<int> SystemTops(int first, int last)
+{
+    std::vector<int> tops;
+    for (int s = first; s <= last; s = GetStaveGroup(s).last + 1)
+        tops.push_back(s);
+    return tops;
+}
+
+// Everything a reflow may change, kept so that an abandoned or failed
+// reflow puts the score back exactly, whatever the undo ring holds.
+class ScoreBackup {
+public:
+    ScoreBackup() : count_(NStaves), current_(CurStave)
+    {
+        for (int s = 1; s <= count_; ++s)
+            staves_.push_back(std::make_unique<TStave>(Stave(s)));
+    }
+    void Restore()
+    {
+        for (int s = count_ + 1; s <= MaxStaves && Staves[s]; ++s)
+            Staves[s].reset();
+        for (int s = 1; s <= count_; ++s) {
+            if (!Staves[s])
+                Staves[s] = std::make_unique<TStave>();
+            Stave(s) = *staves_[s - 1];
+        }
+        NStaves = std::uint16_t(count_);
+        CurStave = std::uint16_t(current_);
+    }
+
+private:
+    int count_;
+    int current_;
+    std::vector<std::unique_ptr<TStave>> staves_;
+};
+
+// x of the bar line that closes the last bar of the system's top stave;
+// the stave's left end when it has none.
+int LastBarlineXOf(const TStave& top)
+{
+    int x = top.minx;
+    for (int i = 1; i <= top.nobj; ++i)
+        if (top.objects[i].typ == otBarline)
+            x = std::max<int>(x, top.objects[i].x);
+    return x;
+}
+
+// Something of the system after its top stave's last bar line that would
+// be left behind without a closing bar line there: a clef, key, time or
+// note after it (CountEndObjects), or any other object that travels with
+// bars.
+bool SystemNeedsEndMarker(int top)
+{
+    if (reflow_pending::CountEndObjects(top))
+        return true;
+    const int lastBar = LastBarlineXOf(Stave(top));
+    const StaveRange system = GetStaveGroup(top);
+    for (int s = system.first; s <= system.last; ++s) {
+        const TStave& st = Stave(s);
+        for (int i = 1; i <= st.nobj; ++i) {
+            const TScoreObject& o = st.objects[i];
+            if (o.typ == otNothing || IsLinestart(o) || IsStayingText(o) || o.has(oaImmobile))
+                continue;
+            if (o.x > lastBar)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Slots of the objects of stave s that a bar from x1 to x2 takes (x1 < x
+// <= x2), counting a text head as its chain.
+int SlotsBetween(const TStave& st, int x1, int x2)
+{
+    int slots = 0;
+    for (int i = 1; i <= st.nobj; ++i) {
+        const TScoreObject& o = st.objects[i];
+        if (o.typ == otNothing || IsLinestart(o) || IsContinuationPiece(o))
+            continue;
+        if (o.x > x1 && o.x <= x2)
+            slots += IsTextPieceType(o.typ) ? int(TextChainOf(st, i).size()) : 1;
+    }
+    return slots;
+}
+
+int ChainSpare(const TScoreObject& o) { return std::uint8_t(o.spare); }
+
+// The objects of the old last stave marked Immobile leave it for the
+// reflow and come back on the new last stave.
+void EraseImmobileObjects(TStave& st)
+{
+    for (int i = 1; i <= st.nobj; ++i)
+        if (st.objects[i].has(oaImmobile))
+            st.objects[i].typ = otNothing;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Measuring
+
+int SpacingStyleForRatio(double ratio)
+{
+    if (ratio < 0.5)
+        return 2;
+    if (ratio < 0.55)
+        return 1;
+    return 0;
+}
+
+int BuildSystemBarInfo(int top, TBarInfoArray& bars, bool /*dense*/)
+{
+    const StaveRange system = GetStaveGroup(top);
+    for (int s = system.first; s <= system.last; ++s) {
+        MarkLinestartObjects(Stave(s));
+        ClassifyStaveTexts(s);
+    }
+    TStave& st = Stave(top);
+    CountTextChainLines(st);
+
+    const std::size_t firstBar = bars.size();
+    int sum = 0;
+    for (int i = 1; i <= st.nobj; ++i) {
+        const TScoreObject& o = st.objects[i];
+        if (o.typ == otNothing)
+            continue;
+        if (!IsLinestart(o))
+            sum += ChainSpare(o);
+        if (o.typ != otBarline)
+            continue;
+        TBarInfo bar;
+        bar.barlineX = o.x;
+        bar.barlineIndex = std::uint8_t(i);
+        bar.systemTop = std::uint16_t(top);
+        bar.slots = std::uint16_t(sum);
+        bars.push_back(bar);
+        sum = 0;
+    }
+
+    const int musicStart = StavesMusicStart(system.first, system.last);
+    for (std::size_t b = firstBar; b < bars.size(); ++b) {
+        TBarInfo& bar = bars[b];
+        bar.startX = b == firstBar ? musicStart : bars[b - 1].barlineX + 1;
+        const int previousBar = b == firstBar ? st.minx : bars[b - 1].barlineX;
+        // The lower staves of a system may be fuller than its top stave.
+        for (int s = system.first + 1; s <= system.last; ++s)
+            bar.slots = std::uint16_t(std::max<int>(bar.slots, SlotsBetween(Stave(s), previousBar, bar.barlineX)));
+        int count = 0;
+        StaveDensity(system.first, system.last, bar.startX, bar.barlineX, false, count);
+        bar.minWidth = count;
+    }
+    return int(bars.size() - firstBar);
+}
+
+// ---------------------------------------------------------------------------
+// Choosing
+
+int CountSystemsForRatio(TBarInfoArray& bars, int stavesPerSystem, int firstCapacity, int laterCapacity,
+                         double ratio)
+{
+    int system = 1;
+    int used = 0;
+    int slots = StaveStartSlots;
+    bool empty = true;   // no bar in the system yet: the next one stays
+    for (TBarInfo& bar : bars) {
+        const int w = int(RoundHalfEven(bar.minWidth / ratio));
+        const int capacity = system == 1 ? firstCapacity : laterCapacity;
+        if (!empty && (used + w > capacity || slots + bar.slots > AddLimit)) {
+            ++system;
+            used = w;
+            slots = StaveStartSlots + bar.slots;
+        } else {
+            used += w;
+            slots += bar.slots;
+        }
+        empty = false;
+        bar.newSystemStave = std::uint16_t((system - 1) * stavesPerSystem + 1);
+    }
+    return system;
+}
+
+bool BarsFitSystems(const TBarInfoArray& bars, int firstCapacity, int laterCapacity, double ratio, int& bar)
+{
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        const int w = int(RoundHalfEven(bars[i].minWidth / ratio));
+        const int capacity = bars[i].newSystemStave == 1 ? firstCapacity : laterCapacity;
+        if (w > capacity || StaveStartSlots + bars[i].slots > AddLimit) {
+            bar = int(i);
+            return false;
+        }
+    }
+    return true;
+}
+
+int BuildReflowChoices(TBarInfoArray& bars, int stavesPerSystem, int currentSystems, int staveRightEnd,
+                       int targetWidth, ReflowChoices& choices, double high, double low)
+{
+    const int firstTop = bars.empty() ? 1 : bars.front().systemTop;
+    int minFirst = std::numeric_limits<int>::max();
+    int endFirst = staveRightEnd;
+    int minLater = std::numeric_limits<int>::max();
+    int endLater = 0;
+    bool later = false;
+    for (const TBarInfo& bar : bars) {
+        if (bar.systemTop == firstTop) {
+            minFirst = std::min(minFirst, bar.startX);
+            endFirst = std::max(endFirst, bar.barlineX);
+        } else {
+            later = true;
+            minLater = std::min(minLater, bar.startX);
+            endLater = std::max(endLater, bar.barlineX);
+        }
+    }
+    if (minFirst == std::numeric_limits<int>::max())
+        minFirst = 0;
+    const int change = targetWidth - staveRightEnd;
+    choices = ReflowChoices();
+    choices.firstCapacity = endFirst + change - minFirst;
+    // A score of one system has no later system to measure: its later
+    // systems get the room of the first.
+    choices.laterCapacity = later ? endLater + change - minLater : choices.firstCapacity;
+
+    double x = low - 0.05;
+    int previousCount = 0;
+    long lastPercent = long(RoundHalfEven(100 * x - 1));
+    int current = -1;
+    while (x <= high + 0.011) {
+        const int n = CountSystemsForRatio(bars, stavesPerSystem, choices.firstCapacity, choices.laterCapacity, x);
+        const long percent = long(RoundHalfEven(100 * x));
+        if (n != previousCount && percent != lastPercent && x >= low - 0.001) {
+            choices.ratios.push_back(x);
+            choices.systemCounts.push_back(n);
+            if (n == currentSystems)
+                current = int(choices.ratios.size()) - 1;
+            lastPercent = percent;
+        }
+        previousCount = n;
+        x += 0.001;
+    }
+
+    // Too many rows: every fourth goes, from the last, but not those near
+    // the current layout.
+    while (choices.ratios.size() > 16) {
+        for (int row = int(choices.ratios.size()); row >= 1; --row) {
+            if (row % 4 != 1)
+                continue;
+            if (current >= 0 && std::abs(row - (current + 1)) <= 2)
+                continue;
+            choices.ratios.erase(choices.ratios.begin() + (row - 1));
+            choices.systemCounts.erase(choices.systemCounts.begin() + (row - 1));
+            if (current >= 0 && row - 1 < current)
+                --current;
+        }
+    }
+
+    for (std::size_t r = 0; r < choices.ratios.size(); ++r) {
+        const char* pattern = int(r) == current ? "%1.0f%% (%d systems) [*]" : "%1.0f%% (%d systems)";
+        choices.texts.push_back(Format(pattern, 100 * choices.ratios[r], choices.systemCounts[r]));
+    }
+    return current;
+}
+
+// ---------------------------------------------------------------------------
+// Building the new systems
+
+ReflowBuilder::ReflowBuilder(int templateLast, int leftEnd, int style, int newSystems)
+    : templateLast_(templateLast), leftEnd_(leftEnd), style_(style), template_(templateLast + 1)
+{
+    records_.resize(std::size_t(templateLast) * std::size_t(newSystems));
+    endX_.assign(records_.size() + 1, 0);
+}
+
+void ReflowBuilder::StartNewSystem(int f)
+{
+    const int perSystem = templateLast_;
+    if (std::size_t(f + perSystem - 1) > records_.size()) {
+        records_.resize(std::size_t(f + perSystem - 1));
+        endX_.resize(records_.size() + 1, 0);
+    }
+    if (f == 1) {
+        for (int t = 1; t <= perSystem; ++t) {
+            TemplateState& state = template_[t];
+            state.clef = GetStaveClef(t);
+            state.timeSig = StaveTimeSig(t, 0, 0);
+            const StartKey start = FindStartKey(t);
+            state.key = start.index > 0 ? start.ks : 99;
+            state.timeWritten = false;
+        }
+    }
+    for (int t = 1; t <= perSystem; ++t) {
+        const int n = f + t - 1;
+        auto record = std::make_unique<TStave>(Stave(t));
+        record->maxx = 32767;
+        if (f == 1 && t == 1) {
+            // Titles and other texts of the page top stay; everything
+            // else comes back with its bar.
+            const TStave& old = Stave(t);
+            std::array<std::uint8_t, ObjectSlots> map{};
+            std::vector<int> kept;
+            for (int i = 1; i <= old.nobj; ++i) {
+                const TScoreObject& o = old.objects[i];
+                if ((o.typ == otPageText || o.typ == otFulltext) && IsLinestart(o) && !(TextFlagsOf(o) & 128))
+                    for (int piece : TextChainOf(old, i))
+                        if (!map[piece]) {
+                            kept.push_back(piece);
+                            map[piece] = std::uint8_t(kept.size());
+                        }
+            }
+            record->nobj = 0;
+            for (int piece : kept) {
+                TScoreObject& o = record->objects[++record->nobj];
+                o = old.objects[piece];
+                if (o.typ == otFulltext)
+                    o.fulltext.flink = map[o.fulltext.flink];
+                else
+                    o.piece.link = map[o.piece.link];
+            }
+        } else {
+            record->nobj = 0;
+        }
+        if (f > 1) {
+            record->minx = std::int16_t(leftEnd_);
+            const TStave& previous = *records_[n - 2];
+            std::int32_t gap;
+            if (NStaves == 1)
+                gap = 80;
+            else if (t == 1)
+                gap = Stave(2).sy - Stave(1).sy;
+            else
+                gap = Stave(t).sy - Stave(t - 1).sy;
+            record->sy = previous.sy + gap;
+        }
+        records_[n - 1] = std::move(record);
+    }
+
+    int widest = 0;
+    for (int t = 1; t <= perSystem; ++t) {
+        const int n = f + t - 1;
+        TStave& record = *records_[n - 1];
+        TemplateState& state = template_[t];
+        std::uint32_t time = 0;
+        if (f == 1 && !state.timeWritten) {
+            time = state.timeSig;
+            state.timeWritten = true;
+        }
+        int musicStart = 0;
+        AddStaveStart(record, state.clef, state.key, time, style_, musicStart);
+        RecalcStaveExtents(record);
+        endX_[n] = musicStart;
+        widest = std::max(widest, musicStart);
+    }
+    for (int t = 1; t <= perSystem; ++t)
+        endX_[f + t - 1] = widest;
+    staveCount_ = f + perSystem - 1;
+}
+
+bool ReflowBuilder::AssignBarToSystem(const TBarInfoArray& bars, std::size_t i)
+{
+    if (i >= bars.size())
+        return oldSystem_ == 0 || CopyBarRun(oldSystem_, runFirst_, previousBarline_, newSystem_);
+    const TBarInfo& bar = bars[i];
+    const bool newSystem = bar.newSystemStave > newSystem_;
+    const bool laterOld = oldSystem_ != 0 && bar.systemTop != oldSystem_;
+    if (oldSystem_ != 0 && (newSystem || laterOld))
+        if (!CopyBarRun(oldSystem_, runFirst_, previousBarline_, newSystem_))
+            return false;
+    if (newSystem) {
+        runFirst_ = previousBarline_ + 1;
+        StartNewSystem(bar.newSystemStave);
+    }
+    if (laterOld || oldSystem_ == 0)
+        runFirst_ = 1;
+    oldSystem_ = bar.systemTop;
+    newSystem_ = bar.newSystemStave;
+    previousBarline_ = bar.barlineIndex;
+    return true;
+}
+
+bool ReflowBuilder::CopyBarRun(int a, int p, int q, int n)
+{
+    const TStave& top = Stave(a);
+    const int x1 = StaveBarlineAtOrBefore(top, top.objects[p].x) + 1;
+    const int x2 = StaveBarlineAtOrAfter(top, top.objects[q].x);
+    const StaveRange system = GetStaveGroup(a);
+
+    taken_.clear();
+    int minX = std::numeric_limits<int>::max();
+    int maxX = std::numeric_limits<int>::min();
+    for (int s = system.first; s <= system.last; ++s) {
+        const TStave& st = Stave(s);
+        std::array<bool, ObjectSlots> in{};
+        for (int i = 1; i <= st.nobj; ++i) {
+            const TScoreObject& o = st.objects[i];
+            if (o.typ == otNothing || IsContinuationPiece(o))
+                continue;
+            if (o.x > x2)
+                break;
+            Point anchor{o.x, o.y};
+            ObjectAnchorPoint(s, i, anchor);
+            const bool inBar = (anchor.x >= x1 && anchor.x <= x2) || (s == a && i == p);
+            if (!inBar || IsLinestart(o) || IsStayingText(o))
+                continue;
+            const std::vector<int> pieces = IsTextPieceType(o.typ) ? TextChainOf(st, i) : std::vector<int>{i};
+            for (int piece : pieces) {
+                if (in[piece])
+                    continue;
+                in[piece] = true;
+                taken_.push_back({s, piece});
+                const TScoreObject& t = st.objects[piece];
+                if (IsUnselectableText(t))
+                    continue;
+                const int x = t.typ == otAccidental ? t.x - 3 : t.x;
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+            }
+        }
+    }
+    if (taken_.empty())
+        return true;
+    if (minX == std::numeric_limits<int>::max())
+        minX = maxX = x1;
+    const int dx = a == 1 && n == 1 ? 0 : endX_[n] - minX + 13;
+    if (!CopyBarObjects(a, n, dx))
+        return false;
+    for (int t = 0; t < templateLast_; ++t)
+        endX_[n + t] = maxX + dx;
+    return true;
+}
+
+bool ReflowBuilder::CopyBarObjects(int a, int n, int dx)
+{
+    const StaveRange system = GetStaveGroup(a);
+    const int count = system.last - system.first + 1;
+    // Old index -> new index per stave of the old system; 0 for objects
+    // that stay.
+    std::vector<std::array<std::uint8_t, ObjectSlots>> map(std::size_t(count) + 2);
+    std::vector<std::array<bool, ObjectSlots>> in(std::size_t(count) + 2);
+    for (auto& row : in)
+        row.fill(false);
+    for (const Taken& t : taken_)
+        in[t.stave - system.first + 1][t.index] = true;
+    auto selected = [&](int s, int i) {
+        const int k = s - system.first + 1;
+        return k >= 1 && k <= count && i >= 1 && i < ObjectSlots && in[k][i];
+    };
+
+    // Links to objects that do not travel are cut.
+    for (const Taken& t : taken_) {
+        TScoreObject& o = Stave(t.stave).objects[t.index];
+        if (o.typ != otNote || o.note.rest)
+            continue;
+        TNoteData& note = o.note;
+        if (note.t_lf != 0 && note.t_lf != CrossSystemTie && !selected(t.stave, note.t_lf))
+            note.t_lf = CrossSystemTie;
+        if (note.t_rt != 0 && note.t_rt != CrossSystemTie && !selected(t.stave, note.t_rt))
+            note.t_rt = CrossSystemTie;
+        if (note.b_lf != 0 && !note.b_bup && !note.b_bdn && !selected(t.stave, note.b_lf))
+            note.b_lf = 0;
+        if (note.b_rt != 0 && !note.boup && !note.bodn && !selected(t.stave, note.b_rt))
+            note.b_rt = 0;
+    }
+
+    // Appended in order, remembering the new indexes.
+    for (const Taken& t : taken_) {
+        const int k = t.stave - system.first + 1;
+        TStave& target = *records_[n + k - 2];
+        if (target.nobj >= AddLimit)
+            return false;
+        const TStave& old = Stave(t.stave);
+        TScoreObject& o = target.objects[++target.nobj];
+        o = old.objects[t.index];
+        map[k][t.index] = target.nobj;
+        o.x = std::int16_t(IsUnselectableText(o) ? 0 : o.x + dx);
+        o.y += target.sy - old.sy;
+    }
+
+    auto lookup = [&](int k, int index) -> std::uint8_t {
+        if (k < 1 || k > count || index <= 0 || index >= ObjectSlots)
+            return 0;
+        return map[k][index];
+    };
+    for (const Taken& t : taken_) {
+        const int k = t.stave - system.first + 1;
+        TStave& target = *records_[n + k - 2];
+        TScoreObject& o = target.objects[map[k][t.index]];
+        const std::int32_t dy = target.sy - Stave(t.stave).sy;
+        TemplateState& state = template_[k];
+        switch (o.typ) {
+        case otClef:
+            state.clef = PackClef(o.clef);
+            break;
+        case otKeysig:
+            state.key = o.keysig.ks;
+            break;
+        case otNote: {
+            TNoteData& note = o.note;
+            if (note.b_lf)
+                note.b_lf = lookup(note.b_bup ? k - 1 : note.b_bdn ? k + 1 : k, note.b_lf);
+            if (note.b_rt)
+                note.b_rt = lookup(note.boup ? k - 1 : note.bodn ? k + 1 : k, note.b_rt);
+            if (note.t_lf != 0 && note.t_lf != CrossSystemTie)
+                note.t_lf = lookup(k, note.t_lf);
+            if (note.t_rt != 0 && note.t_rt != CrossSystemTie)
+                note.t_rt = lookup(k, note.t_rt);
+            for (TPoint32* point : {&note.stemStart, &note.stemEnd}) {
+                if (point->x != 0 || point->y != 0) {
+                    point->x += dx;
+                    point->y += dy;
+                }
+            }
+            break;
+        }
+        case otCurve:
+            o.curve.c_rt = lookup(k, o.curve.c_rt);
+            o.curve.c_lf = lookup(k, o.curve.c_lf);
+            break;
+        case otPageText:
+        case otHeadertext:
+        case otFootertext:
+            o.piece.link = lookup(k, o.piece.link);
+            break;
+        case otFulltext:
+            o.fulltext.flink = lookup(k, o.fulltext.flink);
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Immobile objects and titles
+
+void MoveImmobileObjectsToLastStave(TStave& saved, TStave& last, std::vector<int>& moved)
+{
+    moved.clear();
+    std::array<std::uint8_t, ObjectSlots> map{};
+    std::vector<int> pieces;
+    for (int i = 1; i <= saved.nobj; ++i) {
+        const TScoreObject& o = saved.objects[i];
+        if (o.typ == otNothing || !o.has(oaImmobile) || IsContinuationPiece(o))
+            continue;
+        const std::vector<int> chain = IsTextPieceType(o.typ) ? TextChainOf(saved, i) : std::vector<int>{i};
+        for (int piece : chain)
+            if (!map[piece] && last.nobj + int(pieces.size()) < AddLimit) {
+                pieces.push_back(piece);
+                map[piece] = std::uint8_t(last.nobj + pieces.size());
+            }
+    }
+    const std::int32_t dy = last.sy - saved.sy;
+    for (int piece : pieces) {
+        TScoreObject& o = last.objects[++last.nobj];
+        o = saved.objects[piece];
+        o.y += dy;
+        if (o.typ == otFulltext)
+            o.fulltext.flink = map[o.fulltext.flink];
+        else if (IsTextPieceType(o.typ))
+            o.piece.link = map[o.piece.link];
+        saved.objects[piece].typ = otNothing;
+        moved.push_back(piece);
+    }
+}
+
+int OfferImmobileTitles(int stave, ReflowQuestions& questions)
+{
+    if (stave < 1 || stave > NStaves)
+        return 0;
+    ClassifyStaveTexts(stave);
+    const TStave& st = Stave(stave);
+    std::vector<int> texts;
+    std::vector<std::string> lines;
+    SelectionCount = 0;
+    for (int i = 1; i <= st.nobj; ++i) {
+        const TScoreObject& o = st.objects[i];
+        if (o.typ != otPageText && o.typ != otHeadertext && o.typ != otFootertext)
+            continue;
+        if (IsContinuationPiece(o) || (o.piece.tatt & 2))
+            continue;
+        if (o.role != 2 && o.role != 3 && o.role != 8)
+            continue;
+        std::string text = JoinedObjectText(stave, i);
+        std::replace(text.begin(), text.end(), TextSpace, ' ');
+        texts.push_back(i);
+        lines.push_back(text);
+        SelectionAdd(stave, i);
+    }
+    if (lines.empty())
+        return 0;
+    int marked = 0;
+    for (int line : questions.ChooseTitlesToFix(lines)) {
+        if (line < 0 || line >= int(texts.size()))
+            continue;
+        for (int piece : TextChainOf(st, texts[line]))
+            Stave(stave).objects[piece].piece.tatt |= 2;
+        ++marked;
+    }
+    if (marked > 0)
+        ScoreWin().SetModified(true);
+    return marked;
+}
+
+// ---------------------------------------------------------------------------
+// The whole reflow
+
+int ReflowScore(const ReflowRequest& request, ReflowQuestions& questions, const XToTimeQuery& times)
+{
+    const int first = std::max(1, request.first);
+    const int last = request.last > 0 ? std::min<int>(request.last, NStaves) : NStaves;
+    if (NStaves < 1 || first > last)
+        return -1;
+
+    // The checks: a refusal changes nothing.
+    if (reflow_pending::CountOutsideObjects(first, last, 1) > 0 && !questions.Ask(ReflowQuestion::OutsideObjects, OutsideObjectsText))
+        return -1;
+    if (reflow_pending::FindSystemWithoutBarlines(first, last)) {
+        questions.Refuse(NoBarlinesText);
+        return -1;
+    }
+    if (!reflow_pending::LaterSystemsMatchSize(first, last)) {
+        questions.Refuse(SystemSizesText);
+        return -1;
+    }
+    if (!reflow_pending::SystemsHaveSize(first, last, 1) && !reflow_pending::LaterSystemsMatchNames(first, last)
+        && !questions.Ask(ReflowQuestion::StaveNames, StaveNamesText))
+        return -1;
+    {
+        int stave = 0, type = 0, side = 0;
+        if (reflow_pending::FindObjectOffStave(first, last, stave, type, side) > 0) {
+            std::string name = ObjectKind(type).name;
+            for (char& c : name)
+                c = char(std::tolower(static_cast<unsigned char>(c)));
+            questions.Refuse(Format(OffStaveText, name.c_str(), side < 0 ? "left" : "right", stave));
+            return -1;
+        }
+    }
+    if (!ScoreWin().undoReplay)
+        OfferImmobileTitles(1, questions);
+    if (reflow_pending::CheckSystemChanges(first, last, true) == 1)
+        return -1;
+
+    const int perSystem = GetStaveGroup(1).last;
+    int lo = Stave(1).minx, hi = Stave(1).minx;
+    if (perSystem < NStaves) {
+        lo = hi = Stave(perSystem + 1).minx;
+        for (int s = perSystem + 1; s <= NStaves; ++s) {
+            lo = std::min<int>(lo, Stave(s).minx);
+            hi = std::max<int>(hi, Stave(s).minx);
+        }
+    }
+    const bool ragged = NStaves > 2 && hi - lo > 50;
+    if (ragged && !questions.Ask(ReflowQuestion::RaggedLeftEdges, RaggedText))
+        return -1;
+
+    // From here on one undo step covers everything; an abandoned reflow
+    // puts the staves back from the backup and drops that step.
+    ScoreBackup backup;
+    const int undoBefore = UndoCount;
+    UndoSaveRange(1, ukWholeScore, NStaves);
+    const int undoSnapshot = UndoCount;
+    auto abandon = [&]() {
+        backup.Restore();
+        UndoDiscard(UndoCount - undoBefore);
+        return -1;
+    };
+
+    if (ragged) {
+        for (int s = perSystem + 1; s <= NStaves; ++s)
+            Stave(s).minx = std::int16_t(lo);
+        questions.Inform(LeftEndsSetText);
+    }
+
+    TStave savedLast = Stave(NStaves);
+    EraseImmobileObjects(Stave(NStaves));
+
+    std::vector<int> tops = SystemTops(1, NStaves);
+    for (int s = 1; s <= tops.back(); ++s)
+        ClearStaveStartArea(s);
+    reflow_pending::SplitObjectsAtBarlines(1, NStaves);
+
+    // The last bar of every system is closed by a marker bar line, so that
+    // nothing after a system's last bar line is left behind.
+    for (std::size_t k = 0; k < tops.size(); ++k) {
+        if (!SystemNeedsEndMarker(tops[k]))
+            continue;
+        if (Stave(tops[k]).nobj >= AddLimit) {
+            questions.Refuse(Format(NoRoomForMarkerText, StaveWord().c_str(), int(k + 1)));
+            return abandon();
+        }
+        reflow_pending::AppendMarkerBarline(tops[k]);
+    }
+
+    TBarInfoArray bars;
+    for (int top : tops)
+        BuildSystemBarInfo(top, bars, request.dense);
+
+    const int currentSystems = int(tops.size());
+    ReflowChoices choices;
+    const int currentRow =
+        BuildReflowChoices(bars, perSystem, currentSystems, Stave(1).maxx, request.targetWidth, choices);
+
+    // A bar that fits no system even at the closest spacing, or that holds
+    // more objects than a stave has room for beside a system's start: no
+    // choice can place it.
+    const double closest = 0.75;
+    CountSystemsForRatio(bars, perSystem, choices.firstCapacity, choices.laterCapacity, closest);
+    int badBar = 0;
+    if (!BarsFitSystems(bars, choices.firstCapacity, choices.laterCapacity, closest, badBar)) {
+        const TBarInfo& bar = bars[std::size_t(badBar)];
+        if (StaveStartSlots + bar.slots > AddLimit)
+            questions.Refuse(Format(BarTooFullText, badBar + 1, int(bar.slots), StaveWord().c_str()));
+        else
+            questions.Refuse(Format(BarTooWideText, badBar + 1, int(RoundHalfEven(bar.minWidth / closest)),
+                                    100 * closest,
+                                    bar.newSystemStave == 1 ? choices.firstCapacity : choices.laterCapacity));
+        return abandon();
+    }
+    ReflowChoiceRequest choice;
+    choice.info = Format(CurrentSystemsText, currentSystems);
+    choice.rows = choices.texts;
+    choice.ratios = choices.ratios;
+    choice.selected = std::max(currentRow, 0);
+    choice.showSizes = request.showSizes;
+    choice.oldStaveSize = request.oldStaveSize;
+    choice.newStaveSize = request.newStaveSize;
+    const int row = questions.ChooseRow(choice);
+    if (row < 1 || row > int(choices.ratios.size()))
+        return abandon();
+    const double ratio = choices.ratios[row - 1];
+    if (choices.systemCounts[row - 1] == currentSystems
+        && !questions.Ask(ReflowQuestion::SameSystemCount, SameCountText))
+        return abandon();
+
+    const int newSystems =
+        CountSystemsForRatio(bars, perSystem, choices.firstCapacity, choices.laterCapacity, ratio);
+    if (AnyStaveHasUnclassifiedText())
+        ClassifyAllTexts();
+    const int immobile = reflow_pending::FirstStaveWithImmobileText(2, NStaves);
+    if (immobile > 0
+        && !questions.Ask(ReflowQuestion::ImmobileText, Format(ImmobileTextText, StaveWord().c_str(), immobile,
+                                                               BarWord().c_str())))
+        return abandon();
+
+    // Key and time signatures after the first system travel with their
+    // bars; clefs keep their place at the line start.
+    MarkAllLinestartObjects();
+    for (int s = perSystem + 1; s <= NStaves; ++s) {
+        TStave& st = Stave(s);
+        for (int i = 1; i <= st.nobj; ++i)
+            if (st.objects[i].typ == otKeysig || st.objects[i].typ == otTimesig)
+                st.objects[i].set(oaLinestart, false);
+    }
+
+    ReflowBuilder builder(perSystem, lo, SpacingStyleForRatio(ratio), newSystems);
+    builder.StartNewSystem(1);
+    for (std::size_t i = 0; i <= bars.size(); ++i) {
+        if (!builder.AssignBarToSystem(bars, i)) {
+            questions.Refuse(Format(StaveOverflowText, StaveWord().c_str(), StaveWord().c_str()));
+            return abandon();
+        }
+    }
+    std::vector<std::unique_ptr<TStave>>& records = builder.Records();
+    const int newCount = builder.StaveCount();
+    for (int n = 0; n < newCount; ++n)
+        reflow_pending::LinkOpenTies(*records[std::size_t(n)]);
+    for (int n = 1; n <= newCount; ++n)
+        Staves[n] = std::move(records[std::size_t(n - 1)]);
+    for (int n = newCount + 1; n <= MaxStaves && Staves[n]; ++n)
+        Staves[n].reset();
+    NStaves = std::uint16_t(newCount);
+    for (int n = 1; n <= NStaves; ++n)
+        StaveRefresh(n);
+    for (int n = 1; n <= NStaves; ++n)
+        RemoveDuplicateStartKeys(n);
+    reflow_pending::RemoveMarkerBarlines(1, NStaves);
+    const int fixed = reflow_pending::FixDoubleRepeatBars(1, NStaves);
+    if (fixed > 0)
+        questions.Inform(std::to_string(fixed) + RepeatBarsFixedText);
+    for (int n = 1; n <= NStaves; ++n)
+        StaveRefresh(n);
+
+    EditTransaction edit(UndoScope::None());
+    tops = SystemTops(1, NStaves);
+    for (std::size_t k = 0; k < tops.size(); ++k)
+        reflow_pending::FitSystemToWidth(edit, tops[k], request.targetWidth, k + 1 == tops.size() ? 0.75 : 0);
+
+    std::vector<int> moved;
+    MoveImmobileObjectsToLastStave(savedLast, Stave(NStaves), moved);
+    if (!moved.empty())
+        StaveRefresh(NStaves);
+
+    ScoreWin().AllocatePageImage();
+    int largest = 0;
+    reflow_pending::LimitStaveRightEnds(1, NStaves, ScoreWin().PageImageWidth() - 5, largest);
+    CurStave = std::uint16_t(std::clamp<int>(CurStave, 1, NStaves));
+
+    RenumberAllBars(times);
+    reflow_pending::RejoinSplitObjects(1, NStaves);
+    RemoveZeroSizeObjects(1, NStaves);
+    reflow_pending::CheckSystemChanges(1, NStaves, false);
+    reflow_pending::AddCourtesyTimeSigs(1, NStaves, false);
+
+    for (int top : SystemTops(1, NStaves)) {
+        const StaveRange system = GetStaveGroup(top);
+        if (std::abs(Stave(top).maxx - largest) <= 20)
+            Justify(edit, top, StavesStartAreaEnd(system.first, system.last, 10), false, false);
+    }
+    AlignSystemStarts(1, NStaves);
+    for (int n = 1; n <= NStaves; ++n)
+        RecalcStaveExtents(Stave(n));
+    if (StrongRepaginate(edit, 0) == 0)
+        StrongRepaginate(edit, ReflowSystemGap);
+    edit.ChangedPage();
+    // The steps above saved their own undo records: the reflow is one step.
+    UndoDiscard(UndoCount - undoSnapshot);
+    return row;
+}

@@ -1,0 +1,363 @@
+#include "layout/bar_splitting.h"
+
+#include "model/curve_chains.h"
+#include "model/notes_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+class BarSplitting : public NotesTest {
+protected:
+    // A curve through the points, linked in the order given; returns the
+    // index of its first point.
+    static int AddCurve(int stave, const std::vector<TCurvePoint>& points)
+    {
+        const int first = Stave(stave).nobj + 1;
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            TScoreObject& o = Append(stave, otCurve, points[k].x);
+            o.y = points[k].y;
+            o.curve.cdep = 2;
+            o.curve.cgrad = 90;
+            o.curve.c_lf = std::uint8_t(k == 0 ? 0 : Stave(stave).nobj - 1);
+            o.curve.c_rt = std::uint8_t(k + 1 == points.size() ? 0 : Stave(stave).nobj + 1);
+        }
+        return first;
+    }
+    static TScoreObject& AddLine(int stave, int x, int y, int relx, int rely, int wend = 0)
+    {
+        TScoreObject& o = Append(stave, otLine, x);
+        o.y = y;
+        o.line.relx = std::int16_t(relx);
+        o.line.rely = std::int16_t(rely);
+        o.line.ldep = 1;
+        o.line.wend = std::uint8_t(wend);
+        return o;
+    }
+    static TScoreObject& AddHairpin(int stave, int x, int width)
+    {
+        TScoreObject& o = Append(stave, otHairpin, x);
+        o.y = 130;
+        o.hairpin.hwid = std::int16_t(width);
+        o.hairpin.high = 8;
+        o.hairpin.deep = 1;
+        return o;
+    }
+    static BarlinePositions Bars(std::initializer_list<int> xs)
+    {
+        BarlinePositions list{};
+        int k = 0;
+        for (int x : xs)
+            list[std::size_t(++k)] = x;
+        return list;
+    }
+    // The curve chains of the stave, each as its points in chain order.
+    static std::vector<std::vector<TCurvePoint>> Chains(int stave)
+    {
+        std::vector<std::vector<TCurvePoint>> chains;
+        const TStave& st = Stave(stave);
+        for (int i = 1; i <= st.nobj; ++i) {
+            if (st.objects[i].typ != otCurve || st.objects[i].curve.c_lf != 0)
+                continue;
+            std::vector<TCurvePoint> chain;
+            for (int k = i; k != 0 && chain.size() < 252; k = st.objects[k].curve.c_rt)
+                chain.push_back({st.objects[k].x, st.objects[k].y});
+            chains.push_back(chain);
+        }
+        return chains;
+    }
+    static std::vector<const TScoreObject*> OfType(int stave, TObjectType type)
+    {
+        std::vector<const TScoreObject*> found;
+        for (int i = 1; i <= Stave(stave).nobj; ++i)
+            if (Stave(stave).objects[i].typ == type)
+                found.push_back(&Stave(stave).objects[i]);
+        return found;
+    }
+    // Fills the stave with texts up to `count` objects.
+    static void FillTo(int stave, int count)
+    {
+        while (Stave(stave).nobj < count)
+            Append(stave, otText, 30);
+    }
+};
+
+} // namespace
+
+TEST_F(BarSplitting, SplineThroughPoints)
+{
+    const std::vector<TCurvePoint> arch = {{0, 0}, {10, 10}, {20, 0}};
+    const std::vector<TCurvePoint> straight = {{0, 0}, {10, 5}, {30, 15}, {40, 20}};
+    struct Case {
+        const char* what;
+        std::vector<TCurvePoint> points;
+        int x;
+        int y;
+    } const cases[] = {
+        {"no point", {}, 5, 0},
+        {"one point gives its y", {{10, 40}}, 99, 40},
+        {"two points give their mean wherever x is", {{0, 10}, {20, 15}}, 0, 12},
+        {"two points, negative mean truncated", {{0, -10}, {20, -15}}, 20, -12},
+        {"an arch at a point", arch, 10, 10},
+        // The natural spline on [0, 10] is 1.5x - 0.005x^3: 6.875 at 5.
+        {"an arch between points", arch, 5, 7},
+        {"an arch on its right half", arch, 15, 7},
+        {"an arch beyond its last point carries the last interval on", arch, 25, -7},
+        {"points on a line stay on it, over unequal intervals", straight, 20, 10},
+        {"points on a line, near the end", straight, 36, 18},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SplineThroughPoints(c.points, c.x), c.y) << c.what;
+}
+
+TEST_F(BarSplitting, CurveChainPointsStartAtTheFirstPointAndAreSortedAndThinned)
+{
+    MakeOneStave(100, 20, 600);
+    AddCurve(1, {{300, 90}, {301, 95}});           // another chain
+    // A chain whose points lie out of x order, with one crowded point.
+    const int a = AddCurve(1, {{100, 80}, {200, 60}, {150, 70}, {151, 71}, {250, 90}});
+    const std::vector<TCurvePoint> expected = {{100, 80}, {150, 70}, {200, 60}, {250, 90}};
+    EXPECT_EQ(CurveChainPoints(Stave(1), a + 3), expected);
+    EXPECT_EQ(CurveChainPoints(Stave(1), a), expected);
+    EXPECT_TRUE(CurveChainPoints(Stave(1), 99).empty());
+}
+
+// A slur over two bar lines ends as three curves, one per bar, and every
+// point of the pieces lies on the curve as it was before the cut; the two
+// outer pieces, left with two points each, got a middle point.
+TEST_F(BarSplitting, ASlurOverTwoBarlinesBecomesThreeCurvesOnTheUncutCurve)
+{
+    MakeOneStave(100, 20, 600);
+    AddBar(1, 200);
+    AddBar(1, 300);
+    const std::vector<TCurvePoint> slur = {{150, 80}, {250, 60}, {350, 84}};
+    AddCurve(1, slur);
+
+    SplitObjectsAtBarlines(1, 1);
+
+    const auto chains = Chains(1);
+    ASSERT_EQ(chains.size(), 3u);
+    const int bars[][2] = {{20, 200}, {200, 300}, {300, 600}};
+    for (std::size_t c = 0; c < 3; ++c) {
+        EXPECT_EQ(chains[c].size(), 3u) << "piece " << c;
+        for (const TCurvePoint& p : chains[c]) {
+            EXPECT_GT(p.x, bars[c][0]) << "piece " << c;
+            EXPECT_LT(p.x, bars[c][1]) << "piece " << c;
+            EXPECT_LE(std::abs(p.y - SplineThroughPoints(slur, p.x)), 1) << "piece " << c << " at " << p.x;
+        }
+    }
+    // The ends at the bar lines stand two pixels off them.
+    EXPECT_EQ(chains[0].back().x, 198);
+    EXPECT_EQ(chains[1].front().x, 202);
+    EXPECT_EQ(chains[1].back().x, 298);
+    EXPECT_EQ(chains[2].front().x, 302);
+    // Every piece keeps the curve's own data.
+    for (const TScoreObject* o : OfType(1, otCurve))
+        EXPECT_EQ(o->curve.cdep, 2);
+}
+
+TEST_F(BarSplitting, PointsNearABarlineAreMovedTwoPixelsOffItFirst)
+{
+    struct Case {
+        int x;
+        int moved;
+    } const cases[] = {{97, 97}, {98, 98}, {99, 98}, {100, 98}, {101, 102}, {102, 102}};
+    for (const Case& c : cases) {
+        ResetScore();
+        MakeOneStave(100, 20, 600);
+        const int first = AddCurve(1, {{40, 80}, {std::int16_t(c.x), 70}, {std::int16_t(c.x + 60), 80}});
+        const BarlinePositions bars = Bars({100});
+        SplitCurvesAtBarlines(Stave(1), bars, 1);
+        EXPECT_EQ(Stave(1).objects[first + 1].x, c.moved) << "a point at " << c.x;
+    }
+}
+
+// Two new points need two free slots: a stave of 249 objects keeps its
+// curves whole, one of 248 is cut and reaches 250.
+TEST_F(BarSplitting, ACurveIsCutOnlyWhileTheStaveHasRoomForTwoPoints)
+{
+    struct Case {
+        int objects;
+        int added;
+    } const cases[] = {{248, 2}, {249, 0}};
+    for (const Case& c : cases) {
+        ResetScore();
+        MakeOneStave(100, 20, 600);
+        AddCurve(1, {{50, 80}, {150, 70}, {250, 80}});
+        FillTo(1, c.objects);
+        const BarlinePositions bars = Bars({100, 200});
+        EXPECT_EQ(SplitCurvesAtBarlines(Stave(1), bars, 2), c.added) << c.objects;
+        EXPECT_EQ(Stave(1).nobj, c.objects + c.added);
+    }
+    // The whole split of a full stave stops at the last free slot too.
+    ResetScore();
+    MakeOneStave(100, 20, 600);
+    AddBar(1, 100);
+    AddBar(1, 200);
+    AddLine(1, 40, 120, 200, 0);
+    AddHairpin(1, 40, 200);
+    AddCurve(1, {{50, 80}, {150, 70}, {250, 80}});
+    FillTo(1, 249);
+    SplitObjectsAtBarlines(1, 1);
+    EXPECT_LE(Stave(1).nobj, 250);
+}
+
+TEST_F(BarSplitting, ALineIsCutOnTheLineAtABarline)
+{
+    struct Case {
+        const char* what;
+        int x, y, relx, rely, wend;
+        int cuts;
+        int leftRelx, leftRely, leftWend;
+        int rightX, rightY, rightRelx, rightRely, rightWend;
+    } const cases[] = {
+        {"a rising line", 100, 200, 100, -30, 0, 1, 50, -15, 0, 150, 185, 50, -15, 0},
+        {"uneven parts in proportion", 110, 200, 80, 40, 0, 1, 40, 20, 0, 150, 220, 40, 20, 0},
+        {"a rise that does not halve: the right piece takes the rest", 100, 200, 100, -31, 0, 1, 50, -16, 0, 150,
+         184, 50, -15, 0},
+        {"legs at both ends: each piece keeps the leg of its own end", 100, 200, 100, 0, 6, 1, 50, 0, 2, 150, 200,
+         50, 0, 4},
+        {"a line drawn leftwards is turned round first", 200, 170, -100, 30, 0, 1, 50, 15, 0, 150, 185, 50, 15, 0},
+        {"a line ending at the bar line is not cut", 50, 200, 100, 10, 0, 0, 100, 10, 0, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ResetScore();
+        MakeOneStave(100, 20, 600);
+        AddLine(1, c.x, c.y, c.relx, c.rely, c.wend);
+        ASSERT_EQ(SplitLinesAt(Stave(1), 150), c.cuts) << c.what;
+        const TScoreObject& left = Stave(1).objects[1];
+        EXPECT_EQ(left.line.relx, c.leftRelx) << c.what;
+        EXPECT_EQ(left.line.rely, c.leftRely) << c.what;
+        EXPECT_EQ(left.line.wend, c.leftWend) << c.what;
+        if (c.cuts == 0) {
+            EXPECT_EQ(Stave(1).nobj, 1) << c.what;
+            continue;
+        }
+        ASSERT_EQ(Stave(1).nobj, 2) << c.what;
+        const TScoreObject& right = Stave(1).objects[2];
+        EXPECT_EQ(right.typ, otLine);
+        EXPECT_EQ(right.x, c.rightX) << c.what;
+        EXPECT_EQ(right.y, c.rightY) << c.what;
+        EXPECT_EQ(right.line.relx, c.rightRelx) << c.what;
+        EXPECT_EQ(right.line.rely, c.rightRely) << c.what;
+        EXPECT_EQ(right.line.wend, c.rightWend) << c.what;
+        EXPECT_EQ(right.line.ldep, 1) << c.what;
+    }
+}
+
+TEST_F(BarSplitting, AHairpinIsCutAtABarlineEitherWay)
+{
+    struct Case {
+        const char* what;
+        int x, width;
+        int cuts;
+        int firstWidth, copyWidth;
+    } const cases[] = {
+        {"opening to the right", 100, 100, 1, 50, 50},
+        {"drawn leftwards from its right end", 200, -100, 1, -50, -50},
+        {"ending at the bar line", 50, 100, 0, 100, 0},
+        {"lying right of the bar line", 160, 40, 0, 40, 0},
+    };
+    for (const Case& c : cases) {
+        ResetScore();
+        MakeOneStave(100, 20, 600);
+        AddHairpin(1, c.x, c.width);
+        ASSERT_EQ(SplitHairpinsAt(Stave(1), 150), c.cuts) << c.what;
+        EXPECT_EQ(Stave(1).objects[1].x, c.x) << c.what;
+        EXPECT_EQ(Stave(1).objects[1].hairpin.hwid, c.firstWidth) << c.what;
+        ASSERT_EQ(Stave(1).nobj, 1 + c.cuts) << c.what;
+        if (c.cuts) {
+            EXPECT_EQ(Stave(1).objects[2].x, 150) << c.what;
+            EXPECT_EQ(Stave(1).objects[2].hairpin.hwid, c.copyWidth) << c.what;
+            EXPECT_EQ(Stave(1).objects[2].hairpin.high, 8) << c.what;
+        }
+    }
+}
+
+// Cut at every bar line of the system (the lower stave cut at its top
+// stave's bar lines) and joined again, lines and hairpins are what they
+// were: the same ends, rise, legs and width.
+TEST_F(BarSplitting, LinesAndHairpinsCutAndJoinedAgainAreWhole)
+{
+    MakeSystemStaves({2}, 20, 600);
+    AddBar(1, 200);
+    AddBar(1, 300);
+    AddLine(1, 150, 200, 201, -31, 6);
+    AddHairpin(1, 120, 230);
+    AddLine(2, 350, 220, -240, 17, 2);           // leftwards, under two bar lines
+    AddHairpin(2, 330, -150);
+    AddLine(2, 50, 240, 100, 0, 6);              // within the first bar
+
+    SplitObjectsAtBarlines(1, 2);
+    EXPECT_EQ(OfType(1, otLine).size(), 3u);
+    EXPECT_EQ(OfType(1, otHairpin).size(), 3u);
+    EXPECT_EQ(OfType(2, otLine).size(), 4u);
+    EXPECT_EQ(OfType(2, otHairpin).size(), 3u);
+    for (int s = 1; s <= 2; ++s)
+        for (const TScoreObject* o : OfType(s, otLine))
+            EXPECT_FALSE(o->x < 200 && o->x + o->line.relx > 200) << "a piece still crosses 200";
+
+    RejoinSplitObjects(1, 2);
+    struct Whole {
+        int stave;
+        TObjectType type;
+        int x, y, width, rise, wend;
+    } const wholes[] = {
+        {1, otLine, 150, 200, 201, -31, 6},
+        {1, otHairpin, 120, 130, 230, 0, 0},
+        {2, otLine, 50, 240, 100, 0, 6},
+        {2, otLine, 110, 220, 240, 17, 2},          // turned round, its y values kept
+        {2, otHairpin, 330, 130, -150, 0, 0},
+    };
+    for (const Whole& w : wholes) {
+        const auto found = OfType(w.stave, w.type);
+        bool match = false;
+        for (const TScoreObject* o : found) {
+            const int width = w.type == otLine ? o->line.relx : o->hairpin.hwid;
+            const int rise = w.type == otLine ? o->line.rely : 0;
+            const int wend = w.type == otLine ? o->line.wend : 0;
+            match |= o->x == w.x && o->y == w.y && width == w.width && rise == w.rise && wend == w.wend;
+        }
+        EXPECT_TRUE(match) << "stave " << w.stave << " type " << int(w.type) << " at " << w.x;
+    }
+    EXPECT_EQ(OfType(1, otLine).size() + OfType(1, otHairpin).size(), 2u);
+    EXPECT_EQ(OfType(2, otLine).size() + OfType(2, otHairpin).size(), 3u);
+}
+
+// After the reflow, pieces of a hairpin that stayed in one system meet and
+// become one again; pieces that went to different systems, or that no
+// longer meet, stay apart; lines of other numbers are never joined.
+TEST_F(BarSplitting, OnlyPiecesOfOneObjectThatMeetAreJoined)
+{
+    MakeSystemStaves({1, 1}, 20, 600);
+    auto hairpin = [](int stave, int x, int width, int number) {
+        AddHairpin(stave, x, width).hairpin.hairpinNo = std::int16_t(number);
+    };
+    hairpin(1, 100, 50, 1);
+    hairpin(1, 158, 40, 1);     // starts 8 after the first ends
+    hairpin(1, 300, 50, 2);
+    hairpin(2, 40, 30, 2);      // the rest of hairpin 2, in the next system
+    hairpin(1, 400, 50, 3);
+    hairpin(1, 470, 30, 3);     // 20 apart
+    auto line = [](int stave, int x, int width, int number) {
+        AddLine(stave, x, 100, width, 0).line.lineNo = std::int16_t(number);
+    };
+    line(1, 100, 50, 4);
+    line(1, 150, 50, 5);
+    line(1, 250, 20, 0);
+    line(1, 270, 20, 0);
+
+    EXPECT_EQ(RejoinHairpins(1), 1);
+    EXPECT_EQ(RejoinHairpins(2), 0);
+    EXPECT_EQ(RejoinLines(1), 0);
+    const auto hairpins = OfType(1, otHairpin);
+    ASSERT_EQ(hairpins.size(), 4u);
+    EXPECT_EQ(hairpins[0]->x, 100);
+    EXPECT_EQ(hairpins[0]->hairpin.hwid, 98);
+    EXPECT_EQ(OfType(1, otLine).size(), 4u);
+    EXPECT_EQ(OfType(2, otHairpin).size(), 1u);
+}

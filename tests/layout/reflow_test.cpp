@@ -1,0 +1,501 @@
+#include "layout/reflow.h"
+
+#include "layout/windowed_notes_fixture.h"
+#include "layout/x_to_time.h"
+#include "model/groups.h"
+#include "model/part_links.h"
+#include "model/primitives.h"
+#include "model/recording_boxes.h"
+#include "model/stave_bytes.h"
+#include "model/systems.h"
+#include "model/undo_ring.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+class NoUpbeats : public XToTimeQuery {
+public:
+    double UpbeatTimeAfter(int, int, int, bool) const override { return 0; }
+};
+
+// Answers the reflow's questions from a script and records what it was
+// told. A question with no answer queued is answered Yes; the choice row
+// comes from `row` (0: Abort), or from `pick` when it is set.
+class ScriptedQuestions : public ReflowQuestions {
+public:
+    void Refuse(const std::string& text) override { refusals.push_back(text); }
+    bool Ask(ReflowQuestion question, const std::string& text) override
+    {
+        asked.push_back(question);
+        askedTexts.push_back(text);
+        if (answers.empty())
+            return true;
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    int ChooseRow(const ReflowChoiceRequest& request) override
+    {
+        ++choices;
+        lastRequest = request;
+        return pick ? pick(request) : row;
+    }
+    void Inform(const std::string& text) override { informed.push_back(text); }
+    std::vector<int> ChooseTitlesToFix(const std::vector<std::string>& lines) override
+    {
+        titleLines = lines;
+        return titlesToMark;
+    }
+
+    std::deque<bool> answers;
+    int row = 1;
+    std::function<int(const ReflowChoiceRequest&)> pick;
+    std::vector<int> titlesToMark;
+
+    std::vector<std::string> refusals;
+    std::vector<ReflowQuestion> asked;
+    std::vector<std::string> askedTexts;
+    std::vector<std::string> informed;
+    std::vector<std::string> titleLines;
+    ReflowChoiceRequest lastRequest;
+    int choices = 0;
+};
+
+// What a part holds, read in score order over every system: each note as
+// (pitch, duration, rest), whether it is tied on to the next note of its
+// part, and the beams as pairs of note numbers.
+struct PartMusic {
+    std::vector<std::tuple<int, int, bool>> notes;
+    std::vector<bool> tiedOn;
+    std::vector<std::pair<int, int>> beams;
+    bool operator==(const PartMusic&) const = default;
+};
+
+std::vector<PartMusic> ReadParts()
+{
+    const int perSystem = GetStaveGroup(1).last;
+    std::vector<PartMusic> parts{std::size_t(perSystem)};
+    for (int t = 0; t < perSystem; ++t) {
+        PartMusic& part = parts[std::size_t(t)];
+        for (int s = t + 1; s <= NStaves; s += perSystem) {
+            const TStave& st = Stave(s);
+            std::vector<int> number(ObjectSlots, -1);
+            for (int i = 1; i <= st.nobj; ++i)
+                if (st.objects[i].typ == otNote) {
+                    number[i] = int(part.notes.size());
+                    const TNoteData& n = st.objects[i].note;
+                    part.notes.emplace_back(n.p, n.d, n.rest != 0);
+                    part.tiedOn.push_back(false);
+                }
+            for (int i = 1; i <= st.nobj; ++i) {
+                if (number[i] < 0)
+                    continue;
+                const TNoteData& n = st.objects[i].note;
+                if (n.t_rt == CrossSystemTie)
+                    part.tiedOn[std::size_t(number[i])] = true;
+                else if (n.t_rt != 0) {
+                    // A tie within the stave reaches the very next note of
+                    // the part, which ties back.
+                    EXPECT_EQ(number[n.t_rt], number[i] + 1) << "stave " << s << " note " << i;
+                    EXPECT_EQ(st.objects[n.t_rt].note.t_lf, i);
+                    part.tiedOn[std::size_t(number[i])] = true;
+                }
+                if (n.b_rt != 0 && !n.boup && !n.bodn) {
+                    part.beams.emplace_back(number[i], number[n.b_rt]);
+                    EXPECT_EQ(st.objects[n.b_rt].note.b_lf, i);
+                }
+            }
+        }
+    }
+    return parts;
+}
+
+int CountSystems()
+{
+    int count = 0;
+    for (int s = 1; s <= NStaves; s = GetStaveGroup(s).last + 1)
+        ++count;
+    return count;
+}
+
+int CountType(int type)
+{
+    int count = 0;
+    for (int s = 1; s <= NStaves; ++s)
+        for (int i = 1; i <= Stave(s).nobj; ++i)
+            count += Stave(s).objects[i].typ == type;
+    return count;
+}
+
+class Reflow : public WindowedNotesTest {
+protected:
+    void SetUp() override
+    {
+        WindowedNotesTest::SetUp();
+        UndoOpen();
+    }
+
+    // systems of two staves ("Upper", "Lower") from 20 to 600, each system
+    // 300 pixels below the one before; `bars` bars in each system, with
+    // eight quavers a bar on the upper stave (the first two beamed) and
+    // four crotchets on the lower, a treble and a bass clef at the start and a
+    // time signature in the first system. The last note of every bar of
+    // the upper stave is tied to the first of the next bar, across the
+    // system break too.
+    void MakeScore(int systems, int bars)
+    {
+        MakeSystemStaves(std::vector<int>(std::size_t(systems), 2), 20, 600);
+        int n = 1;
+        for (int sys = 0; sys < systems; ++sys) {
+            for (int k = 0; k < 2; ++k, ++n) {
+                Stave(n).sy = 300 * sys + 100 * k + 60;
+                Name(n, k == 0 ? "Upper" : "Lower");
+                AddClef(n, 40, k == 0 ? ckTreble : ckBass);
+                if (sys == 0)
+                    AddTime(n, 70, 4, 4);
+            }
+            const int top = n - 2;
+            const int width = (600 - 110) / bars;
+            for (int b = 0; b < bars; ++b) {
+                const int x0 = 110 + width * b;
+                int first = 0, previous = 0;
+                for (int k = 0; k < 8; ++k) {
+                    const int x = x0 + 12 + (width - 20) * k / 8;
+                    const int i = AddNote(top, x, (sys * 7 + b * 3 + k) % 9 - 4, durQuaver);
+                    if (k % 2 == 0)
+                        AddNote(top + 1, x, -((b + k) % 5), durCrotchet, stemDown);
+                    if (k == 0)
+                        first = i;
+                    if (k == 1)
+                        Beam(top, first, i);
+                    previous = i;
+                }
+                // The bar's last note is tied on (TiePartsUpper).
+                Stave(top).objects[previous].note.p = 4;
+                AddBar(top, x0 + width);
+            }
+            for (int k = 0; k < 2; ++k)
+                StaveRefresh(top + k);
+        }
+        TiePartsUpper();
+        // As a loaded score stands: systems listed, parts linked.
+        BuildSystemList();
+        LinkPartStaves();
+    }
+
+    // Every upper stave: the first note of every bar but the score's first
+    // is given pitch 4 and tied back to the previous note.
+    static void TiePartsUpper()
+    {
+        const int perSystem = 2;
+        int previousStave = 0, previousNote = 0;
+        for (int s = 1; s <= NStaves; s += perSystem) {
+            TStave& st = Stave(s);
+            bool afterBar = false;
+            for (int i = 1; i <= st.nobj; ++i) {
+                TScoreObject& o = st.objects[i];
+                if (o.typ == otBarline)
+                    afterBar = true;
+                if (o.typ != otNote)
+                    continue;
+                if ((afterBar || (i == FirstNote(st) && previousStave != 0)) && previousNote != 0) {
+                    o.note.p = 4;
+                    if (previousStave == s) {
+                        o.note.t_lf = std::uint8_t(previousNote);
+                        st.objects[previousNote].note.t_rt = std::uint8_t(i);
+                    } else {
+                        o.note.t_lf = CrossSystemTie;
+                        Stave(previousStave).objects[previousNote].note.t_rt = CrossSystemTie;
+                    }
+                }
+                afterBar = false;
+                previousStave = s;
+                previousNote = i;
+            }
+        }
+    }
+    static int FirstNote(const TStave& st)
+    {
+        for (int i = 1; i <= st.nobj; ++i)
+            if (st.objects[i].typ == otNote)
+                return i;
+        return 0;
+    }
+
+    int Run(ScriptedQuestions& questions, int width = 600)
+    {
+        ReflowRequest request;
+        request.first = 1;
+        request.last = NStaves;
+        request.oldStaveSize = request.newStaveSize = StaveSize;
+        request.targetWidth = width;
+        RecordingMessageBoxes boxes;
+        return ReflowScore(request, questions, NoUpbeats());
+    }
+
+    // Staves and count as they stand.
+    struct Image {
+        int count;
+        std::vector<std::vector<std::uint8_t>> bytes;
+        bool operator==(const Image&) const = default;
+    };
+    static Image Take() { return {NStaves, StaveBytes()}; }
+};
+
+TEST_F(Reflow, EveryDensityKeepsTheNotesTheirOrderTiesAndBeams)
+{
+    MakeScore(3, 3);
+    const std::vector<PartMusic> before = ReadParts();
+    ASSERT_EQ(before[0].notes.size(), 72u);
+
+    // Each row in turn, on a fresh copy of the score.
+    ScriptedQuestions probe;
+    probe.row = 0;
+    ASSERT_EQ(Run(probe), -1);
+    const std::vector<double> ratios = probe.lastRequest.ratios;
+    ASSERT_GE(ratios.size(), 3u);
+    for (std::size_t row = 1; row <= ratios.size(); ++row) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        TearDown();
+        SetUp();
+        MakeScore(3, 3);
+        ScriptedQuestions questions;
+        questions.row = int(row);
+        ASSERT_EQ(Run(questions), int(row));
+        EXPECT_TRUE(questions.refusals.empty());
+        EXPECT_EQ(CountSystems() * 2, NStaves);
+        EXPECT_EQ(ReadParts(), before);
+        EXPECT_EQ(CountType(otBarline), 9) << "every bar keeps its bar line, no marker is left";
+        for (int s = 1; s <= NStaves; ++s)
+            EXPECT_LE(Stave(s).nobj, AddLimit);
+    }
+}
+
+TEST_F(Reflow, TheRowsCountSystemsAndMarkTheCurrentLayout)
+{
+    MakeScore(3, 3);
+    ScriptedQuestions questions;
+    questions.row = 0;
+    EXPECT_EQ(Run(questions), -1);
+    const ReflowChoiceRequest& request = questions.lastRequest;
+    EXPECT_EQ(request.info, "Currently there are 3 systems");
+    ASSERT_FALSE(request.rows.empty());
+    ASSERT_EQ(request.rows.size(), request.ratios.size());
+    EXPECT_LE(request.rows.size(), 16u);
+    int marked = 0;
+    for (std::size_t r = 0; r < request.rows.size(); ++r) {
+        const bool current = request.rows[r].find(" [*]") != std::string::npos;
+        marked += current;
+        if (current) {
+            EXPECT_EQ(request.selected, int(r));
+        }
+        EXPECT_GE(request.ratios[r], 0.299);
+        EXPECT_LE(request.ratios[r], 0.761);
+        if (r > 0) {
+            EXPECT_GT(request.ratios[r], request.ratios[r - 1]);
+        }
+    }
+    EXPECT_LE(marked, 1);
+    EXPECT_NE(request.rows.front().find("% ("), std::string::npos);
+}
+
+TEST_F(Reflow, AbandoningLeavesTheScoreByteForByte)
+{
+    struct Case {
+        const char* what;
+        int row;                   // 0 aborts; -1 picks the current layout
+        std::deque<bool> answers;
+    };
+    const Case cases[] = {
+        {"Abort in the dialog", 0, {}},
+        {"No to the same number of systems", -1, {false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        MakeScore(3, 3);
+        const Image before = Take();
+        const int undoCount = UndoCount;
+        ScriptedQuestions questions;
+        questions.answers = c.answers;
+        if (c.row >= 0)
+            questions.row = c.row;
+        else
+            questions.pick = [](const ReflowChoiceRequest& r) { return r.selected + 1; };
+        EXPECT_EQ(Run(questions), -1);
+        EXPECT_EQ(Take(), before);
+        EXPECT_EQ(UndoCount, undoCount) << "no undo step is left behind";
+    }
+}
+
+TEST_F(Reflow, OneUndoStepRestoresTheScoreByteForByte)
+{
+    MakeScore(3, 3);
+    const Image before = Take();
+    ScriptedQuestions questions;
+    questions.pick = [](const ReflowChoiceRequest& r) { return int(r.rows.size()); };
+    ASSERT_GT(Run(questions), 0);
+    ASSERT_NE(Take(), before);
+    int stave = 0;
+    bool restored = false;
+    UndoStep(stave, restored, false, {});
+    EXPECT_TRUE(restored);
+    EXPECT_EQ(Take(), before);
+}
+
+TEST_F(Reflow, RefusalsChangeNothing)
+{
+    struct Case {
+        const char* what;
+        void (*spoil)();
+        std::deque<bool> answers;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a system without bar lines",
+         [] {
+             TStave& st = Stave(3);
+             for (int i = 1; i <= st.nobj; ++i)
+                 if (st.objects[i].typ == otBarline)
+                     st.objects[i].typ = otNothing;
+             StaveRefresh(3);
+         },
+         {}, "There is at least one stave with no barlines on it."},
+        {"systems of different sizes", [] { Stave(4).join = 1; }, {},
+         "I cannot reflow in this case. All the systems must contain the same number of staves."},
+        {"No to different stave names", [] { Stave(3).sname = "Flute"; }, {false},
+         "While all systems are the same size, some of the staves within them have different stave names."},
+        {"No to ragged left edges", [] { Stave(5).minx = 90; Stave(6).minx = 90; }, {false},
+         "The left edges of the work are rather ragged (not at the same position)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        MakeScore(3, 3);
+        c.spoil();
+        const Image before = Take();
+        const int undoCount = UndoCount;
+        ScriptedQuestions questions;
+        questions.answers = c.answers;
+        EXPECT_EQ(Run(questions), -1);
+        EXPECT_EQ(questions.choices, 0);
+        std::vector<std::string> said = questions.refusals;
+        said.insert(said.end(), questions.askedTexts.begin(), questions.askedTexts.end());
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_EQ(said[0].rfind(c.said, 0), 0u) << said[0];
+        EXPECT_EQ(Take(), before);
+        EXPECT_EQ(UndoCount, undoCount);
+    }
+}
+
+TEST_F(Reflow, ABarTooWideForAnySystemLeavesTheScoreAndSaysWhy)
+{
+    MakeScore(2, 3);
+    const Image before = Take();
+    ScriptedQuestions questions;
+    // A page much narrower than one bar at any density: refused before
+    // any choice is offered.
+    EXPECT_EQ(Run(questions, 150), -1);
+    EXPECT_EQ(questions.choices, 0);
+    ASSERT_EQ(questions.refusals.size(), 1u);
+    EXPECT_NE(questions.refusals[0].find("more than a system holds"), std::string::npos) << questions.refusals[0];
+    EXPECT_EQ(Take(), before);
+}
+
+TEST_F(Reflow, BarsCarryTheirSlotsFromTheFullestStave)
+{
+    MakeScore(1, 2);
+    // The lower stave's first bar gets many more objects than the upper.
+    for (int k = 0; k < 30; ++k)
+        AddNote(2, 120 + k * 3, 0, durSemiquaver, stemDown);
+    StaveRefresh(2);
+    TBarInfoArray bars;
+    ASSERT_EQ(BuildSystemBarInfo(1, bars, false), 2);
+    EXPECT_GE(bars[0].slots, 34);
+    EXPECT_GE(bars[1].slots, 4);
+    EXPECT_LT(bars[1].slots, 10);
+    EXPECT_LT(bars[0].startX, bars[0].barlineX);
+    EXPECT_EQ(bars[1].startX, bars[0].barlineX + 1);
+    EXPECT_GT(bars[0].minWidth, 0);
+}
+
+TEST(ReflowCounting, BarsFillSystemsByWidthAndBySlots)
+{
+    // Widths 100 each at density 1, four bars.
+    TBarInfoArray bars(4);
+    for (TBarInfo& bar : bars) {
+        bar.minWidth = 100;
+        bar.slots = 10;
+    }
+    struct Case {
+        double ratio;
+        int first, later;
+        int slots;
+        int systems;
+        std::vector<int> tops;
+    };
+    const Case cases[] = {
+        {1.0, 400, 400, 10, 1, {1, 1, 1, 1}},
+        {1.0, 250, 200, 10, 2, {1, 1, 3, 3}},
+        {0.5, 250, 200, 10, 4, {1, 3, 5, 7}},        // 200 each: one a system
+        {1.0, 1000, 1000, 120, 2, {1, 1, 3, 3}},     // 5 + 2 x 120 fits 250, a third does not
+        {1.0, 50, 50, 10, 4, {1, 3, 5, 7}},          // each too wide: a system of its own
+    };
+    for (const Case& c : cases) {
+        for (TBarInfo& bar : bars)
+            bar.slots = std::uint16_t(c.slots);
+        EXPECT_EQ(CountSystemsForRatio(bars, 2, c.first, c.later, c.ratio), c.systems);
+        std::vector<int> tops;
+        for (const TBarInfo& bar : bars)
+            tops.push_back(bar.newSystemStave);
+        EXPECT_EQ(tops, c.tops);
+        int bad = -1;
+        EXPECT_EQ(BarsFitSystems(bars, c.first, c.later, c.ratio, bad), c.first >= 100 / c.ratio);
+    }
+    // A bar of 250 slots can never share a stave with a system's start.
+    bars[2].slots = 250;
+    int bad = -1;
+    CountSystemsForRatio(bars, 2, 1000, 1000, 1.0);
+    EXPECT_FALSE(BarsFitSystems(bars, 1000, 1000, 1.0, bad));
+    EXPECT_EQ(bad, 2);
+}
+
+TEST(ReflowCounting, SpacingStyleFollowsTheDensity)
+{
+    const std::pair<double, int> cases[] = {{0.3, 2}, {0.499, 2}, {0.5, 1}, {0.549, 1}, {0.55, 0}, {0.75, 0}};
+    for (auto [ratio, style] : cases)
+        EXPECT_EQ(SpacingStyleForRatio(ratio), style) << ratio;
+}
+
+TEST(ReflowCounting, ManyRowsAreThinnedAroundTheCurrentOne)
+{
+    // Bars whose count of systems changes at nearly every percent.
+    TBarInfoArray bars(60);
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        bars[i].minWidth = 20 + int(i % 7);
+        bars[i].systemTop = 1;
+        bars[i].startX = 100;
+        bars[i].barlineX = 600;
+    }
+    ReflowChoices choices;
+    const int current = BuildReflowChoices(bars, 1, 10, 600, 600, choices);
+    EXPECT_LE(choices.texts.size(), 16u);
+    ASSERT_EQ(choices.texts.size(), choices.systemCounts.size());
+    if (current >= 0) {
+        EXPECT_EQ(choices.systemCounts[std::size_t(current)], 10);
+        EXPECT_NE(choices.texts[std::size_t(current)].find(" [*]"), std::string::npos);
+    }
+    for (std::size_t r = 1; r < choices.systemCounts.size(); ++r)
+        EXPECT_LE(choices.systemCounts[r], choices.systemCounts[r - 1]);
+}
+
+} // namespace
