@@ -1,6 +1,7 @@
 #include "app/qt_gui_hooks.h"
 
 #include "platform/gui_hooks.h"
+#include "platform/sounds.h"
 #include "render/gui/printer_metrics.h"
 
 #include <QApplication>
@@ -49,9 +50,16 @@ void InstallQtGuiHooks(QtPrinterDriver* printers)
             printers->ResetPrinter();
     };
     platform::SetGuiHooks(std::move(hooks));
+
+    // NEEDS (the sound layer of playback): the program's click sounds played
+    // through it; until then every sound is the beep.
+    platform::SoundHooks sounds;
+    sounds.beep = [] { QApplication::beep(); };
+    platform::SetSoundHooks(std::move(sounds));
 }
 
 void RemoveQtGuiHooks()
 {
     platform::SetGuiHooks({});
+    platform::SetSoundHooks({});
 }

@@ -215,6 +215,13 @@ bool InsertStaves(EditTransaction& edit, int after, bool copyFromNext, bool save
     if (after >= 1 && after < NStaves && Stave(after).join
         && ShowWarningOnce(MsgInsertInSystem, WarnEveryone, true) != mrOK)
         return false;
+    return InsertStavesUnasked(edit, after, copyFromNext, saveUndo, count);
+}
+
+bool InsertStavesUnasked(EditTransaction& edit, int after, bool copyFromNext, bool saveUndo, int count)
+{
+    if (after < 0 || after > NStaves || count < 1 || NStaves + count > MaxStaves)
+        return false;
 
     const std::vector<StaveColumnEntry> now = StaveColumn();
     std::vector<StaveColumnEntry> column = StackedColumn(now);

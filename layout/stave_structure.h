@@ -38,6 +38,11 @@
 // saveUndo the insertion is named to the edit. The score is repaginated.
 // False when nothing was inserted.
 bool InsertStaves(EditTransaction& edit, int after, bool copyFromNext, bool saveUndo, int count = 1);
+// InsertStaves for a caller that builds the system itself (the system
+// construction wizard): no question about inserting inside a system, and
+// a score that would pass MaxStaves is refused silently (the caller
+// checked).
+bool InsertStavesUnasked(EditTransaction& edit, int after, bool copyFromNext, bool saveUndo, int count = 1);
 
 // Deletes CurStave (the caller has asked the user), named to the edit:
 // beams to the neighbouring staves are cut, a system's first stave hands

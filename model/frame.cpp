@@ -34,6 +34,26 @@ bool FolderNotWritable = false;
 bool NotationGuidePresent = false;
 bool GifWriterPresent = false;
 int PictureFormats = 14;
+
+std::string PictureFilterString(int formats)
+{
+    static const struct {
+        int bit;
+        const char* filter;
+    } kinds[] = {
+        {2, "Windows bitmap BMP|*.BMP"}, {4, "Windows Paint PCX|*.pcx"}, {8, "Compuserve GIF format|*.gif"},
+        {16, "TIFF format|*.tif"},       {32, "PNG format|*.png"},       {64, "EPS format|*.eps"},
+    };
+    std::string filter;
+    for (const auto& kind : kinds) {
+        if ((formats & kind.bit) == 0)
+            continue;
+        if (!filter.empty())
+            filter += '|';
+        filter += kind.filter;
+    }
+    return filter;
+}
 int SaveFormatCode = 2;
 int StartPictureMode = 1;
 std::string VersionText;

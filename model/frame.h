@@ -70,7 +70,10 @@ extern std::vector<std::string> TempoWords;
 extern bool FolderNotWritable;
 extern bool NotationGuidePresent;             // "NOTATION.CHM" among the resources
 extern bool GifWriterPresent;                 // "DEVER.EXE" beside the program
-extern int PictureFormats;                    // 14: BMP 2, PCX 4, GIF 8
+extern int PictureFormats;                    // 14: BMP 2, PCX 4, GIF 8 (TIFF 16, PNG 32, EPS 64)
+// The filter of picture open and save dialogs: a name and a pattern for
+// each format of the set, joined by "|" (as the file dialogs take them).
+std::string PictureFilterString(int formats = PictureFormats);
 extern int SaveFormatCode;                    // what Save As passes to the save dialog
 extern int StartPictureMode;                  // 1 centred, 3 tiled
 extern std::string VersionText;               // "6.00 beta copy", "6.01a"

@@ -74,6 +74,11 @@ bool ShapeHasNoSize(const TScoreObject& o)
     return false;
 }
 
+bool ShapeDrawnWhite(const TScoreObject& o)
+{
+    return o.draw.dwhite != 0;
+}
+
 using namespace record_pairs;
 using K = FieldKind;
 
@@ -105,5 +110,6 @@ const TObjectKind DrawobjectKind = {
     .widenExtents = WidenByShape,
     .setAttribute = SetOwnAttribute,
     .drawer = TDrawerId::Shape,
+    .screenErases = ShapeDrawnWhite,
     .movingForm = TFeedbackForm::Shape,
 };

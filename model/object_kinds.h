@@ -341,6 +341,9 @@ struct TObjectKind {
     TGeometryPassId geometry = TGeometryPassId::None;
     // What draws it.
     TDrawerId drawer = TDrawerId::None;
+    // On the editing screen the object shows in the erase colour rather
+    // than its attribute colour (a shape drawn in white). Empty: never.
+    bool (*screenErases)(const TScoreObject& object) = nullptr;
 
     // Editing feedback: how the ghost of a pending object of the kind is
     // drawn, and how the object is drawn while stave edit moves it. The

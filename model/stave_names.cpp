@@ -1,6 +1,7 @@
 #include "model/stave_names.h"
 
 #include "model/tempo.h"
+#include "model/text_compare.h"
 
 #include <algorithm>
 #include <string>
@@ -28,6 +29,23 @@ int NameUnnamedStaves(int first, int last)
         ++named;
     }
     return named;
+}
+
+int FillStaveNameList(std::vector<std::string>& list)
+{
+    list.clear();
+    for (int s = 1; s <= NStaves; ++s) {
+        if (!Staves[s])
+            continue;
+        std::string name = Stave(s).sname.str();
+        if (BlankName(name))
+            name = "(Unnamed)";
+        const bool listed = std::any_of(list.begin(), list.end(),
+                                        [&name](const std::string& entry) { return SameTextTrimmed(entry, name); });
+        if (!listed)
+            list.push_back(name);
+    }
+    return int(list.size());
 }
 
 bool StaveHasClefOfKinds(std::uint8_t kinds, const TStave& stave, int margin)

@@ -1,8 +1,8 @@
 #include "render/gui/dispatch.h"
 
 #include "model/frame.h"
+#include "model/object_colours.h"
 #include "model/score.h"
-#include "model/selection.h"
 #include "model/utilities.h"
 #include "render/gui/canvas.h"
 #include "render/gui/draw_glyph.h"
@@ -172,35 +172,7 @@ void AdjustDrawColour(const TNoteData& note, Colour& colour)
 
 Colour ObjectDrawColour(const DrawSurface& surface, std::uint16_t stave, std::uint8_t index, Colour colour)
 {
-    if (EditMode == emMultiSelect && SelectionContains(stave, index))
-        return SelectingColour;
-    if (colour != InkColour || !dispatch_detail::DrawableStave(stave))
-        return colour;
-    const TScoreObject& o = Stave(stave).objects[index];
-    if (surface.IsEditingScreen() && o.type() == otDrawobject && o.draw.dwhite)
-        return EraseColour;
-    if (surface.ShowsPrintedPage())
-        return o.has(oaInvisible) ? PaperColour : InkColour;
-    if (o.has(oaTemporary))
-        return 0x3FACBC;
-    if (o.has(oaInvisible))
-        return InvisibleColour;
-    const bool global = o.has(oaGlobal), replicate = o.has(oaReplicate), immobile = o.has(oaImmobile);
-    if (global && replicate && immobile)
-        return AverageColour({ReplicateColour, UniversalColour, ImmobileColour});
-    if (global && replicate)
-        return AverageColour({ReplicateColour, UniversalColour});
-    if (global && immobile)
-        return AverageColour({UniversalColour, ImmobileColour});
-    if (global)
-        return UniversalColour;
-    if (replicate)
-        return ReplicateColour;
-    if (immobile)
-        return ImmobileColour;
-    if (o.has(oaTransposable))
-        return TransposeColour;
-    return colour;
+    return ObjectDrawColour(stave, index, colour, surface.ShowsPrintedPage());
 }
 
 void RedrawNeighbours(const DrawSurface& surface, std::uint16_t stave, std::uint8_t index, std::int32_t distance,

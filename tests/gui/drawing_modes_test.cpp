@@ -12,6 +12,7 @@
 #include "model/strings.h"
 #include "model/symbols.h"
 #include "model/undo_ring.h"
+#include "render/gui/canvas.h"
 #include "render/gui/draw_curves.h"
 #include "render/gui/text_metrics.h"
 #include "window/drawn_objects.h"
@@ -315,6 +316,50 @@ TEST_F(DrawingModesTest, LinesChainUntilTheRightButtonAndEscAbandonsAHairpin)
     EXPECT_EQ(EditMode, emMusic);
     EXPECT_TRUE(Bytes(1) == before);
     EXPECT_FALSE(window.Modified());
+}
+
+TEST_F(DrawingModesTest, PageKeysMoveTheToolToAnotherStaveOfThePageAndTakeTheStringsColourAlong)
+{
+    TMDIChild& window = Open();
+    ASSERT_GE(NStaves, 2);
+    ASSERT_EQ(Stave(2).pagen, Stave(1).pagen);
+    // Pixels of a stave's middle line (the row above its y) in the strings
+    // colour.
+    auto stringsPixels = [&window](int stave) {
+        const QImage& image = window.PageBitmap();
+        int count = 0;
+        for (int x = Stave(stave).minx; x < Stave(stave).maxx && x < image.width(); ++x)
+            count += PixelColour(image, x, Stave(stave).sy - 1) == StringsColour;
+        return count;
+    };
+    const int width = Stave(1).maxx - Stave(1).minx;
+    const std::string before = Bytes(1) + Bytes(2);
+    CurStave = 1;
+    struct Case {
+        const char* command;
+        TEditMode mode;
+    };
+    for (const Case& c : {Case{"acLinemode", emLine}, Case{"acHairpin", emHairpin}}) {
+        SCOPED_TRACE(c.command);
+        ASSERT_TRUE(window.Commands().Run(c.command));
+        Move(At(100, -40));
+        EXPECT_GT(stringsPixels(1), width / 2);
+        for (const int key : {Qt::Key_PageDown, Qt::Key_PageUp}) {
+            for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                QKeyEvent event(type, key, Qt::NoModifier);
+                QApplication::sendEvent(window_.data(), &event);
+            }
+            const int now = key == Qt::Key_PageDown ? 2 : 1;
+            EXPECT_EQ(CurStave, now);
+            EXPECT_EQ(EditMode, c.mode);
+            EXPECT_GT(stringsPixels(now), width / 2);
+            EXPECT_EQ(stringsPixels(3 - now), 0);
+        }
+        // Nothing was placed on the way.
+        Click(At(200, -40), Qt::RightButton);
+        EXPECT_EQ(EditMode, emMusic);
+        EXPECT_TRUE(Bytes(1) + Bytes(2) == before);
+    }
 }
 
 TEST_F(DrawingModesTest, ARepaintedStaveClearsWhatItSharesWithTheSystemAbove)

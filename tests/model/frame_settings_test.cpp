@@ -353,4 +353,26 @@ TEST(InstrumentList, TwoHexDigitsPerInstrument)
     EXPECT_EQ(InstrumentListText({0x01, 0xFE, 0}), "01FE00");
 }
 
+TEST(PictureFormats, TheFilterListsTheEnabledFormatsInTheirOrder)
+{
+    struct Case {
+        int formats;
+        const char* filter;
+    };
+    const Case cases[] = {
+        {14, "Windows bitmap BMP|*.BMP|Windows Paint PCX|*.pcx|Compuserve GIF format|*.gif"},
+        {2, "Windows bitmap BMP|*.BMP"},
+        // Without BMP the filter still starts with a name, not a bar.
+        {4 | 32, "Windows Paint PCX|*.pcx|PNG format|*.png"},
+        {126, "Windows bitmap BMP|*.BMP|Windows Paint PCX|*.pcx|Compuserve GIF format|*.gif|TIFF format|*.tif|"
+              "PNG format|*.png|EPS format|*.eps"},
+        {1 | 128, ""},   // bits outside the formats
+        {0, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PictureFilterString(c.formats), c.filter) << c.formats;
+    // The frame's own set by default.
+    EXPECT_EQ(PictureFilterString(), PictureFilterString(PictureFormats));
+}
+
 } // namespace

@@ -65,3 +65,33 @@ TEST_F(StaveNames, AClefCountsOnlyBeforeTheFirstObjectPastTheMargin)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StaveNames, TheNameListHoldsEachNameOnceInStaveOrder)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> staves;
+        std::vector<std::string> list;
+    };
+    const std::vector<Case> cases = {
+        {"one of each spelling", {"Violin", "violin", ""}, {"Violin", "(Unnamed)"}},
+        {"blanks around a name", {"Flute", " FLUTE ", "Oboe", "  "}, {"Flute", "Oboe", "(Unnamed)"}},
+        {"unnamed staves are one entry", {"", "Cello", ""}, {"(Unnamed)", "Cello"}},
+        {"no staves", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetScore();
+        MakeStaves(int(c.staves.size()));
+        for (std::size_t k = 0; k < c.staves.size(); ++k)
+            Stave(int(k) + 1).sname = c.staves[k];
+        // Whatever the list held is replaced.
+        std::vector<std::string> list = {"stale"};
+        EXPECT_EQ(FillStaveNameList(list), int(c.list.size()));
+        EXPECT_EQ(list, c.list);
+    }
+}
+
+} // namespace

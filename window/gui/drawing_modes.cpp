@@ -12,6 +12,7 @@
 #include "playback/performance_timing.h"
 #include "render/gui/draw_curves.h"
 #include "render/gui/feedback.h"
+#include "render/gui/draw_staves.h"
 #include "render/gui/primitives.h"
 #include "render/gui/surface.h"
 #include "window/bar_commands.h"
@@ -21,6 +22,8 @@
 #include "window/gui/mouse_editing.h"
 #include "window/gui/pointer_focus.h"
 #include "window/gui/score_window.h"
+#include "window/gui/text_typing.h"
+#include "window/note_editing.h"
 
 #include <QPoint>
 #include <QWidget>
@@ -564,6 +567,37 @@ void AbandonShape(TMDIChild& window)
     // Leaving the mode takes the outline off.
     EditState.drawing = false;
     window.SetMode(emMusic);
+}
+
+void MoveCurrentStaveBy(TMDIChild& window, int d)
+{
+    const int target = noteedit::StaveStepTarget(d);
+    if (!target)
+        return;
+    // The shape tool leaves the stave lines in ink; the other tools show the
+    // current stave in the strings colour.
+    const bool strings = EditMode != emShape;
+    const bool attachShown = (EditMode == emLine || EditMode == emCurve || EditMode == emHairpin ||
+                              EditMode == emShape) &&
+                             !EditState.attachFlag;
+    if (attachShown)
+        ToggleAttachLine(EditState.lastPoint);
+    if (strings)
+        DrawStaveLines(WindowSurface(), Stave(CurStave), InkColour);
+    window.SetCurrentStave(target, true);
+    if (strings)
+        DrawStaveLines(WindowSurface(), Stave(CurStave), StringsColour);
+    if (attachShown)
+        ToggleAttachLine(EditState.lastPoint);
+    // The provisional text's attach line is laid over the page when it is
+    // painted: the part it covered and the part it covers now are painted.
+    if (EditMode == emText) {
+        if (QWidget* image = window.MainImage()) {
+            const QRect now = TypedTextRect();
+            image->update(window.TypedTextShown().united(now));
+            window.TypedTextShown() = now;
+        }
+    }
 }
 
 void ClearDrawingGhosts()

@@ -68,6 +68,11 @@ bool ChooseShapeTool(TMDIChild& window);
 // Esc or the right button in shape mode: the outline goes, back to music.
 void AbandonShape(TMDIChild& window);
 
+// Page Up and Page Down in the text, symbol and drawing modes: the stave d
+// steps away, when it lies on the current page, becomes current with the
+// tool still in hand. The strings colour and the attach line move to it.
+void MoveCurrentStaveBy(TMDIChild& window, int d);
+
 // What a drawing mode leaves over the page when it ends: a shape's outline
 // and the attach line to the pointer.
 void ClearDrawingGhosts();

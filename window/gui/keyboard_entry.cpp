@@ -404,7 +404,7 @@ void KeyUpNoModifier(TMDIChild& window, int key)
         if (music) {
             MoveToStaveBy(window, d);
         } else if (EditMode >= emText && EditMode <= emShape) {
-            // NEEDS (stave moves of the model, not built yet): MoveCurrentStaveBy.
+            MoveCurrentStaveBy(window, d);
         } else if (EditMode == emBlockCopy || EditMode == emBlockMove) {
             if ((d < 0 && BlockFirstStave > 1) || (d > 0 && BlockLastStave < NStaves))
                 MoveBlockToOtherPage(window, d);

@@ -11,8 +11,7 @@
 #include "window/placing.h"
 #include "window/pointer_hits.h"
 #include "model/undo_ring.h"
-
-#include <QApplication>
+#include "platform/sounds.h"
 
 #include <algorithm>
 
@@ -65,13 +64,6 @@ void FlashWord(const std::string& word)
 {
     if (!word.empty())
         Frame().SetStatusDefaults(word);
-}
-
-// The click of an attribute toggle, when the user's Audio setting is 1.
-void PlayClick(int audio)
-{
-    if (audio == 1)
-        QApplication::beep();
 }
 
 } // namespace note_editing_detail
@@ -144,7 +136,7 @@ void ToggleFocusAttribute(TMDIChild& window, char letter)
     FinishFocusEdit(window, out);
     FlashWord(out.flash);
     if (out.bitChanged)
-        PlayClick(AudioClick);
+        platform::PlayClick(AudioClick);
 }
 
 void TieFocusNote(TMDIChild& window, int over)

@@ -1,0 +1,368 @@
+#include "files/system_wizard_apply.h"
+
+#include "files/save_score.h"
+#include "layout/pagination.h"
+#include "layout/stave_structure.h"
+#include "model/curve_chains.h"
+#include "model/frame.h"
+#include "model/groups.h"
+#include "model/messages.h"
+#include "model/packing.h"
+#include "model/primitives.h"
+#include "model/score.h"
+#include "model/score_window.h"
+#include "model/stave_deletion.h"
+#include "model/stave_moves.h"
+#include "model/strings.h"
+#include "model/symbols.h"
+#include "model/systems.h"
+#include "model/utilities.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int MsgStavesToDelete = 852;
+constexpr int MsgChangeClef = 854;
+constexpr int MsgStavesWithoutNames = 855;
+constexpr int MsgNoStavesLeft = 980;
+
+// The distance between the staves of an appended system when the score's
+// last system gives none (it has a single stave): the wizard's own.
+constexpr std::int32_t WizardStaveGap = 50;
+
+const char* ClefName(int kind)
+{
+    static const char* const names[] = {"Treble", "Bass", "Alto", "Tenor", "None"};
+    return kind >= 0 && kind < 5 ? names[kind] : "Percussion";
+}
+
+// Refuses, with the limit message, a system of w staves that could take
+// the score past the limit.
+bool RoomForStaves(int w)
+{
+    if (NStaves + w <= MaxStaves)
+        return true;
+    ErrorBox(LoadStr(MsgNoStavesLeft));
+    return false;
+}
+
+// The stave's own fields of the definition.
+void TakeDefinitionFields(TStave& stave, const TStaveDefinition& d)
+{
+    stave.sname = d.name;
+    stave.lines = d.lines;
+    stave.brace = d.brace;
+    stave.sqbrace = d.squareBrace;
+    stave.bracket = d.bracket;
+    stave.brackdown = d.bracketToNext;
+    stave.bthru = d.barlinesThrough;
+    stave.xpose = std::int8_t(d.transposition);
+    stave.midiU = d.patchUp;
+    stave.midiD = d.patchDown;
+    stave.showbn = d.barNumbers;
+}
+
+void SetClefData(TScoreObject& clef, std::uint8_t kind, bool octave)
+{
+    clef.clef.clef = kind;
+    clef.clef.oct8dn = octave && kind == ckTreble;
+    clef.sy = ClefCode(clef.clef);
+}
+
+// Appends a clef of the kind at x on the stave's line.
+void AppendClef(TStave& stave, int x, std::uint8_t kind, bool octave)
+{
+    TScoreObject& clef = stave.objects[++stave.nobj];
+    ClearObject(clef);
+    clef.typ = otClef;
+    clef.x = std::int16_t(x);
+    clef.y = stave.sy;
+    SetClefData(clef, kind, octave);
+}
+
+// The wizard's staves after the score's last one, spaced as its last
+// system, each with the clef its definition names.
+void AppendStaves(const SystemWizard& wizard)
+{
+    const int w = wizard.StaveCount();
+    std::vector<std::int32_t> gap(std::size_t(w) + 1, WizardStaveGap);
+    if (NStaves >= 1) {
+        const StaveRange last = GetStaveGroup(NStaves);
+        const int m = last.last - last.first + 1;
+        if (w == m) {
+            for (int k = 2; k <= w; ++k)
+                gap[std::size_t(k)] = Stave(last.first + k - 1).sy - Stave(last.first + k - 2).sy;
+        } else if (const std::int32_t even = (Stave(last.last).sy - Stave(last.first).sy) / m; even > 0) {
+            std::fill(gap.begin(), gap.end(), even);
+        }
+    }
+    for (int k = 1; k <= w; ++k) {
+        const int n = NStaves + 1;
+        TStave& stave = AllocateStave(n);
+        if (n > 1) {
+            const TStave& before = Stave(n - 1);
+            stave.minx = before.minx;
+            stave.maxx = before.maxx;
+            stave.pagen = before.pagen;
+            stave.sy = k == 1 ? before.maxy + 30 : before.sy + gap[std::size_t(k)];
+        } else {
+            stave.minx = 25;
+            stave.maxx = std::int16_t(ScoreWin().PageImageWidth() - 5);
+            stave.pagen = 1;
+            stave.sy = 63 + StaveGapTable[0] / 2;
+        }
+        NStaves = std::uint16_t(n);
+        stave.join = k < w;
+        stave.invisible = 0;
+        const TStaveDefinition& d = wizard.Definition(k);
+        TakeDefinitionFields(stave, d);
+        if (d.clef != ckNone)
+            AppendClef(stave, stave.minx + 20, d.clef, d.clefOctave);
+        RecalcStaveExtents(stave);
+    }
+}
+
+// Stave `after` + 1, new, with the definition; it joins the next stave.
+void InsertDefinedStave(EditTransaction& edit, int after, const TStaveDefinition& d)
+{
+    InsertStavesUnasked(edit, after, false, false, 1);
+    ApplyWizardStave(d, after + 1);
+    Stave(after + 1).join = 1;
+}
+
+} // namespace
+
+bool ConfirmStartClef(int s, std::uint8_t clef, bool octave)
+{
+    TStave& stave = Stave(s);
+    const bool wantedOctave = octave && clef == ckTreble;
+    for (int i = 1; i <= stave.nobj && i <= MaxObjects; ++i) {
+        TScoreObject& o = stave.objects[i];
+        switch (o.typ) {
+        case otKeysig:
+        case otTimesig:
+        case otBarline:
+        case otNote:
+        case otAccidental:
+            return true;
+        case otClef:
+            break;
+        default:
+            continue;
+        }
+        const bool sameKind = o.clef.clef == clef;
+        if (sameKind && bool(o.clef.oct8dn) == wantedOctave)
+            return false;
+        if (sameKind && clef != ckTreble)
+            continue;
+        const std::string question =
+            StringPrintf(LoadStr(MsgChangeClef).c_str(), StaveWordLower().c_str(), stave.sname.str().c_str(),
+                         ClefName(o.clef.clef), ClefName(clef));
+        if (AskQuestion("Confirm", question, QuestionButtons::YesNo, mrYes) == mrYes) {
+            SetClefData(o, clef, octave);
+            return false;
+        }
+    }
+    return true;
+}
+
+void ApplyWizardStave(const TStaveDefinition& d, int s)
+{
+    TStave& stave = Stave(s);
+    TakeDefinitionFields(stave, d);
+    if (d.clef == ckNone)
+        return;
+    if (ConfirmStartClef(s, d.clef, d.clefOctave) && stave.nobj < AddLimit)
+        AppendClef(stave, stave.minx + 25, d.clef, d.clefOctave);
+    PackStave(s, true);
+}
+
+SystemMatch MatchWizardStaves(EditTransaction& edit, const SystemWizard& wizard)
+{
+    if (CurStave < 1 || CurStave > NStaves)
+        return SystemMatch::Unchanged;
+    const int w = wizard.StaveCount();
+    if (!RoomForStaves(w))
+        return SystemMatch::Unchanged;
+    const StaveRange system = GetStaveGroup(CurStave);
+    const int first = system.first;
+    int last = system.last;
+    const int n = last - first + 1;
+    SystemMatch result = SystemMatch::Unchanged;
+
+    // The staves whose names no definition has.
+    std::vector<int> unmatched;
+    for (int s = first; s <= last; ++s)
+        if (wizard.FindDefinition(Stave(s).sname.str()) == 0)
+            unmatched.push_back(s);
+
+    if (w == n) {
+        for (int k = 1; k <= w; ++k)
+            ApplyWizardStave(wizard.Definition(k), first + k - 1);
+        edit.Changed(first, last);
+        result = SystemMatch::InPlace;
+    } else if (w < n) {
+        // Nothing changes until the user agrees to lose the other staves.
+        if (int(unmatched.size()) == n) {
+            InformationBox(StringPrintf("No changes can be made because there are no %s names in the selected %s "
+                                        "which have the same name as staves given in the system wizard.",
+                                        StaveWordLower().c_str(), StaveWordLower().c_str()));
+            return SystemMatch::Unchanged;
+        }
+        if (!unmatched.empty()) {
+            const std::string question = StringPrintf(LoadStr(MsgStavesToDelete).c_str(), int(unmatched.size()));
+            if (AskQuestion("Confirm", question, QuestionButtons::YesNo, mrYes) != mrYes) {
+                InformationBox("Change aborted.");
+                return SystemMatch::Unchanged;
+            }
+        }
+        for (int k = 1; k <= w; ++k)
+            if (const int s = FindStaveNamed(wizard.Definition(k).name, first, last))
+                ApplyWizardStave(wizard.Definition(k), s);
+        for (auto s = unmatched.rbegin(); s != unmatched.rend(); ++s)
+            DeleteStaveCloseGap(*s);
+        edit.Changed(first, last - int(unmatched.size()));
+        result = SystemMatch::InPlace;
+        if (!unmatched.empty()) {
+            edit.ChangedPage();
+            result = SystemMatch::StavesChanged;
+        }
+    } else {
+        if (!unmatched.empty()) {
+            std::string names;
+            for (int s : unmatched)
+                names += ", \"" + StaveNameOrNone(Stave(s)) + "\"";
+            const std::string question =
+                StringPrintf(LoadStr(MsgStavesWithoutNames).c_str(), names.substr(2).c_str());
+            if (AskQuestion("Warning", question, QuestionButtons::YesNo, mrYes) != mrYes)
+                return SystemMatch::Unchanged;
+            // The staves take the definitions in order, the new ones last.
+            int previous = first - 1;
+            for (int k = 1; k <= w; ++k) {
+                const int t = first + k - 1;
+                if (t > last) {
+                    InsertDefinedStave(edit, previous, wizard.Definition(k));
+                    ++previous;
+                    ++last;
+                } else {
+                    ApplyWizardStave(wizard.Definition(k), t);
+                    Stave(t).join = 1;
+                    previous = t;
+                }
+            }
+        } else {
+            // Every stave has its definition: the new ones go in next to
+            // the stave of the definition before them.
+            int previous = first - 1;
+            for (int k = 1; k <= w; ++k) {
+                const TStaveDefinition& d = wizard.Definition(k);
+                if (const int s = FindStaveNamed(d.name, first, last)) {
+                    ApplyWizardStave(d, s);
+                    Stave(s).join = 1;
+                    previous = s;
+                } else {
+                    InsertDefinedStave(edit, previous, d);
+                    ++previous;
+                    ++last;
+                }
+            }
+        }
+        Stave(last).join = 0;
+        MergeBarlinesIntoStave(first, last);
+        edit.Changed(first, last);
+        edit.ChangedPage();
+        result = SystemMatch::StavesChanged;
+    }
+    if (CurStave > NStaves)
+        CurStave = NStaves;
+    return result;
+}
+
+bool AppendWizardSystem(EditTransaction& edit, const SystemWizard& wizard)
+{
+    const int w = wizard.StaveCount();
+    if (!RoomForStaves(w))
+        return false;
+    AppendStaves(wizard);
+    edit.Changed(NStaves - w + 1, NStaves);
+    edit.ChangedPage();
+    return true;
+}
+
+bool SaveWizardSystem(const SystemWizard& wizard, bool asTemplate)
+{
+    if (!RoomForStaves(wizard.StaveCount()))
+        return false;
+    // The staves exist only for the save: they go again however it ends.
+    struct Removal {
+        int keep;
+        ~Removal()
+        {
+            for (int s = NStaves; s > keep; --s)
+                Staves[s].reset();
+            NStaves = std::uint16_t(keep);
+        }
+    } removal{NStaves};
+    const int m = NStaves;
+    AppendStaves(wizard);
+    const std::int32_t dy = 20 - Stave(m + 1).miny;
+    for (int s = m + 1; s <= NStaves; ++s)
+        MoveStaveBy(s, dy);
+    if (asTemplate)
+        return SaveTemplate("", m + 1);
+    return SaveScoreDialog("", m + 1, NStaves, SaveFormatCode, false);
+}
+
+bool RunSystemWizard(int s, const WizardShower& show)
+{
+    if (s < 1 || s > NStaves)
+        return false;
+    const StaveRange system = GetStaveGroup(s);
+    SystemWizard wizard;
+    wizard.SetStaveCount(system.last - system.first + 1);
+    for (int k = 1; k <= wizard.StaveCount(); ++k)
+        wizard.PutDefinition(k, StaveDefinitionOf(Stave(system.first + k - 1)));
+    wizard.source = WizardSource::CurrentSystem;
+    wizard.result = wrCancelled;
+    show(wizard);
+
+    switch (wizard.result) {
+    case wrReplace: {
+        EditTransaction edit(UndoScope::WholeScore());
+        const SystemMatch match = MatchWizardStaves(edit, wizard);
+        if (match == SystemMatch::Unchanged) {
+            edit.Cancel();
+            return false;
+        }
+        if (match == SystemMatch::StavesChanged)
+            PaginateSystems(ScoreWin().PageImageHeight());
+        edit.ChangedPage();
+        return true;
+    }
+    case wrAppend: {
+        {
+            EditTransaction edit(UndoScope::Insert(NStaves, wizard.StaveCount()));
+            if (!AppendWizardSystem(edit, wizard)) {
+                edit.Cancel();
+                return false;
+            }
+            PaginateSystems(ScoreWin().PageImageHeight());
+        }
+        // A system built on something the user knows is shown at once.
+        if (wizard.source != WizardSource::EmptySystem) {
+            ScoreWin().GotoStave(NStaves, true);
+            if (CurStave >= 1 && CurStave <= NStaves)
+                InsertX = Stave(CurStave).minx + 20;
+        }
+        return true;
+    }
+    case wrSaveTemplate:
+    case wrSaveScore:
+        SaveWizardSystem(wizard, wizard.result == wrSaveTemplate);
+        return false;
+    default:
+        return false;
+    }
+}
