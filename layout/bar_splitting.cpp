@@ -316,10 +316,12 @@ int RejoinLines(int stave)
     for (bool joined = true; joined;) {
         joined = false;
         for (int j = 1; j <= CountOf(st); ++j) {
+            TScoreObject& a = st.objects[j];
+            if (a.typ != otLine || a.line.lineNo == 0)
+                continue;
             for (int k = j + 1; k <= CountOf(st); ++k) {
-                TScoreObject& a = st.objects[j];
                 const TScoreObject& b = st.objects[k];
-                if (a.typ != otLine || b.typ != otLine || a.line.lineNo == 0 || a.line.lineNo != b.line.lineNo)
+                if (b.typ != otLine || a.line.lineNo != b.line.lineNo)
                     continue;
                 a.line.relx = ClampX(static_cast<long long>(b.x) + b.line.relx - a.x);
                 a.line.rely = std::int16_t(std::clamp<long long>(static_cast<long long>(b.y) + b.line.rely - a.y,
@@ -347,11 +349,12 @@ int RejoinHairpins(int stave)
     for (bool joined = true; joined;) {
         joined = false;
         for (int j = 1; j <= CountOf(st); ++j) {
+            TScoreObject& a = st.objects[j];
+            if (a.typ != otHairpin || a.hairpin.hairpinNo == 0)
+                continue;
             for (int k = j + 1; k <= CountOf(st); ++k) {
-                TScoreObject& a = st.objects[j];
                 TScoreObject& b = st.objects[k];
-                if (a.typ != otHairpin || b.typ != otHairpin || a.hairpin.hairpinNo == 0
-                    || a.hairpin.hairpinNo != b.hairpin.hairpinNo)
+                if (b.typ != otHairpin || a.hairpin.hairpinNo != b.hairpin.hairpinNo)
                     continue;
                 const long long aEnd = static_cast<long long>(a.x) + a.hairpin.hwid;
                 const long long bEnd = static_cast<long long>(b.x) + b.hairpin.hwid;

@@ -223,7 +223,7 @@ int BuildSystemBarInfo(int top, TBarInfoArray& bars, bool /*dense*/)
         bar.barlineX = o.x;
         bar.barlineIndex = std::uint8_t(i);
         bar.systemTop = std::uint16_t(top);
-        bar.slots = std::uint16_t(sum);
+        bar.slotCount = std::uint16_t(sum);
         bars.push_back(bar);
         sum = 0;
     }
@@ -235,7 +235,7 @@ int BuildSystemBarInfo(int top, TBarInfoArray& bars, bool /*dense*/)
         const int previousBar = b == firstBar ? st.minx : bars[b - 1].barlineX;
         // The lower staves of a system may be fuller than its top stave.
         for (int s = system.first + 1; s <= system.last; ++s)
-            bar.slots = std::uint16_t(std::max<int>(bar.slots, SlotsBetween(Stave(s), previousBar, bar.barlineX)));
+            bar.slotCount = std::uint16_t(std::max<int>(bar.slotCount, SlotsBetween(Stave(s), previousBar, bar.barlineX)));
         int count = 0;
         StaveDensity(system.first, system.last, bar.startX, bar.barlineX, false, count);
         bar.minWidth = count;
@@ -256,13 +256,13 @@ int CountSystemsForRatio(TBarInfoArray& bars, int stavesPerSystem, int firstCapa
     for (TBarInfo& bar : bars) {
         const int w = int(RoundHalfEven(bar.minWidth / ratio));
         const int capacity = system == 1 ? firstCapacity : laterCapacity;
-        if (!empty && (used + w > capacity || slots + bar.slots > AddLimit)) {
+        if (!empty && (used + w > capacity || slots + bar.slotCount > AddLimit)) {
             ++system;
             used = w;
-            slots = StaveStartSlots + bar.slots;
+            slots = StaveStartSlots + bar.slotCount;
         } else {
             used += w;
-            slots += bar.slots;
+            slots += bar.slotCount;
         }
         empty = false;
         bar.newSystemStave = std::uint16_t((system - 1) * stavesPerSystem + 1);
@@ -275,7 +275,7 @@ bool BarsFitSystems(const TBarInfoArray& bars, int firstCapacity, int laterCapac
     for (std::size_t i = 0; i < bars.size(); ++i) {
         const int w = int(RoundHalfEven(bars[i].minWidth / ratio));
         const int capacity = bars[i].newSystemStave == 1 ? firstCapacity : laterCapacity;
-        if (w > capacity || StaveStartSlots + bars[i].slots > AddLimit) {
+        if (w > capacity || StaveStartSlots + bars[i].slotCount > AddLimit) {
             bar = int(i);
             return false;
         }
@@ -798,8 +798,8 @@ int ReflowScore(const ReflowRequest& request, ReflowQuestions& questions, const 
     int badBar = 0;
     if (!BarsFitSystems(bars, choices.firstCapacity, choices.laterCapacity, closest, badBar)) {
         const TBarInfo& bar = bars[std::size_t(badBar)];
-        if (StaveStartSlots + bar.slots > AddLimit)
-            questions.Refuse(Format(BarTooFullText, badBar + 1, int(bar.slots), StaveWord().c_str()));
+        if (StaveStartSlots + bar.slotCount > AddLimit)
+            questions.Refuse(Format(BarTooFullText, badBar + 1, int(bar.slotCount), StaveWord().c_str()));
         else
             questions.Refuse(Format(BarTooWideText, badBar + 1, int(RoundHalfEven(bar.minWidth / closest)),
                                     100 * closest,

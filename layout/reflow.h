@@ -43,7 +43,7 @@ struct TBarInfo {
     // Object slots the bar takes on the fullest stave of its system: 1 an
     // object, the chain length for a text head, 0 for a continuation piece.
     // A stave holds at most 250, so this needs more than a signed byte.
-    std::uint16_t slots = 0;
+    std::uint16_t slotCount = 0;
 };
 using TBarInfoArray = std::vector<TBarInfo>;
 

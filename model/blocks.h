@@ -99,6 +99,8 @@ void StretchStaves(int d, bool moveObjects);
 
 // The largest right edge of any object of the score; 0 when none.
 int MaxObjectRightEdge();
+// The same over staves first..last: the width their objects use.
+int MaxStaveWidthUsed(int first, int last);
 
 // Whether the paper's usable right end can move from oldRight to newRight:
 // ok when no object lies beyond newRight + 2, and then every stave longer

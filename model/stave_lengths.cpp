@@ -84,10 +84,10 @@ void StretchStaves(int d, bool moveObjects)
     }
 }
 
-int MaxObjectRightEdge()
+int MaxStaveWidthUsed(int first, int last)
 {
     int edge = 0;
-    for (int n = 1; n <= NStaves; ++n) {
+    for (int n = std::max(first, 1); n <= std::min<int>(last, NStaves); ++n) {
         if (!Staves[n])
             continue;
         for (int i = 1; i <= ObjectCount(Stave(n)); ++i)
@@ -95,6 +95,11 @@ int MaxObjectRightEdge()
                 edge = std::max(edge, ObjectRightEdge(n, i, false));
     }
     return edge;
+}
+
+int MaxObjectRightEdge()
+{
+    return MaxStaveWidthUsed(1, NStaves);
 }
 
 void ReducePaperWidthCheck(int newRight, int oldRight, bool& ok)

@@ -24,6 +24,29 @@ std::int16_t ClampX(long long x)
     return std::int16_t(std::clamp<long long>(x, INT16_MIN, INT16_MAX));
 }
 
+// The first and last staves of first..last that exist in the score.
+int RangeStart(int first) { return std::max(first, 1); }
+int RangeEnd(int last) { return std::min<int>(last, NStaves); }
+
+// y of the stave's top and bottom lines: its middle line for a stave of
+// one line or none, the lines' own positions otherwise (a stave of an even
+// number of lines has its middle line just above its centre).
+int TopLineY(int stave)
+{
+    const TStave& st = Stave(stave);
+    return st.sy - StaveGap(stave) * ((int(st.lines) - 1) / 2);
+}
+int BottomLineY(int stave)
+{
+    const TStave& st = Stave(stave);
+    return st.sy + StaveGap(stave) * (st.lines / 2);
+}
+
+bool CanLieOutside(const TScoreObject& o)
+{
+    return o.typ == otSymbolRow || o.typ == otPageText || o.typ == otFulltext;
+}
+
 } // namespace
 
 bool ObjectIsKept(int s, int i)
@@ -146,4 +169,96 @@ bool PlaceSystemOnPage(int first, int last, std::uint16_t page, std::int32_t lim
         MoveStaveBy(n, dy);
     }
     return Stave(last).maxy <= limit;
+}
+
+int FindSystemWithoutBarlines(int first, int last)
+{
+    for (int s = RangeStart(first); s <= RangeEnd(last); ++s) {
+        if (!Staves[s] || !IsSystemTop(s))
+            continue;
+        const TStave& st = Stave(s);
+        bool hasBarline = false;
+        for (int i = 1; i <= CountOf(st) && !hasBarline; ++i)
+            hasBarline = st.objects[i].typ == otBarline;
+        if (!hasBarline)
+            return s;
+    }
+    return 0;
+}
+
+bool RangeHasObjects(int first, int last)
+{
+    for (int s = RangeStart(first); s <= RangeEnd(last); ++s)
+        if (Staves[s] && Stave(s).nobj > 0)
+            return true;
+    return false;
+}
+
+int FirstStaveWithImmobileText(int first, int last)
+{
+    for (int s = RangeStart(first); s <= RangeEnd(last); ++s) {
+        if (!Staves[s])
+            continue;
+        for (int i = 1; i <= CountOf(Stave(s)); ++i)
+            if (IsImmobileText(Stave(s).objects[i]))
+                return s;
+    }
+    return -1;
+}
+
+int MaxStaveRightEnd(int first, int last)
+{
+    int largest = 0;
+    bool any = false;
+    for (int s = RangeStart(first); s <= RangeEnd(last); ++s) {
+        if (!Staves[s])
+            continue;
+        largest = any ? std::max<int>(largest, Stave(s).maxx) : Stave(s).maxx;
+        any = true;
+    }
+    return largest;
+}
+
+void SetStaveRightEnds(int first, int last, int x)
+{
+    for (int s = RangeStart(first); s <= RangeEnd(last); ++s)
+        if (Staves[s])
+            Stave(s).maxx = ClampX(x);
+}
+
+void LimitStaveRightEnds(int first, int last, int limit, int& largest)
+{
+    for (int s = RangeStart(first); s <= RangeEnd(last); ++s)
+        if (Staves[s] && Stave(s).maxx > limit)
+            Stave(s).maxx = ClampX(limit);
+    largest = MaxStaveRightEnd(first, last);
+}
+
+bool ObjectOutsideNeighbours(int stave, int i)
+{
+    const std::int32_t y = Stave(stave).objects[i].y;
+    if (!IsPageTop(stave) && Staves[stave - 1] && y <= BottomLineY(stave - 1))
+        return true;
+    return !IsPageBottom(stave) && Staves[stave + 1] && y >= TopLineY(stave + 1);
+}
+
+ByteSet OutsideObjectsSet(int stave)
+{
+    ByteSet outside;
+    if (!Staves[stave])
+        return outside;
+    for (int i = 1; i <= CountOf(Stave(stave)); ++i)
+        if (CanLieOutside(Stave(stave).objects[i]) && ObjectOutsideNeighbours(stave, i))
+            outside.set(std::size_t(i));
+    return outside;
+}
+
+int CountOutsideObjects(int first, int last, int flags)
+{
+    if (!(flags & 1))
+        return 0;
+    int count = 0;
+    for (int s = RangeStart(first); s <= RangeEnd(last); ++s)
+        count += int(OutsideObjectsSet(s).count());
+    return count;
 }

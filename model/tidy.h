@@ -7,6 +7,8 @@
 // aligning system starts, inserting key signatures) are in
 // layout/system_tidy.h.
 
+#include "model/sets.h"
+
 #include <cstdint>
 
 // Whether packing keeps object i of stave s: Nothing and Tie objects go,
@@ -42,3 +44,33 @@ int ClearStaveStartArea(int stave);
 // upper extent of stave first lands at top. True when the lower extent of
 // stave last then lies at or above limit.
 bool PlaceSystemOnPage(int first, int last, std::uint16_t page, std::int32_t limit, std::int32_t top);
+
+// ---------------------------------------------------------------------------
+// Small queries over ranges of staves
+
+// Some stave of first..last that heads its system holds no bar line: that
+// stave, else 0.
+int FindSystemWithoutBarlines(int first, int last);
+// Some stave of first..last holds an object.
+bool RangeHasObjects(int first, int last);
+// The first stave of first..last holding a page text or full text marked
+// Immobile; -1 when none.
+int FirstStaveWithImmobileText(int first, int last);
+
+// The largest right end of staves first..last; 0 for an empty range.
+int MaxStaveRightEnd(int first, int last);
+// Every stave of first..last gets right end x.
+void SetStaveRightEnds(int first, int last, int x);
+// Every right end of first..last beyond limit becomes limit; largest
+// receives the largest right end after that (0 for an empty range).
+void LimitStaveRightEnds(int first, int last, int limit, int& largest);
+
+// Object i of the stave lies where it seems to belong to a neighbouring
+// stave on its page: at or above the bottom line of the stave above, or at
+// or below the top line of the stave below.
+bool ObjectOutsideNeighbours(int stave, int i);
+// The symbol rows, page texts and full texts of the stave that lie so.
+ByteSet OutsideObjectsSet(int stave);
+// Bit 0 of flags set: the number of such objects on staves first..last;
+// otherwise 0.
+int CountOutsideObjects(int first, int last, int flags);

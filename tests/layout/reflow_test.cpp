@@ -420,9 +420,9 @@ TEST_F(Reflow, BarsCarryTheirSlotsFromTheFullestStave)
     StaveRefresh(2);
     TBarInfoArray bars;
     ASSERT_EQ(BuildSystemBarInfo(1, bars, false), 2);
-    EXPECT_GE(bars[0].slots, 34);
-    EXPECT_GE(bars[1].slots, 4);
-    EXPECT_LT(bars[1].slots, 10);
+    EXPECT_GE(bars[0].slotCount, 34);
+    EXPECT_GE(bars[1].slotCount, 4);
+    EXPECT_LT(bars[1].slotCount, 10);
     EXPECT_LT(bars[0].startX, bars[0].barlineX);
     EXPECT_EQ(bars[1].startX, bars[0].barlineX + 1);
     EXPECT_GT(bars[0].minWidth, 0);
@@ -434,7 +434,7 @@ TEST(ReflowCounting, BarsFillSystemsByWidthAndBySlots)
     TBarInfoArray bars(4);
     for (TBarInfo& bar : bars) {
         bar.minWidth = 100;
-        bar.slots = 10;
+        bar.slotCount = 10;
     }
     struct Case {
         double ratio;
@@ -452,7 +452,7 @@ TEST(ReflowCounting, BarsFillSystemsByWidthAndBySlots)
     };
     for (const Case& c : cases) {
         for (TBarInfo& bar : bars)
-            bar.slots = std::uint16_t(c.slots);
+            bar.slotCount = std::uint16_t(c.slots);
         EXPECT_EQ(CountSystemsForRatio(bars, 2, c.first, c.later, c.ratio), c.systems);
         std::vector<int> tops;
         for (const TBarInfo& bar : bars)
@@ -462,7 +462,7 @@ TEST(ReflowCounting, BarsFillSystemsByWidthAndBySlots)
         EXPECT_EQ(BarsFitSystems(bars, c.first, c.later, c.ratio, bad), c.first >= 100 / c.ratio);
     }
     // A bar of 250 slots can never share a stave with a system's start.
-    bars[2].slots = 250;
+    bars[2].slotCount = 250;
     int bad = -1;
     CountSystemsForRatio(bars, 2, 1000, 1000, 1.0);
     EXPECT_FALSE(BarsFitSystems(bars, 1000, 1000, 1.0, bad));

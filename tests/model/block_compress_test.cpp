@@ -269,6 +269,10 @@ TEST_F(StaveLengthTest, MaxObjectRightEdgeOverTheWholeScore)
     Add(2, otBarline, 600, 220);
     EXPECT_EQ(MaxObjectRightEdge(), ObjectRightEdge(2, 1, false));
     EXPECT_GE(MaxObjectRightEdge(), 600);
+    // Over some staves only.
+    EXPECT_EQ(MaxStaveWidthUsed(1, 1), ObjectRightEdge(1, 1, false));
+    EXPECT_EQ(MaxStaveWidthUsed(1, 2), MaxObjectRightEdge());
+    EXPECT_EQ(MaxStaveWidthUsed(2, 1), 0);
 }
 
 TEST_F(StaveLengthTest, ReducePaperWidthRefusesWhenObjectsWouldFallOff)

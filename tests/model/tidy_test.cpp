@@ -209,3 +209,97 @@ TEST_F(Tidy, ClearStaveStartArea)
 }
 
 } // namespace
+
+TEST_F(Tidy, RangeQueriesFindWhatTheReflowChecks)
+{
+    MakeSystemStaves({2, 2, 1}, 20, 600);
+    AddBar(1, 200);
+    AddBar(3, 200);
+    AddNote(4, 100, 0);
+    // Stave 5 heads a system with no bar line; stave 2 has none either, but
+    // a lower stave takes its system's bar lines.
+    EXPECT_EQ(FindSystemWithoutBarlines(1, 5), 5);
+    EXPECT_EQ(FindSystemWithoutBarlines(1, 4), 0);
+    EXPECT_EQ(FindSystemWithoutBarlines(2, 2), 0);
+    AddBar(5, 300);
+    EXPECT_EQ(FindSystemWithoutBarlines(1, 5), 0);
+
+    EXPECT_TRUE(RangeHasObjects(1, 5));
+    EXPECT_TRUE(RangeHasObjects(4, 4));
+    EXPECT_FALSE(RangeHasObjects(2, 2));
+    EXPECT_FALSE(RangeHasObjects(4, 3));
+
+    EXPECT_EQ(FirstStaveWithImmobileText(1, 5), -1);
+    TScoreObject& mobile = Append(2, otPageText, 100);
+    mobile.piece.tatt = std::uint8_t(1u << tfGlobal);
+    Append(4, otPageText, 100).piece.tatt = std::uint8_t(1u << tfImmobile);
+    Append(3, otFulltext, 100).fulltext.fatt = std::uint8_t(1u << tfImmobile);
+    EXPECT_EQ(FirstStaveWithImmobileText(1, 5), 3);
+    EXPECT_EQ(FirstStaveWithImmobileText(4, 5), 4);
+    EXPECT_EQ(FirstStaveWithImmobileText(5, 5), -1);
+}
+
+TEST_F(Tidy, StaveRightEndsAreReadSetAndLimited)
+{
+    MakeSystemStaves({1, 1, 1}, 20, 600);
+    Stave(1).maxx = 700;
+    Stave(2).maxx = 760;
+    Stave(3).maxx = 650;
+    EXPECT_EQ(MaxStaveRightEnd(1, 3), 760);
+    EXPECT_EQ(MaxStaveRightEnd(3, 2), 0);
+
+    int largest = -1;
+    LimitStaveRightEnds(1, 2, 720, largest);
+    EXPECT_EQ(Stave(1).maxx, 700);
+    EXPECT_EQ(Stave(2).maxx, 720);
+    EXPECT_EQ(largest, 720);
+    LimitStaveRightEnds(3, 2, 720, largest);
+    EXPECT_EQ(largest, 0);
+
+    SetStaveRightEnds(2, 3, 500);
+    EXPECT_EQ(Stave(1).maxx, 700);
+    EXPECT_EQ(Stave(2).maxx, 500);
+    EXPECT_EQ(Stave(3).maxx, 500);
+}
+
+// A symbol row or text that reaches the lines of the stave above or below
+// on its page seems to belong there. Staves of size 0 have 8 pixels
+// between lines: a five-line stave at y 100 spans 84..116.
+TEST_F(Tidy, ObjectsReachingANeighbourStaveAreCountedAsOutside)
+{
+    struct Case {
+        const char* what;
+        int stave;
+        TObjectType type;
+        int y;
+        bool outside;
+        bool counted;
+    } const cases[] = {
+        {"a text on the top line of the stave below", 1, otPageText, 184, true, true},
+        {"a text just above the stave below", 1, otPageText, 183, false, false},
+        {"a symbol row on the bottom line of the stave above", 2, otSymbolRow, 116, true, true},
+        {"a symbol row just below the stave above", 2, otSymbolRow, 117, false, false},
+        {"a full text high above its stave", 2, otFulltext, 90, true, true},
+        {"a note on the stave below is not counted", 1, otNote, 250, true, false},
+        {"the stave above on another page", 3, otFulltext, 200, false, false},
+        {"the stave below on another page", 2, otFulltext, 400, false, false},
+        // The stave below has four lines, the top one a gap above its
+        // middle line: 392 - 8 = 384.
+        {"a four-line stave below: its own top line", 3, otPageText, 383, false, false},
+        {"a four-line stave below, at its top line", 3, otPageText, 384, true, true},
+    };
+    for (const Case& c : cases) {
+        ResetScore();
+        MakeStaves(4);
+        const int ys[] = {100, 200, 300, 392};
+        for (int n = 1; n <= 4; ++n)
+            Stave(n).sy = ys[n - 1];
+        Pages({1, 1, 2, 2});
+        Stave(4).lines = 4;
+        Append(c.stave, c.type, 100).y = c.y;
+        EXPECT_EQ(ObjectOutsideNeighbours(c.stave, 1), c.outside) << c.what;
+        EXPECT_EQ(OutsideObjectsSet(c.stave).test(1), c.counted) << c.what;
+        EXPECT_EQ(CountOutsideObjects(1, 4, 1), c.counted ? 1 : 0) << c.what;
+        EXPECT_EQ(CountOutsideObjects(1, 4, 2), 0) << c.what << ": bit 0 clear";
+    }
+}

@@ -28,5 +28,6 @@ int RunMerge(const Args& args);
 int RunPrint(const Args& args);
 int RunNeaten(const Args& args);
 int RunTidy(const Args& args);
+int RunReflow(const Args& args);
 
 } // namespace scvtool

@@ -53,6 +53,11 @@ const Command kCommands[] = {
      "load a score file as the score window does, remove zero-size objects, turn lines that run leftwards "
      "round, fill empty bars with whole-bar rests, align the start of every system and save the result to OUT",
      RunTidy},
+    {"reflow", "FILE OUT [--density N]",
+     "load a score file as the score window does, deal its bars out afresh into systems at the reflow "
+     "dialog's row whose density is nearest N percent (without --density, the row of the current layout), "
+     "answering every question Yes, and save the result to OUT",
+     RunReflow},
 };
 
 void PrintHelp(std::FILE* out)

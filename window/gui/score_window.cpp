@@ -41,6 +41,7 @@
 #include "window/gui/rulers.h"
 #include "window/gui/bar_commands.h"
 #include "window/gui/curve_commands.h"
+#include "window/gui/reflow_command.h"
 #include "window/gui/stave_commands.h"
 #include "window/gui/line_tool_bars.h"
 #include "window/gui/block_menu.h"
@@ -367,6 +368,7 @@ void TMDIChild::FormCreate()
     InstallBlockCommands(*commands_);
     InstallBarCommands(*commands_);
     InstallStaveCommands(*commands_);
+    InstallReflowCommands(*commands_);
     // Every command's shortcut acts while the window has the focus, whether
     // or not the command has a menu item.
     for (const std::string& name : commands_->Names())

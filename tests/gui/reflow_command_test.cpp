@@ -1,0 +1,116 @@
+// The score window's "Reflow Music" on the offscreen platform: one undo
+// step that gives the staves back byte for byte, and a declined reflow that
+// leaves the score, its undo ring and its modified flag alone.
+#include "gui/score_window_fixture.h"
+
+#include "model/groups.h"
+#include "model/stave_bytes.h"
+#include "model/undo_ring.h"
+#include "window/gui/reflow_command.h"
+#include "window/gui/score_commands.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class ReflowCommandTest : public ScoreWindowFileTest {
+protected:
+    ReflowCommandTest() : ScoreWindowFileTest("reflow_command_test", 2) {}
+
+    TMDIChild& Open(int systems)
+    {
+        const std::string file = WriteScore("reflow.scv", systems);
+        window_ = OpenScoreWindow(nullptr, file, file, false);
+        EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
+        boxes_.clear();
+        return *window_;
+    }
+
+    static int Systems()
+    {
+        int count = 0;
+        for (int s = 1; s <= NStaves; s = GetStaveGroup(s).last + 1)
+            ++count;
+        return count;
+    }
+
+    struct Image {
+        int count;
+        std::vector<std::vector<std::uint8_t>> bytes;
+        bool operator==(const Image&) const = default;
+    };
+    static Image Take() { return {NStaves, StaveBytes()}; }
+};
+
+TEST_F(ReflowCommandTest, TheCommandIsRegisteredWithItsKey)
+{
+    TMDIChild& window = Open(3);
+    const ScoreCommand* command = window.Commands().Find("acReflow");
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->caption, "Reflow Music");
+    EXPECT_EQ(command->shortcut, "Ctrl+F7");
+    EXPECT_EQ(command->menu, "&Tools");
+}
+
+TEST_F(ReflowCommandTest, AReflowIsOneUndoStep)
+{
+    TMDIChild& window = Open(4);
+    const Image before = Take();
+    const int systems = Systems();
+    window.SetModified(false);
+    ReflowChoiceRequest shown;
+    WindowReflowQuestions questions(&window, [&](const ReflowChoiceRequest& request) {
+        shown = request;
+        // The densest layout: the fewest systems.
+        return int(request.rows.size());
+    });
+    boxes_.Answer(mrYes);   // should the count stay the same
+    ASSERT_TRUE(ReflowMusic(window, questions));
+    EXPECT_EQ(shown.info, "Currently there are " + std::to_string(systems) + " systems");
+    EXPECT_TRUE(window.Modified());
+    EXPECT_LT(Systems(), systems);
+    EXPECT_NE(Take(), before);
+
+    boxes_.Answer(mrOK);
+    window.acUndoExecute();
+    EXPECT_EQ(Take(), before);
+}
+
+TEST_F(ReflowCommandTest, AbortAndRefusalLeaveTheScoreAsItWas)
+{
+    struct Case {
+        const char* what;
+        bool uneven;             // the second system gets a stave of the third
+        const char* error;       // the error box shown, or ""
+    };
+    const Case cases[] = {
+        {"Abort", false, ""},
+        {"systems of different sizes", true,
+         "I cannot reflow in this case. All the systems must contain the same number of staves."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMDIChild& window = Open(4);
+        if (c.uneven)
+            Stave(4).join = 1;
+        const Image before = Take();
+        const int undoCount = UndoCount;
+        window.SetModified(false);
+        int offered = 0;
+        WindowReflowQuestions questions(&window, [&](const ReflowChoiceRequest&) {
+            ++offered;
+            return 0;
+        });
+        EXPECT_FALSE(ReflowMusic(window, questions));
+        EXPECT_EQ(offered, c.uneven ? 0 : 1);
+        EXPECT_EQ(boxes_.texts(MessageKind::Error), c.uneven ? std::vector<std::string>{c.error}
+                                                              : std::vector<std::string>{});
+        EXPECT_EQ(Take(), before);
+        EXPECT_EQ(UndoCount, undoCount);
+        EXPECT_FALSE(window.Modified());
+        delete window_.data();
+    }
+}
+
+} // namespace

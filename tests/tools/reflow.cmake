@@ -1,0 +1,26 @@
+# scvtool reflow on a score of four one-stave systems: the row nearest the
+# density asked for is chosen, the result loads again with its staves, and
+# a score whose systems differ in size is refused and nothing is written.
+# Arguments: -DTOOL=<scvtool> -DSCORE=<score file> -DUNEVEN=<score file> -DOUT=<folder>
+file(MAKE_DIRECTORY "${OUT}")
+file(REMOVE "${OUT}/refused.scv")
+
+function(run expected_rc expected_output)
+  execute_process(COMMAND "${TOOL}" ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL expected_rc)
+    message(FATAL_ERROR "scvtool ${ARGN}: exit ${rc}, expected ${expected_rc}\n${out}${err}")
+  endif()
+  if(NOT "${out}${err}" MATCHES "${expected_output}")
+    message(FATAL_ERROR "scvtool ${ARGN}: output does not match \"${expected_output}\":\n${out}${err}")
+  endif()
+endfunction()
+
+run(0 "Currently there are 4 systems; chosen: 44% \\(2 systems\\).*2 staves in 2 systems"
+    reflow "${SCORE}" "${OUT}/reflowed.scv" --density 50)
+run(0 "staves: 2" load "${OUT}/reflowed.scv")
+run(2 "is not a percentage" reflow "${SCORE}" "${OUT}/none.scv" --density many)
+run(1 "All the systems must contain the same number of staves" reflow "${UNEVEN}" "${OUT}/refused.scv")
+if(EXISTS "${OUT}/refused.scv")
+  message(FATAL_ERROR "a refused reflow wrote ${OUT}/refused.scv")
+endif()
+run(0 "reflow FILE OUT \\[--density N\\]" --help)

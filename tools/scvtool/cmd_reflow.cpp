@@ -1,0 +1,99 @@
+// scvtool reflow: load a score as the score window does, reflow it at the
+// row of the reflow dialog whose density is nearest the one asked for, and
+// save it. Questions are answered Yes; a refusal is printed and nothing is
+// saved.
+#include "tools/scvtool/commands.h"
+#include "tools/scvtool/load_tool.h"
+#include "tools/scvtool/score_tool.h"
+
+#include "files/save_score.h"
+#include "layout/bar_numbers.h"
+#include "layout/pagination.h"
+#include "layout/reflow.h"
+#include "model/score.h"
+#include "model/score_window.h"
+#include "playback/performance_timing.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace scvtool {
+namespace {
+
+class ToolQuestions : public ReflowQuestions {
+public:
+    // density: the percentage wanted; negative takes the row preselected.
+    explicit ToolQuestions(double density) : density_(density) {}
+
+    void Refuse(const std::string& text) override { std::fprintf(stderr, "scvtool reflow: %s\n", text.c_str()); }
+    bool Ask(ReflowQuestion, const std::string& text) override
+    {
+        std::fprintf(stderr, "question (answered Yes): %s\n", text.c_str());
+        return true;
+    }
+    int ChooseRow(const ReflowChoiceRequest& request) override
+    {
+        if (request.rows.empty())
+            return 0;
+        int best = request.selected;
+        if (density_ >= 0)
+            for (std::size_t r = 0; r < request.ratios.size(); ++r)
+                if (std::fabs(100 * request.ratios[r] - density_)
+                    < std::fabs(100 * request.ratios[std::size_t(best)] - density_))
+                    best = int(r);
+        std::printf("%s; chosen: %s\n", request.info.c_str(), request.rows[std::size_t(best)].c_str());
+        return best + 1;
+    }
+    void Inform(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
+    std::vector<int> ChooseTitlesToFix(const std::vector<std::string>&) override { return {}; }
+
+private:
+    double density_;
+};
+
+} // namespace
+
+int RunReflow(const Args& args)
+{
+    double density = -1;
+    if (args.size() == 4 && args[2] == "--density") {
+        char* end = nullptr;
+        density = std::strtod(args[3].c_str(), &end);
+        if (!end || *end != '\0' || density <= 0) {
+            std::fprintf(stderr, "scvtool reflow: %s is not a percentage\n", args[3].c_str());
+            return 2;
+        }
+    } else if (args.size() != 2) {
+        std::fprintf(stderr, "usage: scvtool reflow FILE OUT [--density N]\n");
+        return 2;
+    }
+    ToolBoxes boxes;
+    if (!LoadScoreForTool(args[0]).ok) {
+        std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());
+        return 1;
+    }
+    PaginateSystems(ScoreWin().PageImageHeight());
+    const PerformanceTiming times;
+    RenumberAllBars(times);
+
+    ReflowRequest request;
+    request.first = 1;
+    request.last = NStaves;
+    request.oldStaveSize = request.newStaveSize = StaveSize;
+    request.targetWidth = Stave(1).maxx;
+    ToolQuestions questions(density);
+    if (ReflowScore(request, questions, times) < 0) {
+        std::fprintf(stderr, "scvtool reflow: the score was not reflowed\n");
+        return 1;
+    }
+    if (!SaveScoreText(args[1], 0, NStaves, -1, 1, false, false))
+        return 1;
+    int systems = 0;
+    for (int s = 1; s <= NStaves; ++s)
+        systems += s == 1 || !Stave(s - 1).join;
+    std::printf("%d staves in %d systems on %d pages\n", int(NStaves), systems, int(PageCount));
+    return 0;
+}
+
+} // namespace scvtool

@@ -1,0 +1,91 @@
+#include "window/gui/reflow_command.h"
+
+#include "model/messages.h"
+#include "model/score.h"
+#include "playback/performance_timing.h"
+#include "window/gui/score_commands.h"
+#include "window/gui/score_window.h"
+
+#include <QInputDialog>
+#include <QStringList>
+
+namespace {
+
+int ChooseFromList(QWidget* parent, const ReflowChoiceRequest& request)
+{
+    if (request.rows.empty())
+        return 0;
+    QStringList rows;
+    for (const std::string& row : request.rows)
+        rows << QString::fromStdString(row);
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(parent, "Reflow music", QString::fromStdString(request.info), rows,
+                                                 request.selected, false, &ok);
+    return ok ? int(rows.indexOf(chosen)) + 1 : 0;
+}
+
+} // namespace
+
+WindowReflowQuestions::WindowReflowQuestions(QWidget* parent, RowChooser choose)
+    : parent_(parent), choose_(std::move(choose))
+{
+}
+
+void WindowReflowQuestions::Refuse(const std::string& text) { ErrorBox(text); }
+
+bool WindowReflowQuestions::Ask(ReflowQuestion question, const std::string& text)
+{
+    const char* caption = "Warning";
+    if (question == ReflowQuestion::OutsideObjects || question == ReflowQuestion::RaggedLeftEdges)
+        caption = "Error";
+    else if (question == ReflowQuestion::SameSystemCount)
+        caption = "Confirm";
+    return AskQuestion(caption, text, QuestionButtons::YesNo, mrYes) == mrYes;
+}
+
+int WindowReflowQuestions::ChooseRow(const ReflowChoiceRequest& request)
+{
+    return choose_ ? choose_(request) : ChooseFromList(parent_, request);
+}
+
+void WindowReflowQuestions::Inform(const std::string& text) { InformationBox(text); }
+
+std::vector<int> WindowReflowQuestions::ChooseTitlesToFix(const std::vector<std::string>& lines)
+{
+    std::string text = "These titles are not marked immobile:\n";
+    for (const std::string& line : lines)
+        text += "\n    " + line;
+    text += "\n\nMark them as immobile?";
+    std::vector<int> all;
+    if (AskQuestion("Report", text, QuestionButtons::YesNo, mrYes) == mrYes)
+        for (int k = 0; k < int(lines.size()); ++k)
+            all.push_back(k);
+    return all;
+}
+
+bool ReflowMusic(TMDIChild& window, ReflowQuestions& questions)
+{
+    if (EditMode != emMusic || NStaves < 1)
+        return false;
+    ReflowRequest request;
+    request.first = 1;
+    request.last = NStaves;
+    request.oldStaveSize = request.newStaveSize = StaveSize;
+    request.targetWidth = Stave(1).maxx;
+    if (ReflowScore(request, questions, PerformanceTiming()) < 0)
+        return false;
+    window.SetCurrentStave(1, false);
+    window.GotoPage(1, true);
+    return true;
+}
+
+void InstallReflowCommands(ScoreCommands& commands)
+{
+    commands.Add(MakeScoreCommand(
+        "acReflow", "Reflow Music", "Ctrl+F7", "&Tools",
+        [](TMDIChild& window) {
+            WindowReflowQuestions questions(&window);
+            ReflowMusic(window, questions);
+        },
+        "Deal the bars out afresh into systems at a chosen spacing"));
+}
