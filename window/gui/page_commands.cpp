@@ -5,6 +5,7 @@
 #include "dialogs/layout_change_dialog.h"
 #include "dialogs/stave_info_dialog.h"
 #include "layout/pagination.h"
+#include "layout/reflow.h"
 #include "model/blocks.h"
 #include "model/edit_transaction.h"
 #include "model/frame.h"
@@ -13,8 +14,12 @@
 #include "model/primitives.h"
 #include "model/score.h"
 #include "model/stem_directions.h"
+#include "model/tidy.h"
 #include "model/undo_ring.h"
 #include "window/edit_state.h"
+#include "playback/performance_timing.h"
+#include "window/gui/reflow_choice.h"
+#include "window/gui/reflow_command.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/score_window.h"
 
@@ -54,32 +59,6 @@ int UsableWidth(const TPageRecord& page, double staveSize)
     return int(UsableWidthPixels(page, staveSize));
 }
 
-int MaxStaveRightEnd()
-{
-    int right = INT_MIN;
-    for (int s = 1; s <= NStaves; ++s)
-        if (Staves[s])
-            right = std::max(right, int(Stave(s).maxx));
-    return right;
-}
-
-// NEEDS the tidying query RangeHasObjects (1, NStaves) once it is in the model.
-bool AnyStaveHasObjects()
-{
-    for (int s = 1; s <= NStaves; ++s)
-        if (Staves[s] && Stave(s).nobj > 0)
-            return true;
-    return false;
-}
-
-// NEEDS the tidying routine SetStaveRightEnds (1, NStaves, x) once it is in the model.
-void SetEveryStaveRightEnd(int x)
-{
-    for (int s = 1; s <= NStaves; ++s)
-        if (Staves[s])
-            Stave(s).maxx = std::int16_t(std::clamp(x, 0, int(INT16_MAX)));
-}
-
 void RestoreGeometry(const PageGeometry& old)
 {
     PageLayout = old.page;
@@ -91,7 +70,7 @@ void RestoreGeometry(const PageGeometry& old)
 int AskWhereToCut(TMDIChild& window, const DialogExec& exec)
 {
     TCutoffWhere ask(&window);
-    ask.SetHasObjects(AnyStaveHasObjects());
+    ask.SetHasObjects(RangeHasObjects(1, NStaves));
     ask.SetChoice(coNoChange);
     if (exec(ask) != QDialog::Accepted)
         return coNoChange;
@@ -207,13 +186,13 @@ bool FitStavesToWidth(TMDIChild& window, EditTransaction& edit, int newWidth, in
         const int rightmost = MaxObjectRightEdge();
         const int cut = newWidth - RightClearance;
         const bool narrower = newWidth < oldWidth;
-        if (narrower && newWidth >= MaxStaveRightEnd() + RightClearance) {
+        if (narrower && newWidth >= MaxStaveRightEnd(1, NStaves) + RightClearance) {
             // Every stave already ends inside the new plate.
         } else if (narrower && rightmost < cut) {
             // Only the empty ends of staves overhang.
             const int where = AskWhereToCut(window, services.exec);
             if (where != coNoChange) {
-                SetEveryStaveRightEnd(where == coNearEdge ? cut : rightmost);
+                SetStaveRightEnds(1, NStaves, where == coNearEdge ? cut : rightmost);
                 edit.Changed(1, NStaves);
             }
         } else {
@@ -334,10 +313,19 @@ bool PageLayoutExecute(TMDIChild& window, const PageLayoutServices& services)
     return true;
 }
 
-PageLayoutServices WindowPageLayoutServices(TMDIChild& /*window*/)
+PageLayoutServices WindowPageLayoutServices(TMDIChild& window)
 {
     PageLayoutServices services;
-    // NEEDS the page layout dialog's EditPageLayout and the reflow's ReflowScore once they are in.
+    // NEEDS the page layout dialog's EditPageLayout once it is in.
+    services.reflow = [&window](int targetWidth) {
+        WindowReflowQuestions questions(&window);
+        ReflowRequest request;
+        request.first = 1;
+        request.last = NStaves;
+        request.oldStaveSize = request.newStaveSize = StaveSize;
+        request.targetWidth = targetWidth;
+        return ReflowScore(request, questions, PerformanceTiming());
+    };
     return services;
 }
 
