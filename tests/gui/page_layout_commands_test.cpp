@@ -10,7 +10,7 @@
 #include "model/primitives.h"
 #include "model/undo_ring.h"
 #include "playback/performance_timing.h"
-#include "window/gui/page_commands.h"
+#include "window/gui/page_layout_commands.h"
 #include "window/gui/reflow_command.h"
 
 #include <QRadioButton>
