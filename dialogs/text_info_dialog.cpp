@@ -15,7 +15,7 @@
 
 namespace {
 
-QString FromScoreText(const std::string& text)
+QString TextInfoText(const std::string& text)
 {
     return QString::fromStdString(Cp1252ToUtf8(text));
 }
@@ -84,12 +84,12 @@ void TTextinfo::SetText(const std::string& text)
 {
     std::string shown = text;
     std::replace(shown.begin(), shown.end(), TextSpace, ' ');
-    atext_->setText(FromScoreText(shown));
+    atext_->setText(TextInfoText(shown));
 }
 
-void TTextinfo::SetAttributes(const std::string& attributes) { aattributes_->setText(FromScoreText(attributes)); }
+void TTextinfo::SetAttributes(const std::string& attributes) { aattributes_->setText(TextInfoText(attributes)); }
 
-void TTextinfo::SetFontName(const std::string& name) { afontname_->setText(FromScoreText(name)); }
+void TTextinfo::SetFontName(const std::string& name) { afontname_->setText(TextInfoText(name)); }
 
 void TTextinfo::SetFontSize(int size) { fontsize_->setText(QString::number(size)); }
 
@@ -98,7 +98,7 @@ void TTextinfo::SetFunction(int role)
     afunction_->setText(role >= 0 && role < TextRoleCount ? QString(TextRoleNames[role]) : QString::number(role));
 }
 
-void TTextinfo::SetAlignment(const std::string& alignment) { align_->setText(FromScoreText(alignment)); }
+void TTextinfo::SetAlignment(const std::string& alignment) { align_->setText(TextInfoText(alignment)); }
 
 void TTextinfo::SetObjectCount(int count) { aobjectcount_->setText(QString::number(count)); }
 

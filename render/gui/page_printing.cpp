@@ -1,5 +1,6 @@
 #include "render/gui/page_printing.h"
 
+#include "layout/page_setup.h"
 #include "model/frame.h"
 #include "model/messages.h"
 #include "model/services.h"
@@ -15,47 +16,13 @@
 #include <cstdio>
 #include <utility>
 
-const char* const PrinterDriverProblemText = "Problem addressing the printer driver for this printer.";
-
 namespace {
 namespace page_printing_detail {
 
-// 985 .. 995
+// 985
 const char* const PrintAnywayText = "\nDo you wish to print anyway?";
-const char* const PageWidthText = "Your page width is %*.*f%s, ";
-const char* const PrinterWidthText = "printer maximum is %*.*f%s.\n";
-const char* const PageLengthText = "Your page length is %*.*f%s, ";
-const char* const PrinterLengthText = "printer maximum is %*.*f%s.\n";
-const char* const MarginText = "Your %s margin is %*.*f%s, ";
-const char* const PrinterMarginText = "printer min is %*.*f%s.\n";
-const char* const SideNames[] = {"left", "top", "right", "bottom"};
 
 std::int64_t g_conversionLimit = 0;
-
-bool Millimetres() { return MeasureUnits == 1; }
-int Precision() { return Millimetres() ? 1 : 3; }
-double Factor() { return Millimetres() ? 10 : 1000; }
-// Paper sizes are named in millimetres and measured in inches, or the other
-// way round: an A4 page of 8.27" is the printer's A4 sheet of 8.268". A page
-// no more than half a millimetre larger than the sheet fits it.
-double SheetTolerance() { return Millimetres() ? 0.5 : 0.5 / 25.4; }
-const char* Suffix() { return Millimetres() ? "mm" : "\""; }
-// The unit Tpagedata measures in: 0 millimetres, 1 inches.
-int MetricsUnit() { return Millimetres() ? 0 : 1; }
-
-std::string Value(const char* format, double value)
-{
-    char buffer[128];
-    std::snprintf(buffer, sizeof buffer, format, 1, Precision(), value, Suffix());
-    return buffer;
-}
-
-std::string Margin(const char* side, double value)
-{
-    char buffer[128];
-    std::snprintf(buffer, sizeof buffer, MarginText, side, 1, Precision(), value, Suffix());
-    return buffer;
-}
 
 bool AskToPrintAnyway(const std::string& text)
 {
@@ -95,62 +62,35 @@ void SetPageConversionLimit(std::int64_t pixels) { page_printing_detail::g_conve
 
 double ToDisplayUnits(double inches)
 {
-    return page_printing_detail::Millimetres() ? inches * 25.4 : inches;
+    return MeasureUnits == 1 ? inches * 25.4 : inches;
 }
 
 bool ExceedsPrinterMaximum(double printerValue, double pageValue)
 {
-    const double p = page_printing_detail::Factor();
-    return RoundHalfEven(pageValue * p) > RoundHalfEven((printerValue + page_printing_detail::SheetTolerance()) * p);
+    return ExceedsSheet(printerValue, pageValue, MeasureUnits);
 }
 
 bool BelowPrinterMinimum(double printerValue, double pageMargin)
 {
-    const double p = page_printing_detail::Factor();
-    return RoundHalfEven(pageMargin * p) < RoundHalfEven(printerValue * p);
+    return NarrowerThanEdge(printerValue, pageMargin, MeasureUnits);
 }
 
 bool CheckPrinterPage(Tpagedata& metrics)
 {
     using namespace page_printing_detail;
     TPageRecord page = PageLayout;
-    if (page.landscape == 1) {
-        std::swap(page.width, page.height);
-        const double top = page.topMargin;
-        page.topMargin = page.leftMargin;
-        page.leftMargin = page.bottomMargin;
-        page.bottomMargin = page.rightMargin;
-        page.rightMargin = top;
-    }
+    if (page.landscape == 1)
+        TurnPrinterPage(page);
     if (!metrics.Refresh()) {
         ErrorBox(PrinterDriverProblemText);
         return false;
     }
-    const int unit = MetricsUnit();
-
-    std::string text;
-    const double width = ToDisplayUnits(page.width);
-    const double printerWidth = metrics.Measure(0, unit);
-    if (ExceedsPrinterMaximum(printerWidth, width))
-        text += Value(PageWidthText, width) + Value(PrinterWidthText, printerWidth);
-    const double height = ToDisplayUnits(page.height);
-    const double printerHeight = metrics.Measure(1, unit);
-    if (ExceedsPrinterMaximum(printerHeight, height))
-        text += Value(PageLengthText, height) + Value(PrinterLengthText, printerHeight);
-    if (!text.empty() && !AskToPrintAnyway(text))
+    const std::string size = PageSizeProblems(page, metrics, MeasureUnits);
+    if (!size.empty() && !AskToPrintAnyway(size))
         return false;
-
-    text.clear();
-    const std::pair<double, int> margins[] = {
-        {page.leftMargin, 3}, {page.topMargin, 2}, {page.rightMargin, 4}, {page.bottomMargin, 5}};
-    for (int side = 0; side < 4; ++side) {
-        const double margin = ToDisplayUnits(margins[side].first);
-        const double minimum = metrics.Measure(margins[side].second, unit);
-        if (BelowPrinterMinimum(minimum, margin))
-            text += Margin(SideNames[side], margin) + Value(PrinterMarginText, minimum);
-    }
-    if (!text.empty())
-        return AskToPrintAnyway(text);
+    const std::string margins = MarginProblems(page, metrics, MeasureUnits);
+    if (!margins.empty())
+        return AskToPrintAnyway(margins);
     return true;
 }
 

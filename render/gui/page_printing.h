@@ -25,13 +25,11 @@ class QPainter;
 class TPdfSheet;
 class Tpagedata;
 
-// 951
-extern const char* const PrinterDriverProblemText;
-
 // The check's units: MeasureUnits 1 millimetres, else inches.
 double ToDisplayUnits(double inches);
-// Compared at the precision shown: tenths of a millimetre, thousandths of
-// an inch. A page may be up to half a millimetre larger than the sheet.
+// Compared in MeasureUnits as layout/page_setup.h compares (ExceedsSheet,
+// NarrowerThanEdge): a page may be up to half a millimetre larger than the
+// sheet.
 bool ExceedsPrinterMaximum(double printerValue, double pageValue);
 bool BelowPrinterMinimum(double printerValue, double pageMargin);
 

@@ -4,6 +4,7 @@
 #include "gui/score_window_fixture.h"
 
 #include "dialogs/headers_footers_dialog.h"
+#include "dialogs/page_numbering_dialog.h"
 #include "dialogs/single_choice_dialog.h"
 #include "dialogs/stave_info_dialog.h"
 #include "model/edit_transaction.h"
@@ -152,6 +153,54 @@ TEST_F(PageCommandTest, StaveInformationShowsTheCurrentStave)
     EXPECT_EQ(shownNumber, "2");
     EXPECT_EQ(shownObjects, std::to_string(Stave(2).nobj));
     EXPECT_NE(window.Commands().Find("miInformation"), nullptr);
+}
+
+// Page Numbering shows the score's settings and OK stores what the dialog
+// shows; Cancel changes nothing.
+TEST_F(PageCommandTest, PageNumberingStoresTheDialogsValuesOnOk)
+{
+    TMDIChild& window = Open();
+    ScoreSettings.withpn = true;
+    ScoreSettings.pnpos = 4;
+    ScoreSettings.startpage = 3;
+    ScoreSettings.pnstyle = 2;
+    ScoreSettings.pnfstyle = 1;
+    window.SetModified(false);
+    const TScoreSettings before = ScoreSettings;
+
+    int shownPosition = -1;
+    int shownFirst = -1;
+    EXPECT_FALSE(PageNumExecute(window, [&](QDialog& d) {
+        auto& dialog = dynamic_cast<TFormPageNum&>(d);
+        shownPosition = dialog.GetPosition();
+        shownFirst = dialog.GetFirstNumber();
+        dialog.SetStyle(5);
+        return int(QDialog::Rejected);
+    }));
+    EXPECT_EQ(shownPosition, 4);
+    EXPECT_EQ(shownFirst, 3);
+    EXPECT_EQ(ScoreSettings.pnstyle, before.pnstyle);
+    EXPECT_FALSE(window.Modified());
+
+    EXPECT_TRUE(PageNumExecute(window, [](QDialog& d) {
+        auto& dialog = dynamic_cast<TFormPageNum&>(d);
+        dialog.positionButton(4)->click();   // top right
+        dialog.SetFirstNumber(5);
+        dialog.SetOnFirstPage(true);
+        dialog.SetAlternating(true);
+        dialog.SetStyle(5);
+        dialog.SetFontFlags(2);
+        return int(QDialog::Accepted);
+    }));
+    EXPECT_TRUE(ScoreSettings.withpn);
+    EXPECT_EQ(ScoreSettings.pnpos, 2);
+    EXPECT_EQ(ScoreSettings.startpage, 5);
+    EXPECT_TRUE(ScoreSettings.pnpg1);
+    EXPECT_TRUE(ScoreSettings.pnalt);
+    EXPECT_EQ(ScoreSettings.pnstyle, 5);
+    EXPECT_EQ(ScoreSettings.pnfstyle, 2);
+    EXPECT_TRUE(window.Modified());
+    EXPECT_NE(window.Commands().Find("acPageNum"), nullptr);
 }
 
 // The tool property command offers the choice of the object in hand; OK

@@ -1,7 +1,9 @@
 #include "window/gui/page_commands.h"
 
 #include "dialogs/headers_footers_dialog.h"
+#include "dialogs/page_numbering_dialog.h"
 #include "dialogs/stave_info_dialog.h"
+#include "model/edit_transaction.h"
 #include "model/frame.h"
 #include "model/score.h"
 #include "window/edit_state.h"
@@ -63,6 +65,33 @@ bool HeadFootExecute(TMDIChild& window, const DialogExec& exec)
     return EditMode != before;
 }
 
+bool PageNumExecute(TMDIChild& window, const DialogExec& exec)
+{
+    TFormPageNum dialog(Frame().CurrentPage(), PageCount, &window);
+    TScoreSettings& s = ScoreSettings;
+    dialog.SetNumberingOn(s.withpn);
+    dialog.SetPosition(s.pnpos);
+    dialog.SetFirstNumber(s.startpage);
+    dialog.SetOnFirstPage(s.pnpg1);
+    dialog.SetAlternating(s.pnalt);
+    dialog.SetStyle(s.pnstyle);
+    dialog.SetFontFlags(s.pnfstyle);
+    if (exec(dialog) != QDialog::Accepted)
+        return false;
+    // The numbering is a setting of the score, not of its staves: there is
+    // no stave to save for undo.
+    EditTransaction edit(UndoScope::None());
+    s.withpn = dialog.GetNumberingOn();
+    s.pnpos = std::uint8_t(dialog.GetPosition());
+    s.startpage = std::uint16_t(dialog.GetFirstNumber());
+    s.pnpg1 = dialog.GetOnFirstPage();
+    s.pnalt = dialog.GetAlternating();
+    s.pnstyle = std::uint8_t(dialog.GetStyle());
+    s.pnfstyle = dialog.GetFontFlags();
+    edit.ChangedPage();
+    return true;
+}
+
 void ShowStaveInformation(TMDIChild& window, const DialogExec& exec)
 {
     TStaveInfo info(&window);
@@ -80,6 +109,9 @@ void InstallPageCommands(ScoreCommands& commands)
     commands.Add(toolButton);
     commands.Add(MakeScoreCommand("DefineHeadersFooters", "&Header/Footer", "", "&Page", headFoot,
                                   "Edit the header and footer"));
+    commands.Add(MakeScoreCommand("acPageNum", "Page Numbering", "", "&Page",
+                                  [](TMDIChild& window) { PageNumExecute(window, ExecModal); },
+                                  "Number the pages and choose where and how"));
     commands.Add(MakeScoreCommand("miInformation", "&Image information", "", "&Page",
                                   [](TMDIChild& window) { ShowStaveInformation(window, ExecModal); },
                                   "Facts about the current stave"));

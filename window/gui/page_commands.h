@@ -1,8 +1,8 @@
 #pragma once
 
-// The score window's header and footer command and its stave information
-// command. Dialogs are shown through a DialogExec so that tests can answer
-// them without showing anything.
+// The score window's header and footer command, its page numbering
+// command and its stave information command. Dialogs are shown through a
+// DialogExec so that tests can answer them without showing anything.
 
 #include "window/gui/attribute_dialogs.h"
 
@@ -14,6 +14,11 @@ class TMDIChild;
 // current; in any other mode goes back to the stave, page and insertion
 // point the editing began from. True when the mode changed.
 bool HeadFootExecute(TMDIChild& window, const DialogExec& exec);
+
+// "Page Numbering": the score's page-numbering settings through their
+// dialog; OK stores them, marks the score modified and repaints the page.
+// True when confirmed.
+bool PageNumExecute(TMDIChild& window, const DialogExec& exec);
 
 // The stave information window for the current stave.
 void ShowStaveInformation(TMDIChild& window, const DialogExec& exec);
