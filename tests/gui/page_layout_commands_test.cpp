@@ -12,6 +12,7 @@
 #include "playback/performance_timing.h"
 #include "window/gui/page_layout_commands.h"
 #include "window/gui/reflow_command.h"
+#include "window/gui/score_commands.h"
 
 #include <QRadioButton>
 
@@ -376,4 +377,18 @@ TEST_F(PageLayoutCommandTest, ReflowToTheWiderPlateIsOneUndoStep)
     EXPECT_EQ(UndoCount, undos);
     EXPECT_TRUE(PageLayout == oldPage);
     EXPECT_TRUE(ScoreBytes() == before);
+}
+
+// Page Layout and Stave Size are in the Page menu and run the same command.
+TEST_F(PageLayoutCommandTest, CommandsAreInThePageMenu)
+{
+    TMDIChild& window = Open();
+    for (const char* name : {"PageLayoutitem", "Stavesizeitem"}) {
+        SCOPED_TRACE(name);
+        const ScoreCommand* command = window.Commands().Find(name);
+        ASSERT_NE(command, nullptr);
+        EXPECT_EQ(command->menu, "&Page");
+    }
+    EXPECT_EQ(window.Commands().Find("PageLayoutitem")->caption, "Page Layout");
+    EXPECT_EQ(window.Commands().Find("Stavesizeitem")->caption, "Stave Size");
 }

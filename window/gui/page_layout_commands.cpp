@@ -2,6 +2,7 @@
 
 #include "dialogs/cutoff_dialog.h"
 #include "dialogs/layout_change_dialog.h"
+#include "dialogs/page_layout_dialog.h"
 #include "layout/pagination.h"
 #include "layout/reflow.h"
 #include "model/blocks.h"
@@ -254,7 +255,9 @@ bool PageLayoutExecute(TMDIChild& window, const PageLayoutServices& services)
 PageLayoutServices WindowPageLayoutServices(TMDIChild& window)
 {
     PageLayoutServices services;
-    // NEEDS the page layout dialog's EditPageLayout once it is in.
+    services.editPageLayout = [&window](const std::string& caption, TPageRecord& page) {
+        return EditPageLayout(caption, page, window.PageBitmap(), &window);
+    };
     services.reflow = [&window](int targetWidth) {
         WindowReflowQuestions questions(&window);
         ReflowRequest request;
@@ -269,4 +272,9 @@ PageLayoutServices WindowPageLayoutServices(TMDIChild& window)
 
 void InstallPageLayoutCommands(ScoreCommands& commands)
 {
+    auto pageLayout = [](TMDIChild& window) { PageLayoutExecute(window, WindowPageLayoutServices(window)); };
+    commands.Add(MakeScoreCommand("PageLayoutitem", "Page Layout", "", "&Page", pageLayout,
+                                  "Paper size, margins and stave size"));
+    commands.Add(MakeScoreCommand("Stavesizeitem", "Stave Size", "", "&Page", pageLayout,
+                                  "Paper size, margins and stave size"));
 }
