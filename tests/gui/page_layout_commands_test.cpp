@@ -9,7 +9,10 @@
 #include "model/measures.h"
 #include "model/primitives.h"
 #include "model/undo_ring.h"
-#include "window/gui/page_commands.h"
+#include "playback/performance_timing.h"
+#include "window/gui/page_layout_commands.h"
+#include "window/gui/reflow_command.h"
+#include "window/gui/score_commands.h"
 
 #include <QRadioButton>
 
@@ -51,9 +54,9 @@ class PageLayoutCommandTest : public ScoreWindowFileTest {
 protected:
     PageLayoutCommandTest() : ScoreWindowFileTest("page_layout_commands_test", 3) {}
 
-    TMDIChild& Open()
+    TMDIChild& Open(int systems = 2)
     {
-        const std::string file = WriteScore("two.scv", 2);
+        const std::string file = WriteScore("score.scv", systems);
         window_ = OpenScoreWindow(nullptr, file, file, false);
         EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
         boxes_.clear();
@@ -339,4 +342,53 @@ TEST_F(PageLayoutCommandTest, SmallerStaveSizeExtendsTheStaves)
     EXPECT_EQ(UndoCount, undos);
     EXPECT_EQ(StaveSize, size);
     EXPECT_TRUE(ScoreBytes() == before);
+}
+
+// Reflowing to a wider plate with the reflow itself: the bars are dealt out
+// to the new width and one undo step takes back the reflow and the page.
+TEST_F(PageLayoutCommandTest, ReflowToTheWiderPlateIsOneUndoStep)
+{
+    TMDIChild& window = Open(4);
+    const StaveBytes before = ScoreBytes();
+    const TPageRecord oldPage = PageLayout;
+    const int undos = UndoCount;
+    std::vector<std::string> rows;
+    PageLayoutServices services = Services(WithSideMargins(0.2, 0.2), StaveSize, true, lcReflow);
+    services.reflow = [&](int targetWidth) {
+        WindowReflowQuestions questions(&window, [&](const ReflowChoiceRequest& request) {
+            rows = request.rows;
+            return int(request.rows.size());
+        });
+        ReflowRequest request;
+        request.last = NStaves;
+        request.oldStaveSize = request.newStaveSize = StaveSize;
+        request.targetWidth = targetWidth;
+        return ReflowScore(request, questions, PerformanceTiming());
+    };
+
+    ASSERT_TRUE(PageLayoutExecute(window, services));
+
+    ASSERT_FALSE(rows.empty());
+    EXPECT_TRUE(PageLayout == WithSideMargins(0.2, 0.2));
+    EXPECT_LE(Stave(1).maxx, UsableWidthNow() - 5);
+    EXPECT_FALSE(ScoreBytes() == before);
+
+    window.acUndoExecute();
+    EXPECT_EQ(UndoCount, undos);
+    EXPECT_TRUE(PageLayout == oldPage);
+    EXPECT_TRUE(ScoreBytes() == before);
+}
+
+// Page Layout and Stave Size are in the Page menu and run the same command.
+TEST_F(PageLayoutCommandTest, CommandsAreInThePageMenu)
+{
+    TMDIChild& window = Open();
+    for (const char* name : {"PageLayoutitem", "Stavesizeitem"}) {
+        SCOPED_TRACE(name);
+        const ScoreCommand* command = window.Commands().Find(name);
+        ASSERT_NE(command, nullptr);
+        EXPECT_EQ(command->menu, "&Page");
+    }
+    EXPECT_EQ(window.Commands().Find("PageLayoutitem")->caption, "Page Layout");
+    EXPECT_EQ(window.Commands().Find("Stavesizeitem")->caption, "Stave Size");
 }

@@ -1,6 +1,7 @@
 #include "dialogs/reflow_dialog.h"
 
 #include "widgets/radio_group.h"
+#include "window/gui/reflow_choice.h"
 
 #include <gtest/gtest.h>
 
@@ -98,3 +99,30 @@ TEST(ReflowDialog, NewRowsReplaceTheOldOnes)
     EXPECT_EQ(dialog.GetChoice(), 1);
 }
 
+// The reflow's question is answered through the dialog: what it shows comes
+// from the request, and Abort is 0.
+TEST(ReflowDialog, AnswersTheReflowsQuestion)
+{
+    ReflowChoiceRequest request;
+    request.info = "Currently there are 4 systems";
+    request.rows = {"30% (6 systems)", "45% (5 systems)", "60% (4 systems) [*]", "75% (3 systems)"};
+    request.selected = 2;
+    for (const bool ok : {true, false}) {
+        std::string info;
+        int opened = -2;
+        bool sizesShown = true;
+        const int row = ChooseReflowRow(request, nullptr, [&](QDialog& d) {
+            auto& dialog = dynamic_cast<TReflow&>(d);
+            dialog.Activate();
+            info = dialog.infoLabel()->text().toStdString();
+            opened = dialog.GetChoice();
+            sizesShown = !dialog.sizesGroup()->isHidden();
+            dialog.rowGroup()->Button(3)->click();
+            return int(ok ? QDialog::Accepted : QDialog::Rejected);
+        });
+        EXPECT_EQ(row, ok ? 4 : 0);
+        EXPECT_EQ(info, request.info);
+        EXPECT_EQ(opened, 2);
+        EXPECT_FALSE(sizesShown);
+    }
+}

@@ -3,28 +3,9 @@
 #include "model/messages.h"
 #include "model/score.h"
 #include "playback/performance_timing.h"
+#include "window/gui/reflow_choice.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/score_window.h"
-
-#include <QInputDialog>
-#include <QStringList>
-
-namespace {
-
-int ChooseFromList(QWidget* parent, const ReflowChoiceRequest& request)
-{
-    if (request.rows.empty())
-        return 0;
-    QStringList rows;
-    for (const std::string& row : request.rows)
-        rows << QString::fromStdString(row);
-    bool ok = false;
-    const QString chosen = QInputDialog::getItem(parent, "Reflow music", QString::fromStdString(request.info), rows,
-                                                 request.selected, false, &ok);
-    return ok ? int(rows.indexOf(chosen)) + 1 : 0;
-}
-
-} // namespace
 
 WindowReflowQuestions::WindowReflowQuestions(QWidget* parent, RowChooser choose)
     : parent_(parent), choose_(std::move(choose))
@@ -45,7 +26,7 @@ bool WindowReflowQuestions::Ask(ReflowQuestion question, const std::string& text
 
 int WindowReflowQuestions::ChooseRow(const ReflowChoiceRequest& request)
 {
-    return choose_ ? choose_(request) : ChooseFromList(parent_, request);
+    return choose_ ? choose_(request) : ChooseReflowRow(request, parent_);
 }
 
 void WindowReflowQuestions::Inform(const std::string& text) { InformationBox(text); }

@@ -13,8 +13,8 @@ class ScoreCommands;
 class TMDIChild;
 
 // The reflow's questions asked with the program's message boxes; the rows
-// are offered by `choose` (0 for Abort, else the row from 1), by default a
-// plain list box.
+// are offered by `choose` (0 for Abort, else the row from 1), by default the
+// reflow dialog.
 class WindowReflowQuestions : public ReflowQuestions {
 public:
     using RowChooser = std::function<int(const ReflowChoiceRequest&)>;
