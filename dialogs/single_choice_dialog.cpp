@@ -1,6 +1,7 @@
 #include "dialogs/single_choice_dialog.h"
 
 #include "model/colours.h"
+#include "model/frame.h"
 #include "model/score.h"
 #include "render/gui/canvas.h"
 #include "render/gui/draw_glyph.h"

@@ -238,15 +238,18 @@ int SplitCurvesAtBarlines(TStave& stave, const BarlinePositions& list, int count
     return inserted;
 }
 
-void NormaliseLineDirections(TStave& stave)
+int NormaliseLineDirections(TStave& stave)
 {
+    int turned = 0;
     for (int i = 1; i <= CountOf(stave); ++i) {
         TScoreObject& o = stave.objects[i];
         if (o.typ != otLine || o.line.relx >= 0)
             continue;
         o.x = ClampX(o.x + o.line.relx);
         o.line.relx = std::int16_t(-o.line.relx);
+        ++turned;
     }
+    return turned;
 }
 
 int SplitLinesAt(TStave& stave, int x)
@@ -311,7 +314,7 @@ int RejoinLines(int stave)
     if (!Staves[stave])
         return 0;
     TStave& st = Stave(stave);
-    NormaliseLineDirections(st);
+    const int turned = NormaliseLineDirections(st);
     int joins = 0;
     for (bool joined = true; joined;) {
         joined = false;
@@ -335,7 +338,9 @@ int RejoinLines(int stave)
             }
         }
     }
-    if (joins > 0)
+    // A line turned round now starts further left: packing puts it back
+    // in order.
+    if (joins > 0 || turned > 0)
         PackStave(stave, true);
     return joins;
 }
@@ -418,6 +423,9 @@ int RejoinSplitObjects(int first, int last)
         RejoinLines(s);
         RejoinHairpins(s);
         ties = ConvertCurvesToTies(s, true);
+        // The curves that became ties leave blank objects behind.
+        if (ties > 0)
+            PackStave(s, true);
     }
     return ties;
 }

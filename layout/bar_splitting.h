@@ -26,7 +26,8 @@ void SplitObjectsAtBarlines(int first, int last);
 
 // On every stave of first..last: the pieces of lines and hairpins joined
 // again, and curves across a bar line that run from note to note turned
-// back into ties. Returns the number of ties the last stave got back.
+// back into ties (the stave packed after). Returns the number of ties the
+// last stave got back.
 int RejoinSplitObjects(int first, int last);
 
 // One pass of cutting the stave's curves at the bar lines list[1..count]:
@@ -48,8 +49,8 @@ std::vector<TCurvePoint> CurveChainPoints(const TStave& stave, int point);
 int SplineThroughPoints(const std::vector<TCurvePoint>& points, int x);
 
 // Turns every line that runs leftwards round so that it starts at its left
-// end; its y values stay.
-void NormaliseLineDirections(TStave& stave);
+// end; its y values stay. Returns the number turned.
+int NormaliseLineDirections(TStave& stave);
 
 // Cuts every line running across x (from its start up to but not
 // including its end) in two pieces on the line: the left piece loses its
@@ -65,8 +66,8 @@ int SplitHairpinsAt(TStave& stave, int x);
 
 // Joins the lines of the stave that carry the same number: the earlier
 // takes the later one's end point and right leg, and the later one goes.
-// The stave is packed when something was joined. Returns the number of
-// joins.
+// The stave is packed when something was joined or turned. Returns the
+// number of joins.
 int RejoinLines(int stave);
 
 // Joins two hairpins of the stave with the same number when one ends

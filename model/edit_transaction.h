@@ -98,13 +98,15 @@ public:
     // the score modified and repaints the damage once. Nothing after the
     // first call.
     void Commit();
+    // The command failed part way: the score goes back to the undo records
+    // the transaction wrote, and the page is repainted.
+    void RollBack();
 
     bool Open() const { return open_; }
     const EditDamage& Damage() const { return damage_; }
 
 private:
     void Write(UndoScope scope);
-    void RollBack();
 
     bool open_ = true;
     int entries_ = 0;             // undo steps written

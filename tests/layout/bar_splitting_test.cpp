@@ -361,3 +361,40 @@ TEST_F(BarSplitting, OnlyPiecesOfOneObjectThatMeetAreJoined)
     EXPECT_EQ(OfType(1, otLine).size(), 4u);
     EXPECT_EQ(OfType(2, otHairpin).size(), 1u);
 }
+
+// A curve over a bar line from note to note, left whole (a stave without
+// room to cut it), is a tie again after the reflow, and the stave keeps no
+// blank objects behind; one that does not end at a note stays a curve.
+TEST_F(BarSplitting, ACurveLeftWholeFromNoteToNoteBecomesATieAgain)
+{
+    MakeSystemStaves({1, 1}, 20, 600);
+    for (int s = 1; s <= 2; ++s) {
+        Stave(s).sy = 100 * s;
+        AddBar(s, 200);
+        const int a = AddNote(s, 150, 0);
+        const int b = AddNote(s, 250, 2);
+        Stave(s).objects[a].y = Stave(s).sy;
+        Stave(s).objects[b].y = Stave(s).sy - 8;
+    }
+    AddCurve(1, {{150, 100}, {200, 85}, {250, 92}});
+    AddCurve(2, {{150, 200}, {200, 185}, {240, 160}});    // ends away from the note
+
+    EXPECT_EQ(RejoinSplitObjects(1, 2), 0) << "the last stave's count";
+    EXPECT_EQ(Stave(1).nobj, 3);
+    EXPECT_TRUE(OfType(1, otCurve).empty());
+    const auto notes = OfType(1, otNote);
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(Stave(1).objects[notes[0]->note.t_rt].x, 250);
+    EXPECT_EQ(Stave(1).objects[notes[1]->note.t_lf].x, 150);
+    EXPECT_EQ(OfType(2, otCurve).size(), 3u);
+
+    ResetScore();
+    MakeOneStave(100, 20, 600);
+    AddBar(1, 200);
+    const int a = AddNote(1, 150, 0);
+    const int b = AddNote(1, 250, 2);
+    Stave(1).objects[a].y = 100;
+    Stave(1).objects[b].y = 92;
+    AddCurve(1, {{150, 100}, {200, 85}, {250, 92}});
+    EXPECT_EQ(RejoinSplitObjects(1, 1), 1);
+}

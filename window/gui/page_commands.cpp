@@ -1,14 +1,145 @@
 #include "window/gui/page_commands.h"
 
+#include "dialogs/cutoff_dialog.h"
 #include "dialogs/headers_footers_dialog.h"
+#include "dialogs/layout_change_dialog.h"
 #include "dialogs/stave_info_dialog.h"
+#include "layout/pagination.h"
+#include "model/blocks.h"
+#include "model/edit_transaction.h"
 #include "model/frame.h"
+#include "model/measures.h"
+#include "model/messages.h"
+#include "model/primitives.h"
 #include "model/score.h"
+#include "model/stem_directions.h"
+#include "model/undo_ring.h"
 #include "window/edit_state.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/score_window.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
 namespace {
+
+// Music keeps this many pixels clear of the plate's right edge.
+constexpr int RightClearance = 5;
+// Usable widths that differ by no more than this are the same layout.
+constexpr int SameWidthTolerance = 2;
+// An object's x is a signed 16-bit number: a page wider than this cannot
+// hold the music.
+constexpr int WidestPageImage = INT16_MAX;
+
+const char* const LayoutCaptionStart = "Layout setup  for ";
+const char* const SameStaveSizeText = "The new stave size is the same as the old! - no change made.";
+const char* const BitmapFailedText = "Failed to allocate new bitmap. Old values retained.";
+const char* const PageTooLargeText = "Stave size too small, resulting in a page too large.";
+const char* const ResetText = "Reset to old value";
+const char* const MarginsNeedReflowText = "You cannot increase left/right margins to the required size without "
+                                          "reflowing the music because objects would fall off the edge.";
+const char* const StaveSizeNeedsReflowText = "You cannot increase the stave size to the required size without "
+                                             "reflowing the music because objects would fall off the edge.";
+
+void Warn(const std::string& text)
+{
+    if (MessageBoxes* boxes = GetMessageBoxes())
+        boxes->Show(MessageKind::Warning, "Warning", text);
+}
+
+int UsableWidth(const TPageRecord& page, double staveSize)
+{
+    return int(UsableWidthPixels(page, staveSize));
+}
+
+int MaxStaveRightEnd()
+{
+    int right = INT_MIN;
+    for (int s = 1; s <= NStaves; ++s)
+        if (Staves[s])
+            right = std::max(right, int(Stave(s).maxx));
+    return right;
+}
+
+// NEEDS the tidying query RangeHasObjects (1, NStaves) once it is in the model.
+bool AnyStaveHasObjects()
+{
+    for (int s = 1; s <= NStaves; ++s)
+        if (Staves[s] && Stave(s).nobj > 0)
+            return true;
+    return false;
+}
+
+// NEEDS the tidying routine SetStaveRightEnds (1, NStaves, x) once it is in the model.
+void SetEveryStaveRightEnd(int x)
+{
+    for (int s = 1; s <= NStaves; ++s)
+        if (Staves[s])
+            Stave(s).maxx = std::int16_t(std::clamp(x, 0, int(INT16_MAX)));
+}
+
+void RestoreGeometry(const PageGeometry& old)
+{
+    PageLayout = old.page;
+    StaveSize = old.staveSize;
+}
+
+// The cut-off dialog: 0 leave the staves, 1 cut near the edge, 2 cut at the
+// rightmost object. Closing it leaves them.
+int AskWhereToCut(TMDIChild& window, const DialogExec& exec)
+{
+    TCutoffWhere ask(&window);
+    ask.SetHasObjects(AnyStaveHasObjects());
+    ask.SetChoice(coNoChange);
+    if (exec(ask) != QDialog::Accepted)
+        return coNoChange;
+    return std::max(ask.GetChoice(), int(coNoChange));
+}
+
+// The layout change dialog; Cancel (or no choice) answers abandon.
+int AskLayoutChange(TMDIChild& window, const DialogExec& exec, int oldWidth, int extent, int newWidth)
+{
+    TLayoutchange ask(&window);
+    ask.SetSituation(oldWidth, extent, newWidth);
+    ask.SetChoice(lcAbandon);
+    if (exec(ask) != QDialog::Accepted)
+        return lcAbandon;
+    return std::max(ask.GetChoice(), int(lcAbandon));
+}
+
+// Deletes the page-level texts of the type (header or footer texts) as part
+// of the edit; true when there were any.
+bool DeletePageTexts(EditTransaction& edit, std::uint8_t type)
+{
+    if (!Staves[0])
+        return false;
+    bool any = false;
+    for (int i = 1; i <= Stave(0).nobj; ++i)
+        any = any || Stave(0).objects[i].typ == type;
+    if (!any)
+        return false;
+    edit.Save(UndoScope::Stave(0));
+    for (int i = 1; i <= Stave(0).nobj; ++i)
+        if (Stave(0).objects[i].typ == type)
+            DeleteObject(0, i);
+    edit.Changed(0);
+    return true;
+}
+
+// The reflow as one step with the edit's own whole-score save: the records
+// the reflow wrote for itself are dropped once it succeeded.
+int ReflowWithinEdit(const PageLayoutServices& services, int targetWidth)
+{
+    if (!services.reflow)
+        return -1;
+    const int before = UndoCount;
+    const int row = services.reflow(targetWidth);
+    if (row != -1 && UndoCount > before)
+        UndoDiscard(UndoCount - before);
+    return row;
+}
 
 void ShowPressed(TMDIChild& window)
 {
@@ -67,6 +198,147 @@ void ShowStaveInformation(TMDIChild& window, const DialogExec& exec)
     TStaveInfo info(&window);
     info.FillStaveInfo(CurStave);
     exec(info);
+}
+
+bool FitStavesToWidth(TMDIChild& window, EditTransaction& edit, int newWidth, int oldWidth, bool redraw,
+                      const PageGeometry& old, const PageLayoutServices& services)
+{
+    if (newWidth != oldWidth) {
+        const int rightmost = MaxObjectRightEdge();
+        const int cut = newWidth - RightClearance;
+        const bool narrower = newWidth < oldWidth;
+        if (narrower && newWidth >= MaxStaveRightEnd() + RightClearance) {
+            // Every stave already ends inside the new plate.
+        } else if (narrower && rightmost < cut) {
+            // Only the empty ends of staves overhang.
+            const int where = AskWhereToCut(window, services.exec);
+            if (where != coNoChange) {
+                SetEveryStaveRightEnd(where == coNearEdge ? cut : rightmost);
+                edit.Changed(1, NStaves);
+            }
+        } else {
+            if (cut < rightmost)
+                Warn(MarginsNeedReflowText);
+            const int choice = AskLayoutChange(window, services.exec, oldWidth, rightmost, newWidth);
+            if (choice == lcAbandon) {
+                RestoreGeometry(old);
+                return false;
+            }
+            if (choice == lcExtendStaves || choice == lcExtendStavesAndMusic)
+                StretchStaves(newWidth - oldWidth, choice == lcExtendStavesAndMusic);
+            if (choice == lcReflow && ReflowWithinEdit(services, cut) == -1) {
+                RestoreGeometry(old);
+                return false;
+            }
+            edit.Changed(1, NStaves);
+        }
+    }
+
+    window.GotoPage(1, false);
+    if (!window.AllocatePageImage()) {
+        ErrorBox(BitmapFailedText);
+        // The undo records bring back the old page and whatever the staves
+        // went through.
+        edit.RollBack();
+        RestoreGeometry(old);
+        window.AllocatePageImage();
+        window.UpdatePageExtent();
+        return false;
+    }
+    window.UpdatePageExtent();
+    PaginateSystems(window.PageImageHeight());
+    window.GotoPage(1, false);
+    if (redraw)
+        edit.ChangedPage();
+    return true;
+}
+
+void ApplyLayoutChange(TMDIChild& window, bool redraw, double minimum, double newSize, double oldSize,
+                       const PageLayoutServices& services)
+{
+    if (minimum == 0)
+        minimum = FitWidthScale() - 0.001;
+    const int oldWidth = UsableWidth(PageLayout, oldSize);
+    const int newWidth = UsableWidth(PageLayout, newSize);
+    const int minWidth = UsableWidth(PageLayout, minimum);
+    if (std::abs(oldWidth - newWidth) <= SameWidthTolerance) {
+        InformationBox(SameStaveSizeText);
+        return;
+    }
+
+    EditTransaction edit(UndoScope::WholeScore());
+    if (newWidth < minWidth)
+        Warn(StaveSizeNeedsReflowText);
+    const int choice = AskLayoutChange(window, services.exec, oldWidth, minWidth, newWidth);
+    if (choice == lcAbandon) {
+        edit.Cancel();
+        return;
+    }
+    if (choice == lcExtendStaves || choice == lcExtendStavesAndMusic)
+        StretchStaves(newWidth - oldWidth, choice == lcExtendStavesAndMusic);
+    edit.Changed(1, NStaves);
+    StaveSize = newSize;
+    if (choice == lcReflow && ReflowWithinEdit(services, newWidth - RightClearance) == -1) {
+        // The music stays as it was, so the stave size does too.
+        StaveSize = oldSize;
+        edit.Cancel();
+        window.Repaint(EditDamage::Page());
+        return;
+    }
+
+    const bool allocated = window.AllocatePageImage();
+    if (allocated)
+        window.UpdatePageExtent();
+    if (!allocated || UsableWidthPx > WidestPageImage) {
+        if (allocated)
+            ErrorBox2(PageTooLargeText, ResetText);
+        // Everything the change did is taken back with its undo record.
+        edit.RollBack();
+        StaveSize = oldSize;
+        window.AllocatePageImage();
+        window.UpdatePageExtent();
+        window.GotoPage(1, redraw);
+        return;
+    }
+    PaginateSystems(window.PageImageHeight());
+    window.GotoPage(1, false);
+    if (redraw)
+        edit.ChangedPage();
+}
+
+bool PageLayoutExecute(TMDIChild& window, const PageLayoutServices& services)
+{
+    if (!services.editPageLayout)
+        return false;
+    const PageGeometry old{PageLayout, StaveSize};
+    const int oldWidth = UsableWidth(PageLayout, StaveSize);
+
+    EditTransaction edit(UndoScope::WholeScore());
+    TPageRecord page = PageLayout;
+    const bool changed = services.editPageLayout(LayoutCaptionStart + window.FileName(), page);
+    PageLayout = page;
+    bool kept = false;
+    if (changed)
+        kept = FitStavesToWidth(window, edit, UsableWidth(PageLayout, StaveSize), oldWidth, true, old, services);
+    if (!edit.Open())
+        return false;
+    bool deleted = false;
+    if (PageLayout.headerMargin == 0)
+        deleted = DeletePageTexts(edit, otHeadertext) || deleted;
+    if (PageLayout.footerMargin == 0)
+        deleted = DeletePageTexts(edit, otFootertext) || deleted;
+    if (!kept && !deleted) {
+        edit.Cancel();
+        return false;
+    }
+    return true;
+}
+
+PageLayoutServices WindowPageLayoutServices(TMDIChild& /*window*/)
+{
+    PageLayoutServices services;
+    // NEEDS the page layout dialog's EditPageLayout and the reflow's ReflowScore once they are in.
+    return services;
 }
 
 void InstallPageCommands(ScoreCommands& commands)

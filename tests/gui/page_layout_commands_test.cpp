@@ -1,0 +1,342 @@
+// The page layout commands of a score window on the offscreen platform: the
+// page layout dialog, the layout change and cut-off dialogs and the reflow
+// are answered by a script.
+#include "gui/score_window_fixture.h"
+
+#include "dialogs/cutoff_dialog.h"
+#include "dialogs/layout_change_dialog.h"
+#include "model/blocks.h"
+#include "model/measures.h"
+#include "model/primitives.h"
+#include "model/undo_ring.h"
+#include "window/gui/page_commands.h"
+
+#include <QRadioButton>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using StaveBytes = std::vector<std::vector<char>>;
+
+StaveBytes ScoreBytes()
+{
+    StaveBytes staves;
+    for (int s = 0; s <= NStaves; ++s) {
+        const char* bytes = reinterpret_cast<const char*>(&Stave(s));
+        staves.emplace_back(bytes, bytes + sizeof(TStave));
+    }
+    return staves;
+}
+
+int UsableWidth(const TPageRecord& page, double staveSize)
+{
+    return int(UsableWidthPixels(page, staveSize));
+}
+
+int UsableWidthNow()
+{
+    return UsableWidth(PageLayout, StaveSize);
+}
+
+// What the script saw of the layout dialogs.
+struct Seen {
+    std::vector<std::string> dialogs;
+    std::vector<int> offered;   // the layout change choices offered
+    int preset = -2;            // the choice on as the dialog opened
+};
+
+class PageLayoutCommandTest : public ScoreWindowFileTest {
+protected:
+    PageLayoutCommandTest() : ScoreWindowFileTest("page_layout_commands_test", 3) {}
+
+    TMDIChild& Open()
+    {
+        const std::string file = WriteScore("two.scv", 2);
+        window_ = OpenScoreWindow(nullptr, file, file, false);
+        EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
+        boxes_.clear();
+        return *window_;
+    }
+
+    // The page layout dialog answered with a new page record (and stave
+    // size); `changed` as the dialog would report it.
+    PageLayoutServices Services(const TPageRecord& page, double staveSize, bool changed, int choice)
+    {
+        PageLayoutServices services;
+        services.editPageLayout = [this, page, staveSize, changed](const std::string& caption, TPageRecord& record) {
+            captions_.push_back(caption);
+            record = page;
+            StaveSize = staveSize;
+            return changed;
+        };
+        services.reflow = [this](int target) {
+            reflowTargets_.push_back(target);
+            return reflowResult_;
+        };
+        services.exec = [this, choice](QDialog& d) {
+            seen_.dialogs.push_back(d.objectName().toStdString());
+            if (auto* change = dynamic_cast<TLayoutchange*>(&d)) {
+                change->Activate();
+                seen_.preset = change->GetChoice();
+                for (int c = 0; c < 5; ++c)
+                    if (change->choiceButton(c)->isEnabled())
+                        seen_.offered.push_back(c);
+                change->SetChoice(choice);
+            } else if (auto* cut = dynamic_cast<TCutoffWhere*>(&d)) {
+                cut->Activate();
+                seen_.preset = cut->GetChoice();
+                cut->SetChoice(choice);
+            }
+            return int(QDialog::Accepted);
+        };
+        return services;
+    }
+
+    TPageRecord WithSideMargins(double left, double right) const
+    {
+        TPageRecord page = PageLayout;
+        page.leftMargin = left;
+        page.rightMargin = right;
+        return page;
+    }
+
+    std::vector<std::string> captions_;
+    std::vector<int> reflowTargets_;
+    int reflowResult_ = 1;
+    Seen seen_;
+};
+
+} // namespace
+
+// Confirming the page layout without a change leaves the score, the undo
+// ring and the modified flag exactly as they were.
+TEST_F(PageLayoutCommandTest, ConfirmedWithoutChangeLeavesUndoAndModifiedFlag)
+{
+    TMDIChild& window = Open();
+    for (const bool modified : {false, true}) {
+        SCOPED_TRACE(modified);
+        window.SetModified(modified);
+        const StaveBytes before = ScoreBytes();
+        const TPageRecord page = PageLayout;
+        const int undos = UndoCount;
+
+        EXPECT_FALSE(PageLayoutExecute(window, Services(PageLayout, StaveSize, false, 1)));
+
+        EXPECT_EQ(captions_.back(), "Layout setup  for " + window.FileName());
+        EXPECT_TRUE(seen_.dialogs.empty());
+        EXPECT_EQ(UndoCount, undos);
+        EXPECT_EQ(window.Modified(), modified);
+        EXPECT_TRUE(PageLayout == page);
+        EXPECT_TRUE(ScoreBytes() == before);
+    }
+}
+
+// Narrower margins give a wider plate: every choice is offered, keeping the
+// stave widths first. Abandon puts the old page back and changes nothing;
+// the others take the new page and keep, extend or spread the staves, or
+// reflow to the new width less 5; one undo step takes it all back.
+TEST_F(PageLayoutCommandTest, WiderPlateCarriesOutTheChoice)
+{
+    TMDIChild& window = Open();
+    struct Case {
+        int choice;
+        bool taken;
+        bool stretched;
+        bool spread;
+    };
+    const Case cases[] = {{lcAbandon, false, false, false},
+                          {lcNoChange, true, false, false},
+                          {lcExtendStaves, true, true, false},
+                          {lcExtendStavesAndMusic, true, true, true},
+                          {lcReflow, true, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.choice);
+        seen_ = {};
+        reflowTargets_.clear();
+        window.SetModified(false);
+        const StaveBytes before = ScoreBytes();
+        const TPageRecord oldPage = PageLayout;
+        const int oldWidth = UsableWidthNow();
+        const int oldRight = Stave(1).maxx;
+        const int lastNoteX = Stave(1).objects[Stave(1).nobj].x;
+        const int undos = UndoCount;
+        const TPageRecord wider = WithSideMargins(0.3, 0.3);
+
+        EXPECT_EQ(PageLayoutExecute(window, Services(wider, StaveSize, true, c.choice)), c.taken);
+
+        EXPECT_EQ(seen_.dialogs, std::vector<std::string>{"TLayoutchange"});
+        EXPECT_EQ(seen_.offered, (std::vector<int>{0, 1, 2, 3, 4}));
+        EXPECT_EQ(seen_.preset, lcNoChange);
+        EXPECT_TRUE(boxes_.texts(MessageKind::Warning).empty());
+        EXPECT_TRUE(PageLayout == (c.taken ? wider : oldPage));
+        const int newWidth = UsableWidth(PageLayout, StaveSize);
+        EXPECT_EQ(Stave(1).maxx, c.stretched ? oldRight + newWidth - oldWidth : oldRight);
+        EXPECT_EQ(Stave(1).objects[Stave(1).nobj].x != lastNoteX, c.spread);
+        EXPECT_EQ(reflowTargets_, c.choice == lcReflow ? std::vector<int>{newWidth - 5} : std::vector<int>{});
+        EXPECT_EQ(window.Modified(), c.taken);
+        EXPECT_EQ(UndoCount > undos, c.taken);
+        EXPECT_EQ(window.PageBitmap().width(), UsableWidthNow());
+
+        if (c.taken) {
+            window.acUndoExecute();
+            EXPECT_TRUE(PageLayout == oldPage);
+            EXPECT_TRUE(ScoreBytes() == before);
+            EXPECT_EQ(UndoCount, undos);
+        } else {
+            EXPECT_TRUE(ScoreBytes() == before);
+        }
+    }
+}
+
+// A narrower plate the music no longer fits: a warning, then only abandon
+// and reflow. A reflow that is refused puts the old page back.
+TEST_F(PageLayoutCommandTest, NarrowerPlateWithoutRoomOffersOnlyReflow)
+{
+    TMDIChild& window = Open();
+    const StaveBytes before = ScoreBytes();
+    const TPageRecord oldPage = PageLayout;
+    const int undos = UndoCount;
+    reflowResult_ = -1;
+
+    EXPECT_FALSE(PageLayoutExecute(window, Services(WithSideMargins(1.5, 1.5), StaveSize, true, lcReflow)));
+
+    EXPECT_EQ(boxes_.texts(MessageKind::Warning),
+              std::vector<std::string>{"You cannot increase left/right margins to the required size without "
+                                       "reflowing the music because objects would fall off the edge."});
+    EXPECT_EQ(seen_.offered, (std::vector<int>{lcAbandon, lcReflow}));
+    EXPECT_EQ(reflowTargets_.size(), 1u);
+    EXPECT_TRUE(PageLayout == oldPage);
+    EXPECT_TRUE(ScoreBytes() == before);
+    EXPECT_EQ(UndoCount, undos);
+    EXPECT_FALSE(window.Modified());
+}
+
+// Only the empty ends of the staves overhang a narrower plate: the cut-off
+// dialog asks where to cut them and nothing else is asked.
+TEST_F(PageLayoutCommandTest, OverhangingStaveEndsAreCutWhereChosen)
+{
+    TMDIChild& window = Open();
+    for (int s = 1; s <= NStaves; ++s)
+        Stave(s).maxx = 850;
+    const int rightmost = MaxObjectRightEdge();
+    for (const int choice : {coNoChange, coNearEdge, coLastObject}) {
+        SCOPED_TRACE(choice);
+        seen_ = {};
+        PageLayout = small_score::A4Page();
+        ASSERT_GT(UsableWidthNow(), 855);
+        // 0.6 inch less room: the plate ends left of the staves but right of
+        // every object.
+        const TPageRecord narrower = WithSideMargins(0.8, 0.8);
+        ASSERT_LT(UsableWidth(narrower, StaveSize) - 5, 850);
+        ASSERT_LT(rightmost, UsableWidth(narrower, StaveSize) - 5);
+
+        EXPECT_TRUE(PageLayoutExecute(window, Services(narrower, StaveSize, true, choice)));
+
+        EXPECT_EQ(seen_.dialogs, std::vector<std::string>{"TCutoffWhere"});
+        EXPECT_EQ(seen_.preset, coNoChange);
+        const int expected[] = {850, UsableWidthNow() - 5, rightmost};
+        for (int s = 1; s <= NStaves; ++s)
+            EXPECT_EQ(Stave(s).maxx, expected[choice]) << s;
+        for (int s = 1; s <= NStaves; ++s)
+            Stave(s).maxx = 850;
+    }
+}
+
+// A header or footer margin of 0 deletes the texts of that strip; undo
+// brings them back.
+TEST_F(PageLayoutCommandTest, ZeroHeaderMarginDeletesTheHeaderTexts)
+{
+    TMDIChild& window = Open();
+    const auto addText = [](TObjectType type, const char* text) {
+        TStave& page = Stave(0);
+        TScoreObject& o = page.objects[++page.nobj];
+        ClearObject(o);
+        o.typ = type;
+        o.piece.text = text;
+    };
+    addText(otHeadertext, "Opus 1");
+    addText(otFootertext, "Page");
+    addText(otHeadertext, "Sonata");
+    StaveRefresh(0);
+    const StaveBytes before = ScoreBytes();
+    const auto count = [](TObjectType type) {
+        int n = 0;
+        for (int i = 1; i <= Stave(0).nobj; ++i)
+            n += Stave(0).objects[i].typ == type ? 1 : 0;
+        return n;
+    };
+
+    const int undos = UndoCount;
+    TPageRecord page = PageLayout;
+    page.headerMargin = 0;
+    EXPECT_TRUE(PageLayoutExecute(window, Services(page, StaveSize, true, lcNoChange)));
+
+    EXPECT_EQ(count(otHeadertext), 0);
+    EXPECT_EQ(count(otFootertext), 1);
+    EXPECT_TRUE(window.Modified());
+    while (UndoCount > undos)
+        window.acUndoExecute();
+    const StaveBytes after = ScoreBytes();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t s = 0; s < after.size(); ++s)
+        EXPECT_TRUE(after[s] == before[s]) << s;
+}
+
+// A new stave size that moves the usable width by 2 pixels or less is no
+// change; beyond that the layout change dialog decides, and abandoning
+// keeps the old size.
+TEST_F(PageLayoutCommandTest, StaveSizeChangeOfTwoPixelsOrLessIsNoChange)
+{
+    TMDIChild& window = Open();
+    const double size = StaveSize;
+    const int width = UsableWidthNow();
+    struct Case {
+        int pixels;   // the change of usable width wanted
+        bool asked;
+    };
+    for (const Case c : {Case{1, false}, Case{2, false}, Case{-2, false}, Case{3, true}, Case{-40, true}}) {
+        SCOPED_TRACE(c.pixels);
+        boxes_.clear();
+        seen_ = {};
+        const double newSize = size * double(width) / double(width + c.pixels);
+        ASSERT_EQ(UsableWidth(PageLayout, newSize), width + c.pixels);
+        const int undos = UndoCount;
+
+        ApplyLayoutChange(window, true, 0.1, newSize, size, Services(PageLayout, size, false, lcAbandon));
+
+        EXPECT_EQ(boxes_.texts(MessageKind::Information),
+                  c.asked ? std::vector<std::string>{}
+                          : std::vector<std::string>{"The new stave size is the same as the old! - no change made."});
+        EXPECT_EQ(seen_.dialogs.size(), c.asked ? 1u : 0u);
+        EXPECT_EQ(StaveSize, size);
+        EXPECT_EQ(UndoCount, undos);
+        EXPECT_FALSE(window.Modified());
+    }
+}
+
+// A smaller stave size gives a wider plate; extending the staves takes the
+// new size and lengthens every stave by the pixels won, as one undo step.
+TEST_F(PageLayoutCommandTest, SmallerStaveSizeExtendsTheStaves)
+{
+    TMDIChild& window = Open();
+    const double size = StaveSize;
+    const StaveBytes before = ScoreBytes();
+    const int oldRight = Stave(2).maxx;
+    const int oldWidth = UsableWidthNow();
+    const int undos = UndoCount;
+
+    ApplyLayoutChange(window, true, 0, 0.24, size, Services(PageLayout, size, false, lcExtendStaves));
+
+    EXPECT_EQ(seen_.offered, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(StaveSize, 0.24);
+    EXPECT_EQ(Stave(2).maxx, oldRight + UsableWidthNow() - oldWidth);
+    EXPECT_EQ(window.PageBitmap().width(), UsableWidthNow());
+    EXPECT_TRUE(window.Modified());
+
+    window.acUndoExecute();
+    EXPECT_EQ(UndoCount, undos);
+    EXPECT_EQ(StaveSize, size);
+    EXPECT_TRUE(ScoreBytes() == before);
+}
