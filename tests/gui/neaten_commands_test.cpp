@@ -173,6 +173,44 @@ TEST_F(NeatenCommandTest, MenuEntriesWarnAndNeatenTheirExtent)
     EXPECT_TRUE(window.Commands().Action("AlignNotes1"));
 }
 
+// A circle of stave 1 drawn below the second system moves with the music
+// of its system; the page shows it where it went and nowhere else (its old
+// outline used to stay, as the repaint cleared only the system's band).
+TEST_F(NeatenCommandTest, NeateningRepaintsAShapeOfTheSystemBelowTheNextOne)
+{
+    TMDIChild& window = Open(2);
+    ASSERT_EQ(NStaves, 4);
+    ASSERT_EQ(Stave(4).pagen, Stave(1).pagen);
+    TScoreObject& circle = Stave(1).objects[++Stave(1).nobj];
+    ClearObject(circle);
+    circle.typ = otDrawobject;
+    circle.x = 300;
+    const int y = Stave(4).sy + 120;
+    circle.y = y;
+    circle.draw.p1x = 20;
+    StaveRefresh(1);
+    window.drawall(Frame().CurrentPage());
+    const QImage drawn = window.PageBitmap().copy();
+    const QRgb paper = drawn.pixel(0, drawn.height() - 1);
+    bool inked = false;
+    for (int py = y - 22; py <= y + 22; ++py)
+        for (int px = 300 - 22; px <= 300 + 22; ++px)
+            inked = inked || (drawn.rect().contains(px, py) && drawn.pixel(px, py) != paper);
+    ASSERT_TRUE(inked) << "the circle is on the page";
+    int index = 0;
+    for (int i = 1; i <= Stave(1).nobj; ++i)
+        if (Stave(1).objects[i].typ == otDrawobject)
+            index = i;
+    ASSERT_NE(index, 0);
+
+    window.SetCurrentStave(1);
+    window.Commands().Action("NeatenBars")->trigger();
+    ASSERT_NE(Stave(1).objects[index].x, 300) << "the circle moves with the music";
+    const QImage after = window.PageBitmap().copy();
+    window.drawall(Frame().CurrentPage());
+    EXPECT_TRUE(after == window.PageBitmap());
+}
+
 // With debug option "L" the window shows every step of the spacing pass on
 // the page, each with its label in a box, and leaves the page as it is
 // drawn afresh.
