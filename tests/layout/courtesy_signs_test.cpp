@@ -5,6 +5,7 @@
 #include "model/edit_transaction.h"
 #include "model/groups.h"
 #include "model/musical_state.h"
+#include "model/recording_boxes.h"
 #include "model/symbols.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,34 @@ TEST_F(CourtesySigns, DecliningLeavesTheScoreAndWithoutAskingTheFixIsMade)
     EXPECT_EQ(Check(false), scFixed);
     EXPECT_TRUE(question_.texts.empty());
     EXPECT_EQ(All(1, otKeysig).back()->keysig.ks, 2);
+}
+
+TEST_F(CourtesySigns, StavesWithoutAKeyGetAnEmptyOneAndTheBoxAsksYesOrNo)
+{
+    // Notes before any key signature: each stave gets an empty one, even
+    // when nothing else is found.
+    MakeSystemStaves({1, 1}, 20, 500);
+    for (int n = 1; n <= 2; ++n) {
+        AddClef(n, 30, ckTreble);
+        AddNote(n, 120, 0);
+    }
+    EXPECT_EQ(Check(true), scNoChange);
+    for (int n = 1; n <= 2; ++n) {
+        const auto keys = All(n, otKeysig);
+        ASSERT_EQ(keys.size(), 1u) << n;
+        EXPECT_EQ(keys[0]->keysig.ks, 0);
+    }
+
+    // The program's own question: an error box with Yes and No.
+    RecordingMessageBoxes boxes;
+    AskingSystemChangeQuestion asking;
+    boxes.Answer(mrNo);
+    EXPECT_FALSE(asking.FixFirst("changes"));
+    boxes.Answer(mrYes);
+    EXPECT_TRUE(asking.FixFirst("changes"));
+    ASSERT_EQ(boxes.messages().size(), 2u);
+    EXPECT_EQ(boxes.messages()[0].caption, "Error");
+    EXPECT_EQ(boxes.messages()[0].text, "changes");
 }
 
 TEST_F(CourtesySigns, AClefChangeGetsASmallClefBeforeTheLastBarline)
