@@ -363,6 +363,11 @@ bool IsNonRestNote(const TScoreObject& object)
     return object.typ == otNote && !object.note.rest;
 }
 
+bool IsFullBarRest(const TNoteData& note)
+{
+    return note.rest && note.d == ScoreSettings.fullbarrest && note.dots == 0;
+}
+
 bool IsImmobileText(const TScoreObject& object)
 {
     if (object.typ == otPageText)

@@ -111,8 +111,10 @@ void ReducePaperWidthCheck(int newRight, int oldRight, bool& ok);
 // ---------------------------------------------------------------------------
 // Small tests and walks
 
-// A Note that is not a rest. (IsFullBarRest is in playback/stave_voices.h.)
+// A Note that is not a rest.
 bool IsNonRestNote(const TScoreObject& object);
+// A rest of the score's whole-bar-rest value (fullbarrest) without dots.
+bool IsFullBarRest(const TNoteData& note);
 // A page text or full text carrying the Immobile text flag.
 bool IsImmobileText(const TScoreObject& object);
 

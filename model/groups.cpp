@@ -2,6 +2,8 @@
 
 #include "model/messages.h"
 
+#include <utility>
+
 namespace {
 
 // The run of staves around n in which every stave but the last has the flag.
@@ -131,4 +133,24 @@ void PageDataFromPrinter(Tpagedata& metrics, TPageRecord& page)
     page.headerMargin = 0;
     page.footerMargin = 0;
     page.landscape = metrics.IsLandscape() ? 1 : 0;
+}
+
+void SwapPageOrientation(TPageRecord& page, bool setPrinter)
+{
+    std::swap(page.width, page.height);
+    const double top = page.topMargin;
+    if (!page.landscape) {
+        page.topMargin = page.leftMargin;
+        page.leftMargin = page.bottomMargin;
+        page.bottomMargin = page.rightMargin;
+        page.rightMargin = top;
+    } else {
+        page.topMargin = page.rightMargin;
+        page.rightMargin = page.bottomMargin;
+        page.bottomMargin = page.leftMargin;
+        page.leftMargin = top;
+    }
+    page.landscape = page.landscape ? 0 : 1;
+    if (setPrinter && PrinterMetrics)
+        PrinterMetrics->SetLandscape(page.landscape);
 }

@@ -1,5 +1,6 @@
 #include "model/object_queries.h"
 
+#include "model/object_access.h"
 #include "model/object_kinds.h"
 #include "model/text_objects.h"
 
@@ -42,6 +43,40 @@ TObjectSet ChordMembersOf(const TStave& stave, int x, std::uint8_t stem)
 TObjectSet ChordMembers(int stave, int x, std::uint8_t stem)
 {
     return ChordMembersOf(Stave(stave), x, stem);
+}
+
+TObjectSet GraceNotesAtXOf(const TStave& stave, int x)
+{
+    TObjectSet set;
+    for (int i = 1; i <= stave.nobj && i <= MaxObjects; ++i) {
+        const TScoreObject& o = stave.objects[i];
+        if (IsNoteAt(o, x) && (o.note.nsize == 1 || o.note.nsize == 5))
+            set.set(std::size_t(i));
+    }
+    return set;
+}
+
+TObjectSet GraceNotesAtX(int stave, int x)
+{
+    return GraceNotesAtXOf(Stave(stave), x);
+}
+
+int SetChordDots(int stave, int i, std::uint8_t dots)
+{
+    const TScoreObject* note = NotePtr(stave, i);
+    if (!note)
+        return 0;
+    TObjectSet members = ChordMembers(stave, note->x, note->note.s);
+    members |= GraceNotesAtX(stave, note->x);
+    TStave& st = Stave(stave);
+    int changed = 0;
+    for (int k = 1; k <= st.nobj && k <= MaxObjects; ++k) {
+        if (members.test(std::size_t(k)) && st.objects[k].note.dots != dots) {
+            st.objects[k].note.dots = dots;
+            ++changed;
+        }
+    }
+    return changed;
 }
 
 std::string JoinedObjectTextOf(const TStave& stave, int index)

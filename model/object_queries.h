@@ -1,7 +1,8 @@
 #pragma once
 
 // Small queries on objects that editing, layout and drawing share: chord
-// membership, joined text chains, selectability, curve point preparation.
+// membership (and the dots of a whole chord), joined text chains,
+// selectability, curve point preparation.
 
 #include "model/score.h"
 
@@ -18,6 +19,15 @@ TObjectSet NotesAtX(int stave, int x);
 // One chord: the notes at exactly x whose stem byte equals stem.
 TObjectSet ChordMembersOf(const TStave& stave, int x, std::uint8_t stem);
 TObjectSet ChordMembers(int stave, int x, std::uint8_t stem);
+
+// The grace notes (small notes and acciaccaturas, not rests) at exactly x.
+TObjectSet GraceNotesAtXOf(const TStave& stave, int x);
+TObjectSet GraceNotesAtX(int stave, int x);
+
+// Every note of the chord of object i (its x and stem) and every grace note
+// at its x take the dots count. Returns how many notes changed; 0 when
+// (stave, i) is not a note.
+int SetChordDots(int stave, int i, std::uint8_t dots);
 
 // The text of a text piece or full text followed by the texts of the pieces
 // it links to, at most 255 characters; empty for other objects.

@@ -56,24 +56,13 @@ int KeySignatureWidth(std::uint32_t packedKey)
     return KeySigWidthByCount(PackedKs(packedKey));
 }
 
-int KeySigWidth(int stave, int index, std::uint32_t packedKey)
+int KeyChangeWidth(int previousKs, std::uint32_t packedKey)
 {
-    const TScoreObject* o = ObjectPtr(stave, index);
-    if (!o || o->typ != otKeysig)
-        return 0;
     const int k = PackedKs(packedKey);
     const bool nat = ((packedKey >> 8) & 0xFF) != 0;
     if (!nat && k != 0)
         return KeySignatureWidth(packedKey);
-
-    int prev = k;
-    for (int i = index - 1; i >= 1; --i) {
-        const TScoreObject& before = Stave(stave).objects[i];
-        if (before.typ == otKeysig) {
-            prev = before.keysig.ks;
-            break;
-        }
-    }
+    const int prev = previousKs;
     if (k == 0 && prev == 0)
         return KeySignatureWidth(0);
 
@@ -87,4 +76,20 @@ int KeySigWidth(int stave, int index, std::uint32_t packedKey)
     if (k > 0)
         return SymbolWidth(SymSharp) + (count - 1) * 10;
     return SymbolWidth(SymFlat) + (count - 1) * 8 + 3;
+}
+
+int KeySigWidth(int stave, int index, std::uint32_t packedKey)
+{
+    const TScoreObject* o = ObjectPtr(stave, index);
+    if (!o || o->typ != otKeysig)
+        return 0;
+    int prev = PackedKs(packedKey);
+    for (int i = index - 1; i >= 1; --i) {
+        const TScoreObject& before = Stave(stave).objects[i];
+        if (before.typ == otKeysig) {
+            prev = before.keysig.ks;
+            break;
+        }
+    }
+    return KeyChangeWidth(prev, packedKey);
 }

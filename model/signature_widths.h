@@ -17,6 +17,10 @@ int KeySigWidthByCount(int n);
 
 int KeySignatureWidth(std::uint32_t packedKey);
 
+// The width of the key that follows the key previousKs: with its naturals
+// byte set, or for C major, the naturals that cancel previousKs count.
+int KeyChangeWidth(int previousKs, std::uint32_t packedKey);
+
 // The width of Keysig object `index` of the stave, counting the naturals
 // that cancel the key before it when the key has them or is C major. 0 for
 // index 0 or an object that is not a Keysig.

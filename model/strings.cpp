@@ -143,6 +143,11 @@ constexpr StringEntry StringTable[] = {
     {1106, "You have successfully upgraded your Scorvane system to the new HTML help. \n\nIf you would like me to delete the old Help file and so save 16Mb of disk space then select OK, otherwise Cancel."},
     {1291, "system"},
     {1301, "stave"},
+    // The changes between systems that have no courtesy sign.
+    {2007, "There is one or more times when the clef changes between systems without explicit notice at the end of the previous stave, eg stave %d to %d.\n"},
+    {2008, "There is one or more times when the key signature changes between systems without explicit notice at the end of the previous stave, eg stave %d to %d.\n"},
+    {2009, "There is one or more times when the time signature changes between systems without explicit notice at the end of the previous stave, eg stave %d to %d.\n"},
+    {2010, "\nWould you like me to fix this first?"},
     {2131, " Selecting: 1 object selected."},
     // The General MIDI programs by number, 0 none and 129 silence.
     {6000, "0 (Not allocated)"},

@@ -202,6 +202,16 @@ std::string ReplaceCharsWithDash(const std::string& text, const ByteSet& set)
     return result;
 }
 
+std::string HardSpacesToSpaces(const std::string& text)
+{
+    constexpr char HardSpace = 30;
+    std::string result = ShortText(text);
+    for (char& c : result)
+        if (c == HardSpace)
+            c = ' ';
+    return result;
+}
+
 bool SameIgnoringBlanks(const std::string& a, const std::string& b)
 {
     auto squeeze = [](const std::string& s) {

@@ -46,6 +46,9 @@ char FirstNonBlank(const std::string& text);
 char LastChar(const std::string& text);
 bool HasCharOutsideSet(const std::string& text, const ByteSet& set);
 std::string ReplaceCharsWithDash(const std::string& text, const ByteSet& set);
+// The text with every hard space (character 30, a blank that never breaks
+// a line) made a plain blank.
+std::string HardSpacesToSpaces(const std::string& text);
 // Equal after dropping blanks and tabs and upper-casing a-z.
 bool SameIgnoringBlanks(const std::string& a, const std::string& b);
 

@@ -209,14 +209,6 @@ TNotePresets NotePresets()
 
 namespace {
 
-void SetChordDots(int stave, int x, int dots)
-{
-    TStave& st = Stave(stave);
-    for (int i = 1; i <= st.nobj; ++i)
-        if (st.objects[i].typ == otNote && st.objects[i].x == x)
-            st.objects[i].note.dots = std::uint8_t(dots);
-}
-
 // The nearest non-rest Note left of x whose stem goes the same way.
 int NearestSameStemLeft(int stave, int stem, int x)
 {
@@ -345,7 +337,7 @@ bool ApplyNoteAnswers(const TNoteAnswers& a, TTarget target)
                 TScoreObject& o = Obj(r);
                 WriteNoteFields(o, a, CanBePrincipalBeam(r.stave, r.object));
                 if (a.dots != -1)
-                    SetChordDots(r.stave, o.x, a.dots);
+                    SetChordDots(r.stave, r.object, std::uint8_t(a.dots));
                 if (a.tie == 1 || a.tie == 2) {
                     LinkTo(r.stave, r.object, NearestNoteOnStave(r.stave, o.note.p, o.x), a.tie);
                 } else if (a.tie == 0 && o.note.t_lf != 0 && PartnerHasSamePitch(r.stave, o) && a.slur != 1

@@ -1,5 +1,7 @@
 #include "window/edit_state.h"
 
+#include "model/fonts.h"
+#include "model/frame.h"
 #include "model/score.h"
 
 TEditState EditState;
@@ -7,6 +9,15 @@ TEditState EditState;
 void ResetEditState()
 {
     EditState = TEditState{};
+    // The window's lyric and chord-name fonts: the first favourite font
+    // whose use names them, else the default text font.
+    const auto favourite = [](const char* word) {
+        TFont font = DefaultTextFont;
+        FindFavouriteFont(word, font);
+        return font;
+    };
+    EditState.text.lyricFont = favourite("lyric");
+    EditState.text.chordFont = favourite("chord");
 }
 
 bool PlacingNow() { return ObjectPending || EditState.placing; }

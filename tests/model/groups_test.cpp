@@ -133,3 +133,44 @@ TEST_F(Groups, OneStaveScoreIsPageOne)
     EXPECT_EQ(firststaveonpage(1), 1);
     EXPECT_EQ(Stave(1).pagen, 1);
 }
+
+namespace {
+
+class OrientationPrinter : public PrinterDriver {
+public:
+    bool Read(bool, PrinterPageMeasures&) override { return true; }
+    void SetOrientation(bool value) override { landscape = value; }
+    bool landscape = false;
+};
+
+} // namespace
+
+TEST(PageOrientation, MarginsTurnWithThePageAndTwoSwapsGiveItBack)
+{
+    TPageRecord portrait{8.5, 11.0, 1.0, 2.0, 3.0, 4.0, 0.5, 0.25, 0.75, 1, 0};
+    TPageRecord page = portrait;
+    SwapPageOrientation(page, false);
+    // Going to landscape: top := left, left := bottom, bottom := right,
+    // right := top.
+    const TPageRecord landscape{11.0, 8.5, 4.0, 3.0, 1.0, 2.0, 0.5, 0.25, 0.75, 1, 1};
+    EXPECT_EQ(page, landscape);
+    SwapPageOrientation(page, false);
+    EXPECT_EQ(page, portrait);
+}
+
+TEST(PageOrientation, ThePrinterFollowsOnlyWhenAsked)
+{
+    OrientationPrinter printer;
+    Tpagedata metrics(printer);
+    Tpagedata* saved = PrinterMetrics;
+    PrinterMetrics = &metrics;
+    TPageRecord page{8.5, 11.0, 1, 1, 1, 1, 0, 0, 0, 0, 0};
+    SwapPageOrientation(page, false);
+    EXPECT_FALSE(metrics.IsLandscape());
+    SwapPageOrientation(page, true);   // back to portrait
+    EXPECT_FALSE(metrics.IsLandscape());
+    SwapPageOrientation(page, true);
+    EXPECT_TRUE(metrics.IsLandscape());
+    EXPECT_TRUE(printer.landscape);
+    PrinterMetrics = saved;
+}

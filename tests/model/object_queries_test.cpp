@@ -56,6 +56,34 @@ TEST_F(ObjectQueries, ChordsAreTheNotesAtExactlyXByStem)
     EXPECT_EQ(Members(NotesAtXOf(Stave(1), 101)), (std::vector<int>{5}));
 }
 
+// A chord's dots go to its notes of the same stem and to every grace note
+// at its x; rests, other voices and other x keep theirs.
+TEST_F(ObjectQueries, ChordDotsReachTheChordAndItsGraceNotes)
+{
+    MakeStaves(1);
+    Note(100, stemUp);                     // 1: the chord of three
+    Note(100, stemUp).note.p = 2;          // 2
+    Note(100, stemUp).note.p = 4;          // 3
+    Note(100, stemDown).note.nsize = 5;    // 4: an acciaccatura, other stem
+    Note(100, stemDown);                   // 5: another voice
+    Note(100, stemUp, true);               // 6: a rest
+    Note(120, stemUp).note.nsize = 1;      // 7: a grace note elsewhere
+
+    EXPECT_EQ(Members(GraceNotesAtX(1, 100)), (std::vector<int>{4}));
+    EXPECT_EQ(SetChordDots(1, 2, 1), 4);
+    std::vector<int> dotted;
+    for (int i = 1; i <= Stave(1).nobj; ++i)
+        if (Stave(1).objects[i].note.dots == 1)
+            dotted.push_back(i);
+    EXPECT_EQ(dotted, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(SetChordDots(1, 1, 1), 0) << "nothing left to change";
+    // A rest is no chord member: from it the chord at its x and stem is
+    // reached, the rest itself is not.
+    EXPECT_EQ(SetChordDots(1, 6, 2), 4);
+    EXPECT_EQ(Stave(1).objects[6].note.dots, 0);
+    EXPECT_EQ(SetChordDots(1, 9, 2), 0) << "no such object";
+}
+
 TEST_F(ObjectQueries, JoinedTextFollowsTheChain)
 {
     MakeStaves(1);

@@ -128,6 +128,8 @@ TEST(Texts, SmallTextRoutines)
     EXPECT_FALSE(HasCharOutsideSet("123", MakeCharSet("0123456789")));
     EXPECT_TRUE(HasCharOutsideSet("12a", MakeCharSet("0123456789")));
     EXPECT_EQ(ReplaceCharsWithDash("a/b\\c", MakeCharSet("/\\")), "a-b-c");
+    EXPECT_EQ(HardSpacesToSpaces("Allegro\x1Ema\x1E\x1Enon troppo"), "Allegro ma  non troppo");
+    EXPECT_EQ(HardSpacesToSpaces(std::string(300, '\x1E')), std::string(255, ' '));
     EXPECT_TRUE(SameIgnoringBlanks("C major\t", "cmajor"));
     EXPECT_FALSE(SameIgnoringBlanks("C major", "C minor"));
     EXPECT_EQ(PluralSuffix(1), "");

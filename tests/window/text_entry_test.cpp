@@ -495,6 +495,9 @@ TEST_F(TextEntryTest, TheSubModesTakeTheirFavouriteFontsAndKeepTheUsersChanges)
     FavouriteFonts[0] = {TFont{"Liberation Sans", 11, fsItalic, 1}, "Lyrics of songs"};
     FavouriteFonts[1] = {TFont{"Liberation Mono", 14, fsBold, 1}, "Chord symbols"};
     ResetEditState();   // a new window
+    // The window chooses them as it is created.
+    EXPECT_EQ(TextEntryState().lyricFont.name, "Liberation Sans");
+    EXPECT_EQ(TextEntryState().chordFont.name, "Liberation Mono");
     AddNote(100);
     Begin();
     EXPECT_EQ(TypedTextFont().name, "Liberation Serif");   // plain text: the default

@@ -1,0 +1,275 @@
+#include "layout/courtesy_signs.h"
+
+#include "layout/justify.h"
+#include "layout/reflow_edits.h"
+#include "layout/squeeze.h"
+#include "layout/system_tidy.h"
+#include "model/groups.h"
+#include "model/horizontal_measures.h"
+#include "model/messages.h"
+#include "model/musical_state.h"
+#include "model/object_access.h"
+#include "model/packing.h"
+#include "model/signature_widths.h"
+#include "model/strings.h"
+#include "model/symbols.h"
+#include "model/utilities.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace {
+
+constexpr int TextClefChange = 2007;   // ... the key signature (2008), the time signature (2009)
+constexpr int TextFixFirst = 2010;
+
+int LastClefKind(int n) { return int(GetStaveLastClef(n) & 0xFF); }
+int FirstClefKind(int n) { return int(GetStaveClef(n) & 0xFF); }
+// The time signature a stave restates at its start; 0 (none) when it does not.
+std::uint32_t StartTimeSig(int n) { return StaveTimeSig(n, 0, 0); }
+
+bool ClefChanges(int p, int k) { return LastClefKind(p) != FirstClefKind(k); }
+bool KeyChanges(int p, int k) { return StaveKeySig(p) != StaveStartKey(k); }
+bool TimeChanges(int p, int k, int size)
+{
+    return !TimeSigsCompatible(FindTimeSigBack(p, size), StartTimeSig(k));
+}
+
+// The staves of g's system paired with those of h's system, position by
+// position, while both exist.
+struct SystemPairs {
+    StaveRange system;
+    int offset = 0;   // h's stave = g's stave + offset
+};
+SystemPairs PairsOf(int g, int h)
+{
+    SystemPairs pairs;
+    pairs.system = GetStaveGroup(g);
+    pairs.offset = GetStaveGroup(h).first - pairs.system.first;
+    return pairs;
+}
+template <typename Test> bool AllPairs(int g, int h, Test same)
+{
+    if (!StaveExists(g) || !StaveExists(h))
+        return true;
+    const SystemPairs pairs = PairsOf(g, h);
+    for (int i = pairs.system.first; i <= pairs.system.last; ++i) {
+        const int j = i + pairs.offset;
+        if (StaveExists(j) && !same(i, j))
+            return false;
+    }
+    return true;
+}
+
+// Appends a blank object of the type at x, on the stave's y; nullptr when
+// the stave holds 250 objects.
+TScoreObject* AppendSign(int n, TObjectType type, int x)
+{
+    TStave& st = Stave(n);
+    if (st.nobj >= AddLimit)
+        return nullptr;
+    TScoreObject& o = st.objects[++st.nobj];
+    ClearObject(o);
+    o.typ = type;
+    o.x = std::int16_t(std::clamp(x, INT16_MIN + 0, INT16_MAX + 0));
+    o.y = st.sy;
+    return &o;
+}
+
+void PackSystem(const StaveRange& system)
+{
+    for (int n = system.first; n <= system.last; ++n)
+        PackStave(n, true);
+}
+
+} // namespace
+
+bool AskingSystemChangeQuestion::FixFirst(const std::string& text)
+{
+    return AskQuestion("Error", text, QuestionButtons::YesNo, mrYes) == mrYes;
+}
+
+bool SameClefsAcross(int g, int h)
+{
+    return AllPairs(g, h, [](int i, int j) { return !ClefChanges(i, j); });
+}
+
+bool SameKeysAcross(int g, int h)
+{
+    return AllPairs(g, h, [](int i, int j) { return !KeyChanges(i, j); });
+}
+
+bool SameTimesAcross(int g, int h)
+{
+    const int size = StavesInSystem(g);
+    return AllPairs(g, h, [size](int i, int j) {
+        return SameTimeSigOrKind(FindTimeSigBack(i, size), StaveTimeSig(j, 4, 4));
+    });
+}
+
+void AddCourtesyClefs(int g, int h)
+{
+    if (!StaveExists(g) || !StaveExists(h))
+        return;
+    const SystemPairs pairs = PairsOf(g, h);
+    const StaveRange system = pairs.system;
+    int b = LastBarlineX(system.first);
+    if (b == 0)
+        b = Stave(system.first).maxx;
+    SqueezeStaves(system.first, system.last, b - 2, b - 16);
+    for (int i = system.first; i <= system.last; ++i) {
+        const int j = i + pairs.offset;
+        if (!StaveExists(j) || !ClefChanges(i, j))
+            continue;
+        if (TScoreObject* o = AppendSign(i, otClef, b - 10)) {
+            const std::uint32_t clef = (GetStaveClef(j) & 0xFFFF00FFu) | 0x100u;   // the small size
+            o->clef = TClefData{std::uint8_t(clef), std::uint8_t(clef >> 8), std::uint8_t(clef >> 16),
+                                std::uint8_t(clef >> 24)};
+            o->sy = ClefCode(clef);
+        }
+    }
+    PackSystem(system);
+}
+
+void AddCourtesyKeys(int g, int h, int& x)
+{
+    x = 0;
+    if (!StaveExists(g) || !StaveExists(h))
+        return;
+    const SystemPairs pairs = PairsOf(g, h);
+    const StaveRange system = pairs.system;
+    int w = 0;
+    bool change = false;
+    for (int i = system.first; i <= system.last; ++i) {
+        const int j = i + pairs.offset;
+        if (!StaveExists(j) || !KeyChanges(i, j))
+            continue;
+        change = true;
+        const StartKey start = FindStartKey(j);
+        const std::uint32_t packed = start.index ? PackedKey(Stave(j).objects[start.index].keysig) : 0;
+        w = std::max(w, KeyChangeWidth(StaveKeySig(i), packed));
+    }
+    if (!change)
+        return;
+    const int bar = LastBarlineIndex(system.first);
+    if (bar == 0)
+        return;
+    TScoreObject& line = Stave(system.first).objects[bar];
+    int margin = 10;
+    if (line.barline.btyp == blNormal) {
+        line.barline.btyp = blDouble;
+        margin = 14;
+    }
+    const int barX = line.x;
+    SqueezeStaves(system.first, system.last, barX + 1, barX - w - margin);
+    for (int i = system.first; i <= system.last; ++i) {
+        const int j = i + pairs.offset;
+        if (!StaveExists(j) || !KeyChanges(i, j))
+            continue;
+        if (TScoreObject* o = AppendSign(i, otKeysig, barX - w + 5)) {
+            o->sy = NoSymbol;
+            o->keysig.ks = std::int8_t(StaveStartKey(j));
+            o->keysig.nat = 0;
+            o->keysig.third = 1;
+        }
+    }
+    PackSystem(system);
+    x = barX;
+}
+
+void AddCourtesyTimeSigs(int s, int, int w)
+{
+    if (!StaveExists(s))
+        return;
+    const StaveRange system = GetStaveGroup(s);
+    const int size = system.last - system.first + 1;
+    if (w == 0)
+        w = Stave(s).maxx;
+    std::vector<int> changed;
+    int tw = 0;
+    for (int i = system.first; i <= system.last; ++i) {
+        const int j = i + size;
+        if (!StaveExists(j) || !TimeChanges(i, j, size))
+            continue;
+        changed.push_back(i);
+        tw = std::max(tw, TimeSigWidth(StartTimeSig(j)));
+    }
+    if (changed.empty())
+        return;
+    SqueezeStaves(system.first, system.last, w + 1, w - tw - 15);
+    for (int i : changed) {
+        const std::uint32_t time = StartTimeSig(i + size);
+        if (TScoreObject* o = AppendSign(i, otTimesig, w - 10)) {
+            o->sy = NoSymbol;
+            o->timesig = TTimesigData{std::uint8_t(TimeSigTop(time)), std::uint8_t(TimeSigBot(time)),
+                                      std::uint8_t(time >> 16), std::uint8_t(time >> 24)};
+        }
+    }
+    PackSystem(system);
+}
+
+TSystemChangeResult CheckSystemChanges(EditTransaction& edit, int first, int last, bool ask,
+                                       SystemChangeQuestion& question)
+{
+    first = std::max(first, 1);
+    last = std::min<int>(last, NStaves);
+    if (first > last || !StaveExists(first))
+        return scNoChange;
+    bool inserted = false;
+    for (int n = first; n <= last; ++n)
+        inserted = InsertKeySignature(n) || inserted;
+    if (inserted)
+        edit.Changed(first, last);
+
+    const int size = StavesInSystem(first);
+    const int end = SystemBottomOf(last);
+    int clefAt = 0, keyAt = 0, timeAt = 0;
+    for (int k = SystemBottomOf(first) + 1; k <= end; ++k) {
+        const int p = k - size;
+        if (!StaveExists(k) || !StaveExists(p))
+            continue;
+        if (!clefAt && ClefChanges(p, k))
+            clefAt = k;
+        if (!keyAt && KeyChanges(p, k))
+            keyAt = k;
+        if (!timeAt && TimeChanges(p, k, size))
+            timeAt = k;
+    }
+
+    std::string text;
+    int firstFound = 0;
+    const int found[3] = {clefAt, keyAt, timeAt};
+    for (int kind = 0; kind < 3; ++kind) {
+        const int k = found[kind];
+        if (!k)
+            continue;
+        text += StringPrintf(LoadStr(TextClefChange + kind).c_str(), k - size, k);
+        firstFound = firstFound ? std::min(firstFound, k) : k;
+    }
+    if (!firstFound)
+        return scNoChange;
+    if (ask && !question.FixFirst(text + LoadStr(TextFixFirst)))
+        return scDeclined;
+
+    // Each system from first to the one before last's is compared with the
+    // next, and warned where they differ.
+    std::map<int, int> keyBarX;   // system top -> x of the bar line its key follows
+    for (int g = first; g <= last - size; ++g) {
+        if (clefAt && IsSystemTop(g) && !SameClefsAcross(g, g + size))
+            AddCourtesyClefs(g, g + size);
+    }
+    for (int g = first; g <= last - size; ++g) {
+        if (keyAt && IsSystemTop(g) && !SameKeysAcross(g, g + size))
+            AddCourtesyKeys(g, g + size, keyBarX[g]);
+    }
+    for (int g = first; g <= last - size; ++g) {
+        if (timeAt && IsSystemTop(g) && !SameTimesAcross(g, g + size)) {
+            const auto key = keyBarX.find(g);
+            AddCourtesyTimeSigs(g, g + size, key == keyBarX.end() ? 0 : key->second);
+        }
+    }
+    edit.Changed(first, last);
+    return scFixed;
+}

@@ -1,0 +1,405 @@
+#include "layout/reflow_edits.h"
+
+#include "layout/justify.h"
+#include "layout/squeeze.h"
+#include "model/blocks.h"
+#include "model/curve_chains.h"
+#include "model/groups.h"
+#include "model/horizontal_measures.h"
+#include "model/object_access.h"
+#include "model/packing.h"
+#include "model/primitives.h"
+#include "model/symbols.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+int CountOf(const TStave& stave)
+{
+    return std::min<int>(stave.nobj, MaxObjects);
+}
+
+std::int16_t ClampX(long long x)
+{
+    return std::int16_t(std::clamp<long long>(x, INT16_MIN, INT16_MAX));
+}
+
+// Index of the stave's last bar line in object order; 0 when none.
+int LastBarlineIndexOf(const TStave& stave)
+{
+    for (int i = CountOf(stave); i >= 1; --i)
+        if (stave.objects[i].typ == otBarline)
+            return i;
+    return 0;
+}
+
+// The stave's last bar line when no note follows it: the bar line that
+// ends its system. 0 when none does.
+int EndingBarlineIndexOf(const TStave& stave)
+{
+    const int i = LastBarlineIndexOf(stave);
+    for (int k = i + 1; i && k <= CountOf(stave); ++k)
+        if (stave.objects[k].typ == otNote)
+            return 0;
+    return i;
+}
+
+// The bar line at exactly x; 0 when none.
+int BarlineAtX(const TStave& stave, int x)
+{
+    for (int i = 1; i <= CountOf(stave); ++i)
+        if (stave.objects[i].typ == otBarline && stave.objects[i].x == x)
+            return i;
+    return 0;
+}
+
+// The first stave of the system after that of stave s; 0 when s is in the
+// score's last system.
+int NextSystemTop(int s)
+{
+    const int next = GetStaveGroup(s).last + 1;
+    return next <= NStaves && StaveExists(next) ? next : 0;
+}
+
+// Appends a bar line at x to stave n, copied from `from` with its type data;
+// false when the stave is full.
+bool AppendBarlineCopy(int n, const TScoreObject& from, int x)
+{
+    TStave& st = Stave(n);
+    if (st.nobj >= AddLimit)
+        return false;
+    TScoreObject& o = st.objects[++st.nobj];
+    o = from;
+    o.x = ClampX(x);
+    o.y = st.sy;
+    return true;
+}
+
+// Pass 1: a repeat start ending the system of top stave s goes to the music
+// start of the next system.
+void MoveTrailingRepeatStart(int s)
+{
+    TStave& st = Stave(s);
+    const int last = EndingBarlineIndexOf(st);
+    if (last == 0 || st.objects[last].barline.btyp != blRepeatStart)
+        return;
+    const int n = NextSystemTop(s);
+    if (n == 0)
+        return;
+    bool barFirst = false;
+    const int m = MusicStartX(n, barFirst);
+    const TScoreObject& moving = st.objects[last];
+    if (const int there = BarlineAtX(Stave(n), m))
+        std::memcpy(Stave(n).objects[there].data, moving.data, 12);
+    else if (!AppendBarlineCopy(n, moving, m))
+        return;
+    DeleteObject(s, last);
+    PackStave(s, true);
+    PackStave(n, true);
+}
+
+// Pass 2: a repeat-both ending the system of top stave s becomes a repeat
+// end, and the next system opens with a repeat start. True when it split.
+bool SplitTrailingRepeatBoth(int s)
+{
+    TStave& st = Stave(s);
+    const int last = EndingBarlineIndexOf(st);
+    if (last == 0 || st.objects[last].barline.btyp != blRepeatBoth)
+        return false;
+    const int n = NextSystemTop(s);
+    if (n == 0)
+        return false;
+    st.objects[last].barline.btyp = blRepeatEnd;
+    bool barFirst = false;
+    const int m = MusicStartX(n, barFirst);
+    if (const int there = BarlineAtX(Stave(n), m)) {
+        Stave(n).objects[there].barline.btyp = blRepeatStart;
+    } else if (Stave(n).nobj < AddLimit) {
+        // The new bar line needs room: the music of the whole system after
+        // it moves right together, so that its staves stay aligned.
+        const int shift = SymbolWidth(SymbolCodeForStyle(blRepeatStart, 5, false));
+        const StaveRange next = GetStaveGroup(n);
+        for (int k = next.first; k <= next.last; ++k) {
+            TStave& ks = Stave(k);
+            for (int i = 1; i <= CountOf(ks); ++i)
+                if (ks.objects[i].typ != otNothing && ks.objects[i].x > m)
+                    ks.objects[i].x = ClampX(ks.objects[i].x + shift);
+        }
+        TScoreObject bar;
+        ClearObject(bar);
+        bar.typ = otBarline;
+        bar.sy = SymbolCodeForStyle(blRepeatStart, Stave(n).lines, false);
+        bar.barline.btyp = blRepeatStart;
+        AppendBarlineCopy(n, bar, m);
+        PackStave(n, true);
+    }
+    return true;
+}
+
+// The repeat sides of a bar line: bit 0 start, bit 1 end.
+int RepeatSides(int style)
+{
+    switch (style) {
+    case blRepeatStart: return 1;
+    case blRepeatEnd: return 2;
+    case blRepeatBoth: return 3;
+    default: return 0;
+    }
+}
+
+std::uint8_t StyleOfSides(int sides)
+{
+    static constexpr std::uint8_t styles[4] = {blNormal, blRepeatStart, blRepeatEnd, blRepeatBoth};
+    return styles[sides & 3];
+}
+
+// What stands between two bar lines and keeps them apart.
+bool SeparatesBarlines(const TScoreObject& o)
+{
+    switch (o.typ) {
+    case otClef:
+    case otTimesig:
+    case otNote:
+    case otAccidental:
+    case otOther:
+        return true;
+    case otSymbolRow:
+        return o.sy == SymMultiBarRest;
+    default:
+        return false;
+    }
+}
+
+// Pass 3: neighbouring bar lines of stave s merge. True when any did.
+bool MergeNeighbourBarlines(int s)
+{
+    TStave& st = Stave(s);
+    int remembered = 0;
+    bool merged = false;
+    for (int i = 1; i <= CountOf(st); ++i) {
+        TScoreObject& o = st.objects[i];
+        if (o.typ == otBarline) {
+            if (remembered == 0) {
+                remembered = i;
+                continue;
+            }
+            TScoreObject& first = st.objects[remembered];
+            const int sides = RepeatSides(first.barline.btyp) | RepeatSides(o.barline.btyp);
+            first.barline.btyp = StyleOfSides(sides);
+            const int mid = (first.x + o.x) / 2;
+            if (mid > 0)
+                first.x = ClampX(mid);
+            ClearObject(o);
+            remembered = 0;
+            merged = true;
+        } else if (SeparatesBarlines(o)) {
+            remembered = 0;
+        }
+    }
+    return merged;
+}
+
+// Staves first..last that head their systems.
+template <typename Visit> void ForEachSystemTop(int first, int last, Visit visit)
+{
+    for (int s = std::max(first, 1); s <= last && s <= NStaves; ++s)
+        if (StaveExists(s) && IsSystemTop(s))
+            visit(s);
+}
+
+} // namespace
+
+int LastBarlineX(int stave)
+{
+    if (!StaveExists(stave))
+        return 0;
+    const TStave& st = Stave(stave);
+    const int i = LastBarlineIndexOf(st);
+    return i ? st.objects[i].x : 0;
+}
+
+bool CountEndObjects(int stave)
+{
+    if (!StaveExists(stave))
+        return false;
+    const StaveRange system = GetStaveGroup(stave);
+    const TStave& top = Stave(system.first);
+    const int bar = LastBarlineIndexOf(top);
+    if (bar == 0)
+        return true;
+    const int from = top.objects[bar].x;
+    const int to = Stave(stave).maxx + 10;
+    for (int n = system.first; n <= system.last; ++n) {
+        const TStave& st = Stave(n);
+        for (int i = 1; i <= CountOf(st); ++i) {
+            const TScoreObject& o = st.objects[i];
+            const bool kind = o.typ == otClef || o.typ == otKeysig || o.typ == otTimesig || o.typ == otNote;
+            if (kind && o.x >= from && o.x <= to)
+                return true;
+        }
+    }
+    return false;
+}
+
+void AppendMarkerBarline(int stave)
+{
+    if (!StaveExists(stave))
+        return;
+    TStave& st = Stave(stave);
+    if (st.nobj >= AddLimit)
+        return;
+    TScoreObject& o = st.objects[++st.nobj];
+    ClearObject(o);
+    o.typ = otBarline;
+    o.x = st.maxx;
+    o.y = 0;
+    o.barline.btyp = blMarker;
+}
+
+int RemoveMarkerBarlines(int first, int last)
+{
+    int count = 0;
+    ForEachSystemTop(first, last, [&](int s) {
+        TStave& st = Stave(s);
+        for (int i = 1; i <= CountOf(st); ++i) {
+            TScoreObject& o = st.objects[i];
+            if (o.typ == otBarline && o.barline.btyp == blMarker) {
+                ClearObject(o);
+                ++count;
+            }
+        }
+    });
+    return count;
+}
+
+int LinkOpenTies(TStave& stave)
+{
+    int links = 0;
+    for (int i = 1; i <= CountOf(stave); ++i) {
+        TScoreObject& o = stave.objects[i];
+        if (!IsRealNote(o) || o.note.t_lf != CrossSystemTie)
+            continue;
+        if (const int k = FindSamePitchNeighbour(stave, i, 1)) {
+            o.note.t_lf = std::uint8_t(k);
+            stave.objects[k].note.t_rt = std::uint8_t(i);
+            ++links;
+        }
+    }
+    for (int i = 1; i <= CountOf(stave); ++i) {
+        TScoreObject& o = stave.objects[i];
+        if (!IsRealNote(o) || o.note.t_rt != CrossSystemTie)
+            continue;
+        if (const int k = FindSamePitchNeighbour(stave, i, 2)) {
+            o.note.t_rt = std::uint8_t(k);
+            stave.objects[k].note.t_lf = std::uint8_t(i);
+            ++links;
+        }
+    }
+    return links;
+}
+
+int FixDoubleRepeatBars(int first, int last)
+{
+    ForEachSystemTop(first, last, MoveTrailingRepeatStart);
+    int split = 0;
+    ForEachSystemTop(first, last, [&](int s) {
+        if (SplitTrailingRepeatBoth(s))
+            ++split;
+    });
+    ForEachSystemTop(first, last, [](int s) {
+        if (MergeNeighbourBarlines(s))
+            PackStave(s, true);
+    });
+    return split;
+}
+
+int FitSystemToWidth(EditTransaction& edit, int s, int w, double r)
+{
+    if (!StaveExists(s))
+        return 0;
+    const StaveRange system = GetStaveGroup(s);
+    int last = 0;
+    for (int n = system.first; n <= system.last; ++n)
+        last = std::max(last, LastBarlineX(n));
+    if (w == 0)
+        w = Stave(s).maxx;
+    if (w == 0 || double(last) / double(w) < r)
+        return 0;
+    for (int n = system.first; n <= system.last; ++n)
+        Stave(n).maxx = ClampX(w);
+    edit.Changed(system.first, system.last);
+    if (last < w)
+        Justify(edit, s, StavesMusicStart(system.first, system.last), false, false);
+    else
+        SqueezeStaves(system.first, system.last, last, w);
+    return 0;
+}
+
+void ObjectGlyphExtent(const TNoteData& note, int& left, int& right)
+{
+    constexpr std::uint8_t Breve = 21, Semibreve = 156, Crotchet = 22, FlagUp = 30;
+    constexpr std::uint8_t SmallHead = 57, SmallFlagUp = 59, GraceUp = 91, GraceDown = 92;
+    static constexpr std::uint8_t rests[8] = {50, 49, 51, 52, 234, 235, 236, 237};
+    static constexpr std::uint8_t smallRests[7] = {231, 230, 232, 233, 234, 235, 236};
+
+    auto take = [&](std::uint8_t leftGlyph, std::uint8_t rightGlyph, std::uint8_t origin, int margin) {
+        left = LayoutSymbolMetrics(leftGlyph).left + SymbolOffsets[leftGlyph].x;
+        right = LayoutSymbolMetrics(rightGlyph).right + margin + SymbolOffsets[origin].x;
+    };
+    auto glyph = [&](std::uint8_t g, int margin) { take(g, g, g, margin); };
+
+    if (note.rest >= 2)
+        return;
+    const int d = note.d;
+    if (note.rest) {
+        if (note.nsize == 0 && d < 8)
+            glyph(rests[d], 5);
+        else if (note.nsize == 1 && d < 7)
+            glyph(smallRests[d], 3);
+        return;
+    }
+    const bool flagged = note.b_lf == 0 && note.b_rt == 0 && d >= durQuaver && note.s == stemUp;
+    switch (note.nsize) {
+    case 0:
+    case 1: {
+        const bool small = note.nsize == 1;
+        if (d == durBreve)
+            glyph(Breve, 5);
+        else if (d == durSemibreve)
+            glyph(Semibreve, 5);
+        else if (flagged && small)
+            take(SmallHead, SmallFlagUp, FlagUp, 5);
+        else if (flagged)
+            glyph(FlagUp, 5);
+        else
+            glyph(small ? SmallHead : Crotchet, 0);
+        break;
+    }
+    case 5:
+        glyph(note.s == stemUp ? GraceUp : GraceDown, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+bool HasPlainNoteInRange(int s, int x1, int x2)
+{
+    if (!StaveExists(s))
+        return false;
+    const TStave& st = Stave(s);
+    for (int i = 1; i <= CountOf(st); ++i) {
+        const TScoreObject& o = st.objects[i];
+        if (o.typ == otNote && o.x >= x1 && o.x <= x2 && !IsFullBarRest(o.note))
+            return true;
+    }
+    return false;
+}
+
+bool IsRealNote(const TScoreObject& object)
+{
+    return IsNonRestNote(object);
+}
