@@ -5,7 +5,8 @@
 #include "layout/justify.h"
 #include "layout/multibar_rests.h"
 #include "layout/pagination.h"
-#include "layout/reflow_pending.h"
+#include "layout/courtesy_signs.h"
+#include "layout/reflow_edits.h"
 #include "layout/stave_starts.h"
 #include "layout/system_tidy.h"
 #include "layout/x_to_time.h"
@@ -145,7 +146,7 @@ int LastBarlineXOf(const TStave& top)
 // bars.
 bool SystemNeedsEndMarker(int top)
 {
-    if (reflow_pending::CountEndObjects(top))
+    if (CountEndObjects(top))
         return true;
     const int lastBar = LastBarlineXOf(Stave(top));
     const StaveRange system = GetStaveGroup(top);
@@ -203,6 +204,17 @@ void EraseImmobileObjects(TStave& st)
         if (st.objects[i].has(oaImmobile))
             st.objects[i].typ = otNothing;
 }
+
+// The question of clef, key and time changes between systems, asked
+// through the reflow's questions.
+class ChangesQuestion : public SystemChangeQuestion {
+public:
+    explicit ChangesQuestion(ReflowQuestions& questions) : questions_(questions) {}
+    bool FixFirst(const std::string& text) override { return questions_.Ask(ReflowQuestion::SystemChanges, text); }
+
+private:
+    ReflowQuestions& questions_;
+};
 
 } // namespace
 
@@ -755,10 +767,31 @@ int ReflowScore(const ReflowRequest& request, ReflowQuestions& questions, const 
             return -1;
         }
     }
+    // From here on one undo step covers everything; an abandoned reflow
+    // puts the staves back from the backup and drops that step.
+    ScoreBackup backup;
+    const int undoBefore = UndoCount;
+    UndoSaveRange(1, ukWholeScore, NStaves);
+    const int undoSnapshot = UndoCount;
+    auto abandon = [&]() {
+        backup.Restore();
+        UndoDiscard(UndoCount - undoBefore);
+        return -1;
+    };
+
     if (!ScoreWin().undoReplay)
         OfferImmobileTitles(1, questions);
-    if (reflow_pending::CheckSystemChanges(first, last, true) == 1)
-        return -1;
+    {
+        // Inside the reflow's own undo step; the staves are packed here.
+        EditTransaction check(UndoScope::None());
+        ChangesQuestion ask(questions);
+        const TSystemChangeResult changes = CheckSystemChanges(check, first, last, true, ask);
+        check.Cancel();
+        if (changes == scDeclined)
+            return abandon();
+        for (int s = 1; s <= NStaves; ++s)
+            StaveRefresh(s);
+    }
 
     const int perSystem = GetStaveGroup(1).last;
     int lo = Stave(1).minx, hi = Stave(1).minx;
@@ -771,19 +804,7 @@ int ReflowScore(const ReflowRequest& request, ReflowQuestions& questions, const 
     }
     const bool ragged = NStaves > 2 && hi - lo > 50;
     if (ragged && !questions.Ask(ReflowQuestion::RaggedLeftEdges, RaggedText))
-        return -1;
-
-    // From here on one undo step covers everything; an abandoned reflow
-    // puts the staves back from the backup and drops that step.
-    ScoreBackup backup;
-    const int undoBefore = UndoCount;
-    UndoSaveRange(1, ukWholeScore, NStaves);
-    const int undoSnapshot = UndoCount;
-    auto abandon = [&]() {
-        backup.Restore();
-        UndoDiscard(UndoCount - undoBefore);
-        return -1;
-    };
+        return abandon();
 
     if (ragged) {
         for (int s = perSystem + 1; s <= NStaves; ++s)
@@ -808,7 +829,7 @@ int ReflowScore(const ReflowRequest& request, ReflowQuestions& questions, const 
             questions.Refuse(Format(NoRoomForMarkerText, StaveWord().c_str(), int(k + 1)));
             return abandon();
         }
-        reflow_pending::AppendMarkerBarline(tops[k]);
+        AppendMarkerBarline(tops[k]);
     }
 
     TBarInfoArray bars;
@@ -883,7 +904,7 @@ int ReflowScore(const ReflowRequest& request, ReflowQuestions& questions, const 
     std::vector<std::unique_ptr<TStave>>& records = builder.Records();
     const int newCount = builder.StaveCount();
     for (int n = 0; n < newCount; ++n)
-        reflow_pending::LinkOpenTies(*records[std::size_t(n)]);
+        LinkOpenTies(*records[std::size_t(n)]);
     for (int n = 1; n <= newCount; ++n)
         Staves[n] = std::move(records[std::size_t(n - 1)]);
     for (int n = newCount + 1; n <= MaxStaves && Staves[n]; ++n)
@@ -893,8 +914,8 @@ int ReflowScore(const ReflowRequest& request, ReflowQuestions& questions, const 
         StaveRefresh(n);
     for (int n = 1; n <= NStaves; ++n)
         RemoveDuplicateStartKeys(n);
-    reflow_pending::RemoveMarkerBarlines(1, NStaves);
-    const int fixed = reflow_pending::FixDoubleRepeatBars(1, NStaves);
+    RemoveMarkerBarlines(1, NStaves);
+    const int fixed = FixDoubleRepeatBars(1, NStaves);
     if (fixed > 0)
         questions.Inform(std::to_string(fixed) + RepeatBarsFixedText);
     for (int n = 1; n <= NStaves; ++n)
@@ -903,7 +924,7 @@ int ReflowScore(const ReflowRequest& request, ReflowQuestions& questions, const 
     EditTransaction edit(UndoScope::None());
     tops = SystemTops(1, NStaves);
     for (std::size_t k = 0; k < tops.size(); ++k)
-        reflow_pending::FitSystemToWidth(edit, tops[k], request.targetWidth, k + 1 == tops.size() ? 0.75 : 0);
+        FitSystemToWidth(edit, tops[k], request.targetWidth, k + 1 == tops.size() ? 0.75 : 0);
 
     std::vector<int> moved;
     MoveImmobileObjectsToLastStave(savedLast, Stave(NStaves), moved);
@@ -918,8 +939,12 @@ int ReflowScore(const ReflowRequest& request, ReflowQuestions& questions, const 
     RenumberAllBars(times);
     RejoinSplitObjects(1, NStaves);
     RemoveZeroSizeObjects(1, NStaves);
-    reflow_pending::CheckSystemChanges(1, NStaves, false);
-    reflow_pending::AddCourtesyTimeSigs(1, NStaves, false);
+    {
+        // The changes the new breaks bring are announced, time signatures
+        // included.
+        ChangesQuestion ask(questions);
+        CheckSystemChanges(edit, 1, NStaves, false, ask);
+    }
 
     for (int top : SystemTops(1, NStaves)) {
         const StaveRange system = GetStaveGroup(top);

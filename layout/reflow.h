@@ -57,6 +57,7 @@ enum class ReflowQuestion {
     RaggedLeftEdges,    // left ends not in line: continue?
     SameSystemCount,    // the row chosen keeps the number of systems
     ImmobileText,       // immobile text would stay behind: go ahead?
+    SystemChanges,      // clef, key or time changes between systems: fix first?
 };
 
 // What the choice dialog shows.

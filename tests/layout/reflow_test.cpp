@@ -342,17 +342,24 @@ TEST_F(Reflow, AbandoningLeavesTheScoreByteForByte)
 
 TEST_F(Reflow, OneUndoStepRestoresTheScoreByteForByte)
 {
-    MakeScore(3, 3);
-    const Image before = Take();
-    ScriptedQuestions questions;
-    questions.pick = [](const ReflowChoiceRequest& r) { return int(r.rows.size()); };
-    ASSERT_GT(Run(questions), 0);
-    ASSERT_NE(Take(), before);
-    int stave = 0;
-    bool restored = false;
-    UndoStep(stave, restored, false, {});
-    EXPECT_TRUE(restored);
-    EXPECT_EQ(Take(), before);
+    // More systems than before (the first row) and fewer (the last).
+    for (bool last : {false, true}) {
+        SCOPED_TRACE(last ? "fewer systems" : "more systems");
+        TearDown();
+        SetUp();
+        MakeScore(3, 3);
+        const Image before = Take();
+        ScriptedQuestions questions;
+        questions.pick = [last](const ReflowChoiceRequest& r) { return last ? int(r.rows.size()) : 1; };
+        ASSERT_GT(Run(questions), 0);
+        EXPECT_EQ(CountSystems() > 3, !last);
+        ASSERT_NE(Take(), before);
+        int stave = 0;
+        bool restored = false;
+        UndoStep(stave, restored, false, {});
+        EXPECT_TRUE(restored);
+        EXPECT_EQ(Take(), before);
+    }
 }
 
 TEST_F(Reflow, RefusalsChangeNothing)

@@ -17,7 +17,8 @@ void WindowReflowQuestions::Refuse(const std::string& text) { ErrorBox(text); }
 bool WindowReflowQuestions::Ask(ReflowQuestion question, const std::string& text)
 {
     const char* caption = "Warning";
-    if (question == ReflowQuestion::OutsideObjects || question == ReflowQuestion::RaggedLeftEdges)
+    if (question == ReflowQuestion::OutsideObjects || question == ReflowQuestion::RaggedLeftEdges
+        || question == ReflowQuestion::SystemChanges)
         caption = "Error";
     else if (question == ReflowQuestion::SameSystemCount)
         caption = "Confirm";
