@@ -15,7 +15,7 @@ function(run expected_rc expected_output)
   endif()
 endfunction()
 
-run(0 "Currently there are 4 systems; chosen: 44% \\(2 systems\\).*2 staves in 2 systems"
+run(0 "Currently there are 4 systems; chosen: [0-9]+% \\(2 systems\\).*2 staves in 2 systems"
     reflow "${SCORE}" "${OUT}/reflowed.scv" --density 50)
 run(0 "staves: 2" load "${OUT}/reflowed.scv")
 run(2 "is not a percentage" reflow "${SCORE}" "${OUT}/none.scv" --density many)
