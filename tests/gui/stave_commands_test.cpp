@@ -2,6 +2,7 @@
 // what each command asks, changes and leaves for the Undo command.
 #include "gui/score_window_fixture.h"
 
+#include "dialogs/system_wizard_dialog.h"
 #include "model/groups.h"
 #include "model/stave_bytes.h"
 #include "model/undo_ring.h"
@@ -11,6 +12,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -203,4 +205,61 @@ TEST_F(StaveCommandTest, VerticalSpacingRespacesThePageOnlyAfterOk)
     Undo();
     EXPECT_EQ(UndoCount, undoBefore);
     EXPECT_TRUE(StaveBytes() == before);
+}
+
+
+// The wizard opens on the current system's staves; appending its system or
+// replacing the current one is one undoable step, and Cancel changes nothing.
+TEST_F(StaveCommandTest, TheSystemWizardAppliesItsChoiceAsOneUndoableStep)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TSysWizform&)> choose;
+        bool changes;
+        int staves;   // afterwards
+    };
+    const std::vector<Case> cases = {
+        {"append", [](TSysWizform& form) { form.bbAppendClick(); }, true, 8},
+        {"replace with a third stave",
+         [](TSysWizform& form) {
+             form.InsertStaveAfter(2);
+             form.bbOverrideClick();
+         },
+         true, 7},
+        {"cancel", [](TSysWizform& form) { form.bbcancelClick(); }, false, 6},
+    };
+    TMDIChild& window = Open();
+    ASSERT_EQ(NStaves, 6);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.SetCurrentStave(3);
+        const auto before = StaveBytes();
+        const int undoBefore = UndoCount;
+        window.SetModified(false);
+        int shown = 0;
+        const bool changed = RunSystemWizardCommand(window, [&](QDialog& dialog) {
+            auto& form = static_cast<TSysWizform&>(dialog);
+            // The staves of the current system, 3 and 4.
+            EXPECT_EQ(form.StaveCount(), 2);
+            EXPECT_EQ(form.GetStaveName(1), Stave(3).sname.str());
+            EXPECT_EQ(form.GetStaveName(2), Stave(4).sname.str());
+            ++shown;
+            c.choose(form);
+            return dialog.result();
+        });
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(changed, c.changes);
+        EXPECT_EQ(NStaves, c.staves);
+        EXPECT_EQ(window.Modified(), c.changes);
+        if (!c.changes) {
+            EXPECT_EQ(UndoCount, undoBefore);
+            EXPECT_TRUE(StaveBytes() == before);
+            continue;
+        }
+        EXPECT_GT(UndoCount, undoBefore);
+        Undo();
+        EXPECT_EQ(NStaves, 6);
+        EXPECT_EQ(UndoCount, undoBefore);
+        EXPECT_TRUE(StaveBytes() == before);
+    }
 }

@@ -1,6 +1,8 @@
 #include "window/gui/stave_commands.h"
 
+#include "dialogs/system_wizard_dialog.h"
 #include "dialogs/vertical_spacing_dialog.h"
+#include "files/system_wizard_apply.h"
 #include "layout/pagination.h"
 #include "layout/stave_structure.h"
 #include "layout/system_adding.h"
@@ -257,6 +259,22 @@ bool AdjustVerticalSpacing(TMDIChild& window, const DialogExec& exec)
                         [](std::uint16_t page, bool equalSystems) { RespaceSystems(page, equalSystems); });
 }
 
+bool RunSystemWizardCommand(TMDIChild& window, const DialogExec& exec)
+{
+    if (EditMode != emMusic || CurStave < 1 || CurStave > NStaves)
+        return false;
+    return RunSystemWizard(CurStave, [&window, &exec](SystemWizard& wizard) {
+        TSysWizform form(&window);
+        form.SetStaveCount(wizard.StaveCount());
+        for (int k = 1; k <= wizard.StaveCount(); ++k)
+            form.PutDefinition(k, wizard.Definition(k));
+        form.SetSourceChoice(int(WizardSource::CurrentSystem));
+        form.ShowStave(1);
+        exec(form);
+        wizard = form.Model();
+    });
+}
+
 void StrongRepaginateScore(TMDIChild& window)
 {
     if (EditMode != emMusic || NStaves < 1)
@@ -307,6 +325,8 @@ void InstallStaveCommands(ScoreCommands& commands)
     add("acnewsystembelow", "Insert system below", "", "S&ystem", [](TMDIChild& w) { InsertSystem(w, false); });
     add("acNewsystemabove", "Insert system above", "", "S&ystem", [](TMDIChild& w) { InsertSystem(w, true); });
     add("acDelsystem", "Delete System", "", "S&ystem", DeleteCurrentSystem);
+    add("acSysWiz", "System Construction Wizard", "", "S&ystem",
+        [](TMDIChild& w) { RunSystemWizardCommand(w, ExecModal); });
     add("acNewsystem", "New System", "", "S&ystem", NewSystem, "Add a system after the last one");
     add("AdjustStaveverticalspacing1", "&Adjust vertical stave spacing", "", "S&ystem",
         [](TMDIChild& w) { AdjustVerticalSpacing(w, ExecModal); });

@@ -27,6 +27,11 @@ void TogglePageBreakAfter(TMDIChild& window);
 // "Adjust vertical stave spacing": asks how the middle systems of the page
 // shown are to be spread, and spreads them. True when they were.
 bool AdjustVerticalSpacing(TMDIChild& window, const DialogExec& exec);
+// "System Construction Wizard" (music mode only): the wizard opens on the
+// current system's staves, and what the user chooses there (replace the
+// system, append one, save one) is done as one edit. True when the score
+// changed.
+bool RunSystemWizardCommand(TMDIChild& window, const DialogExec& exec);
 // "Strong Repaginate": asks the gap between systems and puts every system
 // on the pages afresh; stave 1 becomes current.
 void StrongRepaginateScore(TMDIChild& window);
