@@ -48,11 +48,22 @@ class BarSplittingScores : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        undoDepth_ = UndoDepth;
+        UndoDepth = 0;
+        Fresh();
+    }
+    static void Fresh()
+    {
         ResetScore();
         AllocateStave(0);
-        UndoDepth = 0;
     }
-    void TearDown() override { ResetScore(); }
+    void TearDown() override
+    {
+        ResetScore();
+        UndoDepth = undoDepth_;
+    }
+
+    std::int32_t undoDepth_ = 0;
 
     RecordingMessageBoxes boxes_;
 };
@@ -66,7 +77,7 @@ TEST_F(BarSplittingScores, CutAndJoinedAgainEveryLineAndHairpinIsWhole)
     int pieces = 0;
     for (const char* name : {"engraving.scv", "notation.scv", "systems.scv", "texts.scv", "two_pages.scv"}) {
         SCOPED_TRACE(name);
-        SetUp();
+        Fresh();
         ASSERT_TRUE(LoadScoreFile((data / name).string()).ok);
         const auto before = Spans();
         for (const auto& stave : before)

@@ -124,9 +124,16 @@ protected:
     {
         ResetScore();
         AllocateStave(0);
+        undoDepth_ = UndoDepth;
         UndoDepth = 0;
     }
-    void TearDown() override { ResetScore(); }
+    void TearDown() override
+    {
+        ResetScore();
+        UndoDepth = undoDepth_;
+    }
+
+    std::int32_t undoDepth_ = 0;
 
     RecordingMessageBoxes boxes_;
 };

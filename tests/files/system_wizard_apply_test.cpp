@@ -44,6 +44,7 @@ protected:
         SetScoreWindow(&window_);
         SetFrame(&frame_);
         SetFileNameChooser(&chooser_);
+        UndoDepth = INT32_MAX;
         UndoOpen();
         CurStave = 1;
         folder_ = fs::path(platform::DataFolder()) / "system_wizard_apply_test";
