@@ -9,6 +9,7 @@
 #include "model/stave_size.h"
 #include "widgets/dialog_buttons.h"
 #include "widgets/dialog_look.h"
+#include "widgets/radio_group.h"
 #include "widgets/tiled_scroll_box.h"
 
 #include <QButtonGroup>
@@ -80,13 +81,6 @@ double& Field(TPageRecord& page, int number)
     case TPageLayout2::BoxHeader: return page.headerMargin;
     default: return page.footerMargin;
     }
-}
-
-QRadioButton* AddRadio(QButtonGroup* group, QWidget* parent, const QString& caption, int id)
-{
-    auto* button = new QRadioButton(caption, parent);
-    group->addButton(button, id);
-    return button;
 }
 
 void Uncheck(QButtonGroup* group)
@@ -178,22 +172,22 @@ TPageLayout2::TPageLayout2(QWidget* parent)
     auto* paperGrid = new QGridLayout(paperBox);
     for (int item = 0; item <= CustomPaper; ++item) {
         const QString name = item == CustomPaper ? "Custom" : StandardPaperSizes()[std::size_t(item)].name;
-        paperGrid->addWidget(AddRadio(papers_, paperBox, name, item), item % 6, item / 6);
+        paperGrid->addWidget(AddRadioButton(papers_, paperBox, name, item), item % 6, item / 6);
     }
 
     auto* orientationBox = new QGroupBox(" Orientation ", this);
     orientationBox->setObjectName("rgOrient");
     orientation_ = new QButtonGroup(this);
     auto* orientationRow = new QHBoxLayout(orientationBox);
-    orientationRow->addWidget(AddRadio(orientation_, orientationBox, "&Portrait", 0));
-    orientationRow->addWidget(AddRadio(orientation_, orientationBox, "Lan&dscape", 1));
+    orientationRow->addWidget(AddRadioButton(orientation_, orientationBox, "&Portrait", 0));
+    orientationRow->addWidget(AddRadioButton(orientation_, orientationBox, "Lan&dscape", 1));
 
     auto* unitsBox = new QGroupBox(" Units ", this);
     unitsBox->setObjectName("rgUnits");
     unitGroup_ = new QButtonGroup(this);
     auto* unitsRow = new QHBoxLayout(unitsBox);
-    unitsRow->addWidget(AddRadio(unitGroup_, unitsBox, "&inch", 0));
-    unitsRow->addWidget(AddRadio(unitGroup_, unitsBox, "&mm", 1));
+    unitsRow->addWidget(AddRadioButton(unitGroup_, unitsBox, "&inch", 0));
+    unitsRow->addWidget(AddRadioButton(unitGroup_, unitsBox, "&mm", 1));
     unitGroup_->button(0)->setChecked(true);
 
     // The page's lengths.
@@ -223,7 +217,7 @@ TPageLayout2::TPageLayout2(QWidget* parent)
     staveGrid->addWidget(unitLabel_, 0, 4);
     staveSizes_ = new QButtonGroup(this);
     for (int item = 0; item < int(StandardStaveSizes.size()); ++item)
-        staveGrid->addWidget(AddRadio(staveSizes_, staveBox, QString("&%1").arg(item), item), 1 + item / 5,
+        staveGrid->addWidget(AddRadioButton(staveSizes_, staveBox, QString("&%1").arg(item), item), 1 + item / 5,
                              item % 5);
     largest_ = new QPushButton("Larg&est", staveBox);
     largest_->setObjectName("bbStavebig");

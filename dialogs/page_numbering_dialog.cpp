@@ -4,6 +4,7 @@
 #include "model/score.h"
 #include "widgets/dialog_buttons.h"
 #include "widgets/dialog_look.h"
+#include "widgets/radio_group.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -41,13 +42,6 @@ QString StyleExample(int style, int currentPage, int pageCount)
     return text;
 }
 
-QRadioButton* AddRadio(QButtonGroup* group, QWidget* parent, const QString& caption, int id)
-{
-    auto* button = new QRadioButton(caption, parent);
-    group->addButton(button, id);
-    return button;
-}
-
 } // namespace page_numbering_detail
 } // namespace
 
@@ -63,15 +57,15 @@ TFormPageNum::TFormPageNum(int currentPage, int pageCount, QWidget* parent)
     onOffBox->setObjectName("rgONOFF");
     onOff_ = new QButtonGroup(this);
     auto* onOffRow = new QHBoxLayout(onOffBox);
-    onOffRow->addWidget(AddRadio(onOff_, onOffBox, "O&N", 0));
-    onOffRow->addWidget(AddRadio(onOff_, onOffBox, "O&FF", 1));
+    onOffRow->addWidget(AddRadioButton(onOff_, onOffBox, "O&N", 0));
+    onOffRow->addWidget(AddRadioButton(onOff_, onOffBox, "O&FF", 1));
 
     locationBox_ = new QGroupBox(" Location of Page Number ", this);
     locationBox_->setObjectName("rgStyle");
     location_ = new QButtonGroup(this);
     auto* locationColumn = new QVBoxLayout(locationBox_);
-    locationColumn->addWidget(AddRadio(location_, locationBox_, "&Same on each page", 0));
-    locationColumn->addWidget(AddRadio(location_, locationBox_, "Alternating si&des", 1));
+    locationColumn->addWidget(AddRadioButton(location_, locationBox_, "&Same on each page", 0));
+    locationColumn->addWidget(AddRadioButton(location_, locationBox_, "Alternating si&des", 1));
     location_->button(0)->setChecked(true);
 
     positionBox_ = new QGroupBox(" Position ", this);
@@ -82,7 +76,7 @@ TFormPageNum::TFormPageNum(int currentPage, int pageCount, QWidget* parent)
     const QString positionCaptions[] = {"&Top Left", "&Bottom Left", "Top &" + centre,
                                         "Bo&ttom " + centre, "Top &Right", "Botto&m Right"};
     for (int item = 0; item < 6; ++item)
-        positionGrid->addWidget(AddRadio(position_, positionBox_, positionCaptions[item], item), item % 2,
+        positionGrid->addWidget(AddRadioButton(position_, positionBox_, positionCaptions[item], item), item % 2,
                                 item / 2);
     position_->button(3)->setChecked(true);
 
@@ -102,7 +96,7 @@ TFormPageNum::TFormPageNum(int currentPage, int pageCount, QWidget* parent)
     style_ = new QButtonGroup(this);
     auto* styleColumn = new QVBoxLayout(styleBox_);
     for (int style = 0; style < PageNumberStyleCount; ++style)
-        styleColumn->addWidget(AddRadio(style_, styleBox_, StyleExample(style, currentPage, pageCount), style));
+        styleColumn->addWidget(AddRadioButton(style_, styleBox_, StyleExample(style, currentPage, pageCount), style));
     style_->button(0)->setChecked(true);
     bold_ = new QCheckBox("Bold font", this);
     bold_->setObjectName("cbbold");

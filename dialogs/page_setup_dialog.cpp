@@ -7,6 +7,7 @@
 #include "model/services.h"
 #include "widgets/dialog_buttons.h"
 #include "widgets/dialog_look.h"
+#include "widgets/radio_group.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -68,13 +69,6 @@ void Warn(const std::string& text)
         ErrorBox(text);
 }
 
-QRadioButton* AddRadio(QButtonGroup* group, QWidget* parent, const QString& caption, int id)
-{
-    auto* button = new QRadioButton(caption, parent);
-    group->addButton(button, id);
-    return button;
-}
-
 } // namespace page_setup_dialog_detail
 } // namespace
 
@@ -118,23 +112,23 @@ TPaperdialog::TPaperdialog(QWidget* parent)
     auto* sizeGrid = new QGridLayout(sizeBox);
     for (int item = 0; item <= CustomPaper; ++item) {
         const QString name = item == CustomPaper ? "Custom" : CutPaperSizes()[std::size_t(item)].name;
-        sizeGrid->addWidget(AddRadio(sizes_, sizeBox, name, item), item % 6, item / 6);
+        sizeGrid->addWidget(AddRadioButton(sizes_, sizeBox, name, item), item % 6, item / 6);
     }
 
     auto* orientationBox = new QGroupBox(" Orientation ", this);
     orientationBox->setObjectName("rgOrient");
     orientation_ = new QButtonGroup(this);
     auto* orientationRow = new QHBoxLayout(orientationBox);
-    orientationRow->addWidget(AddRadio(orientation_, orientationBox, "&Portrait", 0));
-    orientationRow->addWidget(AddRadio(orientation_, orientationBox, "L&andscape", 1));
+    orientationRow->addWidget(AddRadioButton(orientation_, orientationBox, "&Portrait", 0));
+    orientationRow->addWidget(AddRadioButton(orientation_, orientationBox, "L&andscape", 1));
     orientation_->button(0)->setChecked(true);
 
     auto* unitsBox = new QGroupBox(" Units ", this);
     unitsBox->setObjectName("rgUnits");
     units_ = new QButtonGroup(this);
     auto* unitsRow = new QHBoxLayout(unitsBox);
-    unitsRow->addWidget(AddRadio(units_, unitsBox, "&Inch", 0));
-    unitsRow->addWidget(AddRadio(units_, unitsBox, "&mm", 1));
+    unitsRow->addWidget(AddRadioButton(units_, unitsBox, "&Inch", 0));
+    unitsRow->addWidget(AddRadioButton(units_, unitsBox, "&mm", 1));
     units_->button(0)->setChecked(true);
 
     largest_ = new QPushButton("Us&e Largest Possible", this);

@@ -130,3 +130,10 @@ void TRadioGroup::Relayout()
     for (int i = 0; i < Count(); ++i)
         grid_->addWidget(buttons_[std::size_t(i)], rows ? i % rows : 0, rows ? i / rows : 0);
 }
+
+QRadioButton* AddRadioButton(QButtonGroup* group, QWidget* parent, const QString& caption, int id)
+{
+    auto* button = new QRadioButton(caption, parent);
+    group->addButton(button, id);
+    return button;
+}

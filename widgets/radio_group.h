@@ -59,3 +59,6 @@ private:
 // "No c&hange" and "No change" read "nochange": the letters A to Z and a to
 // z of a caption, lower-cased.
 QString CaptionLetters(const QString& caption);
+
+// A radio button with the caption, made a member of the group with the id.
+QRadioButton* AddRadioButton(QButtonGroup* group, QWidget* parent, const QString& caption, int id);
