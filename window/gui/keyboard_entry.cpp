@@ -1,4 +1,5 @@
 #include "window/gui/keyboard_entry.h"
+#include "window/gui/stave_commands.h"
 
 #include "dialogs/programmer_info.h"
 #include "model/horizontal_measures.h"
@@ -570,9 +571,13 @@ void KeyUpCtrl(TMDIChild& window, int key)
         ChangeEditMode(emSymbol);
         return;
     case VK_OEM_4:
+        if (EditMode == emMusic && !ObjectPending && !FocusSelected()) {
+            StaveAttributesDialog(window, ExecModal);
+            return;
+        }
+        TextKeyUp(window, key, ssCtrl);
+        return;
     case VK_OEM_6:
-        // NEEDS (stave attributes dialog): Ctrl+[ opens the stave
-        // attributes in music mode.
         TextKeyUp(window, key, ssCtrl);
         return;
     default:
