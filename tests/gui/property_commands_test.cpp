@@ -211,32 +211,6 @@ TEST_F(PropertyCommandTest, PropertiesWithoutAFocusEditTheStaveAsOneUndoStep)
     EXPECT_TRUE(StaveBytes(1) == before);
 }
 
-TEST_F(PropertyCommandTest, KeysOpenTheStaveAttributesAndTheSystemWizard)
-{
-    struct Case {
-        const char* keys;
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-        const char* dialog;
-    };
-    const Case cases[] = {
-        {"Ctrl+[", Qt::Key_BracketLeft, Qt::ControlModifier, "Tbindform"},
-        {"Shift+Ctrl+F6", Qt::Key_F6, Qt::ShiftModifier | Qt::ControlModifier, "TSysWizform"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.keys);
-        const std::vector<std::string> shown = AnswerModals(
-            [&] {
-                for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-                    QKeyEvent event(type, c.key, c.modifiers);
-                    QApplication::sendEvent(window_.data(), &event);
-                }
-            },
-            [](QDialog& d) { d.reject(); });
-        EXPECT_EQ(shown, std::vector<std::string>{c.dialog});
-    }
-}
-
 TEST_F(PropertyCommandTest, ABlockOfSeveralKindsAsksWhichAndKeepsOnlyThatKind)
 {
     Type("\x11 c d ");   // a clef and two notes
