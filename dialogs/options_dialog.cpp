@@ -2,10 +2,8 @@
 
 #include "dialogs/score_options_frame.h"
 #include "model/debug_options.h"
-#include "model/font_text.h"
 #include "model/frame.h"
 #include "model/messages.h"
-#include "model/tempo.h"
 #include "widgets/dialog_buttons.h"
 #include "widgets/dialog_look.h"
 #include "widgets/program_values.h"
@@ -478,11 +476,13 @@ void TOptionForm2::BuildCosmeticPage(QWidget* page)
     hueBar_->setPageStep(20);
     hueBar_->setTickInterval(30);
     hueBar_->setTickPosition(QSlider::TicksBelow);
+    hueBar_->setFixedWidth(240);
     saturationBar_ = new QSlider(Qt::Vertical, page);
     saturationBar_->setObjectName("tbSaturation");
     saturationBar_->setRange(0, 239);
     // Position 0 (full saturation) at the top.
     saturationBar_->setInvertedAppearance(true);
+    saturationBar_->setFixedHeight(160);
     imcolourgradient_ = Label("imcolourgradient", {}, page);
     imcolourgradient_->setFixedSize(240, 16);
     imsatgradient_ = Label("imsatgradient", {}, page);
@@ -720,11 +720,9 @@ void TOptionForm2::Prepare()
     ShowProgramInfo();
     ShowScreenInfo();
     OptionsChanged = false;
-    const std::string sound = InstrumentName(SoundSetting);
-    const std::size_t blank = sound.find(' ');
-    edDefaultSound_->setText(QString::fromStdString(blank == std::string::npos ? sound : sound.substr(blank + 1)));
+    ShowDefaultSound();
     ShowFolderKind();
-    edbarnumberfont_->setText(QString::fromStdString(FontDescription(BarNumberFont, true)).replace('\r', ' '));
+    ShowBarNumberFont();
     DrawGradients();
     rgcursorshape6_->SetItemIndex(GetCursorType());
     SelectColourType(SelectedColourType());

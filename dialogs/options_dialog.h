@@ -234,6 +234,8 @@ private:
     void StartupPageLayoutClick();
     void ScorePageLayoutClick();
     void ChangeSoundClick();
+    void ShowDefaultSound();
+    void ShowBarNumberFont();
     void BarNumberFontClick();
     void PrinterChosen();
     void PrinterSetupClick();

@@ -209,9 +209,20 @@ void TOptionForm2::ChangeSoundClick()
     if (!chosen)
         return;
     SoundSetting = *chosen;
+    ShowDefaultSound();
+}
+
+void TOptionForm2::ShowDefaultSound()
+{
+    // The instrument's name without the number it begins with.
     const std::string sound = InstrumentName(SoundSetting);
     const std::size_t blank = sound.find(' ');
     edDefaultSound_->setText(QString::fromStdString(blank == std::string::npos ? sound : sound.substr(blank + 1)));
+}
+
+void TOptionForm2::ShowBarNumberFont()
+{
+    edbarnumberfont_->setText(QString::fromStdString(FontDescription(BarNumberFont, true)).replace('\r', ' '));
 }
 
 void TOptionForm2::BarNumberFontClick()
@@ -227,7 +238,7 @@ void TOptionForm2::BarNumberFontClick()
     }
     if (chosen)
         BarNumberFont = *chosen;
-    edbarnumberfont_->setText(QString::fromStdString(FontDescription(BarNumberFont, true)).replace('\r', ' '));
+    ShowBarNumberFont();
 }
 
 // ---------------------------------------------------------------------------
@@ -639,9 +650,9 @@ void TOptionForm2::DrawColourIllustration()
         painter.drawText(x, y, words);
     };
     text(10, 16, IllustrationFont("Times New Roman", 12, true, true), WorkColours[ctEdit], "Editing");
-    text(100, 22, IllustrationFont("Times New Roman", 20, true, false), WorkColours[ctUniversal], "Global");
+    text(330, 130, IllustrationFont("Times New Roman", 20, true, false), WorkColours[ctUniversal], "Global");
     text(200, 16, IllustrationFont("Times New Roman", 12, false, false), WorkColours[ctImmobile], "Immobile text  ");
-    text(330, 16, IllustrationFont("Arial", 10, true, false), WorkColours[ctTranspose], "Am7");
+    text(340, 16, IllustrationFont("Arial", 10, true, false), WorkColours[ctTranspose], "Am7");
     text(10, height - 24, IllustrationFont("Times New Roman", 10, false, false), WorkColours[ctSelecting],
          "Multi-Selected item");
     text(150, height - 24, IllustrationFont("Arial", 12, true, false), WorkColours[ctReplicate], "Replicatable item");

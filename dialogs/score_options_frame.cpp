@@ -69,8 +69,7 @@ TFrameScoreOpts::TFrameScoreOpts(QWidget* parent) : QWidget(parent)
 
     pulse_ = new TRadioGroup("rgPulse", " P&ulse ", Items(PulseNames[0]), 1, this);
     pulse_->SetItemIndex(2);
-    // The spacing group bears the pulse group's caption, as it always has.
-    spacing_ = new TRadioGroup("rgSpacing", " P&ulse ", {"Extra narrow", "Narrow", "Standard", "Wide", "Very Wide"},
+    spacing_ = new TRadioGroup("rgSpacing", " Spacing ", {"Extra narrow", "Narrow", "Standard", "Wide", "Very Wide"},
                                1, this);
     fullBarRest_ = new TRadioGroup("rgfullbarrest", FullBarRestCaptions[0], Items(FullBarRestNames[0]), 2, this);
     fullBarRest_->SetItemIndex(0);
