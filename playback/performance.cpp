@@ -1,7 +1,8 @@
 // The driver of a build: the range, the preparation of the staves, the
-// timed events and their map, the repeat check. All changes go to private
-// copies of the staves (WorkingStaves), which the user's records replace
-// again when the build ends.
+// timed events and their map, the repeat check, the tracks, the MIDI events
+// and the file. All changes go to private copies of the staves
+// (WorkingStaves), which the user's records replace again when the build
+// ends; the score's settings are only read.
 
 #include "playback/performance.h"
 
@@ -16,6 +17,9 @@
 #include "model/tempo.h"
 #include "model/text_objects.h"
 #include "model/text_utils.h"
+#include "model/messages.h"
+#include "platform/atomic_file.h"
+#include "playback/midi_events.h"
 #include "playback/repeats.h"
 #include "playback/stave_voices.h"
 #include "playback/timed_events.h"
@@ -166,6 +170,36 @@ int StartingTempo(const PerformanceOptions& o, WorkingStaves& working)
     return tempo != 0 ? tempo : 120;
 }
 
+// An accidental of a quarter tone lies on staves first..last.
+bool RangeHasQuarterToneAccidental(int first, int last)
+{
+    for (int s = first; s <= last; ++s) {
+        const TStave* st = StaveOrNull(s);
+        if (!st)
+            continue;
+        for (int i = 1; i <= ObjectCount(*st); ++i) {
+            const TScoreObject& o = st->objects[i];
+            if (o.typ == otAccidental && (o.accidental.atyp == 3 || o.accidental.atyp == 4
+                                          || o.accidental.atyp == -3 || o.accidental.atyp == -4))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The temperament of this build: the score's, with quarter-tone mode when
+// the score allows quarter tones and uses them. Nothing is written back:
+// each build decides afresh.
+int BuildTemperament()
+{
+    const int stored = ScoreSettings.temperament;
+    if (stored == tmEqual && ScoreSettings.quartertones && RangeHasQuarterToneAccidental(1, NStaves))
+        return tmQuarterTone;
+    if (stored == tmQuarterTone && !ScoreSettings.quartertones)
+        return tmEqual;
+    return stored > tmDiatonicFold ? tmEqual : stored;
+}
+
 // Whether converting the events would make any MIDI event: a key, time or
 // tempo event, or a note that sounds. Repeats only play sections again, so
 // one straight pass meets every event they would.
@@ -203,6 +237,19 @@ bool EventsWouldSound()
     return false;
 }
 
+// Writes the file of the MIDI events; a failure is shown and reported.
+bool WritePerformanceFile(const std::string& fileName, const std::vector<TMidiEvent>& events,
+                          const PlayTrackTable& tracks, const MidiFileSettings& settings)
+{
+    const std::string bytes = PerformanceFileBytes(events, tracks, settings);
+    std::string error;
+    if (!platform::WriteFileAtomically(fileName, bytes, error, platform::Flush::No)) {
+        ErrorBox("The MIDI file could not be written.\n\n" + error);
+        return false;
+    }
+    return true;
+}
+
 bool Build(const PerformanceOptions& o, WorkingStaves& working)
 {
     const int first = o.firstStave;
@@ -211,6 +258,8 @@ bool Build(const PerformanceOptions& o, WorkingStaves& working)
     std::optional<int> startingTempo;
     if (!o.timingOnly)
         startingTempo = StartingTempo(o, working);
+    const double tempoScale = o.tempo > 0 ? 1.0 : -o.tempo / 120.0;
+    const int temperament = BuildTemperament();
 
     int extent = o.extent;
     if (extent != 3 && first == last)
@@ -231,6 +280,11 @@ bool Build(const PerformanceOptions& o, WorkingStaves& working)
     if (o.continueToEnd && extent <= 1)
         FollowStaveName(range, o, extent);
 
+    int patch = o.patch;
+    if (temperament != tmEqual && temperament != tmQuarterTone && patch == 0)
+        for (int s = s0.first; s <= s0.last && patch == 0; ++s)
+            patch = Stave(s).midiU;
+
     // Everything from here on changes only the copies.
     const bool toTheEnd = o.continueToEnd || extent == 3 || extent == 4;
     const int prepareTo = toTheEnd ? NStaves : last;
@@ -242,7 +296,36 @@ bool Build(const PerformanceOptions& o, WorkingStaves& working)
 
     AssignNoteVelocities(range.from, range.to);
 
+    // A stave whose stems go both ways, or any stave of a score with
+    // quarter tones, may play its voices on two tracks.
+    std::vector<bool> twoTracks;
+    for (int s = range.from; s <= range.to; ++s) {
+        TStave& st = Stave(s);
+        twoTracks.push_back(ScoreSettings.quartertones || StaveChordsMixed(s, true) == 2);
+        if (st.midiD == 0 && st.midiU != 0)
+            st.midiD = st.midiU;
+    }
+
     const bool missingTimeSig = PrepareBarsForPlayback(first, prepareTo, !o.multiRestsAsOneBar);
+
+    PlayTrackTable tracks;
+    if (!o.timingOnly) {
+        if (temperament == tmEqual || temperament == tmQuarterTone) {
+            AllocateTracks(tracks, range.from, range.to, temperament, twoTracks);
+            for (int t = 2; t <= tracks.count; ++t) {
+                std::uint8_t& program = tracks.TrackProgram[std::size_t(t)];
+                if (patch != 0)
+                    program = std::uint8_t(patch);
+                else if (program == 0)
+                    program = std::uint8_t(std::clamp(SoundSetting, 0, 255));
+            }
+        } else {
+            tracks.count = 13;
+            for (int t = 2; t <= 13; ++t)
+                tracks.TrackProgram[std::size_t(t)] = std::uint8_t(std::max(patch, 1));
+        }
+    }
+
     for (int s = range.from; s <= range.to; ++s)
         ShareStaccatoInChords(s);
 
@@ -290,9 +373,27 @@ bool Build(const PerformanceOptions& o, WorkingStaves& working)
         }
         SortPlayEventsByPosition();
     }
-    if (PlayEventCount() == 0 || !EventsWouldSound())
+    if (PlayEventCount() == 0)
         return false;
-    return o.timingOnly;
+    if (o.timingOnly)
+        return EventsWouldSound();
+
+    MidiConversion conversion;
+    conversion.repeats = o.repeats;
+    conversion.flatAccents = o.flatAccents;
+    conversion.tempoScale = tempoScale;
+    conversion.temperament = temperament;
+    const std::vector<TMidiEvent> events = ConvertPlayEvents(conversion, tracks);
+    if (events.empty())
+        return false;
+
+    MidiFileSettings file;
+    file.startingTempo = *startingTempo;
+    file.tempoScale = tempoScale;
+    file.fixedTempo = o.tempo > 0;
+    file.temperament = temperament;
+    file.startOffset = PlayStartOffset;
+    return WritePerformanceFile(o.fileName, events, tracks, file);
 }
 
 } // namespace

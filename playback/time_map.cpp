@@ -180,6 +180,7 @@ double UpbeatOffset(int firstStave)
         return 0;
     double barLength = 4.0;
     bool timeSigSeen = false;
+    bool noteSeen = false;
     bool afterBarline = false;
     for (int i = 1; i <= ObjectCount(*st); ++i) {
         const TScoreObject& o = st->objects[i];
@@ -187,13 +188,21 @@ double UpbeatOffset(int firstStave)
             barLength = BarQuarters(PackTimeSig(o.timesig));
             timeSigSeen = true;
         } else if (o.typ == otBarline) {
-            afterBarline = true;
-        } else if (o.typ == otNote && afterBarline) {
+            // A bar line that opens the stave ends no upbeat.
+            afterBarline = noteSeen;
+        } else if (o.typ == otNote) {
+            if (!afterBarline) {
+                noteSeen = true;
+                continue;
+            }
             if (!timeSigSeen)
                 return 0;
             const int row = PlayXtoTRowOf(PlayPositionKey(o.x, firstStave));
-            return barLength - PlayXtoTMap[std::size_t(row)].time;
+            const double offset = barLength - PlayXtoTMap[std::size_t(row)].time;
+            // A full first bar (or a longer one) needs no shift.
+            return offset > 0 && offset < barLength ? offset : 0;
         }
     }
-    return timeSigSeen ? barLength : 0;
+    // A piece of one bar starts at once.
+    return 0;
 }
