@@ -5,9 +5,11 @@
 #include "tools/scvtool/load_tool.h"
 #include "tools/scvtool/score_tool.h"
 
+#include "layout/pagination.h"
 #include "model/frame.h"
 #include "model/groups.h"
 #include "model/score.h"
+#include "model/score_window.h"
 #include "playback/performance.h"
 
 #include <cstdio>
@@ -71,6 +73,8 @@ int RunMidi(const Args& args)
         std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());
         return 1;
     }
+    // The pages the score window shows.
+    PaginateSystems(ScoreWin().PageImageHeight());
 
     PerformanceOptions o;
     o.fileName = args[1];
