@@ -86,7 +86,8 @@ MidiVarLen Tmidistream::EncodeVarLen(std::int32_t value)
     result.packed = v & 0x7F;
     result.count = 1;
     while ((v >>= 7) != 0) {
-        result.packed = (result.packed << 8) | 0x80 | (v & 0x7F);
+        // Each more significant group goes before the ones already made.
+        result.packed |= (0x80 | (v & 0x7F)) << (8 * result.count);
         ++result.count;
     }
     return result;

@@ -342,6 +342,7 @@ bool Build(const PerformanceOptions& o, WorkingStaves& working)
     TEmissionSettings settings;
     settings.repeats = o.repeats;
     settings.graceNotes = o.graceNotes;
+    settings.openingBarFills = o.timingOnly;
     settings.sizes = o.graceNotes ? PlaySetOf({0, 1, 5}) : PlaySetOf({0});
     settings.heads = o.timingOnly ? (1u << 15) - 1 : PlaySetOf({0});   // all 15 head shapes, or normal heads
     settings.startingTempo = [&]() {
