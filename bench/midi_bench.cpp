@@ -22,16 +22,7 @@ void SaveWholeScore(benchmark::State& state, const bench_music::Shape& shape, in
     bench_music::BuildScore(shape, pages);
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / ("scv-midi-bench-" + std::to_string(getpid()) + ".mid");
-    PerformanceOptions o;
-    o.fileName = file.string();
-    o.saveMode = true;
-    o.tempo = -120;
-    o.firstStave = 1;
-    o.lastStave = NStaves;
-    o.extent = 4;
-    o.continueToEnd = true;
-    o.repeats = true;
-    o.quiet = true;
+    const PerformanceOptions o = PerformanceOptions::WholeScore(file.string(), true);
     for (auto _ : state)
         if (!BuildPerformance(o))
             state.SkipWithError("the build failed");

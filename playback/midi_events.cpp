@@ -19,20 +19,6 @@ namespace {
 constexpr int Division = 96;
 const char* const ProducedBy = "Produced by Scorvane 6";
 
-// How many notes a tremolo of the given bars plays in the note's length.
-int TremoloNotes(const TNoteData& n, int bars)
-{
-    const int ticks = NoteValueTicks(bars + 3);
-    int k = ticks > 0 ? NoteValueTicks(n.d) / ticks : 0;
-    if (n.dots == 1)
-        k = k * 3 / 2;
-    else if (n.dots == 2)
-        k = k * 7 / 4;
-    else if (n.dots >= 3)
-        k = k * 15 / 8;
-    return k;
-}
-
 // A pitch of a chord member: its MIDI key and whether it is a quarter tone
 // above it.
 struct MemberPitch {
@@ -42,14 +28,7 @@ struct MemberPitch {
 
 class Converter {
 public:
-    Converter(const MidiConversion& c, const PlayTrackTable& tracks) : c_(c), tracks_(tracks)
-    {
-        for (int i = 1; i <= PlayEventCount(); ++i) {
-            const TPlayEvent& e = PlayEvents[std::size_t(i)];
-            if (e.kind == pkNote && !e.repeatMarker && !e.note.rest)
-                pitches_[{e.stave, e.object}] = MemberPitch{e.midiKey, e.quarterTone};
-        }
-    }
+    Converter(const MidiConversion& c, const PlayTrackTable& tracks) : c_(c), tracks_(tracks) {}
 
     std::vector<TMidiEvent> Run()
     {
@@ -145,7 +124,7 @@ private:
         } else if (StaveChannelBit(e.stave, e.object)) {
             // it already sounds within another chord
         } else if (const int stemBars = NoteTremoloValue(e.stave, e.object); stemBars != 0) {
-            const int n = TremoloNotes(e.note, stemBars);
+            const int n = TremoloNoteCount(e.note, stemBars);
             if (n < 1)
                 return;
             const double sounding = e.soundingLength / n;
@@ -162,8 +141,15 @@ private:
     }
 
     // The pitches of the chord of a note: its members that sound.
-    std::vector<MemberPitch> Chord(int stave, int object) const
+    std::vector<MemberPitch> Chord(int stave, int object)
     {
+        if (pitches_.empty()) {
+            for (int i = 1; i <= PlayEventCount(); ++i) {
+                const TPlayEvent& e = PlayEvents[std::size_t(i)];
+                if (e.kind == pkNote && !e.repeatMarker && !e.note.rest)
+                    pitches_[{e.stave, e.object}] = MemberPitch{e.midiKey, e.quarterTone};
+            }
+        }
         std::vector<MemberPitch> chord;
         if (stave < 1 || stave > NStaves || !Staves[stave] || object < 1 || object > Stave(stave).nobj)
             return chord;
@@ -184,7 +170,7 @@ private:
     {
         const TNoteData& n = Stave(e.stave).objects[e.object].note;
         const int partnerStave = n.boup ? e.stave - 1 : n.bodn ? e.stave + 1 : e.stave;
-        const int count = TremoloNotes(e.note, bars);
+        const int count = TremoloNoteCount(e.note, bars);
         if (count < 1)
             return;
         const std::vector<MemberPitch> first = Chord(e.stave, e.object);
@@ -219,12 +205,25 @@ private:
 
     const MidiConversion& c_;
     const PlayTrackTable& tracks_;
-    std::map<std::pair<int, int>, MemberPitch> pitches_;
+    std::map<std::pair<int, int>, MemberPitch> pitches_;   // by stave and object, made when first asked
     std::vector<TMidiEvent> out_;
     double lastEnd_ = 0;
 };
 
 } // namespace
+
+int TremoloNoteCount(const TNoteData& n, int bars)
+{
+    const int ticks = NoteValueTicks(bars + 3);
+    int k = ticks > 0 ? NoteValueTicks(n.d) / ticks : 0;
+    if (n.dots == 1)
+        k = k * 3 / 2;
+    else if (n.dots == 2)
+        k = k * 7 / 4;
+    else if (n.dots >= 3)
+        k = k * 15 / 8;
+    return k;
+}
 
 std::vector<TMidiEvent> ConvertPlayEvents(const MidiConversion& conversion, const PlayTrackTable& tracks)
 {

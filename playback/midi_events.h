@@ -4,6 +4,7 @@
 // note ons and offs, signatures, tempo and program changes on tracks, with
 // repeats played as written, and the file made from them.
 
+#include "model/records.h"
 #include "playback/tracks.h"
 
 #include <cstdint>
@@ -29,6 +30,10 @@ struct TMidiEvent {
     std::uint8_t velocity = 0;   // note on
     std::int32_t tempo = 0;      // beats per minute
 };
+
+// How many notes a tremolo of the given bars plays in the note's length;
+// below 1 it plays nothing.
+int TremoloNoteCount(const TNoteData& note, int bars);
 
 struct MidiConversion {
     bool repeats = false;       // play repeats: the timed events are sorted by position

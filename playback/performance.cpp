@@ -10,6 +10,7 @@
 #include "model/frame.h"
 #include "model/groups.h"
 #include "model/measures.h"
+#include "model/messages.h"
 #include "model/note_columns.h"
 #include "model/packing.h"
 #include "model/score.h"
@@ -17,7 +18,6 @@
 #include "model/tempo.h"
 #include "model/text_objects.h"
 #include "model/text_utils.h"
-#include "model/messages.h"
 #include "platform/atomic_file.h"
 #include "playback/midi_events.h"
 #include "playback/repeats.h"
@@ -57,6 +57,21 @@ PerformanceOptions PerformanceOptions::UpbeatTest(int firstStave, int lastStave,
     o.saveMode = false;
     o.graceNotes = graceNotes;
     o.multiRestsAsOneBar = false;
+    return o;
+}
+
+PerformanceOptions PerformanceOptions::WholeScore(const std::string& fileName, bool repeats)
+{
+    PerformanceOptions o;
+    o.fileName = fileName;
+    o.saveMode = true;
+    o.tempo = -120;
+    o.firstStave = 1;
+    o.lastStave = NStaves;
+    o.extent = 4;
+    o.continueToEnd = true;
+    o.repeats = repeats;
+    o.quiet = true;
     return o;
 }
 
@@ -205,17 +220,6 @@ int BuildTemperament()
 // one straight pass meets every event they would.
 bool EventsWouldSound()
 {
-    auto tremoloNotes = [](const TNoteData& n, int bars) {
-        const int ticks = NoteValueTicks(bars + 3);
-        int k = ticks > 0 ? NoteValueTicks(n.d) / ticks : 0;
-        if (n.dots == 1)
-            k = k * 3 / 2;
-        else if (n.dots == 2)
-            k = k * 7 / 4;
-        else if (n.dots >= 3)
-            k = k * 15 / 8;
-        return k;
-    };
     for (int i = 1; i <= PlayEventCount(); ++i) {
         const TPlayEvent& e = PlayEvents[std::size_t(i)];
         if (e.kind == pkKeySig || e.kind == pkTimeSig || e.kind == pkTempo || e.kind == pkProgram)
@@ -223,12 +227,12 @@ bool EventsWouldSound()
         if (e.kind != pkNote || e.continuation || e.note.rest)
             continue;
         if (const int beamBars = BeamedTremoloBars(e.stave, e.object); beamBars != 0) {
-            if (tremoloNotes(e.note, beamBars) >= 1)
+            if (TremoloNoteCount(e.note, beamBars) >= 1)
                 return true;
         } else if (StaveChannelBit(e.stave, e.object)) {
             continue;
         } else if (const int stemBars = NoteTremoloValue(e.stave, e.object); stemBars != 0) {
-            if (tremoloNotes(e.note, stemBars) >= 1)
+            if (TremoloNoteCount(e.note, stemBars) >= 1)
                 return true;
         } else {
             return true;

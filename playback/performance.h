@@ -50,6 +50,8 @@ struct PerformanceOptions {
     static PerformanceOptions Neatening(int firstStave, int lastStave, int proximity);
     // The upbeat test: multi-bar rests counting their bars.
     static PerformanceOptions UpbeatTest(int firstStave, int lastStave, int proximity, bool graceNotes);
+    // Save MIDI of the whole score, quiet, tempo marks as written.
+    static PerformanceOptions WholeScore(const std::string& fileName, bool repeats);
 };
 
 // Builds the performance. False when there is nothing to play, when the

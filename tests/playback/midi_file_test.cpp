@@ -346,19 +346,7 @@ protected:
     }
 
     // The whole score as Save MIDI writes it, tempo marks as written.
-    static PerformanceOptions Whole(bool repeats = false)
-    {
-        PerformanceOptions o;
-        o.saveMode = true;
-        o.tempo = -120;
-        o.firstStave = 1;
-        o.lastStave = NStaves;
-        o.extent = 4;
-        o.continueToEnd = true;
-        o.repeats = repeats;
-        o.quiet = true;
-        return o;
-    }
+    static PerformanceOptions Whole(bool repeats = false) { return PerformanceOptions::WholeScore("", repeats); }
 
     std::string Path(const char* name) const { return (folder_ / name).string(); }
 
