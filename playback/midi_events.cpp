@@ -33,6 +33,7 @@ public:
     std::vector<TMidiEvent> Run()
     {
         RepeatWalk walk;
+        out_.reserve(2 * std::size_t(PlayEventCount()) + 1);
         bool keySeen = false;
         bool timeSeen = false;
         // Repeats play each section at most twice; the bound only stops a

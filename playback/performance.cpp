@@ -354,6 +354,13 @@ bool Build(const PerformanceOptions& o, WorkingStaves& working)
             startingTempo = StartingTempo(o, working);
         return *startingTempo;
     };
+    // One event an object at most, and a filler or two markers at a bar
+    // line: reserved at once, a large score's events are never moved.
+    std::size_t objects = 0;
+    for (int s = range.from; s <= range.to; ++s)
+        if (range.Played(s))
+            objects += std::size_t(Stave(s).nobj);
+    PlayEvents.reserve(PlayEvents.size() + objects + objects / 2);
     for (int s = range.from; s <= range.to; ++s) {
         if (!range.Played(s))
             continue;
