@@ -418,6 +418,42 @@ TEST_F(MidiFileTest, TheConductorTrackAndAnInstrumentTrack)
     EXPECT_EQ(oboe[6].tick, oboe[5].tick);
 }
 
+TEST_F(MidiFileTest, TempoFixedOrFollowingTheMarksScaled)
+{
+    struct Case {
+        std::int32_t tempo;
+        std::vector<std::pair<int, int>> written;   // tick, beats per minute
+    };
+    // Marks of 100 at the start and 80 at the start of the second system,
+    // two crotchets later.
+    const std::vector<Case> cases = {
+        {90, {{0, 90}}},
+        {-120, {{0, 100}, {0, 100}, {192, 80}}},
+        {-60, {{0, 50}, {0, 50}, {192, 40}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tempo);
+        ResetScore();
+        MakeSystems({1, 1});
+        for (auto [s, bpm] : {std::pair{1, 100}, std::pair{2, 80}}) {
+            Name(s, "Oboe");
+            TScoreObject& mark = Append(s, otTempo, 90);
+            mark.tempo.tdur = durCrotchet;
+            mark.tempo.tbpm = bpm;
+            Run(s, {100, 120});
+        }
+        PerformanceOptions o = Whole();
+        o.tempo = c.tempo;
+        const MidiFile f = Save(o);
+        ASSERT_FALSE(f.tracks.empty());
+        std::vector<std::pair<int, int>> written;
+        for (const MidiRecord& r : f.tracks[0])
+            if (r.bytes[0] == 0xFF && r.bytes[1] == 0x51)
+                written.emplace_back(r.tick, 60000000 / (r.bytes[3] << 16 | r.bytes[4] << 8 | r.bytes[5]));
+        EXPECT_EQ(written, c.written);
+    }
+}
+
 TEST_F(MidiFileTest, SoundingLengthsByArticulation)
 {
     struct Case {
