@@ -506,6 +506,23 @@ TEST_F(MidiFileTest, DownbeatsSoundAtFullVelocityOtherNotesAtNinetyPercent)
     EXPECT_EQ(velocities, (std::vector<int>{81, 81, 81, f90, f90}));
 }
 
+TEST_F(MidiFileTest, ATremoloOnItsStemRepeatsTheNote)
+{
+    OneStave();
+    TNoteData& minim = N(1, Add(1, {.x = 100, .d = durMinim}));
+    minim.tbars = 2;
+    minim.strem = 2;   // semiquavers: eight in the minim
+    Run(1, {200});
+    const std::vector<Sounding> notes = Notes(Save(Whole()));
+    ASSERT_EQ(notes.size(), 9u);
+    for (int k = 0; k < 8; ++k) {
+        EXPECT_EQ(notes[std::size_t(k)].tick, 24 * k);
+        EXPECT_EQ(notes[std::size_t(k)].length, 23);   // 91/96 of a semiquaver
+        EXPECT_EQ(notes[std::size_t(k)].velocity, 90);
+    }
+    EXPECT_EQ(notes[8].tick, 192);
+}
+
 TEST_F(MidiFileTest, ATieAcrossASystemBreakSoundsOnce)
 {
     MakeSystems({1, 1});
