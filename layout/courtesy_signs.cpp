@@ -225,6 +225,15 @@ TSystemChangeResult CheckSystemChanges(EditTransaction& edit, int first, int las
 
     const int size = StavesInSystem(first);
     const int end = SystemBottomOf(last);
+    // The time in force on each stave (FindTimeSigBack), found from the one
+    // a system before, so that a long score is walked once and not once a
+    // stave.
+    std::vector<std::uint32_t> timeInForce(std::size_t(std::max(end, 0)) + 1, 0);
+    for (int n = 1; n <= end; ++n) {
+        const std::uint32_t own = StaveTimeSigBefore(n, 0, 0, MaxInt);
+        timeInForce[std::size_t(n)] =
+            size >= 1 && TimeSigTop(own) == 0 && n - size >= 1 ? timeInForce[std::size_t(n - size)] : own;
+    }
     int clefAt = 0, keyAt = 0, timeAt = 0;
     for (int k = SystemBottomOf(first) + 1; k <= end; ++k) {
         const int p = k - size;
@@ -234,7 +243,7 @@ TSystemChangeResult CheckSystemChanges(EditTransaction& edit, int first, int las
             clefAt = k;
         if (!keyAt && KeyChanges(p, k))
             keyAt = k;
-        if (!timeAt && TimeChanges(p, k, size))
+        if (!timeAt && !TimeSigsCompatible(timeInForce[std::size_t(p)], StartTimeSig(k)))
             timeAt = k;
     }
 

@@ -45,6 +45,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 double JustifyFactor = 1.0;
@@ -277,8 +278,13 @@ bool Justify(EditTransaction& edit, int stave, int startX, bool messages, bool s
     auto scaled = [&](long long v) -> long long { return startX + RoundHalfEven(double(v - startX) * factor); };
 
     for (int n = system.first; n <= system.last; ++n) {
-        const TStave before = Stave(n);
         TStave& s = Stave(n);
+        // Stemless notes look for their partner where it stood before the
+        // move: the stave as it was, kept only when there are any.
+        std::unique_ptr<const TStave> before;
+        for (int i = 1; i <= ObjectCount(s) && !before; ++i)
+            if (s.objects[i].typ == otNote && s.objects[i].note.s == stemNone)
+                before = std::make_unique<const TStave>(s);
         // Pass 1: everything but the objects that carry a length (lines,
         // hairpins and texts). Stemmed notes and rests are placed by their
         // x, other objects by their right edge.
@@ -290,7 +296,7 @@ bool Justify(EditTransaction& edit, int stave, int startX, bool messages, bool s
             if (o.typ == otNote && o.note.s == stemNone) {
                 // A stemless note keeps its place against the stemmed note
                 // beside it.
-                const int partner = StemmedNoteNearX(before, o.x, 12);
+                const int partner = StemmedNoteNearX(*before, o.x, 12);
                 if (partner != INT_MIN)
                     move = partner > startX ? scaled(partner) - partner : 0;
                 else

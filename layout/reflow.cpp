@@ -959,8 +959,15 @@ int ReflowScore(const ReflowRequest& request, ReflowQuestions& questions, const 
     AlignSystemStarts(1, NStaves);
     for (int n = 1; n <= NStaves; ++n)
         RecalcStaveExtents(Stave(n));
-    if (StrongRepaginate(edit, 0) == 0)
-        StrongRepaginate(edit, ReflowSystemGap);
+    {
+        // The reflow's snapshot covers the pages too: the repagination is
+        // given a transaction closed already, which saves no undo record
+        // of its own (that of every stave, dropped again below).
+        EditTransaction pages(UndoScope::None());
+        pages.Cancel();
+        if (StrongRepaginate(pages, 0) == 0)
+            StrongRepaginate(pages, ReflowSystemGap);
+    }
     edit.ChangedPage();
     // The steps above saved their own undo records: the reflow is one step.
     UndoDiscard(UndoCount - undoSnapshot);

@@ -37,6 +37,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <vector>
 
 namespace {
@@ -596,24 +597,23 @@ void ComputeChordGeometry(int stave, int x, LayoutTarget target, std::vector<TNo
         ComputeChordGeometry(stave, NotesAtX(stave, x), target, out);
 }
 
-void ComputeChordGeometry(int stave, const TObjectSet& chord, LayoutTarget target,
-                          std::vector<TNoteGeometry>& out)
+namespace {
+
+// The geometry of the chord's members, one entry a member in their order.
+void MemberGeometry(int stave, const TObjectSet& chord, const std::vector<Member>& members, LayoutTarget target,
+                    std::vector<TNoteGeometry>& out)
 {
-    if (!StaveExists(stave) || chord.empty())
-        return;
     const TStave& st = Stave(stave);
-    if (out.size() < std::size_t(ObjectSlots))
-        out.resize(std::size_t(ObjectSlots));
-    const std::vector<Member> members = MembersOf(st, chord);
+    out.assign(members.size(), TNoteGeometry{});
     auto headY = [&](const Member& m) { return st.sy - (m.p * NormalGap) / 2; };
 
     int commonDotX = 0;
     bool firstDot = true;
-    for (const Member& m : members) {
+    for (std::size_t k = 0; k < members.size(); ++k) {
+        const Member& m = members[k];
         const TChordNoteLayout lay = LayoutChordNote(stave, m.index, chord, target);
         const TNoteData& n = st.objects[m.index].note;
-        TNoteGeometry& g = out[std::size_t(m.index)];
-        g = TNoteGeometry{};
+        TNoteGeometry& g = out[k];
         g.laidOut = true;
         g.headX = std::int16_t(lay.headX);
         g.wrongSide = lay.wrongSide;
@@ -662,22 +662,39 @@ void ComputeChordGeometry(int stave, const TObjectSet& chord, LayoutTarget targe
 
     // Only the outermost head of each stemmed voice keeps its stem end; the
     // other heads draw to it.
-    int topUp = 0, bottomDown = 0;
-    for (const Member& m : members) {
-        const std::int32_t y = out[std::size_t(m.index)].y;
-        if (m.dir == stemUp && (!topUp || y < out[std::size_t(topUp)].y))
-            topUp = m.index;
-        if (m.dir == stemDown && (!bottomDown || y > out[std::size_t(bottomDown)].y))
-            bottomDown = m.index;
+    constexpr std::size_t none = std::size_t(-1);
+    std::size_t topUp = none, bottomDown = none;
+    for (std::size_t k = 0; k < members.size(); ++k) {
+        const std::int32_t y = out[k].y;
+        if (members[k].dir == stemUp && (topUp == none || y < out[topUp].y))
+            topUp = k;
+        if (members[k].dir == stemDown && (bottomDown == none || y > out[bottomDown].y))
+            bottomDown = k;
     }
-    for (const Member& m : members) {
-        TNoteGeometry& g = out[std::size_t(m.index)];
-        if (m.dir == stemUp && m.index != topUp)
-            g.stemEnd.y = out[std::size_t(topUp)].y;
-        if (m.dir == stemDown && m.index != bottomDown)
-            g.stemEnd.y = out[std::size_t(bottomDown)].y;
+    for (std::size_t k = 0; k < members.size(); ++k) {
+        TNoteGeometry& g = out[k];
+        if (members[k].dir == stemUp && k != topUp)
+            g.stemEnd.y = out[topUp].y;
+        if (members[k].dir == stemDown && k != bottomDown)
+            g.stemEnd.y = out[bottomDown].y;
         g.dot.x = commonDotX;
     }
+}
+
+} // namespace
+
+void ComputeChordGeometry(int stave, const TObjectSet& chord, LayoutTarget target,
+                          std::vector<TNoteGeometry>& out)
+{
+    if (!StaveExists(stave) || chord.empty())
+        return;
+    if (out.size() < std::size_t(ObjectSlots))
+        out.resize(std::size_t(ObjectSlots));
+    const std::vector<Member> members = MembersOf(Stave(stave), chord);
+    std::vector<TNoteGeometry> geometry;
+    MemberGeometry(stave, chord, members, target, geometry);
+    for (std::size_t k = 0; k < members.size(); ++k)
+        out[std::size_t(members[k].index)] = geometry[k];
 }
 
 void ApplyNoteGeometry(TNoteData& note, const TNoteGeometry& g)
@@ -696,13 +713,11 @@ void ApplyNoteGeometry(TNoteData& note, const TNoteGeometry& g)
     note.validated = 1;
 }
 
-void LayoutChord(int stave, int x, bool relink, LayoutTarget target)
+namespace {
+
+// LayoutChord for the chord's notes, found already.
+void LayoutChordNotes(int stave, const TObjectSet& chord, bool relink, LayoutTarget target)
 {
-    if (!StaveExists(stave))
-        return;
-    const TObjectSet chord = NotesAtX(stave, x);
-    if (chord.empty())
-        return;
     TStave& st = Stave(stave);
 
     if (relink) {
@@ -720,13 +735,13 @@ void LayoutChord(int stave, int x, bool relink, LayoutTarget target)
         }
     }
 
-    std::vector<TNoteGeometry> geometry(static_cast<std::size_t>(ObjectSlots));
-    ComputeChordGeometry(stave, x, target, geometry);
-    for (int i = 1; i <= st.nobj && i <= MaxObjects; ++i) {
-        const TNoteGeometry& g = geometry[std::size_t(i)];
-        if (!g.laidOut)
-            continue;
-        TScoreObject& o = st.objects[i];
+    // Relinking moves beam links only: the chord keeps its notes.
+    const std::vector<Member> members = MembersOf(st, chord);
+    std::vector<TNoteGeometry> geometry;
+    MemberGeometry(stave, chord, members, target, geometry);
+    for (std::size_t k = 0; k < members.size(); ++k) {
+        const TNoteGeometry& g = geometry[k];
+        TScoreObject& o = st.objects[members[k].index];
         const TPoint32 beamPoint = o.note.beamPoint;
         const std::int32_t fbx = o.note.fbx, fby = o.note.fby;
         o.y = g.y;
@@ -736,6 +751,39 @@ void LayoutChord(int stave, int x, bool relink, LayoutTarget target)
         o.note.fbx = fbx;
         o.note.fby = fby;
     }
+}
+
+} // namespace
+
+void LayoutChord(int stave, int x, bool relink, LayoutTarget target)
+{
+    if (!StaveExists(stave))
+        return;
+    const TObjectSet chord = NotesAtX(stave, x);
+    if (chord.empty())
+        return;
+    LayoutChordNotes(stave, chord, relink, target);
+}
+
+void LayoutChordsBetween(int stave, int lo, int hi)
+{
+    if (!StaveExists(stave))
+        return;
+    // The chords in the order of their first notes, gathered in one walk.
+    const TStave& st = Stave(stave);
+    std::vector<std::pair<int, TObjectSet>> chords;
+    std::map<int, std::size_t> at;
+    for (int i = 1; i <= st.nobj && i <= MaxObjects; ++i) {
+        const TScoreObject& o = st.objects[i];
+        if (o.typ != otNote || o.note.rest || o.x < lo || o.x > hi)
+            continue;
+        const auto [where, added] = at.emplace(o.x, chords.size());
+        if (added)
+            chords.emplace_back(o.x, TObjectSet{});
+        chords[where->second].second.set(std::size_t(i));
+    }
+    for (const auto& chord : chords)
+        LayoutChordNotes(stave, chord.second, true, LayoutTarget::Screen);
 }
 
 void InvalidateChordLayout(int stave, int x)

@@ -109,6 +109,9 @@ void ApplyNoteGeometry(TNoteData& note, const TNoteGeometry& geometry);
 // marks them laid out (beam points stay). With relink the beam links of
 // each voice move onto its stem-end note.
 void LayoutChord(int stave, int x, bool relink, LayoutTarget target = LayoutTarget::Screen);
+// LayoutChord (screen, relinked) of every chord of the stave whose x lies in
+// lo..hi, in the order of their first notes.
+void LayoutChordsBetween(int stave, int lo, int hi);
 
 // Clears the laid-out mark of every note at x.
 void InvalidateChordLayout(int stave, int x);

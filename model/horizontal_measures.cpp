@@ -45,7 +45,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <set>
 
 namespace {
 
@@ -438,16 +437,7 @@ void LayOutChordsInRange(int n, int x1, int x2)
 {
     if (!StaveExists(n))
         return;
-    const int lo = std::min(x1, x2), hi = std::max(x1, x2);
-    std::set<int> done;
-    const TStave& st = Stave(n);
-    for (int i = 1; i <= st.nobj && i <= MaxObjects; ++i) {
-        const TScoreObject& o = st.objects[i];
-        if (o.typ != otNote || o.note.rest || o.x < lo || o.x > hi)
-            continue;
-        if (done.insert(o.x).second)
-            LayoutChord(n, o.x, true);
-    }
+    LayoutChordsBetween(n, std::min(x1, x2), std::max(x1, x2));
 }
 
 void MarkColumns(int x1, int x2, std::vector<std::uint8_t>& columns)
