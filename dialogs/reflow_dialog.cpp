@@ -6,12 +6,15 @@
 #include "widgets/radio_group.h"
 
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 int ReflowRowColumns(int rows)
 {
@@ -61,10 +64,7 @@ TReflow::TReflow(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(labExtra_);
     layout->addWidget(gbsize_);
-    // The rows keep their own height; what the form has over goes below
-    // them, above the buttons.
-    layout->addWidget(rg_);
-    layout->addStretch(1);
+    layout->addWidget(rg_, 1);
     const DialogButtonRow row =
         MakeDialogButtonRow(this, {{"bbOK", "&OK"}, {"bbabort", "&Abort"}, {"bbExplain", "Explain"}});
     bbOK_ = row.ok;
@@ -113,8 +113,17 @@ void TReflow::Activate()
     ApplyDialogLook(this);
     timer1_->stop();
     const int rows = rg_->Count();
-    rg_->SetColumns(ReflowRowColumns(rows));
-    resize(width(), ReflowFormHeight(rows));
+    const int columns = ReflowRowColumns(rows);
+    rg_->SetColumns(columns);
+    // The rows stand together at the top of their group, whatever height
+    // the form gives the group.
+    if (auto* grid = qobject_cast<QGridLayout*>(rg_->layout())) {
+        const int used = (rows + columns - 1) / columns;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            grid->setRowStretch(r, r == used ? 1 : 0);
+        grid->setRowStretch(used, 1);
+    }
+    resize(std::max(width(), 360), ReflowFormHeight(rows));
     std::vector<std::string> texts;
     for (const QString& item : rg_->Items())
         texts.push_back(item.toStdString());

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -124,5 +125,25 @@ TEST(ReflowDialog, AnswersTheReflowsQuestion)
         EXPECT_EQ(info, request.info);
         EXPECT_EQ(opened, 2);
         EXPECT_FALSE(sizesShown);
+    }
+}
+
+// However tall the form, the rows stand one under the other at the top of
+// their group, and the title has room.
+TEST(ReflowDialog, TheRowsStandTogetherAtTheTop)
+{
+    for (int rows : {2, 3, 10}) {
+        SCOPED_TRACE(rows);
+        TReflow dialog;
+        dialog.SetChoices(Rows(rows, -1));
+        dialog.show();
+        QCoreApplication::processEvents();
+        const TRadioGroup& group = *dialog.rowGroup();
+        const int step = group.Button(1)->y() - group.Button(0)->y();
+        EXPECT_GT(step, 0);
+        EXPECT_LE(step, group.Button(0)->sizeHint().height() + 4);
+        EXPECT_LT(group.Button(0)->y(), 2 * group.Button(0)->sizeHint().height());
+        EXPECT_GE(dialog.width(), 360);
+        dialog.hide();
     }
 }
