@@ -1,4 +1,5 @@
 #include "window/gui/attribute_dialogs.h"
+#include "window/gui/status_messages.h"
 
 #include "dialogs/accidental_attributes_dialog.h"
 #include "dialogs/clef_attributes_dialog.h"
@@ -44,7 +45,7 @@ bool PropertiesFocusExists()
 
 int ExecModal(QDialog& dialog)
 {
-    return dialog.exec();
+    return ShowDialogCentred(dialog);
 }
 
 namespace {
