@@ -133,6 +133,7 @@ TEST_F(StatusLine, TheStatusFieldsFollowTheStaveAndTheMode)
     TMDIChild& window = OpenScore(frame);
     ASSERT_TRUE(window.LoadSucceeded());
     EXPECT_EQ(LabInfo(frame).toStdString().rfind(" System 1 of 2   Stave 1 of 4:  ", 0), 0u) << LabInfo(frame).toStdString();
+    EXPECT_EQ(frame.StatusDefaults()->text(), "Crotchet | Auto | Normal");
 
     window.SetCurrentStave(3);
     EXPECT_EQ(LabInfo(frame).toStdString().rfind(" System 2 of 2   Stave 3 of 4:  ", 0), 0u) << LabInfo(frame).toStdString();
@@ -252,6 +253,17 @@ TEST_F(StatusLine, ModeHintsGoBesideThePointer)
     ASSERT_TRUE(hint->isVisible());
     EXPECT_EQ(hint->pos(), QPoint(450, 350));
     EXPECT_LE(hint->width(), 200);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(window.ScrollBox(), &leave);
+    EXPECT_FALSE(hint->isVisible());
+
+    // A beginner's hint may be twice as wide.
+    Level(frame, 1)->trigger();
+    window.ShowModeHint(514);
+    QCoreApplication::sendEvent(window.ScrollBox(), &help);
+    ASSERT_TRUE(hint->isVisible());
+    EXPECT_GT(hint->width(), 200);
+    EXPECT_LE(hint->width(), 400);
 
     window.SetHintsActive(false);
     EXPECT_FALSE(hint->isVisible());

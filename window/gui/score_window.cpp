@@ -643,6 +643,7 @@ bool TMDIChild::LoadScore()
     EditMode = emMusic;
     SetModeActionStates(emMusic);
     UpdateMenus();
+    Frame().ShowModeText();
 
     // Pagination and the load itself mark the score; what counts is whether
     // this window recovers an unsaved score.
@@ -768,6 +769,8 @@ bool TMDIChild::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == scrollBox_ && event->type() == QEvent::ToolTip)
         return ShowPageHint(static_cast<QHelpEvent&>(*event).globalPos());
+    if (watched == scrollBox_ && event->type() == QEvent::Leave && hintWindow_)
+        hintWindow_->hide();
     if (watched == spareView_ && event->type() == QEvent::MouseButtonRelease) {
         spareimageMouseUp(*this, static_cast<QMouseEvent&>(*event));
         return true;

@@ -93,8 +93,11 @@ bool TMDIChild::ShowPageHint(const QPoint& global)
     }
     const PageHintPlace place = PageHintPlaceFor(global.x(), global.y(), UserLevel);
     hintWindow_->setText(text);
-    hintWindow_->setMaximumWidth(place.maxWidth);
-    hintWindow_->adjustSize();
+    // As wide as the text wants, up to the level's width.
+    const int inner = place.maxWidth - 2 * hintWindow_->margin() - 2;
+    const QRect wanted =
+        hintWindow_->fontMetrics().boundingRect(QRect(0, 0, inner, 4000), Qt::TextWordWrap, text);
+    hintWindow_->setFixedSize(wanted.size() + QSize(2 * hintWindow_->margin() + 2, 2 * hintWindow_->margin() + 2));
     hintWindow_->move(place.x, place.y);
     hintWindow_->show();
     return true;
