@@ -356,3 +356,25 @@ TEST(CentredDialog, TheCloseBoxGivesCancelAndOkGivesOk)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StatusLine, LevelFourShowsNoTooltipsAnywhere)
+{
+    TMainForm& frame = StartFrame();
+    QToolButton* button = frame.findChild<QToolButton*>("sbtoptut");
+    ASSERT_NE(button, nullptr);
+    button->setToolTip("Back to the top");
+    struct Case {
+        int level;
+        bool filtered;
+    };
+    for (const Case& c : {Case{2, false}, Case{4, true}, Case{3, false}}) {
+        Level(frame, c.level)->trigger();
+        QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
+        // The frame's filter swallows the request before the button sees it.
+        EXPECT_EQ(static_cast<QObject&>(frame).eventFilter(button, &help), c.filtered) << c.level;
+    }
+}
+
+} // namespace
