@@ -187,6 +187,8 @@ TMainForm::TMainForm(QWidget* parent)
     statusBar()->addPermanentWidget(defaults_);
     connect(pgControl_, &QTabBar::currentChanged, this, &TMainForm::PageTabChanged);
     BuildFrameMenus();
+    BuildUserMenus();
+    PrepareTutorialPane();
 
     eraseSettingsFlag_ = false;
     defaults_->setText(FrameProductTitle);
@@ -380,6 +382,8 @@ void TMainForm::ActivateSettings()
     if (!ChosenPrinter.empty())
         printers_->SelectPrinter(QString::fromStdString(ChosenPrinter));
     pageMetrics_->Refresh();
+    LoadTutorialText(Terminology == 1);
+    UpdateMenuItems();
 }
 
 void TMainForm::FormActivate()

@@ -24,6 +24,11 @@ class QtPrinterDriver;
 class TStartPictureArea;
 class Tpagedata;
 
+// The tutorial pane's height after the status line above it was dragged
+// from pressY to releaseY: at least 100 pixels, at most two thirds of the
+// frame's client height.
+int TutorialDragHeight(int height, int pressY, int releaseY, int clientHeight);
+
 // The program's frame window: it holds at most one score window, owns the
 // settings store, the printer page metrics and the history list for the
 // whole run, and shows the start picture while no score is open.
@@ -119,6 +124,37 @@ public:
     void BuildPageTabs(std::uint16_t pageCount) override;
     void AddToHistoryList(const std::string& fileName) override;
     void SetStatusDefaults(const std::string& text) override;
+    void ShowStaveInfo() override;
+    void ShowModeText() override;
+    void ShowCopyTarget() override;
+    void SetStatusFlash(const std::string& text, bool on) override;
+
+    // ---- Status line, user levels and tutorial pane (status_line.cpp)
+
+    // The score window's action states, after a page or stave change.
+    void UpdateChildActions();
+    // Check marks, the score window's hints, menus and working area, and
+    // whether tooltips show at all, as UserLevel says.
+    void ApplyUserLevel();
+    // The level commands of the User menu (1 Beginner .. 4 without
+    // tooltips).
+    void CompetenceLevelClick(int level);
+    // The frame's menus as the level and the score window say.
+    void UpdateMenuItems();
+    // Loads the tutorial in the British or American wording.
+    void LoadTutorialText(bool american);
+    // Opens or closes the tutorial pane (Alt+F1).
+    void TutorialClick();
+    // The pane's height; 0 closes it, a negative height changes nothing.
+    void SetTutorialHeight(int height);
+    int TutorialHeight() const;
+    // Scrolls the pane so that the line (paragraph) is its first.
+    void GotoTutorialLine(int line);
+    void sbstdnClick();
+    void sbstupClick();
+    void sbtoptutClick();
+    int TutorialBookmark() const { return settings_.tutorialBookmark; }
+    class QTextBrowser* TutorialPane() const { return rttutor_; }
 
     TFrameSettings& Settings() { return settings_; }
     // OptionsFrame
@@ -186,6 +222,22 @@ private:
     bool activating_ = false;
     bool closingFlag_ = false;
     bool eraseSettingsFlag_ = false;
+    // The status line and the tutorial pane below it.
+    void BuildUserMenus();
+    void PrepareTutorialPane();
+    void PlaceTutorialButtons();
+    void ScrollTutorialBy(int steps);
+    int FirstVisibleTutorialLine() const;
+    bool StatusLineMouse(QEvent* event);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    class QDockWidget* tutorialDock_ = nullptr;
+    class QTextBrowser* rttutor_ = nullptr;
+    class QRubberBand* splitterBar_ = nullptr;
+    class QAction* tutorialItem_ = nullptr;
+    std::vector<class QToolButton*> tutorialButtons_;
+    int tutorialTag_ = 0;             // the pane's height while it is closed
+    int splitterPressY_ = 0;
+    bool splitterDragging_ = false;
     bool helpUsed_ = false;
     std::uint16_t currentPage_ = 1;
     std::string editionCaption_;

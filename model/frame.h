@@ -25,6 +25,11 @@ public:
     // Refreshes the status line for the current stave / the mode text.
     virtual void ShowStaveInfo() {}
     virtual void ShowModeText() {}
+    // Where a block copy or move will go (the target modes).
+    virtual void ShowCopyTarget() {}
+    // A short message in the mode panel, emphasised (on) until the window
+    // takes it away again (off).
+    virtual void SetStatusFlash(const std::string& /*text*/, bool /*on*/) {}
     virtual void AddToHistoryList(const std::string& /*fileName*/) {}
     // The status field that shows small values such as a curve's angle.
     virtual void SetStatusDefaults(const std::string& /*text*/) {}

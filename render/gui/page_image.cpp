@@ -243,7 +243,11 @@ void TPageImageWindow::drawall(int page)
     if (!preview) {
         SetCurrentStave(rememberedStave, false);
         DrawInsertMarker(true);
-        Frame().ShowStaveInfo();
+        // The block targets show where the block goes.
+        if (EditMode == emBlockCopy || EditMode == emBlockMove)
+            Frame().ShowCopyTarget();
+        else
+            Frame().ShowStaveInfo();
     }
     if (!print) {
         drawnExtents_.clear();

@@ -37,6 +37,12 @@ namespace fs = std::filesystem;
 class RecordingFrame : public FrameServices {
 public:
     void SetStatusDefaults(const std::string& text) override { statuses.push_back(text); }
+    // A flashed word counts as shown when it goes up.
+    void SetStatusFlash(const std::string& text, bool on) override
+    {
+        if (on)
+            statuses.push_back(text);
+    }
     std::vector<std::string> statuses;
 };
 

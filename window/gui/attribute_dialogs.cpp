@@ -1,5 +1,6 @@
 #include "window/gui/attribute_dialogs.h"
 #include "window/gui/stave_commands.h"
+#include "window/gui/status_messages.h"
 
 #include "dialogs/accidental_attributes_dialog.h"
 #include "dialogs/clef_attributes_dialog.h"
@@ -45,7 +46,7 @@ bool PropertiesFocusExists()
 
 int ExecModal(QDialog& dialog)
 {
-    return dialog.exec();
+    return ShowDialogCentred(dialog);
 }
 
 namespace {

@@ -16,6 +16,7 @@
 #include "render/gui/feedback.h"
 #include "render/gui/surface.h"
 #include "window/edit_state.h"
+#include "window/mode_hints.h"
 #include "window/gui/score_window.h"
 #include "window/gui/drawing_modes.h"
 #include "window/gui/line_tool_bars.h"
@@ -37,6 +38,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolBar>
 
 #include <algorithm>
@@ -412,8 +414,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
     const QPoint pointerPoint(pointer.x, pointer.y);
     switch (mode) {
     case emMusic:
-        // Page hints are switched off by the hints' owner; nothing shows
-        // them yet.
+        SetHintsActive(false);
         ColourCurrentStaveLines(InkColour);
         EditState.blockEnd = EditState.blockStart;
         if (PlacingNow())
@@ -431,6 +432,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         EditState.blockStart = pointer;
         EditState.blockEnd = pointer;
         EditState.blockAnchor = pointer;
+        SetHintsActive(false);
         break;
     case emMultiSelect: {
         SelectionCount = 0;
@@ -494,6 +496,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         EditState.lastPoint = at;
         // The text tool bar shows the font of the text being typed.
         RefreshTextToolBar(*this);
+        ShowModeHint(TextModeHint);
         break;
     }
     case emSymbol:
@@ -517,6 +520,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         EditState.lineStyle = 0;
         EditState.lineThickness = DefaultLineWidth;
         RefreshLineToolBars(*this);
+        ShowModeHint(LineModeHint);
         break;
     case emCurve:
         EditState.lastPoint = pointer;
@@ -528,6 +532,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         EditState.curve.Clear();
         DrawAttachLineToPoint(CurStave, pointerPoint);
         RefreshLineToolBars(*this);
+        ShowModeHint(CurveModeHint);
         break;
     case emHairpin:
         EditState.lastPoint = pointer;
@@ -539,6 +544,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         ShowStaveCursor(false);
         DrawAttachLineToPoint(CurStave, pointerPoint);
         RefreshLineToolBars(*this);
+        ShowModeHint(HairpinModeHint);
         break;
     case emShape:
         EditState.lastPoint = pointer;
@@ -551,6 +557,13 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         break;
     case emPickStave:
         ShowStaveCursor(false);
+        break;
+    case emBlockCopy:
+        // The target of a block move, and (below) of a block copy.
+        ShowModeHint(BlockMoveTargetHint);
+        break;
+    case emBlockMove:
+        ShowModeHint(BlockCopyTargetHint);
         break;
     case emPreview:
         ShowPreview(*this, Frame().CurrentPage());
@@ -565,6 +578,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
             ShowStaveCursor(true);
             return false;
         }
+        SetHintsActive(false);
         break;
     case emSaving:
         Frame().SetStatusDefaults("Saving");
@@ -661,6 +675,10 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
     case emPickStave:
     case emCompress:
         ShowStaveCursor(true);
+        break;
+    case emBlockCopy:
+    case emBlockMove:
+        SetHintsActive(false);
         break;
     case emPreview:
         LeavePreview(*this);
@@ -825,16 +843,29 @@ void TMDIChild::SetHintsActive(bool active)
     if (UserLevel == 3)
         active = false;
     EditState.hintsActive = active;
-    if (!active)
+    if (!active) {
         scrollBox_->setToolTip(QString());
+        if (hintWindow_)
+            hintWindow_->hide();
+    } else if (UserLevel == 1 && timerNovice_) {
+        timerNovice_->start();
+    }
 }
 
 void TMDIChild::SetModeHint(int id)
 {
-    scrollBox_->setToolTip(QString::fromStdString(LoadStr(id) + LoadStr(id + 1)));
+    const QString text = QString::fromStdString(LoadStr(id) + LoadStr(id + 1));
+    scrollBox_->setToolTip(text);
     EditState.modeHintId = id;
     if (!EditState.hintsActive)
         SetHintsActive(true);
+    // A hint already beside the pointer changes at once.
+    if (hintWindow_ && hintWindow_->isVisible()) {
+        if (!EditState.hintsActive || text.isEmpty())
+            hintWindow_->hide();
+        else
+            hintWindow_->setText(text);
+    }
 }
 
 void TMDIChild::ShowModeHint(int id)

@@ -58,12 +58,11 @@ void RunPendingEdit(Edit edit)
         DrawToolGhost(true);
 }
 
-// The status panel shows the word; the frame's flashed message, which also
-// times it out, belongs to the status messages of the window.
-void FlashWord(const std::string& word)
+// The attribute's word flashes in the mode panel.
+void FlashWord(TMDIChild& window, const std::string& word)
 {
     if (!word.empty())
-        Frame().SetStatusDefaults(word);
+        window.FlashMessage(word);
 }
 
 } // namespace note_editing_detail
@@ -134,7 +133,7 @@ void ToggleFocusAttribute(TMDIChild& window, char letter)
     if (out.refusal)
         return;
     FinishFocusEdit(window, out);
-    FlashWord(out.flash);
+    FlashWord(window, out.flash);
     if (out.bitChanged)
         platform::PlayClick(AudioClick);
 }

@@ -414,6 +414,7 @@ void TMDIChild::FormCreate()
     activatetimer_->setInterval(childwin_detail::LoadDelayMs);
     connect(activatetimer_, &QTimer::timeout, this, [this] { activatetimerTimer(); });
     activatetimer_->start();
+    PrepareHints();
     if (ObjectsUnlocked)
         SetEditUnlocked(true);
     EditState.rulerInches = MeasureUnits == 0;
@@ -532,6 +533,7 @@ bool TMDIChild::LoadScore()
     if (wizard)
         newScore = false;
     const bool isNew = newScore || wizard;
+    startedNew_ = isNew;
     double fontRatio = 1.0;
     int fontCount = 0;
     bool fromTemplate = false;
@@ -643,10 +645,15 @@ bool TMDIChild::LoadScore()
     EditMode = emMusic;
     SetModeActionStates(emMusic);
     UpdateMenus();
+    Frame().ShowModeText();
 
     // Pagination and the load itself mark the score; what counts is whether
     // this window recovers an unsaved score.
     SetModified(recovering_);
+    // Hints start off; the beginner's timer runs only at level 1.
+    SetHintsActive(false);
+    if (UserLevel != 1)
+        timerNovice_->stop();
     mainImage_->show();
     loadSucceeded_ = true;
     return true;
@@ -762,6 +769,10 @@ bool TMDIChild::eventFilter(QObject* watched, QEvent* event)
         menu.exec(static_cast<QContextMenuEvent&>(*event).globalPos());
         return true;
     }
+    if (watched == scrollBox_ && event->type() == QEvent::ToolTip)
+        return ShowPageHint(static_cast<QHelpEvent&>(*event).globalPos());
+    if (watched == scrollBox_ && event->type() == QEvent::Leave && hintWindow_)
+        hintWindow_->hide();
     if (watched == spareView_ && event->type() == QEvent::MouseButtonRelease) {
         spareimageMouseUp(*this, static_cast<QMouseEvent&>(*event));
         return true;
@@ -901,6 +912,13 @@ void TMDIChild::BuildMenus()
             menuBar_->removeAction(existing);
         }
     }
+    // They go where the first of those stood: the frame's menus after it
+    // (the user level and help) stay last.
+    QAction* before = nullptr;
+    if (!takenFrameMenus_.empty())
+        for (int i = takenFrameMenus_.front().index + 1; i < frameEntries.size() && !before; ++i)
+            if (menuBar_->actions().contains(frameEntries[i]))
+                before = frameEntries[i];
     for (const QString& title : titles) {
         auto found = items.find(title);
         if (found == items.end())
@@ -923,7 +941,10 @@ void TMDIChild::BuildMenus()
         // What a command offers can change without a change of mode (an
         // object taken in hand): a menu is brought up to date as it opens.
         connect(menu, &QMenu::aboutToShow, this, [this] { UpdateMenus(); });
-        menuBar_->addMenu(menu);
+        if (before)
+            menuBar_->insertMenu(before, menu);
+        else
+            menuBar_->addMenu(menu);
         menus_.push_back(menu);
     }
 }

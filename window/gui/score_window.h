@@ -168,6 +168,26 @@ public:
     void ShowModeHint(int id);
     QString ModeHintText() const;
 
+    // ---- Status messages, hints and timers (status_messages.cpp)
+
+    // Shows the text in the frame's mode panel, emphasised, until the flash
+    // timer's next tick (a further message while it runs ends at that same
+    // tick).
+    void FlashMessage(const std::string& text);
+    // The flash timer's tick: the mode panel shows the mode again.
+    void timerflashmsgTimer();
+    // The beginner's tick (every 100 ms at level 1, in music mode and stave
+    // edit): the hint for the editing state.
+    void TimerNoviceTimer();
+    QTimer* FlashTimer() const { return timerflashmsg_; }
+    QTimer* NoviceTimer() const { return timerNovice_; }
+    // The window that shows a mode hint beside the pointer (hidden while no
+    // hint shows).
+    QWidget* HintWindow() const;
+    // The score was started here (File New or the wizard), not read from a
+    // file: the beginner's hints walk through building it.
+    bool StartedNew() const { return startedNew_; }
+
     // ---- Scrolling, rulers and page navigation (navigation.cpp, rulers.cpp)
 
     void SetCurrentStave(int stave, bool show = true) override;
@@ -231,6 +251,10 @@ protected:
 
 private:
     void FormCreate();
+    // The hint window and the timers of hints and flashed messages.
+    void PrepareHints();
+    // The page hint beside the pointer at `global`; false when no hint shows.
+    bool ShowPageHint(const QPoint& global);
     void activatetimerTimer();
     bool FormCloseQuery();
     void FormClose();
@@ -302,6 +326,10 @@ private:
     QWidget* rulerCorner_ = nullptr;
 
     QTimer* activatetimer_ = nullptr;
+    QTimer* timerNovice_ = nullptr;
+    QTimer* timerflashmsg_ = nullptr;
+    QLabel* hintWindow_ = nullptr;
+    bool startedNew_ = false;
     QScrollArea* scrollBox_ = nullptr;
     QWidget* content_ = nullptr;
     QWidget* mainImage_ = nullptr;

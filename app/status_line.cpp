@@ -1,0 +1,355 @@
+// The frame's status line (the current stave's place, the block target, the
+// mode panel), the user's competence level with its User menu, and the
+// tutorial pane that opens below the status line.
+
+#include "app/main_form.h"
+
+#include "model/block_state.h"
+#include "model/score.h"
+#include "model/selection.h"
+#include "platform/paths.h"
+#include "window/edit_state.h"
+#include "window/gui/score_window.h"
+#include "window/placing.h"
+#include "window/status_texts.h"
+#include "window/text_entry.h"
+
+#include <QAction>
+#include <QAbstractTextDocumentLayout>
+#include <QActionGroup>
+#include <QApplication>
+#include <QDockWidget>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QRubberBand>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+namespace {
+namespace status_line_detail {
+
+constexpr std::array<const char*, 4> LevelCaptions = {
+    "Set User Competence Level &1 - Beginner", "Set User Competence Level &2 - Standard",
+    "Set User Competence Level &3 - Advanced", "Set User Competence Level &4 - Without tooltips"};
+constexpr const char* TutorialCaption = "Run T&utorial";
+constexpr const char* TutorialClosedCaption = "Tutorial";
+constexpr const char* TutorialOpenCaption = "Close tutorial";
+constexpr int SmallestTutorial = 100;
+constexpr int ScrollSteps = 10;
+constexpr int ScrollStepMs = 50;
+
+QString LevelActionName(int level) { return "CompetenceLevel" + QString::number(level); }
+
+} // namespace status_line_detail
+} // namespace
+
+int TutorialDragHeight(int height, int pressY, int releaseY, int clientHeight)
+{
+    const int wanted = height + (pressY - releaseY);
+    return std::max(status_line_detail::SmallestTutorial, std::min(wanted, clientHeight * 2 / 3));
+}
+
+// ---------------------------------------------------------------------------
+// The status texts
+
+void TMainForm::ShowStaveInfo()
+{
+    const std::optional<std::string> text = StaveInfoText(CurStave, EditMode);
+    if (!text)
+        return;
+    QFont font = labInfo_->font();
+    font.setItalic(false);
+    font.setBold(false);
+    labInfo_->setFont(font);
+    labInfo_->setText(QString::fromStdString(*text));
+    UpdateChildActions();
+}
+
+void TMainForm::ShowCopyTarget()
+{
+    QFont font = labInfo_->font();
+    font.setItalic(true);
+    labInfo_->setFont(font);
+    labInfo_->setText(QString::fromStdString(CopyTargetText(TargetFirstStave)));
+}
+
+void TMainForm::ShowModeText()
+{
+    defaults_->setText(QString::fromStdString(
+        ModeText(EditMode, NoteDefaults, SelectionCount, TextEntryState().lyrics)));
+}
+
+void TMainForm::SetStatusFlash(const std::string& text, bool on)
+{
+    QFont font = defaults_->font();
+    font.setBold(on);
+    defaults_->setFont(font);
+    defaults_->setAlignment(on ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    if (on)
+        defaults_->setText(QString::fromStdString(text));
+}
+
+void TMainForm::UpdateChildActions()
+{
+    if (scoreWindow_)
+        scoreWindow_->UpdateActionStates();
+}
+
+// ---------------------------------------------------------------------------
+// User levels
+
+void TMainForm::BuildUserMenus()
+{
+    using namespace status_line_detail;
+    QMenu* user = menuBar()->addMenu("&User");
+    user->setObjectName("User1");
+    auto* levels = new QActionGroup(this);
+    for (int level = 1; level <= 4; ++level) {
+        auto* item = new QAction(LevelCaptions[std::size_t(level - 1)], this);
+        item->setObjectName(LevelActionName(level));
+        item->setCheckable(true);
+        levels->addAction(item);
+        connect(item, &QAction::triggered, this, [this, level] { CompetenceLevelClick(level); });
+        user->addAction(item);
+    }
+    QMenu* help = menuBar()->addMenu("&Help");
+    help->setObjectName("Help1");
+    tutorialItem_ = AddFrameAction("Tutorial", TutorialCaption, "Alt+F1", &TMainForm::TutorialClick);
+    help->addAction(tutorialItem_);
+    addAction(tutorialItem_);
+    // Clicking these menus leaves the next key to be swallowed.
+    for (QMenu* menu : {user, help})
+        connect(menu, &QMenu::aboutToShow, this, [] { MenuClickedFlag = true; });
+}
+
+void TMainForm::CompetenceLevelClick(int level)
+{
+    UserLevel = std::uint8_t(std::clamp(level, 1, 4));
+    ApplyUserLevel();
+}
+
+void TMainForm::UpdateMenuItems()
+{
+    if (closingFlag_ || EditMode == emStaveEdit)
+        return;
+    for (int level = 1; level <= 4; ++level)
+        if (QAction* item = findChild<QAction*>(status_line_detail::LevelActionName(level)))
+            item->setChecked(UserLevel == level);
+}
+
+void TMainForm::ApplyUserLevel()
+{
+    for (int level = 1; level <= 4; ++level)
+        if (QAction* item = findChild<QAction*>(status_line_detail::LevelActionName(level)))
+            item->setChecked(UserLevel == level);
+    if (scoreWindow_) {
+        scoreWindow_->SetHintsActive(false);
+        scoreWindow_->SetHintsActive(true);
+        scoreWindow_->UpdateMenus();
+    }
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // Level 4 is the level without tooltips, anywhere in the program.
+    if (event->type() == QEvent::ToolTip && UserLevel >= 4)
+        return true;
+    if (watched == statusBar() && StatusLineMouse(event))
+        return true;
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------
+// The tutorial pane
+
+void TMainForm::PrepareTutorialPane()
+{
+    tutorialDock_ = new QDockWidget(this);
+    tutorialDock_->setObjectName("Panel1");
+    tutorialDock_->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    tutorialDock_->setTitleBarWidget(new QWidget(tutorialDock_));
+    rttutor_ = new QTextBrowser(tutorialDock_);
+    rttutor_->setObjectName("rttutor");
+    rttutor_->setReadOnly(true);
+    rttutor_->setOpenLinks(false);
+    rttutor_->document()->setDocumentMargin(0);
+    tutorialDock_->setWidget(rttutor_);
+    addDockWidget(Qt::BottomDockWidgetArea, tutorialDock_);
+    tutorialDock_->hide();
+
+    const std::array<std::pair<const char*, const char*>, 4> buttons = {
+        std::pair{"sbtoptut", "Top"}, {"sbstup", "Up"}, {"sbstdn", "Down"}, {"sbclosetut", "Close"}};
+    const std::array<void (TMainForm::*)(), 4> clicks = {&TMainForm::sbtoptutClick, &TMainForm::sbstupClick,
+                                                          &TMainForm::sbstdnClick, &TMainForm::TutorialClick};
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        auto* button = new QToolButton(this);
+        button->setObjectName(buttons[i].first);
+        button->setText(buttons[i].second);
+        button->setAutoRaise(true);
+        button->setCursor(Qt::ArrowCursor);
+        const auto click = clicks[i];
+        connect(button, &QToolButton::clicked, this, [this, click] { (this->*click)(); });
+        statusBar()->addPermanentWidget(button);
+        button->hide();
+        tutorialButtons_.push_back(button);
+    }
+    splitterBar_ = new QRubberBand(QRubberBand::Line, this);
+    splitterBar_->hide();
+    statusBar()->installEventFilter(this);
+    qApp->installEventFilter(this);
+}
+
+void TMainForm::LoadTutorialText(bool american)
+{
+    QFile file(QString::fromStdString(platform::ResourceFolder()) + "/TUTORIAL/"
+               + (american ? "TutorialUS.html" : "TutorialUK.html"));
+    if (file.open(QIODevice::ReadOnly))
+        rttutor_->setHtml(QString::fromUtf8(file.readAll()));
+    else
+        rttutor_->clear();
+}
+
+int TMainForm::TutorialHeight() const
+{
+    return tutorialDock_ && tutorialDock_->isVisible() ? tutorialDock_->height() : 0;
+}
+
+void TMainForm::SetTutorialHeight(int height)
+{
+    if (height < 0)
+        return;
+    if (height == 0) {
+        tutorialDock_->hide();
+        return;
+    }
+    tutorialDock_->setFixedHeight(height);
+    tutorialDock_->show();
+}
+
+void TMainForm::PlaceTutorialButtons()
+{
+    const bool open = TutorialHeight() > 0;
+    for (QToolButton* button : tutorialButtons_)
+        button->setVisible(open);
+}
+
+void TMainForm::TutorialClick()
+{
+    using namespace status_line_detail;
+    const int clientHeight = centralWidget() ? centralWidget()->height() + TutorialHeight() : height();
+    if (TutorialHeight() > 0) {
+        tutorialTag_ = TutorialHeight();
+        SetTutorialHeight(0);
+    } else {
+        SetTutorialHeight(tutorialTag_ > 0 ? tutorialTag_ : std::max(clientHeight / 2, SmallestTutorial));
+    }
+    const bool open = TutorialHeight() > 0;
+    tutorialItem_->setText(open ? TutorialOpenCaption : TutorialClosedCaption);
+    PlaceTutorialButtons();
+    const Qt::CursorShape cursor = open ? Qt::SplitVCursor : Qt::ArrowCursor;
+    statusBar()->setCursor(cursor);
+    defaults_->setCursor(cursor);
+
+    if (UserLevel == 1)
+        CompetenceLevelClick(2);
+    TutorialOpened = true;
+    if (scoreWindow_)
+        scoreWindow_->SetHintsActive(false);
+    if (open)
+        GotoTutorialLine(settings_.tutorialBookmark);
+}
+
+int TMainForm::FirstVisibleTutorialLine() const
+{
+    return rttutor_->cursorForPosition(QPoint(0, 0)).block().blockNumber();
+}
+
+void TMainForm::GotoTutorialLine(int line)
+{
+    if (TutorialHeight() == 0)
+        return;
+    QTextDocument* document = rttutor_->document();
+    line = std::clamp(line, 0, std::max(0, document->blockCount() - 1));
+    const QTextBlock block = document->findBlockByNumber(line);
+    const int top = int(document->documentLayout()->blockBoundingRect(block).top());
+    rttutor_->verticalScrollBar()->setValue(top);
+    settings_.tutorialBookmark = line;
+}
+
+void TMainForm::ScrollTutorialBy(int steps)
+{
+    using namespace status_line_detail;
+    if (TutorialHeight() == 0)
+        return;
+    // Ten small steps, so the eye can follow the text.
+    auto remaining = std::make_shared<int>(ScrollSteps);
+    auto* timer = new QTimer(this);
+    timer->setInterval(ScrollStepMs);
+    connect(timer, &QTimer::timeout, this, [this, timer, remaining, steps] {
+        QScrollBar* bar = rttutor_->verticalScrollBar();
+        bar->setValue(bar->value() + steps * bar->singleStep());
+        if (--*remaining > 0)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        settings_.tutorialBookmark = FirstVisibleTutorialLine();
+    });
+    timer->start();
+}
+
+void TMainForm::sbstdnClick() { ScrollTutorialBy(1); }
+void TMainForm::sbstupClick() { ScrollTutorialBy(-1); }
+
+void TMainForm::sbtoptutClick()
+{
+    rttutor_->verticalScrollBar()->setValue(0);
+    settings_.tutorialBookmark = 0;
+}
+
+bool TMainForm::StatusLineMouse(QEvent* event)
+{
+    const bool open = TutorialHeight() > 0;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        if (!open || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+            return false;
+        splitterPressY_ = int(static_cast<QMouseEvent*>(event)->globalPosition().y());
+        splitterDragging_ = true;
+        const QPoint top = tutorialDock_->mapTo(this, QPoint(0, 0));
+        splitterBar_->setGeometry(0, top.y() - 2, width(), 2);
+        splitterBar_->show();
+        return true;
+    }
+    case QEvent::MouseMove: {
+        if (!splitterDragging_)
+            return false;
+        const int y = int(static_cast<QMouseEvent*>(event)->globalPosition().y());
+        const QPoint top = tutorialDock_->mapTo(this, QPoint(0, 0));
+        splitterBar_->move(0, top.y() - 2 + (y - splitterPressY_));
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        if (!splitterDragging_)
+            return false;
+        splitterDragging_ = false;
+        splitterBar_->hide();
+        const int y = int(static_cast<QMouseEvent*>(event)->globalPosition().y());
+        const int clientHeight = (centralWidget() ? centralWidget()->height() : 0) + TutorialHeight();
+        SetTutorialHeight(TutorialDragHeight(TutorialHeight(), splitterPressY_, y, clientHeight));
+        return true;
+    }
+    default:
+        return false;
+    }
+}

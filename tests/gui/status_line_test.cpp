@@ -1,0 +1,380 @@
+// The frame's status line, the competence levels with the menus and hints
+// they switch, flashed messages, the tutorial pane and the centred dialogs.
+
+#include "gui/small_score.h"
+
+#include "app/main_form.h"
+#include "model/frame.h"
+#include "model/messages.h"
+#include "model/recording_boxes.h"
+#include "model/score.h"
+#include "model/settings.h"
+#include "model/strings.h"
+#include "platform/paths.h"
+#include "window/edit_state.h"
+#include "window/gui/score_commands.h"
+#include "window/gui/score_window.h"
+#include "window/gui/status_messages.h"
+#include "model/score_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDialog>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolButton>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool WaitUntil(const std::function<bool()>& condition, int ms = 3000)
+{
+    for (int waited = 0; waited < ms && !condition(); waited += 10)
+        QTest::qWait(10);
+    return condition();
+}
+
+class StatusLine : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedLevel_ = UserLevel;
+        savedTerminology_ = Terminology;
+        savedTutorial_ = TutorialOpened;
+        EraseAllSettings(SettingsKey);
+        OpenSettings(SettingsKey, 0);
+        WriteSettingString("User", "Level", "2");
+        WriteSettingBool("Options", "Templates", false);
+        CloseSettings();
+        ResetScore();
+        SetScoreWindowHooks({});
+        ScoreWindowExists = false;
+        DefaultPageRecord = small_score::A4Page();
+        DefaultStaveSize = 0.27;
+        SetMessageBoxes(&boxes_);
+        folder_ = fs::path(platform::DataFolder()) / "status_line";
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override
+    {
+        delete frame_.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SetScoreWindowHooks({});
+        SetMessageBoxes(nullptr);
+        std::error_code ec;
+        fs::remove(AutoSaveFileName(), ec);
+        fs::remove_all(folder_, ec);
+        EraseAllSettings(SettingsKey);
+        ScoreWin().SetModified(false);
+        ScoreWin().newScore = false;
+        UserLevel = savedLevel_;
+        Terminology = savedTerminology_;
+        TutorialOpened = savedTutorial_;
+        ResetScore();
+    }
+
+    TMainForm& StartFrame()
+    {
+        frame_ = new TMainForm;
+        frame_->resize(900, 700);
+        frame_->show();
+        frame_->FormActivate();
+        frame_->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(frame_));
+        boxes_.clear();
+        return *frame_;
+    }
+
+    // A score of two systems read from a file, loaded in the frame.
+    TMDIChild& OpenScore(TMainForm& frame)
+    {
+        small_score::Build(2);
+        const std::string file = (folder_ / "score.scv").string();
+        EXPECT_TRUE(small_score::Write(file));
+        ResetScore();
+        frame.CreateMDIChild(file, false);
+        EXPECT_TRUE(WaitUntil([&] {
+            auto* window = frame.findChild<TMDIChild*>();
+            return window && window->Loaded();
+        }));
+        return *frame.findChild<TMDIChild*>();
+    }
+
+    static QString LabInfo(TMainForm& frame) { return frame.findChild<QLabel*>("LabInfo")->text(); }
+    static QAction* Level(TMainForm& frame, int level)
+    {
+        return frame.findChild<QAction*>("CompetenceLevel" + QString::number(level));
+    }
+
+    std::uint8_t savedLevel_ = 2;
+    std::uint8_t savedTerminology_ = 0;
+    bool savedTutorial_ = false;
+    RecordingMessageBoxes boxes_;
+    fs::path folder_;
+    QPointer<TMainForm> frame_;
+};
+
+TEST_F(StatusLine, TheStatusFieldsFollowTheStaveAndTheMode)
+{
+    TMainForm& frame = StartFrame();
+    TMDIChild& window = OpenScore(frame);
+    ASSERT_TRUE(window.LoadSucceeded());
+    EXPECT_EQ(LabInfo(frame).toStdString().rfind(" System 1 of 2   Stave 1 of 4:  ", 0), 0u) << LabInfo(frame).toStdString();
+    EXPECT_EQ(frame.StatusDefaults()->text(), "Crotchet | Auto | Normal");
+
+    window.SetCurrentStave(3);
+    EXPECT_EQ(LabInfo(frame).toStdString().rfind(" System 2 of 2   Stave 3 of 4:  ", 0), 0u) << LabInfo(frame).toStdString();
+
+    struct Step {
+        std::uint8_t mode;
+        QString panel;
+    };
+    const std::vector<Step> steps = {{emBlock, "Blocksoon Mode"},
+                                     {emMusic, "Crotchet | Auto | Normal"},
+                                     {emStaveEdit, "Edit Mode"},
+                                     {emMusic, "Crotchet | Auto | Normal"}};
+    for (const Step& step : steps) {
+        window.SetMode(step.mode);
+        EXPECT_EQ(frame.StatusDefaults()->text(), step.panel) << int(step.mode);
+    }
+
+    // Preview empties the stave label.
+    window.SetMode(emPreview);
+    frame.ShowStaveInfo();
+    EXPECT_EQ(LabInfo(frame), "");
+    window.SetMode(emMusic);
+}
+
+TEST_F(StatusLine, AFlashedMessageEndsAtTheTimersNextTick)
+{
+    TMainForm& frame = StartFrame();
+    TMDIChild& window = OpenScore(frame);
+    QLabel* panel = frame.StatusDefaults();
+
+    window.FlashMessage("Staccato");
+    EXPECT_EQ(panel->text(), "Staccato");
+    EXPECT_TRUE(panel->font().bold());
+    EXPECT_EQ(panel->alignment(), Qt::AlignCenter);
+    ASSERT_TRUE(window.FlashTimer()->isActive());
+    EXPECT_EQ(window.FlashTimer()->interval(), 1000);
+
+    // A second message takes the panel but not a new second.
+    QTest::qWait(30);
+    const int remaining = window.FlashTimer()->remainingTime();
+    window.FlashMessage("Accent");
+    EXPECT_EQ(panel->text(), "Accent");
+    EXPECT_LE(window.FlashTimer()->remainingTime(), remaining);
+
+    window.timerflashmsgTimer();
+    EXPECT_EQ(panel->text(), "Crotchet | Auto | Normal");
+    EXPECT_FALSE(panel->font().bold());
+    EXPECT_FALSE(window.FlashTimer()->isActive());
+}
+
+TEST_F(StatusLine, TheLevelCommandsCheckTheirItemAndOfferTheScoresCommands)
+{
+    TMainForm& frame = StartFrame();
+    TMDIChild& window = OpenScore(frame);
+    EXPECT_TRUE(Level(frame, 2)->isChecked());
+
+    struct Case {
+        int level;
+        bool advancedFileItems;
+    };
+    for (const Case& c : {Case{1, false}, Case{2, true}, Case{3, true}, Case{4, true}, Case{1, false}}) {
+        Level(frame, c.level)->trigger();
+        EXPECT_EQ(UserLevel, c.level);
+        for (int level = 1; level <= 4; ++level)
+            EXPECT_EQ(Level(frame, level)->isChecked(), level == c.level) << c.level;
+        for (const char* item : {"SaveasTemplate", "Sortstaveitem"})
+            if (QAction* action = window.Commands().Action(item))
+                EXPECT_EQ(action->isEnabled(), c.advancedFileItems) << item << " at level " << c.level;
+    }
+}
+
+TEST_F(StatusLine, BeginnersGetHintsForTheNextStepAndLevelThreeNone)
+{
+    TMainForm& frame = StartFrame();
+    TMDIChild& window = OpenScore(frame);
+    const QString startAfresh = QString::fromStdString(LoadStr(560));
+
+    Level(frame, 1)->trigger();
+    EXPECT_TRUE(window.NoviceTimer()->isActive());
+    EXPECT_EQ(window.NoviceTimer()->interval(), 100);
+    window.TimerNoviceTimer();
+    EXPECT_EQ(window.ModeHintText(), startAfresh);
+    EXPECT_TRUE(EditState.hintsActive);
+
+    // Outside music mode and stave edit the tick leaves the hint alone.
+    window.SetMode(emBlock);
+    window.SetModeHint(564);
+    window.TimerNoviceTimer();
+    EXPECT_TRUE(window.ModeHintText().startsWith(QString::fromStdString(LoadStr(564))));
+    window.SetMode(emMusic);
+
+    // Level 2: the tick turns hints off and stops.
+    Level(frame, 2)->trigger();
+    window.TimerNoviceTimer();
+    EXPECT_EQ(window.ModeHintText(), "");
+    EXPECT_FALSE(window.NoviceTimer()->isActive());
+
+    // Level 3: even a hint set directly (the shapes') does not show.
+    Level(frame, 3)->trigger();
+    window.SetModeHint(564);
+    EXPECT_EQ(window.ModeHintText(), "");
+    EXPECT_FALSE(EditState.hintsActive);
+    window.ShowModeHint(530);
+    EXPECT_EQ(window.ModeHintText(), "");
+}
+
+TEST_F(StatusLine, ModeHintsGoBesideThePointer)
+{
+    TMainForm& frame = StartFrame();
+    TMDIChild& window = OpenScore(frame);
+    Level(frame, 2)->trigger();
+    window.SetModeHint(530);
+    ASSERT_FALSE(window.ModeHintText().isEmpty());
+    QHelpEvent help(QEvent::ToolTip, QPoint(10, 10), QPoint(500, 300));
+    QCoreApplication::sendEvent(window.ScrollBox(), &help);
+    QWidget* hint = window.HintWindow();
+    ASSERT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->pos(), QPoint(450, 350));
+    EXPECT_LE(hint->width(), 200);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(window.ScrollBox(), &leave);
+    EXPECT_FALSE(hint->isVisible());
+
+    // A beginner's hint may be twice as wide.
+    Level(frame, 1)->trigger();
+    window.ShowModeHint(514);
+    QCoreApplication::sendEvent(window.ScrollBox(), &help);
+    ASSERT_TRUE(hint->isVisible());
+    EXPECT_GT(hint->width(), 200);
+    EXPECT_LE(hint->width(), 400);
+
+    window.SetHintsActive(false);
+    EXPECT_FALSE(hint->isVisible());
+
+    struct Case {
+        int level;
+        PageHintPlace expected;
+    };
+    for (const Case& c : {Case{1, {450, 350, 400}}, Case{2, {450, 350, 200}}, Case{4, {450, 350, 200}}}) {
+        const PageHintPlace place = PageHintPlaceFor(500, 300, c.level);
+        EXPECT_EQ(place.x, c.expected.x);
+        EXPECT_EQ(place.y, c.expected.y);
+        EXPECT_EQ(place.maxWidth, c.expected.maxWidth) << c.level;
+    }
+}
+
+TEST_F(StatusLine, TheTutorialOpensAtHalfTheFrameAndReopensAsItWasLeft)
+{
+    TMainForm& frame = StartFrame();
+    Level(frame, 1)->trigger();
+    QAction* item = frame.findChild<QAction*>("Tutorial");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->shortcut(), QKeySequence("Alt+F1"));
+    EXPECT_FALSE(frame.TutorialPane()->toPlainText().isEmpty());
+    const int client = frame.centralWidget()->height();
+
+    item->trigger();
+    QCoreApplication::processEvents();
+    // Opening it moves a beginner on to level 2.
+    EXPECT_EQ(UserLevel, 2);
+    EXPECT_TRUE(Level(frame, 2)->isChecked());
+    EXPECT_TRUE(TutorialOpened);
+    EXPECT_EQ(frame.TutorialHeight(), client / 2);
+    EXPECT_EQ(item->text(), "Close tutorial");
+    for (const char* name : {"sbtoptut", "sbstup", "sbstdn", "sbclosetut"})
+        EXPECT_TRUE(frame.findChild<QToolButton*>(name)->isVisible()) << name;
+
+    frame.GotoTutorialLine(3);
+    EXPECT_EQ(frame.TutorialBookmark(), 3);
+    frame.SetTutorialHeight(150);
+    frame.findChild<QToolButton*>("sbclosetut")->click();
+    EXPECT_EQ(frame.TutorialHeight(), 0);
+    EXPECT_EQ(item->text(), "Tutorial");
+    EXPECT_FALSE(frame.findChild<QToolButton*>("sbstdn")->isVisible());
+
+    item->trigger();
+    EXPECT_EQ(frame.TutorialHeight(), 150);
+    EXPECT_EQ(frame.TutorialBookmark(), 3);
+    frame.GotoTutorialLine(100000);
+    EXPECT_EQ(frame.TutorialBookmark(), frame.TutorialPane()->document()->blockCount() - 1);
+    frame.sbtoptutClick();
+    EXPECT_EQ(frame.TutorialBookmark(), 0);
+}
+
+TEST(TutorialSplitter, DraggingStopsAtTwoThirdsAndAtAHundredPixels)
+{
+    struct Case {
+        int height, pressY, releaseY, client, expected;
+    };
+    for (const Case& c : {Case{200, 500, 450, 600, 250}, Case{200, 500, 0, 600, 400},
+                          Case{200, 500, 1200, 600, 100}, Case{200, 500, 500, 600, 200}})
+        EXPECT_EQ(TutorialDragHeight(c.height, c.pressY, c.releaseY, c.client), c.expected)
+            << c.pressY << " to " << c.releaseY;
+}
+
+TEST(CentredDialog, TheCloseBoxGivesCancelAndOkGivesOk)
+{
+    QWidget frame;
+    frame.resize(800, 600);
+    frame.show();
+    struct Case {
+        std::function<void(QDialog&)> answer;
+        int result;
+    };
+    const std::vector<Case> cases = {{[](QDialog& d) { d.close(); }, mrCancel},
+                                     {[](QDialog& d) { d.accept(); }, mrOK},
+                                     {[](QDialog& d) { d.done(7); }, 7}};
+    for (const Case& c : cases) {
+        QDialog dialog(&frame);
+        dialog.resize(200, 100);
+        QTimer::singleShot(0, &dialog, [&] {
+            EXPECT_NEAR(dialog.frameGeometry().center().x(), frame.frameGeometry().center().x(), 1);
+            EXPECT_NEAR(dialog.frameGeometry().center().y(), frame.frameGeometry().center().y(), 1);
+            c.answer(dialog);
+        });
+        ShowDialogCentred(dialog);
+        EXPECT_EQ(LastModalResult, c.result);
+    }
+    LastModalResult = 0;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StatusLine, LevelFourShowsNoTooltipsAnywhere)
+{
+    TMainForm& frame = StartFrame();
+    QToolButton* button = frame.findChild<QToolButton*>("sbtoptut");
+    ASSERT_NE(button, nullptr);
+    button->setToolTip("Back to the top");
+    struct Case {
+        int level;
+        bool filtered;
+    };
+    for (const Case& c : {Case{2, false}, Case{4, true}, Case{3, false}}) {
+        Level(frame, c.level)->trigger();
+        QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
+        // The frame's filter swallows the request before the button sees it.
+        EXPECT_EQ(static_cast<QObject&>(frame).eventFilter(button, &help), c.filtered) << c.level;
+    }
+}
+
+} // namespace

@@ -1,0 +1,151 @@
+#include "window/mode_hints.h"
+#include "window/status_texts.h"
+
+#include "model/block_state.h"
+#include "model/primitives.h"
+#include "model/score_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class StatusTexts : public ScoreTest {
+protected:
+    void SetUp() override
+    {
+        ScoreTest::SetUp();
+        savedTerminology_ = Terminology;
+        savedMode_ = EditMode;
+    }
+    void TearDown() override
+    {
+        Terminology = savedTerminology_;
+        EditMode = savedMode_;
+        ObjectPending = false;
+        ClearObject(PendingObject);
+        ScoreTest::TearDown();
+    }
+    std::uint8_t savedTerminology_ = 0;
+    std::uint8_t savedMode_ = 0;
+};
+
+TNoteData Next(std::uint8_t value, std::uint8_t stem, std::uint8_t style)
+{
+    TNoteData note{};
+    note.d = value;
+    note.s = stem;
+    note.nsize = style;
+    return note;
+}
+
+TEST_F(StatusTexts, TheModePanelNamesWhatTheModeIsDoing)
+{
+    struct Case {
+        std::uint8_t mode;
+        std::uint8_t terminology;
+        TNoteData next;
+        int selected;
+        bool lyrics;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {emMusic, 0, Next(durCrotchet, stemAuto, 0), 0, false, "Crotchet | Auto | Normal"},
+        {emMusic, 1, Next(durQuaver, stemUp, 1), 0, false, "Eighth note | Up | Small"},
+        {emMusic, 0, Next(8, 5, 6), 0, false, "No change | Danish | Nochange"},
+        {emMusic, 1, Next(durHemidemisemiquaver, 4, 4), 0, false, "Sixty-fourth note | - | X-headed"},
+        // Values out of the tables name nothing rather than read past them.
+        {emMusic, 0, Next(200, 200, 200), 0, false, " |  | "},
+        {emMultiSelect, 0, Next(0, 0, 0), 5, false, " Selecting: 5 objects selected."},
+        {emText, 0, Next(0, 0, 0), 0, false, " Text Mode"},
+        {emText, 0, Next(0, 0, 0), 0, true, " Lyric Mode"},
+        {emDragObject, 0, Next(0, 0, 0), 0, false, "Moving object"},
+        {emDragStaves, 0, Next(0, 0, 0), 0, false, "Moving stave"},
+        {emPickStave, 0, Next(0, 0, 0), 0, false, "Justifying"},
+        {15, 0, Next(0, 0, 0), 0, false, "Moving block"},
+        {16, 0, Next(0, 0, 0), 0, false, "Copying block"},
+        {emSaving, 0, Next(0, 0, 0), 0, false, "Saving File"},
+        {emBlock, 0, Next(0, 0, 0), 0, false, "Blocksoon Mode"},
+        {emStaveEdit, 0, Next(0, 0, 0), 0, false, "Edit Mode"},
+        {emHeader, 0, Next(0, 0, 0), 0, false, "Head Mode"},
+        {emNone, 0, Next(0, 0, 0), 0, false, "Nothing Mode"},
+    };
+    for (const Case& c : cases) {
+        Terminology = c.terminology;
+        EXPECT_EQ(ModeText(c.mode, c.next, c.selected, c.lyrics), c.expected) << "mode " << int(c.mode);
+    }
+}
+
+TEST_F(StatusTexts, TheStaveLabelGivesTheStavesPlaceInSystemsAndStaves)
+{
+    MakeSystemStaves({2, 3}, 10, 500);
+    AllocateStave(0);
+    for (int i = 0; i < 3; ++i)
+        Append(0, otHeadertext);
+    for (int i = 0; i < 12; ++i)
+        Append(4, otNote);
+
+    EXPECT_EQ(StaveInfoText(4, emMusic), " System 2 of 2   Stave 4 of 5:  12 objects.");
+    EXPECT_EQ(StaveInfoText(1, emMusic), " System 1 of 2   Stave 1 of 5:  0 objects.");
+    EXPECT_EQ(StaveInfoText(0, emHeader), "Header/Footer screen. 3 objects.");
+    EXPECT_EQ(StaveInfoText(4, emPreview), "");
+    // Without a record the label keeps what it showed.
+    EXPECT_EQ(StaveInfoText(6, emMusic), std::nullopt);
+    EXPECT_EQ(StaveInfoText(-1, emMusic), std::nullopt);
+    EXPECT_EQ(StaveInfoText(MaxStaves + 1, emMusic), std::nullopt);
+}
+
+TEST_F(StatusTexts, TheCopyTargetNamesPageSystemAndStave)
+{
+    MakeSystemStaves({2, 2}, 10, 500);
+    Pages({1, 1, 2, 2});
+    PageCount = 2;
+    EXPECT_EQ(CopyTargetText(3), "Copy to: Page 2 of 2 System 2 of 2   Stave 3 of 4");
+}
+
+TEST_F(StatusTexts, TheBeginnersHintFollowsTheBuildingOfTheFirstStave)
+{
+    MakeSystemStaves({1, 1, 1}, 10, 500);
+    CurStave = 1;
+    EditMode = emMusic;
+    EXPECT_EQ(ModeHelpId(true), 506);
+    Append(1, otClef);
+    // A score read from a file gets the advice to start a new one.
+    EXPECT_EQ(ModeHelpId(false), 560);
+    EXPECT_EQ(ModeHelpId(true), 508);
+    Append(1, otTimesig);
+    EXPECT_EQ(ModeHelpId(true), 508);
+    Append(1, otKeysig);
+    EXPECT_EQ(ModeHelpId(true), 518);
+    Append(1, otNote);
+    EXPECT_EQ(ModeHelpId(true), 514);
+
+    ObjectPending = true;
+    PendingObject.typ = otNote;
+    EXPECT_EQ(ModeHelpId(true), 524);
+    PendingObject.typ = otClef;
+    EXPECT_EQ(ModeHelpId(true), 522);
+    ObjectPending = false;
+
+    // On another stave the building hints are over.
+    CurStave = 3;
+    EXPECT_EQ(ModeHelpId(true), 514);
+
+    EditMode = emStaveEdit;
+    EXPECT_EQ(ModeHelpId(false), 516);
+    EditMode = emBlock;
+    EXPECT_EQ(ModeHelpId(true), NoModeHint);
+}
+
+TEST_F(StatusTexts, AStaveWithNotesButNoClefAssumesTheTrebleClef)
+{
+    MakeOneStave(100, 10, 500);
+    CurStave = 1;
+    EditMode = emMusic;
+    Append(1, otNote);
+    EXPECT_EQ(ModeHelpId(true), 526);
+}
+
+} // namespace

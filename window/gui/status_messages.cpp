@@ -1,0 +1,137 @@
+// The score window's quiet ways of talking to the user: a message flashed in
+// the frame's mode panel, the mode hints beside the pointer (for beginners
+// refreshed ten times a second), and its dialogs centred on the frame.
+
+#include "window/gui/status_messages.h"
+
+#include "model/frame.h"
+#include "model/messages.h"
+#include "model/score.h"
+#include "window/edit_state.h"
+#include "window/gui/score_window.h"
+#include "window/mode_hints.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTimer>
+
+int LastModalResult = 0;
+
+namespace {
+namespace status_messages_detail {
+
+constexpr int NoviceIntervalMs = 100;
+constexpr int FlashIntervalMs = 1000;
+constexpr int HintOffset = 50;
+constexpr int BeginnerHintWidth = 400;
+constexpr int HintWidth = 200;
+constexpr const char* HintColour = "#00ff00";
+
+} // namespace status_messages_detail
+} // namespace
+
+PageHintPlace PageHintPlaceFor(int pointerX, int pointerY, int userLevel)
+{
+    using namespace status_messages_detail;
+    return PageHintPlace{pointerX - HintOffset, pointerY + HintOffset,
+                         userLevel == 1 ? BeginnerHintWidth : HintWidth};
+}
+
+int ShowDialogCentred(QDialog& dialog)
+{
+    dialog.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint);
+    QWidget* frame = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+    if (frame && frame->isVisible()) {
+        dialog.adjustSize();
+        const QRect bounds = frame->frameGeometry();
+        dialog.move(bounds.center() - QPoint(dialog.width() / 2, dialog.height() / 2));
+    }
+    const int result = dialog.exec();
+    // A dialog closed with its close box was rejected: a cancel.
+    LastModalResult = result == QDialog::Accepted ? mrOK : result == QDialog::Rejected ? mrCancel : result;
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// The window's timers and hint window
+
+void TMDIChild::PrepareHints()
+{
+    using namespace status_messages_detail;
+    timerNovice_ = new QTimer(this);
+    timerNovice_->setObjectName("TimerNovice");
+    timerNovice_->setInterval(NoviceIntervalMs);
+    connect(timerNovice_, &QTimer::timeout, this, [this] { TimerNoviceTimer(); });
+    timerNovice_->start();
+    timerflashmsg_ = new QTimer(this);
+    timerflashmsg_->setObjectName("timerflashmsg");
+    timerflashmsg_->setInterval(FlashIntervalMs);
+    connect(timerflashmsg_, &QTimer::timeout, this, [this] { timerflashmsgTimer(); });
+
+    hintWindow_ = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);
+    hintWindow_->setObjectName("PageHint");
+    hintWindow_->setWordWrap(true);
+    hintWindow_->setMargin(4);
+    hintWindow_->setStyleSheet(QString("QLabel { background: %1; color: black; border: 1px solid black; }")
+                                   .arg(HintColour));
+    hintWindow_->hide();
+    scrollBox_->installEventFilter(this);
+}
+
+QWidget* TMDIChild::HintWindow() const { return hintWindow_; }
+
+bool TMDIChild::ShowPageHint(const QPoint& global)
+{
+    const QString text = ModeHintText();
+    if (!EditState.hintsActive || text.isEmpty()) {
+        hintWindow_->hide();
+        return true;
+    }
+    const PageHintPlace place = PageHintPlaceFor(global.x(), global.y(), UserLevel);
+    hintWindow_->setText(text);
+    // As wide as the text wants, up to the level's width.
+    const int inner = place.maxWidth - 2 * hintWindow_->margin() - 2;
+    const QRect wanted =
+        hintWindow_->fontMetrics().boundingRect(QRect(0, 0, inner, 4000), Qt::TextWordWrap, text);
+    hintWindow_->setFixedSize(wanted.size() + QSize(2 * hintWindow_->margin() + 2, 2 * hintWindow_->margin() + 2));
+    hintWindow_->move(place.x, place.y);
+    hintWindow_->show();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Flashed messages
+
+void TMDIChild::FlashMessage(const std::string& text)
+{
+    Frame().SetStatusFlash(text, true);
+    // A message while one shows ends at the tick already due.
+    if (!timerflashmsg_->isActive())
+        timerflashmsg_->start();
+}
+
+void TMDIChild::timerflashmsgTimer()
+{
+    Frame().SetStatusFlash(std::string(), false);
+    Frame().ShowModeText();
+    timerflashmsg_->stop();
+}
+
+// ---------------------------------------------------------------------------
+// Beginner hints
+
+void TMDIChild::TimerNoviceTimer()
+{
+    if (EditMode != emMusic && EditMode != emStaveEdit)
+        return;
+    if (UserLevel == 1) {
+        ShowModeHint(ModeHelpId(startedNew_));
+    } else {
+        SetHintsActive(false);
+        timerNovice_->stop();
+    }
+}

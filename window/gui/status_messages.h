@@ -1,0 +1,24 @@
+#pragma once
+
+// The score window's small dialogs: each is shown modally, centred on the
+// frame, with the system menu as its only border icon.
+
+class QDialog;
+
+// The modal result of the last dialog shown by ShowDialogCentred (or by the
+// template chooser): mrOK, mrCancel (also for the close box) or the
+// dialog's own result. Callers read it after the call.
+extern int LastModalResult;
+
+// Shows the dialog modally, centred on the frame it belongs to, and answers
+// its result as QDialog::exec does; LastModalResult takes it too.
+int ShowDialogCentred(QDialog& dialog);
+
+// Where a page hint goes and how wide it may be: 50 pixels left of and 50
+// below the pointer, at most 400 pixels wide for beginners, else 200.
+struct PageHintPlace {
+    int x = 0;
+    int y = 0;
+    int maxWidth = 0;
+};
+PageHintPlace PageHintPlaceFor(int pointerX, int pointerY, int userLevel);

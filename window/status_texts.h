@@ -1,0 +1,27 @@
+#pragma once
+
+// The texts of the frame's status line: where the current stave lies in the
+// score, where a block copy will go, and what the editing mode is doing.
+// The frame shows them; nothing here draws.
+
+#include "model/records.h"
+
+#include <array>
+#include <optional>
+#include <string>
+
+// The names of the editing modes, indexed by EditMode.
+extern const std::array<const char*, 24> ModeNames;
+
+// "System 2 of 5   Stave 3 of 9:  12 objects." for a score stave, the
+// header-and-footer text for stave 0, empty in preview; nothing when the
+// stave has no record.
+std::optional<std::string> StaveInfoText(int stave, std::uint8_t mode);
+
+// "Copy to: Page 1 of 2 System ... Stave ..." for the block's target stave.
+std::string CopyTargetText(int target);
+
+// The mode panel's text. In music mode the next note's value, stem and
+// style (in the wording of Terminology); while selecting the selection's
+// size; in text mode which of lyric or text entry runs.
+std::string ModeText(std::uint8_t mode, const TNoteData& next, int selectionCount, bool lyrics);
