@@ -29,6 +29,7 @@
 #include <functional>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -49,13 +50,16 @@ auto OptionValues()
                         ScanDirectory, DefaultPageRecord, BarNumberFont, SoundSetting);
 }
 
+// A copy of the values the references name.
+template <typename... T> std::tuple<std::decay_t<T>...> CopyOf(const std::tuple<T&...>& values) { return values; }
+
 class OptionGlobals {
 public:
-    OptionGlobals() : saved_(OptionValues()) {}
+    OptionGlobals() : saved_(CopyOf(OptionValues())) {}
     ~OptionGlobals() { OptionValues() = saved_; }
 
 private:
-    decltype(std::tuple(OptionValues())) saved_;
+    decltype(CopyOf(OptionValues())) saved_;
 };
 
 // The frame as the options see it: what they asked of it.
@@ -142,6 +146,8 @@ TEST(OptionsDialog, EveryControlIsReadChangedAndWrittenBack)
              Control<QPushButton>(d, "bbReset")->click();
          },
          "$FFFFFF"},
+        // Confirming without touching the scheme keeps the stored colour exact.
+        {"Form", "Colour", "$A66A62", [](D& d) { return d.GetSchemeColour() == 0xA66A62; }, [](D&) {}, "10906210"},
         {"Form", "Randomcolour", "0", [](D& d) { return !d.GetRandomScheme(); }, [](D& d) { ClickItem(d, "rgSchemes", 8); }, "1"},
     };
 
