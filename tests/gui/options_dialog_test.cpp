@@ -7,6 +7,7 @@
 #include "model/frame_settings.h"
 #include "model/settings.h"
 #include "model/stave_scans.h"
+#include "platform/files.h"
 #include "widgets/dialog_look.h"
 #include "widgets/radio_group.h"
 #include "window/gui/file_commands.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -27,6 +29,7 @@
 #include <functional>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -44,16 +47,19 @@ auto OptionValues()
                         StartPictureChoice, PaperColour, PutativeColour, InvisibleColour, EditColour,
                         SelectingColour, UniversalColour, ReplicateColour, TransposeColour, ImmobileColour,
                         ModnoteColour, WarningColour, CursorColour, FileDirectory, MidiDirectory, PicDirectory,
-                        ScanDirectory, DefaultPageRecord);
+                        ScanDirectory, DefaultPageRecord, BarNumberFont, SoundSetting);
 }
+
+// A copy of the values the references name.
+template <typename... T> std::tuple<std::decay_t<T>...> CopyOf(const std::tuple<T&...>& values) { return values; }
 
 class OptionGlobals {
 public:
-    OptionGlobals() : saved_(OptionValues()) {}
+    OptionGlobals() : saved_(CopyOf(OptionValues())) {}
     ~OptionGlobals() { OptionValues() = saved_; }
 
 private:
-    decltype(std::tuple(OptionValues())) saved_;
+    decltype(CopyOf(OptionValues())) saved_;
 };
 
 // The frame as the options see it: what they asked of it.
@@ -140,6 +146,8 @@ TEST(OptionsDialog, EveryControlIsReadChangedAndWrittenBack)
              Control<QPushButton>(d, "bbReset")->click();
          },
          "$FFFFFF"},
+        // Confirming without touching the scheme keeps the stored colour exact.
+        {"Form", "Colour", "$A66A62", [](D& d) { return d.GetSchemeColour() == 0xA66A62; }, [](D&) {}, "10906210"},
         {"Form", "Randomcolour", "0", [](D& d) { return !d.GetRandomScheme(); }, [](D& d) { ClickItem(d, "rgSchemes", 8); }, "1"},
     };
 
@@ -443,4 +451,66 @@ TEST(OptionsDialog, FolderOperationsTakeSingleNamesAndDeleteAsksFirst)
     dialog.DeleteFolderClick();
     EXPECT_FALSE(fs::exists(root / "renamed"));
     fs::remove_all(root);
+}
+
+// The buttons that act at once: their change stands before OK, and Cancel
+// does not take it back.
+TEST(OptionsDialog, ImmediateButtonsActBeforeOk)
+{
+    OptionGlobals keep;
+    RecordingMessageBoxes boxes;
+    TPageRecord narrow = DefaultPageRecord;
+    narrow.width = 5.5;
+    TFont font;
+    font.name = "Courier New";
+    font.size = 14;
+    OptionsDialogServices services;
+    services.pageLayout = [&](const std::string& caption, bool scoreLoaded, TPageRecord& page, double& size, int&) {
+        EXPECT_EQ(caption, "Default page layout");
+        EXPECT_FALSE(scoreLoaded);
+        page = narrow;
+        size = 0.3;
+        return true;
+    };
+    services.chooseFont = [&](const TFont&) { return std::optional<TFont>(font); };
+    services.chooseInstrument = [](int) { return std::optional<int>(41); };
+
+    TOptionForm2 dialog;
+    dialog.SetServices(services);
+    CancelledWarnings->set(700);
+    Control<QPushButton>(dialog, "bbDefPage")->click();
+    Control<QPushButton>(dialog, "bbbarnumberfont")->click();
+    Control<QPushButton>(dialog, "bbChangesound")->click();
+    Control<QPushButton>(dialog, "bbBoreMe")->click();
+    dialog.reject();
+
+    EXPECT_EQ(DefaultPageRecord, narrow);
+    EXPECT_EQ(dialog.DialogDefaultStaveSize, 0.3);
+    EXPECT_EQ(BarNumberFont.name, "Courier New");
+    EXPECT_EQ(BarNumberFont.size, 14);
+    EXPECT_EQ(SoundSetting, 41);
+    EXPECT_EQ(Control<QLineEdit>(dialog, "edDefaultSound")->text(), "Violin");
+    EXPECT_FALSE(CancelledWarnings->test(700));
+}
+
+// Where the program cannot write its own files there is no automatic save
+// to offer, whatever the settings say; a folder setting that names a folder
+// that has gone becomes the temporary folder as soon as the dialog shows.
+TEST(OptionsDialog, ShowingFollowsTheMachine)
+{
+    OptionGlobals keep;
+    RecordingOptionsFrame frame;
+    FolderNotWritable = true;
+    AutoBackupOn = true;
+    PicDirectory = (fs::temp_directory_path() / "options_gone_folder").string();
+    fs::remove_all(PicDirectory);
+    TOptionForm2 dialog;
+    FillOptionsDialog(dialog, frame.settings, nullptr);
+    dialog.Prepare();
+    dialog.reject();
+    EXPECT_FALSE(dialog.GetAutoSave());
+    EXPECT_FALSE(dialog.autoSaveBox()->isEnabled());
+    EXPECT_FALSE(dialog.backupMinutesBox()->isEnabled());
+    EXPECT_EQ(PicDirectory, platform::GetTempDir());
+    EXPECT_FALSE(dialog.pages()->isTabVisible(TOptionForm2::tsDocument));
 }
