@@ -38,6 +38,7 @@
 #include "window/gui/print_preview.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/text_typing.h"
+#include "window/gui/tool_bars.h"
 #include "window/gui/virtual_keys.h"
 #include "model/undo_ring.h"
 
@@ -509,7 +510,7 @@ void KeyUpAlt(TMDIChild& window, int key)
             MoveTargetByPages(window, key == VK_PRIOR ? -1 : 1);
         return;
     case VK_F12:
-        // NEEDS (tool bars): RotateMainToolBar.
+        RotateMainToolBar(window);
         return;
     default:
         return;
@@ -637,7 +638,7 @@ bool ScoreKeyDown(TMDIChild& window, QKeyEvent& event)
 {
     const int key = VirtualKeyOf(event);
     const unsigned shift = ShiftStateOf(event);
-    try {
+    RunAtCommandBoundary([&] {
         FormKeyDown(window, key, shift);
         if (EditMode == emText) {
             TextKeyDown(window, event);
@@ -660,9 +661,7 @@ bool ScoreKeyDown(TMDIChild& window, QKeyEvent& event)
         default:
             break;
         }
-    } catch (const std::system_error& e) {
-        ErrorBox(e.what());
-    }
+    });
     if (QWidget* image = window.MainImage())
         image->update();
     return true;
@@ -677,11 +676,7 @@ bool ScoreKeyUp(TMDIChild& window, QKeyEvent& event)
         keyboard_detail::LastShift = 0;
         return true;
     }
-    try {
-        FormKeyUp(window, VirtualKeyOf(event), ShiftStateOf(event));
-    } catch (const std::system_error& e) {
-        ErrorBox(e.what());
-    }
+    RunAtCommandBoundary([&] { FormKeyUp(window, VirtualKeyOf(event), ShiftStateOf(event)); });
     if (QWidget* image = window.MainImage())
         image->update();
     return true;
