@@ -29,13 +29,6 @@ protected:
         boxes_.clear();
         return *window_;
     }
-
-    struct Image {
-        int count;
-        std::vector<std::vector<std::uint8_t>> bytes;
-        bool operator==(const Image&) const = default;
-    };
-    static Image Take() { return {NStaves, StaveBytes()}; }
 };
 
 // Moves every object of the stave down a little, as a half-done edit would.
@@ -95,7 +88,7 @@ TEST_F(CommandBoundaryTest, AFailedCommandLeavesTheScoreAsItWas)
         for (const FailingCommand& command : commands) {
             SCOPED_TRACE(std::string(command.what) + (modified ? ", modified" : ", not modified"));
             window.SetModified(modified);
-            const Image before = Take();
+            const ScoreImage before = TakeScoreImage();
             const int undoBefore = UndoCount;
             boxes_.clear();
             window.Commands().Add(MakeScoreCommand("testFailing", "Failing", "", "", [&](TMDIChild&) {
@@ -103,7 +96,7 @@ TEST_F(CommandBoundaryTest, AFailedCommandLeavesTheScoreAsItWas)
             }));
             window.Commands().SetEnabled("testFailing", true);
             window.Commands().Action("testFailing")->trigger();
-            EXPECT_EQ(Take(), before);
+            EXPECT_EQ(TakeScoreImage(), before);
             EXPECT_EQ(window.Modified(), modified);
             EXPECT_EQ(UndoCount, undoBefore);
             ASSERT_EQ(boxes_.texts(MessageKind::Error).size(), 1u);

@@ -3,15 +3,20 @@
 // refused or fails leaves no undo entry and the score as it was.
 #include "gui/score_window_fixture.h"
 
+#include "dialogs/random_tune_dialog.h"
 #include "dialogs/tidy_tools_dialog.h"
 #include "model/frame.h"
 #include "model/packing.h"
+#include "model/stave_bytes.h"
 #include "model/strings.h"
 #include "model/undo_ring.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/score_tools.h"
+#include "widgets/radio_group.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
 
 #include <regex>
 #include <string>
@@ -37,16 +42,11 @@ protected:
         return *window_;
     }
 
-    struct Image {
-        int count;
-        std::vector<std::vector<std::uint8_t>> bytes;
-        bool operator==(const Image&) const = default;
-    };
     // The staves' bytes, the unused object slots left out: packing leaves
     // what it squeezed out behind the last object, which no one reads.
-    static Image Take()
+    static ScoreImage Take()
     {
-        Image image{NStaves, {}};
+        ScoreImage image{NStaves, {}};
         for (int n = 1; n <= NStaves; ++n) {
             TStave copy = Stave(n);
             for (int i = copy.nobj + 1; i < ObjectSlots; ++i)
@@ -109,7 +109,7 @@ TEST_F(ScoreToolsTest, HuntThePianoBracesTheContinuationOrReportsAndLeavesNoTrac
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.systems) + (c.braced ? " braced" : "") + " answer " + std::to_string(c.answer));
         TMDIChild& window = Open(c.systems, c.braced);
-        const Image before = Take();
+        const ScoreImage before = Take();
         const int undo = UndoCount;
         boxes_.Answer(c.answer);
         ASSERT_TRUE(window.Commands().Run("acHuntthepiano"));
@@ -147,7 +147,7 @@ TEST_F(ScoreToolsTest, DeletingOffPaperObjectsCountsThemAndIsOneStep)
     const int objects[] = {Stave(2).nobj, Stave(3).nobj};
     small_score::Append(2, otClef, 30000);
     small_score::Append(3, otClef, -30000);
-    const Image before = Take();
+    const ScoreImage before = Take();
     boxes_.clear();
     boxes_.Answer(mrNo);
     ASSERT_TRUE(window.Commands().Run("miDeleteoffscreenobjects2"));
@@ -171,7 +171,7 @@ TEST_F(ScoreToolsTest, TidyToolsRemembersTheChoiceAndACancelOrNoChangeLeavesNoSt
     const std::int32_t actions = TidyActions;
     TidyRange = trThisSystem;
     TidyActions = 0x7FFFFFFF;
-    const Image before = Take();
+    const ScoreImage before = Take();
     const int undo = UndoCount;
 
     // Cancelled: the dialog came preset, nothing changes.
@@ -215,7 +215,7 @@ TEST_F(ScoreToolsTest, TidyingAnEmptyBarIsOneUndoStep)
         if (stave.objects[i].typ == otNote && stave.objects[i].x > 400)
             stave.objects[i].typ = otNothing;
     PackStave(2, true);
-    const Image before = Take();
+    const ScoreImage before = Take();
     ASSERT_TRUE(RunTidyOperations(toFullBarRests, 1, 2));
     EXPECT_EQ(boxes_.texts(MessageKind::Information),
               (std::vector<std::string>{"1 full bar rest added and 0 rests removed for staves 1 to 2."}));
@@ -238,11 +238,69 @@ TEST_F(ScoreToolsTest, PageCoverageAndFontCompressionReport)
     EXPECT_LT(coverage, 5.0);
 
     boxes_.clear();
-    const Image before = Take();
+    const ScoreImage before = Take();
     ASSERT_TRUE(window.Commands().Run("miCompressFontlist"));
     ASSERT_EQ(boxes_.texts(MessageKind::Plain).size(), 1u);
     EXPECT_TRUE(std::regex_match(boxes_.texts(MessageKind::Plain)[0], std::regex("[0-9]+ fonts remain")));
     EXPECT_EQ(Take(), before);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScoreToolsTest, ARandomTuneIsAClefAnEmptyKeyAndQuaversBeamedInFours)
+{
+    TMDIChild& window = Open(2);
+    // Not on a stave that holds something.
+    CurStave = 1;
+    bool asked = false;
+    EXPECT_FALSE(GenerateRandomTune(window, [&](QDialog&) {
+        asked = true;
+        return int(QDialog::Accepted);
+    }));
+    EXPECT_FALSE(asked);
+
+    struct Case {
+        int length;
+        int complexity;
+        int clef;
+    };
+    for (const Case& c : {Case{8, 3, 0}, Case{6, 0, 1}, Case{32, 2, 0}}) {
+        SCOPED_TRACE(c.length);
+        Stave(2).nobj = 0;
+        CurStave = 2;
+        const ScoreImage before = Take();
+        window.SetModified(false);
+        ASSERT_TRUE(GenerateRandomTune(window, [&](QDialog& dialog) {
+            auto& form = static_cast<TRandmusic&>(dialog);
+            EXPECT_EQ(form.GetComplexity(), 2);
+            form.lengthBox()->setValue(c.length);
+            form.complexityBox()->setCurrentIndex(c.complexity);
+            form.clefGroup()->SetItemIndex(c.clef);
+            return int(QDialog::Accepted);
+        }));
+        const TStave& s = Stave(2);
+        ASSERT_EQ(s.nobj, c.length + 2);
+        EXPECT_EQ(s.objects[1].typ, otClef);
+        EXPECT_EQ(s.objects[1].clef.clef, c.clef == 1 ? ckBass : ckTreble);
+        EXPECT_EQ(s.objects[1].x, s.minx + 25);
+        EXPECT_EQ(s.objects[2].typ, otKeysig);
+        EXPECT_EQ(s.objects[2].keysig.ks, 0);
+        EXPECT_EQ(s.objects[2].x, s.minx + 50);
+        for (int k = 0; k < c.length; ++k) {
+            const TScoreObject& note = s.objects[k + 3];
+            EXPECT_EQ(note.typ, otNote);
+            EXPECT_EQ(note.note.d, 4);
+            EXPECT_EQ(note.note.s, stemUp);
+            EXPECT_EQ(note.x, s.minx + 20 * k + 60);
+            EXPECT_EQ(note.note.b_lf, k % 4 == 0 ? 0 : k + 2) << k;
+            EXPECT_EQ(note.note.b_rt, k % 4 == 3 || k + 1 == c.length ? 0 : k + 4) << k;
+        }
+        EXPECT_TRUE(window.Modified());
+        UndoOnce();
+        EXPECT_EQ(Take(), before);
+    }
 }
 
 } // namespace

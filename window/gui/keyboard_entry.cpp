@@ -37,6 +37,7 @@
 #include "window/gui/pointer_focus.h"
 #include "window/gui/print_preview.h"
 #include "window/gui/score_commands.h"
+#include "window/gui/score_tools.h"
 #include "window/gui/text_typing.h"
 #include "window/gui/tool_bars.h"
 #include "window/gui/virtual_keys.h"
@@ -590,9 +591,10 @@ void KeyUpShiftCtrl(TMDIChild& window, int key)
     case VK_F12:
         Run(window, "acPrint");
         return;
+    case 'M':
+        GenerateRandomTune(window, ExecModal);
+        return;
     default:
-        // NEEDS (whole-score tools): M on an empty stave generates a random
-        // tune.
         return;
     }
 }

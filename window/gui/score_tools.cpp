@@ -1,5 +1,6 @@
 #include "window/gui/score_tools.h"
 
+#include "dialogs/random_tune_dialog.h"
 #include "dialogs/tidy_tools_dialog.h"
 #include "files/font_compaction.h"
 #include "layout/justify.h"
@@ -26,6 +27,7 @@
 #include "render/gui/primitives.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/score_window.h"
+#include "window/random_tune.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -289,6 +291,28 @@ void DiagnosticDots(TMDIChild& window)
     }
     if (QWidget* image = window.MainImage())
         image->update();
+}
+
+bool GenerateRandomTune(TMDIChild& window, const DialogExec& exec)
+{
+    if (!StaveExists(CurStave) || Stave(CurStave).nobj != 0)
+        return false;
+    TRandmusic form(&window);
+    if (exec(form) != QDialog::Accepted)
+        return false;
+    const RandomTuneChoice choice{form.GetLength(), form.GetComplexity(), form.GetClef()};
+    std::mt19937 random{std::random_device{}()};
+    {
+        EditTransaction edit(UndoScope::Stave(CurStave));
+        if (!WriteRandomTune(CurStave, choice, random)) {
+            edit.Cancel();
+            return false;
+        }
+        edit.Changed(CurStave);
+    }
+    window.ShowStaveCursor(true);
+    window.UpdateActionStates();
+    return true;
 }
 
 void InstallScoreToolCommands(ScoreCommands& commands)

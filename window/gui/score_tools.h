@@ -54,4 +54,9 @@ void PageCoverage(TMDIChild& window);
 // of every object of the page shown.
 void DiagnosticDots(TMDIChild& window);
 
+// The random tune (Shift+Ctrl+M): only on an empty current stave, the
+// dialog's choice written there as one edit. False when the stave is not
+// empty or the dialog was cancelled.
+bool GenerateRandomTune(TMDIChild& window, const DialogExec& exec);
+
 void InstallScoreToolCommands(ScoreCommands& commands);
