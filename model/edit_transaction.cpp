@@ -1,12 +1,14 @@
 #include "model/edit_transaction.h"
 
 #include "model/groups.h"
+#include "model/messages.h"
 #include "model/primitives.h"
 #include "model/score.h"
 #include "model/undo_ring.h"
 
 #include <algorithm>
 #include <exception>
+#include <string>
 
 UndoScope UndoScope::Stave(int stave) { return {ukStave, stave, 1}; }
 
@@ -158,4 +160,56 @@ void EditTransaction::RollBack()
     EditDamage page;
     page.AddPage();
     ScoreWin().Repaint(page);
+}
+
+namespace {
+
+const char* const CommandFailedText = "The command could not be completed, and the score is as it was before it.";
+
+// Takes back the undo records written since the ring held `count`. False
+// when the ring could not give them all back.
+bool RollBackTo(int count)
+{
+    while (UndoCount > count) {
+        const int before = UndoCount;
+        Undo();
+        if (UndoCount >= before)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool RunAtCommandBoundary(const std::function<void()>& command)
+{
+    const int undoBefore = UndoCount;
+    const bool modifiedBefore = ScoreWin().Modified();
+    std::string reason;
+    try {
+        command();
+        return true;
+    } catch (const std::exception& error) {
+        reason = error.what();
+    } catch (...) {
+        reason = "Unknown error.";
+    }
+    bool restored = false;
+    try {
+        // With the ring switched off nothing was saved to go back to.
+        restored = UndoDepth > 0 && RollBackTo(undoBefore);
+    } catch (...) {
+        restored = false;
+    }
+    // What could not be taken back stays changed, and a changed score is
+    // worth saving.
+    ScoreWin().SetModified(restored ? modifiedBefore : true);
+    EditDamage page;
+    page.AddPage();
+    try {
+        ScoreWin().Repaint(page);
+    } catch (...) {
+    }
+    ErrorBox2(restored ? CommandFailedText : "The command could not be completed.", reason);
+    return false;
 }

@@ -117,3 +117,11 @@ private:
     std::vector<std::function<void()>> atCommit_;
     int uncaught_;                // exceptions in flight at the start
 };
+
+// The boundary of one user command (a menu item, a key): runs it and, when
+// it raises an error, takes the score back to where it stood before the
+// command began: every undo record the command wrote is taken back, newest
+// first, the modified flag is put back as it was, and the user is told what
+// went wrong. The program never goes on with a half-applied edit. False
+// when the command failed.
+bool RunAtCommandBoundary(const std::function<void()>& command);

@@ -19,6 +19,15 @@ inline std::vector<std::vector<std::uint8_t>> StaveBytes(int first = 1)
     return image;
 }
 
+// The stave count and the bytes of every stave: the whole score as undo
+// tests compare it.
+struct ScoreImage {
+    int count = 0;
+    std::vector<std::vector<std::uint8_t>> bytes;
+    bool operator==(const ScoreImage&) const = default;
+};
+inline ScoreImage TakeScoreImage() { return {NStaves, StaveBytes()}; }
+
 class RepaintRecorder : public ScoreWindow {
 public:
     void Repaint(const EditDamage& damage) override { repaints.push_back(damage); }

@@ -38,7 +38,9 @@
 #include "window/gui/pointer_focus.h"
 #include "window/gui/print_preview.h"
 #include "window/gui/score_commands.h"
+#include "window/gui/score_tools.h"
 #include "window/gui/text_typing.h"
+#include "window/gui/tool_bars.h"
 #include "window/gui/virtual_keys.h"
 #include "model/undo_ring.h"
 
@@ -522,7 +524,7 @@ void KeyUpAlt(TMDIChild& window, int key)
             MoveTargetByPages(window, key == VK_PRIOR ? -1 : 1);
         return;
     case VK_F12:
-        // NEEDS (tool bars): RotateMainToolBar.
+        RotateMainToolBar(window);
         return;
     default:
         return;
@@ -606,9 +608,10 @@ void KeyUpShiftCtrl(TMDIChild& window, int key)
     case VK_F12:
         Run(window, "acPrint");
         return;
+    case 'M':
+        GenerateRandomTune(window, ExecModal);
+        return;
     default:
-        // NEEDS (whole-score tools): M on an empty stave generates a random
-        // tune.
         return;
     }
 }
@@ -656,7 +659,7 @@ bool ScoreKeyDown(TMDIChild& window, QKeyEvent& event)
     const unsigned shift = ShiftStateOf(event);
     if (key != VK_SHIFT && key != VK_CONTROL && key != VK_MENU && !event.isAutoRepeat())
         keyboard_detail::LastPressed = {key, shift & keyboard_detail::ModifierKeys, event.modifiers()};
-    try {
+    RunAtCommandBoundary([&] {
         FormKeyDown(window, key, shift);
         if (EditMode == emText) {
             TextKeyDown(window, event);
@@ -679,9 +682,7 @@ bool ScoreKeyDown(TMDIChild& window, QKeyEvent& event)
         default:
             break;
         }
-    } catch (const std::system_error& e) {
-        ErrorBox(e.what());
-    }
+    });
     if (QWidget* image = window.MainImage())
         image->update();
     return true;
@@ -704,11 +705,7 @@ bool ScoreKeyUp(TMDIChild& window, QKeyEvent& event)
         keyboard_detail::LastShift = 0;
         return true;
     }
-    try {
-        FormKeyUp(window, key, shift);
-    } catch (const std::system_error& e) {
-        ErrorBox(e.what());
-    }
+    RunAtCommandBoundary([&] { FormKeyUp(window, key, shift); });
     if (QWidget* image = window.MainImage())
         image->update();
     return true;

@@ -1,5 +1,6 @@
 #include "window/gui/score_commands.h"
 
+#include "model/edit_transaction.h"
 #include "window/gui/score_window.h"
 
 #include <QAction>
@@ -49,7 +50,9 @@ bool ScoreCommands::Run(const std::string& name)
     auto found = entries_.find(name);
     if (found == entries_.end() || !IsEnabled(name) || !found->second.command.run)
         return false;
-    found->second.command.run(window_);
+    // A copy: the command may replace its own registration.
+    const std::function<void(TMDIChild&)> run = found->second.command.run;
+    RunAtCommandBoundary([&] { run(window_); });
     return true;
 }
 

@@ -48,7 +48,8 @@ public:
     QAction* Action(const std::string& name) const;
     const ScoreCommand* Find(const std::string& name) const;
     // Runs a command as its action would; false when it is not registered
-    // or is disabled.
+    // or is disabled. A command that raises an error is taken back at the
+    // command boundary (RunAtCommandBoundary) and the user told.
     bool Run(const std::string& name);
     // The names in the order they were added.
     const std::vector<std::string>& Names() const { return order_; }

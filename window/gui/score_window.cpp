@@ -50,8 +50,10 @@
 #include "window/gui/text_tool_bar.h"
 #include "window/gui/tuplet_command.h"
 #include "window/gui/score_commands.h"
+#include "window/gui/score_tools.h"
 #include "window/gui/system_layout_commands.h"
 #include "window/gui/text_typing.h"
+#include "window/gui/tool_bars.h"
 #include "window/gui/tool_properties.h"
 #include "window/placing.h"
 #include "model/undo_ring.h"
@@ -60,6 +62,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QBoxLayout>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -111,6 +114,11 @@ ScoreWindowHooks g_scoreWindowHooks;
 constexpr std::array<const char*, 7> ToolBarNames = {"ToolBar1",       "toolbartext",         "ToolBarLine",
                                                      "ToolBarCurve",   "ToolBarHairpin",      "toolbarblockactions",
                                                      "ToolBarempty"};
+// The mode tool bars that follow the main bar when it turns: these go to
+// its side, the others stay at the top or the bottom.
+constexpr std::array<const char*, 2> SideToolBars = {"ToolBarCurve", "ToolBarHairpin"};
+constexpr std::array<const char*, 3> EndToolBars = {"toolbartext", "ToolBarLine", "toolbarblockactions"};
+constexpr const char* ToolAreaNames[] = {"toolareatop", "toolarearight", "toolareabottom", "toolarealeft"};
 
 // The main tool bar: its buttons in order with the commands they stand for
 // (nullptr: a separator). Buttons of commands that are not registered are
@@ -125,7 +133,7 @@ constexpr MainBarButton MainBarButtons[] = {
     {nullptr, nullptr},           {"tbText", "actextmode"},      {"tbLyric0", "tbLyric0"},
     {"tbChordname", "tbChordname"}, {nullptr, nullptr},          {"tbLine", "acLinemode"},
     {"tbCurve", "acCurve"},       {"tbHairpin", "acHairpin"},    {"tbSymbol", "acSymbol"},
-    {"tbshape", "acShape"},       {"tbBlock", "acBlockMode"},    {"sbTidyTools", "sbTidyTools"},
+    {"tbshape", "acShape"},       {"tbBlock", "acBlockMode"},    {"sbTidyTools", "acTidyTools"},
     {nullptr, nullptr},           {"tbNewSystem", "acNewsystem"}, {"tbRedraw", "acRedraw"},
     {"tbstrings", "tbstrings"},   {"tbnotepos", "tbnotepos"},    {"tbattributes", "acAttributes"},
     {"tbSound", "acsound"},       {nullptr, nullptr},            {"tbTop", "acTop"},
@@ -328,17 +336,28 @@ void TMDIChild::FormCreate()
     scrollBox_->viewport()->installEventFilter(this);
     content_->setMouseTracking(true);
     content_->installEventFilter(this);
+    // The tool bars lie along the four sides of the page area.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto* toolArea = new QWidget(this);
-    toolArea->setObjectName("toolarea");
-    auto* toolLayout = new QVBoxLayout(toolArea);
-    toolLayout->setContentsMargins(0, 0, 0, 0);
-    toolLayout->setSpacing(0);
-    layout->addWidget(toolArea);
+    auto* middle = new QHBoxLayout;
+    middle->setContentsMargins(0, 0, 0, 0);
+    middle->setSpacing(0);
+    for (int side = 0; side < 4; ++side) {
+        auto* area = new QWidget(this);
+        area->setObjectName(childwin_detail::ToolAreaNames[side]);
+        auto* areaLayout = new QBoxLayout(side % 2 == 0 ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, area);
+        areaLayout->setContentsMargins(0, 0, 0, 0);
+        areaLayout->setSpacing(0);
+        toolAreas_[side] = area;
+    }
     auto* pageArea = new QWidget(this);
-    layout->addWidget(pageArea, 1);
+    layout->addWidget(toolAreas_[tsTop]);
+    layout->addLayout(middle, 1);
+    layout->addWidget(toolAreas_[tsBottom]);
+    middle->addWidget(toolAreas_[tsLeft]);
+    middle->addWidget(pageArea, 1);
+    middle->addWidget(toolAreas_[tsRight]);
     BuildRulers(pageArea);
     // Keys reach the window before any control (the key preview).
     setFocusPolicy(Qt::StrongFocus);
@@ -371,6 +390,7 @@ void TMDIChild::FormCreate()
     InstallStaveCommands(*commands_);
     InstallReflowCommands(*commands_);
     InstallOptionsCommands(*commands_);
+    InstallScoreToolCommands(*commands_);
     // Every command's shortcut acts while the window has the focus, whether
     // or not the command has a menu item.
     for (const std::string& name : commands_->Names())
@@ -378,8 +398,8 @@ void TMDIChild::FormCreate()
     BuildToolBars();
     BuildTextToolBar(*this);
     BuildLineToolBars(*this);
-    for (const char* name : childwin_detail::ToolBarNames)
-        toolLayout->addWidget(toolBars_[name]);
+    PlaceToolBars();
+    InstallMainToolBarMenus(*this);
     BuildMenus();
     SetFeedbackWindowHooks({[this](int x, int y) { ScrollToPoint(Point{x, y}); }});
 
@@ -422,6 +442,7 @@ void TMDIChild::FormCreate()
     SetModified(false);
     ScoreSettings.textFormat = true;
     ShowToolBarsForMode(emMusic);
+    ApplyStoredMainToolBar(*this);
     ShowRulers(false, false);
 }
 
@@ -778,21 +799,20 @@ bool TMDIChild::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (watched == mainImage_) {
+        // Mouse edits end at the command boundary as keys and menus do.
+        using Handler = void (*)(TMDIChild&, QMouseEvent&);
+        Handler handler = nullptr;
         switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            MainImageMouseDown(*this, static_cast<QMouseEvent&>(*event));
+        case QEvent::MouseButtonPress: handler = MainImageMouseDown; break;
+        case QEvent::MouseMove: handler = MainImageMouseMove; break;
+        case QEvent::MouseButtonRelease: handler = MainImageMouseUp; break;
+        case QEvent::MouseButtonDblClick: handler = MainImageDblClick; break;
+        default: break;
+        }
+        if (handler) {
+            auto& mouse = static_cast<QMouseEvent&>(*event);
+            RunAtCommandBoundary([&] { handler(*this, mouse); });
             return true;
-        case QEvent::MouseMove:
-            MainImageMouseMove(*this, static_cast<QMouseEvent&>(*event));
-            return true;
-        case QEvent::MouseButtonRelease:
-            MainImageMouseUp(*this, static_cast<QMouseEvent&>(*event));
-            return true;
-        case QEvent::MouseButtonDblClick:
-            MainImageDblClick(*this, static_cast<QMouseEvent&>(*event));
-            return true;
-        default:
-            break;
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -844,9 +864,14 @@ void TMDIChild::BuildToolBars()
         if (separatorDue)
             main->addSeparator();
         separatorDue = false;
-        main->addAction(action);
-        if (QWidget* button = main->widgetForAction(action))
-            button->setObjectName(entry.button);
+        // A button of its own for the command, so that it can be taken off
+        // the bar while the command stays in the menus.
+        auto* button = new QToolButton(main);
+        button->setObjectName(entry.button);
+        button->setAutoRaise(true);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setDefaultAction(action);
+        main->addWidget(button);
     }
     QToolBar* block = toolBars_["toolbarblockactions"];
     for (const auto& entry : childwin_detail::BlockBarButtons)
@@ -859,6 +884,45 @@ void TMDIChild::BuildToolBars()
     labemptyhelp_->setObjectName("labemptyhelp");
     labemptyhelp_->setMinimumHeight(20);
     toolBars_["ToolBarempty"]->addWidget(labemptyhelp_);
+}
+
+int TMDIChild::ToolBarSide(const std::string& name) const
+{
+    using namespace childwin_detail;
+    if (name == "ToolBar1")
+        return mainBarSide_;
+    if (std::find(SideToolBars.begin(), SideToolBars.end(), name) != SideToolBars.end())
+        return mainBarSide_;
+    if (std::find(EndToolBars.begin(), EndToolBars.end(), name) != EndToolBars.end())
+        return mainBarSide_ == tsTop || mainBarSide_ == tsLeft ? tsTop : tsBottom;
+    return tsTop;
+}
+
+void TMDIChild::SetMainToolBarSide(int side)
+{
+    mainBarSide_ = ((side % 4) + 4) % 4;
+    PlaceToolBars();
+}
+
+void TMDIChild::PlaceToolBars()
+{
+    setUpdatesEnabled(false);
+    for (const char* name : childwin_detail::ToolBarNames) {
+        QToolBar* bar = toolBars_[name];
+        const int side = ToolBarSide(name);
+        // Moving a widget hides it; the bar shows as it did.
+        const bool shown = !bar->isHidden();
+        bar->setOrientation(side % 2 == 0 ? Qt::Horizontal : Qt::Vertical);
+        bar->setParent(toolAreas_[side]);
+        toolAreas_[side]->layout()->addWidget(bar);
+        bar->setVisible(shown);
+    }
+    // Separators and dividers only break a bar that runs across the window.
+    const bool across = mainBarSide_ == tsTop || mainBarSide_ == tsBottom;
+    for (QAction* action : toolBars_["ToolBar1"]->actions())
+        if (action->isSeparator())
+            action->setVisible(across);
+    setUpdatesEnabled(true);
 }
 
 void TMDIChild::BuildRulers(QWidget* host)
@@ -1042,6 +1106,7 @@ void TMDIChild::FormClose()
     closed_ = true;
     activatetimer_->stop();
     RemoveMenus();
+    MusicToolbarInvisible = HiddenButtonList(*this);
     SetCursorShape(0);
     Frame().SetCurrentPage(0);
     EditMode = emNone;
@@ -1060,6 +1125,7 @@ void TMDIChild::FormDestroy()
         EditMode = emNone;
     }
     RemoveMenus();
+    MusicToolbarInvisible = HiddenButtonList(*this);
     SetCursorShape(0);
     if (&ScoreWin() == this)
         SetFeedbackWindowHooks({});

@@ -58,6 +58,10 @@ struct ScoreWindowHooks {
 void SetScoreWindowHooks(ScoreWindowHooks hooks);
 const ScoreWindowHooks& GetScoreWindowHooks();
 
+// The sides of the window a tool bar can lie along, in the order the main
+// bar turns (the stored Toolbarposition).
+enum TToolBarSide : int { tsTop = 0, tsRight = 1, tsBottom = 2, tsLeft = 3 };
+
 class TMDIChild : public QWidget, public TPageImageWindow {
     Q_OBJECT
 public:
@@ -152,6 +156,18 @@ public:
     // "ToolBarempty"); their owners add their buttons. Null for another name.
     QToolBar* ToolBar(const std::string& name) const;
     QString EmptyToolBarText() const;
+    // The side of the main tool bar; the text, line and block bars lie at
+    // the top while it is at the top or the left, else at the bottom; the
+    // curve and hairpin bars go with it (tool_bars.h turns it).
+    int MainToolBarSide() const { return mainBarSide_; }
+    void SetMainToolBarSide(int side);
+    int ToolBarSide(const std::string& name) const;
+    // What the main bar's button menus remember in this window.
+    struct MainBarState {
+        std::string rightClicked;   // the button last right-clicked
+        bool firstHide = true;      // no button hidden yet in this window
+    };
+    MainBarState& MainBar() { return mainBar_; }
     // Leaves text entry (Esc and the commands that end text mode).
     void AbandonTextEntry();
     // The page area the text being typed covered when it was last shown.
@@ -270,6 +286,8 @@ private:
     void BuildMenus();
     void RemoveMenus();
     void BuildToolBars();
+    // Puts every tool bar on its side of the window.
+    void PlaceToolBars();
     void BuildRulers(QWidget* host);
     void FormResize();
     // The mode's entry and the old mode's tidying (SetMode's steps 7 and 8).
@@ -321,6 +339,9 @@ private:
     QPointer<QMenuBar> menuBar_;
     std::map<std::string, QToolBar*> toolBars_;
     QLabel* labemptyhelp_ = nullptr;
+    QWidget* toolAreas_[4] = {};
+    int mainBarSide_ = tsTop;
+    MainBarState mainBar_;
     TRulerView* rulerTop_ = nullptr;
     TRulerView* rulerLeft_ = nullptr;
     QWidget* rulerCorner_ = nullptr;

@@ -1,0 +1,306 @@
+// The Tools menu's whole-score commands reach their engines: each is one
+// undo step that gives the staves back, and one that changes nothing, is
+// refused or fails leaves no undo entry and the score as it was.
+#include "gui/score_window_fixture.h"
+
+#include "dialogs/random_tune_dialog.h"
+#include "dialogs/tidy_tools_dialog.h"
+#include "model/frame.h"
+#include "model/packing.h"
+#include "model/stave_bytes.h"
+#include "model/strings.h"
+#include "model/undo_ring.h"
+#include "window/gui/score_commands.h"
+#include "window/gui/score_tools.h"
+#include "widgets/radio_group.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+class ScoreToolsTest : public ScoreWindowFileTest {
+protected:
+    ScoreToolsTest() : ScoreWindowFileTest("score_tools_test", 2) {}
+
+    TMDIChild& Open(int systems, bool braced = false)
+    {
+        small_score::Build(systems);
+        Stave(1).brace = braced ? 1 : 0;
+        const std::string file = (folder_ / "tools.scv").string();
+        EXPECT_TRUE(small_score::Write(file));
+        ResetScore();
+        window_ = OpenScoreWindow(nullptr, file, file, false);
+        EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
+        window_->SetModified(false);
+        boxes_.clear();
+        return *window_;
+    }
+
+    // The staves' bytes, the unused object slots left out: packing leaves
+    // what it squeezed out behind the last object, which no one reads.
+    static ScoreImage Take()
+    {
+        ScoreImage image{NStaves, {}};
+        for (int n = 1; n <= NStaves; ++n) {
+            TStave copy = Stave(n);
+            for (int i = copy.nobj + 1; i < ObjectSlots; ++i)
+                ClearObject(copy.objects[i]);
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(&copy);
+            image.bytes.emplace_back(bytes, bytes + sizeof(TStave));
+        }
+        return image;
+    }
+
+    // Takes the newest step back as the user does.
+    void UndoOnce()
+    {
+        boxes_.Answer(mrOK);
+        window_->acUndoExecute();
+    }
+};
+
+TEST_F(ScoreToolsTest, TheToolsMenuHoldsTheCommands)
+{
+    TMDIChild& window = Open(2);
+    const struct {
+        const char* name;
+        const char* caption;
+        const char* shortcut;
+    } commands[] = {
+        {"acTidyTools", "Tidy Tools", "Alt+F6"},
+        {"acHuntthepiano", "Hunt the Piano", ""},
+        {"miDeleteoffscreenobjects2", "Delete off-screen objects", ""},
+        {"miSeparateHyphensinLyrics", "Separate Hyphens in Lyrics", ""},
+        {"miCompressFontlist", "Compress Font list", ""},
+        {"miPagecoverage", "Page coverage information", ""},
+        {"midiagnostic", "Diagnostic", ""},
+        {"acReflow", "Reflow Music", "Ctrl+F7"},
+        {"miStrongRepaginate", "Strong Repaginate", "Ctrl+Shift+F5"},
+    };
+    for (const auto& c : commands) {
+        const ScoreCommand* command = window.Commands().Find(c.name);
+        ASSERT_NE(command, nullptr) << c.name;
+        EXPECT_EQ(command->caption, c.caption);
+        EXPECT_EQ(command->shortcut, c.shortcut);
+        EXPECT_EQ(command->menu, "&Tools");
+    }
+}
+
+TEST_F(ScoreToolsTest, HuntThePianoBracesTheContinuationOrReportsAndLeavesNoTrace)
+{
+    struct Case {
+        int systems;
+        bool braced;
+        int answer;
+        int errorId;   // 0: the hunt succeeds
+    };
+    const Case cases[] = {
+        {3, true, mrOK, 0},
+        {3, true, mrCancel, 0},
+        {1, true, mrOK, 3102},
+        {2, false, mrOK, 3101},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.systems) + (c.braced ? " braced" : "") + " answer " + std::to_string(c.answer));
+        TMDIChild& window = Open(c.systems, c.braced);
+        const ScoreImage before = Take();
+        const int undo = UndoCount;
+        boxes_.Answer(c.answer);
+        ASSERT_TRUE(window.Commands().Run("acHuntthepiano"));
+        ASSERT_FALSE(boxes_.messages().empty());
+        EXPECT_EQ(boxes_.messages()[0].text, LoadStr(3100));
+        const bool hunted = c.answer == mrOK && c.errorId == 0;
+        EXPECT_EQ(boxes_.texts(MessageKind::Error),
+                  c.errorId ? std::vector<std::string>{LoadStr(c.errorId)} : std::vector<std::string>{});
+        EXPECT_EQ(window.Modified(), hunted);
+        if (!hunted) {
+            EXPECT_EQ(Take(), before);
+            EXPECT_EQ(UndoCount, undo);
+        } else {
+            EXPECT_TRUE(Stave(3).brace);
+            EXPECT_NE(Take(), before);
+            UndoOnce();
+            EXPECT_EQ(Take(), before);
+        }
+        delete window_.data();
+    }
+}
+
+TEST_F(ScoreToolsTest, DeletingOffPaperObjectsCountsThemAndIsOneStep)
+{
+    TMDIChild& window = Open(2);
+    // Nothing off the paper: the step is taken back.
+    int undo = UndoCount;
+    boxes_.Answer(mrYes);
+    ASSERT_TRUE(window.Commands().Run("miDeleteoffscreenobjects2"));
+    EXPECT_EQ(boxes_.texts(MessageKind::Information), (std::vector<std::string>{"No objects found off-screen"}));
+    EXPECT_EQ(UndoCount, undo);
+    EXPECT_FALSE(window.Modified());
+
+    // Declined: nothing happens.
+    const int objects[] = {Stave(2).nobj, Stave(3).nobj};
+    small_score::Append(2, otClef, 30000);
+    small_score::Append(3, otClef, -30000);
+    const ScoreImage before = Take();
+    boxes_.clear();
+    boxes_.Answer(mrNo);
+    ASSERT_TRUE(window.Commands().Run("miDeleteoffscreenobjects2"));
+    EXPECT_EQ(Take(), before);
+    EXPECT_EQ(UndoCount, undo);
+
+    boxes_.Answer(mrYes);
+    ASSERT_TRUE(window.Commands().Run("miDeleteoffscreenobjects2"));
+    EXPECT_EQ(boxes_.texts(MessageKind::Information), (std::vector<std::string>{"2 objects removed."}));
+    EXPECT_EQ(Stave(2).nobj, objects[0]);
+    EXPECT_EQ(Stave(3).nobj, objects[1]);
+    EXPECT_TRUE(window.Modified());
+    UndoOnce();
+    EXPECT_EQ(Take(), before);
+}
+
+TEST_F(ScoreToolsTest, TidyToolsRemembersTheChoiceAndACancelOrNoChangeLeavesNoStep)
+{
+    TMDIChild& window = Open(2);
+    const std::uint8_t range = TidyRange;
+    const std::int32_t actions = TidyActions;
+    TidyRange = trThisSystem;
+    TidyActions = 0x7FFFFFFF;
+    const ScoreImage before = Take();
+    const int undo = UndoCount;
+
+    // Cancelled: the dialog came preset, nothing changes.
+    int shownRange = -1;
+    std::int32_t shownOperations = 0;
+    EXPECT_FALSE(TidyTools(window, [&](QDialog& dialog) {
+        auto& form = static_cast<TformTidy&>(dialog);
+        shownRange = form.GetRange();
+        shownOperations = form.GetOperations();
+        return int(QDialog::Rejected);
+    }));
+    EXPECT_EQ(shownRange, trThisSystem);
+    EXPECT_EQ(shownOperations, 31);
+    EXPECT_EQ(Take(), before);
+    EXPECT_EQ(UndoCount, undo);
+
+    // Full bars need no rests: nothing changes, the step is taken back.
+    EXPECT_TRUE(TidyTools(window, [](QDialog& dialog) {
+        auto& form = static_cast<TformTidy&>(dialog);
+        form.SetOperations(toFullBarRests);
+        form.SetRange(trWholeScore);
+        return int(QDialog::Accepted);
+    }));
+    EXPECT_EQ(TidyRange, trWholeScore);
+    EXPECT_EQ(TidyActions, toFullBarRests);
+    EXPECT_EQ(boxes_.texts(MessageKind::Information),
+              (std::vector<std::string>{"No full bar rests added and 0 rests removed for staves 1 to 4."}));
+    EXPECT_EQ(Take(), before);
+    EXPECT_EQ(UndoCount, undo);
+    EXPECT_FALSE(window.Modified());
+    TidyRange = range;
+    TidyActions = actions;
+}
+
+TEST_F(ScoreToolsTest, TidyingAnEmptyBarIsOneUndoStep)
+{
+    TMDIChild& window = Open(2);
+    // The second bar of stave 2 loses its notes.
+    TStave& stave = Stave(2);
+    for (int i = 1; i <= stave.nobj; ++i)
+        if (stave.objects[i].typ == otNote && stave.objects[i].x > 400)
+            stave.objects[i].typ = otNothing;
+    PackStave(2, true);
+    const ScoreImage before = Take();
+    ASSERT_TRUE(RunTidyOperations(toFullBarRests, 1, 2));
+    EXPECT_EQ(boxes_.texts(MessageKind::Information),
+              (std::vector<std::string>{"1 full bar rest added and 0 rests removed for staves 1 to 2."}));
+    EXPECT_TRUE(window.Modified());
+    EXPECT_NE(Take(), before);
+    UndoOnce();
+    EXPECT_EQ(Take(), before);
+}
+
+TEST_F(ScoreToolsTest, PageCoverageAndFontCompressionReport)
+{
+    TMDIChild& window = Open(2);
+    ASSERT_TRUE(window.Commands().Run("miPagecoverage"));
+    const std::vector<std::string> plain = boxes_.texts(MessageKind::Plain);
+    ASSERT_EQ(plain.size(), 1u);
+    EXPECT_TRUE(std::regex_match(plain[0], std::regex("Black usage [0-9]+\\.[0-9]% of page including margins\\.")))
+        << plain[0];
+    const double coverage = PageInkCoverage(window);
+    EXPECT_GT(coverage, 0.0);
+    EXPECT_LT(coverage, 5.0);
+
+    boxes_.clear();
+    const ScoreImage before = Take();
+    ASSERT_TRUE(window.Commands().Run("miCompressFontlist"));
+    ASSERT_EQ(boxes_.texts(MessageKind::Plain).size(), 1u);
+    EXPECT_TRUE(std::regex_match(boxes_.texts(MessageKind::Plain)[0], std::regex("[0-9]+ fonts remain")));
+    EXPECT_EQ(Take(), before);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScoreToolsTest, ARandomTuneIsAClefAnEmptyKeyAndQuaversBeamedInFours)
+{
+    TMDIChild& window = Open(2);
+    // Not on a stave that holds something.
+    CurStave = 1;
+    bool asked = false;
+    EXPECT_FALSE(GenerateRandomTune(window, [&](QDialog&) {
+        asked = true;
+        return int(QDialog::Accepted);
+    }));
+    EXPECT_FALSE(asked);
+
+    struct Case {
+        int length;
+        int complexity;
+        int clef;
+    };
+    for (const Case& c : {Case{8, 3, 0}, Case{6, 0, 1}, Case{32, 2, 0}}) {
+        SCOPED_TRACE(c.length);
+        Stave(2).nobj = 0;
+        CurStave = 2;
+        const ScoreImage before = Take();
+        window.SetModified(false);
+        ASSERT_TRUE(GenerateRandomTune(window, [&](QDialog& dialog) {
+            auto& form = static_cast<TRandmusic&>(dialog);
+            EXPECT_EQ(form.GetComplexity(), 2);
+            form.lengthBox()->setValue(c.length);
+            form.complexityBox()->setCurrentIndex(c.complexity);
+            form.clefGroup()->SetItemIndex(c.clef);
+            return int(QDialog::Accepted);
+        }));
+        const TStave& s = Stave(2);
+        ASSERT_EQ(s.nobj, c.length + 2);
+        EXPECT_EQ(s.objects[1].typ, otClef);
+        EXPECT_EQ(s.objects[1].clef.clef, c.clef == 1 ? ckBass : ckTreble);
+        EXPECT_EQ(s.objects[1].x, s.minx + 25);
+        EXPECT_EQ(s.objects[2].typ, otKeysig);
+        EXPECT_EQ(s.objects[2].keysig.ks, 0);
+        EXPECT_EQ(s.objects[2].x, s.minx + 50);
+        for (int k = 0; k < c.length; ++k) {
+            const TScoreObject& note = s.objects[k + 3];
+            EXPECT_EQ(note.typ, otNote);
+            EXPECT_EQ(note.note.d, 4);
+            EXPECT_EQ(note.note.s, stemUp);
+            EXPECT_EQ(note.x, s.minx + 20 * k + 60);
+            EXPECT_EQ(note.note.b_lf, k % 4 == 0 ? 0 : k + 2) << k;
+            EXPECT_EQ(note.note.b_rt, k % 4 == 3 || k + 1 == c.length ? 0 : k + 4) << k;
+        }
+        EXPECT_TRUE(window.Modified());
+        UndoOnce();
+        EXPECT_EQ(Take(), before);
+    }
+}
+
+} // namespace

@@ -1,0 +1,187 @@
+// The main tool bar: turning it round the window (Alt+F12) with the other
+// bars following, and taking its buttons off and putting them back, all
+// remembered for the next window.
+#include "gui/score_frame_fixture.h"
+
+#include "model/strings.h"
+#include "window/gui/tool_bars.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class ToolBarsTest : public ScoreFrameTest {
+protected:
+    void SetUp() override
+    {
+        ScoreFrameTest::SetUp();
+        position_ = MusicToolbarPosition;
+        invisible_ = MusicToolbarInvisible;
+        MusicToolbarPosition = 0;
+        MusicToolbarInvisible.clear();
+    }
+    void TearDown() override
+    {
+        ScoreFrameTest::TearDown();
+        MusicToolbarPosition = position_;
+        MusicToolbarInvisible = invisible_;
+    }
+
+    QToolBar* Main() { return window_->ToolBar("ToolBar1"); }
+    // The bar's action that shows the button of that name.
+    QAction* Item(const char* name)
+    {
+        for (QAction* item : Main()->actions())
+            if (QWidget* button = Main()->widgetForAction(item); button && button->objectName() == name)
+                return item;
+        return nullptr;
+    }
+    std::vector<bool> SeparatorsShown()
+    {
+        std::vector<bool> shown;
+        for (QAction* item : Main()->actions())
+            if (item->isSeparator())
+                shown.push_back(item->isVisible());
+        return shown;
+    }
+    void AltF12()
+    {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F12, Qt::AltModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_F12, Qt::AltModifier);
+        QCoreApplication::sendEvent(window_, &press);
+        QCoreApplication::sendEvent(window_, &release);
+    }
+
+private:
+    int position_ = 0;
+    std::string invisible_;
+};
+
+TEST_F(ToolBarsTest, AltF12TurnsTheMainBarRoundTheWindowAndTheOtherBarsFollow)
+{
+    OpenScore();
+    ASSERT_FALSE(SeparatorsShown().empty());
+    struct Side {
+        int main;
+        Qt::Orientation orientation;
+        int textBar;    // text, line and block bars
+        bool separators;
+    };
+    const Side sides[] = {
+        {tsRight, Qt::Vertical, tsBottom, false},
+        {tsBottom, Qt::Horizontal, tsBottom, true},
+        {tsLeft, Qt::Vertical, tsTop, false},
+        {tsTop, Qt::Horizontal, tsTop, true},
+    };
+    for (const Side& side : sides) {
+        SCOPED_TRACE(side.main);
+        AltF12();
+        EXPECT_EQ(window_->MainToolBarSide(), side.main);
+        EXPECT_EQ(MusicToolbarPosition, side.main);
+        EXPECT_EQ(Main()->orientation(), side.orientation);
+        for (const char* bar : {"toolbartext", "ToolBarLine", "toolbarblockactions"})
+            EXPECT_EQ(window_->ToolBarSide(bar), side.textBar) << bar;
+        for (const char* bar : {"ToolBarCurve", "ToolBarHairpin"}) {
+            EXPECT_EQ(window_->ToolBarSide(bar), side.main) << bar;
+            EXPECT_EQ(window_->ToolBar(bar)->orientation(), side.orientation) << bar;
+        }
+        EXPECT_EQ(window_->ToolBarSide("ToolBarempty"), tsTop);
+        for (bool shown : SeparatorsShown())
+            EXPECT_EQ(shown, side.separators);
+        // The bar stays shown in music mode wherever it is.
+        EXPECT_FALSE(Main()->isHidden());
+        EXPECT_TRUE(window_->ToolBar("ToolBarCurve")->isHidden());
+    }
+}
+
+TEST_F(ToolBarsTest, ANewWindowTakesTheRememberedSideAndHiddenButtons)
+{
+    struct Case {
+        int position;
+        std::string list;
+        int side;
+        std::string hidden;
+    };
+    const std::string filler(240, 'x');
+    const Case cases[] = {
+        {3, "tbprint,tbsave", tsLeft, "tbsave,tbprint"},
+        {6, ",tbsave,,tbnothing,tbsav", tsBottom, "tbsave"},
+        {-1, filler + ",tbsave", tsTop, "tbsave"},
+        // Cut at 255 characters, the last name is no button's whole name.
+        {1, filler + "xxxxxxxxxx,tbsave", tsRight, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        MusicToolbarPosition = c.position;
+        MusicToolbarInvisible = c.list;
+        OpenScore();
+        EXPECT_EQ(window_->MainToolBarSide(), c.side);
+        EXPECT_EQ(HiddenButtonList(*window_), c.hidden);
+        ASSERT_NE(Item("tbprint"), nullptr);
+        EXPECT_EQ(Item("tbsave")->isVisible(), c.hidden.find("tbsave") == std::string::npos);
+        delete frame_.data();
+    }
+}
+
+TEST_F(ToolBarsTest, ButtonsComeOffOneByOneAndAllComeBack)
+{
+    OpenScore();
+    ASSERT_NE(Item("tbsave"), nullptr);
+    ASSERT_NE(Item("tbText"), nullptr);
+    const std::string restoreHint = LoadStr(857);
+
+    // A right click on a button names it and offers to remove it.
+    auto* save = Main()->findChild<QToolButton*>("tbsave");
+    ASSERT_NE(save, nullptr);
+    emit save->customContextMenuRequested(QPoint(2, 2));
+    auto* menu = window_->findChild<QMenu*>("pumhidebut");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
+    EXPECT_EQ(window_->MainBar().rightClicked, "tbsave");
+    ASSERT_TRUE(Commands().Run("acHideBut"));
+    EXPECT_FALSE(Item("tbsave")->isVisible());
+    EXPECT_EQ(boxes_.texts(MessageKind::Information), (std::vector<std::string>{restoreHint}));
+    EXPECT_EQ(MusicToolbarInvisible, "tbsave");
+    // The command stays in the menus.
+    EXPECT_TRUE(Commands().Action("acSave")->isVisible());
+
+    // The explanation comes once per window.
+    window_->MainBar().rightClicked = "tbprint";
+    ASSERT_TRUE(Commands().Run("acHideBut"));
+    EXPECT_EQ(boxes_.texts(MessageKind::Information).size(), 1u);
+    EXPECT_EQ(MusicToolbarInvisible, "tbsave,tbprint");
+
+    // The text buttons reduce to one, when the user agrees.
+    boxes_.Answer(mrNo);
+    ASSERT_TRUE(Commands().Run("miHidethisbutton1"));
+    EXPECT_TRUE(Item("tbLyric0") == nullptr || Item("tbLyric0")->isVisible());
+    boxes_.Answer(mrYes);
+    ASSERT_TRUE(Commands().Run("miHidethisbutton1"));
+    EXPECT_TRUE(Item("tbText")->isVisible());
+    for (const char* name : {"tbLyric0", "tbChordname"})
+        if (QAction* item = Item(name))
+            EXPECT_FALSE(item->isVisible()) << name;
+
+    // A right click on the bar itself offers to restore them all.
+    emit Main()->customContextMenuRequested(QPoint(1, 1));
+    auto* restore = window_->findChild<QMenu*>("pumrestore");
+    ASSERT_NE(restore, nullptr);
+    EXPECT_TRUE(restore->isVisible());
+    restore->hide();
+    ASSERT_TRUE(Commands().Run("miRestoreallbuttons1"));
+    for (QAction* item : Main()->actions())
+        if (!item->isSeparator())
+            EXPECT_TRUE(item->isVisible()) << Main()->widgetForAction(item)->objectName().toStdString();
+    EXPECT_EQ(HiddenButtonList(*window_), "");
+    EXPECT_EQ(MusicToolbarInvisible, "");
+}
+
+} // namespace
