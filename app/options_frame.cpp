@@ -19,8 +19,13 @@ void TMainForm::CreateOptionForm()
     optionForm_ = new TOptionForm2(this);
     optionForm_->SetPrinters(printers_.get(), pageMetrics_.get());
 
-    QMenu* options = menuBar()->addMenu("&Options");
+    // The frame's User and Help menus stay last.
+    auto* options = new QMenu("&Options", menuBar());
     options->setObjectName("FrameOptionsMenu");
+    if (auto* user = menuBar()->findChild<QMenu*>("User1"))
+        menuBar()->insertMenu(user->menuAction(), options);
+    else
+        menuBar()->addMenu(options);
     QAction* configure = AddFrameAction("acOptions", "&Configure", "Ctrl+O", &TMainForm::acOptionsExecute);
     options->addAction(configure);
 
