@@ -11,9 +11,11 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -53,8 +55,10 @@ TPlayForm::TPlayForm(TMDIChild& window) : QDialog(&window), window_(window)
 
     auto* options = new QGroupBox(" Options ", this);
     auto* optionsLayout = new QHBoxLayout(options);
-    optionsLayout->addWidget(new QLabel("Pro&ximity", options));
+    auto* proximityLabel = new QLabel("Pro&ximity", options);
+    optionsLayout->addWidget(proximityLabel);
     proximity_ = new QSpinBox(options);
+    proximityLabel->setBuddy(proximity_);
     proximity_->setRange(0, 40);
     optionsLayout->addWidget(proximity_);
     grace_ = new QCheckBox("Incl&ude grace notes", options);
@@ -69,6 +73,7 @@ TPlayForm::TPlayForm(TMDIChild& window) : QDialog(&window), window_(window)
     for (QPushButton* b : {play_, stop_, save, close})
         buttons->addWidget(b);
     layout->addLayout(buttons);
+    play_->setShortcut(QKeySequence(Qt::Key_F2));
     connect(play_, &QPushButton::clicked, this, [this] { PlayScore(); });
     connect(stop_, &QPushButton::clicked, this, [this] { StopPlaying(); });
     connect(save, &QPushButton::clicked, this, [this] { SaveMidi(); });
@@ -154,6 +159,12 @@ void TPlayForm::StopPlaying()
     stop_->setEnabled(false);
 }
 
+void TPlayForm::hideEvent(QHideEvent* event)
+{
+    StopPlaying();
+    QDialog::hideEvent(event);
+}
+
 void TPlayForm::Poll()
 {
     if (player_.IsPlaying())
@@ -199,11 +210,17 @@ TPlayForm& PlayFormOf(TMDIChild& window)
 void InstallPlayCommands(ScoreCommands& commands)
 {
     commands.Add(MakeScoreCommand(
-        "acsound", "Play", "F2", "&Play",
+        "acsound", "Play", "F2", "P&lay",
         [](TMDIChild& window) {
             TPlayForm& form = PlayFormOf(window);
-            if (!form.isVisible())
+            if (!form.isVisible()) {
+                // At the top right of the screen.
+                form.adjustSize();
+                if (const QScreen* screen = form.screen())
+                    form.move(screen->availableGeometry().right() - form.frameGeometry().width(),
+                              screen->availableGeometry().top());
                 form.show();
+            }
             else if (form.IsPlaying())
                 form.StopPlaying();
             else
@@ -221,7 +238,7 @@ void InstallPlayCommands(ScoreCommands& commands)
         {"acPlayAll", "Play whole score", 4},
     };
     for (const auto& p : plays)
-        commands.Add(MakeScoreCommand(p.name, p.caption, "", "&Play", [range = p.range](TMDIChild& window) {
+        commands.Add(MakeScoreCommand(p.name, p.caption, "", "P&lay", [range = p.range](TMDIChild& window) {
             TPlayForm& form = PlayFormOf(window);
             form.SelectExtent(range);
             form.PlayScore();

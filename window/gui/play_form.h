@@ -32,6 +32,10 @@ public:
     // Writes the chosen range (save mode) to a MIDI file the user names.
     void SaveMidi();
 
+protected:
+    // Hiding stops playing.
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void Poll();
     void UpdateEnabled();

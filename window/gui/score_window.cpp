@@ -148,7 +148,7 @@ constexpr MainBarButton BlockBarButtons[] = {
 // The menus in the order the menu bar shows them; menus of other titles
 // follow in the order their first command was registered.
 constexpr const char* MenuOrder[] = {"&File", "&Edit", "&View", "&Mode",  "&Notes", "&Add",
-                                     "&Stave", "S&ystem", "&Bar", "&Page", "&Tools", "&Help"};
+                                     "&Stave", "S&ystem", "&Bar", "&Page", "&Tools", "P&lay", "&Help"};
 
 // A widget that shows an image as it is, pixel for pixel, with the stave
 // caret laid over it when one is given and shown, and the text being typed.
