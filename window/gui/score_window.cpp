@@ -42,6 +42,7 @@
 #include "window/gui/bar_commands.h"
 #include "window/gui/curve_commands.h"
 #include "window/gui/play_form.h"
+#include "window/gui/options_command.h"
 #include "window/gui/reflow_command.h"
 #include "window/gui/stave_commands.h"
 #include "window/gui/line_tool_bars.h"
@@ -371,6 +372,7 @@ void TMDIChild::FormCreate()
     InstallStaveCommands(*commands_);
     InstallReflowCommands(*commands_);
     InstallPlayCommands(*commands_);
+    InstallOptionsCommands(*commands_);
     // Every command's shortcut acts while the window has the focus, whether
     // or not the command has a menu item.
     for (const std::string& name : commands_->Names())
