@@ -10,9 +10,11 @@
 #include "model/undo_ring.h"
 #include "playback/midi_stream.h"
 #include "playback/repeats.h"
+#include "playback/synth.h"
 #include "playback/tracks.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +24,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -768,6 +771,101 @@ TEST_F(MidiFileTest, AFailedWriteIsReportedAndLeavesTheOldFile)
     EXPECT_TRUE(BuildPerformance(o));
     EXPECT_EQ(ParseMidi(ReadBytes(o.fileName)).format, 1);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+}
+
+// Sound of a score, rendered without a sound device.
+TEST_F(MidiFileTest, AScoreRendersToSoundOfItsLength)
+{
+    const std::string font = GeneralMidiSoundFont();
+    if (font.empty())
+        GTEST_SKIP() << "no General MIDI sound font installed";
+    OneStave();
+    Run(1, {100, 120, 140, 160});
+    PerformanceOptions o = Whole();
+    o.fileName = Path("four.mid");
+    ASSERT_TRUE(BuildPerformance(o));
+    std::vector<std::uint8_t> midi;
+    ASSERT_TRUE(ReadFileBytes(o.fileName, midi));
+
+    RenderedSound sound;
+    std::string error;
+    ASSERT_TRUE(RenderMidi(midi, font, sound, error)) << error;
+    // Four crotchets at 120 and the all-sound-off half a crotchet after the
+    // last note's end: 427 ticks of 5.2 ms.
+    EXPECT_NEAR(sound.Seconds(), 427 / 96.0 * 0.5, 0.05);
+    auto loudness = [&](double from, double to) {
+        double sum = 0;
+        const std::size_t a = std::size_t(from * sound.sampleRate) * 2, b = std::size_t(to * sound.sampleRate) * 2;
+        for (std::size_t i = a; i < b && i < sound.samples.size(); ++i)
+            sum += double(sound.samples[i]) * sound.samples[i];
+        return std::sqrt(sum / double(b - a));
+    };
+    for (int beat = 0; beat < 4; ++beat)
+        EXPECT_GT(loudness(beat * 0.5 + 0.05, beat * 0.5 + 0.4), 300.0) << "beat " << beat;
+
+    // The WAV file holds the same samples behind a 44-byte PCM header.
+    const std::string wav = Path("four.wav");
+    ASSERT_TRUE(WriteWavFile(wav, sound, error)) << error;
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(ReadFileBytes(wav, bytes));
+    ASSERT_EQ(bytes.size(), 44 + sound.samples.size() * 2);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
+    EXPECT_EQ(std::string(bytes.begin() + 8, bytes.begin() + 16), "WAVEfmt ");
+    auto le = [&](std::size_t at, int n) {
+        std::uint32_t v = 0;
+        for (int k = n - 1; k >= 0; --k)
+            v = v << 8 | bytes[at + std::size_t(k)];
+        return v;
+    };
+    EXPECT_EQ(le(22, 2), 2u);
+    EXPECT_EQ(le(24, 4), std::uint32_t(sound.sampleRate));
+    EXPECT_EQ(le(34, 2), 16u);
+    EXPECT_EQ(le(40, 4), sound.samples.size() * 2);
+    EXPECT_EQ(std::int16_t(le(44 + 2 * 20000, 2)), sound.samples[20000]);
+}
+
+TEST(Synth, WhatCannotBePlayedIsReportedAndNothingHangs)
+{
+    const std::string font = GeneralMidiSoundFont();
+    const std::vector<std::uint8_t> good = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,
+                                            'M', 'T', 'r', 'k', 0, 0, 0, 12, 0, 0x90, 60, 100,
+                                            0x60, 0x80, 60, 0, 0, 0xFF, 0x2F, 0};
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> midi;
+        std::string font;
+    } cases[] = {
+        {"no bytes", {}, font},
+        {"not a MIDI file", {'R', 'I', 'F', 'F', 1, 2, 3}, font},
+        {"no sound font", good, ""},
+        {"a missing sound font", good, "/nonexistent/font.sf2"},
+    };
+    for (const auto& c : cases) {
+        if (c.font.empty() && font.empty() && c.midi != good)
+            continue;
+        RenderedSound sound;
+        std::string error;
+        EXPECT_FALSE(RenderMidi(c.midi, c.font, sound, error)) << c.what;
+        EXPECT_FALSE(error.empty()) << c.what;
+
+        // Playing returns at once; a failure is reported, never a hang.
+        MidiPlayer player(c.font);
+        player.Play(c.midi);
+        for (int i = 0; i < 500 && player.IsPlaying(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(player.State(), MidiPlayer::Failed) << c.what;
+        EXPECT_FALSE(player.Error().empty()) << c.what;
+    }
+
+    // A playable file on whatever sound device there is: it plays or says
+    // why not, and Stop ends it at once.
+    if (font.empty())
+        return;
+    MidiPlayer player(font);
+    player.Play(good);
+    player.Stop();
+    EXPECT_FALSE(player.IsPlaying());
+    EXPECT_NE(player.State(), MidiPlayer::Finished);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 # scvtool midi on a score of four systems: the whole score, a stave, a
 # system and a page each give a format 1 file of 96 ticks a crotchet that
 # starts with the conductor track's text; the same score gives the same
-# bytes twice; ranges beyond the score or of no kind are refused.
+# bytes twice; ranges beyond the score or of no kind are refused; scvtool
+# wav renders the whole score to sound.
 # Arguments: -DTOOL=<scvtool> -DSCORE=<score file> -DOUT=<folder>
 file(MAKE_DIRECTORY "${OUT}")
 
@@ -43,3 +44,19 @@ run(2 "usage: scvtool midi" midi "${SCORE}")
 if(EXISTS "${OUT}/none.mid")
   message(FATAL_ERROR "a refused range wrote a file")
 endif()
+
+# scvtool wav renders the whole score's file to a 16-bit stereo WAV file of
+# some seconds, leaving no MIDI file behind.
+run(0 "" wav "${SCORE}" "${OUT}/whole.wav")
+file(READ "${OUT}/whole.wav" head LIMIT 44 HEX)
+if(NOT head MATCHES "^52494646........57415645666d74201000000001000200")
+  message(FATAL_ERROR "whole.wav is not a stereo PCM WAV file: ${head}")
+endif()
+file(SIZE "${OUT}/whole.wav" size)
+if(size LESS 1764044)
+  message(FATAL_ERROR "whole.wav holds less than ten seconds: ${size} bytes")
+endif()
+if(EXISTS "${OUT}/whole.wav.mid.part")
+  message(FATAL_ERROR "scvtool wav left its MIDI file behind")
+endif()
+run(2 "usage: scvtool wav" wav "${SCORE}")

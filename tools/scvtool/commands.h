@@ -31,5 +31,6 @@ int RunTidy(const Args& args);
 int RunTemplates(const Args& args);
 int RunReflow(const Args& args);
 int RunMidi(const Args& args);
+int RunWav(const Args& args);
 
 } // namespace scvtool

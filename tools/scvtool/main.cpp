@@ -68,6 +68,10 @@ const Command kCommands[] = {
      "system N or page N) as the playback dialog's Save MIDI does, repeats played, with the upbeat offset "
      "(without it, as Play writes its file, with --play-mode)",
      RunMidi},
+    {"wav", "FILE OUT.wav",
+     "load a score file as the score window does, write the MIDI file of the whole score as Save MIDI does, "
+     "and render it with the General MIDI sound font to a 16-bit stereo WAV file (no sound device needed)",
+     RunWav},
 };
 
 void PrintHelp(std::FILE* out)

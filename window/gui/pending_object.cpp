@@ -1,4 +1,5 @@
 #include "window/gui/pending_object.h"
+#include "window/gui/play_form.h"
 
 #include "layout/bar_numbers.h"
 #include "model/beam_links.h"
@@ -514,9 +515,13 @@ void PlacePendingObject(bool moveOn)
 
 void AbandonCurrentAction()
 {
-    // NEEDS (playback, not built yet): while the score plays, Esc only stops
-    // the playback and clears the window's playing flag.
     TMDIChild* window = pending_detail::Window();
+    // While the score plays, Esc only stops the playing.
+    if (window)
+        if (TPlayForm* form = FindPlayForm(*window); form && form->IsPlaying()) {
+            form->StopPlaying();
+            return;
+        }
     switch (EditMode) {
     case emMusic:
         if (!ObjectPending || !StaveExists(CurStave))

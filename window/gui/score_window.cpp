@@ -41,6 +41,7 @@
 #include "window/gui/rulers.h"
 #include "window/gui/bar_commands.h"
 #include "window/gui/curve_commands.h"
+#include "window/gui/play_form.h"
 #include "window/gui/options_command.h"
 #include "window/gui/reflow_command.h"
 #include "window/gui/stave_commands.h"
@@ -156,7 +157,7 @@ constexpr MainBarButton BlockBarButtons[] = {
 // The menus in the order the menu bar shows them; menus of other titles
 // follow in the order their first command was registered.
 constexpr const char* MenuOrder[] = {"&File", "&Edit", "&View", "&Mode",  "&Notes", "&Add",
-                                     "&Stave", "S&ystem", "&Bar", "&Page", "&Tools", "&Help"};
+                                     "&Stave", "S&ystem", "&Bar", "&Page", "&Tools", "P&lay", "&Help"};
 
 // A widget that shows an image as it is, pixel for pixel, with the stave
 // caret laid over it when one is given and shown, and the text being typed.
@@ -389,6 +390,7 @@ void TMDIChild::FormCreate()
     InstallBarCommands(*commands_);
     InstallStaveCommands(*commands_);
     InstallReflowCommands(*commands_);
+    InstallPlayCommands(*commands_);
     InstallOptionsCommands(*commands_);
     InstallScoreToolCommands(*commands_);
     // Every command's shortcut acts while the window has the focus, whether

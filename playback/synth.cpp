@@ -1,0 +1,250 @@
+// The synthesiser, through FluidSynth.
+#include "playback/synth.h"
+
+#include <fluidsynth.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+// FluidSynth's objects, freed in the reverse order of making them.
+struct FluidSettings {
+    fluid_settings_t* p = new_fluid_settings();
+    ~FluidSettings() { delete_fluid_settings(p); }
+};
+struct FluidSynth {
+    fluid_synth_t* p;
+    explicit FluidSynth(fluid_settings_t* s) : p(new_fluid_synth(s)) {}
+    ~FluidSynth() { if (p) delete_fluid_synth(p); }
+};
+struct FluidPlayer {
+    fluid_player_t* p;
+    explicit FluidPlayer(fluid_synth_t* s) : p(new_fluid_player(s)) {}
+    ~FluidPlayer() { if (p) { fluid_player_stop(p); delete_fluid_player(p); } }
+};
+struct FluidDriver {
+    fluid_audio_driver_t* p;
+    FluidDriver(fluid_settings_t* s, fluid_synth_t* synth) : p(new_fluid_audio_driver(s, synth)) {}
+    ~FluidDriver() { if (p) delete_fluid_audio_driver(p); }
+};
+
+bool LoadFont(fluid_synth_t* synth, const std::string& soundFont, std::string& error)
+{
+    if (soundFont.empty() || fluid_synth_sfload(synth, soundFont.c_str(), 1) == FLUID_FAILED) {
+        error = soundFont.empty() ? "No General MIDI sound font is installed."
+                                  : "The sound font " + soundFont + " cannot be loaded.";
+        return false;
+    }
+    return true;
+}
+
+bool StartPlayer(fluid_player_t* player, const std::vector<std::uint8_t>& midi, std::string& error)
+{
+    static const std::uint8_t header[] = {'M', 'T', 'h', 'd'};
+    if (!player || midi.size() < 14 || !std::equal(header, header + 4, midi.begin())
+        || fluid_player_add_mem(player, midi.data(), midi.size()) != FLUID_OK
+        || fluid_player_play(player) != FLUID_OK) {
+        error = "The MIDI file cannot be played.";
+        return false;
+    }
+    return true;
+}
+
+void PutLE(std::vector<char>& out, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(char((value >> (8 * i)) & 0xff));
+}
+
+} // namespace
+
+std::string GeneralMidiSoundFont()
+{
+    static const char* const candidates[] = {
+        "/usr/share/sounds/sf2/TimGM6mb.sf2",
+        "/usr/share/sounds/sf2/default-GM.sf2",
+        "/usr/share/soundfonts/default.sf2",
+    };
+    std::error_code ec;
+    for (const char* path : candidates)
+        if (std::filesystem::is_regular_file(path, ec))
+            return path;
+    return {};
+}
+
+bool ReadFileBytes(const std::string& fileName, std::vector<std::uint8_t>& bytes)
+{
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool RenderMidi(const std::vector<std::uint8_t>& midi, const std::string& soundFont,
+                RenderedSound& sound, std::string& error)
+{
+    FluidSettings settings;
+    fluid_settings_setnum(settings.p, "synth.sample-rate", sound.sampleRate);
+    // The player's clock is the rendered samples, not the wall clock.
+    fluid_settings_setstr(settings.p, "player.timing-source", "sample");
+    fluid_settings_setint(settings.p, "synth.lock-memory", 0);
+    FluidSynth synth(settings.p);
+    if (!synth.p) {
+        error = "The synthesiser cannot be started.";
+        return false;
+    }
+    if (!LoadFont(synth.p, soundFont, error))
+        return false;
+    FluidPlayer player(synth.p);
+    if (!StartPlayer(player.p, midi, error))
+        return false;
+
+    constexpr int block = 512;
+    sound.samples.clear();
+    std::vector<std::int16_t> buffer(2 * block);
+    // FluidSynth's player lingers after the last event; the sound ends with
+    // the file.
+    while (fluid_player_get_status(player.p) == FLUID_PLAYER_PLAYING
+           && (fluid_player_get_total_ticks(player.p) <= 0
+               || fluid_player_get_current_tick(player.p) < fluid_player_get_total_ticks(player.p))) {
+        if (fluid_synth_write_s16(synth.p, block, buffer.data(), 0, 2, buffer.data(), 1, 2) != FLUID_OK) {
+            error = "The synthesiser failed while rendering.";
+            return false;
+        }
+        sound.samples.insert(sound.samples.end(), buffer.begin(), buffer.end());
+    }
+    return true;
+}
+
+bool WriteWavFile(const std::string& fileName, const RenderedSound& sound, std::string& error)
+{
+    const std::uint32_t dataBytes = std::uint32_t(sound.samples.size() * 2);
+    std::vector<char> out;
+    out.reserve(44 + dataBytes);
+    for (char c : std::string("RIFF"))
+        out.push_back(c);
+    PutLE(out, 36 + dataBytes, 4);
+    for (char c : std::string("WAVEfmt "))
+        out.push_back(c);
+    PutLE(out, 16, 4);                               // format chunk size
+    PutLE(out, 1, 2);                                // PCM
+    PutLE(out, 2, 2);                                // stereo
+    PutLE(out, std::uint32_t(sound.sampleRate), 4);
+    PutLE(out, std::uint32_t(sound.sampleRate) * 4, 4);  // bytes a second
+    PutLE(out, 4, 2);                                // bytes a frame
+    PutLE(out, 16, 2);                               // bits a sample
+    for (char c : std::string("data"))
+        out.push_back(c);
+    PutLE(out, dataBytes, 4);
+    for (std::int16_t s : sound.samples)
+        PutLE(out, std::uint16_t(s), 2);
+
+    // Written beside the target under a temporary name, then renamed into place.
+    const std::string temp = fileName + ".part";
+    {
+        std::ofstream file(temp, std::ios::binary | std::ios::trunc);
+        if (file)
+            file.write(out.data(), std::streamsize(out.size()));
+        if (!file || !file.flush()) {
+            std::error_code ec;
+            std::filesystem::remove(temp, ec);
+            error = "Cannot write " + fileName + ".";
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, fileName, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        error = "Cannot write " + fileName + ".";
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// MidiPlayer
+
+MidiPlayer::MidiPlayer(std::string soundFont) : soundFont_(std::move(soundFont)) {}
+
+MidiPlayer::~MidiPlayer()
+{
+    Stop();
+}
+
+void MidiPlayer::Play(std::vector<std::uint8_t> midi)
+{
+    Stop();
+    {
+        std::lock_guard<std::mutex> lock(errorLock_);
+        error_.clear();
+    }
+    stop_ = false;
+    tick_ = 0;
+    status_ = Starting;
+    thread_ = std::thread(&MidiPlayer::Run, this, std::move(midi));
+}
+
+void MidiPlayer::Stop()
+{
+    stop_ = true;
+    if (thread_.joinable())
+        thread_.join();
+    if (status_ != Failed && status_ != Finished)
+        status_ = Idle;
+}
+
+std::string MidiPlayer::Error() const
+{
+    std::lock_guard<std::mutex> lock(errorLock_);
+    return error_;
+}
+
+void MidiPlayer::Fail(const std::string& message)
+{
+    {
+        std::lock_guard<std::mutex> lock(errorLock_);
+        error_ = message;
+    }
+    status_ = Failed;
+}
+
+void MidiPlayer::Run(std::vector<std::uint8_t> midi)
+{
+    FluidSettings settings;
+    FluidSynth synth(settings.p);
+    std::string error;
+    if (!synth.p) {
+        Fail("The synthesiser cannot be started.");
+        return;
+    }
+    if (!LoadFont(synth.p, soundFont_, error)) {
+        Fail(error);
+        return;
+    }
+    FluidDriver driver(settings.p, synth.p);
+    if (!driver.p) {
+        Fail("There is no sound device to play the music on. Save Midi still writes the MIDI file.");
+        return;
+    }
+    FluidPlayer player(synth.p);
+    if (!StartPlayer(player.p, midi, error)) {
+        Fail(error);
+        return;
+    }
+    status_ = Playing;
+    while (!stop_ && fluid_player_get_status(player.p) == FLUID_PLAYER_PLAYING) {
+        tick_ = fluid_player_get_current_tick(player.p);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (stop_)
+        fluid_synth_all_sounds_off(synth.p, -1);
+    else
+        status_ = Finished;
+}
