@@ -187,6 +187,7 @@ TMainForm::TMainForm(QWidget* parent)
     statusBar()->addPermanentWidget(defaults_);
     connect(pgControl_, &QTabBar::currentChanged, this, &TMainForm::PageTabChanged);
     BuildFrameMenus();
+    BuildInformationMenus();
 
     eraseSettingsFlag_ = false;
     defaults_->setText(FrameProductTitle);
@@ -401,6 +402,9 @@ void TMainForm::FormActivate()
     if (closingFlag_)
         return;
     OfferRecovery();
+    ShowStartupTip();
+    if (closingFlag_)
+        return;
 
     if (FolderNotWritable) {
         if (!CancelledWarnings->test(FrameFolderWarning))

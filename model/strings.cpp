@@ -15,6 +15,12 @@ struct StringEntry {
 
 // Kept in ascending order of id.
 constexpr StringEntry StringTable[] = {
+    {1, "version %s"},
+    {2, "Compiled on %s"},
+    {3, "Please ensure that all music printed with %s is free of composer's or other copyright."},
+    {7, "Program name :"},
+    {8, "\nVersion : "},
+    {9, "\nCompilation date : "},
     {103, "Stave too complex to save all the text."},
     {104, "Page "},
     {105, "page"},

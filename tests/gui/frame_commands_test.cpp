@@ -206,7 +206,7 @@ TEST_F(FrameCommands, WithoutAScoreTheFrameHasItsOwnFileMenuWithTheHistory)
     CloseSettings();
     TMainForm& frame = StartFrame();
 
-    EXPECT_EQ(VisibleMenus(frame.menuBar()), (std::vector<std::string>{"&File", "F&onts"}));
+    EXPECT_EQ(VisibleMenus(frame.menuBar()), (std::vector<std::string>{"&File", "F&onts", "&User", "&Help"}));
     EXPECT_EQ(Entries(frame.FileMenu()),
               (std::vector<std::string>{"&New", "&Open", "-", "Check History List", "Delete History List", "-",
                                         "&1 " + first, "&2 " + fs::path(folder_ / "Second && Third.scv").string(),
@@ -232,7 +232,7 @@ TEST_F(FrameCommands, WithoutAScoreTheFrameHasItsOwnFileMenuWithTheHistory)
     // Close puts the frame's menu back, the history in its new order.
     window.Commands().Run("acClose");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(VisibleMenus(frame.menuBar()), (std::vector<std::string>{"&File", "F&onts"}));
+    EXPECT_EQ(VisibleMenus(frame.menuBar()), (std::vector<std::string>{"&File", "F&onts", "&User", "&Help"}));
     EXPECT_EQ(Entries(frame.FileMenu())[6], "&1 " + fs::path(folder_ / "Second && Third.scv").string());
     EXPECT_TRUE(frame.isVisible());
 }
