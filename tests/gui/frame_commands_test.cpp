@@ -224,6 +224,9 @@ TEST_F(FrameCommands, WithoutAScoreTheFrameHasItsOwnFileMenuWithTheHistory)
     const std::vector<std::string> menus = VisibleMenus(frame.menuBar());
     ASSERT_FALSE(menus.empty());
     EXPECT_EQ(menus.front(), "&File");
+    ASSERT_GE(menus.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(menus.end() - 2, menus.end()), (std::vector<std::string>{"&User", "&Help"}))
+        << "the frame's own menus follow the window's";
     const std::vector<std::string> windowFile = Entries(window.WindowMenus().front());
     EXPECT_NE(std::find(windowFile.begin(), windowFile.end(), "&Close"), windowFile.end());
     EXPECT_EQ(windowFile.back(), "E&xit");
@@ -373,7 +376,7 @@ TEST_F(FrameCommands, AltAndAMenuLetterOpenTheMenuAtTheFirstPress)
     boxes_.Answer(mrNo);
     window.Commands().Run("acClose");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_EQ(frame.menuBar()->actions().size(), 2);
+    ASSERT_EQ(frame.menuBar()->actions().size(), 4);
     EXPECT_EQ(frame.menuBar()->actions().front(), frame.FileMenu()->menuAction());
     EXPECT_EQ(altF(), "FrameFileMenu") << "after the score closed";
 }
