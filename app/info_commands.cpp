@@ -53,12 +53,10 @@ void TMainForm::BuildInformationMenus()
                                    &TMainForm::miShowreinstatetipsonstartupClick));
     help->addSeparator();
     help->addAction(AddFrameAction("HelpAboutItem", "&About", {}, &TMainForm::HelpAboutItemClick));
-    // Hidden, its key works wherever the frame's keys do.
-    QAction* programmer = AddFrameAction("miProgrammerInformation", "Programmer Information", "Ctrl+Shift+I",
-                                         &TMainForm::miProgrammerInformationClick);
-    programmer->setVisible(false);
-    help->addAction(programmer);
-    addAction(programmer);
+    // Kept out of the menu (a hidden action takes no keys): its key works
+    // wherever the frame's keys do.
+    addAction(AddFrameAction("miProgrammerInformation", "Programmer Information", "Ctrl+Shift+I",
+                             &TMainForm::miProgrammerInformationClick));
     exceptionForm_ = new TExceptionForm(this);
 }
 

@@ -161,6 +161,7 @@ TTipOfTheDay::TTipOfTheDay() : Tips(ProgramTips())
     DialogFont = QApplication::font();
     DialogFont.setBold(true);
     TipsFont = QApplication::font();
+    TipsFont.setBold(false);
 }
 
 TTipsForm* TTipOfTheDay::MakeForm(QWidget* parent) const

@@ -280,7 +280,10 @@ TEST_F(TipAtStartup, UntickingTheBoxKeepsTipsAwayAndTheMenuShowsThemAgain)
         ASSERT_NE(frame.FrameAction("Showtipoftheday1"), nullptr);
         EXPECT_EQ(frame.FrameAction("Showtipoftheday1")->text().toStdString(), "&Tip of the day");
         EXPECT_EQ(frame.FrameAction("HelpAboutItem")->text().toStdString(), "&About");
-        EXPECT_FALSE(frame.FrameAction("miProgrammerInformation")->isVisible());
+        QAction* programmer = frame.FrameAction("miProgrammerInformation");
+        EXPECT_TRUE(frame.actions().contains(programmer)) << "its key works in the frame";
+        for (QAction* menu : frame.menuBar()->actions())
+            EXPECT_FALSE(menu->menu()->actions().contains(programmer)) << "no menu shows it";
         EXPECT_EQ(frame.FrameAction("miProgrammerInformation")->shortcut(), QKeySequence("Ctrl+Shift+I"));
         EXPECT_EQ(frame.FrameAction("Pleaseexplainthis")->text().toStdString(), "&Please explain this!");
     }

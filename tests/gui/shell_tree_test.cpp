@@ -1,10 +1,17 @@
 #include "widgets/shell_tree.h"
 
+#include "dialogs/folders_page.h"
+#include "model/frame.h"
+#include "platform/files.h"
+#include "widgets/radio_group.h"
+
 #include "model/messages.h"
 #include "model/recording_boxes.h"
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -134,6 +141,50 @@ TEST_F(ShellTreeView, TypingOverANameRenamesTheFolderInItsParent)
     EXPECT_FALSE(fs::exists(top_ + "/scores/old"));
     EXPECT_EQ(Shown(top_ + "/scores"), (std::vector<std::string>{"Reels"}));
     EXPECT_EQ(view_->Path().toStdString(), top_ + "/scores/Reels");
+}
+
+TEST_F(ShellTreeView, TheFoldersPageShowsAndSetsTheFolderOfEachKind)
+{
+    const std::string saved[] = {FileDirectory, MidiDirectory, PicDirectory, ScanDirectory};
+    fs::create_directories(top_ + "/pictures");
+    FileDirectory = top_ + "/scores/old";
+    MidiDirectory = top_ + "/gone";
+    PicDirectory = top_ + "/pictures";
+    ScanDirectory = "";
+    {
+        TFoldersPage page(nullptr, view_.release());
+        page.ShowFolderKind();
+        EXPECT_EQ(MidiDirectory, platform::GetTempDir()) << "a folder that went becomes the temporary folder";
+        EXPECT_EQ(ScanDirectory, platform::GetTempDir());
+        EXPECT_EQ(page.Heading()->text().toStdString(), "Selected folder for scores is");
+        EXPECT_EQ(page.FolderLabel()->text().toStdString(), top_ + "/scores/old");
+        EXPECT_NE(page.DiskFreeLabel()->text().toStdString().find(" bytes free"), std::string::npos);
+
+        page.Kinds()->SetItemIndex(2);
+        EXPECT_EQ(page.Heading()->text().toStdString(), "Selected folder for pictures is");
+        EXPECT_EQ(page.Tree()->Path().toStdString(), top_ + "/pictures");
+
+        // Choosing a folder in the tree and Use make it the pictures' folder.
+        page.Tree()->SetPath(QString::fromStdString(top_ + "/scores"));
+        EXPECT_EQ(page.FolderLabel()->text().toStdString(), top_ + "/scores");
+        {
+            RecordingMessageBoxes boxes;
+            boxes.Answer(mrYes); // asked only where the folder is not on a fixed disk
+            page.Button("bbUse")->click();
+            EXPECT_EQ(PicDirectory, top_ + "/scores");
+        }
+
+        // New works in the folder shown.
+        RecordingMessageBoxes boxes;
+        boxes.AnswerText("Prints");
+        page.Button("bbNew")->click();
+        EXPECT_TRUE(fs::is_directory(top_ + "/scores/Prints"));
+        EXPECT_EQ(page.FolderLabel()->text().toStdString(), top_ + "/scores/Prints");
+    }
+    FileDirectory = saved[0];
+    MidiDirectory = saved[1];
+    PicDirectory = saved[2];
+    ScanDirectory = saved[3];
 }
 
 } // namespace
