@@ -124,16 +124,44 @@ FolderTree::FolderTree(std::vector<Top> tops, FolderWatcher* watcher, unsigned o
     root_->name = "Computer";
     root_->listed = true;
     root_->expanded = true;
-    for (Top& top : tops) {
-        auto node = std::make_unique<FolderNode>();
-        node->name = std::move(top.name);
-        node->path = std::move(top.path);
-        node->parent = root_.get();
-        node->hasChildren = ChildHasChildren(node->path);
-        root_->children.push_back(std::move(node));
-    }
+    for (Top& top : tops)
+        root_->children.push_back(MakeTop(std::move(top)));
     root_->hasChildren = !root_->children.empty();
     selected_ = root_.get();
+}
+
+std::unique_ptr<FolderNode> FolderTree::MakeTop(Top top)
+{
+    auto node = std::make_unique<FolderNode>();
+    node->name = std::move(top.name);
+    node->path = std::move(top.path);
+    node->parent = root_.get();
+    node->hasChildren = ChildHasChildren(node->path);
+    return node;
+}
+
+void FolderTree::SetTops(std::vector<Top> tops)
+{
+    std::vector<std::unique_ptr<FolderNode>> kept;
+    for (Top& top : tops) {
+        auto same = std::find_if(root_->children.begin(), root_->children.end(),
+                                 [&](const auto& node) { return node && node->path == top.path; });
+        if (same == root_->children.end()) {
+            kept.push_back(MakeTop(std::move(top)));
+        } else {
+            (*same)->name = std::move(top.name);
+            kept.push_back(std::move(*same));
+        }
+    }
+    // What is left went away.
+    std::vector<FolderNode*> gone;
+    for (const auto& node : root_->children)
+        if (node)
+            gone.push_back(node.get());
+    for (FolderNode* node : gone)
+        RemoveChild(*root_, node);
+    root_->children = std::move(kept);
+    root_->hasChildren = !root_->children.empty();
 }
 
 FolderTree::~FolderTree()

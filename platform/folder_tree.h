@@ -74,6 +74,10 @@ public:
     FolderTree& operator=(const FolderTree&) = delete;
 
     FolderNode& Root() { return *root_; }
+    // A disk was mounted or unmounted: the tops become these, the ones that
+    // stay keep what was opened below them, and a top that went takes its
+    // watches with it.
+    void SetTops(std::vector<Top> tops);
     unsigned Options() const { return options_; }
     // Re-lists every listed folder with the new choice.
     void SetOptions(unsigned options);
@@ -128,6 +132,7 @@ private:
     bool ChildHasChildren(const std::string& path) const;
     bool Wanted(const std::string& name, bool isFolder) const;
     void Repath(FolderNode& node, const std::string& path);
+    std::unique_ptr<FolderNode> MakeTop(Top top);
 
     std::unique_ptr<FolderNode> root_;
     FolderWatcher* watcher_;

@@ -6,8 +6,12 @@
 #include <QFileSystemWatcher>
 #include <QHeaderView>
 #include <QMenu>
+#include <QSocketNotifier>
 
 #include <map>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using platform::FolderNode;
 using platform::FolderTree;
@@ -76,8 +80,34 @@ TShellTree::TShellTree(QWidget* parent, std::vector<FolderTree::Top> tops, unsig
     ShowSelection();
 }
 
+TShellTree::TShellTree(QWidget* parent) : TShellTree(parent, FolderTree::ComputerTops())
+{
+    FollowMounts();
+}
+
+void TShellTree::FollowMounts()
+{
+    mounts_ = ::open("/proc/self/mounts", O_RDONLY | O_CLOEXEC);
+    if (mounts_ < 0)
+        return;
+    mountsNotifier_ = new QSocketNotifier(mounts_, QSocketNotifier::Exception, this);
+    connect(mountsNotifier_, &QSocketNotifier::activated, this, [this] {
+        // Reading the table to its end arms the next signal.
+        char buffer[4096];
+        ::lseek(mounts_, 0, SEEK_SET);
+        while (::read(mounts_, buffer, sizeof buffer) > 0) {
+        }
+        tree_->SetTops(FolderTree::ComputerTops());
+        Sync(topLevelItem(0), tree_->Root());
+        ShowSelection();
+    });
+}
+
 TShellTree::~TShellTree()
 {
+    delete mountsNotifier_;
+    if (mounts_ >= 0)
+        ::close(mounts_);
     // The items go quietly, then the tree stops its watches while its nodes
     // are still there; the watcher goes last.
     blockSignals(true);

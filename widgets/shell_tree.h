@@ -18,9 +18,12 @@ class QFileSystemWatcher;
 class TShellTree : public QTreeWidget {
     Q_OBJECT
 public:
-    explicit TShellTree(QWidget* parent = nullptr,
-                        std::vector<platform::FolderTree::Top> tops = platform::FolderTree::ComputerTops(),
-                        unsigned options = platform::TF_FOLDERS);
+    // The computer's disks, following disks as they are mounted and
+    // unmounted.
+    explicit TShellTree(QWidget* parent = nullptr);
+    // The given folders at the top.
+    TShellTree(QWidget* parent, std::vector<platform::FolderTree::Top> tops,
+               unsigned options = platform::TF_FOLDERS);
     ~TShellTree() override;
 
     // The selected folder; "" for none or the computer.
@@ -58,10 +61,13 @@ private:
     void Expanded(QTreeWidgetItem* item);
     void Edited(QTreeWidgetItem* item);
     void RunOn(platform::FolderNode* node, void (TShellTree::*command)());
+    void FollowMounts();
 
     // The watcher outlives the tree, whose end stops every watch.
     std::unique_ptr<Watcher> watcher_;
     std::unique_ptr<platform::FolderTree> tree_;
     bool syncing_ = false;
+    int mounts_ = -1; // the mounts table, which signals each mount and unmount
+    class QSocketNotifier* mountsNotifier_ = nullptr;
     QString shownPath_;
 };

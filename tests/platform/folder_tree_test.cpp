@@ -291,4 +291,26 @@ TEST_F(FolderTreeTest, PathSelectsTheNearestExistingFolder)
     EXPECT_EQ(platform::NormaliseFolderPath("."), here);
 }
 
+TEST_F(FolderTreeTest, AMountedDiskAppearsAndAnUnmountedOneTakesItsWatchesAndSelectionAway)
+{
+    MakeFolders({"disk1/music", "disk2/scans"});
+    RecordingWatcher watcher;
+    FolderTree tree({{"One", At("disk1")}}, &watcher);
+    tree.SetPath(At("disk1/music"));
+    FolderNode* kept = tree.FindNode(At("disk1/music"));
+    ASSERT_NE(kept, nullptr);
+
+    tree.SetTops({{"One", At("disk1")}, {"Two", At("disk2")}});
+    EXPECT_EQ(Names(tree.Root()), (std::vector<std::string>{"One", "Two"}));
+    EXPECT_EQ(tree.FindNode(At("disk1/music")), kept) << "what was open stays";
+    EXPECT_TRUE(tree.Root().children[1]->hasChildren);
+    tree.SetPath(At("disk2/scans"));
+    EXPECT_EQ(tree.Path(), At("disk2/scans"));
+
+    tree.SetTops({{"One", At("disk1")}});
+    EXPECT_EQ(Names(tree.Root()), (std::vector<std::string>{"One"}));
+    EXPECT_EQ(tree.Path(), "") << "the selection went with its disk";
+    EXPECT_EQ(watcher.watched, (std::vector<std::string>{At("disk1")}));
+}
+
 } // namespace
