@@ -33,10 +33,16 @@ void ShowModalForm(QWidget* frame, QDialog& form)
 
 QMenu* TMainForm::FrameMenu(const QString& title)
 {
-    for (QAction* entry : menuBar()->actions())
+    QAction* help = nullptr;
+    for (QAction* entry : menuBar()->actions()) {
         if (entry->menu() && entry->text() == title)
             return entry->menu();
-    QMenu* menu = menuBar()->addMenu(title);
+        if (entry->menu() && entry->text() == "&Help")
+            help = entry;
+    }
+    // Help stays the last.
+    auto* menu = new QMenu(title, menuBar());
+    menuBar()->insertMenu(help, menu);
     QString name = title;
     menu->setObjectName("Frame" + name.remove('&') + "Menu");
     return menu;
