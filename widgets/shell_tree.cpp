@@ -283,7 +283,7 @@ void TShellTree::NewFolder()
     FolderNode* made = nullptr;
     const std::string failure = tree_->NewFolder(*parent, name, &made);
     if (!failure.empty()) {
-        ErrorBox2("Unable to create folder " + name, failure);
+        ErrorBox2("Unable to create folder " + parent->path + "/" + name, failure);
         return;
     }
     Sync(ItemOf(parent), *parent);

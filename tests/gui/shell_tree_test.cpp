@@ -84,7 +84,8 @@ TEST_F(ShellTreeView, NewAndRenameTakeASingleNameAndDeleteAsksFirst)
         boxes.AnswerText(refused);
         view_->NewFolder();
         ASSERT_EQ(boxes.texts(MessageKind::Error).size(), 1u) << refused;
-        EXPECT_EQ(boxes.texts(MessageKind::Error)[0].rfind("Unable to create folder ", 0), 0u) << refused;
+        EXPECT_EQ(boxes.texts(MessageKind::Error)[0].rfind("Unable to create folder " + top_ + "/scores/" + refused, 0), 0u)
+            << refused;
     }
     EXPECT_FALSE(fs::exists(top_ + "/escape"));
     EXPECT_EQ(Shown(top_ + "/scores"), (std::vector<std::string>{"old"}));
