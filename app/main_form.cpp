@@ -274,12 +274,16 @@ TMainForm::TMainForm(QWidget* parent)
     SetFileNameChooser(fileChooser_.get());
     static StaveSizeDialogQuestion staveSizeQuestion;
     SetStaveSizeQuestion(&staveSizeQuestion);
+    CreateOptionForm();
     SetFrame(this);
 }
 
 TMainForm::~TMainForm()
 {
     SetFrame(nullptr);
+    ScoreWindowHooks hooks = GetScoreWindowHooks();
+    hooks.options = nullptr;
+    SetScoreWindowHooks(hooks);
     // A frame that closed has written its settings (or erased them all).
     if (!closingFlag_)
         WriteCancelledWarnings();

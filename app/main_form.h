@@ -2,6 +2,7 @@
 
 #include "model/frame.h"
 #include "model/frame_settings.h"
+#include "window/gui/options_command.h"
 #include "window/gui/print_commands.h"
 
 #include <QMainWindow>
@@ -18,6 +19,7 @@ class QLabel;
 class QMenu;
 class QTabBar;
 class TMDIChild;
+class TOptionForm2;
 class QtPrinterDriver;
 class TStartPictureArea;
 class Tpagedata;
@@ -30,7 +32,7 @@ class Tpagedata;
 // own colour and size; the first activation reads every setting, opens the
 // score named on the command line and offers to recover an automatic save;
 // closing writes the settings back (or erases them all).
-class TMainForm : public QMainWindow, public FrameServices, public PrintingHost {
+class TMainForm : public QMainWindow, public FrameServices, public PrintingHost, public OptionsFrame {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget* parent = nullptr);
@@ -96,6 +98,12 @@ public:
     };
     const std::optional<OpenedScore>& Opened() const { return opened_; }
 
+    // "&Configure" of the Options menu (Ctrl+O): the options dialog, through
+    // the score window's own options command while a score is open.
+    void acOptionsExecute();
+    // The options dialog, created with the frame and kept for the run.
+    TOptionForm2* OptionForm() const { return optionForm_; }
+
     // The settings commands.
     void miResettoFactorydefaultsClick();
     void miEraseallsavedsettingsClick();
@@ -124,6 +132,9 @@ public:
     void SetStatusDefaults(const std::string& text) override;
 
     TFrameSettings& Settings() { return settings_; }
+    // OptionsFrame
+    TFrameSettings& FrameSettings() override { return settings_; }
+    void RecaptionPageTabs() override;
     // PrintingHost
     Tpagedata& PageMetrics() override { return *pageMetrics_; }
     QtPrinterDriver& Printers() override { return *printers_; }
@@ -158,6 +169,7 @@ private:
     // At the first activation: the tip when tips are on and no score was
     // named on the command line.
     void ShowStartupTip();
+    void CreateOptionForm();
     QAction* AddFrameAction(const char* name, const QString& caption, const QString& shortcut,
                             void (TMainForm::*run)());
     // The user's way to open a file chosen in a dialog or from the history.
@@ -170,6 +182,7 @@ private:
     std::optional<OpenedScore> opened_;
     std::unique_ptr<class QtFileNameChooser> fileChooser_;
     QPointer<TMDIChild> scoreWindow_;
+    TOptionForm2* optionForm_ = nullptr;
 
     QMenu* fileMenu_ = nullptr;
     QAction* n4_ = nullptr;

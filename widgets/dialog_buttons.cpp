@@ -2,6 +2,7 @@
 
 #include "model/frame.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -43,4 +44,19 @@ DialogButtonRow MakeDialogButtonRow(QDialog* dialog, const DialogButtons& button
     if (row.guide)
         row.guide->setVisible(NotationGuidePresent);
     return row;
+}
+
+QPushButton* NamedButton(const char* name, const QString& caption, QWidget* parent)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QCheckBox* NamedCheckBox(const char* name, const QString& caption, QWidget* parent)
+{
+    auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(name);
+    return box;
 }
