@@ -187,7 +187,6 @@ TMainForm::TMainForm(QWidget* parent)
     statusBar()->addPermanentWidget(defaults_);
     connect(pgControl_, &QTabBar::currentChanged, this, &TMainForm::PageTabChanged);
     BuildFrameMenus();
-    BuildInformationMenus();
 
     eraseSettingsFlag_ = false;
     defaults_->setText(FrameProductTitle);
@@ -275,6 +274,8 @@ TMainForm::TMainForm(QWidget* parent)
     static StaveSizeDialogQuestion staveSizeQuestion;
     SetStaveSizeQuestion(&staveSizeQuestion);
     CreateOptionForm();
+    // After the Options menu, so User and Help follow it.
+    BuildInformationMenus();
     SetFrame(this);
 }
 
