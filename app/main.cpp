@@ -1,11 +1,45 @@
 #include "app/main_form.h"
+#include "dialogs/tip_of_the_day.h"
 #include "platform/heap.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+
+namespace {
+
+// An error that escapes an event handler goes to the frame's error report
+// and the program goes on.
+class ScorvaneApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    QPointer<TMainForm> frame;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& error) {
+            Report(error.what());
+        } catch (...) {
+            Report("Unknown error");
+        }
+        return false;
+    }
+
+private:
+    void Report(const std::string& message)
+    {
+        if (frame)
+            frame->AppException(message);
+    }
+};
+
+} // namespace
 
 // The program's start: the application title, then the windows that live for
 // the whole run, frame first (its creation brings the report window and the
@@ -16,15 +50,21 @@
 int main(int argc, char** argv)
 {
     platform::KeepFreedMemory();
-    QApplication app(argc, argv);
+    ScorvaneApplication app(argc, argv);
     QApplication::setOrganizationName("Quorvan Software");
     QApplication::setApplicationName("Scorvane 6");
     TMainForm frame;
     if (frame.TerminateRequested())
         return 1;
+    app.frame = &frame;
     frame.SetCommandLine(QApplication::arguments().mid(1));
+    const char* quit = std::getenv("SCORVANE_QUIT_AFTER_START");
+    const bool quitAfterStart = quit && std::strcmp(quit, "1") == 0;
+    // Timing the start-up waits for no tip.
+    if (quitAfterStart)
+        SetTipsFormRunner([](TTipsForm&) {});
     frame.show();
-    if (const char* quit = std::getenv("SCORVANE_QUIT_AFTER_START"); quit && std::strcmp(quit, "1") == 0)
+    if (quitAfterStart)
         QTimer::singleShot(0, &frame, [&frame] {
             frame.FormActivate();
             frame.close();

@@ -276,6 +276,8 @@ TMainForm::TMainForm(QWidget* parent)
     static StaveSizeDialogQuestion staveSizeQuestion;
     SetStaveSizeQuestion(&staveSizeQuestion);
     CreateOptionForm();
+    // After the Options menu, so User and Help follow it.
+    BuildInformationMenus();
     SetFrame(this);
 }
 
@@ -409,6 +411,9 @@ void TMainForm::FormActivate()
     if (closingFlag_)
         return;
     OfferRecovery();
+    ShowStartupTip();
+    if (closingFlag_)
+        return;
 
     if (FolderNotWritable) {
         if (!CancelledWarnings->test(FrameFolderWarning))

@@ -114,6 +114,17 @@ public:
     void miEraseallsavedsettingsClick();
     void miReinstatecancelledwarningsClick();
 
+    // The information commands of the Help and User menus.
+    void Showtipoftheday1Click();
+    void miShowreinstatetipsonstartupClick();
+    void PleaseexplainthisClick();
+    void HelpAboutItemClick();
+    void miProgrammerInformationClick();
+    // An error that escaped a command: shown in the error report, which
+    // does not wait, so the program goes on.
+    void AppException(const std::string& message);
+    class TExceptionForm* ExceptionForm() const { return exceptionForm_; }
+
     // Shows or hides the stave cursor of the score window while the program
     // is active or not.
     void ChildActivate(bool show);
@@ -187,6 +198,13 @@ private:
     void SizeStatusDefaults();
     void PageTabChanged(int index);
     void BuildFrameMenus();
+    void BuildInformationMenus();
+    // The frame's menu of that title, made when it has none yet.
+    QMenu* FrameMenu(const QString& title);
+    void ShowTipOfTheDay();
+    // At the first activation: the tip when tips are on and no score was
+    // named on the command line.
+    void ShowStartupTip();
     void CreateOptionForm();
     QAction* AddFrameAction(const char* name, const QString& caption, const QString& shortcut,
                             void (TMainForm::*run)());
@@ -209,6 +227,7 @@ private:
     QAction* historySeparator_ = nullptr;
 
     TStartPictureArea* backimage_ = nullptr;
+    class TExceptionForm* exceptionForm_ = nullptr;
     QLabel* labInfo_ = nullptr;
     QLabel* labcoords_ = nullptr;
     QLabel* defaults_ = nullptr;

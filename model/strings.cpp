@@ -15,6 +15,12 @@ struct StringEntry {
 
 // Kept in ascending order of id.
 constexpr StringEntry StringTable[] = {
+    {1, "version %s"},
+    {2, "Compiled on %s"},
+    {3, "Please ensure that all music printed with %s is free of composer's or other copyright."},
+    {7, "Program name :"},
+    {8, "\nVersion : "},
+    {9, "\nCompilation date : "},
     {103, "Stave too complex to save all the text."},
     {104, "Page "},
     {105, "page"},
@@ -103,7 +109,9 @@ constexpr StringEntry StringTable[] = {
     {834, "Please note, you have disabled templates being offered on File | New. To reinstate, deselect the No Templates from the Options | Desktop menu."},
     {835, "Description cannot be blank. Please enter correctly."},
     {837, "Template not saved."},
+    {839, "The folder you have selected is not a permanent hard drive on your local machine.\n\nAre you sure you want to select this?"},
     {840, "Converting file from a format saved by an earlier version of Scorvane"},
+    {842, "Selected folder for %s is"},
     {847, "The guide to good notation is not found on your computer."},
     {848, "In order to handle the number of beams and stem tremulos the stem length of the note has received an automatic increment."},
     {849, "In order to handle the number of beams and stem tremulos the stem length of some notes have received an automatic increment."},

@@ -1013,6 +1013,12 @@ void TMDIChild::BuildMenus()
             menuBar_->addMenu(menu);
         menus_.push_back(menu);
     }
+    // The frame's menus that stay (User, Help) follow the window's.
+    for (QAction* entry : frameEntries)
+        if (menuBar_->actions().contains(entry)) {
+            menuBar_->removeAction(entry);
+            menuBar_->addAction(entry);
+        }
 }
 
 void TMDIChild::RemoveMenus()
