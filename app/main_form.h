@@ -2,6 +2,7 @@
 
 #include "model/frame.h"
 #include "model/frame_settings.h"
+#include "model/help.h"
 #include "window/gui/print_commands.h"
 
 #include <QMainWindow>
@@ -76,6 +77,10 @@ public:
     // separator N4 and followed by a separator of their own.
     void RebuildFileMenu();
     QMenu* FileMenu() const { return fileMenu_; }
+    // The Help menu: the program's help through the help router, and the
+    // guide to good notation.
+    QMenu* HelpMenu() const { return helpMenu_; }
+    THelpRouter& HelpRouter() { return *helpRouter_; }
     QAction* FrameAction(const std::string& name) const;
 
     // The desktop session is ending: a modified score is asked about as
@@ -140,6 +145,8 @@ private:
     void SizeStatusDefaults();
     void PageTabChanged(int index);
     void BuildFrameMenus();
+    void CreateHelpRouter();
+    void BuildHelpMenu();
     QAction* AddFrameAction(const char* name, const QString& caption, const QString& shortcut,
                             void (TMainForm::*run)());
     // The user's way to open a file chosen in a dialog or from the history.
@@ -153,7 +160,10 @@ private:
     std::unique_ptr<class QtFileNameChooser> fileChooser_;
     QPointer<TMDIChild> scoreWindow_;
 
+    std::unique_ptr<THelpRouter> helpRouter_;
+    std::unique_ptr<class QtHelpViewer> helpViewer_;
     QMenu* fileMenu_ = nullptr;
+    QMenu* helpMenu_ = nullptr;
     QAction* n4_ = nullptr;
     QAction* acExit_ = nullptr;
     std::vector<QAction*> historyItems_;

@@ -899,6 +899,11 @@ void TMDIChild::BuildMenus()
             menuBar_->removeAction(existing);
         }
     }
+    // The frame's Help menu stays last.
+    QAction* frameHelp = nullptr;
+    for (QAction* entry : menuBar_->actions())
+        if (entry->menu() && entry->menu()->objectName() == "FrameHelpMenu")
+            frameHelp = entry;
     for (const QString& title : titles) {
         auto found = items.find(title);
         if (found == items.end())
@@ -921,7 +926,10 @@ void TMDIChild::BuildMenus()
         // What a command offers can change without a change of mode (an
         // object taken in hand): a menu is brought up to date as it opens.
         connect(menu, &QMenu::aboutToShow, this, [this] { UpdateMenus(); });
-        menuBar_->addMenu(menu);
+        if (frameHelp)
+            menuBar_->insertMenu(frameHelp, menu);
+        else
+            menuBar_->addMenu(menu);
         menus_.push_back(menu);
     }
 }
