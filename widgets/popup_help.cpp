@@ -379,7 +379,7 @@ void StartHelpMode()
         filter = new HelpModeFilter(qApp);
         qApp->installEventFilter(filter);
     }
-    StartHelpMode();
+    QWhatsThis::enterWhatsThisMode();
 }
 
 QString ResolvedHelpText(const QWidget* control)

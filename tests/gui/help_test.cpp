@@ -24,6 +24,7 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -345,11 +346,10 @@ TEST(FrameHelp, EachHelpMenuItemReachesItsPage)
         for (const Case& c : cases) {
             SCOPED_TRACE(c.item);
             viewer.calls.clear();
-            auto* action = frame.HelpMenu()->findChild<QAction*>(c.item);
-            if (!action)
-                for (QAction* a : frame.HelpMenu()->actions())
-                    if (a->objectName() == c.item)
-                        action = a;
+            QAction* action = nullptr;
+            for (QAction* a : frame.HelpMenu()->actions())
+                if (a->objectName() == c.item)
+                    action = a;
             ASSERT_NE(action, nullptr);
             action->trigger();
             EXPECT_EQ(viewer.calls, c.calls);

@@ -94,7 +94,7 @@ TEST(HelpRouting, OneRouterAtATimeAndTheHookItReplacedComesBack)
 {
     RecordingHelpViewer viewer;
     std::vector<std::int32_t> before;
-    SetHelpHook([&before](std::uint16_t, std::int32_t data, bool& callHelp, const std::string&) {
+    SetHelpHook([&before](std::uint16_t, std::int32_t data, bool&, const std::string&) {
         before.push_back(data);
         return true;   // leaves callHelp set: the router still shows it
     });
@@ -210,8 +210,12 @@ TEST_F(NotationGuide, AMissingGuideIsReportedUntilTheWarningIsSwitchedOff)
     ShowHelpTopic(0);
     ShowHelpTopic2000();
     UserLevel = level;
-    ASSERT_EQ(boxes.messages().size(), 2u);
-    EXPECT_EQ(boxes.messages()[0].text, "The guide to good notation is not found on your computer.");
+    // Twice, and not after it was switched off (the box that says how to
+    // bring it back aside).
+    int warnings = 0;
+    for (const RecordedMessage& message : boxes.messages())
+        warnings += message.text == "The guide to good notation is not found on your computer." ? 1 : 0;
+    EXPECT_EQ(warnings, 2);
     EXPECT_TRUE(viewer.calls.empty());
 }
 
