@@ -206,7 +206,7 @@ TEST_F(FrameCommands, WithoutAScoreTheFrameHasItsOwnFileMenuWithTheHistory)
     CloseSettings();
     TMainForm& frame = StartFrame();
 
-    EXPECT_EQ(VisibleMenus(frame.menuBar()), (std::vector<std::string>{"&File", "F&onts"}));
+    EXPECT_EQ(VisibleMenus(frame.menuBar()), (std::vector<std::string>{"&File", "F&onts", "&Help"}));
     EXPECT_EQ(Entries(frame.FileMenu()),
               (std::vector<std::string>{"&New", "&Open", "-", "Check History List", "Delete History List", "-",
                                         "&1 " + first, "&2 " + fs::path(folder_ / "Second && Third.scv").string(),
@@ -224,6 +224,7 @@ TEST_F(FrameCommands, WithoutAScoreTheFrameHasItsOwnFileMenuWithTheHistory)
     const std::vector<std::string> menus = VisibleMenus(frame.menuBar());
     ASSERT_FALSE(menus.empty());
     EXPECT_EQ(menus.front(), "&File");
+    EXPECT_EQ(menus.back(), "&Help");
     const std::vector<std::string> windowFile = Entries(window.WindowMenus().front());
     EXPECT_NE(std::find(windowFile.begin(), windowFile.end(), "&Close"), windowFile.end());
     EXPECT_EQ(windowFile.back(), "E&xit");
@@ -232,7 +233,7 @@ TEST_F(FrameCommands, WithoutAScoreTheFrameHasItsOwnFileMenuWithTheHistory)
     // Close puts the frame's menu back, the history in its new order.
     window.Commands().Run("acClose");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(VisibleMenus(frame.menuBar()), (std::vector<std::string>{"&File", "F&onts"}));
+    EXPECT_EQ(VisibleMenus(frame.menuBar()), (std::vector<std::string>{"&File", "F&onts", "&Help"}));
     EXPECT_EQ(Entries(frame.FileMenu())[6], "&1 " + fs::path(folder_ / "Second && Third.scv").string());
     EXPECT_TRUE(frame.isVisible());
 }
@@ -373,7 +374,7 @@ TEST_F(FrameCommands, AltAndAMenuLetterOpenTheMenuAtTheFirstPress)
     boxes_.Answer(mrNo);
     window.Commands().Run("acClose");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_EQ(frame.menuBar()->actions().size(), 2);
+    ASSERT_EQ(frame.menuBar()->actions().size(), 3);
     EXPECT_EQ(frame.menuBar()->actions().front(), frame.FileMenu()->menuAction());
     EXPECT_EQ(altF(), "FrameFileMenu") << "after the score closed";
 }
