@@ -128,7 +128,6 @@ void TMainForm::BuildFrameMenus()
     QMenu* fonts = menuBar()->addMenu("F&onts");
     fonts->setObjectName("FrameFontsMenu");
     fonts->addAction(AddFrameAction("acEditFonts", "Edit Favourites", {}, &TMainForm::acEditFontsExecute));
-    BuildHelpMenu();
 }
 
 void TMainForm::acEditFontsExecute()

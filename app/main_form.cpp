@@ -275,6 +275,9 @@ TMainForm::TMainForm(QWidget* parent)
     SetFileNameChooser(fileChooser_.get());
     static StaveSizeDialogQuestion staveSizeQuestion;
     SetStaveSizeQuestion(&staveSizeQuestion);
+    CreateOptionForm();
+    // Help stays the last menu of the bar.
+    BuildHelpMenu();
     SetFrame(this);
 }
 
@@ -284,6 +287,9 @@ TMainForm::~TMainForm()
     if (helpViewer_ && GetHelpViewer() == helpViewer_.get())
         SetHelpViewer(nullptr);
     ApplicationHelpFile.clear();
+    ScoreWindowHooks hooks = GetScoreWindowHooks();
+    hooks.options = nullptr;
+    SetScoreWindowHooks(hooks);
     // A frame that closed has written its settings (or erased them all).
     if (!closingFlag_)
         WriteCancelledWarnings();

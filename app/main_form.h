@@ -3,6 +3,7 @@
 #include "model/frame.h"
 #include "model/frame_settings.h"
 #include "model/help.h"
+#include "window/gui/options_command.h"
 #include "window/gui/print_commands.h"
 
 #include <QMainWindow>
@@ -19,6 +20,7 @@ class QLabel;
 class QMenu;
 class QTabBar;
 class TMDIChild;
+class TOptionForm2;
 class QtPrinterDriver;
 class TStartPictureArea;
 class Tpagedata;
@@ -31,7 +33,7 @@ class Tpagedata;
 // own colour and size; the first activation reads every setting, opens the
 // score named on the command line and offers to recover an automatic save;
 // closing writes the settings back (or erases them all).
-class TMainForm : public QMainWindow, public FrameServices, public PrintingHost {
+class TMainForm : public QMainWindow, public FrameServices, public PrintingHost, public OptionsFrame {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget* parent = nullptr);
@@ -101,6 +103,12 @@ public:
     };
     const std::optional<OpenedScore>& Opened() const { return opened_; }
 
+    // "&Configure" of the Options menu (Ctrl+O): the options dialog, through
+    // the score window's own options command while a score is open.
+    void acOptionsExecute();
+    // The options dialog, created with the frame and kept for the run.
+    TOptionForm2* OptionForm() const { return optionForm_; }
+
     // The settings commands.
     void miResettoFactorydefaultsClick();
     void miEraseallsavedsettingsClick();
@@ -118,6 +126,9 @@ public:
     void SetStatusDefaults(const std::string& text) override;
 
     TFrameSettings& Settings() { return settings_; }
+    // OptionsFrame
+    TFrameSettings& FrameSettings() override { return settings_; }
+    void RecaptionPageTabs() override;
     // PrintingHost
     Tpagedata& PageMetrics() override { return *pageMetrics_; }
     QtPrinterDriver& Printers() override { return *printers_; }
@@ -147,6 +158,7 @@ private:
     void BuildFrameMenus();
     void CreateHelpRouter();
     void BuildHelpMenu();
+    void CreateOptionForm();
     QAction* AddFrameAction(const char* name, const QString& caption, const QString& shortcut,
                             void (TMainForm::*run)());
     // The user's way to open a file chosen in a dialog or from the history.
@@ -159,6 +171,7 @@ private:
     std::optional<OpenedScore> opened_;
     std::unique_ptr<class QtFileNameChooser> fileChooser_;
     QPointer<TMDIChild> scoreWindow_;
+    TOptionForm2* optionForm_ = nullptr;
 
     std::unique_ptr<THelpRouter> helpRouter_;
     std::unique_ptr<class QtHelpViewer> helpViewer_;

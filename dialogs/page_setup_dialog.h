@@ -4,10 +4,8 @@
 // takes effect when the user leaves its box; the printing area's width and
 // height show beside the boxes; a standard size keeps the orientation
 // chosen; and OK checks the page against the current printer's paper and
-// unprintable margins, offering to load the printer's largest page.
-//
-// NEEDS: the options dialog's page set-up button opens it on the options'
-// page record.
+// unprintable margins, offering to load the printer's largest page. The
+// options dialog's "Printer Set&up" opens it on the options' page record.
 
 #include "model/score.h"
 

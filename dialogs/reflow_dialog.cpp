@@ -61,7 +61,10 @@ TReflow::TReflow(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(labExtra_);
     layout->addWidget(gbsize_);
-    layout->addWidget(rg_, 1);
+    // The rows keep their own height; what the form has over goes below
+    // them, above the buttons.
+    layout->addWidget(rg_);
+    layout->addStretch(1);
     const DialogButtonRow row =
         MakeDialogButtonRow(this, {{"bbOK", "&OK"}, {"bbabort", "&Abort"}, {"bbExplain", "Explain"}});
     bbOK_ = row.ok;

@@ -69,23 +69,10 @@ QString StaveTabCaption(int i)
     return i <= 9 ? QString("&%1").arg(i) : QString::number(i);
 }
 
-QCheckBox* CheckBox(const char* name, const char* caption, QWidget* parent)
-{
-    auto* box = new QCheckBox(caption, parent);
-    box->setObjectName(name);
-    return box;
-}
+} // namespace syswiz_detail
+} // namespace
 
-QPushButton* Button(const char* name, const QString& caption, QWidget* parent)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
-
-// The General MIDI list, when no other picker is installed.
-bool PickFromList(QWidget* parent, int& patch)
+bool PickInstrumentFromList(QWidget* parent, int& patch)
 {
     QStringList names;
     for (int n = 1; n <= 129; ++n)
@@ -98,9 +85,6 @@ bool PickFromList(QWidget* parent, int& patch)
     patch = int(names.indexOf(chosen)) + 1;
     return patch >= 1;
 }
-
-} // namespace syswiz_detail
-} // namespace
 
 std::string InstrumentCaption(int patch)
 {
@@ -130,8 +114,8 @@ TSysWizform::TSysWizform(QWidget* parent)
     PageControl1_->addTab(construction, "Construction");
     PageControl1_->addTab(output, "Output");
 
-    bbBack_ = syswiz_detail::Button("bbBack", "&Back", this);
-    bbNext_ = syswiz_detail::Button("bbNext", "&Next", this);
+    bbBack_ = NamedButton("bbBack", "&Back", this);
+    bbNext_ = NamedButton("bbNext", "&Next", this);
     const DialogButtonRow row = MakeDialogButtonRow(this, {{}, {}, {"bbExplain", "Explain"}});
     row.layout->insertWidget(0, bbNext_);
     row.layout->insertWidget(0, bbBack_);
@@ -157,7 +141,7 @@ void TSysWizform::BuildInputPage(QWidget* page)
                                 {"&Empty system", "C&urrent system", "An existing &template", "An existing &file"}, 1,
                                 page);
     rgsource_->OnClick([this] { rgsourceClick(); });
-    bbLoad_ = Button("bbLoad", "Load", page);
+    bbLoad_ = NamedButton("bbLoad", "Load", page);
     connect(bbLoad_, &QPushButton::clicked, this, [this] { bbLoadClick(); });
     labstavecount_ = new QLabel(page);
     labstavecount_->setObjectName("labstavecount");
@@ -201,15 +185,15 @@ void TSysWizform::BuildConstructionPage(QWidget* page)
         Edited([&](int i) { model_.Definition(i).name = text.toStdString(); });
     });
 
-    cbbracket_ = CheckBox("cbbracket", "&With bracket", page);
-    cbbracketdown_ = CheckBox("cbbracketdown", "Brac&keting to next", page);
-    cbBrace_ = CheckBox("cbBrace", "Brace to Ne&xt", page);
-    cbsqbrace_ = CheckBox("cbsqbrace", "Square Brace", page);
-    cbbarline_ = CheckBox("cbbarline", "Barlines thro&ugh", page);
+    cbbracket_ = NamedCheckBox("cbbracket", "&With bracket", page);
+    cbbracketdown_ = NamedCheckBox("cbbracketdown", "Brac&keting to next", page);
+    cbBrace_ = NamedCheckBox("cbBrace", "Brace to Ne&xt", page);
+    cbsqbrace_ = NamedCheckBox("cbsqbrace", "Square Brace", page);
+    cbbarline_ = NamedCheckBox("cbbarline", "Barlines thro&ugh", page);
     numberGroup_ = new QGroupBox(QString::fromStdString(" " + std::string(Terminology == 1 ? "Measure" : "Bar")
                                                         + " Numbering "),
                                  page);
-    cbNumber_ = CheckBox("cbNumber", ("T&his " + lower).c_str(), numberGroup_);
+    cbNumber_ = NamedCheckBox("cbNumber", ("T&his " + lower).c_str(), numberGroup_);
     (new QVBoxLayout(numberGroup_))->addWidget(cbNumber_);
 
     connect(cbbracket_, &QCheckBox::clicked, this, [this](bool on) {
@@ -264,8 +248,8 @@ void TSysWizform::BuildConstructionPage(QWidget* page)
     labxpose_ = new QLabel(Terminology == 1 ? "half step" : "semitone", page);
     labxpose_->setBuddy(sexpose_);
 
-    bbmidiup_ = Button("bbmidiup", "", page);
-    bbmididn_ = Button("bbmididn", "", page);
+    bbmidiup_ = NamedButton("bbmidiup", "", page);
+    bbmididn_ = NamedButton("bbmididn", "", page);
     auto* labUp = new QLabel("&All", page);
     labUp->setBuddy(bbmidiup_);
     auto* labDown = new QLabel("Ste&ms down", page);
@@ -283,9 +267,9 @@ void TSysWizform::BuildConstructionPage(QWidget* page)
     image_->installEventFilter(this);
     scrollBox_->setWidget(image_);
 
-    bbInsertAfter_ = Button("bbInsertAfter", "A&dd " + QString::fromStdString(lower) + " below", page);
-    bbInsertabove_ = Button("bbInsertabove", "Add " + QString::fromStdString(lower) + " abo&ve", page);
-    bbdel_ = Button("bbdel", QString::fromStdString("Delete th&is " + lower), page);
+    bbInsertAfter_ = NamedButton("bbInsertAfter", "A&dd " + QString::fromStdString(lower) + " below", page);
+    bbInsertabove_ = NamedButton("bbInsertabove", "Add " + QString::fromStdString(lower) + " abo&ve", page);
+    bbdel_ = NamedButton("bbdel", QString::fromStdString("Delete th&is " + lower), page);
     connect(bbInsertAfter_, &QPushButton::clicked, this, [this] { bbInsertAfterClick(); });
     connect(bbInsertabove_, &QPushButton::clicked, this, [this] { bbInsertaboveClick(); });
     connect(bbdel_, &QPushButton::clicked, this, [this] { bbdelClick(); });
@@ -338,11 +322,11 @@ void TSysWizform::BuildConstructionPage(QWidget* page)
 void TSysWizform::BuildOutputPage(QWidget* page)
 {
     using namespace syswiz_detail;
-    bbSaveFile_ = Button("bbSaveFile", "&Save this system as a normal score", page);
-    bbcancel_ = Button("bbcancel", "Nothing. &Cancel this wizard", page);
-    bbOverride_ = Button("bbOverride", ReplaceCaption, page);
-    bbAppend_ = Button("bbAppend", "&Append this system at the end of the score", page);
-    bbSavetemplate_ = Button("bbSavetemplate", "Save this system as a &Template", page);
+    bbSaveFile_ = NamedButton("bbSaveFile", "&Save this system as a normal score", page);
+    bbcancel_ = NamedButton("bbcancel", "Nothing. &Cancel this wizard", page);
+    bbOverride_ = NamedButton("bbOverride", ReplaceCaption, page);
+    bbAppend_ = NamedButton("bbAppend", "&Append this system at the end of the score", page);
+    bbSavetemplate_ = NamedButton("bbSavetemplate", "Save this system as a &Template", page);
     connect(bbSaveFile_, &QPushButton::clicked, this, [this] { bbSaveFileClick(); });
     connect(bbcancel_, &QPushButton::clicked, this, [this] { bbcancelClick(); });
     connect(bbOverride_, &QPushButton::clicked, this, [this] { bbOverrideClick(); });
@@ -549,7 +533,7 @@ void TSysWizform::bbmidiupClick()
     int patch = GetPatchUp(i);
     if (patch < 1 || patch > 129)
         patch = 0;
-    const bool chosen = pickInstrument ? pickInstrument(patch) : syswiz_detail::PickFromList(this, patch);
+    const bool chosen = pickInstrument ? pickInstrument(patch) : PickInstrumentFromList(this, patch);
     if (!chosen)
         return;
     SetPatchUp(i, patch);
@@ -562,7 +546,7 @@ void TSysWizform::bbmididnClick()
     int patch = GetPatchDown(i);
     if (patch < 1 || patch > 129)
         patch = 0;
-    const bool chosen = pickInstrument ? pickInstrument(patch) : syswiz_detail::PickFromList(this, patch);
+    const bool chosen = pickInstrument ? pickInstrument(patch) : PickInstrumentFromList(this, patch);
     if (chosen)
         SetPatchDown(i, patch);
 }

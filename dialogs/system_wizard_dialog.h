@@ -217,3 +217,7 @@ private:
 // The caption of an instrument button: the instrument's name without its
 // number ("Acoustic Grand Piano" for 1).
 std::string InstrumentCaption(int patch);
+
+// The General MIDI list as a choice, preset with the patch (1..129, else
+// the first); true with the chosen patch.
+bool PickInstrumentFromList(QWidget* parent, int& patch);

@@ -74,7 +74,22 @@ bool ResolveMissingName(std::string& fileName)
     return false;
 }
 
-// The score window's bagpipe switch as the file gives it.
+// What the importers leave for the load to finish.
+void FinishImportedScore()
+{
+    for (int s = 1; s <= NStaves; ++s) {
+        if (!StaveAt(s))
+            continue;
+        CurvesToTies(s, false);
+        TStave& stave = Stave(s);
+        SeparateLyricHyphens(stave);
+        AddTupletMarksOnStave(stave);
+        ChordSymbolAccidentals(stave);
+    }
+}
+
+} // namespace
+
 void ApplyBagpipeSwitch(int bagpipeSwitch)
 {
     const bool on = bagpipeSwitch == 1;
@@ -91,22 +106,6 @@ void ApplyBagpipeSwitch(int bagpipeSwitch)
         }
     }
 }
-
-// What the importers leave for the load to finish.
-void FinishImportedScore()
-{
-    for (int s = 1; s <= NStaves; ++s) {
-        if (!StaveAt(s))
-            continue;
-        CurvesToTies(s, false);
-        TStave& stave = Stave(s);
-        SeparateLyricHyphens(stave);
-        AddTupletMarksOnStave(stave);
-        ChordSymbolAccidentals(stave);
-    }
-}
-
-} // namespace
 
 void ResetLoadSettings()
 {

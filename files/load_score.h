@@ -43,6 +43,12 @@ LoadScoreResult LoadScoreFile(const std::string& fileName, const LoadScoreOption
 // emptied, the file version 0 and the text format set.
 void ResetLoadSettings();
 
+// The score's bagpipe-music switch (1 on): on, every stave plays a
+// semitone up in the bagpipe style; off, the style goes (the transposition
+// stays). The reader applies the file's switch; the options apply the
+// user's.
+void ApplyBagpipeSwitch(int bagpipeSwitch);
+
 // Version 600 files placed repeat-end bar lines 5 pixels too far left;
 // other versions change nothing.
 void ShiftVersion600Barlines(int fileVersion);

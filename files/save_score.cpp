@@ -194,6 +194,11 @@ std::string TemplateFolder()
     return (fs::path(platform::ResourceFolder()) / "TEMPLATE").string();
 }
 
+std::string UserTemplateFolder()
+{
+    return (fs::path(platform::DataFolder()) / "TEMPLATE").string();
+}
+
 bool SaveTemplate(const std::string& currentFileName, int stave)
 {
     SaveDialogRequest request;
@@ -203,7 +208,9 @@ bool SaveTemplate(const std::string& currentFileName, int stave)
     request.fileName = currentFileName.empty()
                            ? std::string()
                            : WithExtension(fs::path(currentFileName).filename().string(), ".SVT");
-    request.initialFolder = TemplateFolder();
+    request.initialFolder = UserTemplateFolder();
+    std::error_code ec;
+    fs::create_directories(request.initialFolder, ec);
     request.overwritePrompt = true;
     request.noChangeDir = true;
     request.pathMustExist = true;

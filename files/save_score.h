@@ -104,10 +104,15 @@ bool SaveScoreText(const std::string& fileName, int first, int last, int fontCou
 bool SaveScoreDialog(const std::string& currentFileName, int first, int last, int format, bool rename,
                      std::string* chosenName = nullptr);
 
-// The program's template folder, TEMPLATE in its resource folder.
+// The program's template folder, TEMPLATE in its resource folder: the
+// templates shipped with the program, read-only.
 std::string TemplateFolder();
 
+// The user's own templates, TEMPLATE in the program's data folder (not
+// created here).
+std::string UserTemplateFolder();
+
 // Saves the system holding the stave as a template under a name the user
-// chooses in the template folder; the template writer asks its questions.
-// True when the template was written.
+// chooses, starting in the user's template folder (created first); the
+// template writer asks its questions. True when the template was written.
 bool SaveTemplate(const std::string& currentFileName, int stave);

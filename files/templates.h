@@ -1,7 +1,8 @@
 #pragma once
 
 // The templates: score files of the text format with the template flag set,
-// "*.SVT" in the template folder (TEMPLATE in the program's resource folder).
+// "*.SVT" in the template folders: the shipped ones (TEMPLATE in the
+// program's resource folder) and the user's own (TEMPLATE in its data folder).
 // The program keeps one list of them for the whole run (TemplateList,
 // model/frame.h): one line per template, its title padded or cut to 80
 // characters, followed directly by its file name.
@@ -20,8 +21,9 @@ bool TextSignatureOK(const std::string& firstFour);
 // format its description records, or the file name when it has none.
 std::string TemplateTitle(const std::string& fileName);
 
-// Rebuilds the template list from the template folder, in the order the
-// folder gives its files; an empty or missing folder gives an empty list.
+// Rebuilds the template list from the shipped template folder and then the
+// user's, each in the order the folder gives its files; empty or missing
+// folders give an empty list.
 void ListTemplates();
 
 // The description and the file name of a template line.

@@ -551,7 +551,12 @@ bool ReflowBuilder::CopyBarRun(int a, int p, int q, int n)
         return true;
     if (minX == std::numeric_limits<int>::max())
         minX = maxX = x1;
-    const int dx = a == 1 && n == 1 ? 0 : endX_[n] - minX + 13;
+    // The first bars keep their x (titles and the page top were set out
+    // round them) unless the new stave start reaches into them: a start
+    // wider than the old one (a key signature added to it) moves them on as
+    // far as every other system's bars stand from their start.
+    const int gapDx = endX_[n] - minX + 13;
+    const int dx = a == 1 && n == 1 ? std::max(0, gapDx) : gapDx;
     if (!CopyBarObjects(a, n, dx))
         return false;
     for (int t = 0; t < templateLast_; ++t)

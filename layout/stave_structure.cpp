@@ -184,6 +184,14 @@ void Repaginate()
 // The join of stave n changes to `joined`, with the bar-line moves that keep
 // each system's bar lines on its first stave. The caller saved the system
 // from its first stave to n + 1.
+
+bool LastStaveOfItsPage(int n)
+{
+    return n >= NStaves || Stave(n + 1).pagen != Stave(n).pagen;
+}
+
+} // namespace
+
 void SetJoin(int n, bool joined)
 {
     const int first = GetStaveGroup(n).first;
@@ -196,13 +204,6 @@ void SetJoin(int n, bool joined)
         CopyBarlinesBetween(first, n + 1, false);
     }
 }
-
-bool LastStaveOfItsPage(int n)
-{
-    return n >= NStaves || Stave(n + 1).pagen != Stave(n).pagen;
-}
-
-} // namespace
 
 bool InsertStaves(EditTransaction& edit, int after, bool copyFromNext, bool saveUndo, int count)
 {

@@ -56,6 +56,10 @@ bool DeleteCurrentStaveRecord(EditTransaction& edit);
 // message, on the last stave.
 bool ToggleJoinToNext(EditTransaction& edit);
 
+// Joins stave n to the next stave or separates them, carrying the bar lines
+// as above. The caller names the staves to its edit.
+void SetJoin(int n, bool joined);
+
 // The Stave menu's binding commands on CurStave. Join and separate do
 // nothing on the last stave of its page; brace only on a stave joined to
 // the next and not braced, no brace only on one joined and braced. True

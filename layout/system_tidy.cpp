@@ -265,6 +265,23 @@ int AlignSystemStart(int top)
     }
     S += ML;
 
+    // The music from M to the right end is fitted into S..right end:
+    // glyphs keep their width, the space between them takes up the change.
+    // It moves before the signatures take their places: a signature put
+    // right of M (a crowded start opening up) would be carried along with
+    // the music and land after the first note.
+    int moved = 0;
+    if (M != MaxInt) {
+        const std::int32_t insertX = InsertX;
+        bool found = false;
+        PrepareCompress(top, cdRight, int(M) - 1, false, false, found);
+        InsertX = insertX;
+        if (found && !RigidColumns.empty()) {
+            CompressObjects(system.first, system.last, CompressLimitX, cdRight, S);
+            moved = 1;
+        }
+    }
+
     for (int s = system.first; s <= system.last; ++s)
         WalkStaveStart(s, [&](int kind, int i) {
             TScoreObject& o = Stave(s).objects[i];
@@ -275,19 +292,7 @@ int AlignSystemStart(int top)
             else if (kind == otTimesig)
                 o.x = ClampX(T);
         });
-
-    if (M == MaxInt)
-        return 0;
-    // The music from M to the right end is fitted into S..right end:
-    // glyphs keep their width, the space between them takes up the change.
-    const std::int32_t insertX = InsertX;
-    bool found = false;
-    PrepareCompress(top, cdRight, int(M) - 1, false, false, found);
-    InsertX = insertX;
-    if (!found || RigidColumns.empty())
-        return 0;
-    CompressObjects(system.first, system.last, CompressLimitX, cdRight, S);
-    return 1;
+    return moved;
 }
 
 int AlignSystemStarts(int a, int b)

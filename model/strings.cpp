@@ -126,6 +126,8 @@ constexpr StringEntry StringTable[] = {
     {1045, "There are no files in the history list.\n\nNo action taken."},
     {1050, "This is not the working area.\n\nYour %s working area is %s the red line.\n\nThe cursor changes shape to remind you."},
     {1051, "The only operation you can do on a header or footer is to select Text Mode and place text."},
+    {1053, "There appears to be only one part on this stave, so there would be only one part active. Shall I make the \"stems down\" part into \"%s\" anyway?"},
+    {1054, "You have requested \"unallocated\" as the instrument for stems down.\n\nIn this context it is being set to %s as that represents sounds for all other notes on this stave."},
     {1055, "... and would you like me to change all uses of this font in the current score to your selection?"},
     {1058, "Selecting is not allowed at the moment because editing of objects is not allowed. To allow editing press F10, or press the \"Padlock\" shortcut or choose Mode | Unlock for editing from the menu."},
     {1060, "Too many objects are on the top line of this stave."},

@@ -1,5 +1,7 @@
 #include "platform/sounds.h"
 
+#include <fstream>
+#include <string>
 #include <utility>
 
 namespace platform {
@@ -31,6 +33,18 @@ void PlayClick(int audio)
 {
     if (audio == 1)
         PlaySoundResource("click");
+}
+
+bool SoundDevicePresent()
+{
+    // Each card is a line " 0 [PCH            ]: ..."; without a card the
+    // file says "--- no soundcards ---" or is missing.
+    std::ifstream cards("/proc/asound/cards");
+    std::string line;
+    while (std::getline(cards, line))
+        if (line.find('[') != std::string::npos)
+            return true;
+    return false;
 }
 
 } // namespace platform

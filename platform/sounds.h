@@ -28,4 +28,8 @@ void PlaySoundResource(const std::string& name);
 // The click of the user's Audio setting: only setting 1 clicks.
 void PlayClick(int audio);
 
+// Whether the machine has a sound card (the kernel lists one under
+// /proc/asound).
+bool SoundDevicePresent();
+
 } // namespace platform

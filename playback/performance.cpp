@@ -1,7 +1,8 @@
 // The driver of a build: the range, the preparation of the staves, the
-// timed events and their map, the repeat check. All changes go to private
-// copies of the staves (WorkingStaves), which the user's records replace
-// again when the build ends.
+// timed events and their map, the repeat check, the tracks, the MIDI events
+// and the file. All changes go to private copies of the staves
+// (WorkingStaves), which the user's records replace again when the build
+// ends; the score's settings are only read.
 
 #include "playback/performance.h"
 
@@ -9,6 +10,7 @@
 #include "model/frame.h"
 #include "model/groups.h"
 #include "model/measures.h"
+#include "model/messages.h"
 #include "model/note_columns.h"
 #include "model/packing.h"
 #include "model/score.h"
@@ -16,6 +18,8 @@
 #include "model/tempo.h"
 #include "model/text_objects.h"
 #include "model/text_utils.h"
+#include "platform/atomic_file.h"
+#include "playback/midi_events.h"
 #include "playback/repeats.h"
 #include "playback/stave_voices.h"
 #include "playback/timed_events.h"
@@ -53,6 +57,21 @@ PerformanceOptions PerformanceOptions::UpbeatTest(int firstStave, int lastStave,
     o.saveMode = false;
     o.graceNotes = graceNotes;
     o.multiRestsAsOneBar = false;
+    return o;
+}
+
+PerformanceOptions PerformanceOptions::WholeScore(const std::string& fileName, bool repeats)
+{
+    PerformanceOptions o;
+    o.fileName = fileName;
+    o.saveMode = true;
+    o.tempo = -120;
+    o.firstStave = 1;
+    o.lastStave = NStaves;
+    o.extent = 4;
+    o.continueToEnd = true;
+    o.repeats = repeats;
+    o.quiet = true;
     return o;
 }
 
@@ -166,22 +185,41 @@ int StartingTempo(const PerformanceOptions& o, WorkingStaves& working)
     return tempo != 0 ? tempo : 120;
 }
 
+// An accidental of a quarter tone lies on staves first..last.
+bool RangeHasQuarterToneAccidental(int first, int last)
+{
+    for (int s = first; s <= last; ++s) {
+        const TStave* st = StaveOrNull(s);
+        if (!st)
+            continue;
+        for (int i = 1; i <= ObjectCount(*st); ++i) {
+            const TScoreObject& o = st->objects[i];
+            if (o.typ == otAccidental && (o.accidental.atyp == 3 || o.accidental.atyp == 4
+                                          || o.accidental.atyp == -3 || o.accidental.atyp == -4))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The temperament of this build: the score's, with quarter-tone mode when
+// the score allows quarter tones and uses them. Nothing is written back:
+// each build decides afresh.
+int BuildTemperament()
+{
+    const int stored = ScoreSettings.temperament;
+    if (stored == tmEqual && ScoreSettings.quartertones && RangeHasQuarterToneAccidental(1, NStaves))
+        return tmQuarterTone;
+    if (stored == tmQuarterTone && !ScoreSettings.quartertones)
+        return tmEqual;
+    return stored > tmDiatonicFold ? tmEqual : stored;
+}
+
 // Whether converting the events would make any MIDI event: a key, time or
 // tempo event, or a note that sounds. Repeats only play sections again, so
 // one straight pass meets every event they would.
 bool EventsWouldSound()
 {
-    auto tremoloNotes = [](const TNoteData& n, int bars) {
-        const int ticks = NoteValueTicks(bars + 3);
-        int k = ticks > 0 ? NoteValueTicks(n.d) / ticks : 0;
-        if (n.dots == 1)
-            k = k * 3 / 2;
-        else if (n.dots == 2)
-            k = k * 7 / 4;
-        else if (n.dots >= 3)
-            k = k * 15 / 8;
-        return k;
-    };
     for (int i = 1; i <= PlayEventCount(); ++i) {
         const TPlayEvent& e = PlayEvents[std::size_t(i)];
         if (e.kind == pkKeySig || e.kind == pkTimeSig || e.kind == pkTempo || e.kind == pkProgram)
@@ -189,18 +227,31 @@ bool EventsWouldSound()
         if (e.kind != pkNote || e.continuation || e.note.rest)
             continue;
         if (const int beamBars = BeamedTremoloBars(e.stave, e.object); beamBars != 0) {
-            if (tremoloNotes(e.note, beamBars) >= 1)
+            if (TremoloNoteCount(e.note, beamBars) >= 1)
                 return true;
         } else if (StaveChannelBit(e.stave, e.object)) {
             continue;
         } else if (const int stemBars = NoteTremoloValue(e.stave, e.object); stemBars != 0) {
-            if (tremoloNotes(e.note, stemBars) >= 1)
+            if (TremoloNoteCount(e.note, stemBars) >= 1)
                 return true;
         } else {
             return true;
         }
     }
     return false;
+}
+
+// Writes the file of the MIDI events; a failure is shown and reported.
+bool WritePerformanceFile(const std::string& fileName, const std::vector<TMidiEvent>& events,
+                          const PlayTrackTable& tracks, const MidiFileSettings& settings)
+{
+    const std::string bytes = PerformanceFileBytes(events, tracks, settings);
+    std::string error;
+    if (!platform::WriteFileAtomically(fileName, bytes, error, platform::Flush::No)) {
+        ErrorBox("The MIDI file could not be written.\n\n" + error);
+        return false;
+    }
+    return true;
 }
 
 bool Build(const PerformanceOptions& o, WorkingStaves& working)
@@ -211,6 +262,8 @@ bool Build(const PerformanceOptions& o, WorkingStaves& working)
     std::optional<int> startingTempo;
     if (!o.timingOnly)
         startingTempo = StartingTempo(o, working);
+    const double tempoScale = o.tempo > 0 ? 1.0 : -o.tempo / 120.0;
+    const int temperament = BuildTemperament();
 
     int extent = o.extent;
     if (extent != 3 && first == last)
@@ -231,6 +284,11 @@ bool Build(const PerformanceOptions& o, WorkingStaves& working)
     if (o.continueToEnd && extent <= 1)
         FollowStaveName(range, o, extent);
 
+    int patch = o.patch;
+    if (temperament != tmEqual && temperament != tmQuarterTone && patch == 0)
+        for (int s = s0.first; s <= s0.last && patch == 0; ++s)
+            patch = Stave(s).midiU;
+
     // Everything from here on changes only the copies.
     const bool toTheEnd = o.continueToEnd || extent == 3 || extent == 4;
     const int prepareTo = toTheEnd ? NStaves : last;
@@ -242,7 +300,36 @@ bool Build(const PerformanceOptions& o, WorkingStaves& working)
 
     AssignNoteVelocities(range.from, range.to);
 
+    // A stave whose stems go both ways, or any stave of a score with
+    // quarter tones, may play its voices on two tracks.
+    std::vector<bool> twoTracks;
+    for (int s = range.from; s <= range.to; ++s) {
+        TStave& st = Stave(s);
+        twoTracks.push_back(ScoreSettings.quartertones || StaveChordsMixed(s, true) == 2);
+        if (st.midiD == 0 && st.midiU != 0)
+            st.midiD = st.midiU;
+    }
+
     const bool missingTimeSig = PrepareBarsForPlayback(first, prepareTo, !o.multiRestsAsOneBar);
+
+    PlayTrackTable tracks;
+    if (!o.timingOnly) {
+        if (temperament == tmEqual || temperament == tmQuarterTone) {
+            AllocateTracks(tracks, range.from, range.to, temperament, twoTracks);
+            for (int t = 2; t <= tracks.count; ++t) {
+                std::uint8_t& program = tracks.TrackProgram[std::size_t(t)];
+                if (patch != 0)
+                    program = std::uint8_t(patch);
+                else if (program == 0)
+                    program = std::uint8_t(std::clamp(SoundSetting, 0, 255));
+            }
+        } else {
+            tracks.count = 13;
+            for (int t = 2; t <= 13; ++t)
+                tracks.TrackProgram[std::size_t(t)] = std::uint8_t(std::max(patch, 1));
+        }
+    }
+
     for (int s = range.from; s <= range.to; ++s)
         ShareStaccatoInChords(s);
 
@@ -259,6 +346,7 @@ bool Build(const PerformanceOptions& o, WorkingStaves& working)
     TEmissionSettings settings;
     settings.repeats = o.repeats;
     settings.graceNotes = o.graceNotes;
+    settings.openingBarFills = o.timingOnly;
     settings.sizes = o.graceNotes ? PlaySetOf({0, 1, 5}) : PlaySetOf({0});
     settings.heads = o.timingOnly ? (1u << 15) - 1 : PlaySetOf({0});   // all 15 head shapes, or normal heads
     settings.startingTempo = [&]() {
@@ -266,6 +354,13 @@ bool Build(const PerformanceOptions& o, WorkingStaves& working)
             startingTempo = StartingTempo(o, working);
         return *startingTempo;
     };
+    // One event an object at most, and a filler or two markers at a bar
+    // line: reserved at once, a large score's events are never moved.
+    std::size_t objects = 0;
+    for (int s = range.from; s <= range.to; ++s)
+        if (range.Played(s))
+            objects += std::size_t(Stave(s).nobj);
+    PlayEvents.reserve(PlayEvents.size() + objects + objects / 2);
     for (int s = range.from; s <= range.to; ++s) {
         if (!range.Played(s))
             continue;
@@ -290,9 +385,27 @@ bool Build(const PerformanceOptions& o, WorkingStaves& working)
         }
         SortPlayEventsByPosition();
     }
-    if (PlayEventCount() == 0 || !EventsWouldSound())
+    if (PlayEventCount() == 0)
         return false;
-    return o.timingOnly;
+    if (o.timingOnly)
+        return EventsWouldSound();
+
+    MidiConversion conversion;
+    conversion.repeats = o.repeats;
+    conversion.flatAccents = o.flatAccents;
+    conversion.tempoScale = tempoScale;
+    conversion.temperament = temperament;
+    const std::vector<TMidiEvent> events = ConvertPlayEvents(conversion, tracks);
+    if (events.empty())
+        return false;
+
+    MidiFileSettings file;
+    file.startingTempo = *startingTempo;
+    file.tempoScale = tempoScale;
+    file.fixedTempo = o.tempo > 0;
+    file.temperament = temperament;
+    file.startOffset = PlayStartOffset;
+    return WritePerformanceFile(o.fileName, events, tracks, file);
 }
 
 } // namespace

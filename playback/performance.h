@@ -14,10 +14,11 @@
 // playback/working_staves.h): the score is the same, byte for byte, after
 // every build, whatever its result.
 //
-// Not built yet: the MIDI side (the conversion of the timed events into
-// MIDI events with tracks, channels and temperaments, and writing the
-// file). A build with timingOnly false runs every step up to the timed
-// events and their map, writes no file and returns false.
+// A build with a file writes the performance as a Standard MIDI file
+// (format 1, 96 ticks a crotchet; playback/midi_events.h): the conductor
+// track with the tempo and the first key and time signatures, one track
+// per instrument (playback/tracks.h), repeats played as written. The file
+// replaces the named one whole, or not at all.
 
 #include <cstdint>
 #include <string>
@@ -49,11 +50,14 @@ struct PerformanceOptions {
     static PerformanceOptions Neatening(int firstStave, int lastStave, int proximity);
     // The upbeat test: multi-bar rests counting their bars.
     static PerformanceOptions UpbeatTest(int firstStave, int lastStave, int proximity, bool graceNotes);
+    // Save MIDI of the whole score, quiet, tempo marks as written.
+    static PerformanceOptions WholeScore(const std::string& fileName, bool repeats);
 };
 
 // Builds the performance. False when there is nothing to play, when the
-// repeat structure is refused (its error has been shown), or when no timed
-// event or nothing to sound results.
+// repeat structure is refused (its error has been shown), when no timed
+// event or nothing to sound results, or when the file could not be written
+// (the reason has been shown).
 bool BuildPerformance(const PerformanceOptions& options);
 
 // The offset a saved file adds to every event (the upbeat offset in save

@@ -32,6 +32,7 @@ bool CheckRepeatStructure()
     bool atBeginning = true;   // one repeat end may go back to the start
     bool firstTimeOpen = false;
     bool closedFirstTime = false;
+    int firstTimeTop = 0;   // the system where the open first-time bar was closed
     for (int top = 1; top <= NStaves; top = GetStaveGroup(top).last + 1) {
         const TStave* st = playback::StaveOrNull(top);
         if (!st)
@@ -65,6 +66,8 @@ bool CheckRepeatStructure()
                     RepeatStructureError(4, top);
                 atBeginning = false;
                 closedFirstTime = firstTimeOpen;
+                if (closedFirstTime)
+                    firstTimeTop = top;
                 firstTimeOpen = false;
                 startSeen = o.barline.btyp == blRepeatBoth;
                 break;
@@ -73,20 +76,25 @@ bool CheckRepeatStructure()
             }
         }
     }
+    // A first-time bar closed by its repeat end that no second-time bar
+    // follows before the end of the score.
+    if (closedFirstTime)
+        RepeatStructureError(0, firstTimeTop);
     return true;
 }
 
 void RepeatStructureError(int code, int stave)
 {
     static const char* const messages[] = {
+        "Final first time bar has no second time bar in stave %d.",
         "First/second time bars are not separated by a repeat end sign in stave %d.",
         "Consecutive repeat start bars found in stave %d.",
         "First time bar followed by repeat start in stave %d.",
         "Repeat end found without a repeat start in stave %d.",
     };
-    if (code >= 1 && code <= 4) {
+    if (code >= 0 && code <= 4) {
         char text[160];
-        std::snprintf(text, sizeof text, messages[code - 1], stave);
+        std::snprintf(text, sizeof text, messages[code], stave);
         ErrorBox(std::string(text) + "\n\nPlayback aborted.");
     }
     throw Ebadrepeats("Incorrect repeat structure");
@@ -95,4 +103,43 @@ void RepeatStructureError(int code, int stave)
 bool IsRepeatEndOrVolta(const TPlayEvent& event)
 {
     return event.repeatMarker && (event.repeatEnd || event.volta);
+}
+
+int RepeatWalk::After(int i)
+{
+    TPlayEvent& e = PlayEvents[std::size_t(i)];
+    if (!e.repeatMarker)
+        return i + 1;
+    if (e.repeatEnd) {
+        if (firstPass_) {
+            offset_ += e.startTime - (start_ == 0 ? 0.0 : PlayEvents[std::size_t(start_)].startTime);
+            firstPass_ = false;
+            return start_ + 1;
+        }
+        firstPass_ = true;
+        start_ = i;
+        return i + 1;
+    }
+    if (e.volta) {
+        if (firstPass_)
+            return i + 1;
+        for (int k = i + 1; k <= PlayEventCount(); ++k) {
+            TPlayEvent& m = PlayEvents[std::size_t(k)];
+            if (!m.repeatMarker)
+                continue;
+            if (m.volta) {
+                offset_ -= m.startTime - e.startTime;
+                m.kind = pkBarline;
+                m.repeatMarker = 0;
+                firstPass_ = true;
+                return k;
+            }
+            if (!m.repeatEnd)
+                start_ = k;
+        }
+        return PlayEventCount() + 1;
+    }
+    start_ = i;
+    firstPass_ = true;
+    return i + 1;
 }

@@ -26,3 +26,21 @@ bool CheckRepeatStructure();
 
 // The event is a marker of a repeat end or of a first-time bar.
 bool IsRepeatEndOrVolta(const TPlayEvent& event);
+
+// The way through the timed events (sorted by position) that plays the
+// repeats: a repeat end goes back once to the last repeat start (or to the
+// beginning), and on the second pass a first-time bar is skipped up to the
+// next volta marker, which is made an ordinary event. `offset` is added to
+// the start time of every event converted, so the sections played again
+// come later.
+class RepeatWalk {
+public:
+    double offset() const { return offset_; }
+    // The index of the event to convert after event i.
+    int After(int i);
+
+private:
+    double offset_ = 0;
+    int start_ = 0;           // the repeat start gone back to; 0 the beginning
+    bool firstPass_ = true;
+};

@@ -45,25 +45,36 @@ bool VoiceOrder(const TPlayEvent& a, const TPlayEvent& b)
 
 // Events that tie keep their emission order, so a build never depends on
 // how a sort happens to break ties. The events are large: their indexes are
-// sorted and the events moved once.
+// sorted and the events moved once, in place.
 template <typename Order>
 void SortEvents(Order order)
 {
     static std::vector<int> index;
-    static std::vector<TPlayEvent> sorted;
     const int count = PlayEventCount();
     if (count < 2)
         return;
-    index.resize(std::size_t(count));
-    for (int i = 0; i < count; ++i)
-        index[std::size_t(i)] = i + 1;
-    std::stable_sort(index.begin(), index.end(), [&order](int a, int b) {
+    index.resize(std::size_t(count) + 1);
+    for (int i = 0; i <= count; ++i)
+        index[std::size_t(i)] = i;
+    std::stable_sort(index.begin() + 1, index.end(), [&order](int a, int b) {
         return order(PlayEvents[std::size_t(a)], PlayEvents[std::size_t(b)]);
     });
-    sorted.resize(1);
-    for (int i : index)
-        sorted.push_back(PlayEvents[std::size_t(i)]);
-    PlayEvents.swap(sorted);
+    // Slot k takes event index[k]: each cycle of the permutation is walked
+    // once with one event in hand, so no second list of events is needed.
+    for (int start = 1; start <= count; ++start) {
+        if (index[std::size_t(start)] == start)
+            continue;
+        TPlayEvent held = PlayEvents[std::size_t(start)];
+        int k = start;
+        while (index[std::size_t(k)] != start) {
+            const int from = index[std::size_t(k)];
+            PlayEvents[std::size_t(k)] = PlayEvents[std::size_t(from)];
+            index[std::size_t(k)] = k;
+            k = from;
+        }
+        PlayEvents[std::size_t(k)] = held;
+        index[std::size_t(k)] = k;
+    }
 }
 
 // Adds d to the row and to every later row that has been timed.
@@ -180,6 +191,7 @@ double UpbeatOffset(int firstStave)
         return 0;
     double barLength = 4.0;
     bool timeSigSeen = false;
+    bool noteSeen = false;
     bool afterBarline = false;
     for (int i = 1; i <= ObjectCount(*st); ++i) {
         const TScoreObject& o = st->objects[i];
@@ -187,13 +199,21 @@ double UpbeatOffset(int firstStave)
             barLength = BarQuarters(PackTimeSig(o.timesig));
             timeSigSeen = true;
         } else if (o.typ == otBarline) {
-            afterBarline = true;
-        } else if (o.typ == otNote && afterBarline) {
+            // A bar line that opens the stave ends no upbeat.
+            afterBarline = noteSeen;
+        } else if (o.typ == otNote) {
+            if (!afterBarline) {
+                noteSeen = true;
+                continue;
+            }
             if (!timeSigSeen)
                 return 0;
             const int row = PlayXtoTRowOf(PlayPositionKey(o.x, firstStave));
-            return barLength - PlayXtoTMap[std::size_t(row)].time;
+            const double offset = barLength - PlayXtoTMap[std::size_t(row)].time;
+            // A full first bar (or a longer one) needs no shift.
+            return offset > 0 && offset < barLength ? offset : 0;
         }
     }
-    return timeSigSeen ? barLength : 0;
+    // A piece of one bar starts at once.
+    return 0;
 }

@@ -301,7 +301,7 @@ private:
         const std::int32_t key = Key(o.x);
         const int type = o.barline.btyp;
         const bool ordinary = type == blNormal || type == blDouble;
-        if (downbeat_ && ordinary && top_
+        if (downbeat_ && ordinary && top_ && (barSeen_ || settings_.openingBarFills)
             && NoNotesInXRange(system_.first, system_.last, lastBarX_, false, o.x)) {
             // A bar with no note on any stave still lasts a bar.
             TPlayEvent filler = Event(i, pkNote);
@@ -319,6 +319,7 @@ private:
             Append(Event(i, pkBarline));
         accidentals_.fill(0);
         downbeat_ = true;
+        barSeen_ = true;
         lastBarX_ = o.x;
         AddBarPosition(key);
         if (settings_.repeats && top_) {
@@ -390,6 +391,7 @@ private:
     double barLength_ = 4.0;
     bool downbeat_ = true;
     int lastBarX_ = 0;
+    bool barSeen_ = false;   // a bar line of this stave has been met
     std::int32_t previousMarkKey_ = 0;
 
     std::int32_t previousPos_ = 0;

@@ -110,6 +110,10 @@ constexpr bool InPlaySet(std::uint32_t set, int n) { return n >= 0 && n < 32 && 
 struct TEmissionSettings {
     bool repeats = false;            // emit repeat markers
     bool graceNotes = false;         // small notes and acciaccaturas sound
+    // An empty stretch before a stave's first bar line (a stave that opens
+    // with a bar line) lasts a bar, as page layout times it; a performance
+    // that is heard starts at once.
+    bool openingBarFills = true;
     std::uint32_t stems = PlaySetOf({stemUp, stemDown});
     std::uint32_t sizes = PlaySetOf({0});
     std::uint32_t heads = PlaySetOf({0});

@@ -4,6 +4,7 @@
 #include "model/help.h"
 #include "widgets/popup_help.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -53,4 +54,19 @@ DialogButtonRow MakeDialogButtonRow(QDialog* dialog, const DialogButtons& button
                              [type = buttons.guideType] { ShowHelpForDialog(type); });
     }
     return row;
+}
+
+QPushButton* NamedButton(const char* name, const QString& caption, QWidget* parent)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QCheckBox* NamedCheckBox(const char* name, const QString& caption, QWidget* parent)
+{
+    auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(name);
+    return box;
 }

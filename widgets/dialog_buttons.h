@@ -7,7 +7,10 @@
 // the notation guide is present and its dialog connects it. A button whose
 // name is left null is not made.
 
+class QCheckBox;
 class QDialog;
+class QString;
+class QWidget;
 class QHBoxLayout;
 class QPushButton;
 
@@ -36,3 +39,8 @@ struct DialogButtonRow {
 };
 
 DialogButtonRow MakeDialogButtonRow(QDialog* dialog, const DialogButtons& buttons);
+
+// A button or check box of a dialog's page with its object name; the button
+// is never the default one.
+QPushButton* NamedButton(const char* name, const QString& caption, QWidget* parent);
+QCheckBox* NamedCheckBox(const char* name, const QString& caption, QWidget* parent);

@@ -255,7 +255,8 @@ TEST_F(SaveScore, TemplateHoldsTheSystemOfTheStave)
     EXPECT_EQ(request.defaultExtension, "SVT");
     EXPECT_EQ(request.filter, "SV Template (v5.1)|*.SVT");
     EXPECT_EQ(request.fileName, "Reel.SVT");
-    EXPECT_EQ(request.initialFolder, TemplateFolder());
+    EXPECT_EQ(request.initialFolder, UserTemplateFolder());
+    EXPECT_TRUE(fs::is_directory(request.initialFolder));
     EXPECT_TRUE(request.noChangeDir && request.createPrompt);
     // The question about more than clefs and keys, the description, then
     // the reminder that templates are not offered.

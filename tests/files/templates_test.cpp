@@ -9,6 +9,7 @@
 #include "model/frame.h"
 #include "model/text_utils.h"
 #include "older_file_builder.h"
+#include "save_test_doubles.h"
 #include "score_file_fixture.h"
 
 #include <gtest/gtest.h>
@@ -27,23 +28,28 @@ protected:
         setenv("SCORVANE_RESOURCE_DIR", folder.c_str(), 1);
         templates = folder / "TEMPLATE";
         fs::create_directories(templates);
+        dataFolder = std::getenv("SCORVANE_DATA_DIR");
+        setenv("SCORVANE_DATA_DIR", (folder / "user").c_str(), 1);
+        SetFileNameChooser(&chooser);
         MakeStaves(2);
     }
     void TearDown() override
     {
+        SetFileNameChooser(nullptr);
         unsetenv("SCORVANE_RESOURCE_DIR");
+        setenv("SCORVANE_DATA_DIR", dataFolder.c_str(), 1);
         TemplateList.clear();
         ScoreFileTest::TearDown();
     }
 
     // A template as the program writes it, lines coded.
-    std::string WriteTemplate(const char* name, const std::string& description)
+    std::string WriteTemplate(const char* name, const std::string& description, const fs::path& into = {})
     {
         ScoreFileLayout layout;
         layout.last = NStaves;
         layout.isTemplate = true;
         layout.description = description;
-        const std::string path = (templates / name).string();
+        const std::string path = ((into.empty() ? templates : into) / name).string();
         WriteWholeFile(path, BuildCodedScoreFile(layout, 'Q'));
         return path;
     }
@@ -67,6 +73,8 @@ protected:
     }
 
     fs::path templates;
+    std::string dataFolder;
+    ScriptedChooser chooser;
 };
 
 TEST_F(TemplateListTest, EachTemplateIsListedByItsTitleThenItsFileName)
@@ -117,6 +125,33 @@ TEST_F(TemplateListTest, AnEmptyOrMissingFolderListsNothing)
     ListTemplates();
     EXPECT_TRUE(TemplateList.empty());
     EXPECT_EQ(TemplateFolder(), templates.string());
+}
+
+TEST_F(TemplateListTest, TheUsersTemplatesFollowTheShippedOnes)
+{
+    const fs::path user = folder / "user" / "TEMPLATE";
+    EXPECT_EQ(UserTemplateFolder(), user.string());
+    // No folder of the user's yet: the shipped templates alone.
+    const std::string shipped = WriteTemplate("piano.SVT", "Piano");
+    ListTemplates();
+    EXPECT_EQ(TemplateList, std::vector<std::string>{PadOrTruncate("Piano", ' ', 80) + shipped});
+
+    // Saving a template starts in the user's folder, made for it, and the
+    // list then holds both.
+    const std::uint8_t level = UserLevel;
+    UserLevel = 1;
+    chooser.answer = (user / "band.SVT").string();
+    boxes.AnswerText("Brass band");
+    EXPECT_TRUE(SaveTemplate("", 1));
+    UserLevel = level;
+    EXPECT_EQ(chooser.requests.at(0).initialFolder, user.string());
+    ListTemplates();
+    EXPECT_EQ(TemplateList, (std::vector<std::string>{PadOrTruncate("Piano", ' ', 80) + shipped,
+                                                      PadOrTruncate("Brass band", ' ', 80) + chooser.answer}));
+    // A shipped folder that is gone leaves the user's templates listed.
+    fs::remove_all(templates);
+    ListTemplates();
+    EXPECT_EQ(TemplateList, std::vector<std::string>{PadOrTruncate("Brass band", ' ', 80) + chooser.answer});
 }
 
 TEST(TemplateSignature, OnlyTheProgramsTextSignaturesPass)

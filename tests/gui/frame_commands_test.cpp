@@ -206,7 +206,7 @@ TEST_F(FrameCommands, WithoutAScoreTheFrameHasItsOwnFileMenuWithTheHistory)
     CloseSettings();
     TMainForm& frame = StartFrame();
 
-    EXPECT_EQ(VisibleMenus(frame.menuBar()), (std::vector<std::string>{"&File", "F&onts", "&Help"}));
+    EXPECT_EQ(VisibleMenus(frame.menuBar()), (std::vector<std::string>{"&File", "F&onts", "&Options", "&Help"}));
     EXPECT_EQ(Entries(frame.FileMenu()),
               (std::vector<std::string>{"&New", "&Open", "-", "Check History List", "Delete History List", "-",
                                         "&1 " + first, "&2 " + fs::path(folder_ / "Second && Third.scv").string(),
@@ -233,7 +233,7 @@ TEST_F(FrameCommands, WithoutAScoreTheFrameHasItsOwnFileMenuWithTheHistory)
     // Close puts the frame's menu back, the history in its new order.
     window.Commands().Run("acClose");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(VisibleMenus(frame.menuBar()), (std::vector<std::string>{"&File", "F&onts", "&Help"}));
+    EXPECT_EQ(VisibleMenus(frame.menuBar()), (std::vector<std::string>{"&File", "F&onts", "&Options", "&Help"}));
     EXPECT_EQ(Entries(frame.FileMenu())[6], "&1 " + fs::path(folder_ / "Second && Third.scv").string());
     EXPECT_TRUE(frame.isVisible());
 }
@@ -374,9 +374,51 @@ TEST_F(FrameCommands, AltAndAMenuLetterOpenTheMenuAtTheFirstPress)
     boxes_.Answer(mrNo);
     window.Commands().Run("acClose");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_EQ(frame.menuBar()->actions().size(), 3);
+    ASSERT_EQ(frame.menuBar()->actions().size(), 4);
     EXPECT_EQ(frame.menuBar()->actions().front(), frame.FileMenu()->menuAction());
     EXPECT_EQ(altF(), "FrameFileMenu") << "after the score closed";
+}
+
+// The keys as a user strikes them, through the frame: the last key may
+// come up after Shift and Ctrl are let go.
+TEST_F(FrameCommands, KeysOpenTheStaveAttributesAndTheSystemWizard)
+{
+    const std::string score = WriteScore("Keys.scv");
+    TMainForm& frame = StartFrame();
+    chooser_.openAnswer = score;
+    frame.acOpenFileExecute();
+    Loaded();
+    struct Case {
+        const char* keys;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        Qt::KeyboardModifiers atRelease;
+        const char* dialog;
+    };
+    const Qt::KeyboardModifiers shiftCtrl = Qt::ShiftModifier | Qt::ControlModifier;
+    const Case cases[] = {
+        {"Ctrl+[", Qt::Key_BracketLeft, Qt::ControlModifier, Qt::ControlModifier, "Tbindform"},
+        {"Shift+Ctrl+F6", Qt::Key_F6, shiftCtrl, shiftCtrl, "TSysWizform"},
+        {"Shift+Ctrl+F6, F6 let go last", Qt::Key_F6, shiftCtrl, Qt::NoModifier, "TSysWizform"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        std::vector<std::string> shown;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!d || d->property("answered").toBool())
+                return;
+            d->setProperty("answered", true);
+            shown.push_back(d->objectName().toStdString());
+            d->reject();
+        });
+        poll.start(10);
+        QTest::keyPress(frame_->windowHandle(), c.key, c.modifiers);
+        QTest::keyRelease(frame_->windowHandle(), c.key, c.atRelease);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown, std::vector<std::string>{c.dialog});
+    }
 }
 
 TEST_F(FrameCommands, AJustOpenedScoreTakesTheKeysWithoutAClick)

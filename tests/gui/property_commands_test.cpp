@@ -4,6 +4,7 @@
 
 #include "dialogs/clef_attributes_dialog.h"
 #include "dialogs/note_attributes_dialog.h"
+#include "dialogs/stave_attributes_dialog.h"
 #include "dialogs/time_signature_dialog.h"
 #include "dialogs/tuplets_dialog.h"
 #include "dialogs/type_select_dialog.h"
@@ -24,6 +25,7 @@
 #include "window/gui/mouse_editing.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/score_window.h"
+#include "window/gui/stave_commands.h"
 #include "window/gui/tuplet_command.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +180,34 @@ TEST_F(PropertyCommandTest, NoteDialogOnTheFocusNoteIsOneUndoStepAndEscChangesNo
     EXPECT_EQ(shownPage, 2);
     while (UndoCount > undoBefore)
         Undo();
+    EXPECT_TRUE(StaveBytes(1) == before);
+}
+
+TEST_F(PropertyCommandTest, PropertiesWithoutAFocusEditTheStaveAsOneUndoStep)
+{
+    Type("c ");
+    FocusObject = 0;
+    window_->SetModified(false);
+    const auto before = StaveBytes(1);
+    const int undoBefore = UndoCount;
+    EXPECT_FALSE(EditProperties(*window_, [](QDialog& d) {
+        dynamic_cast<Tbindform&>(d).SetStaveName("Piccolo");
+        return int(QDialog::Rejected);
+    }));
+    EXPECT_EQ(UndoCount, undoBefore);
+    EXPECT_TRUE(StaveBytes(1) == before);
+
+    EXPECT_TRUE(EditProperties(*window_, [](QDialog& d) {
+        auto& form = dynamic_cast<Tbindform&>(d);
+        form.SetStaveName("Piccolo");
+        form.SetTranspose(12);
+        return int(QDialog::Accepted);
+    }));
+    EXPECT_EQ(Stave(1).sname.str(), "Piccolo");
+    EXPECT_EQ(Stave(1).xpose, 12);
+    EXPECT_TRUE(window_->Modified());
+    EXPECT_EQ(UndoCount, undoBefore + 1);
+    Undo();
     EXPECT_TRUE(StaveBytes(1) == before);
 }
 

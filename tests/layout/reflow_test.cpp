@@ -194,6 +194,34 @@ protected:
         LinkPartStaves();
     }
 
+    // Sparse music that a close density packs tightly: systems of two
+    // staves from 20 to 840, three bars of two crotchets each, 220 pixels
+    // wide; a treble and a bass clef, the key signature `key` (none when
+    // out of -7..7) after them, and 2/4 in the first system.
+    void MakeSparseScore(int systems, int key)
+    {
+        MakeSystemStaves(std::vector<int>(std::size_t(systems), 2), 20, 840);
+        for (int n = 1; n <= NStaves; ++n) {
+            const int sys = (n - 1) / 2;
+            Stave(n).sy = 230 * sys + 90 * ((n - 1) % 2) + 90;
+            Name(n, n % 2 ? "Upper" : "Lower");
+            AddClef(n, 26, n % 2 ? ckTreble : ckBass);
+            if (key >= -7 && key <= 7)
+                AddKey(n, 40, key);
+            if (sys == 0)
+                AddTime(n, 60, 2, 4);
+            for (int b = 0; b < 3; ++b) {
+                AddNote(n, 104 + 220 * b, (sys + b) % 5 - 4, durCrotchet);
+                AddNote(n, 184 + 220 * b, (sys + b) % 5 - 3, durCrotchet);
+                if (n % 2)
+                    AddBar(n, 274 + 220 * b);
+            }
+            StaveRefresh(n);
+        }
+        BuildSystemList();
+        LinkPartStaves();
+    }
+
     // Every upper stave: the first note of every bar but the score's first
     // is given pitch 4 and tied back to the previous note.
     static void TiePartsUpper()
@@ -279,6 +307,66 @@ TEST_F(Reflow, EveryDensityKeepsTheNotesTheirOrderTiesAndBeams)
         EXPECT_EQ(CountType(otBarline), 9) << "every bar keeps its bar line, no marker is left";
         for (int s = 1; s <= NStaves; ++s)
             EXPECT_LE(Stave(s).nobj, AddLimit);
+    }
+}
+
+// Every stave of every new system opens with its clef, then its key and
+// time signatures, and only then the music, at every density; with and
+// without a key signature written in the score (a score without one gets
+// an empty one before the bars move).
+TEST_F(Reflow, EverySystemOpensWithClefKeyAndTimeBeforeTheMusic)
+{
+    struct Case {
+        const char* name;
+        int key;
+    };
+    const Case cases[] = {{"no key signature", 99}, {"two sharps", 2}, {"three flats", -3}};
+    for (const Case& c : cases) {
+        MakeSparseScore(5, c.key);
+        ScriptedQuestions probe;
+        probe.row = 0;
+        ASSERT_EQ(Run(probe, 840), -1) << c.name;
+        const std::size_t rows = probe.lastRequest.ratios.size();
+        for (std::size_t row = 1; row <= rows; ++row) {
+            SCOPED_TRACE(std::string(c.name) + ", row " + std::to_string(row));
+            TearDown();
+            SetUp();
+            MakeSparseScore(5, c.key);
+            ScriptedQuestions questions;
+            questions.row = int(row);
+            ASSERT_EQ(Run(questions, 840), int(row));
+            for (int s = 1; s <= NStaves; ++s) {
+                SCOPED_TRACE("stave " + std::to_string(s));
+                // x of the first clef, key and time signature and of the
+                // first note; each signature before any note.
+                int clef = 0, keysig = 0, time = 0, note = 0;
+                const TStave& st = Stave(s);
+                for (int i = 1; i <= st.nobj && !note; ++i) {
+                    const TScoreObject& o = st.objects[i];
+                    int* slot = o.typ == otClef ? &clef : o.typ == otKeysig ? &keysig
+                                : o.typ == otTimesig ? &time : o.typ == otNote ? &note : nullptr;
+                    if (slot && !*slot)
+                        *slot = o.x;
+                }
+                ASSERT_GT(clef, 0);
+                ASSERT_GT(note, 0);
+                EXPECT_GT(keysig, clef);
+                if (s <= 2) {
+                    EXPECT_GT(time, keysig) << "the first system states the time";
+                    EXPECT_GT(note, time);
+                } else {
+                    EXPECT_EQ(time, 0) << "later systems state no time";
+                    EXPECT_GT(note, keysig);
+                }
+                int after = 0;
+                for (int i = 1; i <= st.nobj; ++i)
+                    if ((st.objects[i].typ == otTimesig || st.objects[i].typ == otClef) && st.objects[i].x > note)
+                        ++after;
+                EXPECT_EQ(after, 0) << "no clef or time signature follows the music: none changes";
+            }
+        }
+        TearDown();
+        SetUp();
     }
 }
 

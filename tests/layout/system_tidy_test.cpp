@@ -140,12 +140,16 @@ TEST_F(SystemTidy, SystemStartsAreAlignedAtTheGapsOfTheirDensity)
     struct Case {
         const char* name;
         bool key, time;
+        int keyX = 50, timeX = 90, noteX = 150;
     };
     const Case cases[] = {
         {"clef only", false, false},
         {"clef and key signature", true, false},
         {"clef, key and time signature", true, true},
         {"clef and time signature", false, true},
+        // The time signature's new place lies right of where the music
+        // began: it must not travel with the music.
+        {"a crowded start opening up", true, true, 42, 48, 80},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,10 +160,10 @@ TEST_F(SystemTidy, SystemStartsAreAlignedAtTheGapsOfTheirDensity)
         for (int s = 1; s <= 2; ++s) {
             AddClef(s, 30, ckTreble);
             if (c.key)
-                AddKey(s, 50, s == 1 ? 1 : 4);   // of different widths
+                AddKey(s, c.keyX, s == 1 ? 1 : 4);   // of different widths
             if (c.time)
-                AddTime(s, 90, 3, 4);
-            AddNote(s, 150, 0, durCrotchet);
+                AddTime(s, c.timeX, 3, 4);
+            AddNote(s, c.noteX, 0, durCrotchet);
             AddNote(s, 300, 0, durCrotchet);
         }
         AddBar(1, 610);

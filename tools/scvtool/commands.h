@@ -30,5 +30,6 @@ int RunNeaten(const Args& args);
 int RunTidy(const Args& args);
 int RunTemplates(const Args& args);
 int RunReflow(const Args& args);
+int RunMidi(const Args& args);
 
 } // namespace scvtool

@@ -63,6 +63,11 @@ const Command kCommands[] = {
      "dialog's row whose density is nearest N percent (without --density, the row of the current layout), "
      "answering every question Yes, and save the result to OUT",
      RunReflow},
+    {"midi", "FILE OUT.mid [--range stave:N|system:N|page:N|whole] [--play-mode]",
+     "load a score file as the score window does and write the MIDI file of the whole score (or of stave N, "
+     "system N or page N) as the playback dialog's Save MIDI does, repeats played, with the upbeat offset "
+     "(without it, as Play writes its file, with --play-mode)",
+     RunMidi},
 };
 
 void PrintHelp(std::FILE* out)

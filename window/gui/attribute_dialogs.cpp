@@ -1,4 +1,5 @@
 #include "window/gui/attribute_dialogs.h"
+#include "window/gui/stave_commands.h"
 
 #include "dialogs/accidental_attributes_dialog.h"
 #include "dialogs/clef_attributes_dialog.h"
@@ -160,10 +161,8 @@ bool EditProperties(TMDIChild& window, const DialogExec& exec)
         }
         return confirmed;
     }
-    // NEEDS (stave attributes dialog, not built yet): without a focus
-    // object Properties opens the stave's attributes.
     if (!PropertiesFocusExists())
-        return false;
+        return StaveAttributesDialog(window, exec);
     Selection.assign(2, TSelectionEntry{});
     Selection[1].stave = std::uint16_t(FocusStave);
     Selection[1].object = std::uint8_t(FocusObject);
@@ -180,8 +179,7 @@ void EditAttributes(TMDIChild& window)
         EditProperties(window, ExecModal);
         return;
     }
-    // NEEDS (stave attributes dialog, not built yet): otherwise the
-    // attributes of the current stave.
+    StaveAttributesDialog(window, ExecModal);
 }
 
 void ShowExtendedProperties(TMDIChild&)

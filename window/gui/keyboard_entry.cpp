@@ -1,4 +1,5 @@
 #include "window/gui/keyboard_entry.h"
+#include "window/gui/stave_commands.h"
 
 #include "dialogs/programmer_info.h"
 #include "model/horizontal_measures.h"
@@ -56,6 +57,18 @@ namespace keyboard_detail {
 // FormKeyDown); reset at the end of every key-up.
 unsigned LastShift = 0;
 
+// The last key that went down other than Shift, Ctrl and Alt, with the
+// modifiers held then: its key-up acts with those modifiers, also when the
+// user let go of Shift or Ctrl first.
+struct PressedKey {
+    int key = 0;
+    unsigned modifiers = 0;
+    Qt::KeyboardModifiers qtModifiers;
+};
+PressedKey LastPressed;
+
+constexpr unsigned ModifierKeys = ssShift | ssAlt | ssCtrl;
+
 bool FocusSelected()
 {
     return EditState.focusSelected;
@@ -99,9 +112,9 @@ void RefreshPalette()
 
 // A command of the window already took this key combination through its
 // shortcut when the key went down; its key-up must not act again.
-bool TakenByShortcut(TMDIChild& window, const QKeyEvent& event)
+bool TakenByShortcut(TMDIChild& window, QKeyCombination keys)
 {
-    const QKeySequence pressed(event.keyCombination());
+    const QKeySequence pressed(keys);
     const ScoreCommands& commands = window.Commands();
     for (const std::string& name : commands.Names()) {
         const ScoreCommand* command = commands.Find(name);
@@ -570,9 +583,13 @@ void KeyUpCtrl(TMDIChild& window, int key)
         ChangeEditMode(emSymbol);
         return;
     case VK_OEM_4:
+        if (EditMode == emMusic && !ObjectPending && !FocusSelected()) {
+            StaveAttributesDialog(window, ExecModal);
+            return;
+        }
+        TextKeyUp(window, key, ssCtrl);
+        return;
     case VK_OEM_6:
-        // NEEDS (stave attributes dialog): Ctrl+[ opens the stave
-        // attributes in music mode.
         TextKeyUp(window, key, ssCtrl);
         return;
     default:
@@ -637,6 +654,8 @@ bool ScoreKeyDown(TMDIChild& window, QKeyEvent& event)
 {
     const int key = VirtualKeyOf(event);
     const unsigned shift = ShiftStateOf(event);
+    if (key != VK_SHIFT && key != VK_CONTROL && key != VK_MENU && !event.isAutoRepeat())
+        keyboard_detail::LastPressed = {key, shift & keyboard_detail::ModifierKeys, event.modifiers()};
     try {
         FormKeyDown(window, key, shift);
         if (EditMode == emText) {
@@ -673,12 +692,20 @@ bool ScoreKeyUp(TMDIChild& window, QKeyEvent& event)
     // A held key repeats its press, but comes up once.
     if (event.isAutoRepeat())
         return true;
-    if (keyboard_detail::TakenByShortcut(window, event)) {
+    const int key = VirtualKeyOf(event);
+    unsigned shift = ShiftStateOf(event);
+    QKeyCombination keys = event.keyCombination();
+    if (key == keyboard_detail::LastPressed.key) {
+        shift = (shift & ~keyboard_detail::ModifierKeys) | keyboard_detail::LastPressed.modifiers;
+        keys = QKeyCombination(keyboard_detail::LastPressed.qtModifiers, Qt::Key(event.key()));
+        keyboard_detail::LastPressed = {};
+    }
+    if (keyboard_detail::TakenByShortcut(window, keys)) {
         keyboard_detail::LastShift = 0;
         return true;
     }
     try {
-        FormKeyUp(window, VirtualKeyOf(event), ShiftStateOf(event));
+        FormKeyUp(window, key, shift);
     } catch (const std::system_error& e) {
         ErrorBox(e.what());
     }

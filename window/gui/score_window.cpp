@@ -41,6 +41,7 @@
 #include "window/gui/rulers.h"
 #include "window/gui/bar_commands.h"
 #include "window/gui/curve_commands.h"
+#include "window/gui/options_command.h"
 #include "window/gui/reflow_command.h"
 #include "window/gui/stave_commands.h"
 #include "window/gui/line_tool_bars.h"
@@ -369,6 +370,7 @@ void TMDIChild::FormCreate()
     InstallBarCommands(*commands_);
     InstallStaveCommands(*commands_);
     InstallReflowCommands(*commands_);
+    InstallOptionsCommands(*commands_);
     // Every command's shortcut acts while the window has the focus, whether
     // or not the command has a menu item.
     for (const std::string& name : commands_->Names())

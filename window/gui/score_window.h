@@ -51,6 +51,9 @@ struct ScoreWindowHooks {
     // The close question for a modified score: 1 save, 2 keep the window,
     // 900 close without saving. Without it a Yes / No / Cancel box asks.
     std::function<int()> closeQuestion;
+    // The frame's options command for this window; true when the page is
+    // to be redrawn.
+    std::function<bool(TMDIChild& window)> options;
 };
 void SetScoreWindowHooks(ScoreWindowHooks hooks);
 const ScoreWindowHooks& GetScoreWindowHooks();

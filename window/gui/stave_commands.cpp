@@ -1,5 +1,6 @@
 #include "window/gui/stave_commands.h"
 
+#include "dialogs/stave_attributes_dialog.h"
 #include "dialogs/system_wizard_dialog.h"
 #include "dialogs/vertical_spacing_dialog.h"
 #include "files/system_wizard_apply.h"
@@ -15,8 +16,10 @@
 #include "model/score.h"
 #include "model/strings.h"
 #include "playback/performance_timing.h"
+#include "playback/stave_voices.h"
 #include "window/edit_state.h"
 #include "window/placing.h"
+#include "window/stave_attributes.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/score_window.h"
 
@@ -275,6 +278,25 @@ bool RunSystemWizardCommand(TMDIChild& window, const DialogExec& exec)
     });
 }
 
+bool StaveAttributesDialog(TMDIChild& window, const DialogExec& exec)
+{
+    const int n = CurStave;
+    if (n < 1 || n > NStaves)
+        return false;
+    Tbindform form(&window);
+    form.Preset(StaveAttributesOf(n), n == NStaves);
+    form.staveHasTwoParts = [n] { return playback::StaveChordsMixed(n, true) == 2; };
+    if (exec(form) != QDialog::Accepted)
+        return false;
+    {
+        EditTransaction edit(UndoScope::None());
+        ApplyStaveAttributes(edit, n, form.Answers(), window.PageImageHeight());
+    }
+    window.SetCurrentStave(n, false);
+    Frame().ShowStaveInfo();
+    return true;
+}
+
 void StrongRepaginateScore(TMDIChild& window)
 {
     if (EditMode != emMusic || NStaves < 1)
@@ -315,8 +337,8 @@ void InstallStaveCommands(ScoreCommands& commands)
     add("Chopright", "Cut " + stave + " &right at the cursor", "", "&Stave",
         [](TMDIChild& w) { Cut(w, ChopRight); });
     add("Sortstaveitem", "&Sort stave", "", "&Stave", SortStave);
-    // NEEDS (stave attributes dialog): "Properties" (acStaveAttributes)
-    // opens the stave's attributes and system construction.
+    add("acStaveAttributes", "Properties", "", "&Stave",
+        [](TMDIChild& w) { StaveAttributesDialog(w, ExecModal); });
 
     ScoreCommand pageBreak = MakeScoreCommand("miPageBreakAfter", "Page Break After", "", "S&ystem",
                                               TogglePageBreakAfter);

@@ -32,6 +32,10 @@ bool AdjustVerticalSpacing(TMDIChild& window, const DialogExec& exec);
 // system, append one, save one) is done as one edit. True when the score
 // changed.
 bool RunSystemWizardCommand(TMDIChild& window, const DialogExec& exec);
+// "Properties" of the stave: the stave attributes and system construction
+// dialog on the current stave; OK writes its answers as one edit. True when
+// the score changed.
+bool StaveAttributesDialog(TMDIChild& window, const DialogExec& exec);
 // "Strong Repaginate": asks the gap between systems and puts every system
 // on the pages afresh; stave 1 becomes current.
 void StrongRepaginateScore(TMDIChild& window);

@@ -1,0 +1,47 @@
+// The frame's side of the options: the Options menu, the options dialog it
+// keeps for the whole run, and what the frame itself follows after OK.
+
+#include "app/main_form.h"
+
+#include "dialogs/options_dialog.h"
+#include "model/score.h"
+#include "render/gui/printer_metrics.h"
+#include "window/gui/score_commands.h"
+#include "window/gui/score_window.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabBar>
+
+void TMainForm::CreateOptionForm()
+{
+    optionForm_ = new TOptionForm2(this);
+    optionForm_->SetPrinters(printers_.get(), pageMetrics_.get());
+
+    QMenu* options = menuBar()->addMenu("&Options");
+    options->setObjectName("FrameOptionsMenu");
+    QAction* configure = AddFrameAction("acOptions", "&Configure", "Ctrl+O", &TMainForm::acOptionsExecute);
+    options->addAction(configure);
+
+    ScoreWindowHooks hooks = GetScoreWindowHooks();
+    hooks.options = [this](TMDIChild& window) {
+        return RunOptionsDialog(*optionForm_, *this, &window).redraw;
+    };
+    SetScoreWindowHooks(hooks);
+}
+
+void TMainForm::acOptionsExecute()
+{
+    if (scoreWindow_) {
+        scoreWindow_->Commands().Run("acOptions");
+        return;
+    }
+    RunOptionsDialog(*optionForm_, *this, nullptr);
+}
+
+void TMainForm::RecaptionPageTabs()
+{
+    for (int i = 0; i < pgControl_->count(); ++i)
+        pgControl_->setTabText(i, QString::number(ScoreSettings.startpage + i));
+}

@@ -1,0 +1,289 @@
+#include "window/gui/options_command.h"
+
+#include "dialogs/bagpipe_options_dialog.h"
+#include "dialogs/options_dialog.h"
+#include "files/load_score.h"
+#include "layout/bar_numbers.h"
+#include "layout/page_setup.h"
+#include "model/blocks.h"
+#include "model/edit_transaction.h"
+#include "model/frame.h"
+#include "model/measures.h"
+#include "model/messages.h"
+#include "model/score.h"
+#include "model/stave_scans.h"
+#include "playback/performance_timing.h"
+#include "window/gui/file_commands.h"
+#include "window/gui/page_layout_commands.h"
+#include "window/gui/score_commands.h"
+#include "window/gui/score_window.h"
+
+#include <QAction>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+namespace options_command_detail {
+
+const char* const GraphicsFormatText =
+    "Important note:\n\nYou have changed an important Troubleshooting option.\n\nYOU MUST CLOSE DOWN Scorvane "
+    "and restart it before printing again or this program may crash.";                                   // 760
+constexpr std::size_t PrinterNameLength = 50;
+// A stave size within this of the old one is no change.
+constexpr double SameStaveSize = 0.002;
+
+// The colours the dialog edits, in its type order.
+std::array<Colour*, ColourTypeCount> EditedColours()
+{
+    return {&PaperColour,     &PutativeColour,  &InvisibleColour, &EditColour,
+            &SelectingColour, &UniversalColour, &ReplicateColour, &TransposeColour,
+            &ImmobileColour,  &ModnoteColour,   &WarningColour,   &CursorColour};
+}
+
+// A change of one of these shows on the page at once.
+constexpr std::array<int, 7> RedrawnColours = {ctUniversal, ctPaper, ctTranspose, ctImmobile,
+                                               ctInvisible, ctModnote, ctCursor};
+
+bool SameStaveGeometry(const TPageRecord& a, double aSize, const TPageRecord& b, double bSize)
+{
+    return !PageRecordChanged(a, b) && std::abs(aSize - bSize) <= SameStaveSize;
+}
+
+// The score's page layout as the dialog's Score page left it: the staves
+// fitted to the new usable width, then the new stave size.
+void ApplyScorePageLayout(TOptionForm2& dialog, TMDIChild& window)
+{
+    const PageLayoutServices services = WindowPageLayoutServices(window);
+    const PageGeometry old{PageLayout, StaveSize};
+    const double oldSize = StaveSize;
+    if (PageRecordChanged(dialog.ScorePageRecord, PageLayout)) {
+        const int oldWidth = int(UsableWidthPixels(PageLayout, StaveSize));
+        EditTransaction edit(UndoScope::WholeScore());
+        PageLayout = dialog.ScorePageRecord;
+        if (!FitStavesToWidth(window, edit, int(UsableWidthPixels(PageLayout, StaveSize)), oldWidth, true, old, services))
+            return;
+    }
+    if (dialog.ScoreStaveSize > 0 && std::abs(dialog.ScoreStaveSize - oldSize) > SameStaveSize)
+        ApplyLayoutChange(window, true, 0, dialog.ScoreStaveSize, oldSize, services);
+}
+
+} // namespace options_command_detail
+} // namespace
+
+void ApplyGHBMusic(bool on)
+{
+    ApplyBagpipeSwitch(on ? 1 : 0);
+}
+
+void FillOptionsDialog(TOptionForm2& dialog, const TFrameSettings& frame, TMDIChild* window)
+{
+    using namespace options_command_detail;
+    dialog.SetPrinterName(ChosenPrinter);
+    dialog.SetScorePageVisible(window != nullptr);
+
+    dialog.SetUserLevel(UserLevel);
+    dialog.SetScrollbars(ScrollBarsOn);
+    if (window)
+        ShowScoreScrollBars(ScrollBarsOn, false);
+    dialog.SetScrollSpeed(ScrollSpeed);
+    dialog.SetHardSpace(HardSpaceOn);
+    dialog.SetRulers(RulersOn);
+    dialog.SetAllowABC(ABCOn);
+    dialog.SetCursorType(CursorShape);
+    dialog.SetCursorThickness(CursorThickness);
+    dialog.SetNoTemplates(!TemplatesOn);
+    dialog.SetBackups(BackupsOn);
+    dialog.SetAllClefs(AllClefs);
+    dialog.SetAllDots(ThreeDots);
+    dialog.SetLineWidth(DefaultLineWidth);
+    dialog.SetCurveWidth(DefaultCurveDepth);
+    dialog.SetBritish(Terminology == 0);
+    dialog.SetPulse(ScoreSettings.pulse);
+    dialog.SetFullBarRestSemibreve(ScoreSettings.fullbarrest);
+    dialog.SetGraphicsFormat2(DIBPrinting);
+    dialog.SetPrinterResets(PrinterResets != 0);
+    dialog.SetPrintMethod2(PrintAlgo2);
+    dialog.SetSpacing(ScoreSettings.spacing);
+    dialog.SetInches(MeasureUnits == 0);
+    dialog.SetAutoSave(AutoBackupOn);
+    dialog.SetBackupMinutes(BackupInterval);
+    dialog.SetWithNaturals(NaturalsInKeyChange);
+    dialog.SetObjectsUnlocked(ObjectsUnlocked);
+    dialog.SetAnnotation(AnnotationFlags);
+    dialog.SetBlockOutline(OutlineBlock);
+
+    dialog.ScorePageRecord = PageLayout;
+    dialog.DialogDefaultStaveSize = DefaultStaveSize;
+    dialog.ScoreStaveSize = StaveSize;
+    dialog.PageLayoutChanged = false;
+    if (window) {
+        dialog.SetFirstBarNumber(std::max<int>(1, NStaves > 0 ? Stave(1).sbarn : 1));
+        dialog.ScoreFileName = window->FileName();
+    }
+
+    dialog.SetFirstPageNumber(ScoreSettings.startpage);
+    dialog.SetStartPicture(StartPictureChoice);
+    dialog.SetBagpipeMusic(ScoreSettings.bagpipe ? 1 : 0);
+    dialog.SetQuarterTones(ScoreSettings.quartertones);
+    const std::array<Colour*, ColourTypeCount> colours = EditedColours();
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        dialog.WorkColours[i] = *colours[i];
+    dialog.SetSchemeColour(frame.colour);
+    dialog.SetRandomScheme(frame.randomColour);
+}
+
+OptionsOutcome ApplyOptionsDialog(TOptionForm2& dialog, OptionsFrame& frame, TMDIChild* window,
+                                  std::uint8_t terminologyBefore)
+{
+    using namespace options_command_detail;
+    OptionsOutcome outcome;
+    outcome.confirmed = true;
+    outcome.terminologyBefore = terminologyBefore;
+
+    const std::array<Colour*, ColourTypeCount> colours = EditedColours();
+    for (int type : RedrawnColours)
+        outcome.redraw = outcome.redraw || dialog.WorkColours[std::size_t(type)] != *colours[std::size_t(type)];
+    outcome.redraw = outcome.redraw || dialog.GetCursorThickness() != CursorThickness;
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        *colours[i] = dialog.WorkColours[i];
+    CursorThickness = dialog.GetCursorThickness();
+    TFrameSettings& settings = frame.FrameSettings();
+    settings.colour = dialog.GetSchemeColour();
+    settings.randomColour = dialog.GetRandomScheme();
+
+    UserLevel = std::uint8_t(dialog.GetUserLevel());
+    frame.UpdateMenuItems();
+
+    ScrollBarsOn = dialog.GetScrollbars();
+    ScrollSpeed = dialog.GetScrollSpeed();
+    RulersOn = dialog.GetRulers();
+    if (window) {
+        ShowScoreScrollBars(ScrollBarsOn, false);
+        window->ShowStaveCursor(false);
+        CursorShape = dialog.GetCursorType();
+        window->ShowStaveCursor(true);
+    } else {
+        CursorShape = dialog.GetCursorType();
+    }
+
+    BackupsOn = dialog.GetBackups();
+    AllClefs = dialog.GetAllClefs();
+    ThreeDots = dialog.GetAllDots();
+    DefaultLineWidth = dialog.GetLineWidth();
+    DefaultCurveDepth = dialog.GetCurveWidth();
+    Terminology = dialog.GetBritish() ? 0 : 1;
+
+    // The score's own options exist only while a score is open.
+    if (window) {
+        ScoreSettings.pulse = std::uint8_t(dialog.GetPulse());
+        ScoreSettings.spacing = std::uint8_t(dialog.GetSpacing());
+        ScoreSettings.fullbarrest = std::uint8_t(dialog.GetFullBarRestSemibreve());
+        ScoreSettings.quartertones = dialog.GetQuarterTones();
+    }
+    ABCOn = dialog.GetAllowABC();
+
+    if (dialog.GetGraphicsFormat2() != DIBPrinting)
+        if (MessageBoxes* boxes = GetMessageBoxes())
+            boxes->Show(MessageKind::Warning, "Warning", GraphicsFormatText);
+    DIBPrinting = dialog.GetGraphicsFormat2();
+    PrinterResets = dialog.GetPrinterResets() ? 1 : 0;
+    PrintAlgo2 = dialog.GetPrintMethod2();
+    HardSpaceOn = dialog.GetHardSpace();
+    AutoBackupOn = dialog.GetAutoSave();
+    BackupInterval = dialog.GetBackupMinutes();
+    NaturalsInKeyChange = dialog.GetWithNaturals();
+    TemplatesOn = !dialog.GetNoTemplates();
+    ObjectsUnlocked = dialog.GetObjectsUnlocked();
+    AnnotationFlags = dialog.GetAnnotation() ? 255 : 0;
+    OutlineBlock = dialog.GetBlockOutline();
+    MeasureUnits = dialog.GetInches() ? 0 : 1;
+    DefaultStaveSize = dialog.DialogDefaultStaveSize;
+
+    ChosenPrinter = dialog.GetPrinterName().substr(0, PrinterNameLength);
+    StartPictureChoice = dialog.GetStartPicture();
+    frame.ShowABCItems(ABCOn);
+    if (!window) {
+        if (Terminology != terminologyBefore)
+            frame.LoadTutorialText();
+        return outcome;
+    }
+
+    // The bagpipe switch and the first bar number change the staves: one
+    // undoable step, renumbered as it commits.
+    const bool bagpipe = dialog.GetBagpipeMusic() == 1;
+    const bool renumber = NStaves > 0 && dialog.GetFirstBarNumber() != Stave(1).sbarn;
+    if (bagpipe != ScoreSettings.bagpipe || renumber) {
+        EditTransaction edit(UndoScope::AllStaves());
+        ApplyGHBMusic(bagpipe);
+        if (renumber) {
+            Stave(1).sbarn = std::uint16_t(dialog.GetFirstBarNumber());
+            edit.AtCommit([] {
+                RenumberBars(PerformanceTiming(), 1, NStaves, Stave(1).sbarn, "", false, 0, 0, false,
+                             ScoreSettings.barnumtype, ScoreSettings.barnumfreq);
+            });
+        }
+        edit.Changed(1, NStaves);
+        edit.ChangedPage();
+        outcome.redraw = outcome.redraw || renumber;
+    } else {
+        ApplyGHBMusic(bagpipe);
+    }
+
+    if (dialog.GetFirstPageNumber() != ScoreSettings.startpage) {
+        ScoreSettings.startpage = std::uint16_t(dialog.GetFirstPageNumber());
+        frame.RecaptionPageTabs();
+    }
+    if (TBackupTimer* timer = BackupTimerOf(window))
+        timer->ApplySettings();
+
+    window->SetModified(true);
+    if (dialog.PageLayoutChanged
+        && !SameStaveGeometry(dialog.ScorePageRecord, dialog.ScoreStaveSize, PageLayout, StaveSize))
+        ApplyScorePageLayout(dialog, *window);
+    if (Terminology != terminologyBefore)
+        frame.LoadTutorialText();
+    outcome.redraw = outcome.redraw || dialog.OptionsChanged;
+    return outcome;
+}
+
+OptionsOutcome RunOptionsDialog(TOptionForm2& dialog, OptionsFrame& frame, TMDIChild* window)
+{
+    const std::uint8_t terminology = Terminology;
+    FillOptionsDialog(dialog, frame.FrameSettings(), window);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return ApplyOptionsDialog(dialog, frame, window, terminology);
+}
+
+// ---------------------------------------------------------------------------
+// Bagpipe music
+
+bool FormatForBagpipeMusic(TMDIChild& window)
+{
+    TGHBopts dialog(&window);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    SetGhbStyle(dialog.GetGraceStemsUp(), dialog.GetGraceThreeBeams(), dialog.GetLargeStemsDown(),
+                dialog.GetImpliedKeySig(), dialog.GetTransposeUp(), dialog.GetBagpipeSound(),
+                dialog.GetGHBTemperament(), dialog.NothingChosen());
+    return true;
+}
+
+void InstallOptionsCommands(ScoreCommands& commands)
+{
+    commands.Add(MakeScoreCommand("acOptions", "Options", "Ctrl+O", "&Options", [](TMDIChild& window) {
+        const bool rulers = RulersOn;
+        const ScoreWindowHooks& hooks = GetScoreWindowHooks();
+        if (!hooks.options)
+            return;
+        const bool redraw = hooks.options(window);
+        ApplyGHBMusic(ScoreSettings.bagpipe);
+        if (rulers != RulersOn)
+            window.ShowRulers(RulersOn, true);
+        if (redraw)
+            window.Repaint(EditDamage::Page());
+    }));
+    commands.Add(MakeScoreCommand("FormatforGHB1", "Format for bagpipe music", "", "&Tools",
+                                  [](TMDIChild& window) { FormatForBagpipeMusic(window); }));
+}
