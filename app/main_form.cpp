@@ -13,6 +13,7 @@
 #include "files/save_score.h"
 #include "files/templates.h"
 #include "model/debug_options.h"
+#include "model/help.h"
 #include "model/messages.h"
 #include "model/report_window.h"
 #include "model/services.h"
@@ -164,6 +165,7 @@ TMainForm::TMainForm(QWidget* parent)
     // Tests install their own recorder of message boxes first.
     if (!GetMessageBoxes())
         SetMessageBoxes(new QtMessageBoxes(this));
+    CreateHelpRouter();
 
     labInfo_ = new QLabel(this);
     labInfo_->setObjectName("LabInfo");
@@ -207,7 +209,7 @@ TMainForm::TMainForm(QWidget* parent)
     // its data folder, so that is the folder that must be writable.
     FolderNotWritable = !platform::FolderWritable(platform::DataFolder());
     ProgramFolderReadOnly = FolderNotWritable;
-    NotationGuidePresent = FrameFileExists(fs::path(platform::ResourceFolder()) / "NOTATION.CHM");
+    NotationGuidePresent = NotationGuideFound();
     closingFlag_ = false;
     setWindowTitle(FrameProductTitle);
     labcoords_->clear();
@@ -278,12 +280,16 @@ TMainForm::TMainForm(QWidget* parent)
     CreateOptionForm();
     // After the Options menu, so User and Help follow it.
     BuildInformationMenus();
+    BuildHelpMenu();
     SetFrame(this);
 }
 
 TMainForm::~TMainForm()
 {
     SetFrame(nullptr);
+    if (helpViewer_ && GetHelpViewer() == helpViewer_.get())
+        SetHelpViewer(nullptr);
+    ApplicationHelpFile.clear();
     ScoreWindowHooks hooks = GetScoreWindowHooks();
     hooks.options = nullptr;
     SetScoreWindowHooks(hooks);

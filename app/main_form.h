@@ -2,6 +2,7 @@
 
 #include "model/frame.h"
 #include "model/frame_settings.h"
+#include "model/help.h"
 #include "window/gui/options_command.h"
 #include "window/gui/print_commands.h"
 
@@ -83,6 +84,10 @@ public:
     // separator N4 and followed by a separator of their own.
     void RebuildFileMenu();
     QMenu* FileMenu() const { return fileMenu_; }
+    // The Help menu: the program's help through the help router, and the
+    // guide to good notation.
+    QMenu* HelpMenu() const { return helpMenu_; }
+    THelpRouter& HelpRouter() { return *helpRouter_; }
     QAction* FrameAction(const std::string& name) const;
 
     // The desktop session is ending: a modified score is asked about as
@@ -205,6 +210,8 @@ private:
     // At the first activation: the tip when tips are on and no score was
     // named on the command line.
     void ShowStartupTip();
+    void CreateHelpRouter();
+    void BuildHelpMenu();
     void CreateOptionForm();
     QAction* AddFrameAction(const char* name, const QString& caption, const QString& shortcut,
                             void (TMainForm::*run)());
@@ -220,7 +227,10 @@ private:
     QPointer<TMDIChild> scoreWindow_;
     TOptionForm2* optionForm_ = nullptr;
 
+    std::unique_ptr<THelpRouter> helpRouter_;
+    std::unique_ptr<class QtHelpViewer> helpViewer_;
     QMenu* fileMenu_ = nullptr;
+    QMenu* helpMenu_ = nullptr;
     QAction* n4_ = nullptr;
     QAction* acExit_ = nullptr;
     std::vector<QAction*> historyItems_;

@@ -38,7 +38,8 @@ Taccidattform::Taccidattform(int selectedCount, bool quarterTones, QWidget* pare
         MakeDialogButtonRow(this, {.ok = {"bbOK", "O&K"},
                                    .cancel = {"bbCancel", "&Cancel"},
                                    .explain = {"bbExplain", "Explain"},
-                                   .guide = {"bbGuide", "Guide", "Give access to the guide on accidentals"}});
+                                   .guide = {"bbGuide", "Guide", "Give access to the guide on accidentals"},
+                                   .guideType = otAccidental});
     rgType_->setWhatsThis("The kind of every selected accidental.");
     rgSize_->setWhatsThis("Small accidentals go with cue and grace notes.");
     rgcourtesy_->setWhatsThis("A courtesy accidental is shown in brackets.");

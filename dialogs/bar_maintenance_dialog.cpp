@@ -5,6 +5,7 @@
 #include "model/font_text.h"
 #include "model/score.h"
 #include "render/gui/text_metrics.h"
+#include "widgets/popup_help.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -19,7 +20,6 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
-#include <QWhatsThis>
 
 #include <algorithm>
 
@@ -158,7 +158,7 @@ TBarform::TBarform(QWidget* parent)
 
     connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(explainButton_, &QPushButton::clicked, this, [] { QWhatsThis::enterWhatsThisMode(); });
+    connect(explainButton_, &QPushButton::clicked, this, [] { StartHelpMode(); });
     connect(fontButton_, &QPushButton::clicked, this, [this] { ChooseFont(); });
     connect(operations_, &QButtonGroup::idClicked, this, [this](int) { ShowOperation(GetOperation()); });
     connect(positions_, &QButtonGroup::idClicked, this, [this](int) { UpdateFrequencyVisibility(); });

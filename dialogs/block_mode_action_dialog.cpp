@@ -2,6 +2,7 @@
 
 #include "widgets/dialog_look.h"
 #include "model/frame.h"
+#include "widgets/popup_help.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -11,7 +12,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWhatsThis>
 
 #include <cstring>
 
@@ -74,7 +74,7 @@ Tblockmodeaction::Tblockmodeaction(QWidget* parent)
     bbHelp_->setObjectName("bbHelp");
     bbHelp_->setToolTip("Press this button twice for help");
     bbHelp_->setAutoDefault(false);
-    connect(bbHelp_, &QPushButton::clicked, this, [] { QWhatsThis::enterWhatsThisMode(); });
+    connect(bbHelp_, &QPushButton::clicked, this, [] { StartHelpMode(); });
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(bbHelp_);

@@ -5,6 +5,7 @@
 #include "model/groups.h"
 #include "model/messages.h"
 #include "model/score.h"
+#include "widgets/popup_help.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -14,7 +15,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
-#include <QWhatsThis>
 
 namespace {
 namespace choosepart_detail {
@@ -104,7 +104,7 @@ Tchooseform::Tchooseform(QWidget* parent)
 
     connect(bbok_, &QPushButton::clicked, this, &Tchooseform::accept);
     connect(bbcancel_, &QPushButton::clicked, this, &Tchooseform::reject);
-    connect(bbexplain_, &QPushButton::clicked, this, [] { QWhatsThis::enterWhatsThisMode(); });
+    connect(bbexplain_, &QPushButton::clicked, this, [] { StartHelpMode(); });
     connect(sestartsys_, &QSpinBox::valueChanged, this, [this] { sestartsysChange(); });
     connect(seendsys_, &QSpinBox::valueChanged, this, [this] { seendsysChange(); });
 

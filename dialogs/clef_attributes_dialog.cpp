@@ -42,7 +42,8 @@ Tclefattr::Tclefattr(int selectedCount, QWidget* parent)
         MakeDialogButtonRow(this, {.ok = {"bbOK", "O&K"},
                                    .cancel = {"bbCancel", "&Cancel"},
                                    .explain = {"bbExplain", "Explain"},
-                                   .guide = {"bbGuide", "Guide", "Press to access the good notation guide to clefs"}});
+                                   .guide = {"bbGuide", "Guide", "Press to access the good notation guide to clefs"},
+                                   .guideType = otClef});
     auto* groups = new QHBoxLayout;
     groups->addWidget(rgTYpe_);
     auto* right = new QVBoxLayout;

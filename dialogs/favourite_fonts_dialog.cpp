@@ -8,6 +8,7 @@
 #include "model/messages.h"
 #include "model/strings.h"
 #include "widgets/dialog_look.h"
+#include "widgets/popup_help.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -17,7 +18,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QWhatsThis>
 
 namespace {
 
@@ -100,7 +100,7 @@ Tfavfontform::Tfavfontform(QWidget* parent)
 
     connect(bbOK_, &QPushButton::clicked, this, &QDialog::accept);
     connect(bbAbort, &QPushButton::clicked, this, &QDialog::reject);
-    connect(bbExplain, &QPushButton::clicked, this, [] { QWhatsThis::enterWhatsThisMode(); });
+    connect(bbExplain, &QPushButton::clicked, this, [] { StartHelpMode(); });
 
     ApplyDialogLook(this);
     SetMode(ChooseMode);

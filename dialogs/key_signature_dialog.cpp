@@ -47,7 +47,8 @@ TKeysigDialog::TKeysigDialog(QWidget* parent)
         MakeDialogButtonRow(this, {.ok = {"OKBtn", "&OK"},
                                    .cancel = {"CancelBtn", "&Cancel"},
                                    .explain = {"HelpBtn", "Explain", "Press this button twice for help"},
-                                   .guide = {"bbGuide", "&Guide", "Access Good Notation Guide"}});
+                                   .guide = {"bbGuide", "&Guide", "Access Good Notation Guide"},
+                                   .guideType = otKeysig});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(panel);
     layout->addLayout(buttons.layout);

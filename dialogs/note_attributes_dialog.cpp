@@ -211,7 +211,8 @@ TNoteAttForm::TNoteAttForm(QWidget* parent)
         MakeDialogButtonRow(this, {.ok = {"bbOK", "O&K"},
                                    .cancel = {"bbCancel", "Cancel"},
                                    .explain = {"bbHelp", "Explain", "Press this button twice for help"},
-                                   .guide = {"bbguide", "Guide", "Read the notation guide on notes"}});
+                                   .guide = {"bbguide", "Guide", "Read the notation guide on notes"},
+                                   .guideType = otNote});
     bbguide_ = buttons.guide;
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pages_);

@@ -1,6 +1,7 @@
 #include "dialogs/shape_tools_dialog.h"
 
 #include "widgets/dialog_look.h"
+#include "widgets/popup_help.h"
 #include "widgets/radio_group.h"
 
 #include <QFrame>
@@ -8,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QWhatsThis>
 
 namespace {
 
@@ -66,7 +66,7 @@ TToolsform::TToolsform(QWidget* parent)
     layout->addWidget(panel);
     layout->addLayout(side);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(explain, &QPushButton::clicked, this, [] { QWhatsThis::enterWhatsThisMode(); });
+    connect(explain, &QPushButton::clicked, this, [] { StartHelpMode(); });
     ApplyDialogLook(this, true);
     SetWidgetColour(rgcolour_, 0xFFFFFF);
 }

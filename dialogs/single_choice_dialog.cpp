@@ -47,6 +47,8 @@ TSingleDialog::TSingleDialog(TScoreObject& object, bool& nextCurveDotted, QWidge
     setObjectName("TSingleDialog");
     const TToolChoiceLook look = ToolChoiceLook(object_);
     helpContext_ = look.helpContext;
+    // F1 opens the topic of the choice being made.
+    setProperty("helpContext", helpContext_);
 
     group_ = new TRadioGroup("RadioGroup1", QString::fromStdString(look.caption), ItemsOf(look), look.columns, this);
     SetWidgetColour(group_, 0xFFFFFF);

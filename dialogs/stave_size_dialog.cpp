@@ -4,6 +4,7 @@
 #include "model/messages.h"
 #include "model/score.h"
 #include "model/stave_size.h"
+#include "widgets/popup_help.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -18,7 +19,6 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWhatsThis>
 
 namespace {
 
@@ -139,7 +139,7 @@ Tstavesizedlg::Tstavesizedlg(QWidget* parent)
     connect(timerUserEntry_, &QTimer::timeout, this, &Tstavesizedlg::MatchStandardSize);
     connect(bbOK_, &QPushButton::clicked, this, &Tstavesizedlg::OkClicked);
     connect(bbcancel_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(bbExplain_, &QPushButton::clicked, this, [] { QWhatsThis::enterWhatsThisMode(); });
+    connect(bbExplain_, &QPushButton::clicked, this, [] { StartHelpMode(); });
 
     ApplyDialogLook(this);
     // This dialog lightens its panels as much as its group boxes.

@@ -4,6 +4,7 @@
 #include "model/symbols.h"
 #include "render/gui/draw_glyph.h"
 #include "widgets/dialog_look.h"
+#include "widgets/popup_help.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -19,7 +20,6 @@
 #include <QScrollBar>
 #include <QToolTip>
 #include <QVBoxLayout>
-#include <QWhatsThis>
 
 #include <initializer_list>
 
@@ -76,7 +76,7 @@ TSymbolForm::TSymbolForm(QWidget* parent)
     connect(bbAbort_, &QPushButton::clicked, this, &QDialog::reject);
     connect(bbExplain_, &QPushButton::clicked, this, [this] {
         helpClick_ = true;
-        QWhatsThis::enterWhatsThisMode();
+        StartHelpMode();
     });
     // Only the user's click switches the hints; ticking from code does not.
     connect(cbhints_, &QCheckBox::clicked, this, [this](bool on) { hintsShown_ = on; });

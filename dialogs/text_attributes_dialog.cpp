@@ -162,7 +162,8 @@ TTextAttDialog::TTextAttDialog(int selectedCount, QWidget* parent)
         this, {.ok = {"OKBtn", "&OK"},
                .cancel = {"CancelBtn", "&Cancel"},
                .explain = {"HelpBtn", "Explain", "Press this button twice to find out what it does"},
-               .guide = {"bbGuide", "&Guide", "Access Good notation Guide for lyrics"}});
+               .guide = {"bbGuide", "&Guide", "Access Good notation Guide for lyrics"},
+               .guideType = otPageText});
     okBtn_ = buttons.ok;
     memo1_->setWhatsThis("The words of the selected texts, one line each. Edit them here.");
     groupBox1->setWhatsThis("Yes or No sets the attribute on every selected text; No change leaves each as it is.");

@@ -83,7 +83,8 @@ Ttimesigdialog::Ttimesigdialog(QWidget* parent)
         MakeDialogButtonRow(this, {.ok = {"bbOK", "&OK"},
                                    .cancel = {"bbCancel", "&Cancel"},
                                    .explain = {"bbExplain", "Explain"},
-                                   .guide = {"bbGuide", "&Guide", "Access Guide to Good Notation"}});
+                                   .guide = {"bbGuide", "&Guide", "Access Guide to Good Notation"},
+                                   .guideType = otTimesig});
     auto* top = new QHBoxLayout;
     top->addWidget(rgType_);
     top->addWidget(gbOther);

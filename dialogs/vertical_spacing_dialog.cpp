@@ -2,6 +2,7 @@
 
 #include "widgets/dialog_look.h"
 #include "model/edit_transaction.h"
+#include "widgets/popup_help.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -12,7 +13,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-#include <QWhatsThis>
 
 namespace {
 
@@ -86,7 +86,7 @@ TVertJust::TVertJust(QWidget* parent)
 
     connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(explainButton_, &QPushButton::clicked, this, [] { QWhatsThis::enterWhatsThisMode(); });
+    connect(explainButton_, &QPushButton::clicked, this, [] { StartHelpMode(); });
 
     setSpaceType(EqualSizedGaps);
     ApplyDialogLook(this);

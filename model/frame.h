@@ -73,7 +73,7 @@ extern std::vector<std::string> TempoWords;
 // The folder for the program's own files cannot be written: no automatic
 // save is made.
 extern bool FolderNotWritable;
-extern bool NotationGuidePresent;             // "NOTATION.CHM" among the resources
+extern bool NotationGuidePresent;             // the guide to good notation among the help (model/help.h)
 extern bool GifWriterPresent;                 // "DEVER.EXE" beside the program
 extern int PictureFormats;                    // 14: BMP 2, PCX 4, GIF 8 (TIFF 16, PNG 32, EPS 64)
 // The filter of picture open and save dialogs: a name and a pattern for

@@ -93,4 +93,5 @@ const TObjectKind BarlineKind = {
     .ghostForm = TFeedbackForm::SystemDrawer,
     .movingForm = TFeedbackForm::Drawer,
     .toolChoice = TToolChoiceId::Barline,
+    .guideTopic = 8000,
 };

@@ -323,6 +323,7 @@ const TObjectKind HairpinKind = {
     .outline = HairpinOutline,
     .dialog = TKindDialogId::Hairpin,
     .toolChoice = TToolChoiceId::HairpinThickness,
+    .guideTopic = 11000,
 };
 
 // Picked through its hairpin.

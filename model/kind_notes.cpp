@@ -651,6 +651,7 @@ const TObjectKind NoteKind = {
     .ghostForm = TFeedbackForm::Chord,
     .movingForm = TFeedbackForm::Drawer,
     .dialog = TKindDialogId::Note,
+    .guideTopic = 3000,
 };
 
 const TObjectKind AccidentalKind = {
@@ -680,4 +681,5 @@ const TObjectKind AccidentalKind = {
     .ghostForm = TFeedbackForm::Drawer,
     .movingForm = TFeedbackForm::Drawer,
     .dialog = TKindDialogId::Accidental,
+    .guideTopic = 4000,
 };

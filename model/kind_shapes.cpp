@@ -112,4 +112,5 @@ const TObjectKind DrawobjectKind = {
     .drawer = TDrawerId::Shape,
     .screenErases = ShapeDrawnWhite,
     .movingForm = TFeedbackForm::Shape,
+    .guideTopic = 30000,
 };

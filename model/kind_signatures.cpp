@@ -247,6 +247,7 @@ const TObjectKind ClefKind = {
     .movingForm = TFeedbackForm::Glyph,
     .feedbackGlyph = ClefGlyph,
     .dialog = TKindDialogId::Clef,
+    .guideTopic = 5000,
 };
 
 const TObjectKind KeysigKind = {
@@ -275,6 +276,7 @@ const TObjectKind KeysigKind = {
     .ghostForm = TFeedbackForm::Drawer,
     .movingForm = TFeedbackForm::Drawer,
     .dialog = TKindDialogId::Keysig,
+    .guideTopic = 9000,
 };
 
 const TObjectKind TimesigKind = {
@@ -300,6 +302,7 @@ const TObjectKind TimesigKind = {
     .movingForm = TFeedbackForm::Glyph,
     .dialog = TKindDialogId::Timesig,
     .toolChoice = TToolChoiceId::Timesig,
+    .guideTopic = 10000,
 };
 
 const TObjectKind CommonTimeKind = {
@@ -314,4 +317,5 @@ const TObjectKind CommonTimeKind = {
     .ghostForm = TFeedbackForm::Drawer,
     .movingForm = TFeedbackForm::Drawer,
     .toolChoice = TToolChoiceId::TimeSymbol,
+    .guideTopic = 10000,
 };

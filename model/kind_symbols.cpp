@@ -162,6 +162,7 @@ const TObjectKind SymbolRowKind = {
     .drawer = TDrawerId::SymbolRow,
     .ghostForm = TFeedbackForm::GlyphRow,
     .movingForm = TFeedbackForm::GlyphRow,
+    .guideTopic = 30000,
 };
 
 const TObjectKind OtherKind = {
@@ -183,6 +184,7 @@ const TObjectKind OtherKind = {
     .ghostForm = TFeedbackForm::Drawer,
     .movingForm = TFeedbackForm::Drawer,
     .dialog = TKindDialogId::Arpeggio,
+    .guideTopic = 14000,
 };
 
 const TObjectKind DynamicKind = {
@@ -191,4 +193,5 @@ const TObjectKind DynamicKind = {
     .keyword = "dyn",
     .compactBytes = 1,
     .widenExtents = WidenByOwnGlyph,
+    .guideTopic = 11000,
 };

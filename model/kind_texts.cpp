@@ -415,6 +415,7 @@ const TObjectKind PageTextKind = {
     .drawer = TDrawerId::PageText,
     .movingForm = TFeedbackForm::Drawer,
     .dialog = TKindDialogId::Text,
+    .guideTopic = 12000,
 };
 
 const TObjectKind HeadertextKind = {
@@ -440,6 +441,7 @@ const TObjectKind HeadertextKind = {
     .drawer = TDrawerId::PageText,
     .movingForm = TFeedbackForm::Drawer,
     .dialog = TKindDialogId::Text,
+    .guideTopic = 17000,
 };
 
 const TObjectKind FootertextKind = {
@@ -465,6 +467,7 @@ const TObjectKind FootertextKind = {
     .drawer = TDrawerId::Footertext,
     .movingForm = TFeedbackForm::Drawer,
     .dialog = TKindDialogId::Text,
+    .guideTopic = 17000,
 };
 
 const TObjectKind FulltextKind = {

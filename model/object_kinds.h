@@ -358,6 +358,9 @@ struct TObjectKind {
     // for an object of it in hand.
     TKindDialogId dialog = TKindDialogId::None;
     TToolChoiceId toolChoice = TToolChoiceId::None;
+    // The topic of the guide to good notation that tells of the kind (0:
+    // the guide's start page).
+    std::int32_t guideTopic = 0;
 };
 
 // The entries by type code (object_kinds.cpp).

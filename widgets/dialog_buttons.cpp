@@ -1,12 +1,13 @@
 #include "widgets/dialog_buttons.h"
 
 #include "model/frame.h"
+#include "model/help.h"
+#include "widgets/popup_help.h"
 
 #include <QCheckBox>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QWhatsThis>
 
 namespace {
 
@@ -39,10 +40,19 @@ DialogButtonRow MakeDialogButtonRow(QDialog* dialog, const DialogButtons& button
     }
     if (row.cancel)
         QObject::connect(row.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    if (row.explain)
-        QObject::connect(row.explain, &QPushButton::clicked, dialog, [] { QWhatsThis::enterWhatsThisMode(); });
-    if (row.guide)
+    if (row.explain) {
+        // What the button itself does, for a click on it in help mode; a
+        // dialog may say more.
+        row.explain->setWhatsThis("Click this button, then click any part of the box to learn what it does. Esc "
+                                  "leaves without an explanation.");
+        QObject::connect(row.explain, &QPushButton::clicked, dialog, [] { StartHelpMode(); });
+    }
+    if (row.guide) {
         row.guide->setVisible(NotationGuidePresent);
+        if (buttons.guideType >= 0)
+            QObject::connect(row.guide, &QPushButton::clicked, dialog,
+                             [type = buttons.guideType] { ShowHelpForDialog(type); });
+    }
     return row;
 }
 

@@ -25,6 +25,9 @@ struct DialogButtons {
     DialogButton cancel{};
     DialogButton explain{};
     DialogButton guide{};
+    // The object type whose topic of the notation guide the guide button
+    // opens (model/help.h); -1: the dialog connects it itself.
+    int guideType = -1;
 };
 
 struct DialogButtonRow {

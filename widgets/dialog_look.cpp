@@ -1,5 +1,6 @@
 #include "widgets/dialog_look.h"
 
+#include "widgets/dialog_help.h"
 #include "widgets/program_values.h"
 
 #include <QAbstractSpinBox>
@@ -176,6 +177,7 @@ void ApplyDialogLook(QWidget* dialog, bool spareTaggedPanels)
     }
     if (!dialog->findChild<QObject*>(DialogLookPainter::Name, Qt::FindDirectChildrenOnly))
         dialog->installEventFilter(new DialogLookPainter(dialog));
+    InstallDialogHelpKey(dialog);
 }
 
 ColourBitmap MakeTextureBitmap()

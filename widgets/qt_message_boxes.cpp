@@ -1,6 +1,7 @@
 #include "widgets/qt_message_boxes.h"
 
 #include "widgets/dialog_look.h"
+#include "widgets/popup_help.h"
 #include "widgets/program_values.h"
 #include "model/strings.h"
 #include "model/utilities.h"
@@ -21,7 +22,6 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
-#include <QWhatsThis>
 
 namespace {
 
@@ -124,7 +124,7 @@ Twarnbox::Twarnbox(QWidget* parent)
     connect(Label1, &ClickableLabel::clicked, cbnotagain, &QCheckBox::toggle);
     connect(bbOK, &QPushButton::clicked, this, [this] { done(mrOK); });
     connect(bbcancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
-    connect(bbExplain, &QPushButton::clicked, this, [] { QWhatsThis::enterWhatsThisMode(); });
+    connect(bbExplain, &QPushButton::clicked, this, [] { StartHelpMode(); });
 
     ApplyDialogLook(this);
     ClearDontShowAgain();
@@ -400,7 +400,7 @@ TErrorlistForm::TErrorlistForm(QWidget* parent)
     buttons->addStretch(1);
     bbClose = BoxesAddButton(buttons, "&Close", this);
     layout->addLayout(buttons);
-    connect(bbExplain, &QPushButton::clicked, this, [] { QWhatsThis::enterWhatsThisMode(); });
+    connect(bbExplain, &QPushButton::clicked, this, [] { StartHelpMode(); });
     connect(bbClose, &QPushButton::clicked, this, &QWidget::close);
     move(0, 0);
     ApplyDialogLook(this);

@@ -6,6 +6,7 @@
 #include "model/chord_names.h"
 #include "model/edit_transaction.h"
 #include "model/groups.h"
+#include "model/help.h"
 #include "model/measures.h"
 #include "model/messages.h"
 #include "model/object_access.h"
@@ -340,8 +341,7 @@ void Tail(TMenuBuilder& b, const TTail& tail)
         b.Act(tail.deleteName, tail.deleteCaption, DeleteFocusObject);
     }
     b.Separator();
-    // NEEDS (the notation guide of the help viewer): acFocusGuide.
-    b.Command("acFocusGuide", "Notation Guide");
+    b.Act("acFocusGuide", "Notation Guide", ShowFocusGuide);
 }
 
 void ClefMenu(TMenuBuilder& b)
@@ -678,6 +678,15 @@ bool ChooseItem(const TMenuItem& item)
     if (!item.effect || !item.enabled)
         return false;
     return item.effect(item.tag);
+}
+
+// The guide to good notation at the focus object's topic; the score stays
+// as it is.
+bool ShowFocusGuide(int)
+{
+    if (const TScoreObject* o = FocusObject >= 1 && FocusStave >= 0 ? FocusPtr() : nullptr)
+        ShowHelpForDialog(o->typ);
+    return false;
 }
 
 bool DeleteFocusObject(int)

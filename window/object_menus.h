@@ -61,6 +61,8 @@ bool ChooseItem(const TMenuItem& item);
 // The focus object is deleted: a note is unbeamed and untied first, a
 // deleted bar line or multi-bar rest renumbers the bars. The focus is
 // cleared afterwards.
+// Opens the guide to good notation at the focus object's topic.
+bool ShowFocusGuide(int = 0);
 bool DeleteFocusObject(int = 0);
 // The focus text's chord name respelled (a Text or a Fulltext).
 bool RespellFocusChordName(int = 0);

@@ -270,7 +270,8 @@ TEST_F(ObjectMenuWindowTest, ItemsWithoutTheirCommandShowDisabledAndLockingClose
     EXPECT_TRUE(enabled("No special attributes"));
     EXPECT_TRUE(enabled("Properties"));
     EXPECT_TRUE(enabled("Legs and Arrows"));
-    EXPECT_FALSE(enabled("Notation Guide"));
+    // The guide needs no window command: it opens from the menu itself.
+    EXPECT_TRUE(enabled("Notation Guide"));
     menu->close();
 
     // Locking clears the focus; a right click then opens nothing.

@@ -1,7 +1,7 @@
 # Installs the built program under a prefix holding a blank and checks what
-# a desktop needs: the program, its resource folder, a desktop entry whose
-# Exec line quotes the program and passes the score as %f, and the MIME type
-# of score files in both letter cases.
+# a desktop needs: the program, its resource folder with the help pages, a
+# desktop entry whose Exec line quotes the program and passes the score as
+# %f, and the MIME type of score files in both letter cases.
 #
 #   cmake -DBUILD_DIR=... -DPREFIX=... -P check_install.cmake
 
@@ -25,6 +25,9 @@ if(NOT beside_program STREQUAL "${PREFIX}/bin/scorvane")
 endif()
 if(NOT IS_DIRECTORY "${PREFIX}/share/scorvane")
   fail("no resource folder share/scorvane")
+endif()
+if(NOT EXISTS "${PREFIX}/share/scorvane/help/scorvane6/index.html")
+  fail("no help pages in share/scorvane/help/scorvane6")
 endif()
 
 set(entry "${PREFIX}/share/applications/scorvane.desktop")

@@ -1,0 +1,363 @@
+// The program's help: the balloon of popup help and where it goes, F1 in the
+// dialogs, the Help menu of the frame, the help window and its pages.
+
+#include "app/main_form.h"
+#include "model/frame.h"
+#include "model/frame_settings.h"
+#include "model/help.h"
+#include "model/recording_boxes.h"
+#include "model/records.h"
+#include "model/settings.h"
+#include "platform/paths.h"
+#include "support/recording_help_viewer.h"
+#include "widgets/dialog_buttons.h"
+#include "widgets/dialog_help.h"
+#include "widgets/dialog_look.h"
+#include "widgets/help_window.h"
+#include "widgets/popup_help.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+#include <QWhatsThis>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string ProgramHelp = (fs::path(platform::ResourceFolder()) / "help" / "scorvane6.chm").string();
+
+// A router over the program's help with a recording viewer, as the frame
+// sets it up.
+struct RecordedHelp {
+    RecordedHelp()
+    {
+        router.HelpType = htHTMLhelp;
+        router.Helpfile = ProgramHelp;
+    }
+    RecordingHelpViewer viewer;
+    THelpRouter router;
+};
+
+// Text of a fixed size whatever the width it may take.
+MeasureHelpText FixedText(int width, int height)
+{
+    return [=](int) { return QSize(width, height); };
+}
+
+void ShowActive(QWidget& window)
+{
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
+void CloseBalloon()
+{
+    if (QWidget* balloon = HelpBalloon())
+        balloon->close();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+TEST(PopupHelp, TheBalloonTakesTheFirstPlaceThatFitsTheScreen)
+{
+    // 100 x 40 of text: the balloon is 118 x 68, its arrow 14 in.
+    struct Case {
+        const char* what;
+        QRect anchor;
+        int code;
+        QRect window;
+        QRect anchorUsed;
+    };
+    const Case cases[] = {
+        {"room everywhere: above, to the left", {400, 400, 50, 20}, 1, {299, 337, 118, 68}, {400, 400, 50, 20}},
+        {"top left corner: below, to the right", {5, 5, 20, 10}, 3, {11, 17, 118, 68}, {5, 5, 20, 10}},
+        {"top right corner: below, to the left", {950, 5, 40, 10}, 2, {849, 17, 118, 68}, {950, 5, 40, 10}},
+        {"bottom left corner: above, to the right", {5, 770, 20, 20}, 0, {11, 707, 118, 68}, {5, 770, 20, 20}},
+        {"a list filling the screen: its top left quarter", {0, 0, 1000, 800}, 3, {236, 202, 118, 68},
+         {0, 0, 250, 200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PopupLayout layout = LayOutPopup(PopupLook{}, c.anchor, QSize(1000, 800), FixedText(100, 40));
+        EXPECT_EQ(layout.code, c.code);
+        EXPECT_EQ(layout.window, c.window);
+        EXPECT_EQ(layout.anchor, c.anchorUsed);
+    }
+}
+
+TEST(PopupHelp, TextTooBigIsNarrowedAndWhatFitsNowhereStaysOnTheScreen)
+{
+    // Text that grows taller as it narrows, on a screen too narrow for 300.
+    const PopupLayout narrowed = LayOutPopup(PopupLook{}, {10, 10, 20, 20}, QSize(200, 600),
+                                             [](int limit) { return QSize(limit, 6000 / limit); });
+    EXPECT_GE(narrowed.code, 0);
+    EXPECT_LT(narrowed.text.width(), 200);
+    EXPECT_TRUE(QRect(1, 1, 198, 598).contains(narrowed.window));
+
+    // Nothing fits at any width: no arrow, and still within the screen.
+    const PopupLayout nowhere = LayOutPopup(PopupLook{}, {10, 10, 20, 20}, QSize(100, 60), FixedText(400, 900));
+    EXPECT_EQ(nowhere.code, -1);
+    EXPECT_TRUE(QRect(0, 0, 100, 60).contains(nowhere.window));
+}
+
+TEST(PopupHelp, RedirectionsLeadToTheNamedControlsExplanation)
+{
+    QDialog dialog;
+    auto make = [&](const char* name, const char* text) {
+        auto* box = new QCheckBox(name, &dialog);
+        box->setObjectName(name);
+        box->setWhatsThis(text);
+        return box;
+    };
+    struct Case {
+        QWidget* control;
+        QString text;
+    };
+    const Case cases[] = {
+        {make("cb1", "Shows the tool bar."), "Shows the tool bar."},
+        {make("cb2", "->cb1"), "Shows the tool bar."},
+        {make("cb3", "->CB2"), "Shows the tool bar."},
+        {make("cb4", "->missing"), ""},
+        {make("cb5", "->cb6"), ""},
+        {make("cb6", "->cb5"), ""},
+        {make("cb7", ""), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control->objectName().toStdString());
+        EXPECT_EQ(ResolvedHelpText(c.control), c.text);
+    }
+}
+
+TEST(PopupHelp, AClickInHelpModeExplainsTheControlOrItsParentAndF1OpensTheTopic)
+{
+    RecordedHelp help;
+    QDialog dialog;
+    auto* group = new QGroupBox("Sound", &dialog);
+    group->setWhatsThis("How the score sounds.");
+    auto* plain = new QLineEdit(group);
+    auto* bagpipe = new QCheckBox("Bagpipe music", group);
+    bagpipe->setWhatsThis("Pipe notation and the pipe's sound.");
+    bagpipe->setProperty("helpContext", 70000);
+    auto* inner = new QVBoxLayout(group);
+    inner->addWidget(plain);
+    inner->addWidget(bagpipe);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(group);
+    ShowActive(dialog);
+
+    struct Case {
+        QWidget* clicked;
+        QString shown;
+    };
+    const Case cases[] = {{plain, "How the score sounds."}, {bagpipe, "Pipe notation and the pipe's sound."}};
+    for (const Case& c : cases) {
+        StartHelpMode();
+        QTest::mouseClick(c.clicked, Qt::LeftButton);
+        QWidget* balloon = HelpBalloon();
+        ASSERT_NE(balloon, nullptr);
+        EXPECT_EQ(balloon->accessibleDescription(), c.shown);
+        EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
+        if (c.clicked == plain)
+            CloseBalloon();
+    }
+    // The bagpipe box has a topic: F1 in its balloon opens it and closes
+    // the balloon.
+    QTest::keyClick(HelpBalloon(), Qt::Key_F1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(HelpBalloon(), nullptr);
+    EXPECT_EQ(help.viewer.calls, std::vector<std::string>{"topic " + ProgramHelp + " 70000"});
+}
+
+TEST(PopupHelp, AnExplanationLargerThanTheScreenIsShownAndPaintedWithoutError)
+{
+    QDialog dialog;
+    auto* box = new QCheckBox("Long", &dialog);
+    box->setWhatsThis(QString("A long explanation. ").repeated(2000));
+    ShowActive(dialog);
+    ASSERT_TRUE(ShowHelpFor(box));
+    QWidget* balloon = HelpBalloon();
+    ASSERT_NE(balloon, nullptr);
+    EXPECT_NO_THROW(balloon->grab());
+    const QRect screen = balloon->screen()->geometry();
+    EXPECT_TRUE(screen.contains(balloon->geometry()));
+    CloseBalloon();
+}
+
+TEST(DialogHelp, F1InADialogOpensItsTopicOrTheTopicOfTheControlWithTheFocus)
+{
+    struct Case {
+        const char* dialog;
+        int controlContext;
+        std::string call;
+    };
+    const Case cases[] = {
+        {"TKeysigDialog", 0, "topic " + ProgramHelp + " 41400"},
+        {"TSymbolForm", 0, "topic " + ProgramHelp + " 22000"},
+        {"TKeysigDialog", 37180, "topic " + ProgramHelp + " 37180"},
+        {"NoSuchDialog", 0, "contents " + ProgramHelp},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.dialog) + " " + std::to_string(c.controlContext));
+        RecordedHelp help;
+        QDialog dialog;
+        dialog.setObjectName(c.dialog);
+        auto* edit = new QLineEdit(&dialog);
+        if (c.controlContext)
+            edit->setProperty("helpContext", c.controlContext);
+        ApplyDialogLook(&dialog);
+        ApplyDialogLook(&dialog);   // a second look adds no second key
+        ShowActive(dialog);
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_F1);
+        EXPECT_EQ(help.viewer.calls, std::vector<std::string>{c.call});
+    }
+}
+
+TEST(DialogHelp, TheGuideButtonOpensTheGuideAtItsKind)
+{
+    const bool saved = NotationGuidePresent;
+    NotationGuidePresent = true;
+    RecordingHelpViewer viewer;
+    QDialog dialog;
+    const DialogButtonRow row =
+        MakeDialogButtonRow(&dialog, {.ok = {"OK", "OK"}, .guide = {"bbGuide", "Guide"}, .guideType = otClef});
+    row.guide->click();
+    NotationGuidePresent = saved;
+    EXPECT_EQ(viewer.calls, std::vector<std::string>{"topic " + NotationGuideFile() + " 5000"});
+}
+
+TEST(HelpPages, EveryTopicTheProgramOpensHasItsPageAndEveryLinkLeadsToAPage)
+{
+    const fs::path folder = fs::path(ChangeFileExt(ProgramHelp, ""));
+    std::vector<std::int32_t> topics = {1000, 900, 2000, 3, 3000, 37180, 80000, 200, 10515, 70000,
+                                        10901, 10902, 10903, 10904, 10905, 10906};
+    for (const DialogTopic& topic : DialogTopics())
+        topics.push_back(topic.context);
+    std::set<std::int32_t> distinct;
+    for (std::int32_t topic : topics) {
+        SCOPED_TRACE(topic);
+        EXPECT_TRUE(distinct.insert(topic).second);
+        EXPECT_TRUE(fs::is_regular_file(folder / (std::to_string(topic) + ".html")));
+    }
+    // Every page's links lead to pages that are there.
+    const QRegularExpression link("href=\"([^\"#:]+)");
+    int pages = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() != ".html")
+            continue;
+        ++pages;
+        std::ifstream in(entry.path());
+        const QString text = QString::fromStdString(std::string(std::istreambuf_iterator<char>(in), {}));
+        for (auto match = link.globalMatch(text); match.hasNext();) {
+            const std::string target = match.next().captured(1).toStdString();
+            SCOPED_TRACE(entry.path().filename().string() + " -> " + target);
+            EXPECT_TRUE(fs::is_regular_file(folder / target));
+        }
+    }
+    EXPECT_GE(pages, int(topics.size()) + 2);
+}
+
+TEST(HelpWindow, ShowsTheTopicOrTheContentsAndFindsAKeyword)
+{
+    const fs::path folder = fs::path(platform::DataFolder()) / "help_window" / "guide";
+    fs::create_directories(folder);
+    auto write = [&](const char* name, const char* body) { std::ofstream(folder / name) << body; };
+    write("index.html", "<html><head><title>Contents</title></head><body>Contents</body></html>");
+    write("5.html", "<html><head><title>Five</title></head><body>Topic five</body></html>");
+    write("keywords.html", "<html><body>accidentals<br>beams<br>clefs</body></html>");
+    const std::string file = folder.string() + ".chm";
+
+    QtHelpViewer viewer;
+    struct Case {
+        const char* what;
+        std::function<bool()> request;
+        const char* page;
+        QString selected;
+    };
+    const Case cases[] = {
+        {"a topic", [&] { return viewer.ShowTopic(file, 5); }, "5.html", ""},
+        {"a topic without a page", [&] { return viewer.ShowTopic(file, 6); }, "index.html", ""},
+        {"the contents", [&] { return viewer.ShowContents(file); }, "index.html", ""},
+        {"the index at a keyword", [&] { return viewer.ShowIndex(file, "beams"); }, "keywords.html", "beams"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(c.request());
+        THelpWindow* window = viewer.Window(file);
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(fs::path(window->PageShown().toStdString()).filename(), c.page);
+        EXPECT_EQ(window->Browser()->textCursor().selectedText(), c.selected);
+    }
+    EXPECT_TRUE(viewer.CloseAll());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(viewer.Window(file), nullptr);
+    EXPECT_FALSE(viewer.ShowContents((folder.parent_path() / "missing.chm").string()));
+    fs::remove_all(folder.parent_path());
+}
+
+TEST(FrameHelp, EachHelpMenuItemReachesItsPage)
+{
+    EraseAllSettings(SettingsKey);
+    RecordingMessageBoxes boxes;
+    RecordingHelpViewer viewer;
+    const bool savedGuide = NotationGuidePresent;
+    {
+        TMainForm frame;
+        EXPECT_EQ(frame.HelpRouter().HelpType, htHTMLhelp);
+        NotationGuidePresent = false;
+        struct Case {
+            const char* item;
+            std::vector<std::string> calls;
+        };
+        const Case cases[] = {
+            {"HelpContents1", {"contents " + ProgramHelp}},
+            {"HelpIndex", {"index " + ProgramHelp + " []"}},
+            {"Keyboardshortcuts", {"topic " + ProgramHelp + " 1000"}},
+            {"Gettingstarted", {"topic " + ProgramHelp + " 900"}},
+            {"HowdoI1", {"topic " + ProgramHelp + " 2000"}},
+            {"Additionstotheprintedmanual1", {"topic " + ProgramHelp + " 3"}},
+            {"miUpgrading", {"topic " + ProgramHelp + " 3000"}},
+            {"miProblemswithplayback", {"topic " + ProgramHelp + " 37180"}},
+            {"miNotationhelp", {}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.item);
+            viewer.calls.clear();
+            QAction* action = nullptr;
+            for (QAction* a : frame.HelpMenu()->actions())
+                if (a->objectName() == c.item)
+                    action = a;
+            ASSERT_NE(action, nullptr);
+            action->trigger();
+            EXPECT_EQ(viewer.calls, c.calls);
+        }
+        // Without the guide its item says so.
+        ASSERT_FALSE(boxes.messages().empty());
+        EXPECT_EQ(boxes.messages().back().text, "The guide to good notation is not found on your computer.");
+    }
+    NotationGuidePresent = savedGuide;
+    EraseAllSettings(SettingsKey);
+}
