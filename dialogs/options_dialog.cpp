@@ -1,4 +1,5 @@
 #include "dialogs/options_dialog.h"
+#include "dialogs/folders_page.h"
 
 #include "dialogs/score_options_frame.h"
 #include "model/debug_options.h"
@@ -11,7 +12,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileSystemModel>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -27,7 +27,6 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 const std::array<Colour, ColourTypeCount> DefaultWorkColours = {
@@ -131,6 +130,8 @@ TOptionForm2::TOptionForm2(QWidget* parent)
     WorkColours = DefaultWorkColours;
 
     pages_ = new QTabWidget(this);
+    // Every page's tab shows: the dialog is as wide as its tabs.
+    pages_->setUsesScrollButtons(false);
     pages_->setObjectName("PageControl1");
     for (int i = 0; i < PageCount; ++i) {
         auto* page = new QWidget(pages_);
@@ -716,12 +717,11 @@ void TOptionForm2::Prepare()
     for (QFrame* white : {findChild<QFrame*>("Panel5")})
         SetWidgetColour(white, 0xFFFFFF);
     ShowPrinterMetrics();
-    ShowDiskFree();
     ShowProgramInfo();
     ShowScreenInfo();
     OptionsChanged = false;
     ShowDefaultSound();
-    ShowFolderKind();
+    foldersPage_->ShowFolderKind();
     ShowBarNumberFont();
     DrawGradients();
     rgcursorshape6_->SetItemIndex(GetCursorType());

@@ -22,7 +22,7 @@
 
 class QCheckBox;
 class QComboBox;
-class QFileSystemModel;
+class TFoldersPage;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -33,7 +33,6 @@ class QRadioButton;
 class QSlider;
 class QSpinBox;
 class QTabWidget;
-class QTreeView;
 class QtPrinterDriver;
 class TFrameScoreOpts;
 class TRadioGroup;
@@ -182,8 +181,6 @@ public:
     // The interval box's step for its value.
     static int BackupIncrement(int minutes);
     void ShowPrinterMetrics();
-    void ShowDiskFree();
-    void ShowFolderKind();
     void DrawColourIllustration();
     void ApplyNewColour();
     // The colour type a click at (x, y) of the illustration selects, or -1
@@ -191,22 +188,11 @@ public:
     int PickIllustrationColour(int x, int y) const;
     void SelectColourType(int type);
     int SelectedColourType() const;
-    // The four folders by kind: scores, sound, pictures, scans.
-    static std::string& FolderOfKind(int kind);
 
-    // The folder page's buttons.
-    void UseFolderClick();
-    void NewFolderClick();
-    void DeleteFolderClick();
-    void RenameFolderClick();
-    void SetTreePath(const std::string& path);
-    std::string TreePath() const;
 
     QTabWidget* pages() const { return pages_; }
     TFrameScoreOpts* scoreOptions() const { return frScoreOpt_; }
     const QImage& Illustration() const { return illustration_; }
-    QLabel* folderLabel() const { return labfolder_; }
-    QLabel* diskFreeLabel() const { return labdiskfree_; }
     QSpinBox* backupMinutesBox() const { return sebackupmins_; }
     QCheckBox* autoSaveBox() const { return cbAutobackup_; }
     QSlider* hueBar() const { return hueBar_; }
@@ -279,12 +265,8 @@ private:
     QRadioButton* rbUK_ = nullptr;
     QRadioButton* rbUS_ = nullptr;
 
-    TRadioGroup* rgsavetype_ = nullptr;
-    QTreeView* shellTree_ = nullptr;
-    QFileSystemModel* folders_ = nullptr;
-    QLabel* label1_ = nullptr;
-    QLabel* labfolder_ = nullptr;
-    QLabel* labdiskfree_ = nullptr;
+
+    TFoldersPage* foldersPage_ = nullptr;
 
     QComboBox* cbPrinter_ = nullptr;
     std::array<QLabel*, 6> printerFigures_{};

@@ -3,6 +3,7 @@
 // the dialog colour schemes.
 
 #include "dialogs/options_dialog.h"
+#include "dialogs/folders_page.h"
 
 #include "dialogs/page_layout_dialog.h"
 #include "dialogs/page_setup_dialog.h"
@@ -29,7 +30,6 @@
 
 #include <QColorDialog>
 #include <QComboBox>
-#include <QFileSystemModel>
 #include <QFontDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -44,7 +44,6 @@
 #include <QScreen>
 #include <QSlider>
 #include <QStorageInfo>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -58,36 +57,9 @@ namespace fs = std::filesystem;
 namespace {
 namespace options_actions_detail {
 
-const char* const NotFixedQuestion =
-    "The folder you have selected is not a permanent hard drive on your local machine.\n\nAre you sure you "
-    "want to select this?";                                                                            // 839
-const char* const FolderNotChangedText = "Folder not changed.";
-const char* const SelectedFolderFormat = "Selected folder for %s is";                                  // 842
 const char* const FolderTreeNote =
     "Note that changes made to the directory tree in this screen happen immediately you press 'Use' and do "
     "not wait for you to press OK below.\n\nLikewise Abort does not undo any changes you have made.";   // 1052
-constexpr std::array<const char*, 4> FolderKindNames = {"scores", "midi files", "pictures", "scans"};
-
-// A name for a new or renamed folder: one name within its parent, never a
-// path that would reach elsewhere.
-bool SingleFolderName(const std::string& name)
-{
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos
-           && name.find('\0') == std::string::npos;
-}
-
-std::string LastComponent(const std::string& path)
-{
-    const fs::path p = fs::path(path).lexically_normal();
-    const std::string name = (p.has_filename() ? p.filename() : p.parent_path().filename()).string();
-    return name.empty() ? path : name;
-}
-
-bool FolderExists(const std::string& folder)
-{
-    std::error_code ec;
-    return !folder.empty() && fs::is_directory(folder, ec);
-}
 
 std::string FileDate(const fs::path& file)
 {
@@ -244,201 +216,19 @@ void TOptionForm2::BarNumberFontClick()
 // ---------------------------------------------------------------------------
 // Folders page
 
-std::string& TOptionForm2::FolderOfKind(int kind)
-{
-    switch (kind) {
-    case 1: return MidiDirectory;
-    case 2: return PicDirectory;
-    case 3: return ScanDirectory;
-    default: return FileDirectory;
-    }
-}
-
 void TOptionForm2::BuildFoldersPage(QWidget* page)
 {
     using namespace options_actions_detail;
-    folders_ = new QFileSystemModel(this);
-    folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    folders_->setRootPath("/");
-    shellTree_ = new QTreeView(page);
-    shellTree_->setObjectName("ShellTree1");
-    shellTree_->setModel(folders_);
-    for (int column = 1; column < folders_->columnCount(); ++column)
-        shellTree_->hideColumn(column);
-    shellTree_->header()->hide();
-
-    rgsavetype_ = new TRadioGroup("rgsavetype", " F&ile type to be saved ", {"Scores", "Sound", "Pictures", "Scans"},
-                                  1, page);
-    rgsavetype_->SetItemIndex(0);
-    label1_ = new QLabel(page);
-    label1_->setObjectName("Label1");
-    labfolder_ = new QLabel(page);
-    labfolder_->setObjectName("labfolder");
-    labdiskfree_ = new QLabel(page);
-    labdiskfree_->setObjectName("labdiskfree");
+    foldersPage_ = new TFoldersPage(page);
     auto* note = new QLabel(FolderTreeNote, page);
     note->setObjectName("Label5");
     note->setWordWrap(true);
     QFont italic = note->font();
     italic.setItalic(true);
     note->setFont(italic);
-    auto* use = new QPushButton("&Use", page);
-    use->setObjectName("bbUse");
-    auto* create = new QPushButton("&New", page);
-    create->setObjectName("bbNew");
-    auto* remove = new QPushButton("D&elete", page);
-    remove->setObjectName("bbDelete");
-    auto* rename = new QPushButton("&Rename", page);
-    rename->setObjectName("bbRename");
-
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* button : {use, create, remove, rename})
-        buttons->addWidget(button);
-    auto* right = new QVBoxLayout;
-    right->addWidget(rgsavetype_);
-    right->addWidget(label1_);
-    right->addWidget(labfolder_);
-    right->addWidget(labdiskfree_);
-    right->addWidget(note);
-    right->addStretch(1);
-    auto* grid = new QGridLayout(page);
-    grid->addWidget(shellTree_, 0, 0);
-    grid->addLayout(right, 0, 1);
-    grid->addLayout(buttons, 1, 0, 1, 2);
-
-    rgsavetype_->OnClick([this] { ShowFolderKind(); });
-    connect(shellTree_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
-        labfolder_->setText(QString::fromStdString(TreePath()));
-        ShowDiskFree();
-    });
-    connect(use, &QPushButton::clicked, this, [this] { UseFolderClick(); });
-    connect(create, &QPushButton::clicked, this, [this] { NewFolderClick(); });
-    connect(remove, &QPushButton::clicked, this, [this] { DeleteFolderClick(); });
-    connect(rename, &QPushButton::clicked, this, [this] { RenameFolderClick(); });
-}
-
-void TOptionForm2::SetTreePath(const std::string& path)
-{
-    const QModelIndex index = folders_->index(QString::fromStdString(path));
-    if (!index.isValid())
-        return;
-    const QSignalBlocker quiet(shellTree_->selectionModel());
-    shellTree_->setCurrentIndex(index);
-    shellTree_->scrollTo(index);
-}
-
-std::string TOptionForm2::TreePath() const
-{
-    const QModelIndex index = shellTree_->currentIndex();
-    return index.isValid() ? folders_->filePath(index).toStdString() : std::string();
-}
-
-void TOptionForm2::ShowFolderKind()
-{
-    using namespace options_actions_detail;
-    for (int kind = 0; kind < 4; ++kind)
-        if (!FolderExists(FolderOfKind(kind)))
-            FolderOfKind(kind) = platform::GetTempDir();
-    const int kind = std::max(0, rgsavetype_->ItemIndex());
-    SetTreePath(FolderOfKind(kind));
-    char text[96];
-    std::snprintf(text, sizeof text, SelectedFolderFormat, FolderKindNames[std::size_t(kind)]);
-    label1_->setText(text);
-    labfolder_->setText(QString::fromStdString(FolderOfKind(kind)));
-    ShowDiskFree();
-}
-
-void TOptionForm2::ShowDiskFree()
-{
-    using namespace options_actions_detail;
-    const QString folder = labfolder_->text();
-    if (folder.isEmpty() || !FolderExists(folder.toStdString())) {
-        labdiskfree_->clear();
-        return;
-    }
-    const QStorageInfo storage(folder);
-    labdiskfree_->setText(QString::fromStdString(Int64ToCommaStr(0, storage.bytesAvailable())) +
-                          " bytes free on drive " + storage.rootPath());
-}
-
-void TOptionForm2::UseFolderClick()
-{
-    using namespace options_actions_detail;
-    const std::string path = TreePath();
-    if (path.empty())
-        return;
-    if (!platform::IsFixedDrive(path) && AskQuestion("Confirm", NotFixedQuestion, QuestionButtons::YesNo, mrNo) != mrYes) {
-        InformationBox(FolderNotChangedText);
-        return;
-    }
-    FolderOfKind(std::max(0, rgsavetype_->ItemIndex())) = path;
-    ShowFolderKind();
-}
-
-void TOptionForm2::NewFolderClick()
-{
-    using namespace options_actions_detail;
-    const std::string parent = labfolder_->text().toStdString();
-    const std::string caption = "Create new folder in " + parent;
-    std::string name;
-    if (!InputQuery(caption, "Name of new folder", name))
-        return;
-    const std::string full = (fs::path(parent) / name).string();
-    std::error_code ec;
-    if (!SingleFolderName(name) || !fs::create_directory(full, ec)) {
-        ErrorBox2("Unable to create folder " + full, "");
-        return;
-    }
-    SetTreePath(full);
-    labfolder_->setText(QString::fromStdString(full));
-}
-
-void TOptionForm2::DeleteFolderClick()
-{
-    using namespace options_actions_detail;
-    const std::string folder = labfolder_->text().toStdString();
-    if (folder.empty())
-        return;
-    if (AskQuestion("Confirm", "Delete the folder " + folder + "?", QuestionButtons::YesNo, mrNo) != mrYes)
-        return;
-    std::error_code ec;
-    // Only an empty folder goes; its contents are never removed from here.
-    if (!fs::is_directory(folder, ec) || !fs::remove(folder, ec)) {
-        ErrorBox2("Unable to remove folder " + LastComponent(folder),
-                  "Note that folder must be emptied in Explorer first.\n"
-                  "Use Explorer to delete the files if this is really what you want to do.");
-        return;
-    }
-    const std::string parent = fs::path(folder).lexically_normal().parent_path().string();
-    SetTreePath(parent);
-    labfolder_->setText(QString::fromStdString(parent));
-    ShowDiskFree();
-}
-
-void TOptionForm2::RenameFolderClick()
-{
-    using namespace options_actions_detail;
-    const std::string folder = labfolder_->text().toStdString();
-    if (folder.empty())
-        return;
-    const std::string current = LastComponent(folder);
-    std::string name = current;
-    if (!InputQuery("Rename folder", "New name: ", name))
-        return;
-    const fs::path target = fs::path(folder).lexically_normal().parent_path() / name;
-    std::error_code ec;
-    // Renaming never replaces an existing folder or moves one elsewhere.
-    if (!SingleFolderName(name) || fs::exists(target, ec) || !FolderExists(folder)) {
-        ErrorBox2("Unable to rename folder " + current, "Not changed.");
-        return;
-    }
-    fs::rename(folder, target, ec);
-    if (ec) {
-        ErrorBox2("Unable to rename folder " + current, "Not changed.");
-        return;
-    }
-    SetTreePath(target.string());
-    labfolder_->setText(QString::fromStdString(target.string()));
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(foldersPage_, 1);
+    layout->addWidget(note);
 }
 
 // ---------------------------------------------------------------------------

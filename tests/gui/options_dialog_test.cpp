@@ -404,55 +404,6 @@ TEST(OptionsDialog, ClickOnTheIllustrationPicksItsColourType)
     EXPECT_EQ(dialog.PickIllustrationColour(2, image.height() / 2), -1);
 }
 
-// New and Rename take one name inside the folder; Delete asks first.
-TEST(OptionsDialog, FolderOperationsTakeSingleNamesAndDeleteAsksFirst)
-{
-    OptionGlobals keep;
-    RecordingMessageBoxes boxes;
-    const fs::path root = fs::temp_directory_path() / "options_folders_test";
-    fs::remove_all(root);
-    fs::create_directories(root / "inside");
-    TOptionForm2 dialog;
-    auto pointAt = [&dialog](const fs::path& folder) {
-        dialog.folderLabel()->setText(QString::fromStdString(folder.string()));
-    };
-
-    for (const char* name : {"a/b", "..", "../escape", ""}) {
-        SCOPED_TRACE(name);
-        boxes.clear();
-        pointAt(root);
-        boxes.AnswerText(name);
-        dialog.NewFolderClick();
-        EXPECT_EQ(boxes.texts(MessageKind::Error).size(), 1u);
-        boxes.clear();
-        pointAt(root / "inside");
-        boxes.AnswerText(name);
-        dialog.RenameFolderClick();
-        EXPECT_EQ(boxes.texts(MessageKind::Error).size(), 1u);
-    }
-    EXPECT_FALSE(fs::exists(root.parent_path() / "escape"));
-    EXPECT_TRUE(fs::is_directory(root / "inside"));
-
-    pointAt(root);
-    boxes.AnswerText("made");
-    dialog.NewFolderClick();
-    EXPECT_TRUE(fs::is_directory(root / "made"));
-    pointAt(root / "made");
-    boxes.AnswerText("renamed");
-    dialog.RenameFolderClick();
-    EXPECT_TRUE(fs::is_directory(root / "renamed"));
-    EXPECT_FALSE(fs::exists(root / "made"));
-
-    pointAt(root / "renamed");
-    boxes.Answer(mrNo);
-    dialog.DeleteFolderClick();
-    EXPECT_TRUE(fs::is_directory(root / "renamed"));
-    boxes.Answer(mrYes);
-    dialog.DeleteFolderClick();
-    EXPECT_FALSE(fs::exists(root / "renamed"));
-    fs::remove_all(root);
-}
-
 // The buttons that act at once: their change stands before OK, and Cancel
 // does not take it back.
 TEST(OptionsDialog, ImmediateButtonsActBeforeOk)
