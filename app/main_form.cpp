@@ -188,6 +188,12 @@ TMainForm::TMainForm(QWidget* parent)
     statusBar()->addPermanentWidget(pgControl_);
     statusBar()->addPermanentWidget(defaults_);
     connect(pgControl_, &QTabBar::currentChanged, this, &TMainForm::PageTabChanged);
+    // A menu item's or button's hint stands in the place of the stave
+    // information while it shows, rather than being painted over it.
+    connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& hint) {
+        labInfo_->setVisible(hint.isEmpty());
+        labcoords_->setVisible(hint.isEmpty());
+    });
     BuildFrameMenus();
     BuildUserMenus();
     PrepareTutorialPane();

@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QLabel>
+#include <QStatusBar>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTest>
@@ -150,6 +151,13 @@ TEST_F(StatusLine, TheStatusFieldsFollowTheStaveAndTheMode)
         window.SetMode(step.mode);
         EXPECT_EQ(frame.StatusDefaults()->text(), step.panel) << int(step.mode);
     }
+
+    // A hint takes the stave label's place while it shows.
+    QLabel* info = frame.findChild<QLabel*>("LabInfo");
+    frame.statusBar()->showMessage("Close this score");
+    EXPECT_TRUE(info->isHidden());
+    frame.statusBar()->clearMessage();
+    EXPECT_FALSE(info->isHidden());
 
     // Preview empties the stave label.
     window.SetMode(emPreview);
