@@ -175,19 +175,9 @@ TPageLayout2::TPageLayout2(QWidget* parent)
         paperGrid->addWidget(AddRadioButton(papers_, paperBox, name, item), item % 6, item / 6);
     }
 
-    auto* orientationBox = new QGroupBox(" Orientation ", this);
-    orientationBox->setObjectName("rgOrient");
-    orientation_ = new QButtonGroup(this);
-    auto* orientationRow = new QHBoxLayout(orientationBox);
-    orientationRow->addWidget(AddRadioButton(orientation_, orientationBox, "&Portrait", 0));
-    orientationRow->addWidget(AddRadioButton(orientation_, orientationBox, "Lan&dscape", 1));
+    QGroupBox* orientationBox = RadioButtonBox(this, "rgOrient", " Orientation ", orientation_, {"&Portrait", "Lan&dscape"});
 
-    auto* unitsBox = new QGroupBox(" Units ", this);
-    unitsBox->setObjectName("rgUnits");
-    unitGroup_ = new QButtonGroup(this);
-    auto* unitsRow = new QHBoxLayout(unitsBox);
-    unitsRow->addWidget(AddRadioButton(unitGroup_, unitsBox, "&inch", 0));
-    unitsRow->addWidget(AddRadioButton(unitGroup_, unitsBox, "&mm", 1));
+    QGroupBox* unitsBox = RadioButtonBox(this, "rgUnits", " Units ", unitGroup_, {"&inch", "&mm"});
     unitGroup_->button(0)->setChecked(true);
 
     // The page's lengths.

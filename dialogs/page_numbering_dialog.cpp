@@ -53,19 +53,10 @@ TFormPageNum::TFormPageNum(int currentPage, int pageCount, QWidget* parent)
     setWindowTitle("Page Numbering");
     setObjectName("TFormPageNum");
 
-    auto* onOffBox = new QGroupBox(" Page Numbering ", this);
-    onOffBox->setObjectName("rgONOFF");
-    onOff_ = new QButtonGroup(this);
-    auto* onOffRow = new QHBoxLayout(onOffBox);
-    onOffRow->addWidget(AddRadioButton(onOff_, onOffBox, "O&N", 0));
-    onOffRow->addWidget(AddRadioButton(onOff_, onOffBox, "O&FF", 1));
+    QGroupBox* onOffBox = RadioButtonBox(this, "rgONOFF", " Page Numbering ", onOff_, {"O&N", "O&FF"});
 
-    locationBox_ = new QGroupBox(" Location of Page Number ", this);
-    locationBox_->setObjectName("rgStyle");
-    location_ = new QButtonGroup(this);
-    auto* locationColumn = new QVBoxLayout(locationBox_);
-    locationColumn->addWidget(AddRadioButton(location_, locationBox_, "&Same on each page", 0));
-    locationColumn->addWidget(AddRadioButton(location_, locationBox_, "Alternating si&des", 1));
+    locationBox_ = RadioButtonBox(this, "rgStyle", " Location of Page Number ", location_,
+                                  {"&Same on each page", "Alternating si&des"}, Qt::Vertical);
     location_->button(0)->setChecked(true);
 
     positionBox_ = new QGroupBox(" Position ", this);

@@ -115,20 +115,10 @@ TPaperdialog::TPaperdialog(QWidget* parent)
         sizeGrid->addWidget(AddRadioButton(sizes_, sizeBox, name, item), item % 6, item / 6);
     }
 
-    auto* orientationBox = new QGroupBox(" Orientation ", this);
-    orientationBox->setObjectName("rgOrient");
-    orientation_ = new QButtonGroup(this);
-    auto* orientationRow = new QHBoxLayout(orientationBox);
-    orientationRow->addWidget(AddRadioButton(orientation_, orientationBox, "&Portrait", 0));
-    orientationRow->addWidget(AddRadioButton(orientation_, orientationBox, "L&andscape", 1));
+    QGroupBox* orientationBox = RadioButtonBox(this, "rgOrient", " Orientation ", orientation_, {"&Portrait", "L&andscape"});
     orientation_->button(0)->setChecked(true);
 
-    auto* unitsBox = new QGroupBox(" Units ", this);
-    unitsBox->setObjectName("rgUnits");
-    units_ = new QButtonGroup(this);
-    auto* unitsRow = new QHBoxLayout(unitsBox);
-    unitsRow->addWidget(AddRadioButton(units_, unitsBox, "&Inch", 0));
-    unitsRow->addWidget(AddRadioButton(units_, unitsBox, "&mm", 1));
+    QGroupBox* unitsBox = RadioButtonBox(this, "rgUnits", " Units ", units_, {"&Inch", "&mm"});
     units_->button(0)->setChecked(true);
 
     largest_ = new QPushButton("Us&e Largest Possible", this);

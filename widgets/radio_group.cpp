@@ -1,6 +1,8 @@
 #include "widgets/radio_group.h"
 
 #include <QButtonGroup>
+#include <QBoxLayout>
+#include <QGroupBox>
 #include <QGridLayout>
 #include <QRadioButton>
 
@@ -136,4 +138,18 @@ QRadioButton* AddRadioButton(QButtonGroup* group, QWidget* parent, const QString
     auto* button = new QRadioButton(caption, parent);
     group->addButton(button, id);
     return button;
+}
+
+QGroupBox* RadioButtonBox(QWidget* owner, const char* name, const QString& caption, QButtonGroup*& group,
+                          std::initializer_list<QString> items, Qt::Orientation direction)
+{
+    auto* box = new QGroupBox(caption, owner);
+    box->setObjectName(name);
+    group = new QButtonGroup(owner);
+    QBoxLayout* line = direction == Qt::Horizontal ? static_cast<QBoxLayout*>(new QHBoxLayout(box))
+                                                   : static_cast<QBoxLayout*>(new QVBoxLayout(box));
+    int id = 0;
+    for (const QString& item : items)
+        line->addWidget(AddRadioButton(group, box, item, id++));
+    return box;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 // A captioned group of radio buttons answering with the index of the chosen
 // item, as the attribute dialogs use them: choosing an item from code runs
 // the same reaction as the user's click, items can be deleted and inserted
@@ -62,3 +64,9 @@ QString CaptionLetters(const QString& caption);
 
 // A radio button with the caption, made a member of the group with the id.
 QRadioButton* AddRadioButton(QButtonGroup* group, QWidget* parent, const QString& caption, int id);
+
+// A captioned box named `name` holding a radio button for each item, in a
+// row or a column, with ids 0, 1, ...; `group` is made for them. The box and
+// the group belong to `owner`.
+QGroupBox* RadioButtonBox(QWidget* owner, const char* name, const QString& caption, QButtonGroup*& group,
+                          std::initializer_list<QString> items, Qt::Orientation direction = Qt::Horizontal);
