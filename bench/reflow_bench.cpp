@@ -3,7 +3,7 @@
 // the score's own: the checks, the whole-score undo record, every bar
 // measured, the rows counted, the new systems built, fitted, renumbered,
 // justified and repaginated. The score is built again outside the timing.
-#include "layout/pagination.h"
+#include "bench/thousand_staves.h"
 #include "layout/reflow.h"
 #include "layout/x_to_time.h"
 #include "model/recording_boxes.h"
@@ -16,24 +16,11 @@
 #include <cstdlib>
 #include <string>
 
-#include <unistd.h>
 
 namespace {
 
-constexpr int kStaves = 1000;
-constexpr int kStavesPerSystem = 4;
-constexpr int kObjectsPerStave = 200;
-
-struct PrivateFolder {
-    PrivateFolder()
-    {
-        if (!::mkdtemp(name.data()))
-            std::abort();
-        ::setenv("SCORVANE_DATA_DIR", name.c_str(), 1);
-    }
-    ~PrivateFolder() { ::rmdir(name.c_str()); }
-    std::string name = "/tmp/scorvane-reflow-bench-XXXXXX";
-};
+using thousand_staves::kStaves;
+using thousand_staves::kStavesPerSystem;
 
 class NoUpbeats : public XToTimeQuery {
 public:
@@ -65,57 +52,10 @@ public:
     int rows = 0;
 };
 
-// A treble clef at the start of every stave, then notes with stem points
-// and accidentals 3 pixels apart, a bar line after every tenth object on
-// the systems' first staves; paginated.
+// The long score with a treble clef opening every stave and the staves named.
 void BuildScore(ScoreWindow& window)
 {
-    static PrivateFolder folder;
-    ResetScore();
-    int y = 100;
-    for (int n = 1; n <= kStaves; ++n) {
-        TStave& s = AllocateStave(n);
-        s.sy = y;
-        s.miny = y - 38;
-        s.maxy = y + 25;
-        s.minx = 10;
-        s.maxx = 760;
-        s.lines = 5;
-        s.pagen = 1;
-        s.join = n % kStavesPerSystem != 0;
-        s.sname = n % kStavesPerSystem == 1 ? "Violin" : "Other " + std::to_string((n - 1) % kStavesPerSystem);
-        const bool top = n % kStavesPerSystem == 1;
-        for (int i = 1; i <= kObjectsPerStave; ++i) {
-            TScoreObject& o = s.objects[i];
-            ClearObject(o);
-            o.x = std::int16_t(40 + 3 * i);
-            o.y = y;
-            if (i == 1) {
-                o.typ = otClef;
-                o.x = 30;
-                o.clef.clef = ckTreble;
-            } else if (top && i % 10 == 0) {
-                o.typ = otBarline;
-            } else if (i % 10 == 5) {
-                o.typ = otAccidental;
-                o.accidental.ap = std::int8_t(i % 7 - 3);
-            } else {
-                o.typ = otNote;
-                o.note.d = std::uint8_t(3 + i % 3);
-                o.note.p = std::int8_t(i % 7 - 3);
-                o.note.stemStart = {o.x + 6, y};
-                o.note.stemEnd = {o.x + 6, y - 28};
-            }
-        }
-        s.nobj = kObjectsPerStave;
-        y += s.join ? 100 : 150;
-    }
-    NStaves = kStaves;
-    CurStave = 1;
-    window.SetPageImageSize(800, 1150);
-    PaginateSystems(window.PageImageHeight());
-    UndoDepth = INT32_MAX;
-    UndoOpen();
+    thousand_staves::Build(window, {.firstX = 40, .clef = true, .named = true, .pageLength = 1150});
 }
 
 void BM_ReflowScore1000(benchmark::State& state)

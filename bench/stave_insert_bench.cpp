@@ -3,6 +3,7 @@
 // staves below moved down and the score repaginated. Between runs the
 // insertion is taken back as the Undo command takes it back, outside the
 // timing.
+#include "bench/thousand_staves.h"
 #include "layout/pagination.h"
 #include "layout/stave_structure.h"
 #include "model/edit_transaction.h"
@@ -15,71 +16,17 @@
 #include <cstdlib>
 #include <string>
 
-#include <unistd.h>
 
 namespace {
 
-constexpr int kStaves = 1000;
-constexpr int kStavesPerSystem = 4;
-constexpr int kObjectsPerStave = 200;
+using thousand_staves::kStaves;
+using thousand_staves::kStavesPerSystem;
 
-struct PrivateFolder {
-    PrivateFolder()
-    {
-        if (!::mkdtemp(name.data()))
-            std::abort();
-        ::setenv("SCORVANE_DATA_DIR", name.c_str(), 1);
-    }
-    ~PrivateFolder() { ::rmdir(name.c_str()); }
-    std::string name = "/tmp/scorvane-insert-bench-XXXXXX";
-};
-
-// 250 systems of 4 staves, 200 objects a stave (notes with stem points,
-// accidentals, bar lines on the systems' first staves), paginated: two
-// systems to a page, with pageLength - 900 pixels to spare.
+// The long score, two systems to a page with pageLength - 900 pixels to
+// spare.
 void BuildScore(ScoreWindow& window, int pageLength)
 {
-    static PrivateFolder folder;
-    ResetScore();
-    int y = 100;
-    for (int n = 1; n <= kStaves; ++n) {
-        TStave& s = AllocateStave(n);
-        s.sy = y;
-        s.miny = y - 38;
-        s.maxy = y + 25;
-        s.minx = 10;
-        s.maxx = 760;
-        s.lines = 5;
-        s.pagen = 1;
-        s.join = n % kStavesPerSystem != 0;
-        const bool top = n % kStavesPerSystem == 1;
-        for (int i = 1; i <= kObjectsPerStave; ++i) {
-            TScoreObject& o = s.objects[i];
-            ClearObject(o);
-            o.x = std::int16_t(20 + 3 * i);
-            o.y = y;
-            if (top && i % 10 == 0) {
-                o.typ = otBarline;
-            } else if (i % 10 == 5) {
-                o.typ = otAccidental;
-                o.accidental.ap = std::int8_t(i % 7 - 3);
-            } else {
-                o.typ = otNote;
-                o.note.d = std::uint8_t(3 + i % 3);
-                o.note.p = std::int8_t(i % 7 - 3);
-                o.note.stemStart = {o.x + 6, y};
-                o.note.stemEnd = {o.x + 6, y - 28};
-            }
-        }
-        s.nobj = kObjectsPerStave;
-        y += s.join ? 100 : 150;
-    }
-    NStaves = kStaves;
-    CurStave = 1;
-    window.SetPageImageSize(800, pageLength);
-    PaginateSystems(window.PageImageHeight());
-    UndoDepth = INT32_MAX;
-    UndoOpen();
+    thousand_staves::Build(window, {.firstX = 20, .pageLength = pageLength});
 }
 
 // after: the stave the new one goes below (the last of a system, as "Add
