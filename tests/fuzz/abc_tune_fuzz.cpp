@@ -1,14 +1,14 @@
-// An ABC tune read line by line as the import reads it: the escapes of each
+// An ABC tune book read line by line as the import reads it: the escapes of each
 // line decoded, field lines to their readers, music lines to the line
 // reader, with either chord character.
 
 #include "fuzz_support.h"
 
+#include "interchange/abc_book.h"
 #include "interchange/abc_header.h"
 #include "interchange/abc_music_line.h"
 
 #include <cctype>
-#include <sstream>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -18,9 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     AbcReaderOptions options;
     options.chordChar = size > 0 && (data[0] & 1) ? '+' : '[';
     options.tildeIsRoll = size > 0 && (data[0] & 2);
-    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     bool header = true;
-    for (std::string line; std::getline(in, line);) {
+    for (std::string line : AbcBookLines(std::string_view(reinterpret_cast<const char*>(data), size))) {
         line = DecodeAbcTextEscapes(line);
         if (line.size() >= 2 && std::isalpha(static_cast<unsigned char>(line[0])) && line[1] == ':') {
             int value = 0;
