@@ -887,8 +887,9 @@ TEST(MidiPlayer, PlaysIntoNothingAtThePaceOfTheMusicOrSaysThereIsNoDevice)
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_EQ(player.State(), MidiPlayer::Finished) << player.Error();
         EXPECT_TRUE(player.Sounded());
-        if (round == 1)
+        if (round == 1) {
             EXPECT_GE(seconds, 0.45) << "played at the pace of the music";
+        }
     }
 
     MidiPlayer nowhere(font, "no-such-device");

@@ -251,11 +251,13 @@ TEST_F(PlayControlTest, PlayingBuildsIntoMemoryAndLeavesNoTemporaryFile)
 
 TEST_F(PlayControlTest, TheMusicIsFollowedFromPageToPage)
 {
-    // Two systems of one stave of four crotchets, on pages 1 and 2.
+    // Two systems of one stave of four crotchets, on pages 1 and 2; the
+    // name tells which stave carries on.
     ResetScore();
     MakeSystems({1, 1});
     Stave(2).pagen = 2;
     for (int s : {1, 2}) {
+        Stave(s).sname = "Tune";
         AddTime(s, 20, 4, 4);
         Run(s, {100, 200, 300, 400});
     }

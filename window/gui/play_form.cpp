@@ -80,7 +80,13 @@ TPlayForm::TPlayForm(TMDIChild& window) : QDialog(&window), window_(window)
     ApplyDialogLook(this);
     lowerHeight_ = lower_->sizeHint().height();
     ShowPickedInstrument(LastPatch);
-    SelectExtent(0);
+    {
+        // Showing chooses the score's range; until then nothing is written.
+        const QSignalBlocker block(ranges_[0]);
+        ranges_[0]->setChecked(true);
+    }
+    andOn_->setEnabled(false);
+    repeats_->setEnabled(false);
     stop_->setEnabled(false);
     // The sound font loads while the user chooses what to play.
     player_.Prepare();
@@ -680,6 +686,10 @@ void InstallPlayCommands(ScoreCommands& commands)
     commands.Add(MakeScoreCommand(
         "acsound", "Play", "F2", "P&lay",
         [](TMDIChild& window) {
+            if (TPlayForm* playing = FindPlayForm(window); playing && playing->IsPlaying()) {
+                playing->StopPlaying();
+                return;
+            }
             AbandonCurrentAction();
             TPlayForm& form = PlayFormOf(window);
             if (!form.isVisible()) {
@@ -694,8 +704,6 @@ void InstallPlayCommands(ScoreCommands& commands)
                                   screen->availableGeometry().top());
                 }
             }
-            else if (form.IsPlaying())
-                form.StopPlaying();
             else
                 form.PlayScore();
         },
