@@ -33,7 +33,7 @@ const std::vector<DialogTopic>& DialogTopics()
         {"TSingleDialog", 44000},  {"TFlashform", 44100},      {"TOptionForm2", 44200},
         {"TGHBopts", 44300},       {"AboutBox", 44400},        {"ExceptionForm", 44500},
         {"programmerinfoform", 44600}, {"TformTidy", 44700},   {"TipsForm", 6100},
-        {"UserExplainform", 6200},
+        {"UserExplainform", 6200}, {"TPlayForm", 37100},
     };
     return topics;
 }
