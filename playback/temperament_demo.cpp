@@ -1,6 +1,8 @@
 #include "playback/temperament_demo.h"
 
+#include "model/messages.h"
 #include "playback/midi_stream.h"
+#include "playback/synth.h"
 #include "platform/atomic_file.h"
 #include "platform/paths.h"
 
@@ -62,4 +64,18 @@ bool WriteTemperamentDemo(int program, std::string& error)
 {
     return platform::WriteFileAtomically(TemperamentDemoFileName(), TemperamentDemoBytes(program), error,
                                          platform::Flush::No);
+}
+
+bool PrepareTemperamentDemo(int program, std::vector<std::uint8_t>& midi)
+{
+    std::string error;
+    if (!WriteTemperamentDemo(program, error)) {
+        ErrorBox("The temperament demonstration could not be written.\n\n" + error);
+        return false;
+    }
+    if (!ReadFileBytes(TemperamentDemoFileName(), midi)) {
+        ErrorBox("The temperament demonstration could not be read back from " + TemperamentDemoFileName() + ".");
+        return false;
+    }
+    return true;
 }

@@ -6,7 +6,9 @@
 // temperament changes. The play dialog writes it with its instrumental
 // sound and plays it.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // The demonstration file's bytes for a program (1..129; 0, the staves' own
 // instruments, is written as 1).
@@ -19,3 +21,8 @@ std::string TemperamentDemoFileName();
 // Writes the demonstration whole to TemperamentDemoFileName(), replacing an
 // older one. False, with the reason in error, when it cannot be written.
 bool WriteTemperamentDemo(int program, std::string& error);
+
+// What the play dialog plays: the demonstration written with the program and
+// read back into midi. False, after an error box saying why, when it
+// cannot be written or read.
+bool PrepareTemperamentDemo(int program, std::vector<std::uint8_t>& midi);

@@ -32,6 +32,7 @@ const std::vector<DialogTopic>& DialogTopics()
         {"Ttypeselect", 43700},    {"THairpinform", 43800},    {"TVertJust", 43900},
         {"TSingleDialog", 44000},  {"TFlashform", 44100},      {"TOptionForm2", 44200},
         {"TGHBopts", 44300},
+        {"TInstrumentForm", 46100}, {"TTemperForm", 46200},
     };
     return topics;
 }
