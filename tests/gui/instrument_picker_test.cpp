@@ -91,7 +91,7 @@ TEST_F(InstrumentPicker, TheFamilyPagesHoldEveryProgramOnceInOrder)
 
 TEST_F(InstrumentPicker, APickChoosesTheProgramAndComesFirstAmongTheFavourites)
 {
-    SetFavourites({1, 74, 41});
+    SetFavourites({1, 74, 49});
     const struct {
         int first;
         int row;
@@ -156,7 +156,7 @@ TEST_F(InstrumentPicker, TheFavouritesKeepTheLastTwentyAndAreRememberedHoweverTh
     SetFavourites({200, 74, 0, 41});
     TInstrumentForm again;
     again.Activate();
-    EXPECT_EQ(again.FavouriteNames(), (Names{"Flute", "String Ensemble 1"}));
+    EXPECT_EQ(again.FavouriteNames(), (Names{"Flute", "Violin"}));
     again.SetPickMode(74);
     again.accept();
     EXPECT_EQ(InstrumentListText({FavouriteInstruments.begin(), FavouriteInstruments.end()}).substr(0, 6),

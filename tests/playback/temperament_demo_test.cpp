@@ -1,6 +1,7 @@
 // The temperament demonstration: its bytes one by one, where the file goes
 // and what a failed write does, and that it sounds for its full length.
 
+#include "model/recording_boxes.h"
 #include "playback/synth.h"
 #include "playback/temperament_demo.h"
 
@@ -100,7 +101,7 @@ TEST(TemperamentDemo, IsWrittenWholeToTheUsersOwnFolder)
     fs::remove(file);
 }
 
-TEST(TemperamentDemo, AFolderThatCannotBeWrittenIsReportedNotIgnored)
+TEST(TemperamentDemo, AFolderThatCannotBeWrittenIsReportedAndNothingPlays)
 {
     const std::string saved = std::getenv("SCORVANE_DATA_DIR");
     // The data folder's name is taken by a plain file.
@@ -109,10 +110,24 @@ TEST(TemperamentDemo, AFolderThatCannotBeWrittenIsReportedNotIgnored)
     setenv("SCORVANE_DATA_DIR", blocker.c_str(), 1);
     std::string error;
     const bool written = WriteTemperamentDemo(1, error);
+    // What the play dialog does with it: an error box, nothing to play.
+    RecordingMessageBoxes boxes;
+    std::vector<std::uint8_t> midi;
+    const bool prepared = PrepareTemperamentDemo(1, midi);
     setenv("SCORVANE_DATA_DIR", saved.c_str(), 1);
     fs::remove(blocker);
     EXPECT_FALSE(written);
     EXPECT_NE(error.find("Temper.MID"), std::string::npos) << error;
+    EXPECT_FALSE(prepared);
+    EXPECT_TRUE(midi.empty());
+    ASSERT_EQ(boxes.texts(MessageKind::Error).size(), 1u);
+    EXPECT_EQ(boxes.texts(MessageKind::Error)[0].rfind("The temperament demonstration could not be written.", 0), 0u);
+
+    // Where it can be written, the play dialog gets the file as written.
+    ASSERT_TRUE(PrepareTemperamentDemo(74, midi));
+    EXPECT_EQ(std::string(midi.begin(), midi.end()), TemperamentDemoBytes(74));
+    EXPECT_EQ(ReadAll(TemperamentDemoFileName()), TemperamentDemoBytes(74));
+    fs::remove(TemperamentDemoFileName());
 }
 
 TEST(TemperamentDemo, SoundsForTwentySevenBeatsAtOneHundredAndTwenty)
