@@ -56,7 +56,9 @@ const std::vector<FamilyPage>& FamilyPages()
 // A list exactly rows items high.
 void FitRows(QListWidget* list, int rows)
 {
-    list->setFixedHeight(list->sizeHintForRow(0) * rows + 2 * list->frameWidth());
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setFixedHeight(list->sizeHintForRow(0) * rows + 2 * list->frameWidth() + 2);
 }
 
 } // namespace
