@@ -4,6 +4,7 @@
 
 #include "dialogs/options_dialog.h"
 #include "dialogs/folders_page.h"
+#include "dialogs/instrument_picker.h"
 
 #include "dialogs/page_layout_dialog.h"
 #include "dialogs/page_setup_dialog.h"
@@ -33,7 +34,6 @@
 #include <QFontDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -169,14 +169,9 @@ void TOptionForm2::ChangeSoundClick()
     if (services_.chooseInstrument) {
         chosen = services_.chooseInstrument(SoundSetting);
     } else {
-        QStringList names;
-        for (int n = 0; n <= 128; ++n)
-            names << QString::fromStdString(InstrumentName(n));
-        bool ok = false;
-        const QString name =
-            QInputDialog::getItem(this, "Default instrument", "Instrument", names, SoundSetting, false, &ok);
-        if (ok && names.contains(name))
-            chosen = int(names.indexOf(name));
+        int program = SoundSetting;
+        if (PickInstrument(this, program))
+            chosen = program;
     }
     if (!chosen)
         return;
@@ -186,10 +181,7 @@ void TOptionForm2::ChangeSoundClick()
 
 void TOptionForm2::ShowDefaultSound()
 {
-    // The instrument's name without the number it begins with.
-    const std::string sound = InstrumentName(SoundSetting);
-    const std::size_t blank = sound.find(' ');
-    edDefaultSound_->setText(QString::fromStdString(blank == std::string::npos ? sound : sound.substr(blank + 1)));
+    edDefaultSound_->setText(QString::fromStdString(InstrumentCaption(SoundSetting)));
 }
 
 void TOptionForm2::ShowBarNumberFont()

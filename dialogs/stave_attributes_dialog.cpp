@@ -1,5 +1,6 @@
 #include "dialogs/stave_attributes_dialog.h"
 
+#include "dialogs/instrument_picker.h"
 #include "dialogs/system_wizard_dialog.h"
 #include "layout/bar_numbers.h"
 #include "model/curve_chains.h"
@@ -484,7 +485,7 @@ bool Tbindform::PickInstrument(int& instrument)
 {
     if (instrument < 1 || instrument > 129)
         instrument = 0;
-    return pickInstrument ? pickInstrument(instrument) : PickInstrumentFromList(this, instrument);
+    return pickInstrument ? pickInstrument(instrument) : ::PickInstrument(this, instrument);
 }
 
 void Tbindform::InstrumentUpClick()

@@ -85,7 +85,7 @@ public:
     void Activate();
 
     // The instrument picker: preset with the instrument (0 when none), true
-    // with the chosen one. The General MIDI list when not set.
+    // with the chosen one. The General MIDI picker when not set.
     std::function<bool(int& instrument)> pickInstrument;
     // The stave's chords mix stem directions or rests (two parts on it).
     std::function<bool()> staveHasTwoParts;

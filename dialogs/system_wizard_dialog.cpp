@@ -1,5 +1,6 @@
 #include "dialogs/system_wizard_dialog.h"
 
+#include "dialogs/instrument_picker.h"
 #include "dialogs/template_select_dialog.h"
 #include "files/save_score.h"
 #include "files/templates.h"
@@ -18,7 +19,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -74,23 +74,7 @@ QString StaveTabCaption(int i)
 
 bool PickInstrumentFromList(QWidget* parent, int& patch)
 {
-    QStringList names;
-    for (int n = 1; n <= 129; ++n)
-        names << QString::fromStdString(InstrumentName(n));
-    bool ok = false;
-    const QString chosen = QInputDialog::getItem(parent, "Instruments", "Instrument",
-                                                 names, std::clamp(patch, 1, 129) - 1, false, &ok);
-    if (!ok)
-        return false;
-    patch = int(names.indexOf(chosen)) + 1;
-    return patch >= 1;
-}
-
-std::string InstrumentCaption(int patch)
-{
-    const std::string name = InstrumentName(patch);
-    const std::size_t blank = name.find(' ');
-    return blank == std::string::npos ? name : name.substr(blank + 1);
+    return PickInstrument(parent, patch);
 }
 
 TSysWizform::TSysWizform(QWidget* parent)
@@ -533,7 +517,7 @@ void TSysWizform::bbmidiupClick()
     int patch = GetPatchUp(i);
     if (patch < 1 || patch > 129)
         patch = 0;
-    const bool chosen = pickInstrument ? pickInstrument(patch) : PickInstrumentFromList(this, patch);
+    const bool chosen = pickInstrument ? pickInstrument(patch) : PickInstrument(this, patch);
     if (!chosen)
         return;
     SetPatchUp(i, patch);
@@ -546,7 +530,7 @@ void TSysWizform::bbmididnClick()
     int patch = GetPatchDown(i);
     if (patch < 1 || patch > 129)
         patch = 0;
-    const bool chosen = pickInstrument ? pickInstrument(patch) : PickInstrumentFromList(this, patch);
+    const bool chosen = pickInstrument ? pickInstrument(patch) : PickInstrument(this, patch);
     if (chosen)
         SetPatchDown(i, patch);
 }

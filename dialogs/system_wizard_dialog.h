@@ -108,7 +108,7 @@ public:
     bool LoadSource(const std::string& fileName);
 
     // The instrument picker: preset with the instrument, true with the
-    // user's choice. Without one, a list of the General MIDI instruments.
+    // user's choice. Without one, the General MIDI picker.
     std::function<bool(int& patch)> pickInstrument;
 
     // Handlers of the controls, callable as the user's clicks.
@@ -214,10 +214,6 @@ private:
     QPushButton* bbNext_ = nullptr;
 };
 
-// The caption of an instrument button: the instrument's name without its
-// number ("Acoustic Grand Piano" for 1).
-std::string InstrumentCaption(int patch);
-
-// The General MIDI list as a choice, preset with the patch (1..129, else
-// the first); true with the chosen patch.
+// The General MIDI instrument picker (dialogs/instrument_picker.h), for the
+// callers that still ask for it by this name.
 bool PickInstrumentFromList(QWidget* parent, int& patch);

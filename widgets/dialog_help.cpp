@@ -34,6 +34,7 @@ const std::vector<DialogTopic>& DialogTopics()
         {"TGHBopts", 44300},       {"AboutBox", 44400},        {"ExceptionForm", 44500},
         {"programmerinfoform", 44600}, {"TformTidy", 44700},   {"TipsForm", 6100},
         {"UserExplainform", 6200}, {"TPlayForm", 37100},
+        {"TInstrumentForm", 46100}, {"TTemperForm", 46200},
     };
     return topics;
 }

@@ -1,0 +1,28 @@
+#pragma once
+
+// The temperament demonstration: a short MIDI file that sounds C and E in
+// three octaves, each pair first equal-tempered and then as a just major
+// third (the E bent 13.69 cents down), so the user can hear what a
+// temperament changes. The play dialog writes it with its instrumental
+// sound and plays it.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The demonstration file's bytes for a program (1..129; 0, the staves' own
+// instruments, is written as 1).
+std::string TemperamentDemoBytes(int program);
+
+// Where the demonstration goes: "Temper.MID" in the folder of the files the
+// program writes for itself (platform/paths.h), which belongs to this user.
+std::string TemperamentDemoFileName();
+
+// Writes the demonstration whole to TemperamentDemoFileName(), replacing an
+// older one. False, with the reason in error, when it cannot be written.
+bool WriteTemperamentDemo(int program, std::string& error);
+
+// What the play dialog plays: the demonstration written with the program and
+// read back into midi. False, after an error box saying why, when it
+// cannot be written or read.
+bool PrepareTemperamentDemo(int program, std::vector<std::uint8_t>& midi);
