@@ -3,6 +3,8 @@
 // it!" with its checks and confirmation, answered by recorded boxes.
 #include "dialogs/transpose_dialog.h"
 
+#include "gui/score_window_fixture.h"
+
 #include "model/frame.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
@@ -10,12 +12,15 @@
 #include "model/stave_bytes.h"
 #include "model/undo_ring.h"
 #include "widgets/radio_group.h"
+#include "window/gui/score_commands.h"
+#include "window/gui/transpose_command.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QAction>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -209,6 +214,68 @@ TEST_F(TransposeDialog, DoItChecksConfirmsAndTransposes)
     EXPECT_EQ(NoteP(2), 12);
     EXPECT_EQ(NoteP(1), 0);
     EXPECT_EQ(TransposeClef, 2);
+}
+
+// The window's Transpose command: in the Tools menu, the dialog shown
+// through the window, the score changed as one step that Undo takes back.
+class TransposeCommandTest : public ScoreWindowFileTest {
+protected:
+    TransposeCommandTest() : ScoreWindowFileTest("transpose_command_test", 2) {}
+};
+
+TEST_F(TransposeCommandTest, TransposesTheWholeScoreAsOneStep)
+{
+    small_score::Build(2);
+    const std::string file = (folder_ / "transpose.scv").string();
+    ASSERT_TRUE(small_score::Write(file));
+    ResetScore();
+    window_ = OpenScoreWindow(nullptr, file, file, false);
+    ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
+    TMDIChild& window = *window_;
+    window.SetModified(false);
+    const ScoreCommand* command = window.Commands().Find("Transpose");
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->caption, "Transpose...");
+    EXPECT_EQ(command->menu, "&Tools");
+    EXPECT_TRUE(window.Commands().IsEnabled("Transpose"));
+
+    const std::uint8_t savedExtent = TransposeExtent;
+    const std::int8_t savedDistance = TransposeDistance;
+    // The pitch positions of every note and accidental.
+    const auto positions = [] {
+        std::vector<int> p;
+        for (int s = 1; s <= NStaves; ++s)
+            for (int i = 1; i <= Stave(s).nobj; ++i) {
+                const TScoreObject& o = Stave(s).objects[i];
+                if (o.typ == otNote && !o.note.rest)
+                    p.push_back(o.note.p);
+                else if (o.typ == otAccidental)
+                    p.push_back(o.accidental.ap);
+            }
+        return p;
+    };
+    const std::vector<int> before = positions();
+    ASSERT_FALSE(before.empty());
+    boxes_.clear();
+    const bool transposed = TransposeWithDialog(window, [&](QDialog& dialog) {
+        auto& form = static_cast<TXposeForm&>(dialog);
+        form.SetDistance(-12);
+        form.extentGroup()->SetItemIndex(teWholeScore);
+        boxes_.Answer(mrOK);
+        form.DoIt();
+        return form.result();
+    });
+    EXPECT_TRUE(transposed);
+    EXPECT_TRUE(window.Modified());
+    std::vector<int> lower = before;
+    for (int& p : lower)
+        p -= 7;
+    EXPECT_EQ(positions(), lower) << "an octave down";
+    boxes_.Answer(mrOK);
+    window.acUndoExecute();
+    EXPECT_EQ(positions(), before);
+    TransposeExtent = savedExtent;
+    TransposeDistance = savedDistance;
 }
 
 } // namespace
