@@ -20,7 +20,7 @@ void BM_TransposeThousandStaves(benchmark::State& state)
 {
     ScoreWindow window;
     SetScoreWindow(&window);
-    thousand_staves::Build(window, {.clef = true});
+    thousand_staves::Build(window, {.firstX = 100, .clef = true});
     TransposeRequest request;
     request.distance = 7;
     request.extent = teWholeScore;
