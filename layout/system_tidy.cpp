@@ -317,9 +317,7 @@ bool InsertKeySignature(int stave)
     for (int s = system.first; s <= system.last && !x; ++s)
         if (const int i = LeadingKeysig(s))
             x = Stave(s).objects[i].x;
-    if (IsSystemTop(stave)) {
-        if (x)
-            return false;
+    if (IsSystemTop(stave) && !x) {
         x = AfterClefX(stave) + 20;
         for (int s = system.first; s <= system.last; ++s)
             OpenGapInStave(s, x, x + 10);

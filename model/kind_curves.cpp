@@ -199,6 +199,7 @@ const TObjectKind CurveKind = {
     .movingForm = TFeedbackForm::Anchored,
     .dialog = TKindDialogId::Curve,
     .toolChoice = TToolChoiceId::CurveThickness,
+    .transposes = TTransposeRole::Curve,
     .guideTopic = 30000,
 };
 

@@ -651,6 +651,7 @@ const TObjectKind NoteKind = {
     .ghostForm = TFeedbackForm::Chord,
     .movingForm = TFeedbackForm::Drawer,
     .dialog = TKindDialogId::Note,
+    .transposes = TTransposeRole::Note,
     .guideTopic = 3000,
 };
 
@@ -681,5 +682,6 @@ const TObjectKind AccidentalKind = {
     .ghostForm = TFeedbackForm::Drawer,
     .movingForm = TFeedbackForm::Drawer,
     .dialog = TKindDialogId::Accidental,
+    .transposes = TTransposeRole::Accidental,
     .guideTopic = 4000,
 };

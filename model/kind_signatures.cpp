@@ -276,6 +276,7 @@ const TObjectKind KeysigKind = {
     .ghostForm = TFeedbackForm::Drawer,
     .movingForm = TFeedbackForm::Drawer,
     .dialog = TKindDialogId::Keysig,
+    .transposes = TTransposeRole::Key,
     .guideTopic = 9000,
 };
 

@@ -184,6 +184,7 @@ const TObjectKind OtherKind = {
     .ghostForm = TFeedbackForm::Drawer,
     .movingForm = TFeedbackForm::Drawer,
     .dialog = TKindDialogId::Arpeggio,
+    .transposes = TTransposeRole::Ornament,
     .guideTopic = 14000,
 };
 

@@ -415,6 +415,7 @@ const TObjectKind PageTextKind = {
     .drawer = TDrawerId::PageText,
     .movingForm = TFeedbackForm::Drawer,
     .dialog = TKindDialogId::Text,
+    .transposes = TTransposeRole::ChordName,
     .guideTopic = 12000,
 };
 
@@ -499,6 +500,7 @@ const TObjectKind FulltextKind = {
     .groupDrag = TGroupDrag::StaveRow,
     .drawer = TDrawerId::Fulltext,
     .dialog = TKindDialogId::Text,
+    .transposes = TTransposeRole::ChordName,
 };
 
 // Stave names are placed by the stave, not by the user.

@@ -147,6 +147,17 @@ enum class TKindDialogId : std::uint8_t {
     Text,   // over a selection only: a text in hand has none
 };
 
+// How a transposition moves an object of a kind (window/transposition.h).
+enum class TTransposeRole : std::uint8_t {
+    None,        // left alone
+    Key,         // a key signature: moves round the circle of fifths
+    Note,        // moves by letter names unless it is a rest
+    Accidental,  // moves by letter names and is respelled
+    Curve,       // its height follows the notes, octaves and clef changes too
+    Ornament,    // its height follows the semitone steps only
+    ChordName,   // its text is respelled when marked Transposable
+};
+
 // The single choice an object of a kind offers in hand before it is placed,
 // and the byte it sets. The window maps each to what its dialog shows
 // (window/tool_choice.cpp). None: nothing to choose.
@@ -358,6 +369,8 @@ struct TObjectKind {
     // for an object of it in hand.
     TKindDialogId dialog = TKindDialogId::None;
     TToolChoiceId toolChoice = TToolChoiceId::None;
+    // What a transposition does to it.
+    TTransposeRole transposes = TTransposeRole::None;
     // The topic of the guide to good notation that tells of the kind (0:
     // the guide's start page).
     std::int32_t guideTopic = 0;

@@ -238,6 +238,26 @@ TEST_F(SystemTidy, InsertKeySignature)
     EXPECT_EQ(FirstOf(1, otKeysig), nullptr);
 }
 
+// The top stave of a system whose lower stave has a key signature already:
+// its own goes at that x, and no further gap opens.
+TEST_F(SystemTidy, InsertKeySignatureBesideTheSystemsKey)
+{
+    MakeSystemStaves({2}, 20, 620);
+    Stave(1).sy = 100;
+    Stave(2).sy = 200;
+    AddClef(1, 30, ckTreble);
+    AddNote(1, 100, 0, durCrotchet);
+    AddClef(2, 30, ckBass);
+    AddKey(2, 70, 2);
+    AddNote(2, 100, 0, durCrotchet);
+
+    ASSERT_TRUE(InsertKeySignature(1));
+    ASSERT_TRUE(FirstOf(1, otKeysig));
+    EXPECT_EQ(FirstOf(1, otKeysig)->x, 70);
+    EXPECT_EQ(FirstOf(1, otNote)->x, 100);
+    EXPECT_EQ(FirstOf(2, otNote)->x, 100);
+}
+
 } // namespace
 
 namespace {

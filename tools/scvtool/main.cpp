@@ -72,6 +72,12 @@ const Command kCommands[] = {
      "load a score file as the score window does, write the MIDI file of the whole score as Save MIDI does, "
      "and render it with the General MIDI sound font to a 16-bit stereo WAV file (no sound device needed)",
      RunWav},
+    {"transpose", "FILE OUT --semitones N | --interval NAME",
+     "load a score file as the score window does, transpose the whole score by N semitones (-24 to 24) or by "
+     "an interval named as in the Transposing dialog (\"Perfect 5th up\", any letter case), key signatures, "
+     "accidentals and transposable chord names respelled and the bars respaced (six sharps chosen over six "
+     "flats), and save the result to OUT",
+     RunTranspose},
 };
 
 void PrintHelp(std::FILE* out)

@@ -56,6 +56,7 @@
 #include "window/gui/text_typing.h"
 #include "window/gui/tool_bars.h"
 #include "window/gui/tool_properties.h"
+#include "window/gui/transpose_command.h"
 #include "window/placing.h"
 #include "model/undo_ring.h"
 
@@ -393,6 +394,7 @@ void TMDIChild::FormCreate()
     InstallPlayCommands(*commands_);
     InstallOptionsCommands(*commands_);
     InstallScoreToolCommands(*commands_);
+    InstallTransposeCommand(*commands_);
     // Every command's shortcut acts while the window has the focus, whether
     // or not the command has a menu item.
     for (const std::string& name : commands_->Names())

@@ -1,0 +1,281 @@
+// The "Transposing" dialog: its presets from the last transposition, the
+// interval list and the distance kept together, the stave names, and "Do
+// it!" with its checks and confirmation, answered by recorded boxes.
+#include "dialogs/transpose_dialog.h"
+
+#include "gui/score_window_fixture.h"
+
+#include "model/frame.h"
+#include "model/recording_boxes.h"
+#include "model/score.h"
+#include "model/score_window.h"
+#include "model/stave_bytes.h"
+#include "model/undo_ring.h"
+#include "widgets/radio_group.h"
+#include "window/gui/score_commands.h"
+#include "window/gui/transpose_command.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QAction>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+namespace {
+
+class TransposeDialog : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetScore();
+        SetScoreWindow(&window);
+        saved = {TransposeExtent, TransposeDistance, TransposeClef, UserLevel, UndoDepth};
+        UndoDepth = INT32_MAX;
+        UndoOpen();
+        UserLevel = 2;
+        const char* names[] = {"Violin", "Cello", "violin", ""};
+        for (int n = 1; n <= 4; ++n) {
+            TStave& s = AllocateStave(n);
+            s.sy = 100 * n;
+            s.lines = 5;
+            s.pagen = 1;
+            s.minx = 20;
+            s.maxx = 600;
+            s.sname = names[n - 1];
+            Add(n, otClef, 30).clef.clef = ckTreble;
+            Add(n, otKeysig, 50);
+            Add(n, otNote, 80).note.d = durCrotchet;
+        }
+        NStaves = 4;
+        CurStave = 2;
+    }
+    void TearDown() override
+    {
+        UndoClose();
+        TransposeExtent = saved.extent;
+        TransposeDistance = saved.distance;
+        TransposeClef = saved.clef;
+        UserLevel = saved.level;
+        UndoDepth = saved.depth;
+        SetScoreWindow(nullptr);
+        ResetScore();
+    }
+    static TScoreObject& Add(int stave, TObjectType type, int x)
+    {
+        TStave& s = Stave(stave);
+        TScoreObject& o = s.objects[++s.nobj];
+        ClearObject(o);
+        o.typ = type;
+        o.x = std::int16_t(x);
+        return o;
+    }
+    static int NoteP(int stave)
+    {
+        for (int i = 1; i <= Stave(stave).nobj; ++i)
+            if (Stave(stave).objects[i].typ == otNote)
+                return Stave(stave).objects[i].note.p;
+        return INT_MIN;
+    }
+
+    struct Saved {
+        std::uint8_t extent;
+        std::int8_t distance;
+        std::uint8_t clef;
+        std::uint8_t level;
+        std::int32_t depth;
+    } saved{};
+    RepaintRecorder window;
+    RecordingMessageBoxes boxes;
+};
+
+TEST_F(TransposeDialog, PresetsAndControlsKeptTogether)
+{
+    struct Case {
+        int extent, distance, clef;
+        int openedExtent;
+    };
+    for (const Case& c : {Case{1, 7, 2, 1}, Case{0, -12, 0, 0}, Case{2, 3, 4, 0}}) {
+        TransposeExtent = std::uint8_t(c.extent);
+        TransposeDistance = std::int8_t(c.distance);
+        TransposeClef = std::uint8_t(c.clef);
+        TXposeForm form;
+        EXPECT_EQ(form.windowTitle(), "Transposing");
+        EXPECT_EQ(form.GetDistance(), c.distance);
+        EXPECT_EQ(form.intervalList()->currentIndex(), 24 - c.distance);
+        EXPECT_EQ(form.clefGroup()->ItemIndex(), c.clef);
+        EXPECT_EQ(form.extentGroup()->ItemIndex(), c.openedExtent) << "a remembered name extent opens as the first";
+        EXPECT_TRUE(form.GetRespace());
+        EXPECT_FALSE(form.nameList()->isEnabled());
+    }
+
+    TXposeForm form;
+    EXPECT_EQ(form.intervalList()->count(), 49);
+    EXPECT_EQ(form.extentGroup()->Items(),
+              (QStringList{"C&urrent stave", "&Whole score", "St&aves named ..."}));
+    form.intervalList()->setCurrentIndex(17);
+    EXPECT_EQ(form.GetDistance(), 7);
+    EXPECT_EQ(form.intervalList()->currentText(), "Perfect 5th up");
+    form.distanceEdit()->setValue(-2);
+    EXPECT_EQ(form.intervalList()->currentText(), "Major 2nd down (1 tone)");
+    form.distanceEdit()->setValue(30);
+    EXPECT_EQ(form.GetDistance(), 24);
+
+    std::vector<QString> names;
+    for (int i = 0; i < form.nameList()->count(); ++i)
+        names.push_back(form.nameList()->item(i)->text());
+    EXPECT_EQ(names, (std::vector<QString>{"Violin", "Cello"})) << "one entry for names that differ in case";
+    form.extentGroup()->SetItemIndex(teByName);
+    EXPECT_TRUE(form.nameList()->isEnabled());
+    EXPECT_TRUE(boxes.texts().empty());
+}
+
+TEST_F(TransposeDialog, NoNamesNoNameExtent)
+{
+    for (int n = 1; n <= 4; ++n)
+        Stave(n).sname = "";
+    TXposeForm form;
+    form.extentGroup()->SetItemIndex(teByName);
+    EXPECT_EQ(form.extentGroup()->ItemIndex(), teThisStave);
+    ASSERT_EQ(boxes.texts(MessageKind::Warning).size(), 1u);
+    EXPECT_EQ(boxes.texts(MessageKind::Warning)[0].substr(0, 58),
+              "To use this option you must have given the staves names.\n\n");
+}
+
+// "Do it!" that refuses or is cancelled leaves the score alone; one that
+// goes through transposes, closes with 6 and remembers its choices.
+TEST_F(TransposeDialog, DoItChecksConfirmsAndTransposes)
+{
+    const auto before = StaveBytes();
+    {
+        TXposeForm form;
+        form.SetDistance(0);
+        form.clefGroup()->SetItemIndex(0);
+        EXPECT_FALSE(form.DoIt());
+        EXPECT_EQ(boxes.texts(MessageKind::Error).at(0).substr(0, 30), "Aw, c'mon! I positively refuse");
+
+        form.SetDistance(2);
+        form.extentGroup()->SetItemIndex(teByName);
+        boxes.clear();
+        EXPECT_FALSE(form.DoIt());
+        EXPECT_EQ(boxes.texts(MessageKind::Error),
+                  (std::vector<std::string>{"For the \"Staves named ...\" option you must first select a stave "
+                                            "name in the \"All staves named:\" box."}));
+
+        form.nameList()->setCurrentRow(0);
+        boxes.clear();
+        boxes.Answer(mrCancel);
+        EXPECT_FALSE(form.DoIt());
+        EXPECT_EQ(form.result(), mrCancel);
+        EXPECT_EQ(boxes.texts(MessageKind::Question),
+                  (std::vector<std::string>{"You have chosen:\n\nTranspose  all staves named \"Violin\" by 2 "
+                                            "semitones up\n\nwithout automatic stem adjustments"}));
+        EXPECT_TRUE(StaveBytes() == before);
+        EXPECT_FALSE(form.Transposed());
+    }
+
+    TransposeExtent = 0;
+    TXposeForm form;
+    form.SetDistance(2);
+    form.extentGroup()->SetItemIndex(teByName);
+    form.nameList()->setCurrentRow(0);
+    boxes.clear();
+    boxes.Answer(mrOK);
+    ASSERT_TRUE(form.DoIt());
+    EXPECT_EQ(form.result(), mrYes);
+    EXPECT_TRUE(form.Transposed());
+    EXPECT_EQ(NoteP(1), 1);
+    EXPECT_EQ(NoteP(2), 0);
+    EXPECT_EQ(NoteP(3), 1);
+    EXPECT_EQ(TransposeExtent, teByName);
+    EXPECT_EQ(TransposeDistance, 2);
+    EXPECT_EQ(TransposeClef, 0);
+    Undo();
+    EXPECT_TRUE(StaveBytes() == before) << "one undo step";
+
+    // A clef change alone, by the advanced user: no confirmation, and no
+    // respacing.
+    UserLevel = 4;
+    TXposeForm clefOnly;
+    clefOnly.SetDistance(0);
+    clefOnly.extentGroup()->SetItemIndex(teThisStave);
+    clefOnly.clefGroup()->SetItemIndex(2);
+    boxes.clear();
+    ASSERT_TRUE(clefOnly.DoIt());
+    EXPECT_TRUE(boxes.texts(MessageKind::Question).empty());
+    EXPECT_FALSE(clefOnly.GetRespace());
+    EXPECT_EQ(NoteP(2), 12);
+    EXPECT_EQ(NoteP(1), 0);
+    EXPECT_EQ(TransposeClef, 2);
+}
+
+// The window's Transpose command: in the Tools menu, the dialog shown
+// through the window, the score changed as one step that Undo takes back.
+class TransposeCommandTest : public ScoreWindowFileTest {
+protected:
+    TransposeCommandTest() : ScoreWindowFileTest("transpose_command_test", 2) {}
+};
+
+TEST_F(TransposeCommandTest, TransposesTheWholeScoreAsOneStep)
+{
+    small_score::Build(2);
+    const std::string file = (folder_ / "transpose.scv").string();
+    ASSERT_TRUE(small_score::Write(file));
+    ResetScore();
+    window_ = OpenScoreWindow(nullptr, file, file, false);
+    ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
+    TMDIChild& window = *window_;
+    window.SetModified(false);
+    const ScoreCommand* command = window.Commands().Find("Transpose");
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->caption, "Transpose...");
+    EXPECT_EQ(command->menu, "&Tools");
+    EXPECT_TRUE(window.Commands().IsEnabled("Transpose"));
+
+    const std::uint8_t savedExtent = TransposeExtent;
+    const std::int8_t savedDistance = TransposeDistance;
+    // The pitch positions of every note and accidental.
+    const auto positions = [] {
+        std::vector<int> p;
+        for (int s = 1; s <= NStaves; ++s)
+            for (int i = 1; i <= Stave(s).nobj; ++i) {
+                const TScoreObject& o = Stave(s).objects[i];
+                if (o.typ == otNote && !o.note.rest)
+                    p.push_back(o.note.p);
+                else if (o.typ == otAccidental)
+                    p.push_back(o.accidental.ap);
+            }
+        return p;
+    };
+    const std::vector<int> before = positions();
+    ASSERT_FALSE(before.empty());
+    boxes_.clear();
+    const bool transposed = TransposeWithDialog(window, [&](QDialog& dialog) {
+        auto& form = static_cast<TXposeForm&>(dialog);
+        form.SetDistance(-12);
+        form.extentGroup()->SetItemIndex(teWholeScore);
+        boxes_.Answer(mrOK);
+        form.DoIt();
+        return form.result();
+    });
+    EXPECT_TRUE(transposed);
+    EXPECT_TRUE(window.Modified());
+    std::vector<int> lower = before;
+    for (int& p : lower)
+        p -= 7;
+    EXPECT_EQ(positions(), lower) << "an octave down";
+    boxes_.Answer(mrOK);
+    window.acUndoExecute();
+    EXPECT_EQ(positions(), before);
+    TransposeExtent = savedExtent;
+    TransposeDistance = savedDistance;
+}
+
+} // namespace

@@ -1,0 +1,479 @@
+#include "window/transposition.h"
+
+#include "model/chord_names.h"
+#include "model/lookups.h"
+#include "model/messages.h"
+#include "model/musical_state.h"
+#include "model/notes_fixture.h"
+#include "model/object_kinds.h"
+#include "model/primitives.h"
+#include "model/recording_boxes.h"
+#include "model/score_window.h"
+#include "model/stave_bytes.h"
+#include "model/undo_ring.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr char Sharp = ChordSharpGlyph;
+constexpr char Flat = ChordFlatGlyph;
+
+// A score of single-stave systems with undo open, a window that records its
+// repaints and message boxes that record what they show.
+class Transposition : public NotesTest {
+protected:
+    void SetUp() override
+    {
+        NotesTest::SetUp();
+        SetScoreWindow(&window);
+        savedDepth = UndoDepth;
+        savedUserLevel = UserLevel;
+        UndoDepth = INT32_MAX;
+        UndoOpen();
+    }
+    void TearDown() override
+    {
+        UndoClose();
+        UndoDepth = savedDepth;
+        UserLevel = savedUserLevel;
+        SetScoreWindow(nullptr);
+        NotesTest::TearDown();
+    }
+
+    // count single-stave systems, their music from 20 to 600.
+    static void MakeSingleStaves(int count) { MakeSystemStaves(std::vector<int>(std::size_t(count), 1), 20, 600); }
+    // Stave s: a treble clef at 30 and a key signature of ks at 50.
+    static void StartStave(int s, int ks, int clef = ckTreble)
+    {
+        Stave(s).sy = 100 * s;
+        AddClef(s, 30, clef);
+        AddKey(s, 50, ks);
+    }
+    static int AddAccidental(int stave, int x, int ap, int atyp)
+    {
+        TScoreObject& o = Append(stave, otAccidental, x);
+        o.accidental.ap = std::int8_t(ap);
+        o.accidental.atyp = std::int8_t(atyp);
+        return Stave(stave).nobj;
+    }
+    static int AddChordName(int stave, int x, const std::string& text, bool transposable = true)
+    {
+        TScoreObject& o = Append(stave, otPageText, x);
+        ObjectKind(otPageText).setText(o, text);
+        o.piece.tatt = transposable ? std::uint8_t(1u << tfTransposable) : 0;
+        return Stave(stave).nobj;
+    }
+    static TScoreObject& Obj(int stave, int index) { return Stave(stave).objects[index]; }
+    // The object of the type at x (packing may have moved it to another
+    // slot).
+    static TScoreObject& At(int stave, TObjectType type, int x)
+    {
+        for (int i = 1; i <= Stave(stave).nobj; ++i)
+            if (Obj(stave, i).typ == type && Obj(stave, i).x == x)
+                return Obj(stave, i);
+        ADD_FAILURE() << "no object of type " << int(type) << " at " << x;
+        static TScoreObject none{};
+        return none;
+    }
+    static const TScoreObject* FirstOf(int stave, TObjectType type)
+    {
+        for (int i = 1; i <= Stave(stave).nobj; ++i)
+            if (Stave(stave).objects[i].typ == type)
+                return &Stave(stave).objects[i];
+        return nullptr;
+    }
+
+    // The sounding pitch of every note, an accidental just before a note at
+    // its position standing in for the key.
+    static std::vector<float> Pitches(int s)
+    {
+        const TStave& st = Stave(s);
+        std::vector<float> pitches;
+        int key = 0;
+        for (int i = 1; i <= st.nobj; ++i) {
+            const TScoreObject& o = st.objects[i];
+            if (o.typ == otKeysig)
+                key = o.keysig.ks;
+            if (o.typ != otNote || o.note.rest)
+                continue;
+            const TScoreObject& before = st.objects[i - 1];
+            const int code = before.typ == otAccidental && before.accidental.ap == o.note.p
+                                 ? AccidentalCode(before.accidental.atyp)
+                                 : AccidentalFromKey;
+            pitches.push_back(NoteMidiPitch(o.note.p, ClefInForceAtOrTreble(st, o.x), key, code, 0));
+        }
+        return pitches;
+    }
+
+    // A line of notes in the key, positions -4..8: every third with an
+    // accidental of its own, a natural or the sharp or flat the key gives
+    // it, in turn.
+    static void AddLine(int s, int ks)
+    {
+        int x = 80;
+        for (int p = -4; p <= 8; ++p, x += 20) {
+            if (p % 3 == 0)
+                AddAccidental(s, x - 8, p, p % 2 ? KeyAlteration(ks, NoteLetter(ckTreble, p)) : 0);
+            AddNote(s, x, p, durCrotchet);
+        }
+    }
+
+    static TransposeRequest Request(int distance, int extent = teWholeScore)
+    {
+        TransposeRequest r;
+        r.distance = distance;
+        r.extent = extent;
+        r.respace = false;
+        return r;
+    }
+
+    RepaintRecorder window;
+    RecordingMessageBoxes boxes;
+    std::int32_t savedDepth = 0;
+    std::uint8_t savedUserLevel = 0;
+};
+
+TEST(TranspositionText, ChordNamesRespelledBySemitones)
+{
+    struct Case {
+        std::string text;
+        std::string up;
+        std::string down;
+    };
+    const std::string s(1, Sharp), f(1, Flat);
+    const Case cases[] = {
+        {"A", "B" + f, "A" + f},
+        {"B", "C", "B" + f},
+        {"C", "D" + f, "B"},
+        {"D", "E" + f, "D" + f},
+        {"E", "F", "E" + f},
+        {"F", "F" + s, "E"},
+        {"G", "A" + f, "F" + s},
+        {"G" + s + "m7", "Am7", "Gm7"},
+        {"B" + s, "C" + s, "B"},
+        {"E" + s, "F" + s, "E"},
+        {"A" + f, "A", "G"},
+        {"C" + f, "C", "B" + f},
+        {"F" + f + "dim", "Fdim", "E" + f + "dim"},
+        {"B" + f + "/D", "B/E" + f, "A/D" + f},
+        {"Dm7b5", "E" + f + "m7b5", "D" + f + "m7b5"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TransposeChordText(c.text, 1), c.up) << c.text;
+        EXPECT_EQ(TransposeChordText(c.text, -1), c.down) << c.text;
+    }
+}
+
+TEST(TranspositionText, IntervalsAndConfirmation)
+{
+    EXPECT_STREQ(IntervalName(0), "Two octaves up");
+    EXPECT_STREQ(IntervalName(IntervalRowOf(0)), "Unison");
+    EXPECT_STREQ(IntervalName(IntervalRowOf(7)), "Perfect 5th up");
+    EXPECT_STREQ(IntervalName(IntervalRowOf(-1)), "Minor 2nd down (semitone)");
+    EXPECT_STREQ(IntervalName(48), "Two octaves down");
+    int semitones = 0;
+    ASSERT_TRUE(IntervalSemitones("major 3rd DOWN", semitones));
+    EXPECT_EQ(semitones, -4);
+    EXPECT_FALSE(IntervalSemitones("Fifth", semitones));
+
+    TransposeRequest r;
+    r.distance = -1;
+    r.clef = ckBass;
+    EXPECT_EQ(TransposeConfirmText(r), "You have chosen:\n\nTranspose this one stave by 1 semitone down\n\n  all "
+                                       "clef(s) changed to Bass (F)\n\nwithout automatic stem adjustments");
+    r.distance = 7;
+    r.extent = teByName;
+    r.name = "Violin";
+    r.clef = ckNone;
+    r.stems = true;
+    EXPECT_EQ(TransposeConfirmText(r), "You have chosen:\n\nTranspose  all staves named \"Violin\" by 7 semitones "
+                                       "up\n\nwith automatic stem adjustments");
+    r.name = std::string(300, 'x');
+    EXPECT_EQ(TransposeConfirmText(r).size(), 255u);
+}
+
+// Every key by intervals up and down: the key moves as the circle of
+// fifths says and every note sounds the interval away.
+TEST_F(Transposition, EveryKeyByIntervalsKeepsTheMusic)
+{
+    for (int ks = -7; ks <= 7; ++ks)
+        for (const int distance : {1, 2, 4, 5, 7, 11, 12, -1, -3, -5, -7, -12, 24}) {
+            ResetScore();
+            MakeSingleStaves(1);
+            StartStave(1, ks);
+            AddLine(1, ks);
+            const std::vector<float> before = Pitches(1);
+            const bool octave = std::abs(distance) == 12;
+            int key = TransposeKey(ks, octave ? 0 : distance);
+            const bool six = !octave && (key == 6 || key == -6);
+            if (six)
+                boxes.Answer(mrYes);
+            boxes.clear();
+            ASSERT_EQ(Transpose(Request(distance)), TransposeOutcome::Done);
+            if (six)
+                key = 6;
+            EXPECT_EQ(FirstOf(1, otKeysig)->keysig.ks, key) << ks << " by " << distance;
+            const std::vector<float> after = Pitches(1);
+            ASSERT_EQ(after.size(), before.size());
+            for (std::size_t i = 0; i < after.size(); ++i)
+                EXPECT_EQ(after[i], before[i] + float(distance)) << "key " << ks << " by " << distance << " note " << i;
+            EXPECT_TRUE(boxes.texts(MessageKind::Error).empty()) << ks << " by " << distance;
+        }
+}
+
+// Up and down again by the same interval brings back every note and
+// accidental as it was written.
+TEST_F(Transposition, UpAndDownReturnsTheNotes)
+{
+    for (int ks = -5; ks <= 5; ++ks)
+        for (int distance = 1; distance <= 11; ++distance) {
+            ResetScore();
+            MakeSingleStaves(1);
+            StartStave(1, ks);
+            AddLine(1, ks);
+            AddChordName(1, 90, "C");
+            StaveRefresh(1);
+            const auto before = StaveBytes();
+            for (int k = 0; k < 4; ++k)
+                boxes.Answer(mrYes);
+            Transpose(Request(distance));
+            Transpose(Request(-distance));
+            EXPECT_TRUE(StaveBytes() == before) << "key " << ks << " by " << distance;
+        }
+}
+
+TEST_F(Transposition, AccidentalsRespelledAndRefused)
+{
+    MakeSingleStaves(1);
+    StartStave(1, 0);
+    AddAccidental(1, 70, -3, 1);
+    AddNote(1, 80, -3, durCrotchet);
+    AddAccidental(1, 90, 0, -1);
+    AddNote(1, 100, 0, durCrotchet);
+    AddAccidental(1, 110, -2, 2);
+    AddNote(1, 120, -2, durCrotchet);
+    AddAccidental(1, 130, -7, 4);
+    AddNote(1, 140, -7, durCrotchet);
+
+    ASSERT_EQ(Transpose(Request(1)), TransposeOutcome::Done);
+    EXPECT_EQ(FirstOf(1, otKeysig)->keysig.ks, -5);
+    struct Expected {
+        int x;
+        int ap;
+        int atyp;
+        const char* what;
+    };
+    for (const Expected& e : {Expected{70, -2, 0, "F sharp: G natural"}, Expected{90, 1, -1, "B flat: C flat"},
+                              Expected{110, -1, 1, "G double sharp: A sharp"},
+                              Expected{130, -6, 4, "B to C keeps its three-quarter sharp"}}) {
+        EXPECT_EQ(At(1, otAccidental, e.x).accidental.ap, e.ap) << e.what;
+        EXPECT_EQ(At(1, otAccidental, e.x).accidental.atyp, e.atyp) << e.what;
+    }
+    EXPECT_TRUE(boxes.texts(MessageKind::Error).empty());
+
+    // Down from D flat major: an accidental sharpened past a double sharp
+    // (or a three-quarter sharp) is refused with the stave, the letter and
+    // its kind, and stays.
+    ResetScore();
+    MakeSingleStaves(1);
+    StartStave(1, -5);
+    AddAccidental(1, 70, -1, 2);
+    AddNote(1, 80, -1, durCrotchet);
+    AddAccidental(1, 90, 2, 4);
+    AddNote(1, 100, 2, durCrotchet);
+    ASSERT_EQ(Transpose(Request(-1)), TransposeOutcome::Done);
+    EXPECT_EQ(At(1, otAccidental, 70).accidental.atyp, 2);
+    EXPECT_EQ(At(1, otAccidental, 70).accidental.ap, -2);
+    EXPECT_EQ(At(1, otAccidental, 90).accidental.atyp, 4);
+    EXPECT_EQ(boxes.texts(MessageKind::Error),
+              (std::vector<std::string>{"Transposition error\nStave      : 1\nNote       : A\nAccidental : Double sharp",
+                                        "Transposition error\nStave      : 1\nNote       : D\nAccidental : "
+                                        "Three-quarter sharp"}));
+}
+
+TEST_F(Transposition, SixFlatsOrSixSharps)
+{
+    for (const int answer : {mrYes, mrNo}) {
+        ResetScore();
+        MakeSingleStaves(1);
+        StartStave(1, -1);   // F major
+        AddNote(1, 80, -3, durCrotchet);   // F
+        boxes.clear();
+        boxes.Answer(answer);
+        ASSERT_EQ(Transpose(Request(1)), TransposeOutcome::Done);
+        ASSERT_EQ(boxes.texts(MessageKind::Question).size(), 1u);
+        EXPECT_EQ(FirstOf(1, otKeysig)->keysig.ks, answer == mrYes ? 6 : -6);
+        EXPECT_EQ(FirstOf(1, otNote)->note.p, answer == mrYes ? -3 : -2) << "F sharp or G flat";
+    }
+}
+
+TEST_F(Transposition, OctaveMovesNotesAndCurvesOnly)
+{
+    MakeSingleStaves(1);
+    StartStave(1, 2);
+    AddNote(1, 80, 0, durCrotchet);
+    Append(1, otCurve, 90).y = 77;
+    Append(1, otCurve, 120).y = 77;
+    Obj(1, Stave(1).nobj - 1).curve.c_rt = std::uint8_t(Stave(1).nobj);
+    Obj(1, Stave(1).nobj).curve.c_lf = std::uint8_t(Stave(1).nobj - 1);
+    Append(1, otOther, 95).y = 60;
+    AddChordName(1, 100, "D");
+    for (const int distance : {12, -12}) {
+        ASSERT_EQ(Transpose(Request(distance)), TransposeOutcome::Done);
+        EXPECT_EQ(At(1, otNote, 80).note.p, distance > 0 ? 7 : 0);
+        EXPECT_EQ(At(1, otCurve, 90).y, distance > 0 ? 77 - 28 : 77);
+    }
+    EXPECT_EQ(FirstOf(1, otKeysig)->keysig.ks, 2);
+    EXPECT_EQ(At(1, otOther, 95).y, 60);
+    EXPECT_EQ(At(1, otPageText, 100).piece.text.str(), "D");
+    EXPECT_TRUE(boxes.texts(MessageKind::Question).empty());
+
+    // Semitone steps move the ornament and respell only transposable texts.
+    AddChordName(1, 110, "D", false);
+    Transpose(Request(2));
+    EXPECT_EQ(At(1, otOther, 95).y, 60 - 4);
+    EXPECT_EQ(At(1, otPageText, 100).piece.text.str(), "E");
+    EXPECT_EQ(At(1, otPageText, 110).piece.text.str(), "D");
+}
+
+TEST_F(Transposition, ClefChangeKeepsTheSound)
+{
+    struct Case {
+        int from;
+        int to;
+    };
+    const Case cases[] = {{ckTreble, ckBass}, {ckBass, ckTreble}, {ckTreble, ckAlto}, {ckAlto, ckTenor},
+                          {ckTenor, ckBass}};
+    for (const Case& c : cases) {
+        ResetScore();
+        MakeSingleStaves(1);
+        StartStave(1, -2, c.from);
+        AddLine(1, -2);
+        const std::vector<float> before = Pitches(1);
+        TransposeRequest r = Request(0);
+        r.clef = c.to;
+        ASSERT_EQ(Transpose(r), TransposeOutcome::Done);
+        EXPECT_EQ(FirstOf(1, otClef)->clef.clef, c.to);
+        EXPECT_EQ(Pitches(1), before) << c.from << " to " << c.to;
+    }
+
+    // A later clef that is the target already goes; the music after it
+    // stays where it is.
+    ResetScore();
+    MakeSingleStaves(1);
+    StartStave(1, 0);
+    AddNote(1, 80, 2, durCrotchet);
+    AddClef(1, 100, ckBass);
+    AddNote(1, 120, -2, durCrotchet);
+    Obj(1, 1).clef.oct8dn = 1;
+    const std::vector<float> before = Pitches(1);
+    boxes.Answer(mrYes);
+    TransposeRequest r = Request(0);
+    r.clef = ckBass;
+    ASSERT_EQ(Transpose(r), TransposeOutcome::Done);
+    EXPECT_EQ(At(1, otNote, 80).note.p, 14);
+    int clefs = 0;
+    for (int i = 1; i <= Stave(1).nobj; ++i)
+        clefs += Obj(1, i).typ == otClef;
+    EXPECT_EQ(clefs, 1);
+    EXPECT_EQ(Pitches(1), before);
+    EXPECT_EQ(FirstOf(1, otClef)->clef.oct8dn, 0) << "the octave mark went on request";
+}
+
+// A stave's notes before its key signature: the stave gets one of no
+// sharps or flats, inside the transposition's one undo step.
+TEST_F(Transposition, OneUndoStepTakesBackAddedKeySignatures)
+{
+    MakeSystemStaves({2}, 20, 600);
+    Stave(1).sy = 100;
+    Stave(2).sy = 200;
+    AddClef(1, 30, ckTreble);
+    AddNote(1, 100, 0, durCrotchet);
+    AddClef(2, 30, ckBass);
+    AddNote(2, 100, 0, durCrotchet);
+    const auto before = StaveBytes();
+    const int undo = UndoCount;
+    window.SetModified(false);
+
+    ASSERT_EQ(Transpose(Request(2)), TransposeOutcome::Done);
+    ASSERT_TRUE(FirstOf(1, otKeysig) && FirstOf(2, otKeysig));
+    EXPECT_EQ(FirstOf(1, otKeysig)->keysig.ks, 2);
+    EXPECT_EQ(FirstOf(1, otNote)->note.p, 1);
+    EXPECT_TRUE(window.Modified());
+    EXPECT_EQ(window.repaints.size(), 1u);
+    Undo();
+    EXPECT_TRUE(StaveBytes() == before);
+    EXPECT_EQ(UndoCount, undo) << "one step";
+}
+
+// Notes before a key signature that cannot be given one: the error names
+// every such stave, numbers above 255 too, and the score is as it was,
+// with or without the undo ring.
+TEST_F(Transposition, FailedKeyCheckLeavesTheScore)
+{
+    for (const int depth : {INT32_MAX, 0}) {
+        UndoClose();
+        ResetScore();
+        UndoDepth = depth;
+        UndoOpen();
+        MakeSingleStaves(300);
+        for (int s = 1; s <= 300; ++s) {
+            StartStave(s, 1);
+            AddNote(s, 80, 0, durCrotchet);
+        }
+        // Full staves whose first note comes before any key signature.
+        for (const int s : {3, 4, 5, 300}) {
+            TStave& st = Stave(s);
+            st.nobj = 0;
+            AddClef(s, 30, ckTreble);
+            while (st.nobj < AddLimit)
+                AddNote(s, 80 + st.nobj, 0, durCrotchet);
+        }
+        Stave(7).sname = "Empty";
+        Stave(7).nobj = 0;
+        const auto before = StaveBytes();
+        const int undo = UndoCount;
+        boxes.clear();
+
+        EXPECT_EQ(Transpose(Request(3)), TransposeOutcome::KeyCheckFailed);
+        EXPECT_TRUE(StaveBytes() == before) << "undo depth " << depth;
+        EXPECT_EQ(UndoCount, undo);
+        ASSERT_EQ(boxes.texts(MessageKind::Error).size(), 1u);
+        EXPECT_EQ(boxes.texts(MessageKind::Error)[0].substr(0, 42), "Stave number(s) 3-5,300 have notes or acci");
+    }
+}
+
+TEST_F(Transposition, ExtentsAndNames)
+{
+    MakeSystemStaves({2, 2}, 20, 600);
+    const char* names[] = {"Violin", "Cello", "violin", ""};
+    for (int s = 1; s <= 4; ++s) {
+        StartStave(s, 0);
+        AddNote(s, 80, 0, durCrotchet);
+        Stave(s).sname = names[s - 1];
+    }
+    EXPECT_EQ(TransposableStaveNames(), (std::vector<std::string>{"Violin", "Cello"}));
+
+    TransposeRequest r = Request(2, teByName);
+    r.name = "VIOLIN";
+    const TransposeStaves byName = MarkTransposeStaves(r);
+    EXPECT_EQ(BitsToRangeList(byName.marked), "1,3");
+    EXPECT_EQ(byName.first, 1);
+    EXPECT_EQ(byName.last, 4);
+    Transpose(r);
+    for (int s = 1; s <= 4; ++s)
+        EXPECT_EQ(FirstOf(s, otNote)->note.p, s % 2 ? 1 : 0) << s;
+
+    CurStave = 4;
+    const TransposeStaves one = MarkTransposeStaves(Request(1, teThisStave));
+    EXPECT_EQ(BitsToRangeList(one.marked), "4");
+    EXPECT_EQ(one.first, 3);
+    EXPECT_EQ(one.last, 4);
+}
+
+} // namespace

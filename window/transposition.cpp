@@ -1,0 +1,587 @@
+#include "window/transposition.h"
+
+#include "layout/justify.h"
+#include "layout/system_tidy.h"
+#include "model/chord_names.h"
+#include "model/edit_transaction.h"
+#include "model/groups.h"
+#include "model/horizontal_measures.h"
+#include "model/lookups.h"
+#include "model/messages.h"
+#include "model/musical_state.h"
+#include "model/object_access.h"
+#include "model/object_kinds.h"
+#include "model/primitives.h"
+#include "model/score.h"
+#include "model/stave_copies.h"
+#include "model/stem_directions.h"
+#include "model/text_compare.h"
+#include "model/text_objects.h"
+#include "model/undo_ring.h"
+#include "model/utilities.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+constexpr std::array<const char*, IntervalCount> IntervalNames = {
+    "Two octaves up",
+    "Major 14th up",
+    "Minor 14th up",
+    "Major 13th up",
+    "Minor 13th up",
+    "12th up",
+    "Augmented 11th up",
+    "11th up",
+    "Major 10th up",
+    "Minor 10th up",
+    "Major 9th up",
+    "Minor 9th up",
+    "One octave up",
+    "Major 7th up",
+    "Minor 7th up",
+    "Major 6th up",
+    "Minor 6th up",
+    "Perfect 5th up",
+    "Augmented 4th (tritone) up",
+    "Perfect 4th up",
+    "Major 3rd up",
+    "Minor 3rd up",
+    "Major 2nd up (1 tone)",
+    "Minor 2nd up (semitone)",
+    "Unison",
+    "Minor 2nd down (semitone)",
+    "Major 2nd down (1 tone)",
+    "Minor 3rd down",
+    "Major 3rd down",
+    "Perfect 4th down",
+    "Augmented 4th (tritone) down",
+    "Perfect 5th down",
+    "Minor 6th down",
+    "Major 6th down",
+    "Minor 7th down",
+    "Major 7th down",
+    "Octave down",
+    "Minor 9th down",
+    "Major 9th down",
+    "Minor 10th down",
+    "Major 10th down",
+    "11th down",
+    "Augmented 11th down",
+    "12th down",
+    "Minor 13th down",
+    "Major 13th down",
+    "Minor 14th down",
+    "Major 14th down",
+    "Two octaves down",
+};
+
+// Clef choices in the dialog's order: no change, treble, bass, alto, tenor.
+constexpr std::array<int, ClefChoiceCount> ClefOfChoice = {ckNone, ckTreble, ckBass, ckAlto, ckTenor};
+
+// The stave position of middle C under the treble, bass, alto and tenor
+// clefs.
+constexpr std::array<int, 4> ClefMiddleC = {-6, 6, 0, 2};
+
+constexpr const char* ClefTargetTexts[4] = {
+    "\n\n  all clef(s) changed to Treble (G)", "\n\n  all clef(s) changed to Bass (F)",
+    "\n\n  all clef(s) changed to Alto (C)", "\n\n  all clef(s) changed to Tenor (C)"};
+
+constexpr const char* SixAccidentalsQuestion =
+    "One or more passages will result in a key signature of 6 flats or 6 sharps.\rDo you wish to choose 6 "
+    "sharps? (Answer NO for 6 flats):";
+constexpr const char* OctaveMarksQuestion = "One or more of the clefs on the stave(s) have '8' markers on them. Do "
+                                            "you want to get rid of these on the new clefs?";
+constexpr const char* KeyFirstText =
+    "Stave number(s) %s have notes or accidentals appearing before the key signature.\n\nYou must have a key "
+    "signature on the stave before any notes or accidentals.\n\nEven C major has a key signature in Scorvane.";
+
+int ObjectsOf(const TStave& stave) { return std::min<int>(stave.nobj, MaxObjects); }
+
+int MiddleCOf(int clef) { return ClefMiddleC[std::size_t(std::clamp(clef, 0, 3))]; }
+
+// An accidental's alteration in quarter tones, by its atyp -4..4: the three
+// quarter and the quarter flat, the double flat, flat, natural, sharp,
+// double sharp, the quarter and the three quarter sharp.
+constexpr std::array<int, 9> QuarterTonesOfType = {-3, -1, -4, -2, 0, 2, 4, 1, 3};
+
+// The atyp of an alteration in quarter tones; false when no accidental
+// alters that far.
+bool TypeOfQuarterTones(int quarters, int& type)
+{
+    for (int t = -4; t <= 4; ++t)
+        if (QuarterTonesOfType[std::size_t(t + 4)] == quarters) {
+            type = t;
+            return true;
+        }
+    return false;
+}
+
+void MoveBy(TScoreObject& o, int positions, int halfGap)
+{
+    if (o.typ == otNote)
+        o.note.p = std::int8_t(o.note.p + positions);
+    else
+        o.accidental.ap = std::int8_t(o.accidental.ap + positions);
+    o.y -= positions * halfGap;
+}
+
+void StepKeySignature(TScoreObject& o, int direction, TransposeStep& step)
+{
+    const int ks = o.keysig.ks;
+    step.key = ks;
+    if (direction > 0) {
+        step.accidental = ks < -1 ? 1 : -1;
+        step.letter = ks < -1 ? 0 : 1;
+    } else {
+        step.accidental = ks > 1 ? -1 : 1;
+        step.letter = ks > 1 ? 0 : -1;
+    }
+    o.keysig.ks = std::int8_t(TransposeKey(ks, direction));
+    o.keysig.nat = 0;
+}
+
+void ReportAccidentalOverflow(int stave, char letter, int type)
+{
+    std::string text = "Transposition error\nStave      : " + std::to_string(stave) + "\nNote       : ";
+    text += letter;
+    text += "\nAccidental : ";
+    text += type < 0 ? (type == -2 ? "Double flat" : "Three-quarter flat")
+                     : (type == 2 ? "Double sharp" : "Three-quarter sharp");
+    ErrorBox(text);
+}
+
+void RespellAccidental(int stave, int index, int direction, const TransposeStep& step)
+{
+    TStave& st = Stave(stave);
+    TScoreObject& o = st.objects[index];
+    const char letter = NoteLetter(ClefInForceAtOrTreble(st, o.x), o.accidental.ap);
+    int change = step.accidental;
+    // B to C and E to F are semitones already.
+    if (direction > 0 && step.key >= -1 && (letter == 'B' || letter == 'E'))
+        change = 0;
+    if (direction < 0 && step.key < 2 && (letter == 'C' || letter == 'F'))
+        change = 0;
+    const int type = std::clamp<int>(o.accidental.atyp, -4, 4);
+    int respelled = type;
+    if (change && !TypeOfQuarterTones(QuarterTonesOfType[std::size_t(type + 4)] + 2 * change, respelled)) {
+        ReportAccidentalOverflow(stave, letter, type);
+        respelled = type;
+    }
+    o.accidental.atyp = std::int8_t(respelled);
+    MoveBy(o, step.letter, HalfStaveGap(stave));
+}
+
+bool IsTransposableText(const TScoreObject& o) { return (TextFlagsOf(o) >> tfTransposable) & 1; }
+
+// A semitone step of every marked stave, after the key check.
+void StepStaves(const BitList& marked, int direction, TransposeStep& step)
+{
+    StartStep(step, direction);
+    for (int s = 1; s <= NStaves; ++s) {
+        if (!marked.test(std::size_t(s)) || !StaveExists(s))
+            continue;
+        for (int i = 1; i <= ObjectsOf(Stave(s)); ++i)
+            TransposeObjectStep(s, i, direction, step);
+        RecalcStaveExtents(Stave(s));
+    }
+}
+
+std::vector<int> MarkedList(const BitList& marked)
+{
+    std::vector<int> staves;
+    for (int s = 1; s <= NStaves; ++s)
+        if (marked.test(std::size_t(s)) && StaveExists(s))
+            staves.push_back(s);
+    return staves;
+}
+
+// The key signatures' right ends of staves first..last, 0 for a stave
+// without one.
+std::vector<int> KeyEnds(int first, int last)
+{
+    std::vector<int> ends;
+    for (int s = first; s <= last; ++s)
+        ends.push_back(KeySigEndX(s));
+    return ends;
+}
+
+// Each system of the range gets its bars spread over the room its key
+// signatures leave, from the narrowest start before to the widest after.
+void RespaceSystems(int first, int last, const std::vector<int>& before, const std::vector<int>& after)
+{
+    for (int s = first; s <= last; ++s) {
+        if (!IsSystemTop(s))
+            continue;
+        const StaveRange system = GetStaveGroup(s);
+        int oldStart = INT_MAX;
+        int newStart = 0;
+        for (int t = system.first; t <= system.last && t <= last; ++t) {
+            const std::size_t k = std::size_t(t - first);
+            if (before[k])
+                oldStart = std::min(oldStart, before[k]);
+            if (after[k])
+                newStart = std::max(newStart, after[k]);
+        }
+        RescaleStaveBars(s, oldStart, newStart);
+    }
+}
+
+bool AnyOctaveMark(const std::vector<int>& staves)
+{
+    for (const int s : staves) {
+        const std::uint32_t clef = GetStaveClef(s);
+        if ((clef >> 16) & 0xFF || (clef >> 24) & 0xFF)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+const char* IntervalName(int row)
+{
+    return row >= 0 && row < IntervalCount ? IntervalNames[std::size_t(row)] : "";
+}
+
+bool IntervalSemitones(std::string_view name, int& semitones)
+{
+    for (int row = 0; row < IntervalCount; ++row)
+        if (SameTextIgnoringCase(name, IntervalNames[std::size_t(row)])) {
+            semitones = SemitonesOfRow(row);
+            return true;
+        }
+    return false;
+}
+
+int ClefKindOfChoice(int choice) { return ClefOfChoice[std::size_t(std::clamp(choice, 0, ClefChoiceCount - 1))]; }
+
+int ClefChoiceOfKind(int kind)
+{
+    for (int choice = 0; choice < ClefChoiceCount; ++choice)
+        if (ClefOfChoice[std::size_t(choice)] == kind)
+            return choice;
+    return 0;
+}
+
+TransposeStaves MarkTransposeStaves(const TransposeRequest& request)
+{
+    TransposeStaves result;
+    result.marked.resize(std::size_t(NStaves) + 1);
+    if (NStaves < 1)
+        return result;
+    if (request.extent == teThisStave) {
+        if (!StaveExists(CurStave))
+            return result;
+        result.marked.set(CurStave);
+        const StaveRange system = GetStaveGroup(CurStave);
+        result.first = system.first;
+        result.last = system.last;
+        return result;
+    }
+    result.first = 1;
+    result.last = NStaves;
+    for (int s = 1; s <= NStaves; ++s)
+        if (StaveExists(s)
+            && (request.extent == teWholeScore || SameTextIgnoringCase(Stave(s).sname.view(), request.name)))
+            result.marked.set(std::size_t(s));
+    return result;
+}
+
+std::vector<std::string> TransposableStaveNames()
+{
+    std::vector<std::string> names;
+    for (int s = 1; s <= NStaves; ++s) {
+        if (!StaveExists(s) || Stave(s).sname.empty())
+            continue;
+        const std::string_view name = Stave(s).sname.view();
+        if (std::none_of(names.begin(), names.end(),
+                         [&](const std::string& known) { return SameTextIgnoringCase(known, name); }))
+            names.emplace_back(name);
+    }
+    return names;
+}
+
+std::string TransposeConfirmText(const TransposeRequest& request)
+{
+    std::string text = "You have chosen:\n\nTranspose ";
+    if (request.extent == teThisStave)
+        text += "this one stave";
+    else if (request.extent == teWholeScore)
+        text += "the whole score";
+    else
+        text += " all staves named \"" + request.name + "\"";
+    const int distance = std::abs(request.distance);
+    text += " by " + std::to_string(distance) + " semitone" + (distance == 1 ? "" : "s") + " ";
+    text += request.distance > 0 ? "up" : "down";
+    if (request.clef >= ckTreble && request.clef <= ckTenor)
+        text += ClefTargetTexts[request.clef];
+    text += request.stems ? "\n\nwith" : "\n\nwithout";
+    text += " automatic stem adjustments";
+    return text.substr(0, 255);
+}
+
+void StartStep(TransposeStep& step, int direction)
+{
+    step.accidental = direction > 0 ? -1 : 1;
+    step.letter = direction > 0 ? 1 : -1;
+}
+
+std::string TransposeChordText(std::string_view text, int direction)
+{
+    static constexpr char Letters[] = "ABCDEFG";
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c < 'A' || c > 'G') {
+            out += c;
+            continue;
+        }
+        int alteration = 0;
+        if (i + 1 < text.size() && (text[i + 1] == ChordSharpGlyph || text[i + 1] == ChordFlatGlyph)) {
+            alteration = text[i + 1] == ChordSharpGlyph ? 1 : -1;
+            ++i;
+        }
+        const int letter = c - 'A';
+        // Up: a sharp goes to the next letter and a flat loses its flat; a
+        // plain letter takes the flat of the next letter, except that E, B
+        // and F, G find their neighbours a semitone away already.
+        // Down the reverse.
+        if (direction > 0) {
+            if (alteration > 0) {
+                out += Letters[(letter + 1) % 7];
+                if (c == 'B' || c == 'E')
+                    out += ChordSharpGlyph;
+            } else if (alteration < 0) {
+                out += c;
+            } else if (c == 'B' || c == 'E') {
+                out += Letters[(letter + 1) % 7];
+            } else if (c == 'F') {
+                out += "F";
+                out += ChordSharpGlyph;
+            } else {
+                out += Letters[(letter + 1) % 7];
+                out += ChordFlatGlyph;
+            }
+        } else {
+            if (alteration > 0) {
+                out += c;
+            } else if (alteration < 0) {
+                out += Letters[(letter + 6) % 7];
+                if (c == 'C' || c == 'F')
+                    out += ChordFlatGlyph;
+            } else if (c == 'C' || c == 'F') {
+                out += Letters[(letter + 6) % 7];
+            } else if (c == 'G') {
+                out += "F";
+                out += ChordSharpGlyph;
+            } else {
+                out += c;
+                out += ChordFlatGlyph;
+            }
+        }
+    }
+    return out;
+}
+
+void TransposeObjectStep(int stave, int index, int direction, TransposeStep& step)
+{
+    TScoreObject& o = Stave(stave).objects[index];
+    const TObjectKind& kind = ObjectKind(o.typ);
+    switch (kind.transposes) {
+    case TTransposeRole::Key: StepKeySignature(o, direction, step); break;
+    case TTransposeRole::Note:
+        if (!o.note.rest)
+            MoveBy(o, step.letter, HalfStaveGap(stave));
+        break;
+    case TTransposeRole::Accidental: RespellAccidental(stave, index, direction, step); break;
+    case TTransposeRole::Curve:
+    case TTransposeRole::Ornament: o.y -= step.letter * HalfStaveGap(stave); break;
+    case TTransposeRole::ChordName:
+        if (IsTransposableText(o) && kind.text && kind.setText)
+            kind.setText(o, TransposeChordText(kind.text(o), direction));
+        break;
+    case TTransposeRole::None: break;
+    }
+}
+
+BitList StavesWithoutLeadingKey(const BitList& marked)
+{
+    BitList bad(std::size_t(NStaves) + 1);
+    for (const int s : MarkedList(marked)) {
+        const TStave& st = Stave(s);
+        for (int i = 1; i <= ObjectsOf(st); ++i) {
+            const int type = st.objects[i].typ;
+            if (type == otKeysig)
+                break;
+            if (type == otNote || type == otAccidental) {
+                bad.set(std::size_t(s));
+                break;
+            }
+        }
+    }
+    return bad;
+}
+
+bool TransposeSemitone(const BitList& marked, int direction, TransposeStep& step)
+{
+    const BitList bad = StavesWithoutLeadingKey(marked);
+    if (bad.count()) {
+        ErrorBox(StringPrintf(KeyFirstText, BitsToRangeList(bad).c_str()));
+        return false;
+    }
+    StepStaves(marked, direction, step);
+    return true;
+}
+
+void TransposeOctave(const BitList& marked, bool up)
+{
+    const int positions = up ? 7 : -7;
+    for (const int s : MarkedList(marked)) {
+        TStave& st = Stave(s);
+        const int half = HalfStaveGap(s);
+        for (int i = 1; i <= ObjectsOf(st); ++i) {
+            TScoreObject& o = st.objects[i];
+            const TTransposeRole role = ObjectKind(o.typ).transposes;
+            if ((role == TTransposeRole::Note && !o.note.rest) || role == TTransposeRole::Accidental)
+                MoveBy(o, positions, half);
+            else if (role == TTransposeRole::Curve)
+                o.y -= positions * half;
+        }
+        RecalcStaveExtents(st);
+    }
+}
+
+void ChangeClefs(int stave, int target, bool removeOctaveMarks)
+{
+    if (target < ckTreble || target > ckTenor || !StaveExists(stave))
+        return;
+    TStave& st = Stave(stave);
+    const int half = HalfStaveGap(stave);
+    int inForce = ckNone;
+    bool first = true;
+    for (int i = 1; i <= ObjectsOf(st); ++i) {
+        TScoreObject& o = st.objects[i];
+        if (o.typ == otClef) {
+            const int old = o.clef.clef;
+            if (old == target && !first) {
+                // A change to the target clef goes: the music after it sounds
+                // as written under the target already.
+                ClearObject(o);
+            } else {
+                o.clef.clef = std::uint8_t(target);
+                if (removeOctaveMarks)
+                    o.clef.oct8up = o.clef.oct8dn = 0;
+            }
+            inForce = old;
+            first = false;
+            continue;
+        }
+        if (inForce < ckTreble || inForce > ckTenor)
+            continue;
+        const int positions = MiddleCOf(target) - MiddleCOf(inForce);
+        const TTransposeRole role = ObjectKind(o.typ).transposes;
+        if ((role == TTransposeRole::Note && !o.note.rest) || role == TTransposeRole::Accidental)
+            MoveBy(o, positions, half);
+        else if (role == TTransposeRole::Curve)
+            o.y -= positions * half;
+    }
+    RecalcStaveExtents(st);
+}
+
+void AddKeySignatures(const BitList& marked)
+{
+    for (const int s : MarkedList(marked))
+        InsertKeySignature(s);
+}
+
+int FindSixAccidentalKey(const BitList& marked, int first, int last, int distance)
+{
+    for (int s = std::max(first, 1); s <= std::min<int>(last, NStaves); ++s) {
+        if (!marked.test(std::size_t(s)) || !StaveExists(s))
+            continue;
+        const TStave& st = Stave(s);
+        for (int i = 1; i <= ObjectsOf(st); ++i)
+            if (st.objects[i].typ == otKeysig) {
+                const int key = TransposeKey(st.objects[i].keysig.ks, distance);
+                if (key > 5 || key < -5)
+                    return key;
+            }
+    }
+    return 0;
+}
+
+TransposeOutcome Transpose(const TransposeRequest& request)
+{
+    const TransposeStaves staves = MarkTransposeStaves(request);
+    if (staves.first > staves.last)
+        return TransposeOutcome::Done;
+    const bool octave = std::abs(request.distance) == 12;
+    int six = 0;
+    if (!octave) {
+        const int key = FindSixAccidentalKey(staves.marked, staves.first, staves.last, request.distance);
+        if (key == 6 || key == -6)
+            six = AskQuestion("Confirm", SixAccidentalsQuestion, QuestionButtons::YesNo, mrYes) == mrYes ? 6 : -6;
+    }
+
+    // The undo record comes first, so that taking the transposition back
+    // also takes back the key signatures it gives to staves without one.
+    EditTransaction edit(UndoScope::Staves(staves.first, staves.last));
+    // Without the undo ring a failed check is taken back from copies.
+    std::optional<StaveCopies> asBefore;
+    if (UndoDepth <= 0)
+        asBefore.emplace(staves.first, staves.last);
+    const auto fail = [&] {
+        if (asBefore)
+            asBefore->Exchange();
+        edit.RollBack();
+        return TransposeOutcome::KeyCheckFailed;
+    };
+
+    if (request.distance != 0)
+        AddKeySignatures(staves.marked);
+    std::vector<int> before;
+    if (request.respace)
+        before = KeyEnds(staves.first, staves.last);
+
+    TransposeStep step;
+    if (octave) {
+        TransposeOctave(staves.marked, request.distance > 0);
+    } else {
+        const int direction = request.distance > 0 ? 1 : -1;
+        for (int n = 0; n < std::abs(request.distance); ++n)
+            if (!TransposeSemitone(staves.marked, direction, step))
+                return fail();
+        if (six) {
+            TransposeSemitone(staves.marked, six > 0 ? 1 : -1, step);
+            TransposeSemitone(staves.marked, six > 0 ? -1 : 1, step);
+        }
+    }
+
+    const std::vector<int> marked = MarkedList(staves.marked);
+    if (request.clef != ckNone) {
+        const bool removeMarks =
+            AnyOctaveMark(marked)
+            && AskQuestion("Confirm", OctaveMarksQuestion, QuestionButtons::YesNo, mrNo) == mrYes;
+        for (const int s : marked)
+            ChangeClefs(s, request.clef, removeMarks);
+    }
+    if (request.stems) {
+        ByteSet all;
+        for (int i = 1; i <= AddLimit; ++i)
+            all.set(std::size_t(i));
+        for (const int s : marked)
+            AutoStemDirections(s, all);
+    }
+    if (request.respace)
+        RespaceSystems(staves.first, staves.last, before, KeyEnds(staves.first, staves.last));
+
+    edit.Changed(staves.first, staves.last);
+    if (request.extent != teThisStave)
+        edit.ChangedPage();
+    return TransposeOutcome::Done;
+}
