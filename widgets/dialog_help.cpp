@@ -32,6 +32,8 @@ const std::vector<DialogTopic>& DialogTopics()
         {"Ttypeselect", 43700},    {"THairpinform", 43800},    {"TVertJust", 43900},
         {"TSingleDialog", 44000},  {"TFlashform", 44100},      {"TOptionForm2", 44200},
         {"TGHBopts", 44300},
+        {"Tpianoredform", 45610},  {"Tdoublehalve", 45620},    {"TRequestForm", 45630},
+        {"TRandmusic", 45640},
     };
     return topics;
 }

@@ -32,5 +32,7 @@ int RunTemplates(const Args& args);
 int RunReflow(const Args& args);
 int RunMidi(const Args& args);
 int RunWav(const Args& args);
+int RunHalve(const Args& args);
+int RunDouble(const Args& args);
 
 } // namespace scvtool
