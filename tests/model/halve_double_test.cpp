@@ -23,6 +23,7 @@ protected:
     {
         NotesTest::SetUp();
         SetScoreWindow(&window);
+        savedUndoDepth = UndoDepth;
         UndoDepth = INT32_MAX;
         MakeSystemStaves({2}, 20, 600);
         Stave(1).sy = 100;
@@ -45,6 +46,7 @@ protected:
     void TearDown() override
     {
         UndoClose();
+        UndoDepth = savedUndoDepth;
         SetScoreWindow(nullptr);
         NotesTest::TearDown();
     }
@@ -52,6 +54,7 @@ protected:
 
     RepaintRecorder window;
     RecordingMessageBoxes boxes;
+    std::int32_t savedUndoDepth = 0;
     int time1 = 0, crotchet = 0, quaver1 = 0, quaver2 = 0, time2 = 0, minim = 0, rest = 0;
 };
 

@@ -42,11 +42,13 @@ protected:
     {
         NotesTest::SetUp();
         SetScoreWindow(&window);
+        savedUndoDepth = UndoDepth;
         UndoDepth = INT32_MAX;
     }
     void TearDown() override
     {
         UndoClose();
+        UndoDepth = savedUndoDepth;
         SetScoreWindow(nullptr);
         NotesTest::TearDown();
     }
@@ -106,6 +108,7 @@ protected:
 
     RepaintRecorder window;
     RecordingMessageBoxes boxes;
+    std::int32_t savedUndoDepth = 0;
 };
 
 TEST_F(PianoReductionTest, FourVoicesGoTwoToAPianoStaveWithTheTenorAnOctaveDown)
@@ -231,12 +234,15 @@ TEST_F(PianoReductionTest, RestsMergeAndTiesBendAwayFromTheOtherVoice)
             EXPECT_EQ(bool(o.note.t_ov), o.note.s == stemUp) << "stem " << int(o.note.s);
         }
     }
+    int loneTies = 0;
     for (int i = 1; i <= Stave(6).nobj; ++i) {
         const TScoreObject& o = Stave(6).objects[i];
         if (o.typ == otNote && o.x == 520) {
+            ++loneTies;
             EXPECT_TRUE(o.note.t_ov) << "alone with its stem down, the tie is over";
         }
     }
+    EXPECT_EQ(loneTies, 1);
 }
 
 TEST_F(PianoReductionTest, TheWholeScoreReducesEverySystemOnceAndOneUndoTakesItAllBack)
