@@ -13,6 +13,12 @@
 
 #include <algorithm>
 
+namespace {
+
+constexpr int ComplexTune = 2;
+
+} // namespace
+
 TRandmusic::TRandmusic(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint)
 {
     setWindowTitle("Random Tune Generator");
@@ -27,7 +33,7 @@ TRandmusic::TRandmusic(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Windo
     cbComplex_ = new QComboBox(this);
     cbComplex_->setObjectName("cbComplex");
     cbComplex_->addItems({"Simple", "Medium", "Complex", "Hyper"});
-    cbComplex_->setCurrentIndex(2);
+    cbComplex_->setCurrentIndex(ComplexTune);
     rgClef_ = new TRadioGroup("rgClef", " Clef ", {"&Treble", "&Bass"}, 0, this);
 
     seLen_->setWhatsThis("How many notes the tune has.");
@@ -49,6 +55,12 @@ TRandmusic::TRandmusic(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Windo
     layout->addLayout(row);
     layout->addLayout(MakeDialogButtonRow(this, {{"bbOK", "&OK"}, {"BitBtn1", "Abort"}}).layout);
     ApplyDialogLook(this);
+}
+
+void TRandmusic::showEvent(QShowEvent* event)
+{
+    cbComplex_->setCurrentIndex(ComplexTune);
+    QDialog::showEvent(event);
 }
 
 int TRandmusic::GetLength() const { return seLen_->value(); }

@@ -23,6 +23,10 @@ public:
     QComboBox* complexityBox() const { return cbComplex_; }
     TRadioGroup* clefGroup() const { return rgClef_; }
 
+protected:
+    // Every time the box opens it offers a "Complex" tune.
+    void showEvent(QShowEvent* event) override;
+
 private:
     QSpinBox* seLen_ = nullptr;
     QComboBox* cbComplex_ = nullptr;

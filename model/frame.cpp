@@ -97,9 +97,9 @@ int NeatenExtent = 0;
 int LineLegLength = 15;
 int TimeBarLegLength = 16;
 int TupletBracketLegLength = 16;
-int DoubleStaveExtent = 1;
-int PianoReductionExtent = 1;
-int ReductionType = 0;
+int DoubleExtent = 1;
+int PianoExtent = 1;
+int ReduceType = 0;
 
 Colour PaperColour = 0xFFFFFF;
 Colour InkColour = 0;

@@ -138,9 +138,9 @@ extern int NeatenExtent;
 extern int LineLegLength;
 extern int TimeBarLegLength;                  // first- and second-time bars
 extern int TupletBracketLegLength;
-extern int DoubleStaveExtent;
-extern int PianoReductionExtent;
-extern int ReductionType;
+extern int DoubleExtent;
+extern int PianoExtent;
+extern int ReduceType;
 
 // Drawing colours.
 extern Colour PaperColour;

@@ -288,9 +288,9 @@ std::vector<TSettingRow> ProgramSettings(TFrameSettings& frame, const TSettingsE
         IntegerRow("Legform", "LegLength", LineLegLength, 15),
         IntegerRow("Legform", "12barLegLength", TimeBarLegLength, 16),
         IntegerRow("Legform", "Tupletleglength", TupletBracketLegLength, 16),
-        IntegerRow("Requestform", "Doubleextent", DoubleStaveExtent, 1),
-        IntegerRow("Requestform", "Pianoextent", PianoReductionExtent, 1),
-        IntegerRow("Requestform", "Reducetype", ReductionType, 0),
+        IntegerRow("Requestform", "Doubleextent", DoubleExtent, 1),
+        IntegerRow("Requestform", "Pianoextent", PianoExtent, 1),
+        IntegerRow("Requestform", "Reducetype", ReduceType, 0),
         IntegerRow("Warnings", "1", HintShowCounts[0], 0),
         IntegerRow("Warnings", "2", HintShowCounts[1], 0),
 

@@ -198,6 +198,7 @@ constexpr StringEntry StringTable[] = {
     {3101, "No braced staves found in system 1. Please brace a pair of staves and try again"},
     {3102, "Only one system in the whole work. So in spite of me being eager to help you with your work there is nothing for me to do..."},
     {3103, "Track lost: unable to complete all the score."},
+    {5120, "In making notes twice the size you will lose beams on 8th notes/quavers. Do you wish to continue?"},
     // The General MIDI programs by number, 0 none and 129 silence.
     {6000, "0 (Not allocated)"},
     {6001, "1 Acoustic Grand Piano"},

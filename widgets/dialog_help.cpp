@@ -35,6 +35,8 @@ const std::vector<DialogTopic>& DialogTopics()
         {"programmerinfoform", 44600}, {"TformTidy", 44700},   {"TipsForm", 6100},
         {"UserExplainform", 6200}, {"TPlayForm", 37100},
         {"TInstrumentForm", 46100}, {"TTemperForm", 46200},
+        {"Tpianoredform", 45610},  {"Tdoublehalve", 45620},    {"TRequestForm", 45630},
+        {"TRandmusic", 45640},
     };
     return topics;
 }

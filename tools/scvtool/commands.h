@@ -33,5 +33,7 @@ int RunReflow(const Args& args);
 int RunMidi(const Args& args);
 int RunWav(const Args& args);
 int RunTranspose(const Args& args);
+int RunHalve(const Args& args);
+int RunDouble(const Args& args);
 
 } // namespace scvtool

@@ -78,6 +78,17 @@ const Command kCommands[] = {
      "accidentals and transposable chord names respelled and the bars respaced (six sharps chosen over six "
      "flats), and save the result to OUT",
      RunTranspose},
+    {"halve", "FILE OUT",
+     "load a score file as the score window does, halve the value of every note and rest and double the "
+     "denominator of every time signature (common time becomes 4/8, cut time 2/4), and save the result to OUT; "
+     "a stave with a time signature over 128 is left as it was",
+     RunHalve},
+    {"double", "FILE OUT",
+     "load a score file as the score window does, double the value of every note and rest (notes that become "
+     "crotchets lose their beams) and halve the denominator of every time signature (common time becomes 4/2, "
+     "cut time 2/1), and save the result to OUT; a stave with a time signature over 1 or of a single number is "
+     "left as it was",
+     RunDouble},
 };
 
 void PrintHelp(std::FILE* out)

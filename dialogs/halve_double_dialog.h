@@ -1,0 +1,40 @@
+#pragma once
+
+// "Halve/Double notes": halves or doubles the written value of every note
+// and rest of the current stave or the whole score, the time signatures
+// following, as one undo step. The extent is remembered (DoubleExtent) and
+// shared with "By Special Request".
+
+#include <QDialog>
+
+class QPushButton;
+class QWidget;
+class TRadioGroup;
+
+// The halve/double controls on a form: the extent (current stave, whole
+// score) and the two buttons, each of which makes its change and closes
+// the form; a doubling the user declines leaves the form open. Preset from
+// DoubleExtent; StoreHalveDoubleChoice writes it back.
+struct HalveDoubleControls {
+    TRadioGroup* rgExtent = nullptr;
+    QPushButton* bbHalf = nullptr;
+    QPushButton* bbDouble = nullptr;
+};
+HalveDoubleControls MakeHalveDoubleControls(QDialog* form, QWidget* parent);
+void StoreHalveDoubleChoice(const HalveDoubleControls& controls);
+// Halves or doubles over the extent the controls choose; true, and the
+// form closed, unless the user declined.
+bool RunHalveDouble(QDialog* form, const HalveDoubleControls& controls, bool halve);
+
+class Tdoublehalve : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit Tdoublehalve(QWidget* parent = nullptr);
+    ~Tdoublehalve() override;
+
+    const HalveDoubleControls& controls() const { return controls_; }
+
+private:
+    HalveDoubleControls controls_;
+};

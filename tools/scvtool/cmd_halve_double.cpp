@@ -1,0 +1,47 @@
+// scvtool halve and scvtool double: load a score as the score window does,
+// halve or double the note values of every stave with their time
+// signatures, and save it.
+#include "tools/scvtool/commands.h"
+#include "tools/scvtool/load_tool.h"
+#include "tools/scvtool/score_tool.h"
+
+#include "files/save_score.h"
+#include "layout/pagination.h"
+#include "model/halve_double.h"
+#include "model/score.h"
+#include "model/score_window.h"
+
+#include <cstdio>
+
+namespace scvtool {
+namespace {
+
+int RunHalveDouble(const Args& args, bool halve)
+{
+    const char* name = halve ? "halve" : "double";
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: scvtool %s FILE OUT\n", name);
+        return 2;
+    }
+    ToolBoxes boxes;
+    if (!LoadScoreForTool(args[0]).ok) {
+        std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());
+        return 1;
+    }
+    PaginateSystems(ScoreWin().PageImageHeight());
+    // Doubling asks whether the beams of quavers may go.
+    boxes.boxes().Answer(mrYes);
+    const HalveDoubleResult result = HalveDouble(1, NStaves, halve);
+    if (!SaveScoreText(args[1], 0, NStaves, -1, 1, false, false))
+        return 1;
+    std::printf("%d of %d staves %s\n", int(NStaves) - int(result.refused.size()), int(NStaves),
+                halve ? "halved" : "doubled");
+    return 0;
+}
+
+} // namespace
+
+int RunHalve(const Args& args) { return RunHalveDouble(args, true); }
+int RunDouble(const Args& args) { return RunHalveDouble(args, false); }
+
+} // namespace scvtool

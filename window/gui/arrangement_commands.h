@@ -1,0 +1,16 @@
+#pragma once
+
+// The Tools menu's arrangement commands: "By Special Request...", "Double/
+// Halve note values" and "Choir to Piano Reduction". Each shows its dialog,
+// whose buttons change the score themselves, each change one undo step.
+
+#include "window/gui/attribute_dialogs.h"
+
+class ScoreCommands;
+class TMDIChild;
+
+void SpecialRequest(TMDIChild& window, const DialogExec& exec);
+void DoubleHalveNoteValues(TMDIChild& window, const DialogExec& exec);
+void ChoirToPianoReduction(TMDIChild& window, const DialogExec& exec);
+
+void InstallArrangementCommands(ScoreCommands& commands);
