@@ -32,6 +32,8 @@ const std::vector<DialogTopic>& DialogTopics()
         {"Ttypeselect", 43700},    {"THairpinform", 43800},    {"TVertJust", 43900},
         {"TSingleDialog", 44000},  {"TFlashform", 44100},      {"TOptionForm2", 44200},
         {"TGHBopts", 44300},
+        {"Tstyleadvisor", 45110},  {"TRTFReport", 45120},      {"TformErrors", 45130},
+        {"Ttitleerror", 45140},    {"TformStaveName", 45150},
     };
     return topics;
 }

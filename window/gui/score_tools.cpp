@@ -26,6 +26,7 @@
 #include "render/gui/page_image.h"
 #include "render/gui/primitives.h"
 #include "window/gui/score_commands.h"
+#include "window/gui/score_reports.h"
 #include "window/gui/score_window.h"
 #include "window/random_tune.h"
 
@@ -334,4 +335,5 @@ void InstallScoreToolCommands(ScoreCommands& commands)
     add("miPagecoverage", "Page coverage information", "", PageCoverage,
         "How much of this page would be inked when printed");
     add("midiagnostic", "Diagnostic", "", DiagnosticDots, "Mark the reference points of the objects of this page");
+    InstallScoreReportCommands(commands);
 }
