@@ -13,6 +13,7 @@
 #include "model/report_window.h"
 #include "model/stave_bytes.h"
 #include "model/strings.h"
+#include "model/undo_ring.h"
 #include "playback/style_advisor.h"
 #include "render/gui/printer_metrics.h"
 #include "widgets/radio_group.h"
@@ -29,6 +30,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <filesystem>
