@@ -30,13 +30,6 @@ int FirstClefKind(int n) { return int(GetStaveClef(n) & 0xFF); }
 // The time signature a stave restates at its start; 0 (none) when it does not.
 std::uint32_t StartTimeSig(int n) { return StaveTimeSig(n, 0, 0); }
 
-bool ClefChanges(int p, int k) { return LastClefKind(p) != FirstClefKind(k); }
-bool KeyChanges(int p, int k) { return StaveKeySig(p) != StaveStartKey(k); }
-bool TimeChanges(int p, int k, int size)
-{
-    return !TimeSigsCompatible(FindTimeSigBack(p, size), StartTimeSig(k));
-}
-
 // The staves of g's system paired with those of h's system, position by
 // position, while both exist.
 struct SystemPairs {
@@ -85,6 +78,13 @@ void PackSystem(const StaveRange& system)
 }
 
 } // namespace
+
+bool ClefChanges(int p, int k) { return LastClefKind(p) != FirstClefKind(k); }
+bool KeyChanges(int p, int k) { return StaveKeySig(p) != StaveStartKey(k); }
+bool TimeChanges(int p, int k, int size)
+{
+    return !TimeSigsCompatible(FindTimeSigBack(p, size), StartTimeSig(k));
+}
 
 bool AskingSystemChangeQuestion::FixFirst(const std::string& text)
 {

@@ -51,6 +51,15 @@ enum TSystemChangeResult : int {
 TSystemChangeResult CheckSystemChanges(EditTransaction& edit, int first, int last, bool ask,
                                        SystemChangeQuestion& question);
 
+// Whether stave k, of a later system than stave p, starts with another clef
+// kind than p ends with; with another key than the one in force at p's end;
+// with a time signature not compatible with the one in force on p (found
+// back through the staves size apart; a stave that states none never
+// changes).
+bool ClefChanges(int p, int k);
+bool KeyChanges(int p, int k);
+bool TimeChanges(int p, int k, int size);
+
 // Every stave of g's system ends with the clef kind that the stave at the
 // same position of h's system starts with.
 bool SameClefsAcross(int g, int h);

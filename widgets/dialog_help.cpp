@@ -37,6 +37,8 @@ const std::vector<DialogTopic>& DialogTopics()
         {"TInstrumentForm", 46100}, {"TTemperForm", 46200},
         {"Tpianoredform", 45610},  {"Tdoublehalve", 45620},    {"TRequestForm", 45630},
         {"TRandmusic", 45640},
+        {"Tstyleadvisor", 45110},  {"TRTFReport", 45120},      {"TformErrors", 45130},
+        {"Ttitleerror", 45140},    {"TformStaveName", 45150},
     };
     return topics;
 }

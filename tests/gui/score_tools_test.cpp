@@ -82,6 +82,8 @@ TEST_F(ScoreToolsTest, TheToolsMenuHoldsTheCommands)
         {"midiagnostic", "Diagnostic", ""},
         {"acReflow", "Reflow Music", "Ctrl+F7"},
         {"miStrongRepaginate", "Strong Repaginate", "Ctrl+Shift+F5"},
+        {"acErrorReport", "Error Report", ""},
+        {"acStyleCheck", "Style Check", ""},
     };
     for (const auto& c : commands) {
         const ScoreCommand* command = window.Commands().Find(c.name);

@@ -456,6 +456,8 @@ PrintOutcome PrintScore(TPageImageWindow& window, QPrinter& printer, Tpagedata& 
 
 void SetPrintDialogRunner(PrintDialogRunner runner) { print_detail::g_dialogRunner = std::move(runner); }
 void SetPrintSetupRunner(PrintSetupRunner runner) { print_detail::g_setupRunner = std::move(runner); }
+QtPrinterDriver* WindowPrinters(TMDIChild& window) { return print_detail::PrintersFor(window); }
+
 void SetPrintingPrinters(QtPrinterDriver* printers, Tpagedata* metrics)
 {
     print_detail::g_printers = printers;

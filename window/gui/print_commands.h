@@ -101,6 +101,9 @@ public:
 
 // The printers and page metrics printing uses; null: the host's.
 void SetPrintingPrinters(QtPrinterDriver* printers, Tpagedata* metrics);
+// The printers the window prints on (those set above, else its host's);
+// null when there are none.
+QtPrinterDriver* WindowPrinters(TMDIChild& window);
 // Told after each page of a run has been sent (tests look at the run from
 // inside).
 void SetPrintPageObserver(std::function<void(int page)> observer);

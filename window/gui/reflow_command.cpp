@@ -1,5 +1,6 @@
 #include "window/gui/reflow_command.h"
 
+#include "dialogs/title_words_dialog.h"
 #include "model/messages.h"
 #include "model/score.h"
 #include "playback/performance_timing.h"
@@ -7,8 +8,8 @@
 #include "window/gui/score_commands.h"
 #include "window/gui/score_window.h"
 
-WindowReflowQuestions::WindowReflowQuestions(QWidget* parent, RowChooser choose)
-    : parent_(parent), choose_(std::move(choose))
+WindowReflowQuestions::WindowReflowQuestions(QWidget* parent, RowChooser choose, DialogExec exec)
+    : parent_(parent), choose_(std::move(choose)), exec_(std::move(exec))
 {
 }
 
@@ -34,15 +35,15 @@ void WindowReflowQuestions::Inform(const std::string& text) { InformationBox(tex
 
 std::vector<int> WindowReflowQuestions::ChooseTitlesToFix(const std::vector<std::string>& lines)
 {
-    std::string text = "These titles are not marked immobile:\n";
-    for (const std::string& line : lines)
-        text += "\n    " + line;
-    text += "\n\nMark them as immobile?";
-    std::vector<int> all;
-    if (AskQuestion("Report", text, QuestionButtons::YesNo, mrYes) == mrYes)
-        for (int k = 0; k < int(lines.size()); ++k)
-            all.push_back(k);
-    return all;
+    Ttitleerror form(parent_);
+    form.SetLines(lines);
+    std::vector<int> chosen;
+    if (exec_(form) != QDialog::Accepted)
+        return chosen;
+    for (int k = 0; k < form.GetLineCount(); ++k)
+        if (form.IsLineSelected(k))
+            chosen.push_back(k);
+    return chosen;
 }
 
 bool ReflowMusic(TMDIChild& window, ReflowQuestions& questions)

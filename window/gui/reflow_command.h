@@ -5,6 +5,7 @@
 // step; a refused or abandoned reflow leaves the page as it was drawn.
 
 #include "layout/reflow.h"
+#include "window/gui/attribute_dialogs.h"
 
 #include <functional>
 
@@ -14,11 +15,12 @@ class TMDIChild;
 
 // The reflow's questions asked with the program's message boxes; the rows
 // are offered by `choose` (0 for Abort, else the row from 1), by default the
-// reflow dialog.
+// reflow dialog. The title texts to mark immobile are chosen in the title
+// report, shown through `exec`.
 class WindowReflowQuestions : public ReflowQuestions {
 public:
     using RowChooser = std::function<int(const ReflowChoiceRequest&)>;
-    explicit WindowReflowQuestions(QWidget* parent, RowChooser choose = {});
+    explicit WindowReflowQuestions(QWidget* parent, RowChooser choose = {}, DialogExec exec = ExecModal);
 
     void Refuse(const std::string& text) override;
     bool Ask(ReflowQuestion question, const std::string& text) override;
@@ -29,6 +31,7 @@ public:
 private:
     QWidget* parent_;
     RowChooser choose_;
+    DialogExec exec_;
 };
 
 // Reflows the score in music mode; on success the first page is shown.

@@ -27,6 +27,7 @@
 #include "render/gui/primitives.h"
 #include "window/gui/arrangement_commands.h"
 #include "window/gui/score_commands.h"
+#include "window/gui/score_reports.h"
 #include "window/gui/score_window.h"
 #include "window/random_tune.h"
 
@@ -336,4 +337,5 @@ void InstallScoreToolCommands(ScoreCommands& commands)
         "How much of this page would be inked when printed");
     add("midiagnostic", "Diagnostic", "", DiagnosticDots, "Mark the reference points of the objects of this page");
     InstallArrangementCommands(commands);
+    InstallScoreReportCommands(commands);
 }

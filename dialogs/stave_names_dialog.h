@@ -1,0 +1,30 @@
+#pragma once
+
+// "Stave name" ("Staff name"): the score's stave names, each once, a stave
+// without a name standing as "(Unnamed)", with their number. One is made
+// when the program starts; each activation fills it afresh.
+
+#include <QDialog>
+
+class QLabel;
+class QListWidget;
+
+class TformStaveName : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TformStaveName(QWidget* parent = nullptr);
+
+    // Fills the list from the score (what activating the window does).
+    void FillNames();
+
+    QListWidget* nameList() const { return lbNames_; }
+    QLabel* totalLabel() const { return labtotal_; }
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    QListWidget* lbNames_ = nullptr;
+    QLabel* labtotal_ = nullptr;
+};

@@ -1,0 +1,386 @@
+// The checking tools' dialogs, the rich-text report window and the Style
+// Check and Error Report commands: the dialogs' values and wordings, the
+// report window's size and printing, and the reports reaching the user
+// without changing the score.
+#include "gui/score_window_fixture.h"
+
+#include "dialogs/error_checks_dialog.h"
+#include "dialogs/rtf_report.h"
+#include "dialogs/stave_names_dialog.h"
+#include "dialogs/style_advisor_dialog.h"
+#include "dialogs/title_words_dialog.h"
+#include "model/frame.h"
+#include "model/report_window.h"
+#include "model/stave_bytes.h"
+#include "model/strings.h"
+#include "model/undo_ring.h"
+#include "playback/style_advisor.h"
+#include "render/gui/printer_metrics.h"
+#include "widgets/radio_group.h"
+#include "window/gui/reflow_command.h"
+#include "window/gui/score_commands.h"
+#include "window/gui/score_reports.h"
+#include "window/gui/score_tools.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Puts a global back when the test ends.
+template <typename T> class Keep {
+public:
+    explicit Keep(T& value) : value_(value), saved_(value) {}
+    ~Keep() { value_ = saved_; }
+    Keep(const Keep&) = delete;
+    Keep& operator=(const Keep&) = delete;
+
+private:
+    T& value_;
+    T saved_;
+};
+
+TEST(CheckingDialogs, WordingsFollowTheUsersEnglish)
+{
+    Keep<std::uint8_t> terminology(Terminology);
+    struct Case {
+        std::uint8_t terminology;
+        const char* adviser;
+        const char* barTopic;
+        const char* staveRange;
+        const char* staveName;
+    };
+    for (const Case c : {Case{0, "Style Adviser", "Bar length check", "This &stave", "Stave name"},
+                         Case{1, "Style Advisor", "Measure length check", "This &staff", "Staff name"}}) {
+        Terminology = c.terminology;
+        Tstyleadvisor advisor;
+        EXPECT_EQ(advisor.windowTitle(), c.adviser);
+        EXPECT_EQ(advisor.topicList()->item(0)->text(), c.barTopic);
+        EXPECT_EQ(advisor.topicList()->count(), 6);
+        TformErrors errors;
+        EXPECT_EQ(errors.rangeGroup()->Item(0), c.staveRange);
+        TformStaveName names;
+        EXPECT_EQ(names.windowTitle(), c.staveName);
+        EXPECT_EQ(names.findChild<QGroupBox*>("gbnames")->title(), QString(c.staveName) + "s");
+    }
+}
+
+TEST(CheckingDialogs, StyleAdviserValuesRoundTripAndTheListButtonsActOnEveryLine)
+{
+    Tstyleadvisor form;
+    EXPECT_EQ(form.GetOptions(), soAdvisoryText) << "advisory text comes checked";
+    struct Case {
+        std::int32_t topics;
+        int range;
+        int options;
+    };
+    for (const Case c : {Case{0, 1, 0}, Case{1 << stBarLength, 2, soNilReports}, Case{0x2A, 3, 3}, Case{0x3F, 1, 2}}) {
+        form.SetTopics(c.topics);
+        form.SetRange(c.range);
+        form.SetOptions(c.options);
+        EXPECT_EQ(form.GetTopics(), c.topics);
+        EXPECT_EQ(form.GetRange(), c.range);
+        EXPECT_EQ(form.GetOptions(), c.options);
+    }
+    // The remembered default ($7FFFFFFF) checks the six lines there are.
+    form.SetTopics(0x7FFFFFFF);
+    EXPECT_EQ(form.GetTopics(), 0x3F);
+    form.findChild<QPushButton*>("butNone")->click();
+    EXPECT_EQ(form.GetTopics(), 0);
+    form.findChild<QPushButton*>("butAll")->click();
+    EXPECT_EQ(form.GetTopics(), 0x3F);
+    EXPECT_EQ(form.findChild<QPushButton*>("bbOK")->text(), "Produce &Report");
+}
+
+TEST(CheckingDialogs, ErrorChecksStartWithBothPresetChecksThoughOnlyOneShows)
+{
+    TformErrors form;
+    EXPECT_EQ(form.GetChecks(), 3);
+    EXPECT_FALSE(form.checkBox(0)->isHidden());
+    for (int k = 1; k < 4; ++k)
+        EXPECT_TRUE(form.checkBox(k)->isHidden()) << k;
+    for (const std::int32_t checks : {0, 1, 6, 15}) {
+        form.SetChecks(checks);
+        EXPECT_EQ(form.GetChecks(), checks);
+    }
+    for (int range = 0; range <= 3; ++range) {
+        form.SetRange(range);
+        EXPECT_EQ(form.GetRange(), range);
+    }
+}
+
+TEST(CheckingDialogs, TitleReportSaysWhichLinesAreSelected)
+{
+    Ttitleerror form;
+    EXPECT_EQ(form.memo()->toPlainText().toStdString(), LoadStr(3010));
+    form.SetLines({"Sonata", "J. Haydn", "Copyright 1790"});
+    EXPECT_EQ(form.GetLineCount(), 3);
+    form.wordList()->item(1)->setSelected(true);
+    EXPECT_FALSE(form.IsLineSelected(0));
+    EXPECT_TRUE(form.IsLineSelected(1));
+    EXPECT_FALSE(form.IsLineSelected(3));
+    EXPECT_FALSE(form.IsLineSelected(-1));
+    form.findChild<QPushButton*>("bbAll")->click();
+    EXPECT_TRUE(form.IsLineSelected(0) && form.IsLineSelected(1) && form.IsLineSelected(2));
+    form.findChild<QPushButton*>("bbNone")->click();
+    EXPECT_FALSE(form.IsLineSelected(0) || form.IsLineSelected(1) || form.IsLineSelected(2));
+}
+
+TEST(CheckingDialogs, StaveNameWindowListsEachNameOnce)
+{
+    ResetScore();
+    for (const char* name : {"Flute", "Flute", ""}) {
+        TStave& s = AllocateStave(NStaves + 1);
+        s.sname = name;
+        NStaves = std::uint16_t(NStaves + 1);
+    }
+    TformStaveName form;
+    form.FillNames();
+    ASSERT_EQ(form.nameList()->count(), 2);
+    EXPECT_EQ(form.nameList()->item(0)->text(), "Flute");
+    EXPECT_EQ(form.nameList()->item(1)->text(), "(Unnamed)");
+    EXPECT_EQ(form.totalLabel()->text(), "2");
+    ResetScore();
+}
+
+TEST(RichTextReport, NeverSmallerThanItsMinimumAndItsSizeIsReusedByTheNext)
+{
+    Keep<int> width(RtfFormWidth);
+    Keep<int> height(RtfFormHeight);
+    RtfFormWidth = 350;   // the stored default is narrower than allowed
+    RtfFormHeight = 450;
+    {
+        TRTFReport report;
+        EXPECT_EQ(report.size(), QSize(400, 450));
+        report.show();
+        report.resize(300, 200);
+        EXPECT_EQ(report.size(), QSize(400, 250)) << "dragged smaller it keeps the least allowed size";
+        report.resize(640, 480);
+        report.reject();
+    }
+    EXPECT_EQ(RtfFormWidth, 640);
+    EXPECT_EQ(RtfFormHeight, 480);
+    TRTFReport next;
+    EXPECT_EQ(next.size(), QSize(640, 480));
+}
+
+TEST(RichTextReport, ShowsEachParagraphInItsOwnLook)
+{
+    TRTFReport report;
+    report.SetDefaultFont({"Georgia", 12, 0, 0});
+    report.SetAlignment(raCentre);
+    report.SetSelFont({"Arial", 15, 0, rsBold});
+    report.AddLine("Title");
+    report.SetAlignment(raLeft);
+    report.SetSelFont({"Arial", 12, RGBOf(0, 0, 255), rsBold | rsItalic});
+    report.SetIndents(50, 25);
+    report.AddLine("one\rtwo");
+    report.AddBlankLines(1);
+    report.SetCaption("Style checking for x.scv");
+
+    EXPECT_EQ(report.windowTitle(), "Style checking for x.scv");
+    const QTextDocument* doc = report.richEdit()->document();
+    ASSERT_EQ(doc->blockCount(), 4);
+    EXPECT_EQ(doc->toPlainText(), "Title\none\ntwo\n");
+    const QTextBlock title = doc->firstBlock();
+    EXPECT_EQ(title.blockFormat().alignment(), Qt::AlignHCenter);
+    EXPECT_EQ(title.charFormat().fontPointSize(), 15);
+    EXPECT_EQ(title.charFormat().fontWeight(), QFont::Bold);
+    const QTextBlock two = title.next().next();
+    EXPECT_EQ(two.blockFormat().alignment(), Qt::AlignLeft);
+    EXPECT_EQ(two.blockFormat().textIndent(), 50);
+    EXPECT_EQ(two.blockFormat().rightMargin(), 25);
+    EXPECT_TRUE(two.begin().fragment().charFormat().fontItalic());
+    EXPECT_EQ(two.begin().fragment().charFormat().foreground().color(), QColor(0, 0, 255));
+    report.Clear();
+    EXPECT_TRUE(doc->toPlainText().isEmpty());
+}
+
+TEST(RichTextReport, PrintingTitlesTheJobWithTheCaptionAndTheTime)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QtPrinterDriver printers;
+    ASSERT_TRUE(printers.SelectPrinter(QtPrinterDriver::PdfPrinterName()));
+    const QString pdf = folder.filePath("report.pdf");
+    printers.Printer()->setOutputFileName(pdf);
+    TRTFReport report;
+    report.SetCaption("Style checking for tune.scv");
+    report.AddLine("No problems to report.");
+
+    // Without printers there is nothing to print on; a cancelled dialog
+    // prints nothing.
+    {
+        RecordingMessageBoxes boxes;
+        EXPECT_FALSE(report.Print());
+        EXPECT_EQ(boxes.texts(MessageKind::Error).size(), 1u);
+    }
+    report.SetPrinters(&printers);
+    int dialogs = 0;
+    TRTFReport::SetPrintDialogRunner([&](QPrinter& printer) {
+        ++dialogs;
+        EXPECT_EQ(&printer, printers.Printer());
+        return dialogs > 1;
+    });
+    EXPECT_FALSE(report.Print());
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+    EXPECT_TRUE(report.Print());
+    TRTFReport::SetPrintDialogRunner({});
+
+    EXPECT_TRUE(std::regex_match(printers.Printer()->docName().toStdString(),
+                                 std::regex("Style checking for tune\\.scv on [A-Z][a-z]{2} \\d\\d [A-Z][a-z]{2} "
+                                            "\\d{4} \\d\\d:\\d\\d:\\d\\d")))
+        << printers.Printer()->docName().toStdString();
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+    EXPECT_EQ(TRTFReport::JobTitle("Report", "Mon 14 Dec 2026 00:30:00"), "Report on Mon 14 Dec 2026 00:30:00");
+}
+
+class ScoreReportsTest : public ScoreWindowFileTest {
+protected:
+    ScoreReportsTest() : ScoreWindowFileTest("score_reports_test", 2) {}
+
+    TMDIChild& Open(int systems)
+    {
+        const std::string file = WriteScore("reports.scv", systems);
+        window_ = OpenScoreWindow(nullptr, file, file, false);
+        EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
+        window_->SetModified(false);
+        boxes_.clear();
+        return *window_;
+    }
+};
+
+TEST_F(ScoreReportsTest, StyleCheckRemembersTheChoiceAndShowsTheReportWithoutTouchingTheScore)
+{
+    TMDIChild& window = Open(2);
+    Keep<std::uint8_t> range(StyleAdvisorRange);
+    Keep<std::int32_t> topics(StyleAdvisorActions);
+    Keep<std::uint8_t> options(StyleAdvisorOptions);
+    StyleAdvisorRange = 1;
+    StyleAdvisorActions = 0x7FFFFFFF;
+    StyleAdvisorOptions = 3;
+    Stave(3).bracket = 1;   // a bracket on the second system's top stave alone
+    const ScoreImage before = TakeScoreImage();
+    const int undo = UndoCount;
+
+    // Aborted: the dialog came preset, nothing is remembered.
+    EXPECT_FALSE(WriteStyleReport(window, [](QDialog& dialog) {
+        auto& form = dynamic_cast<Tstyleadvisor&>(dialog);
+        EXPECT_EQ(form.GetRange(), 1);
+        EXPECT_EQ(form.GetTopics(), 0x3F);
+        EXPECT_EQ(form.GetOptions(), 3);
+        return int(QDialog::Rejected);
+    }));
+
+    // No topic: the user is told and no report is shown.
+    int reports = 0;
+    EXPECT_FALSE(WriteStyleReport(window, [&](QDialog& dialog) {
+        if (auto* form = dynamic_cast<Tstyleadvisor*>(&dialog)) {
+            form->SetTopics(0);
+            return int(QDialog::Accepted);
+        }
+        ++reports;
+        return int(QDialog::Rejected);
+    }));
+    EXPECT_EQ(reports, 0);
+    EXPECT_EQ(boxes_.texts(MessageKind::Information), (std::vector<std::string>{"No options chosen!"}));
+    EXPECT_EQ(StyleAdvisorActions, 0);
+
+    QString text;
+    QString caption;
+    EXPECT_TRUE(WriteStyleReport(window, [&](QDialog& dialog) {
+        if (auto* form = dynamic_cast<Tstyleadvisor*>(&dialog)) {
+            form->SetTopics(1 << stBarlines);
+            form->SetRange(3);
+            form->SetOptions(soNilReports);
+            return int(QDialog::Accepted);
+        }
+        auto& report = dynamic_cast<TRTFReport&>(dialog);
+        text = report.richEdit()->toPlainText();
+        caption = report.windowTitle();
+        return int(QDialog::Rejected);
+    }));
+    EXPECT_EQ(StyleAdvisorRange, 3);
+    EXPECT_EQ(StyleAdvisorActions, 1 << stBarlines);
+    EXPECT_EQ(StyleAdvisorOptions, soNilReports);
+    const std::string shown = text.toStdString();
+    EXPECT_EQ(caption.toStdString(), "Style checking for " + ScoreFileName);
+    EXPECT_EQ(shown.rfind("Style checking for " + ScoreFileName + "\nProduced on ", 0), 0u) << shown;
+    EXPECT_NE(shown.find("\nby Scorvane 6 version "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Single bracket stave\n\nWarning: the following staves have a single bracket at the left: "
+                         "stave(s) 3\n"),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("Empty bars\nNo problems to report."), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("CHANGE"), std::string::npos);
+
+    EXPECT_EQ(TakeScoreImage(), before);
+    EXPECT_EQ(UndoCount, undo);
+    EXPECT_FALSE(window.Modified());
+}
+
+TEST_F(ScoreReportsTest, ErrorReportChecksTheWholeScoreAndListsWhatItFound)
+{
+    TMDIChild& window = Open(2);
+    ReportWindow report;
+    SetReportWindow(&report);
+    // Stave 2's lowest object reaches into stave 3 on the same page.
+    Stave(2).maxy = Stave(3).miny + 10;
+
+    EXPECT_FALSE(ErrorReport(window, [](QDialog& dialog) {
+        auto& form = dynamic_cast<TformErrors&>(dialog);
+        EXPECT_EQ(form.GetRange(), trWholeScore);
+        EXPECT_EQ(form.GetChecks(), 3);
+        return int(QDialog::Rejected);
+    }));
+    EXPECT_EQ(report.shown(), 0);
+
+    EXPECT_TRUE(ErrorReport(window, [](QDialog&) { return int(QDialog::Accepted); }));
+    EXPECT_EQ(report.shown(), 1);
+    EXPECT_EQ(report.lines(), (std::vector<std::string>{"Staves 2 and 3 are too close: their contents overlap."}));
+
+    EXPECT_TRUE(ErrorReport(window, [](QDialog& dialog) {
+        dynamic_cast<TformErrors&>(dialog).SetChecks(1);
+        return int(QDialog::Accepted);
+    }));
+    EXPECT_EQ(report.lines(), (std::vector<std::string>{"No errors found."}));
+    SetReportWindow(nullptr);
+}
+
+TEST_F(ScoreReportsTest, TheReflowsTitleQuestionMarksTheLinesTheUserSelects)
+{
+    TMDIChild& window = Open(1);
+    std::vector<std::string> shown;
+    WindowReflowQuestions questions(&window, {}, [&](QDialog& dialog) {
+        auto& form = dynamic_cast<Ttitleerror&>(dialog);
+        for (int k = 0; k < form.GetLineCount(); ++k)
+            shown.push_back(form.wordList()->item(k)->text().toStdString());
+        form.wordList()->item(0)->setSelected(true);
+        form.wordList()->item(2)->setSelected(true);
+        return int(QDialog::Accepted);
+    });
+    const std::vector<std::string> lines = {"Sonata", "J. Haydn", "(c) 1790"};
+    EXPECT_EQ(questions.ChooseTitlesToFix(lines), (std::vector<int>{0, 2}));
+    EXPECT_EQ(shown, lines);
+    WindowReflowQuestions declined(&window, {}, [](QDialog& dialog) {
+        dynamic_cast<Ttitleerror&>(dialog).wordList()->selectAll();
+        return int(QDialog::Rejected);
+    });
+    EXPECT_TRUE(declined.ChooseTitlesToFix(lines).empty());
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+#include "window/gui/score_reports.h"
+
+#include "dialogs/error_checks_dialog.h"
+#include "dialogs/rtf_report.h"
+#include "dialogs/style_advisor_dialog.h"
+#include "model/frame.h"
+#include "model/messages.h"
+#include "model/report_window.h"
+#include "model/score.h"
+#include "model/time_text.h"
+#include "model/utilities.h"
+#include "playback/score_errors.h"
+#include "playback/style_advisor.h"
+#include "window/gui/print_commands.h"
+#include "window/gui/score_commands.h"
+#include "window/gui/score_tools.h"
+#include "window/gui/score_window.h"
+
+#include <string>
+
+bool WriteStyleReport(TMDIChild& window, const DialogExec& exec)
+{
+    Tstyleadvisor form(&window);
+    form.SetRange(StyleAdvisorRange);
+    form.SetTopics(StyleAdvisorActions);
+    form.SetOptions(StyleAdvisorOptions);
+    if (exec(form) != QDialog::Accepted)
+        return false;
+    StyleAdvisorRange = std::uint8_t(form.GetRange());
+    StyleAdvisorActions = form.GetTopics();
+    StyleAdvisorOptions = std::uint8_t(form.GetOptions());
+    if (StyleAdvisorActions == 0) {
+        InformationBox("No options chosen!");
+        return false;
+    }
+    // The adviser's ranges 1..3 are the tidy ranges of a system, a page and
+    // the whole score.
+    const TidyStaves range = RangeStaves(StyleAdvisorRange);
+    StyleReportRequest request;
+    request.first = range.first;
+    request.last = range.last;
+    request.topics = StyleAdvisorActions;
+    request.options = StyleAdvisorOptions;
+    request.fileName = ScoreFileName;
+    request.produced = DateTimeText();
+    request.version = StringPrintf("%d.%d.%d.%d", ProgramVersion[0], ProgramVersion[1], ProgramVersion[2],
+                                   ProgramVersion[3]);
+    TRTFReport report(&window);
+    report.SetPrinters(WindowPrinters(window));
+    WriteStyleReportText(report, request);
+    exec(report);
+    return true;
+}
+
+bool ErrorReport(TMDIChild& window, const DialogExec& exec)
+{
+    TformErrors form(&window);
+    form.SetRange(trWholeScore);
+    form.SetChecks(ecWrongStave | ecTooClose);
+    if (exec(form) != QDialog::Accepted)
+        return false;
+    const TidyStaves range = RangeStaves(form.GetRange());
+    ReportWindow& report = Report();
+    report.Clear("Error report");
+    report.SetFixedPitch(false);
+    for (const std::string& line : ScoreErrorLines(form.GetChecks(), range.first, range.last))
+        report.AddLine(line);
+    report.ShowModal();
+    return true;
+}
+
+void InstallScoreReportCommands(ScoreCommands& commands)
+{
+    commands.Add(MakeScoreCommand(
+        "acErrorReport", "Error Report", "", "&Tools", [](TMDIChild& w) { ErrorReport(w, ExecModal); },
+        "Objects attached to the wrong staves, and staves too close together"));
+    commands.Add(MakeScoreCommand(
+        "acStyleCheck", "Style Check", "", "&Tools", [](TMDIChild& w) { WriteStyleReport(w, ExecModal); },
+        "Advice on the layout of the score, in a report you can print"));
+}
