@@ -264,6 +264,13 @@ bool DriveHasMedia(const std::string& path)
     return ::statvfs(path.c_str(), &info) == 0 && info.f_blocks > 0;
 }
 
+std::string MountPointOf(const std::string& path)
+{
+    const std::vector<MountEntry> mounts = SystemMounts();
+    const MountEntry* mount = path.empty() ? nullptr : MountOf(mounts, path);
+    return mount ? mount->mountPoint : std::string();
+}
+
 bool IsVirtualFileSystem(const std::string& folder)
 {
     struct statfs info {};

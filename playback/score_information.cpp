@@ -166,25 +166,6 @@ int FontNumberOfLine(const std::string& line)
     return int(number);
 }
 
-int LineAtCaret(const std::string& text, int caret, int* start, int* length)
-{
-    int lineStart = 0;
-    for (int index = 0;; ++index) {
-        const std::size_t end = text.find('\n', std::size_t(lineStart));
-        const int lineLength = int((end == std::string::npos ? text.size() : end) - std::size_t(lineStart));
-        if (caret >= lineStart && caret <= lineStart + lineLength) {
-            if (start)
-                *start = lineStart;
-            if (length)
-                *length = lineLength;
-            return index;
-        }
-        if (end == std::string::npos)
-            return -1;
-        lineStart = int(end) + 1;
-    }
-}
-
 std::string SpacingName(int spacing)
 {
     static const char* const names[] = {"Very close", "Close", "Normal", "Wide", "Very wide"};

@@ -62,11 +62,6 @@ std::vector<std::string> FontUsageLines(const FontUsage& usage, bool plain = fal
 // first colon without its first word; -1 when it is not a number.
 int FontNumberOfLine(const std::string& line);
 
-// The line of a text (lines ending in "\n") that holds the caret position:
-// its index, and its start and length through the pointers; -1 when the
-// caret lies beyond the text.
-int LineAtCaret(const std::string& text, int caret, int* start = nullptr, int* length = nullptr);
-
 // The names of the score's spacing setting (1..5) and pulse (1..8, in the
 // current terminology); "" out of range.
 std::string SpacingName(int spacing);

@@ -32,6 +32,8 @@ const std::vector<DialogTopic>& DialogTopics()
         {"Ttypeselect", 43700},    {"THairpinform", 43800},    {"TVertJust", 43900},
         {"TSingleDialog", 44000},  {"TFlashform", 44100},      {"TOptionForm2", 44200},
         {"TGHBopts", 44300},
+        {"TInfoForm", 45710},      {"Tformfind1", 45720},      {"TFormfind2", 45730},
+        {"TChangefont", 45740},
     };
     return topics;
 }

@@ -133,7 +133,7 @@ TEST_F(ScoreInformationTest, PagesWithMoreThan255StavesAreCountedInFull)
     EXPECT_EQ(f.mostStavesPage, 1);
 }
 
-TEST_F(ScoreInformationTest, FontNumberOfALineAndTheLineAtTheCaret)
+TEST_F(ScoreInformationTest, FontNumberOfALine)
 {
     const struct {
         const char* line;
@@ -150,16 +150,6 @@ TEST_F(ScoreInformationTest, FontNumberOfALineAndTheLineAtTheCaret)
     for (const auto& c : lines)
         EXPECT_EQ(FontNumberOfLine(c.line), c.number) << c.line;
 
-    const std::string text = "Font   0: a\nFont   1: bc\nend";
-    int start = -1;
-    int length = -1;
-    EXPECT_EQ(LineAtCaret(text, 0, &start, &length), 0);
-    EXPECT_EQ(LineAtCaret(text, 11), 0);
-    EXPECT_EQ(LineAtCaret(text, 12, &start, &length), 1);
-    EXPECT_EQ(start, 12);
-    EXPECT_EQ(length, 12);
-    EXPECT_EQ(LineAtCaret(text, 28), 2);
-    EXPECT_EQ(LineAtCaret(text, 29), -1);
 }
 
 TEST_F(ScoreInformationTest, SpacingAndPulseNames)
