@@ -1,14 +1,16 @@
 // Find in files over 1,000 score files: ten folders of 100 text score files,
-// each a two-page score of 16 staves (notes, bar lines and a lyric syllable
-// under every note: 1,920 text objects), none holding the text looked for,
-// so every file is read to its end. The files are written once, outside the
-// timing, into a private folder of the run.
+// each four light pages of the benchmark music (bench/music) with a title,
+// none holding the text looked for, so every file is read to its end. The
+// files are written once, outside the timing, into a private folder of the
+// run.
+#include "bench/music/bench_music.h"
 #include "files/find_in_files.h"
 #include "files/score_writer.h"
 
 #include "model/object_kinds.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
+#include "model/text_objects.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,49 +23,17 @@ namespace {
 
 constexpr int kFolders = 10;
 constexpr int kFilesPerFolder = 100;
-constexpr int kStaves = 16;
-constexpr int kNotesPerStave = 120;
+constexpr int kPages = 4;
 
-TScoreObject& Add(TStave& s, TObjectType type, int x, int y)
-{
-    TScoreObject& o = s.objects[++s.nobj];
-    ClearObject(o);
-    o.typ = type;
-    o.x = std::int16_t(x);
-    o.y = y;
-    return o;
-}
-
+// The benchmark music with a title over its first stave.
 void BuildScore()
 {
-    ResetScore();
-    FontTable.fill(TFont{"", 8, 0, 1});
-    FontTable[1] = TFont{"Times New Roman", 11, 0, 1};
-    PageLayout = TPageRecord{8.268, 11.693, 0.5, 0.5, 0.6, 0.6, 0, 0.3, 0.3, 0, 0};
-    StaveSize = 0.3;
-    AllocateStave(0);
-    for (int n = 1; n <= kStaves; ++n) {
-        TStave& s = AllocateStave(n);
-        s.sy = 100 + ((n - 1) % 8) * 120;
-        s.minx = 25;
-        s.maxx = 760;
-        s.pagen = std::uint16_t(1 + (n - 1) / 8);
-        s.lines = 5;
-        Add(s, otClef, 30, s.sy).clef.clef = ckTreble;
-        for (int k = 0; k < kNotesPerStave && s.nobj < 248; ++k) {
-            const int x = 60 + 5 * k;
-            TScoreObject& note = Add(s, otNote, x, s.sy - 4 * (k % 5));
-            note.note.d = durCrotchet;
-            note.note.p = std::int8_t(k % 5);
-            TScoreObject& lyric = Add(s, otFulltext, x, s.sy + 40);
-            lyric.fulltext.ffnt = 1;
-            lyric.fulltext.fstr = "la-" + std::to_string(k);
-            lyric.role = 1;
-            if (k % 4 == 3)
-                Add(s, otBarline, x + 3, s.sy);
-        }
-    }
-    NStaves = kStaves;
+    bench_music::BuildScore(bench_music::Light(), kPages);
+    TScoreObject& title = Stave(1).objects[++Stave(1).nobj];
+    ClearObject(title);
+    title.typ = otFulltext;
+    title.fulltext.fstr = "Sonatina";
+    title.role = trTitle;
 }
 
 class Counter : public FindInFilesListener {
