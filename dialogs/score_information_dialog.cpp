@@ -96,7 +96,7 @@ TInfoForm::TInfoForm(QWidget* parent)
     grid->addWidget(Value("labmaxsysonpage", document), row++, 3);
     captionRow("Pages:", "labNPages");
     ++row;
-    captionRow("Objects on header && footer", "labheadfoot");
+    captionRow("Objects on header & footer", "labheadfoot");
     ++row;
     captionRow("Total objects:", "labNobjects");
     grid->addWidget(Value("Labmaxobjects", document), row, 2);
