@@ -10,6 +10,7 @@
 #include "app/main_form.h"
 
 #include "dialogs/favourite_fonts_dialog.h"
+#include "dialogs/find_in_files_dialog.h"
 #include "files/save_score.h"
 #include "model/frame.h"
 #include "model/messages.h"
@@ -113,6 +114,7 @@ void TMainForm::BuildFrameMenus()
     QAction* sample = AddFrameAction("acOpenSample", "&Load Sample File", {}, &TMainForm::acOpenSampleExecute);
     sample->setVisible(false);
     fileMenu_->addAction(sample);
+    fileMenu_->addAction(AddFrameAction("miTextSearch", "Text Search", {}, &TMainForm::miTextSearchClick));
     fileMenu_->addSeparator();
     fileMenu_->addAction(AddFrameAction("miCheckHistoryList", frame_commands_detail::CheckHistoryCaption, {},
                                         &TMainForm::miCheckHistoryListClick));
@@ -209,6 +211,13 @@ void TMainForm::acOpenSampleExecute()
     // A sample does not enter the history.
     ScoreWin().newScore = false;
     CreateMDIChild(chosen, false);
+}
+
+void TMainForm::miTextSearchClick()
+{
+    TFormfind2 find(this);
+    if (RunFindInFiles(find) == QDialog::Accepted && !find.ResultFileName().empty())
+        OpenScore(find.ResultFileName());
 }
 
 void TMainForm::HistoryItemClick(int index)

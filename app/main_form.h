@@ -72,6 +72,9 @@ public:
     void acNewfileExecute();
     void acOpenFileExecute();
     void acOpenSampleExecute();
+    // "Text Search": the score files on disk holding a text; the one the
+    // user loads is opened.
+    void miTextSearchClick();
     void acExitExecute();
     // The entry at position index (0-based) of the history list.
     void HistoryItemClick(int index);

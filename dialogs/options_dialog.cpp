@@ -1,6 +1,7 @@
 #include "dialogs/options_dialog.h"
 #include "dialogs/folders_page.h"
 
+#include "dialogs/score_information_dialog.h"
 #include "dialogs/score_options_frame.h"
 #include "model/debug_options.h"
 #include "model/frame.h"
@@ -144,11 +145,14 @@ TOptionForm2::TOptionForm2(QWidget* parent)
     frScoreOpt_ = new TFrameScoreOpts(page_[tsDocument]);
     auto* information = Group("gbInformation", " Information ", page_[tsDocument]);
     auto* informationRow = new QHBoxLayout(information);
-    // These show the score information window once there is one.
-    for (QPushButton* button : {Button("bbFontsInfo", "F&onts Information", information),
-                                Button("bbDocStats", "Docum&ent Statistics", information)}) {
-        button->setEnabled(false);
-        informationRow->addWidget(button);
+    const struct {
+        QPushButton* button;
+        int tab;
+    } informationButtons[] = {{Button("bbFontsInfo", "F&onts Information", information), TInfoForm::tabFonts},
+                              {Button("bbDocStats", "Docum&ent Statistics", information), TInfoForm::tabDocument}};
+    for (const auto& entry : informationButtons) {
+        informationRow->addWidget(entry.button);
+        connect(entry.button, &QPushButton::clicked, this, [this, tab = entry.tab] { ShowScoreInformation(tab); });
     }
     auto* scoreColumn = new QVBoxLayout(page_[tsDocument]);
     scoreColumn->addWidget(frScoreOpt_);

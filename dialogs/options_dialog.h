@@ -181,6 +181,10 @@ public:
     // The interval box's step for its value.
     static int BackupIncrement(int minutes);
     void ShowPrinterMetrics();
+    // The score information window on one of its tabs (TInfoForm::Tab),
+    // run through the runner when one is given (tests answer it).
+    void ShowScoreInformation(int tab);
+    void SetScoreInformationRunner(std::function<int(QDialog&)> runner) { informationRunner_ = std::move(runner); }
     void DrawColourIllustration();
     void ApplyNewColour();
     // The colour type a click at (x, y) of the illustration selects, or -1
@@ -231,6 +235,7 @@ private:
 
     OptionsDialogServices services_;
     QtPrinterDriver* printers_ = nullptr;
+    std::function<int(QDialog&)> informationRunner_;
     Tpagedata* metrics_ = nullptr;
     QTabWidget* pages_ = nullptr;
     std::array<QWidget*, PageCount> page_{};

@@ -8,6 +8,7 @@
 
 #include "dialogs/page_layout_dialog.h"
 #include "dialogs/page_setup_dialog.h"
+#include "dialogs/score_information_dialog.h"
 #include "dialogs/score_options_frame.h"
 #include "dialogs/text_attributes_dialog.h"
 #include "files/score_writer.h"
@@ -37,6 +38,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTabWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -270,6 +272,20 @@ void TOptionForm2::ShowPrinterMetrics()
     int y = 0;
     metrics_->GetResolution(x, y);
     labresolution_->setText(QString::number(x) + " x " + QString::number(y));
+}
+
+void TOptionForm2::ShowScoreInformation(int tab)
+{
+    TInfoForm info(this);
+    std::string printer = ChosenPrinter;
+    if (printer.empty() && printers_ && printers_->PrinterInstalled())
+        printer = printers_->CurrentPrinter().toStdString();
+    info.SetPrinter(metrics_, printer);
+    info.pages()->setCurrentIndex(tab);
+    if (informationRunner_)
+        informationRunner_(info);
+    else
+        info.exec();
 }
 
 void TOptionForm2::PrinterSetupClick()

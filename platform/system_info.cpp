@@ -12,6 +12,9 @@
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 #include <sys/utsname.h>
+#include <sys/vfs.h>
+
+#include <linux/magic.h>
 
 namespace fs = std::filesystem;
 
@@ -259,6 +262,34 @@ bool DriveHasMedia(const std::string& path)
 {
     struct statvfs info {};
     return ::statvfs(path.c_str(), &info) == 0 && info.f_blocks > 0;
+}
+
+std::string MountPointOf(const std::string& path)
+{
+    const std::vector<MountEntry> mounts = SystemMounts();
+    const MountEntry* mount = path.empty() ? nullptr : MountOf(mounts, path);
+    return mount ? mount->mountPoint : std::string();
+}
+
+bool IsVirtualFileSystem(const std::string& folder)
+{
+    struct statfs info {};
+    if (::statfs(folder.c_str(), &info) != 0)
+        return false;
+    static const std::set<unsigned long> kKernelKinds = {
+        PROC_SUPER_MAGIC, SYSFS_MAGIC,        DEVPTS_SUPER_MAGIC, CGROUP_SUPER_MAGIC, CGROUP2_SUPER_MAGIC,
+        DEBUGFS_MAGIC,    TRACEFS_MAGIC,      SECURITYFS_MAGIC,   SELINUX_MAGIC,      BPF_FS_MAGIC,
+        PSTOREFS_MAGIC,   EFIVARFS_MAGIC,     BINFMTFS_MAGIC,     AUTOFS_SUPER_MAGIC, NSFS_MAGIC,
+        HUGETLBFS_MAGIC,  USBDEVICE_SUPER_MAGIC, 0x62656570 /* configfs */, 0x65735543 /* fusectl */,
+        0x19800202 /* mqueue */};
+    if (kKernelKinds.count(static_cast<unsigned long>(info.f_type)))
+        return true;
+    // The device folder is a tmpfs to statfs; only the mounts table tells.
+    if (static_cast<unsigned long>(info.f_type) != TMPFS_MAGIC)
+        return false;
+    const std::vector<MountEntry> mounts = SystemMounts();
+    const MountEntry* mount = MountOf(mounts, folder);
+    return mount && mount->fsType == "devtmpfs";
 }
 
 std::string VolumeLabelText(const std::string& path)

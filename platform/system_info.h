@@ -54,6 +54,12 @@ DriveKind DriveType(const std::string& path);
 bool IsFixedDrive(const std::string& path);
 // The file system holding path reports a size above 0.
 bool DriveHasMedia(const std::string& path);
+// The mount point of the disk holding path ("" when it cannot be told).
+std::string MountPointOf(const std::string& path);
+// The folder lies on a file system of the kernel's own (processes, devices,
+// kernel objects: /proc, /sys, /dev and their kind) rather than on a disk
+// holding files; false when it cannot be asked.
+bool IsVirtualFileSystem(const std::string& folder);
 // The volume label of the disk holding path in square brackets; "" when it
 // has none or it cannot be read.
 std::string VolumeLabelText(const std::string& path);

@@ -39,6 +39,8 @@ const std::vector<DialogTopic>& DialogTopics()
         {"TRandmusic", 45640},
         {"Tstyleadvisor", 45110},  {"TRTFReport", 45120},      {"TformErrors", 45130},
         {"Ttitleerror", 45140},    {"TformStaveName", 45150},
+        {"TInfoForm", 45710},      {"Tformfind1", 45720},      {"TFormfind2", 45730},
+        {"TChangefont", 45740},
     };
     return topics;
 }

@@ -5,6 +5,7 @@
 #include "gui/small_score.h"
 
 #include "app/main_form.h"
+#include "dialogs/find_in_files_dialog.h"
 #include "files/save_score.h"
 #include "model/frame.h"
 #include "model/frame_settings.h"
@@ -26,6 +27,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -208,7 +210,7 @@ TEST_F(FrameCommands, WithoutAScoreTheFrameHasItsOwnFileMenuWithTheHistory)
 
     EXPECT_EQ(VisibleMenus(frame.menuBar()), (std::vector<std::string>{"&File", "F&onts", "&Options", "&User", "&Help"}));
     EXPECT_EQ(Entries(frame.FileMenu()),
-              (std::vector<std::string>{"&New", "&Open", "-", "Check History List", "Delete History List", "-",
+              (std::vector<std::string>{"&New", "&Open", "Text Search", "-", "Check History List", "Delete History List", "-",
                                         "&1 " + first, "&2 " + fs::path(folder_ / "Second && Third.scv").string(),
                                         "-", "E&xit Scorvane"}));
     EXPECT_EQ(frame.FrameAction("acExit")->shortcut(), QKeySequence("Alt+F4"));
@@ -237,7 +239,7 @@ TEST_F(FrameCommands, WithoutAScoreTheFrameHasItsOwnFileMenuWithTheHistory)
     window.Commands().Run("acClose");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(VisibleMenus(frame.menuBar()), (std::vector<std::string>{"&File", "F&onts", "&Options", "&User", "&Help"}));
-    EXPECT_EQ(Entries(frame.FileMenu())[6], "&1 " + fs::path(folder_ / "Second && Third.scv").string());
+    EXPECT_EQ(Entries(frame.FileMenu())[7], "&1 " + fs::path(folder_ / "Second && Third.scv").string());
     EXPECT_TRUE(frame.isVisible());
 }
 
@@ -301,6 +303,33 @@ TEST_F(FrameCommands, OpenGoesThroughTheFileDialog)
     answer(false);
     next.FrameAction("acOpenFile")->trigger();
     EXPECT_EQ(directory, QString::fromStdString(folder_.string()));
+}
+
+// Text Search opens the score file the user loads from its list and
+// enters it in the history; a window closed without a file opens nothing.
+TEST_F(FrameCommands, TextSearchOpensTheFileChosenFromItsList)
+{
+    const std::string score = WriteScore("Found.scv");
+    TMainForm& frame = StartFrame();
+    std::string chosen;
+    SetFindInFilesRunner([&chosen](TFormfind2& find) {
+        if (!chosen.empty()) {
+            find.filesFound()->addItem(QString::fromStdString(chosen));
+            find.filesFound()->setCurrentRow(0);
+        }
+        find.LoadChosenFile();
+        return find.result();
+    });
+    frame.FrameAction("miTextSearch")->trigger();
+    EXPECT_EQ(ScoreWindow(), nullptr);
+    EXPECT_TRUE(frame.Settings().history.empty());
+
+    chosen = score;
+    frame.FrameAction("miTextSearch")->trigger();
+    SetFindInFilesRunner(nullptr);
+    TMDIChild& window = Loaded();
+    EXPECT_EQ(window.FileName(), score);
+    EXPECT_EQ(frame.Settings().history, std::vector<std::string>{score});
 }
 
 TEST_F(FrameCommands, TheTitleShowsTheScoreAndItsModifiedMark)
@@ -654,7 +683,7 @@ TEST_F(FrameCommands, TheHistoryIsCheckedAndClearedOnRequest)
     EXPECT_EQ(boxes_.texts().back(), "The following files on the history list have been moved or deleted:\n\n" + gone1
                                          + "\r" + gone2 + "\r\n\nShall I delete these file(s) from the list?");
     EXPECT_EQ(frame.Settings().history, std::vector<std::string>{kept});
-    EXPECT_EQ(Entries(frame.FileMenu())[6], "&1 " + kept);
+    EXPECT_EQ(Entries(frame.FileMenu())[7], "&1 " + kept);
 
     boxes_.clear();
     frame.miCheckHistoryListClick();
@@ -667,8 +696,8 @@ TEST_F(FrameCommands, TheHistoryIsCheckedAndClearedOnRequest)
     frame.miPurgeHistoryListClick();
     EXPECT_TRUE(frame.Settings().history.empty());
     EXPECT_EQ(Entries(frame.FileMenu()).back(), "E&xit Scorvane");
-    EXPECT_EQ(Entries(frame.FileMenu())[5], "-");
-    EXPECT_EQ(Entries(frame.FileMenu()).size(), 7u);
+    EXPECT_EQ(Entries(frame.FileMenu())[6], "-");
+    EXPECT_EQ(Entries(frame.FileMenu()).size(), 8u);
 }
 
 // Page numbers past 255 reach the score window whole.

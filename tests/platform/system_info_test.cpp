@@ -143,3 +143,10 @@ TEST(GuiHooks, QuietUntilTheInterfaceInstallsItsAnswers)
     EXPECT_FALSE(platform::NoPrinterInstalled());
     platform::SetGuiHooks({});
 }
+
+TEST(SystemInfo, MountPointOfAPathIsTheDeepestMountHoldingIt)
+{
+    EXPECT_EQ(platform::MountPointOf("/proc/self"), "/proc");
+    EXPECT_EQ(platform::MountPointOf("/"), "/");
+    EXPECT_EQ(platform::MountPointOf(""), "");
+}

@@ -30,6 +30,7 @@
 #include "window/file_commands.h"
 #include "window/gui/attribute_dialogs.h"
 #include "window/gui/edit_modes.h"
+#include "window/gui/find_and_information.h"
 #include "window/gui/keyboard_entry.h"
 #include "window/gui/mouse_editing.h"
 #include "window/gui/pointer_focus.h"
@@ -395,6 +396,7 @@ void TMDIChild::FormCreate()
     InstallOptionsCommands(*commands_);
     InstallScoreToolCommands(*commands_);
     InstallTransposeCommand(*commands_);
+    InstallFindAndInformationCommands(*commands_);
     // Every command's shortcut acts while the window has the focus, whether
     // or not the command has a menu item.
     for (const std::string& name : commands_->Names())

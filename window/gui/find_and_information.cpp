@@ -1,0 +1,68 @@
+#include "window/gui/find_and_information.h"
+
+#include "dialogs/find_in_files_dialog.h"
+#include "dialogs/find_text_dialog.h"
+#include "dialogs/score_information_dialog.h"
+#include "model/frame.h"
+#include "model/services.h"
+#include "render/gui/printer_metrics.h"
+#include "window/gui/print_commands.h"
+#include "window/gui/score_commands.h"
+#include "window/gui/score_window.h"
+
+#include <QTabWidget>
+
+namespace {
+
+// The information window's tab when it was last closed, for the whole run.
+int g_informationTab = TInfoForm::tabDocument;
+
+} // namespace
+
+bool ShowScoreInformation(TMDIChild& window, const DialogExec& exec)
+{
+    TInfoForm info(&window);
+    Tpagedata* metrics = PrinterMetrics;
+    std::string printer = ChosenPrinter;
+    if (auto* host = dynamic_cast<PrintingHost*>(window.window())) {
+        metrics = &host->PageMetrics();
+        if (printer.empty() && host->Printers().PrinterInstalled())
+            printer = host->Printers().CurrentPrinter().toStdString();
+    }
+    info.SetPrinter(metrics, printer);
+    info.pages()->setCurrentIndex(g_informationTab);
+    exec(info);
+    g_informationTab = info.pages()->currentIndex();
+    // A redefined font repainted the page shown as it changed the score.
+    return info.FontsChanged();
+}
+
+Tformfind1& FindHere(TMDIChild& window)
+{
+    auto* find = window.findChild<Tformfind1*>("Tformfind1", Qt::FindDirectChildrenOnly);
+    if (!find)
+        find = new Tformfind1(&window);
+    find->SetSearchText("");
+    find->SetFirstSearch(true);
+    find->show();
+    find->raise();
+    return *find;
+}
+
+void FindInFiles(TMDIChild& window, const DialogExec& exec)
+{
+    TFormfind2 find(&window);
+    exec(find);
+}
+
+void InstallFindAndInformationCommands(ScoreCommands& commands)
+{
+    commands.Add(MakeScoreCommand("acInfoScore", "&Information", "", "&Page",
+                                  [](TMDIChild& w) { ShowScoreInformation(w, ExecModal); },
+                                  "What the score is made of: its file, sizes, fonts, page and printer"));
+    commands.Add(MakeScoreCommand("acFindhere", "&Find Text...", "", "&Tools", [](TMDIChild& w) { FindHere(w); },
+                                  "Find a text among the texts of the score"));
+    commands.Add(MakeScoreCommand("acFindAll", "Find Text in F&iles...", "", "&Tools",
+                                  [](TMDIChild& w) { FindInFiles(w, ExecModal); },
+                                  "Find the score files on disk that hold a text"));
+}
