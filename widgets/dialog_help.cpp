@@ -41,6 +41,7 @@ const std::vector<DialogTopic>& DialogTopics()
         {"Ttitleerror", 45140},    {"TformStaveName", 45150},
         {"TInfoForm", 45710},      {"Tformfind1", 45720},      {"TFormfind2", 45730},
         {"TChangefont", 45740},
+        {"UserExplainform", 6200},  {"TPlayForm", 37100},
     };
     return topics;
 }

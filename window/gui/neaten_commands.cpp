@@ -5,6 +5,7 @@
 #include "layout/neaten.h"
 #include "model/frame.h"
 #include "model/messages.h"
+#include "model/object_access.h"
 #include "model/score.h"
 #include "playback/performance_timing.h"
 #include "render/gui/score_text.h"

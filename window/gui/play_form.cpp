@@ -30,6 +30,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -699,9 +700,12 @@ void InstallPlayCommands(ScoreCommands& commands)
                 form.show();
                 if (first) {
                     form.setProperty("shownBefore", true);
-                    if (const QScreen* screen = form.screen())
-                        form.move(screen->availableGeometry().right() - form.frameGeometry().width(),
-                                  screen->availableGeometry().top());
+                    // The frame's corner, title bar and all.
+                    const QScreen* screen = form.screen();
+                    if (screen && form.windowHandle())
+                        form.windowHandle()->setFramePosition(
+                            {screen->availableGeometry().right() + 1 - form.frameGeometry().width(),
+                             screen->availableGeometry().top()});
                 }
             }
             else
