@@ -4,6 +4,7 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -168,14 +169,69 @@ bool WriteWavFile(const std::string& fileName, const RenderedSound& sound, std::
     return true;
 }
 
+std::string PlaybackAudioDriver()
+{
+    const char* driver = std::getenv("SCORVANE_AUDIO_DRIVER");
+    return driver ? driver : "";
+}
+
 // ---------------------------------------------------------------------------
 // MidiPlayer
 
-MidiPlayer::MidiPlayer(std::string soundFont) : soundFont_(std::move(soundFont)) {}
+// The synthesiser with its sound font, kept from one playing to the next:
+// loading the font is what takes time.
+struct MidiPlayer::Synth {
+    FluidSettings settings;
+    std::unique_ptr<FluidSynth> synth;
+    std::atomic<bool>* sounded = nullptr;
+    bool noDevice = false;
+};
+
+MidiPlayer::MidiPlayer(std::string soundFont, std::string audioDriver)
+    : soundFont_(std::move(soundFont)), audioDriver_(std::move(audioDriver))
+{
+}
 
 MidiPlayer::~MidiPlayer()
 {
     Stop();
+    if (loader_.joinable())
+        loader_.join();
+}
+
+void MidiPlayer::Prepare()
+{
+    if (loader_.joinable())
+        return;
+    loader_ = std::thread([this] {
+        std::string error;
+        LoadedSynth(error);
+    });
+}
+
+MidiPlayer::Synth* MidiPlayer::LoadedSynth(std::string& error)
+{
+    std::lock_guard<std::mutex> lock(synthLock_);
+    if (!synth_ && synthError_.empty()) {
+        auto made = std::make_unique<Synth>();
+        made->sounded = &sounded_;
+        // A driver FluidSynth does not know is a device that is not there.
+        if (!audioDriver_.empty() && audioDriver_ != "none"
+            && fluid_settings_setstr(made->settings.p, "audio.driver", audioDriver_.c_str()) != FLUID_OK)
+            made->noDevice = true;
+        fluid_settings_setint(made->settings.p, "synth.lock-memory", 0);
+        // Without a device the music is rendered by us, and the player
+        // keeps time with the samples rendered.
+        if (audioDriver_ == "none")
+            fluid_settings_setstr(made->settings.p, "player.timing-source", "sample");
+        made->synth = std::make_unique<FluidSynth>(made->settings.p);
+        if (!made->synth->p)
+            synthError_ = "The synthesiser cannot be started.";
+        else if (LoadFont(made->synth->p, soundFont_, synthError_))
+            synth_ = std::move(made);
+    }
+    error = synthError_;
+    return synth_.get();
 }
 
 void MidiPlayer::Play(std::vector<std::uint8_t> midi)
@@ -186,6 +242,7 @@ void MidiPlayer::Play(std::vector<std::uint8_t> midi)
         error_.clear();
     }
     stop_ = false;
+    sounded_ = false;
     tick_ = 0;
     status_ = Starting;
     thread_ = std::thread(&MidiPlayer::Run, this, std::move(midi));
@@ -217,34 +274,57 @@ void MidiPlayer::Fail(const std::string& message)
 
 void MidiPlayer::Run(std::vector<std::uint8_t> midi)
 {
-    FluidSettings settings;
-    FluidSynth synth(settings.p);
     std::string error;
-    if (!synth.p) {
-        Fail("The synthesiser cannot be started.");
-        return;
-    }
-    if (!LoadFont(synth.p, soundFont_, error)) {
+    Synth* synth = LoadedSynth(error);
+    if (!synth) {
         Fail(error);
         return;
     }
-    FluidDriver driver(settings.p, synth.p);
-    if (!driver.p) {
-        Fail("There is no sound device to play the music on. Save Midi still writes the MIDI file.");
-        return;
+    fluid_synth_t* s = synth->synth->p;
+    // Nothing of the last playing carries over: programs, controllers, bends.
+    fluid_synth_system_reset(s);
+    std::unique_ptr<FluidDriver> driver;
+    if (audioDriver_ != "none") {
+        if (!synth->noDevice)
+            driver = std::make_unique<FluidDriver>(synth->settings.p, s);
+        if (!driver || !driver->p) {
+            Fail("There is no sound device to play the music on. Save Midi still writes the MIDI file.");
+            return;
+        }
     }
-    FluidPlayer player(synth.p);
+    FluidPlayer player(s);
+    if (player.p)
+        fluid_player_set_playback_callback(
+            player.p,
+            [](void* data, fluid_midi_event_t* event) {
+                auto* played = static_cast<Synth*>(data);
+                if (fluid_midi_event_get_type(event) == 0x90 && fluid_midi_event_get_velocity(event) > 0)
+                    *played->sounded = true;
+                return fluid_synth_handle_midi_event(played->synth->p, event);
+            },
+            synth);
     if (!StartPlayer(player.p, midi, error)) {
         Fail(error);
         return;
     }
     status_ = Playing;
+    // Without a device, blocks of 10 ms are rendered into nothing as their
+    // time comes.
+    constexpr int block = 441;
+    std::vector<std::int16_t> buffer(driver ? 0 : 2 * block);
+    auto due = std::chrono::steady_clock::now();
     while (!stop_ && fluid_player_get_status(player.p) == FLUID_PLAYER_PLAYING) {
         tick_ = fluid_player_get_current_tick(player.p);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (driver) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
+        fluid_synth_write_s16(s, block, buffer.data(), 0, 2, buffer.data(), 1, 2);
+        due += std::chrono::microseconds(1000000 * block / 44100);
+        std::this_thread::sleep_until(due);
     }
     if (stop_)
-        fluid_synth_all_sounds_off(synth.p, -1);
+        fluid_synth_all_sounds_off(s, -1);
     else
         status_ = Finished;
 }

@@ -1,7 +1,21 @@
 #include "window/play_control.h"
 
+#include "model/frame.h"
 #include "model/groups.h"
+#include "model/musical_state.h"
 #include "model/score.h"
+#include "model/strings.h"
+#include "model/tempo.h"
+#include "model/text_utils.h"
+#include "platform/files.h"
+#include "playback/synth.h"
+#include "playback/timed_events.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 PerformanceOptions PlayOptions(const PlayChoice& choice, int curStave, std::uint16_t page,
                                const std::string& fileName, bool saveMode)
@@ -29,7 +43,9 @@ PerformanceOptions PlayOptions(const PlayChoice& choice, int curStave, std::uint
     o.fileName = fileName;
     o.saveMode = saveMode;
     // A score that never had its tempo set plays its tempo marks as written.
-    o.tempo = ScoreSettings.tempo != 0 ? ScoreSettings.tempo : -120;
+    o.tempo = ScoreSettings.tempo != 0 ? ScoreSettings.tempo : -AutoTempoOne;
+    o.volume = choice.volume;
+    o.patch = choice.patch;
     o.firstStave = std::uint16_t(group.first);
     o.lastStave = std::uint16_t(group.last);
     o.extent = std::uint8_t(choice.range >= 0 && choice.range <= 4 ? choice.range : 0);
@@ -37,10 +53,173 @@ PerformanceOptions PlayOptions(const PlayChoice& choice, int curStave, std::uint
     o.repeats = choice.repeats && choice.range >= 3;
     o.graceNotes = choice.graceNotes;
     o.proximity = choice.proximity;
+    o.multiRestsAsOneBar = choice.noMBR;
     return o;
+}
+
+bool BuildForPlaying(PerformanceOptions options, std::vector<std::uint8_t>& midi, std::string& error)
+{
+    error.clear();
+    const std::string name = platform::MakeTempFileName("SVP");
+    if (name.empty()) {
+        error = "No temporary file can be made to play the score.";
+        return false;
+    }
+    options.fileName = std::filesystem::path(name).replace_extension(".MID").string();
+    options.saveMode = false;
+    const bool built = BuildPerformance(options);
+    const bool read = built && ReadFileBytes(options.fileName, midi);
+    std::error_code ec;
+    std::filesystem::remove(options.fileName, ec);
+    std::filesystem::remove(name, ec);
+    if (built && !read)
+        error = "The music to play cannot be read back from the temporary folder.";
+    return read;
+}
+
+std::vector<PlayedStave> PlayedStaves(bool repeats)
+{
+    std::vector<PlayedStave> staves;
+    if (repeats)
+        return staves;
+    for (int i = 1; i <= PlayEventCount(); ++i) {
+        const TPlayEvent& e = PlayEvents[std::size_t(i)];
+        if (e.kind == pkNote && e.continuation == 0 && !e.note.rest && e.letter >= 'A' && e.letter <= 'G')
+            staves.push_back({int(std::nearbyint(e.startTime * 96)), e.stave});
+    }
+    std::stable_sort(staves.begin(), staves.end(),
+                     [](const PlayedStave& a, const PlayedStave& b) { return a.tick < b.tick; });
+    return staves;
+}
+
+int PageAtTick(const std::vector<PlayedStave>& staves, int tick)
+{
+    const auto after = std::upper_bound(staves.begin(), staves.end(), tick,
+                                        [](int t, const PlayedStave& s) { return t < s.tick; });
+    if (after == staves.begin())
+        return 0;
+    const int n = std::prev(after)->stave;
+    return n >= 1 && n <= NStaves && Staves[n] ? Stave(n).pagen : 0;
 }
 
 bool SavesWholePiece(const PlayChoice& choice)
 {
     return choice.range == 4 || (choice.andOn && (choice.range == 2 || choice.range == 3));
+}
+
+std::uint8_t PlayWhat(int range, bool andOn)
+{
+    return std::uint8_t(std::clamp(range, 0, 4) + (andOn ? 10 : 0));
+}
+
+bool WarnsAfterPlaying(int range, int curStave)
+{
+    if (range == 0 || curStave < 1 || curStave > NStaves || !Staves[curStave])
+        return false;
+    const StaveRange group = range == 1 ? GetBraceGroup2(curStave) : GetStaveGroup(curStave);
+    return group.last > group.first;
+}
+
+// ---------------------------------------------------------------------------
+// Tempo
+
+namespace {
+
+// position x numerator / denominator to the nearest integer, halves to the
+// even neighbour.
+int Scaled(int position, int numerator, int denominator)
+{
+    return int(std::nearbyint(double(position) * numerator / denominator));
+}
+
+} // namespace
+
+TempoPanel ShowScoreTempo()
+{
+    TempoPanel panel;
+    panel.fixed = TempoOfStave(1) == 0;
+    if (!panel.fixed) {
+        ScoreSettings.tempo = -AutoTempoOne;
+        panel.position = AutoTempoOne;
+        return panel;
+    }
+    panel.dotted = IsCompoundTime(StaveTimeSig(1, 4, 4));
+    // A score whose tempo was never set shows the usual 120.
+    const int tempo = ScoreSettings.tempo != 0 ? std::abs(int(ScoreSettings.tempo)) : AutoTempoOne;
+    panel.position = std::clamp(panel.dotted ? Scaled(tempo, 2, 3) : tempo, MinPlayTempo, MaxPlayTempo);
+    return panel;
+}
+
+std::int16_t TempoSetting(const TempoPanel& panel)
+{
+    if (!panel.fixed)
+        return std::int16_t(-panel.position);
+    return std::int16_t(panel.dotted ? Scaled(panel.position, 3, 2) : panel.position);
+}
+
+int DottedPosition(int position, bool down)
+{
+    return std::clamp(down ? Scaled(position, 2, 3) : Scaled(position, 3, 2), MinPlayTempo, MaxPlayTempo);
+}
+
+std::string TempoFactorText(int position)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "x %1.2f", double(position) / AutoTempoOne);
+    return text;
+}
+
+// ---------------------------------------------------------------------------
+// Instrumental sound and volume
+
+std::string ProgramName(int program)
+{
+    std::string text = InstrumentName(program);
+    ExtractWord(text);
+    return text;
+}
+
+std::vector<SoundChoice> SoundChoices()
+{
+    std::vector<SoundChoice> choices{{"(Defined in stave)", 0}};
+    for (std::size_t i = 0; i < 4 && i < FavouriteInstruments.size(); ++i)
+        if (const std::uint8_t program = FavouriteInstruments[i]; program != 0)
+            choices.push_back({ProgramName(program), program});
+    return choices;
+}
+
+int SoundChoiceOf(const std::vector<SoundChoice>& choices, int program)
+{
+    if (program <= 0)
+        return 0;
+    for (std::size_t i = 1; i < choices.size(); ++i)
+        if (choices[i].program == program)
+            return int(i);
+    return 0;
+}
+
+int VolumePosition(int volume)
+{
+    return std::clamp(volume / 16, 0, 8);
+}
+
+std::uint8_t VolumeOfPosition(int position)
+{
+    return std::uint8_t(std::min(std::clamp(position, 0, 8) * 16, 127));
+}
+
+// ---------------------------------------------------------------------------
+// Save MIDI
+
+std::string ProposedMidiName(const std::string& scoreFileName)
+{
+    const std::string stem = std::filesystem::path(scoreFileName).stem().string();
+    return stem.empty() ? "NoName" : stem;
+}
+
+std::string RememberedMidiFolder(const std::string& chosenFile, const std::string& before)
+{
+    constexpr std::size_t FolderLength = 144;
+    const std::string folder = std::filesystem::path(chosenFile).parent_path().string();
+    return folder.empty() || folder.size() > FolderLength ? before : folder;
 }

@@ -868,4 +868,37 @@ TEST(Synth, WhatCannotBePlayedIsReportedAndNothingHangs)
     EXPECT_NE(player.State(), MidiPlayer::Finished);
 }
 
+TEST(MidiPlayer, PlaysIntoNothingAtThePaceOfTheMusicOrSaysThereIsNoDevice)
+{
+    const std::string font = GeneralMidiSoundFont();
+    if (font.empty())
+        GTEST_SKIP() << "no General MIDI sound font";
+    // Two quavers (48 ticks each): half a second at 120.
+    const std::vector<std::uint8_t> midi = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,
+                                            'M', 'T', 'r', 'k', 0, 0, 0, 20, 0, 0x90, 60, 100,
+                                            0x30, 0x80, 60, 0, 0, 0x90, 64, 100, 0x30, 0x80, 64, 0, 0, 0xFF, 0x2F, 0};
+    MidiPlayer player(font, "none");
+    player.Prepare();
+    for (int round = 0; round < 2; ++round) {   // the second playing uses the loaded synthesiser
+        const auto start = std::chrono::steady_clock::now();
+        player.Play(midi);
+        for (int i = 0; i < 500 && player.IsPlaying(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(player.State(), MidiPlayer::Finished) << player.Error();
+        EXPECT_TRUE(player.Sounded());
+        if (round == 1) {
+            EXPECT_GE(seconds, 0.45) << "played at the pace of the music";
+        }
+    }
+
+    MidiPlayer nowhere(font, "no-such-device");
+    nowhere.Play(midi);
+    for (int i = 0; i < 500 && nowhere.IsPlaying(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(nowhere.State(), MidiPlayer::Failed);
+    EXPECT_NE(nowhere.Error().find("no sound device"), std::string::npos) << nowhere.Error();
+    EXPECT_FALSE(nowhere.Sounded());
+}
+
 } // namespace

@@ -1,15 +1,20 @@
-// The play dialog's choice turned into the builder's arguments.
-#include "model/score_fixture.h"
+// The play dialog's choice turned into the builder's arguments, its tempo
+// panel, its sounds, its volume and the names Save MIDI proposes.
+#include "playback/performance_fixture.h"
 
+#include "model/frame.h"
+#include "platform/files.h"
 #include "window/play_control.h"
+
+#include <filesystem>
 
 namespace {
 
-class PlayControlTest : public ScoreTest {
+class PlayControlTest : public PerformanceTest {
 protected:
     void SetUp() override
     {
-        ScoreTest::SetUp();
+        PerformanceTest::SetUp();
         saved_ = ScoreSettings;
         // Two pages: systems of 1 and 3 staves on page 1, of 2 on page 2;
         // staves 2 and 3 braced.
@@ -20,7 +25,7 @@ protected:
     void TearDown() override
     {
         ScoreSettings = saved_;
-        ScoreTest::TearDown();
+        PerformanceTest::TearDown();
     }
     TScoreSettings saved_;
 };
@@ -65,6 +70,212 @@ TEST_F(PlayControlTest, AScoreWithoutATempoPlaysItsMarksAsWritten)
         ScoreSettings.tempo = std::int16_t(setting);
         EXPECT_EQ(PlayOptions({}, 1, 1, "", true).tempo, tempo) << setting;
     }
+}
+
+TEST_F(PlayControlTest, TheSoundNoMBRAndVolumeReachTheBuilder)
+{
+    PlayChoice choice;
+    choice.patch = 74;
+    choice.noMBR = true;
+    choice.volume = 64;
+    const PerformanceOptions o = PlayOptions(choice, 1, 1, "", false);
+    EXPECT_EQ(o.patch, 74);
+    EXPECT_TRUE(o.multiRestsAsOneBar);
+    EXPECT_EQ(o.volume, 64);
+    EXPECT_FALSE(PlayOptions({}, 1, 1, "", false).multiRestsAsOneBar);
+}
+
+TEST_F(PlayControlTest, PlayWhatAndTheWarningAfterPlaying)
+{
+    // Stave 1 alone, staves 2 to 4 a system with 2 and 3 braced, 5 and 6 a
+    // system without braces.
+    Stave(2).brace = 1;
+    const struct {
+        int range, stave;
+        bool warns;
+    } cases[] = {
+        {0, 3, false},   // one stave never asks
+        {1, 2, true},  {1, 4, false}, {1, 5, false},
+        {2, 1, false}, {2, 3, true},  {3, 1, false}, {3, 6, true}, {4, 5, true},
+        {2, 99, false},  // no such stave
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WarnsAfterPlaying(c.range, c.stave), c.warns) << "range " << c.range << " stave " << c.stave;
+    EXPECT_EQ(PlayWhat(3, true), 13);
+    EXPECT_EQ(PlayWhat(4, false), 4);
+    EXPECT_EQ(PlayWhat(7, false), 4);
+}
+
+TEST_F(PlayControlTest, TheTempoPanelShowsTheScoresTempo)
+{
+    const struct {
+        const char* what;
+        bool mark;              // a tempo mark opens the score
+        int top, bot;           // the first time signature; 0 none
+        int tempo;              // the score's setting
+        TempoPanel shown;
+        int tempoAfter;         // the score's setting after showing
+    } cases[] = {
+        {"fixed at the setting", false, 4, 4, 90, {true, false, 90}, 90},
+        {"compound time counts dotted crotchets", false, 6, 8, 135, {true, true, 90}, 135},
+        {"an Auto setting shows its size", false, 0, 0, -60, {true, false, 60}, -60},
+        {"a tempo never set shows 120", false, 3, 4, 0, {true, false, 120}, 0},
+        {"a tempo mark: Auto at factor 1", true, 4, 4, 90, {false, false, 120}, -120},
+    };
+    for (const auto& c : cases) {
+        ResetScore();
+        MakeSystems({1});
+        if (c.top != 0)
+            AddTime(1, 20, c.top, c.bot);
+        if (c.mark) {
+            TScoreObject& o = Append(1, otTempo, 40);
+            o.tempo.tdur = durCrotchet;
+            o.tempo.tbpm = 100;
+        }
+        ScoreSettings.tempo = std::int16_t(c.tempo);
+        const TempoPanel shown = ShowScoreTempo();
+        EXPECT_EQ(shown.fixed, c.shown.fixed) << c.what;
+        EXPECT_EQ(shown.dotted, c.shown.dotted) << c.what;
+        EXPECT_EQ(shown.position, c.shown.position) << c.what;
+        EXPECT_EQ(ScoreSettings.tempo, c.tempoAfter) << c.what;
+    }
+}
+
+TEST_F(PlayControlTest, TempoValuesOfThePanel)
+{
+    const struct {
+        TempoPanel panel;
+        int setting;
+    } settings[] = {
+        {{true, false, 90}, 90},
+        {{true, true, 90}, 135},    // dotted crotchets at 90 are crotchets at 135
+        {{true, true, 31}, 46},     // 46.5: halves go to the even neighbour
+        {{true, true, 33}, 50},     // 49.5
+        {{false, false, 60}, -60},  // Auto: the marks at half speed
+        {{false, true, 240}, -240}, // the dotted button counts for Fixed only
+    };
+    for (const auto& c : settings)
+        EXPECT_EQ(TempoSetting(c.panel), c.setting) << c.panel.position << (c.panel.dotted ? " dotted" : "");
+    const struct {
+        int position;
+        bool down;
+        int after;
+    } dotted[] = {
+        {135, true, 90}, {90, false, 135}, {200, false, 240}, {40, true, 30}, {100, true, 67},
+    };
+    for (const auto& c : dotted)
+        EXPECT_EQ(DottedPosition(c.position, c.down), c.after) << c.position << (c.down ? " down" : " up");
+    EXPECT_EQ(TempoFactorText(60), "x 0.50");
+    EXPECT_EQ(TempoFactorText(120), "x 1.00");
+    EXPECT_EQ(TempoFactorText(240), "x 2.00");
+}
+
+TEST_F(PlayControlTest, TheSoundsAreTheFirstFourFavourites)
+{
+    const auto saved = FavouriteInstruments;
+    FavouriteInstruments.fill(0);
+    FavouriteInstruments[0] = 74;
+    FavouriteInstruments[1] = 0;    // an empty slot is left out
+    FavouriteInstruments[2] = 1;
+    FavouriteInstruments[3] = 129;
+    FavouriteInstruments[4] = 41;   // the fifth is not offered
+    const std::vector<SoundChoice> choices = SoundChoices();
+    FavouriteInstruments = saved;
+
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"(Defined in stave)", 0}, {"Flute", 74}, {"Acoustic Grand Piano", 1}, {"Silence", 129}};
+    ASSERT_EQ(choices.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(choices[i].name, expected[i].first);
+        EXPECT_EQ(choices[i].program, expected[i].second);
+    }
+    for (const auto& [program, item] : {std::pair{74, 1}, {129, 3}, {0, 0}, {41, 0}, {-3, 0}})
+        EXPECT_EQ(SoundChoiceOf(choices, program), item) << program;
+}
+
+TEST_F(PlayControlTest, VolumeSaveNamesAndFolders)
+{
+    for (const auto& [position, volume] : {std::pair{0, 0}, {4, 64}, {7, 112}, {8, 127}, {12, 127}})
+        EXPECT_EQ(VolumeOfPosition(position), volume) << position;
+    for (const auto& [volume, position] : {std::pair{127, 7}, {128, 8}, {64, 4}, {0, 0}})
+        EXPECT_EQ(VolumePosition(volume), position) << volume;
+
+    const struct {
+        std::string score, proposed;
+    } names[] = {{"/home/u/Scores/My Tune.SCV", "My Tune"}, {"", "NoName"}, {"Song.scv", "Song"}};
+    for (const auto& c : names)
+        EXPECT_EQ(ProposedMidiName(c.score), c.proposed) << c.score;
+
+    const std::string longFolder = "/" + std::string(150, 'f');
+    const struct {
+        std::string chosen, before, remembered;
+    } folders[] = {
+        {"/home/u/midi/a.MID", "/old", "/home/u/midi"},
+        {longFolder + "/a.MID", "/old", "/old"},   // a folder cut short would be another folder
+        {"a.MID", "/old", "/old"},
+    };
+    for (const auto& c : folders)
+        EXPECT_EQ(RememberedMidiFolder(c.chosen, c.before), c.remembered) << c.chosen;
+}
+
+TEST_F(PlayControlTest, PlayingBuildsIntoMemoryAndLeavesNoTemporaryFile)
+{
+    ResetScore();
+    MakeSystems({1});
+    AddTime(1, 20, 4, 4);
+    Run(1, {100, 200, 300, 400});
+    const auto temporaryFiles = [] {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(platform::GetTempDir()))
+            count += entry.path().filename().string().rfind("SVP", 0) == 0;
+        return count;
+    };
+    const int before = temporaryFiles();
+    std::vector<std::uint8_t> midi;
+    std::string error;
+    ASSERT_TRUE(BuildForPlaying(PlayOptions({}, 1, 1, "ignored.mid", true), midi, error)) << error;
+    ASSERT_GE(midi.size(), 14u);
+    EXPECT_EQ(std::string(midi.begin(), midi.begin() + 4), "MThd");
+    EXPECT_EQ(temporaryFiles(), before);
+    EXPECT_FALSE(std::filesystem::exists("ignored.mid"));
+
+    // Nothing to play: false, and the builder has said so itself.
+    ResetScore();
+    MakeSystems({1});
+    midi.clear();
+    EXPECT_FALSE(BuildForPlaying(PlayOptions({}, 1, 1, "", false), midi, error));
+    EXPECT_TRUE(error.empty());
+    EXPECT_TRUE(midi.empty());
+    EXPECT_EQ(temporaryFiles(), before);
+}
+
+TEST_F(PlayControlTest, TheMusicIsFollowedFromPageToPage)
+{
+    // Two systems of one stave of four crotchets, on pages 1 and 2; the
+    // name tells which stave carries on.
+    ResetScore();
+    MakeSystems({1, 1});
+    Stave(2).pagen = 2;
+    for (int s : {1, 2}) {
+        Stave(s).sname = "Tune";
+        AddTime(s, 20, 4, 4);
+        Run(s, {100, 200, 300, 400});
+    }
+    PlayChoice whole;
+    whole.range = 4;
+    std::vector<std::uint8_t> midi;
+    std::string error;
+    ASSERT_TRUE(BuildForPlaying(PlayOptions(whole, 1, 1, "", false), midi, error)) << error;
+    const std::vector<PlayedStave> staves = PlayedStaves(false);
+    ASSERT_EQ(staves.size(), 8u);
+    const struct {
+        int tick, page;
+    } cases[] = {{-1, 0}, {0, 1}, {383, 1}, {384, 2}, {100000, 2}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PageAtTick(staves, c.tick), c.page) << c.tick;
+    // With repeats a passage may come round again: nothing to follow.
+    EXPECT_TRUE(PlayedStaves(true).empty());
+    EXPECT_EQ(PageAtTick({}, 10), 0);
 }
 
 } // namespace

@@ -1,0 +1,398 @@
+// The "Play music" dialog driven as the user drives it: the choices it
+// shows and remembers, its ranges, the tempo panel, playing into nothing
+// (SCORVANE_AUDIO_DRIVER=none, never a sound card), a machine without a
+// sound device, Play again, Save Midi and the window's play commands.
+#include "gui/score_window_fixture.h"
+
+#include "files/save_test_doubles.h"
+#include "model/frame.h"
+#include "model/score.h"
+#include "model/strings.h"
+#include "widgets/dialog_help.h"
+#include "widgets/radio_group.h"
+#include "window/gui/play_form.h"
+#include "window/gui/score_commands.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QWidget>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace {
+
+class PlayFormTest : public ScoreWindowFileTest {
+protected:
+    PlayFormTest() : ScoreWindowFileTest("play_form_test", 2) {}
+
+    void SetUp() override
+    {
+        ScoreWindowFileTest::SetUp();
+        setenv("SCORVANE_AUDIO_DRIVER", "none", 1);
+        saved_ = {SoundVolume, SoundStave, SoundWhat, FavouriteInstruments, LastPatch,
+                  UseStave,    ContinuingPlay, FullPlayMenu, ExpandSpeed, MidiDirectory};
+        FavouriteInstruments.fill(0);
+        FavouriteInstruments[0] = 1;
+        FavouriteInstruments[1] = 74;
+        FavouriteInstruments[2] = 41;
+        ExpandSpeed = 0;
+        SetFileNameChooser(&chooser_);
+    }
+    void TearDown() override
+    {
+        if (window_)
+            delete window_.data();
+        SetFileNameChooser(nullptr);
+        unsetenv("SCORVANE_AUDIO_DRIVER");
+        SoundVolume = saved_.volume;
+        SoundStave = saved_.stave;
+        SoundWhat = saved_.what;
+        FavouriteInstruments = saved_.favourites;
+        LastPatch = saved_.lastPatch;
+        UseStave = saved_.useStave;
+        ContinuingPlay = saved_.continuing;
+        FullPlayMenu = saved_.full;
+        ExpandSpeed = saved_.expandSpeed;
+        MidiDirectory = saved_.midiDirectory;
+        ScoreWindowFileTest::TearDown();
+    }
+
+    TMDIChild& Open(int systems = 1)
+    {
+        const std::string file = WriteScore("tune.scv", systems);
+        window_ = OpenScoreWindow(nullptr, file, file, false);
+        EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
+        window_->SetModified(false);
+        boxes_.clear();
+        return *window_;
+    }
+    // The dialog as F2 shows it.
+    TPlayForm& Show()
+    {
+        EXPECT_TRUE(window_->Commands().Run("acsound"));
+        TPlayForm* form = FindPlayForm(*window_);
+        EXPECT_NE(form, nullptr);
+        EXPECT_TRUE(form->isVisible());
+        return *form;
+    }
+    template <class Widget>
+    static Widget* Control(TPlayForm& form, const char* name)
+    {
+        Widget* widget = form.findChild<Widget*>(name);
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    static bool Enabled(TPlayForm& form, const char* name) { return Control<QWidget>(form, name)->isEnabled(); }
+
+    struct Saved {
+        std::uint8_t volume;
+        bool stave;
+        int what;
+        std::array<std::uint8_t, 20> favourites;
+        int lastPatch;
+        bool useStave, continuing, full;
+        int expandSpeed;
+        std::string midiDirectory;
+    } saved_;
+    scorefile_test::ScriptedChooser chooser_;
+};
+
+TEST_F(PlayFormTest, TheDialogShowsTheRememberedChoicesAndKeepsThemWhenHidden)
+{
+    const struct {
+        bool useStave;
+        int lastPatch;
+        bool continuing, full;
+        std::uint8_t volume, playwhat;
+        int sound;       // the item shown
+        int range;
+        int volumePosition;
+    } cases[] = {
+        {false, 74, true, true, 127, 2, 2, 2, 7},
+        {true, 74, false, false, 64, 13, 0, 3, 4},    // Usestave wins over the instrument
+        {false, 99, false, true, 0, 4, 0, 4, 0},      // not a favourite: the staves' own
+    };
+    for (const auto& c : cases) {
+        Open();
+        UseStave = c.useStave;
+        LastPatch = c.lastPatch;
+        ContinuingPlay = c.continuing;
+        FullPlayMenu = c.full;
+        SoundVolume = c.volume;
+        ScoreSettings.playwhat = c.playwhat;
+        TPlayForm& form = Show();
+        const std::string what = "case of range " + std::to_string(c.range);
+        EXPECT_EQ(form.windowTitle(), "Play music");
+        auto* sounds = Control<TRadioGroup>(form, "rgInstrument");
+        EXPECT_EQ(sounds->Items(), QStringList({"(Defined in stave)", "Acoustic Grand Piano", "Flute", "Violin"}));
+        EXPECT_EQ(sounds->ItemIndex(), c.sound) << what;
+        EXPECT_EQ(form.Range(), c.range) << what;
+        EXPECT_EQ(Control<QCheckBox>(form, "cbcontinuing")->isChecked(), c.continuing) << what;
+        EXPECT_EQ(form.DetailsShown(), c.full) << what;
+        EXPECT_EQ(Control<QWidget>(form, "panLower")->isVisible(), c.full) << what;
+        EXPECT_EQ(Control<QSlider>(form, "tbVolume")->value(), c.volumePosition) << what;
+        EXPECT_FALSE(Control<QWidget>(form, "panVolume")->isVisible());
+
+        // The user picks Violin and flips and-on; Close keeps the choices.
+        sounds->SetItemIndex(3);
+        Control<QCheckBox>(form, "cbcontinuing")->setChecked(!c.continuing);
+        Control<QPushButton>(form, "bbexit")->click();
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_FALSE(UseStave);
+        EXPECT_EQ(LastPatch, 41);
+        EXPECT_EQ(ContinuingPlay, !c.continuing);
+        EXPECT_EQ(form.InstrumentalSound(), 41);
+
+        // The close box keeps what to play too; the window going keeps
+        // whether the staves' own sound was chosen.
+        form.show();
+        sounds->SetItemIndex(0);
+        form.close();
+        EXPECT_EQ(SoundWhat, ScoreSettings.playwhat);
+        delete window_.data();
+        EXPECT_TRUE(SoundStave);
+    }
+}
+
+TEST_F(PlayFormTest, EachRangeEnablesItsBoxesAndIsKeptInTheScore)
+{
+    Open();
+    TPlayForm& form = Show();
+    Control<QCheckBox>(form, "cbcontinuing")->setChecked(false);
+    const struct {
+        const char* button;
+        int range;
+        bool andOn, repeats;
+    } cases[] = {
+        {"rbOnestave", 0, true, false},  {"rbbracedstaves", 1, true, false}, {"rbThissystem", 2, true, false},
+        {"rbthispage", 3, true, true},   {"rbWholepiece", 4, false, true},
+    };
+    for (const auto& c : cases) {
+        Control<QRadioButton>(form, c.button)->click();
+        EXPECT_EQ(form.Range(), c.range) << c.button;
+        EXPECT_EQ(Enabled(form, "cbcontinuing"), c.andOn) << c.button;
+        EXPECT_EQ(Enabled(form, "cbrepeats"), c.repeats) << c.button;
+        // The small score holds no multi-bar rest.
+        EXPECT_FALSE(Enabled(form, "cbNoMBR")) << c.button;
+        EXPECT_EQ(ScoreSettings.playwhat, c.range) << c.button;
+    }
+    form.SelectExtent(2);
+    Control<QCheckBox>(form, "cbcontinuing")->setChecked(true);
+    EXPECT_EQ(ScoreSettings.playwhat, 12);
+    form.SelectExtent(9);
+    EXPECT_EQ(form.Range(), 0);
+}
+
+TEST_F(PlayFormTest, TheTempoPanelSetsTheScoresTempo)
+{
+    Open();
+    ScoreSettings.tempo = 90;
+    TPlayForm& form = Show();
+    auto* slider = Control<QSlider>(form, "tbTempo");
+    auto* spin = Control<QSpinBox>(form, "setempo");
+    auto* dotted = Control<QToolButton>(form, "sbdottime");
+    auto* type = Control<TRadioGroup>(form, "rgtempotype");
+    // No tempo mark: Fixed at the score's tempo, in crotchets for 4/4.
+    EXPECT_EQ(type->ItemIndex(), 0);
+    EXPECT_EQ(slider->value(), 90);
+    EXPECT_FALSE(dotted->isChecked());
+    EXPECT_TRUE(spin->isVisible());
+    EXPECT_FALSE(Control<QLineEdit>(form, "edTempofactor")->isVisible());
+    EXPECT_FALSE(window_->Modified());
+
+    // Dotted crotchets at 90 are crotchets at 135; up again shows 135.
+    dotted->click();
+    EXPECT_EQ(slider->value(), 60);
+    EXPECT_EQ(ScoreSettings.tempo, 90);
+    slider->setValue(90);
+    EXPECT_EQ(spin->value(), 90);
+    EXPECT_EQ(ScoreSettings.tempo, 135);
+    EXPECT_TRUE(window_->Modified());
+    dotted->click();
+    EXPECT_EQ(slider->value(), 135);
+    EXPECT_EQ(ScoreSettings.tempo, 135);
+    spin->setValue(100);
+    EXPECT_EQ(slider->value(), 100);
+    EXPECT_EQ(ScoreSettings.tempo, 100);
+
+    // Auto starts at factor 1; 60 plays the marks at half speed; x1 again.
+    type->SetItemIndex(1);
+    EXPECT_EQ(slider->value(), 120);
+    EXPECT_EQ(ScoreSettings.tempo, -120);
+    EXPECT_FALSE(spin->isVisible());
+    slider->setValue(60);
+    EXPECT_EQ(Control<QLineEdit>(form, "edTempofactor")->text(), "x 0.50");
+    EXPECT_EQ(ScoreSettings.tempo, -60);
+    Control<QPushButton>(form, "butx1")->click();
+    EXPECT_EQ(ScoreSettings.tempo, -120);
+}
+
+TEST_F(PlayFormTest, PlayingSoundsStopsAndEndsWithTheWarningOnce)
+{
+    Open();
+    TPlayForm& form = Show();
+    form.SelectExtent(2);   // a system of two staves
+    auto* play = Control<QPushButton>(form, "bbPlay");
+    auto* stop = Control<QPushButton>(form, "bbstop");
+    EXPECT_FALSE(stop->isEnabled());
+    play->click();
+    ASSERT_TRUE(WaitFor([&] { return form.Sounded(); })) << boxes_.texts().size();
+    EXPECT_TRUE(form.IsPlaying());
+    EXPECT_FALSE(play->isEnabled());
+    EXPECT_TRUE(stop->isEnabled());
+    // The options are out of the way while the music plays.
+    EXPECT_FALSE(Control<QWidget>(form, "panLower")->isVisible());
+    stop->click();
+    EXPECT_FALSE(form.IsPlaying());
+    EXPECT_TRUE(play->isEnabled());
+    EXPECT_FALSE(stop->isEnabled());
+    EXPECT_TRUE(Control<QWidget>(form, "panLower")->isVisible());
+    EXPECT_TRUE(boxes_.texts().empty()) << "a stop is not the end of the music";
+
+    // Played to its end at 240 (two bars: two seconds) the system asks
+    // whether it sounded as expected, once.
+    Control<QSlider>(form, "tbTempo")->setValue(240);
+    play->click();
+    ASSERT_TRUE(WaitFor([&] { return play->isEnabled(); }, 8000));
+    EXPECT_EQ(boxes_.texts(MessageKind::WarnOnce), std::vector<std::string>{LoadStr(1072)});
+
+    // One stave never asks; Esc in the dialog stops the music, then closes.
+    boxes_.clear();
+    form.SelectExtent(0);
+    play->click();
+    ASSERT_TRUE(WaitFor([&] { return form.Sounded(); }));
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_FALSE(form.IsPlaying());
+    EXPECT_TRUE(form.isVisible());
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(boxes_.texts().empty());
+}
+
+TEST_F(PlayFormTest, WithoutASoundDevicePlayingSaysSoAndNothingHangs)
+{
+    setenv("SCORVANE_AUDIO_DRIVER", "no-such-device", 1);
+    Open();
+    TPlayForm& form = Show();
+    form.SelectExtent(4);
+    EXPECT_TRUE(form.PlayScore());
+    ASSERT_TRUE(WaitFor([&] { return !boxes_.texts().empty(); }));
+    ASSERT_EQ(boxes_.texts(MessageKind::Error).size(), 1u);
+    EXPECT_NE(boxes_.texts(MessageKind::Error)[0].find("no sound device"), std::string::npos);
+    EXPECT_FALSE(form.IsPlaying());
+    EXPECT_TRUE(Enabled(form, "bbPlay"));
+    EXPECT_FALSE(Enabled(form, "bbstop"));
+}
+
+TEST_F(PlayFormTest, PlayAgainNeedsAPlayFirst)
+{
+    TMDIChild& window = Open();
+    const ScoreCommand* again = window.Commands().Find("miPlayagain");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->caption, "Play &again");
+    EXPECT_EQ(again->shortcut, "Shift+F2");
+    EXPECT_TRUE(window.Commands().Run("miPlayagain"));
+    EXPECT_EQ(boxes_.texts(MessageKind::Error),
+              std::vector<std::string>{"This is a \"play again\" command. Please use the normal \"play\" first."});
+    TPlayForm* form = FindPlayForm(window);
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->IsPlaying());
+
+    boxes_.clear();
+    Show();
+    form->hide();
+    EXPECT_TRUE(window.Commands().Run("miPlayagain"));
+    EXPECT_TRUE(form->IsPlaying());
+    EXPECT_TRUE(boxes_.texts().empty());
+    form->StopPlaying();
+}
+
+TEST_F(PlayFormTest, TheWindowsPlayCommandsPlayTheirRanges)
+{
+    TMDIChild& window = Open(2);
+    const struct {
+        const char* command;
+        int range;
+    } cases[] = {{"acPlaystave", 0}, {"acPlaysystem", 2}, {"acPageplay", 3}, {"acPlayAll", 4}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(window.Commands().Run(c.command)) << c.command;
+        TPlayForm* form = FindPlayForm(window);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->Range(), c.range) << c.command;
+        EXPECT_TRUE(form->IsPlaying()) << c.command;
+        form->StopPlaying();
+    }
+    // F2 shows the dialog, plays, and stops what plays.
+    TPlayForm& form = Show();
+    EXPECT_FALSE(form.IsPlaying());
+    EXPECT_TRUE(window.Commands().Run("acsound"));
+    EXPECT_TRUE(form.IsPlaying());
+    EXPECT_TRUE(window.Commands().Run("acsound"));
+    EXPECT_FALSE(form.IsPlaying());
+    EXPECT_EQ(DialogTopicOf("TPlayForm"), 37100);
+}
+
+TEST_F(PlayFormTest, SaveMidiAsksUnlessTheWholePieceAndRemembersTheFolder)
+{
+    Open();
+    TPlayForm& form = Show();
+    const std::string midi = (folder_ / "out" / "tune.MID").string();
+    std::filesystem::create_directories(folder_ / "out");
+    MidiDirectory = folder_.string();
+    chooser_.answer = midi;
+
+    // This system without and-on: the question; No ends there.
+    form.SelectExtent(2);
+    Control<QCheckBox>(form, "cbcontinuing")->setChecked(false);
+    boxes_.Answer(mrNo);
+    Control<QPushButton>(form, "bbsavemidi")->click();
+    EXPECT_EQ(boxes_.messages().size(), 1u);
+    EXPECT_TRUE(chooser_.requests.empty());
+
+    // With and-on there is no question.
+    Control<QCheckBox>(form, "cbcontinuing")->setChecked(true);
+    boxes_.clear();
+    Control<QPushButton>(form, "bbsavemidi")->click();
+    EXPECT_TRUE(boxes_.messages().empty());
+    ASSERT_EQ(chooser_.requests.size(), 1u);
+    EXPECT_EQ(chooser_.requests[0].fileName, "tune");
+    EXPECT_EQ(chooser_.requests[0].initialFolder, folder_.string());
+    EXPECT_EQ(chooser_.requests[0].defaultExtension, "MID");
+    EXPECT_EQ(chooser_.requests[0].filter, "Midi|*.MID");
+    std::ifstream in(midi, std::ios::binary);
+    std::string head(4, '\0');
+    in.read(head.data(), 4);
+    EXPECT_EQ(head, "MThd");
+    EXPECT_EQ(MidiDirectory, (folder_ / "out").string());
+}
+
+TEST_F(PlayFormTest, MoreAndLessShowAndHideTheOptions)
+{
+    Open();
+    FullPlayMenu = true;
+    TPlayForm& form = Show();
+    auto* details = Control<QPushButton>(form, "bbDetails");
+    EXPECT_EQ(details->text(), "Less &>>");
+    details->click();
+    EXPECT_FALSE(Control<QWidget>(form, "panLower")->isVisible());
+    EXPECT_EQ(details->text(), "More &>>");
+    EXPECT_FALSE(FullPlayMenu);
+
+    // Stepwise, Expandspeed pixels at a time.
+    ExpandSpeed = 40;
+    details->click();
+    EXPECT_TRUE(FullPlayMenu);
+    ASSERT_TRUE(WaitFor([&] { return Control<QWidget>(form, "panLower")->maximumHeight() == QWIDGETSIZE_MAX; }));
+    EXPECT_TRUE(Control<QWidget>(form, "panLower")->isVisible());
+    details->click();
+    ASSERT_TRUE(WaitFor([&] { return !Control<QWidget>(form, "panLower")->isVisible(); }));
+}
+
+} // namespace
