@@ -72,11 +72,6 @@ QString StaveTabCaption(int i)
 } // namespace syswiz_detail
 } // namespace
 
-bool PickInstrumentFromList(QWidget* parent, int& patch)
-{
-    return PickInstrument(parent, patch);
-}
-
 TSysWizform::TSysWizform(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {

@@ -213,7 +213,3 @@ private:
     QPushButton* bbBack_ = nullptr;
     QPushButton* bbNext_ = nullptr;
 };
-
-// The General MIDI instrument picker (dialogs/instrument_picker.h), for the
-// callers that still ask for it by this name.
-bool PickInstrumentFromList(QWidget* parent, int& patch);

@@ -42,6 +42,8 @@ const std::vector<DialogTopic>& DialogTopics()
         {"TInfoForm", 45710},      {"Tformfind1", 45720},      {"TFormfind2", 45730},
         {"TChangefont", 45740},
         {"UserExplainform", 6200},  {"TPlayForm", 37100},
+        {"TGHBopts", 44300},       {"TPlayForm", 37100},
+        {"TInstrumentForm", 46100}, {"TTemperForm", 46200},
     };
     return topics;
 }

@@ -1,6 +1,8 @@
 #include "window/gui/play_form.h"
 
-#include "dialogs/system_wizard_dialog.h"
+#include "dialogs/instrument_picker.h"
+#include "dialogs/temperament_dialog.h"
+#include "playback/temperament_demo.h"
 #include "files/save_score.h"
 #include "model/frame.h"
 #include "model/messages.h"
@@ -17,6 +19,7 @@
 #include <QCloseEvent>
 #include <QFont>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -419,27 +422,33 @@ void TPlayForm::ShowPickedInstrument(int program)
 
 void TPlayForm::MoreSounds()
 {
-    // NEEDS (the instrument picker): the General MIDI picker with its
-    // favourites; until then the plain list, the pick made the first
-    // favourite.
+    // The picker keeps the favourites the sounds are offered from.
     int program = InstrumentalSound();
-    if (!PickInstrumentFromList(this, program))
+    if (!PickInstrument(this, program))
         return;
-    if (program > 0) {
-        auto& favourites = FavouriteInstruments;
-        auto found = std::find(favourites.begin(), favourites.end(), std::uint8_t(program));
-        if (found == favourites.end())
-            found = favourites.end() - 1;
-        std::rotate(favourites.begin(), found, found + 1);
-        favourites[0] = std::uint8_t(program);
-    }
     ShowPickedInstrument(program);
 }
 
 void TPlayForm::ChooseTemperament()
 {
-    // NEEDS (the temperament dialog): choosing the score's temperament,
-    // and with Ctrl held playing the demonstration.
+    if (QGuiApplication::keyboardModifiers() & Qt::ControlModifier) {
+        // The demonstration, with the instrumental sound.
+        std::vector<std::uint8_t> midi;
+        StopPlaying();
+        if (!PrepareTemperamentDemo(InstrumentalSound(), midi))
+            return;
+        played_ = {};
+        play_->setEnabled(false);
+        player_.Play(std::move(midi));
+        stop_->setEnabled(true);
+        poll_->start();
+        return;
+    }
+    std::uint8_t temperament = ScoreSettings.temperament;
+    if (::ChooseTemperament(this, temperament) && temperament != ScoreSettings.temperament) {
+        ScoreSettings.temperament = temperament;
+        window_.SetModified(true);
+    }
 }
 
 // ---------------------------------------------------------------------------
