@@ -380,6 +380,8 @@ int ConvertCurvesToTies(int stave, bool onlyAcrossBars)
 
 std::string StaveWordLower() { return Terminology == 1 ? "staff" : "stave"; }
 std::string StaveWordCapital() { return Terminology == 1 ? "Staff" : "Stave"; }
+std::string BarWordLower() { return Terminology == 1 ? "measure" : "bar"; }
+std::string BarWordCapital() { return Terminology == 1 ? "Measure" : "Bar"; }
 
 // ---------------------------------------------------------------------------
 // Numbering

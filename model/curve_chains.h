@@ -107,6 +107,9 @@ int ConvertCurvesToTies(int stave, bool onlyAcrossBars);
 // "stave" or "staff", "Stave" or "Staff", after Terminology.
 std::string StaveWordLower();
 std::string StaveWordCapital();
+// "bar" or "measure", "Bar" or "Measure", after Terminology.
+std::string BarWordLower();
+std::string BarWordCapital();
 
 // ---------------------------------------------------------------------------
 // Numbering: 1, 2, 3 ... in object order; each returns the count.
