@@ -32,5 +32,6 @@ int RunTemplates(const Args& args);
 int RunReflow(const Args& args);
 int RunMidi(const Args& args);
 int RunWav(const Args& args);
+int RunCheck(const Args& args);
 
 } // namespace scvtool

@@ -72,6 +72,10 @@ const Command kCommands[] = {
      "load a score file as the score window does, write the MIDI file of the whole score as Save MIDI does, "
      "and render it with the General MIDI sound font to a 16-bit stereo WAV file (no sound device needed)",
      RunWav},
+    {"check", "FILE [--braced]",
+     "load a score file as the score window does and print the bar-length check of the whole score: one line "
+     "per bar whose notes do not add up to its time signature (with --braced, braced staves count as one part)",
+     RunCheck},
 };
 
 void PrintHelp(std::FILE* out)
