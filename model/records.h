@@ -382,10 +382,6 @@ struct [[gnu::packed]] TNoteData {
     Bool8 validated;         // the chord at this note has been laid out
     Bool8 velocitySet;
     std::uint8_t velocity;
-    // Written by the bar timing, never saved: the voice the note was timed
-    // in and whether its stave held two overlapping voices there.
-    std::uint8_t voice;
-    Bool8 inTwoVoices;
 };
 
 constexpr std::size_t ObjectDataSize = 101;

@@ -9,6 +9,7 @@
 #include "model/strings.h"
 #include "model/systems.h"
 #include "model/text_compare.h"
+#include "model/utilities.h"
 #include "playback/stave_voices.h"
 #include "playback/working_staves.h"
 
@@ -30,15 +31,6 @@ int BadBarCount()
 namespace {
 
 constexpr double BarTolerance = 0.001;
-
-template <typename... Args>
-std::string Format(const char* pattern, Args... args)
-{
-    const int n = std::snprintf(nullptr, 0, pattern, args...);
-    std::string text(std::size_t(std::max(n, 0)), '\0');
-    std::snprintf(text.data(), text.size() + 1, pattern, args...);
-    return text;
-}
 
 // The time signature in force where each stave starts, found once for each
 // stave of a check: a stave takes its part's signature from an earlier
@@ -191,9 +183,9 @@ CheckPagesResult CheckPages(int first, int last, bool braces, bool showProgress,
             CompareBarTimes(timeline, part.first, noTimeSig);
         }
         if (progress) {
-            progress->SetText(Format("Checking page %d %s %d", int(Stave(p).pagen), StaveWordLower().c_str(), p));
+            progress->SetText(StringPrintf("Checking page %d %s %d", int(Stave(p).pagen), StaveWordLower().c_str(), p));
             progress->SetPercent(int(std::lround((p - first + 1) * 100.0 / (last - first + 1))));
-            progress->SetDetail(Format("Errors found : %d", BadBarCount()));
+            progress->SetDetail(StringPrintf("Errors found : %d", BadBarCount()));
             if (progress->Cancelled()) {
                 result.aborted = true;
                 break;
@@ -262,10 +254,31 @@ int CheckedBarClosedBy(int topStave, int index)
     return CountCheckedBars(*top, index, INT_MAX);
 }
 
+double ExpectedBarlineTime(int topStave, int index)
+{
+    if (!StaveOrNull(topStave) || index < 1 || index > ObjectCount(Stave(topStave))
+        || Stave(topStave).objects[index].typ != otBarline)
+        return -1;
+    StaveStartSignatures signatures;
+    BarTimeline timeline;
+    timeline.sigBefore = [&signatures](int stave) { return signatures.Before(stave); };
+    WorkingStaves working;
+    working.Cover(topStave, topStave);
+    CollectStaveRangeTimes(timeline, topStave, topStave, AllNoteHeads, false);
+    BuildXToTimeMap(timeline, topStave, topStave);
+    AssignBarStartTimes(timeline, topStave, topStave, 0);
+    for (int i = 1; i <= timeline.RecordCount(); ++i) {
+        const TTimedRecord& r = timeline.records[std::size_t(i)];
+        if (r.kind == tkBarline && r.stave == topStave && r.object == index)
+            return r.time;
+    }
+    return -1;
+}
+
 std::string BadBarLine(const TBadBarEntry& entry)
 {
     const int page = entry.stave >= 1 && entry.stave <= NStaves && Staves[entry.stave] ? Stave(entry.stave).pagen : 0;
-    return Format("%s %d %s %d (page %d)", StaveWordCapital().c_str(), int(entry.stave), BarWordLower().c_str(),
+    return StringPrintf("%s %d %s %d (page %d)", StaveWordCapital().c_str(), int(entry.stave), BarWordLower().c_str(),
                   int(entry.bar), page);
 }
 
@@ -276,12 +289,12 @@ std::string BadBarCountText(int count)
 
 std::string BadBarMessage(const TBadBarEntry& entry)
 {
-    return Format(LoadStr(6200 + (entry.noTimeSig ? 1 : 0)).c_str(), BarWordLower().c_str(),
+    return StringPrintf(LoadStr(6200 + (entry.noTimeSig ? 1 : 0)).c_str(), BarWordLower().c_str(),
                   FormatMeasurement(entry.expected).c_str(), FormatMeasurement(entry.found).c_str());
 }
 
 std::string NoBadBarsMessage(bool aborted)
 {
-    return Format("Congratulations! No %s length errors found.", BarWordLower().c_str())
+    return StringPrintf("Congratulations! No %s length errors found.", BarWordLower().c_str())
          + (aborted ? " (but note that the process was aborted)" : "");
 }

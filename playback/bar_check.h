@@ -54,6 +54,11 @@ bool RangeHasBarlineThrough(int first, int last);
 int CheckedBarAt(int stave, int x);
 int CheckedBarClosedBy(int topStave, int index);
 
+// The time (crotchets from the start of its stave) at which the time
+// signatures expect bar line `index` of a system's top stave; -1 when it
+// is not one. Timed on copies of the stave.
+double ExpectedBarlineTime(int topStave, int index);
+
 // Appends an entry for every bar of the timed part (first stave `stave`)
 // where the real bar grid moves away from the expected one; the number
 // appended.

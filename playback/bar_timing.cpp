@@ -197,8 +197,7 @@ void CollectStaveRecords(BarTimeline& timeline, int s, const CollectOptions& o)
             TTimedRecord& r = Append(timeline, s, i, voice, obj.x, tkNote);
             r.length = length;
             r.counted = 1;
-            obj.note.voice = std::uint8_t(voice);
-            obj.note.inTwoVoices = voices.TwoVoices();
+            r.twoVoices = voices.TwoVoices();
         } else if (IsMultiRestObject(obj) && InSet(o.sizes, 0)) {
             const int bars = MultiRestBarCount(s, i);
             const double length = BarOf(timeSig) * bars;
@@ -535,12 +534,8 @@ int SplitTwoNoteChords(TStave& stave)
         // position.
         TNoteData& lower = first.p < second.p ? first : second;
         TNoteData& upper = &lower == &first ? second : first;
-        for (TNoteData* n : {&lower, &upper})
-            n->inTwoVoices = 1;
         lower.s = stemDown;
-        lower.voice = 2;
         upper.s = stemUp;
-        upper.voice = 1;
         ++count;
     }
     return count;

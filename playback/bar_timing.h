@@ -13,10 +13,10 @@
 // later one on.
 //
 // The collection changes the staves it reads: bar lines are copied into
-// lower staves, a whole-bar rest gets the length of its bar, notes get
-// their voice numbers. Callers that must leave the score alone give the
-// engine working copies of the staves (WorkingStaves); part extraction
-// keeps the voice numbers.
+// lower staves, a whole-bar rest gets the length of its bar. Callers that
+// must leave the score alone give the engine working copies of the staves
+// (WorkingStaves). Each note's voice number and two-voice flag are kept in
+// its timed record (stave, object), where part extraction reads them.
 //
 // Choices beyond the plain rules: a bar of the part that holds nothing at
 // all lasts a bar (as a performance plays it), and a multi-bar rest lasts
@@ -48,6 +48,7 @@ struct TTimedRecord {
     std::uint32_t timeSig = 0; // packed, time signatures only
     std::array<std::uint8_t, 12> barline{};   // the bar line's first data bytes
     std::uint16_t bars = 0;    // a multi-bar rest: the bars it stands for
+    std::uint8_t twoVoices = 0;   // the note lies where two voices overlap
 };
 
 struct TXtoTRow {
@@ -88,8 +89,8 @@ void ClearTimedRecords(BarTimeline& timeline);
 // braces: the staves braced to each one are its part.
 void CollectStaveRangeTimes(BarTimeline& timeline, int first, int last, NoteHeadSet heads, bool braces);
 
-// Collects every note of stave s (all sizes, plain heads, no bar lines) and
-// writes the voice numbers and two-voice flags into its notes; the list is
+// Collects every note of stave s (all sizes, plain heads, no bar lines),
+// each record with its voice number and two-voice flag; the list is
 // neither emptied nor sorted. The stave keeps the changes.
 void CollectStaveTimes(BarTimeline& timeline, int stave);
 
@@ -114,6 +115,6 @@ int SetWholeBarRests(int stave, std::uint32_t timeSig, bool braces, bool restore
 int BarFirstOnsetX(int x, int first, int last);
 
 // Splits the two-note chords of the stave record whose notes share a stem
-// into an upper voice (stem up) and a lower one (stem down); the number of
-// chords split.
+// into an upper voice (stem up, the first voice) and a lower one (stem
+// down, the second); the number of chords split.
 int SplitTwoNoteChords(TStave& stave);

@@ -31,7 +31,7 @@ const std::vector<DialogTopic>& DialogTopics()
         {"Ttimesigdialog", 43400}, {"TTremulobeams", 43500},   {"TFormTuplet", 43600},
         {"Ttypeselect", 43700},    {"THairpinform", 43800},    {"TVertJust", 43900},
         {"TSingleDialog", 44000},  {"TFlashform", 44100},      {"TOptionForm2", 44200},
-        {"TGHBopts", 44300},
+        {"TGHBopts", 44300},       {"Tformcheckbars", 46100},  {"Tbadbarform", 46200},
     };
     return topics;
 }

@@ -322,11 +322,19 @@ TEST_F(BarTimingTest, TwoVoicesGetTheirNumbersAndFlags)
     const int alone = Add(1, {.x = 140, .d = durMinim});
     BarTimeline timeline;
     CollectStaveTimes(timeline, 1);
-    EXPECT_EQ(N(1, up).voice, 1);
-    EXPECT_EQ(N(1, down).voice, 2);
-    EXPECT_EQ(N(1, up).inTwoVoices, 1);
-    EXPECT_EQ(N(1, alone).voice, 1);
-    EXPECT_EQ(N(1, alone).inTwoVoices, 0);
+    struct Voice {
+        int voice;
+        int twoVoices;
+        bool operator==(const Voice&) const = default;
+    };
+    std::vector<Voice> voices(std::size_t(alone) + 1, Voice{0, 0});
+    for (int i = 1; i <= timeline.RecordCount(); ++i) {
+        const TTimedRecord& r = timeline.records[std::size_t(i)];
+        voices[r.object] = {r.voice, r.twoVoices};
+    }
+    EXPECT_EQ(voices[std::size_t(up)], (Voice{1, 1}));
+    EXPECT_EQ(voices[std::size_t(down)], (Voice{2, 1}));
+    EXPECT_EQ(voices[std::size_t(alone)], (Voice{1, 0}));
 
     // A two-note chord on one stem splits into an upper and a lower voice.
     TStave copy = Stave(1);
@@ -334,7 +342,6 @@ TEST_F(BarTimingTest, TwoVoicesGetTheirNumbersAndFlags)
     EXPECT_EQ(SplitTwoNoteChords(copy), 1);
     EXPECT_EQ(copy.objects[up].note.s, stemUp);
     EXPECT_EQ(copy.objects[down].note.s, stemDown);
-    EXPECT_EQ(copy.objects[down].note.voice, 2);
 }
 
 TEST_F(BarTimingTest, WholeBarRestsTakeTheBarsLengthAndGiveItBack)
