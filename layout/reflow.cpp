@@ -917,8 +917,10 @@ int ReflowScore(const ReflowRequest& request, ReflowQuestions& questions, const 
     NStaves = std::uint16_t(newCount);
     for (int n = 1; n <= NStaves; ++n)
         StaveRefresh(n);
-    for (int n = 1; n <= NStaves; ++n)
+    for (int n = 1; n <= NStaves; ++n) {
         RemoveDuplicateStartKeys(n);
+        RemoveRepeatedTimeSigs(n);
+    }
     RemoveMarkerBarlines(1, NStaves);
     const int fixed = FixDoubleRepeatBars(1, NStaves);
     if (fixed > 0)

@@ -194,6 +194,29 @@ int RemoveDuplicateStartKeys(int stave)
     return removed;
 }
 
+int RemoveRepeatedTimeSigs(int stave)
+{
+    if (!StaveExists(stave))
+        return 0;
+    TStave& s = Stave(stave);
+    int removed = 0;
+    const TScoreObject* previous = nullptr;
+    for (int i = 1; i <= ObjectCount(s); ++i) {
+        TScoreObject& o = s.objects[i];
+        if (o.typ == otNote || IsMultiBarRest(o)) {
+            previous = nullptr;
+        } else if (o.typ == otTimesig) {
+            if (previous && PackTimeSig(previous->timesig) == PackTimeSig(o.timesig)) {
+                o.typ = otNothing;
+                ++removed;
+            } else {
+                previous = &o;
+            }
+        }
+    }
+    return removed;
+}
+
 bool StaveEndsWithKeysig(int stave)
 {
     if (!StaveExists(stave))

@@ -35,6 +35,13 @@ void MarkAllLinestartObjects();
 // stave is packed.
 int RemoveDuplicateStartKeys(int stave);
 
+// A time signature that repeats the one before it with nothing timed
+// between (no note, rest or multi-bar rest) goes: the courtesy sign that
+// closed an old system and the signature that opened the next one stand
+// side by side once their bars share a line. Returns how many went; they
+// are Nothing until the stave is packed.
+int RemoveRepeatedTimeSigs(int stave);
+
 // Scanning back, a key signature comes before any note or multi-bar rest.
 bool StaveEndsWithKeysig(int stave);
 

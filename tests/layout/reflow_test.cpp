@@ -3,6 +3,7 @@
 #include "layout/windowed_notes_fixture.h"
 #include "layout/x_to_time.h"
 #include "model/groups.h"
+#include "model/musical_state.h"
 #include "model/part_links.h"
 #include "model/primitives.h"
 #include "model/recording_boxes.h"
@@ -197,8 +198,9 @@ protected:
     // Sparse music that a close density packs tightly: systems of two
     // staves from 20 to 840, three bars of two crotchets each, 220 pixels
     // wide; a treble and a bass clef, the key signature `key` (none when
-    // out of -7..7) after them, and 2/4 in the first system.
-    void MakeSparseScore(int systems, int key)
+    // out of -7..7) after them, and 2/4 in the first system (and 3/4 in
+    // system `threeFour`, counted from 0).
+    void MakeSparseScore(int systems, int key, int threeFour = -1)
     {
         MakeSystemStaves(std::vector<int>(std::size_t(systems), 2), 20, 840);
         for (int n = 1; n <= NStaves; ++n) {
@@ -210,6 +212,8 @@ protected:
                 AddKey(n, 40, key);
             if (sys == 0)
                 AddTime(n, 60, 2, 4);
+            if (sys == threeFour)
+                AddTime(n, 60, 3, 4);
             for (int b = 0; b < 3; ++b) {
                 AddNote(n, 104 + 220 * b, (sys + b) % 5 - 4, durCrotchet);
                 AddNote(n, 184 + 220 * b, (sys + b) % 5 - 3, durCrotchet);
@@ -367,6 +371,54 @@ TEST_F(Reflow, EverySystemOpensWithClefKeyAndTimeBeforeTheMusic)
         }
         TearDown();
         SetUp();
+    }
+}
+
+// A time change at an old system break is announced by a courtesy sign
+// after the last bar line of the system before. Once the reflow puts both
+// systems' bars on one line, the courtesy sign and the new system's own
+// signature met side by side; the change is now written once, at every
+// density.
+TEST_F(Reflow, ATimeChangeAtAnOldBreakIsWrittenOnce)
+{
+    MakeSparseScore(5, 2, 2);
+    ScriptedQuestions probe;
+    probe.row = 0;
+    ASSERT_EQ(Run(probe), -1);
+    const std::size_t rows = probe.lastRequest.ratios.size();
+    ASSERT_GE(rows, 1u);
+    for (std::size_t row = 1; row <= rows; ++row) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        TearDown();
+        SetUp();
+        MakeSparseScore(5, 2, 2);
+        ScriptedQuestions questions;
+        questions.row = int(row);
+        ASSERT_EQ(Run(questions), int(row));
+        for (int part = 1; part <= 2; ++part) {
+            SCOPED_TRACE("part " + std::to_string(part));
+            // Time signatures of the part line by line, and whether music
+            // came between each and the one before on its line (a courtesy
+            // sign at a line's end rightly repeats the next line's).
+            int threeFour = 0, repeats = 0;
+            for (int s = part; s <= NStaves; s += 2) {
+                const TStave& st = Stave(s);
+                std::uint32_t previous = 0;
+                for (int i = 1; i <= st.nobj; ++i) {
+                    const TScoreObject& o = st.objects[i];
+                    if (o.typ == otNote) {
+                        previous = 0;
+                    } else if (o.typ == otTimesig) {
+                        const std::uint32_t time = PackTimeSig(o.timesig);
+                        threeFour += o.timesig.top == 3;
+                        repeats += time == previous;
+                        previous = time;
+                    }
+                }
+            }
+            EXPECT_EQ(repeats, 0) << "no time signature repeats the one just before it";
+            EXPECT_GE(threeFour, 1) << "the change to 3/4 is kept";
+        }
     }
 }
 
