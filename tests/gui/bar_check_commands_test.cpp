@@ -140,6 +140,8 @@ TEST_F(BarCheckCommandTest, AScoreWithoutProblemsIsCongratulated)
 TEST_F(BarCheckCommandTest, OneBarChecksAndTheBarlineInformation)
 {
     Open(true);
+    // The checks count the bars themselves: the bar numbers shown stay.
+    const auto before = StaveBytes();
     struct Case {
         int barlineX;
         const char* message;
@@ -166,6 +168,7 @@ TEST_F(BarCheckCommandTest, OneBarChecksAndTheBarlineInformation)
     // In the second system the bar lines are expected a bar apart from the
     // start.
     EXPECT_NE(information.find("Bartime           = 8"), std::string::npos) << information;
+    EXPECT_EQ(StaveBytes(), before);
 }
 
 TEST_F(BarCheckCommandTest, TheDialogPresetsThePartChoiceFromTheBraces)
