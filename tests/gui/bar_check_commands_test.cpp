@@ -157,6 +157,7 @@ TEST_F(BarCheckCommandTest, OneBarChecksAndTheBarlineInformation)
         EXPECT_EQ(CheckLastBarCommand(*window_), c.message);
     }
     // The bar under the last click, on either stave of the system.
+    const Point pointer = PointerPoint();
     for (const int stave : {3, 4}) {
         SetPointerPoint({500, Stave(stave).sy});
         EXPECT_EQ(CheckBarAtPointerCommand(*window_), cases[stave == 3 ? 0 : 1].message);
@@ -169,6 +170,9 @@ TEST_F(BarCheckCommandTest, OneBarChecksAndTheBarlineInformation)
     // start.
     EXPECT_NE(information.find("Bartime           = 8"), std::string::npos) << information;
     EXPECT_EQ(StaveBytes(), before);
+    SetPointerPoint(pointer);
+    FocusStave = -1;
+    FocusObject = -1;
 }
 
 TEST_F(BarCheckCommandTest, TheDialogPresetsThePartChoiceFromTheBraces)

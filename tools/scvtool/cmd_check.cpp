@@ -31,9 +31,13 @@ int RunCheck(const Args& args)
     }
     for (int i = 1; i <= BadBarCount(); ++i) {
         const TBadBarEntry& entry = BadBarList[std::size_t(i)];
-        std::string message = BadBarMessage(entry);
-        for (std::size_t at; (at = message.find("\n\n")) != std::string::npos;)
-            message.replace(at, 2, " ");
+        // One line a bar: the paragraph break of a message becomes a blank.
+        std::string message;
+        for (const char c : BadBarMessage(entry))
+            if (c != '\n')
+                message += c;
+            else if (message.empty() || message.back() != ' ')
+                message += ' ';
         std::printf("%s: %s\n", BadBarLine(entry).c_str(), message.c_str());
     }
     std::printf("%s\n", BadBarCountText(result.count).c_str());
