@@ -4,6 +4,7 @@
 #include "tools/scvtool/load_tool.h"
 #include "tools/scvtool/score_tool.h"
 
+#include "model/cp1252.h"
 #include "model/score.h"
 #include "playback/bar_check.h"
 
@@ -38,7 +39,7 @@ int RunCheck(const Args& args)
                 message += c;
             else if (message.empty() || message.back() != ' ')
                 message += ' ';
-        std::printf("%s: %s\n", BadBarLine(entry).c_str(), message.c_str());
+        std::printf("%s: %s\n", BadBarLine(entry).c_str(), Cp1252ToUtf8(message).c_str());
     }
     std::printf("%s\n", BadBarCountText(result.count).c_str());
     return 0;
