@@ -34,16 +34,14 @@ const std::vector<DialogTopic>& DialogTopics()
         {"TGHBopts", 44300},       {"AboutBox", 44400},        {"ExceptionForm", 44500},
         {"programmerinfoform", 44600}, {"TformTidy", 44700},   {"TipsForm", 6100},
         {"UserExplainform", 6200}, {"TPlayForm", 37100},
-        {"TInstrumentForm", 46100}, {"TTemperForm", 46200},
-        {"Tpianoredform", 45610},  {"Tdoublehalve", 45620},    {"TRequestForm", 45630},
-        {"TRandmusic", 45640},
         {"Tstyleadvisor", 45110},  {"TRTFReport", 45120},      {"TformErrors", 45130},
         {"Ttitleerror", 45140},    {"TformStaveName", 45150},
+        {"Tpianoredform", 45610},  {"Tdoublehalve", 45620},    {"TRequestForm", 45630},
+        {"TRandmusic", 45640},
         {"TInfoForm", 45710},      {"Tformfind1", 45720},      {"TFormfind2", 45730},
         {"TChangefont", 45740},
-        {"UserExplainform", 6200},  {"TPlayForm", 37100},
-        {"TGHBopts", 44300},       {"TPlayForm", 37100},
         {"TInstrumentForm", 46100}, {"TTemperForm", 46200},
+        {"Tformcheckbars", 46300}, {"Tbadbarform", 46400},
     };
     return topics;
 }

@@ -397,10 +397,9 @@ void BarlineMenu(TMenuBuilder& b)
     independent.enabled = StaveExists(CurStave) && Stave(CurStave).join != 0;
     b.Set("mibarlinesystem", "System barline", SetBarlineBinding, 0, bar.bind == 0).visible = false;
     b.Separator();
-    // NEEDS (bar checks): bar information and the check of the last bar.
     b.Command("miForcebarnumbertobe", "Force bar number to be...");
     b.Command("mibarInformation", "Advanced Information");
-    b.Command("acchecklastbar", "Check last bar");
+    b.Command("acchecklastbar", Terminology == 1 ? "Check last measure" : "Check last bar");
     Tail(b, {.properties = nullptr, .deleteCaption = "Delete barline"});
 }
 

@@ -35,5 +35,6 @@ int RunWav(const Args& args);
 int RunTranspose(const Args& args);
 int RunHalve(const Args& args);
 int RunDouble(const Args& args);
+int RunCheck(const Args& args);
 
 } // namespace scvtool

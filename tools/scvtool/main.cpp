@@ -89,6 +89,10 @@ const Command kCommands[] = {
      "cut time 2/1), and save the result to OUT; a stave with a time signature over 1 or of a single number is "
      "left as it was",
      RunDouble},
+    {"check", "FILE [--braced]",
+     "load a score file as the score window does and print the bar-length check of the whole score: one line "
+     "per bar whose notes do not add up to its time signature (with --braced, braced staves count as one part)",
+     RunCheck},
 };
 
 void PrintHelp(std::FILE* out)

@@ -18,21 +18,6 @@
 
 namespace {
 
-// The bar line the forced number is for: the first selected object, else
-// the focus object.
-bool ChosenBarline(int& stave, int& index)
-{
-    if (SelectionCount >= 1 && Selection.size() > 1) {
-        stave = Selection[1].stave;
-        index = Selection[1].object;
-    } else {
-        stave = FocusStave;
-        index = FocusObject;
-    }
-    const TScoreObject* o = ObjectPtr(stave, index);
-    return o && o->typ == otBarline;
-}
-
 void AfterMove(TMDIChild& window)
 {
     window.UpdateActionStates();
@@ -68,6 +53,19 @@ bool CanMergeSelection(const TMDIChild&)
 }
 
 } // namespace
+
+bool ChosenBarline(int& stave, int& index)
+{
+    if (SelectionCount >= 1 && Selection.size() > 1) {
+        stave = Selection[1].stave;
+        index = Selection[1].object;
+    } else {
+        stave = FocusStave;
+        index = FocusObject;
+    }
+    const TScoreObject* o = ObjectPtr(stave, index);
+    return o && o->typ == otBarline;
+}
 
 bool BarMaintenanceCommand(TMDIChild& window, const DialogExec& exec)
 {

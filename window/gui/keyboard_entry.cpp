@@ -26,6 +26,7 @@
 #include "window/edit_state.h"
 #include "window/note_commands.h"
 #include "window/text_commands.h"
+#include "window/gui/bar_check_commands.h"
 #include "window/gui/score_window.h"
 #include "window/gui/text_tool_bar.h"
 #include "window/gui/curve_commands.h"
@@ -500,7 +501,8 @@ void KeyUpShift(TMDIChild& window, int key)
             StartRest(false);
         return;
     case VK_F2:
-        // NEEDS (page image, problem bars): DrawMarkedBars of the page.
+        if (music)
+            DrawMarkedBars(window);
         return;
     case VK_F10:
         Run(window, "acBlockMode");

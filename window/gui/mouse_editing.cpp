@@ -33,6 +33,7 @@
 #include "render/gui/feedback.h"
 #include "render/gui/surface.h"
 #include "window/edit_state.h"
+#include "window/gui/bar_check_commands.h"
 #include "window/gui/score_window.h"
 #include "window/gui/block_picture.h"
 #include "window/gui/text_tool_bar.h"
@@ -460,6 +461,8 @@ void MouseDownAt(TMDIChild& window, int button, unsigned shift, int x, int y)
     case emHeader:
     case emFooter:
         if (right) {
+            if (!PlacingNow() && ShowBadBarMenu(window, x, y, QCursor::pos()))
+                break;
             if (!PlacingNow() && FindObjectAtPointer(window))
                 ShowObjectPopup(window, QCursor::pos(), FocusStave, FocusObject);
             break;

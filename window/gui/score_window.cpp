@@ -53,6 +53,7 @@
 #include "window/gui/tuplet_command.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/score_tools.h"
+#include "window/gui/bar_check_commands.h"
 #include "window/gui/system_layout_commands.h"
 #include "window/gui/text_typing.h"
 #include "window/gui/tool_bars.h"
@@ -397,6 +398,7 @@ void TMDIChild::FormCreate()
     InstallScoreToolCommands(*commands_);
     InstallTransposeCommand(*commands_);
     InstallFindAndInformationCommands(*commands_);
+    InstallBarCheckCommands(*commands_);
     // Every command's shortcut acts while the window has the focus, whether
     // or not the command has a menu item.
     for (const std::string& name : commands_->Names())

@@ -1,0 +1,34 @@
+#pragma once
+
+// "Check bar lengths": which staves the bar-length check covers (0 this
+// page, 1 the whole score) and whether braced staves (a keyboard part on
+// two staves) count as one part. Choosing an extent presets the part
+// choice from the staves it covers; the caller runs the check.
+
+#include <QDialog>
+
+#include <cstdint>
+
+class TRadioGroup;
+
+class Tformcheckbars : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit Tformcheckbars(QWidget* parent = nullptr);
+
+    // 0 this page, 1 whole score.
+    std::uint8_t GetExtent() const;
+    bool GetSeparateParts() const;
+    void SetSeparateParts(bool separate);
+    // Braced staves count as one part when a brace joins two of staves
+    // first..last.
+    void PresetPartType(int first, int last);
+
+    TRadioGroup* extentGroup() const { return rgExtent_; }
+    TRadioGroup* partTypeGroup() const { return rgparttype_; }
+
+private:
+    TRadioGroup* rgExtent_ = nullptr;
+    TRadioGroup* rgparttype_ = nullptr;
+};

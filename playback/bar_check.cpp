@@ -1,0 +1,300 @@
+#include "playback/bar_check.h"
+
+#include "model/curve_chains.h"
+#include "model/fonts.h"
+#include "model/groups.h"
+#include "model/messages.h"
+#include "model/musical_state.h"
+#include "model/packing.h"
+#include "model/strings.h"
+#include "model/systems.h"
+#include "model/text_compare.h"
+#include "model/utilities.h"
+#include "playback/stave_voices.h"
+#include "playback/working_staves.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+using namespace playback;
+
+std::vector<TBadBarEntry> BadBarList(1);
+
+int BadBarCount()
+{
+    return int(BadBarList.size()) - 1;
+}
+
+namespace {
+
+constexpr double BarTolerance = 0.001;
+
+// The time signature in force where each stave starts, found once for each
+// stave of a check: a stave takes its part's signature from an earlier
+// system (same name and brace flag), else the nearest one above its system.
+class StaveStartSignatures {
+public:
+    std::uint32_t Before(int stave)
+    {
+        if (stave < 1 || stave > NStaves)
+            return 0;
+        Grow(before_);
+        if (before_[std::size_t(stave)] < 0)
+            before_[std::size_t(stave)] = Find(stave);
+        return std::uint32_t(before_[std::size_t(stave)]);
+    }
+
+private:
+    static void Grow(std::vector<std::int64_t>& v)
+    {
+        if (v.size() < std::size_t(NStaves) + 1)
+            v.resize(std::size_t(NStaves) + 1, -1);
+    }
+
+    // The last time signature of the stave; 0 when it has none.
+    std::uint32_t Last(int stave)
+    {
+        Grow(last_);
+        std::int64_t& cached = last_[std::size_t(stave)];
+        if (cached < 0) {
+            cached = 0;
+            if (const TStave* st = StaveOrNull(stave))
+                for (int i = ObjectCount(*st); i >= 1; --i)
+                    if (st->objects[i].typ == otTimesig) {
+                        cached = PackTimeSig(st->objects[i].timesig);
+                        break;
+                    }
+        }
+        return std::uint32_t(cached);
+    }
+
+    std::uint32_t Find(int stave)
+    {
+        const TStave* self = StaveOrNull(stave);
+        if (!self)
+            return 0;
+        const int top = GetStaveGroup(stave).first;
+        for (int i = top - 1; i >= 1; --i) {
+            const TStave* above = StaveOrNull(i);
+            if (above && (above->brace != 0) == (self->brace != 0)
+                && SameTextTrimmed(above->sname.view(), self->sname.view()) && Last(i) != 0)
+                return Last(i);
+        }
+        for (int i = top - 1; i >= 1; --i)
+            if (Last(i) != 0)
+                return Last(i);
+        return 0;
+    }
+
+    std::vector<std::int64_t> before_;
+    std::vector<std::int64_t> last_;
+};
+
+void AddEntry(const TBadBarEntry& entry)
+{
+    // Room for a hundred entries more whenever the list is full.
+    if (BadBarList.size() == BadBarList.capacity())
+        BadBarList.reserve(BadBarList.size() + 100);
+    BadBarList.push_back(entry);
+}
+
+} // namespace
+
+int CompareBarTimes(const BarTimeline& timeline, int stave, bool noTimeSig)
+{
+    double lastOnset = 0;
+    double barExpected = 0;
+    double previousBarExpected = 0;
+    double lastOffset = 0;
+    bool pending = false;
+    int bar = 0;
+    bool seen = false;
+    int appended = 0;
+    for (int i = 1; i <= timeline.RecordCount(); ++i) {
+        const TTimedRecord& r = timeline.records[std::size_t(i)];
+        if (r.kind == tkBarline) {
+            if (seen) {
+                ++bar;
+                pending = true;
+                previousBarExpected = barExpected;
+                barExpected = r.time;
+            } else {
+                seen = true;
+            }
+        } else if (r.kind == tkNote || r.kind == tkEnd) {
+            seen = true;
+            if (!pending)
+                continue;
+            const double t = r.time;
+            if (std::abs(t - barExpected - lastOffset) > BarTolerance && std::abs(t - lastOnset) > BarTolerance) {
+                AddEntry({std::uint16_t(stave), std::uint8_t(std::min(bar, 255)), t - lastOnset,
+                          barExpected - previousBarExpected, std::uint8_t(noTimeSig ? 1 : 0)});
+                lastOffset = t - barExpected;
+                ++appended;
+            }
+            lastOnset = t;
+            pending = false;
+        }
+    }
+    return appended;
+}
+
+CheckPagesResult CheckPages(int first, int last, bool braces, bool showProgress, NoteHeadSet heads,
+                            bool barsThrough)
+{
+    BadBarList.assign(1, TBadBarEntry{});
+    BadBarList.reserve(101);
+    CheckPagesResult result;
+    first = std::max(first, 1);
+    last = std::min<int>(last, NStaves);
+
+    std::unique_ptr<ProgressBox> progress;
+    if (showProgress)
+        if (MessageBoxes* boxes = GetMessageBoxes()) {
+            progress = boxes->OpenProgress(ProgressKind::Checking, "Check " + BarWordLower() + " lengths");
+            progress->EnableCancel(true);
+            progress->SetCancelled(false);
+            progress->SetDetail("No errors found");
+        }
+
+    StaveStartSignatures signatures;
+    BarTimeline timeline;
+    timeline.sigBefore = [&signatures](int stave) { return signatures.Before(stave); };
+    for (int p = first; p <= last;) {
+        const StaveRange system = GetStaveGroup(p);
+        const StaveRange part = GetJoinedStaveRange(p, barsThrough, braces);
+        {
+            // The part's own copies take the work; the user's staves come
+            // back as the block ends, also when an exception leaves it.
+            WorkingStaves working;
+            working.Cover(part.first, part.last);
+            for (int k = part.first; k <= part.last; ++k)
+                if (k != system.first && StaveOrNull(k)) {
+                    CopyBarlinesBetween(system.first, k, false);
+                    PackStave(k, false);
+                }
+            ResetTimingLists(timeline);
+            CollectStaveRangeTimes(timeline, part.first, part.last, heads, braces);
+            BuildXToTimeMap(timeline, part.first, part.last);
+            const bool noTimeSig = !AssignBarStartTimes(timeline, part.first, part.last, 0);
+            CompareBarTimes(timeline, part.first, noTimeSig);
+        }
+        if (progress) {
+            progress->SetText(StringPrintf("Checking page %d %s %d", int(Stave(p).pagen), StaveWordLower().c_str(), p));
+            progress->SetPercent(int(std::lround((p - first + 1) * 100.0 / (last - first + 1))));
+            progress->SetDetail(StringPrintf("Errors found : %d", BadBarCount()));
+            if (progress->Cancelled()) {
+                result.aborted = true;
+                break;
+            }
+        }
+        p = std::max<int>(part.last, p) + 1;
+    }
+    ClearTimedRecords(timeline);
+    result.count = BadBarCount();
+    return result;
+}
+
+bool RangeHasBrace(int first, int last)
+{
+    for (int s = std::max(first, 1); s <= std::min<int>(last, NStaves); ++s)
+        if (const TStave* st = StaveOrNull(s); st && st->brace)
+            return true;
+    return false;
+}
+
+bool RangeHasBarlineThrough(int first, int last)
+{
+    for (int s = std::max(first, 1); s <= std::min<int>(last, NStaves); ++s)
+        if (const TStave* st = StaveOrNull(s); st && st->bthru)
+            return true;
+    return false;
+}
+
+namespace {
+
+// Bar lines of the top stave up to the object `until` (or left of x), as
+// the check counts them: one that opens the stave before any note counts
+// for nothing.
+int CountCheckedBars(const TStave& top, int until, int x)
+{
+    int bars = 0;
+    bool seen = false;
+    for (int i = 1; i <= ObjectCount(top) && i <= until; ++i) {
+        const TScoreObject& o = top.objects[i];
+        if (o.x >= x)
+            break;
+        if (o.typ == otBarline) {
+            if (seen)
+                ++bars;
+            seen = true;
+        } else if (o.typ == otNote || IsMultiRestObject(o)) {
+            seen = true;
+        }
+    }
+    return bars;
+}
+
+} // namespace
+
+int CheckedBarAt(int stave, int x)
+{
+    const TStave* top = StaveOrNull(GetStaveGroup(stave).first);
+    return top ? CountCheckedBars(*top, MaxObjects, x) + 1 : 0;
+}
+
+int CheckedBarClosedBy(int topStave, int index)
+{
+    const TStave* top = StaveOrNull(topStave);
+    if (!top || index < 1 || index > ObjectCount(*top) || top->objects[index].typ != otBarline)
+        return 0;
+    return CountCheckedBars(*top, index, INT_MAX);
+}
+
+double ExpectedBarlineTime(int topStave, int index)
+{
+    if (!StaveOrNull(topStave) || index < 1 || index > ObjectCount(Stave(topStave))
+        || Stave(topStave).objects[index].typ != otBarline)
+        return -1;
+    StaveStartSignatures signatures;
+    BarTimeline timeline;
+    timeline.sigBefore = [&signatures](int stave) { return signatures.Before(stave); };
+    WorkingStaves working;
+    working.Cover(topStave, topStave);
+    CollectStaveRangeTimes(timeline, topStave, topStave, AllNoteHeads, false);
+    BuildXToTimeMap(timeline, topStave, topStave);
+    AssignBarStartTimes(timeline, topStave, topStave, 0);
+    for (int i = 1; i <= timeline.RecordCount(); ++i) {
+        const TTimedRecord& r = timeline.records[std::size_t(i)];
+        if (r.kind == tkBarline && r.stave == topStave && r.object == index)
+            return r.time;
+    }
+    return -1;
+}
+
+std::string BadBarLine(const TBadBarEntry& entry)
+{
+    const int page = entry.stave >= 1 && entry.stave <= NStaves && Staves[entry.stave] ? Stave(entry.stave).pagen : 0;
+    return StringPrintf("%s %d %s %d (page %d)", StaveWordCapital().c_str(), int(entry.stave), BarWordLower().c_str(),
+                  int(entry.bar), page);
+}
+
+std::string BadBarCountText(int count)
+{
+    return count == 1 ? "1 error." : std::to_string(count) + " errors.";
+}
+
+std::string BadBarMessage(const TBadBarEntry& entry)
+{
+    return StringPrintf(LoadStr(6200 + (entry.noTimeSig ? 1 : 0)).c_str(), BarWordLower().c_str(),
+                  FormatMeasurement(entry.expected).c_str(), FormatMeasurement(entry.found).c_str());
+}
+
+std::string NoBadBarsMessage(bool aborted)
+{
+    return StringPrintf("Congratulations! No %s length errors found.", BarWordLower().c_str())
+         + (aborted ? " (but note that the process was aborted)" : "");
+}

@@ -1,0 +1,372 @@
+// The bar timing engine and the bar-length check: bars whose notes do not
+// add up to the time signature are listed once, part by part, and the
+// check leaves the score and the undo ring exactly as they were.
+
+#include "performance_fixture.h"
+
+#include "model/curve_chains.h"
+#include "model/groups.h"
+#include "model/packing.h"
+#include "model/recording_boxes.h"
+#include "model/symbols.h"
+#include "model/undo_ring.h"
+#include "playback/bar_check.h"
+#include "playback/bar_timing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One bar: the notes in it, each an x step of 20 apart.
+struct BarNote {
+    int d = durCrotchet;
+    int s = stemUp;
+    bool rest = false;
+    std::uint16_t dm = 0;
+    int dots = 0;
+    bool sameX = false;   // at the x of the note before (a chord or a second voice)
+};
+using Bar = std::vector<BarNote>;
+
+struct Found {
+    int stave;
+    int bar;
+    double found;
+    double expected;
+    int noTimeSig;
+    // Lengths of tuplets are not exact in binary.
+    bool operator==(const Found& o) const
+    {
+        return stave == o.stave && bar == o.bar && std::abs(found - o.found) < 1e-9
+            && std::abs(expected - o.expected) < 1e-9 && noTimeSig == o.noTimeSig;
+    }
+};
+
+std::ostream& operator<<(std::ostream& os, const Found& f)
+{
+    return os << "{stave " << f.stave << ", bar " << f.bar << ", found " << f.found << ", expected " << f.expected
+              << ", no time " << f.noTimeSig << "}";
+}
+
+const BarNote Q{};
+const BarNote Q3{.d = durQuaver, .dm = MakeTupletRatio(3, 2)};
+const BarNote M{.d = durMinim};
+
+Bar Crotchets(int n)
+{
+    return Bar(std::size_t(n), Q);
+}
+
+class BarCheckTest : public PerformanceTest {
+protected:
+    // Fills the stave from x 100 on: a time signature (unless 0), then the
+    // bars, each closed by a bar line when the stave is its system's top.
+    // Returns the x of the last bar line.
+    static int Fill(int stave, int top, int bot, const std::vector<Bar>& bars, int x = 100, bool closeLast = true)
+    {
+        if (top != 0)
+            AddTime(stave, 40, top, bot);
+        for (std::size_t b = 0; b < bars.size(); ++b) {
+            for (const BarNote& n : bars[b]) {
+                if (!n.sameX)
+                    x += 20;
+                Add(stave, {.x = x, .d = n.d, .p = n.s == stemDown ? -4 : 2, .s = n.s, .dots = n.dots,
+                            .rest = n.rest, .dm = n.dm});
+            }
+            x += 20;
+            if ((closeLast || b + 1 < bars.size()) && IsSystemTop(stave))
+                AddBar(stave, x);
+        }
+        return x;
+    }
+
+    static std::vector<Found> Check(int first, int last, bool braces = false)
+    {
+        const CheckPagesResult result = CheckPages(first, last, braces, false, AllNoteHeads, braces);
+        EXPECT_FALSE(result.aborted);
+        EXPECT_EQ(result.count, BadBarCount());
+        std::vector<Found> found;
+        for (int i = 1; i <= BadBarCount(); ++i) {
+            const TBadBarEntry& e = BadBarList[std::size_t(i)];
+            found.push_back({e.stave, e.bar, e.found, e.expected, e.noTimeSig});
+        }
+        return found;
+    }
+};
+
+TEST_F(BarCheckTest, EachBarThatDriftsFromTheGridIsListedOnce)
+{
+    const BarNote wholeRest{.d = durSemibreve, .rest = true};
+    struct Case {
+        const char* what;
+        int top, bot;
+        std::vector<Bar> bars;
+        std::vector<Found> expected;
+    };
+    const Case cases[] = {
+        {"bars that add up", 4, 4, {Crotchets(4), {M, M}, Crotchets(4)}, {}},
+        {"a short bar, later bars right", 4, 4, {Crotchets(4), Crotchets(3), Crotchets(4), Crotchets(4)},
+         {{1, 2, 3.0, 4.0, 0}}},
+        {"a long bar", 4, 4, {Crotchets(4), Crotchets(5), Crotchets(4)}, {{1, 2, 5.0, 4.0, 0}}},
+        {"short then long", 4, 4, {Crotchets(4), Crotchets(3), Crotchets(4), Crotchets(5), Crotchets(4)},
+         {{1, 2, 3.0, 4.0, 0}, {1, 4, 5.0, 4.0, 0}}},
+        {"a dotted minim and a crotchet", 4, 4, {{{.d = durMinim, .dots = 1}, Q}, Crotchets(4)}, {}},
+        {"triplet quavers", 2, 4, {Crotchets(2), {Q3, Q3, Q3, Q}, Crotchets(2)}, {}},
+        {"triplets one short", 2, 4, {Crotchets(2), {Q3, Q3, Q}, Crotchets(2)}, {{1, 2, 2.0 - 1.0 / 3, 2.0, 0}}},
+        {"a one-beat upbeat", 4, 4, {Crotchets(1), Crotchets(4), Crotchets(4)}, {}},
+        {"3/4 with a whole-bar rest", 3, 4, {Crotchets(3), {wholeRest}, Crotchets(3)}, {}},
+        {"6/8 with a whole-bar rest", 6, 8, {{{.d = durMinim, .dots = 1}}, {wholeRest}, {{.d = durMinim, .dots = 1}}},
+         {}},
+        {"no time signature", 0, 0, {Crotchets(4), Crotchets(3), Crotchets(4)}, {{1, 2, 3.0, 4.0, 1}}},
+        {"two voices that agree", 4, 4,
+         {{Q, {.d = durMinim, .s = stemDown, .sameX = true}, Q, Q, {.d = durMinim, .s = stemDown, .sameX = true}, Q},
+          Crotchets(4)},
+         {}},
+        // The lower voice is pushed on where it meets the upper one again.
+        {"a lower voice too long", 4, 4,
+         {{Q, {.d = durMinim, .s = stemDown, .sameX = true}, Q, Q, {.d = durMinim, .s = stemDown, .dots = 1, .sameX = true},
+           Q},
+          {Q, {.d = durMinim, .s = stemDown, .sameX = true}, Q, Q, {.d = durMinim, .s = stemDown, .sameX = true}, Q}},
+         {{1, 1, 5.0, 4.0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetScore();
+        MakeSystems({1});
+        Fill(1, c.top, c.bot, c.bars);
+        Run(1, {900});   // a note after the last bar line closes it
+        EXPECT_EQ(Check(1, 1), c.expected);
+    }
+}
+
+TEST_F(BarCheckTest, AnUpbeatIsAcceptedOnlyInTheOpeningSystem)
+{
+    MakeSystems({1, 1});
+    Fill(1, 4, 4, {Crotchets(1), Crotchets(4)});
+    Run(1, {600});
+    Fill(2, 0, 0, {Crotchets(1), Crotchets(4)});
+    Run(2, {600});
+    EXPECT_EQ(Check(1, 2), (std::vector<Found>{{2, 1, 1.0, 4.0, 0}}));
+}
+
+TEST_F(BarCheckTest, MultiBarRestsAndEmptyBarsLastTheirBars)
+{
+    MakeSystems({1});
+    int x = Fill(1, 4, 4, {Crotchets(4)});
+    TScoreObject& rest = Append(1, otSymbolRow, x + 40);
+    rest.sy = SymMultiBarRest;
+    rest.row.spare = 8;   // its bar count, as read once from its number
+    AddBar(1, x + 80);
+    AddBar(1, x + 160);   // an empty bar
+    x = Fill(1, 0, 0, {Crotchets(4), Crotchets(3)}, x + 160);
+    Run(1, {x + 20});
+    EXPECT_EQ(Check(1, 1), (std::vector<Found>{{1, 5, 3.0, 4.0, 0}}));
+}
+
+TEST_F(BarCheckTest, BracedStavesCountAsOnePartNamedByItsUpperStave)
+{
+    MakeSystems({2});
+    Stave(1).brace = 1;
+    Fill(1, 4, 4, {Crotchets(4), Crotchets(4), Crotchets(4)});
+    Run(1, {420});
+    // The lower stave's second bar holds a fifth crotchet before the bar
+    // line at 300.
+    Fill(2, 4, 4, {Crotchets(4), Crotchets(4), Crotchets(4)});
+    Run(2, {290, 420});
+    PackStave(2, false);
+    EXPECT_EQ(Check(1, 2, true), (std::vector<Found>{{1, 2, 5.0, 4.0, 0}}));
+    // As separate parts the lower stave has the long bar; its own bar
+    // lines come from the top stave.
+    EXPECT_EQ(Check(1, 2, false), (std::vector<Found>{{2, 2, 5.0, 4.0, 0}}));
+}
+
+TEST_F(BarCheckTest, MoreThanAHundredEntriesAreAllKept)
+{
+    MakeSystems({1, 1, 1});
+    for (int s = 1; s <= 3; ++s) {
+        std::vector<Bar> bars;
+        for (int b = 0; b < 40; ++b)
+            bars.push_back(b % 2 ? Bar{M} : Bar{M, M, M});   // too long, then too short
+        Run(s, {Fill(s, s == 1 ? 2 : 0, 2, bars) + 20});
+    }
+    const std::vector<Found> found = Check(1, 3);
+    // Each bar moves the grid back or on again.
+    ASSERT_EQ(found.size(), 120u);
+    EXPECT_EQ(found.front(), (Found{1, 1, 6.0, 4.0, 0}));
+    EXPECT_EQ(found.back(), (Found{3, 40, 2.0, 4.0, 0}));
+}
+
+TEST_F(BarCheckTest, TheCheckLeavesTheScoreAndTheUndoRingAlone)
+{
+    // Whole-bar rests, lower staves and a multi-bar rest: everything the
+    // timing changes on its way.
+    MakeSystems({2, 2});
+    Stave(1).brace = 1;
+    for (int s = 1; s <= 4; ++s) {
+        // The short opening bar is an upbeat in the first system only.
+        const int x = Fill(s, 3, 4,
+                           {Crotchets(2), {{.d = durSemibreve, .rest = true}},
+                            {Q, {.d = durMinim, .s = stemDown, .sameX = true}, Q, Q}});
+        TScoreObject& rest = Append(s, otSymbolRow, x + 40);
+        rest.sy = SymMultiBarRest;
+        if (IsSystemTop(s))
+            AddBar(s, x + 80);
+        Run(s, {x + 100, x + 120});
+    }
+    const auto before = ScoreBytes();
+    const std::int32_t depth = UndoDepth;
+    for (const std::int32_t d : {depth, 0}) {
+        SCOPED_TRACE(d);
+        UndoDepth = d;
+        const std::int32_t count = UndoCount, position = UndoWritePos;
+        for (const bool braces : {false, true})
+            Check(1, 4, braces);
+        EXPECT_GT(BadBarCount(), 0);
+        EXPECT_EQ(UndoCount, count);
+        EXPECT_EQ(UndoWritePos, position);
+        EXPECT_EQ(ScoreBytes(), before);
+    }
+    UndoDepth = depth;
+}
+
+TEST_F(BarCheckTest, TheProgressWindowCountsThePagesAndCanStopTheCheck)
+{
+    MakeSystems({1, 1, 1});
+    for (int s = 1; s <= 3; ++s) {
+        Fill(s, s == 1 ? 4 : 0, 4, {Crotchets(4), Crotchets(3)});
+        Run(s, {900});
+    }
+    RecordingMessageBoxes boxes;
+    boxes.CancelProgressAfter(2);
+    const CheckPagesResult result = CheckPages(1, 3, false, true, AllNoteHeads, false);
+    EXPECT_TRUE(result.aborted);
+    const std::vector<std::string> steps = boxes.texts(MessageKind::Progress);
+    EXPECT_NE(std::find(steps.begin(), steps.end(), "Checking page 1 stave 2"), steps.end());
+    // The entries found before the stop stay.
+    EXPECT_EQ(result.count, 2);
+    EXPECT_EQ(BadBarCount(), 2);
+    EXPECT_EQ(NoBadBarsMessage(true),
+              "Congratulations! No bar length errors found. (but note that the process was aborted)");
+}
+
+TEST_F(BarCheckTest, ListLinesAndMessagesFollowTheWording)
+{
+    MakeSystems({1});
+    Stave(1).pagen = 3;
+    const TBadBarEntry entry{1, 2, 3.0, 4.0, 0};
+    const TBadBarEntry noTime{1, 2, 3.0, 4.0, 1};
+    const std::uint8_t terminology = Terminology;
+    Terminology = 0;
+    EXPECT_EQ(BadBarLine(entry), "Stave 1 bar 2 (page 3)");
+    EXPECT_EQ(BadBarMessage(entry), "Mismatch in bar length: 4 crotchets expected, 3 crotchets found.");
+    Terminology = 1;
+    EXPECT_EQ(BadBarLine(entry), "Staff 1 measure 2 (page 3)");
+    EXPECT_EQ(BadBarMessage(noTime).substr(0, 58), "No time signature found for this measure: 4/4 was assumed.");
+    Terminology = terminology;
+    EXPECT_EQ(BadBarCountText(1), "1 error.");
+    EXPECT_EQ(BadBarCountText(7), "7 errors.");
+}
+
+// ---------------------------------------------------------------------------
+// The engine
+
+class BarTimingTest : public BarCheckTest {};
+
+TEST_F(BarTimingTest, AVoiceThatNeedsMoreTimePushesTheSharedPositions)
+{
+    MakeSystems({2});
+    Stave(1).brace = 1;
+    Run(1, {100, 120, 140});                          // crotchets
+    Add(2, {.x = 100, .d = durMinim, .dots = 1});     // meets the third crotchet a beat late
+    Add(2, {.x = 140, .d = durCrotchet});
+    BarTimeline timeline;
+    CollectStaveRangeTimes(timeline, 1, 2, AllNoteHeads, true);
+    BuildXToTimeMap(timeline, 1, 2);
+    std::vector<std::pair<int, double>> rows;
+    for (int r = 1; r <= timeline.RowCount(); ++r)
+        rows.emplace_back(timeline.map[std::size_t(r)].x, timeline.map[std::size_t(r)].time);
+    // The end marker follows 20 units after the last record.
+    EXPECT_EQ(rows, (std::vector<std::pair<int, double>>{{100, 0}, {120, 1}, {140, 3}, {160, 4}}));
+}
+
+TEST_F(BarTimingTest, CountedNotesFollowSizeStemAndHead)
+{
+    MakeSystems({1});
+    Add(1, {.x = 100});
+    Add(1, {.x = 120, .nsize = 5});                     // a grace note
+    Add(1, {.x = 140, .s = stemNone});                  // stemless
+    Add(1, {.x = 160, .s = stemNone, .rest = true});    // a rest counts whatever its stem
+    Stave(1).objects[Add(1, {.x = 180})].note.head = 3;
+    BarTimeline timeline;
+    CollectStaveRangeTimes(timeline, 1, 1, NoteHeadSet(~(1u << 3)), false);
+    std::vector<int> xs;
+    for (int i = 1; i <= timeline.RecordCount(); ++i)
+        xs.push_back(timeline.records[std::size_t(i)].x);
+    EXPECT_EQ(xs, (std::vector<int>{100, 160, 180}));   // the last is the end marker
+
+    // For part extraction every size counts; a grace note a hemidemisemiquaver.
+    BarTimeline all;
+    CollectStaveTimes(all, 1);
+    ASSERT_GE(all.RecordCount(), 2);
+    EXPECT_DOUBLE_EQ(all.records[2].length, 0.0625);
+}
+
+TEST_F(BarTimingTest, TwoVoicesGetTheirNumbersAndFlags)
+{
+    MakeSystems({1});
+    const int up = Add(1, {.x = 100, .d = durMinim});
+    const int down = Add(1, {.x = 100, .d = durMinim, .p = -4, .s = stemDown});
+    const int alone = Add(1, {.x = 140, .d = durMinim});
+    BarTimeline timeline;
+    CollectStaveTimes(timeline, 1);
+    struct Voice {
+        int voice;
+        int twoVoices;
+        bool operator==(const Voice&) const = default;
+    };
+    std::vector<Voice> voices(std::size_t(alone) + 1, Voice{0, 0});
+    for (int i = 1; i <= timeline.RecordCount(); ++i) {
+        const TTimedRecord& r = timeline.records[std::size_t(i)];
+        voices[r.object] = {r.voice, r.twoVoices};
+    }
+    EXPECT_EQ(voices[std::size_t(up)], (Voice{1, 1}));
+    EXPECT_EQ(voices[std::size_t(down)], (Voice{2, 1}));
+    EXPECT_EQ(voices[std::size_t(alone)], (Voice{1, 0}));
+
+    // A two-note chord on one stem splits into an upper and a lower voice.
+    TStave copy = Stave(1);
+    copy.objects[down].note.s = stemUp;
+    EXPECT_EQ(SplitTwoNoteChords(copy), 1);
+    EXPECT_EQ(copy.objects[up].note.s, stemUp);
+    EXPECT_EQ(copy.objects[down].note.s, stemDown);
+}
+
+TEST_F(BarTimingTest, WholeBarRestsTakeTheBarsLengthAndGiveItBack)
+{
+    MakeSystems({1});
+    AddTime(1, 40, 6, 8);
+    const int breve = Add(1, {.x = 100, .d = durBreve, .rest = true});
+    AddBar(1, 200);
+    ScoreSettings.fullbarrest = durBreve;
+    EXPECT_EQ(SetWholeBarRests(1, 0, false, false), 1);
+    EXPECT_DOUBLE_EQ(NoteLength(N(1, breve)), 3.0);
+    EXPECT_EQ(SetWholeBarRests(1, 0, false, true), 1);
+    EXPECT_DOUBLE_EQ(NoteLength(N(1, breve)), 8.0);
+}
+
+TEST_F(BarTimingTest, ARangeWithoutNotesHasOnlyTheEndMarkerAndNoTimeSignature)
+{
+    MakeSystems({1});
+    BarTimeline timeline;
+    CollectStaveRangeTimes(timeline, 1, 1, AllNoteHeads, false);
+    BuildXToTimeMap(timeline, 1, 1);
+    ASSERT_EQ(timeline.RowCount(), 1);
+    EXPECT_EQ(timeline.map[1].x, 20);
+    EXPECT_DOUBLE_EQ(timeline.map[1].time, 0.0);
+    EXPECT_FALSE(AssignBarStartTimes(timeline, 1, 1, 0));
+}
+
+} // namespace

@@ -1,0 +1,251 @@
+#include "window/gui/bar_check_commands.h"
+
+#include "dialogs/bad_bars_window.h"
+#include "dialogs/check_bars_dialog.h"
+#include "model/curve_chains.h"
+#include "model/frame.h"
+#include "model/groups.h"
+#include "model/hit_tests.h"
+#include "model/messages.h"
+#include "model/score.h"
+#include "model/strings.h"
+#include "model/time_text.h"
+#include "model/utilities.h"
+#include "playback/bar_check.h"
+#include "render/gui/canvas.h"
+#include "render/gui/feedback.h"
+#include "window/gui/bar_commands.h"
+#include "window/gui/pointer_focus.h"
+#include "window/gui/score_commands.h"
+#include "window/gui/score_window.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QImage>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+namespace {
+namespace bar_check_detail {
+
+// Each stave is a part of its own: the choice of the last check, which the
+// marks on the page follow.
+bool SeparateParts = true;
+
+const char* const NoProblems = "No problems found.";
+
+struct HourglassCursor {
+    HourglassCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    ~HourglassCursor() { QApplication::restoreOverrideCursor(); }
+    HourglassCursor(const HourglassCursor&) = delete;
+    HourglassCursor& operator=(const HourglassCursor&) = delete;
+};
+
+// Prints the lines of the list under the title of the problem bars.
+void PrintBadBarList(QWidget& parent, const QStringList& lines)
+{
+    QPrinter printer;
+    QPrintDialog dialog(&printer, &parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const std::string title = StringPrintf(LoadStr(8000).c_str(), 6, VersionText.c_str(), ScoreFileName.c_str(),
+                                           DateTimeText().c_str());
+    QPainter painter(&printer);
+    const int lineHeight = painter.fontMetrics().lineSpacing();
+    const int bottom = painter.viewport().height() - lineHeight;
+    int y = lineHeight;
+    QStringList all = QString::fromStdString(title).split('\n');
+    all << QString() << lines;
+    for (const QString& line : all) {
+        if (y > bottom) {
+            printer.newPage();
+            y = lineHeight;
+        }
+        painter.drawText(0, y, line);
+        y += lineHeight;
+    }
+}
+
+// The message of the first problem of the bar on the stave, else none.
+std::string ProblemOfBar(int stave, int bar)
+{
+    for (int i = 1; i <= BadBarCount(); ++i) {
+        const TBadBarEntry& entry = BadBarList[std::size_t(i)];
+        if (entry.stave == stave && entry.bar == bar)
+            return BadBarMessage(entry);
+    }
+    return NoProblems;
+}
+
+std::string OneBarCheck(int stave, int bar)
+{
+    if (bar < 1) {
+        InformationBox(NoProblems);
+        return NoProblems;
+    }
+    CheckPages(stave, stave, false, false, AllNoteHeads, false);
+    const std::string text = ProblemOfBar(stave, bar);
+    InformationBox(text);
+    return text;
+}
+
+} // namespace bar_check_detail
+} // namespace
+
+Tbadbarform& BadBarWindow(TMDIChild& window)
+{
+    QWidget* owner = window.window();
+    if (auto* existing = owner->findChild<Tbadbarform*>("Tbadbarform", Qt::FindDirectChildrenOnly))
+        return *existing;
+    return *new Tbadbarform(owner);
+}
+
+bool BarCheckCommand(TMDIChild& window, const DialogExec& exec)
+{
+    using namespace bar_check_detail;
+    if (NStaves < 1)
+        return false;
+    Tformcheckbars form(&window);
+    if (exec(form) != QDialog::Accepted)
+        return false;
+    SeparateParts = form.GetSeparateParts();
+    int first = 1;
+    int last = NStaves;
+    if (form.GetExtent() == 0) {
+        const std::uint16_t page = Frame().CurrentPage();
+        first = firststaveonpage(page);
+        last = laststaveonpage(page);
+    }
+    Tbadbarform& list = BadBarWindow(window);
+    if (list.isVisible())
+        list.hide();
+    CheckPagesResult result;
+    {
+        HourglassCursor hourglass;
+        window.setEnabled(false);
+        try {
+            result = CheckPages(first, last, !SeparateParts, true, AllNoteHeads, !SeparateParts);
+        } catch (...) {
+            window.setEnabled(true);
+            throw;
+        }
+        window.setEnabled(true);
+    }
+    if (result.count == 0) {
+        InformationBox(NoBadBarsMessage(result.aborted));
+        return true;
+    }
+    list.setWindowTitle(QString::fromStdString(StringPrintf("Possible problem %ss", BarWordLower().c_str())));
+    list.ShowAborted(result.aborted);
+    list.SetShowHint("To see a bar, click it and select 'Show'");
+    list.SetEraseHint("To erase the ?s press F5 (Page>Refresh)");
+    QPointer<TMDIChild> target(&window);
+    list.onShow = [target](int stave, int bar) {
+        if (target)
+            ShowBar(*target, stave, bar);
+    };
+    list.onPrint = [&list](const QStringList& lines) { PrintBadBarList(list, lines); };
+    list.FillFromList();
+    list.show();
+    list.raise();
+    if (auto* close = list.findChild<QPushButton*>("bbcancel"))
+        close->setFocus();
+    return true;
+}
+
+void ShowBar(TMDIChild& window, int stave, int bar)
+{
+    if (stave < 1 || stave > NStaves || !StaveExists(stave))
+        return;
+    window.ShowStaveCursor(false);
+    window.GotoPage(Stave(stave).pagen, true);
+    window.SetCurrentStave(stave, false);
+    // The bar opens at bar line bar - 1 of the system's top stave.
+    const TStave& top = Stave(GetStaveGroup(stave).first);
+    int seen = 0;
+    for (int i = 1; i <= top.nobj && bar > 1; ++i)
+        if (top.objects[i].typ == otBarline && ++seen == bar - 1) {
+            InsertX = top.objects[i].x + 10;
+            break;
+        }
+    window.ShowStaveCursor(true);
+    DrawMarkedBars(window);
+}
+
+void DrawMarkedBars(TMDIChild& window)
+{
+    const std::uint16_t page = Frame().CurrentPage();
+    for (int i = 1; i <= BadBarCount(); ++i) {
+        const TBadBarEntry& entry = BadBarList[std::size_t(i)];
+        if (entry.stave >= 1 && entry.stave <= NStaves && StaveExists(entry.stave) && Stave(entry.stave).pagen == page)
+            DrawBadBarMark(entry.stave, entry.bar - 1, entry.bar, !bar_check_detail::SeparateParts, i);
+    }
+    if (QWidget* image = window.MainImage())
+        image->update();
+}
+
+std::string CheckLastBarCommand(TMDIChild& /*window*/)
+{
+    int stave = 0, index = 0;
+    if (!ChosenBarline(stave, index))
+        return {};
+    return bar_check_detail::OneBarCheck(stave, CheckedBarClosedBy(stave, index));
+}
+
+std::string CheckBarAtPointerCommand(TMDIChild& /*window*/)
+{
+    const Point p = PointerPoint();
+    const int stave = NearestStaveToPoint(p.x, p.y);
+    if (stave < 1 || stave > NStaves)
+        return {};
+    return bar_check_detail::OneBarCheck(stave, CheckedBarAt(stave, p.x));
+}
+
+std::string BarInformationCommand(TMDIChild& /*window*/)
+{
+    int stave = 0, index = 0;
+    if (!ChosenBarline(stave, index))
+        return {};
+    const TBarlineData& bar = Stave(stave).objects[index].barline;
+    const double time = ExpectedBarlineTime(stave, index);
+    const std::string text = StringPrintf("Stave number      = %d\nObject number     = %d\nBar number        = %d\n"
+                                          "Forced bar number = %d\nBartime           = %s",
+                                          stave, index, int(bar.bn), int(bar.fbn),
+                                          time < 0 ? "?" : StringPrintf("%g", time).c_str());
+    InformationBox(text);
+    return text;
+}
+
+bool ShowBadBarMenu(TMDIChild& window, int x, int y, const QPoint& screen)
+{
+    const QImage& page = window.PageBitmap();
+    if (!page.valid(x, y) || (page.pixel(x, y) & 0xFFFFFF) != (ToQRgb(WarningColour) & 0xFFFFFF))
+        return false;
+    auto* menu = new QMenu(&window);
+    menu->setObjectName("pumbadbar");
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* check = menu->addAction(QString::fromStdString("Check this one " + BarWordLower() + " length"));
+    check->setObjectName("miCheckbarlength");
+    QObject::connect(check, &QAction::triggered, &window, [&window] { window.Commands().Run("acCheckbarlen"); });
+    menu->popup(screen);
+    return true;
+}
+
+void InstallBarCheckCommands(ScoreCommands& commands)
+{
+    const bool american = Terminology == 1;
+    commands.Add(MakeScoreCommand("acBarcheck", american ? "Check measure lengths" : "Check bar lengths", "",
+                                  "&Tools", [](TMDIChild& window) { BarCheckCommand(window, ExecModal); },
+                                  "Find the bars whose notes do not add up to their time signature"));
+    commands.Add(MakeScoreCommand("acchecklastbar", american ? "Check last measure" : "Check last bar", "", "",
+                                  [](TMDIChild& window) { CheckLastBarCommand(window); }));
+    commands.Add(MakeScoreCommand("acCheckbarlen", american ? "Check measure length" : "Check bar length", "", "",
+                                  [](TMDIChild& window) { CheckBarAtPointerCommand(window); }));
+    commands.Add(MakeScoreCommand("mibarInformation", "Advanced Information", "", "",
+                                  [](TMDIChild& window) { BarInformationCommand(window); }));
+}
