@@ -176,6 +176,8 @@ TEST(RichTextReport, NeverSmallerThanItsMinimumAndItsSizeIsReusedByTheNext)
     EXPECT_EQ(RtfFormHeight, 480);
     TRTFReport next;
     EXPECT_EQ(next.size(), QSize(640, 480));
+    next.adjustSize();
+    EXPECT_EQ(next.size(), QSize(640, 480)) << "fitting it to its contents before showing keeps the size";
 }
 
 TEST(RichTextReport, ShowsEachParagraphInItsOwnLook)
