@@ -157,6 +157,7 @@ void TMainForm::ApplyUserLevel()
         scoreWindow_->SetHintsActive(false);
         scoreWindow_->SetHintsActive(true);
         scoreWindow_->UpdateMenus();
+        scoreWindow_->SetWorkingAreaLimits(CurStave, CurStave);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "dialogs/tip_of_the_day.h"
 
+#include "widgets/dialog_help.h"
 #include "widgets/dialog_look.h"
 
 #include <QApplication>
@@ -132,6 +133,8 @@ TTipsForm::TTipsForm(QWidget* parent) : QDialog(parent)
     xboxStartup_ = new QCheckBox(" &Show Tips at Startup", this);
     xboxStartup_->setObjectName("xboxStartup");
     layout->addWidget(xboxStartup_);
+    // The tips keep their own colours; F1 still opens their page.
+    InstallDialogHelpKey(this);
 }
 
 void TTipsForm::SetTips(const std::vector<std::string>& tips)

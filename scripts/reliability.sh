@@ -22,7 +22,7 @@ export SCORVANE_KILL_TRIALS=${SCORVANE_KILL_TRIALS:-300}
 JOBS=${SCORVANE_JOBS:-$(nproc)}
 FUZZ_DIR=$SOURCE_DIR/build-fuzz
 SANITIZE_DIR=$SOURCE_DIR/build-sanitize
-ENGINE_TESTS=(platform_tests model_tests files_tests layout_tests render_tests window_tests playback_tests)
+ENGINE_TESTS=(platform_tests model_tests files_tests layout_tests render_tests window_tests playback_tests interchange_tests)
 
 export CCACHE_BASEDIR="$SOURCE_DIR" CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime

@@ -31,7 +31,9 @@ const std::vector<DialogTopic>& DialogTopics()
         {"Ttimesigdialog", 43400}, {"TTremulobeams", 43500},   {"TFormTuplet", 43600},
         {"Ttypeselect", 43700},    {"THairpinform", 43800},    {"TVertJust", 43900},
         {"TSingleDialog", 44000},  {"TFlashform", 44100},      {"TOptionForm2", 44200},
-        {"TGHBopts", 44300},
+        {"TGHBopts", 44300},       {"AboutBox", 44400},        {"ExceptionForm", 44500},
+        {"programmerinfoform", 44600}, {"TformTidy", 44700},   {"TipsForm", 6100},
+        {"UserExplainform", 6200},
         {"Tstyleadvisor", 45110},  {"TRTFReport", 45120},      {"TformErrors", 45130},
         {"Ttitleerror", 45140},    {"TformStaveName", 45150},
     };

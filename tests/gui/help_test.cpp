@@ -1,13 +1,20 @@
 // The program's help: the balloon of popup help and where it goes, F1 in the
 // dialogs, the Help menu of the frame, the help window and its pages.
 
+#include "gui/small_score.h"
+
 #include "app/main_form.h"
+#include "dialogs/information_windows.h"
+#include "dialogs/programmer_info.h"
+#include "dialogs/tidy_tools_dialog.h"
+#include "dialogs/tip_of_the_day.h"
 #include "model/frame.h"
 #include "model/frame_settings.h"
 #include "model/help.h"
 #include "model/recording_boxes.h"
 #include "model/records.h"
 #include "model/settings.h"
+#include "model/strings.h"
 #include "platform/paths.h"
 #include "support/recording_help_viewer.h"
 #include "widgets/dialog_buttons.h"
@@ -15,6 +22,7 @@
 #include "widgets/dialog_look.h"
 #include "widgets/help_window.h"
 #include "widgets/popup_help.h"
+#include "window/gui/score_window.h"
 
 #include <gtest/gtest.h>
 
@@ -25,17 +33,20 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocumentFragment>
 #include <QVBoxLayout>
 #include <QWhatsThis>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -360,4 +371,142 @@ TEST(FrameHelp, EachHelpMenuItemReachesItsPage)
     }
     NotationGuidePresent = savedGuide;
     EraseAllSettings(SettingsKey);
+}
+
+namespace {
+
+// The rows of a help page's tables: the text of their first two cells.
+std::set<std::pair<std::string, std::string>> PageRows(const fs::path& page)
+{
+    std::ifstream in(page);
+    const QString html = QString::fromStdString(std::string(std::istreambuf_iterator<char>(in), {}));
+    const QRegularExpression row("<tr><td>(.*?)</td><td>(.*?)</td>");
+    std::set<std::pair<std::string, std::string>> rows;
+    auto plain = [](const QString& cell) { return QTextDocumentFragment::fromHtml(cell).toPlainText().toStdString(); };
+    for (auto match = row.globalMatch(html); match.hasNext();) {
+        const QRegularExpressionMatch m = match.next();
+        rows.insert({plain(m.captured(1)), plain(m.captured(2))});
+    }
+    return rows;
+}
+
+// What a menu item's row on the menu page says: its caption without the
+// accelerator mark, and its key.
+std::pair<std::string, std::string> MenuRow(const QAction* action)
+{
+    QString caption = action->text();
+    caption.replace(QRegularExpression("&(.)"), "\\1");
+    return {caption.toStdString(), action->shortcut().toString(QKeySequence::PortableText).toStdString()};
+}
+
+// The items of the menu and its submenus that have no row on the page; the
+// entries that change with the user's files (the history) are left out.
+void MissingMenuRows(const QMenu* menu, const std::set<std::pair<std::string, std::string>>& rows,
+                     std::set<std::string>& missing)
+{
+    for (const QAction* action : menu->actions()) {
+        if (action->isSeparator() || action->text().isEmpty() || action->objectName().startsWith("History"))
+            continue;
+        if (action->menu()) {
+            MissingMenuRows(action->menu(), rows, missing);
+            continue;
+        }
+        const std::pair<std::string, std::string> row = MenuRow(action);
+        if (!rows.count(row))
+            missing.insert(menu->title().toStdString() + ": <tr><td>" + row.first + "</td><td>" + row.second
+                           + "</td><td>" + action->statusTip().toStdString() + "</td></tr>");
+    }
+}
+
+} // namespace
+
+TEST(MenuHelp, EveryItemOfTheFramesAndTheScoreWindowsMenusIsOnTheMenuPageWithItsKey)
+{
+    const fs::path folder = fs::path(ChangeFileExt(ProgramHelp, ""));
+    const std::set<std::pair<std::string, std::string>> rows = PageRows(folder / "6000.html");
+    EXPECT_FALSE(rows.empty());
+
+    EraseAllSettings(SettingsKey);
+    const fs::path scores = fs::path(platform::DataFolder()) / "menu_help";
+    fs::create_directories(scores);
+    const std::string file = (scores / "score.scv").string();
+    small_score::Build(1);
+    ASSERT_TRUE(small_score::Write(file));
+    ResetScore();
+    RecordingMessageBoxes boxes;
+    std::set<std::string> missing;
+    {
+        TMainForm frame;
+        frame.FormActivate();
+        // The frame's own menus, then those of a score window.
+        for (const QAction* menu : frame.menuBar()->actions())
+            if (menu->menu())
+                MissingMenuRows(menu->menu(), rows, missing);
+        ASSERT_TRUE(frame.OpenScore(file));
+        TMDIChild* window = frame.findChild<TMDIChild*>();
+        ASSERT_NE(window, nullptr);
+        for (int waited = 0; waited < 3000 && !window->Loaded(); waited += 10)
+            QTest::qWait(10);
+        for (const QAction* menu : frame.menuBar()->actions())
+            if (menu->menu())
+                MissingMenuRows(menu->menu(), rows, missing);
+        window->SetModified(false);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::string list;
+    for (const std::string& row : missing)
+        list += row + "\n";
+    EXPECT_TRUE(missing.empty()) << list;
+    std::error_code ec;
+    fs::remove_all(scores, ec);
+    EraseAllSettings(SettingsKey);
+    ResetScore();
+}
+
+TEST(HelpPages, TheTipsAndHintsPagesHoldEveryTipAndEveryHintTheWindowShows)
+{
+    const fs::path folder = fs::path(ChangeFileExt(ProgramHelp, ""));
+    auto pageText = [&](const char* page) {
+        std::ifstream in(folder / page);
+        const QString html = QString::fromStdString(std::string(std::istreambuf_iterator<char>(in), {}));
+        return QTextDocumentFragment::fromHtml(html).toPlainText().simplified();
+    };
+    auto simplified = [](const std::string& text) { return QString::fromStdString(text).simplified(); };
+    const QString tips = pageText("6100.html");
+    for (const std::string& tip : ProgramTips())
+        EXPECT_TRUE(tips.contains(simplified(tip))) << tip;
+    // The mode hints with their second parts, and the beginner's hints.
+    const QString hints = pageText("6300.html");
+    const int modeHints[] = {504, 530, 540, 550, 552, 554, 556, 558, 562, 564, 566, 568, 570};
+    for (int id : modeHints)
+        for (int part : {id, id + 1})
+            EXPECT_TRUE(hints.contains(simplified(LoadStr(part)))) << part;
+    for (int id : {506, 508, 514, 516, 518, 522, 524, 526, 560})
+        EXPECT_TRUE(hints.contains(simplified(LoadStr(id)))) << id;
+}
+
+TEST(DialogHelp, TheInformationTipsLevelsAndTidyWindowsOpenTheirOwnPages)
+{
+    const fs::path folder = fs::path(ChangeFileExt(ProgramHelp, ""));
+    struct Case {
+        std::function<QDialog*()> make;
+        std::int32_t context;
+    };
+    const Case cases[] = {
+        {[] { return new TAboutBox("", false); }, 44400},
+        {[] { return new TExceptionForm; }, 44500},
+        {[] { return new Tprogrammerinfoform(ProgrammerInfoValues{}); }, 44600},
+        {[] { return new TformTidy; }, 44700},
+        {[] { return new TTipsForm; }, 6100},
+        {[] { return new TUserExplainform; }, 6200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.context);
+        RecordedHelp help;
+        std::unique_ptr<QDialog> dialog(c.make());
+        ShowActive(*dialog);
+        QTest::keyClick(dialog.get(), Qt::Key_F1);
+        EXPECT_EQ(help.viewer.calls, std::vector<std::string>{"topic " + ProgramHelp + " " + std::to_string(c.context)});
+        EXPECT_TRUE(fs::is_regular_file(folder / (std::to_string(c.context) + ".html")));
+    }
 }

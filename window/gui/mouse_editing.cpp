@@ -617,6 +617,8 @@ void MouseMoveAt(TMDIChild& window, unsigned shift, int x, int y)
                     ref.y += Stave(TargetFirstStave).sy - Stave(BlockFirstStave).sy;
                 SnapPointToAxis(p.x, p.y, ref, g.blockHasFree);
             }
+            window.SetWorkingAreaLimits(TargetFirstStave, TargetLastStave);
+            p.y = window.WorkingArea().Clamp(p.y);
             // The target's second corner is the anchor that follows the
             // pointer.
             const int dx = p.x - TargetBottomRight.x;
@@ -1169,6 +1171,7 @@ void MoveBlockToOtherPage(TMDIChild& window, int direction)
     window.ScrollToPoint(TargetBottomRight);
     ToggleTarget();
     MovePointerToPoint(window, TargetBottomRight);
+    window.SetWorkingAreaLimits(TargetFirstStave, TargetLastStave);
     Refresh(window);
 }
 

@@ -24,6 +24,8 @@
 #include "window/pointer_hits.h"
 
 #include <QCursor>
+#include <QGuiApplication>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -132,8 +134,7 @@ void TMDIChild::SetCurrentStave(int stave, bool /*show*/)
     if (shown)
         DrawInsertMarker(false);
     CurStave = std::uint16_t(stave);
-    // The pointer is not confined to the stave's band: nothing here keeps
-    // working-area limits yet.
+    SetWorkingAreaLimits(stave, stave);
     Frame().ShowStaveInfo();
     UpdateMenus();
     if (shown)
@@ -154,6 +155,37 @@ void TMDIChild::GotoStave(int stave, bool redraw)
         DrawInsertMarker(true);
     else
         drawall(page);
+}
+
+void TMDIChild::SetWorkingAreaLimits(int first, int last)
+{
+    workingArea_ = WorkingAreaFor(first, last, UserLevel, EditMode);
+}
+
+void TMDIChild::RemoveWorkingAreaLimits() { workingArea_ = WorkingAreaLimits{}; }
+
+std::optional<QPoint> TMDIChild::ConfinedPointer(const QMouseEvent& event)
+{
+    if (workingArea_.Open()) {
+        pointerInBand_ = false;
+        return std::nullopt;
+    }
+    // Tests send their moves without a window system; only the user's own
+    // pointer is held back.
+    if (!event.spontaneous() || !isActiveWindow() || QGuiApplication::platformName() == "offscreen")
+        return std::nullopt;
+    const QPoint at = event.position().toPoint();
+    if (workingArea_.Contains(at.y())) {
+        pointerInBand_ = true;
+        return std::nullopt;
+    }
+    // A pointer that comes onto the page outside the band is let be until it
+    // has been inside.
+    if (!pointerInBand_)
+        return std::nullopt;
+    const QPoint kept(at.x(), workingArea_.Clamp(at.y()));
+    QCursor::setPos(mainImage_->mapToGlobal(kept));
+    return kept;
 }
 
 void TMDIChild::SetInsertX(int x)
@@ -401,6 +433,7 @@ void TMDIChild::acTopExecute()
     SetCurrentStave(1);
     Frame().SetCurrentPage(1);
     drawall(1);
+    SetWorkingAreaLimits(CurStave, CurStave);
 }
 
 void TMDIChild::acEndExecute()
@@ -413,6 +446,7 @@ void TMDIChild::acEndExecute()
     SetCurrentStave(last);
     Frame().SetCurrentPage(Stave(last).pagen);
     drawall(Frame().CurrentPage());
+    SetWorkingAreaLimits(CurStave, CurStave);
 }
 
 void TMDIChild::acPageTopExecute()

@@ -678,6 +678,8 @@ bool TMDIChild::LoadScore()
     if (UserLevel != 1)
         timerNovice_->stop();
     mainImage_->show();
+    // The pointer is free until a stave is made current.
+    RemoveWorkingAreaLimits();
     loadSucceeded_ = true;
     return true;
 }
@@ -811,8 +813,18 @@ bool TMDIChild::eventFilter(QObject* watched, QEvent* event)
         case QEvent::MouseButtonDblClick: handler = MainImageDblClick; break;
         default: break;
         }
+        if (event->type() == QEvent::Leave)
+            pointerInBand_ = false;
         if (handler) {
             auto& mouse = static_cast<QMouseEvent&>(*event);
+            if (event->type() == QEvent::MouseMove) {
+                if (const std::optional<QPoint> kept = ConfinedPointer(mouse)) {
+                    QMouseEvent moved(QEvent::MouseMove, QPointF(*kept), mainImage_->mapToGlobal(QPointF(*kept)),
+                                      mouse.button(), mouse.buttons(), mouse.modifiers());
+                    RunAtCommandBoundary([&] { handler(*this, moved); });
+                    return true;
+                }
+            }
             RunAtCommandBoundary([&] { handler(*this, mouse); });
             return true;
         }

@@ -13,6 +13,7 @@
 #include "model/geometry_utils.h"
 #include "model/stave_copies.h"
 #include "render/gui/page_image.h"
+#include "window/working_area.h"
 
 #include <QPoint>
 #include <QRect>
@@ -31,6 +32,7 @@
 class QLabel;
 class QMenu;
 class QMenuBar;
+class QMouseEvent;
 class QScrollArea;
 class QTimer;
 class QToolBar;
@@ -214,6 +216,13 @@ public:
     void ShowStaveCursor(bool show) override;
     void DrawInsertMarker(bool show) override;
     void SetInsertX(int x);
+    // The working area (working_area.h) for staves first..last, at the
+    // user level and in the mode of now; removed, it is open both ways.
+    // While it has limits, a real pointer move that leaves the band is put
+    // back on its edge.
+    void SetWorkingAreaLimits(int first, int last);
+    void RemoveWorkingAreaLimits();
+    const WorkingAreaLimits& WorkingArea() const { return workingArea_; }
     // One step of the view: positive values move the page right or down.
     // atLimit: the view could not move.
     void imagescroll(int dx, int dy, bool& atLimit);
@@ -295,6 +304,11 @@ private:
     void LeaveMode(std::uint8_t mode);
     void SetModeActionStates(std::uint8_t mode);
     void WheelScroll(int delta, bool modified);
+    // Where a real pointer move over the page image that left the working
+    // area is put back (the pointer is moved there); nothing for a move that
+    // stays inside, starts outside, or comes from a test or an inactive
+    // window.
+    std::optional<QPoint> ConfinedPointer(const QMouseEvent& event);
     // Moves the image (scroll bars off) to (left, top) within the margins.
     int MoveImageBy(int delta, bool horizontal);
     void RedrawRulers();
@@ -326,6 +340,9 @@ private:
     // follows a scroll.
     Point lastInView_{INT_MAX, INT_MAX};
     bool scrollSuspended_ = false;
+    WorkingAreaLimits workingArea_;
+    // The last real pointer move over the page image was inside the band.
+    bool pointerInBand_ = false;
     // The image's place in the box while scroll bars are off.
     QPoint imagePos_{10, 20};
     std::vector<QPointer<QMenu>> menus_;

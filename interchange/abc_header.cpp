@@ -1,0 +1,413 @@
+#include "interchange/abc_header.h"
+
+#include "model/messages.h"
+#include "model/number_utils.h"
+#include "model/text_utils.h"
+#include "model/utilities.h"
+
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+#include <string_view>
+#include <vector>
+
+namespace {
+namespace abc_header_detail {
+
+struct Decoration {
+    const char* name;
+    std::uint8_t code;
+};
+
+// The decorations a music line may name between two "!".
+constexpr Decoration Decorations[] = {
+    {"nil", 254},          {"none", 254},        {"trill", 166},      {"fermata", 65},
+    {"emphasis", 76},      {"lowermordent", 130}, {"uppermordent", 129}, {"segno", 116},
+    {"coda", 115},         {"upbow", 126},       {"downbow", 127},    {"roll", 254},
+    {"mordent", 130},      {"accent", 76},       {"pralltriller", 129}, {"invertedmordent", 66},
+    {"tenuto", 254},       {"0", 244},           {"1", 245},          {"2", 246},
+    {"3", 247},            {"4", 248},           {"5", 249},          {"+", 254},
+    {"wedge", 74},         {"open", 133},        {"thumb", 254},      {"snap", 254},
+    {"turn", 136},         {"breath", 125},      {"D.S.", 214},       {"D.C.", 213},
+    {"p", 139},            {"pp", 138},          {"mp", 140},         {"mf", 141},
+    {"f", 142},            {"ff", 143},          {"sf", 144},         {"fz", 145},
+};
+
+const Decoration* FindDecorationRow(const std::string& name)
+{
+    for (const Decoration& row : Decorations) {
+        const std::string_view listed(row.name);
+        if (listed.size() == name.size()
+            && std::equal(listed.begin(), listed.end(), name.begin(), [](char a, char b) {
+                   return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+               }))
+            return &row;
+    }
+    return nullptr;
+}
+
+// The characters of a music line that stand for a symbol before any U:
+// field changes them.
+constexpr std::pair<char, std::uint8_t> DefaultSymbolLetters[] = {
+    {'H', 65}, {'L', 76}, {'M', 130}, {'O', 115}, {'P', 129}, {'S', 116}, {'T', 166}, {'u', 126}, {'v', 127}, {'~', 136},
+};
+
+// The field's value: what follows its letter and colon.
+std::string FieldValue(const std::string& field) { return field.size() > 2 ? field.substr(2) : std::string(); }
+
+std::string Trimmed(const std::string& text)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && blank(text[first]))
+        ++first;
+    while (last > first && blank(text[last - 1]))
+        --last;
+    return text.substr(first, last - first);
+}
+
+bool ReadNumber(const std::string& text, int& value) { return ParseWholeNumber(Trimmed(text), value); }
+
+// "n/d" with both numbers readable.
+bool ReadFraction(const std::string& text, int& numerator, int& denominator)
+{
+    const std::size_t slash = text.find('/');
+    return slash != std::string::npos && ReadNumber(text.substr(0, slash), numerator)
+           && ReadNumber(text.substr(slash + 1), denominator);
+}
+
+std::vector<std::string> Words(const std::string& text)
+{
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+// A free-standing accidental of a K: field ("^c", "__e", "=f"): its value
+// and letter.
+bool KeyAccidentalWord(const std::string& word, int& accidental, char& letter)
+{
+    struct Mark {
+        const char* text;
+        int value;
+    };
+    static constexpr Mark marks[] = {{"^^", 2}, {"__", -2}, {"^", 1}, {"_", -1}, {"=", 0}};
+    for (const Mark& mark : marks) {
+        const std::string_view m(mark.text);
+        if (word.size() != m.size() + 1 || word.compare(0, m.size(), m) != 0)
+            continue;
+        const char c = char(std::toupper(static_cast<unsigned char>(word.back())));
+        if (c < 'A' || c > 'G')
+            return false;
+        accidental = mark.value;
+        letter = c;
+        return true;
+    }
+    return false;
+}
+
+int ModeOffset(const std::string& mode)
+{
+    static constexpr std::pair<const char*, int> modes[] = {
+        {"M", -3}, {"MIN", -3}, {"MAJ", 0}, {"LYD", 1}, {"ION", 0}, {"MIX", -1}, {"DOR", -2}, {"AEO", -3}, {"PHR", -4}, {"LOC", -5},
+    };
+    for (const auto& [name, offset] : modes)
+        if (mode == name)
+            return offset;
+    return 0;
+}
+
+std::optional<int> TonicValue(const std::string& tonic)
+{
+    static constexpr std::pair<const char*, int> tonics[] = {
+        {"A", 3},  {"Ab", -4}, {"B", 5},  {"Bb", -2}, {"C", 0},  {"Cb", -7}, {"C#", 7},  {"D", 2}, {"Db", -5},
+        {"D#", 9}, {"E", 4},   {"Eb", -3}, {"F", -1}, {"F#", 6}, {"G", 1},   {"G#", 8}, {"Gb", -6},
+    };
+    for (const auto& [name, value] : tonics)
+        if (tonic == name)
+            return value;
+    return std::nullopt;
+}
+
+// The duration code of a unit note length; none for a length the notes
+// cannot have.
+std::optional<int> UnitCodeOf(int numerator, int denominator)
+{
+    if (numerator == 2 && denominator == 1)
+        return 0;
+    if (numerator != 1)
+        return std::nullopt;
+    for (int code = 1, d = 1; code <= 7; ++code, d *= 2)
+        if (denominator == d)
+            return code;
+    return std::nullopt;
+}
+
+// The escapes of accented letters, replaced in this order.
+struct Escape {
+    const char* text;
+    unsigned char byte;
+};
+constexpr Escape AccentEscapes[] = {
+    {"\\`A", 0xC0}, {"\\`E", 0xC8}, {"\\`I", 0xCC}, {"\\`O", 0xD2}, {"\\`U", 0xD9},
+    {"\\`a", 0xE0}, {"\\`e", 0xE8}, {"\\`i", 0xEC}, {"\\`o", 0xF2}, {"\\`u", 0xF9},
+    {"\\'A", 0xC1}, {"\\'E", 0xC9}, {"\\'I", 0xCD}, {"\\'O", 0xD3}, {"\\'U", 0xDA}, {"\\'Y", 0xDD},
+    {"\\'a", 0xE1}, {"\\'e", 0xE9}, {"\\'i", 0xED}, {"\\'o", 0xF3}, {"\\'u", 0xFA}, {"\\'y", 0xFD},
+    {"\\^A", 0xC2}, {"\\^E", 0xCA}, {"\\^I", 0xCE}, {"\\^O", 0xD4}, {"\\^U", 0xDB}, {"\\^Y", 'Y'},
+    {"\\^a", 0xE2}, {"\\^e", 0xEA}, {"\\^i", 0xEE}, {"\\^o", 0xF4}, {"\\^u", 0xFB}, {"\\^y", 'y'},
+    {"\\\"A", 0xC4}, {"\\\"E", 0xCB}, {"\\\"I", 0xCF}, {"\\\"O", 0xD6}, {"\\\"U", 0xDC}, {"\\\"Y", 0x9F},
+    {"\\\"a", 0xE4}, {"\\\"e", 0xEB}, {"\\\"i", 0xEF}, {"\\\"o", 0xF6}, {"\\\"u", 0xFC}, {"\\\"y", 0xFF},
+    {"\\~A", 0xC3}, {"\\~O", 0xD5}, {"\\~N", 0xD1}, {"\\~a", 0xE3}, {"\\~o", 0xF5}, {"\\~n", 0xF1},
+    {"\\oA", 0xC5}, {"\\oa", 0xE5}, {"\\AE", 0xC6}, {"\\Ae", 0xC6}, {"\\ae", 0xE6}, {"\\ss", 0xDF},
+    {"\\O", 0xD8},  {"\\o", 0xF8},  {"\\vZ", 0x8E}, {"\\vz", 0x9E}, {"\\=D", 0xD0}, {"\\=d", 0xF0},
+    {"\\vS", 0x8A}, {"\\vs", 0x9A}, {"\\,C", 0xC7}, {"\\,c", 0xE7}, {"\\cC", 0xC7}, {"\\cc", 0xE7},
+    {"\\?", 0xBF},  {"\\!", 0xA1},
+};
+
+void ReplaceAll(std::string& text, std::string_view from, char to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + 1))
+        text.replace(at, from.size(), 1, to);
+}
+
+} // namespace abc_header_detail
+} // namespace
+
+using namespace abc_header_detail;
+
+void AbcHeaderState::ResetTune()
+{
+    *this = AbcHeaderState(0);
+}
+
+AbcHeaderState::AbcHeaderState(int)
+{
+    symbolLetters.fill(AbcNoSymbol);
+    for (const auto& [letter, code] : DefaultSymbolLetters)
+        symbolLetters[std::size_t(letter)] = code;
+}
+
+std::string* AbcHeaderState::TextField(char letter)
+{
+    for (int k = 0; k < AbcTextFieldCount; ++k)
+        if (AbcTextFieldLetters[k] == letter)
+            return &textFields[std::size_t(k)];
+    return nullptr;
+}
+
+void ApplyAbcKeyAccidentals(AbcHeaderState& state, const std::string& field)
+{
+    for (const std::string& word : Words(FieldValue(field))) {
+        int accidental = 0;
+        char letter = 0;
+        if (KeyAccidentalWord(word, accidental, letter))
+            state.keyAccidentals[std::size_t(letter - 'A')] = accidental;
+    }
+}
+
+int ParseAbcKey(AbcHeaderState& state, const std::string& field, int& key)
+{
+    state.keyAccidentals.fill(std::nullopt);
+    ApplyAbcKeyAccidentals(state, field);
+    state.bagpipeMode = false;
+    key = 0;
+    // The tonic and mode: the words that are neither accidentals nor
+    // key=value settings, run together ("A minor" is "Aminor").
+    std::string text;
+    for (const std::string& word : Words(FieldValue(field))) {
+        int accidental = 0;
+        char letter = 0;
+        if (!KeyAccidentalWord(word, accidental, letter) && word.find('=') == std::string::npos)
+            text += word;
+    }
+    if (text.empty())
+        return AbcKeyUnknown;
+    std::size_t tonicLength = text.size() > 1 && (text[1] == '#' || text[1] == 'b') ? 2 : 1;
+    const std::string tonic = text.substr(0, tonicLength);
+    const std::string written = text.substr(tonicLength);
+    if (tonic == "H") {
+        // The highland pipes: "HP" in the pipes' own key, "Hp" two sharps.
+        if (!written.empty() && written[0] == 'P') {
+            state.bagpipeMode = true;
+            return AbcFieldRead;
+        }
+        if (!written.empty() && written[0] == 'p') {
+            key = 2;
+            return AbcFieldRead;
+        }
+        return AbcKeyUnknown;
+    }
+    const std::optional<int> value = TonicValue(tonic);
+    if (!value)
+        return AbcKeyUnknown;
+    std::string mode = written.substr(0, 3);
+    std::transform(mode.begin(), mode.end(), mode.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    key = *value + ModeOffset(mode);
+    if (key < -7 || key > 7) {
+        ErrorBox(field + " : key not supported");
+        key = 0;
+    }
+    return AbcFieldRead;
+}
+
+int ParseAbcMeter(AbcHeaderState& state, const std::string& field, bool inHeader, AbcMeter& meter)
+{
+    const std::string value = Trimmed(FieldValue(field));
+    std::string upper = value;
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    if (!value.empty() && upper[0] == 'N') {
+        // "none": no time signature.
+        meter = AbcMeter{0, 0, amFigures};
+        state.meter = meter;
+        if (!state.unitLengthSet)
+            state.unitCode = 4;
+        state.meterNumerator = 0;
+        return AbcMeterUnreadable;
+    }
+    int numerator = 0;
+    int denominator = 0;
+    if (upper == "C") {
+        meter = AbcMeter{4, 4, amCommon};
+    } else if (upper == "C|") {
+        meter = AbcMeter{2, 2, amCut};
+    } else if (ReadFraction(value, numerator, denominator) && numerator >= 0 && numerator <= 255
+               && denominator > 0 && denominator <= 255) {
+        meter = AbcMeter{std::uint8_t(numerator), std::uint8_t(denominator), amFigures};
+    } else {
+        // A meter that cannot be read changes nothing.
+        return AbcMeterUnreadable;
+    }
+    numerator = meter.numerator;
+    denominator = meter.denominator;
+    state.meter = meter;
+    state.meterNumerator = numerator;
+    if (meter.kind != amFigures && !state.unitLengthSet)
+        state.unitCode = 4;
+    if (inHeader) {
+        if (!state.unitLengthSet)
+            state.unitCode = numerator == 0 || double(numerator) / denominator >= 0.75 ? 4 : 5;
+        state.beatNumerator = numerator % 3 == 0 && numerator > 0 ? 3 : 1;
+        state.beatDenominator = denominator;
+    }
+    return AbcFieldRead;
+}
+
+int ParseAbcUnitLength(AbcHeaderState& state, const std::string& field)
+{
+    int numerator = 0;
+    int denominator = 0;
+    if (!ReadFraction(FieldValue(field), numerator, denominator))
+        return AbcLengthUnreadable;
+    state.unitLengthSet = true;
+    const std::optional<int> code = UnitCodeOf(numerator, denominator);
+    if (!code)
+        return AbcLengthUnreadable;
+    state.unitNumerator = numerator;
+    state.unitDenominator = denominator;
+    state.unitCode = *code;
+    return AbcFieldRead;
+}
+
+int ParseAbcTempo(AbcHeaderState& state, const std::string& field)
+{
+    // Quoted words ("Allegro") name the tempo; the figures give it.
+    std::string value;
+    bool quoted = false;
+    for (char c : FieldValue(field)) {
+        if (c == '"')
+            quoted = !quoted;
+        else if (!quoted)
+            value += c;
+    }
+    int bpm = 0;
+    int numerator = state.beatNumerator;
+    int denominator = state.beatDenominator;
+    const std::size_t equals = value.find('=');
+    if (equals != std::string::npos) {
+        if (!ReadNumber(value.substr(equals + 1), bpm))
+            return AbcTempoUnreadable;
+        if (!ReadFraction(value.substr(0, equals), numerator, denominator) || numerator <= 0 || denominator <= 0)
+            return AbcBeatUnreadable;
+        state.beatNumerator = numerator;
+        state.beatDenominator = denominator;
+    } else if (!ReadNumber(value, bpm)) {
+        return AbcTempoUnreadable;
+    }
+    state.tempo = int(RoundHalfEven(double(bpm) * 4 * numerator / denominator));
+    return AbcFieldRead;
+}
+
+int ParseAbcUserSymbol(AbcHeaderState& state, const std::string& field)
+{
+    std::string text;
+    for (char c : FieldValue(field))
+        if (c != ' ')
+            text += c;
+    const char letter = text.empty() ? 0 : text[0];
+    if (!((letter >= 'H' && letter <= 'Z') || (letter >= 'h' && letter <= 'w') || letter == '~'))
+        return AbcSymbolLetterRefused;
+    if (text.size() < 3 || text[1] != '=' || text[2] != '!')
+        return AbcSymbolFormRefused;
+    std::string name;
+    for (char c : text.substr(2))
+        if (c != '!')
+            name += c;
+    const Decoration* row = FindDecorationRow(name);
+    if (!row)
+        return AbcSymbolNameUnknown;
+    state.symbolLetters[std::size_t(letter)] = row->code;
+    return AbcFieldRead;
+}
+
+int ParseAbcTuneNumber(AbcHeaderState& state, const std::string& field, int& number)
+{
+    state.ResetTune();
+    return ReadNumber(FieldValue(field), number) ? AbcFieldRead : AbcTuneNumberUnreadable;
+}
+
+int StoreAbcTextField(AbcHeaderState& state, const std::string& field)
+{
+    if (std::string* text = field.empty() ? nullptr : state.TextField(field[0]))
+        *text = FieldValue(field);
+    return AbcFieldRead;
+}
+
+std::string DecodeAbcTextEscapes(const std::string& text)
+{
+    if (text.find('\\') == std::string::npos)
+        return text;
+    std::string decoded = text;
+    for (const Escape& escape : AccentEscapes)
+        ReplaceAll(decoded, escape.text, char(escape.byte));
+    std::string out;
+    for (std::size_t i = 0; i < decoded.size(); ++i) {
+        if (decoded[i] != '\\') {
+            out += decoded[i];
+            continue;
+        }
+        if (i + 1 < decoded.size() && std::isdigit(static_cast<unsigned char>(decoded[i + 1]))) {
+            // Up to three octal digits; the character that ends a shorter
+            // escape stays.
+            int value = 0;
+            std::size_t j = i + 1;
+            for (; j < decoded.size() && j < i + 4 && decoded[j] >= '0' && decoded[j] <= '7'; ++j)
+                value = value * 8 + (decoded[j] - '0');
+            if ((value >= 32 && value <= 126) || (value >= 128 && value <= 255))
+                out += char(value);
+            i = j - 1;
+            continue;
+        }
+        // Any other escape goes, with the character it escapes.
+        ++i;
+    }
+    return out;
+}
+
+std::uint8_t FindAbcDecoration(const std::string& name)
+{
+    const Decoration* row = FindDecorationRow(name);
+    return row ? row->code : AbcNoSymbol;
+}

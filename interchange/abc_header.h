@@ -1,0 +1,118 @@
+#pragma once
+
+// The field lines of an ABC tune: a letter, a colon and a value (X:1,
+// M:6/8, L:1/8, K:G). They open a tune, may stand between its music lines
+// and, for K:, L: and M:, inside a music line in square brackets. Each
+// reader takes the whole field text with its letter and colon, updates the
+// import's header state and answers a result code (0: read).
+//
+// Every field is reset at the start of each tune (and by X:): a tune never
+// inherits the meter, tempo, key or symbol letters of the tune imported
+// before it.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// Symbol codes of decorations; 254 is none.
+inline constexpr std::uint8_t AbcNoSymbol = 254;
+
+// A time signature: figures, common time "C" or cut time "C|".
+enum TAbcMeterKind : std::uint8_t { amFigures = 0, amCommon = 1, amCut = 2 };
+
+struct AbcMeter {
+    std::uint8_t numerator = 4;
+    std::uint8_t denominator = 4;
+    std::uint8_t kind = amFigures;
+
+    // Numerator, denominator, 0 and the kind, lowest byte first.
+    std::int32_t Packed() const { return numerator | (denominator << 8) | (std::int32_t(kind) << 24); }
+    bool operator==(const AbcMeter&) const = default;
+};
+
+// The header text fields, in the order the score keeps them.
+inline constexpr char AbcTextFieldLetters[] = "TCGZAORDBF";
+inline constexpr int AbcTextFieldCount = 10;
+inline constexpr std::size_t AbcAnnotationMax = 10;
+
+struct AbcHeaderState {
+    // The unit note length of L:, and its duration code (0 breve ..
+    // 7 hemidemisemiquaver).
+    int unitNumerator = 1;
+    int unitDenominator = 8;
+    int unitCode = 4;
+    // An L: field was read: a header M: field no longer changes the unit.
+    bool unitLengthSet = false;
+    AbcMeter meter;
+    // The numerator of the last M: field that gave one; 0 for none (no time
+    // signature at the stave starts).
+    int meterNumerator = 0;
+    // The beat of a Q: field given as a bare number.
+    int beatNumerator = 1;
+    int beatDenominator = 4;
+    // Crotchets per minute; 0 for no Q: field.
+    int tempo = 0;
+    // -7..7: flats negative, sharps positive.
+    int key = 0;
+    // The explicit accidentals of the K: field for the letters A..G (-2..2).
+    std::array<std::optional<int>, 7> keyAccidentals;
+    bool bagpipeMode = false;
+    std::array<std::string, AbcTextFieldCount> textFields;
+    // The symbol a single character of a music line stands for (U: fields
+    // change it); AbcNoSymbol for none.
+    std::array<std::uint8_t, 128> symbolLetters{};
+    // The decoration waiting for the next note.
+    std::uint8_t pendingDecoration = AbcNoSymbol;
+    // Staves made so far by the tune's conversion.
+    int staveCount = 0;
+    // The text of a quoted annotation or chord symbol waiting for the next
+    // note or rest (at most AbcAnnotationMax characters).
+    std::string annotation;
+
+    AbcHeaderState() : AbcHeaderState(0) {}
+    // What every tune starts with.
+    void ResetTune();
+    // The text field of a letter; nullptr for a letter that is not one.
+    std::string* TextField(char letter);
+
+private:
+    explicit AbcHeaderState(int);
+};
+
+// Result codes of the readers.
+inline constexpr int AbcFieldRead = 0;
+inline constexpr int AbcKeyUnknown = 5;
+inline constexpr int AbcMeterUnreadable = 2;
+inline constexpr int AbcLengthUnreadable = 4;
+inline constexpr int AbcTempoUnreadable = 2;
+inline constexpr int AbcBeatUnreadable = 4;
+inline constexpr int AbcTuneNumberUnreadable = 1;
+inline constexpr int AbcSymbolLetterRefused = -1;
+inline constexpr int AbcSymbolFormRefused = -2;
+inline constexpr int AbcSymbolNameUnknown = -3;
+
+// K: the key (-7..7) and its explicit accidentals; only free-standing
+// accidentals ("^c", "_b", "=f") count, never key=value words such as
+// "clef=bass". A key beyond seven sharps or flats is reported with the
+// field text followed by " : key not supported" and becomes 0.
+int ParseAbcKey(AbcHeaderState& state, const std::string& field, int& key);
+// The explicit accidentals of a K: field into the state.
+void ApplyAbcKeyAccidentals(AbcHeaderState& state, const std::string& field);
+// M: the meter; inHeader: before the first music line, where it also sets
+// the unit note length (unless L: did) and the beat.
+int ParseAbcMeter(AbcHeaderState& state, const std::string& field, bool inHeader, AbcMeter& meter);
+int ParseAbcUnitLength(AbcHeaderState& state, const std::string& field);
+int ParseAbcTempo(AbcHeaderState& state, const std::string& field);
+int ParseAbcUserSymbol(AbcHeaderState& state, const std::string& field);
+// X: a new tune: the state is reset and the staves start again.
+int ParseAbcTuneNumber(AbcHeaderState& state, const std::string& field, int& number);
+int StoreAbcTextField(AbcHeaderState& state, const std::string& field);
+
+// The backslash escapes of ABC text (accents, octal codes) decoded into
+// bytes of the score's code page (Windows-1252).
+std::string DecodeAbcTextEscapes(const std::string& text);
+
+// The symbol code of a decoration written between two "!"; AbcNoSymbol when
+// it is not listed. Case does not matter.
+std::uint8_t FindAbcDecoration(const std::string& name);

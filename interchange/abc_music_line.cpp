@@ -1,0 +1,525 @@
+#include "interchange/abc_music_line.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
+namespace {
+namespace abc_line_detail {
+
+// The single characters the line is rewritten with before it is read.
+constexpr char DoubleSharp = 30;
+constexpr char DoubleFlat = 31;
+constexpr char TripleLonger = 28;
+constexpr char TripleShorter = 29;
+constexpr char DoubleLonger = char(187);
+constexpr char DoubleShorter = char(171);
+
+// Lengths and counts are kept within what a stave's records hold.
+constexpr int MaxLengthFigure = 255;
+
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+bool IsNoteLetter(char c) { return (c >= 'A' && c <= 'G') || (c >= 'a' && c <= 'g'); }
+bool IsRestLetter(char c) { return c == 'z' || c == 'Z' || c == 'x'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsTupletFigure(char c) { return c >= '2' && c <= '9'; }
+
+// The line without its comment and line ending, its multi-character marks
+// made single, and a bar line opening an ending ("|[1", "| [1") read as a
+// double bar that opens it; an end repeat keeps its repeat (":|[2").
+std::string PreparedLine(const std::string& line)
+{
+    std::string text = line.substr(0, line.find('%'));
+    std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
+    ReplaceAll(text, ":||:", "::");
+    ReplaceAll(text, ":|]", ":|");
+    ReplaceAll(text, "[|:", "|:");
+    ReplaceAll(text, "[|", "||");
+    ReplaceAll(text, "^^", std::string(1, DoubleSharp));
+    ReplaceAll(text, "__", std::string(1, DoubleFlat));
+    ReplaceAll(text, ">>>", std::string(1, TripleLonger));
+    ReplaceAll(text, "<<<", std::string(1, TripleShorter));
+    ReplaceAll(text, ">>", std::string(1, DoubleLonger));
+    ReplaceAll(text, "<<", std::string(1, DoubleShorter));
+    for (char d = '1'; d <= '9'; ++d) {
+        const std::string digit(1, d);
+        ReplaceAll(text, ":| [" + digit, ":|" + digit);
+        ReplaceAll(text, ":|[" + digit, ":|" + digit);
+        ReplaceAll(text, "| [" + digit, "|[" + digit);
+        ReplaceAll(text, "|[" + digit, "||" + digit);
+    }
+    return text;
+}
+
+int DefaultTupletSpan(int p, int shownMeterNumerator)
+{
+    switch (p) {
+    case 2:
+    case 4:
+    case 8: return 3;
+    case 3:
+    case 6: return 2;
+    default: return shownMeterNumerator > 0 && shownMeterNumerator % 3 == 0 ? 3 : 2;
+    }
+}
+
+class LineReader {
+public:
+    LineReader(AbcHeaderState& state, const AbcReaderOptions& options, AbcMusicLine& out)
+        : state_(state), options_(options), out_(out)
+    {
+    }
+
+    void Read(const std::string& text)
+    {
+        s_ = text;
+        for (i_ = 0; i_ < s_.size() && !out_.cut; ++i_)
+            Step();
+        ApplyBrokenRhythm();
+    }
+
+private:
+    AbcNoteEvent& Current() { return out_.events.back(); }
+    int Count() const { return out_.Count(); }
+    char At(std::size_t k) const { return k < s_.size() ? s_[k] : '\0'; }
+
+    void Step()
+    {
+        const char c = s_[i_];
+        if (inQuotes_) {
+            if (c == '"')
+                inQuotes_ = false;
+            else if (state_.annotation.size() < AbcAnnotationMax)
+                state_.annotation += c;
+            return;
+        }
+        if (IsNoteLetter(c) || IsRestLetter(c)) {
+            if (IsRestLetter(c))
+                beam_ = false;
+            StartEvent(c);
+            state_.annotation.clear();
+            lengthDigits_ = true;
+            return;
+        }
+        if (IsDigit(c)) {
+            ReadLengthDigit(c);
+            return;
+        }
+        const bool lengthGoesOn = c == '/' || c == '\'' || c == ',';
+        lengthDigits_ = lengthGoesOn && lengthDigits_;
+        switch (c) {
+        case '\'': Current().octave += 1; break;
+        case ',': Current().octave -= 1; break;
+        case '/':
+            Current().lengthDenominator = std::min(Current().lengthDenominator * 2, MaxLengthFigure);
+            slash_ = true;
+            firstDigit_ = true;
+            break;
+        case '>': Current().longer = 1; break;
+        case '<': Current().shorter = 1; break;
+        case DoubleLonger: Current().longer = 2; break;
+        case DoubleShorter: Current().shorter = 2; break;
+        case TripleLonger: Current().longer = 3; break;
+        case TripleShorter: Current().shorter = 3; break;
+        case '-': Current().tie = true; break;
+        case '.': staccato_ = true; break;
+        case '~':
+            if (options_.tildeIsRoll)
+                roll_ = true;
+            else
+                state_.pendingDecoration = state_.symbolLetters[std::size_t('~')];
+            break;
+        case '!': ReadDecorationName(); break;
+        case '"':
+            inQuotes_ = true;
+            state_.annotation.clear();
+            break;
+        case '(': OpenBracket(); break;
+        case ')':
+            // A slur around a single note would tie the note to itself.
+            if (slurStart_ != 0 && slurStart_ < Count())
+                Current().slurStart = std::uint8_t(slurStart_);
+            slurStart_ = 0;
+            break;
+        case '{': grace_ = true; break;
+        case '}':
+            grace_ = false;
+            beam_ = false;
+            break;
+        case '[': OpenSquareBracket(); break;
+        case ']':
+            if (options_.chordChar == '[')
+                CloseChord();
+            break;
+        case '+':
+            if (options_.chordChar == '+') {
+                if (chordState_ == 0)
+                    OpenChord();
+                else
+                    CloseChord();
+            }
+            break;
+        case '|':
+            beam_ = false;
+            ReadBarLine();
+            break;
+        case ':':
+            beam_ = false;
+            ReadRepeatBar();
+            break;
+        case ' ':
+        case '\t': beam_ = false; break;
+        case 'V':
+        case 'W':
+            // Voices and words are not read: the rest of the line goes,
+            // unless a U: field made the letter a decoration.
+            if (state_.symbolLetters[std::size_t(c)] != AbcNoSymbol)
+                state_.pendingDecoration = state_.symbolLetters[std::size_t(c)];
+            else
+                i_ = s_.size();
+            break;
+        case DoubleSharp:
+        case DoubleFlat:
+        case '=':
+        case '^':
+        case '_':
+            // The note that follows reads its accidental.
+            break;
+        default:
+            if (c >= 33 && c <= 126 && state_.symbolLetters[std::size_t(c)] != AbcNoSymbol)
+                state_.pendingDecoration = state_.symbolLetters[std::size_t(c)];
+            break;
+        }
+    }
+
+    void StartEvent(char c)
+    {
+        if (Count() >= AbcMaxEvents) {
+            out_.cut = true;
+            return;
+        }
+        AbcNoteEvent e;
+        e.decoration = state_.pendingDecoration;
+        const bool rest = IsRestLetter(c);
+        e.letter = rest ? 'Z' : char(std::toupper(static_cast<unsigned char>(c)));
+        e.octave = c >= 'A' && c <= 'G' ? 4 : 5;
+        e.invisible = c == 'x';
+        e.wholeBars = c == 'Z';
+        if (grace_) {
+            e.tupletP = e.tupletQ = 1;
+        } else if (tupletLeft_ > 0) {
+            e.tupletP = std::uint8_t(tupletP_);
+            e.tupletQ = std::uint8_t(tupletQ_);
+            e.tupletGroup = chordState_ == 0 ? std::uint8_t(tupletGroups_) : 0;
+            if (chordState_ <= 1)
+                --tupletLeft_;
+        } else {
+            tupletP_ = tupletQ_ = 1;
+        }
+        slash_ = false;
+        firstDigit_ = true;
+        if (!rest) {
+            switch (i_ > 0 ? s_[i_ - 1] : '\0') {
+            case '=': e.accidental = 0; break;
+            case '^': e.accidental = 1; break;
+            case '_': e.accidental = -1; break;
+            case DoubleSharp: e.accidental = 2; break;
+            case DoubleFlat: e.accidental = -2; break;
+            default: e.accidental = state_.keyAccidentals[std::size_t(e.letter - 'A')]; break;
+            }
+        }
+        e.beamOn = beam_;
+        e.grace = grace_;
+        e.unitCode = std::uint8_t(state_.unitCode);
+        e.staccato = staccato_;
+        staccato_ = false;
+        e.annotation = state_.annotation;
+        e.chordState = std::uint8_t(chordState_);
+        if (chordState_ == 1)
+            chordState_ = 2;
+        e.roll = options_.tildeIsRoll && roll_;
+        roll_ = false;
+        beam_ = true;
+        state_.pendingDecoration = AbcNoSymbol;
+        out_.events.push_back(e);
+    }
+
+    // A digit after a note, a rest, an octave mark or "/" (or after another
+    // such digit) is part of the note's length; others mean nothing.
+    void ReadLengthDigit(char c)
+    {
+        if (!lengthDigits_)
+            return;
+        const int digit = c - '0';
+        if (firstDigit_ && digit == 0)
+            return;
+        int& figure = slash_ ? Current().lengthDenominator : Current().lengthNumerator;
+        figure = firstDigit_ ? digit : std::min(figure * 10 + digit, MaxLengthFigure);
+        firstDigit_ = false;
+    }
+
+    void ReadDecorationName()
+    {
+        const std::size_t end = s_.find('!', i_ + 1);
+        if (end == std::string::npos) {
+            i_ = s_.size();
+            return;
+        }
+        const std::string name = s_.substr(i_ + 1, end - i_ - 1);
+        i_ = end;
+        const std::uint8_t code = FindAbcDecoration(name);
+        if (code != AbcNoSymbol || name == "nil" || name == "none")
+            state_.pendingDecoration = code;
+    }
+
+    void OpenBracket()
+    {
+        const char p = At(i_ + 1);
+        if (!IsDigit(p)) {
+            slurStart_ = Count() + 1;
+            return;
+        }
+        // A tuplet mark: "(p", "(p:q", "(p:q:r" or "(p::r".
+        ++i_;
+        slurStart_ = 0;
+        if (!IsTupletFigure(p))
+            return;
+        ++tupletGroups_;
+        const int figure = p - '0';
+        int q = DefaultTupletSpan(figure, options_.shownMeterNumerator);
+        int r = figure;
+        if (At(i_ + 1) == ':') {
+            const char second = At(i_ + 2);
+            if (IsTupletFigure(second)) {
+                if (At(i_ + 3) == ':') {
+                    if (!IsTupletFigure(At(i_ + 4)))
+                        return;
+                    q = second - '0';
+                    r = At(i_ + 4) - '0';
+                    i_ += 4;
+                } else {
+                    q = second - '0';
+                    i_ += 2;
+                }
+            } else if (second == ':') {
+                if (IsTupletFigure(At(i_ + 3))) {
+                    r = At(i_ + 3) - '0';
+                    i_ += 3;
+                } else {
+                    i_ += 2;
+                }
+            } else {
+                return;
+            }
+        }
+        tupletP_ = figure;
+        tupletQ_ = q;
+        tupletLeft_ = r;
+    }
+
+    void OpenSquareBracket()
+    {
+        const char field = At(i_ + 1);
+        if (std::isalpha(static_cast<unsigned char>(field)) && At(i_ + 2) == ':') {
+            ReadInlineField(field);
+            return;
+        }
+        // An ending written on its own ("[2" at the start of a line) opens
+        // at the bar line before it.
+        if (field >= '1' && field <= '9') {
+            AbcNoteEvent& e = Current();
+            if (e.barType == abNone)
+                e.barType = abSingle;
+            e.ending = std::uint8_t(field - '0');
+            ++i_;
+            return;
+        }
+        if (options_.chordChar == '[')
+            OpenChord();
+    }
+
+    void OpenChord()
+    {
+        chordState_ = 1;
+        chordFirst_ = Count() + 1;
+    }
+
+    // The chord ends; a length written after it applies to each of its
+    // notes.
+    void CloseChord()
+    {
+        chordState_ = 0;
+        int numerator = 1;
+        int denominator = 1;
+        bool slash = false;
+        bool first = true;
+        for (;; ++i_) {
+            const char c = At(i_ + 1);
+            if (c == '/') {
+                denominator = std::min(denominator * 2, MaxLengthFigure);
+                slash = true;
+                first = true;
+            } else if (IsDigit(c) && !(first && c == '0')) {
+                int& figure = slash ? denominator : numerator;
+                figure = first ? c - '0' : std::min(figure * 10 + (c - '0'), MaxLengthFigure);
+                first = false;
+            } else {
+                break;
+            }
+        }
+        for (int k = chordFirst_; k >= 1 && k <= Count(); ++k) {
+            AbcNoteEvent& e = out_.events[std::size_t(k)];
+            if (e.chordState == 0)
+                continue;
+            e.lengthNumerator = std::min(e.lengthNumerator * numerator, MaxLengthFigure);
+            e.lengthDenominator = std::min(e.lengthDenominator * denominator, MaxLengthFigure);
+        }
+    }
+
+    // "[K:...]", "[L:...]" and "[M:...]" change the key, the unit length or
+    // the meter from here on; other inline fields are passed over.
+    void ReadInlineField(char field)
+    {
+        const std::size_t end = std::min(s_.find(']', i_), s_.size());
+        const std::string text = s_.substr(i_ + 1, end - i_ - 1);
+        i_ = end;
+        AbcNoteEvent change;
+        if (field == 'K') {
+            int key = 0;
+            if (ParseAbcKey(state_, text, key) != AbcFieldRead)
+                return;
+            change.keyChange = true;
+            change.keyValue = key;
+        } else if (field == 'L') {
+            ParseAbcUnitLength(state_, text);
+            return;
+        } else if (field == 'M') {
+            // The meter shown at later stave starts stays the header's.
+            const AbcMeter kept = state_.meter;
+            AbcMeter meter;
+            const int code = ParseAbcMeter(state_, text, false, meter);
+            state_.meter = kept;
+            if (code != AbcFieldRead || meter.numerator == 0)
+                return;
+            change.meterValue = meter.Packed();
+        } else {
+            return;
+        }
+        if (Count() >= AbcMaxEvents) {
+            out_.cut = true;
+            return;
+        }
+        out_.events.push_back(change);
+    }
+
+    // Ends a bar line on the last event: its type and the ending it opens.
+    void SetBar(int type, std::size_t consumed)
+    {
+        i_ += consumed;
+        AbcNoteEvent& e = Current();
+        // An end repeat straight before a start repeat is one bar line.
+        e.barType = std::uint8_t(e.barType == abEndRepeat && type == abStartRepeat ? abEndStartRepeat : type);
+        e.ending = 0;
+        if (consumed > 0 && At(i_ + 1) >= '1' && At(i_ + 1) <= '9') {
+            e.ending = std::uint8_t(At(i_ + 1) - '0');
+            ++i_;
+        }
+    }
+
+    void ReadBarLine()
+    {
+        const char next = At(i_ + 1);
+        if (next >= '1' && next <= '9') {
+            Current().barType = abSingle;
+            Current().ending = std::uint8_t(next - '0');
+            ++i_;
+        } else if (next == ':') {
+            SetBar(abStartRepeat, 1);
+        } else if (next == ']') {
+            SetBar(abFinal, 1);
+        } else if (next == '|') {
+            SetBar(abDouble, 1);
+        } else {
+            SetBar(abSingle, 0);
+        }
+    }
+
+    void ReadRepeatBar()
+    {
+        const char next = At(i_ + 1);
+        if (next == ':')
+            SetBar(abEndStartRepeat, 1);
+        else if (next == '|')
+            SetBar(abEndRepeat, 1);
+    }
+
+    void ApplyBrokenRhythm()
+    {
+        static constexpr int factors[] = {1, 3, 7, 15};
+        for (int k = 1; k < Count(); ++k) {
+            AbcNoteEvent& e = out_.events[std::size_t(k)];
+            AbcNoteEvent& next = out_.events[std::size_t(k + 1)];
+            e.lengthNumerator *= factors[e.longer & 3];
+            for (int n = 0; n < (e.longer & 3); ++n) {
+                e.lengthDenominator *= 2;
+                next.lengthDenominator *= 2;
+            }
+            next.lengthNumerator *= factors[e.shorter & 3];
+            for (int n = 0; n < (e.shorter & 3); ++n) {
+                next.lengthDenominator *= 2;
+                e.lengthDenominator *= 2;
+            }
+        }
+    }
+
+    AbcHeaderState& state_;
+    const AbcReaderOptions& options_;
+    AbcMusicLine& out_;
+    std::string s_;
+    std::size_t i_ = 0;
+    int tupletGroups_ = 0;
+    int tupletP_ = 1;
+    int tupletQ_ = 1;
+    int tupletLeft_ = 0;
+    int slurStart_ = 0;
+    int chordState_ = 0;
+    int chordFirst_ = 0;
+    bool grace_ = false;
+    bool staccato_ = false;
+    bool inQuotes_ = false;
+    bool roll_ = false;
+    bool beam_ = false;
+    bool slash_ = false;
+    // The characters read since the last note belong to its length.
+    bool lengthDigits_ = false;
+    bool firstDigit_ = true;
+};
+
+} // namespace abc_line_detail
+} // namespace
+
+using namespace abc_line_detail;
+
+AbcMusicLine ParseAbcMusicLine(AbcHeaderState& state, const std::string& line, const AbcReaderOptions& options)
+{
+    AbcMusicLine out;
+    out.spacingUnit = options.highDensity ? 15 : 22;
+    out.events.emplace_back();
+    state.pendingDecoration = AbcNoSymbol;
+    // Words, voices and parts written as field lines are reported, not read.
+    if (line.size() >= 2 && line[1] == ':') {
+        const char field = char(std::toupper(static_cast<unsigned char>(line[0])));
+        if (field == 'W' || field == 'V' || field == 'P') {
+            out.flags = std::string(1, field);
+            return out;
+        }
+    }
+    LineReader reader(state, options, out);
+    reader.Read(PreparedLine(line));
+    return out;
+}

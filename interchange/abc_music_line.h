@@ -1,0 +1,95 @@
+#pragma once
+
+// One music line of an ABC tune read into note events: one event per note,
+// rest, chord note, inline key change or inline meter change, each with
+// what the stave builder needs to place it. A line becomes one stave; ties,
+// slurs, tuplets and beams begin and end within it. The reader never
+// reports an error: characters without a meaning are ignored.
+
+#include "interchange/abc_header.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The bar line after an event.
+enum TAbcBarType : std::uint8_t {
+    abSingle = 0, abDouble = 1, abStartRepeat = 2, abEndRepeat = 3, abEndStartRepeat = 4, abFinal = 5, abNone = 8
+};
+
+struct AbcNoteEvent {
+    // "A".."G", or "Z" for a rest.
+    char letter = 0;
+    int octave = 0;
+    // Broken rhythm: 1 for ">", 2 for ">>", 3 for ">>>" (this note longer,
+    // the next shorter); shorter the other way round.
+    std::uint8_t longer = 0;
+    std::uint8_t shorter = 0;
+    // The length as a multiple of the unit note length.
+    int lengthNumerator = 1;
+    int lengthDenominator = 1;
+    // p notes in the time of q; the group numbers the tuplets of the line
+    // (0 outside tuplets, in grace notes and in chords).
+    std::uint8_t tupletP = 1;
+    std::uint8_t tupletQ = 1;
+    std::uint8_t tupletGroup = 0;
+    std::uint8_t unitCode = 4;
+    // 0 not in a chord, 1 the first note of a chord, 2 a later one.
+    std::uint8_t chordState = 0;
+    // -2 double flat .. 2 double sharp; none when the note carries none.
+    std::optional<int> accidental;
+    std::uint8_t barType = abNone;
+    // The time ending (1..9) that begins at the bar line; 0 none.
+    std::uint8_t ending = 0;
+    bool tie = false;
+    // Written straight after the previous note: it may be beamed to it.
+    bool beamOn = false;
+    bool grace = false;
+    bool staccato = false;
+    std::string annotation;
+    bool roll = false;
+    std::uint8_t decoration = AbcNoSymbol;
+    bool keyChange = false;
+    int keyValue = 0;
+    // A packed meter (AbcMeter::Packed) for an inline meter change.
+    std::int32_t meterValue = 0;
+    // The index of the event whose "(" opened the slur this note closes.
+    std::uint8_t slurStart = 0;
+    // A rest written "x": it takes its time but is not shown.
+    bool invisible = false;
+    // A rest written "Z": whole bars of rest, lengthNumerator of them.
+    bool wholeBars = false;
+};
+
+struct AbcReaderOptions {
+    // What opens a chord: "[" (closed by "]") or "+" (closed by "+").
+    char chordChar = '[';
+    // "~" marks a roll rather than a turn.
+    bool tildeIsRoll = false;
+    // High density: 15 units of room per event, else 22.
+    bool highDensity = true;
+    // The numerator of the time signature last shown on a stave: with 3, 6,
+    // 9 ... the tuplets of 5, 7 and 9 notes go into the time of 3.
+    int shownMeterNumerator = 4;
+};
+
+// The events of a stave are numbered 1..AbcMaxEvents.
+inline constexpr int AbcMaxEvents = 250;
+
+struct AbcMusicLine {
+    // events[0] only holds the bar line before the first note.
+    std::vector<AbcNoteEvent> events;
+    // "W", "V" or "P" for a line that is a W:, V: or P: field.
+    std::string flags;
+    int spacingUnit = 15;
+    // The line held more events than a stave takes: those beyond
+    // AbcMaxEvents were not read.
+    bool cut = false;
+
+    int Count() const { return int(events.size()) - 1; }
+};
+
+// Reads the line (line endings of any system), changing the header state as
+// its inline fields say.
+AbcMusicLine ParseAbcMusicLine(AbcHeaderState& state, const std::string& line, const AbcReaderOptions& options);
