@@ -81,7 +81,8 @@ TRTFReport::TRTFReport(QWidget* parent)
     layout->addLayout(buttons);
 
     setMinimumSize(MinWidth, MinHeight);
-    resize(std::max(RtfFormWidth, MinWidth), std::max(RtfFormHeight, MinHeight));
+    remembered_ = QSize(std::max(RtfFormWidth, MinWidth), std::max(RtfFormHeight, MinHeight));
+    resize(remembered_);
     defaultFormat_ = rtf_detail::FormatOf(RichFont{});
     charFormat_ = defaultFormat_;
     ApplyDialogLook(this);

@@ -57,6 +57,10 @@ public:
     QTextEdit* richEdit() const { return richEd_; }
     QPushButton* printButton() const { return bbPrint_; }
 
+    // The remembered size, so that a window fitted to its contents before it
+    // is shown keeps it.
+    QSize sizeHint() const override { return remembered_; }
+
 public slots:
     void done(int result) override;
 
@@ -65,6 +69,7 @@ private:
     QPushButton* bbPrint_ = nullptr;
     QtPrinterDriver* printers_ = nullptr;
     std::string caption_ = "Report";
+    QSize remembered_;
     QTextCharFormat defaultFormat_;
     QTextCharFormat charFormat_;
     QTextBlockFormat blockFormat_;

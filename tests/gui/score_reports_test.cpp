@@ -169,13 +169,15 @@ TEST(RichTextReport, NeverSmallerThanItsMinimumAndItsSizeIsReusedByTheNext)
         report.show();
         report.resize(300, 200);
         EXPECT_EQ(report.size(), QSize(400, 250)) << "dragged smaller it keeps the least allowed size";
-        report.resize(640, 480);
+        report.resize(500, 380);
         report.reject();
     }
-    EXPECT_EQ(RtfFormWidth, 640);
-    EXPECT_EQ(RtfFormHeight, 480);
+    EXPECT_EQ(RtfFormWidth, 500);
+    EXPECT_EQ(RtfFormHeight, 380);
     TRTFReport next;
-    EXPECT_EQ(next.size(), QSize(640, 480));
+    EXPECT_EQ(next.size(), QSize(500, 380));
+    next.adjustSize();
+    EXPECT_EQ(next.size(), QSize(500, 380)) << "fitting it to its contents before showing keeps the size";
 }
 
 TEST(RichTextReport, ShowsEachParagraphInItsOwnLook)
