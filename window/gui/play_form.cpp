@@ -709,12 +709,18 @@ void InstallPlayCommands(ScoreCommands& commands)
                 form.show();
                 if (first) {
                     form.setProperty("shownBefore", true);
-                    // The frame's corner, title bar and all.
-                    const QScreen* screen = form.screen();
-                    if (screen && form.windowHandle())
-                        form.windowHandle()->setFramePosition(
-                            {screen->availableGeometry().right() + 1 - form.frameGeometry().width(),
-                             screen->availableGeometry().top()});
+                    // The frame's corner, title bar and all. A window
+                    // manager frames the window only after it is shown, so
+                    // the corner is set again once the frame is known.
+                    const auto toTopRight = [&form]() {
+                        const QScreen* screen = form.screen();
+                        if (screen && form.windowHandle())
+                            form.windowHandle()->setFramePosition(
+                                {screen->availableGeometry().right() + 1 - form.frameGeometry().width(),
+                                 screen->availableGeometry().top()});
+                    };
+                    toTopRight();
+                    QTimer::singleShot(200, &form, toTopRight);
                 }
             }
             else
