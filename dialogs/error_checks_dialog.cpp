@@ -62,20 +62,8 @@ TformErrors::TformErrors(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Win
     ApplyDialogLook(this);
 }
 
-std::int32_t TformErrors::GetChecks() const
-{
-    std::int32_t checks = 0;
-    for (int k = 0; k < 4; ++k)
-        if (boxes_[k]->isChecked())
-            checks |= 1 << k;
-    return checks;
-}
-
-void TformErrors::SetChecks(std::int32_t checks)
-{
-    for (int k = 0; k < 4; ++k)
-        boxes_[k]->setChecked((checks >> k) & 1);
-}
+std::int32_t TformErrors::GetChecks() const { return CheckedBits(boxes_); }
+void TformErrors::SetChecks(std::int32_t checks) { SetCheckedBits(boxes_, checks); }
 
 int TformErrors::GetRange() const { return std::max(rgRange_->ItemIndex(), 0); }
 void TformErrors::SetRange(int range) { rgRange_->SetItemIndex(std::clamp(range, 0, 3)); }

@@ -59,20 +59,8 @@ TformTidy::TformTidy(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowT
     ApplyDialogLook(this);
 }
 
-std::int32_t TformTidy::GetOperations() const
-{
-    std::int32_t operations = 0;
-    for (int k = 0; k < 5; ++k)
-        if (boxes_[k]->isChecked())
-            operations |= 1 << k;
-    return operations;
-}
-
-void TformTidy::SetOperations(std::int32_t operations)
-{
-    for (int k = 0; k < 5; ++k)
-        boxes_[k]->setChecked((operations >> k) & 1);
-}
+std::int32_t TformTidy::GetOperations() const { return CheckedBits(boxes_); }
+void TformTidy::SetOperations(std::int32_t operations) { SetCheckedBits(boxes_, operations); }
 
 int TformTidy::GetRange() const { return std::max(rgRange_->ItemIndex(), 0); }
 void TformTidy::SetRange(int range) { rgRange_->SetItemIndex(std::clamp(range, 0, 3)); }

@@ -70,3 +70,18 @@ QCheckBox* NamedCheckBox(const char* name, const QString& caption, QWidget* pare
     box->setObjectName(name);
     return box;
 }
+
+std::int32_t CheckedBits(std::span<QCheckBox* const> boxes)
+{
+    std::int32_t bits = 0;
+    for (std::size_t k = 0; k < boxes.size(); ++k)
+        if (boxes[k]->isChecked())
+            bits |= std::int32_t(1) << k;
+    return bits;
+}
+
+void SetCheckedBits(std::span<QCheckBox* const> boxes, std::int32_t bits)
+{
+    for (std::size_t k = 0; k < boxes.size(); ++k)
+        boxes[k]->setChecked((bits >> k) & 1);
+}

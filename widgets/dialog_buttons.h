@@ -7,6 +7,9 @@
 // the notation guide is present and its dialog connects it. A button whose
 // name is left null is not made.
 
+#include <cstdint>
+#include <span>
+
 class QCheckBox;
 class QDialog;
 class QString;
@@ -44,3 +47,6 @@ DialogButtonRow MakeDialogButtonRow(QDialog* dialog, const DialogButtons& button
 // is never the default one.
 QPushButton* NamedButton(const char* name, const QString& caption, QWidget* parent);
 QCheckBox* NamedCheckBox(const char* name, const QString& caption, QWidget* parent);
+// A row of check boxes read and set as bits: bit k stands for box k.
+std::int32_t CheckedBits(std::span<QCheckBox* const> boxes);
+void SetCheckedBits(std::span<QCheckBox* const> boxes, std::int32_t bits);
