@@ -214,9 +214,29 @@ void CollectStaveRecords(BarTimeline& timeline, int s, const CollectOptions& o)
             PackStave(k, true);
 }
 
+// The smallest x of a note, rest or multi-bar rest on staves first..last,
+// counted or not; INT_MAX when none.
+int FirstNoteX(int first, int last)
+{
+    int x = INT_MAX;
+    for (int s = first; s <= last; ++s)
+        if (const TStave* st = StaveOrNull(s))
+            for (int i = 1; i <= ObjectCount(*st); ++i) {
+                const TScoreObject& o = st->objects[i];
+                if (o.typ == otNote || IsMultiRestObject(o)) {
+                    x = std::min<int>(x, o.x);
+                    break;
+                }
+            }
+    return x;
+}
+
 // A bar of the part that holds nothing lasts a bar, as a performance plays
-// it: a silent record of the bar's length in the middle of the bar.
-void FillEmptyBars(BarTimeline& timeline, int first)
+// it: a silent record of the bar's length in the middle of the bar. The
+// bar before the first bar line is a bar too when a note the check does
+// not count (a stemless one, say) stands in it: its record goes at that
+// note's x. Only a bar line with no note at all before it opens the stave.
+void FillEmptyBars(BarTimeline& timeline, int first, int firstNoteX)
 {
     std::uint32_t timeSig = timeline.sigBefore ? timeline.sigBefore(first) : TimeSigBeforeStave(first);
     std::vector<TTimedRecord> filled;
@@ -228,11 +248,12 @@ void FillEmptyBars(BarTimeline& timeline, int first)
         if (r.kind == tkTimeSig) {
             timeSig = r.timeSig;
         } else if (r.kind == tkBarline) {
-            if (barOpen && empty && r.x > barX) {
+            const bool opening = !barOpen && firstNoteX < r.x;
+            if (empty && ((barOpen && r.x > barX) || opening)) {
                 TTimedRecord filler;
                 filler.stave = std::uint16_t(first);
                 filler.voice = 1;
-                filler.x = barX + (r.x - barX) / 2;
+                filler.x = opening ? firstNoteX : barX + (r.x - barX) / 2;
                 filler.kind = tkNote;
                 filler.counted = 1;
                 filler.length = BarOf(timeSig);
@@ -319,7 +340,7 @@ void CollectStaveRangeTimes(BarTimeline& timeline, int first, int last, NoteHead
     int endX = 20;
     if (timeline.RecordCount() > 0) {
         SortRecords(timeline, ByX);
-        FillEmptyBars(timeline, first);
+        FillEmptyBars(timeline, first, FirstNoteX(first, last));
         endX = timeline.records.back().x + 20;
     }
     TTimedRecord& end = Append(timeline, 1, 0, 1, endX, tkEnd);

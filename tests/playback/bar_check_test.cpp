@@ -120,6 +120,9 @@ TEST_F(BarCheckTest, EachBarThatDriftsFromTheGridIsListedOnce)
         {"3/4 with a whole-bar rest", 3, 4, {Crotchets(3), {wholeRest}, Crotchets(3)}, {}},
         {"6/8 with a whole-bar rest", 6, 8, {{{.d = durMinim, .dots = 1}}, {wholeRest}, {{.d = durMinim, .dots = 1}}},
          {}},
+        // A stemless note does not count, but its bar is still the first.
+        {"a stemless semibreve in the first bar", 4, 4,
+         {{{.d = durSemibreve, .s = stemNone}}, Crotchets(4), Crotchets(3), Crotchets(4)}, {{1, 3, 3.0, 4.0, 0}}},
         {"no time signature", 0, 0, {Crotchets(4), Crotchets(3), Crotchets(4)}, {{1, 2, 3.0, 4.0, 1}}},
         {"two voices that agree", 4, 4,
          {{Q, {.d = durMinim, .s = stemDown, .sameX = true}, Q, Q, {.d = durMinim, .s = stemDown, .sameX = true}, Q},
