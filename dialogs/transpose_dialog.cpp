@@ -1,5 +1,6 @@
 #include "dialogs/transpose_dialog.h"
 
+#include "model/curve_chains.h"
 #include "model/frame.h"
 #include "model/messages.h"
 #include "model/score.h"
@@ -56,7 +57,7 @@ TXposeForm::TXposeForm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Windo
     distanceLabel->setBuddy(seDistance_);
     auto* unitLabel = new QLabel("semitones", this);
 
-    const QString stave = Terminology == 1 ? "staff" : "stave";
+    const QString stave = QString::fromStdString(StaveWordLower());
     rgextent_ = new TRadioGroup("rgextent", "Extent", {"C&urrent " + stave, "&Whole score", "St&aves named ..."}, 1,
                                 this);
     lbstavenames_ = new QListWidget(this);

@@ -4,6 +4,7 @@
 #include "model/beam_links.h"
 #include "model/chord_layout.h"
 #include "model/chord_names.h"
+#include "model/curve_chains.h"
 #include "model/edit_transaction.h"
 #include "model/groups.h"
 #include "model/help.h"
@@ -399,7 +400,7 @@ void BarlineMenu(TMenuBuilder& b)
     b.Separator();
     b.Command("miForcebarnumbertobe", "Force bar number to be...");
     b.Command("mibarInformation", "Advanced Information");
-    b.Command("acchecklastbar", Terminology == 1 ? "Check last measure" : "Check last bar");
+    b.Command("acchecklastbar", "Check last " + BarWordLower());
     Tail(b, {.properties = nullptr, .deleteCaption = "Delete barline"});
 }
 
