@@ -11,7 +11,7 @@ PACKAGES=(
   qt6-base-dev libfreetype-dev libgif-dev libfluidsynth-dev
   timgm6mb-soundfont lilypond-fonts fonts-liberation2
   libsane-dev sane-utils libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth poppler-utils zlib1g-dev
+  xvfb xauth poppler-utils zlib1g-dev abcmidi abcm2ps
 )
 
 install_missing_packages() {
