@@ -1,7 +1,12 @@
 #include "abc_peers.h"
 
 #include "interchange/abc_book.h"
+#include "files/load_score.h"
 #include "interchange/abc_header.h"
+#include "model/recording_boxes.h"
+#include "model/score.h"
+#include "model/undo_ring.h"
+#include "playback/performance.h"
 #include "support/run_program.h"
 
 #include <algorithm>
@@ -108,6 +113,24 @@ std::string WhyMusicLeftOut(const std::string& line, bool lastOfTune)
     return {};
 }
 
+// A directive that leaves the notes abc2midi plays as they are: typesetting
+// ones, and MIDI ones that choose sounds, channels and loudness (guitar
+// chords are not played here at all).
+bool PlaysTheSameNotes(const std::string& directive)
+{
+    std::istringstream words(directive.substr(2));
+    std::string name, command;
+    words >> name >> command;
+    if (name == "MIDI") {
+        for (const char* harmless : {"program", "channel", "chordprog", "bassprog", "chordvol", "bassvol", "control",
+                                     "gchord", "beat"})
+            if (command == harmless)
+                return true;
+        return false;
+    }
+    return name != "temperament" && !StartsWith(name, "propagate");
+}
+
 } // namespace
 
 std::string MissingTools()
@@ -157,8 +180,9 @@ std::string WhyLeftOut(const std::vector<std::string>& tune)
             return "lyrics (w:, W:), which the import does not read";
         if (IsField(line, 'P'))
             return "parts (P:): abc2midi plays the parts in the order the header gives";
-        if (StartsWith(line, "%%MIDI") || StartsWith(line, "%%temperament") || StartsWith(line, "%%propagate"))
-            return "the directive " + line.substr(0, line.find(' ')) + ", which changes what abc2midi plays";
+        if (StartsWith(line, "%%") && !PlaysTheSameNotes(line))
+            return "the directive " + line.substr(0, line.find(' ', line.find_first_not_of(' ', 7))) +
+                   ", which changes what abc2midi plays";
         if (IsField(line, 'K')) {
             const std::string value = Lower(Trimmed(MusicOf(line.substr(2))));
             if (value == "hp" || StartsWith(value, "hp "))
@@ -200,6 +224,39 @@ MidiNotes Abc2midiNotes(const AbcTune& tune, const fs::path& folder)
         return none;
     }
     return ReadMidiNotesFile(out.string());
+}
+
+std::string WriteScoreMidi(const fs::path& scoreFile, const fs::path& midiFile)
+{
+    RecordingMessageBoxes boxes;
+    const std::int32_t undoDepth = UndoDepth;
+    UndoDepth = 0;   // nothing is edited: no undo file
+    ResetScore();
+    AllocateStave(0);
+    std::string error;
+    if (!LoadScoreFile(scoreFile.string()).ok) {
+        error = "the score file was not loaded";
+    } else {
+        PerformanceOptions o = PerformanceOptions::WholeScore(midiFile.string(), true);
+        o.graceNotes = false;
+        fs::remove(midiFile);
+        if (!BuildPerformance(o))
+            error = "no MIDI file written";
+    }
+    for (const std::string& text : boxes.texts())
+        error += (error.empty() ? "" : "; ") + std::string("message: ") + text;
+    ResetScore();
+    UndoDepth = undoDepth;
+    return error;
+}
+
+MidiNotes ScoreFileNotes(const fs::path& scoreFile, const fs::path& midiFile)
+{
+    MidiNotes notes;
+    notes.error = WriteScoreMidi(scoreFile, midiFile);
+    if (notes.error.empty())
+        notes = ReadMidiNotesFile(midiFile.string());
+    return notes;
 }
 
 TypesetResult TypesetWithAbcm2ps(const std::string& tuneText, const fs::path& folder)
@@ -272,9 +329,10 @@ std::vector<std::string> NoteDifferences(const MidiNotes& ours, const MidiNotes&
                 add("only abc2midi's: " + Describe(theirs.notes[b++]));
             continue;
         }
-        // abc2midi's length is the written one less two ticks, or half of
-        // it for a staccato note.
-        if (o.length > 2 * t.length + kOnsetTolerance || o.length < t.length / 2 - kOnsetTolerance)
+        // abc2midi's length is the written one less two of its ticks, or
+        // half of it for a staccato note; ours is 95% of it, less for a
+        // staccato note, never more than the whole.
+        if (o.length > 2 * t.length + kOnsetTolerance || o.length < 0.9 * t.length - kOnsetTolerance)
             add("lengths differ: ours " + Describe(o) + ", abc2midi's " + Describe(t));
         ++a;
         ++b;

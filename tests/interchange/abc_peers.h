@@ -18,6 +18,14 @@ namespace abc_peers {
 inline const char* const kAbc2midi = "/usr/bin/abc2midi";
 inline const char* const kAbcm2ps = "/usr/bin/abcm2ps";
 
+// The example books of the two tools' packages that hold tunes to compare;
+// the others hold only tunes with voices, lyrics or MIDI directives.
+inline const std::vector<const char*> kExampleBooks = {
+    "/usr/share/doc/abcmidi/examples/demo.abc",     "/usr/share/doc/abcm2ps/examples/newfeatures.abc",
+    "/usr/share/doc/abcm2ps/examples/sample.abc",   "/usr/share/doc/abcm2ps/examples/sample2.abc",
+    "/usr/share/doc/abcm2ps/examples/sample3.abc",
+};
+
 // Empty when both tools are installed, else why the checks cannot run.
 std::string MissingTools();
 
@@ -38,6 +46,20 @@ std::string WhyLeftOut(const std::vector<std::string>& tune);
 // NoteDifferences). The error is set when abc2midi wrote no file.
 MidiNotes Abc2midiNotes(const AbcTune& tune, const std::filesystem::path& folder);
 
+// Imports the tune as the program's import command does, into a score file
+// in the folder (its name given back). Empty when imported, else why not.
+std::string ImportTune(const AbcTune& tune, const std::filesystem::path& folder, std::filesystem::path& scoreFile);
+// The notes of our MIDI file of the imported tune.
+MidiNotes ImportedNotes(const AbcTune& tune, const std::filesystem::path& folder);
+
+// Our MIDI file of a score file, written as Save MIDI writes the whole
+// score (repeats played, grace notes not sounding). The score is loaded as
+// the program loads it and emptied afterwards. Empty when written, else
+// what went wrong (and any message shown on the way).
+std::string WriteScoreMidi(const std::filesystem::path& scoreFile, const std::filesystem::path& midiFile);
+// The notes of that file.
+MidiNotes ScoreFileNotes(const std::filesystem::path& scoreFile, const std::filesystem::path& midiFile);
+
 // What abcm2ps says of the tune's text when it typesets it to PostScript in
 // the folder; exitCode 0 and no "error" in the output when it read it all.
 struct TypesetResult {
@@ -55,10 +77,10 @@ TypesetResult TypesetWithAbcm2ps(const std::string& tuneText, const std::filesys
 //   they lead to, while our performance plays a small note either not at all
 //   (the score's grace-note option, off in an imported score) or for its
 //   whole written value. Both sides leave them out.
-// - Lengths: our performance ends each note a little early (the gap between
-//   repeated notes) and abc2midi plays a staccato note for half its value,
-//   so a length agrees when ours lies between half of abc2midi's and its
-//   written value plus the tolerance.
+// - Lengths: our performance ends each note a little early (95% of its
+//   value, the gap between repeated notes; a staccato note sooner) and
+//   abc2midi plays a staccato note for half its value, so a length agrees
+//   when ours lies between 90% and twice abc2midi's.
 std::vector<std::string> NoteDifferences(const MidiNotes& ours, const MidiNotes& theirs, std::size_t limit = 8);
 
 } // namespace abc_peers

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <iostream>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -35,7 +38,10 @@ TEST(AbcPeers, TunesAreLeftOutOfTheComparisonForWhatEitherProgramReadsItsOwnWay)
         {Tune({"V:1", "GABc dedB |]"}), "voices (V:)"},
         {Tune({"GABc dedB |]", "w: la la la"}), "lyrics"},
         {{"X:1", "P:AB", "K:G", "P:A", "GABc |]"}, "parts (P:)"},
-        {Tune({"%%MIDI program 1", "GABc |]"}), "the directive %%MIDI"},
+        {Tune({"%%MIDI program 1", "%%MIDI gchord fcc", "%%scale 0.8", "GABc |]"}), ""},
+        {Tune({"%%MIDI drum dzd 65 50", "GABc |]"}), "the directive %%MIDI drum"},
+        {Tune({"%%MIDI ratio 2 1", "GABc |]"}), "the directive %%MIDI ratio"},
+        {Tune({"%%temperament +00 -06", "GABc |]"}), "the directive %%temperament"},
         {{"X:1", "K:HP", "GABc |]"}, "the highland-pipe key"},
         {{"X:1", "K:G transpose=-2", "GABc |]"}, "the key word transpose="},
         {Tune({"TGABc |]"}), "the ornament T"},
