@@ -441,13 +441,16 @@ private:
             const std::string piece = line_.substr(start, cut - start);
             if (!current.empty() && current.size() + piece.size() > LineWidth) {
                 lines.push_back(current + " \\");
-                current = piece.substr(std::min(piece.find_first_not_of(' '), piece.size()));
+                current = piece;
             } else {
                 current += piece;
             }
             start = cut;
         }
         lines.push_back(current);
+        // Every line of text starts with its music, not a blank.
+        for (std::string& line : lines)
+            line.erase(0, std::min(line.find_first_not_of(' '), line.size()));
         return lines;
     }
 
