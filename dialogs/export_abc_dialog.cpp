@@ -51,12 +51,12 @@ QLabel* BuddyLabel(const char* text, QWidget* buddy, QWidget* parent)
     return label;
 }
 
-bool Confirmed(const std::string& caption, const std::string& text)
+bool AnsweredYes(const std::string& caption, const std::string& text)
 {
     return AskQuestion(caption, text, QuestionButtons::YesNo, mrNo) == mrYes;
 }
 
-std::string FolderOf(const std::string& fileName)
+std::string AbcFolderOf(const std::string& fileName)
 {
     return std::filesystem::path(fileName).parent_path().string();
 }
@@ -264,10 +264,10 @@ void TfrmExportABC::bbInsertClick()
     const int x = GetTuneNumber();
     const std::string number = std::to_string(x);
     if (x == 0) {
-        if (!Confirmed("Confirm", "Tune number is set at 0. Do you really want to use this value?"))
+        if (!AnsweredYes("Confirm", "Tune number is set at 0. Do you really want to use this value?"))
             return;
     } else if (UserLevel < 4) {
-        if (!Confirmed("Confirm",
+        if (!AnsweredYes("Confirm",
                        "Tune number is set at " + number + ". Please confirm you want to replace tune " + number))
             return;
     }
@@ -291,7 +291,7 @@ void TfrmExportABC::SaveTune(SaveMode mode)
     if (!ChooseSaveName(request, f))
         return;
     labfilename_->setText(QString::fromStdString(f));
-    ABCFolder = FolderOf(f).substr(0, 144);
+    ABCFolder = AbcFolderOf(f).substr(0, 144);
     if (std::filesystem::exists(f, ignored)) {
         if (SaveToExistingFile(mode, f))
             accept();
@@ -317,7 +317,7 @@ bool TfrmExportABC::SaveToExistingFile(SaveMode mode, const std::string& f)
     case smInsert: {
         const int x = GetTuneNumber();
         if (const std::optional<std::string> title = AbcTuneTitleInFile(f, x)) {
-            if (!Confirmed("Warning", "Tune number " + std::to_string(x) + " exists in file \n" + f + " as\n"
+            if (!AnsweredYes("Warning", "Tune number " + std::to_string(x) + " exists in file \n" + f + " as\n"
                                           + *title + "\n\nOK to replace?"))
                 return false;
         }
@@ -329,7 +329,7 @@ bool TfrmExportABC::SaveToExistingFile(SaveMode mode, const std::string& f)
         return true;
     }
     case smOverwrite:
-        if (!Confirmed("Confirm", "Please confirm overwriting of file " + f))
+        if (!AnsweredYes("Confirm", "Please confirm overwriting of file " + f))
             return false;
         if (!WriteAbcTuneFile(f, TuneLines(), error)) {
             ErrorBox(error);
@@ -348,7 +348,7 @@ void TfrmExportABC::SaveToNewFile(SaveMode mode, const std::string& f)
         return;
     }
     if (mode == smAppend
-        && !Confirmed("Warning", "File " + f
+        && !AnsweredYes("Warning", "File " + f
                                      + " does not exist. Shall I make a new file and save the single tune to that?"))
         return;
     std::string error;

@@ -145,23 +145,6 @@ const char* AccidentalText(int type)
     }
 }
 
-// The default q of a tuplet of p notes: 2 for 3 and 6, 3 for 2, 4 and 8;
-// for 5, 7 and 9 it is 3 in a compound meter and 2 otherwise.
-int DefaultTupletQ(int p, std::uint32_t meter)
-{
-    switch (p) {
-    case 2:
-    case 4:
-    case 8: return 3;
-    case 3:
-    case 6: return 2;
-    case 5:
-    case 7:
-    case 9: return TimeSigNumerator(meter) % 3 == 0 && TimeSigNumerator(meter) != 0 ? 3 : 2;
-    default: return 0;
-    }
-}
-
 // The chord symbol text with the music font's flat and sharp back as "b"
 // and "#".
 std::string PlainChordSymbol(std::string text)
@@ -173,6 +156,22 @@ std::string PlainChordSymbol(std::string text)
             c = '#';
     }
     return text;
+}
+
+// The q a reader takes for a tuplet "(p" written without one, where every
+// reader takes the same: 3 for 2, 4 and 8, 2 for 3 and 6. For 5, 7 and 9
+// readers differ on which meters count as compound, so q is always
+// written; 0 here.
+int FixedDefaultTupletQ(int p)
+{
+    switch (p) {
+    case 2:
+    case 4:
+    case 8: return 3;
+    case 3:
+    case 6: return 2;
+    default: return 0;
+    }
 }
 
 // What lasts from one stave to the next while the tune is written: the key,
@@ -324,8 +323,9 @@ private:
         const bool grace = !n.note.rest && n.note.nsize != 0;
         if (!grace || !inGrace_)
             WriteClefIfChanged();
-        const bool tupletStarts = tupletCountdown_ == 0 && !SameFraction(n.note.dm, kDefaultRatio)
-                                  && RatioFirst(n.note.dm) != 0;
+        // A ratio without its second number times the notes as written.
+        const bool tupletStarts = tupletCountdown_ == 0 && RatioFirst(n.note.dm) != 0 && RatioSecond(n.note.dm) != 0
+                                  && !SameFraction(n.note.dm, kDefaultRatio);
         // A grace group is written close to the note it leads to.
         const bool closed = inGrace_ && !grace;
         if (closed)
@@ -405,8 +405,7 @@ private:
         const TStave& s = *stave_;
         const PackedRatio ratio = ReduceFraction(s.objects[a].note.dm);
         const int p = RatioFirst(ratio);
-        // A ratio without its second number is the usual tuplet of p.
-        const int q = RatioSecond(ratio) != 0 ? RatioSecond(ratio) : DefaultTupletQ(p, tune_.meter);
+        const int q = RatioSecond(ratio);
         int count = 1;
         int lastX = s.objects[a].x;
         for (int i = a + 1; i <= ObjectCount(s); ++i) {
@@ -422,7 +421,7 @@ private:
         std::string text = "(" + std::to_string(p);
         if (count != p)
             text += ":" + std::to_string(q) + ":" + std::to_string(count);
-        else if (q != DefaultTupletQ(p, tune_.meter))
+        else if (q != FixedDefaultTupletQ(p))
             text += ":" + std::to_string(q);
         tupletCountdown_ = count;
         return text;

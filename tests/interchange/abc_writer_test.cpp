@@ -234,7 +234,13 @@ TEST(AbcWriter, ChordsBrokenRhythmTupletsAndGraceGroups)
         {"r/4t3:2 0/4t3:2 1/4t3:2", "(3z B c"},
         {"-1/4t3:2 0/4t3:2 1/4t3:2 2/4t3:2 3/4t3:2 4/4t3:2", "(3:2:6A B c d e f"},
         {"-1/5t5:3 -1/5t5:3 -1/5t5:3 -1/5t5:3 -1/5t5:3", "(5:3A/ A/ A/ A/ A/"},
-        {"time:6/8 -1/5t5:3 -1/5t5:3 -1/5t5:3 -1/5t5:3 -1/5t5:3", "(5A/ A/ A/ A/ A/"},
+        // The q of five, seven and nine notes is written whatever the meter:
+        // readers differ on the meters whose tuplets default to 3.
+        {"time:6/8 -1/5t5:3 -1/5t5:3 -1/5t5:3 -1/5t5:3 -1/5t5:3", "(5:3A/ A/ A/ A/ A/"},
+        {"time:6/8 -1/5t7:2 -1/5t7:2 -1/5t7:2 -1/5t7:2 -1/5t7:2 -1/5t7:2 -1/5t7:2", "(7:2A/ A/ A/ A/ A/ A/ A/"},
+        {"-1/4t2:3 -1/4t2:3", "(2A A"},
+        // A ratio without its second number is no tuplet.
+        {"-1/4t3:0 -1/4t3:0", "A A"},
         // Grace groups close before their note, and before anything that
         // is not a note: a bar line, a rest, the end of the stave.
         {"1/4g 2/4g -1/3", "{cd}A2"},
