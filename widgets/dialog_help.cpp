@@ -43,6 +43,7 @@ const std::vector<DialogTopic>& DialogTopics()
         {"TInstrumentForm", 46100}, {"TTemperForm", 46200},
         {"Tformcheckbars", 46300}, {"Tbadbarform", 46400},
         {"TABCchoose", 46550},     {"Tabcshow", 46560},
+        {"TfrmExportABC", 46600},
     };
     return topics;
 }
