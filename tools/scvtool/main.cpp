@@ -93,6 +93,12 @@ const Command kCommands[] = {
      "load a score file as the score window does and print the bar-length check of the whole score: one line "
      "per bar whose notes do not add up to its time signature (with --braced, braced staves count as one part)",
      RunCheck},
+    {"mro", "FILE.mro OUT.scv",
+     "build a score from a recognition output file as the scan import does (at 300 dpi, on A4 paper with margins "
+     "of half an inch, a reduced stave size taken when the music is too wide) and write it to OUT in the older "
+     "format; print its staves, objects, stave size and orientation and the commands the score window would run "
+     "after loading it",
+     RunMro},
 };
 
 void PrintHelp(std::FILE* out)
