@@ -17,12 +17,6 @@ namespace {
 // Characters of one text piece.
 constexpr std::size_t PieceChars = 10;
 
-template <typename T>
-T Clamped(std::int64_t v)
-{
-    return T(std::clamp<std::int64_t>(v, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
-}
-
 // Picture coordinates are halved toward zero.
 std::int64_t Half(std::int64_t v) { return v / 2; }
 
@@ -42,8 +36,8 @@ TScoreObject* NewObjectAt(TStave& stave, TObjectType type, int limit, std::int64
 {
     TScoreObject* o = NewObject(stave, type, limit);
     if (o) {
-        o->x = Clamped<std::int16_t>(stave.minx + xValue);
-        o->y = Clamped<std::int32_t>(y);
+        o->x = ClampedTo<std::int16_t>(stave.minx + xValue);
+        o->y = ClampedTo<std::int32_t>(y);
     }
     return o;
 }
@@ -117,8 +111,8 @@ void AddBuiltTimeSig(TStave& stave, const MroBar& bar)
     TScoreObject* o = NewObjectAt(stave, otTimesig, BuiltObjectLimitWide, Half(bar.centreX) - 1, stave.sy);
     if (!o)
         return;
-    o->timesig.top = Clamped<std::uint8_t>(bar.top);
-    o->timesig.bot = Clamped<std::uint8_t>(bar.bottom);
+    o->timesig.top = ClampedTo<std::uint8_t>(bar.top);
+    o->timesig.bot = ClampedTo<std::uint8_t>(bar.bottom);
     if (bar.showAsAlpha && bar.top == 4 && bar.bottom == 4)
         o->timesig.spec = 1;
     else if (bar.showAsAlpha && bar.top == 2 && bar.bottom == 2)
@@ -133,7 +127,7 @@ void AddBuiltHairpin(TStave& stave, std::int64_t xValue, std::int64_t y, std::in
     TScoreObject* o = NewObjectAt(stave, otHairpin, BuiltObjectLimit, xValue, y);
     if (!o)
         return;
-    o->hairpin.hwid = Clamped<std::int16_t>(width);
+    o->hairpin.hwid = ClampedTo<std::int16_t>(width);
     o->hairpin.high = 5;
     o->hairpin.deep = 1;
     o->hairpin.hvol = 127;
@@ -257,7 +251,7 @@ void AddBuiltNote(BuiltStaves& built, const RecognitionOutput& out, const Recogn
     if (note.shape == mnMultiBarRest) {
         if (TScoreObject* o = NewObjectAt(chordStave, otSymbolRow, BuiltObjectLimit, place.x, chordStave.sy - 16)) {
             o->sy = SymMultiBarRest;
-            o->row.spare = Clamped<std::uint16_t>(chord.multiBarRestBars);
+            o->row.spare = ClampedTo<std::uint16_t>(chord.multiBarRestBars);
         }
     } else if (note.shape <= mnHemidemisemiquaverRest) {
         const int beams = std::max(place.beamsLeft, place.beamsRight);
@@ -285,7 +279,7 @@ void AddBuiltNote(BuiltStaves& built, const RecognitionOutput& out, const Recogn
             d.d = std::uint8_t(duration);
             d.p = std::int8_t(p);
             d.rest = rest;
-            d.dots = Clamped<std::uint8_t>(chord.augmentationDots);
+            d.dots = ClampedTo<std::uint8_t>(chord.augmentationDots);
             d.s = chord.stemUp ? stemUp : stemDown;
             if (headEnd) {
                 if (chord.tenuto && options.allowAccents)
@@ -298,17 +292,17 @@ void AddBuiltNote(BuiltStaves& built, const RecognitionOutput& out, const Recogn
             }
             if (!rest && duration == durMinim && beams > 0) {
                 d.btrem = 1;
-                d.tbars = Clamped<std::uint8_t>(beams);
+                d.tbars = ClampedTo<std::uint8_t>(beams);
             }
             if (note.shape == mnGrace || note.shape == mnMinimGrace)
                 d.nsize = chord.stemSlash ? 5 : 1;
             if (chord.tupletNumerator > 1 || chord.tupletDenominator > 1)
-                d.dm = std::uint16_t(Clamped<std::uint8_t>(chord.tupletDenominator)
-                                     | Clamped<std::uint8_t>(chord.tupletNumerator) << 8);
+                d.dm = std::uint16_t(ClampedTo<std::uint8_t>(chord.tupletDenominator)
+                                     | ClampedTo<std::uint8_t>(chord.tupletNumerator) << 8);
             stave.miny = std::min<std::int32_t>(stave.miny, o->y);
             stave.maxy = std::max<std::int32_t>(stave.maxy, o->y);
             built.beamIds[std::size_t(s)][stave.nobj] = n == place.endNote ? place.beamId : -1;
-            built.rightBeams[std::size_t(s)][stave.nobj] = Clamped<std::uint8_t>(place.beamsRight);
+            built.rightBeams[std::size_t(s)][stave.nobj] = ClampedTo<std::uint8_t>(place.beamsRight);
         }
         AddBuiltAccidental(stave, chord, note, place.x, pitch);
     }
@@ -431,8 +425,8 @@ void AddBuiltCurve(BuiltStaves& built, std::int64_t xa, std::int64_t ya, std::in
     const int first = stave.nobj + 1;
     for (int k = 0; k < points; ++k) {
         TScoreObject* o = NewObject(stave, otCurve, BuiltObjectLimitWide);
-        o->x = Clamped<std::int16_t>(chain[std::size_t(k)].x);
-        o->y = Clamped<std::int32_t>(chain[std::size_t(k)].y);
+        o->x = ClampedTo<std::int16_t>(chain[std::size_t(k)].x);
+        o->y = ClampedTo<std::int32_t>(chain[std::size_t(k)].y);
         o->sy = NoSymbol;
         o->curve.cdep = points == 5 ? 3 : 2;
         o->curve.cgrad = 90;
@@ -457,8 +451,8 @@ void AddBuiltText(TStave& stave, int x, int y, const std::string& text, int styl
     TScoreObject* previous = nullptr;
     for (std::size_t at = 0; at < text.size() && stave.nobj < BuiltObjectLimitWide; at += PieceChars) {
         TScoreObject* o = NewObject(stave, otPageText, BuiltObjectLimitWide);
-        o->x = Clamped<std::int16_t>(left);
-        o->y = Clamped<std::int32_t>(top);
+        o->x = ClampedTo<std::int16_t>(left);
+        o->y = ClampedTo<std::int32_t>(top);
         o->piece.font = 1;
         o->piece.tatt = std::uint8_t((previous ? 1u << tfContinuation : 0u) | (transposable ? 1u << tfTransposable : 0u));
         o->piece.text = std::string_view(text).substr(at, PieceChars);

@@ -10,10 +10,20 @@
 #include "interchange/recognition_score.h"
 #include "model/records.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
+
+// A value worked out in 64 bits, held to the range of the field it goes to:
+// the picture's numbers come from outside and may be anything.
+template <typename T>
+T ClampedTo(std::int64_t v)
+{
+    return T(std::clamp<std::int64_t>(v, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+}
 
 // The staves under construction with what the builders share.
 struct BuiltStaves {

@@ -89,7 +89,7 @@ public:
             const std::size_t start = at_;
             while (at_ < line_.size() && !IsBlank(line_[at_]))
                 ++at_;
-            token.assign(line_, start, at_ - start);
+            token.assign(line_.substr(start, at_ - start));
         }
         if (lower)
             std::transform(token.begin(), token.end(), token.begin(),
@@ -110,7 +110,7 @@ private:
                 line.remove_suffix(1);
             line = line.substr(0, LineLimit);
             if (std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) > ' '; })) {
-                line_.assign(line);
+                line_ = line;
                 at_ = 0;
                 return true;
             }
@@ -120,7 +120,7 @@ private:
 
     std::string_view text_;
     std::size_t pos_ = 0;
-    std::string line_;
+    std::string_view line_;
     std::size_t at_ = 0;
 };
 

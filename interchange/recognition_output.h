@@ -278,7 +278,9 @@ struct RecognitionOutput {
 enum class MroCount { Systems, Staves, Bars, Clefs, KeySigs, TimeSigs, Notes, Slurs, Words };
 
 // What the reader tells its caller while it reads. Without a watcher the
-// reading runs silently (messages disabled).
+// reading runs silently (messages disabled). The scan window shows every
+// count in its summary, curves only while it includes curves and words only
+// while it includes words.
 class RecognitionReadWatcher {
 public:
     virtual ~RecognitionReadWatcher() = default;

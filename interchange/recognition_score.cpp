@@ -37,12 +37,6 @@ enum : int {
 
 constexpr int DefaultDpi = 300;
 
-template <typename T>
-T Clamped(std::int64_t v)
-{
-    return T(std::clamp<std::int64_t>(v, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
-}
-
 std::int64_t Thousandths(double inches) { return RoundHalfEven(inches * 1000); }
 
 std::string Formatted(const std::string& format, double value)
@@ -182,14 +176,14 @@ bool FitScannedPage(const Extents& e, std::int64_t dpi, std::int64_t spacing, co
     fit.page.facing = 1;
     fit.page.landscape = landscape ? 1 : 0;
     fit.landscape = landscape;
-    fit.staveSize = Clamped<std::int32_t>(size);
+    fit.staveSize = ClampedTo<std::int32_t>(size);
 
-    fit.offsetX = Clamped<std::int32_t>(-left);
+    fit.offsetX = ClampedTo<std::int32_t>(-left);
     std::int64_t offsetY = -RoundHalfEven(double(chosen.top) / double(size) * 32);
     const std::int64_t top = e.top1 / 2 / 2;
     if (top + offsetY < 0)
         offsetY = -top;
-    fit.offsetY = Clamped<std::int32_t>(offsetY + 16);
+    fit.offsetY = ClampedTo<std::int32_t>(offsetY + 16);
     return true;
 }
 
@@ -206,19 +200,19 @@ void BuildStave(const RecognitionOutput& out, int i, std::int64_t maxSize, const
     const MroStave& stave = out.staves[i];
     const bool same = i < out.staves.count() && out.staves[i + 1].system == stave.system;
     const std::int64_t y = stave.top / 2 + std::int64_t(fit.offsetY);
-    st.sy = Clamped<std::int32_t>(y);
-    st.miny = Clamped<std::int32_t>(y - 32);
-    st.maxy = Clamped<std::int32_t>(y + 32);
+    st.sy = ClampedTo<std::int32_t>(y);
+    st.miny = ClampedTo<std::int32_t>(y - 32);
+    st.maxy = ClampedTo<std::int32_t>(y + 32);
     st.join = same;
     st.brace = stave.joinedToBelow && same;
-    st.minx = Clamped<std::int16_t>(stave.left / 2 + std::int64_t(fit.offsetX));
-    st.maxx = Clamped<std::int16_t>((std::int64_t(stave.left) + stave.width) / 2 + fit.offsetX);
+    st.minx = ClampedTo<std::int16_t>(stave.left / 2 + std::int64_t(fit.offsetX));
+    st.maxx = ClampedTo<std::int16_t>((std::int64_t(stave.left) + stave.width) / 2 + fit.offsetX);
     const std::int64_t fourFifths = (maxSize * 4 + 2) / 5;
     st.size = stave.size > fourFifths ? 0 : 1;
     st.pagen = 1;
 }
 
-std::int16_t ScaledX(std::int64_t x, double factor) { return Clamped<std::int16_t>(RoundHalfEven(double(x) * factor)); }
+std::int16_t ScaledX(std::int64_t x, double factor) { return ClampedTo<std::int16_t>(RoundHalfEven(double(x) * factor)); }
 
 } // namespace
 

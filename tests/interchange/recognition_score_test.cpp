@@ -322,6 +322,55 @@ TEST(RecognitionScore, WideMusicAsksForReductionOrLandscape)
     }
 }
 
+TEST(RecognitionScore, NoteValuesComeFromShapesFlagsAndBeams)
+{
+    // The minimal page's quaver (p 2, stem up) with its shape and flags
+    // changed; x is given from the chord's.
+    struct Case {
+        const char* shape;
+        const char* flags;
+        int d, p, rest, nsize, dx;
+    } cases[] = {
+        {"solid", "nflags 0", durCrotchet, -2, 0, 0, 0},
+        {"solid", "nflags 4", durHemidemisemiquaver, -2, 0, 0, 0},
+        {"solid", "nflags 5", durBreve, -2, 0, 0, 0},   // more flags than any value
+        {"solid", "nflags 0 beam { id 1 nofleft 3 nofnodes 2 nofright 1 }", durDemisemiquaver, -2, 0, 0, 0},
+        {"grace", "nflags 2", durSemiquaver, -2, 0, 1, 0},
+        {"grace", "nflags 2 stemslash t", durSemiquaver, -2, 0, 5, 0},
+        {"minimgrace", "nflags 0", durMinim, -2, 0, 1, 0},
+        {"breve", "nflags 0", durBreve, -2, 0, 0, 0},
+        {"sbreve", "nflags 0", durSemibreve, -2, 0, 0, -10},
+        {"crotchetrest", "nflags 0", durCrotchet, -2, 1, 0, -8},
+        {"sbreverest", "nflags 0", durSemibreve, -4, 1, 0, -18},
+        {"squaverrest", "nflags 0", durSemiquaver, -3, 1, 0, -8},
+        {"hdsquaverrest", "nflags 0", durHemidemisemiquaver, -2, 1, 0, -8},
+    };
+    const std::string minimal = DataText("minimal.mro");
+    for (const Case& c : cases) {
+        std::string text = minimal;
+        text.replace(text.find("shape solid"), 11, std::string("shape ") + c.shape);
+        text.replace(text.find("nflags 1"), 8, c.flags);
+        ScriptedPageFit asker;
+        const Built b = Build(text, LetterOptions(), asker);
+        ASSERT_TRUE(b.ok) << c.shape;
+        const TScoreObject& o = Object(b, 1, 5);
+        EXPECT_EQ(o.typ, otNote) << c.shape << " " << c.flags;
+        EXPECT_EQ(o.note.d, c.d) << c.shape << " " << c.flags;
+        EXPECT_EQ(o.note.p, c.p) << c.shape << " " << c.flags;
+        EXPECT_EQ(o.note.rest, c.rest) << c.shape << " " << c.flags;
+        EXPECT_EQ(o.note.nsize, c.nsize) << c.shape << " " << c.flags;
+        EXPECT_EQ(o.x, 215 + c.dx) << c.shape << " " << c.flags;
+    }
+
+    // An unknown shape makes no note (nor its accidental).
+    std::string text = minimal;
+    text.replace(text.find("shape solid"), 11, "shape blob");
+    ScriptedPageFit asker;
+    const Built b = Build(text, LetterOptions(), asker);
+    ASSERT_TRUE(b.ok);
+    EXPECT_EQ(b.score.staves[1]->nobj, 4);
+}
+
 TEST(RecognitionScore, FollowUpCommandsDeleteInventedStavesHighestFirst)
 {
     ByteSet staves;
