@@ -201,6 +201,13 @@ constexpr StringEntry StringTable[] = {
     {3101, "No braced staves found in system 1. Please brace a pair of staves and try again"},
     {3102, "Only one system in the whole work. So in spite of me being eager to help you with your work there is nothing for me to do..."},
     {3103, "Track lost: unable to complete all the score."},
+    {5090, "The scanned document will not fit into your default paper size in Portrait mode, but it will fit in in landscape mode."},
+    {5091, "You can either select Portrait mode with a reduction in the stave size to make it fit in, or Landscape mode in the normal width."},
+    {5092, "The scanned document will not fit into your paper width even in Landscape mode."},
+    {5093, "Select &Landscape orientation"},
+    {5094, "You can select Portrait mode or Landscape mode but both will need some compression to fit in."},
+    {5095, "Reduce stave size by %1.0f%% to make it fit in &Portrait mode"},
+    {5097, "Reduce stave size by %1.0f%% to make it fit in &Landscape mode"},
     {5120, "In making notes twice the size you will lose beams on 8th notes/quavers. Do you wish to continue?"},
     // The General MIDI programs by number, 0 none and 129 silence.
     {6000, "0 (Not allocated)"},

@@ -44,6 +44,7 @@ const std::vector<DialogTopic>& DialogTopics()
         {"Tformcheckbars", 46300}, {"Tbadbarform", 46400},
         {"TABCchoose", 46550},     {"Tabcshow", 46560},
         {"TfrmExportABC", 46600},
+        {"TLayoutconfirm4", 46800},
     };
     return topics;
 }

@@ -37,5 +37,6 @@ int RunHalve(const Args& args);
 int RunDouble(const Args& args);
 int RunCheck(const Args& args);
 int RunAbcExport(const Args& args);
+int RunMro(const Args& args);
 
 } // namespace scvtool

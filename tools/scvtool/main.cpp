@@ -97,6 +97,12 @@ const Command kCommands[] = {
      "load a score file as the score window does and write it to OUT.abc as one ABC tune, numbered 1, with the "
      "title, composer, key and unit note length the \"Export to ABC format\" dialog proposes",
      RunAbcExport},
+    {"mro", "FILE.mro OUT.scv",
+     "build a score from a recognition output file as the scan import does (at 300 dpi, on A4 paper with margins "
+     "of half an inch, a reduced stave size taken when the music is too wide) and write it to OUT in the older "
+     "format; print its staves, objects, stave size and orientation and the commands the score window would run "
+     "after loading it",
+     RunMro},
 };
 
 void PrintHelp(std::FILE* out)
