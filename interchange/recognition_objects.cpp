@@ -246,7 +246,7 @@ void AddBuiltNote(BuiltStaves& built, const RecognitionOutput& out, const Recogn
     const int s = place.stave + note.staveOffset;   // checked by the builder
     TStave& stave = built.Stave(s);
     TStave& chordStave = built.Stave(place.stave);
-    const int pitch = std::clamp(-note.p, -127, 127);
+    const int pitch = int(std::clamp<std::int64_t>(-std::int64_t(note.p), -127, 127));
 
     if (note.shape == mnMultiBarRest) {
         if (TScoreObject* o = NewObjectAt(chordStave, otSymbolRow, BuiltObjectLimit, place.x, chordStave.sy - 16)) {
@@ -299,8 +299,12 @@ void AddBuiltNote(BuiltStaves& built, const RecognitionOutput& out, const Recogn
             if (chord.tupletNumerator > 1 || chord.tupletDenominator > 1)
                 d.dm = std::uint16_t(ClampedTo<std::uint8_t>(chord.tupletDenominator)
                                      | ClampedTo<std::uint8_t>(chord.tupletNumerator) << 8);
-            stave.miny = std::min<std::int32_t>(stave.miny, o->y);
-            stave.maxy = std::max<std::int32_t>(stave.maxy, o->y);
+            // The records are packed: their fields are read by value.
+            const std::int32_t y = o->y;
+            if (y < stave.miny)
+                stave.miny = y;
+            if (y > stave.maxy)
+                stave.maxy = y;
             built.beamIds[std::size_t(s)][stave.nobj] = n == place.endNote ? place.beamId : -1;
             built.rightBeams[std::size_t(s)][stave.nobj] = ClampedTo<std::uint8_t>(place.beamsRight);
         }
@@ -521,7 +525,8 @@ void LinkBuiltBeams(BuiltStaves& built)
             groups[id].push_back(m);
         }
     }
-    for (auto& [id, members] : groups) {
+    for (auto& group : groups) {
+        std::vector<Member>& members = group.second;
         std::vector<bool> alive(members.size(), true);
         // The live member of greatest stem x below the limit, the first
         // of equals; -1 when none.

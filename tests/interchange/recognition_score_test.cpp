@@ -362,6 +362,14 @@ TEST(RecognitionScore, NoteValuesComeFromShapesFlagsAndBeams)
         EXPECT_EQ(o.x, 215 + c.dx) << c.shape << " " << c.flags;
     }
 
+    // A position beyond any stave is held to the widest a note can take.
+    std::string far = minimal;
+    far.replace(far.find(" p 2 "), 5, " p -2147483648 ");
+    ScriptedPageFit farAsker;
+    const Built high = Build(far, LetterOptions(), farAsker);
+    ASSERT_TRUE(high.ok);
+    EXPECT_EQ(Object(high, 1, 5).note.p, 127);
+
     // An unknown shape makes no note (nor its accidental).
     std::string text = minimal;
     text.replace(text.find("shape solid"), 11, "shape blob");
