@@ -219,6 +219,8 @@ void WriteScore(const Conversion& c, const std::string& fileName, double staveSi
 
 using namespace abc_import_detail;
 
+std::array<std::string, 10> AbcHeaderTextFields;
+
 AbcImportMessages& StandardAbcImportMessages()
 {
     static StandardMessages messages;
@@ -263,7 +265,7 @@ AbcImportResult ImportAbcTune(const std::vector<std::string>& lines, const AbcIm
         messages.Error(AbcImportFailedText);
         return result;
     }
-    ScoreSettings.abcHeaderTextFields = c.header.textFields;
+    AbcHeaderTextFields = c.header.textFields;
     return result;
 }
 

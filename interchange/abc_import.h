@@ -12,8 +12,14 @@
 // in the folder is never replaced: the import takes the first free name of
 // "Title.SCV", "Title (2).SCV", "Title (3).SCV" ...
 
+#include <array>
 #include <string>
 #include <vector>
+
+// The text fields of the last imported tune (T, C, G, Z, A, O, R, D, B and
+// F, in that order), which an ABC export of the score writes back. An
+// import that writes its score sets all ten from its tune.
+extern std::array<std::string, 10> AbcHeaderTextFields;
 
 struct AbcImportOptions {
     // 15 units of room per note (high) or 22 (low).

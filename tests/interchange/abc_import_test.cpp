@@ -46,7 +46,7 @@ protected:
     void SetUp() override
     {
         savedPage_ = DefaultPageRecord;
-        savedFields_ = ScoreSettings.abcHeaderTextFields;
+        savedFields_ = AbcHeaderTextFields;
         DefaultPageRecord = TPageRecord{};
         DefaultPageRecord.width = 8.5;
         DefaultPageRecord.height = 11;
@@ -63,7 +63,7 @@ protected:
     void TearDown() override
     {
         DefaultPageRecord = savedPage_;
-        ScoreSettings.abcHeaderTextFields = savedFields_;
+        AbcHeaderTextFields = savedFields_;
         fs::remove_all(folder_);
     }
 
@@ -148,7 +148,7 @@ TEST_F(AbcImport, WritesTheScoreBesideTheBookWithItsRecords)
             notes += Stave(s).objects[i].typ == otNote;
     EXPECT_EQ(notes, 16);
     EXPECT_EQ(Stave(1).objects[2].keysig.ks, 2);
-    EXPECT_EQ(ScoreSettings.abcHeaderTextFields[0], "Morning Dew");
+    EXPECT_EQ(AbcHeaderTextFields[0], "Morning Dew");
     ResetScore();
 }
 
