@@ -203,6 +203,7 @@ void WriteScore(const Conversion& c, const std::string& fileName, double staveSi
     image.page.facing = 1;
     image.staveSize = staveSize;
     image.preprocess = true;
+    image.flushToDisk = false;
     const AbcStaveBuilder& b = c.builder;
     if (b.titleUsed)
         image.fonts.push_back({1, b.titleFont, 0});

@@ -252,9 +252,12 @@ private:
             AddBarLine(e);
     }
 
+    // The accidental goes before its note; a later note of a chord keeps the
+    // chord's x, so its accidental takes no room of its own.
     void AddAccidental(const AbcNoteEvent& e)
     {
-        b_.runningX += AccidentalWidth(*e.accidental);
+        if (e.chordState != 2)
+            b_.runningX += AccidentalWidth(*e.accidental);
         const int position = AbcStavePosition(e.letter, e.octave);
         TScoreObject& o = NewObject();
         o.typ = otAccidental;
@@ -633,6 +636,22 @@ private:
         }
     }
 
+    // The notes of the set are all under one beam.
+    bool OneBeam(const ByteSet& set) const
+    {
+        int first = 0;
+        for (int i = 1; i <= st_.nobj && first == 0; ++i)
+            if (set.test(std::size_t(i)))
+                first = i;
+        ByteSet chain;
+        for (int m = first; m >= 1 && m <= st_.nobj && !chain.test(std::size_t(m)); m = st_.objects[m].note.b_rt)
+            chain.set(std::size_t(m));
+        for (int i = 1; i <= st_.nobj; ++i)
+            if (set.test(std::size_t(i)) && !chain.test(std::size_t(i)))
+                return false;
+        return first != 0 && st_.objects[first].note.b_rt != 0;
+    }
+
     void AddTupletMarks()
     {
         int groups = 0;
@@ -648,7 +667,8 @@ private:
                 set.set(std::size_t(objectOf_[k]));
                 p = e.tupletP;
             }
-            if (p != 0)
+            // The score file's loading marks beamed tuplets itself.
+            if (p != 0 && !OneBeam(set))
                 AddTupletMark(st_, set, p);
         }
     }

@@ -179,6 +179,7 @@ TEST(AbcStave, EachConstructGivesItsObjects)
         {"Z3|", {"R1", "B0", "R1", "B0", "R1", "B0"}},   // whole bars of rest
         {"^C _D =E ^^F __G", {"A1@-6", "N-6/4", "A-1@-5", "N-5/4", "A0@-4", "N-4/4", "A2@-3", "N-3/4", "A-2@-2", "N-2/4"}},
         {"[CEG]2", {"N-6/3", "N-4/3", "N-2/3"}},
+        {"[C^F]4", {"N-6/2", "A1@-3", "N-3/2"}},
         {"C5", {"N-6/2", "N-6/4"}},                      // tied pieces
         {"C | D || E |] F |: G :| A ::", {"N-6/4", "B0", "N-5/4", "B1", "N-4/4", "B5", "N-3/4", "B2", "N-2/4", "B3", "N-1/4", "B4"}},
         {"!trill!C TD", {"N-6/4", "S166", "N-5/4", "S166"}},
@@ -190,6 +191,22 @@ TEST(AbcStave, EachConstructGivesItsObjects)
         Built b({c.line});
         EXPECT_EQ(Music(b[1]), c.music) << c.line;
     }
+}
+
+TEST(AbcStave, AChordKeepsOneXWhateverItsAccidentals)
+{
+    Built b({"[C^F]4 [^C^G]4"});
+    const TStave& s = b[1];
+    std::vector<int> xs;
+    for (int i = 4; i <= s.nobj; ++i)
+        if (s.objects[i].typ == otNote || s.objects[i].typ == otAccidental)
+            xs.push_back(s.objects[i].x);
+    ASSERT_EQ(xs.size(), 7u);
+    for (int k : {1, 2})
+        EXPECT_EQ(xs[std::size_t(k)], xs[0]);
+    for (int k : {4, 5, 6})
+        EXPECT_EQ(xs[std::size_t(k)], xs[3]);
+    EXPECT_GT(xs[3], xs[0]);
 }
 
 TEST(AbcStave, RestsShownHiddenAndWholeBars)
@@ -292,7 +309,7 @@ TEST(AbcStave, StemDirections)
 
 TEST(AbcStave, DecorationsAnnotationsAndTuplets)
 {
-    Built b({"\"_below\"C \"^above\"D \"G7\"E (3FGA"});
+    Built b({"\"_below\"C \"^above\"D \"G7\"E (3F G A"});
     const TStave& s = b[1];
     const int below = Find(s, otText, 4);
     const int above = Find(s, otText, below + 1);
@@ -309,10 +326,17 @@ TEST(AbcStave, DecorationsAnnotationsAndTuplets)
     const int note = Find(s, otNote, chord);
     const int f = Find(s, otNote, note + 1);
     EXPECT_EQ(s.objects[f].note.dm, 3 | (2 << 8));
-    int marks = 0;
-    for (int i = f; i <= s.nobj; ++i)
-        marks += s.objects[i].typ == otSymbolRow || s.objects[i].typ == otLine;
-    EXPECT_GE(marks, 1);
+    // Unbeamed, it gets a bracket and its number; beamed, the number comes
+    // with the loading of the score file.
+    const auto marks = [](const char* line) {
+        Built t({line});
+        int count = 0;
+        for (int i = 4; i <= t[1].nobj; ++i)
+            count += t[1].objects[i].typ == otSymbolRow || t[1].objects[i].typ == otLine;
+        return count;
+    };
+    EXPECT_EQ(marks("(3F G A"), 2);
+    EXPECT_EQ(marks("(3FGA"), 0);
 
     // A decoration clears the stave's top, and a high note's stem.
     const auto decorationY = [](const char* line) {

@@ -10,8 +10,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,24 +46,6 @@ bool StartsTune(const std::string& line)
     return line.size() >= 2 && std::toupper(static_cast<unsigned char>(line[0])) == 'X' && line[1] == ':';
 }
 
-// The lines of tune `number` as the tune viewer loads them: from each line
-// that reads "X:" and the number (blanks aside) up to the next X: line.
-std::vector<std::string> TuneLines(const std::vector<std::string>& book, const std::string& number)
-{
-    const std::string wanted = "X:" + WithoutBlanks(number);
-    std::vector<std::string> lines;
-    bool inTune = false;
-    for (const std::string& line : book) {
-        if (StartsTune(line))
-            inTune = false;
-        if (WithoutBlanks(line) == wanted)
-            inTune = true;
-        if (inTune)
-            lines.push_back(line);
-    }
-    return lines;
-}
-
 // The tune numbers of the book, in order, each once.
 std::vector<std::string> TuneNumbers(const std::vector<std::string>& book)
 {
@@ -96,21 +77,18 @@ int RunAbcImport(const Args& args)
             return Usage();
         }
     }
-    std::ifstream in(args[0], std::ios::binary);
-    if (!in) {
+    const std::optional<std::vector<std::string>> read = ReadAbcBookFile(args[0]);
+    if (!read) {
         std::fprintf(stderr, "scvtool abc-import: cannot read %s\n", args[0].c_str());
         return 1;
     }
-    std::ostringstream content;
-    content << in.rdbuf();
-    const std::string text = content.str();
-    const std::vector<std::string> book = AbcBookLines(text);
+    const std::vector<std::string>& book = *read;
     ToolMessages messages;
     if (args[1] == "--all") {
         options.folder = args[2];
         int failed = 0;
         for (const std::string& number : TuneNumbers(book)) {
-            const AbcImportResult result = ImportAbcTune(TuneLines(book, number), options, messages);
+            const AbcImportResult result = ImportAbcTune(AbcTuneText(book, number), options, messages);
             if (result.fileName.empty()) {
                 std::fprintf(stderr, "scvtool abc-import: tune %s not imported\n", number.c_str());
                 ++failed;
@@ -120,7 +98,7 @@ int RunAbcImport(const Args& args)
         }
         return failed == 0 ? 0 : 1;
     }
-    const std::vector<std::string> lines = TuneLines(book, args[1]);
+    const std::vector<std::string> lines = AbcTuneText(book, args[1]);
     if (lines.empty()) {
         std::fprintf(stderr, "scvtool abc-import: %s has no tune %s\n", args[0].c_str(), args[1].c_str());
         return 1;
