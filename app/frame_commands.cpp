@@ -115,6 +115,9 @@ void TMainForm::BuildFrameMenus()
     sample->setVisible(false);
     fileMenu_->addAction(sample);
     fileMenu_->addAction(AddFrameAction("miTextSearch", "Text Search", {}, &TMainForm::miTextSearchClick));
+    QAction* n8 = fileMenu_->addSeparator();
+    n8->setObjectName("N8");
+    fileMenu_->addAction(AddFrameAction("miImportABC", "Import &ABC", {}, &TMainForm::acImportABCExecute));
     fileMenu_->addSeparator();
     fileMenu_->addAction(AddFrameAction("miCheckHistoryList", frame_commands_detail::CheckHistoryCaption, {},
                                         &TMainForm::miCheckHistoryListClick));

@@ -400,6 +400,7 @@ void TMainForm::ActivateSettings()
         printers_->SelectPrinter(QString::fromStdString(ChosenPrinter));
     pageMetrics_->Refresh();
     LoadTutorialText(Terminology == 1);
+    ShowABCItems(ABCOn);
     UpdateMenuItems();
 }
 

@@ -72,6 +72,9 @@ public:
     void acNewfileExecute();
     void acOpenFileExecute();
     void acOpenSampleExecute();
+    // "Import &ABC": a tune of an ABC tune book as a new score; shown while
+    // the ABC option is on.
+    void acImportABCExecute();
     // "Text Search": the score files on disk holding a text; the one the
     // user loads is opened.
     void miTextSearchClick();
@@ -179,6 +182,7 @@ public:
     // OptionsFrame
     TFrameSettings& FrameSettings() override { return settings_; }
     void RecaptionPageTabs() override;
+    void ShowABCItems(bool visible) override;
     // PrintingHost
     Tpagedata& PageMetrics() override { return *pageMetrics_; }
     QtPrinterDriver& Printers() override { return *printers_; }

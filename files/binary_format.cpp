@@ -737,7 +737,8 @@ bool WriteOlderScoreFile(const std::string& fileName, const OlderScoreImage& ima
     for (std::size_t k = 0; k < records.size(); ++k)
         std::memcpy(content.data() + k * OlderRecordSize, records[k].data(), OlderRecordSize);
     std::string error;
-    if (!platform::WriteFileAtomically(fileName, content, error))
+    if (!platform::WriteFileAtomically(fileName, content, error,
+                                       image.flushToDisk ? platform::Flush::ToDisk : platform::Flush::No))
         throw std::runtime_error(error);
     return true;
 }

@@ -152,6 +152,10 @@ struct OlderScoreImage {
     std::uint8_t screenPpi = 96;
     std::uint16_t version = OlderFormatVersion;
     std::vector<OlderFontEntry> fonts;
+    // The file is on the disk when the write returns. An importer's file,
+    // which the score window opens at once and the user saves as a score
+    // of their own, need not wait for the disk.
+    bool flushToDisk = true;
 };
 
 // Writes the file. False, with nothing written, when the score cannot be

@@ -116,6 +116,11 @@ private:
         case '\'': Current().octave += 1; break;
         case ',': Current().octave -= 1; break;
         case '/':
+            // "{/" marks an acciaccatura: no length of the note before.
+            if (i_ > 0 && s_[i_ - 1] == '{') {
+                lengthDigits_ = false;
+                break;
+            }
             Current().lengthDenominator = std::min(Current().lengthDenominator * 2, MaxLengthFigure);
             slash_ = true;
             firstDigit_ = true;
@@ -458,22 +463,38 @@ private:
             SetBar(abEndRepeat, 1);
     }
 
+    // The broken rhythm of a note or chord lengthens or shortens it and the
+    // next note or chord, passing over grace notes between them.
     void ApplyBrokenRhythm()
     {
         static constexpr int factors[] = {1, 3, 7, 15};
         for (int k = 1; k < Count(); ++k) {
-            AbcNoteEvent& e = out_.events[std::size_t(k)];
-            AbcNoteEvent& next = out_.events[std::size_t(k + 1)];
-            e.lengthNumerator *= factors[e.longer & 3];
-            for (int n = 0; n < (e.longer & 3); ++n) {
-                e.lengthDenominator *= 2;
-                next.lengthDenominator *= 2;
-            }
-            next.lengthNumerator *= factors[e.shorter & 3];
-            for (int n = 0; n < (e.shorter & 3); ++n) {
-                next.lengthDenominator *= 2;
-                e.lengthDenominator *= 2;
-            }
+            const AbcNoteEvent& e = out_.events[std::size_t(k)];
+            const int longer = e.longer & 3;
+            const int shorter = e.shorter & 3;
+            if (longer == 0 && shorter == 0)
+                continue;
+            int next = k + 1;
+            while (next <= Count()
+                   && (out_.events[std::size_t(next)].grace || out_.events[std::size_t(next)].chordState == 2))
+                ++next;
+            if (next > Count())
+                continue;
+            int first = k;
+            while (first > 1 && out_.events[std::size_t(first)].chordState == 2)
+                --first;
+            int last = next;
+            while (last < Count() && out_.events[std::size_t(last + 1)].chordState == 2)
+                ++last;
+            const auto scale = [&](int from, int to, int factor, int halvings) {
+                for (int j = from; j <= to; ++j) {
+                    AbcNoteEvent& n = out_.events[std::size_t(j)];
+                    n.lengthNumerator *= factor;
+                    n.lengthDenominator <<= halvings;
+                }
+            };
+            scale(first, k, factors[longer], longer + shorter);
+            scale(next, last, factors[shorter], longer + shorter);
         }
     }
 

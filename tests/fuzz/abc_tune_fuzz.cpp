@@ -1,14 +1,16 @@
 // An ABC tune book read line by line as the import reads it: the escapes of each
 // line decoded, field lines to their readers, music lines to the line
-// reader, with either chord character.
+// reader, with either chord character, and each line built into a stave.
 
 #include "fuzz_support.h"
 
 #include "interchange/abc_book.h"
 #include "interchange/abc_header.h"
 #include "interchange/abc_music_line.h"
+#include "interchange/abc_stave.h"
 
 #include <cctype>
+#include <memory>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -19,6 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.chordChar = size > 0 && (data[0] & 1) ? '+' : '[';
     options.tildeIsRoll = size > 0 && (data[0] & 2);
     bool header = true;
+    AbcStaveBuilder builder;
+    auto stave = std::make_unique<TStave>();
+    int staves = 0;
     for (std::string line : AbcBookLines(std::string_view(reinterpret_cast<const char*>(data), size))) {
         line = DecodeAbcTextEscapes(line);
         if (line.size() >= 2 && std::isalpha(static_cast<unsigned char>(line[0])) && line[1] == ':') {
@@ -30,13 +35,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 'L': ParseAbcUnitLength(state, line); break;
             case 'Q': ParseAbcTempo(state, line); break;
             case 'U': ParseAbcUserSymbol(state, line); break;
-            case 'X': ParseAbcTuneNumber(state, line, value); header = true; break;
+            case 'X':
+                ParseAbcTuneNumber(state, line, value);
+                header = true;
+                builder = AbcStaveBuilder();
+                staves = 0;
+                break;
             default: StoreAbcTextField(state, line); break;
             }
             continue;
         }
         const AbcMusicLine music = ParseAbcMusicLine(state, line, options);
         if (music.Count() > AbcMaxEvents)
+            std::abort();
+        if (music.Count() < 1)
+            continue;
+        BuildAbcStave(builder, *stave, ++staves, music, state, staves == 1);
+        if (stave->nobj > AddLimit)
             std::abort();
     }
     return 0;

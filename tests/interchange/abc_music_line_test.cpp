@@ -53,6 +53,9 @@ TEST(AbcMusicLine, LengthsBrokenRhythmsAndChordLengths)
         {"[CE]3/2 A", {"3:2", "3:2", "1:1"}},
         {"z2A", {"2:1", "1:1"}},
         {"| 2 A", {"1:1"}},                   // a digit after no note means nothing
+        {"c<{GdG}e", {"1:2", "1:1", "1:1", "1:1", "3:2"}},   // over the grace notes
+        {"[CE]>[DF]", {"3:2", "3:2", "1:2", "1:2"}},         // whole chords
+        {"c2 {/B}c2", {"2:1", "1:1", "2:1"}},                // "{/" is no length
     };
     for (const Case& c : cases)
         EXPECT_EQ(Lengths(Read(c.line)), c.lengths) << c.line;

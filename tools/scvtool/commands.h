@@ -38,5 +38,6 @@ int RunDouble(const Args& args);
 int RunCheck(const Args& args);
 int RunAbcExport(const Args& args);
 int RunMro(const Args& args);
+int RunAbcImport(const Args& args);
 
 } // namespace scvtool

@@ -1,0 +1,286 @@
+// The frame's "Import &ABC" from the tune book to the opened score: the
+// file dialog, the tune chooser and the viewer answered through their
+// logic, the score written beside the book and opened with its macro
+// commands run.
+
+#include "app/main_form.h"
+#include "dialogs/abc_choose_dialog.h"
+#include "dialogs/abc_show_dialog.h"
+#include "files/save_score.h"
+#include "gui/small_score.h"
+#include "model/frame.h"
+#include "model/recording_boxes.h"
+#include "model/score.h"
+#include "model/score_window.h"
+#include "model/settings.h"
+#include "model/stave_scans.h"
+#include "model/tempo.h"
+#include "model/undo_ring.h"
+#include "platform/paths.h"
+#include "window/file_commands.h"
+#include "window/gui/score_commands.h"
+#include "window/gui/score_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPointer>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const char* const Book = "X:1\r\nT:Reel\r\nM:4/4\r\nL:1/8\r\nK:D\r\n|:defg abag|fedc d4:|\r\n\r\n"
+                         "X:2\r\nT:Jig\r\nM:6/8\r\nL:1/8\r\nK:G\r\nGAG GAB|ABA ABd|\r\nedB dBA|GAG G3|\r\n"
+                         "gfg gab|1 age edB:|2 age d3|]\r\n\r\n"
+                         "X:3\r\nT:March\r\nK:HP\r\nA2 B2|c2 d2|\r\n\r\n"
+                         "X:4\r\nT:Empty\r\nK:C\r\n";
+
+std::string Contents(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class OpenAnswer : public FileNameChooser {
+public:
+    bool ChooseSaveName(const SaveDialogRequest&, std::string&, int&) override { return false; }
+    bool ChooseOpenName(const OpenDialogRequest& r, std::string& chosen) override
+    {
+        request = r;
+        chosen = answer;
+        return !answer.empty();
+    }
+    OpenDialogRequest request;
+    std::string answer;
+};
+
+class AbcImportCommand : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        EraseAllSettings(SettingsKey);
+        OpenSettings(SettingsKey, 0);
+        WriteSettingString("User", "Level", "2");
+        WriteSettingBool("Options", "ABC", true);
+        CloseSettings();
+        ResetScore();
+        SetScoreWindowHooks({});
+        ScoreWindowExists = false;
+        MacroCommandList.clear();
+        folder_ = fs::path(platform::DataFolder()) / "abc_import_command";
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+        fs::create_directories(folder_);
+        book_ = (folder_ / "tunes.abc").string();
+        std::ofstream(book_, std::ios::binary) << Book;
+        chooser_.answer = book_;
+    }
+    void TearDown() override
+    {
+        delete frame_.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SetAbcChooseRunner(nullptr);
+        SetAbcShowRunner(nullptr);
+        SetFileNameChooser(nullptr);
+        SetScoreWindowHooks({});
+        MacroCommandList.clear();
+        ABCOn = false;
+        FileDirectory.clear();
+        std::error_code ec;
+        fs::remove(AutoSaveFileName(), ec);
+        fs::remove_all(folder_, ec);
+        EraseAllSettings(SettingsKey);
+        ScoreWin().SetModified(false);
+        UserLevel = 1;
+        ResetScore();
+    }
+
+    TMainForm& StartFrame()
+    {
+        frame_ = new TMainForm;
+        frame_->resize(900, 700);
+        frame_->show();
+        frame_->FormActivate();
+        frame_->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(frame_));
+        SetFileNameChooser(&chooser_);
+        SetStaveSizeQuestion(nullptr);
+        boxes_.clear();
+        return *frame_;
+    }
+
+    // The chooser picks the entry of that row (-1: cancelled); the viewer
+    // loads its text and answers OK at the stave size given (0: Abort).
+    void Answer(int row, double staveSize)
+    {
+        SetAbcChooseRunner([this, row](TABCchoose& chooser) {
+            ++chooserRuns_;
+            if (row < 0)
+                return int(QDialog::Rejected);
+            chooser.tuneList()->setCurrentRow(row);
+            chooser.bbOKClick();
+            return chooser.result();
+        });
+        SetAbcShowRunner([this, staveSize](Tabcshow& viewer) {
+            viewer.LoadTuneText();
+            shownText_ = viewer.TuneLines();
+            shownCompilation_ = viewer.compilationLabel()->text().toStdString();
+            if (staveSize <= 0)
+                return int(QDialog::Rejected);
+            viewer.SetStaveSize(staveSize);
+            return int(QDialog::Accepted);
+        });
+    }
+
+    TMDIChild* ScoreWindow() { return frame_ ? frame_->findChild<TMDIChild*>() : nullptr; }
+
+    bool WaitLoaded()
+    {
+        for (int waited = 0; waited < 5000 && !(ScoreWindow() && ScoreWindow()->Loaded()); waited += 10)
+            QTest::qWait(10);
+        return ScoreWindow() && ScoreWindow()->LoadSucceeded();
+    }
+
+    Lines ScoreFiles() const
+    {
+        Lines files;
+        for (const auto& entry : fs::directory_iterator(folder_))
+            if (entry.path().extension() != ".abc")
+                files.push_back(entry.path().filename().string());
+        return files;
+    }
+
+    fs::path folder_;
+    std::string book_;
+    OpenAnswer chooser_;
+    RecordingMessageBoxes boxes_;
+    QPointer<TMainForm> frame_;
+    int chooserRuns_ = 0;
+    Lines shownText_;
+    std::string shownCompilation_;
+};
+
+TEST_F(AbcImportCommand, TheChosenTuneOpensAsANeatenedScoreBesideTheBook)
+{
+    struct Case {
+        int row;
+        const char* fileName;
+        int staves;
+        bool bagpipe;
+        const char* compilation;
+    } cases[] = {
+        {1, "Jig.SCV", 3, false, "Tunebook: tunes.abc tune 2"},
+        {2, "March.SCV", 1, true, "Tunebook: tunes.abc tune 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        TMainForm& frame = StartFrame();
+        ASSERT_TRUE(frame.FrameAction("miImportABC")->isVisible());
+        Answer(c.row, 0.3);
+        frame.FrameAction("miImportABC")->trigger();
+
+        EXPECT_EQ(chooser_.request.filter, "ABC files|*.ABC|Text files|*.TXT|All files|*.*");
+        EXPECT_EQ(chooser_.request.filterIndex, 1);
+        EXPECT_EQ(FileDirectory, folder_.string());
+        EXPECT_EQ(shownCompilation_, c.compilation);
+        ASSERT_TRUE(WaitLoaded());
+        EXPECT_EQ(ScoreWindow()->FileName(), (folder_ / c.fileName).string());
+        EXPECT_EQ(NStaves, c.staves);
+        // The queued commands ran: the score was neatened as an undoable
+        // step, and bagpipe music took the pipes' style.
+        EXPECT_TRUE(MacroCommandList.empty());
+        EXPECT_TRUE(UndoAvailable());
+        EXPECT_EQ(Stave(1).pipeStyle == BagpipePipeStyle, c.bagpipe);
+        EXPECT_EQ(Contents(book_), Book);
+
+        ScoreWindow()->Commands().Run("acClose");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete frame_.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ResetScore();
+    }
+    EXPECT_EQ(chooserRuns_, 2);
+}
+
+TEST_F(AbcImportCommand, ABookOfOneTuneSkipsTheChooser)
+{
+    const std::string single = (folder_ / "single.ABC").string();
+    std::ofstream(single, std::ios::binary) << "X:7\nT:Air\nK:F\nFGAB|c4|\n";
+    chooser_.answer = single;
+    TMainForm& frame = StartFrame();
+    Answer(0, 0.3);
+    frame.acImportABCExecute();
+    EXPECT_EQ(chooserRuns_, 0);
+    EXPECT_EQ(shownText_, (Lines{"X:7", "T:Air", "K:F", "FGAB|c4|"}));
+    ASSERT_TRUE(WaitLoaded());
+    EXPECT_EQ(ScoreWindow()->FileName(), (folder_ / "Air.SCV").string());
+}
+
+TEST_F(AbcImportCommand, NothingIsWrittenQueuedOrOpenedWhenTheImportDoesNotGoThrough)
+{
+    struct Case {
+        const char* what;
+        std::string book;
+        int row;
+        double staveSize;
+        Lines errors;
+    } cases[] = {
+        {"the file dialog cancelled", "", 0, 0.3, {}},
+        {"a book that cannot be read", (folder_ / "missing.abc").string(), 0, 0.3, {"Error opening or reading file"}},
+        {"the chooser cancelled", book_, -1, 0.3, {}},
+        {"the viewer aborted", book_, 0, 0, {}},
+        {"a tune without music", book_, 3, 0.3, {"This ABC tune has no music lines: there is nothing to import."}},
+    };
+    TMainForm& frame = StartFrame();
+    for (const Case& c : cases) {
+        chooser_.answer = c.book;
+        shownText_.clear();
+        Answer(c.row, c.staveSize);
+        boxes_.clear();
+        frame.acImportABCExecute();
+        EXPECT_EQ(boxes_.texts(MessageKind::Error), c.errors) << c.what;
+        EXPECT_EQ(ScoreWindow(), nullptr) << c.what;
+        EXPECT_TRUE(ScoreFiles().empty()) << c.what;
+        EXPECT_TRUE(MacroCommandList.empty()) << c.what;
+        // The viewer never shows after the chooser was cancelled.
+        if (c.row < 0) {
+            EXPECT_TRUE(shownText_.empty());
+        }
+    }
+    EXPECT_EQ(Contents(book_), Book);
+}
+
+TEST_F(AbcImportCommand, TheItemShowsWhileTheAbcOptionIsOn)
+{
+    OpenSettings(SettingsKey, 0);
+    WriteSettingBool("Options", "ABC", false);
+    CloseSettings();
+    TMainForm& frame = StartFrame();
+    QAction* item = frame.FrameAction("miImportABC");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), "Import &ABC");
+    QAction* separator = frame.FileMenu()->findChild<QAction*>("N8");
+    ASSERT_NE(separator, nullptr);
+    EXPECT_FALSE(item->isVisible());
+    EXPECT_FALSE(separator->isVisible());
+    frame.ShowABCItems(true);
+    EXPECT_TRUE(item->isVisible());
+    EXPECT_TRUE(separator->isVisible());
+}
+
+} // namespace
