@@ -80,6 +80,7 @@ Tbadbarform::Tbadbarform(QWidget* parent)
     });
     connect(explain, &QPushButton::clicked, this, [] { QWhatsThis::enterWhatsThisMode(); });
     move(0, 0);
+    KeepFramePlace(*this);
     ApplyDialogLook(this);
 }
 

@@ -49,7 +49,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     // The first showing puts the window, title bar and all, at the screen's
-    // top left corner; later ones leave it where the user put it.
+    // top left corner; later ones bring it back where the user left it.
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -1,6 +1,7 @@
 #include "widgets/window_frame.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -27,6 +28,32 @@ QRect AvailableArea(const QWidget& window)
     return screen ? screen->availableGeometry() : QRect();
 }
 
+// Remembers the frame's corner as the window hides and puts it back as it
+// shows again.
+class FramePlaceKeeper : public QObject {
+public:
+    explicit FramePlaceKeeper(QWidget& window) : QObject(&window), window_(window) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &window_ && !event->spontaneous()) {
+            if (event->type() == QEvent::Hide) {
+                corner_ = window_.frameGeometry().topLeft();
+                hidden_ = true;
+            } else if (event->type() == QEvent::Show && hidden_) {
+                const QPoint corner = corner_;
+                PlaceFrameWhenShown(window_, [corner](const QWidget&) { return corner; });
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget& window_;
+    QPoint corner_;
+    bool hidden_ = false;
+};
+
 } // namespace window_frame_detail
 } // namespace
 
@@ -41,6 +68,11 @@ void PlaceFrameWhenShown(QWidget& window, std::function<QPoint(const QWidget& wi
     };
     place();
     QTimer::singleShot(window_frame_detail::FramedAfterMs, &window, place);
+}
+
+void KeepFramePlace(QWidget& window)
+{
+    window.installEventFilter(new window_frame_detail::FramePlaceKeeper(window));
 }
 
 QPoint ScreenTopLeft(const QWidget& window) { return window_frame_detail::AvailableArea(window).topLeft(); }

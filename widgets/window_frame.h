@@ -19,6 +19,11 @@ class QWidget;
 // again later, the window keeps its place.
 void PlaceFrameWhenShown(QWidget& window, std::function<QPoint(const QWidget& window)> where);
 
+// Keeps the window's frame where it was when the window was hidden: shown
+// again, it comes back there, where the user left it, rather than where the
+// window manager would put it afresh.
+void KeepFramePlace(QWidget& window);
+
 // The frame's corners on the window's screen: top left and top right of the
 // screen's available area.
 QPoint ScreenTopLeft(const QWidget& window);

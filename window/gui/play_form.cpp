@@ -62,6 +62,8 @@ TPlayForm::TPlayForm(TMDIChild& window) : QDialog(&window), window_(window)
     setObjectName("TPlayForm");
     setWindowTitle(Caption);
     setModal(false);
+    // Closed and shown again, it comes back where the user left it.
+    KeepFramePlace(*this);
 
     auto* top = new QHBoxLayout;
     top->addWidget(MakeRangeBox());
