@@ -1,12 +1,18 @@
 #include "app/qt_gui_hooks.h"
 
 #include "platform/gui_hooks.h"
+#include "platform/paths.h"
 #include "platform/sounds.h"
+#include "playback/sound_player.h"
+#include "playback/synth.h"
 #include "render/gui/printer_metrics.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+
+#include <memory>
+#include <string>
 
 void InstallQtGuiHooks(QtPrinterDriver* printers)
 {
@@ -51,9 +57,13 @@ void InstallQtGuiHooks(QtPrinterDriver* printers)
     };
     platform::SetGuiHooks(std::move(hooks));
 
-    // NEEDS (the sound layer of playback): the program's click sounds played
-    // through it; until then every sound is the beep.
+    // The program's sounds are wave files of the resource folder, played on
+    // the output music plays on; one that cannot be played beeps.
     platform::SoundHooks sounds;
+    auto player = std::make_shared<SoundPlayer>(PlaybackAudioDriver());
+    sounds.playSound = [player](const std::string& name) {
+        return player->Play(platform::ResourceFolder() + "/sounds/" + name + ".wav");
+    };
     sounds.beep = [] { QApplication::beep(); };
     platform::SetSoundHooks(std::move(sounds));
 }

@@ -4,6 +4,7 @@
 #include "playback/bar_check.h"
 #include "widgets/dialog_buttons.h"
 #include "widgets/dialog_look.h"
+#include "widgets/window_frame.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -79,7 +80,17 @@ Tbadbarform::Tbadbarform(QWidget* parent)
     });
     connect(explain, &QPushButton::clicked, this, [] { QWhatsThis::enterWhatsThisMode(); });
     move(0, 0);
+    KeepFramePlace(*this);
     ApplyDialogLook(this);
+}
+
+void Tbadbarform::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (placed_)
+        return;
+    placed_ = true;
+    PlaceFrameWhenShown(*this, ScreenTopLeft);
 }
 
 void Tbadbarform::ShowAborted(bool aborted)

@@ -48,6 +48,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // The first showing puts the window, title bar and all, at the screen's
+    // top left corner; later ones bring it back where the user left it.
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -65,4 +68,5 @@ private:
     QPushButton* bbcancel_ = nullptr;
     int stave_ = -1;
     int bar_ = -1;
+    bool placed_ = false;
 };

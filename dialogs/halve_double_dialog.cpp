@@ -5,6 +5,7 @@
 #include "model/score.h"
 #include "widgets/dialog_buttons.h"
 #include "widgets/dialog_look.h"
+#include "widgets/window_frame.h"
 #include "widgets/radio_group.h"
 
 #include <QHBoxLayout>
@@ -65,6 +66,7 @@ Tdoublehalve::Tdoublehalve(QWidget* parent)
     layout->addLayout(row);
     layout->addLayout(MakeDialogButtonRow(this, {{}, {"bbAbort", "&Abort"}, {"bbExplain", "Explain"}}).layout);
     ApplyDialogLook(this);
+    FitTitle(*this);
 }
 
 Tdoublehalve::~Tdoublehalve() { StoreHalveDoubleChoice(controls_); }

@@ -13,6 +13,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -174,6 +175,13 @@ bool TRTFReport::Print()
     printer->setDocName(QString::fromStdString(JobTitle(caption_, DateTimeText())));
     richEd_->document()->print(printer);
     return true;
+}
+
+void TRTFReport::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    richEd_->moveCursor(QTextCursor::Start);
+    richEd_->verticalScrollBar()->setValue(0);
 }
 
 void TRTFReport::done(int result)

@@ -64,6 +64,10 @@ public:
 public slots:
     void done(int result) override;
 
+protected:
+    // The report opens at its top, whatever was written last.
+    void showEvent(QShowEvent* event) override;
+
 private:
     QTextEdit* richEd_ = nullptr;
     QPushButton* bbPrint_ = nullptr;

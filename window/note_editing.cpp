@@ -800,6 +800,23 @@ TEditOutcome MoveFocusVertically(bool up, bool ctrl, int grabbedPart, int pageHe
     return FinishFocusEdit(snapshot, out, s, *o);
 }
 
+bool StepStaveEditObject(TScoreObject& object, int s, bool up, int dy)
+{
+    const TObjectKind& kind = ObjectKind(object.typ);
+    if (kind.setPosition) {
+        int p = 0;
+        if (!VerticalPitch(object, s, up, p))
+            return false;
+        kind.setPosition(object, p);
+        object.y = NoteY(s, p);
+        return true;
+    }
+    if (!TypeInMask(FreePositionTypes, object.typ) || dy == 0)
+        return false;
+    object.y += dy;
+    return true;
+}
+
 TEditOutcome ToggleBeam()
 {
     TEditOutcome out;

@@ -94,6 +94,12 @@ TEditOutcome MoveFocusBy(int dx, int dy, int grabbedPart);
 // image (0..pageHeight) is refused with warning 214. Freely placed objects
 // move by one pixel, five with ctrl.
 TEditOutcome MoveFocusVertically(bool up, bool ctrl, int grabbedPart, int pageHeight);
+// Stave edit's up and down arrow keys on the object the mode moves (object
+// of the stave s): a note or accidental an octave and a rest two positions,
+// y following, as the focus moves; an object of the freely placed kinds dy
+// pixels. The mode keeps the stave's undo record itself. False when the
+// object stays where it is.
+bool StepStaveEditObject(TScoreObject& object, int s, bool up, int dy);
 // Beam the focus note back to the previous note, or cut its beam back.
 TEditOutcome ToggleBeam();
 

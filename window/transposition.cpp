@@ -141,8 +141,9 @@ void StepKeySignature(TScoreObject& o, int direction, TransposeStep& step)
         step.accidental = ks > 1 ? -1 : 1;
         step.letter = ks > 1 ? 0 : -1;
     }
+    // The naturals flag stays: a key change that cancelled the old key
+    // still cancels it in the new one.
     o.keysig.ks = std::int8_t(TransposeKey(ks, direction));
-    o.keysig.nat = 0;
 }
 
 void ReportAccidentalOverflow(int stave, char letter, int type)

@@ -12,6 +12,7 @@
 #include "model/undo_ring.h"
 #include "widgets/dialog_help.h"
 #include "widgets/radio_group.h"
+#include "widgets/window_frame.h"
 #include "window/gui/arrangement_commands.h"
 #include "window/gui/score_commands.h"
 
@@ -126,6 +127,16 @@ TEST_F(ArrangementCommandsTest, HalvingTheCurrentStaveClosesTheDialogAsOneUndoSt
     EXPECT_TRUE(window.Modified());
     UndoOnce();
     EXPECT_EQ(TakeScoreImage(), before);
+}
+
+// The window manager shows the dialog's whole title: the dialog is at
+// least as wide as its title bar needs.
+TEST_F(ArrangementCommandsTest, HalveDoubleDialogIsWideEnoughForItsTitle)
+{
+    Tdoublehalve form;
+    form.adjustSize();
+    EXPECT_GE(form.width(), TitleWidth(form.windowTitle()));
+    EXPECT_GT(TitleWidth(form.windowTitle()), TitleWidth("Halve")) << "a longer title needs more room";
 }
 
 TEST_F(ArrangementCommandsTest, ADeclinedDoublingLeavesTheDialogOpenAndTheScoreAlone)

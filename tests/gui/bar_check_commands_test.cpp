@@ -15,6 +15,7 @@
 #include "playback/bar_check.h"
 #include "render/gui/canvas.h"
 #include "widgets/radio_group.h"
+#include "widgets/window_frame.h"
 #include "window/gui/bar_check_commands.h"
 #include "window/gui/pointer_focus.h"
 #include "window/gui/score_commands.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <fstream>
 #include <iterator>
@@ -191,6 +193,27 @@ TEST_F(BarCheckCommandTest, TheDialogPresetsThePartChoiceFromTheBraces)
     Stave(1).brace = 0;
     form.PresetPartType(1, NStaves - 1);
     EXPECT_TRUE(form.GetSeparateParts());
+}
+
+// The list opens with its frame, title bar and all, at the screen's top
+// left corner the first time; after that where the user left it.
+TEST(BadBarList, OpensAtTheScreensTopLeftCornerThenWhereItWasLeft)
+{
+    Tbadbarform list;
+    list.show();
+    QTest::qWait(300);
+    EXPECT_EQ(list.frameGeometry().topLeft(), ScreenTopLeft(list));
+    list.hide();
+    list.show();
+    QTest::qWait(300);
+    EXPECT_EQ(list.frameGeometry().topLeft(), ScreenTopLeft(list)) << "shown again, not centred";
+    const QPoint left = ScreenTopLeft(list) + QPoint(300, 200);
+    list.move(left);
+    list.hide();
+    list.show();
+    QTest::qWait(300);
+    EXPECT_EQ(list.frameGeometry().topLeft(), left);
+    list.close();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "model/block_state.h"
 #include "window/gui/edit_modes.h"
+#include "window/gui/keyboard_entry.h"
 #include "window/gui/pointer_focus.h"
 
 #include <QAction>
@@ -245,6 +246,44 @@ TEST_F(ModesTest, StaveEditMarksTheScoreOnlyWhenItChangedTheStave)
     UndoStep(restoredStave, restored, false, {});
     EXPECT_EQ(Stave(stave).objects[moved].x, before.objects[moved].x);
     EXPECT_FALSE(Stave(stave).staveEdit);
+}
+
+// Up and Down in stave edit move the held note an octave a press; leaving
+// the mode keeps the moves as one edit, which undo takes back whole.
+TEST_F(ModesTest, StaveEditArrowsMoveTheHeldNoteByOctaves)
+{
+    OpenScore();
+    const int stave = CurStave;
+    window_->SetMode(emStaveEdit);
+    ASSERT_EQ(EditMode, emStaveEdit);
+    int note = 0;
+    for (int i = 1; i <= Stave(stave).nobj && !note; ++i)
+        if (Stave(stave).objects[i].typ == otNote && !Stave(stave).objects[i].note.rest)
+            note = i;
+    ASSERT_NE(note, 0);
+    DragObject = std::uint8_t(note);
+    const TScoreObject before = Stave(stave).objects[note];
+    const int undos = UndoCount;
+
+    const struct {
+        bool up;
+        bool ctrl;
+        int position;   // after the press, from where it was
+    } presses[] = {{true, false, 7}, {true, true, 14}, {false, false, 7}};
+    for (const auto& press : presses) {
+        ArrowUpDown(*window_, press.up, press.ctrl);
+        EXPECT_EQ(Stave(stave).objects[note].note.p, before.note.p + press.position);
+        EXPECT_EQ(Stave(stave).objects[note].y,
+                  Stave(stave).sy - StaveGap(stave) * (before.note.p + press.position) / 2);
+    }
+    window_->SetMode(emMusic);
+    EXPECT_EQ(UndoCount, undos + 1);
+    EXPECT_TRUE(window_->Modified());
+    int restoredStave = 0;
+    bool restored = false;
+    UndoStep(restoredStave, restored, false, {});
+    EXPECT_EQ(Stave(stave).objects[note].note.p, before.note.p);
+    EXPECT_EQ(Stave(stave).objects[note].y, before.y);
 }
 
 TEST_F(ModesTest, UndoByCtrlZAsksFirstAndRestoresTheStave)

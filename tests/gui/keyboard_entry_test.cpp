@@ -5,6 +5,7 @@
 #include "gui/score_window_fixture.h"
 #include "gui/small_score.h"
 
+#include "files/score_reader.h"
 #include "model/frame.h"
 #include "model/horizontal_measures.h"
 #include "model/packing.h"
@@ -891,6 +892,22 @@ TEST_F(KeyboardEntryTest, UnderscoresToMelismaLinesIsOneEditOfTheStave)
     EXPECT_EQ(UndoCount, before + 1);
     Undo();
     EXPECT_EQ(pageText(), "la___");
+}
+
+// Ctrl+Shift+Alt+V shows the file-header lines of the score just read, in
+// one message and in the file's order.
+TEST_F(KeyboardEntryTest, MaintenanceKeyShowsTheHeaderLinesOfTheFileRead)
+{
+    TwoStaveScore();
+    ASSERT_FALSE(FileHeaderLines.empty());
+    std::string expected;
+    for (const std::string& line : FileHeaderLines)
+        expected += (expected.empty() ? "" : "\n") + line;
+    Click(Qt::Key_V, Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
+    ASSERT_EQ(boxes_.messages().size(), 1u);
+    EXPECT_EQ(boxes_.messages()[0].kind, MessageKind::Plain);
+    EXPECT_EQ(boxes_.messages()[0].text, expected);
+    EXPECT_NE(expected.find("fileversion"), std::string::npos) << expected;
 }
 
 TEST_F(KeyboardEntryTest, NotePositionLinesComeAndGoWithTheButton)

@@ -22,6 +22,7 @@
 #include "window/edit_state.h"
 #include "window/gui/score_window.h"
 #include "window/gui/score_commands.h"
+#include "window/gui/keyboard_entry.h"
 #include "window/gui/mouse_editing.h"
 #include "window/gui/pointer_focus.h"
 #include "window/pointer_hits.h"
@@ -813,6 +814,37 @@ TEST_F(BlockModeTest, AlignPutsTheMarkedObjectsOnOneX)
             atMean += Stave(n).objects[i].typ == otNote && Stave(n).objects[i].x == 162;
     EXPECT_EQ(atMean, 4);
     EXPECT_TRUE(window_->Modified());
+}
+
+// Up and Down take the target of a block that holds freely placed objects
+// up or down with the pointer (with Ctrl five pixels); the target of a block
+// of music alone stays on its staves.
+TEST_F(BlockModeTest, ArrowsMoveTheTargetOfABlockWithFreeObjectsOnly)
+{
+    MarkFirstTwoNotes(7);
+    ASSERT_EQ(EditMode, 15);
+    ASSERT_FALSE(BlockHasFreeObjects());
+    const Point musicTop = TargetTopLeft;
+    ArrowUpDown(*window_, true, true);
+    EXPECT_TRUE(TargetTopLeft == musicTop);
+    blockreject(*window_, EditMode);
+    ASSERT_EQ(EditMode, emMusic);
+
+    small_score::Append(1, otOther, 150).y = Stave(1).sy - 20;
+    MarkFirstTwoNotes(7);
+    ASSERT_EQ(EditMode, 15);
+    ASSERT_TRUE(BlockHasFreeObjects());
+    const Point top = TargetTopLeft;
+    const Point bottom = TargetBottomRight;
+    ArrowUpDown(*window_, true, true);
+    EXPECT_EQ(TargetTopLeft.y, top.y - 5);
+    EXPECT_EQ(TargetBottomRight.y, bottom.y - 5);
+    ArrowUpDown(*window_, false, false);
+    EXPECT_EQ(TargetTopLeft.y, top.y - 4);
+    EXPECT_EQ(TargetTopLeft.x, top.x);
+    EXPECT_EQ(TargetBottomRight.x, bottom.x);
+    EXPECT_EQ(PointerPoint().y, TargetBottomRight.y) << "the pointer holds the target's corner";
+    blockreject(*window_, EditMode);
 }
 
 // Five systems: four fill the first page, the fifth goes to the second.

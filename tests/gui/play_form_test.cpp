@@ -10,6 +10,7 @@
 #include "model/strings.h"
 #include "widgets/dialog_help.h"
 #include "widgets/radio_group.h"
+#include "widgets/window_frame.h"
 #include "window/gui/play_form.h"
 #include "window/gui/score_commands.h"
 
@@ -17,9 +18,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTest>
 #include <QToolButton>
+#include <QWhatsThis>
 #include <QWidget>
 
 #include <cstdlib>
@@ -337,6 +341,42 @@ TEST_F(PlayFormTest, TheWindowsPlayCommandsPlayTheirRanges)
     EXPECT_TRUE(window.Commands().Run("acsound"));
     EXPECT_FALSE(form.IsPlaying());
     EXPECT_EQ(DialogTopicOf("TPlayForm"), 37100);
+}
+
+// F2 shows the window first at the top right corner of the screen, title
+// bar and all; closed and shown again it comes back where it was, not
+// centred on the score.
+TEST_F(PlayFormTest, TheWindowOpensAtTheTopRightThenWhereItWasLeft)
+{
+    Open();
+    TPlayForm& form = Show();
+    QTest::qWait(300);
+    EXPECT_EQ(form.frameGeometry().topLeft(), ScreenTopRight(form));
+    EXPECT_EQ(form.frameGeometry().right(), form.screen()->availableGeometry().right());
+    const QPoint left = form.frameGeometry().topLeft() - QPoint(200, -100);
+    form.move(left);
+    Control<QPushButton>(form, "bbexit")->click();
+    ASSERT_FALSE(form.isVisible());
+    Show();
+    QTest::qWait(300);
+    EXPECT_EQ(form.frameGeometry().topLeft(), left);
+}
+
+// The Explain button reads "Explain", as in every other dialog, and starts
+// the help mode; playing carries on untouched.
+TEST_F(PlayFormTest, ExplainReadsExplainAndStartsTheHelpMode)
+{
+    Open();
+    TPlayForm& form = Show();
+    auto* explain = Control<QPushButton>(form, "sbexplain");
+    ASSERT_NE(explain, nullptr);
+    EXPECT_EQ(explain->text(), "Explain");
+    EXPECT_FALSE(explain->autoDefault());
+    explain->click();
+    EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
+    QWhatsThis::leaveWhatsThisMode();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(form.IsPlaying());
 }
 
 TEST_F(PlayFormTest, SaveMidiAsksUnlessTheWholePieceAndRemembersTheFolder)

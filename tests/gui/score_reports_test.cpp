@@ -17,11 +17,14 @@
 #include "playback/style_advisor.h"
 #include "render/gui/printer_metrics.h"
 #include "widgets/radio_group.h"
+#include "window/gui/attribute_dialogs.h"
+#include "window/gui/play_form.h"
 #include "window/gui/reflow_command.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/score_reports.h"
 #include "window/gui/score_tools.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -29,10 +32,13 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <filesystem>
 #include <regex>
@@ -178,6 +184,21 @@ TEST(RichTextReport, NeverSmallerThanItsMinimumAndItsSizeIsReusedByTheNext)
     EXPECT_EQ(next.size(), QSize(500, 380));
     next.adjustSize();
     EXPECT_EQ(next.size(), QSize(500, 380)) << "fitting it to its contents before showing keeps the size";
+}
+
+// However long the report and wherever the last line was written, it
+// opens at its top.
+TEST(RichTextReport, OpensAtItsTop)
+{
+    TRTFReport report;
+    for (int i = 0; i < 300; ++i)
+        report.AddLine("Line " + std::to_string(i));
+    report.show();
+    QCoreApplication::processEvents();
+    ASSERT_GT(report.richEdit()->verticalScrollBar()->maximum(), 0) << "the report is longer than its window";
+    EXPECT_EQ(report.richEdit()->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(report.richEdit()->textCursor().position(), 0);
+    report.reject();
 }
 
 TEST(RichTextReport, ShowsEachParagraphInItsOwnLook)
@@ -333,6 +354,45 @@ TEST_F(ScoreReportsTest, StyleCheckRemembersTheChoiceAndShowsTheReportWithoutTou
     EXPECT_EQ(TakeScoreImage(), before);
     EXPECT_EQ(UndoCount, undo);
     EXPECT_FALSE(window.Modified());
+}
+
+// Closing the report gives the keys back to the score: F2 straight after
+// shows the play window, without a click on the page first.
+TEST_F(ScoreReportsTest, AfterTheReportClosesTheScoreTakesTheKeysAgain)
+{
+    TMDIChild& window = Open(2);
+    Keep<std::uint8_t> range(StyleAdvisorRange);
+    Keep<std::int32_t> topics(StyleAdvisorActions);
+    Keep<std::uint8_t> options(StyleAdvisorOptions);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.setFocus();
+    const auto scoreHasKeys = [&window] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && (focus == &window || window.isAncestorOf(focus));
+    };
+    ASSERT_TRUE(scoreHasKeys());
+    bool shown = false;
+    EXPECT_TRUE(WriteStyleReport(window, [&](QDialog& dialog) {
+        if (auto* form = dynamic_cast<Tstyleadvisor*>(&dialog)) {
+            form->SetTopics(1 << stBarlines);
+            return int(QDialog::Accepted);
+        }
+        QTimer::singleShot(100, &dialog, [&] {
+            shown = dialog.isVisible();
+            dialog.reject();
+        });
+        return ExecModal(dialog);
+    }));
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(QTest::qWaitFor(scoreHasKeys, 2000));
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    TPlayForm* play = FindPlayForm(window);
+    ASSERT_NE(play, nullptr);
+    EXPECT_TRUE(play->isVisible());
+    play->hide();
 }
 
 TEST_F(ScoreReportsTest, ErrorReportChecksTheWholeScoreAndListsWhatItFound)

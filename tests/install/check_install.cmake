@@ -1,5 +1,5 @@
 # Installs the built program under a prefix holding a blank and checks what
-# a desktop needs: the program, its resource folder with the help pages, a
+# a desktop needs: the program, its resource folder with the help pages and sounds, a
 # desktop entry whose Exec line quotes the program and passes the score as
 # %f, and the MIME type of score files in both letter cases.
 #
@@ -28,6 +28,9 @@ if(NOT IS_DIRECTORY "${PREFIX}/share/scorvane")
 endif()
 if(NOT EXISTS "${PREFIX}/share/scorvane/help/scorvane6/index.html")
   fail("no help pages in share/scorvane/help/scorvane6")
+endif()
+if(NOT EXISTS "${PREFIX}/share/scorvane/sounds/click.wav")
+  fail("no click sound in share/scorvane/sounds")
 endif()
 
 set(entry "${PREFIX}/share/applications/scorvane.desktop")

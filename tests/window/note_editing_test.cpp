@@ -789,6 +789,52 @@ TEST_F(NoteEditTest, VerticalMovesByKind)
     }
 }
 
+// Stave edit's arrow keys: notes and accidentals by an octave, rests by
+// two positions, y following the position; freely placed objects by the
+// key's pixels; other kinds stay. The mode keeps its own undo record, so
+// none is written here.
+TEST_F(NoteEditTest, StaveEditStepsByKind)
+{
+    struct Case {
+        const char* name;
+        std::function<int()> make;
+        bool up;
+        int dy;           // the key's pixels
+        bool moved;
+        int position;     // the pitch (ap for an accidental) after the step
+        int yChange;      // y after the step less y before
+    };
+    const std::vector<Case> cases = {
+        {"note up an octave", [] { return AddNote(1, 100, 0); }, true, -1, true, 7, -28},
+        {"note down an octave, whatever the pixels", [] { return AddNote(1, 100, 2); }, false, 5, true, -5, 28},
+        {"rest by two positions", [] { return AddRest(1, 100); }, false, 1, true, -2, 8},
+        {"accidental by an octave", [] {
+             const int i = Add(1, otAccidental, 100);
+             Obj(1, i).accidental.ap = 1;
+             Obj(1, i).y = Stave(1).sy - 4;
+             return i;
+         },
+         true, -5, true, 8, -28},
+        {"text by the pixels", [] { return Add(1, otText, 100, 20); }, true, -5, true, 0, -5},
+        {"line by the pixels", [] { return Add(1, otLine, 100, 20); }, false, 1, true, 0, 1},
+        {"clef stays", [] { return Add(1, otClef, 100); }, true, -1, false, 0, 0},
+        {"bar line stays", [] { return Add(1, otBarline, 100); }, false, 5, false, 0, 0},
+        {"note at the top stays", [] { return AddNote(1, 100, 118); }, true, -1, false, 118, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stave(1).nobj = 0;
+        const int i = c.make();
+        const int y = Obj(1, i).y;
+        EXPECT_EQ(StepStaveEditObject(Obj(1, i), 1, c.up, c.dy), c.moved);
+        const TScoreObject& o = Obj(1, i);
+        EXPECT_EQ(o.typ == otAccidental ? o.accidental.ap : o.typ == otNote ? o.note.p : 0, c.position);
+        EXPECT_EQ(o.y - y, c.yChange);
+    }
+    EXPECT_EQ(UndoCount, 0);
+    EXPECT_FALSE(window.Modified());
+}
+
 TEST_F(NoteEditTest, VerticalMoveOnAOneLineStaveStopsAtOne)
 {
     Stave(1).lines = 1;

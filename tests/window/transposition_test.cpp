@@ -312,6 +312,38 @@ TEST_F(Transposition, SixFlatsOrSixSharps)
     }
 }
 
+// A key change keeps its naturals through any interval: one that cancels
+// the old key still cancels it afterwards, one that did not still does not.
+TEST_F(Transposition, KeyChangesKeepTheirNaturals)
+{
+    struct Case {
+        int from, to;
+        bool naturals;
+        int distance;
+    };
+    const Case cases[] = {
+        {2, -1, true, 1}, {-3, 1, true, -2}, {4, 0, true, 5}, {1, 3, false, 2}, {-2, 2, true, 12}, {0, -4, false, -1},
+    };
+    for (const Case& c : cases) {
+        ResetScore();
+        MakeSingleStaves(1);
+        StartStave(1, c.from);
+        AddNote(1, 80, 0, durCrotchet);
+        AddBar(1, 100);
+        AddKey(1, 110, c.to, c.naturals);
+        AddNote(1, 140, 1, durCrotchet);
+        for (int k = 0; k < 4; ++k)
+            boxes.Answer(mrYes);
+        ASSERT_EQ(Transpose(Request(c.distance)), TransposeOutcome::Done);
+        const TScoreObject& change = At(1, otKeysig, 110);
+        const int moved = std::abs(c.distance) == 12 ? c.to : TransposeKey(c.to, c.distance);
+        if (std::abs(moved) != 6)
+            EXPECT_EQ(change.keysig.ks, moved) << c.from << " to " << c.to << " by " << c.distance;
+        EXPECT_EQ(change.keysig.nat != 0, c.naturals) << c.from << " to " << c.to << " by " << c.distance;
+        EXPECT_EQ(FirstOf(1, otKeysig)->keysig.nat, 0) << "the opening key gains no naturals";
+    }
+}
+
 TEST_F(Transposition, OctaveMovesNotesAndCurvesOnly)
 {
     MakeSingleStaves(1);

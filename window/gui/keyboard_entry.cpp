@@ -2,6 +2,7 @@
 #include "window/gui/stave_commands.h"
 
 #include "dialogs/programmer_info.h"
+#include "files/score_reader.h"
 #include "model/horizontal_measures.h"
 #include "layout/justify.h"
 #include "model/block_state.h"
@@ -642,9 +643,10 @@ void KeyUpMaintenance(TMDIChild& window, int key)
     case 'R':
         Report().ShowModal();
         return;
+    case 'V':
+        ShowFileHeaderLines();
+        return;
     default:
-        // NEEDS (score files): V shows the lines of the score file read
-        // last (ShowRecentFileLines).
         return;
     }
 }
@@ -867,8 +869,7 @@ void ArrowUpDown(TMDIChild& window, bool up, bool ctrl)
         TextArrow(window, dy);
         return;
     default:
-        // NEEDS (stave edit and block target): the stave-edit object and the
-        // block target's corner moving by dy.
+        MoveInsertionVertically(window, up, dy);
         return;
     }
 }

@@ -1019,6 +1019,8 @@ void endlinemode(TMDIChild& window)
 
 void SetBlockActionChooser(BlockActionChooser chooser) { g_chooser = chooser; }
 
+bool BlockHasFreeObjects() { return g.blockHasFree; }
+
 void RunBlockAction(TMDIChild& window, int result)
 {
     switch (result) {

@@ -79,6 +79,8 @@ void RedrawSelection(TMDIChild& window);
 // without it. hasFreeObjects tells whether the block holds freely placed
 // objects.
 using BlockActionChooser = int (*)(bool hasFreeObjects);
+// Whether the block being placed holds freely placed objects.
+bool BlockHasFreeObjects();
 void SetBlockActionChooser(BlockActionChooser chooser);
 // Carries out a Block Mode Action result (6, 7, 940, 999, 910, 920, 930, 900,
 // 901, 2) on the block just marked.

@@ -9,6 +9,7 @@
 #include "model/score.h"
 #include "model/tempo.h"
 #include "widgets/dialog_look.h"
+#include "widgets/window_frame.h"
 #include "widgets/popup_help.h"
 #include "widgets/radio_group.h"
 #include "window/gui/score_commands.h"
@@ -27,13 +28,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include <algorithm>
 
@@ -63,6 +62,8 @@ TPlayForm::TPlayForm(TMDIChild& window) : QDialog(&window), window_(window)
     setObjectName("TPlayForm");
     setWindowTitle(Caption);
     setModal(false);
+    // Closed and shown again, it comes back where the user left it.
+    KeepFramePlace(*this);
 
     auto* top = new QHBoxLayout;
     top->addWidget(MakeRangeBox());
@@ -160,13 +161,14 @@ QWidget* TPlayForm::MakeButtons()
     auto* close = Named(new QPushButton("&Close", box), "bbexit", "Close this window.");
     details_ = Named(new QPushButton("Less &>>", box), "bbDetails", "Show or hide the options and the tempo.");
     auto* save = Named(new QPushButton("Save &Midi", box), "bbsavemidi", "Save the chosen range as a MIDI file.");
-    auto* explain = Named(new QToolButton(box), "sbexplain");
-    explain->setText("?");
+    auto* explain = Named(new QPushButton("Explain", box), "sbexplain",
+                          "Click this button, then click any part of the window to learn what it does. Esc "
+                          "leaves without an explanation.");
     explain->setToolTip("Press this button twice for a full explanation of what it does.");
     for (QWidget* w : std::initializer_list<QWidget*>{play_, stop_, close, details_, save, explain})
         layout->addWidget(w);
     layout->addStretch();
-    for (QPushButton* b : {play_, stop_, close, details_, save})
+    for (QPushButton* b : {play_, stop_, close, details_, save, explain})
         b->setAutoDefault(false);
     play_->setShortcut(QKeySequence(Qt::Key_F2));
     connect(play_, &QPushButton::clicked, this, [this] { PlayScore(); });
@@ -174,7 +176,7 @@ QWidget* TPlayForm::MakeButtons()
     connect(close, &QPushButton::clicked, this, [this] { hide(); });
     connect(details_, &QPushButton::clicked, this, [this] { ShowDetails(!detailsShown_, true); });
     connect(save, &QPushButton::clicked, this, [this] { SaveMidi(); });
-    connect(explain, &QToolButton::clicked, this, [] { StartHelpMode(); });
+    connect(explain, &QPushButton::clicked, this, [] { StartHelpMode(); });
     return box;
 }
 
@@ -709,18 +711,7 @@ void InstallPlayCommands(ScoreCommands& commands)
                 form.show();
                 if (first) {
                     form.setProperty("shownBefore", true);
-                    // The frame's corner, title bar and all. A window
-                    // manager frames the window only after it is shown, so
-                    // the corner is set again once the frame is known.
-                    const auto toTopRight = [&form]() {
-                        const QScreen* screen = form.screen();
-                        if (screen && form.windowHandle())
-                            form.windowHandle()->setFramePosition(
-                                {screen->availableGeometry().right() + 1 - form.frameGeometry().width(),
-                                 screen->availableGeometry().top()});
-                    };
-                    toTopRight();
-                    QTimer::singleShot(200, &form, toTopRight);
+                    PlaceFrameWhenShown(form, ScreenTopRight);
                 }
             }
             else

@@ -8,6 +8,7 @@
 #include "model/messages.h"
 #include "model/object_access.h"
 #include "model/object_creation.h"
+#include "model/primitives.h"
 #include "model/score.h"
 #include "model/strings.h"
 #include "render/gui/feedback.h"
@@ -18,6 +19,7 @@
 #include "window/gui/note_editing.h"
 #include "window/gui/pending_object.h"
 #include "window/gui/score_commands.h"
+#include "window/note_editing.h"
 #include "window/placing.h"
 
 #include <QCursor>
@@ -250,6 +252,37 @@ void MoveInsertionBy(TMDIChild& window, int dx, unsigned shift)
     default:
         // Text mode moves its caret itself.
         break;
+    }
+    RefreshImage(window);
+}
+
+void MoveInsertionVertically(TMDIChild& window, bool up, int dy)
+{
+    using namespace pointer_focus_detail;
+    switch (EditMode) {
+    case emStaveEdit: {
+        if (DragObject < 1 || !StaveExists(CurStave) || DragObject > Stave(CurStave).nobj)
+            return;
+        TScoreObject& o = Stave(CurStave).objects[DragObject];
+        DrawMovingObject(DragObject, PaperColour, false);
+        const bool moved = noteedit::StepStaveEditObject(o, CurStave, up, dy);
+        DrawMovingObject(DragObject, EditColour, false);
+        if (moved && TypeInMask(FreePositionTypes, o.typ))
+            MovePointerTo(window, o.x, o.y);
+        break;
+    }
+    case emBlockCopy:
+    case emBlockMove: {
+        if (!BlockHasFreeObjects())
+            return;
+        // The target follows the pointer, as it does the mouse.
+        const Point corner{TargetBottomRight.x, TargetBottomRight.y + dy};
+        MovePointerToPoint(window, corner);
+        MouseMoveAt(window, 0, corner.x, corner.y);
+        return;
+    }
+    default:
+        return;
     }
     RefreshImage(window);
 }

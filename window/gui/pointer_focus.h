@@ -56,6 +56,11 @@ void PointerToNearestObject(TMDIChild& window);
 // Left / Right (Ctrl: by 10): the insertion point, the pending object, the
 // focus object or the block target moves by dx, by edit mode.
 void MoveInsertionBy(TMDIChild& window, int dx, unsigned shift);
+// Up / Down in stave edit and while a block is being placed: the object
+// stave edit moves steps up or down (an object of the freely placed kinds
+// dy pixels, the pointer with it); a block holding freely placed objects
+// has its target follow the pointer dy pixels up or down.
+void MoveInsertionVertically(TMDIChild& window, bool up, int dy);
 // Tab / Shift+Tab / Backspace: to the nearest clef or note x strictly on
 // the side of x given by direction, over the system of the current stave
 // (or of the focus stave).

@@ -11,9 +11,11 @@
 #include "window/gui/score_window.h"
 #include "window/mode_hints.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
@@ -50,7 +52,15 @@ int ShowDialogCentred(QDialog& dialog)
         const QRect bounds = frame->frameGeometry();
         dialog.move(bounds.center() - QPoint(dialog.width() / 2, dialog.height() / 2));
     }
+    // The keys go back to where they were when the dialog closes, whatever
+    // window the window manager activates then (F2 plays at once after a
+    // report, without a click on the page first).
+    const QPointer<QWidget> hadKeys = QApplication::focusWidget();
     const int result = dialog.exec();
+    if (hadKeys && hadKeys->isVisible() && hadKeys->window() != &dialog) {
+        hadKeys->activateWindow();
+        hadKeys->setFocus(Qt::ActiveWindowFocusReason);
+    }
     // A dialog closed with its close box was rejected: a cancel.
     LastModalResult = result == QDialog::Accepted ? mrOK : result == QDialog::Rejected ? mrCancel : result;
     return result;
