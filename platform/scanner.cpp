@@ -175,9 +175,10 @@ ScanOutcome ReadPage(SANE_Handle handle, ScanWatch& watch, int resolution)
 
     std::vector<SANE_Byte> buffer(64 * 1024);
     for (;;) {
-        if (watch.abort.load()) {
-            sane_cancel(handle);
-            watch.abort.store(false);
+        if (watch.abort.exchange(false)) {
+            // Some backends go on blocking in sane_read after a cancel, so
+            // the page is given up here; Scan cancels and closes.
+            return Failure(SANE_STATUS_CANCELLED);
         }
         SANE_Int length = 0;
         status = sane_read(handle, buffer.data(), SANE_Int(buffer.size()), &length);

@@ -3,7 +3,11 @@
 // the picture tools on the page, and the recognition engine, played by a
 // stub script.
 
+#include "gui/small_score.h"
+
+#include "app/main_form.h"
 #include "dialogs/import_form.h"
+#include "window/gui/score_window.h"
 #include "model/frame.h"
 #include "model/frame_settings.h"
 #include "model/recording_boxes.h"
@@ -14,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QTimer>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -392,6 +398,59 @@ TEST_F(ImportFormTest, ReinterpretWithoutAnOutputSaysItIsMissing)
     EXPECT_EQ(boxes_.texts(),
               (std::vector<std::string>{"Unable to complete operation, interpretation output not found."}));
     EXPECT_TRUE(form.findChild<QGroupBox*>("Paninfo")->isHidden());
+}
+
+} // namespace
+
+namespace {
+
+// The frame's command end to end: OK in the scan window opens the score it
+// built in a new score window, marked modified, which runs the queued
+// commands and so deletes the invented stave.
+TEST_F(ImportFormTest, TheFramesImportOpensTheBuiltScoreAndItRunsTheQueuedCommands)
+{
+    const std::string file = (work_ / "Scanned.scv").string();
+    small_score::Build(2);
+    const int staves = NStaves;
+    ASSERT_GE(staves, 3);
+    ASSERT_TRUE(small_score::Write(file));
+    ResetScore();
+    {
+        TMainForm frame;
+        frame.FormActivate();
+        QAction* import = frame.FrameAction("acImport");
+        ASSERT_NE(import, nullptr);
+        EXPECT_EQ(import->text(), "Import from scanner (Simulation only)");
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            TImportform* form = frame.ImportForm();
+            if (!form)
+                return;
+            seen = form->isVisible();
+            form->SetConverter([&](const std::string&, const RecognitionOptions&) {
+                RecognitionResult r;
+                r.ok = true;
+                r.scoreFile = file;
+                r.stavesToDelete = {staves};
+                return r;
+            });
+            form->ReinterpretClick();
+            form->bbOKClick();
+        });
+        import->trigger();
+        EXPECT_TRUE(seen);
+        ASSERT_TRUE(frame.Opened().has_value());
+        EXPECT_EQ(frame.Opened()->fileName, file);
+        EXPECT_TRUE(frame.Opened()->recover);
+        TMDIChild* window = frame.findChild<TMDIChild*>();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(WaitUntil([&] { return window->Loaded(); }, 5000));
+        ASSERT_TRUE(WaitUntil([&] { return MacroCommandList.empty(); }, 5000));
+        EXPECT_EQ(NStaves, staves - 1);
+        window->SetModified(false);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ResetScore();
 }
 
 } // namespace
