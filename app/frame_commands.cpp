@@ -114,6 +114,8 @@ void TMainForm::BuildFrameMenus()
     QAction* sample = AddFrameAction("acOpenSample", "&Load Sample File", {}, &TMainForm::acOpenSampleExecute);
     sample->setVisible(false);
     fileMenu_->addAction(sample);
+    fileMenu_->addAction(AddFrameAction("acImport", "Import from scanner (Simulation only)", {},
+                                        &TMainForm::acImportExecute));
     fileMenu_->addAction(AddFrameAction("miTextSearch", "Text Search", {}, &TMainForm::miTextSearchClick));
     QAction* n8 = fileMenu_->addSeparator();
     n8->setObjectName("N8");

@@ -75,6 +75,10 @@ public:
     // "Import &ABC": a tune of an ABC tune book as a new score; shown while
     // the ABC option is on.
     void acImportABCExecute();
+    // "Import from scanner": the scan window (made once, kept for the run);
+    // after OK the score it built opens, marked modified.
+    void acImportExecute();
+    class TImportform* ImportForm() const { return importForm_; }
     // "Text Search": the score files on disk holding a text; the one the
     // user loads is opened.
     void miTextSearchClick();
@@ -233,6 +237,7 @@ private:
     std::unique_ptr<class QtFileNameChooser> fileChooser_;
     QPointer<TMDIChild> scoreWindow_;
     TOptionForm2* optionForm_ = nullptr;
+    class TImportform* importForm_ = nullptr;
 
     std::unique_ptr<THelpRouter> helpRouter_;
     std::unique_ptr<class QtHelpViewer> helpViewer_;

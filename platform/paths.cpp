@@ -44,6 +44,13 @@ std::string DataFolder()
     return dir;
 }
 
+std::string CacheFolder()
+{
+    std::string base = EnvOr("XDG_CACHE_HOME");
+    fs::path root = base.empty() ? HomeFolder() / ".cache" : fs::path(base);
+    return (root / "Quorvan Software" / "Scorvane 6").string();
+}
+
 std::string DocumentsFolder()
 {
     const fs::path home = HomeFolder();

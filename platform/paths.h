@@ -14,6 +14,12 @@ std::string ConfigFolder();
 // SCORVANE_DATA_DIR replaces it. Created on demand.
 std::string DataFolder();
 
+// Folder for working files the program can always make again (the scan
+// import's pictures and recognition output),
+// "$XDG_CACHE_HOME/Quorvan Software/Scorvane 6" (~/.cache when unset).
+// Not created here.
+std::string CacheFolder();
+
 // The user's own folder for documents, where scores are looked for first:
 // "~/Documents" when that folder exists, else the home folder.
 std::string DocumentsFolder();

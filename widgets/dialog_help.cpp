@@ -45,6 +45,7 @@ const std::vector<DialogTopic>& DialogTopics()
         {"TABCchoose", 46550},     {"Tabcshow", 46560},
         {"TfrmExportABC", 46600},
         {"TLayoutconfirm4", 46800},
+        {"TImportform", 46750},
     };
     return topics;
 }

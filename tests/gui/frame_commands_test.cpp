@@ -210,7 +210,8 @@ TEST_F(FrameCommands, WithoutAScoreTheFrameHasItsOwnFileMenuWithTheHistory)
 
     EXPECT_EQ(VisibleMenus(frame.menuBar()), (std::vector<std::string>{"&File", "F&onts", "&Options", "&User", "&Help"}));
     EXPECT_EQ(Entries(frame.FileMenu()),
-              (std::vector<std::string>{"&New", "&Open", "Text Search", "-", "Check History List", "Delete History List", "-",
+              (std::vector<std::string>{"&New", "&Open", "Import from scanner (Simulation only)", "Text Search", "-",
+                                        "Check History List", "Delete History List", "-",
                                         "&1 " + first, "&2 " + fs::path(folder_ / "Second && Third.scv").string(),
                                         "-", "E&xit Scorvane"}));
     EXPECT_EQ(frame.FrameAction("acExit")->shortcut(), QKeySequence("Alt+F4"));
@@ -239,7 +240,7 @@ TEST_F(FrameCommands, WithoutAScoreTheFrameHasItsOwnFileMenuWithTheHistory)
     window.Commands().Run("acClose");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(VisibleMenus(frame.menuBar()), (std::vector<std::string>{"&File", "F&onts", "&Options", "&User", "&Help"}));
-    EXPECT_EQ(Entries(frame.FileMenu())[7], "&1 " + fs::path(folder_ / "Second && Third.scv").string());
+    EXPECT_EQ(Entries(frame.FileMenu())[8], "&1 " + fs::path(folder_ / "Second && Third.scv").string());
     EXPECT_TRUE(frame.isVisible());
 }
 
@@ -683,7 +684,7 @@ TEST_F(FrameCommands, TheHistoryIsCheckedAndClearedOnRequest)
     EXPECT_EQ(boxes_.texts().back(), "The following files on the history list have been moved or deleted:\n\n" + gone1
                                          + "\r" + gone2 + "\r\n\nShall I delete these file(s) from the list?");
     EXPECT_EQ(frame.Settings().history, std::vector<std::string>{kept});
-    EXPECT_EQ(Entries(frame.FileMenu())[7], "&1 " + kept);
+    EXPECT_EQ(Entries(frame.FileMenu())[8], "&1 " + kept);
 
     boxes_.clear();
     frame.miCheckHistoryListClick();
@@ -696,8 +697,8 @@ TEST_F(FrameCommands, TheHistoryIsCheckedAndClearedOnRequest)
     frame.miPurgeHistoryListClick();
     EXPECT_TRUE(frame.Settings().history.empty());
     EXPECT_EQ(Entries(frame.FileMenu()).back(), "E&xit Scorvane");
-    EXPECT_EQ(Entries(frame.FileMenu())[6], "-");
-    EXPECT_EQ(Entries(frame.FileMenu()).size(), 8u);
+    EXPECT_EQ(Entries(frame.FileMenu())[7], "-");
+    EXPECT_EQ(Entries(frame.FileMenu()).size(), 9u);
 }
 
 // Page numbers past 255 reach the score window whole.

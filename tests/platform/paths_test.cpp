@@ -42,3 +42,24 @@ TEST(DocumentsFolder, TheHomeFoldersDocumentsOrTheHomeFolder)
         unsetenv("HOME");
     fs::remove_all(home);
 }
+
+// The scan import's working files go to the per-user cache, never beside
+// the program.
+TEST(CacheFolder, UnderXdgCacheHomeOrTheHomeFoldersCache)
+{
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    const std::string savedCache = cache ? cache : "";
+    const char* home = std::getenv("HOME");
+    const std::string savedHome = home ? home : "";
+    setenv("XDG_CACHE_HOME", "/var/tmp/some cache", 1);
+    EXPECT_EQ(platform::CacheFolder(), "/var/tmp/some cache/Quorvan Software/Scorvane 6");
+    unsetenv("XDG_CACHE_HOME");
+    setenv("HOME", "/home/someone", 1);
+    EXPECT_EQ(platform::CacheFolder(), "/home/someone/.cache/Quorvan Software/Scorvane 6");
+    if (home)
+        setenv("HOME", savedHome.c_str(), 1);
+    else
+        unsetenv("HOME");
+    if (cache)
+        setenv("XDG_CACHE_HOME", savedCache.c_str(), 1);
+}

@@ -20,6 +20,7 @@ TestEnvironment::TestEnvironment()
     fs::create_directories(fs::path(g_root) / "data");
     setenv("SCORVANE_CONFIG_DIR", (fs::path(g_root) / "config").c_str(), 1);
     setenv("SCORVANE_DATA_DIR", (fs::path(g_root) / "data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (fs::path(g_root) / "cache").c_str(), 1);
 }
 
 TestEnvironment::~TestEnvironment()

@@ -1,0 +1,126 @@
+#include "platform/paths.h"
+#include "platform/scanner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Points SANE at one of the test configurations (the frontend tester alone)
+// for the life of the object.
+class SaneConfig {
+public:
+    explicit SaneConfig(const char* name)
+    {
+        if (const char* old = std::getenv("SANE_CONFIG_DIR"))
+            saved_ = old;
+        const fs::path folder = fs::path(platform::ResourceFolder()).parent_path() / "tests" / "data" / "sane" / name;
+        setenv("SANE_CONFIG_DIR", folder.c_str(), 1);
+    }
+    ~SaneConfig()
+    {
+        if (saved_)
+            setenv("SANE_CONFIG_DIR", saved_->c_str(), 1);
+        else
+            unsetenv("SANE_CONFIG_DIR");
+    }
+
+private:
+    std::optional<std::string> saved_;
+};
+
+TEST(SaneScanner, ListsTheTesterAndScansItsGridAsLineArtAtTheAskedResolution)
+{
+    SaneConfig config("grid");
+    auto scanner = platform::MakeSaneScanner();
+    ASSERT_TRUE(scanner->Available());
+    const auto devices = scanner->Devices();
+    ASSERT_EQ(devices.size(), 1u);
+    EXPECT_EQ(devices[0].name, "test:0");
+    EXPECT_FALSE(devices[0].description.empty());
+
+    platform::ScanWatch watch;
+    const platform::ScanOutcome outcome = scanner->Scan({"", 300, platform::ScanMode::LineArt}, watch);
+    ASSERT_EQ(outcome.status, platform::ScanStatus::Done) << outcome.reason;
+    const platform::ScannedPage& page = outcome.page;
+    // 80 x 100 mm at 300 dpi.
+    EXPECT_EQ(page.width, 944);
+    EXPECT_EQ(page.height, 1181);
+    EXPECT_EQ(page.depth, 1);
+    EXPECT_FALSE(page.colour);
+    EXPECT_EQ(page.resolution, 300);
+    EXPECT_EQ(page.bytesPerLine, 118);
+    EXPECT_EQ(page.pixels.size(), 118u * 1181u);
+    EXPECT_EQ(watch.percent.load(), 100);
+    // The grid has black squares and white ones.
+    std::size_t ink = 0;
+    for (unsigned char b : page.pixels)
+        ink += b != 0;
+    EXPECT_GT(ink, page.pixels.size() / 4);
+    EXPECT_LT(ink, page.pixels.size());
+}
+
+TEST(SaneScanner, GreyAtAResolutionTheScannerRoundsIsReportedAsScanned)
+{
+    SaneConfig config("grid");
+    auto scanner = platform::MakeSaneScanner();
+    platform::ScanWatch watch;
+    // The tester takes 1 to 1200 dpi: beyond that the scan is made at 1200,
+    // and what the scanner used comes back.
+    const platform::ScanOutcome grey = scanner->Scan({"test:0", 75, platform::ScanMode::Grey}, watch);
+    ASSERT_EQ(grey.status, platform::ScanStatus::Done) << grey.reason;
+    EXPECT_EQ(grey.page.depth, 8);
+    EXPECT_EQ(grey.page.resolution, 75);
+    EXPECT_EQ(grey.page.width, 236);
+
+    const platform::ScanOutcome high = scanner->Scan({"test:0", 5000, platform::ScanMode::Grey}, watch);
+    EXPECT_EQ(high.page.resolution, 1200);
+}
+
+// SANE reads its configuration folder once in a process, so the jammed
+// scanner is tried in a fresh one.
+platform::ScanOutcome ScanOnce(const char* configName, const char* device)
+{
+    SaneConfig config(configName);
+    auto scanner = platform::MakeSaneScanner();
+    platform::ScanWatch watch;
+    return scanner->Scan({device, 300, platform::ScanMode::LineArt}, watch);
+}
+
+void ExitZeroWhenFailedFor(const char* configName, const char* device, const char* reason)
+{
+    const platform::ScanOutcome outcome = ScanOnce(configName, device);
+    const bool failed = outcome.status == platform::ScanStatus::Failed && outcome.reason == reason &&
+                        outcome.page.pixels.empty();
+    std::exit(failed ? 0 : 1);
+}
+
+TEST(SaneScanner, AJammedFeederAndAnUnknownDeviceFailWithSanesReason)
+{
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(ExitZeroWhenFailedFor("jammed", "", "Document feeder jammed"), testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+
+    const platform::ScanOutcome unknown = ScanOnce("grid", "test:7");
+    EXPECT_EQ(unknown.status, platform::ScanStatus::Failed);
+    EXPECT_EQ(unknown.reason, "Invalid argument");
+}
+
+TEST(SaneScanner, AnAbortAskedBeforeTheFirstBlockEndsTheScanAsAborted)
+{
+    SaneConfig config("grid");
+    auto scanner = platform::MakeSaneScanner();
+    platform::ScanWatch watch;
+    watch.abort = true;
+    const platform::ScanOutcome outcome = scanner->Scan({"", 300, platform::ScanMode::LineArt}, watch);
+    EXPECT_EQ(outcome.status, platform::ScanStatus::Aborted);
+}
+
+} // namespace
