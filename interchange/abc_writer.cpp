@@ -9,6 +9,7 @@
 #include "model/packing.h"
 #include "model/ratio.h"
 #include "model/score.h"
+#include "model/symbols.h"
 #include "model/tempo.h"
 #include "model/time_text.h"
 
@@ -186,7 +187,7 @@ struct TuneState {
 // One stave written as a music line.
 class StaveWriter {
 public:
-    StaveWriter(const TStave& stave, TuneState& tune) : tune_(tune)
+    StaveWriter(const TStave& stave, TuneState& tune, int fullBarRest) : tune_(tune)
     {
         // A copy: chord symbols are attached to their notes in scratch bytes.
         stave_ = std::make_unique<TStave>(stave);
@@ -194,6 +195,7 @@ public:
         marks_.assign(ObjectSlots, 0);
         brokenSecond_.assign(ObjectSlots, false);
         MarkBrokenRhythm();
+        MarkWholeBarRests(fullBarRest);
     }
 
     // The music line, cut into lines of text at bar lines once long; every
@@ -248,6 +250,12 @@ public:
                         beamed_ = true;
                 }
                 break;
+            case otSymbolRow:
+                if (o.sy == SymMultiBarRest) {
+                    Flush();
+                    WriteBarsOfRest(i, o.row.spare);
+                }
+                break;
             case otAccidental:
                 Flush();
                 accidentals_[int(o.accidental.ap)] = AccidentalText(o.accidental.atyp);
@@ -281,7 +289,8 @@ private:
             if (!newX || marks_[std::size_t(i)] != 0 || j == 0 || j > ObjectCount(s) || a.note.boup || a.note.bodn)
                 continue;
             const TScoreObject& b = s.objects[j];
-            if (!IsPitchedNote(b) || j <= i || NotesAtXOf(s, a.x).count() != 1 || NotesAtXOf(s, b.x).count() != 1)
+            if (!IsPitchedNote(b) || j <= i || a.note.nsize != 0 || b.note.nsize != 0
+                || NotesAtXOf(s, a.x).count() != 1 || NotesAtXOf(s, b.x).count() != 1)
                 continue;
             int r = 0;
             if (a.note.d == u && a.note.dots >= 1 && a.note.dots <= 3 && b.note.dots == 0
@@ -351,12 +360,55 @@ private:
 
     void WriteRest(int o)
     {
+        if (wholeBarRests_[std::size_t(o)]) {
+            WriteBarsOfRest(o, 1);
+            return;
+        }
         const TScoreObject& r = stave_->objects[o];
         CloseGrace();
         WriteLead(o, false);
         line_ += r.has(oaInvisible) ? "x" : "z";
         line_ += LengthText(r.note, tune_.unitCode, false);
         EndEvent();
+    }
+
+    // "Z", or "Z" and the count for more than one bar: rests as long as
+    // their bars in any meter.
+    void WriteBarsOfRest(int o, int bars)
+    {
+        CloseGrace();
+        WriteClefIfChanged();
+        if (!line_.empty())
+            line_ += " ";
+        line_ += PlainChordSymbol(NoteChordSymbolText(*stave_, stave_->objects[o].x));
+        line_ += bars > 1 ? "Z" + std::to_string(bars) : "Z";
+        EndEvent();
+    }
+
+    // A rest of the score's full-bar value alone in its bar (the only note
+    // or rest between two bar lines, the second there) lasts the whole bar,
+    // as it plays.
+    void MarkWholeBarRests(int fullBarRest)
+    {
+        const TStave& s = *stave_;
+        wholeBarRests_.assign(ObjectSlots, false);
+        int notes = 0;
+        int rest = 0;
+        for (int i = 1; i <= ObjectCount(s); ++i) {
+            const TScoreObject& o = s.objects[i];
+            if (o.typ == otNote) {
+                ++notes;
+                if (o.note.rest && o.note.d == fullBarRest && o.note.dots == 0)
+                    rest = i;
+            } else if (o.typ == otSymbolRow && o.sy == SymMultiBarRest) {
+                notes += 2;   // the bar holds its own count of bars
+            } else if (o.typ == otBarline) {
+                if (notes == 1 && rest != 0)
+                    wholeBarRests_[std::size_t(rest)] = true;
+                notes = 0;
+                rest = 0;
+            }
+        }
     }
 
     // The accidental for a note at position p: the one written for that
@@ -457,6 +509,7 @@ private:
     std::unique_ptr<TStave> stave_;
     std::vector<int> marks_;
     std::vector<bool> brokenSecond_;
+    std::vector<bool> wholeBarRests_;
     std::string line_;
     std::vector<std::size_t> breaks_;
     std::set<int> chord_;
@@ -578,7 +631,7 @@ std::vector<std::string> WriteAbcTune(const AbcScoreSource& score, const AbcTune
     for (const TStave* stave : score.staves) {
         if (!stave)
             continue;
-        for (std::string& line : StaveWriter(*stave, tune).Write())
+        for (std::string& line : StaveWriter(*stave, tune, score.fullBarRest).Write())
             lines.push_back(std::move(line));
     }
     lines.push_back(" ");
@@ -592,6 +645,7 @@ AbcScoreSource AbcSourceOfOpenScore()
     for (int n = 1; n <= NStaves; ++n)
         if (Staves[n])
             source.staves.push_back(Staves[n].get());
+    source.fullBarRest = ScoreSettings.fullbarrest;
     // As playback plays it: the fixed tempo, else the first tempo mark.
     if (ScoreSettings.tempo > 0) {
         source.tempo = ScoreSettings.tempo;

@@ -6,7 +6,8 @@
 // key), then one music line per stave, every stave of every system in page
 // order, and a closing comment naming the program.
 //
-// The music lines carry notes, rests, chords, lengths, broken rhythm, ties,
+// The music lines carry notes, rests (whole bars of rest and multi-bar
+// rests as bars), chords, lengths, broken rhythm, ties,
 // tuplets, grace groups, chord symbols, accidentals, bar lines and inline
 // key, meter and clef fields; texts, lyrics, slurs, dynamics, articulations
 // and ornaments are left out. Notes are named by their sounding pitch under
@@ -39,6 +40,9 @@ struct AbcScoreSource {
     std::vector<const TStave*> staves;
     // Crotchets per minute for the Q: field; 0 for none.
     int tempo = 0;
+    // The value (duration code) of a rest that fills its bar whatever the
+    // meter when it stands alone in it: written as a whole bar of rest.
+    int fullBarRest = durSemibreve;
     // The texts of the T, C, G, Z, A, O, R, D, B and F fields an import
     // stored with the score (T and C are not written back: the dialog's
     // title and composer stand for them).

@@ -1,18 +1,15 @@
 #include "interchange/abc_writer.h"
 
+#include "abc_peers.h"
+
 #include "model/musical_state.h"
 #include "model/score.h"
+#include "model/symbols.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <iostream>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -20,8 +17,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -34,6 +29,7 @@ namespace {
 //         object before it (a chord)
 //   r/D   a rest (same marks), "ri/D" an invisible one
 //   acc:A@P  an accidental of type A for position P
+//   mbr:N a multi-bar rest of N bars
 //   "sym:TEXT" a chord symbol over the next object
 std::unique_ptr<TStave> MakeStave(const std::string& words)
 {
@@ -76,6 +72,10 @@ std::unique_ptr<TStave> MakeStave(const std::string& words)
             const std::string a = value("acc:");
             o.accidental.atyp = std::int8_t(std::stoi(a));
             o.accidental.ap = std::int8_t(std::stoi(a.substr(a.find('@') + 1)));
+        } else if (word.rfind("mbr:", 0) == 0) {
+            o.typ = otSymbolRow;
+            o.sy = SymMultiBarRest;
+            o.row.spare = std::uint16_t(std::stoi(value("mbr:")));
         } else if (word.rfind("sym:", 0) == 0) {
             o.typ = otPageText;
             o.piece.tatt = 1 << tfTransposable;
@@ -257,6 +257,26 @@ TEST(AbcWriter, ChordsBrokenRhythmTupletsAndGraceGroups)
         EXPECT_EQ(MusicOf({c.stave}), c.music) << c.stave;
 }
 
+TEST(AbcWriter, RestsThatFillTheirBarsAreWholeBarsOfRest)
+{
+    struct Case {
+        const char* stave;
+        const char* music;
+    } cases[] = {
+        // A semibreve rest alone in its bar lasts the bar, in any meter.
+        {"time:3/4 r/1 | -1/3. | r/1 |]", "Z | A3 | Z |]"},
+        {"time:6/8 -1/3. -1/3. | r/1 ||", "A3 A3 | Z ||"},
+        // Beside a note, or with no bar line after it, it is its own length.
+        {"time:3/4 r/1 -1/3 |", "z8 A2 |"},
+        {"time:3/4 -1/3 | r/1", "A2 | z8"},
+        {"time:3/4 r/1. |", "z12 |"},
+        // A multi-bar rest, its count of bars.
+        {"time:3/4 -1/3. | mbr:12 | mbr:1 | -1/3. |]", "A3 | Z12 | Z | A3 |]"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MusicOf({c.stave}), c.music) << c.stave;
+}
+
 TEST(AbcWriter, EveryRealKeyAndMeterChangeIsWrittenAndBarLinesByKind)
 {
     struct Case {
@@ -341,64 +361,32 @@ TEST(AbcWriter, ALongStaveIsContinuedAtBarLinesAndNothingIsCut)
     EXPECT_EQ(bars, 48u);
 }
 
-// Runs a program with its arguments, no shell; its exit code, and what it
-// wrote on its error stream in `errors`.
-int RunProgram(const std::vector<std::string>& argv, std::string& errors)
-{
-    const std::string errorFile = std::filesystem::temp_directory_path() / "abc_writer_test_errors.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    const int started = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0)
-        return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    std::ifstream in(errorFile);
-    std::ostringstream text;
-    text << in.rdbuf();
-    errors = text.str();
-    std::filesystem::remove(errorFile);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(AbcWriter, AnExportedTuneIsReadByAbcm2psWithoutErrors)
 {
-    const std::string abcm2ps = "/usr/bin/abcm2ps";
-    if (!std::filesystem::exists(abcm2ps))
+    if (!std::filesystem::exists(abc_peers::kAbcm2ps))
         GTEST_SKIP() << "abcm2ps is not installed";
     std::string bars;
     for (int bar = 0; bar < 40; ++bar)
         bars += "-1/4. 0/5b 1/3 2/4 3/4b | ";
     Score score({"clef:treble key:-1 time:3/4 sym:Dm -6/3 &-4/3 &-2/3 r/4 1/5g 0/4 | "
                  "-1/4t3:2 0/4bt3:2 1/4bt3:2 acc:1@2 2/3 | key:2 -1/2. || time:6/8 r/3. -1/4. |] ",
-                 "clef:bass key:2 time:6/8 6/3- 6/4 -4/5t5:3 -4/5t5:3 -4/5t5:3 -4/5t5:3 -4/5t5:3 :|",
+                 "clef:bass key:2 time:6/8 6/3- 6/4 -4/5t5:3 -4/5t5:3 -4/5t5:3 -4/5t5:3 -4/5t5:3 :| r/1 | mbr:3 |",
                  "clef:treble " + bars});
     score.source.tempo = 100;
     AbcTuneFields fields;
     fields.number = 1;
     fields.title = "Export check";
     fields.key = "F";
-    const std::vector<std::string> tune = WriteAbcTune(score.source, fields);
-    const std::string file = std::filesystem::temp_directory_path() / "abc_writer_test_tune.abc";
-    {
-        std::ofstream out(file);
-        for (const std::string& line : tune)
-            out << line << "\n";
-    }
-    std::string errors;
-    if (std::getenv("ABC_WRITER_KEEP")) { std::ifstream in(file); std::cout << in.rdbuf(); }
-    const int code = RunProgram({abcm2ps, "-O", "-", file}, errors);
-    std::filesystem::remove(file);
-    EXPECT_EQ(code, 0) << errors;
-    EXPECT_EQ(errors.find("error"), std::string::npos) << errors;
+    std::string text;
+    for (const std::string& line : WriteAbcTune(score.source, fields))
+        text += line + "\n";
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("abc_writer_test_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const abc_peers::TypesetResult result = abc_peers::TypesetWithAbcm2ps(text, folder);
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(result.exitCode, 0) << text;
+    EXPECT_EQ(result.errors, "") << text;
 }
 
 } // namespace
