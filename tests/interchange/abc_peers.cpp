@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <tuple>
 
 namespace fs = std::filesystem;
 
@@ -223,7 +224,25 @@ MidiNotes Abc2midiNotes(const AbcTune& tune, const fs::path& folder)
         none.error = "abc2midi wrote no file (exit " + std::to_string(run.exitCode) + "): " + run.output;
         return none;
     }
-    return ReadMidiNotesFile(out.string());
+    MidiNotes notes = ReadMidiNotesFile(out.string());
+    // abc2midi strikes the notes of a chord one after another, 10 of its
+    // 480 ticks apart, each ending with the chord: they are put back
+    // together at the chord's onset.
+    double chordOnset = -1, previous = -1;
+    for (MidiNote& n : notes.notes) {
+        const double gap = n.onset - previous;
+        previous = n.onset;
+        if (gap > 0.015 && gap < 0.025 && chordOnset >= 0) {
+            n.length += n.onset - chordOnset;
+            n.onset = chordOnset;
+        } else {
+            chordOnset = n.onset;
+        }
+    }
+    std::stable_sort(notes.notes.begin(), notes.notes.end(), [](const MidiNote& a, const MidiNote& b) {
+        return std::tie(a.onset, a.key, a.length) < std::tie(b.onset, b.key, b.length);
+    });
+    return notes;
 }
 
 std::string WriteScoreMidi(const fs::path& scoreFile, const fs::path& midiFile)

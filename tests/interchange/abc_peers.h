@@ -72,7 +72,8 @@ TypesetResult TypesetWithAbcm2ps(const std::string& tuneText, const std::filesys
 // `limit` lines; empty when they agree. Notes are matched in order of onset
 // and key. The rules:
 // - Onsets agree within a hundredth of a quarter: abc2midi starts every note
-//   a tick (1/480) late and ends it a tick early.
+//   a tick (1/480) late and ends it a tick early, and strikes the notes of
+//   a chord 10 ticks apart, which Abc2midiNotes puts back together.
 // - Grace notes are not compared: abc2midi lets them take time from the note
 //   they lead to, while our performance plays a small note either not at all
 //   (the score's grace-note option, off in an imported score) or for its
