@@ -245,15 +245,24 @@ MidiNotes Abc2midiNotes(const AbcTune& tune, const fs::path& folder)
     return notes;
 }
 
-std::string WriteScoreMidi(const fs::path& scoreFile, const fs::path& midiFile)
+LoadedScore::LoadedScore(const fs::path& scoreFile) : undoDepth_(UndoDepth)
 {
-    RecordingMessageBoxes boxes;
-    const std::int32_t undoDepth = UndoDepth;
     UndoDepth = 0;   // nothing is edited: no undo file
     ResetScore();
     AllocateStave(0);
+    ok_ = LoadScoreFile(scoreFile.string()).ok;
+}
+
+LoadedScore::~LoadedScore()
+{
+    ResetScore();
+    UndoDepth = undoDepth_;
+}
+
+std::string LoadedScore::WriteMidi(const fs::path& midiFile)
+{
     std::string error;
-    if (!LoadScoreFile(scoreFile.string()).ok) {
+    if (!ok_) {
         error = "the score file was not loaded";
     } else {
         PerformanceOptions o = PerformanceOptions::WholeScore(midiFile.string(), true);
@@ -262,11 +271,14 @@ std::string WriteScoreMidi(const fs::path& scoreFile, const fs::path& midiFile)
         if (!BuildPerformance(o))
             error = "no MIDI file written";
     }
-    for (const std::string& text : boxes.texts())
+    for (const std::string& text : boxes_.texts())
         error += (error.empty() ? "" : "; ") + std::string("message: ") + text;
-    ResetScore();
-    UndoDepth = undoDepth;
     return error;
+}
+
+std::string WriteScoreMidi(const fs::path& scoreFile, const fs::path& midiFile)
+{
+    return LoadedScore(scoreFile).WriteMidi(midiFile);
 }
 
 MidiNotes ScoreFileNotes(const fs::path& scoreFile, const fs::path& midiFile)

@@ -7,8 +7,10 @@
 // keeps a tune out, and `NoteDifferences` compares under the rules that
 // follow from how each program plays a tune.
 
+#include "model/recording_boxes.h"
 #include "support/midi_notes.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -52,10 +54,28 @@ std::string ImportTune(const AbcTune& tune, const std::filesystem::path& folder,
 // The notes of our MIDI file of the imported tune.
 MidiNotes ImportedNotes(const AbcTune& tune, const std::filesystem::path& folder);
 
-// Our MIDI file of a score file, written as Save MIDI writes the whole
-// score (repeats played, grace notes not sounding). The score is loaded as
-// the program loads it and emptied afterwards. Empty when written, else
-// what went wrong (and any message shown on the way).
+// A score file loaded into the score as the program loads it, for as long
+// as this lives (no undo file, messages recorded); the score is emptied
+// when it goes.
+class LoadedScore {
+public:
+    explicit LoadedScore(const std::filesystem::path& scoreFile);
+    ~LoadedScore();
+    LoadedScore(const LoadedScore&) = delete;
+    LoadedScore& operator=(const LoadedScore&) = delete;
+    bool ok() const { return ok_; }
+    // Our MIDI file of the score, as Save MIDI writes the whole score
+    // (repeats played, grace notes not sounding). Empty when written, else
+    // what went wrong and every message shown since the load.
+    std::string WriteMidi(const std::filesystem::path& midiFile);
+
+private:
+    RecordingMessageBoxes boxes_;
+    std::int32_t undoDepth_;
+    bool ok_ = false;
+};
+
+// A score file's MIDI file, written as LoadedScore::WriteMidi writes it.
 std::string WriteScoreMidi(const std::filesystem::path& scoreFile, const std::filesystem::path& midiFile);
 // The notes of that file.
 MidiNotes ScoreFileNotes(const std::filesystem::path& scoreFile, const std::filesystem::path& midiFile);
