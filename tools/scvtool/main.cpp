@@ -93,6 +93,10 @@ const Command kCommands[] = {
      "load a score file as the score window does and print the bar-length check of the whole score: one line "
      "per bar whose notes do not add up to its time signature (with --braced, braced staves count as one part)",
      RunCheck},
+    {"abc-export", "FILE OUT.abc",
+     "load a score file as the score window does and write it to OUT.abc as one ABC tune, numbered 1, with the "
+     "title, composer, key and unit note length the \"Export to ABC format\" dialog proposes",
+     RunAbcExport},
 };
 
 void PrintHelp(std::FILE* out)

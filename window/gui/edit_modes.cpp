@@ -752,6 +752,8 @@ void TMDIChild::UpdateMenus()
     commands.SetEnabled("Sortstaveitem", music && level);
     // Its own test asks for an object in hand that offers a choice.
     commands.SetEnabled("miTimesigProp", music);
+    if (QAction* exportAbc = commands.Action("acExportABC"))
+        exportAbc->setVisible(ABCOn);
 }
 
 void TMDIChild::SetUndoEnabled(bool enabled)

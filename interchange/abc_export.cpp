@@ -1,0 +1,255 @@
+#include "interchange/abc_export.h"
+
+#include "interchange/abc_book.h"
+#include "interchange/abc_header.h"
+#include "model/number_utils.h"
+#include "model/object_creation.h"
+#include "model/object_kinds.h"
+#include "model/object_queries.h"
+#include "model/score.h"
+#include "model/services.h"
+#include "model/strings.h"
+#include "platform/atomic_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <fstream>
+#include <sstream>
+
+namespace {
+namespace abc_export_detail {
+
+// Characters of a text that the title shows as a blank.
+constexpr char TitleSpace = 30;
+
+int ObjectCount(const TStave& stave) { return std::min<int>(stave.nobj, MaxObjects); }
+
+bool StartsWithX(const std::string& line)
+{
+    return line.size() >= 2 && (line[0] == 'X' || line[0] == 'x') && line[1] == ':';
+}
+
+// The number of an X: line, from its third character; MaxInt when it is
+// not one.
+int TuneNumberOfLine(const std::string& line)
+{
+    std::string text = line.substr(2);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.pop_back();
+    int number = 0;
+    return ParseWholeNumber(text, number) ? number : INT_MAX;
+}
+
+// The whole file as it is on disk; nothing when it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::string& fileName)
+{
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad())
+        return std::nullopt;
+    return text.str();
+}
+
+// The line ending a book already uses; a line feed for a book without any.
+std::string LineEndingOf(const std::string& text)
+{
+    const std::size_t at = text.find_first_of("\r\n");
+    if (at == std::string::npos || text[at] == '\n')
+        return "\n";
+    return at + 1 < text.size() && text[at + 1] == '\n' ? "\r\n" : "\r";
+}
+
+std::string Joined(const std::vector<std::string>& lines, const std::string& ending)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + ending;
+    return text;
+}
+
+bool WriteWhole(const std::string& fileName, const std::string& content, std::string& error)
+{
+    std::string reason;
+    if (platform::WriteFileAtomically(fileName, content, reason))
+        return true;
+    error = "The file " + fileName + " could not be written: " + reason;
+    return false;
+}
+
+std::optional<std::string> ReadBook(const std::string& fileName, std::string& error)
+{
+    std::optional<std::string> text = ReadWholeFile(fileName);
+    if (!text)
+        error = "The file " + fileName + " could not be read.";
+    return text;
+}
+
+std::string ObjectFontText(const TStave& stave, int i, int& size, int& right)
+{
+    const TScoreObject& o = stave.objects[i];
+    const std::uint8_t* slot = TextFontSlot(o);
+    const TFont& font = FontTable[slot ? *slot : 0];
+    std::string text = JoinedObjectTextOf(stave, i);
+    size = font.size;
+    right = o.x + ScoreTextWidth(font, text);
+    return text;
+}
+
+} // namespace abc_export_detail
+} // namespace
+
+using namespace abc_export_detail;
+
+AbcTitleComposer GuessAbcTitleComposer(const TStave& stave)
+{
+    struct Candidate {
+        int index;
+        int size;
+        int right;
+        std::string text;
+    };
+    std::vector<Candidate> texts;
+    for (int i = 1; i <= ObjectCount(stave); ++i) {
+        const TScoreObject& o = stave.objects[i];
+        if (!TextFontSlot(o) || IsUnselectableText(o) || IsChordSymbol(o))
+            continue;
+        Candidate c{i, 0, 0, {}};
+        c.text = ObjectFontText(stave, i, c.size, c.right);
+        texts.push_back(std::move(c));
+    }
+    AbcTitleComposer guess;
+    if (texts.empty())
+        return guess;
+    const Candidate* title = &texts.front();
+    for (const Candidate& c : texts)
+        if (c.size > title->size)
+            title = &c;
+    guess.title = title->text;
+    std::replace(guess.title.begin(), guess.title.end(), TitleSpace, ' ');
+    const Candidate* composer = nullptr;
+    for (const Candidate& c : texts)
+        if (&c != title && (!composer || c.right > composer->right))
+            composer = &c;
+    if (composer)
+        guess.composer = composer->text;
+    return guess;
+}
+
+std::vector<std::string> AbcKeyAlternatives(int key)
+{
+    static const char* const Fifths[] = {"Fb", "Cb", "Gb", "Db", "Ab", "Eb", "Bb", "F",  "C",  "G",  "D",
+                                         "A",  "E",  "B",  "F#", "C#", "G#", "D#", "A#", "E#", "B#"};
+    struct Mode {
+        int offset;
+        const char* suffix;
+    };
+    static constexpr Mode Modes[] = {{1, ""}, {4, "m"}, {2, "Mix"}, {3, "Dor"}, {5, "Phr"}, {0, "Lyd"}, {6, "Loc"}};
+    std::vector<std::string> names;
+    for (const Mode& mode : Modes)
+        names.push_back(key >= -7 && key <= 7 ? std::string(Fifths[key + 7 + mode.offset]) + mode.suffix : "");
+    if (key == 0)
+        names.push_back("GHB");
+    return names;
+}
+
+int LastAbcTuneNumber(const std::vector<std::string>& lines)
+{
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+        if (StartsWithX(*line)) {
+            const int number = TuneNumberOfLine(*line);
+            return number == INT_MAX || number < 0 ? 0 : number;
+        }
+    return 0;
+}
+
+int LastAbcTuneNumberInFile(const std::string& fileName)
+{
+    const std::optional<std::string> book = ReadWholeFile(fileName);
+    return book ? LastAbcTuneNumber(AbcBookLines(*book)) : 0;
+}
+
+std::optional<std::string> AbcTuneTitleOf(const std::vector<std::string>& lines, int number)
+{
+    // The book's tune list: every T: line is an entry, the first of a tune
+    // under the number of its X: line, later ones (and those before any X:
+    // line) under 0.
+    int current = 0;
+    for (const std::string& line : lines) {
+        if (line.size() < 2 || line[1] != ':')
+            continue;
+        const char letter = char(std::toupper(static_cast<unsigned char>(line[0])));
+        if (letter == 'X') {
+            const int value = TuneNumberOfLine(line);
+            if (value != INT_MAX)
+                current = value;
+        } else if (letter == 'T') {
+            if (current == number)
+                return " " + DecodeAbcTextEscapes(line.substr(2));
+            current = 0;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> AbcTuneTitleInFile(const std::string& fileName, int number)
+{
+    const std::optional<std::string> book = ReadWholeFile(fileName);
+    return book ? AbcTuneTitleOf(AbcBookLines(*book), number) : std::nullopt;
+}
+
+std::string AbcBookBackupName(const std::string& bookFileName)
+{
+    const std::size_t slash = bookFileName.find_last_of('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    return bookFileName.substr(0, nameStart) + LoadStr(756) + bookFileName.substr(nameStart);
+}
+
+bool WriteAbcTuneFile(const std::string& fileName, const std::vector<std::string>& tune, std::string& error)
+{
+    return WriteWhole(fileName, Joined(tune, "\n"), error);
+}
+
+bool AppendAbcTune(const std::string& fileName, const std::vector<std::string>& tune, std::string& error)
+{
+    std::optional<std::string> book = ReadBook(fileName, error);
+    if (!book)
+        return false;
+    const std::string ending = LineEndingOf(*book);
+    std::string text = *book;
+    if (!text.empty() && text.back() != '\n' && text.back() != '\r')
+        text += ending;
+    const std::vector<std::string> lines = AbcBookLines(*book);
+    if (!lines.empty() && !lines.back().empty())
+        text += ending;
+    text += Joined(tune, ending) + ending;
+    return WriteWhole(fileName, text, error);
+}
+
+bool InsertAbcTune(const std::string& fileName, int number, const std::vector<std::string>& tune,
+                   std::string& error)
+{
+    std::optional<std::string> book = ReadBook(fileName, error);
+    if (!book || !WriteWhole(AbcBookBackupName(fileName), *book, error))
+        return false;
+    std::vector<std::string> lines = AbcBookLines(*book);
+    std::size_t start = 0;
+    std::size_t end = 0;   // one past the last line replaced
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (!StartsWithX(lines[k]) || TuneNumberOfLine(lines[k]) != number)
+            continue;
+        start = k;
+        end = k + 1;
+        while (end < lines.size() && !StartsWithX(lines[end]))
+            ++end;
+        break;
+    }
+    std::vector<std::string> text(lines.begin(), lines.begin() + std::ptrdiff_t(start));
+    text.insert(text.end(), tune.begin(), tune.end());
+    text.insert(text.end(), 2, std::string());
+    text.insert(text.end(), lines.begin() + std::ptrdiff_t(end), lines.end());
+    return WriteWhole(fileName, Joined(text, LineEndingOf(*book)), error);
+}

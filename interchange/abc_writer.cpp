@@ -1,0 +1,613 @@
+#include "interchange/abc_writer.h"
+
+#include "model/frame.h"
+#include "model/frame_settings.h"
+#include "model/lookups.h"
+#include "model/musical_state.h"
+#include "model/object_creation.h"
+#include "model/object_queries.h"
+#include "model/packing.h"
+#include "model/ratio.h"
+#include "model/score.h"
+#include "model/tempo.h"
+#include "model/time_text.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <numeric>
+#include <set>
+
+namespace {
+namespace abc_writer_detail {
+
+// A music line is continued on the next line of text, at a bar line, once
+// it is this long.
+constexpr std::size_t LineWidth = 76;
+
+// The in-text accidentals of the music font in chord symbols.
+constexpr char FontFlat = 29;
+constexpr char FontSharp = 27;
+
+int ObjectCount(const TStave& stave) { return std::min<int>(stave.nobj, MaxObjects); }
+
+bool IsMusic(const TScoreObject& o) { return o.typ == otBarline || o.typ == otNote || o.typ == otAccidental; }
+
+bool IsPitchedNote(const TScoreObject& o) { return o.typ == otNote && !o.note.rest; }
+
+int TimeSigNumerator(std::uint32_t packed) { return int(packed & 0xFF); }
+int TimeSigDenominator(std::uint32_t packed) { return int((packed >> 8) & 0xFF); }
+int TimeSigKind(std::uint32_t packed) { return int(packed >> 24); }
+
+// The clef names of inline clef fields by clef kind.
+const char* ClefName(int clef)
+{
+    switch (clef) {
+    case ckBass: return "bass";
+    case ckAlto: return "alto";
+    case ckTenor: return "tenor";
+    case ckNone: return "none";
+    case ckPercussion1:
+    case ckPercussion2: return "perc";
+    default: return "treble";
+    }
+}
+
+// Staves without a clef, and those with none or a percussion clef, read
+// their positions as the treble clef does.
+int PitchClef(int clef) { return clef == ckBass || clef == ckAlto || clef == ckTenor ? clef : ckTreble; }
+
+// The note at stave position p under the clef: its letter, upper case from
+// middle C up to the B above, lower case the octave above that, with an
+// apostrophe for each octave higher still and a comma for each octave
+// below middle C.
+std::string NoteName(int p, int clef)
+{
+    const int c = PitchClef(clef);
+    const int pitch = int(std::lround(NoteMidiPitch(p, c, 0, -1, 0)));
+    const int octave = (pitch >= 0 ? pitch / 12 : (pitch - 11) / 12) - 5;
+    std::string name(1, NoteLetter(c, p));
+    if (octave >= 1) {
+        name[0] = char(name[0] - 'A' + 'a');
+        name.append(std::size_t(octave - 1), '\'');
+    } else if (octave < 0) {
+        name.append(std::size_t(-octave), ',');
+    }
+    return name;
+}
+
+// The length of a note as a multiple of the unit note length: "" for one
+// unit, "2", "/", "/4", "3/4" ...; with unitOnly the unit itself (the first
+// note of a broken-rhythm pair). A tie on follows as "-".
+std::string LengthText(const TNoteData& note, int unitCode, bool unitOnly)
+{
+    std::string text;
+    if (!unitOnly) {
+        // 2^(unit - duration) x (2^(dots + 1) - 1) / 2^dots, as num / den.
+        const int dots = std::min<int>(note.dots, 3);
+        long long num = (1LL << (dots + 1)) - 1;
+        long long den = 1LL << dots;
+        const int shift = unitCode - int(note.d);
+        if (shift >= 0)
+            num <<= shift;
+        else
+            den <<= -shift;
+        const long long g = std::gcd(num, den);
+        num /= g;
+        den /= g;
+        if (num == 1 && den == 2)
+            text = "/";
+        else if (num == 1 && den > 1)
+            text = "/" + std::to_string(den);
+        else if (den == 1 && num != 1)
+            text = std::to_string(num);
+        else if (den != 1)
+            text = std::to_string(num) + "/" + std::to_string(den);
+    }
+    if (note.t_rt != 0)
+        text += "-";
+    return text;
+}
+
+const char* BrokenMarkText(int mark)
+{
+    static const char* const texts[7] = {"<<<", "<<", "<", "", ">", ">>", ">>>"};
+    return mark >= -3 && mark <= 3 ? texts[mark + 3] : "";
+}
+
+std::string BarLineText(int kind)
+{
+    switch (kind) {
+    case blNormal:
+    case blDotted:
+    case blHalf: return " |";
+    case blDouble:
+    case blDoubleDotted: return " ||";
+    case blRepeatStart: return " |:";
+    case blRepeatEnd: return " :|";
+    case blRepeatBoth: return " ::";
+    case blFinal: return " |]";
+    default: return "";
+    }
+}
+
+const char* AccidentalText(int type)
+{
+    switch (type) {
+    case -2: return "__";
+    case -1: return "_";
+    case 0: return "=";
+    case 1: return "^";
+    case 2: return "^^";
+    default: return "";
+    }
+}
+
+// The chord symbol text with the music font's flat and sharp back as "b"
+// and "#".
+std::string PlainChordSymbol(std::string text)
+{
+    for (char& c : text) {
+        if (c == FontFlat)
+            c = 'b';
+        else if (c == FontSharp)
+            c = '#';
+    }
+    return text;
+}
+
+// The q a reader takes for a tuplet "(p" written without one, where every
+// reader takes the same: 3 for 2, 4 and 8, 2 for 3 and 6. For 5, 7 and 9
+// readers differ on which meters count as compound, so q is always
+// written; 0 here.
+int FixedDefaultTupletQ(int p)
+{
+    switch (p) {
+    case 2:
+    case 4:
+    case 8: return 3;
+    case 3:
+    case 6: return 2;
+    default: return 0;
+    }
+}
+
+// What lasts from one stave to the next while the tune is written: the key,
+// meter and clef the reader has in force.
+struct TuneState {
+    int unitCode = durQuaver;
+    int key = 0;
+    std::uint32_t meter = PackTimeSig(4, 4);
+    int clef = ckTreble;
+};
+
+// One stave written as a music line.
+class StaveWriter {
+public:
+    StaveWriter(const TStave& stave, TuneState& tune) : tune_(tune)
+    {
+        // A copy: chord symbols are attached to their notes in scratch bytes.
+        stave_ = std::make_unique<TStave>(stave);
+        AttachChordSymbols(*stave_);
+        marks_.assign(ObjectSlots, 0);
+        brokenSecond_.assign(ObjectSlots, false);
+        MarkBrokenRhythm();
+    }
+
+    // The music line, cut into lines of text at bar lines once long; every
+    // line but the last ends in a backslash.
+    std::vector<std::string> Write()
+    {
+        const TStave& s = *stave_;
+        for (int i = 1; i <= ObjectCount(s); ++i) {
+            const TScoreObject& o = s.objects[i];
+            switch (o.typ) {
+            case otClef:
+                Flush();
+                staveClef_ = o.clef.clef;
+                WriteClefIfChanged();
+                break;
+            case otKeysig:
+                Flush();
+                if (o.keysig.ks != tune_.key && AbcKeyName(o.keysig.ks).size()) {
+                    CloseGrace();
+                    line_ += " [K:" + AbcKeyName(o.keysig.ks) + "]";
+                    tune_.key = o.keysig.ks;
+                }
+                break;
+            case otTimesig: {
+                Flush();
+                const std::uint32_t meter = PackTimeSig(o.timesig);
+                if (!SameTimeSigOrKind(meter, tune_.meter)) {
+                    CloseGrace();
+                    line_ += " [M:" + AbcMeterText(meter) + "]";
+                    tune_.meter = meter;
+                }
+                break;
+            }
+            case otBarline:
+                Flush();
+                CloseGrace();
+                accidentals_.clear();
+                line_ += BarLineText(o.barline.btyp);
+                breaks_.push_back(line_.size());
+                break;
+            case otNote:
+                if (o.note.rest) {
+                    Flush();
+                    WriteRest(i);
+                } else {
+                    if (!chord_.empty() && o.x > chordX_)
+                        Flush();
+                    chord_.insert(int(o.note.p));
+                    chordX_ = o.x;
+                    last_ = i;
+                    if (o.note.b_lf != 0)
+                        beamed_ = true;
+                }
+                break;
+            case otAccidental:
+                Flush();
+                accidentals_[int(o.accidental.ap)] = AccidentalText(o.accidental.atyp);
+                lastAccidental_ = AccidentalText(o.accidental.atyp);
+                break;
+            default:
+                break;
+            }
+        }
+        Flush();
+        CloseGrace();
+        return Lines();
+    }
+
+private:
+    // Broken rhythm: a note alone at its x, beamed on to a partner alone at
+    // its x, where one is a dotted unit note and the other shortened by as
+    // many steps as there are dots, is written "A>B" (or "A<B").
+    void MarkBrokenRhythm()
+    {
+        const TStave& s = *stave_;
+        const int u = tune_.unitCode;
+        int previousX = INT32_MIN;
+        for (int i = 1; i <= ObjectCount(s); ++i) {
+            const TScoreObject& a = s.objects[i];
+            if (!IsPitchedNote(a))
+                continue;
+            const bool newX = a.x != previousX;
+            previousX = a.x;
+            const int j = a.note.b_rt;
+            if (!newX || marks_[std::size_t(i)] != 0 || j == 0 || j > ObjectCount(s) || a.note.boup || a.note.bodn)
+                continue;
+            const TScoreObject& b = s.objects[j];
+            if (!IsPitchedNote(b) || j <= i || NotesAtXOf(s, a.x).count() != 1 || NotesAtXOf(s, b.x).count() != 1)
+                continue;
+            int r = 0;
+            if (a.note.d == u && a.note.dots >= 1 && a.note.dots <= 3 && b.note.dots == 0
+                && b.note.d == u + a.note.dots)
+                r = a.note.dots;
+            else if (a.note.d != u && b.note.d == u && b.note.dots >= 1 && b.note.dots <= 3 && a.note.dots == 0
+                     && a.note.d == u + b.note.dots)
+                r = -b.note.dots;
+            if (r == 0)
+                continue;
+            marks_[std::size_t(i)] = r;
+            marks_[std::size_t(j)] = -r;
+            brokenSecond_[std::size_t(j)] = true;
+        }
+    }
+
+    void WriteClefIfChanged()
+    {
+        if (staveClef_ == tune_.clef)
+            return;
+        CloseGrace();
+        line_ += std::string(" [K:clef=") + ClefName(staveClef_) + "]";
+        tune_.clef = staveClef_;
+    }
+
+    void CloseGrace()
+    {
+        if (inGrace_)
+            line_ += "}";
+        inGrace_ = false;
+    }
+
+    // What comes before a note, a chord or a rest: the clef field when the
+    // reader's clef is not the stave's, the blank (none after a note it is
+    // beamed to), the chord symbol, the tuplet mark and the grace braces.
+    void WriteLead(int o, bool beamed)
+    {
+        const TScoreObject& n = stave_->objects[o];
+        const bool grace = !n.note.rest && n.note.nsize != 0;
+        if (!grace || !inGrace_)
+            WriteClefIfChanged();
+        // A ratio without its second number times the notes as written.
+        const bool tupletStarts = tupletCountdown_ == 0 && RatioFirst(n.note.dm) != 0 && RatioSecond(n.note.dm) != 0
+                                  && !SameFraction(n.note.dm, kDefaultRatio);
+        // A grace group is written close to the note it leads to.
+        const bool closed = inGrace_ && !grace;
+        if (closed)
+            CloseGrace();
+        if (!beamed && !closed && !(grace && inGrace_) && !line_.empty())
+            line_ += " ";
+        if (!grace)
+            line_ += PlainChordSymbol(NoteChordSymbolText(*stave_, n.x));
+        if (tupletStarts)
+            line_ += TupletText(o);
+        if (grace && !inGrace_) {
+            line_ += "{";
+            inGrace_ = true;
+        }
+    }
+
+    // The end of a note, chord or rest: a tuplet counts it.
+    void EndEvent()
+    {
+        if (tupletCountdown_ > 0)
+            --tupletCountdown_;
+    }
+
+    void WriteRest(int o)
+    {
+        const TScoreObject& r = stave_->objects[o];
+        CloseGrace();
+        WriteLead(o, false);
+        line_ += r.has(oaInvisible) ? "x" : "z";
+        line_ += LengthText(r.note, tune_.unitCode, false);
+        EndEvent();
+    }
+
+    // The accidental for a note at position p: the one written for that
+    // position, else, for a single note, the last one met.
+    std::string TakeAccidental(int p, bool single)
+    {
+        auto found = accidentals_.find(p);
+        if (found != accidentals_.end())
+            return found->second;
+        return single ? lastAccidental_ : std::string();
+    }
+
+    void Flush()
+    {
+        if (chord_.empty())
+            return;
+        const TScoreObject& o = stave_->objects[last_];
+        WriteLead(last_, beamed_);
+        const bool second = brokenSecond_[std::size_t(last_)];
+        if (chord_.size() == 1) {
+            const int mark = marks_[std::size_t(last_)];
+            line_ += TakeAccidental(*chord_.begin(), true) + NoteName(*chord_.begin(), staveClef_);
+            if (second)
+                line_ += o.note.t_rt != 0 ? "-" : "";
+            else
+                line_ += LengthText(o.note, tune_.unitCode, mark != 0) + BrokenMarkText(mark);
+        } else {
+            line_ += "[";
+            for (int p : chord_) {
+                line_ += TakeAccidental(p, false) + NoteName(p, staveClef_);
+                line_ += LengthText(o.note, tune_.unitCode, false);
+            }
+            line_ += "]";
+        }
+        chord_.clear();
+        accidentals_.clear();
+        lastAccidental_.clear();
+        beamed_ = false;
+        EndEvent();
+    }
+
+    // "(p", "(p:q" or "(p:q:r" for the tuplet that starts at object a, and
+    // the count of its notes and rests.
+    std::string TupletText(int a)
+    {
+        const TStave& s = *stave_;
+        const PackedRatio ratio = ReduceFraction(s.objects[a].note.dm);
+        const int p = RatioFirst(ratio);
+        const int q = RatioSecond(ratio);
+        int count = 1;
+        int lastX = s.objects[a].x;
+        for (int i = a + 1; i <= ObjectCount(s); ++i) {
+            const TScoreObject& o = s.objects[i];
+            if (o.typ != otNote)
+                continue;
+            if (ReduceFraction(o.note.dm) != ratio)
+                break;
+            if (o.x > lastX)
+                ++count;
+            lastX = o.x;
+        }
+        std::string text = "(" + std::to_string(p);
+        if (count != p)
+            text += ":" + std::to_string(q) + ":" + std::to_string(count);
+        else if (q != FixedDefaultTupletQ(p))
+            text += ":" + std::to_string(q);
+        tupletCountdown_ = count;
+        return text;
+    }
+
+    std::vector<std::string> Lines() const
+    {
+        std::vector<std::string> lines;
+        std::string current;
+        std::size_t start = 0;
+        std::vector<std::size_t> cuts = breaks_;
+        cuts.push_back(line_.size());
+        for (std::size_t cut : cuts) {
+            if (cut < start)
+                continue;
+            const std::string piece = line_.substr(start, cut - start);
+            if (!current.empty() && current.size() + piece.size() > LineWidth) {
+                lines.push_back(current + " \\");
+                current = piece;
+            } else {
+                current += piece;
+            }
+            start = cut;
+        }
+        lines.push_back(current);
+        // Every line of text starts with its music, not a blank.
+        for (std::string& line : lines)
+            line.erase(0, std::min(line.find_first_not_of(' '), line.size()));
+        return lines;
+    }
+
+    TuneState& tune_;
+    std::unique_ptr<TStave> stave_;
+    std::vector<int> marks_;
+    std::vector<bool> brokenSecond_;
+    std::string line_;
+    std::vector<std::size_t> breaks_;
+    std::set<int> chord_;
+    int chordX_ = 0;
+    int last_ = 0;
+    bool beamed_ = false;
+    bool inGrace_ = false;
+    int tupletCountdown_ = 0;
+    int staveClef_ = ckTreble;
+    std::map<int, std::string> accidentals_;
+    std::string lastAccidental_;
+};
+
+std::uint32_t OpeningTimeSig(const TStave& s)
+{
+    for (int i = 1; i <= ObjectCount(s); ++i) {
+        const TScoreObject& o = s.objects[i];
+        if (IsMusic(o))
+            break;
+        if (o.typ == otTimesig)
+            return PackTimeSig(o.timesig);
+    }
+    return PackTimeSig(4, 4);
+}
+
+int OpeningKey(const TStave& s)
+{
+    for (int i = 1; i <= ObjectCount(s); ++i) {
+        const TScoreObject& o = s.objects[i];
+        if (IsMusic(o))
+            break;
+        if (o.typ == otKeysig)
+            return o.keysig.ks;
+    }
+    return 0;
+}
+
+} // namespace abc_writer_detail
+} // namespace
+
+using namespace abc_writer_detail;
+
+std::string AbcKeyName(int key)
+{
+    static const char* const names[15] = {"Cb", "Gb", "Db", "Ab", "Eb", "Bb", "F", "C",
+                                          "G",  "D",  "A",  "E",  "B",  "F#", "C#"};
+    return key >= -7 && key <= 7 ? names[key + 7] : "";
+}
+
+std::string AbcMeterText(std::uint32_t packed)
+{
+    switch (TimeSigKind(packed)) {
+    case 1: return "C";
+    case 2: return "C|";
+    case 0: return std::to_string(TimeSigNumerator(packed)) + "/" + std::to_string(TimeSigDenominator(packed));
+    default: return "";
+    }
+}
+
+int DefaultAbcUnitLength(std::uint32_t packed)
+{
+    const int num = TimeSigNumerator(packed);
+    const int den = TimeSigDenominator(packed);
+    if (TimeSigKind(packed) != 0 || num == 0 || den == 0 || 4 * num >= 3 * den)
+        return durQuaver;
+    return durSemiquaver;
+}
+
+int UnitLengthCodeOfText(const std::string& text)
+{
+    if (text == "1/2")
+        return durMinim;
+    if (text == "1/4")
+        return durCrotchet;
+    if (text == "1/16")
+        return durSemiquaver;
+    if (text == "1/32")
+        return durDemisemiquaver;
+    return durQuaver;
+}
+
+std::uint32_t AbcFirstTimeSig(const AbcScoreSource& score)
+{
+    return score.staves.empty() || !score.staves.front() ? PackTimeSig(4, 4) : OpeningTimeSig(*score.staves.front());
+}
+
+int AbcFirstKey(const AbcScoreSource& score)
+{
+    return score.staves.empty() || !score.staves.front() ? 0 : OpeningKey(*score.staves.front());
+}
+
+std::vector<std::string> WriteAbcTune(const AbcScoreSource& score, const AbcTuneFields& fields)
+{
+    std::vector<std::string> lines;
+    lines.push_back("X:" + std::to_string(fields.number));
+    if (!fields.title.empty())
+        lines.push_back("T:" + fields.title);
+    if (!fields.composer.empty())
+        lines.push_back("C:" + fields.composer);
+    // The stored texts by their place in "TCGZAORDBF", in the order written.
+    for (int k : {4, 3, 2, 5, 6, 7, 8, 9}) {
+        const std::string& text = score.headerTexts[std::size_t(k)];
+        if (!text.empty())
+            lines.push_back(std::string(1, "TCGZAORDBF"[k]) + ":" + text);
+    }
+    const std::uint32_t meter = AbcFirstTimeSig(score);
+    lines.push_back("M:" + AbcMeterText(meter));
+    const int unit = UnitLengthCodeOfText(fields.unitLength);
+    if (unit != DefaultAbcUnitLength(meter))
+        lines.push_back("L:1/" + std::to_string(1 << (unit - 1)));
+    if (fields.withTempo && score.tempo > 0)
+        lines.push_back("Q:1/4=" + std::to_string(score.tempo));
+    lines.push_back("K:" + fields.key);
+
+    TuneState tune;
+    tune.unitCode = unit;
+    tune.key = AbcFirstKey(score);
+    tune.meter = meter;
+    for (const TStave* stave : score.staves) {
+        if (!stave)
+            continue;
+        for (std::string& line : StaveWriter(*stave, tune).Write())
+            lines.push_back(std::move(line));
+    }
+    lines.push_back(" ");
+    lines.push_back("%%abc-creator Scorvane 6 " + score.versionText);
+    return lines;
+}
+
+AbcScoreSource AbcSourceOfOpenScore()
+{
+    AbcScoreSource source;
+    for (int n = 1; n <= NStaves; ++n)
+        if (Staves[n])
+            source.staves.push_back(Staves[n].get());
+    // As playback plays it: the fixed tempo, else the first tempo mark.
+    if (ScoreSettings.tempo > 0) {
+        source.tempo = ScoreSettings.tempo;
+    } else {
+        for (const TStave* s : source.staves) {
+            for (int i = 1; i <= ObjectCount(*s) && source.tempo == 0; ++i) {
+                const TScoreObject& o = s->objects[i];
+                if (o.typ == otTempo && !o.tempo.trel)
+                    source.tempo = TempoValue(o.tempo);
+            }
+            if (source.tempo != 0)
+                break;
+        }
+    }
+    source.versionText = InternalVersionText.empty()
+                             ? "Internal version : " + VersionToText(std::uint64_t(ProgramFileVersion()))
+                             : InternalVersionText;
+    return source;
+}

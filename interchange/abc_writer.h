@@ -1,0 +1,76 @@
+#pragma once
+
+// A score written out as one tune of ABC notation: a header of fields (the
+// tune number, title and composer the user gives, the ABC header texts an
+// import stored with the score, the meter, unit note length, tempo and
+// key), then one music line per stave, every stave of every system in page
+// order, and a closing comment naming the program.
+//
+// The music lines carry notes, rests, chords, lengths, broken rhythm, ties,
+// tuplets, grace groups, chord symbols, accidentals, bar lines and inline
+// key, meter and clef fields; texts, lyrics, slurs, dynamics, articulations
+// and ornaments are left out. Notes are named by their sounding pitch under
+// the clef in force, and a clef change is written as an inline clef field,
+// so a reader plays what the score plays. A long music line is continued at
+// a bar line with a backslash, so one stave stays one line of music.
+
+#include "model/records.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What the export dialog gives the writer.
+struct AbcTuneFields {
+    int number = 0;             // X:
+    std::string title;          // T:, left out when empty
+    std::string composer;       // C:, left out when empty
+    // The unit note length: "1/2", "1/4", "1/8", "1/16", "1/32"; any other
+    // text (the empty one too) is an eighth.
+    std::string unitLength;
+    std::string key = "C";      // K:, as typed
+    bool withTempo = true;      // Q:, when the score has a tempo
+};
+
+// What the writer reads of the score.
+struct AbcScoreSource {
+    // The staves in page order.
+    std::vector<const TStave*> staves;
+    // Crotchets per minute for the Q: field; 0 for none.
+    int tempo = 0;
+    // The texts of the T, C, G, Z, A, O, R, D, B and F fields an import
+    // stored with the score (T and C are not written back: the dialog's
+    // title and composer stand for them).
+    std::array<std::string, 10> headerTexts;
+    // Follows "%%abc-creator Scorvane 6 " on the last line.
+    std::string versionText;
+};
+
+// The open score: its staves, the tempo it plays at (the fixed playback
+// tempo, else its first tempo mark; 0 when it has neither), the stored
+// header texts and the program's version.
+AbcScoreSource AbcSourceOfOpenScore();
+
+// The lines of the tune, without line endings.
+std::vector<std::string> WriteAbcTune(const AbcScoreSource& score, const AbcTuneFields& fields);
+
+// The pieces the export dialog shows on their own.
+
+// The major key of a key signature (-7..7, flats negative): "C", "G",
+// "Bb", ...; empty outside that range.
+std::string AbcKeyName(int key);
+// The M: value of a packed time signature (model/musical_state.h): "C",
+// "C|" or numerator/denominator.
+std::string AbcMeterText(std::uint32_t packedTimeSig);
+// The duration code (model/records.h TDuration) of the unit note length
+// ABC gives a meter without an L: field: an eighth for a meter of 3/4 or
+// more (and for common and cut time), else a sixteenth.
+int DefaultAbcUnitLength(std::uint32_t packedTimeSig);
+// The duration code of a unit length text ("1/8" is 4); eighth for
+// anything else.
+int UnitLengthCodeOfText(const std::string& text);
+// The opening time signature of the first stave, 4/4 when it has none.
+std::uint32_t AbcFirstTimeSig(const AbcScoreSource& score);
+// The opening key signature of the first stave, 0 when it has none.
+int AbcFirstKey(const AbcScoreSource& score);

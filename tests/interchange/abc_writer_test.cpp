@@ -1,0 +1,404 @@
+#include "interchange/abc_writer.h"
+
+#include "model/musical_state.h"
+#include "model/score.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// A stave written as a row of words, one object each, left to right 20
+// pixels apart:
+//   clef:bass  key:2  time:6/8  time:C  |  ||  |:  :|  ::  |]
+//   P/D   a note at stave position P of duration code D, followed by any of
+//         "." a dot, "-" tied on, "b" beamed to the note before, "g" small
+//         (a grace note), "t5:3" in a tuplet; "&P/D" stands at the x of the
+//         object before it (a chord)
+//   r/D   a rest (same marks), "ri/D" an invisible one
+//   acc:A@P  an accidental of type A for position P
+//   "sym:TEXT" a chord symbol over the next object
+std::unique_ptr<TStave> MakeStave(const std::string& words)
+{
+    auto stave = std::make_unique<TStave>();
+    InitStave(*stave);
+    std::istringstream in(words);
+    std::string word;
+    int x = 60;
+    int lastNote = 0;
+    while (in >> word) {
+        const bool sameX = word[0] == '&';
+        if (sameX)
+            word.erase(0, 1);
+        else
+            x += 20;
+        if (stave->nobj >= MaxObjects)
+            throw std::length_error("more objects than a stave holds: " + words);
+        TScoreObject& o = stave->objects[++stave->nobj];
+        ClearObject(o);
+        o.x = std::int16_t(x);
+        const auto value = [&](const char* prefix) { return word.substr(std::string(prefix).size()); };
+        if (word.rfind("clef:", 0) == 0) {
+            o.typ = otClef;
+            const std::string name = value("clef:");
+            o.clef.clef = name == "bass" ? ckBass : name == "alto" ? ckAlto : name == "tenor" ? ckTenor : ckTreble;
+        } else if (word.rfind("key:", 0) == 0) {
+            o.typ = otKeysig;
+            o.keysig.ks = std::int8_t(std::stoi(value("key:")));
+        } else if (word.rfind("time:", 0) == 0) {
+            o.typ = otTimesig;
+            const std::string t = value("time:");
+            if (t == "C" || t == "C|") {
+                o.timesig = {4, 4, 0, std::uint8_t(t == "C" ? 1 : 2)};
+            } else {
+                o.timesig.top = std::uint8_t(std::stoi(t));
+                o.timesig.bot = std::uint8_t(std::stoi(t.substr(t.find('/') + 1)));
+            }
+        } else if (word.rfind("acc:", 0) == 0) {
+            o.typ = otAccidental;
+            const std::string a = value("acc:");
+            o.accidental.atyp = std::int8_t(std::stoi(a));
+            o.accidental.ap = std::int8_t(std::stoi(a.substr(a.find('@') + 1)));
+        } else if (word.rfind("sym:", 0) == 0) {
+            o.typ = otPageText;
+            o.piece.tatt = 1 << tfTransposable;
+            o.piece.text = value("sym:");
+            x -= 20;
+        } else if (word[0] == '|' || word[0] == ':') {
+            o.typ = otBarline;
+            const std::string kinds[] = {"|", "||", "|:", ":|", "::", "|]"};
+            for (std::uint8_t k = 0; k < 6; ++k)
+                if (word == kinds[k])
+                    o.barline.btyp = k;
+        } else {
+            o.typ = otNote;
+            std::size_t at = 0;
+            if (word[0] == 'r') {
+                o.note.rest = 1;
+                at = 1;
+                if (word[1] == 'i') {
+                    o.set(oaInvisible);
+                    at = 2;
+                }
+                ++at;   // the "/"
+            } else {
+                const std::size_t slash = word.find('/');
+                o.note.p = std::int8_t(std::stoi(word.substr(0, slash)));
+                at = slash + 1;
+            }
+            o.note.d = std::uint8_t(word[at] - '0');
+            o.note.dm = 257;
+            for (std::size_t k = at + 1; k < word.size(); ++k) {
+                switch (word[k]) {
+                case '.': ++o.note.dots; break;
+                case '-': o.note.t_rt = 1; break;
+                case 'g': o.note.nsize = 1; break;
+                case 'b':
+                    o.note.b_lf = std::uint8_t(lastNote);
+                    stave->objects[lastNote].note.b_rt = stave->nobj;
+                    break;
+                case 't': {
+                    const std::string r = word.substr(k + 1);
+                    o.note.dm = std::uint16_t(std::stoi(r) | std::stoi(r.substr(r.find(':') + 1)) << 8);
+                    k = word.size();
+                    break;
+                }
+                default: break;
+                }
+            }
+            lastNote = stave->nobj;
+        }
+        if (sameX)
+            o.x = stave->objects[stave->nobj - 1].x;
+    }
+    return stave;
+}
+
+struct Score {
+    std::vector<std::unique_ptr<TStave>> staves;
+    AbcScoreSource source;
+
+    explicit Score(const std::vector<std::string>& staveWords)
+    {
+        for (const std::string& words : staveWords) {
+            staves.push_back(MakeStave(words));
+            source.staves.push_back(staves.back().get());
+        }
+        source.versionText = "Internal version : 6.0.0.1";
+    }
+};
+
+// The music lines of the tune: what follows the K: line, without the
+// closing blank line and creator comment.
+std::vector<std::string> MusicLines(const std::vector<std::string>& tune)
+{
+    std::vector<std::string> lines;
+    bool music = false;
+    for (std::size_t k = 0; k + 2 < tune.size(); ++k) {
+        if (music)
+            lines.push_back(tune[k]);
+        music = music || tune[k].rfind("K:", 0) == 0;
+    }
+    return lines;
+}
+
+std::string MusicOf(const std::vector<std::string>& staves, const std::string& unit = "1/8")
+{
+    Score score(staves);
+    AbcTuneFields fields;
+    fields.unitLength = unit;
+    std::string joined;
+    for (const std::string& line : MusicLines(WriteAbcTune(score.source, fields)))
+        joined += (joined.empty() ? "" : "\n") + line;
+    return joined;
+}
+
+TEST(AbcWriter, NoteLengthsAreMultiplesOfTheUnit)
+{
+    struct Case {
+        const char* stave;
+        const char* unit;
+        const char* music;
+    } cases[] = {
+        {"-1/4", "1/8", "A"},        {"-1/3", "1/8", "A2"},    {"-1/3.", "1/8", "A3"},
+        {"-1/5", "1/8", "A/"},       {"-1/6", "1/8", "A/4"},   {"-1/5.", "1/8", "A3/4"},
+        {"-1/1", "1/8", "A8"},       {"-1/2..", "1/8", "A7"},  {"-1/3", "1/16", "A4"},
+        {"-1/4", "1/4", "A/"},       {"-1/2", "1/2", "A"},     {"-1/0", "1/4", "A8"},
+        {"-1/3-", "1/8", "A2-"},     {"r/3", "1/8", "z2"},     {"ri/4.", "1/8", "x3/2"},
+        {"r/1", "1/32", "z32"},      {"-1/7", "1/32", "A/"},   {"-1/4", "", "A"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MusicOf({c.stave}, c.unit), c.music) << c.stave << " in " << c.unit;
+}
+
+TEST(AbcWriter, NotesAreNamedByTheirPitchUnderTheClefInForce)
+{
+    struct Case {
+        const char* stave;
+        const char* music;
+    } cases[] = {
+        // Treble: middle C, the C above, two octaves above, the C below.
+        {"-6/4 1/4 8/4 -13/4 15/4 -20/4", "C c c' C, c'' C,,"},
+        // Bass clef: the same middle C and the G at its bottom line; the
+        // next stave is treble again.
+        {"clef:bass 6/4 -4/4 -11/4", "[K:clef=bass] C G,, G,,,"},
+        {"clef:alto 0/4 clef:tenor 2/4", "[K:clef=alto] C [K:clef=tenor] C"},
+        {"clef:bass 6/4 | clef:treble -6/4", "[K:clef=bass] C | [K:clef=treble] C"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MusicOf({c.stave}), c.music) << c.stave;
+    // The clef a stave ends in is still the reader's at the next: a stave
+    // without a clef of its own is read as treble.
+    EXPECT_EQ(MusicOf({"clef:bass 6/4", "-6/4", "clef:bass 6/4", "clef:bass -1/4"}),
+              "[K:clef=bass] C\n[K:clef=treble] C\n[K:clef=bass] C\nC,");
+}
+
+TEST(AbcWriter, ChordsBrokenRhythmTupletsAndGraceGroups)
+{
+    struct Case {
+        const char* stave;
+        const char* music;
+    } cases[] = {
+        {"-6/3 &-4/3", "[C2E2]"},
+        {"-4/3- &-6/3-", "[C2-E2-]"},
+        // Beamed notes are written together; a dotted eighth and a
+        // sixteenth as broken rhythm, either way round.
+        {"-1/4 0/4b", "AB"},
+        {"-1/4. 0/5b", "A>B"},
+        {"-1/5 0/4.b", "A<B"},
+        {"-1/4.. 0/6b", "A>>B"},
+        {"-1/4. 0/5", "A3/2 B/"},
+        {"-1/4 &1/4 0/5b", "[Ac]B/"},
+        // Three in the time of two; a second tuplet straight after the
+        // first; a tuplet that begins with a rest.
+        {"-1/4t3:2 0/4bt3:2 1/4bt3:2", "(3ABc"},
+        {"-1/4t3:2 0/4t3:2 1/4t3:2 -1/5t5:4 -1/5t5:4 -1/5t5:4 -1/5t5:4 -1/5t5:4",
+         "(3A B c (5:4A/ A/ A/ A/ A/"},
+        {"r/4t3:2 0/4t3:2 1/4t3:2", "(3z B c"},
+        {"-1/4t3:2 0/4t3:2 1/4t3:2 2/4t3:2 3/4t3:2 4/4t3:2", "(3:2:6A B c d e f"},
+        {"-1/5t5:3 -1/5t5:3 -1/5t5:3 -1/5t5:3 -1/5t5:3", "(5:3A/ A/ A/ A/ A/"},
+        // The q of five, seven and nine notes is written whatever the meter:
+        // readers differ on the meters whose tuplets default to 3.
+        {"time:6/8 -1/5t5:3 -1/5t5:3 -1/5t5:3 -1/5t5:3 -1/5t5:3", "(5:3A/ A/ A/ A/ A/"},
+        {"time:6/8 -1/5t7:2 -1/5t7:2 -1/5t7:2 -1/5t7:2 -1/5t7:2 -1/5t7:2 -1/5t7:2", "(7:2A/ A/ A/ A/ A/ A/ A/"},
+        {"-1/4t2:3 -1/4t2:3", "(2A A"},
+        // A ratio without its second number is no tuplet.
+        {"-1/4t3:0 -1/4t3:0", "A A"},
+        // Grace groups close before their note, and before anything that
+        // is not a note: a bar line, a rest, the end of the stave.
+        {"1/4g 2/4g -1/3", "{cd}A2"},
+        {"1/4g |", "{c} |"},
+        {"1/4g r/3", "{c} z2"},
+        {"-1/3 1/4g", "A2 {c}"},
+        // Accidentals go before the note of their position.
+        {"acc:1@-2 -2/4", "^G"},
+        {"acc:-2@-1 -1/4 acc:0@-1 -1/4", "__A =A"},
+        {"acc:1@-4 -6/3 &-4/3", "[C2^E2]"},
+        {"sym:Am -1/3", "\"Am\"A2"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MusicOf({c.stave}), c.music) << c.stave;
+}
+
+TEST(AbcWriter, EveryRealKeyAndMeterChangeIsWrittenAndBarLinesByKind)
+{
+    struct Case {
+        std::vector<std::string> staves;
+        const char* music;
+    } cases[] = {
+        // The opening key and meter are the header's: not written again.
+        {{"key:1 time:3/4 -1/3 | key:2 -1/3"}, "A2 | [K:D] A2"},
+        {{"key:1 -1/3", "key:2 -1/3", "key:2 -1/3"}, "A2\n[K:D] A2\nA2"},
+        {{"time:3/4 -1/3 | time:2/4 -1/3 | time:2/4 -1/3"}, "A2 | [M:2/4] A2 | A2"},
+        {{"time:C -1/3 | time:3/4 -1/3"}, "A2 | [M:3/4] A2"},
+        {{"-1/3 | -1/3 || -1/3 |: -1/3 :| -1/3 :: -1/3 |]"}, "A2 | A2 || A2 |: A2 :| A2 :: A2 |]"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MusicOf(c.staves), c.music) << c.staves[0];
+}
+
+TEST(AbcWriter, HeaderFields)
+{
+    struct Case {
+        const char* stave;
+        const char* unit;
+        int tempo;
+        std::vector<std::string> header;
+    } cases[] = {
+        {"time:2/4 -1/3", "1/8", 0, {"X:3", "T:Tune", "M:2/4", "L:1/8", "K:C"}},
+        {"time:2/4 -1/3", "1/16", 0, {"X:3", "T:Tune", "M:2/4", "K:C"}},
+        {"time:6/8 -1/3", "1/8", 96, {"X:3", "T:Tune", "M:6/8", "Q:1/4=96", "K:C"}},
+        {"time:C -1/3", "1/4", 0, {"X:3", "T:Tune", "M:C", "L:1/4", "K:C"}},
+        {"-1/3", "1/8", 0, {"X:3", "T:Tune", "M:4/4", "K:C"}},
+        {"time:3/4 -1/3", "1/32", 0, {"X:3", "T:Tune", "M:3/4", "L:1/32", "K:C"}},
+    };
+    for (const Case& c : cases) {
+        Score score({c.stave});
+        score.source.tempo = c.tempo;
+        AbcTuneFields fields;
+        fields.number = 3;
+        fields.title = "Tune";
+        fields.unitLength = c.unit;
+        std::vector<std::string> tune = WriteAbcTune(score.source, fields);
+        tune.resize(c.header.size());
+        EXPECT_EQ(tune, c.header) << c.stave << " " << c.unit;
+    }
+}
+
+TEST(AbcWriter, StoredTextsComposerTempoAndTheClosingLines)
+{
+    Score score({"-1/3"});
+    score.source.tempo = 120;
+    score.source.headerTexts = {"Stored title", "Stored composer", "Group", "Transcriber", "Area",
+                                "Origin", "Reel", "Disc", "Book", "File"};
+    AbcTuneFields fields;
+    fields.number = 12;
+    fields.composer = "Trad.";
+    fields.key = "Ador";
+    fields.withTempo = false;
+    EXPECT_EQ(WriteAbcTune(score.source, fields),
+              (std::vector<std::string>{"X:12", "C:Trad.", "A:Area", "Z:Transcriber", "G:Group", "O:Origin",
+                                        "R:Reel", "D:Disc", "B:Book", "F:File", "M:4/4", "K:Ador", "A2", " ",
+                                        "%%abc-creator Scorvane 6 Internal version : 6.0.0.1"}));
+}
+
+TEST(AbcWriter, ALongStaveIsContinuedAtBarLinesAndNothingIsCut)
+{
+    std::string words;
+    for (int bar = 0; bar < 48; ++bar)
+        words += "-1/4 0/4b 1/4b 2/4b |  ";
+    Score score({words});
+    const std::vector<std::string> music = MusicLines(WriteAbcTune(score.source, AbcTuneFields{}));
+    ASSERT_GT(music.size(), 1u);
+    std::string joined;
+    for (std::size_t k = 0; k < music.size(); ++k) {
+        EXPECT_LE(music[k].size(), 80u) << k;
+        const bool last = k + 1 == music.size();
+        EXPECT_EQ(music[k].size() >= 2 && music[k].compare(music[k].size() - 2, 2, " \\") == 0, !last) << k;
+        EXPECT_EQ(music[k].back() == '\\' ? music[k][music[k].size() - 3] : music[k].back(), '|') << k;
+        joined += music[k].substr(0, last ? std::string::npos : music[k].size() - 2) + " ";
+    }
+    std::size_t bars = 0;
+    for (std::size_t at = joined.find("ABcd |"); at != std::string::npos; at = joined.find("ABcd |", at + 1))
+        ++bars;
+    EXPECT_EQ(bars, 48u);
+}
+
+// Runs a program with its arguments, no shell; its exit code, and what it
+// wrote on its error stream in `errors`.
+int RunProgram(const std::vector<std::string>& argv, std::string& errors)
+{
+    const std::string errorFile = std::filesystem::temp_directory_path() / "abc_writer_test_errors.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    const int started = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0)
+        return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::ifstream in(errorFile);
+    std::ostringstream text;
+    text << in.rdbuf();
+    errors = text.str();
+    std::filesystem::remove(errorFile);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(AbcWriter, AnExportedTuneIsReadByAbcm2psWithoutErrors)
+{
+    const std::string abcm2ps = "/usr/bin/abcm2ps";
+    if (!std::filesystem::exists(abcm2ps))
+        GTEST_SKIP() << "abcm2ps is not installed";
+    std::string bars;
+    for (int bar = 0; bar < 40; ++bar)
+        bars += "-1/4. 0/5b 1/3 2/4 3/4b | ";
+    Score score({"clef:treble key:-1 time:3/4 sym:Dm -6/3 &-4/3 &-2/3 r/4 1/5g 0/4 | "
+                 "-1/4t3:2 0/4bt3:2 1/4bt3:2 acc:1@2 2/3 | key:2 -1/2. || time:6/8 r/3. -1/4. |] ",
+                 "clef:bass key:2 time:6/8 6/3- 6/4 -4/5t5:3 -4/5t5:3 -4/5t5:3 -4/5t5:3 -4/5t5:3 :|",
+                 "clef:treble " + bars});
+    score.source.tempo = 100;
+    AbcTuneFields fields;
+    fields.number = 1;
+    fields.title = "Export check";
+    fields.key = "F";
+    const std::vector<std::string> tune = WriteAbcTune(score.source, fields);
+    const std::string file = std::filesystem::temp_directory_path() / "abc_writer_test_tune.abc";
+    {
+        std::ofstream out(file);
+        for (const std::string& line : tune)
+            out << line << "\n";
+    }
+    std::string errors;
+    if (std::getenv("ABC_WRITER_KEEP")) { std::ifstream in(file); std::cout << in.rdbuf(); }
+    const int code = RunProgram({abcm2ps, "-O", "-", file}, errors);
+    std::filesystem::remove(file);
+    EXPECT_EQ(code, 0) << errors;
+    EXPECT_EQ(errors.find("error"), std::string::npos) << errors;
+}
+
+} // namespace

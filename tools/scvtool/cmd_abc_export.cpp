@@ -1,0 +1,54 @@
+// scvtool abc-export: load a score as the score window does and write it as
+// one ABC tune, numbered 1, with what the "Export to ABC format" dialog
+// proposes: the title and composer from the texts of the first stave, the
+// key of its key signature, the unit note length of its time signature and
+// the tempo.
+#include "tools/scvtool/commands.h"
+#include "tools/scvtool/load_tool.h"
+#include "tools/scvtool/score_tool.h"
+
+#include "interchange/abc_export.h"
+#include "interchange/abc_writer.h"
+#include "model/cp1252.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace scvtool {
+
+int RunAbcExport(const Args& args)
+{
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: scvtool abc-export FILE OUT.abc\n");
+        return 2;
+    }
+    ToolBoxes boxes;
+    if (!LoadScoreForTool(args[0]).ok) {
+        std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());
+        return 1;
+    }
+    const AbcScoreSource score = AbcSourceOfOpenScore();
+    AbcTuneFields fields;
+    fields.number = 1;
+    if (!score.staves.empty()) {
+        const AbcTitleComposer guess = GuessAbcTitleComposer(*score.staves.front());
+        fields.title = guess.title;
+        fields.composer = guess.composer;
+    }
+    const std::string key = AbcKeyName(AbcFirstKey(score));
+    fields.key = key.empty() ? "C" : key;
+    fields.unitLength = DefaultAbcUnitLength(AbcFirstTimeSig(score)) == 4 ? "1/8" : "1/16";
+    std::vector<std::string> tune;
+    for (const std::string& line : WriteAbcTune(score, fields))
+        tune.push_back(Cp1252ToUtf8(line));
+    std::string error;
+    if (!WriteAbcTuneFile(args[1], tune, error)) {
+        std::fprintf(stderr, "scvtool abc-export: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("%d staves written as one ABC tune to %s\n", int(score.staves.size()), args[1].c_str());
+    return 0;
+}
+
+} // namespace scvtool

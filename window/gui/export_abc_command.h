@@ -1,0 +1,14 @@
+#pragma once
+
+// The Tools menu's "&Export as ABC": the open score as one ABC tune in a
+// tune book, through the "Export to ABC format" dialog. Offered while the
+// ABC option is on; the score is not changed.
+
+#include "window/gui/attribute_dialogs.h"
+
+class ScoreCommands;
+class TMDIChild;
+
+void ExportAsAbc(TMDIChild& window, const DialogExec& exec);
+
+void InstallExportAbcCommand(ScoreCommands& commands);
