@@ -7,8 +7,10 @@
 // keeps a tune out, and `NoteDifferences` compares under the rules that
 // follow from how each program plays a tune.
 
+#include "model/recording_boxes.h"
 #include "support/midi_notes.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -41,21 +43,41 @@ std::vector<AbcTune> ReadTunes(const std::filesystem::path& book);
 // Why the tune is not compared note by note with abc2midi; empty when it is.
 std::string WhyLeftOut(const std::vector<std::string>& tune);
 
+// Why a tune of one of the example books is not compared: WhyLeftOut, or a
+// difference still to be mended (its cause).
+std::string WhyNotCompared(const std::filesystem::path& book, const AbcTune& tune);
+
 // The notes abc2midi plays of the tune, written alone into a book in the
 // folder; guitar chords, fermatas and grace notes are left unplayed (see
 // NoteDifferences). The error is set when abc2midi wrote no file.
 MidiNotes Abc2midiNotes(const AbcTune& tune, const std::filesystem::path& folder);
 
-// Imports the tune as the program's import command does, into a score file
-// in the folder (its name given back). Empty when imported, else why not.
-std::string ImportTune(const AbcTune& tune, const std::filesystem::path& folder, std::filesystem::path& scoreFile);
-// The notes of our MIDI file of the imported tune.
-MidiNotes ImportedNotes(const AbcTune& tune, const std::filesystem::path& folder);
+// A score file loaded into the score as the program loads it, for as long
+// as this lives (no undo file, messages recorded); the score is emptied
+// when it goes.
+class LoadedScore {
+public:
+    explicit LoadedScore(const std::filesystem::path& scoreFile);
+    ~LoadedScore();
+    LoadedScore(const LoadedScore&) = delete;
+    LoadedScore& operator=(const LoadedScore&) = delete;
+    bool ok() const { return ok_; }
+    // Our MIDI file of the score, as Save MIDI writes the whole score
+    // (repeats played, grace notes not sounding). Empty when written, else
+    // what went wrong (kNoNotes for a score with nothing to play, of which
+    // no file is written) and every message shown since the load.
+    std::string WriteMidi(const std::filesystem::path& midiFile);
+    static constexpr const char* kNoNotes = "the score has no notes to play";
 
-// Our MIDI file of a score file, written as Save MIDI writes the whole
-// score (repeats played, grace notes not sounding). The score is loaded as
-// the program loads it and emptied afterwards. Empty when written, else
-// what went wrong (and any message shown on the way).
+private:
+    static bool HasNotes();
+
+    RecordingMessageBoxes boxes_;
+    std::int32_t undoDepth_;
+    bool ok_ = false;
+};
+
+// A score file's MIDI file, written as LoadedScore::WriteMidi writes it.
 std::string WriteScoreMidi(const std::filesystem::path& scoreFile, const std::filesystem::path& midiFile);
 // The notes of that file.
 MidiNotes ScoreFileNotes(const std::filesystem::path& scoreFile, const std::filesystem::path& midiFile);
@@ -71,8 +93,11 @@ TypesetResult TypesetWithAbcm2ps(const std::string& tuneText, const std::filesys
 // The differences between our notes and abc2midi's, one line each, at most
 // `limit` lines; empty when they agree. Notes are matched in order of onset
 // and key. The rules:
+// - Onsets count from each side's first note: our performance puts an
+//   upbeat at the end of a whole first bar, abc2midi plays it at once.
 // - Onsets agree within a hundredth of a quarter: abc2midi starts every note
-//   a tick (1/480) late and ends it a tick early.
+//   a tick (1/480) late and ends it a tick early, and strikes the notes of
+//   a chord 10 ticks apart, which Abc2midiNotes puts back together.
 // - Grace notes are not compared: abc2midi lets them take time from the note
 //   they lead to, while our performance plays a small note either not at all
 //   (the score's grace-note option, off in an imported score) or for its
@@ -81,6 +106,24 @@ TypesetResult TypesetWithAbcm2ps(const std::string& tuneText, const std::filesys
 //   value, the gap between repeated notes; a staccato note sooner) and
 //   abc2midi plays a staccato note for half its value, so a length agrees
 //   when ours lies between 90% and twice abc2midi's.
-std::vector<std::string> NoteDifferences(const MidiNotes& ours, const MidiNotes& theirs, std::size_t limit = 8);
+//
+// `shortest` is the least part of abc2midi's length that ours may have:
+// 0.9 as above; a tune we wrote ourselves carries no articulation, so
+// abc2midi plays our staccato notes whole, and such a check passes 0.5.
+std::vector<std::string> NoteDifferences(const MidiNotes& ours, const MidiNotes& theirs, std::size_t limit = 8,
+                                         double shortest = 0.9);
+
+// A folder of its own under the test run's data folder, removed with it.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const std::string& name);
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
 
 } // namespace abc_peers

@@ -49,6 +49,9 @@ TEST(AbcPeers, TunesAreLeftOutOfTheComparisonForWhatEitherProgramReadsItsOwnWay)
         {Tune({"!trill!GABc |]"}), "the ornament !trill!"},
         {Tune({"!crescendo(!GABc |]"}), "the decoration !crescendo(!"},
         {Tune({"_/GABc |]"}), "a microtone accidental"},
+        {Tune({"{g}GABc {/g}d{gd}e |]"}), ""},
+        {Tune({"{^g}GABc |]"}), "an accidental on a grace note"},
+        {{"X:1", "R:Hornpipe", "K:G", "GABc |]"}, "the rhythm hornpipe"},
         {Tune({"GABc & dedB |]"}), "a voice overlay"},
         {Tune({"[Q:1/4=80]GABc |]"}), "the inline field [Q:]"},
         {Tune({"\"Trill here\" GABc |] % T in a comment"}), ""},
@@ -61,6 +64,37 @@ TEST(AbcPeers, TunesAreLeftOutOfTheComparisonForWhatEitherProgramReadsItsOwnWay)
         else
             EXPECT_EQ(reason.substr(0, c.reason.size()), c.reason) << c.tune.back();
     }
+}
+
+TEST(AbcPeers, NotesDifferWhereOnsetKeyOrLengthDoNotAgreeUnderTheRules)
+{
+    // abc2midi's side, from a tick late: a crotchet C, a quaver E, a
+    // staccato G (half its crotchet).
+    const MidiNotes theirs{{}, {{0.002, 60, 0.996}, {1.002, 64, 0.496}, {1.502, 67, 0.5}}};
+    struct Case {
+        const char* name;
+        std::vector<MidiNote> ours;
+        std::vector<std::string> differences;
+    };
+    const std::vector<Case> cases = {
+        {"played alike, ours 95% long, our staccato longer than abc2midi's",
+         {{0, 60, 0.948}, {1, 64, 0.474}, {1.5, 67, 0.625}}, {}},
+        {"a note too short",
+         {{0, 60, 0.5}, {1, 64, 0.474}, {1.5, 67, 0.625}},
+         {"lengths differ: ours key 60 at 0 for 0.5, abc2midi's key 60 at 0 for 0.996"}},
+        {"a note too long",
+         {{0, 60, 2.5}, {1, 64, 0.474}, {1.5, 67, 0.625}},
+         {"lengths differ: ours key 60 at 0 for 2.5, abc2midi's key 60 at 0 for 0.996"}},
+        {"a wrong key", {{0, 60, 0.948}, {1, 65, 0.474}, {1.5, 67, 0.625}},
+         {"only abc2midi's: key 64 at 1 for 0.496", "only ours: key 65 at 1 for 0.474"}},
+        {"a late note and a missing one", {{0, 60, 0.948}, {1.25, 64, 0.474}},
+         {"only abc2midi's: key 64 at 1 for 0.496", "only ours: key 64 at 1.25 for 0.474",
+          "only abc2midi's: key 67 at 1.5 for 0.5"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(abc_peers::NoteDifferences({{}, c.ours}, theirs), c.differences) << c.name;
+    EXPECT_EQ(abc_peers::NoteDifferences({"no MIDI header", {}}, theirs),
+              (std::vector<std::string>{"our MIDI file: no MIDI header"}));
 }
 
 } // namespace

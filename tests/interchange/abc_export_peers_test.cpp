@@ -1,0 +1,177 @@
+// Scores written as ABC and read back by abc2midi and abcm2ps, run from the
+// machine's packages: abcm2ps typesets the tune without an error, and
+// abc2midi plays the notes our own MIDI file of the score plays.
+
+#include "abc_peers.h"
+
+#include "interchange/abc_writer.h"
+#include "playback/performance_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + '\n';
+    return text;
+}
+
+std::string Listed(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += "\n  " + line;
+    return text;
+}
+
+class AbcExportPeers : public PerformanceTest {
+protected:
+
+    // Writes one stave left to right, an object every 40 units.
+    class StaveWriter {
+    public:
+        explicit StaveWriter(int stave) : stave_(stave) {}
+        StaveWriter& Clef(int kind) { AddClef(stave_, Next(), kind); return *this; }
+        StaveWriter& Key(int ks) { AddKey(stave_, Next(), ks); return *this; }
+        StaveWriter& Time(int top, int bot) { AddTime(stave_, Next(), top, bot); return *this; }
+        StaveWriter& Bar(int type = blNormal) { AddBar(stave_, Next(), type); return *this; }
+        // An accidental (-2..2) for the note at position p that follows.
+        StaveWriter& Accidental(int p, int type)
+        {
+            TScoreObject& o = Append(stave_, otAccidental, Next());
+            o.accidental.ap = std::int8_t(p);
+            o.accidental.atyp = std::int8_t(type);
+            o.y = Stave(stave_).sy - 4 * p;
+            return *this;
+        }
+        StaveWriter& Note(int p, int d, int dots = 0) { return Chord({p}, d, dots); }
+        StaveWriter& Rest(int d, int dots = 0)
+        {
+            const int i = Add(stave_, {.x = Next(), .d = d, .dots = dots, .rest = true});
+            Stave(stave_).objects[i].note.p = 0;
+            return *this;
+        }
+        StaveWriter& Chord(std::initializer_list<int> ps, int d, int dots = 0)
+        {
+            const int x = Next();
+            const int before = last_;
+            int first = 0;
+            for (int p : ps) {
+                const int i = Add(stave_, {.x = x, .d = d, .p = p, .s = stemUp, .dots = dots, .dm = dm_});
+                Stave(stave_).objects[i].y = Stave(stave_).sy - 4 * p;
+                first = first ? first : i;
+            }
+            last_ = first;
+            if (tie_ && before) {
+                N(stave_, before).t_rt = std::uint8_t(first);
+                N(stave_, first).t_lf = std::uint8_t(before);
+            }
+            if (beam_ && before && N(stave_, before).d > durCrotchet && d > durCrotchet)
+                Beam(stave_, before, first);
+            tie_ = false;
+            return *this;
+        }
+        // The next note is tied to the last one / beamed to it.
+        StaveWriter& Tied() { tie_ = true; return *this; }
+        StaveWriter& Beamed(bool on) { beam_ = on; return *this; }
+        // The notes that follow are p in the time of q (1, 1: none).
+        StaveWriter& Tuplet(int p, int q) { dm_ = std::uint16_t(p == 1 ? 0 : p | q << 8); return *this; }
+
+    private:
+        int Next() { return x_ += 40; }
+        int stave_;
+        int x_ = 0;
+        int last_ = 0;
+        bool tie_ = false;
+        bool beam_ = false;
+        std::uint16_t dm_ = 0;
+    };
+
+    abc_peers::ScratchFolder folder_{"abc_export_peers"};
+};
+
+TEST_F(AbcExportPeers, ExportedScoresTypesetCleanlyAndPlayOurNotes)
+{
+    const std::string missing = abc_peers::MissingTools();
+    if (!missing.empty())
+        GTEST_SKIP() << missing;
+    constexpr int Q = durQuaver, C = durCrotchet, M = durMinim, S = durSemiquaver, W = durSemibreve;
+    struct Case {
+        const char* name;
+        int staves;
+        std::function<void()> write;
+    };
+    const std::vector<Case> cases = {
+        {"crotchets, beamed quavers, a minim and a semibreve in G major, the key sharpening every F", 1,
+         [&] {
+             StaveWriter(1).Clef(ckTreble).Key(1).Time(4, 4)
+                 .Note(-3, C).Beamed(true).Note(-2, Q).Note(-1, Q).Beamed(false).Note(0, C).Note(1, C).Bar()
+                 .Note(4, M).Rest(C).Note(-3, C).Bar().Note(-6, W).Bar(blFinal);
+         }},
+        {"dotted notes, semiquavers and a note tied over the bar line in B flat, 3/4", 1,
+         [&] {
+             StaveWriter(1).Clef(ckTreble).Key(-2).Time(3, 4)
+                 .Note(0, C, 1).Note(1, Q).Beamed(true).Note(2, S).Note(3, S).Note(2, S).Note(1, S).Beamed(false).Bar()
+                 .Note(0, M).Tied().Bar().Note(0, C).Note(-1, M, 1).Bar().Rest(M, 1).Bar(blFinal);
+         }},
+        {"chords, accidentals that last to the bar line, and a triplet of quavers in 6/8", 1,
+         [&] {
+             StaveWriter(1).Clef(ckTreble).Key(0).Time(6, 8)
+                 .Chord({-6, -4, -2}, C, 1).Accidental(-3, 1).Note(-3, Q).Note(-3, Q).Accidental(-1, -1).Note(-1, Q)
+                 .Bar().Tuplet(3, 2).Beamed(true).Note(-2, Q).Note(-1, Q).Note(0, Q).Tuplet(1, 1).Beamed(false)
+                 .Note(-3, C, 1).Bar().Chord({-2, 0, 2}, M, 1).Bar(blFinal);
+         }},
+        {"a bass clef stave and a clef change within a stave", 2,
+         [&] {
+             StaveWriter(1).Clef(ckBass).Key(-1).Time(2, 4).Note(-4, C).Note(-1, C).Bar().Note(3, Q).Note(4, Q).Rest(C)
+                 .Bar(blFinal);
+             StaveWriter(2).Clef(ckTreble).Key(-1).Time(2, 4).Note(1, C).Note(-3, C).Bar().Clef(ckBass).Note(0, M)
+                 .Bar(blFinal);
+         }},
+        {"repeats over two staves, a key change and a meter change", 2,
+         [&] {
+             StaveWriter(1).Clef(ckTreble).Key(2).Time(4, 4).Bar(blRepeatStart).Note(-5, C).Note(-3, C).Note(-1, M).Bar()
+                 .Note(1, M).Note(-5, M).Bar(blRepeatEnd);
+             StaveWriter(2).Clef(ckTreble).Key(-3).Time(3, 4).Note(-2, C).Note(0, C).Note(2, C).Bar().Time(2, 4)
+                 .Note(-4, M).Bar(blFinal);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> systems(std::size_t(c.staves), 1);
+        MakeSystems(systems);
+        c.write();
+
+        const fs::path midi = folder_.path() / "ours.mid";
+        PerformanceOptions o = PerformanceOptions::WholeScore(midi.string(), true);
+        ASSERT_TRUE(BuildPerformance(o));
+        const MidiNotes ours = ReadMidiNotesFile(midi.string());
+
+        const AbcScoreSource source = AbcSourceOfOpenScore();
+        AbcTuneFields fields;
+        fields.number = 1;
+        fields.title = "Fixture";
+        fields.unitLength = "1/8";
+        fields.key = AbcKeyName(AbcFirstKey(source));
+        const std::vector<std::string> tune = WriteAbcTune(source, fields);
+
+        const abc_peers::TypesetResult typeset = abc_peers::TypesetWithAbcm2ps(Joined(tune), folder_.path());
+        EXPECT_EQ(typeset.exitCode, 0) << Joined(tune);
+        EXPECT_EQ(typeset.errors, "") << Joined(tune);
+        const auto differences = abc_peers::NoteDifferences(ours, abc_peers::Abc2midiNotes({1, tune}, folder_.path()));
+        EXPECT_TRUE(differences.empty()) << Listed(differences) << "\n" << Joined(tune);
+        ResetScore();
+    }
+}
+
+} // namespace
