@@ -93,6 +93,11 @@ const Command kCommands[] = {
      "load a score file as the score window does and print the bar-length check of the whole score: one line "
      "per bar whose notes do not add up to its time signature (with --braced, braced staves count as one part)",
      RunCheck},
+    {"parts", "FILE OUTDIR",
+     "load a score file as the score window does and extract every part into the folder OUTDIR, one score file "
+     "each, named after the score and the part (\"Score (Flute).SCV\"), as the part extraction wizard does with "
+     "the choices stored in the score; existing part files are replaced",
+     RunParts},
 };
 
 void PrintHelp(std::FILE* out)
