@@ -10,6 +10,7 @@
 #include "model/text_objects.h"
 #include "model/text_utils.h"
 #include "model/utilities.h"
+#include "playback/stave_voices.h"
 
 #include <algorithm>
 
@@ -264,6 +265,22 @@ bool StaveHasGlobalObject(const TStave& stave)
             return true;
         if (TypeInMask(GlobalCapableTypes, o.typ) && o.has(oaGlobal))
             return true;
+    }
+    return false;
+}
+
+bool StaveNameHasMixedChords(int s)
+{
+    if (s < 1 || s > NStaves)
+        return false;
+    if (playback::StaveChordsMixed(s, true) == 2)
+        return true;
+    const std::string name = Stave(s).sname.str();
+    for (int n = GetStaveGroup(s).last + 1; n <= NStaves;) {
+        const StaveRange system = GetStaveGroup(n);
+        if (const int found = FindStaveNamed(name, system.first, system.last); found && playback::StaveChordsMixed(found, true) == 2)
+            return true;
+        n = std::max<int>(system.last, n) + 1;
     }
     return false;
 }

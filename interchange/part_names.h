@@ -53,3 +53,7 @@ std::string CharacterList(const ByteSet& set, const std::string& before);
 // flags say Global, or a line, curve, symbol row, page text, hairpin,
 // drawing, full text or tempo mark whose attributes do.
 bool StaveHasGlobalObject(const TStave& stave);
+
+// Some stave of the part of system-1 stave s (s itself, and in each later
+// system the stave of its name) mixes two voices in its chords.
+bool StaveNameHasMixedChords(int s);

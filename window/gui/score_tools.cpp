@@ -26,6 +26,7 @@
 #include "render/gui/page_image.h"
 #include "render/gui/primitives.h"
 #include "window/gui/arrangement_commands.h"
+#include "window/gui/part_extraction_command.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/score_reports.h"
 #include "window/gui/score_window.h"
@@ -337,5 +338,6 @@ void InstallScoreToolCommands(ScoreCommands& commands)
         "How much of this page would be inked when printed");
     add("midiagnostic", "Diagnostic", "", DiagnosticDots, "Mark the reference points of the objects of this page");
     InstallArrangementCommands(commands);
+    InstallPartExtractionCommands(commands);
     InstallScoreReportCommands(commands);
 }
