@@ -1,0 +1,343 @@
+#include "abc_peers.h"
+
+#include "interchange/abc_book.h"
+#include "files/load_score.h"
+#include "interchange/abc_header.h"
+#include "model/recording_boxes.h"
+#include "model/score.h"
+#include "model/undo_ring.h"
+#include "playback/performance.h"
+#include "support/run_program.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace abc_peers {
+namespace {
+
+std::string Trimmed(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// A field line: a letter and a colon ("K:G", "w: la la").
+bool IsField(const std::string& line, char letter)
+{
+    return line.size() >= 2 && line[1] == ':' && line[0] == letter;
+}
+
+bool IsAnyField(const std::string& line)
+{
+    return line.size() >= 2 && line[1] == ':' && std::isalpha(static_cast<unsigned char>(line[0]));
+}
+
+bool StartsWith(const std::string& text, const std::string& start)
+{
+    return text.compare(0, start.size(), start) == 0;
+}
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The music of a line without its comment and without the texts in quotes
+// (chord symbols and annotations, which play nothing).
+std::string MusicOf(const std::string& line)
+{
+    std::string music;
+    bool quoted = false;
+    for (char c : line) {
+        if (c == '"')
+            quoted = !quoted;
+        else if (!quoted && c == '%')
+            break;
+        else if (!quoted)
+            music += c;
+    }
+    return music;
+}
+
+// Why a music line keeps its tune out; empty when it does not.
+std::string WhyMusicLeftOut(const std::string& line, bool lastOfTune)
+{
+    const std::string music = MusicOf(line);
+    for (std::size_t i = 0; i < music.size(); ++i) {
+        const char c = music[i];
+        if (c == '!') {
+            const std::size_t end = music.find('!', i + 1);
+            if (end == std::string::npos)
+                return "an unclosed decoration";
+            const std::string name = music.substr(i + 1, end - i - 1);
+            const std::string lower = Lower(name);
+            if (lower == "trill" || lower == "roll" || StartsWith(lower, "trill("))
+                return "the ornament !" + name + "!, which abc2midi plays as several notes";
+            if (FindAbcDecoration(name) == AbcNoSymbol && lower != "nil" && lower != "none")
+                return "the decoration !" + name + "!, which the import does not read";
+            i = end;
+        } else if (c == 'T' || c == '~') {
+            return std::string("the ornament ") + c + ", which abc2midi plays as several notes";
+        } else if ((c == '^' || c == '_') && i + 1 < music.size()
+                   && (music[i + 1] == '/' || std::isdigit(static_cast<unsigned char>(music[i + 1])))) {
+            return "a microtone accidental";
+        } else if (c == '&') {
+            return "a voice overlay (&)";
+        } else if (c == '+') {
+            return "a decoration or chord between plus signs, which each program reads its own way";
+        } else if (c == '[' && i + 2 < music.size() && music[i + 2] == ':'
+                   && std::isalpha(static_cast<unsigned char>(music[i + 1]))
+                   && std::string("KLM").find(music[i + 1]) == std::string::npos) {
+            return std::string("the inline field [") + music[i + 1] + ":], which the import does not read";
+        }
+    }
+    // A tie at the end of a music line: the import keeps ties within a
+    // stave (one stave a line), abc2midi joins the two notes.
+    std::string end = Trimmed(music);
+    while (!end.empty() && (end.back() == '\\' || end.back() == ' ' || end.back() == '\t'))
+        end.pop_back();
+    while (!end.empty() && (end.back() == '|' || end.back() == ']' || end.back() == ':' || end.back() == ' '))
+        end.pop_back();
+    if (!end.empty() && end.back() == '-' && !lastOfTune && Trimmed(music).back() != '\\')
+        return "a tie across the end of a music line, which the import keeps within its stave";
+    return {};
+}
+
+// A directive that leaves the notes abc2midi plays as they are: typesetting
+// ones, and MIDI ones that choose sounds, channels and loudness (guitar
+// chords are not played here at all).
+bool PlaysTheSameNotes(const std::string& directive)
+{
+    std::istringstream words(directive.substr(2));
+    std::string name, command;
+    words >> name >> command;
+    if (name == "MIDI") {
+        for (const char* harmless : {"program", "channel", "chordprog", "bassprog", "chordvol", "bassvol", "control",
+                                     "gchord", "beat"})
+            if (command == harmless)
+                return true;
+        return false;
+    }
+    return name != "temperament" && !StartsWith(name, "propagate");
+}
+
+} // namespace
+
+std::string MissingTools()
+{
+    for (const char* tool : {kAbc2midi, kAbcm2ps})
+        if (!fs::exists(tool))
+            return std::string(tool) + " is not installed (Debian packages abcmidi and abcm2ps)";
+    return {};
+}
+
+std::vector<AbcTune> ReadTunes(const fs::path& book)
+{
+    std::ifstream in(book, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    std::vector<AbcTune> tunes;
+    bool inTune = false;
+    for (const std::string& line : AbcBookLines(text)) {
+        const std::string trimmed = Trimmed(line);
+        if (IsField(trimmed, 'X')) {
+            tunes.push_back({std::atoi(trimmed.c_str() + 2), {line}});
+            inTune = true;
+        } else if (trimmed.empty()) {
+            inTune = false;
+        } else if (inTune) {
+            tunes.back().lines.push_back(line);
+        }
+    }
+    return tunes;
+}
+
+std::string WhyLeftOut(const std::vector<std::string>& tune)
+{
+    // The music lines, for the tie test: the last one may end with a tie.
+    std::vector<std::size_t> music;
+    for (std::size_t i = 0; i < tune.size(); ++i) {
+        const std::string line = Trimmed(tune[i]);
+        if (line.empty() || line[0] == '%')
+            continue;
+        if (!IsAnyField(line) || line[0] == '|')
+            music.push_back(i);
+    }
+    for (std::size_t i = 0; i < tune.size(); ++i) {
+        const std::string line = Trimmed(tune[i]);
+        if (IsField(line, 'V'))
+            return "voices (V:): the import makes one stave of each line, whatever voice it belongs to";
+        if (IsField(line, 'W') || IsField(line, 'w'))
+            return "lyrics (w:, W:), which the import does not read";
+        if (IsField(line, 'P'))
+            return "parts (P:): abc2midi plays the parts in the order the header gives";
+        if (StartsWith(line, "%%") && !PlaysTheSameNotes(line))
+            return "the directive " + line.substr(0, line.find(' ', line.find_first_not_of(' ', 7))) +
+                   ", which changes what abc2midi plays";
+        if (IsField(line, 'K')) {
+            const std::string value = Lower(Trimmed(MusicOf(line.substr(2))));
+            if (value == "hp" || StartsWith(value, "hp "))
+                return "the highland-pipe key: the imported score plays in the bagpipe style";
+            for (const char* word : {"transpose=", "octave=", "middle="})
+                if (value.find(word) != std::string::npos)
+                    return std::string("the key word ") + word + ", which moves abc2midi's notes";
+        }
+        if (IsField(line, 'U'))
+            return "a symbol letter of its own (U:)";
+        if (IsField(line, 'I'))
+            return "an instruction field (I:)";
+        if (std::find(music.begin(), music.end(), i) != music.end()) {
+            const std::string why = WhyMusicLeftOut(line, i == music.back());
+            if (!why.empty())
+                return why;
+        }
+    }
+    if (music.empty())
+        return "no music";
+    return {};
+}
+
+MidiNotes Abc2midiNotes(const AbcTune& tune, const fs::path& folder)
+{
+    const fs::path book = folder / "abc2midi.abc";
+    const fs::path out = folder / "abc2midi.mid";
+    {
+        std::ofstream file(book, std::ios::binary | std::ios::trunc);
+        for (const std::string& line : tune.lines)
+            file << line << '\n';
+    }
+    fs::remove(out);
+    const ProgramRun run = RunProgram({kAbc2midi, book.string(), std::to_string(tune.number), "-o", out.string(),
+                                       "-NGUI", "-NFER", "-NGRA", "-quiet"});
+    if (!fs::exists(out)) {
+        MidiNotes none;
+        none.error = "abc2midi wrote no file (exit " + std::to_string(run.exitCode) + "): " + run.output;
+        return none;
+    }
+    return ReadMidiNotesFile(out.string());
+}
+
+std::string WriteScoreMidi(const fs::path& scoreFile, const fs::path& midiFile)
+{
+    RecordingMessageBoxes boxes;
+    const std::int32_t undoDepth = UndoDepth;
+    UndoDepth = 0;   // nothing is edited: no undo file
+    ResetScore();
+    AllocateStave(0);
+    std::string error;
+    if (!LoadScoreFile(scoreFile.string()).ok) {
+        error = "the score file was not loaded";
+    } else {
+        PerformanceOptions o = PerformanceOptions::WholeScore(midiFile.string(), true);
+        o.graceNotes = false;
+        fs::remove(midiFile);
+        if (!BuildPerformance(o))
+            error = "no MIDI file written";
+    }
+    for (const std::string& text : boxes.texts())
+        error += (error.empty() ? "" : "; ") + std::string("message: ") + text;
+    ResetScore();
+    UndoDepth = undoDepth;
+    return error;
+}
+
+MidiNotes ScoreFileNotes(const fs::path& scoreFile, const fs::path& midiFile)
+{
+    MidiNotes notes;
+    notes.error = WriteScoreMidi(scoreFile, midiFile);
+    if (notes.error.empty())
+        notes = ReadMidiNotesFile(midiFile.string());
+    return notes;
+}
+
+TypesetResult TypesetWithAbcm2ps(const std::string& tuneText, const fs::path& folder)
+{
+    const fs::path book = folder / "abcm2ps.abc";
+    const fs::path out = folder / "abcm2ps.ps";
+    {
+        std::ofstream file(book, std::ios::binary | std::ios::trunc);
+        file << tuneText;
+    }
+    const ProgramRun run = RunProgram({kAbcm2ps, "-q", book.string(), "-O", out.string()});
+    TypesetResult result;
+    result.exitCode = run.exitCode;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);)
+        if (Lower(line).find("error") != std::string::npos)
+            result.errors += line + '\n';
+    if (!fs::exists(out))
+        result.errors += "no PostScript written\n";
+    return result;
+}
+
+namespace {
+
+constexpr double kOnsetTolerance = 0.01;
+
+std::string Describe(const MidiNote& n)
+{
+    std::ostringstream s;
+    s << "key " << n.key << " at " << n.onset << " for " << n.length;
+    return s.str();
+}
+
+bool SameOnset(double a, double b) { return std::abs(a - b) <= kOnsetTolerance; }
+
+} // namespace
+
+std::vector<std::string> NoteDifferences(const MidiNotes& ours, const MidiNotes& theirs, std::size_t limit)
+{
+    std::vector<std::string> differences;
+    auto add = [&](const std::string& text) {
+        if (differences.size() < limit)
+            differences.push_back(text);
+    };
+    if (!ours.error.empty())
+        add("our MIDI file: " + ours.error);
+    if (!theirs.error.empty())
+        add("abc2midi's MIDI file: " + theirs.error);
+    if (!differences.empty())
+        return differences;
+
+    std::size_t a = 0, b = 0;
+    while (a < ours.notes.size() || b < theirs.notes.size()) {
+        if (b == theirs.notes.size() || (a < ours.notes.size() && !SameOnset(ours.notes[a].onset, theirs.notes[b].onset)
+                                         && ours.notes[a].onset < theirs.notes[b].onset)) {
+            add("only ours: " + Describe(ours.notes[a++]));
+            continue;
+        }
+        if (a == ours.notes.size() || !SameOnset(ours.notes[a].onset, theirs.notes[b].onset)) {
+            add("only abc2midi's: " + Describe(theirs.notes[b++]));
+            continue;
+        }
+        const MidiNote& o = ours.notes[a];
+        const MidiNote& t = theirs.notes[b];
+        if (o.key != t.key) {
+            // Same onset, different keys: the lower one is missing on its side.
+            if (o.key < t.key)
+                add("only ours: " + Describe(ours.notes[a++]));
+            else
+                add("only abc2midi's: " + Describe(theirs.notes[b++]));
+            continue;
+        }
+        // abc2midi's length is the written one less two of its ticks, or
+        // half of it for a staccato note; ours is 95% of it, less for a
+        // staccato note, never more than the whole.
+        if (o.length > 2 * t.length + kOnsetTolerance || o.length < 0.9 * t.length - kOnsetTolerance)
+            add("lengths differ: ours " + Describe(o) + ", abc2midi's " + Describe(t));
+        ++a;
+        ++b;
+    }
+    return differences;
+}
+
+} // namespace abc_peers

@@ -1,0 +1,86 @@
+#pragma once
+
+// Our ABC import and export held against the tools of other programs, run at
+// test time from the machine's packages: abc2midi (the notes a tune plays)
+// and abcm2ps (whether a tune we write can be typeset). A tune is compared
+// only when both sides read all of it the same way; `WhyLeftOut` names what
+// keeps a tune out, and `NoteDifferences` compares under the rules that
+// follow from how each program plays a tune.
+
+#include "support/midi_notes.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace abc_peers {
+
+inline const char* const kAbc2midi = "/usr/bin/abc2midi";
+inline const char* const kAbcm2ps = "/usr/bin/abcm2ps";
+
+// The example books of the two tools' packages that hold tunes to compare;
+// the others hold only tunes with voices, lyrics or MIDI directives.
+inline const std::vector<const char*> kExampleBooks = {
+    "/usr/share/doc/abcmidi/examples/demo.abc",     "/usr/share/doc/abcm2ps/examples/newfeatures.abc",
+    "/usr/share/doc/abcm2ps/examples/sample.abc",   "/usr/share/doc/abcm2ps/examples/sample2.abc",
+    "/usr/share/doc/abcm2ps/examples/sample3.abc",
+};
+
+// Empty when both tools are installed, else why the checks cannot run.
+std::string MissingTools();
+
+struct AbcTune {
+    int number = 0;
+    std::vector<std::string> lines;   // from its X: line to the line before the next tune
+};
+
+// The tunes of a tune book: each from its X: line up to the first empty line
+// (where abc2midi ends a tune too) or the next X: line.
+std::vector<AbcTune> ReadTunes(const std::filesystem::path& book);
+
+// Why the tune is not compared note by note with abc2midi; empty when it is.
+std::string WhyLeftOut(const std::vector<std::string>& tune);
+
+// The notes abc2midi plays of the tune, written alone into a book in the
+// folder; guitar chords, fermatas and grace notes are left unplayed (see
+// NoteDifferences). The error is set when abc2midi wrote no file.
+MidiNotes Abc2midiNotes(const AbcTune& tune, const std::filesystem::path& folder);
+
+// Imports the tune as the program's import command does, into a score file
+// in the folder (its name given back). Empty when imported, else why not.
+std::string ImportTune(const AbcTune& tune, const std::filesystem::path& folder, std::filesystem::path& scoreFile);
+// The notes of our MIDI file of the imported tune.
+MidiNotes ImportedNotes(const AbcTune& tune, const std::filesystem::path& folder);
+
+// Our MIDI file of a score file, written as Save MIDI writes the whole
+// score (repeats played, grace notes not sounding). The score is loaded as
+// the program loads it and emptied afterwards. Empty when written, else
+// what went wrong (and any message shown on the way).
+std::string WriteScoreMidi(const std::filesystem::path& scoreFile, const std::filesystem::path& midiFile);
+// The notes of that file.
+MidiNotes ScoreFileNotes(const std::filesystem::path& scoreFile, const std::filesystem::path& midiFile);
+
+// What abcm2ps says of the tune's text when it typesets it to PostScript in
+// the folder; exitCode 0 and no "error" in the output when it read it all.
+struct TypesetResult {
+    int exitCode = -1;
+    std::string errors;   // the lines of its output that report an error
+};
+TypesetResult TypesetWithAbcm2ps(const std::string& tuneText, const std::filesystem::path& folder);
+
+// The differences between our notes and abc2midi's, one line each, at most
+// `limit` lines; empty when they agree. Notes are matched in order of onset
+// and key. The rules:
+// - Onsets agree within a hundredth of a quarter: abc2midi starts every note
+//   a tick (1/480) late and ends it a tick early.
+// - Grace notes are not compared: abc2midi lets them take time from the note
+//   they lead to, while our performance plays a small note either not at all
+//   (the score's grace-note option, off in an imported score) or for its
+//   whole written value. Both sides leave them out.
+// - Lengths: our performance ends each note a little early (95% of its
+//   value, the gap between repeated notes; a staccato note sooner) and
+//   abc2midi plays a staccato note for half its value, so a length agrees
+//   when ours lies between 90% and twice abc2midi's.
+std::vector<std::string> NoteDifferences(const MidiNotes& ours, const MidiNotes& theirs, std::size_t limit = 8);
+
+} // namespace abc_peers
