@@ -52,6 +52,7 @@ bool PartSnapshot::Take(std::string& error)
         return false;
     }
     settings_ = ScoreSettings;
+    fonts_ = FontTable;
     systems_ = SystemList;
     staveCount_ = NStaves;
     top_ = -1;
@@ -96,6 +97,7 @@ bool PartSnapshot::Restore()
     for (int s = 0; s <= MaxStaves; ++s)
         Staves[s] = s <= top_ ? std::move(records[std::size_t(s)]) : nullptr;
     ScoreSettings = settings_;
+    FontTable = fonts_;
     SystemList = systems_;
     NStaves = staveCount_;
     return true;
@@ -593,6 +595,10 @@ PartOutcome ExtractTwoVoiceParts(int i, PartJob& job, PartSnapshot& snapshot)
     for (int voice = 1; voice <= 2; ++voice) {
         if (voice == 2 && !snapshot.Restore())
             return PartOutcome::Failed;
+        // The fonts are numbered before the part is built, so that writing
+        // it never renumbers them under the texts.
+        int fontCount = 0;
+        CompactFontTable(fontCount);
         BuildSystemList();
         std::uint32_t clef = 0;
         std::vector<std::unique_ptr<TStave>> built;
@@ -619,7 +625,7 @@ PartOutcome ExtractTwoVoiceParts(int i, PartJob& job, PartSnapshot& snapshot)
         for (int s = 1; s <= NStaves; ++s)
             AutoStemDirections(s, all);
         ReplaceTextOnStave(1, "[partname]", name + " " + std::to_string(voice));
-        const PartOutcome outcome = WritePart(PartFileName(job.folder, job.scoreName, name, voice), -1);
+        const PartOutcome outcome = WritePart(PartFileName(job.folder, job.scoreName, name, voice), fontCount);
         if (outcome != PartOutcome::Done)
             return outcome;
     }

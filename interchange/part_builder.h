@@ -17,13 +17,15 @@
 
 #include "model/score.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 // The score saved before a part is built and put back after it: the score
-// settings, the system list, the stave count (kept in memory) and every
+// settings, the font table, the system list, the stave count (kept in
+// memory) and every
 // allocated stave record, written to a temporary file of a fresh name in the
 // system's temporary folder. The file goes with the snapshot.
 class PartSnapshot {
@@ -44,6 +46,7 @@ public:
 private:
     std::string fileName_;
     TScoreSettings settings_;
+    std::array<TFont, FontTableSize> fonts_;
     std::vector<TSystemRecord> systems_;
     std::uint16_t staveCount_ = 0;
     int top_ = -1;   // the highest allocated stave slot

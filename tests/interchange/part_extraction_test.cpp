@@ -221,6 +221,7 @@ TEST_F(PartScoreTest, RunWritesOneFilePerPartAndLeavesTheScoreAsItWas)
             ++at;
         EXPECT_EQ(at, sizeof expected) << "stave " << s;
     }
+    EXPECT_EQ(FontTable[3].name, "Times") << "the fonts stay as the texts use them";
     EXPECT_EQ(Stave(2).xt2, 1);
     EXPECT_EQ(Stave(3).xtnl, 2);
     EXPECT_EQ(Stave(4).xtnl, 0);
@@ -239,6 +240,9 @@ TEST_F(PartScoreTest, OnePartHasAStavePerSystemAndFillerWhereItIsMissing)
     ASSERT_EQ(NStaves, 3);
     EXPECT_EQ(TextsOf(0), std::vector<std::string>{"Header"});
     EXPECT_EQ(TextsOf(1), (std::vector<std::string>{"Flute", "Allegro", "pizz"}));
+    for (int i = 1; i <= Stave(1).nobj; ++i)
+        if (Stave(1).objects[i].typ == otFulltext && Stave(1).objects[i].fulltext.fstr.str() == "Allegro")
+            EXPECT_EQ(FontTable[Stave(1).objects[i].fulltext.ffnt].name, "Times");
     for (int s = 1; s <= 3; ++s) {
         EXPECT_EQ(Stave(s).sname.str(), "Flute");
         EXPECT_EQ(Stave(s).pagen, 1);

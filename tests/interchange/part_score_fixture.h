@@ -118,7 +118,7 @@ protected:
             Barline(top, 300);
         }
         FullText(1, "[partname]", false);
-        FullText(1, "Allegro", true);
+        FullText(1, "Allegro", true).fulltext.ffnt = 3;
         FullText(1, "pizz", false);
         for (int s : {2, 6, 9}) {
             TwoVoices(s, 120);
@@ -133,6 +133,7 @@ protected:
         StaveSize = 0.27;
         FontTable[0] = TFont{"Arial", 10, 0, 1};
         FontTable[1] = TFont{"Arial", 12, 0, 1};
+        FontTable[3] = TFont{"Times", 14, 0, 1};   // slot 2 unused: writing compacts
         ScoreSettings.barNumberFont = FontTable[0];
         AllocateStave(0);
         TScoreObject& header = Append(0, otHeadertext, 100);
