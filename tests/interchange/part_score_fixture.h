@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
 
@@ -23,6 +24,7 @@ protected:
     void SetUp() override
     {
         ScoreTest::SetUp();
+        savedFonts_ = FontTable;
         folder_ = std::filesystem::temp_directory_path()
                   / ("scorvane_parts_" + std::to_string(::getpid()) + "_"
                      + testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -35,6 +37,7 @@ protected:
         std::filesystem::remove_all(folder_);
         ScoreWin().SetModified(false);
         ScoreTest::TearDown();
+        FontTable = savedFonts_;
     }
 
     std::string Folder() const { return folder_.string(); }
@@ -147,4 +150,5 @@ protected:
     static bool IsSystemEnd(int s) { return s == 4 || s == 8 || s == 11; }
 
     std::filesystem::path folder_;
+    std::array<TFont, FontTableSize> savedFonts_;
 };
