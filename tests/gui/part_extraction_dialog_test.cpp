@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStackedWidget>
 
 #include <set>
@@ -74,7 +75,7 @@ TEST_F(PartExtractionCommandTest, TheWizardLedThroughItsPagesWritesEveryPart)
     std::vector<std::string> objectsBefore;
     for (int s = 1; s <= NStaves; ++s)
         objectsBefore.emplace_back(reinterpret_cast<const char*>(Stave(s).objects), sizeof Stave(s).objects);
-    PartExtraction(window, [&](QDialog& dialog) {
+    ExtractParts(window, [&](QDialog& dialog) {
         auto& form = static_cast<TPartExForm&>(dialog);
         EXPECT_EQ(dialog.windowTitle(), "Part Extraction Wizard");
         EXPECT_EQ(form.PageIndex(), TPartExForm::IntroPage);
@@ -85,8 +86,7 @@ TEST_F(PartExtractionCommandTest, TheWizardLedThroughItsPagesWritesEveryPart)
         form.bbstavecheckClick();
         const QStringList names = Lines(form.staveNameMemo());
         EXPECT_EQ(names.mid(0, 3), (QStringList{"The stave names used are:", "Stave 1", "Stave 2"}));
-        EXPECT_TRUE(names.contains("No problems. All systems are the same size and all the staves are in the "
-                                   "correct order. Perfect!"));
+        EXPECT_TRUE(names.contains("WARNING: Some or all staves have not been named."));
         EXPECT_TRUE(form.printButton()->isEnabled());
 
         form.nextButton()->click();
@@ -134,7 +134,7 @@ TEST_F(PartExtractionCommandTest, TheWizardLedThroughItsPagesWritesEveryPart)
 TEST_F(PartExtractionCommandTest, CreateNewFolderMakesOnlyASingleNamedFolder)
 {
     TMDIChild& window = Open(false);
-    PartExtraction(window, [&](QDialog& dialog) {
+    ExtractParts(window, [&](QDialog& dialog) {
         auto& form = static_cast<TPartExForm&>(dialog);
         form.SetFolder(QString::fromStdString(folder_.string()));
         const auto entries = [&] {

@@ -7,7 +7,7 @@
 #include "window/gui/score_commands.h"
 #include "window/gui/score_window.h"
 
-void PartExtraction(TMDIChild& window, const DialogExec& exec)
+void ExtractParts(TMDIChild& window, const DialogExec& exec)
 {
     if (NStaves < 1)
         return;
@@ -21,6 +21,6 @@ void PartExtraction(TMDIChild& window, const DialogExec& exec)
 void InstallPartExtractionCommands(ScoreCommands& commands)
 {
     commands.Add(MakeScoreCommand(
-        "acPartExtract", "Part &Extraction", "", "&Tools", [](TMDIChild& w) { PartExtraction(w, ExecModal); },
+        "acPartExtract", "Part &Extraction", "", "&Tools", [](TMDIChild& w) { ExtractParts(w, ExecModal); },
         "Write each instrumental part of the score to a score file of its own"));
 }

@@ -10,6 +10,6 @@
 class ScoreCommands;
 class TMDIChild;
 
-void PartExtraction(TMDIChild& window, const DialogExec& exec);
+void ExtractParts(TMDIChild& window, const DialogExec& exec);
 
 void InstallPartExtractionCommands(ScoreCommands& commands);
