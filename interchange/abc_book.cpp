@@ -1,5 +1,25 @@
 #include "interchange/abc_book.h"
 
+#include "interchange/abc_header.h"
+#include "model/number_utils.h"
+#include "model/text_utils.h"
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// The line begins with the field letter and a colon, the letter in either
+// case.
+bool BeginsWithField(const std::string& line, char letter)
+{
+    return line.size() >= 2 && std::toupper(static_cast<unsigned char>(line[0])) == letter && line[1] == ':';
+}
+
+} // namespace
+
 std::vector<std::string> AbcBookLines(std::string_view text)
 {
     std::vector<std::string> lines;
@@ -16,4 +36,57 @@ std::vector<std::string> AbcBookLines(std::string_view text)
     if (start < text.size())
         lines.emplace_back(text.substr(start));
     return lines;
+}
+
+std::optional<std::vector<std::string>> ReadAbcBookFile(const std::string& fileName)
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory(fileName, ec))
+        return std::nullopt;
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad())
+        return std::nullopt;
+    return AbcBookLines(text.str());
+}
+
+std::vector<std::string> ReadAbcTuneList(const std::vector<std::string>& lines, int& tuneCount)
+{
+    std::vector<std::string> list;
+    tuneCount = 0;
+    int number = 0;
+    for (const std::string& line : lines) {
+        if (BeginsWithField(line, 'X')) {
+            int value = 0;
+            if (ParseWholeNumber(TrimBlanks(line.substr(2), true, true), value)) {
+                number = value;
+                ++tuneCount;
+            }
+        } else if (BeginsWithField(line, 'T')) {
+            list.push_back(std::to_string(number) + ": " + DecodeAbcTextEscapes(line.substr(2)));
+            number = 0;
+        }
+    }
+    return list;
+}
+
+std::vector<std::string> AbcTuneText(const std::vector<std::string>& lines, const std::string& tuneNumber)
+{
+    const bool wholeBook = RemoveBlanks(tuneNumber) == "0";
+    const std::string wanted = "X:" + tuneNumber;
+    std::vector<std::string> text;
+    bool inTune = false;
+    for (const std::string& line : lines) {
+        const bool tuneStart = BeginsWithField(line, 'X');
+        if (inTune && tuneStart)
+            inTune = false;
+        if (!inTune)
+            inTune = wholeBook ? !tuneStart : SameIgnoringBlanks(line, wanted);
+        if (inTune)
+            text.push_back(line);
+    }
+    return text;
 }

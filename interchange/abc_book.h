@@ -4,7 +4,11 @@
 // of any system (carriage return and line feed, a bare line feed or a bare
 // carriage return, even mixed); they are told apart here, in memory, so the
 // chosen book is only ever read, never rewritten.
+//
+// A book holds many tunes: each begins with an X: field (its number) and
+// usually has a T: field (its title).
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,3 +16,19 @@
 // The lines of the text without their endings; a final line without an
 // ending counts, an ending at the very end starts no further line.
 std::vector<std::string> AbcBookLines(std::string_view text);
+
+// The lines of a tune book file; nothing when it cannot be read.
+std::optional<std::vector<std::string>> ReadAbcBookFile(const std::string& fileName);
+
+// The list of the book's tunes as the chooser shows it: every T: line gives
+// an entry number + ": " + title. The first T: line of a tune carries the
+// number of the X: line before it; further T: lines of the same tune
+// (subtitles) and T: lines before any X: line carry 0. tuneCount counts
+// the X: lines with a readable number.
+std::vector<std::string> ReadAbcTuneList(const std::vector<std::string>& lines, int& tuneCount);
+
+// The text of the tune of that number: from its X: line up to, not
+// including, the next line that begins with "X:" (either case). Tune "0"
+// stands for the whole book without its X: lines; a number no X: line
+// carries gives no lines.
+std::vector<std::string> AbcTuneText(const std::vector<std::string>& lines, const std::string& tuneNumber);

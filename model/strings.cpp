@@ -99,6 +99,7 @@ constexpr StringEntry StringTable[] = {
     {751, "\n\nA note placed as a symbol is only a picture: it does not play, is not spaced and does not count in its bar. Enter notes in music mode."},
     {752, "You have chosen an accidental symbol."},
     {753, "\n\nAn accidental placed as a symbol is only a picture: it does not transpose and does not change how the note plays. Give accidentals to notes in music mode."},
+    {758, "This is the ABC source code for your tune. It is provided here for you to edit, optionally save, and then use."},
     {818, "Score saved as %s"},
     {819, "Stave %d saved as %s"},
     {820, "Staves %d-%d saved as %s"},

@@ -42,6 +42,7 @@ const std::vector<DialogTopic>& DialogTopics()
         {"TChangefont", 45740},
         {"TInstrumentForm", 46100}, {"TTemperForm", 46200},
         {"Tformcheckbars", 46300}, {"Tbadbarform", 46400},
+        {"TABCchoose", 46550},     {"Tabcshow", 46560},
         {"TPartExForm", 46700},
     };
     return topics;

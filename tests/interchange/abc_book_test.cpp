@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 namespace {
 
 TEST(AbcBook, LinesEndAsAnySystemEndsThem)
@@ -21,6 +25,81 @@ TEST(AbcBook, LinesEndAsAnySystemEndsThem)
     };
     for (const Case& c : cases)
         EXPECT_EQ(AbcBookLines(c.text), c.lines) << testing::PrintToString(c.text);
+}
+
+} // namespace
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Three tunes, the second with a subtitle, and a title before any X: line.
+const Lines ThreeTunes = {
+    "T:Book of tunes", "% a comment", "X:1", "T:The Kesh", "M:6/8", "K:G", "GAG GAB|",
+    "", "X: 2", "T:Morrison's", "T:Jig", "K:Edor", "EBB B2A|",
+    "", "x:3", "t:Caf\\'e Lost", "K:D", "d2fd|",
+};
+
+TEST(AbcBook, TheTuneListHasAnEntryForEveryTitleLine)
+{
+    struct Case {
+        const char* what;
+        Lines lines;
+        Lines list;
+        int tunes;
+    } cases[] = {
+        {"numbered tunes, a subtitle and a title before any tune", ThreeTunes,
+         {"0: Book of tunes", "1: The Kesh", "2: Morrison's", "0: Jig", "3: Caf\xE9 Lost"}, 3},
+        {"a tune without a title counts but lists nothing", {"X:1", "K:C", "X:2", "T: Two"}, {"2:  Two"}, 2},
+        {"an unreadable number keeps the one before", {"X:4", "K:C", "X:four", "T:After"}, {"4: After"}, 1},
+        {"no titles at all", {"X:1", "abc|"}, {}, 1},
+        {"a long title is kept whole", {"X:9", "T:" + std::string(400, 'w')}, {"9: " + std::string(400, 'w')}, 1},
+        {"an empty book", {}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        int tunes = -1;
+        EXPECT_EQ(ReadAbcTuneList(c.lines, tunes), c.list) << c.what;
+        EXPECT_EQ(tunes, c.tunes) << c.what;
+    }
+}
+
+TEST(AbcBook, ATuneRunsFromItsNumberLineToTheNextTune)
+{
+    struct Case {
+        const char* number;
+        Lines text;
+    } cases[] = {
+        {"2", {"X: 2", "T:Morrison's", "T:Jig", "K:Edor", "EBB B2A|", ""}},
+        {" 3", {"x:3", "t:Caf\\'e Lost", "K:D", "d2fd|"}},   // last tune, either case
+        {"1", {"X:1", "T:The Kesh", "M:6/8", "K:G", "GAG GAB|", ""}},
+        {"7", {}},
+        // The whole book without its number lines.
+        {"0", {"T:Book of tunes", "% a comment", "T:The Kesh", "M:6/8", "K:G", "GAG GAB|", "", "T:Morrison's",
+               "T:Jig", "K:Edor", "EBB B2A|", "", "t:Caf\\'e Lost", "K:D", "d2fd|"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AbcTuneText(ThreeTunes, c.number), c.text) << "tune " << c.number;
+}
+
+TEST(AbcBook, ABookFileIsReadWithoutBeingChanged)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "abc_book_test";
+    std::filesystem::create_directories(folder);
+    const std::string book = (folder / "book.abc").string();
+    const std::string bytes = "X:1\nT:Unix\nK:C\nCDE|\n";
+    {
+        std::ofstream out(book, std::ios::binary);
+        out << bytes;
+    }
+    EXPECT_EQ(ReadAbcBookFile(book), (Lines{"X:1", "T:Unix", "K:C", "CDE|"}));
+    std::ifstream in(book, std::ios::binary);
+    std::ostringstream after;
+    after << in.rdbuf();
+    EXPECT_EQ(after.str(), bytes);
+
+    EXPECT_EQ(ReadAbcBookFile((folder / "missing.abc").string()), std::nullopt);
+    EXPECT_EQ(ReadAbcBookFile(folder.string()), std::nullopt);
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace
