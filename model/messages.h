@@ -13,7 +13,7 @@
 #include <vector>
 
 // The answers of modal boxes, with the values the program has always used.
-enum ModalResult : int { mrNone = 0, mrOK = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
+enum ModalResult : int { mrNone = 0, mrOK = 1, mrCancel = 2, mrAbort = 3, mrYes = 6, mrNo = 7 };
 
 enum class MessageKind {
     Plain,        // no icon, the product name as caption
@@ -29,8 +29,8 @@ enum class MessageKind {
 };
 
 // YesDontCloseNo: the close question, Yes, No and a Cancel that reads
-// "Don't close".
-enum class QuestionButtons { OKCancel, YesNo, YesNoCancel, YesDontCloseNo };
+// "Don't close". The ...Abort sets end in an Abort button (mrAbort).
+enum class QuestionButtons { OKCancel, YesNo, YesNoCancel, YesDontCloseNo, OKAbort, YesAbort, YesNoAbort };
 
 // The warn-once box: the text of a string-table id, OK and optionally
 // Cancel, and the "don't show again" check box.

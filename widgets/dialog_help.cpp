@@ -46,6 +46,7 @@ const std::vector<DialogTopic>& DialogTopics()
         {"TfrmExportABC", 46600},
         {"TLayoutconfirm4", 46800},
         {"TImportform", 46750},
+        {"TPartExForm", 46700},
     };
     return topics;
 }

@@ -526,6 +526,8 @@ QMessageBox::StandardButton BoxesButtonOf(int result)
         return QMessageBox::Yes;
     case mrNo:
         return QMessageBox::No;
+    case mrAbort:
+        return QMessageBox::Abort;
     default:
         return QMessageBox::NoButton;
     }
@@ -540,6 +542,8 @@ int BoxesResultOf(int button)
         return mrYes;
     case QMessageBox::No:
         return mrNo;
+    case QMessageBox::Abort:
+        return mrAbort;
     default:
         return mrCancel;
     }
@@ -588,6 +592,12 @@ int QtMessageBoxes::Ask(const std::string& caption, const std::string& text, Que
         shown = QMessageBox::Yes | QMessageBox::No;
     else if (buttons == QuestionButtons::YesNoCancel || buttons == QuestionButtons::YesDontCloseNo)
         shown = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    else if (buttons == QuestionButtons::OKAbort)
+        shown = QMessageBox::Ok | QMessageBox::Abort;
+    else if (buttons == QuestionButtons::YesAbort)
+        shown = QMessageBox::Yes | QMessageBox::Abort;
+    else if (buttons == QuestionButtons::YesNoAbort)
+        shown = QMessageBox::Yes | QMessageBox::No | QMessageBox::Abort;
     QMessageBox box(QMessageBox::Question, DisplayText(caption), DisplayText(text), shown, frame_);
     if (buttons == QuestionButtons::YesDontCloseNo) {
         box.button(QMessageBox::Yes)->setText("&Yes");

@@ -39,5 +39,6 @@ int RunCheck(const Args& args);
 int RunAbcExport(const Args& args);
 int RunMro(const Args& args);
 int RunAbcImport(const Args& args);
+int RunParts(const Args& args);
 
 } // namespace scvtool

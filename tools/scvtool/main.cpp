@@ -108,6 +108,11 @@ const Command kCommands[] = {
      "frame's ABC import does at high density and a stave size of 0.25 inch (or INCHES); with --all, every "
      "tune of the book into OUTDIR, each named by its title and made unique; the book is only read",
      RunAbcImport},
+    {"parts", "FILE OUTDIR",
+     "load a score file as the score window does and extract every part into the folder OUTDIR, one score file "
+     "each, named after the score and the part (\"Score (Flute).SCV\"), as the part extraction wizard does with "
+     "the choices stored in the score; existing part files are replaced",
+     RunParts},
 };
 
 void PrintHelp(std::FILE* out)

@@ -27,6 +27,7 @@
 #include "render/gui/primitives.h"
 #include "window/gui/arrangement_commands.h"
 #include "window/gui/export_abc_command.h"
+#include "window/gui/part_extraction_command.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/score_reports.h"
 #include "window/gui/score_window.h"
@@ -339,5 +340,6 @@ void InstallScoreToolCommands(ScoreCommands& commands)
     add("midiagnostic", "Diagnostic", "", DiagnosticDots, "Mark the reference points of the objects of this page");
     InstallArrangementCommands(commands);
     InstallExportAbcCommand(commands);
+    InstallPartExtractionCommands(commands);
     InstallScoreReportCommands(commands);
 }

@@ -1,0 +1,633 @@
+#include "interchange/part_builder.h"
+
+#include "files/font_compaction.h"
+#include "files/save_score.h"
+#include "interchange/part_names.h"
+#include "layout/pagination.h"
+#include "model/curve_chains.h"
+#include "model/groups.h"
+#include "model/horizontal_measures.h"
+#include "model/messages.h"
+#include "model/musical_state.h"
+#include "model/object_kinds.h"
+#include "model/packing.h"
+#include "model/primitives.h"
+#include "model/selection_building.h"
+#include "model/signature_widths.h"
+#include "model/stave_moves.h"
+#include "model/stem_directions.h"
+#include "model/symbols.h"
+#include "model/systems.h"
+#include "model/text_objects.h"
+#include "model/text_utils.h"
+#include "model/utilities.h"
+#include "platform/files.h"
+#include "playback/bar_timing.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------------------
+// The snapshot
+
+PartSnapshot::~PartSnapshot()
+{
+    if (!fileName_.empty()) {
+        std::error_code ignored;
+        fs::remove(fileName_, ignored);
+    }
+}
+
+bool PartSnapshot::Take(std::string& error)
+{
+    if (fileName_.empty())
+        fileName_ = platform::MakeTempFileName("SCV");
+    if (fileName_.empty()) {
+        error = "No temporary file could be made in " + platform::GetTempDir();
+        return false;
+    }
+    settings_ = ScoreSettings;
+    fonts_ = FontTable;
+    systems_ = SystemList;
+    staveCount_ = NStaves;
+    top_ = -1;
+    for (int s = 0; s <= MaxStaves; ++s)
+        if (Staves[s])
+            top_ = s;
+    std::ofstream out(fileName_, std::ios::binary | std::ios::trunc);
+    for (int s = 0; s <= top_ && out; ++s) {
+        const char present = Staves[s] ? 1 : 0;
+        out.write(&present, 1);
+        if (present)
+            out.write(reinterpret_cast<const char*>(Staves[s].get()), sizeof(TStave));
+    }
+    out.flush();
+    if (!out) {
+        error = "The score could not be kept in " + fileName_;
+        return false;
+    }
+    return true;
+}
+
+bool PartSnapshot::Restore()
+{
+    if (top_ < 0 && fileName_.empty())
+        return false;
+    std::ifstream in(fileName_, std::ios::binary);
+    if (!in)
+        return false;
+    // Read whole before anything is replaced, so that a short file leaves
+    // the score as it is.
+    std::vector<std::unique_ptr<TStave>> records(std::size_t(top_ + 1));
+    for (int s = 0; s <= top_; ++s) {
+        char present = 0;
+        if (!in.read(&present, 1))
+            return false;
+        if (!present)
+            continue;
+        records[std::size_t(s)] = NewUnclearedStave();
+        if (!in.read(reinterpret_cast<char*>(records[std::size_t(s)].get()), sizeof(TStave)))
+            return false;
+    }
+    for (int s = 0; s <= MaxStaves; ++s)
+        Staves[s] = s <= top_ ? std::move(records[std::size_t(s)]) : nullptr;
+    ScoreSettings = settings_;
+    FontTable = fonts_;
+    SystemList = systems_;
+    NStaves = staveCount_;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Copying objects
+
+namespace {
+
+// The last object of the stave once nothing-objects count for nothing.
+int Count(const TStave& stave) { return std::clamp<int>(stave.nobj, 0, MaxObjects); }
+
+// Drops the Nothing objects of the record, renumbering the links of the
+// others, so that the freed slots can be used again.
+void SqueezeRecord(TStave& stave)
+{
+    std::uint8_t map[256] = {};
+    map[255] = 255;
+    int kept = 0;
+    for (int i = 1; i <= Count(stave); ++i)
+        if (stave.objects[i].typ != otNothing)
+            map[i] = std::uint8_t(++kept);
+    if (kept == Count(stave))
+        return;
+    for (int i = 1; i <= Count(stave); ++i) {
+        if (stave.objects[i].typ == otNothing)
+            continue;
+        TScoreObject o = stave.objects[i];
+        if (auto copyLinks = ObjectKind(o.typ).copyLinks)
+            copyLinks(o, map);
+        stave.objects[map[i]] = o;
+    }
+    for (int i = kept + 1; i <= Count(stave); ++i)
+        ClearObject(stave.objects[i]);
+    stave.nobj = std::uint8_t(kept);
+}
+
+void SetTextLink(TScoreObject& o, int link)
+{
+    if (o.typ == otFulltext)
+        o.fulltext.flink = std::uint8_t(link);
+    else if (IsTextPieceType(o.typ))
+        o.piece.link = std::uint8_t(link);
+}
+
+// Copies the chain of objects (in link order) onto the target, linking each
+// copy to the next one; the number that did not fit.
+int AppendChain(const TStave& source, const std::vector<int>& chain, TStave& target, bool curve)
+{
+    int previous = 0;
+    for (std::size_t k = 0; k < chain.size(); ++k) {
+        if (!AppendObjectCopy(source, chain[k], target))
+            return int(chain.size() - k);
+        const int added = target.nobj;
+        TScoreObject& copy = target.objects[added];
+        if (curve) {
+            copy.curve.c_lf = std::uint8_t(previous);
+            copy.curve.c_rt = 0;
+            if (previous)
+                target.objects[previous].curve.c_rt = std::uint8_t(added);
+        } else {
+            SetTextLink(copy, 0);
+            if (previous)
+                SetTextLink(target.objects[previous], added);
+        }
+        previous = added;
+    }
+    return 0;
+}
+
+// The points of the curve chain from i along c_rt, each once.
+std::vector<int> CurveChainOf(const TStave& stave, int i)
+{
+    std::vector<int> chain;
+    ByteSet seen;
+    while (i >= 1 && i <= Count(stave) && stave.objects[i].typ == otCurve && !seen.test(std::size_t(i))) {
+        seen.set(std::size_t(i));
+        chain.push_back(i);
+        i = stave.objects[i].curve.c_rt;
+    }
+    return chain;
+}
+
+bool IsPartNameText(const TScoreObject& o)
+{
+    if (IsUnselectableText(o))
+        return false;
+    if (o.typ == otPageText)
+        return UpperTrim(o.piece.text.str()) == "[PARTNAME]";
+    if (o.typ == otFulltext)
+        return UpperTrim(o.fulltext.fstr.str()) == "[PARTNAME]";
+    return false;
+}
+
+// Bar lines of the system's top stave onto a part stave; the number that
+// did not fit.
+int CopyBarlines(const TStave& top, TStave& target)
+{
+    CopyBarlineObjects(top, target, false);
+    if (target.nobj < AddLimit)
+        return 0;
+    int missing = 0;
+    for (int i = 1; i <= Count(top); ++i)
+        if (top.objects[i].typ == otBarline && NoBarlineNear(target, top.objects[i].x))
+            ++missing;
+    return missing;
+}
+
+} // namespace
+
+bool AppendObjectCopy(const TStave& source, int index, TStave& target)
+{
+    if (target.nobj >= AddLimit || index < 1 || index > Count(source))
+        return false;
+    TScoreObject& copy = target.objects[++target.nobj];
+    copy = source.objects[index];
+    copy.y += target.sy - source.sy;
+    return true;
+}
+
+bool IsCurveChainStart(const TStave& stave, int index)
+{
+    if (index < 1 || index > Count(stave))
+        return false;
+    const TScoreObject& o = stave.objects[index];
+    return o.typ == otCurve && o.curve.c_lf == 0 && o.curve.c_rt != 0;
+}
+
+int CopyGlobalObjects(TStave& source, TStave& target)
+{
+    if (SameIgnoringBlanks(source.sname.str(), target.sname.str()))
+        return 0;
+    PropagateCurveGlobalFlag(source);
+    for (int i = 1; i <= Count(source); ++i) {
+        TScoreObject& o = source.objects[i];
+        if (!IsPartNameText(o))
+            continue;
+        if (o.typ == otFulltext)
+            o.fulltext.fatt |= std::uint8_t(1u << tfGlobal);
+        else
+            o.piece.tatt |= std::uint8_t(1u << tfGlobal);
+        o.set(oaGlobal);
+    }
+    int dropped = 0;
+    for (int i = 1; i <= Count(source); ++i) {
+        const TScoreObject& o = source.objects[i];
+        if (!o.has(oaGlobal))
+            continue;
+        if (o.typ == otCurve) {
+            // Points after the first come with their chain.
+            if (IsCurveChainStart(source, i))
+                dropped += AppendChain(source, CurveChainOf(source, i), target, true);
+        } else if (o.typ == otPageText || o.typ == otFulltext) {
+            if (!IsUnselectableText(o))
+                dropped += AppendChain(source, TextChainOf(source, i), target, false);
+        } else if (!AppendObjectCopy(source, i, target)) {
+            ++dropped;
+        }
+    }
+    return dropped;
+}
+
+std::unique_ptr<TStave> BuildFillerStave(const std::string& name, std::uint32_t clefData, int keyShift,
+                                         bool keepGlobals, std::uint16_t page, int source, std::int32_t y,
+                                         int* dropped)
+{
+    auto stave = std::make_unique<TStave>();
+    if (source >= 1 && source <= NStaves && Staves[source])
+        *stave = *Staves[source];
+    else
+        InitStave(*stave);
+    TStave& st = *stave;
+    const std::int32_t dy = y - st.sy;
+    st.sy = y;
+    st.sname = name;
+    st.pagen = page;
+    st.showbn = keepGlobals;
+
+    bool leadingClef = true, leadingKey = true, leadingTime = true;
+    int headerWidth = 0;
+    std::vector<int> bars;
+    std::vector<bool> keep(std::size_t(Count(st)) + 1, false);
+    std::vector<bool> decided(keep.size(), false);
+    for (int i = 1; i <= Count(st); ++i) {
+        TScoreObject& o = st.objects[i];
+        o.y += dy;
+        if (decided[std::size_t(i)])
+            continue;
+        bool kept = false;
+        if (keepGlobals && o.has(oaGlobal)) {
+            kept = true;
+        } else if (o.typ == otClef) {
+            if (leadingClef) {
+                std::memcpy(&o.clef, &clefData, sizeof o.clef);
+                headerWidth = std::max(headerWidth, o.x + SymbolWidth(ClefCode(o.clef)) + 5);
+                leadingClef = false;
+            }
+            kept = true;
+        } else if (o.typ == otKeysig) {
+            KeyRecord key;
+            SetTransposedKey(keyShift, key, PackedKey(o.keysig));
+            o.keysig.ks = key.ks;
+            if (leadingKey) {
+                headerWidth = std::max(headerWidth, o.x + KeySignatureWidth(PackedKey(o.keysig)) + 5);
+                leadingKey = false;
+            }
+            kept = true;
+        } else if (o.typ == otTimesig || o.typ == otCommonTime) {
+            if (leadingTime) {
+                headerWidth = std::max(headerWidth, o.x + SymbolWidth(18) + 5);
+                leadingTime = false;
+            }
+            kept = true;
+        } else if (o.typ == otBarline) {
+            bars.push_back(o.x);
+            leadingClef = leadingKey = leadingTime = false;
+            kept = true;
+        } else if (o.typ == otNote) {
+            leadingClef = leadingKey = leadingTime = false;
+        } else if (o.typ == otPageText) {
+            kept = IsUnselectableText(o);
+            if (!kept) {
+                // A text head decides for its whole chain.
+                const bool global = keepGlobals && ((o.piece.tatt >> tfGlobal) & 1);
+                for (int k : TextChainOf(st, i)) {
+                    keep[std::size_t(k)] = global;
+                    decided[std::size_t(k)] = true;
+                }
+                continue;
+            }
+        }
+        keep[std::size_t(i)] = kept;
+        decided[std::size_t(i)] = true;
+    }
+    for (int i = 1; i <= Count(st); ++i)
+        if (!keep[std::size_t(i)])
+            ClearObject(st.objects[i]);
+    SqueezeRecord(st);
+
+    int previous = headerWidth;
+    for (int x : bars) {
+        if (st.nobj >= AddLimit) {
+            if (dropped)
+                ++*dropped;
+            previous = x;
+            continue;
+        }
+        TScoreObject& rest = st.objects[++st.nobj];
+        ClearObject(rest);
+        rest.typ = otNote;
+        rest.note.d = durSemibreve;
+        rest.note.rest = 1;
+        rest.x = std::int16_t((previous + x) / 2);
+        rest.y = st.sy;
+        previous = x;
+    }
+    RecalcStaveExtents(st);
+    return stave;
+}
+
+std::unique_ptr<TStave> ExtractVoiceStave(int s, int voice)
+{
+    if (s < 1 || s > NStaves || !Staves[s])
+        return nullptr;
+    BarTimeline timeline;
+    CollectStaveTimes(timeline, s);
+    // The timing packs a lower stave of a system with the top stave's bar
+    // lines and drops them again afterwards; the records name the objects
+    // as they stood with the bar lines, so the stave is put that way again.
+    const StaveRange system = GetStaveGroup(s);
+    if (s != system.first) {
+        CopyBarlinesBetween(system.first, s, false);
+        PackStave(s, false);
+    }
+    auto out = std::make_unique<TStave>(Stave(s));
+    TStave& st = *out;
+    std::uint8_t voices[ObjectSlots] = {};
+    bool shared[ObjectSlots] = {};
+    for (int r = 1; r <= timeline.RecordCount(); ++r) {
+        const TTimedRecord& record = timeline.records[std::size_t(r)];
+        if (record.kind == tkNote && record.stave == s && record.object >= 1 && record.object <= MaxObjects) {
+            voices[record.object] = std::uint8_t(record.voice);
+            shared[record.object] = record.twoVoices != 0;
+        }
+    }
+    std::uint8_t stems[ObjectSlots] = {};
+    for (int i = 1; i <= Count(st); ++i)
+        stems[i] = st.objects[i].note.s;
+    SplitTwoNoteChords(st);
+    // Both notes of a split chord, the one whose stem stayed too, now
+    // belong to the voice of their stems.
+    std::vector<int> splitAt;
+    for (int i = 1; i <= Count(st); ++i)
+        if (st.objects[i].typ == otNote && st.objects[i].note.s != stems[i])
+            splitAt.push_back(st.objects[i].x);
+    for (int i = 1; i <= Count(st); ++i)
+        if (st.objects[i].typ == otNote
+            && std::find(splitAt.begin(), splitAt.end(), st.objects[i].x) != splitAt.end()) {
+            voices[i] = st.objects[i].note.s == stemDown ? 2 : 1;
+            shared[i] = true;
+        }
+
+    int position = 0;
+    bool noted = false;
+    for (int i = Count(st); i >= 1; --i) {
+        TScoreObject& o = st.objects[i];
+        if (o.typ == otNote) {
+            if (shared[i] && voices[i] != voice) {
+                ClearObject(o);
+            } else if (o.note.rest) {
+                o.note.p = 0;
+                o.y = st.sy;
+            } else {
+                position = o.note.p;
+                noted = true;
+            }
+        } else if (o.typ == otAccidental) {
+            if (!noted || o.accidental.ap != position) {
+                ClearObject(o);
+                position = 0;
+                noted = true;
+            } else {
+                position = o.accidental.ap;
+            }
+        }
+    }
+    SqueezeRecord(st);
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Parts
+
+std::string PartFileName(const std::string& folder, const std::string& scoreName, const std::string& partName,
+                         int voice)
+{
+    std::string part = ReplaceCharsWithDash(TrimBlanks(partName, true, true), InvalidFileNameChars());
+    if (voice > 0)
+        part += " " + std::to_string(voice);
+    const std::string stem = fs::path(scoreName).stem().string();
+    return (fs::path(folder) / (stem + " (" + part + ").SCV")).string();
+}
+
+namespace {
+
+struct PartSystem {
+    int first = 0;     // the system's staves
+    int last = 0;
+    int stave = 0;     // the part's first stave in it; 0 when missing
+};
+
+// The systems of the score with the stave of the name in each.
+std::vector<PartSystem> FindPartSystems(const std::string& name)
+{
+    std::vector<PartSystem> systems;
+    for (int j = 1; j <= SystemCount(); ++j) {
+        PartSystem p;
+        p.first = SystemList[std::size_t(j)].firstStave;
+        p.last = SystemList[std::size_t(j)].lastStave;
+        p.stave = FindStaveNamed(name, p.first, p.last);
+        systems.push_back(p);
+    }
+    return systems;
+}
+
+// Where the next system of a part goes: below the last stave built, by the
+// separation and the reach of the reference stave below its middle line.
+std::int32_t NextSystemY(const std::vector<std::unique_ptr<TStave>>& built, int reference, int separation)
+{
+    if (built.empty())
+        return Stave(1).sy;
+    return separation + built.back()->maxy + (Stave(reference).maxy - Stave(reference).sy);
+}
+
+// Makes the built staves the score: staves 1..k, each packed.
+bool InstallPart(std::vector<std::unique_ptr<TStave>>& built)
+{
+    if (built.empty() || built.size() > std::size_t(MaxStaves))
+        return false;
+    const int k = int(built.size());
+    for (int s = 1; s <= k; ++s)
+        Staves[s] = std::move(built[std::size_t(s - 1)]);
+    NStaves = std::uint16_t(k);
+    for (int s = 1; s <= k; ++s) {
+        PackStave(s, false);
+        RecalcStaveExtents(Stave(s));
+    }
+    return true;
+}
+
+// The overwrite question of an existing part file.
+int AskOverwrite(const std::string& fileName)
+{
+    if (!fs::exists(fileName))
+        return mrYes;
+    const int answer = AskQuestion("Warning", "The file " + fileName + " exists. Is it OK to overwrite it?",
+                                   QuestionButtons::YesNoAbort, mrNo);
+    if (answer == mrAbort)
+        InformationBox("Part extraction aborted. No further files produced.");
+    return answer;
+}
+
+PartOutcome WritePart(const std::string& fileName, int fontCount)
+{
+    switch (AskOverwrite(fileName)) {
+    case mrYes: break;
+    case mrAbort: return PartOutcome::Aborted;
+    default: return PartOutcome::Done;
+    }
+    ScoreSettings.xtst = 2;
+    const bool written = SaveScoreText(fileName, 0, NStaves, fontCount, 1, false, false);
+    ScoreSettings.xtst = 1;
+    return written ? PartOutcome::Done : PartOutcome::Failed;
+}
+
+bool Skipped(const PartJob& job, int i)
+{
+    return (i >= 0 && std::size_t(i) < job.skip.size() && job.skip[std::size_t(i)]) || Stave(i).xtnl == 0;
+}
+
+void ClearSystemJoins(TStave& stave)
+{
+    stave.join = stave.brackdown = stave.bracket = stave.brace = stave.bthru = 0;
+}
+
+} // namespace
+
+PartOutcome ExtractOnePart(int i, PartJob& job)
+{
+    if (i < 1 || i > NStaves || Skipped(job, i))
+        return PartOutcome::Done;
+    const std::string name = TrimBlanks(Stave(i).sname.str(), true, true);
+    int fontCount = 0;
+    CompactFontTable(fontCount);
+    StackStavesOnOnePage();
+    BuildSystemList();
+
+    const StaveRange system1 = GetStaveGroup(1);
+    const int count = std::clamp<int>(Stave(i).xtnl, 1, system1.last - i + 1);
+    const int lead = FindStaveNamed(name, system1.first, system1.last);
+    const int keyShift = Stave(i).xpose;
+    std::vector<std::uint32_t> clefs(std::size_t(count) + 1, 0);
+    std::vector<std::unique_ptr<TStave>> built;
+    for (const PartSystem& p : FindPartSystems(name)) {
+        std::int32_t y = NextSystemY(built, p.stave ? p.stave : p.first, job.separation);
+        for (int m = 1; m <= count; ++m) {
+            // A member missing from a smaller system is filled in like a
+            // missing part.
+            const int s = p.stave ? p.stave + m - 1 : 0;
+            const bool present = p.stave && s <= p.last;
+            if (present) {
+                if (m > 1)
+                    y += Stave(s).sy - Stave(s - 1).sy;
+                auto stave = std::make_unique<TStave>(Stave(s));
+                SetStaveRecordY(*stave, y);
+                stave->pagen = 1;
+                stave->showbn = m == 1;
+                if (m == 1) {
+                    job.dropped += CopyBarlines(Stave(p.first), *stave);
+                    job.dropped += CopyGlobalObjects(Stave(p.first), *stave);
+                }
+                built.push_back(std::move(stave));
+            } else {
+                if (m > 1 && p.stave)
+                    y += job.separation + 40;   // below the members that are there
+                built.push_back(BuildFillerStave(name, clefs[std::size_t(m)], keyShift, m == 1, 1, p.first, y,
+                                                 &job.dropped));
+                y += job.separation + 40;
+            }
+            TStave& stave = *built.back();
+            clefs[std::size_t(m)] = LastClefOfStave(stave);
+            if (m == count) {
+                ClearSystemJoins(stave);
+            } else {
+                stave.brackdown = stave.bracket = 0;
+                if (!present && lead > 0 && lead + m - 1 <= NStaves) {
+                    stave.brace = Stave(lead + m - 1).brace;
+                    stave.bthru = Stave(lead + m - 1).bthru;
+                }
+            }
+        }
+    }
+    if (!InstallPart(built))
+        return PartOutcome::Failed;
+    ReplaceTextOnStave(1, "[partname]", name);
+    return WritePart(PartFileName(job.folder, job.scoreName, name), fontCount);
+}
+
+PartOutcome ExtractTwoVoiceParts(int i, PartJob& job, PartSnapshot& snapshot)
+{
+    if (i < 1 || i > NStaves || Skipped(job, i))
+        return PartOutcome::Done;
+    const std::string name = TrimBlanks(Stave(i).sname.str(), true, true);
+    for (int voice = 1; voice <= 2; ++voice) {
+        if (voice == 2 && !snapshot.Restore())
+            return PartOutcome::Failed;
+        // The fonts are numbered before the part is built, so that writing
+        // it never renumbers them under the texts.
+        int fontCount = 0;
+        CompactFontTable(fontCount);
+        BuildSystemList();
+        std::uint32_t clef = 0;
+        std::vector<std::unique_ptr<TStave>> built;
+        for (const PartSystem& p : FindPartSystems(name)) {
+            const std::int32_t y = NextSystemY(built, p.stave ? p.stave : p.first, job.separation);
+            std::unique_ptr<TStave> stave;
+            if (p.stave) {
+                stave = ExtractVoiceStave(p.stave, voice);
+                SetStaveRecordY(*stave, y);
+                job.dropped += CopyBarlines(Stave(p.first), *stave);
+                job.dropped += CopyGlobalObjects(Stave(p.first), *stave);
+            } else {
+                stave = BuildFillerStave(name, clef, 0, true, 1, p.first, y, &job.dropped);
+            }
+            clef = LastClefOfStave(*stave);
+            ClearSystemJoins(*stave);
+            built.push_back(std::move(stave));
+        }
+        if (!InstallPart(built))
+            return PartOutcome::Failed;
+        ByteSet all;
+        for (int k = 1; k <= AddLimit; ++k)
+            all.set(std::size_t(k));
+        for (int s = 1; s <= NStaves; ++s)
+            AutoStemDirections(s, all);
+        ReplaceTextOnStave(1, "[partname]", name + " " + std::to_string(voice));
+        const PartOutcome outcome = WritePart(PartFileName(job.folder, job.scoreName, name, voice), fontCount);
+        if (outcome != PartOutcome::Done)
+            return outcome;
+    }
+    return PartOutcome::Done;
+}

@@ -1,0 +1,161 @@
+// "Part Extraction" of the Tools menu: the wizard is led through its pages
+// as a user would, writes a file per part into the folder chosen and leaves
+// the score as it was; its folder button makes only a single new folder.
+#include "gui/score_window_fixture.h"
+
+#include "dialogs/part_extraction_dialog.h"
+#include "model/frame.h"
+#include "widgets/dialog_help.h"
+#include "widgets/radio_group.h"
+#include "window/gui/part_extraction_command.h"
+#include "window/gui/score_commands.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+
+#include <set>
+#include <string>
+
+namespace {
+
+class PartExtractionCommandTest : public ScoreWindowFileTest {
+protected:
+    PartExtractionCommandTest() : ScoreWindowFileTest("part_extraction_test", 2) {}
+
+    // Two systems of two staves, the staves of each system braced with
+    // shared bar lines when asked.
+    TMDIChild& Open(bool braced)
+    {
+        small_score::Build(2);
+        if (braced)
+            for (int s : {1, 3}) {
+                Stave(s).brace = 1;
+                Stave(s).bthru = 1;
+            }
+        const std::string file = (folder_ / "Quartet.scv").string();
+        EXPECT_TRUE(small_score::Write(file));
+        ResetScore();
+        window_ = OpenScoreWindow(nullptr, file, file, false);
+        EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
+        window_->SetModified(false);
+        boxes_.clear();
+        return *window_;
+    }
+
+    std::set<std::string> Parts() const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_ / "out"))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+
+    static QStringList Lines(const QPlainTextEdit* memo) { return memo->toPlainText().split('\n'); }
+};
+
+TEST_F(PartExtractionCommandTest, TheToolsMenuHoldsTheWizardWithItsHelpTopic)
+{
+    TMDIChild& window = Open(false);
+    const ScoreCommand* command = window.Commands().Find("acPartExtract");
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->caption, "Part &Extraction");
+    EXPECT_EQ(command->menu, "&Tools");
+    EXPECT_EQ(DialogTopicOf("TPartExForm"), 46700);
+}
+
+TEST_F(PartExtractionCommandTest, TheWizardLedThroughItsPagesWritesEveryPart)
+{
+    TMDIChild& window = Open(true);
+    std::filesystem::create_directories(folder_ / "out");
+    std::vector<std::string> objectsBefore;
+    for (int s = 1; s <= NStaves; ++s)
+        objectsBefore.emplace_back(reinterpret_cast<const char*>(Stave(s).objects), sizeof Stave(s).objects);
+    ExtractParts(window, [&](QDialog& dialog) {
+        auto& form = static_cast<TPartExForm&>(dialog);
+        EXPECT_EQ(dialog.windowTitle(), "Part Extraction Wizard");
+        EXPECT_EQ(form.PageIndex(), TPartExForm::IntroPage);
+        EXPECT_FALSE(form.backButton()->isVisibleTo(&form));
+        form.nextButton()->click();
+        EXPECT_EQ(form.PageIndex(), TPartExForm::ChecksPage);
+        EXPECT_FALSE(form.printButton()->isEnabled());
+        form.bbstavecheckClick();
+        const QStringList names = Lines(form.staveNameMemo());
+        EXPECT_EQ(names.mid(0, 3), (QStringList{"The stave names used are:", "Stave 1", "Stave 2"}));
+        EXPECT_TRUE(names.contains("WARNING: Some or all staves have not been named."));
+        EXPECT_TRUE(form.printButton()->isEnabled());
+
+        form.nextButton()->click();
+        EXPECT_EQ(Lines(form.summaryMemo()),
+                  (QStringList{"Staves 1-2 will be called \"Stave 1\"", "    and will be extracted together."}));
+        // The braced pair goes apart: two parts.
+        EXPECT_TRUE(form.withNextBox()->isChecked());
+        form.withNextBox()->click();
+        EXPECT_EQ(Lines(form.summaryMemo()),
+                  (QStringList{"Stave 1 will be called \"Stave 1\":", "     Extract as one part",
+                               "Stave 2 will be called \"Stave 2\":", "     Extract as one part"}));
+        EXPECT_EQ(form.staveLabel()->text(), "Stave 1 of 2");
+        EXPECT_EQ(form.nameLabel()->text(), " \"Stave 1\" ");
+
+        form.nextButton()->click();
+        EXPECT_EQ(form.PageIndex(), TPartExForm::LocationPage);
+        form.SetFolder(QString::fromStdString((folder_ / "out").string() + "/"));
+        EXPECT_EQ(form.Folder().toStdString(), (folder_ / "out").string());
+        EXPECT_TRUE(form.freeSpaceLabel()->text().contains(" bytes free on drive "));
+
+        form.nextButton()->click();
+        EXPECT_EQ(form.separationBox()->value(), 30);
+        boxes_.Answer(mrYes);   // no Global object on stave 1: go on all the same
+        form.bbStartClick();
+        EXPECT_EQ(Lines(form.progressMemo()),
+                  (QStringList{"Preparing extraction", "Extracting \"Stave 1\" part", "  ... completed",
+                               "Extracting \"Stave 2\" part", "  ... completed"}));
+        EXPECT_EQ(form.gauge()->value(), 100);
+        EXPECT_TRUE(form.finishedButton()->isVisibleTo(&form));
+        form.finishedButton()->click();
+        EXPECT_EQ(form.PageIndex(), TPartExForm::FinishedPage);
+        EXPECT_FALSE(form.nextButton()->isVisibleTo(&form));
+        return QDialog::Rejected;
+    });
+    EXPECT_EQ(Parts(), (std::set<std::string>{"Quartet (Stave 1).SCV", "Quartet (Stave 2).SCV"}));
+    ASSERT_EQ(NStaves, 4);
+    for (int s = 1; s <= NStaves; ++s)
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(Stave(s).objects), sizeof Stave(s).objects),
+                  objectsBefore[std::size_t(s - 1)])
+            << s;
+    EXPECT_EQ(ScoreSettings.xtst, 1);
+    EXPECT_TRUE(window.Modified());   // the default names and the choices
+}
+
+TEST_F(PartExtractionCommandTest, CreateNewFolderMakesOnlyASingleNamedFolder)
+{
+    TMDIChild& window = Open(false);
+    ExtractParts(window, [&](QDialog& dialog) {
+        auto& form = static_cast<TPartExForm&>(dialog);
+        form.SetFolder(QString::fromStdString(folder_.string()));
+        const auto entries = [&] {
+            return std::distance(std::filesystem::directory_iterator(folder_), std::filesystem::directory_iterator());
+        };
+        const auto before = entries();
+        boxes_.Answer(mrCancel);
+        form.labCreateClick();
+        EXPECT_EQ(entries(), before) << "Cancel makes nothing";
+        EXPECT_EQ(boxes_.messages().back().caption, "Create new folder in " + folder_.string());
+        boxes_.AnswerText("../escape");
+        form.labCreateClick();
+        EXPECT_FALSE(std::filesystem::exists(folder_.parent_path() / "escape"));
+        EXPECT_EQ(boxes_.texts(MessageKind::Error).size(), 1u);
+        EXPECT_EQ(form.Folder().toStdString(), folder_.string());
+        boxes_.AnswerText("Parts");
+        form.labCreateClick();
+        EXPECT_TRUE(std::filesystem::is_directory(folder_ / "Parts"));
+        EXPECT_EQ(form.Folder().toStdString(), (folder_ / "Parts").string());
+        return QDialog::Rejected;
+    });
+}
+
+} // namespace

@@ -1,0 +1,580 @@
+#include "interchange/part_extraction.h"
+#include "interchange/part_names.h"
+#include "part_score_fixture.h"
+
+#include "files/load_score.h"
+#include "model/messages.h"
+#include "model/musical_state.h"
+#include "model/strings.h"
+#include "model/systems.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
+
+namespace fs = std::filesystem;
+using testing::Contains;
+using testing::HasSubstr;
+
+namespace {
+
+// Every stave record as bytes, for comparing the score before and after.
+std::vector<std::string> StaveBytes()
+{
+    std::vector<std::string> bytes;
+    for (int s = 0; s <= NStaves; ++s)
+        bytes.emplace_back(reinterpret_cast<const char*>(&Stave(s)), sizeof(TStave));
+    return bytes;
+}
+
+std::set<std::string> FilesIn(const std::string& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+std::string FileText(const std::string& name)
+{
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Loads a part file into the score as the score window does.
+void LoadPart(const std::string& fileName)
+{
+    ResetScore();
+    AllocateStave(0);
+    RecordingMessageBoxes boxes;
+    ASSERT_TRUE(LoadScoreFile(fileName).ok) << fileName << ": " << testing::PrintToString(boxes.texts());
+}
+
+// (x, position, rest) of the notes of a stave in object order.
+std::vector<std::tuple<int, int, bool>> NotesOf(int s)
+{
+    std::vector<std::tuple<int, int, bool>> notes;
+    for (int i = 1; i <= Stave(s).nobj; ++i)
+        if (Stave(s).objects[i].typ == otNote)
+            notes.emplace_back(int(Stave(s).objects[i].x), int(Stave(s).objects[i].note.p),
+                               Stave(s).objects[i].note.rest != 0);
+    return notes;
+}
+
+std::vector<std::string> TextsOf(int s)
+{
+    std::vector<std::string> texts;
+    for (int i = 1; i <= Stave(s).nobj; ++i) {
+        const TScoreObject& o = Stave(s).objects[i];
+        if (o.typ == otFulltext)
+            texts.push_back(o.fulltext.fstr.str());
+        else if (o.typ == otPageText || o.typ == otHeadertext)
+            texts.push_back(o.piece.text.str());
+    }
+    return texts;
+}
+
+std::vector<int> XsOf(int s, TObjectType type)
+{
+    std::vector<int> xs;
+    for (int i = 1; i <= Stave(s).nobj; ++i)
+        if (Stave(s).objects[i].typ == type)
+            xs.push_back(Stave(s).objects[i].x);
+    return xs;
+}
+
+} // namespace
+
+TEST(PartFileNames, ScoreStemAndPartNameWithForbiddenCharactersMadeDashes)
+{
+    struct Case {
+        const char* part;
+        int voice;
+        const char* file;
+    } cases[] = {
+        {"Flute", 0, "/parts/Score (Flute).SCV"},
+        {"  Flute ", 0, "/parts/Score (Flute).SCV"},
+        {"Vln 1/2", 0, "/parts/Score (Vln 1-2).SCV"},
+        {"Flute", 2, "/parts/Score (Flute 2).SCV"},
+        {"a\"&*+./:<=>?\\^|b", 0, "/parts/Score (a--------------b).SCV"},
+        {"..", 1, "/parts/Score (-- 1).SCV"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PartFileName("/parts", "/home/me/Score.SCV", c.part, c.voice), c.file) << c.part;
+}
+
+TEST(PartGauge, PercentOfTheTotalAndNothingForATotalOfZero)
+{
+    EXPECT_EQ(PartGaugePercent(0, 0), 0);
+    EXPECT_EQ(PartGaugePercent(3, 0), 0);
+    EXPECT_EQ(PartGaugePercent(1, 3), 33);
+    EXPECT_EQ(PartGaugePercent(3, 3), 100);
+    EXPECT_EQ(PartGaugePercent(4, 3), 100);
+}
+
+TEST(PartsFolder, OnlyASingleFolderNameIsCreated)
+{
+    const fs::path parent = fs::temp_directory_path() / ("scorvane_partsfolder_" + std::to_string(::getpid()));
+    fs::create_directories(parent);
+    struct Case {
+        const char* name;
+        bool made;
+    } cases[] = {{"Parts", true}, {" Parts ", true}, {"", false}, {"..", false}, {".", false},
+                 {"a/b", false}, {"../escape", false}, {"/tmp", false}};
+    for (const Case& c : cases) {
+        std::string path, error;
+        EXPECT_EQ(CreatePartsFolder(parent.string(), c.name, path, error), c.made) << c.name;
+        EXPECT_EQ(error.empty(), c.made) << c.name;
+    }
+    EXPECT_TRUE(fs::is_directory(parent / "Parts"));
+    EXPECT_FALSE(fs::exists(parent.parent_path() / "escape"));
+    std::string path, error;
+    fs::remove_all(parent);
+    EXPECT_FALSE(CreatePartsFolder((parent / "missing").string(), "Parts", path, error));
+    EXPECT_THAT(error, HasSubstr("Unable to create folder "));
+}
+
+TEST_F(PartScoreTest, ChoicesPresetFromTheScoreAndSummarised)
+{
+    Stave(2).xt2 = 1;
+    PartExtraction wizard;
+    ASSERT_EQ(wizard.Size(), 4);
+    EXPECT_EQ(wizard.TwoFileChoice(2), 1);
+    EXPECT_TRUE(wizard.WithNextChoice(3));   // braced with shared bar lines
+    EXPECT_FALSE(wizard.WithNextChoice(1));
+    EXPECT_EQ(wizard.Summary(), (std::vector<std::string>{
+                                    "Stave 1 will be called \"Flute\":", "     Extract as one part",
+                                    "Stave 2 will be called \"Vln 1/2\":", "     Extract two parts from this stave.",
+                                    "Staves 3-4 will be called \"Piano\"", "    and will be extracted together."}));
+
+    wizard.SetSkipChoice(1, true);
+    wizard.SetTwoFileChoice(3, 1);   // two files: no longer with the next
+    EXPECT_FALSE(wizard.WithNextChoice(3));
+    wizard.SetWithNextChoice(2, true);   // with the next: one file
+    EXPECT_EQ(wizard.TwoFileChoice(2), 0);
+    wizard.SetWithNextChoice(4, true);   // the last stave has no next
+    EXPECT_FALSE(wizard.WithNextChoice(4));
+    EXPECT_EQ(wizard.Summary(), (std::vector<std::string>{
+                                    "Stave 1 (\"Flute\")", "     will not be extracted this time.",
+                                    "Staves 2-3 will be called \"Vln 1/2\"", "    and will be extracted together.",
+                                    "Stave 4 will be called \"Piano\":", "     Extract as one part"}));
+    wizard.StoreChoices();
+    EXPECT_EQ(Stave(2).xt2, 0);
+    EXPECT_EQ(Stave(3).xt2, 1);
+}
+
+TEST_F(PartScoreTest, RenameAsksAndRenamesEveryStaveOfThatName)
+{
+    RecordingMessageBoxes boxes;
+    PartExtraction wizard;
+    boxes.Answer(mrAbort);
+    EXPECT_FALSE(wizard.Rename(3, "Keys"));
+    EXPECT_EQ(Stave(7).sname.str(), "Piano");
+    boxes.Answer(mrYes);
+    EXPECT_TRUE(wizard.Rename(3, "Keys"));
+    for (int s : {3, 4, 7, 8, 10, 11})
+        EXPECT_EQ(Stave(s).sname.str(), "Keys") << s;
+    EXPECT_EQ(Stave(1).sname.str(), "Flute");
+    EXPECT_EQ(boxes.texts().front(), "All staves currently called Piano will be renamed Keys. Is this correct?");
+    EXPECT_TRUE(ScoreWin().Modified());
+}
+
+TEST_F(PartScoreTest, RunWritesOneFilePerPartAndLeavesTheScoreAsItWas)
+{
+    RecordingMessageBoxes boxes;
+    PartExtraction wizard;
+    wizard.SetTwoFileChoice(2, 1);
+    wizard.folder = Folder();
+    std::vector<std::string> progress;
+    std::vector<int> gauge;
+    // Grouping and the stored choices are all the run leaves in the score.
+    const auto before = StaveBytes();
+    EXPECT_EQ(wizard.Run([&](const std::string& line, int position, int total) {
+        progress.push_back(line);
+        gauge.push_back(PartGaugePercent(position, total));
+    }),
+              StartResult::Finished);
+
+    EXPECT_EQ(FilesIn(Folder()), (std::set<std::string>{"Score (Flute).SCV", "Score (Vln 1-2 1).SCV",
+                                                         "Score (Vln 1-2 2).SCV", "Score (Piano).SCV"}));
+    EXPECT_EQ(progress, (std::vector<std::string>{"Preparing extraction", "Extracting \"Flute\" part",
+                                                  "  ... completed", "Extracting \"Vln 1/2\" part", "  ... completed",
+                                                  "Extracting \"Piano\" part", "  ... completed"}));
+    EXPECT_EQ(gauge.back(), 100);
+    EXPECT_EQ(ScoreSettings.xtst, 1);
+    EXPECT_EQ(NStaves, 11);
+    const auto after = StaveBytes();
+    for (int s = 0; s <= 11; ++s) {
+        TStave expected;
+        std::memcpy(&expected, before[std::size_t(s)].data(), sizeof expected);
+        expected.xt2 = Stave(s).xt2;
+        expected.xtnl = Stave(s).xtnl;
+        expected.systemNo = Stave(s).systemNo;   // the system list was made
+        const char* a = reinterpret_cast<const char*>(&expected);
+        const char* b = after[std::size_t(s)].data();
+        std::size_t at = 0;
+        while (at < sizeof expected && a[at] == b[at])
+            ++at;
+        EXPECT_EQ(at, sizeof expected) << "stave " << s;
+    }
+    EXPECT_EQ(FontTable[3].name, "Times") << "the fonts stay as the texts use them";
+    EXPECT_EQ(Stave(2).xt2, 1);
+    EXPECT_EQ(Stave(3).xtnl, 2);
+    EXPECT_EQ(Stave(4).xtnl, 0);
+    EXPECT_TRUE(boxes.messages().empty()) << boxes.texts().front();
+}
+
+TEST_F(PartScoreTest, OnePartHasAStavePerSystemAndFillerWhereItIsMissing)
+{
+    RecordingMessageBoxes boxes;
+    PartExtraction wizard;
+    wizard.folder = Folder();
+    ASSERT_EQ(wizard.Run({}), StartResult::Finished);
+
+    LoadPart(PartPath("Score (Flute).SCV"));
+    EXPECT_EQ(ScoreSettings.xtst, 2);
+    ASSERT_EQ(NStaves, 3);
+    EXPECT_EQ(TextsOf(0), std::vector<std::string>{"Header"});
+    EXPECT_EQ(TextsOf(1), (std::vector<std::string>{"Flute", "Allegro", "pizz"}));
+    for (int i = 1; i <= Stave(1).nobj; ++i)
+        if (Stave(1).objects[i].typ == otFulltext && Stave(1).objects[i].fulltext.fstr.str() == "Allegro")
+            EXPECT_EQ(FontTable[Stave(1).objects[i].fulltext.ffnt].name, "Times");
+    for (int s = 1; s <= 3; ++s) {
+        EXPECT_EQ(Stave(s).sname.str(), "Flute");
+        EXPECT_EQ(Stave(s).pagen, 1);
+        EXPECT_FALSE(Stave(s).join);
+        EXPECT_TRUE(Stave(s).showbn);
+        if (s > 1) {
+            EXPECT_GT(Stave(s).sy, Stave(s - 1).maxy) << s;
+        }
+    }
+    // System 3 has no flute: its bar lines, the flute's clef, system 3's key
+    // (2 sharps) taken a tone up, and a whole-bar rest in each bar.
+    EXPECT_EQ(XsOf(3, otBarline), (std::vector<int>{200, 300, 400}));
+    EXPECT_EQ(LastClefOfStave(Stave(3)) & 0xFF, std::uint32_t(ckTreble));
+    ASSERT_EQ(XsOf(3, otKeysig).size(), 1u);
+    EXPECT_EQ(Stave(3).objects[2].keysig.ks, 4);
+    const auto rests = NotesOf(3);
+    ASSERT_EQ(rests.size(), 3u);
+    EXPECT_EQ(std::get<0>(rests[1]), 250);
+    EXPECT_EQ(std::get<0>(rests[2]), 350);
+    EXPECT_LT(std::get<0>(rests[0]), 200);
+    for (const auto& rest : rests)
+        EXPECT_TRUE(std::get<2>(rest));
+    EXPECT_TRUE(TextsOf(3).empty());
+
+    // The piano pair is one file: the upper stave keeps its brace and
+    // join, the lower one ends each system.
+    LoadPart(PartPath("Score (Piano).SCV"));
+    ASSERT_EQ(NStaves, 6);
+    for (int s : {1, 3, 5}) {
+        EXPECT_TRUE(Stave(s).brace && Stave(s).join) << s;
+        EXPECT_FALSE(Stave(s + 1).brace || Stave(s + 1).join || Stave(s + 1).bthru) << s;
+        EXPECT_EQ(XsOf(s + 1, otBarline), std::vector<int>{}) << s;
+    }
+    EXPECT_EQ(XsOf(1, otBarline), (std::vector<int>{200, 300}));
+    EXPECT_EQ(TextsOf(1), (std::vector<std::string>{"Piano", "Allegro"}));
+    EXPECT_EQ(TextsOf(5), std::vector<std::string>{});   // system 3's top, the violin, has no Global text
+}
+
+TEST_F(PartScoreTest, TwoVoicePartsSplitTheStaveAndKeepThePageTexts)
+{
+    RecordingMessageBoxes boxes;
+    PartExtraction wizard;
+    wizard.SetTwoFileChoice(2, 1);
+    wizard.folder = Folder();
+    ASSERT_EQ(wizard.Run({}), StartResult::Finished);
+
+    struct Case {
+        const char* file;
+        const char* partName;
+        std::vector<std::tuple<int, int, bool>> notes;
+    } cases[] = {
+        {"Score (Vln 1-2 1).SCV", "Vln 1/2 1", {{120, 4, false}, {160, 3, false}, {180, 2, false}, {250, 0, true}}},
+        {"Score (Vln 1-2 2).SCV", "Vln 1/2 2", {{120, 1, false}, {160, -3, false}, {180, 2, false}, {250, 0, true}}},
+    };
+    for (const Case& c : cases) {
+        LoadPart(PartPath(c.file));
+        ASSERT_EQ(NStaves, 3) << c.file;
+        EXPECT_EQ(TextsOf(0), std::vector<std::string>{"Header"}) << c.file;
+        EXPECT_EQ(TextsOf(1), (std::vector<std::string>{c.partName, "Allegro"})) << c.file;
+        for (int s = 1; s <= 3; ++s)
+            EXPECT_EQ(NotesOf(s), c.notes) << c.file << " stave " << s;
+        EXPECT_EQ(XsOf(1, otBarline), (std::vector<int>{200, 300})) << c.file;
+        EXPECT_EQ(XsOf(3, otBarline), (std::vector<int>{200, 300, 400})) << c.file;
+        EXPECT_EQ(ScoreSettings.xtst, 2);
+    }
+}
+
+TEST_F(PartScoreTest, AFailedWriteRestoresTheScoreAndStops)
+{
+    RecordingMessageBoxes boxes;
+    PartExtraction wizard;
+    wizard.folder = (fs::path(Folder()) / "no such folder").string();
+    std::vector<std::string> progress;
+    const auto before = StaveBytes();
+    EXPECT_EQ(wizard.Run([&](const std::string& line, int, int) { progress.push_back(line); }), StartResult::Stopped);
+    EXPECT_EQ(progress.back(), "  ... failed");
+    EXPECT_EQ(progress.size(), 3u);   // nothing after the first part
+    ASSERT_EQ(boxes.texts(MessageKind::Error).size(), 1u);
+    EXPECT_THAT(boxes.texts(MessageKind::Error)[0], HasSubstr("could not be saved as"));
+    ASSERT_EQ(NStaves, 11);
+    const auto after = StaveBytes();
+    for (int s = 0; s <= 11; ++s)
+        EXPECT_EQ(std::memcmp(before[std::size_t(s)].data(), after[std::size_t(s)].data(), offsetof(TStave, xt2)), 0)
+            << "stave " << s;
+    EXPECT_EQ(ScoreSettings.xtst, 1);
+    EXPECT_EQ(FilesIn(Folder()), std::set<std::string>{});
+}
+
+TEST_F(PartScoreTest, OverwriteQuestionNoKeepsTheFileAbortStopsTheRun)
+{
+    const std::string flute = PartPath("Score (Flute).SCV");
+    for (int answer : {int(mrNo), int(mrAbort)}) {
+        for (const auto& entry : fs::directory_iterator(Folder()))
+            fs::remove(entry.path());
+        std::ofstream(flute) << "keep";
+        RecordingMessageBoxes boxes;
+        boxes.Answer(answer);
+        PartExtraction wizard;
+        wizard.folder = Folder();
+        const StartResult result = wizard.Run({});
+        EXPECT_EQ(FileText(flute), "keep");
+        EXPECT_THAT(boxes.texts()[0], HasSubstr("The file " + flute + " exists. Is it OK to overwrite it?"));
+        if (answer == mrNo) {
+            EXPECT_EQ(result, StartResult::Finished);
+            EXPECT_EQ(FilesIn(Folder()).size(), 3u);
+        } else {
+            EXPECT_EQ(result, StartResult::Stopped);
+            EXPECT_EQ(boxes.texts(MessageKind::Information),
+                      std::vector<std::string>{"Part extraction aborted. No further files produced."});
+            EXPECT_EQ(FilesIn(Folder()), std::set<std::string>{"Score (Flute).SCV"});
+        }
+        EXPECT_EQ(NStaves, 11);
+    }
+}
+
+TEST_F(PartScoreTest, StartRefusesWhatTheNameReportForbidsAndAsksOfTheRest)
+{
+    RecordingMessageBoxes boxes;
+    {
+        // Two staves named Piano apart from each other in system 1.
+        Stave(1).sname = "Piano";
+        PartExtraction wizard;
+        wizard.folder = Folder();
+        std::vector<std::string> lines;
+        EXPECT_EQ(wizard.Start({}, lines), StartResult::Refused);
+        EXPECT_EQ(wizard.NameCheckResult(), nrRepeatedName);
+        EXPECT_EQ(boxes.texts(MessageKind::Error), std::vector<std::string>{LoadStr(3018)});
+        EXPECT_FALSE(lines.empty());
+        Stave(1).sname = "Flute";
+    }
+    boxes.clear();
+    {
+        // Characters made dashes are announced (Abort stops); no Global
+        // object on stave 1 asks again (No stops).
+        PartExtraction wizard;
+        wizard.folder = Folder();
+        std::vector<std::string> lines;
+        boxes.Answer(mrAbort);
+        EXPECT_EQ(wizard.Start({}, lines), StartResult::Declined);
+        EXPECT_THAT(boxes.texts()[0], HasSubstr("found in the stave names:\r/\r"));
+        for (int i = 1; i <= Stave(1).nobj; ++i)
+            Stave(1).objects[i].set(oaGlobal, false);
+        boxes.Answer(mrOK).Answer(mrNo);
+        EXPECT_EQ(wizard.Start({}, lines), StartResult::Declined);
+        EXPECT_EQ(boxes.texts().back(), LoadStr(3020));
+        EXPECT_EQ(FilesIn(Folder()), std::set<std::string>{});
+    }
+}
+
+TEST_F(PartScoreTest, WithNextAcrossTwoNamesAsksAndRenamesTheLowerStave)
+{
+    RecordingMessageBoxes boxes;
+    PartExtraction wizard;
+    wizard.folder = Folder();
+    wizard.SetWithNextChoice(1, true);
+    boxes.Answer(mrAbort);
+    EXPECT_EQ(wizard.Run({}), StartResult::Stopped);
+    EXPECT_EQ(Stave(2).sname.str(), "Vln 1/2");
+    EXPECT_EQ(FilesIn(Folder()), std::set<std::string>{});
+    boxes.Answer(mrOK);
+    EXPECT_EQ(wizard.Run({}), StartResult::Finished);
+    EXPECT_EQ(boxes.texts(MessageKind::Question)[1].substr(0, 50),
+              "Making staves 1 and 2 have the same name, ie \"Flut");
+    EXPECT_EQ(Stave(2).sname.str(), "Flute");
+    EXPECT_EQ(FilesIn(Folder()), (std::set<std::string>{"Score (Flute).SCV", "Score (Piano).SCV"}));
+}
+
+TEST_F(PartScoreTest, CopiesBeyondTheObjectLimitAreReported)
+{
+    // The violin stave of system 2 is nearly full; the flute above it has
+    // more Global lines than fit.
+    while (Stave(6).nobj < 245)
+        Append(6, otSymbol, 500).sy = 10;
+    for (int k = 0; k < 8; ++k)
+        Append(5, otLine, 400 + k).set(oaGlobal);
+    RecordingMessageBoxes boxes;
+    PartExtraction wizard;
+    wizard.folder = Folder();
+    ASSERT_EQ(wizard.Run({}), StartResult::Finished);
+    EXPECT_GT(wizard.Dropped(), 0);
+    ASSERT_EQ(boxes.texts().size(), 1u);
+    EXPECT_THAT(boxes.texts()[0], HasSubstr("did not fit on the staves of the parts"));
+    LoadPart(PartPath("Score (Vln 1-2).SCV"));
+    EXPECT_LE(Stave(2).nobj, AddLimit);
+}
+
+// ---------------------------------------------------------------------------
+// The stave-name report
+
+class StaveNameReportTest : public ScoreTest {
+protected:
+    void TearDown() override
+    {
+        Terminology = 0;
+        ScoreWin().SetModified(false);
+        ScoreTest::TearDown();
+    }
+    // Systems of the given names, each joined within its system.
+    static void Systems(const std::vector<std::vector<std::string>>& systems)
+    {
+        std::vector<int> sizes;
+        for (const auto& system : systems)
+            sizes.push_back(int(system.size()));
+        MakeSystemStaves(sizes, 20, 800);
+        int s = 1;
+        for (const auto& system : systems)
+            for (const std::string& name : system)
+                Stave(s++).sname = name;
+    }
+};
+
+TEST_F(StaveNameReportTest, ResultsAndTheirLines)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::vector<std::string>> systems;
+        int result;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"perfect",
+         {{"Oboe", "Horn"}, {"Oboe", "Horn"}},
+         nrPerfect,
+         {"The stave names used are:", "Oboe", "Horn", "", "",
+          "No problems. All systems are the same size and all the staves are in the correct order. Perfect!"}},
+        {"differing sizes",
+         {{"Oboe", "Horn"}, {"Horn"}},
+         nrClear,
+         {"The stave names used are:", "Oboe", "Horn", "", "",
+          "No problems. While systems are differing sizes, system 1 contains all parts and all stave names are "
+          "recognised. Clear to proceed!"}},
+        {"first not largest",
+         {{"A", "B", "C", "D"}, {"A", "B", "C", "D", "E"}},
+         nrFirstNotLargest,
+         {"ERROR: System 1 MUST have the largest number of staves and contain staves whose \"names\" will define "
+          "which other staves are going to take part in the part extraction process and name them.",
+          "", "Before part extraction you MUST add to the first system the staves which are used in all the later "
+              "systems."}},
+        {"repeated apart",
+         {{"Violin", "Viola", "Violin"}},
+         nrRepeatedName,
+         {"The stave names used are:", "Violin", "Viola", "Violin", "",
+          "Problem. There are duplicate stave names in at least one system. Details follow. DO NOT extract parts.",
+          "ERROR: repeated name in unbraced stave at stave 3:Violin", ""}},
+        {"out of order",
+         {{"Oboe", "Flute"}, {"Flute", "Oboe"}},
+         nrOutOfOrder,
+         {"The stave names used are:", "Oboe", "Flute", "",
+          "WARNING: Stave 4 (\"Oboe\") is out of order compared to system 1.",
+          "WARNING. Staves are not in the same order in each system. But there is enough information to proceed "
+          "if you wish.",
+          ""}},
+        {"unknown name",
+         {{"Oboe", "Flute"}, {"Cello"}},
+         nrClear,
+         {"The stave names used are:", "Oboe", "Flute", "Cello", "",
+          "WARNING: Stave 3 (named \"Cello\") does not appear as a Stave name in the first system.", "",
+          "No problems. While systems are differing sizes, system 1 contains all parts and all stave names are "
+          "recognised. Clear to proceed!"}},
+        {"unnamed",
+         {{"", " "}, {"", ""}},
+         nrUnnamed,
+         {"The stave names used are:", "Stave 1", "Stave 2", "", "WARNING: Some or all staves have not been named.",
+          "", "But since all the systems are the same size then you can proceed to extract the parts if you wish."}},
+    };
+    for (const Case& c : cases) {
+        ResetScore();
+        Systems(c.systems);
+        std::vector<std::string> lines;
+        EXPECT_EQ(StaveNameReport(1, NStaves, lines), c.result) << c.what;
+        EXPECT_EQ(lines, c.lines) << c.what;
+    }
+}
+
+TEST_F(StaveNameReportTest, NamesRepeatedOnConnectedStavesAreCounted)
+{
+    for (int systems : {12, 1}) {
+        ResetScore();
+        Systems(std::vector<std::vector<std::string>>(std::size_t(systems), {"Piano", "Piano"}));
+        for (int s = 1; s <= NStaves; s += 2)
+            Stave(s).brace = 1;
+        std::vector<std::string> lines;
+        EXPECT_EQ(StaveNameReport(1, NStaves, lines), nrRepeatedConnected);
+        const std::string count = systems == 12 ? "12 occurrences " : "1 occurrence ";
+        EXPECT_THAT(lines, Contains("WARNING: stave name \"Piano\" is repeated on " + count
+                                    + "but refers in each case to connected staves."));
+    }
+}
+
+TEST_F(StaveNameReportTest, UnnamedStavesGetTheirPlaceInTheirSystemInTheUsersWording)
+{
+    Terminology = 1;
+    Systems({{"", "Horn", ""}, {"", "Horn", " "}});
+    std::vector<std::string> lines;
+    NameReportSizes sizes;
+    StaveNameReport(1, NStaves, lines, &sizes);
+    const std::vector<std::string> names = {"Staff 1", "Horn", "Staff 3", "Staff 1", "Horn", "Staff 3"};
+    for (int s = 1; s <= 6; ++s)
+        EXPECT_EQ(Stave(s).sname.str(), names[std::size_t(s - 1)]);
+    EXPECT_TRUE(ScoreWin().Modified());
+    EXPECT_EQ(sizes.largest, 3);
+    EXPECT_EQ(sizes.smallest, 3);
+    EXPECT_EQ(sizes.first, 3);
+    EXPECT_EQ(lines[0], "The staff names used are:");
+}
+
+TEST_F(StaveNameReportTest, BadCharactersOfTheSystemAreListedInCodeOrder)
+{
+    Systems({{"Vln 1:2", "Vla/Vc", "Horn"}, {"Oboe?"}});
+    std::vector<std::string> lines;
+    const ByteSet bad = StaveNameBadCharacters(2, &lines);
+    EXPECT_EQ(CharacterList(bad, ""), "/:");
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[0], "ILLEGAL CHARACTER WARNING");
+    EXPECT_EQ(lines[3], "  /  :");
+    lines.clear();
+    EXPECT_EQ(CharacterList(StaveNameBadCharacters(4, &lines), ""), "?");
+    Stave(4).sname = "Oboe";
+    lines.clear();
+    EXPECT_TRUE(StaveNameBadCharacters(4, &lines).empty());
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(StaveNameReportTest, GlobalObjectsThatPartsCarry)
+{
+    MakeStaves(1);
+    EXPECT_FALSE(StaveHasGlobalObject(Stave(1)));
+    Append(1, otNote).set(oaGlobal);   // a note is never carried
+    EXPECT_FALSE(StaveHasGlobalObject(Stave(1)));
+    Append(1, otPageText).piece.tatt = 1u << tfGlobal;
+    EXPECT_TRUE(StaveHasGlobalObject(Stave(1)));
+    ResetScore();
+    MakeStaves(1);
+    Append(1, otTempo).set(oaGlobal);
+    EXPECT_TRUE(StaveHasGlobalObject(Stave(1)));
+}

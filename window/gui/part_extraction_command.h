@@ -1,0 +1,15 @@
+#pragma once
+
+// The Tools menu's "Part &Extraction": the part extraction wizard, shown
+// modally over the score window. The wizard writes the part files itself
+// and leaves the score as it was, apart from stave names, the choices it
+// stores and the extraction mark.
+
+#include "window/gui/attribute_dialogs.h"
+
+class ScoreCommands;
+class TMDIChild;
+
+void ExtractParts(TMDIChild& window, const DialogExec& exec);
+
+void InstallPartExtractionCommands(ScoreCommands& commands);
