@@ -169,6 +169,8 @@ void FitStaves(Conversion& c, double staveSize)
 {
     const TPageRecord& page = DefaultPageRecord;
     const double width = page.width - page.leftMargin - page.gutter - page.rightMargin;
+    if (!(width > 0))
+        throw std::runtime_error("the page leaves no width for the staves");
     const std::int64_t full = RoundHalfEven(width * 4 * StaveGapTable[0] / staveSize) - 5;
     const int rightEnd = int(std::clamp<std::int64_t>(full, 0, 32767));
     for (int s = 1; s <= c.StaveCount(); ++s)

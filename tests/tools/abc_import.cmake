@@ -43,7 +43,7 @@ expect_score("${OUT}/kesh.scv" 02)
 run(0 "" abc-import "${BOOK}" " 2 " "${OUT}/second.scv" --stave-size 0.3)
 expect_score("${OUT}/second.scv" 01)
 run(0 "not taken: W" abc-import "${BOOK}" 3 "${OUT}/words.scv")
-run(0 "importer.s file: yes" load "${OUT}/kesh.scv")
+run(0 "importer's file: yes" load "${OUT}/kesh.scv")
 
 run(1 "has no tune 9" abc-import "${BOOK}" 9 "${OUT}/none.scv")
 run(1 "nothing to import" abc-import "${BOOK}" 4 "${OUT}/none.scv")

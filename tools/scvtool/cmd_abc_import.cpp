@@ -4,6 +4,8 @@
 
 #include "interchange/abc_book.h"
 #include "interchange/abc_import.h"
+#include "model/frame.h"
+#include "model/frame_settings.h"
 #include "model/strings.h"
 
 #include <algorithm>
@@ -84,6 +86,13 @@ int RunAbcImport(const Args& args)
     }
     const std::vector<std::string>& book = *read;
     ToolMessages messages;
+    // The page the program starts with when its settings name none.
+    if (DefaultPageRecord.width <= 0) {
+        DefaultPageRecord.width = DefaultPageWidth(false) / 1000.0;
+        DefaultPageRecord.height = DefaultPageLength(false) / 1000.0;
+        DefaultPageRecord.topMargin = DefaultPageRecord.bottomMargin = 0.5;
+        DefaultPageRecord.leftMargin = DefaultPageRecord.rightMargin = 0.5;
+    }
     if (args[1] == "--all") {
         options.folder = args[2];
         int failed = 0;
