@@ -55,19 +55,8 @@ constexpr std::pair<char, std::uint8_t> DefaultSymbolLetters[] = {
 // The field's value: what follows its letter and colon.
 std::string FieldValue(const std::string& field) { return field.size() > 2 ? field.substr(2) : std::string(); }
 
-std::string Trimmed(const std::string& text)
-{
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && blank(text[first]))
-        ++first;
-    while (last > first && blank(text[last - 1]))
-        --last;
-    return text.substr(first, last - first);
-}
 
-bool ReadNumber(const std::string& text, int& value) { return ParseWholeNumber(Trimmed(text), value); }
+bool ReadNumber(const std::string& text, int& value) { return ParseWholeNumber(TrimmedAbcText(text), value); }
 
 // "n/d" with both numbers readable.
 bool ReadFraction(const std::string& text, int& numerator, int& denominator)
@@ -255,7 +244,7 @@ int ParseAbcKey(AbcHeaderState& state, const std::string& field, int& key)
 
 int ParseAbcMeter(AbcHeaderState& state, const std::string& field, bool inHeader, AbcMeter& meter)
 {
-    const std::string value = Trimmed(FieldValue(field));
+    const std::string value = TrimmedAbcText(FieldValue(field));
     std::string upper = value;
     std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return char(std::toupper(c)); });
     if (!value.empty() && upper[0] == 'N') {
@@ -373,6 +362,18 @@ int StoreAbcTextField(AbcHeaderState& state, const std::string& field)
     if (std::string* text = field.empty() ? nullptr : state.TextField(field[0]))
         *text = FieldValue(field);
     return AbcFieldRead;
+}
+
+std::string TrimmedAbcText(const std::string& text)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && blank(text[first]))
+        ++first;
+    while (last > first && blank(text[last - 1]))
+        --last;
+    return text.substr(first, last - first);
 }
 
 std::string DecodeAbcTextEscapes(const std::string& text)

@@ -109,6 +109,10 @@ int ParseAbcUserSymbol(AbcHeaderState& state, const std::string& field);
 int ParseAbcTuneNumber(AbcHeaderState& state, const std::string& field, int& number);
 int StoreAbcTextField(AbcHeaderState& state, const std::string& field);
 
+// The text without blanks, tabs and line-ending characters around it (of
+// any length).
+std::string TrimmedAbcText(const std::string& text);
+
 // The backslash escapes of ABC text (accents, octal codes) decoded into
 // bytes of the score's code page (Windows-1252).
 std::string DecodeAbcTextEscapes(const std::string& text);

@@ -65,6 +65,9 @@ struct TScoreSettings {
     std::uint8_t spin = 0;
     std::uint8_t neaten1 = 0;
     std::uint8_t xtst = 0;
+    // The text fields of an imported ABC tune (T, C, G, Z, A, O, R, D, B
+    // and F, in that order), which an ABC export writes back.
+    std::array<std::string, 10> abcHeaderTextFields;
 };
 
 // The page record: measures in inches.

@@ -36,5 +36,6 @@ int RunTranspose(const Args& args);
 int RunHalve(const Args& args);
 int RunDouble(const Args& args);
 int RunCheck(const Args& args);
+int RunAbcImport(const Args& args);
 
 } // namespace scvtool

@@ -93,6 +93,11 @@ const Command kCommands[] = {
      "load a score file as the score window does and print the bar-length check of the whole score: one line "
      "per bar whose notes do not add up to its time signature (with --braced, braced staves count as one part)",
      RunCheck},
+    {"abc-import", "BOOK.abc X OUT.scv | BOOK.abc --all OUTDIR  [--stave-size INCHES]",
+     "import tune X of an ABC tune book (found as the tune viewer finds it) as a score file OUT.scv, as the "
+     "frame's ABC import does at high density and a stave size of 0.25 inch (or INCHES); with --all, every "
+     "tune of the book into OUTDIR, each named by its title and made unique; the book is only read",
+     RunAbcImport},
 };
 
 void PrintHelp(std::FILE* out)

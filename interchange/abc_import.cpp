@@ -1,0 +1,278 @@
+#include "interchange/abc_import.h"
+
+#include "files/binary_format.h"
+#include "interchange/abc_music_line.h"
+#include "interchange/abc_stave.h"
+#include "model/frame.h"
+#include "model/messages.h"
+#include "model/text_utils.h"
+#include "model/utilities.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+namespace abc_import_detail {
+
+class StandardMessages : public AbcImportMessages {
+public:
+    void WarnOnce(int id) override { ShowWarningOnce2(id, WarnEveryone, false); }
+    void Warn(const std::string& text) override
+    {
+        if (MessageBoxes* boxes = GetMessageBoxes())
+            boxes->Show(MessageKind::Warning, "Warning", text);
+    }
+    void Error(const std::string& text) override { ErrorBox(text); }
+};
+
+// The warnings of the fields the score does not take, in the order shown.
+constexpr std::pair<char, int> FieldWarnings[] = {{'V', 1081}, {'W', 1080}, {'P', 10811}};
+
+// The largest stave size the file records, in inches.
+constexpr double LargestStaveSize = 0.333;
+
+
+// The staves of one tune and what their conversion found.
+struct Conversion {
+    AbcHeaderState header;
+    AbcStaveBuilder builder;
+    // [0] unused; [1..] the staves.
+    std::vector<std::unique_ptr<TStave>> staves;
+    std::string title;
+    std::string flags;
+    // Lines whose notes went beyond what a stave holds.
+    std::vector<int> cutStaves;
+
+    int StaveCount() const { return int(staves.size()) - 1; }
+};
+
+void AddFlag(std::string& flags, char letter)
+{
+    if (flags.find(letter) == std::string::npos)
+        flags += letter;
+}
+
+// One field line, by its letter.
+void ReadFieldLine(Conversion& c, const std::string& line, bool firstLine)
+{
+    AbcHeaderState& h = c.header;
+    const char letter = char(std::toupper(static_cast<unsigned char>(line[0])));
+    switch (letter) {
+    case 'A': case 'B': case 'C': case 'D': case 'F': case 'G': case 'O': case 'R': case 'T': case 'Z': {
+        const std::string field = std::string(1, letter) + line.substr(1);
+        StoreAbcTextField(h, field);
+        if (letter == 'T')
+            c.title = *h.TextField('T');
+        break;
+    }
+    case 'K': {
+        int key = 0;
+        if (ParseAbcKey(h, line, key) == AbcFieldRead) {
+            h.key = key;
+            c.builder.key = key;
+        }
+        break;
+    }
+    case 'L': ParseAbcUnitLength(h, line); break;
+    case 'M': {
+        AbcMeter meter;
+        if (ParseAbcMeter(h, line, firstLine, meter) == AbcFieldRead || meter.numerator == 0)
+            c.builder.inlineMeter.reset();
+        break;
+    }
+    case 'Q': ParseAbcTempo(h, line); break;
+    case 'U': ParseAbcUserSymbol(h, line); break;
+    case 'X': {
+        // A tune number starts the fields afresh; the title, the texts
+        // and the staves made so far stay.
+        const auto texts = h.textFields;
+        int number = 0;
+        ParseAbcTuneNumber(h, line, number);
+        h.textFields = texts;
+        c.builder.key = 0;
+        c.builder.inlineMeter.reset();
+        break;
+    }
+    case 'P': case 'V': case 'W': AddFlag(c.flags, letter); break;
+    default: break;
+    }
+}
+
+Conversion ConvertAbcLines(const std::vector<std::string>& lines, const AbcImportOptions& options)
+{
+    Conversion c;
+    c.staves.emplace_back();
+    bool firstLine = true;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        std::string line = TrimmedAbcText(lines[k]);
+        // A line ending in a backslash goes on in the next.
+        while (!line.empty() && line.back() == '\\') {
+            line.pop_back();
+            if (k + 1 >= lines.size())
+                break;
+            line += TrimmedAbcText(lines[++k]);
+        }
+        line = DecodeAbcTextEscapes(line);
+        std::erase(line, '\\');
+        if (line.empty() || line[0] == '%')
+            continue;
+        if (line.size() >= 2 && line[1] == ':' && line[0] != '|') {
+            if (std::isalpha(static_cast<unsigned char>(line[0])))
+                ReadFieldLine(c, line, firstLine);
+            continue;
+        }
+        AbcReaderOptions reader;
+        reader.chordChar = options.chordChar;
+        reader.tildeIsRoll = options.tildeIsRoll;
+        reader.highDensity = options.highDensity;
+        const AbcMeter meter = c.builder.inlineMeter.value_or(c.header.meter);
+        reader.shownMeterNumerator = c.builder.shownMeter && !firstLine ? c.builder.shownMeter->numerator
+                                                                        : meter.numerator;
+        const AbcMusicLine music = ParseAbcMusicLine(c.header, line, reader);
+        if (music.Count() < 1)
+            continue;
+        for (char flag : music.flags)
+            AddFlag(c.flags, flag);
+        auto stave = std::make_unique<TStave>();
+        BuildAbcStave(c.builder, *stave, c.StaveCount() + 1, music, c.header, firstLine);
+        c.staves.push_back(std::move(stave));
+        if (music.cut)
+            c.cutStaves.push_back(c.StaveCount());
+        firstLine = false;
+    }
+    return c;
+}
+
+// The first name of "title.SCV", "title (2).SCV" ... that no file in the
+// folder has.
+std::string FreeFileName(const std::string& folder, const std::string& title)
+{
+    for (int n = 1;; ++n) {
+        const std::string name = n == 1 ? title + ".SCV" : title + " (" + std::to_string(n) + ").SCV";
+        const fs::path path = fs::path(folder) / name;
+        std::error_code error;
+        if (!fs::exists(fs::symlink_status(path, error)))
+            return path.string();
+    }
+}
+
+// The right ends of the staves for the page width at the stave size, the
+// last stave shortened to its music, and the title and composer placed by
+// the first stave's right end.
+void FitStaves(Conversion& c, double staveSize)
+{
+    const TPageRecord& page = DefaultPageRecord;
+    const double width = page.width - page.leftMargin - page.gutter - page.rightMargin;
+    const std::int64_t full = RoundHalfEven(width * 4 * StaveGapTable[0] / staveSize) - 5;
+    const int rightEnd = int(std::clamp<std::int64_t>(full, 0, 32767));
+    for (int s = 1; s <= c.StaveCount(); ++s)
+        c.staves[std::size_t(s)]->maxx = std::int16_t(rightEnd);
+    TStave& last = *c.staves.back();
+    const std::int64_t music = RoundHalfEven(5.0 / 3.0 * last.objects[last.nobj].x);
+    last.maxx = std::int16_t(std::min<std::int64_t>(last.maxx, std::max<std::int64_t>(music, 0)));
+    TStave& first = *c.staves[1];
+    if (c.builder.composerHead)
+        first.objects[c.builder.composerHead].x = std::int16_t(first.maxx - c.builder.composerWidth);
+    if (c.builder.titleHead)
+        first.objects[c.builder.titleHead].x = std::int16_t((first.maxx - c.builder.titleWidth) / 2);
+}
+
+void WriteScore(const Conversion& c, const std::string& fileName, double staveSize)
+{
+    TStave pageLevel;
+    InitStave(pageLevel);
+    pageLevel.invisible = 1;
+    pageLevel.lines = 0;
+    OlderScoreImage image;
+    image.staves.push_back(&pageLevel);
+    for (int s = 1; s <= c.StaveCount(); ++s)
+        image.staves.push_back(c.staves[std::size_t(s)].get());
+    image.settings.spacing = 3;
+    image.settings.pulse = 3;
+    image.settings.tempo = std::int16_t(std::clamp(c.header.tempo, 0, 32767));
+    image.page = DefaultPageRecord;
+    image.page.gutter = 0;
+    image.page.headerMargin = 0;
+    image.page.footerMargin = 0;
+    image.page.facing = 1;
+    image.staveSize = staveSize;
+    image.preprocess = true;
+    const AbcStaveBuilder& b = c.builder;
+    if (b.titleUsed)
+        image.fonts.push_back({1, b.titleFont, 0});
+    if (b.composerUsed)
+        image.fonts.push_back({2, b.composerFont, 0});
+    if (b.annotationUsed)
+        image.fonts.push_back({3, b.annotationFont, 0});
+    if (!WriteOlderScoreFile(fileName, image))
+        throw std::runtime_error("the tune does not fit in a score file");
+}
+
+} // namespace abc_import_detail
+} // namespace
+
+using namespace abc_import_detail;
+
+AbcImportMessages& StandardAbcImportMessages()
+{
+    static StandardMessages messages;
+    return messages;
+}
+
+AbcImportResult ImportAbcTune(const std::vector<std::string>& lines, const AbcImportOptions& options,
+                              AbcImportMessages& messages)
+{
+    AbcImportResult result;
+    if (!(options.staveSize > 0)) {
+        messages.Error(AbcStaveSizeRefusedText);
+        return result;
+    }
+    Conversion c = ConvertAbcLines(lines, options);
+    result.title = c.title;
+    SanitiseName(result.title);
+    result.flags = c.flags;
+    result.bagpipeMode = c.header.bagpipeMode;
+    result.staveCount = c.StaveCount();
+    for (const auto& [letter, id] : FieldWarnings)
+        if (c.flags.find(letter) != std::string::npos)
+            messages.WarnOnce(id);
+    if (c.StaveCount() == 0) {
+        messages.Error(AbcNoMusicText);
+        return result;
+    }
+    if (c.builder.eventsLeftOut > 0 || !c.cutStaves.empty())
+        messages.Warn(AbcLinesCutText);
+
+    const double staveSize = std::min(options.staveSize, LargestStaveSize);
+    try {
+        FitStaves(c, staveSize);
+        std::string fileName = options.fileName;
+        if (fileName.empty()) {
+            const std::string folder = options.folder.empty() ? FileDirectory : options.folder;
+            fileName = FreeFileName(folder, result.title);
+        }
+        WriteScore(c, fileName, staveSize);
+        result.fileName = fileName;
+    } catch (const std::exception&) {
+        messages.Error(AbcImportFailedText);
+        return result;
+    }
+    ScoreSettings.abcHeaderTextFields = c.header.textFields;
+    return result;
+}
+
+std::string ImportAbcTune(const std::vector<std::string>& lines, const AbcImportOptions& options,
+                          std::string& title, std::string& flags, bool& bagpipeMode, AbcImportMessages& messages)
+{
+    const AbcImportResult result = ImportAbcTune(lines, options, messages);
+    title = result.title;
+    flags = result.flags;
+    bagpipeMode = result.bagpipeMode;
+    return result.fileName;
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+// One tune of an ABC tune book imported as a score file of the older binary
+// format: its header fields and music lines are read in order, every music
+// line becomes a stave, the staves are fitted to the page for the chosen
+// stave size and the file is written beside the tune book. The score window
+// that opens the file neatens it ("NEATEN 3") and, for a tune in the
+// highland pipes' key, applies the pipes' style ("GHB").
+//
+// The file is written to a temporary name and renamed when it is complete:
+// a failed import leaves nothing behind. A score of the same name already
+// in the folder is never replaced: the import takes the first free name of
+// "Title.SCV", "Title (2).SCV", "Title (3).SCV" ...
+
+#include <string>
+#include <vector>
+
+struct AbcImportOptions {
+    // 15 units of room per note (high) or 22 (low).
+    bool highDensity = true;
+    // The viewer's forced end-of-line character; the import breaks staves
+    // only at the ends of the tune's lines and does not use it.
+    char endOfLineChar = 0;
+    // The stave size in inches; 0 or less is refused (no page width left).
+    double staveSize = 0.25;
+    // What opens a chord in the music lines: "[" or "+".
+    char chordChar = '[';
+    // "~" marks a roll rather than a turn.
+    bool tildeIsRoll = false;
+    // The folder the score file goes to; empty for the folder of the file
+    // last used (the tune book the import command has just opened).
+    std::string folder;
+    // A file name to write instead, replaced when it exists (the command
+    // line's explicit output); empty to form the name from the title.
+    std::string fileName;
+};
+
+// What the import tells the user. The standard one shows the warnings
+// through the warn-once box (which the user can switch off) and the error
+// in an error box; tests record them.
+class AbcImportMessages {
+public:
+    virtual ~AbcImportMessages() = default;
+    // A warn-once warning by its string id: 1080 words (W:), 1081 voices
+    // (V:), 10811 parts (P:).
+    virtual void WarnOnce(int id) = 0;
+    // A warning in a box of its own: the import goes on.
+    virtual void Warn(const std::string& text) = 0;
+    // An error that stopped the import.
+    virtual void Error(const std::string& text) = 0;
+};
+
+AbcImportMessages& StandardAbcImportMessages();
+
+// The message of a failed conversion or write.
+inline constexpr const char* AbcImportFailedText = "Unable to open file: bad format";
+inline constexpr const char* AbcStaveSizeRefusedText =
+    "The stave size must be greater than 0 to import an ABC tune.";
+inline constexpr const char* AbcNoMusicText = "This ABC tune has no music lines: there is nothing to import.";
+// Some line held more notes and signs than a stave takes.
+inline constexpr const char* AbcLinesCutText =
+    "Some lines of this ABC tune hold more notes than a stave can take. The notes beyond were left out.";
+
+struct AbcImportResult {
+    // The written score file; empty when nothing was written.
+    std::string fileName;
+    // The tune's title made fit for a file name ("NO NAME" without a T:
+    // field).
+    std::string title;
+    // "W", "V" and "P" for the words, voices and parts the tune has but the
+    // score does not take.
+    std::string flags;
+    // The tune is in the highland pipes' key (K:HP): the caller applies the
+    // pipes' style to the opened score.
+    bool bagpipeMode = false;
+    int staveCount = 0;
+};
+
+// Imports the tune of lines (the text the user confirmed in the viewer).
+// title is cleared and set from the tune's T: fields (the last wins), made
+// fit for a file name. Answers the written file's name; empty, with the
+// reason told through messages, when nothing was written.
+std::string ImportAbcTune(const std::vector<std::string>& lines, const AbcImportOptions& options,
+                          std::string& title, std::string& flags, bool& bagpipeMode,
+                          AbcImportMessages& messages);
+
+// The same, answering everything at once.
+AbcImportResult ImportAbcTune(const std::vector<std::string>& lines, const AbcImportOptions& options,
+                              AbcImportMessages& messages);

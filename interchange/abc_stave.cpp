@@ -1,0 +1,724 @@
+#include "interchange/abc_stave.h"
+
+#include "layout/neaten.h"
+#include "layout/stave_starts.h"
+#include "model/chord_layout.h"
+#include "model/fonts.h"
+#include "model/horizontal_measures.h"
+#include "model/object_creation.h"
+#include "model/object_queries.h"
+#include "model/services.h"
+#include "model/signature_widths.h"
+#include "model/symbols.h"
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
+namespace {
+namespace abc_stave_detail {
+
+constexpr int StaveLeftEnd = 25;
+constexpr int ClefX = StaveLeftEnd + 20;
+// From one stave's middle line to the next: 32 + 30 + 50.
+constexpr int StaveDistance = 112;
+constexpr std::uint8_t StaccatoDot = 1;
+constexpr std::uint8_t SmallNote = 1;
+constexpr std::uint8_t RollTremoloBars = 3;
+// Objects kept free on every stave for the bracket and number of an ending
+// that the end of the line closes.
+constexpr int EndingReserve = 2;
+
+// The room after a note for its dots: none, one, two, three.
+constexpr int DotRoom[4] = {0, 10, 13, 17};
+
+
+std::uint32_t PackedKey(int key) { return std::uint8_t(std::int8_t(key)); }
+
+// The width an accidental takes before its note.
+int AccidentalWidth(int accidental)
+{
+    switch (accidental) {
+    case -2: return 15;
+    case 2: return 12;
+    default: return 10;
+    }
+}
+
+// The ticks of a duration code: a hemidemisemiquaver is 1, a breve 128.
+int Ticks(int code) { return 128 >> code; }
+
+// The tie partner of a note in the column before it: the member of that
+// chord (or the single note) of the same letter and octave.
+struct ColumnNote {
+    char letter;
+    int octave;
+    int object;
+};
+
+class StaveBuilder {
+public:
+    StaveBuilder(AbcStaveBuilder& b, TStave& stave, int staveIndex, const AbcMusicLine& line,
+                 const AbcHeaderState& header)
+        : b_(b), st_(stave), index_(staveIndex), line_(line), header_(header),
+          objectOf_(line.events.size(), 0), lastPieceOf_(line.events.size(), 0)
+    {
+    }
+
+    void Build(bool firstLine)
+    {
+        if (firstLine)
+            b_.runningY = 46;
+        b_.spacingUnit = line_.spacingUnit;
+        const AbcMeter meter = b_.inlineMeter.value_or(header_.meter);
+        const bool showMeter = firstLine || !b_.shownMeter || b_.shownMeter->numerator != meter.numerator
+                               || b_.shownMeter->denominator != meter.denominator;
+        Start(meter, showMeter);
+        const AbcNoteEvent& before = line_.events[0];
+        if (before.barType != abNone)
+            AddBarLine(before);
+        const int count = line_.Count();
+        for (int k = 1; k <= count; ++k) {
+            if (!Room(k)) {
+                b_.eventsLeftOut += count - k + 1;
+                break;
+            }
+            AddEvent(k);
+        }
+        CloseOpenEnding();
+        SetStemDirections();
+        SpreadChordTremolo();
+        PlaceDecorations();
+        SetNoteSymbols();
+        AddTupletMarks();
+    }
+
+private:
+    // A blank object in the next slot.
+    TScoreObject& NewObject()
+    {
+        ++st_.nobj;
+        TScoreObject& o = st_.objects[st_.nobj];
+        ClearObject(o);
+        return o;
+    }
+
+    // A text piece starts as zeros: symbol code 0.
+    TScoreObject& NewTextObject()
+    {
+        ++st_.nobj;
+        TScoreObject& o = st_.objects[st_.nobj];
+        std::memset(&o, 0, sizeof o);
+        o.typ = otText;
+        return o;
+    }
+
+    std::int32_t Y(int position) const { return st_.sy - 4 * position; }
+
+    // ----------------------------------------------------------------------
+    // The stave start
+
+    void Start(const AbcMeter& meter, bool showMeter)
+    {
+        InitStave(st_);
+        st_.nobj = 0;
+        st_.minx = StaveLeftEnd;
+        st_.sy = b_.runningY + StaveDistance;
+        b_.runningY = st_.sy;
+        b_.lastBarX = 0;
+        b_.pendingEnding = 0;
+
+        TScoreObject& clef = NewObject();
+        clef.typ = otClef;
+        clef.x = ClefX;
+        clef.y = st_.sy;
+        clef.sy = AbcTrebleClefSymbol;
+        clef.clef.clef = ckTreble;
+
+        b_.runningX = ClefX + SpacingGap(2, 3, 1) + SymbolWidth(AbcTrebleClefSymbol);
+        TScoreObject& keysig = NewObject();
+        keysig.typ = otKeysig;
+        keysig.x = std::int16_t(b_.runningX);
+        keysig.y = st_.sy;
+        keysig.keysig.ks = std::int8_t(b_.key);
+        const int keyWidth = KeySignatureWidth(PackedKey(b_.key));
+        b_.runningX += keyWidth;
+
+        if (showMeter && meter.numerator > 0) {
+            // The key signature's width counts twice before the time
+            // signature.
+            b_.runningX += keyWidth;
+            TScoreObject& timesig = NewObject();
+            timesig.typ = otTimesig;
+            timesig.x = std::int16_t(b_.runningX);
+            timesig.y = st_.sy;
+            SetMeter(timesig, meter.Packed());
+            b_.shownMeter = meter;
+        }
+        if (index_ == 1)
+            AddTitleTexts();
+    }
+
+    static void SetMeter(TScoreObject& o, std::int32_t packed)
+    {
+        o.timesig.top = std::uint8_t(packed & 0xFF);
+        o.timesig.bot = std::uint8_t((packed >> 8) & 0xFF);
+        o.timesig.onefig = 0;
+        o.timesig.spec = std::uint8_t((packed >> 24) & 0xFF);
+    }
+
+    void AddTitleTexts()
+    {
+        b_.titleUsed = b_.composerUsed = false;
+        b_.titleHead = b_.composerHead = 0;
+        b_.titleWidth = b_.composerWidth = 0;
+        const std::string title = TrimmedAbcText(header_.textFields[0]);
+        const std::string composer = TrimmedAbcText(header_.textFields[1]);
+        if (!title.empty()) {
+            b_.titleFont = ImportTitleFont();
+            b_.titleWidth = ScoreTextWidth(b_.titleFont, title);
+            b_.titleHead = AddTextChain(-b_.titleWidth / 2, 10, title, 1);
+            b_.titleUsed = true;
+        }
+        if (!composer.empty()) {
+            b_.composerFont = ImportComposerFont();
+            b_.composerWidth = ScoreTextWidth(b_.composerFont, composer);
+            const int height = TextHeightIn(b_.composerFont, composer);
+            b_.composerHead = AddTextChain(-b_.composerWidth, st_.sy - 40 - height, composer, 2);
+            b_.composerUsed = true;
+        }
+        b_.annotationFont = TFont{"Arial", 12, fsBold, 1};
+        b_.annotationUsed = true;
+    }
+
+    // The text in pieces of ten characters, chained; answers the first.
+    int AddTextChain(int x, std::int32_t y, const std::string& text, int font)
+    {
+        int first = 0;
+        TScoreObject* previous = nullptr;
+        for (std::size_t at = 0; at == 0 || at < text.size(); at += 10) {
+            TScoreObject& o = NewTextObject();
+            o.piece.font = std::uint8_t(font);
+            o.piece.tatt = std::uint8_t(1u << tfImmobile);
+            o.piece.text.assign(std::string_view(text).substr(at, 10));
+            if (previous) {
+                previous->piece.link = st_.nobj;
+                o.piece.tatt |= std::uint8_t(1u << tfContinuation);
+            } else {
+                first = st_.nobj;
+                o.x = std::int16_t(x);
+                o.y = y;
+            }
+            previous = &o;
+        }
+        return first;
+    }
+
+    // ----------------------------------------------------------------------
+    // Events
+
+    // The objects event k may need, with the bracket and number of a
+    // pending ending and the room kept for the ending at the line's end.
+    bool Room(int k) const
+    {
+        const AbcNoteEvent& e = line_.events[std::size_t(k)];
+        int need = 1 + (e.accidental ? 1 : 0) + (e.decoration != AbcNoSymbol ? 1 : 0)
+                   + (e.annotation.empty() ? 0 : 1) + (e.barType != abNone ? 3 : 0);
+        if (e.keyChange || e.meterValue != 0)
+            need = 1 + (e.barType != abNone ? 3 : 0);
+        else
+            need += 2 * int(PiecesOf(e).size()) - 1;
+        return st_.nobj + need + EndingReserve <= AddLimit;
+    }
+
+    std::vector<AbcNotePiece> PiecesOf(const AbcNoteEvent& e) const
+    {
+        if (e.wholeBars)
+            return std::vector<AbcNotePiece>(std::size_t(std::max(1, e.lengthNumerator)), {durSemibreve, 0});
+        return AbcNotePieces(e.unitCode, e.lengthNumerator, e.lengthDenominator);
+    }
+
+    void AddEvent(int k)
+    {
+        const AbcNoteEvent& e = line_.events[std::size_t(k)];
+        if (e.accidental && !e.keyChange && e.meterValue == 0)
+            AddAccidental(e);
+        AddNote(k);
+        if (e.decoration != AbcNoSymbol && !e.keyChange && e.meterValue == 0)
+            AddDecoration(k);
+        if (!e.annotation.empty())
+            AddAnnotation(e);
+        if (e.barType != abNone)
+            AddBarLine(e);
+    }
+
+    void AddAccidental(const AbcNoteEvent& e)
+    {
+        b_.runningX += AccidentalWidth(*e.accidental);
+        const int position = AbcStavePosition(e.letter, e.octave);
+        TScoreObject& o = NewObject();
+        o.typ = otAccidental;
+        o.x = std::int16_t(b_.runningX + (e.chordState == 2 ? 0 : b_.spacingUnit));
+        o.y = Y(position);
+        o.accidental.ap = std::int8_t(position);
+        o.accidental.atyp = std::int8_t(*e.accidental);
+    }
+
+    // The last note (not a rest) of the stave; for a note of normal size
+    // grace notes are passed over.
+    int PreviousNote(bool grace) const
+    {
+        for (int i = st_.nobj; i >= 1; --i) {
+            const TScoreObject& o = st_.objects[i];
+            if (o.typ == otNote && !o.note.rest && (grace || o.note.nsize == 0))
+                return i;
+        }
+        return 0;
+    }
+
+    // The note of the previous column that this event's note is tied from.
+    int TieSource(int k) const
+    {
+        const AbcNoteEvent& e = line_.events[std::size_t(k)];
+        if (e.letter == 'Z')
+            return 0;
+        // The previous column: the events before this one's chord.
+        int first = k;
+        while (first > 1 && line_.events[std::size_t(first)].chordState == 2)
+            --first;
+        int last = first - 1;
+        if (last < 1)
+            return 0;
+        int start = last;
+        while (start > 1 && line_.events[std::size_t(start)].chordState == 2)
+            --start;
+        bool tied = false;
+        for (int j = start; j <= last; ++j)
+            tied = tied || line_.events[std::size_t(j)].tie;
+        if (!tied)
+            return 0;
+        for (int j = start; j <= last; ++j) {
+            const AbcNoteEvent& from = line_.events[std::size_t(j)];
+            if (from.letter == e.letter && from.octave == e.octave && objectOf_[std::size_t(j)] != 0)
+                return lastPieceOf_[std::size_t(j)] ? lastPieceOf_[std::size_t(j)] : objectOf_[std::size_t(j)];
+        }
+        return 0;
+    }
+
+    void AddNote(int k)
+    {
+        const AbcNoteEvent& e = line_.events[std::size_t(k)];
+        const int previous = PreviousNote(e.grace);
+        if (previous != 0 && e.chordState == 0) {
+            const TScoreObject& p = st_.objects[previous];
+            b_.runningX += DotRoom[std::min<int>(p.note.dots, 3)] - (p.note.nsize != 0 ? 5 : 0);
+        }
+        if (e.chordState != 2)
+            b_.runningX += b_.spacingUnit;
+        const int x = b_.runningX;
+
+        if (e.meterValue != 0) {
+            TScoreObject& o = NewObject();
+            o.typ = otTimesig;
+            o.x = std::int16_t(x);
+            o.y = st_.sy;
+            SetMeter(o, e.meterValue);
+            objectOf_[std::size_t(k)] = st_.nobj;
+            AbcMeter meter;
+            meter.numerator = std::uint8_t(e.meterValue & 0xFF);
+            meter.denominator = std::uint8_t((e.meterValue >> 8) & 0xFF);
+            meter.kind = std::uint8_t((e.meterValue >> 24) & 0xFF);
+            b_.inlineMeter = meter;
+            b_.shownMeter = meter;
+            return;
+        }
+        if (e.keyChange) {
+            TScoreObject& o = NewObject();
+            o.typ = otKeysig;
+            o.x = std::int16_t(x + 20);
+            o.y = st_.sy;
+            o.keysig.ks = std::int8_t(e.keyValue);
+            objectOf_[std::size_t(k)] = st_.nobj;
+            b_.runningX += KeySignatureWidth(PackedKey(e.keyValue));
+            b_.key = e.keyValue;
+            return;
+        }
+
+        const std::vector<AbcNotePiece> pieces = PiecesOf(e);
+        const int tieSource = TieSource(k);
+        int before = 0;
+        for (std::size_t n = 0; n < pieces.size(); ++n) {
+            if (n > 0) {
+                // A length no single note holds: the next piece follows,
+                // tied (a rest simply follows); whole bars of rest each take
+                // a bar.
+                b_.runningX += DotRoom[std::min<int>(pieces[n - 1].dots, 3)] + b_.spacingUnit;
+                if (e.wholeBars) {
+                    TScoreObject& bar = NewObject();
+                    bar.typ = otBarline;
+                    bar.x = std::int16_t(b_.runningX);
+                    bar.y = st_.sy;
+                    bar.barline.btyp = blNormal;
+                    b_.runningX += b_.spacingUnit;
+                }
+            }
+            const int index = AddNotePiece(e, pieces[n], n == 0 ? previous : 0, n == 0 ? tieSource : before);
+            if (n == 0)
+                objectOf_[std::size_t(k)] = index;
+            before = index;
+        }
+        if (pieces.size() > 1)
+            lastPieceOf_[std::size_t(k)] = before;
+        if (e.slurStart != 0 && e.slurStart < k)
+            AddSlur(objectOf_[e.slurStart], objectOf_[std::size_t(k)]);
+    }
+
+    int AddNotePiece(const AbcNoteEvent& e, const AbcNotePiece& piece, int beamFrom, int tieFrom)
+    {
+        TScoreObject& o = NewObject();
+        const int index = st_.nobj;
+        TNoteData& n = o.note;
+        o.typ = otNote;
+        o.x = std::int16_t(b_.runningX);
+        n.rest = e.letter == 'Z';
+        n.p = std::int8_t(AbcStavePosition(e.letter, e.octave));
+        o.y = Y(n.p);
+        if (e.invisible)
+            o.set(oaInvisible);
+        n.nsize = e.grace ? SmallNote : 0;
+        n.stac = e.staccato ? StaccatoDot : 0;
+        n.dm = std::uint16_t(e.tupletP | (e.tupletQ << 8));
+        if (e.roll) {
+            n.strem = 1;
+            n.tbars = RollTremoloBars;
+        }
+        n.d = piece.code;
+        n.dots = piece.dots;
+        n.s = stemUp;
+        if (tieFrom != 0 && !n.rest && st_.objects[tieFrom].typ == otNote && !st_.objects[tieFrom].note.rest) {
+            n.t_lf = std::uint8_t(tieFrom);
+            st_.objects[tieFrom].note.t_rt = std::uint8_t(index);
+        }
+        if (beamFrom != 0 && e.beamOn && e.chordState != 2 && !n.rest) {
+            TScoreObject& p = st_.objects[beamFrom];
+            if (n.d > durCrotchet && p.note.d > durCrotchet && !p.note.rest && (!e.grace || p.note.nsize != 0)) {
+                n.b_lf = std::uint8_t(beamFrom);
+                p.note.b_rt = std::uint8_t(index);
+            }
+        }
+        return index;
+    }
+
+    // A slur is kept as a long tie from its first note to its last; a slur
+    // whose ends already carry ties, or whose ends have one pitch (it would
+    // play as one held note), is left out.
+    void AddSlur(int a, int b)
+    {
+        if (a < 1 || b < 1 || a == b)
+            return;
+        const TNoteData& first = st_.objects[a].note;
+        const TNoteData& last = st_.objects[b].note;
+        if (first.t_rt != 0 || last.t_lf != 0 || first.p == last.p)
+            return;
+        TieNotesInRecord(st_, a, b);
+    }
+
+    void AddDecoration(int k)
+    {
+        const AbcNoteEvent& e = line_.events[std::size_t(k)];
+        const int note = objectOf_[std::size_t(k)];
+        TScoreObject& o = NewObject();
+        o.typ = otSymbolRow;
+        o.sy = e.decoration;
+        o.x = std::int16_t(b_.runningX - SymbolCentre(e.decoration).x);
+        const std::int32_t noteY = note ? st_.objects[note].y : st_.sy;
+        o.y = std::min(noteY - 28, st_.sy - 28);
+    }
+
+    void AddAnnotation(const AbcNoteEvent& e)
+    {
+        std::string text = e.annotation;
+        char mark = 0;
+        if (!text.empty() && std::string_view("<>@^_").find(text[0]) != std::string_view::npos) {
+            mark = text[0];
+            text.erase(0, 1);
+        }
+        const int width = ScoreTextWidth(b_.annotationFont, text);
+        const int height = TextHeightIn(b_.annotationFont, text);
+        int x = b_.runningX - width / 2;
+        if (mark == '<')
+            x -= width / 2;
+        else if (mark == '>')
+            x += 10;
+        const std::int32_t y0 = Y(AbcStavePosition(e.letter, e.octave));
+        TScoreObject& o = NewTextObject();
+        o.x = std::int16_t(x);
+        o.y = mark == '_' ? std::max(st_.sy, y0) + 30 : std::min(st_.sy, y0) - 30 - height;
+        o.piece.font = 3;
+        o.piece.tatt = mark == 0 ? std::uint8_t(1u << tfTransposable) : 0;
+        o.piece.text.assign(text);
+    }
+
+    // The bracket and number of the pending ending, over the bar from the
+    // last bar line to the running x.
+    void CloseEnding()
+    {
+        SetStemDirections();
+        const int x = b_.lastBarX + 2;
+        const std::int32_t y = StaveTopAbove(st_, b_.lastBarX, b_.runningX) - 10;
+        TScoreObject& line = NewObject();
+        line.typ = otLine;
+        line.x = std::int16_t(x);
+        line.y = y;
+        line.line.relx = std::int16_t(b_.runningX - x + b_.spacingUnit - 2);
+        line.line.rely = 0;
+        line.line.ldep = 1;
+        line.line.ltyp = 0;
+        line.line.leg = 15;
+        line.line.legdir = 1;
+        line.line.wend = b_.pendingEnding == 1 ? 6 : 2;
+        TScoreObject& digit = NewObject();
+        digit.typ = otSymbolRow;
+        digit.x = std::int16_t(b_.lastBarX + 10);
+        digit.y = y + 10;
+        digit.sy = std::uint8_t(AbcEndingDigitBase + b_.pendingEnding);
+        b_.pendingEnding = 0;
+    }
+
+    // An ending the line leaves open ends with the line.
+    void CloseOpenEnding()
+    {
+        if (b_.pendingEnding != 0 && st_.nobj + 2 <= AddLimit)
+            CloseEnding();
+        b_.pendingEnding = 0;
+    }
+
+    void AddBarLine(const AbcNoteEvent& e)
+    {
+        if (b_.pendingEnding != 0)
+            CloseEnding();
+        b_.runningX += b_.spacingUnit;
+        if (e.barType == abEndRepeat || e.barType == abEndStartRepeat)
+            b_.runningX += 8;
+        TScoreObject& o = NewObject();
+        o.typ = otBarline;
+        o.x = std::int16_t(b_.runningX);
+        o.y = st_.sy;
+        o.barline.btyp = e.barType;
+        if (e.ending != 0)
+            b_.pendingEnding = e.ending;
+        b_.lastBarX = b_.runningX;
+    }
+
+    // ----------------------------------------------------------------------
+    // Finishing
+
+    bool IsNote(int i) const { return st_.objects[i].typ == otNote && !st_.objects[i].note.rest; }
+
+    void SetStemDirections()
+    {
+        for (int i = 1; i <= st_.nobj; ++i) {
+            if (!IsNote(i) || st_.objects[i].note.b_rt != 0)
+                continue;
+            std::vector<int> members;
+            ByteSet seen;
+            for (int m = i; m >= 1 && m <= st_.nobj && IsNote(m) && !seen.test(std::size_t(m));
+                 m = st_.objects[m].note.b_lf) {
+                seen.set(std::size_t(m));
+                members.push_back(m);
+            }
+            std::vector<int> considered = members;
+            if (members.size() == 1) {
+                // A chord: a beamed member decides with its beam group.
+                considered.clear();
+                bool beamed = false;
+                const TObjectSet chord = NotesAtXOf(st_, st_.objects[i].x);
+                for (int m = 1; m <= st_.nobj; ++m) {
+                    if (!chord.test(std::size_t(m)))
+                        continue;
+                    considered.push_back(m);
+                    beamed = beamed || st_.objects[m].note.b_lf != 0 || st_.objects[m].note.b_rt != 0;
+                }
+                if (beamed)
+                    continue;
+            }
+            const std::uint8_t stem = StemOf(considered, members.size() >= 3);
+            for (int m : members) {
+                const TObjectSet chord = NotesAtXOf(st_, st_.objects[m].x);
+                for (int c = 1; c <= st_.nobj; ++c)
+                    if (chord.test(std::size_t(c)))
+                        st_.objects[c].note.s = stem;
+            }
+        }
+    }
+
+    std::uint8_t StemOf(const std::vector<int>& notes, bool byCount) const
+    {
+        int hi = -128;
+        int lo = 127;
+        int above = 0;
+        int below = 0;
+        for (int m : notes) {
+            const int p = st_.objects[m].note.p;
+            hi = std::max(hi, p);
+            lo = std::min(lo, p);
+            above += p > 0;
+            below += p < 0;
+        }
+        if (byCount && above != below)
+            return above > below ? stemDown : stemUp;
+        return hi >= -lo ? stemDown : stemUp;
+    }
+
+    void SpreadChordTremolo()
+    {
+        ByteSet done;
+        for (int i = 1; i <= st_.nobj; ++i) {
+            if (!IsNote(i) || done.test(std::size_t(i)))
+                continue;
+            const TObjectSet chord = NotesAtXOf(st_, st_.objects[i].x);
+            std::uint8_t bars = 0;
+            bool tremolo = false;
+            for (int m = i; m <= st_.nobj; ++m) {
+                if (!chord.test(std::size_t(m)))
+                    continue;
+                done.set(std::size_t(m));
+                if (st_.objects[m].note.strem) {
+                    tremolo = true;
+                    bars = std::max(bars, st_.objects[m].note.tbars);
+                }
+            }
+            if (!tremolo)
+                continue;
+            for (int m = i; m <= st_.nobj; ++m) {
+                if (chord.test(std::size_t(m))) {
+                    st_.objects[m].note.strem = 1;
+                    st_.objects[m].note.tbars = bars;
+                }
+            }
+        }
+    }
+
+    void PlaceDecorations()
+    {
+        for (int i = 1; i <= st_.nobj; ++i) {
+            TScoreObject& o = st_.objects[i];
+            if (o.typ != otSymbolRow || (o.sy >= AbcEndingDigitBase && o.sy <= AbcEndingDigitBase + 9))
+                continue;
+            const TObjectSet near = NotesNearX(st_, o.x);
+            std::int32_t top = MaxInt;
+            std::int32_t bottom = -MaxInt;
+            for (int m = 1; m <= st_.nobj; ++m) {
+                if (!near.test(std::size_t(m)) || st_.objects[m].note.nsize != 0)
+                    continue;
+                const TScoreObject& n = st_.objects[m];
+                const bool up = n.note.s == stemUp;
+                top = std::min(top, n.y - (up ? 40 : 30));
+                bottom = std::max(bottom, n.y + (up ? 30 : 40));
+            }
+            const Rect bounds = SymbolBounds(o.sy);
+            if (o.y < st_.sy)
+                o.y = std::min(st_.sy - 32, top) - bounds.bottom + 10;
+            else
+                o.y = std::max(st_.sy + 32, bottom) + bounds.top - 10;
+        }
+    }
+
+    void SetNoteSymbols()
+    {
+        for (int i = 1; i <= st_.nobj; ++i) {
+            TScoreObject& o = st_.objects[i];
+            if (o.typ == otNote)
+                o.sy = o.note.rest ? NoSymbol : NoteSymbol(o.note.d, o.note.s, o.note.nsize);
+        }
+    }
+
+    void AddTupletMarks()
+    {
+        int groups = 0;
+        for (const AbcNoteEvent& e : line_.events)
+            groups = std::max<int>(groups, e.tupletGroup);
+        for (int g = 1; g <= groups; ++g) {
+            ByteSet set;
+            int p = 0;
+            for (std::size_t k = 1; k < line_.events.size(); ++k) {
+                const AbcNoteEvent& e = line_.events[k];
+                if (e.tupletGroup != g || objectOf_[k] == 0 || st_.objects[objectOf_[k]].typ != otNote)
+                    continue;
+                set.set(std::size_t(objectOf_[k]));
+                p = e.tupletP;
+            }
+            if (p != 0)
+                AddTupletMark(st_, set, p);
+        }
+    }
+
+    AbcStaveBuilder& b_;
+    TStave& st_;
+    int index_;
+    const AbcMusicLine& line_;
+    const AbcHeaderState& header_;
+    // The object of each event's note (its first piece); 0 none.
+    std::vector<int> objectOf_;
+    // The last piece of an event split into tied pieces.
+    std::vector<int> lastPieceOf_;
+};
+
+} // namespace abc_stave_detail
+} // namespace
+
+using namespace abc_stave_detail;
+
+int AbcStavePosition(char letter, int octave)
+{
+    static constexpr char letters[] = "CDEFGAB";
+    const char* at = std::find(letters, letters + 7, letter);
+    if (at == letters + 7)
+        return 0;
+    return int(at - letters) + 7 * (octave - 4) - 6;
+}
+
+std::vector<AbcNotePiece> AbcNotePieces(int unitCode, int n, int d)
+{
+    if (n <= 0)
+        n = 1;
+    if (d <= 0)
+        d = 1;
+    const int g = std::gcd(n, d);
+    n /= g;
+    d /= g;
+    int code = unitCode;
+    while (d > 1) {
+        ++code;
+        d /= 2;
+    }
+    // Shorter than the shortest note: the shortest.
+    code = std::clamp<int>(code, durBreve, durHemidemisemiquaver);
+    long long left = (long long)n * Ticks(code);
+    std::vector<AbcNotePiece> pieces;
+    while (left > 0) {
+        // The longest value, with up to three dots, that fits.
+        AbcNotePiece best{durHemidemisemiquaver, 0};
+        long long bestTicks = 0;
+        for (int c = durBreve; c <= durHemidemisemiquaver; ++c) {
+            long long ticks = Ticks(c);
+            for (int dots = 0; dots <= 3 && c + dots <= durHemidemisemiquaver; ++dots) {
+                if (dots > 0)
+                    ticks += Ticks(c + dots);
+                if (ticks <= left && ticks > bestTicks) {
+                    bestTicks = ticks;
+                    best = {std::uint8_t(c), std::uint8_t(dots)};
+                }
+            }
+        }
+        pieces.push_back(best);
+        left -= bestTicks;
+    }
+    return pieces;
+}
+
+void BuildAbcStave(AbcStaveBuilder& builder, TStave& stave, int staveIndex, const AbcMusicLine& line,
+                   const AbcHeaderState& header, bool firstLine)
+{
+    StaveBuilder(builder, stave, staveIndex, line, header).Build(firstLine);
+}

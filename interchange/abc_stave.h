@@ -1,0 +1,87 @@
+#pragma once
+
+// One music line of an ABC tune made into one stave record: the stave start
+// (treble clef, key and, when it changed, time signature), then for each
+// event its accidental, note or rest (or inline key or time signature),
+// decoration, annotation and bar line, and finally stem directions, chord
+// tremolos, decoration heights and tuplet marks. The positions are a rough
+// first layout; the score window neatens the imported score when it opens
+// it. The staves are built into a table of their own, not into the open
+// score.
+
+#include "interchange/abc_music_line.h"
+#include "model/score.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What carries from one stave of a tune to the next. A fresh builder for
+// every tune: nothing carries from one import to another.
+struct AbcStaveBuilder {
+    // y of the previous stave's middle line.
+    std::int32_t runningY = 0;
+    // x reached on the stave being built.
+    int runningX = 0;
+    int spacingUnit = 15;
+    // x of the last bar line placed on the stave being built.
+    int lastBarX = 0;
+    // The ending the last bar line opened, waiting for the bar line that
+    // closes it; 0 none. An ending still open when its line ends closes
+    // there (it never reaches into the next stave).
+    int pendingEnding = 0;
+    // The key of the stave starts: the last K: field, header or inline.
+    int key = 0;
+    // The time signature last shown at a stave start.
+    std::optional<AbcMeter> shownMeter;
+    // The meter of the last inline M: change: the stave that follows starts
+    // with it.
+    std::optional<AbcMeter> inlineMeter;
+
+    // The texts of stave 1 and their fonts, which the score file lists.
+    TFont titleFont;
+    TFont composerFont;
+    TFont annotationFont;
+    bool titleUsed = false;
+    bool composerUsed = false;
+    bool annotationUsed = false;
+    // The first objects of the title and composer chains on stave 1 (0 when
+    // absent) and the measured widths of the two texts.
+    int titleHead = 0;
+    int composerHead = 0;
+    int titleWidth = 0;
+    int composerWidth = 0;
+
+    // Events left out because the stave was full, over the whole tune.
+    int eventsLeftOut = 0;
+};
+
+// Symbol codes the builder places.
+inline constexpr std::uint8_t AbcTrebleClefSymbol = 3;
+// Ending n is shown with the figured-bass digit 190 + n.
+inline constexpr std::uint8_t AbcEndingDigitBase = 190;
+
+// The stave position of a note: C = 0 .. B = 6, plus 7 per octave above 4,
+// minus 6: "C" (middle C) is -6, "B" the middle line 0, "c" 1. A rest's
+// letter "Z" gives 0.
+int AbcStavePosition(char letter, int octave);
+
+struct AbcNotePiece {
+    std::uint8_t code = 3;   // TDuration
+    std::uint8_t dots = 0;
+    bool operator==(const AbcNotePiece&) const = default;
+};
+
+// The written notes of a length n/d times the unit note length of code
+// unitCode: one note (with dots) when a single value holds it, else the
+// fewest values that add up to it, longest first, to be tied. A
+// denominator that is not a power of two counts as the power below it.
+std::vector<AbcNotePiece> AbcNotePieces(int unitCode, int n, int d);
+
+// Builds the line into the stave (an empty record of the import's table,
+// whose index is staveIndex; stave 1 carries the title and composer).
+// header gives the key, the meter and the text fields. Events that do not
+// fit on the stave are left out and counted in eventsLeftOut.
+void BuildAbcStave(AbcStaveBuilder& builder, TStave& stave, int staveIndex, const AbcMusicLine& line,
+                   const AbcHeaderState& header, bool firstLine);

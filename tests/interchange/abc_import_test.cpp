@@ -1,0 +1,258 @@
+#include "interchange/abc_import.h"
+
+#include "files/binary_format.h"
+#include "model/frame.h"
+#include "model/score.h"
+#include "model/utilities.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class RecordingMessages : public AbcImportMessages {
+public:
+    void WarnOnce(int id) override { warnings.push_back(id); }
+    void Warn(const std::string& text) override { texts.push_back(text); }
+    void Error(const std::string& text) override { errors.push_back(text); }
+
+    std::vector<int> warnings;
+    std::vector<std::string> texts;
+    std::vector<std::string> errors;
+};
+
+std::vector<std::uint8_t> Bytes(const std::string& fileName)
+{
+    std::ifstream in(fileName, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+int Word(const std::vector<std::uint8_t>& b, std::size_t at) { return b[at] | (b[at + 1] << 8); }
+
+class AbcImport : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedPage_ = DefaultPageRecord;
+        savedFields_ = ScoreSettings.abcHeaderTextFields;
+        DefaultPageRecord = TPageRecord{};
+        DefaultPageRecord.width = 8.5;
+        DefaultPageRecord.height = 11;
+        DefaultPageRecord.leftMargin = 0.75;
+        DefaultPageRecord.rightMargin = 0.75;
+        DefaultPageRecord.topMargin = 0.5;
+        DefaultPageRecord.bottomMargin = 0.5;
+        folder_ = fs::temp_directory_path() / ("abc_import_" + std::to_string(::getpid()) + "_"
+                                               + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        options.folder = folder_.string();
+    }
+    void TearDown() override
+    {
+        DefaultPageRecord = savedPage_;
+        ScoreSettings.abcHeaderTextFields = savedFields_;
+        fs::remove_all(folder_);
+    }
+
+    AbcImportResult Import(const std::vector<std::string>& lines) { return ImportAbcTune(lines, options, messages); }
+
+    std::vector<std::string> Files() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder_))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    AbcImportOptions options;
+    RecordingMessages messages;
+    fs::path folder_;
+
+private:
+    TPageRecord savedPage_;
+    std::array<std::string, 10> savedFields_;
+};
+
+const std::vector<std::string> TwoLines = {"X:1", "T:Morning Dew", "M:4/4", "L:1/8", "Q:1/4=100", "K:D",
+                                           "ABcd efga|", "gfed cBAF|]"};
+
+TEST_F(AbcImport, WritesTheScoreBesideTheBookWithItsRecords)
+{
+    const AbcImportResult result = Import(TwoLines);
+    EXPECT_TRUE(messages.errors.empty());
+    ASSERT_EQ(result.fileName, (folder_ / "Morning Dew.SCV").string());
+    EXPECT_EQ(result.title, "Morning Dew");
+    EXPECT_EQ(result.staveCount, 2);
+
+    const std::vector<std::uint8_t> b = Bytes(result.fileName);
+    ASSERT_EQ(b.size() % 22, 0u);
+    // Header: two staves, the format word and letter, an importer's file,
+    // version 601, two fonts (title and annotation, no composer).
+    EXPECT_EQ(b[0], 2);
+    EXPECT_EQ(Word(b, 1), 0x5376);
+    EXPECT_TRUE(b[3] & 4);
+    EXPECT_EQ(b[4], 'B');
+    EXPECT_EQ(Word(b, 8), 601);
+    EXPECT_EQ(b[15], 0);
+    EXPECT_EQ(b[17], 96);
+    EXPECT_EQ(b[20], 2);
+    // Page: the default page in thousandths, the tempo, the stave size.
+    const std::size_t page = 22;
+    EXPECT_EQ(Word(b, page + 0), 11000);
+    EXPECT_EQ(Word(b, page + 2), 8500);
+    EXPECT_EQ(Word(b, page + 14), 100);
+    EXPECT_EQ(Word(b, page + 19), 250);
+    // Font pairs: the title's role 1, then the annotation's role 3.
+    EXPECT_EQ(b[44], 1);
+    EXPECT_EQ(b[88], 3);
+    const std::string annotation(reinterpret_cast<const char*>(&b[90]), b[89]);
+    EXPECT_EQ(annotation, "Arial");
+    EXPECT_EQ(Word(b, 110 + 13), 12);
+    EXPECT_EQ(b[110 + 15], fsBold);
+    // The closing record, then the staves: y 158 and 270, from x 25.
+    const std::size_t closing = 132;
+    EXPECT_EQ(b[closing + 15], 129);
+    const std::size_t stave1 = closing + 22;
+    const std::size_t stave2 = stave1 + 22;
+    EXPECT_EQ(Word(b, stave1), 158);
+    EXPECT_EQ(Word(b, stave2), 270);
+    EXPECT_EQ(Word(b, stave1 + 8), 25);
+    // Right ends: the page's width inside the margins at 0.25 inch a stave
+    // (32 units), less 5; the last stave only reaches 5/3 of its last x.
+    const int full = int(RoundHalfEven(7.0 * 32 / 0.25)) - 5;
+    EXPECT_EQ(Word(b, stave1 + 10), full);
+    EXPECT_LT(Word(b, stave2 + 10), full);
+
+    // The file reads back as the score the window opens.
+    ASSERT_TRUE(ReadBinaryScore(result.fileName).ok);
+    EXPECT_EQ(NStaves, 2);
+    const TStave& last = Stave(2);
+    EXPECT_EQ(last.maxx, int(RoundHalfEven(5.0 / 3.0 * last.objects[last.nobj].x)));
+    int notes = 0;
+    for (int s = 1; s <= 2; ++s)
+        for (int i = 1; i <= Stave(s).nobj; ++i)
+            notes += Stave(s).objects[i].typ == otNote;
+    EXPECT_EQ(notes, 16);
+    EXPECT_EQ(Stave(1).objects[2].keysig.ks, 2);
+    EXPECT_EQ(ScoreSettings.abcHeaderTextFields[0], "Morning Dew");
+    ResetScore();
+}
+
+TEST_F(AbcImport, StaveSizeIsCappedAndTheComposerAdded)
+{
+    options.staveSize = 0.5;
+    std::vector<std::string> lines = TwoLines;
+    lines.insert(lines.begin() + 2, "C:Trad.");
+    const AbcImportResult result = Import(lines);
+    const std::vector<std::uint8_t> b = Bytes(result.fileName);
+    ASSERT_FALSE(b.empty());
+    EXPECT_EQ(Word(b, 22 + 19), 333);
+    EXPECT_EQ(b[20], 3);
+    EXPECT_EQ(b[44], 1);
+    EXPECT_EQ(b[88], 2);
+    EXPECT_EQ(b[132], 3);
+}
+
+TEST_F(AbcImport, NamesAreNeverTakenTwice)
+{
+    {
+        std::ofstream existing(folder_ / "Morning Dew.SCV");
+        existing << "the user's own score";
+    }
+    EXPECT_EQ(Import(TwoLines).fileName, (folder_ / "Morning Dew (2).SCV").string());
+    EXPECT_EQ(Import(TwoLines).fileName, (folder_ / "Morning Dew (3).SCV").string());
+    std::ifstream in(folder_ / "Morning Dew.SCV");
+    std::string kept;
+    std::getline(in, kept);
+    EXPECT_EQ(kept, "the user's own score");
+    // Without a T: field the tune is "NO NAME".
+    EXPECT_EQ(Import({"X:2", "K:C", "CDEF|"}).fileName, (folder_ / "NO NAME.SCV").string());
+}
+
+TEST_F(AbcImport, RefusedTunesLeaveNothing)
+{
+    struct Case {
+        std::vector<std::string> lines;
+        double staveSize;
+        const char* error;
+    } cases[] = {
+        {TwoLines, 0, AbcStaveSizeRefusedText},
+        {TwoLines, -0.25, AbcStaveSizeRefusedText},
+        {{"X:1", "T:Only fields", "K:G", "% a comment", ""}, 0.25, AbcNoMusicText},
+        {{}, 0.25, AbcNoMusicText},
+    };
+    for (const Case& c : cases) {
+        messages = RecordingMessages();
+        options.staveSize = c.staveSize;
+        EXPECT_EQ(Import(c.lines).fileName, "");
+        EXPECT_EQ(messages.errors, std::vector<std::string>{c.error});
+        EXPECT_TRUE(Files().empty());
+    }
+    // A folder that cannot be written to: the error of a failed write.
+    messages = RecordingMessages();
+    options.staveSize = 0.25;
+    options.folder = (folder_ / "no such folder").string();
+    EXPECT_EQ(Import(TwoLines).fileName, "");
+    EXPECT_EQ(messages.errors, std::vector<std::string>{AbcImportFailedText});
+    EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(AbcImport, FieldsTheScoreDoesNotTakeAreWarnedOnceEach)
+{
+    const AbcImportResult result =
+        Import({"X:1", "T:Parts", "P:AB", "K:C", "V:1", "CDEF|", "w:la la la la", "V:2", "GABc|", "W:words",
+                "V:1", "EFGA|"});
+    EXPECT_EQ(messages.warnings, (std::vector<int>{1081, 1080, 10811}));
+    EXPECT_EQ(result.staveCount, 3);
+    EXPECT_EQ(result.flags.size(), 3u);
+    EXPECT_FALSE(result.fileName.empty());
+}
+
+TEST_F(AbcImport, FieldsBetweenLinesAndContinuedLines)
+{
+    const AbcImportResult result =
+        Import({"X:1", "T:First", "K:HP", "L:1/4", "AB\\", "cd|", "T:Second", "K:G", "L:1/8", "ef|"});
+    EXPECT_EQ(result.title, "Second");
+    EXPECT_EQ(result.staveCount, 2);
+    EXPECT_FALSE(result.bagpipeMode);
+    ASSERT_TRUE(ReadBinaryScore(result.fileName).ok);
+    // The continued line is one stave of four crotchets; the key of K:G
+    // starts the stave after it.
+    int crotchets = 0;
+    for (int i = 1; i <= Stave(1).nobj; ++i)
+        crotchets += Stave(1).objects[i].typ == otNote && Stave(1).objects[i].note.d == durCrotchet;
+    EXPECT_EQ(crotchets, 4);
+    EXPECT_EQ(Stave(2).objects[2].keysig.ks, 1);
+    ResetScore();
+
+    EXPECT_TRUE(Import({"X:1", "T:Pipes", "K:HP", "ABcd|"}).bagpipeMode);
+}
+
+TEST_F(AbcImport, ALineBeyondAStaveIsCutWithAWarning)
+{
+    std::string line;
+    for (int k = 0; k < 300; ++k)
+        line += "^c ";
+    const AbcImportResult result = Import({"X:1", "T:Long", "K:C", line});
+    EXPECT_FALSE(result.fileName.empty());
+    EXPECT_EQ(messages.texts, std::vector<std::string>{AbcLinesCutText});
+    ASSERT_TRUE(ReadBinaryScore(result.fileName).ok);
+    EXPECT_LE(Stave(1).nobj, AddLimit);
+    ResetScore();
+}
+
+} // namespace

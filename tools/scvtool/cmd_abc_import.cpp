@@ -1,0 +1,137 @@
+// scvtool abc-import: import one tune of an ABC tune book, or every tune,
+// as score files, as the frame's ABC import does (high density).
+#include "tools/scvtool/commands.h"
+
+#include "interchange/abc_book.h"
+#include "interchange/abc_import.h"
+#include "model/strings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace scvtool {
+namespace {
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: scvtool abc-import BOOK.abc X OUT.scv [--stave-size INCHES]\n"
+                         "       scvtool abc-import BOOK.abc --all OUTDIR [--stave-size INCHES]\n");
+    return 2;
+}
+
+// The user's messages on the standard error stream.
+class ToolMessages : public AbcImportMessages {
+public:
+    void WarnOnce(int id) override { std::fprintf(stderr, "warning: %s\n", LoadStr(id).c_str()); }
+    void Warn(const std::string& text) override { std::fprintf(stderr, "warning: %s\n", text.c_str()); }
+    void Error(const std::string& text) override { std::fprintf(stderr, "error: %s\n", text.c_str()); }
+};
+
+std::string WithoutBlanks(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+        if (c != ' ' && c != '\t')
+            out += c;
+    return out;
+}
+
+bool StartsTune(const std::string& line)
+{
+    return line.size() >= 2 && std::toupper(static_cast<unsigned char>(line[0])) == 'X' && line[1] == ':';
+}
+
+// The lines of tune `number` as the tune viewer loads them: from each line
+// that reads "X:" and the number (blanks aside) up to the next X: line.
+std::vector<std::string> TuneLines(const std::vector<std::string>& book, const std::string& number)
+{
+    const std::string wanted = "X:" + WithoutBlanks(number);
+    std::vector<std::string> lines;
+    bool inTune = false;
+    for (const std::string& line : book) {
+        if (StartsTune(line))
+            inTune = false;
+        if (WithoutBlanks(line) == wanted)
+            inTune = true;
+        if (inTune)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+// The tune numbers of the book, in order, each once.
+std::vector<std::string> TuneNumbers(const std::vector<std::string>& book)
+{
+    std::vector<std::string> numbers;
+    for (const std::string& line : book) {
+        if (!StartsTune(line))
+            continue;
+        const std::string number = WithoutBlanks(line.substr(2));
+        if (!number.empty() && std::find(numbers.begin(), numbers.end(), number) == numbers.end())
+            numbers.push_back(number);
+    }
+    return numbers;
+}
+
+} // namespace
+
+int RunAbcImport(const Args& args)
+{
+    if (args.size() < 3)
+        return Usage();
+    AbcImportOptions options;
+    for (std::size_t i = 3; i < args.size(); ++i) {
+        if (args[i] == "--stave-size" && i + 1 < args.size()) {
+            char* end = nullptr;
+            options.staveSize = std::strtod(args[++i].c_str(), &end);
+            if (!end || *end != '\0')
+                return Usage();
+        } else {
+            return Usage();
+        }
+    }
+    std::ifstream in(args[0], std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "scvtool abc-import: cannot read %s\n", args[0].c_str());
+        return 1;
+    }
+    std::ostringstream content;
+    content << in.rdbuf();
+    const std::string text = content.str();
+    const std::vector<std::string> book = AbcBookLines(text);
+    ToolMessages messages;
+    if (args[1] == "--all") {
+        options.folder = args[2];
+        int failed = 0;
+        for (const std::string& number : TuneNumbers(book)) {
+            const AbcImportResult result = ImportAbcTune(TuneLines(book, number), options, messages);
+            if (result.fileName.empty()) {
+                std::fprintf(stderr, "scvtool abc-import: tune %s not imported\n", number.c_str());
+                ++failed;
+            } else {
+                std::printf("%s\t%s\n", number.c_str(), result.fileName.c_str());
+            }
+        }
+        return failed == 0 ? 0 : 1;
+    }
+    const std::vector<std::string> lines = TuneLines(book, args[1]);
+    if (lines.empty()) {
+        std::fprintf(stderr, "scvtool abc-import: %s has no tune %s\n", args[0].c_str(), args[1].c_str());
+        return 1;
+    }
+    options.fileName = args[2];
+    const AbcImportResult result = ImportAbcTune(lines, options, messages);
+    if (result.fileName.empty())
+        return 1;
+    std::printf("%s: %d staves, title \"%s\"%s%s\n", result.fileName.c_str(), result.staveCount,
+                result.title.c_str(), result.flags.empty() ? "" : ", not taken: ", result.flags.c_str());
+    return 0;
+}
+
+} // namespace scvtool
