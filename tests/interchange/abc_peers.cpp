@@ -3,6 +3,9 @@
 #include "interchange/abc_book.h"
 #include "files/load_score.h"
 #include "interchange/abc_header.h"
+#include "interchange/abc_import.h"
+#include "model/frame.h"
+#include "model/frame_settings.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
 #include "model/undo_ring.h"
@@ -92,6 +95,12 @@ std::string WhyMusicLeftOut(const std::string& line, bool lastOfTune)
         } else if ((c == '^' || c == '_') && i + 1 < music.size()
                    && (music[i + 1] == '/' || std::isdigit(static_cast<unsigned char>(music[i + 1])))) {
             return "a microtone accidental";
+        } else if (c == '{') {
+            // With grace notes left out abc2midi drops their accidentals too,
+            // which otherwise last to the bar line on both sides.
+            const std::size_t end = music.find('}', i);
+            if (music.find_first_of("^_=", i) < end)
+                return "an accidental on a grace note, which abc2midi drops with the grace notes";
         } else if (c == '&') {
             return "a voice overlay (&)";
         } else if (c == '+') {
@@ -192,6 +201,8 @@ std::string WhyLeftOut(const std::vector<std::string>& tune)
                 if (value.find(word) != std::string::npos)
                     return std::string("the key word ") + word + ", which moves abc2midi's notes";
         }
+        if (IsField(line, 'R') && Lower(Trimmed(line.substr(2))) == "hornpipe")
+            return "the rhythm hornpipe (R:), which abc2midi plays swung";
         if (IsField(line, 'U'))
             return "a symbol letter of its own (U:)";
         if (IsField(line, 'I'))
@@ -245,6 +256,63 @@ MidiNotes Abc2midiNotes(const AbcTune& tune, const fs::path& folder)
     return notes;
 }
 
+namespace {
+
+// The import's messages, gathered into one text.
+class GatheredMessages : public AbcImportMessages {
+public:
+    void WarnOnce(int id) override { Add("warning " + std::to_string(id)); }
+    void Warn(const std::string& text) override { Add(text); }
+    void Error(const std::string& text) override { Add(text); }
+    const std::string& text() const { return text_; }
+
+private:
+    void Add(const std::string& text) { text_ += (text_.empty() ? "" : "; ") + text; }
+    std::string text_;
+};
+
+} // namespace
+
+std::string ImportTune(const AbcTune& tune, const fs::path& folder, fs::path& scoreFile)
+{
+    // The page a new installation starts with: A4, half-inch margins.
+    const TPageRecord page = DefaultPageRecord;
+    DefaultPageRecord = TPageRecord{};
+    DefaultPageRecord.width = DefaultPageWidth(false) / 1000.0;
+    DefaultPageRecord.height = DefaultPageLength(false) / 1000.0;
+    DefaultPageRecord.topMargin = DefaultPageRecord.bottomMargin = 0.5;
+    DefaultPageRecord.leftMargin = DefaultPageRecord.rightMargin = 0.5;
+    AbcImportOptions options;
+    options.folder = folder.string();
+    options.fileName = (folder / ("tune" + std::to_string(tune.number) + ".SCV")).string();
+    GatheredMessages messages;
+    const AbcImportResult result = ImportAbcTune(tune.lines, options, messages);
+    DefaultPageRecord = page;
+    scoreFile = result.fileName;
+    if (result.fileName.empty())
+        return "not imported: " + messages.text();
+    return messages.text();
+}
+
+MidiNotes ImportedNotes(const AbcTune& tune, const fs::path& folder)
+{
+    fs::path score;
+    MidiNotes notes;
+    notes.error = ImportTune(tune, folder, score);
+    if (notes.error.empty())
+        notes = ScoreFileNotes(score, folder / "ours.mid");
+    return notes;
+}
+
+bool LoadedScore::HasNotes()
+{
+    for (int s = 1; s <= NStaves; ++s)
+        for (int i = 1; Staves[s] && i <= Staves[s]->nobj; ++i)
+            if (Staves[s]->objects[i].typ == otNote && !Staves[s]->objects[i].note.rest)
+                return true;
+    return false;
+}
+
 LoadedScore::LoadedScore(const fs::path& scoreFile) : undoDepth_(UndoDepth)
 {
     UndoDepth = 0;   // nothing is edited: no undo file
@@ -264,6 +332,8 @@ std::string LoadedScore::WriteMidi(const fs::path& midiFile)
     std::string error;
     if (!ok_) {
         error = "the score file was not loaded";
+    } else if (!HasNotes()) {
+        error = kNoNotes;
     } else {
         PerformanceOptions o = PerformanceOptions::WholeScore(midiFile.string(), true);
         o.graceNotes = false;
@@ -287,6 +357,8 @@ MidiNotes ScoreFileNotes(const fs::path& scoreFile, const fs::path& midiFile)
     notes.error = WriteScoreMidi(scoreFile, midiFile);
     if (notes.error.empty())
         notes = ReadMidiNotesFile(midiFile.string());
+    else if (notes.error == LoadedScore::kNoNotes)
+        notes.error.clear();   // nothing to play, as abc2midi plays nothing
     return notes;
 }
 
@@ -323,6 +395,17 @@ std::string Describe(const MidiNote& n)
 
 bool SameOnset(double a, double b) { return std::abs(a - b) <= kOnsetTolerance; }
 
+// Onsets measured from the side's first note.
+std::vector<MidiNote> FromFirstNote(std::vector<MidiNote> notes)
+{
+    if (!notes.empty()) {
+        const double start = notes.front().onset;
+        for (MidiNote& n : notes)
+            n.onset -= start;
+    }
+    return notes;
+}
+
 } // namespace
 
 std::vector<std::string> NoteDifferences(const MidiNotes& ours, const MidiNotes& theirs, std::size_t limit)
@@ -339,25 +422,31 @@ std::vector<std::string> NoteDifferences(const MidiNotes& ours, const MidiNotes&
     if (!differences.empty())
         return differences;
 
+    // Our performance puts an upbeat at the end of a whole first bar,
+    // abc2midi plays it at once (and a tune opening with whole bars of rest
+    // may count them by another meter): both sides start at their first
+    // note.
+    const std::vector<MidiNote> mine = FromFirstNote(ours.notes);
+    const std::vector<MidiNote> their = FromFirstNote(theirs.notes);
     std::size_t a = 0, b = 0;
-    while (a < ours.notes.size() || b < theirs.notes.size()) {
-        if (b == theirs.notes.size() || (a < ours.notes.size() && !SameOnset(ours.notes[a].onset, theirs.notes[b].onset)
-                                         && ours.notes[a].onset < theirs.notes[b].onset)) {
-            add("only ours: " + Describe(ours.notes[a++]));
+    while (a < mine.size() || b < their.size()) {
+        if (b == their.size()
+            || (a < mine.size() && !SameOnset(mine[a].onset, their[b].onset) && mine[a].onset < their[b].onset)) {
+            add("only ours: " + Describe(mine[a++]));
             continue;
         }
-        if (a == ours.notes.size() || !SameOnset(ours.notes[a].onset, theirs.notes[b].onset)) {
-            add("only abc2midi's: " + Describe(theirs.notes[b++]));
+        if (a == mine.size() || !SameOnset(mine[a].onset, their[b].onset)) {
+            add("only abc2midi's: " + Describe(their[b++]));
             continue;
         }
-        const MidiNote& o = ours.notes[a];
-        const MidiNote& t = theirs.notes[b];
+        const MidiNote& o = mine[a];
+        const MidiNote& t = their[b];
         if (o.key != t.key) {
             // Same onset, different keys: the lower one is missing on its side.
             if (o.key < t.key)
-                add("only ours: " + Describe(ours.notes[a++]));
+                add("only ours: " + Describe(mine[a++]));
             else
-                add("only abc2midi's: " + Describe(theirs.notes[b++]));
+                add("only abc2midi's: " + Describe(their[b++]));
             continue;
         }
         // abc2midi's length is the written one less two of its ticks, or

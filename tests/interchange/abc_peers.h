@@ -48,8 +48,9 @@ std::string WhyLeftOut(const std::vector<std::string>& tune);
 // NoteDifferences). The error is set when abc2midi wrote no file.
 MidiNotes Abc2midiNotes(const AbcTune& tune, const std::filesystem::path& folder);
 
-// Imports the tune as the program's import command does, into a score file
-// in the folder (its name given back). Empty when imported, else why not.
+// Imports the tune as the program's import command does, on the page a new
+// installation starts with, into a score file in the folder (its name given
+// back). Empty when imported without a message, else the messages.
 std::string ImportTune(const AbcTune& tune, const std::filesystem::path& folder, std::filesystem::path& scoreFile);
 // The notes of our MIDI file of the imported tune.
 MidiNotes ImportedNotes(const AbcTune& tune, const std::filesystem::path& folder);
@@ -66,10 +67,14 @@ public:
     bool ok() const { return ok_; }
     // Our MIDI file of the score, as Save MIDI writes the whole score
     // (repeats played, grace notes not sounding). Empty when written, else
-    // what went wrong and every message shown since the load.
+    // what went wrong (kNoNotes for a score with nothing to play, of which
+    // no file is written) and every message shown since the load.
     std::string WriteMidi(const std::filesystem::path& midiFile);
+    static constexpr const char* kNoNotes = "the score has no notes to play";
 
 private:
+    static bool HasNotes();
+
     RecordingMessageBoxes boxes_;
     std::int32_t undoDepth_;
     bool ok_ = false;
@@ -91,6 +96,8 @@ TypesetResult TypesetWithAbcm2ps(const std::string& tuneText, const std::filesys
 // The differences between our notes and abc2midi's, one line each, at most
 // `limit` lines; empty when they agree. Notes are matched in order of onset
 // and key. The rules:
+// - Onsets count from each side's first note: our performance puts an
+//   upbeat at the end of a whole first bar, abc2midi plays it at once.
 // - Onsets agree within a hundredth of a quarter: abc2midi starts every note
 //   a tick (1/480) late and ends it a tick early, and strikes the notes of
 //   a chord 10 ticks apart, which Abc2midiNotes puts back together.
