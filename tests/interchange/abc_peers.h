@@ -43,6 +43,10 @@ std::vector<AbcTune> ReadTunes(const std::filesystem::path& book);
 // Why the tune is not compared note by note with abc2midi; empty when it is.
 std::string WhyLeftOut(const std::vector<std::string>& tune);
 
+// Why a tune of one of the example books is not compared: WhyLeftOut, or a
+// difference still to be mended (its cause).
+std::string WhyNotCompared(const std::filesystem::path& book, const AbcTune& tune);
+
 // The notes abc2midi plays of the tune, written alone into a book in the
 // folder; guitar chords, fermatas and grace notes are left unplayed (see
 // NoteDifferences). The error is set when abc2midi wrote no file.
@@ -109,6 +113,24 @@ TypesetResult TypesetWithAbcm2ps(const std::string& tuneText, const std::filesys
 //   value, the gap between repeated notes; a staccato note sooner) and
 //   abc2midi plays a staccato note for half its value, so a length agrees
 //   when ours lies between 90% and twice abc2midi's.
-std::vector<std::string> NoteDifferences(const MidiNotes& ours, const MidiNotes& theirs, std::size_t limit = 8);
+//
+// `shortest` is the least part of abc2midi's length that ours may have:
+// 0.9 as above; a tune we wrote ourselves carries no articulation, so
+// abc2midi plays our staccato notes whole, and such a check passes 0.5.
+std::vector<std::string> NoteDifferences(const MidiNotes& ours, const MidiNotes& theirs, std::size_t limit = 8,
+                                         double shortest = 0.9);
+
+// A folder of its own under the test run's data folder, removed with it.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const std::string& name);
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
 
 } // namespace abc_peers

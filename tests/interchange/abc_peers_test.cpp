@@ -101,50 +101,21 @@ TEST(AbcPeers, NotesDifferWhereOnsetKeyOrLengthDoNotAgreeUnderTheRules)
 // ---------------------------------------------------------------------------
 // The example books of abc2midi and abcm2ps
 
-// Tunes that still play differently, each with its cause; they are not
-// compared until the cause is mended.
-struct KnownDifference {
-    const char* book;
-    int tune;
-    const char* cause;
-};
-const std::vector<KnownDifference> kKnownDifferences = {
-    {"sample.abc", 5,
-     "a repeat end and start (::) straight after a repeat end: the performance refuses a repeat end without a start "
-     "since the last end, abc2midi goes back to the last end"},
-    {"sample3.abc", 1,
-     "abcm2ps's own extensions: a meter of two meters, endings written 1.2 and \"last time\""},
-};
-
-const KnownDifference* FindKnownDifference(const std::string& book, int tune)
-{
-    for (const KnownDifference& k : kKnownDifferences)
-        if (book == k.book && tune == k.tune)
-            return &k;
-    return nullptr;
-}
-
-// A folder of its own for the files of the tools and of the import.
+// Tunes imported and played beside abc2midi, in a folder of their own.
 class AbcPeersFolder {
 protected:
-    AbcPeersFolder() : folder_(fs::path(std::getenv("SCORVANE_DATA_DIR")) / "abc_peers")
-    {
-        fs::create_directories(folder_);
-    }
-    ~AbcPeersFolder() { fs::remove_all(folder_); }
-
     // What keeps the tune from playing as abc2midi plays it, one line a
     // difference; empty when it plays alike.
     std::string Differences(const abc_peers::AbcTune& tune) const
     {
         std::string text;
-        for (const std::string& d :
-             abc_peers::NoteDifferences(abc_peers::ImportedNotes(tune, folder_), abc_peers::Abc2midiNotes(tune, folder_)))
+        for (const std::string& d : abc_peers::NoteDifferences(abc_peers::ImportedNotes(tune, folder_.path()),
+                                                               abc_peers::Abc2midiNotes(tune, folder_.path())))
             text += "\n  " + d;
         return text;
     }
 
-    fs::path folder_;
+    abc_peers::ScratchFolder folder_{"abc_peers"};
 };
 
 class AbcExampleBook : public testing::TestWithParam<const char*>, protected AbcPeersFolder {};
@@ -161,9 +132,7 @@ TEST_P(AbcExampleBook, ImportedTunesPlayTheNotesAbc2midiPlays)
     std::string compared, leftOut;
     for (const abc_peers::AbcTune& tune : abc_peers::ReadTunes(book)) {
         const std::string label = name + " X:" + std::to_string(tune.number);
-        std::string why = WhyLeftOut(tune.lines);
-        if (const KnownDifference* known = FindKnownDifference(name, tune.number))
-            why = known->cause;
+        const std::string why = abc_peers::WhyNotCompared(book, tune);
         if (!why.empty()) {
             leftOut += "\n  " + label + ": " + why;
             continue;
