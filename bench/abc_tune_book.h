@@ -2,8 +2,8 @@
 
 // The tune book the ABC benchmarks read, beside abc2midi and abcm2ps: the
 // tunes of the tools' example books that the comparisons with abc2midi take
-// (one voice, no lyrics, nothing either program reads its own way), each
-// several times over, numbered anew, written into a folder.
+// (one voice, no lyrics, nothing either program reads its own way, playing
+// alike), each several times over, numbered anew, written into a folder.
 
 #include "interchange/abc_peers.h"
 
@@ -25,7 +25,7 @@ inline TuneBook WriteTuneBook(const std::filesystem::path& folder, int copies)
     std::vector<abc_peers::AbcTune> chosen;
     for (const char* examples : abc_peers::kExampleBooks)
         for (abc_peers::AbcTune& tune : abc_peers::ReadTunes(examples))
-            if (abc_peers::WhyLeftOut(tune.lines).empty())
+            if (abc_peers::WhyNotCompared(examples, tune).empty())
                 chosen.push_back(std::move(tune));
     std::ofstream out(book.path, std::ios::binary | std::ios::trunc);
     for (int copy = 0; copy < copies; ++copy)

@@ -3,6 +3,9 @@
 #include "interchange/abc_book.h"
 #include "files/load_score.h"
 #include "interchange/abc_header.h"
+#include "interchange/abc_import.h"
+#include "model/frame.h"
+#include "model/frame_settings.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
 #include "model/undo_ring.h"
@@ -228,8 +231,8 @@ std::string WhyNotCompared(const fs::path& book, const AbcTune& tune)
         {"sample.abc", 5,
          "a repeat end and start (::) straight after a repeat end: the performance refuses a repeat end without a "
          "start since the last end, abc2midi goes back to the last end"},
-        {"sample.abc", 10, "a chord with an accidental on a later note falls apart: its notes sound one after another"},
-        {"sample2.abc", 4, "the slash of an acciaccatura halves the note before the grace group"},
+        {"sample.abc", 10, "a chord with an accidental on a later note falls apart (see the constructs)"},
+        {"sample2.abc", 4, "an acciaccatura halves the note before it (see the constructs)"},
         {"sample3.abc", 1, "abcm2ps's own extensions: a meter of two meters, endings written 1.2 and \"last time\""},
     };
     const std::string why = WhyLeftOut(tune.lines);
@@ -276,6 +279,54 @@ MidiNotes Abc2midiNotes(const AbcTune& tune, const fs::path& folder)
     std::stable_sort(notes.notes.begin(), notes.notes.end(), [](const MidiNote& a, const MidiNote& b) {
         return std::tie(a.onset, a.key, a.length) < std::tie(b.onset, b.key, b.length);
     });
+    return notes;
+}
+
+namespace {
+
+// The import's messages, gathered into one text.
+class GatheredMessages : public AbcImportMessages {
+public:
+    void WarnOnce(int id) override { Add("warning " + std::to_string(id)); }
+    void Warn(const std::string& text) override { Add(text); }
+    void Error(const std::string& text) override { Add(text); }
+    const std::string& text() const { return text_; }
+
+private:
+    void Add(const std::string& text) { text_ += (text_.empty() ? "" : "; ") + text; }
+    std::string text_;
+};
+
+} // namespace
+
+std::string ImportTune(const AbcTune& tune, const fs::path& folder, fs::path& scoreFile)
+{
+    // The page a new installation starts with: A4, half-inch margins.
+    const TPageRecord page = DefaultPageRecord;
+    DefaultPageRecord = TPageRecord{};
+    DefaultPageRecord.width = DefaultPageWidth(false) / 1000.0;
+    DefaultPageRecord.height = DefaultPageLength(false) / 1000.0;
+    DefaultPageRecord.topMargin = DefaultPageRecord.bottomMargin = 0.5;
+    DefaultPageRecord.leftMargin = DefaultPageRecord.rightMargin = 0.5;
+    AbcImportOptions options;
+    options.folder = folder.string();
+    options.fileName = (folder / ("tune" + std::to_string(tune.number) + ".SCV")).string();
+    GatheredMessages messages;
+    const AbcImportResult result = ImportAbcTune(tune.lines, options, messages);
+    DefaultPageRecord = page;
+    scoreFile = result.fileName;
+    if (result.fileName.empty())
+        return "not imported: " + messages.text();
+    return messages.text();
+}
+
+MidiNotes ImportedNotes(const AbcTune& tune, const fs::path& folder)
+{
+    fs::path score;
+    MidiNotes notes;
+    notes.error = ImportTune(tune, folder, score);
+    if (notes.error.empty())
+        notes = ScoreFileNotes(score, folder / "ours.mid");
     return notes;
 }
 

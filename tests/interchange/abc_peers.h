@@ -52,6 +52,13 @@ std::string WhyNotCompared(const std::filesystem::path& book, const AbcTune& tun
 // NoteDifferences). The error is set when abc2midi wrote no file.
 MidiNotes Abc2midiNotes(const AbcTune& tune, const std::filesystem::path& folder);
 
+// Imports the tune as the program's import command does, on the page a new
+// installation starts with, into a score file in the folder (its name given
+// back). Empty when imported without a message, else the messages.
+std::string ImportTune(const AbcTune& tune, const std::filesystem::path& folder, std::filesystem::path& scoreFile);
+// The notes of our MIDI file of the imported tune.
+MidiNotes ImportedNotes(const AbcTune& tune, const std::filesystem::path& folder);
+
 // A score file loaded into the score as the program loads it, for as long
 // as this lives (no undo file, messages recorded); the score is emptied
 // when it goes.

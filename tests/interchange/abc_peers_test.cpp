@@ -14,6 +14,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using abc_peers::WhyLeftOut;
 
 std::vector<std::string> Tune(std::initializer_list<const char*> music)
@@ -96,5 +97,120 @@ TEST(AbcPeers, NotesDifferWhereOnsetKeyOrLengthDoNotAgreeUnderTheRules)
     EXPECT_EQ(abc_peers::NoteDifferences({"no MIDI header", {}}, theirs),
               (std::vector<std::string>{"our MIDI file: no MIDI header"}));
 }
+
+// ---------------------------------------------------------------------------
+// The example books of abc2midi and abcm2ps
+
+// Tunes imported and played beside abc2midi, in a folder of their own.
+class AbcPeersFolder {
+protected:
+    // What keeps the tune from playing as abc2midi plays it, one line a
+    // difference; empty when it plays alike.
+    std::string Differences(const abc_peers::AbcTune& tune) const
+    {
+        std::string text;
+        for (const std::string& d : abc_peers::NoteDifferences(abc_peers::ImportedNotes(tune, folder_.path()),
+                                                               abc_peers::Abc2midiNotes(tune, folder_.path())))
+            text += "\n  " + d;
+        return text;
+    }
+
+    abc_peers::ScratchFolder folder_{"abc_peers"};
+};
+
+class AbcExampleBook : public testing::TestWithParam<const char*>, protected AbcPeersFolder {};
+
+TEST_P(AbcExampleBook, ImportedTunesPlayTheNotesAbc2midiPlays)
+{
+    const std::string missing = abc_peers::MissingTools();
+    if (!missing.empty())
+        GTEST_SKIP() << missing;
+    const fs::path book = GetParam();
+    if (!fs::exists(book))
+        GTEST_SKIP() << book << " is not installed";
+    const std::string name = book.filename().string();
+    std::string compared, leftOut;
+    for (const abc_peers::AbcTune& tune : abc_peers::ReadTunes(book)) {
+        const std::string label = name + " X:" + std::to_string(tune.number);
+        const std::string why = abc_peers::WhyNotCompared(book, tune);
+        if (!why.empty()) {
+            leftOut += "\n  " + label + ": " + why;
+            continue;
+        }
+        compared += " " + label;
+        EXPECT_EQ(Differences(tune), "") << label;
+    }
+    std::cout << "compared:" << (compared.empty() ? " none" : compared) << "\nleft out:" << leftOut << std::endl;
+}
+
+// Small tunes, one construct of the music lines each, imported and played
+// as abc2midi plays them. A case with a cause is one that still plays
+// differently; it is listed, not compared, until the cause is mended.
+class AbcConstructs : public testing::Test, protected AbcPeersFolder {};
+
+TEST_F(AbcConstructs, ImportedConstructsPlayTheNotesAbc2midiPlays)
+{
+    const std::string missing = abc_peers::MissingTools();
+    if (!missing.empty())
+        GTEST_SKIP() << missing;
+    struct Case {
+        const char* name;
+        std::vector<std::string> header;   // after X: and T:
+        std::vector<std::string> music;
+        const char* cause = "";
+    };
+    const std::vector<std::string> common = {"M:4/4", "L:1/8", "K:C"};
+    const std::vector<Case> cases = {
+        {"octaves", common, {"C,D,E,F, G,A,B,C | DEFG ABcd | e'f'g'a' b4 | c'8 |]"}},
+        {"lengths, fractions and dots", common, {"C3/2D/ E/F/G/A/ B2 c3 | d/4e/4f/2 g6 z | c16 |]"}},
+        {"broken rhythms", common, {"C>D E>>F G<A B<<c | d>>>e f4 z2 |]"}},
+        {"tuplets", common, {"(3CDE (3FGA B4 | (2cd (4cdef c4 | (3:2:4CDEF G4 |]"}},
+        {"chords, their length after the bracket", common, {"[CEG]2 [DFA]2 [EGc]4 | [CE][DF] [E2G2] [CEGc]4 |]"}},
+        {"ties", common, {"C2-C2 D4- | D2 E2-E4 |]"}},
+        {"accidentals last to the bar line", common, {"^C D C E _B B =B B | C D ^^C __D C4 |]"}},
+        {"an accidental and the same letter in another octave", common, {"^C D c4 C2 |]"},
+         "ABC carries an accidental to the letter in every octave; the score's accidental holds for its own stave "
+         "position, as in printed music"},
+        {"a key signature", {"M:4/4", "L:1/8", "K:D"}, {"FCfc d4 | =F F ^c c4 |]"}},
+        {"modes", {"M:4/4", "L:1/8", "K:F#m"}, {"FGAB cdef | [K:Dmix] FGAB cdef | [K:Am] FGAB cdef |]"}},
+        {"key words that are not accidentals", {"M:4/4", "L:1/8", "K:G clef=bass"}, {"FGAB cdef |]"}},
+        {"inline key, meter and unit length", common,
+         {"CDEF GABc | [K:G] FGAB cdef | [M:3/4] GAB cde | [L:1/4] cde |]"}},
+        {"fields between the music lines", common, {"CDEF GABc |", "K:Bb", "M:3/4", "L:1/4", "BEA |]"}},
+        {"repeats and endings", common, {"|: CDEF GABc :| |: cBAG FEDC |1 C8 :|2 E8 |]"}},
+        {"an end repeat opening the second ending", common, {"|: CDEF GABc |[1 c8 :|[2 C8 |]"}},
+        {"whole bars of rest and invisible rests", common, {"CDEF GABc | Z2 | x4 c4 | z8 | c8 |]"}},
+        {"a tempo before the meter", {"Q:100", "M:3/4", "L:1/8", "K:C"}, {"CDEF GA | B6 |]"}},
+        {"staccato and decorations", common, {".C.D !accent!E !p!F Hc4 |]"}},
+        {"lengths outside the table", common, {"C5 D3 | E7 F | G9 A7 |]"}},
+        {"a continued line", common, {"CDEF \\", "GABc | c8 |]"}},
+        {"grace notes", common, {"{g}GABc {gd}e f2 d2 |]"}},
+        {"a broken rhythm before a grace group", common, {"c<{GdG}e c>d e4 |]"},
+         "the broken rhythm lengthens and shortens the first grace note instead of the note after the group"},
+        {"an acciaccatura", common, {"c2 {/B}c2 d4 |]"},
+         "the slash of the acciaccatura halves the note before the grace group"},
+        {"a chord with an accidental on a later note", common, {"[C^F]4 [^C^G]4 |]"},
+         "the accidental moves the later notes of the chord right of the first: they sound one after another"},
+    };
+    std::string listed;
+    for (const Case& c : cases) {
+        abc_peers::AbcTune tune{1, {"X:1", std::string("T:") + c.name}};
+        tune.lines.insert(tune.lines.end(), c.header.begin(), c.header.end());
+        tune.lines.insert(tune.lines.end(), c.music.begin(), c.music.end());
+        ASSERT_EQ(WhyLeftOut(tune.lines), "") << c.name;
+        if (*c.cause) {
+            listed += std::string("\n  ") + c.name + ": " + c.cause;
+            continue;
+        }
+        EXPECT_EQ(Differences(tune), "") << c.name;
+    }
+    if (!listed.empty())
+        std::cout << "still playing differently:" << listed << std::endl;
+}
+
+INSTANTIATE_TEST_SUITE_P(Debian, AbcExampleBook, testing::ValuesIn(abc_peers::kExampleBooks),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return fs::path(info.param).stem().string();
+                         });
 
 } // namespace

@@ -1,0 +1,76 @@
+// A tune book imported tune by tune and each tune's MIDI file written (the
+// import's score file loaded as the program loads it, Save MIDI of the whole
+// score), beside abc2midi writing the MIDI files of the same book. The two
+// take turns within each iteration so that both meet the same load of the
+// machine; the counters give each one's time per tune and the ratio (ours
+// to abc2midi's, target: at most 2).
+#include "bench/abc_tune_book.h"
+#include "support/run_program.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void BM_AbcBookToMidiBesideAbc2midi(benchmark::State& state)
+{
+    if (const std::string missing = abc_peers::MissingTools(); !missing.empty()) {
+        state.SkipWithError(missing.c_str());
+        return;
+    }
+    const fs::path folder = fs::temp_directory_path() / ("scv-abc-midi-bench-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const bench_abc::TuneBook book = bench_abc::WriteTuneBook(folder, int(state.range(0)));
+    const fs::path ours = folder / "ours";
+    const fs::path theirs = folder / "abc2midi";
+    fs::create_directories(ours);
+    fs::create_directories(theirs);
+    const fs::path theirBook = theirs / "tunes.abc";
+    fs::copy_file(book.path, theirBook);
+
+    double ourSeconds = 0, theirSeconds = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        for (const abc_peers::AbcTune& tune : book.tunes) {
+            fs::path score;
+            std::string error = abc_peers::ImportTune(tune, ours, score);
+            if (error.empty())
+                error = abc_peers::WriteScoreMidi(score, ours / (std::to_string(tune.number) + ".mid"));
+            // A tune of rests alone has no MIDI file (abc2midi writes one
+            // without notes).
+            if (!error.empty() && error != abc_peers::LoadedScore::kNoNotes) {
+                state.SkipWithError(("tune " + std::to_string(tune.number) + ": " + error).c_str());
+                break;
+            }
+        }
+        ourSeconds += SecondsSince(start);
+
+        start = Clock::now();
+        const ProgramRun run = RunProgram({abc_peers::kAbc2midi, theirBook.string(), "-quiet"});
+        theirSeconds += SecondsSince(start);
+        if (run.exitCode != 0)
+            state.SkipWithError("abc2midi failed");
+    }
+    const double tunes = double(book.tunes.size()) * double(state.iterations());
+    state.counters["tunes"] = double(book.tunes.size());
+    state.counters["ours_ms_per_tune"] = 1000 * ourSeconds / tunes;
+    state.counters["abc2midi_ms_per_tune"] = 1000 * theirSeconds / tunes;
+    state.counters["ratio"] = theirSeconds > 0 ? ourSeconds / theirSeconds : 0;
+    fs::remove_all(folder);
+}
+// The argument: how many times each chosen tune stands in the book.
+BENCHMARK(BM_AbcBookToMidiBesideAbc2midi)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+} // namespace

@@ -1,0 +1,146 @@
+// A tune book imported tune by tune and every tune printed to PDF (the
+// import's score file opened as the import command opens it, neatened by
+// its queued command, printed through the print run to "Print to PDF"),
+// beside abcm2ps writing the PostScript of the same book. The two take turns
+// within each iteration; the counters give each one's time per page and the
+// ratio (ours to abcm2ps's, target: below 1).
+#include "bench/abc_tune_book.h"
+#include "support/run_program.h"
+
+#include "model/chord_layout.h"
+#include "model/frame.h"
+#include "model/recording_boxes.h"
+#include "model/score.h"
+#include "model/services.h"
+#include "model/undo_ring.h"
+#include "render/gui/draw_notes.h"
+#include "render/gui/draw_staves.h"
+#include "render/gui/printer_metrics.h"
+#include "render/gui/text_metrics.h"
+#include "window/gui/print_commands.h"
+#include "window/gui/score_window.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QPageSize>
+#include <QPrinter>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Opens the imported score and prints it to the PDF file; its page count, 0
+// when it was not printed.
+int PrintImportedScore(const fs::path& score, const fs::path& pdf)
+{
+    MacroCommandList = {"NEATEN 3"};
+    auto window = std::make_unique<TMDIChild>();
+    window->SetFileName(score.string());
+    if (!window->LoadScore())
+        return 0;
+    QtPrinterDriver printers;
+    if (!printers.SelectPrinter(QtPrinterDriver::PdfPrinterName()) || !printers.Printer())
+        return 0;
+    QPrinter& printer = *printers.Printer();
+    printer.setOutputFileName(QString::fromStdString(pdf.string()));
+    printers.SetPageSize(
+        QPageSize(QSizeF(PageLayout.width, PageLayout.height), QPageSize::Inch, QString(), QPageSize::ExactMatch));
+    Tpagedata pageMetrics(printers);
+    Tpagedata* previousMetrics = PrinterMetrics;
+    PrinterMetrics = &pageMetrics;
+    pageMetrics.SetLandscape(PageLayout.landscape ? 1 : 0);
+    const TPrintPlan plan = PlanPrintRun(TPrintChoices{}, PageCount, 1, false);
+    const bool printed = plan.PageCount() > 0
+                         && PrintScore(*window, printer, pageMetrics, plan, score.filename().string())
+                                == PrintOutcome::Printed;
+    PrinterMetrics = previousMetrics;
+    return printed ? plan.PageCount() : 0;
+}
+
+int PostScriptPages(const fs::path& ps)
+{
+    std::ifstream in(ps);
+    int pages = 0;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("%%Page:", 0) == 0)
+            ++pages;
+    return pages;
+}
+
+void BM_AbcBookToPdfBesideAbcm2ps(benchmark::State& state)
+{
+    if (const std::string missing = abc_peers::MissingTools(); !missing.empty()) {
+        state.SkipWithError(missing.c_str());
+        return;
+    }
+    RecordingMessageBoxes boxes;
+    QtTextMetrics metrics;
+    SetTextMetrics(&metrics);
+    InstallChordLayout();
+    InstallStaveDrawers();
+    InstallNoteDrawers();
+    const std::int32_t undoDepth = UndoDepth;
+    UndoDepth = 0;
+
+    const fs::path folder = fs::temp_directory_path() / ("scv-abc-print-bench-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const bench_abc::TuneBook book = bench_abc::WriteTuneBook(folder, int(state.range(0)));
+    const fs::path ours = folder / "ours";
+    fs::create_directories(ours);
+    const fs::path ps = folder / "tunes.ps";
+
+    double ourSeconds = 0, theirSeconds = 0;
+    int ourPages = 0, theirPages = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        ourPages = 0;
+        for (const abc_peers::AbcTune& tune : book.tunes) {
+            fs::path score;
+            const std::string error = abc_peers::ImportTune(tune, ours, score);
+            const int pages = error.empty() ? PrintImportedScore(score, ours / (std::to_string(tune.number) + ".pdf")) : 0;
+            if (pages == 0) {
+                state.SkipWithError(("tune " + std::to_string(tune.number) + " not printed " + error).c_str());
+                break;
+            }
+            ourPages += pages;
+        }
+        ourSeconds += SecondsSince(start);
+
+        start = Clock::now();
+        const ProgramRun run = RunProgram({abc_peers::kAbcm2ps, "-q", book.path.string(), "-O", ps.string()});
+        theirSeconds += SecondsSince(start);
+        theirPages = PostScriptPages(ps);
+        if (run.exitCode != 0 || theirPages == 0)
+            state.SkipWithError("abcm2ps failed");
+    }
+    const double iterations = double(state.iterations());
+    state.counters["tunes"] = double(book.tunes.size());
+    state.counters["our_pages"] = ourPages;
+    state.counters["abcm2ps_pages"] = theirPages;
+    const double ourPerPage = ourPages ? ourSeconds / iterations / ourPages : 0;
+    const double theirPerPage = theirPages ? theirSeconds / iterations / theirPages : 0;
+    state.counters["ours_ms_per_page"] = 1000 * ourPerPage;
+    state.counters["abcm2ps_ms_per_page"] = 1000 * theirPerPage;
+    state.counters["ratio"] = theirPerPage > 0 ? ourPerPage / theirPerPage : 0;
+    fs::remove_all(folder);
+    ResetScore();
+    UndoDepth = undoDepth;
+    SetTextMetrics(nullptr);
+}
+// The argument: how many times each chosen tune stands in the book.
+BENCHMARK(BM_AbcBookToPdfBesideAbcm2ps)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+} // namespace
