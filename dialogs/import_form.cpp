@@ -1,5 +1,8 @@
 #include "dialogs/import_form.h"
 
+#include "dialogs/page_fit_dialog.h"
+#include "interchange/recognition_score.h"
+
 #include "files/save_score.h"
 #include "model/frame.h"
 #include "model/help.h"
@@ -1286,13 +1289,62 @@ void TImportform::reject()
     CancelClick();
 }
 
-RecognitionResult ConvertScanOutput(const std::string& outputFile, const RecognitionOptions& /*options*/)
+namespace {
+
+// The summary's boxes, in the order the window shows them, fed by the
+// reader's running counts.
+class SummaryCounts : public RecognitionReadWatcher {
+public:
+    explicit SummaryCounts(std::array<int, 9>& counts) : counts_(counts) {}
+    void CountChanged(MroCount which, int count) override
+    {
+        // systems, staves, bars, notes, curves, clefs, keys, words, times
+        static constexpr int box[] = {0, 1, 2, 5, 6, 8, 3, 4, 7};
+        const auto i = static_cast<std::size_t>(which);
+        if (i < std::size(box))
+            counts_[box[i]] = count;
+    }
+    void Warning(const std::string& text) override { InformationBox(text); }
+
+private:
+    std::array<int, 9>& counts_;
+};
+
+} // namespace
+
+RecognitionResult ConvertScanOutput(const std::string& outputFile, const RecognitionOptions& options)
 {
     std::error_code ec;
     if (!fs::exists(outputFile, ec)) {
         ErrorBox("Unable to complete operation, interpretation output not found.");
         return {};
     }
-    // NEEDS (the recognition output reader and the score builder from it)
-    return {};
+    RecognitionBuildOptions build;
+    build.folder = FileDirectory;
+    build.dpiText = std::to_string(options.dpi);
+    build.includeCurves = options.curves;
+    build.includeWords = options.words;
+    build.allowAccents = options.accents;
+    build.defaultPage = DefaultPageRecord;
+    build.measureUnits = MeasureUnits;
+    build.boxedBarNumbers = ScoreSettings.boxedbarnums;
+
+    RecognitionResult result;
+    SummaryCounts summary(result.counts);
+    RecognitionOutput output;
+    DialogPageFitAsker asker(QApplication::activeWindow());
+    const RecognitionBuildResult built = ConvertRecognitionOutput(outputFile, build, output, asker, &summary);
+    if (!built.ok)
+        return {};
+    result.ok = true;
+    result.scoreFile = built.fileName;
+    // Curves and words count only while they are taken into the score.
+    if (!options.curves)
+        result.counts[4] = 0;
+    if (!options.words)
+        result.counts[7] = 0;
+    for (int s = 1; s < 256; ++s)
+        if (output.stavesToDelete.test(std::size_t(s)))
+            result.stavesToDelete.insert(s);
+    return result;
 }
