@@ -1,4 +1,5 @@
 #include "interchange/recognition_score.h"
+#include "platform/paths.h"
 
 #include "files/binary_format.h"
 #include "model/recording_boxes.h"
@@ -18,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path DataFolder() { return fs::path(__FILE__).parent_path().parent_path() / "data" / "recognition"; }
+fs::path DataFolder() { return fs::path(platform::ResourceFolder()).parent_path() / "tests" / "data" / "recognition"; }
 
 std::string DataText(const std::string& name)
 {
