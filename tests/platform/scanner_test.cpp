@@ -14,6 +14,21 @@ namespace fs = std::filesystem;
 
 // Points SANE at one of the test configurations (the frontend tester alone)
 // for the life of the object.
+// SANE's test backend reads in a thread of its own that stalls under the
+// sanitizers' interceptors; these tests run in the normal build only.
+#if defined(__SANITIZE_ADDRESS__)
+#define SANE_UNDER_SANITIZERS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SANE_UNDER_SANITIZERS 1
+#endif
+#endif
+#ifdef SANE_UNDER_SANITIZERS
+#define SKIP_UNDER_SANITIZERS() GTEST_SKIP() << "SANE does not run under the sanitizers"
+#else
+#define SKIP_UNDER_SANITIZERS() (void)0
+#endif
+
 class SaneConfig {
 public:
     explicit SaneConfig(const char* name)
@@ -37,6 +52,7 @@ private:
 
 TEST(SaneScanner, ListsTheTesterAndScansItsGridAsLineArtAtTheAskedResolution)
 {
+    SKIP_UNDER_SANITIZERS();
     SaneConfig config("grid");
     auto scanner = platform::MakeSaneScanner();
     ASSERT_TRUE(scanner->Available());
@@ -68,6 +84,7 @@ TEST(SaneScanner, ListsTheTesterAndScansItsGridAsLineArtAtTheAskedResolution)
 
 TEST(SaneScanner, GreyAtAResolutionTheScannerRoundsIsReportedAsScanned)
 {
+    SKIP_UNDER_SANITIZERS();
     SaneConfig config("grid");
     auto scanner = platform::MakeSaneScanner();
     platform::ScanWatch watch;
@@ -103,6 +120,7 @@ void ExitZeroWhenFailedFor(const char* configName, const char* device, const cha
 
 TEST(SaneScanner, AJammedFeederAndAnUnknownDeviceFailWithSanesReason)
 {
+    SKIP_UNDER_SANITIZERS();
     const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(ExitZeroWhenFailedFor("jammed", "", "Document feeder jammed"), testing::ExitedWithCode(0), "");
@@ -115,6 +133,7 @@ TEST(SaneScanner, AJammedFeederAndAnUnknownDeviceFailWithSanesReason)
 
 TEST(SaneScanner, AnAbortAskedBeforeTheFirstBlockEndsTheScanAsAborted)
 {
+    SKIP_UNDER_SANITIZERS();
     SaneConfig config("grid");
     auto scanner = platform::MakeSaneScanner();
     platform::ScanWatch watch;
