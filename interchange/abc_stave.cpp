@@ -109,7 +109,7 @@ private:
         ++st_.nobj;
         TScoreObject& o = st_.objects[st_.nobj];
         std::memset(&o, 0, sizeof o);
-        o.typ = otText;
+        o.typ = otPageText;
         return o;
     }
 

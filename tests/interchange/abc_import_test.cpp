@@ -1,6 +1,9 @@
 #include "interchange/abc_import.h"
 
 #include "files/binary_format.h"
+#include "files/save_score.h"
+#include "files/score_reader.h"
+#include "model/object_kinds.h"
 #include "model/frame.h"
 #include "model/score.h"
 #include "model/utilities.h"
@@ -149,6 +152,18 @@ TEST_F(AbcImport, WritesTheScoreBesideTheBookWithItsRecords)
     EXPECT_EQ(notes, 16);
     EXPECT_EQ(Stave(1).objects[2].keysig.ks, 2);
     EXPECT_EQ(AbcHeaderTextFields[0], "Morning Dew");
+
+    // Saved in the program's own format and read again, the title is still
+    // a text of the first stave.
+    const std::string saved = (folder_ / "saved.scv").string();
+    ASSERT_TRUE(SaveScoreText(saved, 0, NStaves, -1, 0, false, false));
+    ResetScore();
+    ReadScoreFile(saved);
+    ASSERT_EQ(NStaves, 2);
+    bool title = false;
+    for (int i = 1; i <= Stave(1).nobj; ++i)
+        title = title || TextOf(Stave(1).objects[i]) == "Morning Dew";
+    EXPECT_TRUE(title);
     ResetScore();
 }
 

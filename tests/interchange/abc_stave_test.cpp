@@ -55,7 +55,7 @@ std::vector<std::string> Music(const TStave& stave, int from = 4)
             words.push_back("A" + std::to_string(o.accidental.atyp) + "@" + std::to_string(o.accidental.ap));
             break;
         case otSymbolRow: words.push_back("S" + std::to_string(o.sy)); break;
-        case otText: words.push_back("T"); break;
+        case otPageText: words.push_back("T"); break;
         case otLine: words.push_back("L"); break;
         case otKeysig: words.push_back("K" + std::to_string(o.keysig.ks)); break;
         case otTimesig: words.push_back("M" + std::to_string(o.timesig.top) + "/" + std::to_string(o.timesig.bot)); break;
@@ -311,9 +311,9 @@ TEST(AbcStave, DecorationsAnnotationsAndTuplets)
 {
     Built b({"\"_below\"C \"^above\"D \"G7\"E (3F G A"});
     const TStave& s = b[1];
-    const int below = Find(s, otText, 4);
-    const int above = Find(s, otText, below + 1);
-    const int chord = Find(s, otText, above + 1);
+    const int below = Find(s, otPageText, 4);
+    const int above = Find(s, otPageText, below + 1);
+    const int chord = Find(s, otPageText, above + 1);
     // "_" places the text 30 under the lower of the stave and its note.
     EXPECT_EQ(s.objects[below].y, std::max<std::int32_t>(s.sy, s.sy + 24) + 30);
     EXPECT_EQ(s.objects[below].piece.text.str(), "below");
