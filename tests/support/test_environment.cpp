@@ -21,6 +21,10 @@ TestEnvironment::TestEnvironment()
     setenv("SCORVANE_CONFIG_DIR", (fs::path(g_root) / "config").c_str(), 1);
     setenv("SCORVANE_DATA_DIR", (fs::path(g_root) / "data").c_str(), 1);
     setenv("XDG_CACHE_HOME", (fs::path(g_root) / "cache").c_str(), 1);
+    // A temporary folder of its own, so that tests running side by side never
+    // see each other's temporary files.
+    fs::create_directories(fs::path(g_root) / "tmp");
+    setenv("TMPDIR", (fs::path(g_root) / "tmp").c_str(), 1);
 }
 
 TestEnvironment::~TestEnvironment()

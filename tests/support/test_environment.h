@@ -1,7 +1,7 @@
 #pragma once
 
-// Points the program's configuration and data folders at a private temporary
-// folder for the whole test run, and removes it afterwards.
+// Points the program's configuration, data and temporary folders at a private
+// temporary folder for the whole test run, and removes it afterwards.
 class TestEnvironment {
 public:
     TestEnvironment();
