@@ -20,6 +20,8 @@ bool BeginsWithField(const std::string& line, char letter)
 
 } // namespace
 
+bool IsAbcTuneStart(const std::string& line) { return BeginsWithField(line, 'X'); }
+
 std::vector<std::string> AbcBookLines(std::string_view text)
 {
     std::vector<std::string> lines;
@@ -38,11 +40,8 @@ std::vector<std::string> AbcBookLines(std::string_view text)
     return lines;
 }
 
-std::optional<std::vector<std::string>> ReadAbcBookFile(const std::string& fileName)
+std::optional<std::string> ReadAbcBookText(const std::string& fileName)
 {
-    std::error_code ec;
-    if (std::filesystem::is_directory(fileName, ec))
-        return std::nullopt;
     std::ifstream in(fileName, std::ios::binary);
     if (!in)
         return std::nullopt;
@@ -50,7 +49,18 @@ std::optional<std::vector<std::string>> ReadAbcBookFile(const std::string& fileN
     text << in.rdbuf();
     if (in.bad())
         return std::nullopt;
-    return AbcBookLines(text.str());
+    return text.str();
+}
+
+std::optional<std::vector<std::string>> ReadAbcBookFile(const std::string& fileName)
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory(fileName, ec))
+        return std::nullopt;
+    const std::optional<std::string> text = ReadAbcBookText(fileName);
+    if (!text)
+        return std::nullopt;
+    return AbcBookLines(*text);
 }
 
 std::vector<std::string> ReadAbcTuneList(const std::vector<std::string>& lines, int& tuneCount)
@@ -59,7 +69,7 @@ std::vector<std::string> ReadAbcTuneList(const std::vector<std::string>& lines, 
     tuneCount = 0;
     int number = 0;
     for (const std::string& line : lines) {
-        if (BeginsWithField(line, 'X')) {
+        if (IsAbcTuneStart(line)) {
             int value = 0;
             if (ParseWholeNumber(TrimBlanks(line.substr(2), true, true), value)) {
                 number = value;
@@ -80,7 +90,7 @@ std::vector<std::string> AbcTuneText(const std::vector<std::string>& lines, cons
     std::vector<std::string> text;
     bool inTune = false;
     for (const std::string& line : lines) {
-        const bool tuneStart = BeginsWithField(line, 'X');
+        const bool tuneStart = IsAbcTuneStart(line);
         if (inTune && tuneStart)
             inTune = false;
         if (!inTune)

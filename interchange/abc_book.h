@@ -13,11 +13,19 @@
 #include <string_view>
 #include <vector>
 
+// The line begins a tune: "X:" or "x:".
+bool IsAbcTuneStart(const std::string& line);
+
 // The lines of the text without their endings; a final line without an
 // ending counts, an ending at the very end starts no further line.
 std::vector<std::string> AbcBookLines(std::string_view text);
 
-// The lines of a tune book file; nothing when it cannot be read.
+// The whole file as it is on disk, line endings and all; nothing when it
+// cannot be opened or read.
+std::optional<std::string> ReadAbcBookText(const std::string& fileName);
+
+// The lines of a tune book file; nothing when it cannot be read (a folder
+// included).
 std::optional<std::vector<std::string>> ReadAbcBookFile(const std::string& fileName);
 
 // The list of the book's tunes as the chooser shows it: every T: line gives

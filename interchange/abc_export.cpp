@@ -14,8 +14,6 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
-#include <fstream>
-#include <sstream>
 
 namespace {
 namespace abc_export_detail {
@@ -24,11 +22,6 @@ namespace abc_export_detail {
 constexpr char TitleSpace = 30;
 
 int ObjectCount(const TStave& stave) { return std::min<int>(stave.nobj, MaxObjects); }
-
-bool StartsWithX(const std::string& line)
-{
-    return line.size() >= 2 && (line[0] == 'X' || line[0] == 'x') && line[1] == ':';
-}
 
 // The number of an X: line, from its third character; MaxInt when it is
 // not one.
@@ -39,19 +32,6 @@ int TuneNumberOfLine(const std::string& line)
         text.pop_back();
     int number = 0;
     return ParseWholeNumber(text, number) ? number : INT_MAX;
-}
-
-// The whole file as it is on disk; nothing when it cannot be read.
-std::optional<std::string> ReadWholeFile(const std::string& fileName)
-{
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad())
-        return std::nullopt;
-    return text.str();
 }
 
 // The line ending a book already uses; a line feed for a book without any.
@@ -82,7 +62,7 @@ bool WriteWhole(const std::string& fileName, const std::string& content, std::st
 
 std::optional<std::string> ReadBook(const std::string& fileName, std::string& error)
 {
-    std::optional<std::string> text = ReadWholeFile(fileName);
+    std::optional<std::string> text = ReadAbcBookText(fileName);
     if (!text)
         error = "The file " + fileName + " could not be read.";
     return text;
@@ -159,7 +139,7 @@ std::vector<std::string> AbcKeyAlternatives(int key)
 int LastAbcTuneNumber(const std::vector<std::string>& lines)
 {
     for (auto line = lines.rbegin(); line != lines.rend(); ++line)
-        if (StartsWithX(*line)) {
+        if (IsAbcTuneStart(*line)) {
             const int number = TuneNumberOfLine(*line);
             return number == INT_MAX || number < 0 ? 0 : number;
         }
@@ -168,7 +148,7 @@ int LastAbcTuneNumber(const std::vector<std::string>& lines)
 
 int LastAbcTuneNumberInFile(const std::string& fileName)
 {
-    const std::optional<std::string> book = ReadWholeFile(fileName);
+    const std::optional<std::string> book = ReadAbcBookText(fileName);
     return book ? LastAbcTuneNumber(AbcBookLines(*book)) : 0;
 }
 
@@ -197,7 +177,7 @@ std::optional<std::string> AbcTuneTitleOf(const std::vector<std::string>& lines,
 
 std::optional<std::string> AbcTuneTitleInFile(const std::string& fileName, int number)
 {
-    const std::optional<std::string> book = ReadWholeFile(fileName);
+    const std::optional<std::string> book = ReadAbcBookText(fileName);
     return book ? AbcTuneTitleOf(AbcBookLines(*book), number) : std::nullopt;
 }
 
@@ -239,11 +219,11 @@ bool InsertAbcTune(const std::string& fileName, int number, const std::vector<st
     std::size_t start = 0;
     std::size_t end = 0;   // one past the last line replaced
     for (std::size_t k = 0; k < lines.size(); ++k) {
-        if (!StartsWithX(lines[k]) || TuneNumberOfLine(lines[k]) != number)
+        if (!IsAbcTuneStart(lines[k]) || TuneNumberOfLine(lines[k]) != number)
             continue;
         start = k;
         end = k + 1;
-        while (end < lines.size() && !StartsWithX(lines[end]))
+        while (end < lines.size() && !IsAbcTuneStart(lines[end]))
             ++end;
         break;
     }

@@ -2,6 +2,7 @@
 
 #include "files/binary_format.h"
 #include "interchange/abc_music_line.h"
+#include "interchange/abc_reflow.h"
 #include "interchange/abc_stave.h"
 #include "model/frame.h"
 #include "model/messages.h"
@@ -167,12 +168,9 @@ std::string FreeFileName(const std::string& folder, const std::string& title)
 // the first stave's right end.
 void FitStaves(Conversion& c, double staveSize)
 {
-    const TPageRecord& page = DefaultPageRecord;
-    const double width = page.width - page.leftMargin - page.gutter - page.rightMargin;
-    if (!(width > 0))
+    if (!(AbcPrintableWidth(DefaultPageRecord) > 0))
         throw std::runtime_error("the page leaves no width for the staves");
-    const std::int64_t full = RoundHalfEven(width * 4 * StaveGapTable[0] / staveSize) - 5;
-    const int rightEnd = int(std::clamp<std::int64_t>(full, 0, 32767));
+    const int rightEnd = int(std::clamp<std::int64_t>(AbcStaveRightEnd(DefaultPageRecord, staveSize), 0, 32767));
     for (int s = 1; s <= c.StaveCount(); ++s)
         c.staves[std::size_t(s)]->maxx = std::int16_t(rightEnd);
     TStave& last = *c.staves.back();
@@ -270,14 +268,4 @@ AbcImportResult ImportAbcTune(const std::vector<std::string>& lines, const AbcIm
     }
     AbcHeaderTextFields = c.header.textFields;
     return result;
-}
-
-std::string ImportAbcTune(const std::vector<std::string>& lines, const AbcImportOptions& options,
-                          std::string& title, std::string& flags, bool& bagpipeMode, AbcImportMessages& messages)
-{
-    const AbcImportResult result = ImportAbcTune(lines, options, messages);
-    title = result.title;
-    flags = result.flags;
-    bagpipeMode = result.bagpipeMode;
-    return result.fileName;
 }

@@ -83,13 +83,8 @@ struct AbcImportResult {
 };
 
 // Imports the tune of lines (the text the user confirmed in the viewer).
-// title is cleared and set from the tune's T: fields (the last wins), made
-// fit for a file name. Answers the written file's name; empty, with the
-// reason told through messages, when nothing was written.
-std::string ImportAbcTune(const std::vector<std::string>& lines, const AbcImportOptions& options,
-                          std::string& title, std::string& flags, bool& bagpipeMode,
-                          AbcImportMessages& messages);
-
-// The same, answering everything at once.
+// The title comes from the tune's T: fields (the last wins). The result's
+// file name is empty, with the reason told through messages, when nothing
+// was written.
 AbcImportResult ImportAbcTune(const std::vector<std::string>& lines, const AbcImportOptions& options,
                               AbcImportMessages& messages);

@@ -3,6 +3,7 @@
 #include "interchange/abc_header.h"
 #include "interchange/abc_music_line.h"
 #include "model/text_utils.h"
+#include "model/utilities.h"
 
 #include <algorithm>
 #include <cctype>
@@ -313,6 +314,12 @@ double AbcPrintableWidth(const TPageRecord& page)
     return page.width - page.leftMargin - page.gutter - page.rightMargin;
 }
 
+std::int64_t AbcStaveRightEnd(const TPageRecord& page, double staveSize)
+{
+    using namespace abc_reflow_detail;
+    return RoundHalfEven(AbcPrintableWidth(page) * UnitsPerStaveSize / staveSize) - StaveEndRoom;
+}
+
 double ProposeAbcStaveSize(const std::vector<std::string>& lines, bool highDensity, const TPageRecord& page)
 {
     using namespace abc_reflow_detail;
@@ -370,7 +377,7 @@ std::vector<std::string> ReflowAbcLines(const std::vector<std::string>& lines, c
     }
 
     const int unit = AbcSpacingUnit(options.highDensity);
-    const int pageWidth = Nearest(AbcPrintableWidth(page) * UnitsPerStaveSize / options.staveSize) - StaveEndRoom;
+    const std::int64_t pageWidth = AbcStaveRightEnd(page, options.staveSize);
     std::string current;
     int used = 0;
     for (const BarPiece& piece : cutter.Finish()) {

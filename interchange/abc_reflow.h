@@ -10,6 +10,7 @@
 
 #include "model/score.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,11 @@ int EstimateAbcLineWidth(const std::string& line, bool highDensity);
 // The printable width of a page in inches: the paper less both margins and
 // the gutter.
 double AbcPrintableWidth(const TPageRecord& page);
+
+// The right end of a stave on the page at the stave size (inches), in
+// score units: the printable width less 5 units. The import's staves end
+// there, and re-breaking fills lines up to it.
+std::int64_t AbcStaveRightEnd(const TPageRecord& page, double staveSize);
 
 // The stave size (inches) at which the widest music line of the text just
 // fits the printable width. A line ending in "\" continues on the next.

@@ -9,7 +9,6 @@
 #include "model/strings.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -43,17 +42,12 @@ std::string WithoutBlanks(const std::string& text)
     return out;
 }
 
-bool StartsTune(const std::string& line)
-{
-    return line.size() >= 2 && std::toupper(static_cast<unsigned char>(line[0])) == 'X' && line[1] == ':';
-}
-
 // The tune numbers of the book, in order, each once.
 std::vector<std::string> TuneNumbers(const std::vector<std::string>& book)
 {
     std::vector<std::string> numbers;
     for (const std::string& line : book) {
-        if (!StartsTune(line))
+        if (!IsAbcTuneStart(line))
             continue;
         const std::string number = WithoutBlanks(line.substr(2));
         if (!number.empty() && std::find(numbers.begin(), numbers.end(), number) == numbers.end())
