@@ -56,18 +56,6 @@ std::string PreparedLine(const std::string& line)
     return text;
 }
 
-int DefaultTupletSpan(int p, int shownMeterNumerator)
-{
-    switch (p) {
-    case 2:
-    case 4:
-    case 8: return 3;
-    case 3:
-    case 6: return 2;
-    default: return shownMeterNumerator > 0 && shownMeterNumerator % 3 == 0 ? 3 : 2;
-    }
-}
-
 class LineReader {
 public:
     LineReader(AbcHeaderState& state, const AbcReaderOptions& options, AbcMusicLine& out)
@@ -296,7 +284,7 @@ private:
             return;
         ++tupletGroups_;
         const int figure = p - '0';
-        int q = DefaultTupletSpan(figure, options_.shownMeterNumerator);
+        int q = AbcDefaultTupletSpan(figure, options_.shownMeterNumerator);
         int r = figure;
         if (At(i_ + 1) == ':') {
             const char second = At(i_ + 2);
@@ -543,4 +531,16 @@ AbcMusicLine ParseAbcMusicLine(AbcHeaderState& state, const std::string& line, c
     LineReader reader(state, options, out);
     reader.Read(PreparedLine(line));
     return out;
+}
+
+int AbcDefaultTupletSpan(int p, int shownMeterNumerator)
+{
+    switch (p) {
+    case 2:
+    case 4:
+    case 8: return 3;
+    case 3:
+    case 6: return 2;
+    default: return shownMeterNumerator > 0 && shownMeterNumerator % 3 == 0 ? 3 : 2;
+    }
 }

@@ -90,6 +90,11 @@ struct AbcMusicLine {
     int Count() const { return int(events.size()) - 1; }
 };
 
+// The q of a tuplet "(p" written without one: 3 for 2, 4 and 8, 2 for 3
+// and 6; for 5, 7 and 9 (and any other p) 3 under a shown meter whose
+// numerator is a multiple of 3, else 2.
+int AbcDefaultTupletSpan(int p, int shownMeterNumerator);
+
 // Reads the line (line endings of any system), changing the header state as
 // its inline fields say.
 AbcMusicLine ParseAbcMusicLine(AbcHeaderState& state, const std::string& line, const AbcReaderOptions& options);

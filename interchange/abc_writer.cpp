@@ -1,5 +1,7 @@
 #include "interchange/abc_writer.h"
 
+#include "interchange/abc_import.h"
+#include "interchange/abc_music_line.h"
 #include "model/frame.h"
 #include "model/frame_settings.h"
 #include "model/lookups.h"
@@ -160,19 +162,13 @@ std::string PlainChordSymbol(std::string text)
 }
 
 // The q a reader takes for a tuplet "(p" written without one, where every
-// reader takes the same: 3 for 2, 4 and 8, 2 for 3 and 6. For 5, 7 and 9
-// readers differ on which meters count as compound, so q is always
-// written; 0 here.
+// reader takes the same whatever the meter: 3 for 2, 4 and 8, 2 for 3 and
+// 6. For 5, 7 and 9 readers differ on which meters count as compound, so q
+// is always written; 0 here.
 int FixedDefaultTupletQ(int p)
 {
-    switch (p) {
-    case 2:
-    case 4:
-    case 8: return 3;
-    case 3:
-    case 6: return 2;
-    default: return 0;
-    }
+    const int simple = AbcDefaultTupletSpan(p, 2);
+    return simple == AbcDefaultTupletSpan(p, 3) ? simple : 0;
 }
 
 // What lasts from one stave to the next while the tune is written: the key,
@@ -646,6 +642,7 @@ AbcScoreSource AbcSourceOfOpenScore()
         if (Staves[n])
             source.staves.push_back(Staves[n].get());
     source.fullBarRest = ScoreSettings.fullbarrest;
+    source.headerTexts = AbcHeaderTextFields;
     // As playback plays it: the fixed tempo, else the first tempo mark.
     if (ScoreSettings.tempo > 0) {
         source.tempo = ScoreSettings.tempo;

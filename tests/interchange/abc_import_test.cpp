@@ -4,6 +4,7 @@
 #include "files/save_score.h"
 #include "files/score_reader.h"
 #include "model/object_kinds.h"
+#include "interchange/abc_writer.h"
 #include "model/frame.h"
 #include "model/score.h"
 #include "model/utilities.h"
@@ -165,6 +166,29 @@ TEST_F(AbcImport, WritesTheScoreBesideTheBookWithItsRecords)
         title = title || TextOf(Stave(1).objects[i]) == "Morning Dew";
     EXPECT_TRUE(title);
     ResetScore();
+}
+
+TEST_F(AbcImport, TheTuneTextFieldsComeBackInTheOpenScoresExport)
+{
+    std::vector<std::string> lines = TwoLines;
+    lines.insert(lines.begin() + 2, {"C:Trad.", "O:Ireland", "Z:Transcribed by ear", "R:Reel", "B:The Big Book",
+                                     "A:Munster", "G:Fiddle", "D:Dance Music", "F:dew.abc"});
+    const AbcImportResult result = Import(lines);
+    ASSERT_FALSE(result.fileName.empty());
+    ASSERT_TRUE(ReadBinaryScore(result.fileName).ok);
+    const AbcScoreSource source = AbcSourceOfOpenScore();
+    AbcTuneFields fields;
+    fields.number = 1;
+    fields.title = "Morning Dew";
+    fields.key = "D";
+    fields.withTempo = false;
+    const std::vector<std::string> tune = WriteAbcTune(source, fields);
+    ResetScore();
+    // The dialog's title and composer stand for the stored T: and C:.
+    const std::vector<std::string> header(tune.begin(), std::find(tune.begin(), tune.end(), "M:4/4"));
+    EXPECT_EQ(header, (std::vector<std::string>{"X:1", "T:Morning Dew", "A:Munster", "Z:Transcribed by ear",
+                                                "G:Fiddle", "O:Ireland", "R:Reel", "D:Dance Music",
+                                                "B:The Big Book", "F:dew.abc"}));
 }
 
 TEST_F(AbcImport, StaveSizeIsCappedAndTheComposerAdded)
