@@ -221,7 +221,10 @@ TImportform::TImportform(QWidget* parent) : QDialog(parent)
     setObjectName("TImportform");
     setWindowTitle(Caption);
     scannerFactory_ = [] { return platform::MakeSaneScanner(); };
-    converter_ = ConvertScanOutput;
+    converter_ = [this](const std::string& outputFile, const RecognitionOptions& options) {
+        DialogPageFitAsker dialog(this);
+        return ConvertScanOutput(outputFile, options, pageFitAsker_ ? *pageFitAsker_ : dialog);
+    };
     BuildControls();
     BuildMenus();
     ResetRecognitionCounts();
@@ -1312,7 +1315,8 @@ private:
 
 } // namespace
 
-RecognitionResult ConvertScanOutput(const std::string& outputFile, const RecognitionOptions& options)
+RecognitionResult ConvertScanOutput(const std::string& outputFile, const RecognitionOptions& options,
+                                    PageFitAsker& asker)
 {
     std::error_code ec;
     if (!fs::exists(outputFile, ec)) {
@@ -1332,7 +1336,6 @@ RecognitionResult ConvertScanOutput(const std::string& outputFile, const Recogni
     RecognitionResult result;
     SummaryCounts summary(result.counts);
     RecognitionOutput output;
-    DialogPageFitAsker asker(QApplication::activeWindow());
     const RecognitionBuildResult built = ConvertRecognitionOutput(outputFile, build, output, asker, &summary);
     if (!built.ok)
         return {};

@@ -12,6 +12,7 @@
 // Scanning runs in a worker thread and the engine in a process of its own,
 // so the window stays alive, shows progress and honours Abort.
 
+#include "interchange/recognition_score.h"
 #include "interchange/scan_import.h"
 #include "interchange/scan_picture.h"
 #include "platform/scanner.h"
@@ -52,8 +53,10 @@ struct RecognitionResult {
 // its own messages when it cannot.
 using RecognitionConverter = std::function<RecognitionResult(const std::string& outputFile,
                                                              const RecognitionOptions& options)>;
-// The converter the window uses unless given another.
-RecognitionResult ConvertScanOutput(const std::string& outputFile, const RecognitionOptions& options);
+// The converter the window uses unless given another; the asker answers
+// the question when the music is wider than the default page.
+RecognitionResult ConvertScanOutput(const std::string& outputFile, const RecognitionOptions& options,
+                                    PageFitAsker& asker);
 
 class TImportform : public QDialog {
     Q_OBJECT
@@ -61,9 +64,11 @@ public:
     explicit TImportform(QWidget* parent = nullptr);
     ~TImportform() override;
 
-    // For tests: another scanner maker, another score builder.
+    // For tests: another scanner maker, another score builder, another
+    // answer to the page-fit question than the dialog's (null: the dialog).
     void SetScannerFactory(std::function<std::unique_ptr<platform::Scanner>()> factory);
     void SetConverter(RecognitionConverter converter) { converter_ = std::move(converter); }
+    void SetPageFitAsker(PageFitAsker* asker) { pageFitAsker_ = asker; }
 
     // The engine's progress report (0..100): the gauge's target.
     void SetEngineProgress(int value);
@@ -152,6 +157,7 @@ private:
 
     std::function<std::unique_ptr<platform::Scanner>()> scannerFactory_;
     RecognitionConverter converter_;
+    PageFitAsker* pageFitAsker_ = nullptr;
 
     ScanPicture picture_;
     std::string pictureFile_;

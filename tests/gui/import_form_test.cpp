@@ -7,6 +7,7 @@
 
 #include "app/main_form.h"
 #include "dialogs/import_form.h"
+#include "files/load_score.h"
 #include "window/gui/score_window.h"
 #include "model/frame.h"
 #include "model/frame_settings.h"
@@ -28,6 +29,7 @@
 #include <QToolButton>
 
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -80,6 +82,26 @@ private:
     ScanCalls& calls_;
 };
 
+// Answers the page-fit question from a queue (portrait when it runs out)
+// and keeps what it was asked, in place of the dialog.
+class ScriptedPageFit : public PageFitAsker {
+public:
+    explicit ScriptedPageFit(std::deque<int> answers = {}) : answers_(std::move(answers)) {}
+    int AskPageFit(const PageFitQuestion& question) override
+    {
+        asked.push_back(question);
+        if (answers_.empty())
+            return pfOK;
+        const int answer = answers_.front();
+        answers_.pop_front();
+        return answer;
+    }
+    std::vector<PageFitQuestion> asked;
+
+private:
+    std::deque<int> answers_;
+};
+
 class ImportFormTest : public testing::Test {
 protected:
     void SetUp() override
@@ -92,6 +114,8 @@ protected:
         macrosSaved_ = MacroCommandList;
         fileSaved_ = ScoreFileName;
         folderSaved_ = ScanDirectory;
+        fileFolderSaved_ = FileDirectory;
+        pageSaved_ = DefaultPageRecord;
         work_ = fs::path(platform::DataFolder()) / "import_form";
         fs::create_directories(work_);
     }
@@ -107,6 +131,8 @@ protected:
         MacroCommandList = macrosSaved_;
         ScoreFileName = fileSaved_;
         ScanDirectory = folderSaved_;
+        FileDirectory = fileFolderSaved_;
+        DefaultPageRecord = pageSaved_;
         std::error_code ec;
         fs::remove_all(work_, ec);
         fs::remove_all(ScratchFolder(platform::CacheFolder()), ec);
@@ -133,6 +159,8 @@ protected:
     std::vector<std::string> macrosSaved_;
     std::string fileSaved_;
     std::string folderSaved_;
+    std::string fileFolderSaved_;
+    TPageRecord pageSaved_;
 };
 
 TEST_F(ImportFormTest, OkQueuesTheDeletionsOfInventedStavesHighestFirstThenTheAlignment)
@@ -388,6 +416,83 @@ TEST_F(ImportFormTest, EngineErrorsSilenceAndAbortEndTheRunWithoutAScore)
         EXPECT_EQ(boxes_.texts(), c.texts) << c.mode;
         EXPECT_EQ(conversions, 0) << c.mode;
     }
+}
+
+// Letter paper with margins of an inch.
+void UseLetterPaper()
+{
+    DefaultPageRecord = TPageRecord{};
+    DefaultPageRecord.width = 8.5;
+    DefaultPageRecord.height = 11;
+    DefaultPageRecord.topMargin = DefaultPageRecord.bottomMargin = 1;
+    DefaultPageRecord.leftMargin = DefaultPageRecord.rightMargin = 1;
+}
+
+std::vector<std::string> SummaryTexts(TImportform& form)
+{
+    std::vector<std::string> texts;
+    for (const char* box : {"EdSystems", "Edstaves", "Edbars", "Ednotes", "edslurs", "edclefs", "Edkeysigs",
+                            "Edlyricelements", "edTimesigs"})
+        texts.push_back(form.findChild<QLineEdit*>(box)->text().toStdString());
+    return texts;
+}
+
+// The whole run with the window's own builder: the engine's output becomes
+// "Scanned.scv" in the score folder, and the music, 10.5 inches wide at 300
+// dpi, asks the page-fit question, answered here in place of the dialog.
+TEST_F(ImportFormTest, TheEnginesOutputIsBuiltIntoScannedScvInTheScoreFolder)
+{
+    UseStubEngine();
+    UseLetterPaper();
+    FileDirectory = work_.string();
+    ScriptedPageFit asker;
+    TImportform form;
+    form.SetPageFitAsker(&asker);
+    ASSERT_TRUE(form.LoadPicture(PageFile(64, 64)));
+    form.findChild<QLineEdit*>("edDPI")->setText("300");
+    form.bbInterpretClick();
+    ASSERT_TRUE(WaitUntil([&] { return form.InterpretState() != 2; }));
+    EXPECT_TRUE(boxes_.messages().empty()) << boxes_.texts().front();
+    EXPECT_EQ(form.InterpretState(), 3);
+    ASSERT_EQ(asker.asked.size(), 1u);
+    EXPECT_FALSE(asker.asked[0].landscapeFits);
+
+    const fs::path built = work_ / "Scanned.scv";
+    EXPECT_EQ(ScoreFileName, built.string());
+    ASSERT_TRUE(fs::is_regular_file(built));
+    EXPECT_FALSE(form.findChild<QGroupBox*>("Paninfo")->isHidden());
+    // One system of one stave: a bar with a clef, a time signature and a note.
+    EXPECT_EQ(SummaryTexts(form), (std::vector<std::string>{"1", "1", "1", "1", "0", "1", "0", "0", "1"}));
+
+    ResetScore();
+    const LoadScoreResult loaded = LoadScoreFile(built.string());
+    ASSERT_TRUE(loaded.ok);
+    EXPECT_TRUE(loaded.olderFormat);
+    EXPECT_TRUE(loaded.importerFile);
+    ResetScore();
+}
+
+// Each of the reader's counts lands in its own box of the summary; curves
+// and words count only while they are included.
+TEST_F(ImportFormTest, TheSummaryShowsEachCountInItsOwnBox)
+{
+    UseLetterPaper();
+    FileDirectory = work_.string();
+    const fs::path scratch = ScratchFolder(platform::CacheFolder());
+    fs::create_directories(scratch);
+    fs::copy_file(DataFolder / "recognition" / "full.mro", scratch / "OMRout.mro",
+                  fs::copy_options::overwrite_existing);
+    ScriptedPageFit asker;
+    TImportform form;
+    form.SetPageFitAsker(&asker);
+    ASSERT_TRUE(form.ReinterpretClick());
+    EXPECT_EQ(SummaryTexts(form), (std::vector<std::string>{"2", "2", "5", "14", "1", "3", "1", "3", "2"}));
+
+    form.findChild<QCheckBox*>("cbslurs")->setChecked(false);
+    form.findChild<QCheckBox*>("cbWords")->setChecked(false);
+    ASSERT_TRUE(form.ReinterpretClick());
+    EXPECT_EQ(SummaryTexts(form), (std::vector<std::string>{"2", "2", "5", "14", "0", "3", "1", "0", "2"}));
+    ResetScore();
 }
 
 TEST_F(ImportFormTest, ReinterpretWithoutAnOutputSaysItIsMissing)
