@@ -456,7 +456,7 @@ private:
         const std::int32_t y0 = Y(AbcStavePosition(e.letter, e.octave));
         TScoreObject& o = NewTextObject();
         o.x = std::int16_t(x);
-        o.y = mark == '_' ? std::max(st_.sy, y0) + 30 : std::min(st_.sy, y0) - 30 - height;
+        o.y = mark == '_' ? std::max(std::int32_t{st_.sy}, y0) + 30 : std::min(std::int32_t{st_.sy}, y0) - 30 - height;
         o.piece.font = 3;
         o.piece.tatt = mark == 0 ? std::uint8_t(1u << tfTransposable) : 0;
         o.piece.text.assign(text);
