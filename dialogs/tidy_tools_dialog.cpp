@@ -1,14 +1,11 @@
 #include "dialogs/tidy_tools_dialog.h"
 
+#include "dialogs/operations_layout.h"
 #include "model/frame.h"
-#include "widgets/dialog_buttons.h"
-#include "widgets/dialog_look.h"
 #include "widgets/radio_group.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -20,11 +17,8 @@ TformTidy::TformTidy(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowT
     const bool american = Terminology == 1;
     const QString stave = american ? "staff" : "stave";
     const QString bar = american ? "measure" : "bar";
-    auto* operations = new QGroupBox(" Operations  ", this);
-    operations->setObjectName("gbOp");
-    auto* note = new QLabel("There's room for more operations here... please write in with suggestions.", operations);
-    note->setObjectName("Label1");
-    note->setWordWrap(true);
+    QVBoxLayout* opLayout = nullptr;
+    QGroupBox* operations = NewOperationsGroup(" Operations  ", this, opLayout);
     const struct {
         const char* name;
         QString caption;
@@ -35,28 +29,17 @@ TformTidy::TformTidy(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowT
         {"cbFixup", "Fix up note alignment (proximity 5)"},
         {"cbOptStem", "Optimise Stems"},
     };
-    auto* opLayout = new QVBoxLayout(operations);
-    opLayout->addWidget(note);
     for (int k = 0; k < 5; ++k) {
         boxes_[k] = new QCheckBox(boxes[k].caption, operations);
         boxes_[k]->setObjectName(boxes[k].name);
         opLayout->addWidget(boxes_[k]);
     }
     boxes_[0]->setChecked(true);
-    rgRange_ = new TRadioGroup("rgRange", " Range ", {"This &" + stave, "This s&ystem", "This &page", "&Whole score"},
-                               1, this);
+    rgRange_ = NewStaveRangeGroup(stave, this);
 
     operations->setWhatsThis("The tidying operations to run, one after the other.");
     rgRange_->setWhatsThis("The staves the operations work on.");
-
-    auto* row = new QHBoxLayout;
-    row->addWidget(operations, 1);
-    row->addWidget(rgRange_);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(row);
-    layout->addLayout(
-        MakeDialogButtonRow(this, {{"bbOK", "&OK"}, {"bbAbort", "&Abort"}, {"bbExplain", "Explain"}}).layout);
-    ApplyDialogLook(this);
+    LayOutOperationsDialog(this, operations, rgRange_);
 }
 
 std::int32_t TformTidy::GetOperations() const { return CheckedBits(boxes_); }
