@@ -8,6 +8,7 @@
 #include "app/main_form.h"
 #include "dialogs/import_form.h"
 #include "files/load_score.h"
+#include "support/scripted_page_fit.h"
 #include "window/gui/score_window.h"
 #include "model/frame.h"
 #include "model/frame_settings.h"
@@ -80,26 +81,6 @@ public:
 private:
     platform::ScanOutcome outcome_;
     ScanCalls& calls_;
-};
-
-// Answers the page-fit question from a queue (portrait when it runs out)
-// and keeps what it was asked, in place of the dialog.
-class ScriptedPageFit : public PageFitAsker {
-public:
-    explicit ScriptedPageFit(std::deque<int> answers = {}) : answers_(std::move(answers)) {}
-    int AskPageFit(const PageFitQuestion& question) override
-    {
-        asked.push_back(question);
-        if (answers_.empty())
-            return pfOK;
-        const int answer = answers_.front();
-        answers_.pop_front();
-        return answer;
-    }
-    std::vector<PageFitQuestion> asked;
-
-private:
-    std::deque<int> answers_;
 };
 
 class ImportFormTest : public testing::Test {
@@ -445,7 +426,7 @@ TEST_F(ImportFormTest, TheEnginesOutputIsBuiltIntoScannedScvInTheScoreFolder)
     UseStubEngine();
     UseLetterPaper();
     FileDirectory = work_.string();
-    ScriptedPageFit asker;
+    ScriptedPageFit asker({pfOK});
     TImportform form;
     form.SetPageFitAsker(&asker);
     ASSERT_TRUE(form.LoadPicture(PageFile(64, 64)));
@@ -482,7 +463,7 @@ TEST_F(ImportFormTest, TheSummaryShowsEachCountInItsOwnBox)
     fs::create_directories(scratch);
     fs::copy_file(DataFolder / "recognition" / "full.mro", scratch / "OMRout.mro",
                   fs::copy_options::overwrite_existing);
-    ScriptedPageFit asker;
+    ScriptedPageFit asker({pfOK});
     TImportform form;
     form.SetPageFitAsker(&asker);
     ASSERT_TRUE(form.ReinterpretClick());

@@ -6,6 +6,7 @@
 #include "model/score.h"
 #include "model/services.h"
 #include "model/strings.h"
+#include "support/scripted_page_fit.h"
 
 #include <gtest/gtest.h>
 
@@ -28,25 +29,6 @@ std::string DataText(const std::string& name)
     text << in.rdbuf();
     return text.str();
 }
-
-// Answers the page-fit question from a queue and keeps what it was asked.
-class ScriptedPageFit : public PageFitAsker {
-public:
-    explicit ScriptedPageFit(std::deque<int> answers = {}) : answers_(std::move(answers)) {}
-    int AskPageFit(const PageFitQuestion& question) override
-    {
-        asked.push_back(question);
-        if (answers_.empty())
-            return pfOther;
-        const int answer = answers_.front();
-        answers_.pop_front();
-        return answer;
-    }
-    std::vector<PageFitQuestion> asked;
-
-private:
-    std::deque<int> answers_;
-};
 
 // Letter paper with margins of an inch.
 RecognitionBuildOptions LetterOptions()
