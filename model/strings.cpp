@@ -1,7 +1,6 @@
 #include "model/strings.h"
 
 #include "model/score.h"
-#include "model/utilities.h"
 
 #include <algorithm>
 #include <iterator>
@@ -445,7 +444,7 @@ std::string LoadStr(int id)
                                   [](const StringEntry& e, int wanted) { return e.id < wanted; });
     if (entry == std::end(StringTable) || entry->id != id)
         return {};
-    return ShortText(entry->text);
+    return entry->text;
 }
 
 int TermId(int britishId, int americanId)

@@ -5,7 +5,8 @@
 
 #include <string>
 
-// The text of an id, cut to 255 characters; empty for an id with no text.
+// The whole text of an id; empty for an id with no text. Longer texts (the
+// wizards' explanations) are not cut: a cut would end them mid-word.
 std::string LoadStr(int id);
 
 // The id of the wording the user chose (Terminology): britishId for British,

@@ -154,6 +154,17 @@ TEST_F(Messages, WarningBeyondTheSetGrowsItOnceSwitchedOff)
     EXPECT_TRUE(CancelledWarnings->members().empty());
 }
 
+TEST(StringTable, TextsAreWholeAndMissingIdsEmpty)
+{
+    // The part wizard's hint runs past 255 characters and keeps its end.
+    const std::string hint = LoadStr(3004);
+    EXPECT_GT(hint.size(), 255u);
+    EXPECT_TRUE(hint.ends_with("wizard to rename them!")) << hint;
+    EXPECT_EQ(LoadStr(818), "Score saved as %s");
+    EXPECT_EQ(LoadStr(-1), "");
+    EXPECT_EQ(LoadStr(99999), "");
+}
+
 TEST(WarningList, ReadsWholeGroupsOfThreeHexDigits)
 {
     struct Case {
