@@ -79,7 +79,6 @@ Tbadbarform::Tbadbarform(QWidget* parent)
         close();
     });
     connect(explain, &QPushButton::clicked, this, [] { QWhatsThis::enterWhatsThisMode(); });
-    move(0, 0);
     KeepFramePlace(*this);
     ApplyDialogLook(this);
 }
