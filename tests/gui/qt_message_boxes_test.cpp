@@ -1,5 +1,6 @@
 #include "app/main_form.h"
 #include "widgets/qt_message_boxes.h"
+#include "widgets/window_frame.h"
 #include "model/messages.h"
 #include "model/score.h"
 #include "model/settings.h"
@@ -205,6 +206,8 @@ TEST_F(QtBoxes, MessageBoxesShowTheTextWithCarriageReturnsAsLineBreaks)
             EXPECT_EQ(box->button(QMessageBox::No)->text(), "&No");
             EXPECT_EQ(box->button(QMessageBox::Cancel)->text(), "&Don't close");
             EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Yes));
+            // Wide enough for the whole title, though the text is short.
+            EXPECT_GE(box->width(), TitleWidth(box->windowTitle()));
             QTest::keyClick(box, Qt::Key_Escape);
         },
     });
