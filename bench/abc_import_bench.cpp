@@ -5,6 +5,7 @@
 // abc2midi take, four times over.
 #include "bench/abc_tune_book.h"
 #include "interchange/abc_import.h"
+#include "model/frame_settings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,6 +37,7 @@ void BM_ImportAbcTuneBook(benchmark::State& state)
     QuietMessages messages;
     AbcImportOptions options;
     options.folder = scores.string();
+    DefaultPageRecord = StartingPageRecord(false);
     long staves = 0;
     for (auto _ : state) {
         state.PauseTiming();

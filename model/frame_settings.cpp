@@ -356,6 +356,16 @@ int DefaultPageLength(bool northAmerican)
     return northAmerican ? 11000 : 11690;
 }
 
+TPageRecord StartingPageRecord(bool northAmerican)
+{
+    TPageRecord page{};
+    page.width = DefaultPageWidth(northAmerican) / 1000.0;
+    page.height = DefaultPageLength(northAmerican) / 1000.0;
+    page.topMargin = page.bottomMargin = 0.5;
+    page.leftMargin = page.rightMargin = 0.5;
+    return page;
+}
+
 void ReadFrameCreationSettings(TFrameSettings& frame)
 {
     TransferSettings(ProgramSettings(frame, {}, 0, true), ReadAtCreation);

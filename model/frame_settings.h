@@ -57,6 +57,10 @@ TSettingsEnvironment CurrentSettingsEnvironment();
 int DefaultPageWidth(bool northAmerican);
 int DefaultPageLength(bool northAmerican);
 
+// The page the program starts with when its settings name none: the
+// default paper, portrait, with margins of half an inch.
+TPageRecord StartingPageRecord(bool northAmerican);
+
 // Every setting of the program, in the order they are written; the rows
 // refer to the program-wide values and to the frame's. Defaults that
 // depend on the desktop, the locale or the temporary folder come from the

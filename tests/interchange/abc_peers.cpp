@@ -303,11 +303,7 @@ std::string ImportTune(const AbcTune& tune, const fs::path& folder, fs::path& sc
 {
     // The page a new installation starts with: A4, half-inch margins.
     const TPageRecord page = DefaultPageRecord;
-    DefaultPageRecord = TPageRecord{};
-    DefaultPageRecord.width = DefaultPageWidth(false) / 1000.0;
-    DefaultPageRecord.height = DefaultPageLength(false) / 1000.0;
-    DefaultPageRecord.topMargin = DefaultPageRecord.bottomMargin = 0.5;
-    DefaultPageRecord.leftMargin = DefaultPageRecord.rightMargin = 0.5;
+    DefaultPageRecord = StartingPageRecord(false);
     AbcImportOptions options;
     options.folder = folder.string();
     options.fileName = (folder / ("tune" + std::to_string(tune.number) + ".SCV")).string();

@@ -81,12 +81,8 @@ int RunAbcImport(const Args& args)
     const std::vector<std::string>& book = *read;
     ToolMessages messages;
     // The page the program starts with when its settings name none.
-    if (DefaultPageRecord.width <= 0) {
-        DefaultPageRecord.width = DefaultPageWidth(false) / 1000.0;
-        DefaultPageRecord.height = DefaultPageLength(false) / 1000.0;
-        DefaultPageRecord.topMargin = DefaultPageRecord.bottomMargin = 0.5;
-        DefaultPageRecord.leftMargin = DefaultPageRecord.rightMargin = 0.5;
-    }
+    if (DefaultPageRecord.width <= 0)
+        DefaultPageRecord = StartingPageRecord(false);
     if (args[1] == "--all") {
         options.folder = args[2];
         int failed = 0;

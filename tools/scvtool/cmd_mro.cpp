@@ -42,10 +42,7 @@ int RunMro(const Args& args)
     }
     RecognitionBuildOptions options;
     options.dpiText = "300";
-    options.defaultPage.width = DefaultPageWidth(false) / 1000.0;
-    options.defaultPage.height = DefaultPageLength(false) / 1000.0;
-    options.defaultPage.topMargin = options.defaultPage.bottomMargin = 0.5;
-    options.defaultPage.leftMargin = options.defaultPage.rightMargin = 0.5;
+    options.defaultPage = StartingPageRecord(false);
     DefaultPageFit asker;
     RecognisedScore score;
     if (status == MroReadStatus::Damaged || !BuildRecognisedScore(output, options, asker, score)) {
