@@ -471,15 +471,18 @@ int ScoreFileKind(const std::string& fileName, bool skipTest)
     if (!fs::is_regular_file(status))
         return fkWrongAttributes;
 
-    {
-        std::ifstream in(fileName, std::ios::binary);
-        char head[10];
-        if (in && in.read(head, sizeof head)) {
-            if (head[0] == 'S' && head[1] == 'V' && head[2] == '#' && (head[3] == '5' || head[3] == '6')) {
-                const int key = static_cast<unsigned char>(head[4]);
-                return key >= 'C' && key <= 'M' ? fkTextPlain : -(256 + key);
-            }
-        }
+    // One read serves both tests: the text signature in the first ten
+    // bytes, the older format's header in the first record.
+    std::ifstream in(fileName, std::ios::binary);
+    OlderRecord h;
+    std::streamsize got = 0;
+    if (in) {
+        in.read(reinterpret_cast<char*>(h.data()), OlderRecordSize);
+        got = in.gcount();
+    }
+    if (got >= 10 && h[0] == 'S' && h[1] == 'V' && h[2] == '#' && (h[3] == '5' || h[3] == '6')) {
+        const int key = h[4];
+        return key >= 'C' && key <= 'M' ? fkTextPlain : -(256 + key);
     }
 
     const std::uintmax_t size = fs::file_size(fileName, ec);
@@ -489,10 +492,7 @@ int ScoreFileKind(const std::string& fileName, bool skipTest)
         return fkZeroSize;
     if (size % OlderRecordSize != 0)
         return fkImpossibleSize;
-
-    std::ifstream in(fileName, std::ios::binary);
-    OlderRecord h;
-    if (!in || !in.read(reinterpret_cast<char*>(h.data()), OlderRecordSize))
+    if (got != std::streamsize(OlderRecordSize))
         return fkCannotOpen;
     if (GetWord(&h[hdWord]) == OlderFormatWord && h[hdLetter] == OlderFormatLetter)
         return fkBinary;
