@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -190,7 +191,7 @@ struct ScratchScore {
 
 std::unique_ptr<TStave> NewStave()
 {
-    auto stave = std::make_unique<TStave>();
+    std::unique_ptr<TStave> stave(new TStave);   // InitStave clears it all
     InitStave(*stave);
     return stave;
 }
@@ -473,12 +474,11 @@ int ScoreFileKind(const std::string& fileName, bool skipTest)
 
     // One read serves both tests: the text signature in the first ten
     // bytes, the older format's header in the first record.
-    std::ifstream in(fileName, std::ios::binary);
     OlderRecord h;
-    std::streamsize got = 0;
-    if (in) {
-        in.read(reinterpret_cast<char*>(h.data()), OlderRecordSize);
-        got = in.gcount();
+    std::size_t got = 0;
+    if (std::FILE* in = std::fopen(fileName.c_str(), "rb")) {
+        got = std::fread(h.data(), 1, OlderRecordSize, in);
+        std::fclose(in);
     }
     if (got >= 10 && h[0] == 'S' && h[1] == 'V' && h[2] == '#' && (h[3] == '5' || h[3] == '6')) {
         const int key = h[4];
@@ -492,7 +492,7 @@ int ScoreFileKind(const std::string& fileName, bool skipTest)
         return fkZeroSize;
     if (size % OlderRecordSize != 0)
         return fkImpossibleSize;
-    if (got != std::streamsize(OlderRecordSize))
+    if (got != OlderRecordSize)
         return fkCannotOpen;
     if (GetWord(&h[hdWord]) == OlderFormatWord && h[hdLetter] == OlderFormatLetter)
         return fkBinary;
