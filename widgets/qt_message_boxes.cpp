@@ -640,12 +640,20 @@ WarnOnceAnswer QtMessageBoxes::WarnOnce(const WarnOnceRequest& request)
 
 bool QtMessageBoxes::InputQuery(const std::string& caption, const std::string& prompt, std::string& text)
 {
-    bool ok = false;
-    QString answer = QInputDialog::getText(frame_, DisplayText(caption), DisplayText(prompt), QLineEdit::Normal,
-                                           DisplayText(text), &ok);
-    if (ok)
-        text = BoxesFromDisplay(answer);
-    return ok;
+    QInputDialog box(frame_);
+    box.setWindowTitle(DisplayText(caption));
+    box.setLabelText(DisplayText(prompt));
+    box.setTextValue(DisplayText(text));
+    // The box's layout sets its size from its contents: the text line is
+    // what gets the room for the title.
+    if (auto* edit = box.findChild<QLineEdit*>()) {
+        const int margins = 2 * box.style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+        edit->setMinimumWidth(TitleWidth(box.windowTitle()) - margins);
+    }
+    if (box.exec() != QDialog::Accepted)
+        return false;
+    text = BoxesFromDisplay(box.textValue());
+    return true;
 }
 
 void QtMessageBoxes::Notice(const std::string& message, const std::string& activity)
