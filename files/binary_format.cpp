@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <stdexcept>
 
@@ -147,7 +146,7 @@ struct ReadFailure {};
 
 class RecordFile {
 public:
-    explicit RecordFile(const std::string& name) : in_(name, std::ios::binary)
+    explicit RecordFile(const std::string& name) : in_(std::fopen(name.c_str(), "rb"), &std::fclose)
     {
         if (!in_)
             throw ReadFailure{};
@@ -156,11 +155,10 @@ public:
     // The next record; false at the end of the file.
     bool Next(OlderRecord& record)
     {
-        in_.read(reinterpret_cast<char*>(record.data()), OlderRecordSize);
-        const std::streamsize got = in_.gcount();
-        if (got == std::streamsize(OlderRecordSize))
+        const std::size_t got = std::fread(record.data(), 1, OlderRecordSize, in_.get());
+        if (got == OlderRecordSize)
             return true;
-        if (got == 0 && in_.eof() && !in_.bad())
+        if (got == 0 && std::feof(in_.get()) && !std::ferror(in_.get()))
             return false;
         throw ReadFailure{};
     }
@@ -174,7 +172,9 @@ public:
     }
 
 private:
-    std::ifstream in_;
+    // Read through the C library's buffer: a stream costs more to set up
+    // than a small file takes to read.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in_;
 };
 
 // What a file holds, gathered apart from the score until all of it is read.

@@ -1,6 +1,8 @@
 #include "model/score.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <cstring>
 
 std::unique_ptr<TStave> Staves[MaxStaves + 1];
@@ -69,10 +71,19 @@ TStave& AllocateStave(int n)
 
 void FreeAllStaves()
 {
-    // Most of the slots are empty: they are only read, not written.
-    for (auto& slot : Staves)
-        if (slot)
-            slot.reset();
+    // Most of the slots are empty: they are looked at a group at a time (a
+    // loop the compiler vectorises) and only read, not written.
+    constexpr std::size_t Slots = std::size(Staves);
+    constexpr std::size_t Group = 16;
+    for (std::size_t first = 0; first < Slots; first += Group) {
+        const std::size_t end = std::min(first + Group, Slots);
+        bool held = false;
+        for (std::size_t s = first; s < end; ++s)
+            held |= Staves[s] != nullptr;
+        if (held)
+            for (std::size_t s = first; s < end; ++s)
+                Staves[s].reset();
+    }
     NStaves = 0;
     CurStave = 0;
 }

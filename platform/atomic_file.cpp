@@ -5,7 +5,6 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <random>
 #include <string_view>
 #include <system_error>
@@ -14,6 +13,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,30 +84,34 @@ std::string FolderOf(const std::string& path)
     return p.has_parent_path() ? p.parent_path().string() : std::string(".");
 }
 
-// The generator of temporary names, seeded only when a first name is
-// needed: most writes link their unnamed file straight into place and need
-// none, and seeding from the system's entropy is not free.
-class TemporaryNameRandom {
-public:
-    std::mt19937& Get()
-    {
-        if (!engine_)
-            engine_.emplace(std::random_device{}());
-        return *engine_;
-    }
-
-private:
-    std::optional<std::mt19937> engine_;
-};
-
-std::string TemporaryName(const std::string& folder, TemporaryNameRandom& randomNames)
+// The random characters come straight from the system (getrandom): seeding
+// a generator from std::random_device for every write cost more than the
+// rest of a small write's own work in user space on these machines.
+std::string TemporaryName(const std::string& folder)
 {
-    std::mt19937& random = randomNames.Get();
     static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    constexpr std::size_t LetterCount = sizeof Letters - 1;
+    // Bytes at or above the last whole multiple of the letter count are
+    // drawn again, so that every letter is as likely.
+    constexpr unsigned Limit = 256 / LetterCount * LetterCount;
     std::string name = folder + "/" + std::string(TemporaryPrefix);
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof Letters - 2);
-    for (std::size_t i = 0; i < TemporaryRandomChars; ++i)
-        name += Letters[pick(random)];
+    unsigned char bytes[4 * TemporaryRandomChars];
+    std::size_t used = sizeof bytes;
+    for (std::size_t added = 0; added < TemporaryRandomChars;) {
+        if (used == sizeof bytes) {
+            if (::getrandom(bytes, sizeof bytes, 0) != ssize_t(sizeof bytes)) {
+                std::random_device device;
+                for (unsigned char& byte : bytes)
+                    byte = static_cast<unsigned char>(device());
+            }
+            used = 0;
+        }
+        const unsigned byte = bytes[used++];
+        if (byte < Limit) {
+            name += Letters[byte % LetterCount];
+            ++added;
+        }
+    }
     return name;
 }
 
@@ -143,10 +147,10 @@ void RemoveStaleTemporaries(const std::string& folder)
 }
 
 // Creates a locked named temporary in the folder; its name goes to `name`.
-int CreateNamedTemporary(const std::string& folder, TemporaryNameRandom& random, std::string& name)
+int CreateNamedTemporary(const std::string& folder, std::string& name)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = TemporaryName(folder, random);
+        name = TemporaryName(folder);
         FileDescriptor fd(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         if (fd.Get() < 0) {
             if (errno == EEXIST)
@@ -170,8 +174,7 @@ int CreateNamedTemporary(const std::string& folder, TemporaryNameRandom& random,
 // Gives the unnamed file a name in the folder: the destination itself when
 // it does not exist (then nothing remains to be done and `name` is the
 // destination), else a temporary name to be renamed over it.
-bool LinkUnnamed(int fd, const std::string& folder, const std::string& target, TemporaryNameRandom& random,
-                 std::string& name)
+bool LinkUnnamed(int fd, const std::string& folder, const std::string& target, std::string& name)
 {
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     auto link = [&](const std::string& to) {
@@ -192,7 +195,7 @@ bool LinkUnnamed(int fd, const std::string& folder, const std::string& target, T
             return false;
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = TemporaryName(folder, random);
+        name = TemporaryName(folder);
         if (link(name))
             return true;
         if (errno != EEXIST)
@@ -281,6 +284,10 @@ std::string Failure(const std::string& path, int error)
 
 std::string FinalTarget(const std::string& path)
 {
+    // Most names are no link: one look settles it.
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return path;
     fs::path current(path);
     for (int links = 0; links < MaxLinksFollowed; ++links) {
         std::error_code ec;
@@ -317,7 +324,6 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(FileC
         return false;
     }
 
-    TemporaryNameRandom random;
     RemoveStaleTemporaries(destination.folder);
 
     // An unnamed file first: a write killed at any point leaves nothing.
@@ -331,7 +337,7 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(FileC
             error = Failure(path, errno);
             return false;
         }
-        if (LinkUnnamed(unnamed.Get(), destination.folder, destination.path, random, name)) {
+        if (LinkUnnamed(unnamed.Get(), destination.folder, destination.path, name)) {
             if (name != destination.path && ::rename(name.c_str(), destination.path.c_str()) != 0) {
                 const int saved = errno;
                 ::unlink(name.c_str());
@@ -350,7 +356,7 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(FileC
     }
 
     std::string name;
-    FileDescriptor fd(CreateNamedTemporary(destination.folder, random, name));
+    FileDescriptor fd(CreateNamedTemporary(destination.folder, name));
     if (fd.Get() < 0) {
         error = Failure(path, errno);
         return false;
