@@ -172,9 +172,11 @@ int CreateNamedTemporary(const std::string& folder, std::string& name)
 }
 
 // Gives the unnamed file a name in the folder: the destination itself when
-// it does not exist (then nothing remains to be done and `name` is the
-// destination), else a temporary name to be renamed over it.
-bool LinkUnnamed(int fd, const std::string& folder, const std::string& target, std::string& name)
+// it did not exist when the write began and still does not (then nothing
+// remains to be done and `name` is the destination), else a temporary name
+// to be renamed over it.
+bool LinkUnnamed(int fd, const std::string& folder, const std::string& target, bool targetExisted,
+                 std::string& name)
 {
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     auto link = [&](const std::string& to) {
@@ -185,8 +187,9 @@ bool LinkUnnamed(int fd, const std::string& folder, const std::string& target, s
         // Without /proc the descriptor itself can be linked where allowed.
         return ::linkat(fd, "", AT_FDCWD, to.c_str(), AT_EMPTY_PATH) == 0;
     };
-    struct stat existing {};
-    if (::lstat(target.c_str(), &existing) != 0 && errno == ENOENT) {
+    // A destination made meanwhile makes the link fail (EEXIST); one
+    // removed meanwhile is replaced all the same.
+    if (!targetExisted) {
         if (link(target)) {
             name = target;
             return true;
@@ -337,7 +340,7 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(FileC
             error = Failure(path, errno);
             return false;
         }
-        if (LinkUnnamed(unnamed.Get(), destination.folder, destination.path, name)) {
+        if (LinkUnnamed(unnamed.Get(), destination.folder, destination.path, destination.exists, name)) {
             if (name != destination.path && ::rename(name.c_str(), destination.path.c_str()) != 0) {
                 const int saved = errno;
                 ::unlink(name.c_str());
