@@ -150,6 +150,9 @@ public:
     {
         if (!in_)
             throw ReadFailure{};
+        // A buffer of our own: the C library would ask the file system
+        // for the best size of one first.
+        std::setvbuf(in_.get(), buffer_.data(), _IOFBF, buffer_.size());
     }
 
     // The next record; false at the end of the file.
@@ -173,7 +176,8 @@ public:
 
 private:
     // Read through the C library's buffer: a stream costs more to set up
-    // than a small file takes to read.
+    // than a small file takes to read. The buffer outlives the file.
+    std::array<char, 16384> buffer_;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> in_;
 };
 
@@ -477,6 +481,7 @@ int ScoreFileKind(const std::string& fileName, bool skipTest)
     OlderRecord h;
     std::size_t got = 0;
     if (std::FILE* in = std::fopen(fileName.c_str(), "rb")) {
+        std::setvbuf(in, nullptr, _IONBF, 0);   // one record is read, straight
         got = std::fread(h.data(), 1, OlderRecordSize, in);
         std::fclose(in);
     }

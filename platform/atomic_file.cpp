@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <random>
 #include <string_view>
 #include <system_error>
@@ -123,26 +122,40 @@ bool IsTemporaryName(std::string_view name)
 // A writer holds a lock on its temporary until the temporary is renamed
 // into place, so a temporary whose lock can be taken was left by a writer
 // that died; it is removed when its name still leads to the locked file.
-// The folder is read entry by entry as the system gives the names, without
-// making a path of every name: it runs before every write, and a folder of
-// a tune book's scores holds hundreds of files.
+// A temporary whose lock can be taken is removed when its name still leads
+// to the locked file.
+void RemoveIfStale(const std::string& name)
+{
+    FileDescriptor fd(::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat opened {};
+    struct stat named {};
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &opened) != 0 || !S_ISREG(opened.st_mode)
+        || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
+        return;
+    if (::lstat(name.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+        ::unlink(name.c_str());
+}
+
+// The folder's names are read straight from the system into a buffer on the
+// stack, without a path made of every name and without the C library's
+// directory stream: this runs before every write, and a folder of a tune
+// book's scores holds hundreds of files.
 void RemoveStaleTemporaries(const std::string& folder)
 {
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), &::closedir);
-    if (!dir)
+    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+    if (dir.Get() < 0)
         return;
-    while (const dirent* entry = ::readdir(dir.get())) {
-        if (!IsTemporaryName(entry->d_name))
-            continue;
-        const std::string name = folder + "/" + entry->d_name;
-        FileDescriptor fd(::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        struct stat opened {};
-        struct stat named {};
-        if (fd.Get() < 0 || ::fstat(fd.Get(), &opened) != 0 || !S_ISREG(opened.st_mode)
-            || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
-            continue;
-        if (::lstat(name.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
-            ::unlink(name.c_str());
+    alignas(dirent64) char buffer[16384];
+    for (;;) {
+        const ssize_t got = ::getdents64(dir.Get(), buffer, sizeof buffer);
+        if (got <= 0)
+            return;
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+            at += entry->d_reclen;
+            if (IsTemporaryName(entry->d_name))
+                RemoveIfStale(folder + "/" + entry->d_name);
+        }
     }
 }
 
@@ -197,6 +210,9 @@ bool LinkUnnamed(int fd, const std::string& folder, const std::string& target, b
         if (errno != EEXIST)
             return false;
     }
+    // Locked before it has a name that the removal of stale temporaries
+    // looks at.
+    ::flock(fd, LOCK_EX);
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = TemporaryName(folder);
         if (link(name))
@@ -314,16 +330,25 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(FileC
                          std::string& error, Flush flush)
 {
     Destination destination;
-    destination.path = FinalTarget(path);
+    // A name that is no link is looked at once: what lstat says of it is
+    // what stat would.
+    int looked = ::lstat(path.c_str(), &destination.info);
+    if (looked == 0 && S_ISLNK(destination.info.st_mode)) {
+        destination.path = FinalTarget(path);
+        looked = ::stat(destination.path.c_str(), &destination.info);
+    } else {
+        destination.path = path;
+    }
+    const int lookError = looked == 0 ? 0 : errno;
     destination.folder = FolderOf(destination.path);
-    if (::stat(destination.path.c_str(), &destination.info) == 0) {
+    if (looked == 0) {
         if (!S_ISREG(destination.info.st_mode)) {
             error = path + " is not an ordinary file (it is a folder, a device or a pipe); it was left as it is";
             return false;
         }
         destination.exists = true;
-    } else if (errno != ENOENT) {
-        error = Failure(path, errno);
+    } else if (lookError != ENOENT) {
+        error = Failure(path, lookError);
         return false;
     }
 
@@ -334,7 +359,6 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(FileC
     // content copied from it.
     FileDescriptor unnamed(::open(destination.folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666));
     if (unnamed.Get() >= 0) {
-        ::flock(unnamed.Get(), LOCK_EX);
         std::string name;
         if (!PrepareContent(unnamed.Get(), destination, produce, flush)) {
             error = Failure(path, errno);
