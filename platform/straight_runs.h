@@ -19,6 +19,7 @@
 #include "platform/group4_coder.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -40,7 +41,9 @@ struct StraightRuns {
     int words = 0;
     int width = 0;
     int height = 0;
-    // Scratch, kept for the next picture.
+    // Scratch, kept for the next picture: the words of each row of the rest
+    // that hold black ([first, end)), the standing pixels of a band.
+    std::vector<std::pair<int, int>> inked;
     std::vector<std::uint64_t> standing;
 
     OneBitRows Rest() const
