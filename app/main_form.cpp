@@ -4,6 +4,7 @@
 #include "widgets/program_values.h"
 #include "app/qt_gui_hooks.h"
 #include "widgets/qt_message_boxes.h"
+#include "widgets/window_frame.h"
 #include "app/start_picture.h"
 #include "dialogs/flash_form.h"
 #include "dialogs/report_form.h"
@@ -118,6 +119,7 @@ int FrameAskRecover(QWidget* parent)
     closed->hide();
     box.setEscapeButton(closed);
     box.setDefaultButton(QMessageBox::Yes);
+    FitMessageBoxTitle(box);
     const int answer = box.exec();
     if (answer == QMessageBox::Yes)
         return mrYes;

@@ -379,31 +379,38 @@ void TImportform::BuildControls()
     connect(cbLanguage_, &QComboBox::currentTextChanged, this,
             [this](const QString& language) { SetLanguage(language.toStdString()); });
 
+    // The tools on the first row; the scan and recognition options on the
+    // second, with the engine's message beside them, wrapped when long.
     auto* tools = new QHBoxLayout;
     for (QWidget* w : std::initializer_list<QWidget*>{bbScan_, bbLoadBitmap_, bbsavebitmap_, sbrotleft_, sbRotRight_,
                                                       sbsetCrop_, sbCrop_})
         tools->addWidget(w);
     tools->addSpacing(10);
     tools->addWidget(panInterpret_);
+    tools->addStretch();
+    auto* closing = new QVBoxLayout;
+    closing->addWidget(bbabort_);
+    closing->addWidget(exitbtn1_);
+    tools->addLayout(closing);
+
+    auto* options = new QHBoxLayout;
     auto* dpi = new QGridLayout;
     dpi->addWidget(labDPI_, 0, 0);
     dpi->addWidget(edDPI_, 0, 1);
-    dpi->addWidget(labVarnixMsg_, 0, 2);
     dpi->addWidget(LabLyrics_, 1, 0);
-    dpi->addWidget(cbLanguage_, 1, 1, 1, 2);
-    tools->addLayout(dpi);
+    dpi->addWidget(cbLanguage_, 1, 1);
+    options->addLayout(dpi);
+    options->addSpacing(10);
     auto* checks = new QGridLayout;
     checks->addWidget(cbWords_, 0, 0);
     checks->addWidget(cbslurs_, 1, 0);
     checks->addWidget(cbOldsymbols_, 0, 1);
     checks->addWidget(cbSymOpenHeads_, 1, 1);
     checks->addWidget(cbaccents_, 0, 2);
-    tools->addLayout(checks);
-    tools->addStretch();
-    auto* closing = new QVBoxLayout;
-    closing->addWidget(bbabort_);
-    closing->addWidget(exitbtn1_);
-    tools->addLayout(closing);
+    options->addLayout(checks);
+    options->addSpacing(10);
+    labVarnixMsg_->setWordWrap(true);
+    options->addWidget(labVarnixMsg_, 1);
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(bbHelp_);
@@ -418,6 +425,7 @@ void TImportform::BuildControls()
     // buttons) rather than refusing to be narrow.
     layout->setSizeConstraint(QLayout::SetNoConstraint);
     layout->addLayout(tools);
+    layout->addLayout(options);
     layout->addWidget(ScrollBox1_, 1);
     layout->addLayout(bottom);
 }

@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -573,19 +572,6 @@ QtMessageBoxes::~QtMessageBoxes()
     }
 }
 
-namespace {
-
-// A message box sizes itself to its text alone; a strut across its layout
-// keeps it wide enough for the window manager to show the whole title.
-void FitBoxTitle(QMessageBox& box)
-{
-    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
-        grid->addItem(new QSpacerItem(TitleWidth(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
-                      grid->rowCount(), 0, 1, grid->columnCount());
-}
-
-} // namespace
-
 void QtMessageBoxes::Show(MessageKind kind, const std::string& caption, const std::string& text)
 {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -596,7 +582,7 @@ void QtMessageBoxes::Show(MessageKind kind, const std::string& caption, const st
     else if (kind == MessageKind::Warning)
         icon = QMessageBox::Warning;
     QMessageBox box(icon, DisplayText(caption), DisplayText(text), QMessageBox::Ok, frame_);
-    FitBoxTitle(box);
+    FitMessageBoxTitle(box);
     box.exec();
 }
 
@@ -623,7 +609,7 @@ int QtMessageBoxes::Ask(const std::string& caption, const std::string& text, Que
     }
     if (QMessageBox::StandardButton button = BoxesButtonOf(defaultResult); shown & button)
         box.setDefaultButton(button);
-    FitBoxTitle(box);
+    FitMessageBoxTitle(box);
     return BoxesResultOf(box.exec());
 }
 
@@ -640,12 +626,20 @@ WarnOnceAnswer QtMessageBoxes::WarnOnce(const WarnOnceRequest& request)
 
 bool QtMessageBoxes::InputQuery(const std::string& caption, const std::string& prompt, std::string& text)
 {
-    bool ok = false;
-    QString answer = QInputDialog::getText(frame_, DisplayText(caption), DisplayText(prompt), QLineEdit::Normal,
-                                           DisplayText(text), &ok);
-    if (ok)
-        text = BoxesFromDisplay(answer);
-    return ok;
+    QInputDialog box(frame_);
+    box.setWindowTitle(DisplayText(caption));
+    box.setLabelText(DisplayText(prompt));
+    box.setTextValue(DisplayText(text));
+    // The box's layout sets its size from its contents: the text line is
+    // what gets the room for the title.
+    if (auto* edit = box.findChild<QLineEdit*>()) {
+        const int margins = 2 * box.style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+        edit->setMinimumWidth(TitleWidth(box.windowTitle()) - margins);
+    }
+    if (box.exec() != QDialog::Accepted)
+        return false;
+    text = BoxesFromDisplay(box.textValue());
+    return true;
 }
 
 void QtMessageBoxes::Notice(const std::string& message, const std::string& activity)

@@ -4,7 +4,9 @@
 #include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -102,4 +104,12 @@ int TitleWidth(const QString& title)
 void FitTitle(QWidget& window)
 {
     window.setMinimumWidth(std::max(window.minimumWidth(), TitleWidth(window.windowTitle())));
+}
+
+void FitMessageBoxTitle(QMessageBox& box)
+{
+    // A strut across the box's layout: its own minimum width is overridden.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(TitleWidth(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
 }

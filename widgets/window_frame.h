@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class QMessageBox;
 class QWidget;
 
 // Call it right after showing the window. where() answers the frame's top
@@ -32,5 +33,7 @@ QPoint ScreenTopRight(const QWidget& window);
 // Widens the window's least width so that the window manager's title bar
 // has room for the whole title beside its buttons.
 void FitTitle(QWidget& window);
+// The same for a message box, which sizes itself to its text alone.
+void FitMessageBoxTitle(QMessageBox& box);
 // The least width of a window whose title bar shows the title whole.
 int TitleWidth(const QString& title);

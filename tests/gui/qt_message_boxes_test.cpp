@@ -339,6 +339,7 @@ TEST_F(QtBoxes, ReturnAnswersTheInputBoxWithWhatWasTyped)
     ModalAnswerer answerer({[](QWidget* modal) {
         auto* edit = modal->findChild<QLineEdit*>();
         ASSERT_NE(edit, nullptr);
+        EXPECT_GE(modal->width(), TitleWidth(modal->windowTitle())) << "the whole title shows";
         QTest::keyClicks(edit, "7");
         QTest::keyClick(edit, Qt::Key_Return);
         if (modal->isVisible()) {
@@ -348,6 +349,6 @@ TEST_F(QtBoxes, ReturnAnswersTheInputBoxWithWhatWasTyped)
         }
     }});
     std::string text;
-    EXPECT_TRUE(InputQuery("Go to page", "Page number", text));
+    EXPECT_TRUE(InputQuery("Rename the part of this stave", "New name", text));
     EXPECT_EQ(text, "7");
 }

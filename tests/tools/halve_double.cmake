@@ -5,15 +5,7 @@
 # Arguments: -DTOOL=<scvtool> -DSCORE=<score file> -DOUT=<folder>
 file(MAKE_DIRECTORY "${OUT}")
 
-function(run expected_rc expected_output)
-  execute_process(COMMAND "${TOOL}" ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL expected_rc)
-    message(FATAL_ERROR "scvtool ${ARGN}: exit ${rc}, expected ${expected_rc}\n${out}${err}")
-  endif()
-  if(NOT "${out}${err}" MATCHES "${expected_output}")
-    message(FATAL_ERROR "scvtool ${ARGN}: output does not match \"${expected_output}\":\n${out}${err}")
-  endif()
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/run_scvtool.cmake")
 
 function(dump file variable)
   execute_process(COMMAND "${TOOL}" dump "${file}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_QUIET)

@@ -5,15 +5,7 @@
 file(REMOVE_RECURSE "${OUT}")
 file(MAKE_DIRECTORY "${OUT}")
 
-function(run expected_rc expected_output)
-  execute_process(COMMAND "${TOOL}" ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL expected_rc)
-    message(FATAL_ERROR "scvtool ${ARGN}: exit ${rc}, expected ${expected_rc}\n${out}${err}")
-  endif()
-  if(NOT "${out}${err}" MATCHES "${expected_output}")
-    message(FATAL_ERROR "scvtool ${ARGN}: output does not match \"${expected_output}\":\n${out}${err}")
-  endif()
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/run_scvtool.cmake")
 
 run(0 "3 staves, 38 objects, stave size 0.213 in, portrait\nthen: DELSTAVE 3\nthen: FIXUPNOTEALIGNMENT" mro "${DATA}/full.mro" "${OUT}/full.scv")
 run(0 "staves: 3" load "${OUT}/full.scv")

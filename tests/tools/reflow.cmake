@@ -5,15 +5,7 @@
 file(MAKE_DIRECTORY "${OUT}")
 file(REMOVE "${OUT}/refused.scv")
 
-function(run expected_rc expected_output)
-  execute_process(COMMAND "${TOOL}" ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL expected_rc)
-    message(FATAL_ERROR "scvtool ${ARGN}: exit ${rc}, expected ${expected_rc}\n${out}${err}")
-  endif()
-  if(NOT "${out}${err}" MATCHES "${expected_output}")
-    message(FATAL_ERROR "scvtool ${ARGN}: output does not match \"${expected_output}\":\n${out}${err}")
-  endif()
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/run_scvtool.cmake")
 
 run(0 "Currently there are 4 systems; chosen: [0-9]+% \\(2 systems\\).*2 staves in 2 systems"
     reflow "${SCORE}" "${OUT}/reflowed.scv" --density 50)
