@@ -241,10 +241,17 @@ std::string EncodeGroup4(const OneBitRows& rows, int codedWidth, int codedHeight
     std::vector<int> reference;
     coding.reserve(256);
     reference.reserve(256);
+    const std::size_t bytes = std::size_t(rows.width + 7) / 8;
     int source = -1;
     for (int y = 0; y < codedHeight; ++y) {
         const int from = int(std::int64_t(y) * rows.height / codedHeight);
-        if (from == source) {
+        // A row shown again, or one whose pixels are those of the row before
+        // it (most of a page is white), has the changes it had.
+        if (from == source
+            || (source >= 0
+                && std::memcmp(rows.first + std::ptrdiff_t(from) * rows.stride,
+                               rows.first + std::ptrdiff_t(source) * rows.stride, bytes) == 0)) {
+            source = from;
             writer.PutOnes(coding.size() - 3 + 1);
             continue;
         }

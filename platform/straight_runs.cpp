@@ -46,7 +46,10 @@ inline std::uint64_t Mask(int index, int from, int to)
     return InPixelOrder(ones << (64 - last));
 }
 
-void BlackRuns(const std::uint64_t* row, int words, int width, std::vector<Run>& runs)
+// The runs of `words` words of a row from word `first` on (pixels
+// from first x 64), cut at the row's width; the words either side count as
+// white.
+void BlackRuns(const std::uint64_t* row, int first, int words, int width, std::vector<Run>& runs)
 {
     runs.clear();
     std::uint64_t before = 0;   // white left of the row
@@ -57,7 +60,7 @@ void BlackRuns(const std::uint64_t* row, int words, int width, std::vector<Run>&
         before = word & 1;
         while (turns != 0) {
             const int bit = std::countl_zero(turns);
-            const int x = std::min(i * 64 + bit, width);
+            const int x = std::min((first + i) * 64 + bit, width);
             if (start < 0) {
                 start = x;
             } else {
@@ -67,8 +70,9 @@ void BlackRuns(const std::uint64_t* row, int words, int width, std::vector<Run>&
             turns &= ~(std::uint64_t(1) << (63 - bit));
         }
     }
-    if (start >= 0 && start < width)
-        runs.push_back({start, width});
+    const int end = std::min((first + words) * 64, width);
+    if (start >= 0 && start < end)
+        runs.push_back({start, end});
 }
 
 bool Black(const std::uint64_t* row, int x)
@@ -142,12 +146,12 @@ private:
 
 // Each row made the AND (black in all) of itself and the length - 1 rows
 // below it, by doubling windows; rows past the end are white.
-void BlackDownwards(std::vector<std::uint64_t>& bits, int words, int height, int length)
+void BlackDownwards(std::uint64_t* bits, int words, int height, int length)
 {
     const std::size_t w = std::size_t(words);
     auto combine = [&](int step) {
         for (int y = 0; y < height; ++y) {
-            std::uint64_t* __restrict row = bits.data() + std::size_t(y) * w;
+            std::uint64_t* __restrict row = bits + std::size_t(y) * w;
             if (y + step >= height) {
                 std::fill(row, row + w, 0);
                 continue;
@@ -166,12 +170,12 @@ void BlackDownwards(std::vector<std::uint64_t>& bits, int words, int height, int
 
 // Each row made the OR (black in any) of itself and the length - 1 rows
 // above it.
-void AnyUpwards(std::vector<std::uint64_t>& bits, int words, int height, int length)
+void AnyUpwards(std::uint64_t* bits, int words, int height, int length)
 {
     const std::size_t w = std::size_t(words);
     auto combine = [&](int step) {
         for (int y = height - 1; y >= step; --y) {
-            std::uint64_t* __restrict row = bits.data() + std::size_t(y) * w;
+            std::uint64_t* __restrict row = bits + std::size_t(y) * w;
             const std::uint64_t* __restrict above = row - std::size_t(step) * w;
             for (std::size_t i = 0; i < w; ++i)
                 row[i] |= above[i];
@@ -189,10 +193,11 @@ void AnyUpwards(std::vector<std::uint64_t>& bits, int words, int height, int len
 void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out)
 {
     out.rectangles.clear();
-    out.rest.clear();
     out.width = out.height = out.words = 0;
-    if (!rows.first || rows.width <= 0 || rows.height <= 0)
+    if (!rows.first || rows.width <= 0 || rows.height <= 0) {
+        out.rest.clear();
         return;
+    }
     const int width = rows.width;
     const int height = rows.height;
     const int words = (width + 63) / 64;
@@ -200,9 +205,14 @@ void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out)
     out.width = width;
     out.height = height;
     out.words = words;
+    // Every word is written below: memory kept from the last picture is
+    // not cleared first.
     out.rest.resize(w * std::size_t(height));
+    out.inked.resize(std::size_t(height));
 
-    // The rest starts as the picture, black 1, nothing past the width.
+    // The rest starts as the picture, black 1, nothing past the width. A
+    // page is mostly white: the words of each row that hold black are
+    // noted, and the search for stems leaves out what lies outside them.
     const std::size_t bytes = std::size_t(width + 7) / 8;
     const std::uint64_t lastMask = Mask(words - 1, 0, width);
     for (int y = 0; y < height; ++y) {
@@ -213,21 +223,30 @@ void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out)
             for (std::size_t i = 0; i < w; ++i)
                 row[i] = ~row[i];
         row[w - 1] &= lastMask;
+        int first = 0;
+        while (first < words && row[first] == 0)
+            ++first;
+        int end = words;
+        while (end > first && row[end - 1] == 0)
+            --end;
+        out.inked[std::size_t(y)] = {first, end};
     }
 
-    // Lines: long runs of a row, stacked; under them the row above.
+    // Lines: long runs of a row, stacked; under them the row above (which
+    // only ever takes black away, so the words noted still hold all of it).
     std::vector<Run> runs;
     std::vector<Run> taken;
     Stacks lines(1, 0, false);
     for (int y = 0; y < height; ++y) {
         std::uint64_t* row = out.rest.data() + std::size_t(y) * w;
+        const auto [first, end] = out.inked[std::size_t(y)];
         taken.clear();
         // A line fills at least one whole word.
-        if (std::find(row, row + w, ~std::uint64_t(0)) == row + w) {
+        if (std::find(row + first, row + end, ~std::uint64_t(0)) == row + end) {
             lines.Row(y, taken, out.rectangles);
             continue;
         }
-        BlackRuns(row, words, width, runs);
+        BlackRuns(row + first, first, end - first, width, runs);
         for (const Run& run : runs) {
             if (run.to - run.from < LineLength)
                 continue;
@@ -247,8 +266,9 @@ void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out)
     // left of it: white where the stem stands alone, black where it leaves
     // the side of a note head, whose run then simply goes on. The standing
     // pixels are found a band of rows at a time, from the band's rows and a
-    // stem's length either side: a small piece of memory used again and
-    // again.
+    // stem's length either side, in the words that hold black in any of
+    // them (nothing stands in a white band): a small piece of memory used
+    // again and again.
     std::vector<std::uint64_t>& standing = out.standing;
     const int margin = StemLength - 1;
     const std::size_t firstStem = out.rectangles.size();
@@ -257,13 +277,32 @@ void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out)
         const int bandEnd = std::min(bandTop + Band, height);
         const int from = std::max(bandTop - margin, 0);
         const int to = std::min(bandEnd + margin, height);
-        standing.assign(out.rest.begin() + std::ptrdiff_t(std::size_t(from) * w),
-                        out.rest.begin() + std::ptrdiff_t(std::size_t(to) * w));
-        BlackDownwards(standing, words, to - from, StemLength);
-        AnyUpwards(standing, words, to - from, StemLength);
+        int first = words;
+        int end = 0;
+        for (int y = from; y < to; ++y) {
+            const auto [f, e] = out.inked[std::size_t(y)];
+            if (f < e) {
+                first = std::min(first, f);
+                end = std::max(end, e);
+            }
+        }
+        taken.clear();
+        if (first >= end) {
+            for (int y = bandTop; y < bandEnd; ++y)
+                stems.Row(y, taken, out.rectangles);
+            continue;
+        }
+        const int span = end - first;
+        const std::size_t s = std::size_t(span);
+        standing.resize(s * std::size_t(to - from));
+        for (int y = from; y < to; ++y)
+            std::copy_n(out.rest.data() + std::size_t(y) * w + std::size_t(first), s,
+                        standing.data() + std::size_t(y - from) * s);
+        BlackDownwards(standing.data(), span, to - from, StemLength);
+        AnyUpwards(standing.data(), span, to - from, StemLength);
         for (int y = bandTop; y < bandEnd; ++y) {
             const std::uint64_t* row = out.rest.data() + std::size_t(y) * w;
-            BlackRuns(standing.data() + std::size_t(y - from) * w, words, width, runs);
+            BlackRuns(standing.data() + std::size_t(y - from) * s, first, span, width, runs);
             taken.clear();
             for (Run run : runs)
                 if (run.to - run.from <= StemWidth) {

@@ -19,6 +19,9 @@
 #include "platform/group4_coder.h"
 
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -31,16 +34,35 @@ struct PixelRectangle {
     bool operator==(const PixelRectangle&) const = default;
 };
 
+// Memory for words that are all written before they are read: growing it
+// leaves them as they are instead of clearing a page's worth first.
+template <typename T>
+struct UnclearedAllocator : std::allocator<T> {
+    using std::allocator<T>::allocator;
+    template <typename U>
+    void construct(U* at) noexcept
+    {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* at, Args&&... args)
+    {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+};
+
 struct StraightRuns {
     // The lines (horizontal runs stacked row on row), then the stems.
     std::vector<PixelRectangle> rectangles;
     // The rest of the picture: black 1, each row `words` 64-bit words laid
     // out as the picture's bytes.
-    std::vector<std::uint64_t> rest;
+    std::vector<std::uint64_t, UnclearedAllocator<std::uint64_t>> rest;
     int words = 0;
     int width = 0;
     int height = 0;
-    // Scratch, kept for the next picture.
+    // Scratch, kept for the next picture: the words of each row of the rest
+    // that hold black ([first, end)), the standing pixels of a band.
+    std::vector<std::pair<int, int>> inked;
     std::vector<std::uint64_t> standing;
 
     OneBitRows Rest() const

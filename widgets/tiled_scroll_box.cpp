@@ -72,7 +72,9 @@ void TMyScrollBox::paintEvent(QPaintEvent* event)
         painter.drawImage(QPoint(t.x, t.y), backBitmap_, QRect(0, 0, t.width, t.height));
 }
 
-QImage WoodBitmap()
+namespace {
+
+QImage MakeWoodBitmap()
 {
     constexpr int width = 128;
     constexpr int height = 64;
@@ -100,5 +102,14 @@ QImage WoodBitmap()
             row[x] = qRgb(int(150 * shade), int(84 * shade), int(34 * shade));
         }
     }
+    return wood;
+}
+
+} // namespace
+
+QImage WoodBitmap()
+{
+    // Every window's desk is the same wood: made once, shared.
+    static const QImage wood = MakeWoodBitmap();
     return wood;
 }

@@ -114,6 +114,17 @@ Picture Drifting(int width, int height)
     return p;
 }
 
+// Each row of the picture `times` times over: rows coded as repeats of the
+// one above.
+Picture Repeated(const Picture& picture, int times)
+{
+    Picture p = Blank(picture.width, picture.height * times);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            p.Set(x, y, picture.At(x, y / times));
+    return p;
+}
+
 // Runs of every length class of both colours: short ones, make-up codes of
 // multiples of 64, the long make-up codes and runs beyond 2,560 (random
 // lengths up to 2,700, so that every make-up code turns up); rows all
@@ -221,6 +232,8 @@ TEST_F(PdfDocumentTest, FaxCodedPicturesDecodeToTheirOwnPixels)
         {"staves and stems", StavesAndStems(700, 330), 1},
         {"staves and stems stretched", StavesAndStems(700, 330), 1, 1137, 536},
         {"staves and stems shrunk", StavesAndStems(700, 330), 0, 531, 250},
+        {"rows repeated", Repeated(Drifting(803, 40), 3), 1},
+        {"rows repeated, shrunk and stretched", Repeated(Noise(157, 23), 4), 0, 211, 57},
     };
     // One page a picture, a point a pixel, drawn back at 72 dpi.
     const std::string pdf = PathOf("pictures.pdf");

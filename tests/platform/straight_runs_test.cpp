@@ -92,6 +92,15 @@ TEST(StraightRunsTest, LinesAndStemsComeOutWholeAndTheRestGivesBackThePicture)
     Picture tall(100, 700);
     tall.Fill(40, 200, 2, 120);          // across the rows taken together
     tall.Fill(70, 500, 3, 200);          // to the last row
+    // Mostly white, as a page is: marks far from the left edge, white
+    // bands between them.
+    Picture sparse(1000, 1300);
+    sparse.Fill(700, 240, 2, 60);        // across two bands of rows, alone in them
+    sparse.Fill(998, 520, 2, 40);        // in the last word, past a white band
+    sparse.Fill(638, 800, 2, 30);        // ending on a word's edge
+    sparse.Fill(200, 1100, 600, 2);      // a line, the rows above it white
+    sparse.Fill(420, 1090, 2, 40);       // a stem through it
+    sparse.Fill(900, 1270, 2, 30);       // down to the last row
     const Case cases[] = {
         {"stem and bar line crossing the stave",
          crossed,
@@ -102,6 +111,10 @@ TEST(StraightRunsTest, LinesAndStemsComeOutWholeAndTheRestGivesBackThePicture)
         {"short and wide marks", shortAndWide, {}},
         {"stems far down a tall picture", tall, {{40, 200, 2, 120}, {70, 500, 3, 200}}},
         {"lines at the picture's edges", edges, {{0, 0, 390, 1}, {389, 1, 1, 59}}},
+        {"marks on a mostly white picture",
+         sparse,
+         {{200, 1100, 600, 2}, {700, 240, 2, 60}, {998, 520, 2, 40}, {638, 800, 2, 30}, {420, 1090, 2, 40},
+          {900, 1270, 2, 30}}},
     };
     platform::StraightRuns runs;
     for (const Case& c : cases)
