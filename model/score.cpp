@@ -1,7 +1,7 @@
 #include "model/score.h"
 
-#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <cstring>
 
@@ -71,19 +71,23 @@ TStave& AllocateStave(int n)
 
 void FreeAllStaves()
 {
-    // Most of the slots are empty: they are looked at a group at a time (a
-    // loop the compiler vectorises) and only read, not written.
+    // Most of the slots are empty: they are looked at a whole group at a
+    // time, without a branch per slot, and only read, not written.
     constexpr std::size_t Slots = std::size(Staves);
     constexpr std::size_t Group = 16;
-    for (std::size_t first = 0; first < Slots; first += Group) {
-        const std::size_t end = std::min(first + Group, Slots);
-        bool held = false;
+    auto freeGroup = [](std::size_t first, std::size_t end) {
         for (std::size_t s = first; s < end; ++s)
-            held |= Staves[s] != nullptr;
-        if (held)
-            for (std::size_t s = first; s < end; ++s)
-                Staves[s].reset();
+            Staves[s].reset();
+    };
+    std::size_t first = 0;
+    for (; first + Group <= Slots; first += Group) {
+        std::uintptr_t held = 0;
+        for (std::size_t k = 0; k < Group; ++k)
+            held |= reinterpret_cast<std::uintptr_t>(Staves[first + k].get());
+        if (held != 0)
+            freeGroup(first, first + Group);
     }
+    freeGroup(first, Slots);
     NStaves = 0;
     CurStave = 0;
 }
