@@ -518,21 +518,21 @@ private:
 
     bool IsNote(int i) const { return st_.objects[i].typ == otNote && !st_.objects[i].note.rest; }
 
-    // The notes at each note's x (the chord it belongs to), found in one
-    // pass: [i] is meaningful for the notes only.
-    std::vector<TObjectSet> ChordsOfNotes() const
+    // The notes at each note's x (the chord it belongs to), in slot order,
+    // found in one pass: [i] is meaningful for the notes only.
+    std::vector<std::vector<int>> ChordsOfNotes() const
     {
         std::vector<std::pair<std::int16_t, int>> notes;
         for (int i = 1; i <= st_.nobj && i <= MaxObjects; ++i)
             if (IsNote(i))
                 notes.emplace_back(std::int16_t(st_.objects[i].x), i);
         std::sort(notes.begin(), notes.end());
-        std::vector<TObjectSet> chords(std::size_t(st_.nobj) + 1);
+        std::vector<std::vector<int>> chords(std::size_t(st_.nobj) + 1);
         for (std::size_t first = 0; first < notes.size();) {
             std::size_t end = first;
-            TObjectSet chord;
+            std::vector<int> chord;
             for (; end < notes.size() && notes[end].first == notes[first].first; ++end)
-                chord.set(std::size_t(notes[end].second));
+                chord.push_back(notes[end].second);
             for (std::size_t k = first; k < end; ++k)
                 chords[std::size_t(notes[k].second)] = chord;
             first = end;
@@ -543,7 +543,7 @@ private:
     void SetStemDirections()
     {
         // Only stems change here, so the chords stay as found at the start.
-        const std::vector<TObjectSet> chordOf = ChordsOfNotes();
+        const std::vector<std::vector<int>> chordOf = ChordsOfNotes();
         for (int i = 1; i <= st_.nobj; ++i) {
             if (!IsNote(i) || st_.objects[i].note.b_rt != 0)
                 continue;
@@ -557,25 +557,17 @@ private:
             std::vector<int> considered = members;
             if (members.size() == 1) {
                 // A chord: a beamed member decides with its beam group.
-                considered.clear();
+                considered = chordOf[std::size_t(i)];
                 bool beamed = false;
-                const TObjectSet& chord = chordOf[std::size_t(i)];
-                for (int m = 1; m <= st_.nobj; ++m) {
-                    if (!chord.test(std::size_t(m)))
-                        continue;
-                    considered.push_back(m);
+                for (int m : considered)
                     beamed = beamed || st_.objects[m].note.b_lf != 0 || st_.objects[m].note.b_rt != 0;
-                }
                 if (beamed)
                     continue;
             }
             const std::uint8_t stem = StemOf(considered, members.size() >= 3);
-            for (int m : members) {
-                const TObjectSet& chord = chordOf[std::size_t(m)];
-                for (int c = 1; c <= st_.nobj; ++c)
-                    if (chord.test(std::size_t(c)))
-                        st_.objects[c].note.s = stem;
-            }
+            for (int m : members)
+                for (int c : chordOf[std::size_t(m)])
+                    st_.objects[c].note.s = stem;
         }
     }
 
