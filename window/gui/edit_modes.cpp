@@ -887,6 +887,8 @@ void TMDIChild::ShowToolBarsForMode(std::uint8_t mode)
 {
     setUpdatesEnabled(false);
     const char* shown = ModeToolBarName(mode);
+    if (shown)
+        FillToolBar(shown);
     for (auto& [name, bar] : toolBars_)
         bar->setVisible(shown && name == shown);
     if (!shown || std::string(shown) != "ToolBarempty")
@@ -910,8 +912,27 @@ void TMDIChild::ShowEmptyHelp(const std::string& text)
 
 QToolBar* TMDIChild::ToolBar(const std::string& name) const
 {
+    FillToolBar(name);
+    return FilledToolBar(name);
+}
+
+QToolBar* TMDIChild::FilledToolBar(const std::string& name) const
+{
+    if (unfilledBars_.count(name) != 0)
+        return nullptr;
     auto found = toolBars_.find(name);
     return found == toolBars_.end() ? nullptr : found->second;
+}
+
+void TMDIChild::FillToolBar(const std::string& name) const
+{
+    const auto found = unfilledBars_.find(name);
+    if (found == unfilledBars_.end())
+        return;
+    // One call may fill several bars: all of them count as filled first.
+    void (*const fill)(TMDIChild&) = found->second;
+    std::erase_if(unfilledBars_, [fill](const auto& bar) { return bar.second == fill; });
+    fill(const_cast<TMDIChild&>(*this));
 }
 
 QString TMDIChild::EmptyToolBarText() const { return labemptyhelp_ ? labemptyhelp_->text() : QString(); }

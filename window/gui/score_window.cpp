@@ -404,8 +404,12 @@ void TMDIChild::FormCreate()
     for (const std::string& name : commands_->Names())
         addAction(commands_->Action(name));
     BuildToolBars();
-    BuildTextToolBar(*this);
-    BuildLineToolBars(*this);
+    unfilledBars_ = {{"toolbartext", &BuildTextToolBar},
+                     {"ToolBarLine", &BuildLineToolBars},
+                     {"ToolBarHairpin", &BuildLineToolBars},
+                     {"ToolBarCurve", &BuildLineToolBars}};
+    InstallTextToolBarHooks();
+    RefreshLineToolBars(*this);
     PlaceToolBars();
     InstallMainToolBarMenus(*this);
     BuildMenus();

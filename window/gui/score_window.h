@@ -156,7 +156,12 @@ public:
     // The window's tool bars by name ("ToolBar1", "toolbartext",
     // "ToolBarLine", "ToolBarCurve", "ToolBarHairpin", "toolbarblockactions",
     // "ToolBarempty"); their owners add their buttons. Null for another name.
+    // Most windows never show the text and line bars: their controls are
+    // put on the first time they are shown or asked for here.
     QToolBar* ToolBar(const std::string& name) const;
+    // The bar once its controls are on it, else null: what a refresh of
+    // the controls looks at (the controls show the state when they come).
+    QToolBar* FilledToolBar(const std::string& name) const;
     QString EmptyToolBarText() const;
     // The side of the main tool bar; the text, line and block bars lie at
     // the top while it is at the top or the left, else at the bottom; the
@@ -355,6 +360,9 @@ private:
     std::vector<TakenFrameMenu> takenFrameMenus_;
     QPointer<QMenuBar> menuBar_;
     std::map<std::string, QToolBar*> toolBars_;
+    // The bars still without their controls, with what puts them on.
+    void FillToolBar(const std::string& name) const;
+    mutable std::map<std::string, void (*)(TMDIChild&)> unfilledBars_;
     QLabel* labemptyhelp_ = nullptr;
     QWidget* toolAreas_[4] = {};
     int mainBarSide_ = tsTop;
