@@ -630,7 +630,10 @@ bool TMDIChild::LoadScore()
         if (Staves[s])
             Stave(s).staveEdit = 0;
 
-    if (!AllocatePageImage())
+    // The page is drawn whole below before the image is shown (a page of
+    // music mode: the header and footer staves paint only themselves).
+    const bool drawnWhole = EditMode != emHeader && EditMode != emFooter;
+    if (!(drawnWhole ? AllocateUnpaintedPageImage() : AllocatePageImage()))
         return false;
     UpdatePageExtent();
     PrintMode = false;
