@@ -507,7 +507,10 @@ void TPageImageWindow::RedrawAroundStave(int stave, int k)
 // theirs.
 void TPageImageWindow::Repaint(const EditDamage& damage)
 {
-    if (damage.Empty())
+    // While drawing is disabled nothing is drawn, not even paper over the
+    // damage: whoever disabled it draws the page afterwards (a load draws
+    // it whole once its queued commands have edited it).
+    if (damage.Empty() || !DrawingEnabled)
         return;
     const int page = Frame().CurrentPage();
     if (damage.page || page == 0 || IsHeaderFooterMode(EditMode)) {

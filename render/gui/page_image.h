@@ -106,7 +106,8 @@ public:
     // Repaints what an edit damaged on the page shown: the whole page, or
     // the band of its staves with all their objects, widened to whole
     // systems and to the staves whose objects reach into it; the stave
-    // caret stays shown or hidden as it was.
+    // caret stays shown or hidden as it was. Nothing while drawing is
+    // disabled.
     void Repaint(const EditDamage& damage) override;
 
     virtual void ClearStaveArea(int first, int last);

@@ -329,6 +329,35 @@ TEST_F(PageImage, AnEditRepaintsTheObjectsOfItsStavesWhereverTheyLie)
     }
 }
 
+// A load disables drawing while its queued commands (neatening) edit the
+// score and draws the page once afterwards: their repaints leave the page
+// image alone, neither paper nor staves.
+TEST_F(PageImage, WhileDrawingIsDisabledAnEditsRepaintLeavesThePageImageAlone)
+{
+    small_score::Build(2);
+    ScreenInfoFlags = 0;
+    Frame().SetCurrentPage(1);
+    TPageImageWindow window;
+    ASSERT_TRUE(window.AllocatePageImage());
+    window.drawall(1);
+    const QImage before = window.PageBitmap().copy();
+    Stave(1).objects[Stave(1).nobj].x += 40;
+    RecalcStaveExtents(Stave(1));
+    EditDamage page;
+    page.AddPage();
+    for (const EditDamage& damage : {EditDamage::Staves(1, 2), page}) {
+        DrawingEnabled = false;
+        window.Repaint(damage);
+        DrawingEnabled = true;
+        EXPECT_TRUE(window.PageBitmap() == before);
+    }
+    window.Repaint(EditDamage::Staves(1, 2));
+    const QImage repainted = window.PageBitmap().copy();
+    EXPECT_FALSE(repainted == before);
+    window.drawall(1);
+    EXPECT_TRUE(repainted == window.PageBitmap());
+}
+
 TEST_F(PageImage, StaveLabelsNameTheStaveOnScreenOnly)
 {
     small_score::Build(1);
