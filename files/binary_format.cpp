@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -190,7 +191,7 @@ struct ScratchScore {
 
 std::unique_ptr<TStave> NewStave()
 {
-    auto stave = std::make_unique<TStave>();
+    std::unique_ptr<TStave> stave(new TStave);   // InitStave clears it all
     InitStave(*stave);
     return stave;
 }
@@ -471,15 +472,17 @@ int ScoreFileKind(const std::string& fileName, bool skipTest)
     if (!fs::is_regular_file(status))
         return fkWrongAttributes;
 
-    {
-        std::ifstream in(fileName, std::ios::binary);
-        char head[10];
-        if (in && in.read(head, sizeof head)) {
-            if (head[0] == 'S' && head[1] == 'V' && head[2] == '#' && (head[3] == '5' || head[3] == '6')) {
-                const int key = static_cast<unsigned char>(head[4]);
-                return key >= 'C' && key <= 'M' ? fkTextPlain : -(256 + key);
-            }
-        }
+    // One read serves both tests: the text signature in the first ten
+    // bytes, the older format's header in the first record.
+    OlderRecord h;
+    std::size_t got = 0;
+    if (std::FILE* in = std::fopen(fileName.c_str(), "rb")) {
+        got = std::fread(h.data(), 1, OlderRecordSize, in);
+        std::fclose(in);
+    }
+    if (got >= 10 && h[0] == 'S' && h[1] == 'V' && h[2] == '#' && (h[3] == '5' || h[3] == '6')) {
+        const int key = h[4];
+        return key >= 'C' && key <= 'M' ? fkTextPlain : -(256 + key);
     }
 
     const std::uintmax_t size = fs::file_size(fileName, ec);
@@ -489,10 +492,7 @@ int ScoreFileKind(const std::string& fileName, bool skipTest)
         return fkZeroSize;
     if (size % OlderRecordSize != 0)
         return fkImpossibleSize;
-
-    std::ifstream in(fileName, std::ios::binary);
-    OlderRecord h;
-    if (!in || !in.read(reinterpret_cast<char*>(h.data()), OlderRecordSize))
+    if (got != OlderRecordSize)
         return fkCannotOpen;
     if (GetWord(&h[hdWord]) == OlderFormatWord && h[hdLetter] == OlderFormatLetter)
         return fkBinary;

@@ -140,7 +140,7 @@ Conversion ConvertAbcLines(const std::vector<std::string>& lines, const AbcImpor
             continue;
         for (char flag : music.flags)
             AddFlag(c.flags, flag);
-        auto stave = std::make_unique<TStave>();
+        std::unique_ptr<TStave> stave(new TStave);   // the builder clears it first
         BuildAbcStave(c.builder, *stave, c.StaveCount() + 1, music, c.header, firstLine);
         c.staves.push_back(std::move(stave));
         if (music.cut)

@@ -39,9 +39,13 @@ std::vector<TJustifyRecord> JustifyRecords;
 
 void InitStave(TStave& stave)
 {
+    // Zeroed once; each empty slot then needs only what ClearObject sets
+    // apart from zero.
     std::memset(static_cast<void*>(&stave), 0, sizeof stave);
-    for (int i = 1; i <= AddLimit; ++i)
-        ClearObject(stave.objects[i]);
+    for (int i = 1; i <= AddLimit; ++i) {
+        stave.objects[i].sy = NoSymbol;
+        stave.objects[i].typ = otNothing;
+    }
 }
 
 std::unique_ptr<TStave> NewUnclearedStave()
@@ -65,8 +69,10 @@ TStave& AllocateStave(int n)
 
 void FreeAllStaves()
 {
+    // Most of the slots are empty: they are only read, not written.
     for (auto& slot : Staves)
-        slot.reset();
+        if (slot)
+            slot.reset();
     NStaves = 0;
     CurStave = 0;
 }

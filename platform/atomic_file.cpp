@@ -4,11 +4,14 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <random>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -81,8 +84,25 @@ std::string FolderOf(const std::string& path)
     return p.has_parent_path() ? p.parent_path().string() : std::string(".");
 }
 
-std::string TemporaryName(const std::string& folder, std::mt19937& random)
+// The generator of temporary names, seeded only when a first name is
+// needed: most writes link their unnamed file straight into place and need
+// none, and seeding from the system's entropy is not free.
+class TemporaryNameRandom {
+public:
+    std::mt19937& Get()
+    {
+        if (!engine_)
+            engine_.emplace(std::random_device{}());
+        return *engine_;
+    }
+
+private:
+    std::optional<std::mt19937> engine_;
+};
+
+std::string TemporaryName(const std::string& folder, TemporaryNameRandom& randomNames)
 {
+    std::mt19937& random = randomNames.Get();
     static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::string name = folder + "/" + std::string(TemporaryPrefix);
     std::uniform_int_distribution<std::size_t> pick(0, sizeof Letters - 2);
@@ -99,13 +119,18 @@ bool IsTemporaryName(std::string_view name)
 // A writer holds a lock on its temporary until the temporary is renamed
 // into place, so a temporary whose lock can be taken was left by a writer
 // that died; it is removed when its name still leads to the locked file.
+// The folder is read entry by entry as the system gives the names, without
+// making a path of every name: it runs before every write, and a folder of
+// a tune book's scores holds hundreds of files.
 void RemoveStaleTemporaries(const std::string& folder)
 {
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!IsTemporaryName(it->path().filename().string()))
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), &::closedir);
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        if (!IsTemporaryName(entry->d_name))
             continue;
-        const std::string name = it->path().string();
+        const std::string name = folder + "/" + entry->d_name;
         FileDescriptor fd(::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat opened {};
         struct stat named {};
@@ -118,7 +143,7 @@ void RemoveStaleTemporaries(const std::string& folder)
 }
 
 // Creates a locked named temporary in the folder; its name goes to `name`.
-int CreateNamedTemporary(const std::string& folder, std::mt19937& random, std::string& name)
+int CreateNamedTemporary(const std::string& folder, TemporaryNameRandom& random, std::string& name)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = TemporaryName(folder, random);
@@ -145,7 +170,7 @@ int CreateNamedTemporary(const std::string& folder, std::mt19937& random, std::s
 // Gives the unnamed file a name in the folder: the destination itself when
 // it does not exist (then nothing remains to be done and `name` is the
 // destination), else a temporary name to be renamed over it.
-bool LinkUnnamed(int fd, const std::string& folder, const std::string& target, std::mt19937& random,
+bool LinkUnnamed(int fd, const std::string& folder, const std::string& target, TemporaryNameRandom& random,
                  std::string& name)
 {
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
@@ -292,7 +317,7 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(FileC
         return false;
     }
 
-    std::mt19937 random(std::random_device{}());
+    TemporaryNameRandom random;
     RemoveStaleTemporaries(destination.folder);
 
     // An unnamed file first: a write killed at any point leaves nothing.

@@ -63,6 +63,12 @@ INSTANTIATE_TEST_SUITE_P(
                  fkTextPlain},
         KindCase{"CodedText", [](const fs::path& p) { WriteBytes(p, "SV#6q0400 data file\r\n"); }, "c.svd",
                  -(256 + 'q')},
+        // The text signature is told from the first ten bytes whatever the
+        // file's length: shorter than a record, or a whole record long.
+        KindCase{"TextShorterThanARecord", [](const fs::path& p) { WriteBytes(p, "SV#6C0400 d"); }, "e.svd",
+                 fkTextPlain},
+        KindCase{"TextOfOneRecordsLength", [](const fs::path& p) { WriteBytes(p, "SV#6q0400 data file\r\n."); },
+                 "f.svd", -(256 + 'q')},
         KindCase{"TextOfOtherProgram", [](const fs::path& p) { WriteBytes(p, "SV#7C0400 data file\r\n"); }, "d.svd",
                  fkImpossibleSize}),
     [](const testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });

@@ -90,6 +90,10 @@ TEST(Records, FreshStaveHasBlankObjectsExceptScratchAndLastSlot)
     EXPECT_EQ(s.objects[1].typ, otNothing);
     EXPECT_EQ(s.objects[250].sy, NoSymbol);
     EXPECT_EQ(s.objects[251].typ, 0);
+    TScoreObject blank;
+    ClearObject(blank);
+    for (int i = 1; i <= AddLimit; ++i)
+        ASSERT_EQ(std::memcmp(&s.objects[i], &blank, sizeof blank), 0) << "slot " << i;
     s.Ptrack(-4) = 7;
     EXPECT_EQ(s.ptrack[0], 7);
 
@@ -102,6 +106,19 @@ TEST(Records, FreshStaveHasBlankObjectsExceptScratchAndLastSlot)
     EXPECT_EQ(copy.sname.str(), "Violin");
     EXPECT_EQ(copy.objects[1].note.p, -3);
     ResetScore();
+}
+
+TEST(Records, ResetScoreFreesStavesBeyondTheScoresCount)
+{
+    ResetScore();
+    AllocateStave(0);
+    AllocateStave(1);
+    AllocateStave(MaxStaves);   // a working stave past the score's own
+    NStaves = 1;
+    ResetScore();
+    EXPECT_EQ(NStaves, 0);
+    for (int s : {0, 1, MaxStaves})
+        EXPECT_FALSE(Staves[s]) << "stave " << s;
 }
 
 TEST(Records, StaveGapsBySize)
