@@ -46,7 +46,9 @@
 #include <initializer_list>
 #include <optional>
 #include <system_error>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 namespace edit_modes_detail {
@@ -918,8 +920,6 @@ QToolBar* TMDIChild::ToolBar(const std::string& name) const
 
 QToolBar* TMDIChild::FilledToolBar(const std::string& name) const
 {
-    if (unfilledBars_.count(name) != 0)
-        return nullptr;
     auto found = toolBars_.find(name);
     return found == toolBars_.end() ? nullptr : found->second;
 }
@@ -929,10 +929,20 @@ void TMDIChild::FillToolBar(const std::string& name) const
     const auto found = unfilledBars_.find(name);
     if (found == unfilledBars_.end())
         return;
-    // One call may fill several bars: all of them count as filled first.
+    // One call may fill several bars: all of them are made, put in their
+    // places and count as filled first.
     void (*const fill)(TMDIChild&) = found->second;
-    std::erase_if(unfilledBars_, [fill](const auto& bar) { return bar.second == fill; });
-    fill(const_cast<TMDIChild&>(*this));
+    auto& window = const_cast<TMDIChild&>(*this);
+    std::vector<std::string> made;
+    for (const auto& [bar, filler] : unfilledBars_)
+        if (filler == fill)
+            made.push_back(bar);
+    for (const std::string& bar : made) {
+        unfilledBars_.erase(bar);
+        window.MakeToolBar(bar);
+        window.PlaceToolBar(bar);
+    }
+    fill(window);
 }
 
 QString TMDIChild::EmptyToolBarText() const { return labemptyhelp_ ? labemptyhelp_->text() : QString(); }

@@ -156,11 +156,12 @@ public:
     // The window's tool bars by name ("ToolBar1", "toolbartext",
     // "ToolBarLine", "ToolBarCurve", "ToolBarHairpin", "toolbarblockactions",
     // "ToolBarempty"); their owners add their buttons. Null for another name.
-    // Most windows never show the text and line bars: their controls are
-    // put on the first time they are shown or asked for here.
+    // Most windows never show the mode bars (text, line, curve, hairpin,
+    // block): they are made the first time they are shown or asked for
+    // here.
     QToolBar* ToolBar(const std::string& name) const;
-    // The bar once its controls are on it, else null: what a refresh of
-    // the controls looks at (the controls show the state when they come).
+    // The bar once it is made, else null: what a refresh of its controls
+    // looks at (the controls show the state when they come).
     QToolBar* FilledToolBar(const std::string& name) const;
     QString EmptyToolBarText() const;
     // The side of the main tool bar; the text, line and block bars lie at
@@ -302,6 +303,8 @@ private:
     void BuildToolBars();
     // Puts every tool bar on its side of the window.
     void PlaceToolBars();
+    QToolBar* MakeToolBar(const std::string& name);
+    void PlaceToolBar(const std::string& name);
     void BuildRulers(QWidget* host);
     void FormResize();
     // The mode's entry and the old mode's tidying (SetMode's steps 7 and 8).
