@@ -147,7 +147,11 @@ void TPageImageWindow::ShowImageSizeForDebug()
                      + Int64ToCommaStr(0, pageBitmap_.height()));
 }
 
-bool TPageImageWindow::AllocatePageImage()
+bool TPageImageWindow::AllocatePageImage() { return MakePageImage(true); }
+
+bool TPageImageWindow::AllocateUnpaintedPageImage() { return MakePageImage(false); }
+
+bool TPageImageWindow::MakePageImage(bool paint)
 {
     const int bits = page_image_detail::ScreenBits();
     const TPageImageSize size = PageImageSizeFor(PageLayout, StaveSize, bits);
@@ -166,7 +170,8 @@ bool TPageImageWindow::AllocatePageImage()
         ErrorBox(page_image_detail::OutOfMemoryText);
         return false;
     }
-    pageBitmap_.fill(ToQRgb(PaperColour));
+    if (paint)
+        pageBitmap_.fill(ToQRgb(PaperColour));
     SetPageImageSize(pageBitmap_.width(), pageBitmap_.height());
     CaretShown = false;
     PageImageResized(false);
@@ -502,7 +507,10 @@ void TPageImageWindow::RedrawAroundStave(int stave, int k)
 // theirs.
 void TPageImageWindow::Repaint(const EditDamage& damage)
 {
-    if (damage.Empty())
+    // While drawing is disabled nothing is drawn, not even paper over the
+    // damage: whoever disabled it draws the page afterwards (a load draws
+    // it whole once its queued commands have edited it).
+    if (damage.Empty() || !DrawingEnabled)
         return;
     const int page = Frame().CurrentPage();
     if (damage.page || page == 0 || IsHeaderFooterMode(EditMode)) {

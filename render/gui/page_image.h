@@ -96,6 +96,9 @@ public:
     // page beyond 16 MB is warned about and still made; a bitmap that
     // cannot be made gives the out-of-memory message and false.
     bool AllocatePageImage() override;
+    // The same with the page left unpainted, for a caller that paints the
+    // whole of it (drawall) before it is shown.
+    bool AllocateUnpaintedPageImage();
     void UpdatePageExtent() override;
     // Draws a whole page into the page image, or into the print target in
     // print mode. Page 0 is the header and footer page.
@@ -103,7 +106,8 @@ public:
     // Repaints what an edit damaged on the page shown: the whole page, or
     // the band of its staves with all their objects, widened to whole
     // systems and to the staves whose objects reach into it; the stave
-    // caret stays shown or hidden as it was.
+    // caret stays shown or hidden as it was. Nothing while drawing is
+    // disabled.
     void Repaint(const EditDamage& damage) override;
 
     virtual void ClearStaveArea(int first, int last);
@@ -172,6 +176,7 @@ protected:
 
 private:
     bool ResizeBitmap(QImage& image, int width, int height);
+    bool MakePageImage(bool paint);
     void WarnLargeImage();
     void ShowImageSizeForDebug();
     void DrawBarNumberAtStart(const DrawSurface& surface, int stave, Colour colour);

@@ -51,6 +51,17 @@ protected:
         ResetScore();
     }
 
+    // A score of two systems drawn whole into the window's page image, the
+    // first page shown.
+    static void DrawTwoSystems(TPageImageWindow& window)
+    {
+        small_score::Build(2);
+        ScreenInfoFlags = 0;
+        Frame().SetCurrentPage(1);
+        ASSERT_TRUE(window.AllocatePageImage());
+        window.drawall(1);
+    }
+
     // Rows of column x between y0 and y1 that carry something other than
     // paper.
     static int InkRows(const QImage& image, int x, int y0, int y1)
@@ -261,12 +272,8 @@ TEST_F(PageImage, ClearingABandAndRedrawingItRestoresTheStave)
 // lines show whether they were drawn over the bar lines or under them.
 TEST_F(PageImage, ARepaintedStaveOrSystemLooksAsTheWholePageDrawnAtOnce)
 {
-    small_score::Build(2);
-    ScreenInfoFlags = 0;
-    Frame().SetCurrentPage(1);
     TPageImageWindow window;
-    ASSERT_TRUE(window.AllocatePageImage());
-    window.drawall(1);
+    ASSERT_NO_FATAL_FAILURE(DrawTwoSystems(window));
     const QImage drawn = window.PageBitmap().copy();
     struct Case {
         const char* name;
@@ -327,6 +334,31 @@ TEST_F(PageImage, AnEditRepaintsTheObjectsOfItsStavesWhereverTheyLie)
         window.drawall(1);
         EXPECT_TRUE(repainted == window.PageBitmap());
     }
+}
+
+// A load disables drawing while its queued commands (neatening) edit the
+// score and draws the page once afterwards: their repaints leave the page
+// image alone, neither paper nor staves.
+TEST_F(PageImage, WhileDrawingIsDisabledAnEditsRepaintLeavesThePageImageAlone)
+{
+    TPageImageWindow window;
+    ASSERT_NO_FATAL_FAILURE(DrawTwoSystems(window));
+    const QImage before = window.PageBitmap().copy();
+    Stave(1).objects[Stave(1).nobj].x += 40;
+    RecalcStaveExtents(Stave(1));
+    EditDamage page;
+    page.AddPage();
+    for (const EditDamage& damage : {EditDamage::Staves(1, 2), page}) {
+        DrawingEnabled = false;
+        window.Repaint(damage);
+        DrawingEnabled = true;
+        EXPECT_TRUE(window.PageBitmap() == before);
+    }
+    window.Repaint(EditDamage::Staves(1, 2));
+    const QImage repainted = window.PageBitmap().copy();
+    EXPECT_FALSE(repainted == before);
+    window.drawall(1);
+    EXPECT_TRUE(repainted == window.PageBitmap());
 }
 
 TEST_F(PageImage, StaveLabelsNameTheStaveOnScreenOnly)

@@ -46,7 +46,9 @@
 #include <initializer_list>
 #include <optional>
 #include <system_error>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 namespace edit_modes_detail {
@@ -887,6 +889,8 @@ void TMDIChild::ShowToolBarsForMode(std::uint8_t mode)
 {
     setUpdatesEnabled(false);
     const char* shown = ModeToolBarName(mode);
+    if (shown)
+        FillToolBar(shown);
     for (auto& [name, bar] : toolBars_)
         bar->setVisible(shown && name == shown);
     if (!shown || std::string(shown) != "ToolBarempty")
@@ -910,8 +914,35 @@ void TMDIChild::ShowEmptyHelp(const std::string& text)
 
 QToolBar* TMDIChild::ToolBar(const std::string& name) const
 {
+    FillToolBar(name);
+    return FilledToolBar(name);
+}
+
+QToolBar* TMDIChild::FilledToolBar(const std::string& name) const
+{
     auto found = toolBars_.find(name);
     return found == toolBars_.end() ? nullptr : found->second;
+}
+
+void TMDIChild::FillToolBar(const std::string& name) const
+{
+    const auto found = unfilledBars_.find(name);
+    if (found == unfilledBars_.end())
+        return;
+    // One call may fill several bars: all of them are made, put in their
+    // places and count as filled first.
+    void (*const fill)(TMDIChild&) = found->second;
+    auto& window = const_cast<TMDIChild&>(*this);
+    std::vector<std::string> made;
+    for (const auto& [bar, filler] : unfilledBars_)
+        if (filler == fill)
+            made.push_back(bar);
+    for (const std::string& bar : made) {
+        unfilledBars_.erase(bar);
+        window.MakeToolBar(bar);
+        window.PlaceToolBar(bar);
+    }
+    fill(window);
 }
 
 QString TMDIChild::EmptyToolBarText() const { return labemptyhelp_ ? labemptyhelp_->text() : QString(); }

@@ -227,7 +227,7 @@ void RefreshLineToolBars(TMDIChild& window)
     commands.SetChecked("tbvertcurve", (EditState.curveStyle & CurveTick) != 0);
     // Dashes and waves have a spacing; a solid line has none.
     const bool spaced = EditState.lineStyle > 0;
-    if (QToolBar* bar = window.ToolBar("ToolBarLine")) {
+    if (QToolBar* bar = window.FilledToolBar("ToolBarLine")) {
         if (QWidget* box = bar->findChild<QSpinBox*>("sesize"))
             box->setEnabled(spaced);
         if (QWidget* label = bar->findChild<QLabel*>("LabDotSpacing"))

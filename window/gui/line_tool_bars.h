@@ -15,7 +15,8 @@ class TMDIChild;
 // aclineBreak, tbEndLinemode, acCurve0..acCurve5, acSolidCurve, acDotCurve,
 // tbvertcurve, tbendcurvemode, tbabort.
 void InstallLineToolCommands(ScoreCommands& commands);
-// Puts the buttons and the dot-spacing box on the three tool bars.
+// Puts the buttons and the dot-spacing box on the three tool bars (the
+// first time one of them is shown or asked for).
 void BuildLineToolBars(TMDIChild& window);
 // The buttons show the tool state (after the mode set it).
 void RefreshLineToolBars(TMDIChild& window);

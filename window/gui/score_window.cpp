@@ -404,8 +404,8 @@ void TMDIChild::FormCreate()
     for (const std::string& name : commands_->Names())
         addAction(commands_->Action(name));
     BuildToolBars();
-    BuildTextToolBar(*this);
-    BuildLineToolBars(*this);
+    InstallTextToolBarHooks();
+    RefreshLineToolBars(*this);
     PlaceToolBars();
     InstallMainToolBarMenus(*this);
     BuildMenus();
@@ -626,7 +626,10 @@ bool TMDIChild::LoadScore()
         if (Staves[s])
             Stave(s).staveEdit = 0;
 
-    if (!AllocatePageImage())
+    // The page is drawn whole below before the image is shown (a page of
+    // music mode: the header and footer staves paint only themselves).
+    const bool drawnWhole = EditMode != emHeader && EditMode != emFooter;
+    if (!(drawnWhole ? AllocateUnpaintedPageImage() : AllocatePageImage()))
         return false;
     UpdatePageExtent();
     PrintMode = false;
@@ -860,17 +863,37 @@ void TMDIChild::SetEditUnlocked(bool unlocked)
         commands_->SetChecked("acToggleEdit", unlocked);
 }
 
+QToolBar* TMDIChild::MakeToolBar(const std::string& name)
+{
+    auto* bar = new QToolBar(this);
+    bar->setObjectName(QString::fromStdString(name));
+    bar->setFloatable(false);
+    bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->hide();
+    toolBars_[name] = bar;
+    return bar;
+}
+
 void TMDIChild::BuildToolBars()
 {
-    for (const char* name : childwin_detail::ToolBarNames) {
-        auto* bar = new QToolBar(this);
-        bar->setObjectName(name);
-        bar->setFloatable(false);
-        bar->setMovable(false);
-        bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        bar->hide();
-        toolBars_[name] = bar;
-    }
+    // The main bar and the help bar now; the mode bars when they are first
+    // shown or asked for (FillToolBar), in their places along the sides.
+    MakeToolBar("ToolBar1");
+    MakeToolBar("ToolBarempty");
+    unfilledBars_ = {{"toolbartext", &BuildTextToolBar},
+                     {"ToolBarLine", &BuildLineToolBars},
+                     {"ToolBarHairpin", &BuildLineToolBars},
+                     {"ToolBarCurve", &BuildLineToolBars},
+                     {"toolbarblockactions", [](TMDIChild& window) {
+                          QToolBar* block = window.ToolBar("toolbarblockactions");
+                          for (const auto& entry : childwin_detail::BlockBarButtons)
+                              if (QAction* action = window.Commands().Action(entry.command)) {
+                                  block->addAction(action);
+                                  if (QWidget* button = block->widgetForAction(action))
+                                      button->setObjectName(entry.button);
+                              }
+                      }}};
     QToolBar* main = toolBars_["ToolBar1"];
     bool separatorDue = false;
     for (const auto& entry : childwin_detail::MainBarButtons) {
@@ -893,13 +916,6 @@ void TMDIChild::BuildToolBars()
         button->setDefaultAction(action);
         main->addWidget(button);
     }
-    QToolBar* block = toolBars_["toolbarblockactions"];
-    for (const auto& entry : childwin_detail::BlockBarButtons)
-        if (QAction* action = commands_->Action(entry.command)) {
-            block->addAction(action);
-            if (QWidget* button = block->widgetForAction(action))
-                button->setObjectName(entry.button);
-        }
     labemptyhelp_ = new QLabel(toolBars_["ToolBarempty"]);
     labemptyhelp_->setObjectName("labemptyhelp");
     labemptyhelp_->setMinimumHeight(20);
@@ -924,19 +940,35 @@ void TMDIChild::SetMainToolBarSide(int side)
     PlaceToolBars();
 }
 
+void TMDIChild::PlaceToolBar(const std::string& name)
+{
+    const auto found = toolBars_.find(name);
+    if (found == toolBars_.end())
+        return;
+    QToolBar* bar = found->second;
+    const int side = ToolBarSide(name);
+    // Moving a widget hides it; the bar shows as it did.
+    const bool shown = !bar->isHidden();
+    bar->setOrientation(side % 2 == 0 ? Qt::Horizontal : Qt::Vertical);
+    bar->setParent(toolAreas_[side]);
+    // A side holds its bars in the order of their names' list.
+    int index = 0;
+    for (const char* other : childwin_detail::ToolBarNames) {
+        if (other == name)
+            break;
+        const auto before = toolBars_.find(other);
+        if (before != toolBars_.end() && before->second->parentWidget() == toolAreas_[side])
+            ++index;
+    }
+    static_cast<QBoxLayout*>(toolAreas_[side]->layout())->insertWidget(index, bar);
+    bar->setVisible(shown);
+}
+
 void TMDIChild::PlaceToolBars()
 {
     setUpdatesEnabled(false);
-    for (const char* name : childwin_detail::ToolBarNames) {
-        QToolBar* bar = toolBars_[name];
-        const int side = ToolBarSide(name);
-        // Moving a widget hides it; the bar shows as it did.
-        const bool shown = !bar->isHidden();
-        bar->setOrientation(side % 2 == 0 ? Qt::Horizontal : Qt::Vertical);
-        bar->setParent(toolAreas_[side]);
-        toolAreas_[side]->layout()->addWidget(bar);
-        bar->setVisible(shown);
-    }
+    for (const char* name : childwin_detail::ToolBarNames)
+        PlaceToolBar(name);
     // Separators and dividers only break a bar that runs across the window.
     const bool across = mainBarSide_ == tsTop || mainBarSide_ == tsBottom;
     for (QAction* action : toolBars_["ToolBar1"]->actions())

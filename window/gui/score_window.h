@@ -156,7 +156,13 @@ public:
     // The window's tool bars by name ("ToolBar1", "toolbartext",
     // "ToolBarLine", "ToolBarCurve", "ToolBarHairpin", "toolbarblockactions",
     // "ToolBarempty"); their owners add their buttons. Null for another name.
+    // Most windows never show the mode bars (text, line, curve, hairpin,
+    // block): they are made the first time they are shown or asked for
+    // here.
     QToolBar* ToolBar(const std::string& name) const;
+    // The bar once it is made, else null: what a refresh of its controls
+    // looks at (the controls show the state when they come).
+    QToolBar* FilledToolBar(const std::string& name) const;
     QString EmptyToolBarText() const;
     // The side of the main tool bar; the text, line and block bars lie at
     // the top while it is at the top or the left, else at the bottom; the
@@ -297,6 +303,8 @@ private:
     void BuildToolBars();
     // Puts every tool bar on its side of the window.
     void PlaceToolBars();
+    QToolBar* MakeToolBar(const std::string& name);
+    void PlaceToolBar(const std::string& name);
     void BuildRulers(QWidget* host);
     void FormResize();
     // The mode's entry and the old mode's tidying (SetMode's steps 7 and 8).
@@ -355,6 +363,9 @@ private:
     std::vector<TakenFrameMenu> takenFrameMenus_;
     QPointer<QMenuBar> menuBar_;
     std::map<std::string, QToolBar*> toolBars_;
+    // The bars still without their controls, with what puts them on.
+    void FillToolBar(const std::string& name) const;
+    mutable std::map<std::string, void (*)(TMDIChild&)> unfilledBars_;
     QLabel* labemptyhelp_ = nullptr;
     QWidget* toolAreas_[4] = {};
     int mainBarSide_ = tsTop;

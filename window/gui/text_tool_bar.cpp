@@ -353,6 +353,14 @@ void InstallTextObjectCommands(ScoreCommands& commands)
     AddCommand(commands, "miTextInformation", "Information", "", ShowTextInformation, focusText);
 }
 
+void InstallTextToolBarHooks()
+{
+    // Text entry tells when the typed text's font changed.
+    TModeHooks modeHooks = ModeHooks();
+    modeHooks.showTextFont = [](TMDIChild& w) { RefreshTextToolBar(w); };
+    SetModeHooks(modeHooks);
+}
+
 void BuildTextToolBar(TMDIChild& window)
 {
     QToolBar* bar = window.ToolBar("toolbartext");
@@ -437,10 +445,6 @@ void BuildTextToolBar(TMDIChild& window)
             Typed().setAlign(std::uint8_t(aligns->itemData(index).toInt()));
         window.setFocus(Qt::OtherFocusReason);
     });
-    // Text entry tells when the typed text's font changed.
-    TModeHooks modeHooks = ModeHooks();
-    modeHooks.showTextFont = [](TMDIChild& w) { RefreshTextToolBar(w); };
-    SetModeHooks(modeHooks);
     QObject::connect(sizes, &QComboBox::textActivated, &window, [&window, sizes](const QString& text) {
         bool ok = false;
         const int size = text.toInt(&ok);

@@ -65,9 +65,11 @@ struct TTextDialogs {
 void SetTextDialogs(TTextDialogs dialogs);
 
 // The commands of this part (InstallTextObjectCommands in
-// score_commands.h) and the controls of the text tool bar, added when the
-// window is created.
+// score_commands.h) and the controls of the text tool bar, added the first
+// time the bar is shown or asked for; the bar's word from text entry, set
+// when the window is created.
 void BuildTextToolBar(TMDIChild& window);
+void InstallTextToolBarHooks();
 
 // The tool bar shows the font and flags of what the commands act on.
 void RefreshTextToolBar(TMDIChild& window);
