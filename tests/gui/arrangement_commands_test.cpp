@@ -51,14 +51,7 @@ protected:
         small_score::Build(2);
         if (choir)
             Stave(2).join = 1;
-        const std::string file = (folder_ / "arrangement.scv").string();
-        EXPECT_TRUE(small_score::Write(file));
-        ResetScore();
-        window_ = OpenScoreWindow(nullptr, file, file, false);
-        EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
-        window_->SetModified(false);
-        boxes_.clear();
-        return *window_;
+        return OpenScoreInMemory("arrangement.scv");
     }
 
     void UndoOnce()

@@ -37,14 +37,7 @@ protected:
                 Stave(s).brace = 1;
                 Stave(s).bthru = 1;
             }
-        const std::string file = (folder_ / "Quartet.scv").string();
-        EXPECT_TRUE(small_score::Write(file));
-        ResetScore();
-        window_ = OpenScoreWindow(nullptr, file, file, false);
-        EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
-        window_->SetModified(false);
-        boxes_.clear();
-        return *window_;
+        return OpenScoreInMemory("Quartet.scv");
     }
 
     std::set<std::string> Parts() const

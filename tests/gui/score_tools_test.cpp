@@ -32,14 +32,7 @@ protected:
     {
         small_score::Build(systems);
         Stave(1).brace = braced ? 1 : 0;
-        const std::string file = (folder_ / "tools.scv").string();
-        EXPECT_TRUE(small_score::Write(file));
-        ResetScore();
-        window_ = OpenScoreWindow(nullptr, file, file, false);
-        EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
-        window_->SetModified(false);
-        boxes_.clear();
-        return *window_;
+        return OpenScoreInMemory("tools.scv");
     }
 
     // The staves' bytes, the unused object slots left out: packing leaves

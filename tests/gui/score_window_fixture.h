@@ -86,6 +86,20 @@ protected:
         return file;
     }
 
+    // The score built in memory written to the folder under `name` and
+    // opened in a window, loaded and unmodified.
+    TMDIChild& OpenScoreInMemory(const std::string& name)
+    {
+        const std::string file = (folder_ / name).string();
+        EXPECT_TRUE(small_score::Write(file));
+        ResetScore();
+        window_ = OpenScoreWindow(nullptr, file, file, false);
+        EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
+        window_->SetModified(false);
+        boxes_.clear();
+        return *window_;
+    }
+
     std::filesystem::path folder_;
     RecordingMessageBoxes boxes_;
     QPointer<TMDIChild> window_;
