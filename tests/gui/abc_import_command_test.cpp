@@ -7,6 +7,7 @@
 #include "dialogs/abc_choose_dialog.h"
 #include "dialogs/abc_show_dialog.h"
 #include "files/save_score.h"
+#include "gui/shown_main_form.h"
 #include "gui/small_score.h"
 #include "model/frame.h"
 #include "model/recording_boxes.h"
@@ -112,12 +113,7 @@ protected:
 
     TMainForm& StartFrame()
     {
-        frame_ = new TMainForm;
-        frame_->resize(900, 700);
-        frame_->show();
-        frame_->FormActivate();
-        frame_->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(frame_));
+        frame_ = NewShownMainForm();
         SetFileNameChooser(&chooser_);
         SetStaveSizeQuestion(nullptr);
         boxes_.clear();

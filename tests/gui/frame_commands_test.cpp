@@ -2,6 +2,7 @@
 // the file dialog and the history, the title, the keys of a just-opened
 // score, and quitting with a modified score.
 
+#include "gui/shown_main_form.h"
 #include "gui/small_score.h"
 
 #include "app/main_form.h"
@@ -157,12 +158,7 @@ protected:
     // dialogs answered by the test unless the frame's own are wanted.
     TMainForm& StartFrame(bool answerDialogs = true)
     {
-        frame_ = new TMainForm;
-        frame_->resize(900, 700);
-        frame_->show();
-        frame_->FormActivate();
-        frame_->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(frame_));
+        frame_ = NewShownMainForm();
         if (answerDialogs)
             SetFileNameChooser(&chooser_);
         // A new score takes the default stave size without asking.

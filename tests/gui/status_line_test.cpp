@@ -1,6 +1,7 @@
 // The frame's status line, the competence levels with the menus and hints
 // they switch, flashed messages, the tutorial pane and the centred dialogs.
 
+#include "gui/shown_main_form.h"
 #include "gui/small_score.h"
 
 #include "app/main_form.h"
@@ -89,12 +90,7 @@ protected:
 
     TMainForm& StartFrame()
     {
-        frame_ = new TMainForm;
-        frame_->resize(900, 700);
-        frame_->show();
-        frame_->FormActivate();
-        frame_->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(frame_));
+        frame_ = NewShownMainForm();
         boxes_.clear();
         return *frame_;
     }

@@ -1,0 +1,21 @@
+#pragma once
+
+// The program's frame window made, shown offscreen at 900 x 700, through its
+// first activation and active, so that menus and shortcuts reach it.
+
+#include "app/main_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+inline TMainForm* NewShownMainForm()
+{
+    auto* frame = new TMainForm;
+    frame->resize(900, 700);
+    frame->show();
+    frame->FormActivate();
+    frame->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(frame));
+    return frame;
+}
