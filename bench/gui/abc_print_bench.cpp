@@ -47,7 +47,7 @@ double SecondsSince(Clock::time_point start)
 // PDF file of the tune being printed and the score's own paper.
 class FramePrinters {
 public:
-    FramePrinters() : savedPrinter_(ChosenPrinter)
+    explicit FramePrinters(RecordingMessageBoxes& boxes) : boxes_(boxes), savedPrinter_(ChosenPrinter)
     {
         ChosenPrinter = QtPrinterDriver::PdfPrinterName().toStdString();
         metrics_.Refresh();
@@ -71,7 +71,8 @@ public:
     FramePrinters& operator=(const FramePrinters&) = delete;
 
     // Opens the imported score and prints it with the Print command to the
-    // PDF file; its page count, 0 when it was not printed.
+    // PDF file; its page count, 0 when it was not printed or a message
+    // other than the progress box was shown.
     int PrintImportedScore(const fs::path& score, const fs::path& pdf)
     {
         MacroCommandList = {"NEATEN 3"};
@@ -80,13 +81,17 @@ public:
         if (!window->LoadScore())
             return 0;
         pdf_ = pdf;
-        fs::remove(pdf);
         pagesPrinted_ = 0;
+        boxes_.clear();
         acPrintExecute(*window);
-        return pagesPrinted_ == PageCount && fs::exists(pdf) ? pagesPrinted_ : 0;
+        for (const RecordedMessage& message : boxes_.messages())
+            if (message.kind != MessageKind::Progress)
+                return 0;
+        return pagesPrinted_ == PageCount ? pagesPrinted_ : 0;
     }
 
 private:
+    RecordingMessageBoxes& boxes_;
     std::string savedPrinter_;
     QtPrinterDriver printers_;
     Tpagedata metrics_{printers_};
@@ -126,7 +131,7 @@ void BM_AbcBookToPdfBesideAbcm2ps(benchmark::State& state)
     fs::create_directories(ours);
     const fs::path ps = folder / "tunes.ps";
 
-    FramePrinters printers;
+    FramePrinters printers(boxes);
     double ourSeconds = 0, theirSeconds = 0;
     int ourPages = 0, theirPages = 0;
     for (auto _ : state) {
