@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <utility>
 
 namespace {
 namespace canvas_detail {
@@ -137,29 +139,62 @@ inline void SetBit(uchar* row, int x, bool white)
         row[x >> 3] &= uchar(~mask);
 }
 
-// Sets pixels a..b-1 of a one-bit row to white or black, a byte at a time
-// between the ends.
-void FillBits(uchar* line, int a, int b, bool white)
+// Changes pixels a..b-1 of a one-bit row by `apply` (a byte and the mask of
+// the pixels to change in it), a byte at a time between the ends.
+template <typename F>
+void ChangeBits(uchar* line, int a, int b, F apply)
 {
     if (a >= b)
         return;
     const int first = a >> 3, last = (b - 1) >> 3;
     const uchar head = uchar(0xFF >> (a & 7));
     const uchar tail = uchar(0xFF << (7 - ((b - 1) & 7)));
-    auto apply = [white](uchar& byte, uchar mask) {
-        if (white)
-            byte |= mask;
-        else
-            byte &= uchar(~mask);
-    };
     if (first == last) {
         apply(line[first], uchar(head & tail));
         return;
     }
     apply(line[first], head);
-    if (last - first > 1)
-        std::memset(line + first + 1, white ? 0xFF : 0x00, std::size_t(last - first - 1));
+    for (int i = first + 1; i < last; ++i)
+        apply(line[i], uchar(0xFF));
     apply(line[last], tail);
+}
+
+// Sets pixels a..b-1 of a one-bit row to white or black.
+void FillBits(uchar* line, int a, int b, bool white)
+{
+    if (white)
+        ChangeBits(line, a, b, [](uchar& byte, uchar mask) { byte |= mask; });
+    else
+        ChangeBits(line, a, b, [](uchar& byte, uchar mask) { byte &= uchar(~mask); });
+}
+
+// What a raster operation with one source bit does to every pixel of a
+// one-bit run: makes it black or white, leaves it, or turns it over.
+enum class BitEffect { Black, White, Keep, Flip };
+
+BitEffect EffectOf(PixelOp op, bool source)
+{
+    const bool onBlack = ApplyBit(op, source, false);
+    const bool onWhite = ApplyBit(op, source, true);
+    if (onBlack == onWhite)
+        return onWhite ? BitEffect::White : BitEffect::Black;
+    return onWhite ? BitEffect::Keep : BitEffect::Flip;
+}
+
+// Pixels a..b-1 of a one-bit row changed as ApplyBit changes each of them.
+void ApplyBits(uchar* line, int a, int b, BitEffect effect)
+{
+    switch (effect) {
+    case BitEffect::Black:
+    case BitEffect::White:
+        FillBits(line, a, b, effect == BitEffect::White);
+        return;
+    case BitEffect::Keep:
+        return;
+    case BitEffect::Flip:
+        ChangeBits(line, a, b, [](uchar& byte, uchar mask) { byte ^= mask; });
+        return;
+    }
 }
 
 // Where a cell row has ink at and after offset i: true when the next
@@ -227,12 +262,7 @@ public:
             return;
         uchar* line = bits_ + std::ptrdiff_t(y) * stride_;
         if (mono_) {
-            if (op_ == PixelOp::Copy) {
-                FillBits(line, x1, x2 + 1, white_);
-                return;
-            }
-            for (int x = x1; x <= x2; ++x)
-                SetBit(line, x, ApplyBit(op_, white_, GetBit(line, x)));
+            ApplyBits(line, x1, x2 + 1, EffectOf(op_, white_));
             return;
         }
         QRgb* row = reinterpret_cast<QRgb*>(line);
@@ -287,6 +317,8 @@ public:
         }
     }
     std::uint8_t At(int x, int y) const { return px_[Index(x, y)]; }
+    // The values of row y, from the box's left.
+    const std::uint8_t* RowAt(int y) const { return px_.data() + Index(box_.left(), y); }
 
 private:
     std::size_t Index(int x, int y) const
@@ -317,16 +349,24 @@ void Paint(QImage& image, const Coverage& cov, PenMode mode, Colour pen, Colour 
         return;
     }
     if (MonoTarget(image)) {
+        // A run of pixels with one value at a time, a byte of pixels at once.
         const PixelOp op = PixelOpOf(mode);
-        const bool penBit = WhiteBit(ToQRgb(pen)), brushBit = WhiteBit(ToQRgb(brush));
+        const BitEffect penEffect = EffectOf(op, WhiteBit(ToQRgb(pen)));
+        const BitEffect brushEffect = EffectOf(op, WhiteBit(ToQRgb(brush)));
         uchar* bits = image.bits();
         const QRect& b = cov.Box();
+        const int width = b.width();
         for (int y = b.top(); y <= b.bottom(); ++y) {
             uchar* row = bits + std::ptrdiff_t(y) * image.bytesPerLine();
-            for (int x = b.left(); x <= b.right(); ++x) {
-                const std::uint8_t v = cov.At(x, y);
+            const std::uint8_t* values = cov.RowAt(y);
+            for (int i = 0; i < width;) {
+                const std::uint8_t v = values[i];
+                int end = i + 1;
+                while (end < width && values[end] == v)
+                    ++end;
                 if (v != 0)
-                    SetBit(row, x, ApplyBit(op, v == 2 ? penBit : brushBit, GetBit(row, x)));
+                    ApplyBits(row, b.left() + i, b.left() + end, v == 2 ? penEffect : brushEffect);
+                i = end;
             }
         }
         return;
@@ -393,6 +433,49 @@ double SegmentDistance(double px, double py, double x1, double y1, double x2, do
     return std::sqrt(ex * ex + ey * ey);
 }
 
+// Where row y crosses the pen's shape around the segment, in real numbers:
+// [left, right], or left > right where it does not. The shape is the strip
+// along the segment and a disc at each end.
+void CapsuleRow(double ax, double ay, double bx, double by, double r, double y, double& left, double& right)
+{
+    left = std::numeric_limits<double>::infinity();
+    right = -left;
+    auto take = [&](double a, double b) {
+        if (a > b)
+            std::swap(a, b);
+        left = std::min(left, a);
+        right = std::max(right, b);
+    };
+    for (const auto& [cx, cy] : {std::pair{ax, ay}, std::pair{bx, by}})
+        if (std::abs(y - cy) < r) {
+            const double half = std::sqrt(r * r - (y - cy) * (y - cy));
+            take(cx - half, cx + half);
+        }
+    const double dx = bx - ax, dy = by - ay;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    if (length == 0)
+        return;
+    // Across the strip: |(x - ax) dy - (y - ay) dx| < r length; along it:
+    // 0 <= (x - ax) dx + (y - ay) dy <= length^2.
+    double from = -std::numeric_limits<double>::infinity(), to = -from;
+    if (dy != 0) {
+        const double a = ax + ((y - ay) * dx - r * length) / dy, b = ax + ((y - ay) * dx + r * length) / dy;
+        from = std::min(a, b);
+        to = std::max(a, b);
+    } else if (std::abs(y - ay) >= r) {
+        return;
+    }
+    if (dx != 0) {
+        const double a = ax - (y - ay) * dy / dx, b = ax + (length * length - (y - ay) * dy) / dx;
+        from = std::max(from, std::min(a, b));
+        to = std::min(to, std::max(a, b));
+    } else if ((y - ay) * dy < 0 || (y - ay) * dy > length * length) {
+        return;
+    }
+    if (from <= to)
+        take(from, to);
+}
+
 // Pixels of a pen of width w along a segment with round ends: every pixel
 // whose centre lies nearer than w/2 to the segment. An even width puts its
 // extra row above and left of the line.
@@ -406,7 +489,9 @@ void WidePixels(Coverage& cov, int x1, int y1, int x2, int y2, int w, std::uint8
     const int bottom = std::min(int(std::ceil(std::max(ay, by) + r)) + 1, cov.Box().bottom());
     const int minX = cov.Box().left() - 1, maxX = cov.Box().right() + 1;
     // The pen's shape is convex: each row holds one run, around the point of
-    // the row nearest the segment.
+    // the row nearest the segment. Its ends are worked out in real numbers
+    // and then settled pixel by pixel with the distance test itself, so
+    // that few pixels of a long or wide run are tested.
     for (int y = top; y <= bottom; ++y) {
         double x0;
         if (ay != by && y >= std::min(ay, by) && y <= std::max(ay, by))
@@ -420,11 +505,34 @@ void WidePixels(Coverage& cov, int x1, int y1, int x2, int y2, int w, std::uint8
             ++seed;
         if (!inside(seed, y))
             continue;
-        int left = seed, right = seed;
-        while (left - 1 >= minX && inside(left - 1, y))
-            --left;
-        while (right + 1 <= maxX && inside(right + 1, y))
-            ++right;
+        double leftEdge, rightEdge;
+        CapsuleRow(ax, ay, bx, by, r, y, leftEdge, rightEdge);
+        // The nearest pixel to an edge, kept between the seed and the limit.
+        auto start = [seed](double edge, int lo, int hi) {
+            return std::isfinite(edge) ? int(std::clamp(std::round(edge), double(lo), double(hi))) : seed;
+        };
+        int left = seed;
+        if (seed > minX) {
+            left = start(leftEdge, minX, seed);
+            if (inside(left, y)) {
+                while (left - 1 >= minX && inside(left - 1, y))
+                    --left;
+            } else {
+                while (!inside(++left, y)) {
+                }
+            }
+        }
+        int right = seed;
+        if (seed < maxX) {
+            right = start(rightEdge, seed, maxX);
+            if (inside(right, y)) {
+                while (right + 1 <= maxX && inside(right + 1, y))
+                    ++right;
+            } else {
+                while (!inside(--right, y)) {
+                }
+            }
+        }
         cov.Row(left, right, y, v);
     }
 }
