@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <utility>
 
 namespace {
 namespace canvas_detail {
@@ -433,49 +432,6 @@ double SegmentDistance(double px, double py, double x1, double y1, double x2, do
     return std::sqrt(ex * ex + ey * ey);
 }
 
-// Where row y crosses the pen's shape around the segment, in real numbers:
-// [left, right], or left > right where it does not. The shape is the strip
-// along the segment and a disc at each end.
-void CapsuleRow(double ax, double ay, double bx, double by, double r, double y, double& left, double& right)
-{
-    left = std::numeric_limits<double>::infinity();
-    right = -left;
-    auto take = [&](double a, double b) {
-        if (a > b)
-            std::swap(a, b);
-        left = std::min(left, a);
-        right = std::max(right, b);
-    };
-    for (const auto& [cx, cy] : {std::pair{ax, ay}, std::pair{bx, by}})
-        if (std::abs(y - cy) < r) {
-            const double half = std::sqrt(r * r - (y - cy) * (y - cy));
-            take(cx - half, cx + half);
-        }
-    const double dx = bx - ax, dy = by - ay;
-    const double length = std::sqrt(dx * dx + dy * dy);
-    if (length == 0)
-        return;
-    // Across the strip: |(x - ax) dy - (y - ay) dx| < r length; along it:
-    // 0 <= (x - ax) dx + (y - ay) dy <= length^2.
-    double from = -std::numeric_limits<double>::infinity(), to = -from;
-    if (dy != 0) {
-        const double a = ax + ((y - ay) * dx - r * length) / dy, b = ax + ((y - ay) * dx + r * length) / dy;
-        from = std::min(a, b);
-        to = std::max(a, b);
-    } else if (std::abs(y - ay) >= r) {
-        return;
-    }
-    if (dx != 0) {
-        const double a = ax - (y - ay) * dy / dx, b = ax + (length * length - (y - ay) * dy) / dx;
-        from = std::max(from, std::min(a, b));
-        to = std::min(to, std::max(a, b));
-    } else if ((y - ay) * dy < 0 || (y - ay) * dy > length * length) {
-        return;
-    }
-    if (from <= to)
-        take(from, to);
-}
-
 // Pixels of a pen of width w along a segment with round ends: every pixel
 // whose centre lies nearer than w/2 to the segment. An even width puts its
 // extra row above and left of the line.
@@ -488,11 +444,29 @@ void WidePixels(Coverage& cov, int x1, int y1, int x2, int y2, int w, std::uint8
     const int top = std::max(int(std::floor(std::min(ay, by) - r)) - 1, cov.Box().top());
     const int bottom = std::min(int(std::ceil(std::max(ay, by) + r)) + 1, cov.Box().bottom());
     const int minX = cov.Box().left() - 1, maxX = cov.Box().right() + 1;
+    // Along an upright segment (a stem) a pixel's distance is made of its
+    // distance across, the same in every row, and the row's distance along
+    // it beyond the ends: rows as far along have the same run.
+    const bool upright = ax == bx;
+    double lastAlong = std::numeric_limits<double>::quiet_NaN();
+    int lastLeft = 0, lastRight = -1;
     // The pen's shape is convex: each row holds one run, around the point of
-    // the row nearest the segment. Its ends are worked out in real numbers
-    // and then settled pixel by pixel with the distance test itself, so
-    // that few pixels of a long or wide run are tested.
+    // the row nearest the segment.
     for (int y = top; y <= bottom; ++y) {
+        if (upright) {
+            // As SegmentDistance works it out.
+            const double dy = by - ay;
+            const double t = std::clamp(dy != 0 ? (y - ay) * dy / (dy * dy) : 0.0, 0.0, 1.0);
+            const double along = ay + t * dy - y;
+            if (along == lastAlong) {
+                if (lastLeft <= lastRight)
+                    cov.Row(lastLeft, lastRight, y, v);
+                continue;
+            }
+            lastAlong = along;
+            lastLeft = 0;
+            lastRight = -1;
+        }
         double x0;
         if (ay != by && y >= std::min(ay, by) && y <= std::max(ay, by))
             x0 = ax + (y - ay) * (bx - ax) / (by - ay);
@@ -505,34 +479,13 @@ void WidePixels(Coverage& cov, int x1, int y1, int x2, int y2, int w, std::uint8
             ++seed;
         if (!inside(seed, y))
             continue;
-        double leftEdge, rightEdge;
-        CapsuleRow(ax, ay, bx, by, r, y, leftEdge, rightEdge);
-        // The nearest pixel to an edge, kept between the seed and the limit.
-        auto start = [seed](double edge, int lo, int hi) {
-            return std::isfinite(edge) ? int(std::clamp(std::round(edge), double(lo), double(hi))) : seed;
-        };
-        int left = seed;
-        if (seed > minX) {
-            left = start(leftEdge, minX, seed);
-            if (inside(left, y)) {
-                while (left - 1 >= minX && inside(left - 1, y))
-                    --left;
-            } else {
-                while (!inside(++left, y)) {
-                }
-            }
-        }
-        int right = seed;
-        if (seed < maxX) {
-            right = start(rightEdge, seed, maxX);
-            if (inside(right, y)) {
-                while (right + 1 <= maxX && inside(right + 1, y))
-                    ++right;
-            } else {
-                while (!inside(--right, y)) {
-                }
-            }
-        }
+        int left = seed, right = seed;
+        while (left - 1 >= minX && inside(left - 1, y))
+            --left;
+        while (right + 1 <= maxX && inside(right + 1, y))
+            ++right;
+        lastLeft = left;
+        lastRight = right;
         cov.Row(left, right, y, v);
     }
 }
