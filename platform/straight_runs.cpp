@@ -240,7 +240,17 @@ void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out)
         const std::uint8_t* source = rows.first + std::ptrdiff_t(y) * rows.stride;
         std::pair<int, int>& inked = out.inked[std::size_t(y)];
         const bool wasWhite = y < keptRows && inked.first >= inked.second;
-        int first = 0;
+        // Most rows are white: a row is first swept whole for black (a
+        // padding pixel past the width may count here, not below).
+        std::uint64_t any = 0;
+        for (std::size_t i = 0; i < wholeWords; ++i) {
+            std::uint64_t word;
+            std::memcpy(&word, source + i * 8, 8);
+            any |= word ^ flip;
+        }
+        if (wholeWords < w)
+            any |= wordOf(source, wholeWords);
+        int first = any == 0 ? words : 0;
         while (first < words && wordOf(source, std::size_t(first)) == 0)
             ++first;
         if (first == words) {
