@@ -586,16 +586,27 @@ bool ImageFits(const OlderScoreImage& image)
                 return false;
             continue;
         }
-        if (st->nobj > MaxObjects || !FitsInt16(st->maxy) || !FitsInt16(st->miny))
+        if (!StaveFitsOlderFormat(*st, s == 0))
             return false;
-        if (s != 0 && !FitsInt16(st->sy))
-            return false;
-        for (int i = 0; i <= st->nobj; ++i)
-            if (!FitsInt16(st->objects[i].y))
-                return false;
     }
     return true;
 }
+
+} // namespace
+
+bool StaveFitsOlderFormat(const TStave& stave, bool pageLevel)
+{
+    if (stave.nobj > MaxObjects || !FitsInt16(stave.maxy) || !FitsInt16(stave.miny))
+        return false;
+    if (!pageLevel && !FitsInt16(stave.sy))
+        return false;
+    for (int i = 0; i <= stave.nobj; ++i)
+        if (!FitsInt16(stave.objects[i].y))
+            return false;
+    return true;
+}
+
+namespace {
 
 OlderRecord HeaderRecord(const OlderScoreImage& image, std::uint8_t descriptionClass)
 {

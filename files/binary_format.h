@@ -158,6 +158,11 @@ struct OlderScoreImage {
     bool flushToDisk = true;
 };
 
+// Whether the format can hold the stave: at most 251 objects, and its y
+// (unless it is the page-level stave), extents and object y within
+// -32768..32767.
+bool StaveFitsOlderFormat(const TStave& stave, bool pageLevel);
+
 // Writes the file. False, with nothing written, when the score cannot be
 // held by the format: more than 10,000 staves, a stave with more than 251
 // objects, or a stave y, extent or object y outside -32768..32767. The file

@@ -49,6 +49,9 @@ struct Conversion {
     std::string flags;
     // Lines whose notes went beyond what a stave holds.
     std::vector<int> cutStaves;
+    // Music lines that were left out: the staves went below the lowest y
+    // a score file holds.
+    bool linesLeftOut = false;
 
     int StaveCount() const { return int(staves.size()) - 1; }
 };
@@ -135,6 +138,8 @@ Conversion ConvertAbcLines(const std::vector<std::string>& lines, const AbcImpor
         const AbcMeter meter = c.builder.inlineMeter.value_or(c.header.meter);
         reader.shownMeterNumerator = c.builder.shownMeter && !firstLine ? c.builder.shownMeter->numerator
                                                                         : meter.numerator;
+        if (c.linesLeftOut)
+            continue;
         const AbcMusicLine music = ParseAbcMusicLine(c.header, line, reader);
         if (music.Count() < 1)
             continue;
@@ -142,6 +147,10 @@ Conversion ConvertAbcLines(const std::vector<std::string>& lines, const AbcImpor
             AddFlag(c.flags, flag);
         std::unique_ptr<TStave> stave(new TStave);   // the builder clears it first
         BuildAbcStave(c.builder, *stave, c.StaveCount() + 1, music, c.header, firstLine);
+        if (!StaveFitsOlderFormat(*stave, false)) {
+            c.linesLeftOut = true;
+            continue;
+        }
         c.staves.push_back(std::move(stave));
         if (music.cut)
             c.cutStaves.push_back(c.StaveCount());
@@ -251,6 +260,8 @@ AbcImportResult ImportAbcTune(const std::vector<std::string>& lines, const AbcIm
     }
     if (c.builder.eventsLeftOut > 0 || !c.cutStaves.empty())
         messages.Warn(AbcLinesCutText);
+    if (c.linesLeftOut)
+        messages.Warn(AbcLinesLeftOutText);
 
     const double staveSize = std::min(options.staveSize, LargestStaveSize);
     try {

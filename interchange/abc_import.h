@@ -66,6 +66,10 @@ inline constexpr const char* AbcNoMusicText = "This ABC tune has no music lines:
 // Some line held more notes and signs than a stave takes.
 inline constexpr const char* AbcLinesCutText =
     "Some lines of this ABC tune hold more notes than a stave can take. The notes beyond were left out.";
+// The tune went on below the lowest stave a score file holds (about 290
+// music lines).
+inline constexpr const char* AbcLinesLeftOutText =
+    "This ABC tune has more lines than a score file can take. The lines beyond were left out.";
 
 struct AbcImportResult {
     // The written score file; empty when nothing was written.

@@ -1,9 +1,43 @@
 #include "files/gui/qt_file_chooser.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLocale>
+#include <QScreen>
 #include <QStringList>
+#include <QTreeView>
+
+#include <algorithm>
+
+void GiveFileDialogRoom(QFileDialog& dialog)
+{
+    QSize room(860, 540);
+    const QWidget* parent = dialog.parentWidget();
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        room = room.boundedTo(screen->availableGeometry().size() * 0.9);
+    dialog.resize(room);
+    // The detail columns as wide as their longest usual entries; the name
+    // column takes the rest.
+    auto* list = dialog.findChild<QTreeView*>();
+    if (!list)
+        return;
+    const QFontMetrics metrics(list->font());
+    const QString widest[] = {QStringLiteral("999.99 KiB"), QStringLiteral("plain text document"),
+                              QLocale().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 59)), QLocale::ShortFormat)};
+    QHeaderView* header = list->header();
+    int details = 0;
+    for (int column = 1; column <= 3 && column < header->count(); ++column) {
+        const int width = metrics.horizontalAdvance(widest[column - 1]) + 3 * metrics.averageCharWidth();
+        header->resizeSection(column, width);
+        details += width;
+    }
+    header->resizeSection(0, std::max(room.width() / 3, room.width() - details - room.width() / 4));
+}
 
 QStringList QtFileNameChooser::NameFilters(const std::string& filter)
 {
@@ -36,6 +70,7 @@ bool QtFileNameChooser::ChooseOpenName(const OpenDialogRequest& request, std::st
 {
     QFileDialog dialog(parent_, QString::fromStdString(request.title));
     dialog.setObjectName("OpenDialog");
+    GiveFileDialogRoom(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
@@ -54,6 +89,7 @@ bool QtFileNameChooser::ChooseOpenName(const OpenDialogRequest& request, std::st
 bool QtFileNameChooser::ChooseSaveName(const SaveDialogRequest& request, std::string& chosen, int& filterIndex)
 {
     QFileDialog dialog(parent_, QString::fromStdString(request.title));
+    GiveFileDialogRoom(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));

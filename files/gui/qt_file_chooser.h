@@ -6,7 +6,12 @@
 
 #include <QString>
 
+class QFileDialog;
 class QWidget;
+
+// Sizes a file dialog so that its list shows names, sizes, kinds and dates
+// whole (Qt's own first size cuts them), within the screen it opens on.
+void GiveFileDialogRoom(QFileDialog& dialog);
 
 class QtFileNameChooser : public FileNameChooser {
 public:

@@ -295,3 +295,31 @@ TEST_F(AbcImport, ALineBeyondAStaveIsCutWithAWarning)
 }
 
 } // namespace
+
+// Every music line is a stave 112 units below the one before, and a score
+// file holds stave positions up to 32767: the lines beyond are left out with
+// a warning, and the staves that fit are imported and load.
+TEST_F(AbcImport, LinesBeyondTheLowestStaveAFileHoldsAreLeftOutWithAWarning)
+{
+    std::vector<std::string> lines = {"X:1", "T:Very long", "K:G"};
+    for (int k = 0; k < 320; ++k)
+        lines.push_back("GABc dedB|c2ec B2dB|");
+    lines.push_back("T:Renamed at the end");
+    const AbcImportResult result = Import(lines);
+    EXPECT_TRUE(messages.errors.empty());
+    EXPECT_EQ(messages.texts, std::vector<std::string>{AbcLinesLeftOutText});
+    EXPECT_GT(result.staveCount, 250);
+    EXPECT_LT(result.staveCount, 320);
+    // Fields after the left-out lines are still read.
+    EXPECT_EQ(result.title, "Renamed at the end");
+    ASSERT_TRUE(ReadBinaryScore(result.fileName).ok);
+    EXPECT_EQ(NStaves, result.staveCount);
+    EXPECT_LE(Stave(NStaves).sy, 32767);
+    ResetScore();
+
+    // A tune that fits gets no such warning.
+    messages = RecordingMessages();
+    lines.resize(3 + 200);
+    EXPECT_EQ(Import(lines).staveCount, 200);
+    EXPECT_TRUE(messages.texts.empty());
+}

@@ -2,6 +2,7 @@
 
 #include "dialogs/choose_part_dialog.h"
 #include "dialogs/template_select_dialog.h"
+#include "files/gui/qt_file_chooser.h"
 #include "model/frame.h"
 #include "model/score.h"
 #include "window/edit_state.h"
@@ -24,6 +25,7 @@ MergeFileDialog g_mergeFile;
 bool RealMergeFileDialog(QWidget* parent, const std::string& folder, std::string& chosen)
 {
     QFileDialog dialog(parent, "Merge File");
+    GiveFileDialogRoom(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters({"Scorvane 6 (*.scv *.SCV)", "All files (*)"});
