@@ -12,11 +12,14 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
+
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -465,15 +468,13 @@ int ScoreFileKind(const std::string& fileName, bool skipTest)
     if (skipTest)
         return fkBinary;
 
-    std::error_code ec;
-    const fs::file_status status = fs::status(fileName, ec);
-    if (status.type() == fs::file_type::not_found)
-        return fkNotFound;
-    if (ec)
-        return fkCannotOpen;
+    // One look at the file gives its type and its size.
+    struct stat info {};
+    if (::stat(fileName.c_str(), &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? fkNotFound : fkCannotOpen;
     // Folders, and anything else that is not a plain file (which might
     // block when opened), are never opened.
-    if (!fs::is_regular_file(status))
+    if (!S_ISREG(info.st_mode))
         return fkWrongAttributes;
 
     // One read serves both tests: the text signature in the first ten
@@ -490,9 +491,7 @@ int ScoreFileKind(const std::string& fileName, bool skipTest)
         return key >= 'C' && key <= 'M' ? fkTextPlain : -(256 + key);
     }
 
-    const std::uintmax_t size = fs::file_size(fileName, ec);
-    if (ec)
-        return fkCannotOpen;
+    const auto size = std::uintmax_t(info.st_size);
     if (size == 0)
         return fkZeroSize;
     if (size % OlderRecordSize != 0)

@@ -166,9 +166,10 @@ LoadScoreResult LoadScoreFile(const std::string& name, const LoadScoreOptions& o
     if (DebugOption('C'))
         emergency = EmergencyLoadOptions();
 
-    // 5. A missing extension (only with the file checks off).
+    // 5. A missing extension (only with the file checks off: otherwise the
+    // kind test found the file).
     std::string fileName = name;
-    if (!ResolveMissingName(fileName))
+    if (DebugOption('F') && !ResolveMissingName(fileName))
         return result;
     result.fileName = fileName;
 
