@@ -1018,3 +1018,51 @@ TEST_F(KeyboardEntryTest, TheCaretLeavesNoSpecksWhereMusicIsRedrawnUnderIt)
 }
 
 } // namespace
+
+// Undo takes a stave back to a record without the pending object's reserved
+// slot: the pending object goes first, so that nothing placed afterwards
+// lands on the stave's last object (here the clef).
+TEST_F(KeyboardEntryTest, UndoWithANoteGhostedDropsItAndKeepsTheStavesObjects)
+{
+    TMDIChild& window = NewScore();
+    TScoreObject& clef = small_score::Append(1, otClef, Stave(1).minx + 20);
+    clef.clef.clef = ckTreble;
+    PackStave(1, true);
+    StaveRefresh(1);
+    Click(Qt::Key_Home);
+    Type("c ");
+    ASSERT_EQ(Stave(1).nobj, 2);
+    Type("d");
+    ASSERT_TRUE(ObjectPending);
+
+    window.acUndoExecute();
+    EXPECT_FALSE(ObjectPending);
+    ASSERT_EQ(Stave(1).nobj, 1);
+    EXPECT_EQ(Obj(1, 1).typ, otClef);
+    Type("e ");
+    ASSERT_EQ(Stave(1).nobj, 2);
+    EXPECT_EQ(Obj(1, 1).typ, otClef);
+    EXPECT_EQ(Obj(1, 2).typ, otNote);
+}
+
+// Ctrl+Z is taken by the Undo shortcut, so that the window sees only its
+// key-up; when Ctrl is let go first, that key-up must not start a rest ("z").
+TEST_F(KeyboardEntryTest, TheKeyUpOfAShortcutIsNotTheBareKeysAlsoWhenCtrlGoesFirst)
+{
+    TMDIChild& window = NewScore();
+    Type("c ");
+    ASSERT_EQ(Stave(1).nobj, 1);
+    ASSERT_TRUE(window.Commands().IsEnabled("Undo1"));
+    QKeyEvent shortcut(QEvent::ShortcutOverride, Qt::Key_Z, Qt::ControlModifier, "\x1a");
+    QApplication::sendEvent(window_.data(), &shortcut);
+    window.acUndoExecute();   // what the shortcut runs
+    ASSERT_EQ(Stave(1).nobj, 0);
+    Release(Qt::Key_Control);
+    Release(Qt::Key_Z, Qt::NoModifier, "z");
+    EXPECT_FALSE(ObjectPending);
+    EXPECT_EQ(Stave(1).nobj, 0);
+
+    // A Z typed on its own still starts a rest.
+    Type("z");
+    EXPECT_TRUE(ObjectPending);
+}

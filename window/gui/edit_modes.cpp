@@ -804,6 +804,7 @@ void TMDIChild::acUndoExecute()
         return;
     if (ShowWarningOnce(edit_modes_detail::UndoQuestionId, WarnBeginnerAndStandard, true) != mrOK)
         return;
+    AbandonPendingObject();
     int stave = 0;
     bool restored = false;
     const int current = CurStave;

@@ -657,12 +657,27 @@ void KeyUpMaintenance(TMDIChild& window, int key)
 // ---------------------------------------------------------------------------
 // The window's key events
 
+namespace keyboard_detail {
+
+void NotePressed(const QKeyEvent& event)
+{
+    const int key = VirtualKeyOf(event);
+    if (key != VK_SHIFT && key != VK_CONTROL && key != VK_MENU && !event.isAutoRepeat())
+        LastPressed = {key, ShiftStateOf(event) & ModifierKeys, event.modifiers()};
+}
+
+} // namespace keyboard_detail
+
+void ScoreShortcutKeyDown(QKeyEvent& event)
+{
+    keyboard_detail::NotePressed(event);
+}
+
 bool ScoreKeyDown(TMDIChild& window, QKeyEvent& event)
 {
     const int key = VirtualKeyOf(event);
     const unsigned shift = ShiftStateOf(event);
-    if (key != VK_SHIFT && key != VK_CONTROL && key != VK_MENU && !event.isAutoRepeat())
-        keyboard_detail::LastPressed = {key, shift & keyboard_detail::ModifierKeys, event.modifiers()};
+    keyboard_detail::NotePressed(event);
     RunAtCommandBoundary([&] {
         FormKeyDown(window, key, shift);
         if (EditMode == emText) {

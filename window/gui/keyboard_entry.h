@@ -20,6 +20,9 @@ class TMDIChild;
 bool ScoreKeyDown(TMDIChild& window, QKeyEvent& event);
 // A key came up; true when the window used it.
 bool ScoreKeyUp(TMDIChild& window, QKeyEvent& event);
+// A key about to be taken by a shortcut (Ctrl+Z): the window sees only its
+// key-up, which must not act as the bare key, also when Ctrl is let go first.
+void ScoreShortcutKeyDown(QKeyEvent& event);
 
 // The three handlers, by key code and character.
 void FormKeyDown(TMDIChild& window, int key, unsigned shift);

@@ -513,6 +513,14 @@ void PlacePendingObject(bool moveOn)
 // ---------------------------------------------------------------------------
 // Abandon
 
+void AbandonPendingObject()
+{
+    if (!ObjectPending || !StaveExists(CurStave))
+        return;
+    pending_detail::DropPendingFromStave();
+    SetPlacing(false);
+}
+
 void AbandonCurrentAction()
 {
     TMDIChild* window = pending_detail::Window();
@@ -524,10 +532,7 @@ void AbandonCurrentAction()
         }
     switch (EditMode) {
     case emMusic:
-        if (!ObjectPending || !StaveExists(CurStave))
-            return;
-        pending_detail::DropPendingFromStave();
-        SetPlacing(false);
+        AbandonPendingObject();
         break;
     case emBlock:
         ScoreWin().SetMode(emMusic);

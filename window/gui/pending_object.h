@@ -26,6 +26,11 @@ void PlacePendingObject(bool moveOn);
 // mode, abandons text entry, ends line or hairpin drawing.
 void AbandonCurrentAction();
 
+// Drops the pending object, if there is one, without storing it: what Esc
+// does in music mode, and what Undo does first, since the stave it takes
+// back has no reserved slot.
+void AbandonPendingObject();
+
 // Takes a pending quaver-or-shorter note out of the beam to the earlier note
 // it is beamed back to (the earlier note loses its forward link).
 void UnbeamPendingNote();

@@ -853,6 +853,13 @@ void TMDIChild::keyReleaseEvent(QKeyEvent* event)
         QWidget::keyReleaseEvent(event);
 }
 
+bool TMDIChild::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride)
+        ScoreShortcutKeyDown(static_cast<QKeyEvent&>(*event));
+    return QWidget::event(event);
+}
+
 // ---------------------------------------------------------------------------
 // Menus, tool bars and rulers
 
