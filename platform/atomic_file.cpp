@@ -35,7 +35,7 @@ namespace {
 // six random characters.
 constexpr std::string_view TemporaryPrefix = ".scv-tmp-";
 constexpr std::size_t TemporaryRandomChars = 6;
-constexpr std::array<std::string_view, 4> TemporarySlots = {"slot01", "slot02", "slot03", "slot04"};
+constexpr std::array<std::string_view, 2> TemporarySlots = {"slot01", "slot02"};
 // How long a write waits for a slot while live writes hold them all.
 constexpr auto SlotWait = std::chrono::seconds(5);
 constexpr auto SlotPoll = std::chrono::microseconds(200);

@@ -224,15 +224,13 @@ TEST_F(AtomicFileTest, TemporariesInSlotsGoWithTheNextWriteIntoAFolderWrittenBef
 
     // Every slot taken by something not ours: the write still replaces the
     // file, leaves those alone and reads the folder for older temporaries.
-    for (const char* slot : {".scv-tmp-slot01", ".scv-tmp-slot02", ".scv-tmp-slot03"})
-        fs::create_directories(PathOf(slot));
-    fs::create_symlink("score.scv", PathOf(".scv-tmp-slot04"));
+    fs::create_directories(PathOf(".scv-tmp-slot01"));
+    fs::create_symlink("score.scv", PathOf(".scv-tmp-slot02"));
     WriteRaw(PathOf(".scv-tmp-dead02"), "left by an older version");
     ASSERT_TRUE(platform::WriteFileAtomically(path, "third", error)) << error;
     EXPECT_EQ(Read(path), "third");
-    EXPECT_EQ(Entries(dir_), (std::vector<std::string>{".scv-tmp-slot01", ".scv-tmp-slot02", ".scv-tmp-slot03",
-                                                        ".scv-tmp-slot04", "score.scv"}));
-    EXPECT_TRUE(fs::is_symlink(PathOf(".scv-tmp-slot04")));
+    EXPECT_EQ(Entries(dir_), (std::vector<std::string>{".scv-tmp-slot01", ".scv-tmp-slot02", "score.scv"}));
+    EXPECT_TRUE(fs::is_symlink(PathOf(".scv-tmp-slot02")));
 }
 
 TEST_F(AtomicFileTest, AWriteWhileLiveWritesHoldEverySlotReplacesTheFileAndLeavesTheirs)
@@ -241,7 +239,7 @@ TEST_F(AtomicFileTest, AWriteWhileLiveWritesHoldEverySlotReplacesTheFileAndLeave
     std::string error;
     ASSERT_TRUE(platform::WriteFileAtomically(path, "old", error)) << error;
     std::vector<int> held;
-    for (const char* slot : {"slot01", "slot02", "slot03", "slot04"}) {
+    for (const char* slot : {"slot01", "slot02"}) {
         const std::string name = PathOf(std::string(".scv-tmp-") + slot);
         WriteRaw(name, "being written");
         held.push_back(::open(name.c_str(), O_RDONLY));
@@ -251,18 +249,16 @@ TEST_F(AtomicFileTest, AWriteWhileLiveWritesHoldEverySlotReplacesTheFileAndLeave
     // One of the other writes ends meanwhile: its temporary becomes its file.
     std::thread ending([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        ::rename(PathOf(".scv-tmp-slot03").c_str(), PathOf("other.scv").c_str());
-        ::close(held[2]);
+        ::rename(PathOf(".scv-tmp-slot02").c_str(), PathOf("other.scv").c_str());
+        ::close(held[1]);
     });
     const bool written = platform::WriteFileAtomically(path, "new", error);
     ending.join();
-    for (std::size_t k : {0u, 1u, 3u})
-        ::close(held[k]);
+    ::close(held[0]);
     ASSERT_TRUE(written) << error;
     EXPECT_EQ(Read(path), "new");
     EXPECT_EQ(Read(PathOf("other.scv")), "being written");
-    EXPECT_EQ(Entries(dir_), (std::vector<std::string>{".scv-tmp-slot01", ".scv-tmp-slot02", ".scv-tmp-slot04",
-                                                        "other.scv", "score.scv"}));
+    EXPECT_EQ(Entries(dir_), (std::vector<std::string>{".scv-tmp-slot01", "other.scv", "score.scv"}));
 }
 
 // Saves killed at random points, spread over the time a save takes: the file
