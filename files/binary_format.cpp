@@ -12,11 +12,16 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -144,26 +149,61 @@ int DescriptionRecords(std::uint8_t flags)
 // Any failure that refuses the whole file with the read-error message.
 struct ReadFailure {};
 
+// Reads what is left of an open file into the buffer, up to its size;
+// the count read, 0 at the end of the file, -1 on an error.
+ssize_t ReadSome(int fd, char* buffer, std::size_t size)
+{
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, size);
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
+}
+
+constexpr std::size_t RecordBufferSize = 16384;
+
+// The records of a file, read straight from the system through a buffer of
+// our own: a stream of the C library costs more to set up than a small file
+// takes to read.
 class RecordFile {
 public:
-    explicit RecordFile(const std::string& name) : in_(std::fopen(name.c_str(), "rb"), &std::fclose)
+    // The file of the name, or the one the kind test left open in `start`
+    // with what it read of it.
+    RecordFile(const std::string& name, ScoreFileStart* start)
     {
-        if (!in_)
+        if (start && (fd_ = start->Release()) >= 0) {
+            buffer_ = std::move(start->bytes());
+            end_ = buffer_.size();
+        } else if ((fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC)) < 0) {
             throw ReadFailure{};
-        // A buffer of our own: the C library would ask the file system
-        // for the best size of one first.
-        std::setvbuf(in_.get(), buffer_.data(), _IOFBF, buffer_.size());
+        }
     }
+    RecordFile(const RecordFile&) = delete;
+    RecordFile& operator=(const RecordFile&) = delete;
+    ~RecordFile() { ::close(fd_); }
 
     // The next record; false at the end of the file.
     bool Next(OlderRecord& record)
     {
-        const std::size_t got = std::fread(record.data(), 1, OlderRecordSize, in_.get());
-        if (got == OlderRecordSize)
-            return true;
-        if (got == 0 && std::feof(in_.get()) && !std::ferror(in_.get()))
-            return false;
-        throw ReadFailure{};
+        std::size_t got = 0;
+        while (got < OlderRecordSize) {
+            if (at_ == end_) {
+                if (buffer_.size() < RecordBufferSize)
+                    buffer_.resize(RecordBufferSize);
+                const ssize_t n = ReadSome(fd_, buffer_.data(), buffer_.size());
+                if (n == 0 && got == 0)
+                    return false;
+                if (n <= 0)
+                    throw ReadFailure{};
+                at_ = 0;
+                end_ = std::size_t(n);
+            }
+            const std::size_t take = std::min(OlderRecordSize - got, end_ - at_);
+            std::memcpy(record.data() + got, buffer_.data() + at_, take);
+            got += take;
+            at_ += take;
+        }
+        return true;
     }
 
     OlderRecord Require()
@@ -175,10 +215,10 @@ public:
     }
 
 private:
-    // Read through the C library's buffer: a stream costs more to set up
-    // than a small file takes to read. The buffer outlives the file.
-    std::array<char, 16384> buffer_;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in_;
+    int fd_ = -1;
+    std::string buffer_;
+    std::size_t at_ = 0;
+    std::size_t end_ = 0;
 };
 
 // What a file holds, gathered apart from the score until all of it is read.
@@ -293,9 +333,10 @@ void ConvertObjectRecord(std::uint8_t* c, const TStave& stave, int version)
 
 enum class ReadOutcome { Read, Refused };
 
-ReadOutcome ReadIntoScratch(const std::string& fileName, ScratchScore& sc, BinaryReadResult& result)
+ReadOutcome ReadIntoScratch(const std::string& fileName, ScoreFileStart* start, ScratchScore& sc,
+                            BinaryReadResult& result)
 {
-    RecordFile file(fileName);
+    RecordFile file(fileName, start);
 
     // Header.
     const OlderRecord h = file.Require();
@@ -460,53 +501,91 @@ void CommitScratch(ScratchScore& sc)
 // ---------------------------------------------------------------------------
 // File kinds
 
-int ScoreFileKind(const std::string& fileName, bool skipTest)
-{
-    if (skipTest)
-        return fkBinary;
+namespace {
 
-    std::error_code ec;
-    const fs::file_status status = fs::status(fileName, ec);
-    if (status.type() == fs::file_type::not_found)
-        return fkNotFound;
-    if (ec)
-        return fkCannotOpen;
+// The kind test of a file that is not skipped. It reads at least a record's
+// worth and at most `readAhead` bytes; the file of the older format stays
+// open in `keptFd` with those bytes in `kept` when they are given.
+int TestScoreFile(const std::string& fileName, std::size_t readAhead, int* keptFd, std::string* kept)
+{
+    // One look at the file gives its type and its size.
+    struct stat info {};
+    if (::stat(fileName.c_str(), &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? fkNotFound : fkCannotOpen;
     // Folders, and anything else that is not a plain file (which might
     // block when opened), are never opened.
-    if (!fs::is_regular_file(status))
+    if (!S_ISREG(info.st_mode))
         return fkWrongAttributes;
 
     // One read serves both tests: the text signature in the first ten
     // bytes, the older format's header in the first record.
-    OlderRecord h;
+    std::string bytes(std::max(readAhead, OlderRecordSize), '\0');
     std::size_t got = 0;
-    if (std::FILE* in = std::fopen(fileName.c_str(), "rb")) {
-        std::setvbuf(in, nullptr, _IONBF, 0);   // one record is read, straight
-        got = std::fread(h.data(), 1, OlderRecordSize, in);
-        std::fclose(in);
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    while (fd >= 0 && got < OlderRecordSize) {
+        const ssize_t n = ReadSome(fd, bytes.data() + got, bytes.size() - got);
+        if (n <= 0)
+            break;
+        got += std::size_t(n);
     }
-    if (got >= 10 && h[0] == 'S' && h[1] == 'V' && h[2] == '#' && (h[3] == '5' || h[3] == '6')) {
-        const int key = h[4];
-        return key >= 'C' && key <= 'M' ? fkTextPlain : -(256 + key);
+    bytes.resize(got);
+    const auto* h = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    auto kind = [&]() -> int {
+        if (got >= 10 && h[0] == 'S' && h[1] == 'V' && h[2] == '#' && (h[3] == '5' || h[3] == '6')) {
+            const int key = h[4];
+            return key >= 'C' && key <= 'M' ? fkTextPlain : -(256 + key);
+        }
+        const auto size = std::uintmax_t(info.st_size);
+        if (size == 0)
+            return fkZeroSize;
+        if (size % OlderRecordSize != 0)
+            return fkImpossibleSize;
+        if (got < OlderRecordSize)
+            return fkCannotOpen;
+        if (GetWord(&h[hdWord]) == OlderFormatWord && h[hdLetter] == OlderFormatLetter)
+            return fkBinary;
+        std::string extension = fs::path(fileName).extension().string();
+        for (char& ch : extension)
+            ch = char(std::toupper(static_cast<unsigned char>(ch)));
+        if (GetWord(&h[hdVersion]) == ForeignVersion && extension == ".NW")
+            return fkBinary;
+        return fkNotScoreFile;
+    }();
+    if (kind == fkBinary && keptFd && kept) {
+        *keptFd = fd;
+        *kept = std::move(bytes);
+    } else if (fd >= 0) {
+        ::close(fd);
     }
+    return kind;
+}
 
-    const std::uintmax_t size = fs::file_size(fileName, ec);
-    if (ec)
-        return fkCannotOpen;
-    if (size == 0)
-        return fkZeroSize;
-    if (size % OlderRecordSize != 0)
-        return fkImpossibleSize;
-    if (got != OlderRecordSize)
-        return fkCannotOpen;
-    if (GetWord(&h[hdWord]) == OlderFormatWord && h[hdLetter] == OlderFormatLetter)
-        return fkBinary;
-    std::string extension = fs::path(fileName).extension().string();
-    for (char& ch : extension)
-        ch = char(std::toupper(static_cast<unsigned char>(ch)));
-    if (GetWord(&h[hdVersion]) == ForeignVersion && extension == ".NW")
-        return fkBinary;
-    return fkNotScoreFile;
+} // namespace
+
+int ScoreFileKind(const std::string& fileName, bool skipTest)
+{
+    return skipTest ? fkBinary : TestScoreFile(fileName, OlderRecordSize, nullptr, nullptr);
+}
+
+ScoreFileStart::~ScoreFileStart()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+int ScoreFileStart::Release()
+{
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
+int ScoreFileKind(const std::string& fileName, bool skipTest, ScoreFileStart& start)
+{
+    if (start.fd_ >= 0)
+        ::close(start.Release());
+    start.bytes_.clear();
+    return skipTest ? fkBinary : TestScoreFile(fileName, RecordBufferSize, &start.fd_, &start.bytes_);
 }
 
 std::string FileKindMessage(int kind, const std::string& fileName)
@@ -552,12 +631,14 @@ void FixOlderNoteBlock(std::uint8_t* b)
         b[2] = 0;
 }
 
-BinaryReadResult ReadBinaryScore(const std::string& fileName)
+namespace {
+
+BinaryReadResult ReadBinaryScoreFrom(const std::string& fileName, ScoreFileStart* start)
 {
     BinaryReadResult result;
     ScratchScore scratch;
     try {
-        if (ReadIntoScratch(fileName, scratch, result) == ReadOutcome::Refused)
+        if (ReadIntoScratch(fileName, start, scratch, result) == ReadOutcome::Refused)
             return result;
     } catch (const ReadFailure&) {
         ErrorBox(LoadStr(sidFileReadError) + fileName);
@@ -569,6 +650,18 @@ BinaryReadResult ReadBinaryScore(const std::string& fileName)
     CommitScratch(scratch);
     result.ok = true;
     return result;
+}
+
+} // namespace
+
+BinaryReadResult ReadBinaryScore(const std::string& fileName)
+{
+    return ReadBinaryScoreFrom(fileName, nullptr);
+}
+
+BinaryReadResult ReadBinaryScore(const std::string& fileName, ScoreFileStart& start)
+{
+    return ReadBinaryScoreFrom(fileName, &start);
 }
 
 // ---------------------------------------------------------------------------

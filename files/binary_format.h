@@ -42,6 +42,29 @@ enum FileKindCode : int {
 // a regular file.
 int ScoreFileKind(const std::string& fileName, bool skipTest);
 
+// A file of the older format as the kind test leaves it for the reader that
+// follows: still open, with what the test has read of it (the whole of a
+// small file), so that the reader neither opens it again nor reads it twice.
+class ScoreFileStart {
+public:
+    ScoreFileStart() = default;
+    ScoreFileStart(const ScoreFileStart&) = delete;
+    ScoreFileStart& operator=(const ScoreFileStart&) = delete;
+    ~ScoreFileStart();
+    // The open file, handed over to whoever closes it; -1 when none.
+    int Release();
+    std::string& bytes() { return bytes_; }
+
+private:
+    friend int ScoreFileKind(const std::string&, bool, ScoreFileStart&);
+    int fd_ = -1;
+    std::string bytes_;
+};
+
+// The kind test as above; a file of the older format is kept open in
+// `start` for ReadBinaryScore.
+int ScoreFileKind(const std::string& fileName, bool skipTest, ScoreFileStart& start);
+
 // True for the kinds that the readers open (0 and below).
 constexpr bool FileKindReadable(int kind) { return kind <= 0; }
 constexpr bool FileKindIsText(int kind) { return kind < 0; }
@@ -114,7 +137,9 @@ struct BinaryReadResult {
 //   string 972 (OK / Cancel)             versions above 601; Cancel refuses
 // Object records with an index beyond their stave's count raise the count
 // after the message "Problem with stave n at object i / File is bad.".
+// With a start that the kind test filled, the file is read on from there.
 BinaryReadResult ReadBinaryScore(const std::string& fileName);
+BinaryReadResult ReadBinaryScore(const std::string& fileName, ScoreFileStart& start);
 
 // The conversions applied to records while they are read.
 

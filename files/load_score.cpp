@@ -153,7 +153,8 @@ LoadScoreResult LoadScoreFile(const std::string& name, const LoadScoreOptions& o
     result.isTemplate = options.isTemplate;
 
     // 1-2. The kind test; the kinds that cannot be read only say why.
-    const int kind = ScoreFileKind(name, DebugOption('F'));
+    ScoreFileStart start;   // a file of the older format, kept open for its reader
+    const int kind = ScoreFileKind(name, DebugOption('F'), start);
     result.fileKind = kind;
     CodecKey = CodecKeyOfFileKind(kind);
     if (!FileKindReadable(kind)) {
@@ -166,9 +167,10 @@ LoadScoreResult LoadScoreFile(const std::string& name, const LoadScoreOptions& o
     if (DebugOption('C'))
         emergency = EmergencyLoadOptions();
 
-    // 5. A missing extension (only with the file checks off).
+    // 5. A missing extension (only with the file checks off: otherwise the
+    // kind test found the file).
     std::string fileName = name;
-    if (!ResolveMissingName(fileName))
+    if (DebugOption('F') && !ResolveMissingName(fileName))
         return result;
     result.fileName = fileName;
 
@@ -204,7 +206,7 @@ LoadScoreResult LoadScoreFile(const std::string& name, const LoadScoreOptions& o
         textVersion = read.version;
         bagpipeSwitch = read.bagpipeSwitch;
     } else {
-        const BinaryReadResult read = ReadBinaryScore(fileName);
+        const BinaryReadResult read = ReadBinaryScore(fileName, start);
         result.olderFormat = true;
         result.fileVersion = read.version;
         if (read.badObjects > 0)

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <sstream>
 #include <string_view>
 #include <vector>
 
@@ -66,12 +65,17 @@ bool ReadFraction(const std::string& text, int& numerator, int& denominator)
            && ReadNumber(text.substr(slash + 1), denominator);
 }
 
+// The words of the text, split at white space as a stream reads words in
+// the classic locale (the program never sets another), without a stream.
 std::vector<std::string> Words(const std::string& text)
 {
+    constexpr std::string_view space = " \t\n\v\f\r";
     std::vector<std::string> words;
-    std::istringstream in(text);
-    for (std::string word; in >> word;)
-        words.push_back(word);
+    for (std::size_t at = text.find_first_not_of(space); at != std::string::npos;) {
+        const std::size_t end = text.find_first_of(space, at);
+        words.emplace_back(text, at, end == std::string::npos ? std::string::npos : end - at);
+        at = end == std::string::npos ? end : text.find_first_not_of(space, end);
+    }
     return words;
 }
 

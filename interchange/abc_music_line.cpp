@@ -518,6 +518,8 @@ AbcMusicLine ParseAbcMusicLine(AbcHeaderState& state, const std::string& line, c
 {
     AbcMusicLine out;
     out.spacingUnit = options.highDensity ? 15 : 22;
+    // Most notes take two characters or more: room for them all at once.
+    out.events.reserve(line.size() / 2 + 2);
     out.events.emplace_back();
     state.pendingDecoration = AbcNoSymbol;
     // Words, voices and parts written as field lines are reported, not read.

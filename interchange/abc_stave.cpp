@@ -12,8 +12,10 @@
 #include "model/symbols.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <numeric>
+#include <span>
 
 namespace {
 namespace abc_stave_detail {
@@ -520,21 +522,36 @@ private:
 
     // The notes at each note's x (the chord it belongs to), in slot order,
     // found in one pass: [i] is meaningful for the notes only.
-    std::vector<std::vector<int>> ChordsOfNotes() const
+    // The notes of the stave in order of x (and slot), and for each note the
+    // run of them at its x: its chord.
+    struct Chords {
+        std::vector<int> notes;
+        std::array<std::pair<std::uint8_t, std::uint8_t>, ObjectSlots> runs{};   // first, end in notes
+        std::span<const int> Of(int i) const
+        {
+            const auto [first, end] = runs[std::size_t(i)];
+            return std::span<const int>(notes).subspan(first, std::size_t(end - first));
+        }
+    };
+
+    Chords ChordsOfNotes() const
     {
-        std::vector<std::pair<std::int16_t, int>> notes;
+        std::vector<std::pair<std::int16_t, int>> byX;
+        byX.reserve(std::size_t(st_.nobj));
         for (int i = 1; i <= st_.nobj && i <= MaxObjects; ++i)
             if (IsNote(i))
-                notes.emplace_back(std::int16_t(st_.objects[i].x), i);
-        std::sort(notes.begin(), notes.end());
-        std::vector<std::vector<int>> chords(std::size_t(st_.nobj) + 1);
-        for (std::size_t first = 0; first < notes.size();) {
+                byX.emplace_back(std::int16_t(st_.objects[i].x), i);
+        std::sort(byX.begin(), byX.end());
+        Chords chords;
+        chords.notes.reserve(byX.size());
+        for (const auto& [x, i] : byX)
+            chords.notes.push_back(i);
+        for (std::size_t first = 0; first < byX.size();) {
             std::size_t end = first;
-            std::vector<int> chord;
-            for (; end < notes.size() && notes[end].first == notes[first].first; ++end)
-                chord.push_back(notes[end].second);
+            while (end < byX.size() && byX[end].first == byX[first].first)
+                ++end;
             for (std::size_t k = first; k < end; ++k)
-                chords[std::size_t(notes[k].second)] = chord;
+                chords.runs[std::size_t(byX[k].second)] = {std::uint8_t(first), std::uint8_t(end)};
             first = end;
         }
         return chords;
@@ -543,21 +560,22 @@ private:
     void SetStemDirections()
     {
         // Only stems change here, so the chords stay as found at the start.
-        const std::vector<std::vector<int>> chordOf = ChordsOfNotes();
+        const Chords chords = ChordsOfNotes();
+        std::vector<int> members;
         for (int i = 1; i <= st_.nobj; ++i) {
             if (!IsNote(i) || st_.objects[i].note.b_rt != 0)
                 continue;
-            std::vector<int> members;
+            members.clear();
             ByteSet seen;
             for (int m = i; m >= 1 && m <= st_.nobj && IsNote(m) && !seen.test(std::size_t(m));
                  m = st_.objects[m].note.b_lf) {
                 seen.set(std::size_t(m));
                 members.push_back(m);
             }
-            std::vector<int> considered = members;
+            std::span<const int> considered = members;
             if (members.size() == 1) {
                 // A chord: a beamed member decides with its beam group.
-                considered = chordOf[std::size_t(i)];
+                considered = chords.Of(i);
                 bool beamed = false;
                 for (int m : considered)
                     beamed = beamed || st_.objects[m].note.b_lf != 0 || st_.objects[m].note.b_rt != 0;
@@ -566,12 +584,12 @@ private:
             }
             const std::uint8_t stem = StemOf(considered, members.size() >= 3);
             for (int m : members)
-                for (int c : chordOf[std::size_t(m)])
+                for (int c : chords.Of(m))
                     st_.objects[c].note.s = stem;
         }
     }
 
-    std::uint8_t StemOf(const std::vector<int>& notes, bool byCount) const
+    std::uint8_t StemOf(std::span<const int> notes, bool byCount) const
     {
         int hi = -128;
         int lo = 127;

@@ -64,29 +64,28 @@ std::unique_ptr<TStave> NewUnclearedStave()
 TStave& AllocateStave(int n)
 {
     if (!Staves[n])
-        Staves[n] = std::make_unique<TStave>();
+        Staves[n].reset(new TStave);   // not value-initialised: InitStave clears it all
     InitStave(*Staves[n]);
     return *Staves[n];
 }
 
 void FreeAllStaves()
 {
-    // Most of the slots are empty: they are looked at a whole group at a
-    // time, without a branch per slot, and only read, not written.
+    // Most of the slots are empty: they are compared a whole group at a
+    // time with a group of empty ones (the library's wide compare), and only
+    // read, not written.
+    static_assert(sizeof(Staves[0]) == sizeof(TStave*), "a stave slot is one pointer, null when empty");
     constexpr std::size_t Slots = std::size(Staves);
-    constexpr std::size_t Group = 16;
+    constexpr std::size_t Group = 512;
+    static const unsigned char emptyGroup[Group * sizeof(Staves[0])] = {};
     auto freeGroup = [](std::size_t first, std::size_t end) {
         for (std::size_t s = first; s < end; ++s)
             Staves[s].reset();
     };
     std::size_t first = 0;
-    for (; first + Group <= Slots; first += Group) {
-        std::uintptr_t held = 0;
-        for (std::size_t k = 0; k < Group; ++k)
-            held |= reinterpret_cast<std::uintptr_t>(Staves[first + k].get());
-        if (held != 0)
+    for (; first + Group <= Slots; first += Group)
+        if (std::memcmp(static_cast<const void*>(&Staves[first]), emptyGroup, sizeof emptyGroup) != 0)
             freeGroup(first, first + Group);
-    }
     freeGroup(first, Slots);
     NStaves = 0;
     CurStave = 0;

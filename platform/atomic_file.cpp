@@ -1,12 +1,17 @@
 #include "platform/atomic_file.h"
 
+#include <array>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <random>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include <dirent.h>
@@ -22,10 +27,18 @@ namespace platform {
 
 namespace {
 
-// Named temporaries: a fixed prefix and six random characters, so that the
-// name fits wherever the destination's does and is recognised as ours.
+// Named temporaries: a fixed prefix and six characters, so that the name
+// fits wherever the destination's does and is recognised as ours. Where the
+// file system makes unnamed files, a temporary takes one of a few fixed
+// names (its slots), so that a write finds those a killed write left with a
+// look at each slot instead of reading the whole folder; elsewhere it takes
+// six random characters.
 constexpr std::string_view TemporaryPrefix = ".scv-tmp-";
 constexpr std::size_t TemporaryRandomChars = 6;
+constexpr std::array<std::string_view, 2> TemporarySlots = {"slot01", "slot02"};
+// How long a write waits for a slot while live writes hold them all.
+constexpr auto SlotWait = std::chrono::seconds(5);
+constexpr auto SlotPoll = std::chrono::microseconds(200);
 constexpr int MaxLinksFollowed = 40;
 
 class FileDescriptor {
@@ -119,37 +132,48 @@ bool IsTemporaryName(std::string_view name)
     return name.size() == TemporaryPrefix.size() + TemporaryRandomChars && name.starts_with(TemporaryPrefix);
 }
 
+// What a look at a temporary found.
+enum class Temporary {
+    Absent,    // no such name, or it went
+    Removed,   // left by a writer that died, and now removed
+    Live,      // a writer holds it
+    Foreign,   // something not ours under the name: left alone
+};
+
 // A writer holds a lock on its temporary until the temporary is renamed
 // into place, so a temporary whose lock can be taken was left by a writer
 // that died; it is removed when its name still leads to the locked file.
-// A temporary whose lock can be taken is removed when its name still leads
-// to the locked file.
-void RemoveIfStale(const std::string& name)
+Temporary RemoveIfStale(const std::string& name)
 {
     FileDescriptor fd(::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (fd.Get() < 0)
+        return errno == ENOENT ? Temporary::Absent : Temporary::Foreign;
     struct stat opened {};
     struct stat named {};
-    if (fd.Get() < 0 || ::fstat(fd.Get(), &opened) != 0 || !S_ISREG(opened.st_mode)
-        || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
-        return;
-    if (::lstat(name.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
-        ::unlink(name.c_str());
+    if (::fstat(fd.Get(), &opened) != 0 || !S_ISREG(opened.st_mode))
+        return Temporary::Foreign;
+    if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
+        return errno == EWOULDBLOCK ? Temporary::Live : Temporary::Foreign;
+    if (::lstat(name.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino
+        && ::unlink(name.c_str()) == 0)
+        return Temporary::Removed;
+    return Temporary::Absent;
 }
 
 // The folder's names are read straight from the system into a buffer on the
 // stack, without a path made of every name and without the C library's
-// directory stream: this runs before every write, and a folder of a tune
-// book's scores holds hundreds of files.
-void RemoveStaleTemporaries(const std::string& folder)
+// directory stream: a folder of a tune book's scores holds hundreds of
+// files. True when the whole folder was read.
+bool RemoveStaleTemporariesOfFolder(const std::string& folder)
 {
     FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
     if (dir.Get() < 0)
-        return;
+        return false;
     alignas(dirent64) char buffer[16384];
     for (;;) {
         const ssize_t got = ::getdents64(dir.Get(), buffer, sizeof buffer);
         if (got <= 0)
-            return;
+            return got == 0;
         for (ssize_t at = 0; at < got;) {
             const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
             at += entry->d_reclen;
@@ -159,35 +183,182 @@ void RemoveStaleTemporaries(const std::string& folder)
     }
 }
 
-// Creates a locked named temporary in the folder; its name goes to `name`.
-int CreateNamedTemporary(const std::string& folder, std::string& name)
+std::string SlotName(const std::string& folder, std::string_view slot)
+{
+    std::string name;
+    name.reserve(folder.size() + 1 + TemporaryPrefix.size() + slot.size());
+    name.append(folder).append("/").append(TemporaryPrefix).append(slot);
+    return name;
+}
+
+// A folder told apart from every other one, even one made later under the
+// same name with the same file number: its birth time goes with it.
+struct FolderIdentity {
+    std::uint32_t deviceMajor = 0;
+    std::uint32_t deviceMinor = 0;
+    std::uint64_t inode = 0;
+    std::int64_t bornSeconds = 0;
+    std::uint32_t bornNanoseconds = 0;
+    bool operator==(const FolderIdentity&) const = default;
+};
+
+bool IdentityOf(const std::string& folder, FolderIdentity& identity)
+{
+    struct statx info {};
+    if (::statx(AT_FDCWD, folder.c_str(), AT_STATX_SYNC_AS_STAT, STATX_INO | STATX_BTIME, &info) != 0
+        || (info.stx_mask & (STATX_INO | STATX_BTIME)) != (STATX_INO | STATX_BTIME))
+        return false;
+    identity = {info.stx_dev_major, info.stx_dev_minor, info.stx_ino, info.stx_btime.tv_sec,
+                info.stx_btime.tv_nsec};
+    return true;
+}
+
+// The folders this process has read whole for stale temporaries. Once a
+// folder has been read, the temporaries a killed write of this program can
+// have left since are in its slots; older names (of another program
+// version, or made by hand) are looked for again only in the next process.
+class FoldersRead {
+public:
+    bool Contains(const FolderIdentity& folder)
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        for (const FolderIdentity& known : folders_)
+            if (known == folder)
+                return true;
+        return false;
+    }
+    void Add(const FolderIdentity& folder)
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (folders_.size() < Kept) {
+            folders_.push_back(folder);
+        } else {
+            folders_[next_] = folder;
+            next_ = (next_ + 1) % Kept;
+        }
+    }
+
+private:
+    static constexpr std::size_t Kept = 64;
+    std::mutex mutex_;
+    std::vector<FolderIdentity> folders_;
+    std::size_t next_ = 0;
+};
+
+FoldersRead& FoldersReadWhole()
+{
+    static FoldersRead folders;
+    return folders;
+}
+
+// Removes the temporaries that killed writes left in the folder: where the
+// file system makes unnamed files, a folder read whole before by this
+// process needs only a look at each slot (and is read whole again when a
+// slot holds something that is not removed).
+void RemoveStaleTemporaries(const std::string& folder, bool unnamedFiles)
+{
+    FolderIdentity identity;
+    const bool known = unnamedFiles && IdentityOf(folder, identity);
+    if (known && FoldersReadWhole().Contains(identity)) {
+        bool occupied = false;
+        for (std::string_view slot : TemporarySlots) {
+            const Temporary found = RemoveIfStale(SlotName(folder, slot));
+            occupied = occupied || found == Temporary::Live || found == Temporary::Foreign;
+        }
+        if (!occupied)
+            return;
+    }
+    if (RemoveStaleTemporariesOfFolder(folder) && known)
+        FoldersReadWhole().Add(identity);
+}
+
+// Gives a temporary a random name in the folder through `take` (which makes
+// the name, or fails with errno EEXIST when the name is there); the name
+// goes to `name`.
+template <typename Take>
+bool TakeRandomName(const std::string& folder, std::string& name, Take take)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = TemporaryName(folder);
-        FileDescriptor fd(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        if (fd.Get() < 0) {
-            if (errno == EEXIST)
+        if (take(name))
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+// Gives a temporary a name in the folder as TakeRandomName does, but the
+// first free slot, after removing what a dead writer left in it; while live
+// writers hold every slot it waits a moment for one. Only when the slots
+// stay held, or hold something not ours, does it take a random name: every
+// write reads a folder whole while something holds one of its slots, and
+// finds that name too.
+template <typename Take>
+bool TakeTemporaryName(const std::string& folder, std::string& name, Take take)
+{
+    const auto deadline = std::chrono::steady_clock::now() + SlotWait;
+    for (bool live = true; live;) {
+        live = false;
+        for (std::string_view slot : TemporarySlots) {
+            name = SlotName(folder, slot);
+            if (take(name))
+                return true;
+            if (errno != EEXIST)
+                return false;
+            const Temporary found = RemoveIfStale(name);
+            if (found == Temporary::Live || found == Temporary::Foreign) {
+                live = live || found == Temporary::Live;
                 continue;
-            return -1;
+            }
+            if (take(name))
+                return true;
+            if (errno != EEXIST)
+                return false;
+            live = true;   // another writer took it meanwhile
         }
+        if (live && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(SlotPoll);
+        else
+            break;
+    }
+    return TakeRandomName(folder, name, take);
+}
+
+// Creates a locked named temporary in the folder, in a slot where the file
+// system makes unnamed files (see TakeTemporaryName), else under a random
+// name; its name goes to `name`.
+int CreateNamedTemporary(const std::string& folder, bool inSlot, std::string& name)
+{
+    int made = -1;
+    auto create = [&made](const std::string& candidate) {
+        FileDescriptor fd(::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (fd.Get() < 0)
+            return false;
         // A cleaner may have taken the lock and removed the name between
-        // the creation and the lock: then start again.
+        // the creation and the lock: then the name counts as taken.
         struct stat opened {};
         struct stat named {};
         if (::flock(fd.Get(), LOCK_EX) != 0 || ::fstat(fd.Get(), &opened) != 0)
-            return -1;
-        if (::lstat(name.c_str(), &named) != 0 || named.st_ino != opened.st_ino || named.st_dev != opened.st_dev)
-            continue;
-        return fd.Release();
-    }
-    errno = EEXIST;
-    return -1;
+            return false;
+        if (::lstat(candidate.c_str(), &named) != 0 || named.st_ino != opened.st_ino
+            || named.st_dev != opened.st_dev) {
+            errno = EEXIST;
+            return false;
+        }
+        made = fd.Release();
+        return true;
+    };
+    const bool taken =
+        inSlot ? TakeTemporaryName(folder, name, create) : TakeRandomName(folder, name, create);
+    return taken ? made : -1;
 }
 
 // Gives the unnamed file a name in the folder: the destination itself when
 // it did not exist when the write began and still does not (then nothing
-// remains to be done and `name` is the destination), else a temporary name
-// to be renamed over it.
+// remains to be done and `name` is the destination), else a slot to be
+// renamed over it.
 bool LinkUnnamed(int fd, const std::string& folder, const std::string& target, bool targetExisted,
                  std::string& name)
 {
@@ -213,14 +384,7 @@ bool LinkUnnamed(int fd, const std::string& folder, const std::string& target, b
     // Locked before it has a name that the removal of stale temporaries
     // looks at.
     ::flock(fd, LOCK_EX);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = TemporaryName(folder);
-        if (link(name))
-            return true;
-        if (errno != EEXIST)
-            return false;
-    }
-    return false;
+    return TakeTemporaryName(folder, name, link);
 }
 
 struct Destination {
@@ -352,13 +516,18 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(FileC
         return false;
     }
 
-    RemoveStaleTemporaries(destination.folder);
-
     // An unnamed file first: a write killed at any point leaves nothing.
     // Open for reading too: a file system that cannot link it gets its
     // content copied from it.
     FileDescriptor unnamed(::open(destination.folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666));
-    if (unnamed.Get() >= 0) {
+    const bool unnamedFiles = unnamed.Get() >= 0;
+    if (!unnamedFiles && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        error = Failure(path, errno);
+        return false;
+    }
+    RemoveStaleTemporaries(destination.folder, unnamedFiles);
+
+    if (unnamedFiles) {
         std::string name;
         if (!PrepareContent(unnamed.Get(), destination, produce, flush)) {
             error = Failure(path, errno);
@@ -377,13 +546,10 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(FileC
         }
         // A file system that makes unnamed files but cannot link them:
         // the content goes again through a named temporary.
-    } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-        error = Failure(path, errno);
-        return false;
     }
 
     std::string name;
-    FileDescriptor fd(CreateNamedTemporary(destination.folder, name));
+    FileDescriptor fd(CreateNamedTemporary(destination.folder, unnamedFiles, name));
     if (fd.Get() < 0) {
         error = Failure(path, errno);
         return false;

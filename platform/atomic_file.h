@@ -20,14 +20,18 @@ std::string FinalTarget(const std::string& path);
 // symbolic links are followed and the file they lead to is replaced; the
 // links stay. The content goes to an unnamed file in that file's folder
 // (O_TMPFILE), which is flushed to disk and linked into place only when
-// complete; where the file system has no unnamed files a temporary of a
-// short fixed pattern is used, and those that a killed write left behind
-// are removed by the next write into that folder. A replaced file keeps its
-// permission bits (and, where allowed, its owner); a new one gets 0666 less
-// the umask. A destination that is not a regular file (a folder, a device,
-// a pipe) is refused and left alone. On any error nothing is left behind,
-// an existing destination is untouched, the reason (naming the file) is put
-// in `error` and the result is false.
+// complete (a replaced file through a temporary name, which the file then
+// holds only for the moment of its renaming); where the file system has no
+// unnamed files a temporary of a short fixed pattern is used. The
+// temporaries that a killed write left behind are removed by the next write
+// into that folder (a temporary of that pattern made otherwise, say by an
+// older version of the program, by the first write into the folder in each
+// run of the program). A replaced file keeps its permission bits (and,
+// where allowed, its owner); a new one gets 0666 less the umask. A
+// destination that is not a regular file (a folder, a device, a pipe) is
+// refused and left alone. On any error nothing is left behind, an existing
+// destination is untouched, the reason (naming the file) is put in `error`
+// and the result is false.
 //
 // With flush the new file and its folder entry are on the disk before the
 // call returns; without, a killed program still leaves the old or the new

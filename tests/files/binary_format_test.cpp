@@ -31,6 +31,8 @@ TEST_P(FileKinds, ClassifiesTheFile)
     const fs::path path = folder / GetParam().fileName;
     GetParam().make(path);
     EXPECT_EQ(ScoreFileKind(path.string(), false), GetParam().kind);
+    ScoreFileStart start;
+    EXPECT_EQ(ScoreFileKind(path.string(), false, start), GetParam().kind);
 }
 
 OlderRecord ForeignHeader()
@@ -694,7 +696,7 @@ TEST_F(OlderWriter, WrittenScoreReadsBackThroughTheCodec)
     header.piece.text.assign("Title");
     header.piece.font = 1;
 
-    const int staves = 300;   // the object records cross the low-byte wrap
+    const int staves = 400;   // the object records cross the low-byte wrap
     for (int s = 1; s <= staves; ++s) {
         TStave& st = AllocateStave(s);
         st.sy = 100 + 10 * s;
@@ -738,52 +740,61 @@ TEST_F(OlderWriter, WrittenScoreReadsBackThroughTheCodec)
             expected[std::size_t(s)].push_back(o);
         }
 
+    // Read anew, and read on from where the kind test left the file open;
+    // the file is longer than the reader's buffer, which ends inside a record.
     EXPECT_EQ(ScoreFileKind(path, false), fkBinary);
-    ResetScore();
-    AllocateStave(0);
-    const BinaryReadResult r = ReadBinaryScore(path);
-    ASSERT_TRUE(r.ok);
-    EXPECT_TRUE(r.preprocess);
-    EXPECT_EQ(r.nfonts, 1);
-    EXPECT_EQ(r.badObjects, 0);
-    ASSERT_EQ(NStaves, staves);
-    for (int s = 0; s <= staves; ++s) {
-        ASSERT_EQ(Stave(s).nobj, expected[std::size_t(s)].size()) << s;
-        for (int i = 1; i <= Stave(s).nobj; ++i)
-            EXPECT_EQ(std::memcmp(&Stave(s).objects[i], &expected[std::size_t(s)][std::size_t(i - 1)],
-                                  sizeof(TScoreObject)),
-                      0)
-                << "stave " << s << " object " << i;
-    }
-    EXPECT_EQ(Stave(1).objects[1].note.s, stemDown);
-    EXPECT_EQ(Stave(1).objects[1].gaset, 0);
-    EXPECT_EQ(Stave(260).objects[1].x, 260);
-    EXPECT_EQ(Stave(0).objects[1].piece.text.str(), "Title");
-    EXPECT_EQ(Stave(7).size, 1);
-    EXPECT_EQ(Stave(7).objects[2].line.seg, 4);
-    EXPECT_EQ(Stave(300).sy, 3100);
-    EXPECT_EQ(Stave(299).join, 1);
-    EXPECT_EQ(Stave(300).join, 0);
-    EXPECT_EQ(Stave(299).pagen, 30);
-    EXPECT_EQ(Stave(5).xpose, -1);
-    EXPECT_EQ(Stave(5).midiU, 3);
+    for (const bool keptOpen : {false, true}) {
+        SCOPED_TRACE(keptOpen ? "read on from the kind test" : "opened anew");
+        ResetScore();
+        AllocateStave(0);
+        ScoreFileStart start;
+        if (keptOpen) {
+            ASSERT_EQ(ScoreFileKind(path, false, start), fkBinary);
+        }
+        const BinaryReadResult r = keptOpen ? ReadBinaryScore(path, start) : ReadBinaryScore(path);
+        ASSERT_TRUE(r.ok);
+        EXPECT_TRUE(r.preprocess);
+        EXPECT_EQ(r.nfonts, 1);
+        EXPECT_EQ(r.badObjects, 0);
+        ASSERT_EQ(NStaves, staves);
+        for (int s = 0; s <= staves; ++s) {
+            ASSERT_EQ(Stave(s).nobj, expected[std::size_t(s)].size()) << s;
+            for (int i = 1; i <= Stave(s).nobj; ++i)
+                EXPECT_EQ(std::memcmp(&Stave(s).objects[i], &expected[std::size_t(s)][std::size_t(i - 1)],
+                                      sizeof(TScoreObject)),
+                          0)
+                    << "stave " << s << " object " << i;
+        }
+        EXPECT_EQ(Stave(1).objects[1].note.s, stemDown);
+        EXPECT_EQ(Stave(1).objects[1].gaset, 0);
+        EXPECT_EQ(Stave(260).objects[1].x, 260);
+        EXPECT_EQ(Stave(0).objects[1].piece.text.str(), "Title");
+        EXPECT_EQ(Stave(7).size, 1);
+        EXPECT_EQ(Stave(7).objects[2].line.seg, 4);
+        EXPECT_EQ(Stave(300).sy, 3100);
+        EXPECT_EQ(Stave(299).join, 1);
+        EXPECT_EQ(Stave(300).join, 0);
+        EXPECT_EQ(Stave(299).pagen, 30);
+        EXPECT_EQ(Stave(5).xpose, -1);
+        EXPECT_EQ(Stave(5).midiU, 3);
 
-    EXPECT_EQ(natks, 1);
-    EXPECT_EQ(ScoreSettings.spacing, 5);
-    EXPECT_EQ(ScoreSettings.pulse, 2);
-    EXPECT_EQ(ScoreSettings.tempo, 88);
-    EXPECT_EQ(ScoreSettings.startpage, 4);
-    EXPECT_EQ(ScoreSettings.proximity, 9);
-    EXPECT_EQ(ScoreSettings.barnumfreq, 5);
-    EXPECT_EQ(ScoreSettings.barnumtype, 3);
-    EXPECT_DOUBLE_EQ(PageLayout.width, 8.5);
-    EXPECT_DOUBLE_EQ(PageLayout.gutter, 0.1);
-    EXPECT_DOUBLE_EQ(PageLayout.footerMargin, 0.4);
-    EXPECT_EQ(PageLayout.landscape, 1);
-    EXPECT_DOUBLE_EQ(StaveSize, 0.275);
-    EXPECT_EQ(FontTable[1].name, "A font name longer than twenty");
-    EXPECT_EQ(FontTable[1].style, fsItalic);
-    EXPECT_EQ(FontTable[1].charset, 2);
+        EXPECT_EQ(natks, 1);
+        EXPECT_EQ(ScoreSettings.spacing, 5);
+        EXPECT_EQ(ScoreSettings.pulse, 2);
+        EXPECT_EQ(ScoreSettings.tempo, 88);
+        EXPECT_EQ(ScoreSettings.startpage, 4);
+        EXPECT_EQ(ScoreSettings.proximity, 9);
+        EXPECT_EQ(ScoreSettings.barnumfreq, 5);
+        EXPECT_EQ(ScoreSettings.barnumtype, 3);
+        EXPECT_DOUBLE_EQ(PageLayout.width, 8.5);
+        EXPECT_DOUBLE_EQ(PageLayout.gutter, 0.1);
+        EXPECT_DOUBLE_EQ(PageLayout.footerMargin, 0.4);
+        EXPECT_EQ(PageLayout.landscape, 1);
+        EXPECT_DOUBLE_EQ(StaveSize, 0.275);
+        EXPECT_EQ(FontTable[1].name, "A font name longer than twenty");
+        EXPECT_EQ(FontTable[1].style, fsItalic);
+        EXPECT_EQ(FontTable[1].charset, 2);
+    }
 }
 
 TEST_F(OlderWriter, TemplateDescriptionsAndPartialFiles)

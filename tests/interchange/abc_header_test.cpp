@@ -21,7 +21,7 @@ TEST(AbcKey, TonicAndModeGiveTheKeyAndTheRestOfTheFieldIsNotReadAsOne)
         {"K:G Dorian", -1, 0},   {"K:E phr", 0, 0},         {"K:B loc", 0, 0},     {"K:F lydian", 0, 0},
         {"K:G", 1, 0},           {"K: D", 2, 0},            {"K:bb", 0, 5},        {"K:", 0, 5},
         {"K:Xmaj", 0, 5},        {"K:Am clef=treble", 0, 0}, {"K:G clef=bass middle=d", 1, 0},
-        {"K:D ^c _b", 2, 0},
+        {"K:D ^c _b", 2, 0},     {"K:\tG \t Dorian\r", -1, 0}, {"K: \t ", 0, 5},
     };
     for (const Case& c : cases) {
         AbcHeaderState state;

@@ -111,13 +111,15 @@ TEST(Records, FreshStaveHasBlankObjectsExceptScratchAndLastSlot)
 TEST(Records, ResetScoreFreesStavesBeyondTheScoresCount)
 {
     ResetScore();
-    AllocateStave(0);
-    AllocateStave(1);
-    AllocateStave(MaxStaves);   // a working stave past the score's own
+    // Working staves past the score's own, among them the first and last
+    // slots of the groups in which empty slots are looked at.
+    const int held[] = {0, 1, 511, 512, 4097, 9727, 9728, MaxStaves};
+    for (int s : held)
+        AllocateStave(s);
     NStaves = 1;
     ResetScore();
     EXPECT_EQ(NStaves, 0);
-    for (int s : {0, 1, MaxStaves})
+    for (int s : held)
         EXPECT_FALSE(Staves[s]) << "stave " << s;
 }
 

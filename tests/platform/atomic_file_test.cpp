@@ -208,6 +208,59 @@ TEST_F(AtomicFileTest, TemporariesOfDeadWritersGoAndThoseOfLiveOnesStay)
     ::close(live);
 }
 
+// A replaced file passes through one of a few fixed temporary names (its
+// folder's slots). A write into a folder written before looks only at those
+// while they are free, and reads the folder whole while one holds something
+// it cannot remove.
+TEST_F(AtomicFileTest, TemporariesInSlotsGoWithTheNextWriteIntoAFolderWrittenBefore)
+{
+    const std::string path = PathOf("score.scv");
+    std::string error;
+    ASSERT_TRUE(platform::WriteFileAtomically(path, "first", error)) << error;
+    WriteRaw(PathOf(".scv-tmp-slot02"), "left by a killed save");
+    ASSERT_TRUE(platform::WriteFileAtomically(path, "second", error)) << error;
+    EXPECT_EQ(Read(path), "second");
+    EXPECT_EQ(Entries(dir_), std::vector<std::string>{"score.scv"});
+
+    // Every slot taken by something not ours: the write still replaces the
+    // file, leaves those alone and reads the folder for older temporaries.
+    fs::create_directories(PathOf(".scv-tmp-slot01"));
+    fs::create_symlink("score.scv", PathOf(".scv-tmp-slot02"));
+    WriteRaw(PathOf(".scv-tmp-dead02"), "left by an older version");
+    ASSERT_TRUE(platform::WriteFileAtomically(path, "third", error)) << error;
+    EXPECT_EQ(Read(path), "third");
+    EXPECT_EQ(Entries(dir_), (std::vector<std::string>{".scv-tmp-slot01", ".scv-tmp-slot02", "score.scv"}));
+    EXPECT_TRUE(fs::is_symlink(PathOf(".scv-tmp-slot02")));
+}
+
+TEST_F(AtomicFileTest, AWriteWhileLiveWritesHoldEverySlotReplacesTheFileAndLeavesTheirs)
+{
+    const std::string path = PathOf("score.scv");
+    std::string error;
+    ASSERT_TRUE(platform::WriteFileAtomically(path, "old", error)) << error;
+    std::vector<int> held;
+    for (const char* slot : {"slot01", "slot02"}) {
+        const std::string name = PathOf(std::string(".scv-tmp-") + slot);
+        WriteRaw(name, "being written");
+        held.push_back(::open(name.c_str(), O_RDONLY));
+        ASSERT_GE(held.back(), 0);
+        ASSERT_EQ(::flock(held.back(), LOCK_EX), 0);
+    }
+    // One of the other writes ends meanwhile: its temporary becomes its file.
+    std::thread ending([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        ::rename(PathOf(".scv-tmp-slot02").c_str(), PathOf("other.scv").c_str());
+        ::close(held[1]);
+    });
+    const bool written = platform::WriteFileAtomically(path, "new", error);
+    ending.join();
+    ::close(held[0]);
+    ASSERT_TRUE(written) << error;
+    EXPECT_EQ(Read(path), "new");
+    EXPECT_EQ(Read(PathOf("other.scv")), "being written");
+    EXPECT_EQ(Entries(dir_), (std::vector<std::string>{".scv-tmp-slot01", "other.scv", "score.scv"}));
+}
+
 // Saves killed at random points, spread over the time a save takes: the file
 // is always either the previous version or the new one, whole, and a killed
 // save leaves at most one temporary, which the next save removes.
