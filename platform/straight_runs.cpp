@@ -357,7 +357,10 @@ void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out)
         AnyUpwards(standing.data(), span, to - from, StemLength, whiteRows);
         for (int y = bandTop; y < bandEnd; ++y) {
             const std::uint64_t* row = out.rest.data() + std::size_t(y) * w;
-            BlackRuns(standing.data() + std::size_t(y - from) * s, first, span, width, runs);
+            if (whiteRows[std::size_t(y - from)])
+                runs.clear();
+            else
+                BlackRuns(standing.data() + std::size_t(y - from) * s, first, span, width, runs);
             taken.clear();
             for (Run run : runs)
                 if (run.to - run.from <= StemWidth) {
