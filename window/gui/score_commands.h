@@ -12,7 +12,7 @@
 #include <QString>
 
 #include <functional>
-#include <map>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -66,7 +66,7 @@ private:
         QAction* action = nullptr;
     };
     TMDIChild& window_;
-    std::map<std::string, Entry> entries_;
+    std::unordered_map<std::string, Entry> entries_;
     std::vector<std::string> order_;
 };
 
