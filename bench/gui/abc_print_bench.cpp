@@ -42,33 +42,62 @@ double SecondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Opens the imported score and prints it to the PDF file; its page count, 0
-// when it was not printed.
-int PrintImportedScore(const fs::path& score, const fs::path& pdf)
-{
-    MacroCommandList = {"NEATEN 3"};
-    auto window = std::make_unique<TMDIChild>();
-    window->SetFileName(score.string());
-    if (!window->LoadScore())
-        return 0;
-    QtPrinterDriver printers;
-    if (!printers.SelectPrinter(QtPrinterDriver::PdfPrinterName()) || !printers.Printer())
-        return 0;
-    QPrinter& printer = *printers.Printer();
-    printer.setOutputFileName(QString::fromStdString(pdf.string()));
-    printers.SetPageSize(
-        QPageSize(QSizeF(PageLayout.width, PageLayout.height), QPageSize::Inch, QString(), QPageSize::ExactMatch));
-    Tpagedata pageMetrics(printers);
-    Tpagedata* previousMetrics = PrinterMetrics;
-    PrinterMetrics = &pageMetrics;
-    pageMetrics.SetLandscape(PageLayout.landscape ? 1 : 0);
-    const TPrintPlan plan = PlanPrintRun(TPrintChoices{}, PageCount, 1, false);
-    const bool printed = plan.PageCount() > 0
-                         && PrintScore(*window, printer, pageMetrics, plan, score.filename().string())
-                                == PrintOutcome::Printed;
-    PrinterMetrics = previousMetrics;
-    return printed ? plan.PageCount() : 0;
-}
+// The printers and page measures the frame makes once for the program's
+// life, with "Print to PDF" chosen, and the print dialog answered with the
+// PDF file of the tune being printed and the score's own paper.
+class FramePrinters {
+public:
+    explicit FramePrinters(RecordingMessageBoxes& boxes) : boxes_(boxes), savedPrinter_(ChosenPrinter)
+    {
+        ChosenPrinter = QtPrinterDriver::PdfPrinterName().toStdString();
+        metrics_.Refresh();
+        SetPrintingPrinters(&printers_, &metrics_);
+        SetPrintDialogRunner([this](QPrinter& printer, int, TPrintChoices&) {
+            printer.setOutputFileName(QString::fromStdString(pdf_.string()));
+            printer.setPageSize(QPageSize(QSizeF(PageLayout.width, PageLayout.height), QPageSize::Inch, QString(),
+                                          QPageSize::ExactMatch));
+            return true;
+        });
+        SetPrintPageObserver([this](int) { ++pagesPrinted_; });
+    }
+    ~FramePrinters()
+    {
+        SetPrintPageObserver({});
+        SetPrintDialogRunner({});
+        SetPrintingPrinters(nullptr, nullptr);
+        ChosenPrinter = savedPrinter_;
+    }
+    FramePrinters(const FramePrinters&) = delete;
+    FramePrinters& operator=(const FramePrinters&) = delete;
+
+    // Opens the imported score and prints it with the Print command to the
+    // PDF file; its page count, 0 when it was not printed or a message
+    // other than the progress box was shown.
+    int PrintImportedScore(const fs::path& score, const fs::path& pdf)
+    {
+        MacroCommandList = {"NEATEN 3"};
+        auto window = std::make_unique<TMDIChild>();
+        window->SetFileName(score.string());
+        if (!window->LoadScore())
+            return 0;
+        pdf_ = pdf;
+        pagesPrinted_ = 0;
+        boxes_.clear();
+        acPrintExecute(*window);
+        for (const RecordedMessage& message : boxes_.messages())
+            if (message.kind != MessageKind::Progress)
+                return 0;
+        return pagesPrinted_ == PageCount ? pagesPrinted_ : 0;
+    }
+
+private:
+    RecordingMessageBoxes& boxes_;
+    std::string savedPrinter_;
+    QtPrinterDriver printers_;
+    Tpagedata metrics_{printers_};
+    fs::path pdf_;
+    int pagesPrinted_ = 0;
+};
 
 int PostScriptPages(const fs::path& ps)
 {
@@ -102,6 +131,7 @@ void BM_AbcBookToPdfBesideAbcm2ps(benchmark::State& state)
     fs::create_directories(ours);
     const fs::path ps = folder / "tunes.ps";
 
+    FramePrinters printers(boxes);
     double ourSeconds = 0, theirSeconds = 0;
     int ourPages = 0, theirPages = 0;
     for (auto _ : state) {
@@ -110,7 +140,7 @@ void BM_AbcBookToPdfBesideAbcm2ps(benchmark::State& state)
         for (const abc_peers::AbcTune& tune : book.tunes) {
             fs::path score;
             const std::string error = abc_peers::ImportTune(tune, ours, score);
-            const int pages = error.empty() ? PrintImportedScore(score, ours / (std::to_string(tune.number) + ".pdf")) : 0;
+            const int pages = error.empty() ? printers.PrintImportedScore(score, ours / (std::to_string(tune.number) + ".pdf")) : 0;
             if (pages == 0) {
                 state.SkipWithError(("tune " + std::to_string(tune.number) + " not printed " + error).c_str());
                 break;

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTreeView>
 
@@ -37,6 +38,16 @@ void GiveFileDialogRoom(QFileDialog& dialog)
         details += width;
     }
     header->resizeSection(0, std::max(room.width() / 3, room.width() - details - room.width() / 4));
+}
+
+void OpenFileDialogIn(QFileDialog& dialog, const std::string& folder)
+{
+    if (!folder.empty() && QDir(QString::fromStdString(folder)).exists()) {
+        dialog.setDirectory(QString::fromStdString(folder));
+        return;
+    }
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    dialog.setDirectory(!documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath());
 }
 
 QStringList QtFileNameChooser::NameFilters(const std::string& filter)
@@ -78,8 +89,7 @@ bool QtFileNameChooser::ChooseOpenName(const OpenDialogRequest& request, std::st
     dialog.setNameFilters(filters);
     if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
         dialog.selectNameFilter(filters[request.filterIndex - 1]);
-    if (!request.initialFolder.empty() && QDir(QString::fromStdString(request.initialFolder)).exists())
-        dialog.setDirectory(QString::fromStdString(request.initialFolder));
+    OpenFileDialogIn(dialog, request.initialFolder);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     chosen = QDir::toNativeSeparators(dialog.selectedFiles().first()).toStdString();
@@ -98,8 +108,7 @@ bool QtFileNameChooser::ChooseSaveName(const SaveDialogRequest& request, std::st
     if (!filters.isEmpty())
         dialog.selectNameFilter(filters.first());
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
-    if (!request.initialFolder.empty() && QDir(QString::fromStdString(request.initialFolder)).exists())
-        dialog.setDirectory(QString::fromStdString(request.initialFolder));
+    OpenFileDialogIn(dialog, request.initialFolder);
     if (!request.fileName.empty()) {
         QFileInfo preset(QString::fromStdString(request.fileName));
         if (preset.isAbsolute())

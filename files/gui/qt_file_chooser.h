@@ -6,12 +6,19 @@
 
 #include <QString>
 
+#include <string>
+
 class QFileDialog;
 class QWidget;
 
 // Sizes a file dialog so that its list shows names, sizes, kinds and dates
 // whole (Qt's own first size cuts them), within the screen it opens on.
 void GiveFileDialogRoom(QFileDialog& dialog);
+
+// Opens a file dialog in the folder when it exists, else in the user's
+// documents folder (or home): never in the folder the program happened to
+// be started from, which may be the program's own.
+void OpenFileDialogIn(QFileDialog& dialog, const std::string& folder);
 
 class QtFileNameChooser : public FileNameChooser {
 public:

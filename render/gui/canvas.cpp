@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace {
 namespace canvas_detail {
@@ -137,29 +138,62 @@ inline void SetBit(uchar* row, int x, bool white)
         row[x >> 3] &= uchar(~mask);
 }
 
-// Sets pixels a..b-1 of a one-bit row to white or black, a byte at a time
-// between the ends.
-void FillBits(uchar* line, int a, int b, bool white)
+// Changes pixels a..b-1 of a one-bit row by `apply` (a byte and the mask of
+// the pixels to change in it), a byte at a time between the ends.
+template <typename F>
+void ChangeBits(uchar* line, int a, int b, F apply)
 {
     if (a >= b)
         return;
     const int first = a >> 3, last = (b - 1) >> 3;
     const uchar head = uchar(0xFF >> (a & 7));
     const uchar tail = uchar(0xFF << (7 - ((b - 1) & 7)));
-    auto apply = [white](uchar& byte, uchar mask) {
-        if (white)
-            byte |= mask;
-        else
-            byte &= uchar(~mask);
-    };
     if (first == last) {
         apply(line[first], uchar(head & tail));
         return;
     }
     apply(line[first], head);
-    if (last - first > 1)
-        std::memset(line + first + 1, white ? 0xFF : 0x00, std::size_t(last - first - 1));
+    for (int i = first + 1; i < last; ++i)
+        apply(line[i], uchar(0xFF));
     apply(line[last], tail);
+}
+
+// Sets pixels a..b-1 of a one-bit row to white or black.
+void FillBits(uchar* line, int a, int b, bool white)
+{
+    if (white)
+        ChangeBits(line, a, b, [](uchar& byte, uchar mask) { byte |= mask; });
+    else
+        ChangeBits(line, a, b, [](uchar& byte, uchar mask) { byte &= uchar(~mask); });
+}
+
+// What a raster operation with one source bit does to every pixel of a
+// one-bit run: makes it black or white, leaves it, or turns it over.
+enum class BitEffect { Black, White, Keep, Flip };
+
+BitEffect EffectOf(PixelOp op, bool source)
+{
+    const bool onBlack = ApplyBit(op, source, false);
+    const bool onWhite = ApplyBit(op, source, true);
+    if (onBlack == onWhite)
+        return onWhite ? BitEffect::White : BitEffect::Black;
+    return onWhite ? BitEffect::Keep : BitEffect::Flip;
+}
+
+// Pixels a..b-1 of a one-bit row changed as ApplyBit changes each of them.
+void ApplyBits(uchar* line, int a, int b, BitEffect effect)
+{
+    switch (effect) {
+    case BitEffect::Black:
+    case BitEffect::White:
+        FillBits(line, a, b, effect == BitEffect::White);
+        return;
+    case BitEffect::Keep:
+        return;
+    case BitEffect::Flip:
+        ChangeBits(line, a, b, [](uchar& byte, uchar mask) { byte ^= mask; });
+        return;
+    }
 }
 
 // Where a cell row has ink at and after offset i: true when the next
@@ -227,12 +261,7 @@ public:
             return;
         uchar* line = bits_ + std::ptrdiff_t(y) * stride_;
         if (mono_) {
-            if (op_ == PixelOp::Copy) {
-                FillBits(line, x1, x2 + 1, white_);
-                return;
-            }
-            for (int x = x1; x <= x2; ++x)
-                SetBit(line, x, ApplyBit(op_, white_, GetBit(line, x)));
+            ApplyBits(line, x1, x2 + 1, EffectOf(op_, white_));
             return;
         }
         QRgb* row = reinterpret_cast<QRgb*>(line);
@@ -287,6 +316,8 @@ public:
         }
     }
     std::uint8_t At(int x, int y) const { return px_[Index(x, y)]; }
+    // The values of row y, from the box's left.
+    const std::uint8_t* RowAt(int y) const { return px_.data() + Index(box_.left(), y); }
 
 private:
     std::size_t Index(int x, int y) const
@@ -317,16 +348,24 @@ void Paint(QImage& image, const Coverage& cov, PenMode mode, Colour pen, Colour 
         return;
     }
     if (MonoTarget(image)) {
+        // A run of pixels with one value at a time, a byte of pixels at once.
         const PixelOp op = PixelOpOf(mode);
-        const bool penBit = WhiteBit(ToQRgb(pen)), brushBit = WhiteBit(ToQRgb(brush));
+        const BitEffect penEffect = EffectOf(op, WhiteBit(ToQRgb(pen)));
+        const BitEffect brushEffect = EffectOf(op, WhiteBit(ToQRgb(brush)));
         uchar* bits = image.bits();
         const QRect& b = cov.Box();
+        const int width = b.width();
         for (int y = b.top(); y <= b.bottom(); ++y) {
             uchar* row = bits + std::ptrdiff_t(y) * image.bytesPerLine();
-            for (int x = b.left(); x <= b.right(); ++x) {
-                const std::uint8_t v = cov.At(x, y);
+            const std::uint8_t* values = cov.RowAt(y);
+            for (int i = 0; i < width;) {
+                const std::uint8_t v = values[i];
+                int end = i + 1;
+                while (end < width && values[end] == v)
+                    ++end;
                 if (v != 0)
-                    SetBit(row, x, ApplyBit(op, v == 2 ? penBit : brushBit, GetBit(row, x)));
+                    ApplyBits(row, b.left() + i, b.left() + end, v == 2 ? penEffect : brushEffect);
+                i = end;
             }
         }
         return;
@@ -405,9 +444,29 @@ void WidePixels(Coverage& cov, int x1, int y1, int x2, int y2, int w, std::uint8
     const int top = std::max(int(std::floor(std::min(ay, by) - r)) - 1, cov.Box().top());
     const int bottom = std::min(int(std::ceil(std::max(ay, by) + r)) + 1, cov.Box().bottom());
     const int minX = cov.Box().left() - 1, maxX = cov.Box().right() + 1;
+    // Along an upright segment (a stem) a pixel's distance is made of its
+    // distance across, the same in every row, and the row's distance along
+    // it beyond the ends: rows as far along have the same run.
+    const bool upright = ax == bx;
+    double lastAlong = std::numeric_limits<double>::quiet_NaN();
+    int lastLeft = 0, lastRight = -1;
     // The pen's shape is convex: each row holds one run, around the point of
     // the row nearest the segment.
     for (int y = top; y <= bottom; ++y) {
+        if (upright) {
+            // As SegmentDistance works it out.
+            const double dy = by - ay;
+            const double t = std::clamp(dy != 0 ? (y - ay) * dy / (dy * dy) : 0.0, 0.0, 1.0);
+            const double along = ay + t * dy - y;
+            if (along == lastAlong) {
+                if (lastLeft <= lastRight)
+                    cov.Row(lastLeft, lastRight, y, v);
+                continue;
+            }
+            lastAlong = along;
+            lastLeft = 0;
+            lastRight = -1;
+        }
         double x0;
         if (ay != by && y >= std::min(ay, by) && y <= std::max(ay, by))
             x0 = ax + (y - ay) * (bx - ax) / (by - ay);
@@ -425,6 +484,8 @@ void WidePixels(Coverage& cov, int x1, int y1, int x2, int y2, int w, std::uint8
             --left;
         while (right + 1 <= maxX && inside(right + 1, y))
             ++right;
+        lastLeft = left;
+        lastRight = right;
         cov.Row(left, right, y, v);
     }
 }

@@ -69,7 +69,10 @@ QStringList QtPrinterDriver::PrinterNames() const
 
 bool QtPrinterDriver::SelectPrinter(const QString& name)
 {
-    if (!PrinterNames().contains(name))
+    // The virtual printer is always there: the system is asked for its
+    // queues (a round trip to the print service) only for a queue's name.
+    const bool virtualPrinter = name == PdfPrinterName() && !PrintersHiddenForTest();
+    if (!virtualPrinter && !PrinterNames().contains(name))
         return false;
     if (name != current_)
         MakePrinter(name);

@@ -255,6 +255,8 @@ TEST_F(StatusLine, ModeHintsGoBesideThePointer)
     QCoreApplication::sendEvent(window.ScrollBox(), &help);
     QWidget* hint = window.HintWindow();
     ASSERT_TRUE(hint->isVisible());
+    // Green on a black frame, from the first showing on.
+    EXPECT_TRUE(hint->styleSheet().contains("background: #00ff00")) << hint->styleSheet().toStdString();
     EXPECT_EQ(hint->pos(), QPoint(450, 350));
     EXPECT_LE(hint->width(), 200);
     QEvent leave(QEvent::Leave);

@@ -29,8 +29,7 @@ bool RealMergeFileDialog(QWidget* parent, const std::string& folder, std::string
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters({"Scorvane 6 (*.scv *.SCV)", "All files (*)"});
-    if (!folder.empty() && QDir(QString::fromStdString(folder)).exists())
-        dialog.setDirectory(QString::fromStdString(folder));
+    OpenFileDialogIn(dialog, folder);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     chosen = QDir::toNativeSeparators(dialog.selectedFiles().first()).toStdString();

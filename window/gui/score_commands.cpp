@@ -4,7 +4,29 @@
 #include "window/gui/score_window.h"
 
 #include <QAction>
+#include <QHash>
 #include <QKeySequence>
+
+namespace {
+namespace score_commands_detail {
+
+// The keys of a shortcut text, read once: every score window registers the
+// same few hundred commands, and reading a key's name is slow.
+const QList<QKeySequence>& ShortcutKeys(const QString& shortcut)
+{
+    static QHash<QString, QList<QKeySequence>> read;
+    auto found = read.constFind(shortcut);
+    if (found == read.constEnd()) {
+        QList<QKeySequence> keys;
+        for (const QString& key : shortcut.split(';', Qt::SkipEmptyParts))
+            keys.append(QKeySequence(key.trimmed()));
+        found = read.insert(shortcut, keys);
+    }
+    return *found;
+}
+
+} // namespace score_commands_detail
+} // namespace
 
 QAction* ScoreCommands::Add(const ScoreCommand& command)
 {
@@ -23,13 +45,10 @@ QAction* ScoreCommands::Add(const ScoreCommand& command)
     action->setText(command.caption);
     action->setCheckable(command.checkable);
     action->setStatusTip(command.hint);
-    QList<QKeySequence> keys;
-    for (const QString& key : command.shortcut.split(';', Qt::SkipEmptyParts))
-        keys.append(QKeySequence(key.trimmed()));
-    action->setShortcuts(keys);
     // The window's menus own the shortcuts; a shortcut acts while the window
     // or one of its children has the focus.
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    action->setShortcuts(score_commands_detail::ShortcutKeys(command.shortcut));
     return action;
 }
 

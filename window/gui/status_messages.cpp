@@ -86,8 +86,6 @@ void TMDIChild::PrepareHints()
     hintWindow_->setObjectName("PageHint");
     hintWindow_->setWordWrap(true);
     hintWindow_->setMargin(4);
-    hintWindow_->setStyleSheet(QString("QLabel { background: %1; color: black; border: 1px solid black; }")
-                                   .arg(HintColour));
     hintWindow_->hide();
     scrollBox_->installEventFilter(this);
 }
@@ -101,6 +99,11 @@ bool TMDIChild::ShowPageHint(const QPoint& global)
         hintWindow_->hide();
         return true;
     }
+    // The hint's look is given when it first shows: a style sheet gives
+    // the widget a style of its own, which is slow to make for every window.
+    if (hintWindow_->styleSheet().isEmpty())
+        hintWindow_->setStyleSheet(QString("QLabel { background: %1; color: black; border: 1px solid black; }")
+                                       .arg(status_messages_detail::HintColour));
     const PageHintPlace place = PageHintPlaceFor(global.x(), global.y(), UserLevel);
     hintWindow_->setText(text);
     // As wide as the text wants, up to the level's width.
