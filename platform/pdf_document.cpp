@@ -112,6 +112,15 @@ std::string CannotWrite(const std::string& path, int error)
     return "Cannot write " + path + ": " + std::strerror(error);
 }
 
+// The straight runs of the last picture, kept for the next one in any
+// document: a page's worth of memory first touched costs more than finding
+// the runs, and the rows that were white are not written again.
+StraightRuns& KeptRuns()
+{
+    thread_local StraightRuns runs;
+    return runs;
+}
+
 } // namespace
 
 bool PdfDocument::Start(const std::string& path, const std::string& title, std::string& error)
@@ -310,9 +319,10 @@ bool PdfDocument::DrawImageMask(const OneBitRows& rows, double x, double y, doub
         return true;
     if (!pageOpen_)
         BeginPage(pageWidth_, pageHeight_, pageDpi_);
+    StraightRuns& runs = KeptRuns();
     try {
-        TakeStraightRuns(rows, runs_);
-        std::string coded = EncodeGroup4(runs_.Rest(), codedWidth, codedHeight);
+        TakeStraightRuns(rows, runs);
+        std::string coded = EncodeGroup4(runs.Rest(), codedWidth, codedHeight);
         const std::string w = std::to_string(codedWidth);
         const std::string h = std::to_string(codedHeight);
         const int object = NewObject();
@@ -330,17 +340,17 @@ bool PdfDocument::DrawImageMask(const OneBitRows& rows, double x, double y, doub
     Transform(width, 0, 0, -height, x, y + height);
     content_ += "/I" + std::to_string(images_.size() - 1) + " Do\n";
     RestoreState();
-    if (runs_.rectangles.empty())
+    if (runs.rectangles.empty())
         return true;
     // The runs on the coded pixels, each a hair inside its edges: a reader
     // that paints every pixel a path touches would otherwise paint a column
     // and a row too many. Left to right, neighbours' numbers repeat and
     // deflate better.
-    std::sort(runs_.rectangles.begin(), runs_.rectangles.end(),
+    std::sort(runs.rectangles.begin(), runs.rectangles.end(),
               [](const PixelRectangle& a, const PixelRectangle& b) { return std::tie(a.x, a.y) < std::tie(b.x, b.y); });
     SaveState();
     Transform(width / codedWidth, 0, 0, height / codedHeight, x, y);
-    for (const PixelRectangle& r : runs_.rectangles) {
+    for (const PixelRectangle& r : runs.rectangles) {
         const int left = CodedEdge(r.x, rows.width, codedWidth);
         const int right = CodedEdge(r.x + r.width, rows.width, codedWidth);
         const int top = CodedEdge(r.y, rows.height, codedHeight);

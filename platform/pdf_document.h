@@ -99,9 +99,6 @@ private:
     int pageDpi_ = 72;
     std::string content_;
     std::vector<int> images_;            // the page's image objects, /I0 /I1 ..
-    // Kept from picture to picture: a page's worth of memory first touched
-    // costs more than finding the runs.
-    StraightRuns runs_;
 };
 
 } // namespace platform

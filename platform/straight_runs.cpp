@@ -192,10 +192,14 @@ void AnyUpwards(std::uint64_t* bits, int words, int height, int length)
 
 void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out)
 {
+    // Rows of the last picture that were white are still all 0 in the
+    // rest: a white row again is not written again.
+    const int keptRows = rows.width > 0 && (rows.width + 63) / 64 == out.words ? out.height : 0;
     out.rectangles.clear();
     out.width = out.height = out.words = 0;
     if (!rows.first || rows.width <= 0 || rows.height <= 0) {
         out.rest.clear();
+        out.inked.clear();
         return;
     }
     const int width = rows.width;
@@ -205,8 +209,8 @@ void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out)
     out.width = width;
     out.height = height;
     out.words = words;
-    // Every word is written below: memory kept from the last picture is
-    // not cleared first.
+    // Every word is written below, or was 0 already: memory kept from the
+    // last picture is not cleared first.
     out.rest.resize(w * std::size_t(height));
     out.inked.resize(std::size_t(height));
 
@@ -214,22 +218,43 @@ void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out)
     // page is mostly white: the words of each row that hold black are
     // noted, and the search for stems leaves out what lies outside them.
     const std::size_t bytes = std::size_t(width + 7) / 8;
+    const std::size_t wholeWords = bytes / 8;
     const std::uint64_t lastMask = Mask(words - 1, 0, width);
+    const std::uint64_t flip = rows.whiteBit ? ~std::uint64_t(0) : 0;
+    // Word i of a row of the picture, black 1, nothing past the width.
+    auto wordOf = [&](const std::uint8_t* source, std::size_t i) {
+        std::uint64_t word;
+        if (i < wholeWords) {
+            std::memcpy(&word, source + i * 8, 8);
+        } else {
+            std::uint8_t tail[8] = {};
+            for (std::size_t k = 0; k < bytes - wholeWords * 8; ++k)
+                tail[k] = source[i * 8 + k];
+            std::memcpy(&word, tail, 8);
+        }
+        word ^= flip;
+        return i == w - 1 ? word & lastMask : word;
+    };
     for (int y = 0; y < height; ++y) {
         std::uint64_t* row = out.rest.data() + std::size_t(y) * w;
-        row[w - 1] = 0;
-        std::memcpy(row, rows.first + std::ptrdiff_t(y) * rows.stride, bytes);
-        if (rows.whiteBit)
-            for (std::size_t i = 0; i < w; ++i)
-                row[i] = ~row[i];
-        row[w - 1] &= lastMask;
+        const std::uint8_t* source = rows.first + std::ptrdiff_t(y) * rows.stride;
+        std::pair<int, int>& inked = out.inked[std::size_t(y)];
+        const bool wasWhite = y < keptRows && inked.first >= inked.second;
         int first = 0;
-        while (first < words && row[first] == 0)
+        while (first < words && wordOf(source, std::size_t(first)) == 0)
             ++first;
+        if (first == words) {
+            if (!wasWhite)
+                std::fill(row, row + w, 0);
+            inked = {words, words};
+            continue;
+        }
         int end = words;
-        while (end > first && row[end - 1] == 0)
+        while (wordOf(source, std::size_t(end - 1)) == 0)
             --end;
-        out.inked[std::size_t(y)] = {first, end};
+        for (int i = 0; i < words; ++i)
+            row[i] = i >= first && i < end ? wordOf(source, std::size_t(i)) : 0;
+        inked = {first, end};
     }
 
     // Lines: long runs of a row, stacked; under them the row above (which

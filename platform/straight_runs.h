@@ -72,7 +72,9 @@ struct StraightRuns {
 };
 
 // The runs of rows into out. Out's memory is used again from one call to
-// the next: a page's worth first touched costs more than the finding.
+// the next: a page's worth first touched costs more than the finding, and
+// rows white in the last picture (of as many words a row) are left as they
+// are.
 // Throws std::bad_alloc when memory runs out.
 void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out);
 

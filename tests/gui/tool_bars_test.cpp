@@ -184,4 +184,34 @@ TEST_F(ToolBarsTest, ButtonsComeOffOneByOneAndAllComeBack)
     EXPECT_EQ(MusicToolbarInvisible, "");
 }
 
+TEST_F(ToolBarsTest, AButtonFollowsItsCommandsStateAndCaption)
+{
+    OpenScore();
+    auto* save = Main()->findChild<QToolButton*>("tbsave");
+    ASSERT_NE(save, nullptr);
+    QAction* command = Commands().Action("acSave");
+    ASSERT_NE(command, nullptr);
+    const QString caption = command->text();
+    const QString shown = save->text();
+    const bool enabled = command->isEnabled();
+    command->setEnabled(!enabled);
+    EXPECT_EQ(save->isEnabled(), !enabled);
+    command->setEnabled(enabled);
+    EXPECT_EQ(save->isEnabled(), enabled);
+    command->setCheckable(true);
+    command->setChecked(true);
+    EXPECT_TRUE(save->isCheckable());
+    EXPECT_TRUE(save->isChecked());
+    command->setChecked(false);
+    EXPECT_FALSE(save->isChecked());
+    command->setCheckable(false);
+    EXPECT_FALSE(save->isCheckable());
+    // A new caption is shown at once and measured for the bar.
+    command->setText("Save the score now");
+    EXPECT_EQ(save->text(), "Save the score now");
+    EXPECT_GT(save->sizeHint().width(), save->fontMetrics().horizontalAdvance("Save the score"));
+    command->setText(caption);
+    EXPECT_EQ(save->text(), shown);
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -165,6 +166,31 @@ TEST(StraightRunsTest, TheRestIsLeftWithoutTheRunsWhereItCodesCheaper)
         EXPECT_FALSE(RestAt(runs, 100, y) || RestAt(runs, 101, y)) << y;
     EXPECT_LT(platform::EncodeGroup4(runs.Rest()).size(),
               platform::EncodeGroup4({bits.data(), stride, p.width, p.height, 1}).size() / 2);
+}
+
+TEST(StraightRunsTest, APictureTakenAfterAnotherKeepsNothingOfIt)
+{
+    // Of one width, so that the memory of each picture is used again by the
+    // next: rows black in one are white in another, and the other way.
+    Picture stave = Stave(400, 140);
+    stave.Fill(100, 20, 2, 90);
+    stave.Fill(30, 120, 40, 8);
+    Picture taller(400, 180);
+    taller.Fill(10, 5, 30, 10);
+    taller.Fill(200, 130, 2, 40);
+    Picture white(400, 100);
+    platform::StraightRuns kept;
+    for (const Picture* p : {&stave, &taller, &stave, &white, &taller, &white}) {
+        std::ptrdiff_t stride = 0;
+        const std::vector<std::uint8_t> bits = p->Packed(1, stride);
+        const platform::OneBitRows rows{bits.data(), stride, p->width, p->height, 1};
+        platform::StraightRuns fresh;
+        platform::TakeStraightRuns(rows, fresh);
+        platform::TakeStraightRuns(rows, kept);
+        EXPECT_EQ(kept.rectangles, fresh.rectangles) << p->height;
+        EXPECT_TRUE(std::equal(kept.rest.begin(), kept.rest.end(), fresh.rest.begin(), fresh.rest.end()))
+            << p->height;
+    }
 }
 
 } // namespace

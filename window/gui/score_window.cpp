@@ -63,6 +63,7 @@
 #include "model/undo_ring.h"
 
 #include <QAction>
+#include <QActionEvent>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -233,6 +234,57 @@ std::string TemplatePath(int index)
     const std::string& line = TemplateList[std::size_t(index)];
     return line.size() > 80 ? TrimBlanks(line.substr(80, 144), true, true) : std::string();
 }
+
+// A main bar button for a command. A change to the command's enabled or
+// checked state (every change of mode makes some) reaches the button alone:
+// QToolButton would take every property of the command again, and a new
+// icon makes it measure its text again at the bar's next layout.
+class CommandButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+    void SetCommand(QAction* action)
+    {
+        setDefaultAction(action);
+        look_ = LookOf(action);
+    }
+
+protected:
+    void actionEvent(QActionEvent* event) override
+    {
+        QAction* action = defaultAction();
+        if (event->type() == QEvent::ActionChanged && action && event->action() == action &&
+            LookOf(action) == look_) {
+            setChecked(action->isChecked());
+            setEnabled(action->isEnabled());
+            return;
+        }
+        QToolButton::actionEvent(event);
+        if (action)
+            look_ = LookOf(action);
+    }
+
+private:
+    // What the button shows of its command besides its state.
+    struct Look {
+        QString text, iconText, toolTip, statusTip, whatsThis;
+        qint64 icon = 0;
+        bool checkable = false;
+        QFont font;
+        QMenu* menu = nullptr;
+        bool operator==(const Look&) const = default;
+    };
+    static Look LookOf(const QAction* action)
+    {
+        if (!action)
+            return {};
+        return {action->text(),      action->iconText(),      action->toolTip(),
+                action->statusTip(), action->whatsThis(),     action->icon().cacheKey(),
+                action->isCheckable(), action->font(),        action->menu()};
+    }
+
+    Look look_;
+};
 
 } // namespace childwin_detail
 } // namespace
@@ -916,11 +968,11 @@ void TMDIChild::BuildToolBars()
         separatorDue = false;
         // A button of its own for the command, so that it can be taken off
         // the bar while the command stays in the menus.
-        auto* button = new QToolButton(main);
+        auto* button = new childwin_detail::CommandButton(main);
         button->setObjectName(entry.button);
         button->setAutoRaise(true);
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        button->setDefaultAction(action);
+        button->SetCommand(action);
         main->addWidget(button);
     }
     labemptyhelp_ = new QLabel(toolBars_["ToolBarempty"]);
