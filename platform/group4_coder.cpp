@@ -234,8 +234,9 @@ std::string EncodeGroup4(const OneBitRows& rows, int codedWidth, int codedHeight
     std::string out;
     if (rows.width <= 0 || rows.height <= 0 || !rows.first || codedWidth <= 0 || codedHeight <= 0)
         return out;
-    // A printed page of music codes to about 16 bytes a row.
-    BitWriter writer(out, std::size_t(codedHeight) * 16);
+    // A printed page of music codes to a few bytes a row once its stave
+    // lines and stems are taken out (more makes the output grow).
+    BitWriter writer(out, std::size_t(codedHeight) * 4);
     // The row above the first is white.
     std::vector<int> coding(3, codedWidth);
     std::vector<int> reference;

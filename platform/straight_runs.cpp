@@ -144,23 +144,11 @@ private:
     std::vector<Open> next_;
 };
 
-// Each row made the AND (black in all) of itself and the length - 1 rows
-// below it, by doubling windows; rows past the end are white.
-void BlackDownwards(std::uint64_t* bits, int words, int height, int length)
+// The windows of the doubling steps that combine `length` rows: 1, 2, 4 ..
+// and what is left.
+template <typename F>
+void DoublingSteps(int length, F combine)
 {
-    const std::size_t w = std::size_t(words);
-    auto combine = [&](int step) {
-        for (int y = 0; y < height; ++y) {
-            std::uint64_t* __restrict row = bits + std::size_t(y) * w;
-            if (y + step >= height) {
-                std::fill(row, row + w, 0);
-                continue;
-            }
-            const std::uint64_t* __restrict below = row + std::size_t(step) * w;
-            for (std::size_t i = 0; i < w; ++i)
-                row[i] &= below[i];
-        }
-    };
     int window = 1;
     for (; window * 2 <= length; window *= 2)
         combine(window);
@@ -168,24 +156,55 @@ void BlackDownwards(std::uint64_t* bits, int words, int height, int length)
         combine(length - window);
 }
 
-// Each row made the OR (black in any) of itself and the length - 1 rows
-// above it.
-void AnyUpwards(std::uint64_t* bits, int words, int height, int length)
+// Each row made the AND (black in all) of itself and the length - 1 rows
+// below it, by doubling windows; rows past the end are white. `white`
+// gets, for each row, whether it ended all white: a white row is passed
+// over from then on (most are, once the runs are few).
+void BlackDownwards(std::uint64_t* bits, int words, int height, int length, std::vector<char>& white)
 {
     const std::size_t w = std::size_t(words);
-    auto combine = [&](int step) {
+    white.resize(std::size_t(height));
+    for (int y = 0; y < height; ++y) {
+        const std::uint64_t* row = bits + std::size_t(y) * w;
+        white[std::size_t(y)] = std::all_of(row, row + w, [](std::uint64_t word) { return word == 0; });
+    }
+    DoublingSteps(length, [&](int step) {
+        for (int y = 0; y < height; ++y) {
+            if (white[std::size_t(y)])
+                continue;
+            std::uint64_t* __restrict row = bits + std::size_t(y) * w;
+            if (y + step >= height || white[std::size_t(y + step)]) {
+                std::fill(row, row + w, 0);
+                white[std::size_t(y)] = 1;
+                continue;
+            }
+            const std::uint64_t* __restrict below = row + std::size_t(step) * w;
+            std::uint64_t any = 0;
+            for (std::size_t i = 0; i < w; ++i) {
+                row[i] &= below[i];
+                any |= row[i];
+            }
+            white[std::size_t(y)] = any == 0;
+        }
+    });
+}
+
+// Each row made the OR (black in any) of itself and the length - 1 rows
+// above it; `white` says which rows are white, and is kept so.
+void AnyUpwards(std::uint64_t* bits, int words, int height, int length, std::vector<char>& white)
+{
+    const std::size_t w = std::size_t(words);
+    DoublingSteps(length, [&](int step) {
         for (int y = height - 1; y >= step; --y) {
+            if (white[std::size_t(y - step)])
+                continue;
             std::uint64_t* __restrict row = bits + std::size_t(y) * w;
             const std::uint64_t* __restrict above = row - std::size_t(step) * w;
             for (std::size_t i = 0; i < w; ++i)
                 row[i] |= above[i];
+            white[std::size_t(y)] = 0;
         }
-    };
-    int window = 1;
-    for (; window * 2 <= length; window *= 2)
-        combine(window);
-    if (window < length)
-        combine(length - window);
+    });
 }
 
 } // namespace
@@ -240,7 +259,17 @@ void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out)
         const std::uint8_t* source = rows.first + std::ptrdiff_t(y) * rows.stride;
         std::pair<int, int>& inked = out.inked[std::size_t(y)];
         const bool wasWhite = y < keptRows && inked.first >= inked.second;
-        int first = 0;
+        // Most rows are white: a row is first swept whole for black (a
+        // padding pixel past the width may count here, not below).
+        std::uint64_t any = 0;
+        for (std::size_t i = 0; i < wholeWords; ++i) {
+            std::uint64_t word;
+            std::memcpy(&word, source + i * 8, 8);
+            any |= word ^ flip;
+        }
+        if (wholeWords < w)
+            any |= wordOf(source, wholeWords);
+        int first = any == 0 ? words : 0;
         while (first < words && wordOf(source, std::size_t(first)) == 0)
             ++first;
         if (first == words) {
@@ -295,6 +324,7 @@ void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out)
     // them (nothing stands in a white band): a small piece of memory used
     // again and again.
     std::vector<std::uint64_t>& standing = out.standing;
+    std::vector<char> whiteRows;
     const int margin = StemLength - 1;
     const std::size_t firstStem = out.rectangles.size();
     Stacks stems(StemHeight, StemAlone, false);
@@ -323,8 +353,8 @@ void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out)
         for (int y = from; y < to; ++y)
             std::copy_n(out.rest.data() + std::size_t(y) * w + std::size_t(first), s,
                         standing.data() + std::size_t(y - from) * s);
-        BlackDownwards(standing.data(), span, to - from, StemLength);
-        AnyUpwards(standing.data(), span, to - from, StemLength);
+        BlackDownwards(standing.data(), span, to - from, StemLength, whiteRows);
+        AnyUpwards(standing.data(), span, to - from, StemLength, whiteRows);
         for (int y = bandTop; y < bandEnd; ++y) {
             const std::uint64_t* row = out.rest.data() + std::size_t(y) * w;
             BlackRuns(standing.data() + std::size_t(y - from) * s, first, span, width, runs);

@@ -490,10 +490,11 @@ void WidePixels(Coverage& cov, int x1, int y1, int x2, int y2, int w, std::uint8
     }
 }
 
-// Crossings of a scan line at height sy with the polygon's edges.
-std::vector<double> Crossings(const std::vector<QPointF>& pts, double sy)
+// Crossings of a scan line at height sy with the polygon's edges, into xs
+// (its memory used again from line to line).
+void Crossings(const std::vector<QPointF>& pts, double sy, std::vector<double>& xs)
 {
-    std::vector<double> xs;
+    xs.clear();
     const std::size_t n = pts.size();
     for (std::size_t i = 0; i < n; ++i) {
         const QPointF& a = pts[i];
@@ -502,7 +503,6 @@ std::vector<double> Crossings(const std::vector<QPointF>& pts, double sy)
             xs.push_back(a.x() + (sy - a.y()) * (b.x() - a.x()) / (b.y() - a.y()));
     }
     std::sort(xs.begin(), xs.end());
-    return xs;
 }
 
 // The inclusive box of the points (there is at least one).
@@ -1045,8 +1045,9 @@ void Canvas::Polygon(const std::vector<QPoint>& points)
         std::vector<QPointF> pts;
         for (const QPoint& p : points)
             pts.emplace_back(p.x(), p.y());
+        std::vector<double> xs;
         for (int y = top; y < bottom; ++y) {
-            const std::vector<double> xs = canvas_detail::Crossings(pts, y + 0.5);
+            canvas_detail::Crossings(pts, y + 0.5, xs);
             for (std::size_t i = 0; i + 1 < xs.size(); i += 2) {
                 const int x1 = int(std::ceil(xs[i] - 0.5));
                 const int x2 = int(std::ceil(xs[i + 1] - 0.5)) - 1;
