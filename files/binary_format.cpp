@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -491,7 +492,7 @@ void CommitScratch(ScratchScore& sc)
     PageLayout = sc.page;
     StaveSize = sc.staveSize;
     natks = sc.natks;
-    FontTable = sc.fonts;
+    FontTable = std::move(sc.fonts);
     FontsInUse = sc.fontsInUse;
     ClearFontMarkCache();
 }

@@ -46,7 +46,9 @@ std::string PreparedLine(const std::string& line)
     ReplaceAll(text, "<<<", std::string(1, TripleShorter));
     ReplaceAll(text, ">>", std::string(1, DoubleLonger));
     ReplaceAll(text, "<<", std::string(1, DoubleShorter));
-    for (char d = '1'; d <= '9'; ++d) {
+    // An ending's bracket is the only '[' these look for (none of the
+    // replacements above makes one).
+    for (char d = '1'; d <= '9' && text.find('[') != std::string::npos; ++d) {
         const std::string digit(1, d);
         ReplaceAll(text, ":| [" + digit, ":|" + digit);
         ReplaceAll(text, ":|[" + digit, ":|" + digit);
