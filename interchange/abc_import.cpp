@@ -131,6 +131,9 @@ Conversion ConvertAbcLines(const std::vector<std::string>& lines, const AbcImpor
                 ReadFieldLine(c, line, firstLine);
             continue;
         }
+        // Past the lowest stave a file holds only the fields are read.
+        if (c.linesLeftOut)
+            continue;
         AbcReaderOptions reader;
         reader.chordChar = options.chordChar;
         reader.tildeIsRoll = options.tildeIsRoll;
@@ -138,8 +141,6 @@ Conversion ConvertAbcLines(const std::vector<std::string>& lines, const AbcImpor
         const AbcMeter meter = c.builder.inlineMeter.value_or(c.header.meter);
         reader.shownMeterNumerator = c.builder.shownMeter && !firstLine ? c.builder.shownMeter->numerator
                                                                         : meter.numerator;
-        if (c.linesLeftOut)
-            continue;
         const AbcMusicLine music = ParseAbcMusicLine(c.header, line, reader);
         if (music.Count() < 1)
             continue;

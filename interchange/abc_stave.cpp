@@ -520,8 +520,6 @@ private:
 
     bool IsNote(int i) const { return st_.objects[i].typ == otNote && !st_.objects[i].note.rest; }
 
-    // The notes at each note's x (the chord it belongs to), in slot order,
-    // found in one pass: [i] is meaningful for the notes only.
     // The notes of the stave in order of x (and slot), and for each note the
     // run of them at its x: its chord.
     struct Chords {

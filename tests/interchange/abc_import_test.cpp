@@ -294,8 +294,6 @@ TEST_F(AbcImport, ALineBeyondAStaveIsCutWithAWarning)
     ResetScore();
 }
 
-} // namespace
-
 // Every music line is a stave 112 units below the one before, and a score
 // file holds stave positions up to 32767: the lines beyond are left out with
 // a warning, and the staves that fit are imported and load.
@@ -323,3 +321,5 @@ TEST_F(AbcImport, LinesBeyondTheLowestStaveAFileHoldsAreLeftOutWithAWarning)
     EXPECT_EQ(Import(lines).staveCount, 200);
     EXPECT_TRUE(messages.texts.empty());
 }
+
+} // namespace
