@@ -117,9 +117,12 @@ bool NeatenWithDialog(TMDIChild& window, const DialogExec& exec)
 
 void NeatenByMenu(TMDIChild& window, int extent)
 {
-    if (extent == neThisPage)
+    // The warning promises systems to neaten: with none (a one-system
+    // score leaves nothing but its last), only the refusal is shown.
+    const bool something = NeatenRangeHasNotes(extent);
+    if (something && extent == neThisPage)
         ShowWarningOnce(NeatenPageWarning, WarnEveryone, false);
-    else if (extent == neAllButLast)
+    else if (something && extent == neAllButLast)
         ShowWarningOnce(NeatenScoreWarning, WarnEveryone, false);
     Neaten(window, extent, false);
 }
