@@ -511,6 +511,7 @@ void TMainForm::CreateMDIChild(const std::string& fileName, bool recover)
     scoreWindow_ = child;
     if (!child)
         return;
+    ShowScoreLessItems(false);
     connect(child, &TMDIChild::scoreWindowClosed, this, [this] { ScoreWindowClosed(); });
     // The frame's caption follows the score window's (name and modified
     // mark), as task bars and window lists show the frame.
@@ -528,6 +529,7 @@ void TMainForm::ScoreWindowClosed()
 {
     opened_.reset();
     scoreWindow_ = nullptr;
+    ShowScoreLessItems(true);
     setWindowTitle(FrameProductTitle);
 }
 
