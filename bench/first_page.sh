@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The program's first page on screen, measured from outside: the time from
 # starting `scorvane SCORE` to the first stave line on the X display
-# (bench/first_paint_probe.cpp), on a display of its own (Xvfb, 1600 x 1000,
+# (bench/first_page/first_paint_probe.cpp), on a display of its own (Xvfb, 1600 x 1000,
 # no window manager), in a fresh settings folder that has seen the program
 # run before (no first-run box, no tip). Two scores: a one-stave tune and
 # bench/large_score.sh's 21 dense pages (1,008 staves). With BEFORE=<another
@@ -24,20 +24,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-c++ -O2 -o "$WORK/probe" "$SOURCE_DIR/bench/first_paint_probe.cpp" -lX11
+c++ -O2 -o "$WORK/probe" "$SOURCE_DIR/bench/first_page/first_paint_probe.cpp" -lX11
 Xvfb "$SCREEN" -screen 0 1600x1000x24 -wr -nolisten tcp > /dev/null 2>&1 &
 XVFB=$!
 sleep 1
 export DISPLAY=$SCREEN
 
-cat > "$WORK/tune.abc" <<'ABC'
-X:1
-T:Short Tune
-M:4/4
-L:1/8
-K:G
-|:GABc dedB|dedB dedB|c2ec B2dB|A2F2 G4:|
-ABC
+cp "$SOURCE_DIR/bench/short_tune.abc" "$WORK/tune.abc"
 "$BUILD_DIR/tools/scvtool/scvtool" abc-import "$WORK/tune.abc" 1 "$WORK/one-stave.scv" > /dev/null
 "$BUILD_DIR/bench/scv_bench_music" dense 21 "$WORK/thousand-staves.scv" "$WORK/large.abc" > /dev/null
 
@@ -70,5 +63,9 @@ for name in one-stave thousand-staves; do
     printf '%s: scorvane %s ms\n' "$name" "$ours"
   fi
 done
-echo "shared libraries at start: scorvane $(ldd "$PROGRAM" | wc -l)${BEFORE:+, before $(ldd "$BEFORE" | wc -l)}"
+libraries="shared libraries at start (ldd): scorvane $(ldd "$PROGRAM" | wc -l)"
+if [ -n "$BEFORE" ]; then
+  libraries+=", before $(ldd "$BEFORE" | wc -l)"
+fi
+echo "$libraries"
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
