@@ -251,7 +251,6 @@ struct ListedTune {
 
 constexpr const char* kVoices =
     "voices (V:): the import makes one stave of each voice's line and plays the staves one after another";
-constexpr const char* kLyrics = "lyrics (w:, W:) between the music lines, which abc2midi lines up with the notes";
 
 const ListedTune kPlayingDifferently[] = {
     {"araber.abc", 47, "the directive %%MIDI ratio, which changes abc2midi's broken rhythm"},
@@ -273,8 +272,12 @@ const ListedTune kPlayingDifferently[] = {
     {"drums.abc", 1, "a drum voice (%%MIDI drum), which abc2midi adds to the tune"},
     {"temperament.abc", 1, kVoices},
     {"temperament.abc", 2, kVoices},
-    {"accordion.abc", 3, kLyrics},
-    {"deco.abc", 1, "decorations abcm2ps defines for itself (!biga!), which abc2midi reads as notes"},
+    {"accordion.abc", 3,
+     "a second ending closed by a repeat end: abc2midi goes back to the repeat start and then passes over both "
+     "endings, the score repeats the second ending from the end of the first"},
+    {"deco.abc", 1,
+     "K: clef=treble after K:C treble-8, which abc2midi still plays an octave down; the stave after it sounds as "
+     "its treble clef shows"},
     {"deco.abc", 2, kVoices},
     {"newfeatures.abc", 3, "the ornament T, which abc2midi plays as several notes"},
     {"newfeatures.abc", 4, "the ornament T, which abc2midi plays as several notes"},
@@ -286,7 +289,7 @@ const ListedTune kPlayingDifferently[] = {
     {"sample2.abc", 1, "a decoration or chord between plus signs, which each program reads its own way"},
     {"sample2.abc", 5, "the ornament ~, which abc2midi plays as several notes"},
     {"sample2.abc", 6, "the decoration !+!, which abc2midi reads as a chord"},
-    {"sample2.abc", 7, "decorations abcm2ps defines for itself (!turnx!)"},
+    {"sample2.abc", 7, "abcm2ps's own decorations (!turnx!) and a rolled chord, which abc2midi spreads out"},
     {"sample2.abc", 8, kVoices},
     {"sample2.abc", 10, kVoices},
     {"sample3.abc", 1,
@@ -295,7 +298,7 @@ const ListedTune kPlayingDifferently[] = {
     {"sample3.abc", 3, kVoices},
     {"sample3.abc", 4, "a voice overlay (&), which the import reads as one voice"},
     {"sample3.abc", 7, kVoices},
-    {"sample4.abc", 2, "abcm2ps's own decorations (!beamon!) and lyrics"},
+    {"sample4.abc", 2, "abcm2ps's own forms: directed and dotted slurs and ties, [I:tuplets], nested tuplets"},
     {"sample4.abc", 3, kVoices},
     {"sample4.abc", 4, kVoices},
     {"sample4.abc", 5, kVoices},
