@@ -127,9 +127,10 @@ ScoreCommand MakeScoreCommand(const char* name, const char* caption, const char*
 
 void HideUnofferedCommands(ScoreCommands& commands)
 {
-    // Not offered: the bagpipe format comes with the bagpipe template and
-    // the ABC import, the lyric mode with the main bar's lyric button.
-    for (const char* name : {"FormatforGHB1", "miRequestSpot", "tbLyric", "miAutotuplet"})
+    // Not offered: the lyric mode comes with the main bar's lyric button.
+    // The bagpipe format stays in the Tools menu: it is the only way to the
+    // "Scottish Pipes" choices and to taking the bagpipe conventions off.
+    for (const char* name : {"miRequestSpot", "tbLyric", "miAutotuplet"})
         if (QAction* action = commands.Action(name))
             action->setVisible(false);
     const bool diagnostic = DebugOption('+');
