@@ -272,7 +272,7 @@ TEST_F(StyleReportTest, TheBarTopicListsTheBarsTheBarLengthCheckFinds)
     int x = 60;
     for (int notes : {4, 3, 4}) {
         for (int n = 0; n < notes; ++n)
-            Add(1, {.x = x += 20, .d = durCrotchet});
+            AddNote(1, x += 20, 0, durCrotchet);
         AddBar(1, x += 20);
     }
     const std::vector<std::string> lines = Write(1 << stBarLength, soAdvisoryText);

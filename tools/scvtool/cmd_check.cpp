@@ -6,6 +6,7 @@
 
 #include "model/cp1252.h"
 #include "layout/pagination.h"
+#include "model/object_access.h"
 #include "model/score.h"
 #include "playback/bar_check.h"
 
