@@ -69,11 +69,12 @@ int PitchClef(int clef) { return clef == ckBass || clef == ckAlto || clef == ckT
 // The note at stave position p under the clef: its letter, upper case from
 // middle C up to the B above, lower case the octave above that, with an
 // apostrophe for each octave higher still and a comma for each octave
-// below middle C.
-std::string NoteName(int p, int clef)
+// below middle C. A stave that sounds whole octaves from where it is written
+// (an octave clef) is named where it sounds.
+std::string NoteName(int p, int clef, int octaves)
 {
     const int c = PitchClef(clef);
-    const int pitch = int(std::lround(NoteMidiPitch(p, c, 0, -1, 0)));
+    const int pitch = int(std::lround(NoteMidiPitch(p, c, 0, -1, 0))) + 12 * octaves;
     const int octave = (pitch >= 0 ? pitch / 12 : (pitch - 11) / 12) - 5;
     std::string name(1, NoteLetter(c, p));
     if (octave >= 1) {
@@ -146,6 +147,11 @@ const char* AccidentalText(int type)
     case 0: return "=";
     case 1: return "^";
     case 2: return "^^";
+    // Quarter tones, as abc2midi reads them.
+    case 3: return "^/";
+    case -3: return "_/";
+    case 4: return "^3/2";
+    case -4: return "_3/2";
     default: return "";
     }
 }
@@ -204,6 +210,8 @@ public:
         // A copy: chord symbols are attached to their notes in scratch bytes.
         stave_ = std::make_unique<TStave>(stave);
         AttachChordSymbols(*stave_);
+        if (stave.xpose % 12 == 0)
+            octaves_ = stave.xpose / 12;
         BuildStream(barsFrom);
         marks_.assign(ObjectSlots, 0);
         brokenSecond_.assign(ObjectSlots, false);
@@ -543,7 +551,7 @@ private:
         if (chord_.size() == 1) {
             const auto [p, k] = *chord_.begin();
             const int mark = marks_[std::size_t(last_)];
-            line_ += TakeAccidental(p, true) + NoteName(p, staveClef_);
+            line_ += TakeAccidental(p, true) + NoteName(p, staveClef_, octaves_);
             if (!second)
                 line_ += LengthText(stave_->objects[k].note, tune_.unitCode, mark != 0);
             line_ += tieOf[p];
@@ -552,7 +560,7 @@ private:
         } else {
             line_ += "[";
             for (const auto& [p, k] : chord_) {
-                line_ += TakeAccidental(p, false) + NoteName(p, staveClef_);
+                line_ += TakeAccidental(p, false) + NoteName(p, staveClef_, octaves_);
                 line_ += LengthText(stave_->objects[k].note, tune_.unitCode, false) + tieOf[p];
             }
             line_ += "]";
@@ -622,6 +630,7 @@ private:
 
     TuneState& tune_;
     std::unique_ptr<TStave> stave_;
+    int octaves_ = 0;   // whole octaves the stave sounds from where it is written
     std::vector<int> marks_;
     std::vector<bool> brokenSecond_;
     std::vector<bool> wholeBarRests_;

@@ -202,6 +202,8 @@ struct RoundTripException {
     int tune;
     const char* cause;
 };
+constexpr const char* kTemperamentTitle =
+    "the title holds a %%MIDI temperament directive, which abc2midi obeys even in a T: line";
 constexpr const char* kRepeatEndWithoutStart =
     "the import leaves a repeat end without a repeat start, so the score does not play";
 constexpr const char* kHornpipe = "R:hornpipe is written back, and abc2midi plays a hornpipe's quavers swung";
@@ -223,6 +225,8 @@ const RoundTripException kRoundTripExceptions[] = {
      "an accidental on a grace note holds for the rest of the bar in the score; abc2midi drops it with the grace "
      "notes"},
     {"sample4.abc", 5, "abc2midi strikes the tied notes of a chord after the others"},
+    {"temperament.abc", 1, kTemperamentTitle},
+    {"temperament.abc", 2, kTemperamentTitle},
 };
 
 std::string RoundTripExceptionOf(const fs::path& book, int tune)

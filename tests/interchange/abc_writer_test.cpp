@@ -227,6 +227,8 @@ TEST(AbcWriter, NotesAreNamedByTheirPitchUnderTheClefInForce)
     } cases[] = {
         // Treble: middle C, the C above, two octaves above, the C below.
         {"-6/4 1/4 8/4 -13/4 15/4 -20/4", "C c c' C, c'' C,,"},
+        // Quarter-tone accidentals as abc2midi reads them.
+        {"acc:3@-6 -6/4 acc:-3@-5 -5/4 acc:4@-4 -4/4 acc:-4@-3 -3/4", "^/C _/D ^3/2E _3/2F"},
         // Bass clef: the same middle C and the G at its bottom line; the
         // next stave is treble again.
         {"clef:bass 6/4 -4/4 -11/4", "[K:clef=bass] C G,, G,,,"},
@@ -239,6 +241,12 @@ TEST(AbcWriter, NotesAreNamedByTheirPitchUnderTheClefInForce)
     // without a clef of its own is read as treble.
     EXPECT_EQ(MusicOf({"clef:bass 6/4", "-6/4", "clef:bass 6/4", "clef:bass -1/4"}),
               "[K:clef=bass] C\n[K:clef=treble] C\n[K:clef=bass] C\nC,");
+    // A stave that sounds an octave below where it is written (an octave
+    // clef) is named where it sounds; other transpositions are not.
+    Score octave({"-6/4 1/4", "-6/4"});
+    octave.staves[0]->xpose = -12;
+    octave.staves[1]->xpose = -2;
+    EXPECT_EQ(MusicLines(WriteAbcTune(octave.source, AbcTuneFields{})), (std::vector<std::string>{"C, C", "C"}));
 }
 
 TEST(AbcWriter, ChordsBrokenRhythmTupletsAndGraceGroups)
