@@ -531,6 +531,10 @@ void TMainForm::ScoreWindowClosed()
     scoreWindow_ = nullptr;
     ShowScoreLessItems(true);
     setWindowTitle(FrameProductTitle);
+    // The status line no longer speaks of the closed score's staves.
+    labInfo_->clear();
+    labcoords_->clear();
+    defaults_->setText(FrameProductTitle);
 }
 
 bool TMainForm::OpenScore(const std::string& fileName)
