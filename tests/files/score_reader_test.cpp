@@ -163,7 +163,7 @@ TEST(ObjectRecordReading, KeysAndDefaults)
 // The plain lines of the score in memory.
 std::vector<std::string> PlainLines()
 {
-    ScoreFileLayout layout{"/score.svd", 0, NStaves, 0, false, "", "Mon 05 Feb 2024 14:03:09"};
+    ScoreFileLayout layout{"/score.svd", 0, NStaves, 0, false, "", "Mon 05 Feb 2024 14:03:09", ""};
     return BuildScoreFileLines(layout);
 }
 
