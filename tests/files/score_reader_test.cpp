@@ -413,7 +413,7 @@ TEST_F(ScoreReading, FileHeaderLinesAreKept)
     EXPECT_EQ(FileHeaderLines[0], "fileversion 601;");
     EXPECT_EQ(ScoreSettings.maker, "Maker");
     boxes.clear();
-    ShowFileHeaderLines();
+    ShowRecentFileLines();
     ASSERT_EQ(boxes.messages().size(), 1u);
     EXPECT_EQ(boxes.messages()[0].text.substr(0, 17), "fileversion 601;\n");
 }
