@@ -376,12 +376,16 @@ TEST_F(PlaceMenuTest, AStaveOpensItsMenuWithTheItemsItsSystemAllows)
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(CurStave, c.stave);
         EXPECT_EQ(FocusObject, -1);
-        for (const char* caption : c.enabled)
-            if (QAction* item = Item(menu, caption))
-                EXPECT_TRUE(item->isEnabled()) << caption;
-        for (const char* caption : c.disabled)
-            if (QAction* item = Item(menu, caption))
-                EXPECT_FALSE(item->isEnabled()) << caption;
+        for (const char* caption : c.enabled) {
+            QAction* item = Item(menu, caption);
+            ASSERT_NE(item, nullptr) << caption;
+            EXPECT_TRUE(item->isEnabled()) << caption;
+        }
+        for (const char* caption : c.disabled) {
+            QAction* item = Item(menu, caption);
+            ASSERT_NE(item, nullptr) << caption;
+            EXPECT_FALSE(item->isEnabled()) << caption;
+        }
         EXPECT_TRUE(menu->actions().front()->text().contains(QRegularExpression("^System density \\d+%$")))
             << menu->actions().front()->text().toStdString();
         menu->close();
@@ -425,8 +429,9 @@ TEST_F(PlaceMenuTest, ThePageMenuHidesTheUndoDepth)
     RightClick(QPoint(365, Stave(4).sy + 150));
     QMenu* menu = Menu("pumpage");
     ASSERT_NE(menu, nullptr);
-    if (QAction* depth = Item(menu, "Undo Depth"))
+    if (QAction* depth = Item(menu, "Undo Depth")) {
         EXPECT_FALSE(depth->isVisible());
+    }
     menu->close();
 }
 
@@ -454,8 +459,9 @@ TEST_F(PlaceMenuTest, SeveralSelectedObjectsOpenTheirOwnMenu)
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(Menu("pumstave"), nullptr);
     // Two notes are no pair of rests to merge.
-    if (QAction* merge = Item(menu, "Merge to multi-bar rest"))
+    if (QAction* merge = Item(menu, "Merge to multi-bar rest")) {
         EXPECT_FALSE(merge->isVisible());
+    }
     ASSERT_TRUE(Pick(menu, "Delete selected objects"));
     EXPECT_EQ(Stave(2).nobj, notes - 2);
 }

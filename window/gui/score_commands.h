@@ -32,7 +32,7 @@ struct ScoreCommand {
     QString hint;
     // A press-and-hold tool button: runs with down true when the button is
     // pressed and false when it is released (shift: the TShiftBits held).
-    std::function<void(TMDIChild&, bool down, unsigned shift)> hold;
+    std::function<void(TMDIChild&, bool down, unsigned shift)> hold = {};
 };
 
 // A command from its texts (UTF-8: caption "&Save", shortcut "Ctrl+S", menu
