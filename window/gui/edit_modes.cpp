@@ -800,7 +800,7 @@ void TMDIChild::AbandonTextEntry()
 
 void TMDIChild::acUndoExecute()
 {
-    if (EditMode != emMusic)
+    if (EditMode != emMusic || RefusedWhilePending())
         return;
     if (ShowWarningOnce(edit_modes_detail::UndoQuestionId, WarnBeginnerAndStandard, true) != mrOK)
         return;
