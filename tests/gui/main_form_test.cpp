@@ -354,7 +354,9 @@ TEST_F(FrameStart, ChangedSettingsReachTheFileWhileTheProgramRuns)
         EXPECT_TRUE(QTest::qWaitFor([&] { return onDisk().find(c.written) != std::string::npos; }, 2500));
     }
 
-    // Nothing changed: the file stays as it is.
+    // Once the last change is written, a second without changes leaves the
+    // file as it is.
+    QTest::qWait(1300);
     const auto written = fs::last_write_time(file);
     QTest::qWait(1300);
     EXPECT_EQ(fs::last_write_time(file), written);

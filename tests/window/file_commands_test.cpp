@@ -554,8 +554,8 @@ TEST_F(FileCommands, AutoSaveWritesTheStoredScoreWhateverTheModeFocusOrObjectInH
 {
     TimerLog timer;
     window.SetModified(true);
+    CurStave = 1;
     const ScoreCopy stored = ScoreCopy::Take();
-    ASSERT_TRUE(CurStave >= 1 && CurStave <= NStaves && Staves[CurStave]);
     const int count = Stave(CurStave).nobj;
     struct Case {
         const char* what;
