@@ -509,7 +509,7 @@ TEST_F(PropertyCommandTest, CommandsThatWouldDropTheObjectInHandAskFirst)
     window_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window_.data()));
     window_->setFocus();
-    Type("c ");   // a stored note: something to undo and to play
+    Type("c ");   // a stored note: something to play
     ASSERT_EQ(Stave(1).nobj, 1);
     struct Case {
         const char* what;
@@ -518,7 +518,6 @@ TEST_F(PropertyCommandTest, CommandsThatWouldDropTheObjectInHandAskFirst)
     const Case cases[] = {
         {"Add > Time signature", [this] { window_->Commands().Action("PlaceTimeSignature")->trigger(); }},
         {"Add > Key signature", [this] { window_->Commands().Action("PlaceKeysignature")->trigger(); }},
-        {"Undo (Ctrl+Z)", [this] { QTest::keyClick(window_.data(), Qt::Key_Z, Qt::ControlModifier); }},
         {"Play (F2)", [this] { QTest::keyClick(window_.data(), Qt::Key_F2); }},
     };
     for (const Case& c : cases) {

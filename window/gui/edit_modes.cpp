@@ -800,7 +800,7 @@ void TMDIChild::AbandonTextEntry()
 
 void TMDIChild::acUndoExecute()
 {
-    if (EditMode != emMusic || RefusedWhilePending())
+    if (EditMode != emMusic)
         return;
     if (ShowWarningOnce(edit_modes_detail::UndoQuestionId, WarnBeginnerAndStandard, true) != mrOK)
         return;
