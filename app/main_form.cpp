@@ -537,6 +537,10 @@ void TMainForm::ScoreWindowClosed()
     opened_.reset();
     scoreWindow_ = nullptr;
     setWindowTitle(FrameProductTitle);
+    // The status line no longer speaks of the closed score's staves.
+    labInfo_->clear();
+    labcoords_->clear();
+    defaults_->setText(FrameProductTitle);
 }
 
 bool TMainForm::OpenScore(const std::string& fileName)

@@ -30,7 +30,7 @@ void TMainForm::CreateOptionsMenu()
 {
 
     // The frame's User and Help menus stay last.
-    auto* options = new QMenu("&Options", menuBar());
+    auto* options = new QMenu("Opt&ions", menuBar());
     options->setObjectName("FrameOptionsMenu");
     if (auto* user = menuBar()->findChild<QMenu*>("User1"))
         menuBar()->insertMenu(user->menuAction(), options);

@@ -17,7 +17,8 @@
 class FileCommandWindow {
 public:
     virtual ~FileCommandWindow() = default;
-    // The window's caption becomes the score's name.
+    // The window takes the score's (new) name: its caption and the name
+    // its dialogs show.
     virtual void SetCaption(const std::string& caption) = 0;
     // "Save Part of Score": true, with the first and last system number,
     // when the user chose OK.

@@ -85,9 +85,9 @@ TEST_F(BlockMenuTest, TheBlockCommandsAreInTheirMenus)
         const char* menu;
     };
     const Case cases[] = {
-        {"acDeleteBlk", "Delete selected objects", "&Block"},
-        {"acAlignV", "Align selected objects vertically", "&Block"},
-        {"acAlignH", "Align selected objects horizontally", "&Block"},
+        {"acDeleteBlk", "Delete selected objects", "Bloc&k"},
+        {"acAlignV", "Align selected objects vertically", "Bloc&k"},
+        {"acAlignH", "Align selected objects horizontally", "Bloc&k"},
         {"acTripletise", "Make Triplet", "&Notes"},
         {"tbtriplets", "Make triplets", ""},
         {"tbAbort2", "Abandon selecting", ""},

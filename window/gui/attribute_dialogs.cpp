@@ -397,11 +397,11 @@ void InstallAttributeCommands(ScoreCommands& commands)
     if (QAction* dump =
             commands.Add(MakeScoreCommand("acExtProp", "Extended properties", "", "", ShowExtendedProperties)))
         dump->setVisible(DebugOption('?'));
-    commands.Add(MakeScoreCommand("acChgAttr", "Alter attributes of selected objects(s)", "", "&Block",
+    commands.Add(MakeScoreCommand("acChgAttr", "Alter attributes of selected objects(s)", "", "Bloc&k",
                                   [](TMDIChild& window) { AlterSelectedAttributes(window, ExecModal); },
                                   "Change the attributes of every selected object of one kind"));
     commands.Add(MakeScoreCommand(
-        "acsetGA", "Set &General Attributes", "", "&Block",
+        "acsetGA", "Set &General Attributes", "", "Bloc&k",
         [](TMDIChild& window) { SetGeneralAttributes(window, ExecModal); },
         "Global, invisible, replicatable, immobile and indelible for every selected object"));
 }

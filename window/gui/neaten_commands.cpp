@@ -146,13 +146,13 @@ void InstallNeatenCommands(ScoreCommands& commands)
                                   "Re-space the notes of this system"));
     commands.Add(MakeScoreCommand("NeatenBars", "&Neaten this system", "", "&Bar", system,
                                   "Re-space the notes of this system"));
-    commands.Add(MakeScoreCommand("miNeatenthispage", "&Neaten this page", "", "&Bar",
+    commands.Add(MakeScoreCommand("miNeatenthispage", "Neaten this &page", "", "&Bar",
                                   [](TMDIChild& window) { NeatenByMenu(window, neThisPage); },
                                   "Re-space the notes of every system on this page"));
-    commands.Add(MakeScoreCommand("Neatenwholescore1", "&Neaten whole score", "Ctrl+F6", "&Bar",
+    commands.Add(MakeScoreCommand("Neatenwholescore1", "Neaten &whole score", "Ctrl+F6", "&Bar",
                                   [](TMDIChild& window) { NeatenByMenu(window, neAllButLast); },
                                   "Re-space the notes of every system but the last"));
-    commands.Add(MakeScoreCommand("AlignNotes1", "&Fixup note Alignment", "", "&Tools",
+    commands.Add(MakeScoreCommand("AlignNotes1", "Fi&xup note Alignment", "", "&Tools",
                                   [](TMDIChild& window) { AlignNotesWithDialog(window, ExecModal); },
                                   "Line up notes of different staves that sound together"));
 }

@@ -336,7 +336,7 @@ void InstallStaveCommands(ScoreCommands& commands)
     add("chopleft", "Cut " + stave + " &left at the cursor", "", "&Stave", [](TMDIChild& w) { Cut(w, ChopLeft); });
     add("Chopright", "Cut " + stave + " &right at the cursor", "", "&Stave",
         [](TMDIChild& w) { Cut(w, ChopRight); });
-    add("Sortstaveitem", "&Sort stave", "", "&Stave", SortStave);
+    add("Sortstaveitem", "Sor&t stave", "", "&Stave", SortStave);
     add("acStaveAttributes", "Properties", "", "&Stave",
         [](TMDIChild& w) { StaveAttributesDialog(w, ExecModal); });
 
