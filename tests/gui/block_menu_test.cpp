@@ -68,8 +68,9 @@ TEST_F(BlockMenuTest, AQueuedNeatenNeatensTheLoadedScoreAsOneEdit)
         ASSERT_TRUE(window.LoadSucceeded());
         EXPECT_EQ(EditMode, emMusic);
         EXPECT_EQ(CurStave, 1);
-        if (queued)
+        if (queued) {
             EXPECT_GT(UndoCount, recordsWithout) << "the neatened range was saved for undo";
+        }
         recordsWithout = UndoCount;
         delete window_.data();
         ASSERT_TRUE(WaitFor([this] { return window_.isNull(); }));

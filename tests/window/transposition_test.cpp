@@ -337,8 +337,9 @@ TEST_F(Transposition, KeyChangesKeepTheirNaturals)
         ASSERT_EQ(Transpose(Request(c.distance)), TransposeOutcome::Done);
         const TScoreObject& change = At(1, otKeysig, 110);
         const int moved = std::abs(c.distance) == 12 ? c.to : TransposeKey(c.to, c.distance);
-        if (std::abs(moved) != 6)
+        if (std::abs(moved) != 6) {
             EXPECT_EQ(change.keysig.ks, moved) << c.from << " to " << c.to << " by " << c.distance;
+        }
         EXPECT_EQ(change.keysig.nat != 0, c.naturals) << c.from << " to " << c.to << " by " << c.distance;
         EXPECT_EQ(FirstOf(1, otKeysig)->keysig.nat, 0) << "the opening key gains no naturals";
     }
