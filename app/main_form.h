@@ -232,6 +232,9 @@ private:
     void OpenCommandLineScore();
     void OfferRecovery();
     void SaveSettings();
+    // Hands the settings to their file once a second: the file is written
+    // only when something changed, so a setting survives a crash.
+    void SaveChangedSettings();
     void SizeStatusDefaults();
     void PageTabChanged(int index);
     void BuildFrameMenus();
@@ -291,6 +294,7 @@ private:
     bool activating_ = false;
     bool closingFlag_ = false;
     bool eraseSettingsFlag_ = false;
+    class QTimer* settingsTimer_ = nullptr;
     // The status line and the tutorial pane below it.
     void BuildUserMenus();
     void PrepareTutorialPane();

@@ -4,11 +4,13 @@
 #include "app/start_picture.h"
 #include "files/binary_format.h"
 #include "model/frame.h"
+#include "model/frame_settings.h"
 #include "model/messages.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
 #include "model/services.h"
 #include "model/settings.h"
+#include "platform/paths.h"
 #include "window/gui/score_window.h"
 #include "model/score_window.h"
 
@@ -32,6 +34,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -336,6 +339,52 @@ TEST_F(FrameStart, ASecondScoreIsRefused)
     CloseScoreWindow(frame);
     EXPECT_TRUE(frame.OpenScore(second));
     EXPECT_EQ(frame.Settings().history, (std::vector<std::string>{second, first}));
+}
+
+// A setting changed in a session is on disk within about a second, so a
+// crash does not lose it: an option, the history, a "don't show again"
+// tick. A second in which nothing changed writes nothing.
+TEST_F(FrameStart, ChangedSettingsReachTheFileWhileTheProgramRuns)
+{
+    const fs::path file = fs::path(platform::ConfigFolder()) / "Scorvane 6.ini";
+    const auto onDisk = [&file] {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    RecordingMessageBoxes boxes;
+    TMainForm frame;
+    const std::string score = ScoreFile("Crash.scv");
+    frame.FormActivate();
+    ASSERT_TRUE(frame.Activated());
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"an option", [] { BackupInterval = 23; }, "Backupinterval=23"},
+        {"the history", [&] { AddToHistory(frame.Settings(), score); }, score.c_str()},
+        {"a tick", [] { CancelledWarnings->set(0x719); }, "719"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return onDisk().find(c.written) != std::string::npos; }, 2500));
+    }
+
+    // Once the last change is written, a second without changes leaves the
+    // file as it is.
+    QTest::qWait(1300);
+    const auto written = fs::last_write_time(file);
+    QTest::qWait(1300);
+    EXPECT_EQ(fs::last_write_time(file), written);
+
+    const auto start = std::chrono::steady_clock::now();
+    frame.close();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
 }
 
 TEST_F(FrameStart, ClosingWritesTheSettingsBackButOnlyOnceTheyWereRead)

@@ -516,6 +516,14 @@ void PlacePendingObject(bool moveOn)
 // ---------------------------------------------------------------------------
 // Abandon
 
+bool RefusedWhilePending()
+{
+    if (!ObjectPending || PendingObject.typ == otNothing)
+        return false;
+    ShowWarningOnce(kMsgFinishProvisionalObject, WarnBeginnerAndStandard, false);
+    return true;
+}
+
 void AbandonPendingObject()
 {
     if (!ObjectPending || !StaveExists(CurStave))
