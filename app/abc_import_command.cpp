@@ -94,8 +94,7 @@ void TMainForm::acImportABCExecute()
     // Nothing written: nothing is queued for the next score to open.
     if (imported.fileName.empty())
         return;
-    MacroCommandList.push_back("NEATEN 3");
-    if (imported.bagpipeMode)
-        MacroCommandList.push_back("GHB");
+    for (const std::string& command : AbcImportOpeningCommands(imported))
+        MacroCommandList.push_back(command);
     CreateMDIChild(imported.fileName, false);
 }

@@ -213,7 +213,7 @@ double Tabcshow::GetStaveSize()
 void Tabcshow::SetStaveSize(double inches)
 {
     staveSize_ = inches;
-    edstavesz_->setText(QString::asprintf(millimetres_ ? "%1.1f" : "%1.3f", inches * UnitFactor()));
+    edstavesz_->setText(QString::fromStdString(AbcStaveSizeText(inches, millimetres_)));
 }
 
 bool Tabcshow::GetDensityHigh() const { return rgDensity_->ItemIndex() == 0; }

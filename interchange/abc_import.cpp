@@ -9,6 +9,7 @@
 #include "model/messages.h"
 #include "model/text_utils.h"
 #include "model/utilities.h"
+#include "render/text_measures.h"
 
 #include <algorithm>
 #include <cctype>
@@ -111,9 +112,11 @@ void ReadFieldLine(Conversion& c, const std::string& line, bool firstLine)
     }
 }
 
-Conversion ConvertAbcLines(const std::vector<std::string>& lines, const AbcImportOptions& options)
+Conversion ConvertAbcLines(const std::vector<std::string>& lines, const AbcImportOptions& options,
+                           const TextMetrics& metrics)
 {
     Conversion c;
+    c.builder.textMetrics = &metrics;
     c.staves.emplace_back();
     bool firstLine = true;
     for (std::size_t k = 0; k < lines.size(); ++k) {
@@ -275,6 +278,14 @@ AbcImportMessages& StandardAbcImportMessages()
     return messages;
 }
 
+std::vector<std::string> AbcImportOpeningCommands(const AbcImportResult& result)
+{
+    std::vector<std::string> commands = {"NEATEN 3"};
+    if (result.bagpipeMode)
+        commands.push_back("GHB");
+    return commands;
+}
+
 AbcImportResult ImportAbcTune(const std::vector<std::string>& lines, const AbcImportOptions& options,
                               AbcImportMessages& messages)
 {
@@ -283,7 +294,8 @@ AbcImportResult ImportAbcTune(const std::vector<std::string>& lines, const AbcIm
         messages.Error(AbcStaveSizeRefusedText);
         return result;
     }
-    Conversion c = ConvertAbcLines(lines, options);
+    const FontFileTextMetrics fontFiles;
+    Conversion c = ConvertAbcLines(lines, options, options.textMetrics ? *options.textMetrics : fontFiles);
     // The file name keeps the title's letters, in the file system's UTF-8.
     result.title = c.title;
     SanitiseName(result.title, true);

@@ -12,6 +12,8 @@
 // in the folder is never replaced: the import takes the first free name of
 // "Title.SCV", "Title (2).SCV", "Title (3).SCV" ...
 
+#include "model/services.h"
+
 #include <array>
 #include <string>
 #include <vector>
@@ -39,6 +41,10 @@ struct AbcImportOptions {
     // A file name to write instead, replaced when it exists (the command
     // line's explicit output); empty to form the name from the title.
     std::string fileName;
+    // What the title, the composer and the chord names are measured with;
+    // null for the font files the page image draws them from, so that an
+    // import places its texts alike with or without a window.
+    const TextMetrics* textMetrics = nullptr;
 };
 
 // What the import tells the user. The standard one shows the warnings
@@ -85,6 +91,10 @@ struct AbcImportResult {
     bool bagpipeMode = false;
     int staveCount = 0;
 };
+
+// The commands the score window runs on the imported score when it opens
+// it (window/macro_commands.h): "NEATEN 3", and "GHB" for bagpipe music.
+std::vector<std::string> AbcImportOpeningCommands(const AbcImportResult& result);
 
 // Imports the tune of lines (the text the user confirmed in the viewer).
 // The title comes from the tune's T: fields (the last wins). The result's

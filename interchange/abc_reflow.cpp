@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 // Re-breaking works on bars: the music is cut after every bar line into
@@ -34,6 +36,7 @@ constexpr int StaveStartRoom = 50;
 constexpr int StaveEndRoom = 5;
 // Line spacing of the stave size code 0, times the four spaces of a stave.
 constexpr double UnitsPerStaveSize = 4 * 8;
+constexpr double MillimetresPerInch = 25.4;
 
 // A bar line that opens ending d, and a double bar that does: codes 17..25
 // and 5..13.
@@ -335,6 +338,23 @@ double ProposeAbcStaveSize(const std::vector<std::string>& lines, bool highDensi
         widest = std::max(widest, EstimateAbcLineWidth(line, highDensity));
     }
     return AbcPrintableWidth(page) * UnitsPerStaveSize / (widest + StaveEndRoom);
+}
+
+std::string AbcStaveSizeText(double inches, bool millimetres)
+{
+    using namespace abc_reflow_detail;
+    char text[64];
+    std::snprintf(text, sizeof text, millimetres ? "%1.1f" : "%1.3f", millimetres ? inches * MillimetresPerInch : inches);
+    return text;
+}
+
+double ProposedAbcStaveSizeAsShown(const std::vector<std::string>& lines, bool highDensity, const TPageRecord& page,
+                                   bool millimetres)
+{
+    using namespace abc_reflow_detail;
+    const double shown = std::strtod(AbcStaveSizeText(ProposeAbcStaveSize(lines, highDensity, page), millimetres).c_str(),
+                                     nullptr);
+    return millimetres ? shown / MillimetresPerInch : shown;
 }
 
 std::vector<std::string> ReflowAbcLines(const std::vector<std::string>& lines, const AbcReflowOptions& options,

@@ -39,6 +39,14 @@ std::int64_t AbcStaveRightEnd(const TPageRecord& page, double staveSize);
 // Field lines and comments are not music and are not measured.
 double ProposeAbcStaveSize(const std::vector<std::string>& lines, bool highDensity, const TPageRecord& page);
 
+// A stave size (inches) as the tune viewer's field shows it: inches to a
+// thousandth, or millimetres to a tenth.
+std::string AbcStaveSizeText(double inches, bool millimetres);
+// The size the viewer proposes for the text (ProposeAbcStaveSize) as the
+// import gets it back from that field when the user keeps it, in inches.
+double ProposedAbcStaveSizeAsShown(const std::vector<std::string>& lines, bool highDensity, const TPageRecord& page,
+                                   bool millimetres);
+
 struct AbcReflowOptions {
     bool highDensity = true;
     // The forced end-of-line mark: '*' or '!'; a lone "!" (one that is not

@@ -196,14 +196,14 @@ private:
         const std::string composer = TrimmedAbcText(header_.textFields[1]);
         if (!title.empty()) {
             b_.titleFont = ImportTitleFont();
-            b_.titleWidth = ScoreTextWidth(b_.titleFont, title);
+            b_.titleWidth = ScoreTextWidth(b_.textMetrics, b_.titleFont, title);
             b_.titleHead = AddTextChain(-b_.titleWidth / 2, 10, title, 1);
             b_.titleUsed = true;
         }
         if (!composer.empty()) {
             b_.composerFont = ImportComposerFont();
-            b_.composerWidth = ScoreTextWidth(b_.composerFont, composer);
-            const int height = TextHeightIn(b_.composerFont, composer);
+            b_.composerWidth = ScoreTextWidth(b_.textMetrics, b_.composerFont, composer);
+            const int height = TextHeightIn(b_.textMetrics, b_.composerFont, composer);
             b_.composerHead = AddTextChain(-b_.composerWidth, st_.sy - 40 - height, composer, 2);
             b_.composerUsed = true;
         }
@@ -479,8 +479,8 @@ private:
             mark = text[0];
             text.erase(0, 1);
         }
-        const int width = ScoreTextWidth(b_.annotationFont, text);
-        const int height = TextHeightIn(b_.annotationFont, text);
+        const int width = ScoreTextWidth(b_.textMetrics, b_.annotationFont, text);
+        const int height = TextHeightIn(b_.textMetrics, b_.annotationFont, text);
         int x = b_.runningX - width / 2;
         if (mark == '<')
             x -= width / 2;

@@ -11,6 +11,7 @@
 
 #include "interchange/abc_music_line.h"
 #include "model/score.h"
+#include "model/services.h"
 
 #include <cstdint>
 #include <optional>
@@ -55,6 +56,8 @@ struct AbcStaveBuilder {
     int composerHead = 0;
     int titleWidth = 0;
     int composerWidth = 0;
+    // What the texts are measured with; none measures them 0 wide and high.
+    const TextMetrics* textMetrics = nullptr;
 
     // Events left out because the stave was full, over the whole tune.
     int eventsLeftOut = 0;

@@ -430,6 +430,26 @@ std::int64_t UsableWidthPixels(const TPageRecord& page, double staveSize)
     return RoundHalfEven(UsableWidthInches(page) * (4.0 * StaveGap(0) / staveSize));
 }
 
+TPageImageSize PageImageSizeFor(const TPageRecord& page, double staveSize, int colourBits)
+{
+    TPageImageSize size;
+    if (!(staveSize > 0))
+        return size;
+    const double scale = 4.0 * StaveGapTable[0] / staveSize;
+    // A side beyond the int range cannot be a bitmap anyway.
+    auto side = [](double inches, double pixelsPerInch) {
+        const double px = inches * pixelsPerInch;
+        if (!(px < 2147483647.0))
+            return 2147483647;
+        return px <= 0 ? 0 : int(RoundHalfEven(px));
+    };
+    size.width = side(UsableWidthInches(page), scale);
+    size.height = side(UsableHeightInches(page), scale);
+    if (size.width > 0 && size.height > 0)
+        size.bytes = std::int64_t(size.width) * std::int64_t(size.height) * colourBits / 8;
+    return size;
+}
+
 double PageBitmapScale(const TPageRecord& page, int colourDepthBits)
 {
     double width = page.width - page.leftMargin - page.rightMargin - page.gutter;

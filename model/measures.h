@@ -139,6 +139,16 @@ double UsableHeightInches(const TPageRecord& page);
 // to the stave's height), rounded; 0 for a stave size of 0 or less.
 std::int64_t UsableWidthPixels(const TPageRecord& page, double staveSize);
 
+struct TPageImageSize {
+    int width = 0;
+    int height = 0;
+    std::int64_t bytes = 0;   // at the colour depth asked for
+};
+// The page image for the page record at the stave size: round(usable inches
+// x 32 / staveSize) each way, halves to even. The score window sizes its
+// page image so; pagination fills its height.
+TPageImageSize PageImageSizeFor(const TPageRecord& page, double staveSize, int colourBits);
+
 // count + step, wrapped: past +7 it becomes -7 and past -7 it becomes +7.
 std::int8_t WrapStep7(int count, int step);
 

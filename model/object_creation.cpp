@@ -419,6 +419,14 @@ void ResetScoreSettings(TScoreSettings& settings)
     settings.spin = 0;
 }
 
+void SetScoreWindowSettings(TScoreSettings& settings)
+{
+    settings.neaten1 = 1;
+    settings.quartertones = false;
+    settings.pnpos = 4;
+    settings.startpage = 1;
+}
+
 int FindNameTableIndex(const std::string& name, std::span<const std::string> usedFor)
 {
     auto lower = [](std::string text) {

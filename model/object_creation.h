@@ -61,6 +61,10 @@ void SeparateLyricHyphens(TStave& stave);
 // The settings a score starts a load with; the fields the file header
 // carries keep their values.
 void ResetScoreSettings(TScoreSettings& settings);
+// What a score window gives the settings when it is made, before a file it
+// loads may override them: left spacing 1 for neatening, no quarter-tones,
+// page numbers at position 4, the first page numbered 1.
+void SetScoreWindowSettings(TScoreSettings& settings);
 
 // The first of the favourite fonts (1-based) whose used-for text equals the
 // name, case ignored; 0 when none. usedFor holds the used-for texts of

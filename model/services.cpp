@@ -15,9 +15,11 @@ const TextMetrics* GetTextMetrics() { return g_textMetrics; }
 void SetCurveExtents(const CurveExtents* extents) { g_curveExtents = extents; }
 const CurveExtents* GetCurveExtents() { return g_curveExtents; }
 
-int ScoreTextWidth(const TFont& font, std::string_view text)
+int ScoreTextWidth(const TFont& font, std::string_view text) { return ScoreTextWidth(g_textMetrics, font, text); }
+
+int ScoreTextWidth(const TextMetrics* metrics, const TFont& font, std::string_view text)
 {
-    if (!g_textMetrics)
+    if (!metrics)
         return 0;
     std::string work(text);
     for (char& c : work) {
@@ -26,12 +28,14 @@ int ScoreTextWidth(const TFont& font, std::string_view text)
         else if (c == 30)
             c = 'i';
     }
-    return g_textMetrics->TextWidth(font, work);
+    return metrics->TextWidth(font, work);
 }
 
-int TextHeightIn(const TFont& font, std::string_view text)
+int TextHeightIn(const TFont& font, std::string_view text) { return TextHeightIn(g_textMetrics, font, text); }
+
+int TextHeightIn(const TextMetrics* metrics, const TFont& font, std::string_view text)
 {
-    return g_textMetrics ? g_textMetrics->TextHeight(font, text) : 0;
+    return metrics ? metrics->TextHeight(font, text) : 0;
 }
 
 Tpagedata* PrinterMetrics = nullptr;

@@ -106,7 +106,11 @@ const CurveExtents* GetCurveExtents();
 // 29) measure as the letter "d" and the text space (30) as "i". Zero when no
 // metrics are installed.
 int ScoreTextWidth(const TFont& font, std::string_view text);
+// The same through the given metrics (zero when none): for engines that
+// measure with metrics of their own rather than the installed ones.
+int ScoreTextWidth(const TextMetrics* metrics, const TFont& font, std::string_view text);
 
 // The height of a text in the font through the installed metrics; zero when
 // none are installed.
 int TextHeightIn(const TFont& font, std::string_view text);
+int TextHeightIn(const TextMetrics* metrics, const TFont& font, std::string_view text);

@@ -2,13 +2,17 @@
 
 #include "model/edit_transaction.h"
 #include "model/frame.h"
+#include "model/hit_tests.h"
 #include "model/note_columns.h"
 #include "model/number_utils.h"
 #include "model/object_creation.h"
 #include "model/score.h"
+#include "model/score_window.h"
 #include "model/stave_deletion.h"
 #include "model/stave_scans.h"
 #include "playback/hunt_the_piano.h"
+#include "playback/performance_timing.h"
+#include "window/neaten_commands.h"
 
 #include <cctype>
 #include <cstddef>
@@ -130,6 +134,15 @@ MacroOutcome CmdFixupNoteAlignment()
 }
 
 } // namespace
+
+bool ScoreMacroWindow::NeatenAt(int x, int y, int extent)
+{
+    // (A click on an object would start a drag that no release ever ends.)
+    InsertX = x;
+    ScoreWin().SetCurrentStave(NearestStaveToPoint(x, y), false);
+    NeatenNotes(PerformanceTiming(), extent, true, NeatenFactor);
+    return true;
+}
 
 MacroOutcome PlayMacroLine(const std::string& line, MacroWindow& window)
 {

@@ -13,6 +13,7 @@
 // derives from it and adds the screen (placing, repainting, scroll bars).
 
 #include "model/colours.h"
+#include "model/measures.h"
 #include "model/score.h"
 #include "model/score_window.h"
 
@@ -46,15 +47,6 @@ constexpr std::uint32_t BarlinesOnlySet = 1u << otBarline;
 
 // A page image beyond this many bytes is allowed only after a warning.
 constexpr std::int64_t LargePageImageBytes = 16777216;
-
-struct TPageImageSize {
-    int width = 0;
-    int height = 0;
-    std::int64_t bytes = 0;   // at the colour depth asked for
-};
-// The page image for the page record at the stave size: round(usable inches
-// x 32 / staveSize) each way, halves to even.
-TPageImageSize PageImageSizeFor(const TPageRecord& page, double staveSize, int colourBits);
 
 // For tests: a page image above this many bytes fails to allocate as if
 // memory had run out (0, the default, leaves it to the platform).

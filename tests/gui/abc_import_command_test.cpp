@@ -18,6 +18,7 @@
 #include "model/tempo.h"
 #include "model/undo_ring.h"
 #include "platform/paths.h"
+#include "support/run_program.h"
 #include "window/file_commands.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/score_window.h"
@@ -121,7 +122,8 @@ protected:
     }
 
     // The chooser picks the entry of that row (-1: cancelled); the viewer
-    // loads its text and answers OK at the stave size given (0: Abort).
+    // loads its text and answers OK at the stave size given (0: Abort; less
+    // than 0: the size it proposes).
     void Answer(int row, double staveSize)
     {
         SetAbcChooseRunner([this, row](TABCchoose& chooser) {
@@ -136,9 +138,10 @@ protected:
             viewer.LoadTuneText();
             shownText_ = viewer.TuneLines();
             shownCompilation_ = viewer.compilationLabel()->text().toStdString();
-            if (staveSize <= 0)
+            if (staveSize == 0)
                 return int(QDialog::Rejected);
-            viewer.SetStaveSize(staveSize);
+            if (staveSize > 0)
+                viewer.SetStaveSize(staveSize);
             return int(QDialog::Accepted);
         });
     }
@@ -211,6 +214,60 @@ TEST_F(AbcImportCommand, TheChosenTuneOpensAsANeatenedScoreBesideTheBook)
         ResetScore();
     }
     EXPECT_EQ(chooserRuns_, 2);
+}
+
+// The plain lines of a text score file without those that say when, where
+// and on which screen it was saved, or how its lines are coded.
+std::string PlainScoreLines(const fs::path& file)
+{
+    const ProgramRun run = RunProgram({SCVTOOL_PATH, "decode", file.string()});
+    std::istringstream lines(run.output);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);)
+        if (!line.starts_with("SV#6") && !line.starts_with("filename ") && !line.starts_with("datestamp ")
+            && !line.starts_with("screentype "))
+            kept += line + '\n';
+    return kept;
+}
+
+// scvtool abc-import gives the score the program gives: the tune imported
+// at the stave size the viewer proposes, opened as the score window opens it
+// and saved.
+TEST_F(AbcImportCommand, TheToolGivesTheScoreTheProgramGives)
+{
+    // A title and composer that stand where their widths put them, chord
+    // names over a beamed line, and a tune for the bagpipes.
+    std::ofstream(book_, std::ios::binary)
+        << "X:1\nT:The Kesh Jig\nC:Trad., arr. Hamish\nM:6/8\nL:1/8\nK:G\n"
+           "|:\"G\"GAG GAB|\"D\"ABA ABd|\"Em\"edd gdd|\"D7\"edB dBA|\n"
+           "\"G\"GAG GAB|\"C\"ABA ABd|\"D\"edd gdB|\"G\"AGF G3:|\n\n"
+           "X:2\nT:Scotland the Brave\nC:Trad.\nM:4/4\nL:1/8\nK:HP\n"
+           "A2 A>B c2 A>c|e2 e>f e2 A2|f2 f>e f2 a2|e2 c>A B3 A|\n\n";
+    const struct {
+        int row;
+        const char* number;
+        const char* fileName;
+    } cases[] = {{0, "1", "The Kesh Jig.SCV"}, {1, "2", "Scotland the Brave.SCV"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        TMainForm& frame = StartFrame();
+        Answer(c.row, -1);
+        frame.acImportABCExecute();
+        ASSERT_TRUE(WaitLoaded());
+        const fs::path program = folder_ / "program.scv";
+        ASSERT_TRUE(SaveScoreText(program.string(), 0, NStaves, -1, 1, false, false));
+        ScoreWindow()->Commands().Run("acClose");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete frame_.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ResetScore();
+
+        const fs::path tool = folder_ / "tool.scv";
+        const ProgramRun run = RunProgram({SCVTOOL_PATH, "abc-import", book_, c.number, tool.string()});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(PlainScoreLines(tool), PlainScoreLines(program)) << run.output;
+        fs::remove(folder_ / c.fileName);
+    }
 }
 
 TEST_F(AbcImportCommand, ABookOfOneTuneSkipsTheChooser)

@@ -1,4 +1,5 @@
 #include "render/gui/text_metrics.h"
+#include "render/text_measures.h"
 
 #include "model/frame.h"
 
@@ -105,4 +106,29 @@ TEST(QtTextMetricsTest, DrawsOneCharacterAtTheTopLeft)
     EXPECT_GT(underscore.back(), dot.back());      // the underscore hangs below it
     EXPECT_LE(underscore.size(), 3u);              // a thin rule
     EXPECT_TRUE(metrics.DrawGlyph(font, 'x', 0, 10).empty());
+}
+
+// The engines measure texts from the font files without Qt, to the pixel of
+// what the page image's canvas measures: widths and line heights in the
+// faces of the score's usual fonts, plain, bold and italic, at the sizes of
+// bar numbers, chord names, composers and titles, with letters beyond ASCII.
+TEST(QtTextMetricsTest, TheFontFilesMeasureAsTheCanvasDoes)
+{
+    const QtTextMetrics canvas;
+    const FontFileTextMetrics files;
+    const char* const texts[] = {"The Kesh Jig", "Trad., arr. Hamish", "Am", "D7", "W", "iiii", "Cmaj7(b5)",
+                                 "Roaring Jelly (arr. J. Smith)", "W\xE4r \xBD \xE9t\xE9", "-"};
+    for (const char* name : {"Times New Roman", "Arial", "Courier New"})
+        for (std::uint8_t style : {std::uint8_t(0), std::uint8_t(fsBold), std::uint8_t(fsItalic),
+                                   std::uint8_t(fsBold | fsItalic)})
+            for (int size : {8, 10, 12, 14, 16, 24, 30, -21}) {
+                const TFont font = Font(name, size, style);
+                SCOPED_TRACE(std::string(name) + " " + std::to_string(size) + " style " + std::to_string(style));
+                EXPECT_EQ(files.TextHeight(font, "x"), canvas.TextHeight(font, "x"));
+                for (const char* text : texts) {
+                    EXPECT_EQ(files.TextWidth(font, text), canvas.TextWidth(font, text)) << text;
+                }
+            }
+    EXPECT_GT(files.TextWidth(Font("Arial", 12), "Scorvane"), 0);
+    EXPECT_EQ(files.TextWidth(Font("Arial", 12), ""), 0);
 }

@@ -7,7 +7,6 @@
 #include "interchange/abc_writer.h"
 #include "interchange/abc_export.h"
 #include "playback/performance_fixture.h"
-#include "support/run_program.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +14,6 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -183,25 +181,7 @@ TEST_F(AbcExportPeers, ExportedScoresTypesetCleanlyAndPlayOurNotes)
 // Every tune of the example books the two tools' packages install, imported,
 // exported as the export command proposes it and read back by both tools.
 
-// The example books, as the packages list them.
-std::vector<fs::path> InstalledExampleBooks()
-{
-    std::vector<fs::path> books;
-    const ProgramRun run = RunProgram({"/usr/bin/dpkg", "-L", "abcmidi", "abcm2ps"});
-    std::istringstream lines(run.output);
-    for (std::string line; std::getline(lines, line);)
-        if (fs::path(line).extension() == ".abc" && fs::is_regular_file(line))
-            books.push_back(line);
-    std::sort(books.begin(), books.end());
-    return books;
-}
-
 // Tunes whose export does not read back as the score plays, with the cause.
-struct RoundTripException {
-    const char* book;
-    int tune;
-    const char* cause;
-};
 constexpr const char* kTemperamentTitle =
     "the title holds a %%MIDI temperament directive, which abc2midi obeys even in a T: line";
 constexpr const char* kRepeatEndWithoutStart =
@@ -209,7 +189,7 @@ constexpr const char* kRepeatEndWithoutStart =
 constexpr const char* kHornpipe = "R:hornpipe is written back, and abc2midi plays a hornpipe's quavers swung";
 constexpr const char* kMixedChord =
     "a chord whose notes have different lengths: abc2midi plays every note for the first one's length";
-const RoundTripException kRoundTripExceptions[] = {
+const abc_peers::ListedTune kRoundTripExceptions[] = {
     {"accordion.abc", 3, kRepeatEndWithoutStart},
     {"demo.abc", 10, kRepeatEndWithoutStart},
     {"sample.abc", 5, kRepeatEndWithoutStart},
@@ -229,14 +209,6 @@ const RoundTripException kRoundTripExceptions[] = {
     {"temperament.abc", 2, kTemperamentTitle},
 };
 
-std::string RoundTripExceptionOf(const fs::path& book, int tune)
-{
-    for (const RoundTripException& e : kRoundTripExceptions)
-        if (book.filename() == e.book && tune == e.tune)
-            return e.cause;
-    return {};
-}
-
 class AbcExportRoundTrip : public testing::Test {
 protected:
     abc_peers::ScratchFolder folder_{"abc_export_round_trip"};
@@ -247,7 +219,7 @@ TEST_F(AbcExportRoundTrip, ExampleTunesExportedTypesetCleanlyAndPlayTheScoresNot
     const std::string missing = abc_peers::MissingTools();
     if (!missing.empty())
         GTEST_SKIP() << missing;
-    const std::vector<fs::path> books = InstalledExampleBooks();
+    const std::vector<fs::path> books = abc_peers::InstalledExampleBooks();
     ASSERT_FALSE(books.empty());
     std::string listed;
     int compared = 0;
@@ -255,9 +227,9 @@ TEST_F(AbcExportRoundTrip, ExampleTunesExportedTypesetCleanlyAndPlayTheScoresNot
         for (const abc_peers::AbcTune& tune : abc_peers::ReadTunes(book)) {
             const std::string label = book.filename().string() + " X:" + std::to_string(tune.number);
             SCOPED_TRACE(label);
-            const std::string cause = RoundTripExceptionOf(book, tune.number);
-            if (!cause.empty()) {
-                listed += "\n  " + label + ": " + cause;
+            if (const abc_peers::ListedTune* cause =
+                    abc_peers::FindListedTune(kRoundTripExceptions, book, tune.number)) {
+                listed += "\n  " + label + ": " + cause->why;
                 continue;
             }
             fs::path score;

@@ -167,6 +167,14 @@ std::vector<fs::path> InstalledExampleBooks()
     return books;
 }
 
+const ListedTune* FindListedTune(std::span<const ListedTune> list, const fs::path& book, int tune)
+{
+    for (const ListedTune& listed : list)
+        if (book.filename() == listed.book && tune == listed.tune)
+            return &listed;
+    return nullptr;
+}
+
 std::vector<AbcTune> ReadTunes(const fs::path& book)
 {
     std::ifstream in(book, std::ios::binary);

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,15 @@ inline const std::vector<const char*> kExampleBooks = {
 // Every tune book (.abc file) the packages abcmidi and abcm2ps install, as
 // dpkg lists them, in that order; none when dpkg does not know them.
 std::vector<std::filesystem::path> InstalledExampleBooks();
+
+// A tune of one of those books that a check passes over, and why.
+struct ListedTune {
+    const char* book;   // the book's file name
+    int tune;
+    const char* why;
+};
+// The entry of the list for that tune of the book; null when it has none.
+const ListedTune* FindListedTune(std::span<const ListedTune> list, const std::filesystem::path& book, int tune);
 
 // Empty when both tools are installed, else why the checks cannot run.
 std::string MissingTools();

@@ -243,11 +243,7 @@ namespace {
 // Every tune of every book the abcmidi and abcm2ps packages install: each
 // imports, and plays the notes abc2midi plays unless it is listed here with
 // the reason it cannot. A listed tune that plays alike is taken off the list.
-struct ListedTune {
-    const char* book;
-    int tune;
-    const char* why;
-};
+using abc_peers::ListedTune;
 
 constexpr const char* kVoices =
     "voices (V:): the import makes one stave of each voice's line and plays the staves one after another";
@@ -313,13 +309,6 @@ const ListedTune kPlayingDifferently[] = {
     {"voices.abc", 7, kVoices},
 };
 
-const ListedTune* FindListed(const fs::path& book, int tune)
-{
-    for (const ListedTune& listed : kPlayingDifferently)
-        if (book.filename() == listed.book && tune == listed.tune)
-            return &listed;
-    return nullptr;
-}
 
 TEST(AbcInstalledBooks, EveryTuneImportsAndPlaysAsAbc2midiPlaysItUnlessListed)
 {
@@ -346,7 +335,7 @@ TEST(AbcInstalledBooks, EveryTuneImportsAndPlaysAsAbc2midiPlaysItUnlessListed)
                      abc_peers::Abc2midiNotes(tune, folder.path())))
                 differences += "\n  " + d;
             alike += differences.empty();
-            if (const ListedTune* why = FindListed(book, tune.number)) {
+            if (const ListedTune* why = abc_peers::FindListedTune(kPlayingDifferently, book, tune.number)) {
                 EXPECT_NE(differences, "") << label << " plays as abc2midi plays it: take it off the list";
                 listed += "\n  " + label + ": " + why->why;
             } else {

@@ -1,5 +1,5 @@
-# scvtool abc-import on a small tune book: one tune to a named score file
-# of the older format, every tune into a folder (each named by its title,
+# scvtool abc-import on a small tune book: one tune to a named score file,
+# opened and saved as the program does it, every tune into a folder (each named by its title,
 # a title used twice made unique), refusals for a missing tune, a stave
 # size of 0, a tune without music and a missing folder, and the book left as
 # it was; the bar-length check of an imported score names its page.
@@ -17,26 +17,21 @@ file(WRITE "${BOOK}" "X:1\r\nT:The Kesh\r\nC:Trad.\r\nM:6/8\r\nL:1/8\r\nK:G\r\n|
                      "X:4\nT:Nothing\nK:C\n")
 file(SHA256 "${BOOK}" before)
 
-# "HDR" + 22-byte records: the header's format word and letter.
+# The score as the program saves an imported tune it has opened: a text
+# score file of that many staves, no longer the importer's file.
 function(expect_score file staves)
-  file(READ "${file}" head LIMIT 5 HEX)
-  string(SUBSTRING "${head}" 0 2 count)
-  if(NOT head MATCHES "^..76530.42$" OR NOT count STREQUAL "${staves}")
-    message(FATAL_ERROR "${file} is not an imported score of ${staves} staves: ${head}")
-  endif()
-  file(SIZE "${file}" size)
-  math(EXPR rest "${size} % 22")
-  if(NOT rest EQUAL 0)
-    message(FATAL_ERROR "${file} is not made of 22-byte records: ${size} bytes")
+  execute_process(COMMAND "${TOOL}" load "${file}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT out MATCHES "\nkind: text" OR NOT out MATCHES "\nstaves: ${staves}\n"
+     OR out MATCHES "importer's file")
+    message(FATAL_ERROR "${file} is not an opened score of ${staves} staves:\n${out}${err}")
   endif()
 endfunction()
 
 run(0 "2 staves, title \"The Kesh\"" abc-import "${BOOK}" 1 "${OUT}/kesh.scv")
-expect_score("${OUT}/kesh.scv" 02)
+expect_score("${OUT}/kesh.scv" 2)
 run(0 "" abc-import "${BOOK}" " 2 " "${OUT}/second.scv" --stave-size 0.3)
-expect_score("${OUT}/second.scv" 01)
+expect_score("${OUT}/second.scv" 1)
 run(0 "not taken: W" abc-import "${BOOK}" 3 "${OUT}/words.scv")
-run(0 "importer's file: yes" load "${OUT}/kesh.scv")
 file(WRITE "${OUT}/short.abc" "X:1\nT:Short\nM:3/4\nL:1/8\nK:C\nCDEF GA|C|CDEF GA|]\n")
 run(0 "short.scv: 1 staves" abc-import "${OUT}/short.abc" 1 "${OUT}/short.scv")
 run(0 "^Stave 1 bar 2 \\(page 1\\): Mismatch in bar length: 3 crotchets expected, ½ crotchets found\\.\n1 error\\.\n$"
@@ -53,14 +48,16 @@ endif()
 # Every tune: the second "The Kesh" gets a name of its own; the tune
 # without music is reported and the exit code says so.
 run(1 "tune 4 not imported" abc-import "${BOOK}" --all "${OUT}/all")
-# A folder that is not there is refused before any tune.
-run(1 "^scvtool abc-import: ${OUT}/missing is not a folder\n$" abc-import "${BOOK}" --all "${OUT}/missing")
+# A folder that is not there is refused once, before any tune, and so is a
+# file in its place.
+run(1 "^scvtool abc-import: there is no folder ${OUT}/missing\n$" abc-import "${BOOK}" --all "${OUT}/missing")
+run(1 "^scvtool abc-import: ${BOOK} is not a folder\n$" abc-import "${BOOK}" --all "${BOOK}")
 foreach(name "The Kesh.SCV" "The Kesh (2).SCV" "Words.SCV")
   if(NOT EXISTS "${OUT}/all/${name}")
     message(FATAL_ERROR "--all did not write ${name}")
   endif()
 endforeach()
-expect_score("${OUT}/all/The Kesh (2).SCV" 01)
+expect_score("${OUT}/all/The Kesh (2).SCV" 1)
 
 file(SHA256 "${BOOK}" after)
 if(NOT before STREQUAL after)

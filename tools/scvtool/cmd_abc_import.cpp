@@ -1,12 +1,22 @@
 // scvtool abc-import: import one tune of an ABC tune book, or every tune,
-// as score files, as the frame's ABC import does (high density).
+// as score files, as the frame's ABC import does (high density, at the
+// stave size the tune viewer proposes), each opened as the score window
+// opens it (neatened, bagpipe music in the pipes' style) and saved as the
+// program saves it.
 #include "tools/scvtool/commands.h"
 #include "tools/scvtool/load_tool.h"
 
+#include "tools/scvtool/score_tool.h"
+
+#include "files/save_score.h"
 #include "interchange/abc_book.h"
 #include "interchange/abc_import.h"
+#include "interchange/abc_reflow.h"
 #include "model/frame.h"
+#include "model/frame_settings.h"
+#include "model/score.h"
 #include "model/strings.h"
+#include "render/text_measures.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -57,6 +67,33 @@ std::vector<std::string> TuneNumbers(const std::vector<std::string>& book)
     return numbers;
 }
 
+// Imports the tune as the frame's command does, then opens the score file
+// as the score window opens it and saves it there as the program saves it.
+// The result's file name is empty when nothing was written.
+AbcImportResult ImportAndOpen(const std::vector<std::string>& lines, AbcImportOptions options,
+                              std::optional<double> staveSize, AbcImportMessages& messages)
+{
+    // The size the viewer shows for the tune, which the user keeps.
+    options.staveSize = staveSize ? *staveSize
+                                  : ProposedAbcStaveSizeAsShown(lines, options.highDensity, DefaultPageRecord,
+                                                                MeasureUnits != 0);
+    AbcImportResult result = ImportAbcTune(lines, options, messages);
+    if (result.fileName.empty())
+        return result;
+    ToolBoxes boxes;
+    ToolScoreWindow window;
+    if (!LoadScoreForTool(result.fileName, &window).ok) {
+        std::fprintf(stderr, "scvtool abc-import: %s: not loaded\n", result.fileName.c_str());
+        result.fileName.clear();
+        return result;
+    }
+    MacroCommandList = AbcImportOpeningCommands(result);
+    SettleAsScoreWindow(window);
+    if (!SaveScoreText(result.fileName, 0, NStaves, -1, 1, false, false))
+        result.fileName.clear();
+    return result;
+}
+
 } // namespace
 
 int RunAbcImport(const Args& args)
@@ -64,16 +101,28 @@ int RunAbcImport(const Args& args)
     if (args.size() < 3)
         return Usage();
     AbcImportOptions options;
+    std::optional<double> staveSize;
     for (std::size_t i = 3; i < args.size(); ++i) {
         if (args[i] == "--stave-size" && i + 1 < args.size()) {
             char* end = nullptr;
-            options.staveSize = std::strtod(args[++i].c_str(), &end);
+            staveSize = std::strtod(args[++i].c_str(), &end);
             if (!end || *end != '\0')
                 return Usage();
         } else {
             return Usage();
         }
     }
+    // The store is never opened here: every setting takes the value a new
+    // installation starts with, as in the program before the user changes
+    // any (favourite fonts, default fonts, page, spacing).
+    TFrameSettings frame;
+    ReadAllSettings(frame, CurrentSettingsEnvironment());
+    // The texts are measured with the fonts the program draws them in.
+    const FontFileTextMetrics metrics;
+    SetTextMetrics(&metrics);
+    struct Uninstall {
+        ~Uninstall() { SetTextMetrics(nullptr); }
+    } uninstall;
     const std::optional<std::vector<std::string>> read = ReadAbcBookFile(args[0]);
     if (!read) {
         std::fprintf(stderr, "scvtool abc-import: cannot read %s\n", args[0].c_str());
@@ -81,17 +130,21 @@ int RunAbcImport(const Args& args)
     }
     const std::vector<std::string>& book = *read;
     ToolMessages messages;
-    UseStartingPageWhenNoneSet();
     if (args[1] == "--all") {
         options.folder = args[2];
+        // Said once, before any tune is imported.
         std::error_code ec;
+        if (!std::filesystem::exists(options.folder, ec)) {
+            std::fprintf(stderr, "scvtool abc-import: there is no folder %s\n", options.folder.c_str());
+            return 1;
+        }
         if (!std::filesystem::is_directory(options.folder, ec)) {
             std::fprintf(stderr, "scvtool abc-import: %s is not a folder\n", options.folder.c_str());
             return 1;
         }
         int failed = 0;
         for (const std::string& number : TuneNumbers(book)) {
-            const AbcImportResult result = ImportAbcTune(AbcTuneText(book, number), options, messages);
+            const AbcImportResult result = ImportAndOpen(AbcTuneText(book, number), options, staveSize, messages);
             if (result.fileName.empty()) {
                 std::fprintf(stderr, "scvtool abc-import: tune %s not imported\n", number.c_str());
                 ++failed;
@@ -107,7 +160,7 @@ int RunAbcImport(const Args& args)
         return 1;
     }
     options.fileName = args[2];
-    const AbcImportResult result = ImportAbcTune(lines, options, messages);
+    const AbcImportResult result = ImportAndOpen(lines, options, staveSize, messages);
     if (result.fileName.empty())
         return 1;
     std::printf("%s: %d staves, title \"%s\"%s%s\n", result.fileName.c_str(), result.staveCount,

@@ -19,6 +19,12 @@ struct Command {
     int (*run)(const Args& args);
 };
 
+// What every scvtool program does first: freed memory is kept for reuse,
+// and the chord layout is installed.
+void StartToolProgram();
+// The command of the table with that name; null when none has it.
+const Command* FindCommand(const Command* first, const Command* last, const char* name);
+
 int RunMetrics(const Args& args);
 int RunSave(const Args& args);
 int RunDecode(const Args& args);

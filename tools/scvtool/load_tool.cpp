@@ -1,11 +1,45 @@
 #include "tools/scvtool/load_tool.h"
 
+#include "files/repair.h"
+#include "layout/bar_numbers.h"
+#include "layout/pagination.h"
+#include "model/edit_transaction.h"
 #include "model/frame.h"
 #include "model/frame_settings.h"
+#include "model/horizontal_measures.h"
+#include "model/measures.h"
+#include "model/object_creation.h"
+#include "model/primitives.h"
 #include "model/score.h"
+#include "model/score_window.h"
+#include "model/selection_building.h"
+#include "model/stave_names.h"
 #include "model/undo_ring.h"
+#include "playback/performance_timing.h"
+#include "window/macro_commands.h"
 
 namespace scvtool {
+
+ToolScoreWindow::ToolScoreWindow()
+{
+    SetScoreWindow(this);
+    ScoreWindowExists = true;
+}
+
+ToolScoreWindow::~ToolScoreWindow()
+{
+    ScoreWindowExists = false;
+    SetScoreWindow(nullptr);
+}
+
+bool ToolScoreWindow::AllocatePageImage()
+{
+    const TPageImageSize size = PageImageSizeFor(PageLayout, StaveSize, 32);
+    if (size.width <= 0 || size.height <= 0)
+        return false;
+    SetPageImageSize(size.width, size.height);
+    return true;
+}
 
 void UseStartingPageWhenNoneSet()
 {
@@ -15,14 +49,39 @@ void UseStartingPageWhenNoneSet()
         DefaultStaveSize = StartingStaveSize;
 }
 
-LoadScoreResult LoadScoreForTool(const std::string& fileName)
+LoadScoreResult LoadScoreForTool(const std::string& fileName, const ToolScoreWindow* window)
 {
     // A template takes the page and stave size of new scores.
     UseStartingPageWhenNoneSet();
     ResetScore();
+    if (window)
+        SetScoreWindowSettings(ScoreSettings);
     AllocateStave(0);
     UndoDepth = 0;
     return LoadScoreFile(fileName);
+}
+
+void SettleAsScoreWindow(ToolScoreWindow& window)
+{
+    NameUnnamedStaves(1, NStaves);
+    if (NStaves >= 1 && Staves[1])
+        InsertX = TypingStartX(1);
+    for (int s = 1; s <= NStaves; ++s)
+        if (Staves[s])
+            Stave(s).staveEdit = 0;
+    window.AllocatePageImage();
+    PrintMode = false;
+    for (int s = 1; s <= NStaves; ++s)
+        if (Staves[s])
+            RecalcStaveExtents(Stave(s));
+    if (NStaves > 0) {
+        EditTransaction edit(UndoScope::WholeScore());
+        PaginateSystems(window.PageImageHeight());
+    }
+    RemoveOffPaperObjects(FindOffPaperObjects);
+    RenumberAllBars(PerformanceTiming());
+    ScoreMacroWindow macros;
+    PlayMacroCommands(macros);
 }
 
 } // namespace scvtool

@@ -3,8 +3,6 @@
 // scvtool-draw, so that this program links no Qt.
 #include "tools/scvtool/commands.h"
 
-#include "model/chord_layout.h"
-#include "platform/heap.h"
 #include "platform/paths.h"
 
 #include <unistd.h>
@@ -110,9 +108,11 @@ const Command kCommands[] = {
      "after loading it",
      RunMro},
     {"abc-import", "BOOK.abc X OUT.scv | BOOK.abc --all OUTDIR  [--stave-size INCHES]",
-     "import tune X of an ABC tune book (found as the tune viewer finds it) as a score file OUT.scv, as the "
-     "frame's ABC import does at high density and a stave size of 0.25 inch (or INCHES); with --all, every "
-     "tune of the book into OUTDIR, each named by its title and made unique; the book is only read",
+     "import tune X of an ABC tune book (found as the tune viewer finds it) as the frame's ABC import does, at "
+     "high density and the stave size the tune viewer proposes (or INCHES), with the settings of a new "
+     "installation and texts measured in the fonts the program draws them in; open it as the score window does "
+     "(neatened, bagpipe music in the pipes' style) and save it as OUT.scv, the score the program gives; with "
+     "--all, every tune of the book into OUTDIR, each named by its title and made unique; the book is only read",
      RunAbcImport},
     {"parts", "FILE OUTDIR",
      "load a score file as the score window does and extract every part into the folder OUTDIR, one score file "
@@ -146,8 +146,7 @@ void PrintHelp(std::FILE* out)
 int main(int argc, char** argv)
 {
     using namespace scvtool;
-    platform::KeepFreedMemory();
-    InstallChordLayout();
+    StartToolProgram();
     if (argc < 2) {
         PrintHelp(stderr);
         return 2;
@@ -157,9 +156,8 @@ int main(int argc, char** argv)
         PrintHelp(stdout);
         return 0;
     }
-    for (const Command& c : kCommands)
-        if (!std::strcmp(name, c.name))
-            return c.run ? c.run(Args(argv + 2, argv + argc)) : RunDrawingCommand(argv);
+    if (const Command* c = FindCommand(std::begin(kCommands), std::end(kCommands), name))
+        return c->run ? c->run(Args(argv + 2, argv + argc)) : RunDrawingCommand(argv);
     std::fprintf(stderr, "scvtool: unknown command \"%s\"\n\n", name);
     PrintHelp(stderr);
     return 2;

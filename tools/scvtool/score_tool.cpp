@@ -1,11 +1,30 @@
 #include "tools/scvtool/score_tool.h"
 
+#include "tools/scvtool/commands.h"
+
+#include "model/chord_layout.h"
 #include "model/score.h"
+#include "platform/heap.h"
 
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 
 namespace scvtool {
+
+void StartToolProgram()
+{
+    platform::KeepFreedMemory();
+    InstallChordLayout();
+}
+
+const Command* FindCommand(const Command* first, const Command* last, const char* name)
+{
+    for (const Command* c = first; c != last; ++c)
+        if (!std::strcmp(name, c->name))
+            return c;
+    return nullptr;
+}
 
 ToolBoxes::~ToolBoxes()
 {

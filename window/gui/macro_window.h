@@ -1,9 +1,8 @@
 #pragma once
 
 // The score window's side of the queued typed commands
-// (window/macro_commands.h): the window runs them once after loading.
-
-class TMDIChild;
+// (window/macro_commands.h): the window runs them once after loading, a
+// line shown first under debug option "L".
 
 // Runs every queued command line on the loaded score and empties the queue.
-void PlayQueuedMacros(TMDIChild& window);
+void PlayQueuedMacros();

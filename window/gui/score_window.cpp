@@ -473,9 +473,7 @@ void TMDIChild::FormCreate()
     SetFeedbackWindowHooks({[this](int x, int y) { ScrollToPoint(Point{x, y}); }});
 
     // Defaults that a loaded file may override.
-    ScoreSettings.neaten1 = 1;
-    ScoreSettings.quartertones = false;
-    ScoreSettings.pnpos = 4;
+    SetScoreWindowSettings(ScoreSettings);
     ScoreWindowExists = true;
 
     spareStave_ = std::make_unique<TStave>();
@@ -726,7 +724,7 @@ bool TMDIChild::LoadScore()
     {
         // The queued commands edit the score before its first page is drawn.
         childwin_detail::DrawingDisabled noDrawing;
-        PlayQueuedMacros(*this);
+        PlayQueuedMacros();
     }
     drawall(Frame().CurrentPage());
 
