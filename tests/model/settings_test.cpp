@@ -1,6 +1,8 @@
 #include "model/settings.h"
 
+#include "model/recording_boxes.h"
 #include "platform/paths.h"
+#include "support/refused_inputs.h"
 
 #include <gtest/gtest.h>
 
@@ -363,6 +365,44 @@ TEST_F(SettingsStore, HandWrittenFilesAreRead)
     EXPECT_EQ(ReadSettingInteger("Form", "Colour", 0), 0xA66A62) << "the first of two equal names counts";
     EXPECT_EQ(ReadSettingString("Options", "Path", ""), "C:\\Scores\\bach.svt");
     EXPECT_EQ(ReadSettingString("", "stray", "none"), "none");
+}
+
+TEST_F(SettingsStore, LinesEndAsAnySystemEndsThem)
+{
+    for (const char* end : {"\n", "\r", "\r\n"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(end)));
+        CloseSettings();
+        fs::create_directories(folder_);
+        std::ofstream(StoreFile(), std::ios::binary)
+            << "[Form]" << end << "Colour=$A66A62" << end << "[Options]" << end << "Path=bach.svt";
+        OpenSettings(ProductKey, 0);
+        EXPECT_EQ(ReadSettingInteger("Form", "Colour", 0), 0xA66A62);
+        EXPECT_EQ(ReadSettingString("Options", "Path", ""), "bach.svt");
+    }
+}
+
+TEST_F(SettingsStore, PipesDevicesFoldersAndHugeFilesAreRefusedWithAMessage)
+{
+    CloseSettings();
+    const RefusedInputs bad(folder_.parent_path() / "refused-settings", ".ini", std::uint64_t(16) << 20);
+    for (const RefusedInput& input : bad.inputs()) {
+        SCOPED_TRACE(input.what);
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        fs::create_symlink(input.path, StoreFile());
+        EXPECT_EQ(RunRefusal([&] {
+                      RecordingMessageBoxes boxes;
+                      OpenSettings(ProductKey, 0);
+                      const bool defaults = ReadSettingString("Form", "Colour", "none") == "none";
+                      const std::vector<std::string> errors = boxes.texts(MessageKind::Error);
+                      return defaults && errors.size() == 1 && errors[0].find("settings were not read") != std::string::npos &&
+                             errors[0].find(StoreFile().string()) != std::string::npos;
+                  }),
+                  "refused");
+    }
+    fs::remove_all(folder_.parent_path() / "refused-settings");
+    fs::remove_all(folder_);
+    OpenSettings(ProductKey, 0);
 }
 
 TEST_F(SettingsStore, ProgramSettingLiesBesideTheStore)
