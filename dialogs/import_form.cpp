@@ -779,7 +779,8 @@ void TImportform::bbScanClick()
     request.resolution = dpi;
     request.mode = platform::ScanMode::LineArt;
     if (!scanner || !scanner->Available()) {
-        ErrorBox(ScanFailureText);
+        const std::string problem = scanner ? scanner->Problem() : std::string();
+        ErrorBox(problem.empty() ? std::string(ScanFailureText) : problem);
         return;
     }
     if (!request.device.empty()) {
@@ -844,7 +845,8 @@ void TImportform::SelectSourceClick()
     const std::vector<platform::ScannerDevice> devices =
         scanner && scanner->Available() ? scanner->Devices() : std::vector<platform::ScannerDevice>{};
     if (devices.empty()) {
-        ErrorBox(NoScannerText);
+        const std::string problem = scanner ? scanner->Problem() : std::string();
+        ErrorBox(problem.empty() ? std::string(NoScannerText) : problem);
         return;
     }
     std::vector<std::string> items;

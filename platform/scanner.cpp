@@ -3,10 +3,13 @@
 #include <sane/sane.h>
 #include <sane/saneopts.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <mutex>
 
 namespace platform {
 namespace {
@@ -16,14 +19,50 @@ namespace scanner_detail {
 // colour at 1200 dpi.
 constexpr std::size_t MaxPageBytes = std::size_t(1) << 31;
 
+// SANE is loaded when a scanner is first looked for, not when the program
+// starts: its header gives the types, the loaded library the functions.
+#define SCV_SANE_FUNCTIONS(X)                                                                       \
+    X(sane_init) X(sane_exit) X(sane_get_devices) X(sane_open) X(sane_close) X(sane_start)          \
+    X(sane_cancel) X(sane_read) X(sane_get_parameters) X(sane_get_option_descriptor)                \
+    X(sane_control_option) X(sane_strstatus)
+
+struct SaneLibrary {
+#define SCV_SANE_MEMBER(name) decltype(&::name) name = nullptr;
+    SCV_SANE_FUNCTIONS(SCV_SANE_MEMBER)
+#undef SCV_SANE_MEMBER
+    std::string error;   // why it cannot be used; empty when every function was found
+};
+
+// Made once, on the first call, and never changed after; the library
+// stays loaded for the life of the process.
+const SaneLibrary& Sane()
+{
+    static SaneLibrary loaded;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        void* library = dlopen("libsane.so.1", RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            loaded.error = "The scanning library (libsane.so.1) is not installed, so no scanner can be used.";
+            return;
+        }
+#define SCV_SANE_FIND(name)                                                                         \
+    loaded.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name));                       \
+    if (!loaded.name && loaded.error.empty())                                                       \
+        loaded.error = "The scanning library (libsane.so.1) lacks " #name ", so no scanner can be used.";
+        SCV_SANE_FUNCTIONS(SCV_SANE_FIND)
+#undef SCV_SANE_FIND
+    });
+    return loaded;
+}
+
 int FindOption(SANE_Handle handle, const char* name)
 {
-    const SANE_Option_Descriptor* first = sane_get_option_descriptor(handle, 0);
+    const SANE_Option_Descriptor* first = Sane().sane_get_option_descriptor(handle, 0);
     SANE_Int count = 0;
-    if (!first || sane_control_option(handle, 0, SANE_ACTION_GET_VALUE, &count, nullptr) != SANE_STATUS_GOOD)
+    if (!first || Sane().sane_control_option(handle, 0, SANE_ACTION_GET_VALUE, &count, nullptr) != SANE_STATUS_GOOD)
         return -1;
     for (SANE_Int i = 1; i < count; ++i) {
-        const SANE_Option_Descriptor* d = sane_get_option_descriptor(handle, i);
+        const SANE_Option_Descriptor* d = Sane().sane_get_option_descriptor(handle, i);
         if (d && d->name && std::strcmp(d->name, name) == 0 && SANE_OPTION_IS_ACTIVE(d->cap) &&
             SANE_OPTION_IS_SETTABLE(d->cap))
             return i;
@@ -60,12 +99,12 @@ bool SetString(SANE_Handle handle, const char* name, const char* value)
     const int option = FindOption(handle, name);
     if (option < 0)
         return false;
-    const SANE_Option_Descriptor* d = sane_get_option_descriptor(handle, option);
+    const SANE_Option_Descriptor* d = Sane().sane_get_option_descriptor(handle, option);
     if (!OffersString(d, value))
         return false;
     std::vector<char> buffer(std::max<std::size_t>(std::size_t(d->size), std::strlen(value) + 1), 0);
     std::memcpy(buffer.data(), value, std::strlen(value));
-    return sane_control_option(handle, option, SANE_ACTION_SET_VALUE, buffer.data(), nullptr) == SANE_STATUS_GOOD;
+    return Sane().sane_control_option(handle, option, SANE_ACTION_SET_VALUE, buffer.data(), nullptr) == SANE_STATUS_GOOD;
 }
 
 bool SetDepth(SANE_Handle handle, SANE_Word depth)
@@ -73,10 +112,10 @@ bool SetDepth(SANE_Handle handle, SANE_Word depth)
     const int option = FindOption(handle, SANE_NAME_BIT_DEPTH);
     if (option < 0)
         return false;
-    const SANE_Option_Descriptor* d = sane_get_option_descriptor(handle, option);
+    const SANE_Option_Descriptor* d = Sane().sane_get_option_descriptor(handle, option);
     if (d->type != SANE_TYPE_INT || !OffersWord(d, depth))
         return false;
-    return sane_control_option(handle, option, SANE_ACTION_SET_VALUE, &depth, nullptr) == SANE_STATUS_GOOD;
+    return Sane().sane_control_option(handle, option, SANE_ACTION_SET_VALUE, &depth, nullptr) == SANE_STATUS_GOOD;
 }
 
 // Line art as the scanner offers it: its own line-art mode, or grey at one
@@ -122,13 +161,13 @@ int SetResolution(SANE_Handle handle, int dpi)
     const int option = FindOption(handle, SANE_NAME_SCAN_RESOLUTION);
     if (option < 0)
         return 0;
-    const SANE_Option_Descriptor* d = sane_get_option_descriptor(handle, option);
+    const SANE_Option_Descriptor* d = Sane().sane_get_option_descriptor(handle, option);
     if ((d->type != SANE_TYPE_INT && d->type != SANE_TYPE_FIXED) || d->size != sizeof(SANE_Word))
         return 0;
     const bool fixed = d->type == SANE_TYPE_FIXED;
     SANE_Word value = NearestAllowed(d, fixed ? SANE_FIX(dpi) : dpi);
-    sane_control_option(handle, option, SANE_ACTION_SET_VALUE, &value, nullptr);
-    if (sane_control_option(handle, option, SANE_ACTION_GET_VALUE, &value, nullptr) != SANE_STATUS_GOOD)
+    Sane().sane_control_option(handle, option, SANE_ACTION_SET_VALUE, &value, nullptr);
+    if (Sane().sane_control_option(handle, option, SANE_ACTION_GET_VALUE, &value, nullptr) != SANE_STATUS_GOOD)
         return 0;
     return fixed ? int(std::lround(SANE_UNFIX(value))) : value;
 }
@@ -137,7 +176,7 @@ ScanOutcome Failure(SANE_Status status)
 {
     ScanOutcome outcome;
     outcome.status = status == SANE_STATUS_CANCELLED ? ScanStatus::Aborted : ScanStatus::Failed;
-    outcome.reason = sane_strstatus(status);
+    outcome.reason = Sane().sane_strstatus(status);
     return outcome;
 }
 
@@ -152,7 +191,7 @@ ScanOutcome Failure(const char* reason)
 ScanOutcome ReadPage(SANE_Handle handle, ScanWatch& watch, int resolution)
 {
     SANE_Parameters p{};
-    SANE_Status status = sane_get_parameters(handle, &p);
+    SANE_Status status = Sane().sane_get_parameters(handle, &p);
     if (status != SANE_STATUS_GOOD)
         return Failure(status);
     if ((p.format != SANE_FRAME_GRAY && p.format != SANE_FRAME_RGB) || !p.last_frame)
@@ -181,7 +220,7 @@ ScanOutcome ReadPage(SANE_Handle handle, ScanWatch& watch, int resolution)
             return Failure(SANE_STATUS_CANCELLED);
         }
         SANE_Int length = 0;
-        status = sane_read(handle, buffer.data(), SANE_Int(buffer.size()), &length);
+        status = Sane().sane_read(handle, buffer.data(), SANE_Int(buffer.size()), &length);
         if (status == SANE_STATUS_EOF)
             break;
         if (status != SANE_STATUS_GOOD)
@@ -203,22 +242,27 @@ ScanOutcome ReadPage(SANE_Handle handle, ScanWatch& watch, int resolution)
 
 class SaneScanner final : public Scanner {
 public:
-    SaneScanner() { available_ = sane_init(nullptr, nullptr) == SANE_STATUS_GOOD; }
+    SaneScanner()
+    {
+        problem_ = Sane().error;
+        available_ = problem_.empty() && Sane().sane_init(nullptr, nullptr) == SANE_STATUS_GOOD;
+    }
     ~SaneScanner() override
     {
         if (available_)
-            sane_exit();
+            Sane().sane_exit();
     }
     SaneScanner(const SaneScanner&) = delete;
     SaneScanner& operator=(const SaneScanner&) = delete;
 
     bool Available() const override { return available_; }
+    std::string Problem() const override { return problem_; }
 
     std::vector<ScannerDevice> Devices() override
     {
         std::vector<ScannerDevice> devices;
         const SANE_Device** list = nullptr;
-        if (!available_ || sane_get_devices(&list, SANE_FALSE) != SANE_STATUS_GOOD || !list)
+        if (!available_ || Sane().sane_get_devices(&list, SANE_FALSE) != SANE_STATUS_GOOD || !list)
             return devices;
         for (const SANE_Device** d = list; *d; ++d) {
             std::string description;
@@ -233,7 +277,7 @@ public:
     ScanOutcome Scan(const ScanRequest& request, ScanWatch& watch) override
     {
         if (!available_)
-            return Failure("The scanning library could not be started.");
+            return Failure(problem_.empty() ? "The scanning library could not be started." : problem_.c_str());
         std::string name = request.device;
         if (name.empty()) {
             const std::vector<ScannerDevice> devices = Devices();
@@ -242,22 +286,23 @@ public:
             name = devices.front().name;
         }
         SANE_Handle handle = nullptr;
-        SANE_Status status = sane_open(name.c_str(), &handle);
+        SANE_Status status = Sane().sane_open(name.c_str(), &handle);
         if (status != SANE_STATUS_GOOD)
             return Failure(status);
         SetMode(handle, request.mode);
         const int resolution = SetResolution(handle, request.resolution);
-        status = sane_start(handle);
+        status = Sane().sane_start(handle);
         ScanOutcome outcome =
             status == SANE_STATUS_GOOD ? ReadPage(handle, watch, resolution ? resolution : request.resolution)
                                        : Failure(status);
-        sane_cancel(handle);
-        sane_close(handle);
+        Sane().sane_cancel(handle);
+        Sane().sane_close(handle);
         return outcome;
     }
 
 private:
     bool available_ = false;
+    std::string problem_;
 };
 
 } // namespace scanner_detail

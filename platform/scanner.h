@@ -61,6 +61,9 @@ public:
     virtual ~Scanner() = default;
     // Whether the scanning library could be started at all.
     virtual bool Available() const = 0;
+    // Why it is not available when the reason is not the scanners' own:
+    // the library missing from the machine; empty otherwise.
+    virtual std::string Problem() const { return {}; }
     // The scanners found now (looked for afresh on every call).
     virtual std::vector<ScannerDevice> Devices() = 0;
     // Scans one page; blocks until it is in, failed or was aborted.

@@ -3,7 +3,7 @@
 
 #include "playback/synth.h"
 
-#include <fluidsynth.h>
+#include "playback/fluid_library.h"
 
 #include <algorithm>
 #include <cstring>
@@ -96,13 +96,13 @@ bool ReadWaveFile(const std::string& fileName, WaveSound& sound, std::string& er
 // FluidSynth's settings and the driver that asks for the samples; the driver
 // goes first.
 struct SoundPlayer::Output {
-    fluid_settings_t* settings = new_fluid_settings();
+    fluid_settings_t* settings = Fluid().new_fluid_settings();
     fluid_audio_driver_t* driver = nullptr;
     ~Output()
     {
         if (driver)
-            delete_fluid_audio_driver(driver);
-        delete_fluid_settings(settings);
+            Fluid().delete_fluid_audio_driver(driver);
+        Fluid().delete_fluid_settings(settings);
     }
 };
 
@@ -136,14 +136,17 @@ bool SoundPlayer::Play(const WaveSound& sound)
         position_ = playing_.Frames();
         return true;
     }
+    std::string error;
+    if (!LoadFluidSynth(error))
+        return false;
     auto output = std::make_unique<Output>();
     // A driver FluidSynth does not know is a device that is not there.
     if (!output->settings
         || (!audioDriver_.empty()
-            && fluid_settings_setstr(output->settings, "audio.driver", audioDriver_.c_str()) != FLUID_OK))
+            && Fluid().fluid_settings_setstr(output->settings, "audio.driver", audioDriver_.c_str()) != FLUID_OK))
         return false;
-    fluid_settings_setnum(output->settings, "synth.sample-rate", double(sound.sampleRate));
-    output->driver = new_fluid_audio_driver2(
+    Fluid().fluid_settings_setnum(output->settings, "synth.sample-rate", double(sound.sampleRate));
+    output->driver = Fluid().new_fluid_audio_driver2(
         output->settings,
         [](void* data, int len, int, float**, int nout, float** out) {
             auto* player = static_cast<SoundPlayer*>(data);

@@ -1,7 +1,7 @@
 // The synthesiser, through FluidSynth.
 #include "playback/synth.h"
 
-#include <fluidsynth.h>
+#include "playback/fluid_library.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,28 +15,28 @@ namespace {
 
 // FluidSynth's objects, freed in the reverse order of making them.
 struct FluidSettings {
-    fluid_settings_t* p = new_fluid_settings();
-    ~FluidSettings() { delete_fluid_settings(p); }
+    fluid_settings_t* p = Fluid().new_fluid_settings();
+    ~FluidSettings() { Fluid().delete_fluid_settings(p); }
 };
 struct FluidSynth {
     fluid_synth_t* p;
-    explicit FluidSynth(fluid_settings_t* s) : p(new_fluid_synth(s)) {}
-    ~FluidSynth() { if (p) delete_fluid_synth(p); }
+    explicit FluidSynth(fluid_settings_t* s) : p(Fluid().new_fluid_synth(s)) {}
+    ~FluidSynth() { if (p) Fluid().delete_fluid_synth(p); }
 };
 struct FluidPlayer {
     fluid_player_t* p;
-    explicit FluidPlayer(fluid_synth_t* s) : p(new_fluid_player(s)) {}
-    ~FluidPlayer() { if (p) { fluid_player_stop(p); delete_fluid_player(p); } }
+    explicit FluidPlayer(fluid_synth_t* s) : p(Fluid().new_fluid_player(s)) {}
+    ~FluidPlayer() { if (p) { Fluid().fluid_player_stop(p); Fluid().delete_fluid_player(p); } }
 };
 struct FluidDriver {
     fluid_audio_driver_t* p;
-    FluidDriver(fluid_settings_t* s, fluid_synth_t* synth) : p(new_fluid_audio_driver(s, synth)) {}
-    ~FluidDriver() { if (p) delete_fluid_audio_driver(p); }
+    FluidDriver(fluid_settings_t* s, fluid_synth_t* synth) : p(Fluid().new_fluid_audio_driver(s, synth)) {}
+    ~FluidDriver() { if (p) Fluid().delete_fluid_audio_driver(p); }
 };
 
 bool LoadFont(fluid_synth_t* synth, const std::string& soundFont, std::string& error)
 {
-    if (soundFont.empty() || fluid_synth_sfload(synth, soundFont.c_str(), 1) == FLUID_FAILED) {
+    if (soundFont.empty() || Fluid().fluid_synth_sfload(synth, soundFont.c_str(), 1) == FLUID_FAILED) {
         error = soundFont.empty() ? "No General MIDI sound font is installed."
                                   : "The sound font " + soundFont + " cannot be loaded.";
         return false;
@@ -48,8 +48,8 @@ bool StartPlayer(fluid_player_t* player, const std::vector<std::uint8_t>& midi, 
 {
     static const std::uint8_t header[] = {'M', 'T', 'h', 'd'};
     if (!player || midi.size() < 14 || !std::equal(header, header + 4, midi.begin())
-        || fluid_player_add_mem(player, midi.data(), midi.size()) != FLUID_OK
-        || fluid_player_play(player) != FLUID_OK) {
+        || Fluid().fluid_player_add_mem(player, midi.data(), midi.size()) != FLUID_OK
+        || Fluid().fluid_player_play(player) != FLUID_OK) {
         error = "The MIDI file cannot be played.";
         return false;
     }
@@ -90,11 +90,13 @@ bool ReadFileBytes(const std::string& fileName, std::vector<std::uint8_t>& bytes
 bool RenderMidi(const std::vector<std::uint8_t>& midi, const std::string& soundFont,
                 RenderedSound& sound, std::string& error)
 {
+    if (!LoadFluidSynth(error))
+        return false;
     FluidSettings settings;
-    fluid_settings_setnum(settings.p, "synth.sample-rate", sound.sampleRate);
+    Fluid().fluid_settings_setnum(settings.p, "synth.sample-rate", sound.sampleRate);
     // The player's clock is the rendered samples, not the wall clock.
-    fluid_settings_setstr(settings.p, "player.timing-source", "sample");
-    fluid_settings_setint(settings.p, "synth.lock-memory", 0);
+    Fluid().fluid_settings_setstr(settings.p, "player.timing-source", "sample");
+    Fluid().fluid_settings_setint(settings.p, "synth.lock-memory", 0);
     FluidSynth synth(settings.p);
     if (!synth.p) {
         error = "The synthesiser cannot be started.";
@@ -111,10 +113,10 @@ bool RenderMidi(const std::vector<std::uint8_t>& midi, const std::string& soundF
     std::vector<std::int16_t> buffer(2 * block);
     // FluidSynth's player lingers after the last event; the sound ends with
     // the file.
-    while (fluid_player_get_status(player.p) == FLUID_PLAYER_PLAYING
-           && (fluid_player_get_total_ticks(player.p) <= 0
-               || fluid_player_get_current_tick(player.p) < fluid_player_get_total_ticks(player.p))) {
-        if (fluid_synth_write_s16(synth.p, block, buffer.data(), 0, 2, buffer.data(), 1, 2) != FLUID_OK) {
+    while (Fluid().fluid_player_get_status(player.p) == FLUID_PLAYER_PLAYING
+           && (Fluid().fluid_player_get_total_ticks(player.p) <= 0
+               || Fluid().fluid_player_get_current_tick(player.p) < Fluid().fluid_player_get_total_ticks(player.p))) {
+        if (Fluid().fluid_synth_write_s16(synth.p, block, buffer.data(), 0, 2, buffer.data(), 1, 2) != FLUID_OK) {
             error = "The synthesiser failed while rendering.";
             return false;
         }
@@ -212,18 +214,18 @@ void MidiPlayer::Prepare()
 MidiPlayer::Synth* MidiPlayer::LoadedSynth(std::string& error)
 {
     std::lock_guard<std::mutex> lock(synthLock_);
-    if (!synth_ && synthError_.empty()) {
+    if (!synth_ && synthError_.empty() && LoadFluidSynth(synthError_)) {
         auto made = std::make_unique<Synth>();
         made->sounded = &sounded_;
         // A driver FluidSynth does not know is a device that is not there.
         if (!audioDriver_.empty() && audioDriver_ != "none"
-            && fluid_settings_setstr(made->settings.p, "audio.driver", audioDriver_.c_str()) != FLUID_OK)
+            && Fluid().fluid_settings_setstr(made->settings.p, "audio.driver", audioDriver_.c_str()) != FLUID_OK)
             made->noDevice = true;
-        fluid_settings_setint(made->settings.p, "synth.lock-memory", 0);
+        Fluid().fluid_settings_setint(made->settings.p, "synth.lock-memory", 0);
         // Without a device the music is rendered by us, and the player
         // keeps time with the samples rendered.
         if (audioDriver_ == "none")
-            fluid_settings_setstr(made->settings.p, "player.timing-source", "sample");
+            Fluid().fluid_settings_setstr(made->settings.p, "player.timing-source", "sample");
         made->synth = std::make_unique<FluidSynth>(made->settings.p);
         if (!made->synth->p)
             synthError_ = "The synthesiser cannot be started.";
@@ -282,7 +284,7 @@ void MidiPlayer::Run(std::vector<std::uint8_t> midi)
     }
     fluid_synth_t* s = synth->synth->p;
     // Nothing of the last playing carries over: programs, controllers, bends.
-    fluid_synth_system_reset(s);
+    Fluid().fluid_synth_system_reset(s);
     std::unique_ptr<FluidDriver> driver;
     if (audioDriver_ != "none") {
         if (!synth->noDevice)
@@ -294,13 +296,13 @@ void MidiPlayer::Run(std::vector<std::uint8_t> midi)
     }
     FluidPlayer player(s);
     if (player.p)
-        fluid_player_set_playback_callback(
+        Fluid().fluid_player_set_playback_callback(
             player.p,
             [](void* data, fluid_midi_event_t* event) {
                 auto* played = static_cast<Synth*>(data);
-                if (fluid_midi_event_get_type(event) == 0x90 && fluid_midi_event_get_velocity(event) > 0)
+                if (Fluid().fluid_midi_event_get_type(event) == 0x90 && Fluid().fluid_midi_event_get_velocity(event) > 0)
                     *played->sounded = true;
-                return fluid_synth_handle_midi_event(played->synth->p, event);
+                return Fluid().fluid_synth_handle_midi_event(played->synth->p, event);
             },
             synth);
     if (!StartPlayer(player.p, midi, error)) {
@@ -313,18 +315,18 @@ void MidiPlayer::Run(std::vector<std::uint8_t> midi)
     constexpr int block = 441;
     std::vector<std::int16_t> buffer(driver ? 0 : 2 * block);
     auto due = std::chrono::steady_clock::now();
-    while (!stop_ && fluid_player_get_status(player.p) == FLUID_PLAYER_PLAYING) {
-        tick_ = fluid_player_get_current_tick(player.p);
+    while (!stop_ && Fluid().fluid_player_get_status(player.p) == FLUID_PLAYER_PLAYING) {
+        tick_ = Fluid().fluid_player_get_current_tick(player.p);
         if (driver) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             continue;
         }
-        fluid_synth_write_s16(s, block, buffer.data(), 0, 2, buffer.data(), 1, 2);
+        Fluid().fluid_synth_write_s16(s, block, buffer.data(), 0, 2, buffer.data(), 1, 2);
         due += std::chrono::microseconds(1000000 * block / 44100);
         std::this_thread::sleep_until(due);
     }
     if (stop_)
-        fluid_synth_all_sounds_off(s, -1);
+        Fluid().fluid_synth_all_sounds_off(s, -1);
     else
         status_ = Finished;
 }

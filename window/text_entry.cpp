@@ -238,13 +238,19 @@ void LeaveTextMode()
 }
 
 // Ends the current word of a sub-mode: stored, and the caret on to the
-// next note. False when the stave refused the word.
+// next note. The next note is the one after the note the word stands under
+// (its attachment point), so a syllable wider than the gap between two notes
+// overlaps its neighbour instead of pushing every later syllable a note
+// further on; a word with an extender moves on from the extender's end,
+// past the notes it holds over. False when the stave refused the word.
 bool EndWord(TextEntryView& view)
 {
     TTextEntry& s = State();
+    const bool extended = s.lyrics && !s.buffer.empty() && s.buffer.back() == '_';
+    const int from = extended ? s.caret.x : s.attach.x;
     if (!StoreTypedText(view, false))
         return false;
-    s.caret.x = NextNoteX(CurStave, s.caret.x, true);
+    s.caret.x = NextNoteX(CurStave, from, true);
     s.anchor.x = s.caret.x;
     s.buffer.clear();
     s.runWidth = 0;

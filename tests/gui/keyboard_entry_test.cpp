@@ -1066,3 +1066,41 @@ TEST_F(KeyboardEntryTest, TheKeyUpOfAShortcutIsNotTheBareKeysAlsoWhenCtrlGoesFir
     Type("z");
     EXPECT_TRUE(ObjectPending);
 }
+
+namespace {
+
+// A letter takes the octave nearest the note typed last (within three
+// steps), also when a rest, a bar line or an accidental comes between.
+TEST_F(KeyboardEntryTest, ALetterTakesTheOctaveNearestTheLastNoteWhateverCameBetween)
+{
+    struct Case {
+        const char* between;
+        bool accidental;   // the letter moves a pending accidental
+    };
+    const Case cases[] = {{"", false}, {"z ", false}, {"/ ", false}, {"#", true}, {"s", true}, {"v", true}};
+    const int a5 = 6, f5 = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("between: '") + c.between + "'");
+        NewScore();
+        Type("a");
+        Click(Qt::Key_Up);   // an octave up: A5
+        Type(" ");
+        ASSERT_EQ(Stave(1).lastNote, a5);
+        Type(c.between);
+        Type("f");
+        ASSERT_TRUE(ObjectPending);
+        ASSERT_EQ(PendingObject.typ, c.accidental ? otAccidental : otNote);
+        EXPECT_EQ(c.accidental ? PendingObject.accidental.ap : PendingObject.note.p, f5);
+        Type(" ");
+        if (c.accidental) {
+            // The note that follows the accidental stands at its pitch.
+            ASSERT_TRUE(ObjectPending);
+            EXPECT_EQ(PendingObject.note.p, f5);
+        }
+        Click(Qt::Key_Escape);
+        delete window_.data();
+        ResetScore();
+    }
+}
+
+} // namespace

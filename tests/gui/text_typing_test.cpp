@@ -8,6 +8,7 @@
 #include "model/object_queries.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
+#include "model/services.h"
 #include "model/strings.h"
 #include "model/text_objects.h"
 #include "model/undo_ring.h"
@@ -26,6 +27,8 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -149,6 +152,55 @@ TEST_F(TextTypingTest, ALockedScoreStillTakesLyrics)
     EXPECT_EQ(TextsOf(1), (std::vector<std::string>{"Ah", "vous"}));
     EXPECT_TRUE(window.Modified());
     EXPECT_FALSE(window.IsEditable());
+}
+
+// Each word of a lyric line goes under the next note, also when the words
+// are wider than the gap between the notes; a second Space leaves a note out.
+TEST_F(TextTypingTest, LyricsKeepToTheirNotesWhereTheWordsAreWiderThanTheGaps)
+{
+    struct Case {
+        const char* typed;
+        std::vector<int> notes;   // the note under each word, counted from 0
+    };
+    const Case cases[] = {
+        {"Now the sun goes down and night", {0, 1, 2, 3, 4, 5, 6}},
+        {"Wonderful  wanderers wander", {0, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        // A stave of crotchets 15 pixels apart after its clef and time.
+        small_score::Build(1);
+        TStave& stave = Stave(1);
+        stave.nobj = 2;
+        std::vector<int> noteX;
+        for (int i = 0; i < 12; ++i) {
+            noteX.push_back(110 + 15 * i);
+            small_score::AddNote(1, noteX.back(), -2, 3);
+        }
+        RecalcStaveExtents(stave);
+        TMDIChild& window = OpenScoreInMemory("drift.scv");
+        ASSERT_TRUE(window.Commands().Run("acLyric"));   // Ctrl+F9
+        ASSERT_TRUE(TextEntryState().lyrics);
+        const TFont font = TypedTextFont();
+        Type(c.typed);
+        Click(Qt::Key_Return, Qt::NoModifier, "\r");
+        ASSERT_EQ(EditMode, emMusic);
+
+        std::vector<int> under;
+        for (int i = 1; i <= Stave(1).nobj; ++i) {
+            const TScoreObject& o = Stave(1).objects[i];
+            if (o.typ != otFulltext)
+                continue;
+            const int centre = o.x + ScoreTextWidth(font, JoinedObjectText(1, i)) / 2;
+            const auto nearest = std::min_element(noteX.begin(), noteX.end(), [&](int a, int b) {
+                return std::abs(a - centre) < std::abs(b - centre);
+            });
+            EXPECT_LE(std::abs(*nearest - centre), 4) << JoinedObjectText(1, i);
+            under.push_back(int(nearest - noteX.begin()));
+        }
+        EXPECT_EQ(under, c.notes);
+        delete window_.data();
+    }
 }
 
 TEST_F(TextTypingTest, ACharacterTheScoreCannotHoldIsRefusedWithAMessage)

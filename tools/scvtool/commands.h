@@ -1,6 +1,7 @@
 #pragma once
 
-// The commands of scvtool, one source file each; main.cpp dispatches.
+// The engine commands of scvtool, one source file each; main.cpp dispatches.
+// None of them uses Qt: the program links none.
 
 #include <string>
 #include <vector>
@@ -13,19 +14,17 @@ struct Command {
     const char* name;
     const char* usage;     // arguments after the command name
     const char* summary;
-    int (*run)(const Args& args);   // the arguments after the command name
+    // The arguments after the command name; nullptr for a command that
+    // draws, which scvtool-draw runs (draw/drawing_commands.h).
+    int (*run)(const Args& args);
 };
 
-int RunGlyphs(const Args& args);
 int RunMetrics(const Args& args);
 int RunSave(const Args& args);
 int RunDecode(const Args& args);
 int RunDump(const Args& args);
 int RunLoad(const Args& args);
-int RunRender(const Args& args);
-int RunLayoutDump(const Args& args);
 int RunMerge(const Args& args);
-int RunPrint(const Args& args);
 int RunNeaten(const Args& args);
 int RunTidy(const Args& args);
 int RunTemplates(const Args& args);

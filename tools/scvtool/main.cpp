@@ -1,13 +1,19 @@
 // scvtool: the test driver. Each command lives in its own cmd_*.cpp file and
-// is listed in the table below.
+// is listed in the table below; the ones that draw live in draw/ and run in
+// scvtool-draw, so that this program links no Qt.
 #include "tools/scvtool/commands.h"
 
 #include "model/chord_layout.h"
 #include "platform/heap.h"
+#include "platform/paths.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <string>
 
 namespace scvtool {
 namespace {
@@ -15,7 +21,7 @@ namespace {
 const Command kCommands[] = {
     {"glyphs", "OUT.png [FIRST [LAST]]",
      "draw every glyph (or codes FIRST..LAST) at screen size, enlarged, and print size on a stave",
-     RunGlyphs},
+     nullptr},
     {"metrics", "", "print the source of model/symbol_metrics_table.cpp measured from the glyphs",
      RunMetrics},
     {"save", "IN OUT", "load a score file of any kind and write it to OUT through the program's save", RunSave},
@@ -32,11 +38,11 @@ const Command kCommands[] = {
      "load a score file as the score window does and draw page PAGE as the window shows it, or with "
      "--print as the print image a print run makes of it (the area inside the margins, header and footer "
      "bands included, at three times the page image's scale)",
-     RunRender},
+     nullptr},
     {"layout-dump", "FILE",
      "load a score file as the score window does, draw every page and print per page, stave and object its "
      "kind, x, y and the geometry laid out for it (note heads, stems, beam points, curve extents, bar numbers)",
-     RunLayoutDump},
+     nullptr},
     {"merge", "SCORE OTHER OUT [--after N | --before N]",
      "load SCORE, merge the staves of OTHER after its last stave (or after or before stave N) as the score "
      "window's merge commands do, paginate and save the result to OUT",
@@ -44,7 +50,7 @@ const Command kCommands[] = {
     {"print", "FILE OUT.pdf [--pages A-B]",
      "load a score file as the score window does and print it (every page, or pages A to B) through the "
      "program's print run to the virtual printer \"Print to PDF\", writing OUT.pdf",
-     RunPrint},
+     nullptr},
     {"neaten", "FILE OUT [--system N]",
      "load a score file as the score window does, neaten every system (or system N only) with the score's "
      "left spacing and proximity and the remembered note spacing, and save the result to OUT",
@@ -115,6 +121,17 @@ const Command kCommands[] = {
      RunParts},
 };
 
+// The drawing commands run in scvtool-draw beside this program, which gets
+// the same arguments; returns only when it cannot be started.
+int RunDrawingCommand(char** argv)
+{
+    const std::string program = platform::ProgramFolder() + "/scvtool-draw";
+    argv[0] = const_cast<char*>(program.c_str());
+    ::execv(program.c_str(), argv);
+    std::fprintf(stderr, "scvtool: cannot start %s: %s\n", program.c_str(), std::strerror(errno));
+    return 1;
+}
+
 void PrintHelp(std::FILE* out)
 {
     std::fprintf(out, "usage: scvtool COMMAND [ARGS...]\n\ncommands:\n");
@@ -142,7 +159,7 @@ int main(int argc, char** argv)
     }
     for (const Command& c : kCommands)
         if (!std::strcmp(name, c.name))
-            return c.run(Args(argv + 2, argv + argc));
+            return c.run ? c.run(Args(argv + 2, argv + argc)) : RunDrawingCommand(argv);
     std::fprintf(stderr, "scvtool: unknown command \"%s\"\n\n", name);
     PrintHelp(stderr);
     return 2;

@@ -211,6 +211,12 @@ void NoteToAccidental(int kind)
         {}, true);
 }
 
+// The y of a stave position on the current stave.
+std::int32_t PositionY(int p)
+{
+    return Current().sy - (StaveGap(CurStave) * p) / 2;
+}
+
 // A fresh accidental at the insertion point; the accidental keys refuse at
 // 250 stored objects.
 bool StartNewAccidental(int kind)
@@ -223,22 +229,19 @@ bool StartNewAccidental(int kind)
     }
     if (!SetPlacing(true))
         return false;
+    // It starts where the last note went in, so that the letter typed next
+    // takes the octave nearest the music as a letter without an accidental does.
     PendingObject.typ = otAccidental;
     PendingObject.accidental.atyp = std::int8_t(kind);
+    PendingObject.accidental.ap = Current().lastNote;
     PendingObject.x = std::int16_t(InsertX);
-    PendingObject.y = Current().sy;
+    PendingObject.y = PositionY(Current().lastNote);
     return true;
 }
 
 void SetAccidentalGlyph()
 {
     PendingObject.sy = AccidentalGlyph(PendingObject.accidental);
-}
-
-// The y of a stave position on the current stave.
-std::int32_t PositionY(int p)
-{
-    return Current().sy - (StaveGap(CurStave) * p) / 2;
 }
 
 void SetNoteGlyphAndY()

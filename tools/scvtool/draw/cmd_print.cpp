@@ -4,9 +4,9 @@
 // picture sampled onto the sheet's dots and fax-coded into a PDF the
 // program writes itself, the slanted lines drawn on the sheet. The PDF's
 // paper is the score's page.
-#include "tools/scvtool/commands.h"
+#include "tools/scvtool/draw/drawing_commands.h"
 #include "tools/scvtool/score_tool.h"
-#include "tools/scvtool/tool_application.h"
+#include "tools/scvtool/draw/tool_application.h"
 
 #include "model/score.h"
 #include "model/services.h"

@@ -1,9 +1,9 @@
 // scvtool layout-dump: load a score file as the score window does, draw
 // every page once and print the laid-out positions, one line per page,
 // stave and object.
-#include "tools/scvtool/commands.h"
+#include "tools/scvtool/draw/drawing_commands.h"
 #include "tools/scvtool/score_tool.h"
-#include "tools/scvtool/tool_application.h"
+#include "tools/scvtool/draw/tool_application.h"
 
 #include "window/gui/page_render.h"
 

@@ -2,8 +2,8 @@
 // staves, pagination, bar numbers) and draw one page as the window draws it:
 // the page image on screen, or with --print the print image as printing
 // makes it.
-#include "tools/scvtool/commands.h"
-#include "tools/scvtool/tool_application.h"
+#include "tools/scvtool/draw/drawing_commands.h"
+#include "tools/scvtool/draw/tool_application.h"
 #include "tools/scvtool/score_tool.h"
 
 #include "window/gui/page_render.h"

@@ -2,8 +2,8 @@
 // score drawing places it on a five-line stave whose centre line runs through
 // the object's point: at screen size, the screen picture enlarged three times
 // (one screen pixel = 3 x 3), and at print size.
-#include "tools/scvtool/commands.h"
-#include "tools/scvtool/tool_application.h"
+#include "tools/scvtool/draw/drawing_commands.h"
+#include "tools/scvtool/draw/tool_application.h"
 
 #include "model/symbols.h"
 #include "render/glyph_cells.h"
