@@ -288,7 +288,7 @@ TMainForm::TMainForm(QWidget* parent)
     SetFileNameChooser(fileChooser_.get());
     static StaveSizeDialogQuestion staveSizeQuestion;
     SetStaveSizeQuestion(&staveSizeQuestion);
-    CreateOptionForm();
+    CreateOptionsMenu();
     // After the Options menu, so User and Help follow it.
     BuildInformationMenus();
     BuildHelpMenu();

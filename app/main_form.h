@@ -121,8 +121,9 @@ public:
     // "&Configure" of the Options menu (Ctrl+O): the options dialog, through
     // the score window's own options command while a score is open.
     void acOptionsExecute();
-    // The options dialog, created with the frame and kept for the run.
-    TOptionForm2* OptionForm() const { return optionForm_; }
+    // The options dialog, made when first asked for and kept for the rest
+    // of the run.
+    TOptionForm2& OptionForm();
 
     // The settings commands.
     void miResettoFactorydefaultsClick();
@@ -223,7 +224,8 @@ private:
     void ShowStartupTip();
     void CreateHelpRouter();
     void BuildHelpMenu();
-    void CreateOptionForm();
+    // The Options menu and the score window's way to the options dialog.
+    void CreateOptionsMenu();
     QAction* AddFrameAction(const char* name, const QString& caption, const QString& shortcut,
                             void (TMainForm::*run)());
     // The user's way to open a file chosen in a dialog or from the history.

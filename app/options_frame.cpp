@@ -1,5 +1,6 @@
 // The frame's side of the options: the Options menu, the options dialog it
-// keeps for the whole run, and what the frame itself follows after OK.
+// keeps from its first opening to the end of the run, and what the frame
+// itself follows after OK.
 
 #include "app/main_form.h"
 
@@ -14,10 +15,19 @@
 #include <QMenuBar>
 #include <QTabBar>
 
-void TMainForm::CreateOptionForm()
+// Made on first use rather than with the frame: its pages (the folder tree
+// reads the disks) were a third of the program's start.
+TOptionForm2& TMainForm::OptionForm()
 {
-    optionForm_ = new TOptionForm2(this);
-    optionForm_->SetPrinters(printers_.get(), pageMetrics_.get());
+    if (!optionForm_) {
+        optionForm_ = new TOptionForm2(this);
+        optionForm_->SetPrinters(printers_.get(), pageMetrics_.get());
+    }
+    return *optionForm_;
+}
+
+void TMainForm::CreateOptionsMenu()
+{
 
     // The frame's User and Help menus stay last.
     auto* options = new QMenu("&Options", menuBar());
@@ -31,7 +41,7 @@ void TMainForm::CreateOptionForm()
 
     ScoreWindowHooks hooks = GetScoreWindowHooks();
     hooks.options = [this](TMDIChild& window) {
-        return RunOptionsDialog(*optionForm_, *this, &window).redraw;
+        return RunOptionsDialog(OptionForm(), *this, &window).redraw;
     };
     SetScoreWindowHooks(hooks);
 }
@@ -42,7 +52,7 @@ void TMainForm::acOptionsExecute()
         scoreWindow_->Commands().Run("acOptions");
         return;
     }
-    RunOptionsDialog(*optionForm_, *this, nullptr);
+    RunOptionsDialog(OptionForm(), *this, nullptr);
 }
 
 void TMainForm::RecaptionPageTabs()

@@ -148,14 +148,14 @@ void FillStave(TStave& stave, int n)
         Add(stave, otText, 300 + k * 40, sy - 60).piece.text = "rit.";
 }
 
-void BuildScore()
+void BuildScore(int staves)
 {
     ResetScore();
     FontTable[1] = {"Courier New", 12, fsBold, 1};
     FontTable[2] = {"Times New Roman", 11, fsItalic, 1};
     FontTable[3] = {"Arial", 9, 0, 1};
     int y = 100;
-    for (int n = 1; n <= BenchStaves; ++n) {
+    for (int n = 1; n <= staves; ++n) {
         TStave& stave = AllocateStave(n);
         stave.sy = y;
         stave.minx = 10;
@@ -166,17 +166,17 @@ void BuildScore()
         FillStave(stave, n);
         y += stave.join ? 110 : 180;
     }
-    NStaves = BenchStaves;
+    NStaves = staves;
     CurStave = 1;
 }
 
-void BM_PaginateLongScore(benchmark::State& state)
+void Paginate(benchmark::State& state, int staves)
 {
     CachedTextMetrics metrics;
     ChainCurveExtents curves;
     SetTextMetrics(&metrics);
     SetCurveExtents(&curves);
-    BuildScore();
+    BuildScore(staves);
     std::int64_t objects = 0;
     for (int n = 1; n <= NStaves; ++n)
         objects += Stave(n).nobj;
@@ -194,6 +194,20 @@ void BM_PaginateLongScore(benchmark::State& state)
     SetTextMetrics(nullptr);
     SetCurveExtents(nullptr);
 }
+
+void BM_PaginateLongScore(benchmark::State& state)
+{
+    Paginate(state, BenchStaves);
+}
 BENCHMARK(BM_PaginateLongScore)->Unit(benchmark::kMillisecond);
+
+// The time a stave should not grow with the length of the score.
+void BM_PaginateStaves(benchmark::State& state)
+{
+    Paginate(state, int(state.range(0)));
+    state.counters["per_stave_us"] = benchmark::Counter(double(state.range(0)) * 1e-6,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PaginateStaves)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

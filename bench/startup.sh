@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Start-up of the engine commands as whole processes, beside abc2midi on the
-# same short tune (one line of eight bars), alternating in one run:
+# same short tune (one line of four bars), alternating in one run:
 #   load         `scvtool load` of the tune as a one-stave score file
 #   abc-to-midi  `scvtool abc-import` then `scvtool midi` (two processes)
 #                against abc2midi's one
@@ -21,14 +21,7 @@ for program in hyperfine abc2midi valgrind; do
   command -v "$program" > /dev/null || { echo "startup.sh: $program is not installed" >&2; exit 1; }
 done
 
-cat > "$WORK/tune.abc" <<'ABC'
-X:1
-T:Short Tune
-M:4/4
-L:1/8
-K:G
-|:GABc dedB|dedB dedB|c2ec B2dB|c2A2 A2BA|GABc dedB|dedB dedB|c2ec B2dB|A2F2 G4:|
-ABC
+cp "$SOURCE_DIR/bench/short_tune.abc" "$WORK/tune.abc"
 "$SCVTOOL" abc-import "$WORK/tune.abc" 1 "$WORK/tune.scv" > /dev/null
 
 ours_load="$SCVTOOL load $WORK/tune.scv"

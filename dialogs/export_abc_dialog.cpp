@@ -215,7 +215,7 @@ void TfrmExportABC::BuildTuneText()
     fields.withTempo = cbwithtempo_->isChecked();
     QString text;
     for (const std::string& line : WriteAbcTune(score_, fields))
-        text += DisplayText(line) + "\n";
+        text += QString::fromStdString(line) + "\n";   // the writer's lines are UTF-8
     memoABC_->setPlainText(text);
     memoABC_->verticalScrollBar()->setValue(0);
     memoABC_->horizontalScrollBar()->setValue(0);

@@ -8,12 +8,15 @@
 
 #include <cctype>
 #include <fstream>
+#include <vector>
 
 namespace {
 
 // Where an older-format object record keeps the compact record's type and a
 // text piece's length and characters.
 constexpr std::size_t RecordType = 7;
+constexpr std::size_t RecordLink = 9;
+constexpr std::size_t RecordTextFlags = 10;
 constexpr std::size_t RecordTextLength = 11;
 constexpr std::size_t RecordText = 12;
 constexpr std::size_t PieceChars = 10;
@@ -54,15 +57,49 @@ bool TextFileContains(const std::string& fileName, const std::string& searchText
     }
 }
 
+// A text longer than a piece is kept in the older format as a chain of
+// pieces, each a record of its own: the head, linked (record byte 9) to the
+// object holding the next piece, marked as a continuation (bit 7 of byte
+// 10). Each chain is compared whole, so a word over the tenth character is
+// found like any other.
 bool BinaryFileContains(const std::string& fileName, const std::string& searchText, bool caseSensitive)
 {
+    struct Piece {
+        std::uint8_t staveByte;
+        std::uint8_t index;
+        std::uint8_t link;
+        bool continuation;
+        std::string text;
+    };
     std::ifstream in(fileName, std::ios::binary);
     OlderRecord record;
+    std::vector<Piece> pieces;
     while (in.read(reinterpret_cast<char*>(record.data()), std::streamsize(record.size()))) {
         if (record[RecordType] != otPageText || record[RecordTextLength] > PieceChars)
             continue;
-        std::string candidate(reinterpret_cast<const char*>(&record[RecordText]), record[RecordTextLength]);
-        if (Matches(candidate, searchText, caseSensitive))
+        Piece piece{record[0], record[1], record[RecordLink], (record[RecordTextFlags] & 0x80) != 0,
+                    std::string(reinterpret_cast<const char*>(&record[RecordText]), record[RecordTextLength])};
+        if (Matches(piece.text, searchText, caseSensitive))
+            return true;
+        pieces.push_back(std::move(piece));
+    }
+    for (std::size_t h = 0; h < pieces.size(); ++h) {
+        if (pieces[h].continuation || pieces[h].link == 0)
+            continue;
+        // The pieces of a chain come after its head, among the records of
+        // the same stave.
+        std::string joined = pieces[h].text;
+        std::uint8_t link = pieces[h].link;
+        std::size_t at = h + 1;
+        for (int guard = 0; link != 0 && guard < MaxObjects; ++guard) {
+            while (at < pieces.size() && pieces[at].staveByte == pieces[h].staveByte && pieces[at].index != link)
+                ++at;
+            if (at == pieces.size() || pieces[at].staveByte != pieces[h].staveByte || !pieces[at].continuation)
+                break;
+            joined += pieces[at].text;
+            link = pieces[at].link;
+        }
+        if (Matches(joined, searchText, caseSensitive))
             return true;
     }
     return false;

@@ -2,8 +2,8 @@
 
 // The find-in-files command asks, for each file it passes, whether the file
 // is a score holding a text. Only the texts of Text and Fulltext objects are
-// looked at, each on its own (the pieces of a chained text are not joined),
-// and the score in memory is not touched.
+// looked at: in the older format a chained text whole, in text files each
+// object's text on its own. The score in memory is not touched.
 
 #include <string>
 

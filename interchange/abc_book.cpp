@@ -1,10 +1,12 @@
 #include "interchange/abc_book.h"
 
 #include "interchange/abc_header.h"
-#include "platform/files.h"
+#include "model/cp1252.h"
 #include "model/number_utils.h"
 #include "model/text_utils.h"
+#include "platform/files.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -36,12 +38,34 @@ std::optional<std::string> ReadAbcBookText(const std::string& fileName, std::str
     return text;
 }
 
+std::vector<std::string> AbcBookInCodePage(std::vector<std::string> lines)
+{
+    for (const std::string& line : lines) {
+        std::string field;
+        if (line.starts_with("%%abc-charset"))
+            field = line.substr(13);
+        else if (line.starts_with("I:abc-charset"))
+            field = line.substr(13);
+        else
+            continue;
+        std::string charset = TrimmedAbcText(WithoutAbcComment(field));
+        std::transform(charset.begin(), charset.end(), charset.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
+        if (charset != "utf-8" && charset != "utf8")
+            return lines;
+        break;
+    }
+    for (std::string& line : lines)
+        line = Utf8ToCp1252(line);
+    return lines;
+}
+
 std::optional<std::vector<std::string>> ReadAbcBookFile(const std::string& fileName, std::string& error)
 {
     const std::optional<std::string> text = ReadAbcBookText(fileName, error);
     if (!text)
         return std::nullopt;
-    return AbcBookLines(*text);
+    return AbcBookInCodePage(AbcBookLines(*text));
 }
 
 std::vector<std::string> ReadAbcTuneList(const std::vector<std::string>& lines, int& tuneCount)
@@ -49,7 +73,8 @@ std::vector<std::string> ReadAbcTuneList(const std::vector<std::string>& lines, 
     std::vector<std::string> list;
     tuneCount = 0;
     int number = 0;
-    for (const std::string& line : lines) {
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const std::string& line = lines[k];
         if (IsAbcTuneStart(line)) {
             int value = 0;
             if (ParseWholeNumber(TrimBlanks(line.substr(2), true, true), value)) {
@@ -57,8 +82,14 @@ std::vector<std::string> ReadAbcTuneList(const std::vector<std::string>& lines, 
                 ++tuneCount;
             }
         } else if (BeginsWithField(line, 'T')) {
-            list.push_back(std::to_string(number) + ": " + DecodeAbcTextEscapes(line.substr(2)));
-            number = 0;
+            // The title as written after the colon, leading blanks and all.
+            std::string title = WithoutAbcComment(line.substr(2));
+            title.erase(title.find_last_not_of(" \t") + 1);
+            while (title.ends_with('\\') && k + 1 < lines.size()) {
+                title.pop_back();
+                title += TrimmedAbcText(WithoutAbcComment(lines[++k]));
+            }
+            list.push_back(std::to_string(number) + ": " + DecodeAbcTextEscapes(title));
         }
     }
     return list;

@@ -29,15 +29,23 @@ inline constexpr std::uint64_t AbcBookSizeLimit = std::uint64_t(64) << 20;
 // limit (the reason, naming the file, in `error`).
 std::optional<std::string> ReadAbcBookText(const std::string& fileName, std::string& error);
 
-// The lines of a tune book file; nothing (with the reason in `error`) when
-// it cannot be read.
+// The lines of a book in the program's code page (Windows-1252). A book is
+// UTF-8 unless a "%%abc-charset" or "I:abc-charset" line names another
+// character set, whose bytes are kept as they are (ISO 8859-1 reads alike in
+// the code page); letters the code page lacks become "?".
+std::vector<std::string> AbcBookInCodePage(std::vector<std::string> lines);
+
+// The lines of a tune book file in the program's code page; nothing (with
+// the reason in `error`) when it cannot be read.
 std::optional<std::vector<std::string>> ReadAbcBookFile(const std::string& fileName, std::string& error);
 
 // The list of the book's tunes as the chooser shows it: every T: line gives
-// an entry number + ": " + title. The first T: line of a tune carries the
-// number of the X: line before it; further T: lines of the same tune
-// (subtitles) and T: lines before any X: line carry 0. tuneCount counts
-// the X: lines with a readable number.
+// an entry number + ": " + title, the title without its comment and with
+// the lines it is continued on. A T: line carries the number of the X:
+// line before it, so a subtitle is listed under its own tune's number and
+// choosing it imports that tune; T: lines before any X: line (the book's
+// own title) carry 0. tuneCount counts the X: lines with a readable
+// number.
 std::vector<std::string> ReadAbcTuneList(const std::vector<std::string>& lines, int& tuneCount);
 
 // The text of the tune of that number: from its X: line up to, not

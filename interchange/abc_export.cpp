@@ -120,6 +120,21 @@ AbcTitleComposer GuessAbcTitleComposer(const TStave& stave)
     return guess;
 }
 
+AbcTuneFields ProposedAbcTuneFields(const AbcScoreSource& score)
+{
+    AbcTuneFields fields;
+    fields.number = 1;
+    if (!score.staves.empty() && score.staves.front()) {
+        const AbcTitleComposer guess = GuessAbcTitleComposer(*score.staves.front());
+        fields.title = guess.title;
+        fields.composer = guess.composer;
+    }
+    const std::string key = AbcKeyName(AbcFirstKey(score));
+    fields.key = key.empty() ? "C" : key;
+    fields.unitLength = DefaultAbcUnitLength(AbcFirstTimeSig(score)) == durQuaver ? "1/8" : "1/16";
+    return fields;
+}
+
 std::vector<std::string> AbcKeyAlternatives(int key)
 {
     static const char* const Fifths[] = {"Fb", "Cb", "Gb", "Db", "Ab", "Eb", "Bb", "F",  "C",  "G",  "D",

@@ -9,6 +9,7 @@
 // and renamed), so a failed write never loses the book; each failure comes
 // back as a sentence naming the file.
 
+#include "interchange/abc_writer.h"
 #include "model/records.h"
 
 #include <optional>
@@ -24,6 +25,11 @@ struct AbcTitleComposer {
     std::string composer;
 };
 AbcTitleComposer GuessAbcTitleComposer(const TStave& stave);
+
+// What the export proposes for a score before the user changes anything:
+// tune number 1, the guessed title and composer, the major key of the first
+// stave's key signature and the unit note length ABC gives its meter.
+AbcTuneFields ProposedAbcTuneFields(const AbcScoreSource& score);
 
 // The seven key names that share a key signature (-7..7): major, minor,
 // Mixolydian, Dorian, Phrygian, Lydian and Locrian ("F", "Dm", "CMix",

@@ -2,6 +2,7 @@
 
 #include "model/messages.h"
 #include "model/number_utils.h"
+#include "model/records.h"
 #include "model/text_utils.h"
 #include "model/utilities.h"
 
@@ -102,6 +103,35 @@ bool KeyAccidentalWord(const std::string& word, int& accidental, char& letter)
     return false;
 }
 
+// A clef word of a K: field: treble, bass, alto or tenor, optionally with
+// the line of the clef (a C clef on the fourth line is the tenor clef, on
+// any other the alto; G and F clefs keep their own lines) and an octave
+// figure "+8" or "-8".
+std::optional<AbcClef> ClefWord(std::string word)
+{
+    AbcClef clef;
+    if (word.size() > 2 && (word.ends_with("-8") || word.ends_with("+8"))) {
+        clef.octave = word[word.size() - 2] == '-' ? -1 : 1;
+        word.resize(word.size() - 2);
+    }
+    char line = 0;
+    if (!word.empty() && word.back() >= '1' && word.back() <= '5') {
+        line = word.back();
+        word.pop_back();
+    }
+    if (word == "treble")
+        clef.kind = ckTreble;
+    else if (word == "bass")
+        clef.kind = ckBass;
+    else if (word == "alto")
+        clef.kind = line == '4' ? ckTenor : ckAlto;
+    else if (word == "tenor")
+        clef.kind = line == 0 || line == '4' ? ckTenor : ckAlto;
+    else
+        return std::nullopt;
+    return clef;
+}
+
 int ModeOffset(const std::string& mode)
 {
     static constexpr std::pair<const char*, int> modes[] = {
@@ -157,7 +187,7 @@ constexpr Escape AccentEscapes[] = {
     {"\\oA", 0xC5}, {"\\oa", 0xE5}, {"\\AE", 0xC6}, {"\\Ae", 0xC6}, {"\\ae", 0xE6}, {"\\ss", 0xDF},
     {"\\O", 0xD8},  {"\\o", 0xF8},  {"\\vZ", 0x8E}, {"\\vz", 0x9E}, {"\\=D", 0xD0}, {"\\=d", 0xF0},
     {"\\vS", 0x8A}, {"\\vs", 0x9A}, {"\\,C", 0xC7}, {"\\,c", 0xE7}, {"\\cC", 0xC7}, {"\\cc", 0xE7},
-    {"\\?", 0xBF},  {"\\!", 0xA1},
+    {"\\?", 0xBF},  {"\\!", 0xA1},  {"\\%", '%'},
 };
 
 void ReplaceAll(std::string& text, std::string_view from, char to)
@@ -201,26 +231,45 @@ void ApplyAbcKeyAccidentals(AbcHeaderState& state, const std::string& field)
     }
 }
 
+int AbcClefPositionShift(const AbcClef& clef)
+{
+    switch (clef.kind) {
+    case ckBass: return 12;
+    case ckAlto: return 6;
+    case ckTenor: return 8;
+    default: return 0;
+    }
+}
+
 int ParseAbcKey(AbcHeaderState& state, const std::string& field, int& key)
 {
     state.keyAccidentals.fill(std::nullopt);
     ApplyAbcKeyAccidentals(state, field);
     state.bagpipeMode = false;
+    state.fieldClef.reset();
     key = 0;
-    // The tonic and mode: the words that are neither accidentals nor
-    // key=value settings, run together ("A minor" is "Aminor").
-    std::string text;
+    // The tonic and mode: the words that are neither accidentals, clefs
+    // nor key=value settings; the first holds the tonic, and the mode runs
+    // on in it or follows in the next ("Am", "A minor").
+    std::vector<std::string> words;
     for (const std::string& word : Words(FieldValue(field))) {
         int accidental = 0;
         char letter = 0;
-        if (!KeyAccidentalWord(word, accidental, letter) && word.find('=') == std::string::npos)
-            text += word;
+        if (KeyAccidentalWord(word, accidental, letter))
+            continue;
+        if (const std::optional<AbcClef> clef = ClefWord(word.starts_with("clef=") ? word.substr(5) : word)) {
+            state.fieldClef = clef;
+            continue;
+        }
+        if (word.find('=') == std::string::npos)
+            words.push_back(word);
     }
-    if (text.empty())
+    if (words.empty())
         return AbcKeyUnknown;
+    const std::string& text = words[0];
     std::size_t tonicLength = text.size() > 1 && (text[1] == '#' || text[1] == 'b') ? 2 : 1;
     const std::string tonic = text.substr(0, tonicLength);
-    const std::string written = text.substr(tonicLength);
+    const std::string written = text.size() > tonicLength || words.size() < 2 ? text.substr(tonicLength) : words[1];
     if (tonic == "H") {
         // The highland pipes: "HP" in the pipes' own key, "Hp" two sharps.
         if (!written.empty() && written[0] == 'P') {
@@ -366,6 +415,14 @@ int StoreAbcTextField(AbcHeaderState& state, const std::string& field)
     if (std::string* text = field.empty() ? nullptr : state.TextField(field[0]))
         *text = FieldValue(field);
     return AbcFieldRead;
+}
+
+std::string WithoutAbcComment(const std::string& line)
+{
+    for (std::size_t at = line.find('%'); at != std::string::npos; at = line.find('%', at + 1))
+        if (at == 0 || line[at - 1] != '\\')
+            return line.substr(0, at);
+    return line;
 }
 
 std::string TrimmedAbcText(const std::string& text)

@@ -31,6 +31,20 @@ struct AbcMeter {
     bool operator==(const AbcMeter&) const = default;
 };
 
+// The clef a K: field names ("bass", "clef=alto", "treble-8"): the clef
+// kind (TClefKind) and the octave its figure 8 moves the notes' sound (-1
+// below, 1 above). The notes keep their written pitch: a letter stands for
+// the same note under any clef.
+struct AbcClef {
+    std::uint8_t kind = 0;
+    int octave = 0;
+    bool operator==(const AbcClef&) const = default;
+};
+
+// The stave position of the middle line's note under the clef, counted
+// from the treble clef's: what a note's treble-clef position goes up by.
+int AbcClefPositionShift(const AbcClef& clef);
+
 // The header text fields, in the order the score keeps them.
 inline constexpr char AbcTextFieldLetters[] = "TCGZAORDBF";
 inline constexpr int AbcTextFieldCount = 10;
@@ -58,6 +72,8 @@ struct AbcHeaderState {
     // The explicit accidentals of the K: field for the letters A..G (-2..2).
     std::array<std::optional<int>, 7> keyAccidentals;
     bool bagpipeMode = false;
+    // The clef the last K: field read named; none when it named none.
+    std::optional<AbcClef> fieldClef;
     std::array<std::string, AbcTextFieldCount> textFields;
     // The symbol a single character of a music line stands for (U: fields
     // change it); AbcNoSymbol for none.
@@ -92,10 +108,14 @@ inline constexpr int AbcSymbolLetterRefused = -1;
 inline constexpr int AbcSymbolFormRefused = -2;
 inline constexpr int AbcSymbolNameUnknown = -3;
 
-// K: the key (-7..7) and its explicit accidentals; only free-standing
-// accidentals ("^c", "_b", "=f") count, never key=value words such as
-// "clef=bass". A key beyond seven sharps or flats is reported with the
-// field text followed by " : key not supported" and becomes 0.
+// K: the key (-7..7), its explicit accidentals and its clef. The first word
+// is the tonic, its sharp or flat written straight after the letter, and
+// the mode, run on or in the next word ("Am", "A minor"); only
+// free-standing accidentals ("^c", "_b", "=f") count, and a clef is named
+// by a word of its own or clef= ("K:C bass", "K:G clef=treble-8"; the clef
+// goes into fieldClef). A field naming only a clef reads no key. A key
+// beyond seven sharps or flats is reported with the field text followed by
+// " : key not supported" and becomes 0.
 int ParseAbcKey(AbcHeaderState& state, const std::string& field, int& key);
 // The explicit accidentals of a K: field into the state.
 void ApplyAbcKeyAccidentals(AbcHeaderState& state, const std::string& field);
@@ -109,12 +129,17 @@ int ParseAbcUserSymbol(AbcHeaderState& state, const std::string& field);
 int ParseAbcTuneNumber(AbcHeaderState& state, const std::string& field, int& number);
 int StoreAbcTextField(AbcHeaderState& state, const std::string& field);
 
+// The line without its comment: everything from the first "%" that no
+// backslash escapes.
+std::string WithoutAbcComment(const std::string& line);
+
 // The text without blanks, tabs and line-ending characters around it (of
 // any length).
 std::string TrimmedAbcText(const std::string& text);
 
-// The backslash escapes of ABC text (accents, octal codes) decoded into
-// bytes of the score's code page (Windows-1252).
+// The backslash escapes of ABC text (accents, octal codes, "\%" for a
+// percent sign) decoded into bytes of the score's code page
+// (Windows-1252).
 std::string DecodeAbcTextEscapes(const std::string& text);
 
 // The symbol code of a decoration written between two "!"; AbcNoSymbol when

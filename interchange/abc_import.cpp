@@ -4,6 +4,7 @@
 #include "interchange/abc_music_line.h"
 #include "interchange/abc_reflow.h"
 #include "interchange/abc_stave.h"
+#include "model/cp1252.h"
 #include "model/frame.h"
 #include "model/messages.h"
 #include "model/text_utils.h"
@@ -81,6 +82,8 @@ void ReadFieldLine(Conversion& c, const std::string& line, bool firstLine)
             h.key = key;
             c.builder.key = key;
         }
+        if (h.fieldClef)
+            c.builder.clef = *h.fieldClef;
         break;
     }
     case 'L': ParseAbcUnitLength(h, line); break;
@@ -114,13 +117,15 @@ Conversion ConvertAbcLines(const std::vector<std::string>& lines, const AbcImpor
     c.staves.emplace_back();
     bool firstLine = true;
     for (std::size_t k = 0; k < lines.size(); ++k) {
-        std::string line = TrimmedAbcText(lines[k]);
+        // Comments go first, so that a field or a line continued before
+        // its comment reads as written.
+        std::string line = TrimmedAbcText(WithoutAbcComment(lines[k]));
         // A line ending in a backslash goes on in the next.
         while (!line.empty() && line.back() == '\\') {
             line.pop_back();
             if (k + 1 >= lines.size())
                 break;
-            line += TrimmedAbcText(lines[++k]);
+            line += TrimmedAbcText(WithoutAbcComment(lines[++k]));
         }
         line = DecodeAbcTextEscapes(line);
         std::erase(line, '\\');
@@ -158,6 +163,38 @@ Conversion ConvertAbcLines(const std::vector<std::string>& lines, const AbcImpor
         firstLine = false;
     }
     return c;
+}
+
+// ABC lets a repeat end go back to the repeat end before it without a
+// repeat start between them, and reads a repeat start straight after
+// another as ending the section the first one began; the score plays a
+// repeat end only back to a repeat start (or to the beginning, for the
+// first). So the earlier repeat end becomes an end and start, and the
+// second of two repeat starts one, and the tune plays as it is read.
+void SupplyRepeatStarts(Conversion& c)
+{
+    TScoreObject* lastEnd = nullptr;
+    bool startSeen = false;
+    bool atBeginning = true;
+    for (int s = 1; s <= c.StaveCount(); ++s) {
+        TStave& stave = *c.staves[std::size_t(s)];
+        for (int i = 1; i <= stave.nobj; ++i) {
+            TScoreObject& o = stave.objects[i];
+            if (o.typ != otBarline)
+                continue;
+            std::uint8_t& type = o.barline.btyp;
+            if (type == blRepeatStart && startSeen)
+                type = blRepeatBoth;
+            if ((type == blRepeatEnd || type == blRepeatBoth) && !startSeen && !atBeginning && lastEnd)
+                lastEnd->barline.btyp = blRepeatBoth;
+            if (type == blRepeatStart || type == blRepeatEnd || type == blRepeatBoth) {
+                atBeginning = false;
+                startSeen = type != blRepeatEnd;
+            }
+            if (type == blRepeatEnd || type == blRepeatBoth)
+                lastEnd = &o;
+        }
+    }
 }
 
 // The first name of "title.SCV", "title (2).SCV" ... that no file in the
@@ -247,8 +284,10 @@ AbcImportResult ImportAbcTune(const std::vector<std::string>& lines, const AbcIm
         return result;
     }
     Conversion c = ConvertAbcLines(lines, options);
+    // The file name keeps the title's letters, in the file system's UTF-8.
     result.title = c.title;
-    SanitiseName(result.title);
+    SanitiseName(result.title, true);
+    result.title = Cp1252ToUtf8(result.title);
     result.flags = c.flags;
     result.bagpipeMode = c.header.bagpipeMode;
     result.staveCount = c.StaveCount();
@@ -264,6 +303,7 @@ AbcImportResult ImportAbcTune(const std::vector<std::string>& lines, const AbcIm
     if (c.linesLeftOut)
         messages.Warn(AbcLinesLeftOutText);
 
+    SupplyRepeatStarts(c);
     const double staveSize = std::min(options.staveSize, LargestStaveSize);
     try {
         FitStaves(c, staveSize);

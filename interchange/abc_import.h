@@ -74,8 +74,8 @@ inline constexpr const char* AbcLinesLeftOutText =
 struct AbcImportResult {
     // The written score file; empty when nothing was written.
     std::string fileName;
-    // The tune's title made fit for a file name ("NO NAME" without a T:
-    // field).
+    // The tune's title made fit for a file name, in UTF-8 ("NO NAME"
+    // without a T: field).
     std::string title;
     // "W", "V" and "P" for the words, voices and parts the tune has but the
     // score does not take.

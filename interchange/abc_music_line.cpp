@@ -15,6 +15,10 @@ constexpr char TripleShorter = 29;
 constexpr char DoubleLonger = char(187);
 constexpr char DoubleShorter = char(171);
 
+// The accidentals "^/" and "_/": a quarter tone up and down.
+constexpr int QuarterSharp = 3;
+constexpr int QuarterFlat = -3;
+
 // Lengths and counts are kept within what a stave's records hold.
 constexpr int MaxLengthFigure = 255;
 
@@ -106,8 +110,9 @@ private:
         case '\'': Current().octave += 1; break;
         case ',': Current().octave -= 1; break;
         case '/':
-            // "{/" marks an acciaccatura: no length of the note before.
-            if (i_ > 0 && s_[i_ - 1] == '{') {
+            // "{/" marks an acciaccatura, "^/" and "_/" a quarter-tone sharp
+            // and flat: no length of the note before.
+            if (i_ > 0 && (s_[i_ - 1] == '{' || s_[i_ - 1] == '^' || s_[i_ - 1] == '_')) {
                 lengthDigits_ = false;
                 break;
             }
@@ -225,6 +230,12 @@ private:
             case '_': e.accidental = -1; break;
             case DoubleSharp: e.accidental = 2; break;
             case DoubleFlat: e.accidental = -2; break;
+            case '/':
+                if (i_ > 1 && (s_[i_ - 2] == '^' || s_[i_ - 2] == '_')) {
+                    e.accidental = s_[i_ - 2] == '^' ? QuarterSharp : QuarterFlat;
+                    break;
+                }
+                [[fallthrough]];
             default: e.accidental = state_.keyAccidentals[std::size_t(e.letter - 'A')]; break;
             }
         }
@@ -386,7 +397,14 @@ private:
         AbcNoteEvent change;
         if (field == 'K') {
             int key = 0;
-            if (ParseAbcKey(state_, text, key) != AbcFieldRead)
+            const bool keyRead = ParseAbcKey(state_, text, key) == AbcFieldRead;
+            if (state_.fieldClef) {
+                AbcNoteEvent clef;
+                clef.clefChange = state_.fieldClef;
+                if (!AddChange(clef))
+                    return;
+            }
+            if (!keyRead)
                 return;
             change.keyChange = true;
             change.keyValue = key;
@@ -405,11 +423,18 @@ private:
         } else {
             return;
         }
+        AddChange(change);
+    }
+
+    // A signature change as the next event, when the line has room for it.
+    bool AddChange(const AbcNoteEvent& change)
+    {
         if (Count() >= AbcMaxEvents) {
             out_.cut = true;
-            return;
+            return false;
         }
         out_.events.push_back(change);
+        return true;
     }
 
     // Ends a bar line on the last event: its type and the ending it opens.

@@ -37,7 +37,8 @@ struct AbcNoteEvent {
     std::uint8_t unitCode = 4;
     // 0 not in a chord, 1 the first note of a chord, 2 a later one.
     std::uint8_t chordState = 0;
-    // -2 double flat .. 2 double sharp; none when the note carries none.
+    // -2 double flat .. 2 double sharp, -3 and 3 a quarter tone down and up
+    // ("_/", "^/"); none when the note carries none.
     std::optional<int> accidental;
     std::uint8_t barType = abNone;
     // The time ending (1..9) that begins at the bar line; 0 none.
@@ -52,6 +53,8 @@ struct AbcNoteEvent {
     std::uint8_t decoration = AbcNoSymbol;
     bool keyChange = false;
     int keyValue = 0;
+    // The clef an inline K: field names ("[K:bass]").
+    std::optional<AbcClef> clefChange;
     // A packed meter (AbcMeter::Packed) for an inline meter change.
     std::int32_t meterValue = 0;
     // The index of the event whose "(" opened the slur this note closes.
@@ -61,6 +64,13 @@ struct AbcNoteEvent {
     // A rest written "Z": whole bars of rest, lengthNumerator of them.
     bool wholeBars = false;
 };
+
+// The event changes the key, the meter or the clef rather than being a note
+// or rest.
+inline bool IsAbcSignatureChange(const AbcNoteEvent& e)
+{
+    return e.keyChange || e.meterValue != 0 || e.clefChange.has_value();
+}
 
 struct AbcReaderOptions {
     // What opens a chord: "[" (closed by "]") or "+" (closed by "+").

@@ -130,14 +130,16 @@ private:
         b_.lastBarX = 0;
         b_.pendingEnding = 0;
 
+        // An octave clef's figure moves the stave's sound: the notes keep
+        // their written places.
+        st_.xpose = std::int8_t(12 * b_.clef.octave);
         TScoreObject& clef = NewObject();
         clef.typ = otClef;
         clef.x = ClefX;
         clef.y = st_.sy;
-        clef.sy = AbcTrebleClefSymbol;
-        clef.clef.clef = ckTreble;
+        SetClef(clef, b_.clef, false);
 
-        b_.runningX = ClefX + SpacingGap(2, 3, 1) + SymbolWidth(AbcTrebleClefSymbol);
+        b_.runningX = ClefX + SpacingGap(2, 3, 1) + SymbolWidth(clef.sy);
         TScoreObject& keysig = NewObject();
         keysig.typ = otKeysig;
         keysig.x = std::int16_t(b_.runningX);
@@ -159,6 +161,22 @@ private:
         }
         if (index_ == 1)
             AddTitleTexts();
+    }
+
+    static void SetClef(TScoreObject& o, const AbcClef& clef, bool change)
+    {
+        o.clef.clef = clef.kind;
+        o.clef.csize = change ? 1 : 0;
+        o.clef.oct8up = clef.octave > 0;
+        o.clef.oct8dn = clef.octave < 0;
+        o.sy = ClefCode(o.clef);
+    }
+
+    // The stave position of the event's note under the clef in force.
+    int Position(const AbcNoteEvent& e) const
+    {
+        const int position = AbcStavePosition(e.letter, e.octave);
+        return e.letter == 'Z' ? position : position + AbcClefPositionShift(b_.clef);
     }
 
     static void SetMeter(TScoreObject& o, std::int32_t packed)
@@ -226,7 +244,7 @@ private:
         const AbcNoteEvent& e = line_.events[std::size_t(k)];
         int need = 1 + (e.accidental ? 1 : 0) + (e.decoration != AbcNoSymbol ? 1 : 0)
                    + (e.annotation.empty() ? 0 : 1) + (e.barType != abNone ? 3 : 0);
-        if (e.keyChange || e.meterValue != 0)
+        if (IsAbcSignatureChange(e))
             need = 1 + (e.barType != abNone ? 3 : 0);
         else
             need += 2 * int(PiecesOf(e).size()) - 1;
@@ -243,10 +261,10 @@ private:
     void AddEvent(int k)
     {
         const AbcNoteEvent& e = line_.events[std::size_t(k)];
-        if (e.accidental && !e.keyChange && e.meterValue == 0)
+        if (e.accidental && !IsAbcSignatureChange(e))
             AddAccidental(e);
         AddNote(k);
-        if (e.decoration != AbcNoSymbol && !e.keyChange && e.meterValue == 0)
+        if (e.decoration != AbcNoSymbol && !IsAbcSignatureChange(e))
             AddDecoration(k);
         if (!e.annotation.empty())
             AddAnnotation(e);
@@ -260,7 +278,7 @@ private:
     {
         if (e.chordState != 2)
             b_.runningX += AccidentalWidth(*e.accidental);
-        const int position = AbcStavePosition(e.letter, e.octave);
+        const int position = Position(e);
         TScoreObject& o = NewObject();
         o.typ = otAccidental;
         o.x = std::int16_t(b_.runningX + (e.chordState == 2 ? 0 : b_.spacingUnit));
@@ -337,6 +355,19 @@ private:
             b_.shownMeter = meter;
             return;
         }
+        if (e.clefChange) {
+            // A clef change mid-line: the small glyph; the notes after it
+            // take their places under it, and later staves start with it.
+            TScoreObject& o = NewObject();
+            o.typ = otClef;
+            o.x = std::int16_t(x);
+            o.y = st_.sy;
+            b_.clef = *e.clefChange;
+            SetClef(o, b_.clef, true);
+            objectOf_[std::size_t(k)] = st_.nobj;
+            b_.runningX += SymbolWidth(o.sy);
+            return;
+        }
         if (e.keyChange) {
             TScoreObject& o = NewObject();
             o.typ = otKeysig;
@@ -386,7 +417,7 @@ private:
         o.typ = otNote;
         o.x = std::int16_t(b_.runningX);
         n.rest = e.letter == 'Z';
-        n.p = std::int8_t(AbcStavePosition(e.letter, e.octave));
+        n.p = std::int8_t(Position(e));
         o.y = Y(n.p);
         if (e.invisible)
             o.set(oaInvisible);
@@ -455,7 +486,7 @@ private:
             x -= width / 2;
         else if (mark == '>')
             x += 10;
-        const std::int32_t y0 = Y(AbcStavePosition(e.letter, e.octave));
+        const std::int32_t y0 = Y(Position(e));
         TScoreObject& o = NewTextObject();
         o.x = std::int16_t(x);
         o.y = mark == '_' ? std::max(std::int32_t{st_.sy}, y0) + 30 : std::min(std::int32_t{st_.sy}, y0) - 30 - height;

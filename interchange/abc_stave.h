@@ -1,7 +1,7 @@
 #pragma once
 
 // One music line of an ABC tune made into one stave record: the stave start
-// (treble clef, key and, when it changed, time signature), then for each
+// (clef, key and, when it changed, time signature), then for each
 // event its accidental, note or rest (or inline key or time signature),
 // decoration, annotation and bar line, and finally stem directions, chord
 // tremolos, decoration heights and tuplet marks. The positions are a rough
@@ -33,6 +33,9 @@ struct AbcStaveBuilder {
     int pendingEnding = 0;
     // The key of the stave starts: the last K: field, header or inline.
     int key = 0;
+    // The clef of the stave starts: the last clef a K: field named, header
+    // or inline; treble until one does.
+    AbcClef clef;
     // The time signature last shown at a stave start.
     std::optional<AbcMeter> shownMeter;
     // The meter of the last inline M: change: the stave that follows starts

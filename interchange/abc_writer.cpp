@@ -2,9 +2,12 @@
 
 #include "interchange/abc_import.h"
 #include "interchange/abc_music_line.h"
+#include "model/cp1252.h"
 #include "model/frame.h"
 #include "model/frame_settings.h"
+#include "model/groups.h"
 #include "model/lookups.h"
+#include "model/measures.h"
 #include "model/musical_state.h"
 #include "model/object_creation.h"
 #include "model/object_queries.h"
@@ -12,6 +15,7 @@
 #include "model/ratio.h"
 #include "model/score.h"
 #include "model/symbols.h"
+#include "model/systems.h"
 #include "model/tempo.h"
 #include "model/time_text.h"
 
@@ -65,11 +69,12 @@ int PitchClef(int clef) { return clef == ckBass || clef == ckAlto || clef == ckT
 // The note at stave position p under the clef: its letter, upper case from
 // middle C up to the B above, lower case the octave above that, with an
 // apostrophe for each octave higher still and a comma for each octave
-// below middle C.
-std::string NoteName(int p, int clef)
+// below middle C. A stave that sounds whole octaves from where it is written
+// (an octave clef) is named where it sounds.
+std::string NoteName(int p, int clef, int octaves)
 {
     const int c = PitchClef(clef);
-    const int pitch = int(std::lround(NoteMidiPitch(p, c, 0, -1, 0)));
+    const int pitch = int(std::lround(NoteMidiPitch(p, c, 0, -1, 0))) + 12 * octaves;
     const int octave = (pitch >= 0 ? pitch / 12 : (pitch - 11) / 12) - 5;
     std::string name(1, NoteLetter(c, p));
     if (octave >= 1) {
@@ -83,7 +88,7 @@ std::string NoteName(int p, int clef)
 
 // The length of a note as a multiple of the unit note length: "" for one
 // unit, "2", "/", "/4", "3/4" ...; with unitOnly the unit itself (the first
-// note of a broken-rhythm pair). A tie on follows as "-".
+// note of a broken-rhythm pair).
 std::string LengthText(const TNoteData& note, int unitCode, bool unitOnly)
 {
     std::string text;
@@ -109,8 +114,6 @@ std::string LengthText(const TNoteData& note, int unitCode, bool unitOnly)
         else if (den != 1)
             text = std::to_string(num) + "/" + std::to_string(den);
     }
-    if (note.t_rt != 0)
-        text += "-";
     return text;
 }
 
@@ -144,6 +147,11 @@ const char* AccidentalText(int type)
     case 0: return "=";
     case 1: return "^";
     case 2: return "^^";
+    // Quarter tones, as abc2midi reads them.
+    case 3: return "^/";
+    case -3: return "_/";
+    case 4: return "^3/2";
+    case -4: return "_3/2";
     default: return "";
     }
 }
@@ -172,24 +180,42 @@ int FixedDefaultTupletQ(int p)
 }
 
 // What lasts from one stave to the next while the tune is written: the key,
-// meter and clef the reader has in force.
+// meter and clef the reader has in force, and where the first-time and
+// second-time bars stand (a bracket after the repeat end that closed a
+// first-time bar is the second-time bar, as playback takes it).
 struct TuneState {
     int unitCode = durQuaver;
     int key = 0;
     std::uint32_t meter = PackTimeSig(4, 4);
     int clef = ckTreble;
+    bool firstTimeOpen = false;
+    bool firstTimeClosed = false;
+};
+
+// One object of a stave as the writer meets it: the stave's own (index > 0)
+// or a bar line of its system's top stave (index 0).
+struct StreamItem {
+    const TScoreObject* object;
+    int index;
 };
 
 // One stave written as a music line.
 class StaveWriter {
 public:
-    StaveWriter(const TStave& stave, TuneState& tune, int fullBarRest) : tune_(tune)
+    // barsFrom: the top stave of the stave's system when that is another
+    // stave; the bar lines of a system stand on its top stave and hold for
+    // every stave of it, as playback takes them.
+    StaveWriter(const TStave& stave, const TStave* barsFrom, TuneState& tune, int fullBarRest) : tune_(tune)
     {
         // A copy: chord symbols are attached to their notes in scratch bytes.
         stave_ = std::make_unique<TStave>(stave);
         AttachChordSymbols(*stave_);
+        if (stave.xpose % 12 == 0)
+            octaves_ = stave.xpose / 12;
+        BuildStream(barsFrom);
         marks_.assign(ObjectSlots, 0);
         brokenSecond_.assign(ObjectSlots, false);
+        slurEnds_.assign(ObjectSlots, 0);
         MarkBrokenRhythm();
         MarkWholeBarRests(fullBarRest);
     }
@@ -198,9 +224,9 @@ public:
     // line but the last ends in a backslash.
     std::vector<std::string> Write()
     {
-        const TStave& s = *stave_;
-        for (int i = 1; i <= ObjectCount(s); ++i) {
-            const TScoreObject& o = s.objects[i];
+        for (const StreamItem& item : stream_) {
+            const TScoreObject& o = *item.object;
+            const int i = item.index;
             switch (o.typ) {
             case otClef:
                 Flush();
@@ -231,6 +257,17 @@ public:
                 accidentals_.clear();
                 line_ += BarLineText(o.barline.btyp);
                 breaks_.push_back(line_.size());
+                if (o.barline.btyp == blRepeatEnd || o.barline.btyp == blRepeatBoth) {
+                    tune_.firstTimeClosed = tune_.firstTimeOpen;
+                    tune_.firstTimeOpen = false;
+                }
+                break;
+            case otLine:
+                if (VoltaBracketX(o) >= 0) {
+                    Flush();
+                    CloseGrace();
+                    WriteEnding();
+                }
                 break;
             case otNote:
                 if (o.note.rest) {
@@ -239,7 +276,7 @@ public:
                 } else {
                     if (!chord_.empty() && o.x > chordX_)
                         Flush();
-                    chord_.insert(int(o.note.p));
+                    chord_.emplace(int(o.note.p), i);
                     chordX_ = o.x;
                     last_ = i;
                     if (o.note.b_lf != 0)
@@ -268,7 +305,7 @@ public:
 
 private:
     // Broken rhythm: a note alone at its x, beamed on to a partner alone at
-    // its x, where one is a dotted unit note and the other shortened by as
+    // its x with no rest between them, where one is a dotted unit note and the other shortened by as
     // many steps as there are dots, is written "A>B" (or "A<B").
     void MarkBrokenRhythm()
     {
@@ -286,7 +323,7 @@ private:
                 continue;
             const TScoreObject& b = s.objects[j];
             if (!IsPitchedNote(b) || j <= i || a.note.nsize != 0 || b.note.nsize != 0
-                || NotesAtXOf(s, a.x).count() != 1 || NotesAtXOf(s, b.x).count() != 1)
+                || NotesAtXOf(s, a.x).count() != 1 || NotesAtXOf(s, b.x).count() != 1 || RestBetween(i, j))
                 continue;
             int r = 0;
             if (a.note.d == u && a.note.dots >= 1 && a.note.dots <= 3 && b.note.dots == 0
@@ -301,6 +338,81 @@ private:
             marks_[std::size_t(j)] = -r;
             brokenSecond_[std::size_t(j)] = true;
         }
+    }
+
+    // A rest stands between the objects i and j: a beam may reach over it,
+    // a broken rhythm may not (it would change the rest).
+    bool RestBetween(int i, int j) const
+    {
+        for (int k = i + 1; k < j; ++k)
+            if (stave_->objects[k].typ == otNote && stave_->objects[k].note.rest)
+                return true;
+        return false;
+    }
+
+    // The stave's objects with the bar lines of its system's top stave
+    // merged in by x, but for those the stave has one of its own near.
+    void BuildStream(const TStave* barsFrom)
+    {
+        const TStave& s = *stave_;
+        std::vector<const TScoreObject*> bars;
+        if (barsFrom)
+            for (int i = 1; i <= ObjectCount(*barsFrom); ++i)
+                if (barsFrom->objects[i].typ == otBarline && NoBarlineNear(s, barsFrom->objects[i].x))
+                    bars.push_back(&barsFrom->objects[i]);
+        std::size_t next = 0;
+        for (int i = 1; i <= ObjectCount(s); ++i) {
+            while (next < bars.size() && bars[next]->x < s.objects[i].x)
+                stream_.push_back({bars[next++], 0});
+            stream_.push_back({&s.objects[i], i});
+        }
+        while (next < bars.size())
+            stream_.push_back({bars[next++], 0});
+    }
+
+    // "[1" or "[2" at the bracket of a first-time or second-time bar.
+    void WriteEnding()
+    {
+        if (tune_.firstTimeClosed) {
+            tune_.firstTimeClosed = false;
+            line_ += line_.empty() || line_.back() == '|' || line_.back() == ':' ? "[2" : " [2";
+        } else {
+            tune_.firstTimeOpen = true;
+            line_ += line_.empty() || line_.back() == '|' || line_.back() == ':' ? "[1" : " [1";
+        }
+    }
+
+    // The tie or slur a note starts: a tie link to a note of the same
+    // position ties them (as playback holds them as one note); to another
+    // position later on the stave it is a slur, written "(" here and ")"
+    // after the note it ends on. "-" for a tie, "(" for a slur, else "".
+    std::string TieOrSlurStart(int k)
+    {
+        const TScoreObject& o = stave_->objects[k];
+        const int partner = o.note.t_rt;
+        if (partner == 0)
+            return {};
+        if (partner == CrossSystemTie)
+            return "-";
+        if (partner > ObjectCount(*stave_) || stave_->objects[partner].typ != otNote
+            || stave_->objects[partner].note.rest)
+            return {};
+        const TScoreObject& end = stave_->objects[partner];
+        if (end.note.p == o.note.p)
+            return "-";
+        if (partner <= k || end.x <= o.x)
+            return {};
+        ++slurEnds_[std::size_t(partner)];
+        return "(";
+    }
+
+    // The ")" of the slurs that end on the objects.
+    std::string SlurEnds(const std::vector<int>& objects) const
+    {
+        int ends = 0;
+        for (int k : objects)
+            ends += slurEnds_[std::size_t(k)];
+        return std::string(std::size_t(ends), ')');
     }
 
     void WriteClefIfChanged()
@@ -365,6 +477,7 @@ private:
         WriteLead(o, false);
         line_ += r.has(oaInvisible) ? "x" : "z";
         line_ += LengthText(r.note, tune_.unitCode, false);
+        line_ += SlurEnds({o});
         EndEvent();
     }
 
@@ -386,12 +499,12 @@ private:
     // as it plays.
     void MarkWholeBarRests(int fullBarRest)
     {
-        const TStave& s = *stave_;
         wholeBarRests_.assign(ObjectSlots, false);
         int notes = 0;
         int rest = 0;
-        for (int i = 1; i <= ObjectCount(s); ++i) {
-            const TScoreObject& o = s.objects[i];
+        for (const StreamItem& item : stream_) {
+            const TScoreObject& o = *item.object;
+            const int i = item.index;
             if (o.typ == otNote) {
                 ++notes;
                 if (o.note.rest && o.note.d == fullBarRest && o.note.dots == 0)
@@ -417,28 +530,42 @@ private:
         return single ? lastAccidental_ : std::string();
     }
 
+    // The notes collected at one x: a note, or a chord whose notes each
+    // have their own length and tie.
     void Flush()
     {
         if (chord_.empty())
             return;
-        const TScoreObject& o = stave_->objects[last_];
         WriteLead(last_, beamed_);
         const bool second = brokenSecond_[std::size_t(last_)];
-        if (chord_.size() == 1) {
-            const int mark = marks_[std::size_t(last_)];
-            line_ += TakeAccidental(*chord_.begin(), true) + NoteName(*chord_.begin(), staveClef_);
-            if (second)
-                line_ += o.note.t_rt != 0 ? "-" : "";
+        std::vector<int> members;
+        std::map<int, std::string> tieOf;
+        for (const auto& [p, k] : chord_) {
+            members.push_back(k);
+            const std::string start = TieOrSlurStart(k);
+            if (start == "(")
+                line_ += start;
             else
-                line_ += LengthText(o.note, tune_.unitCode, mark != 0) + BrokenMarkText(mark);
+                tieOf[p] = start;
+        }
+        if (chord_.size() == 1) {
+            const auto [p, k] = *chord_.begin();
+            const int mark = marks_[std::size_t(last_)];
+            line_ += TakeAccidental(p, true) + NoteName(p, staveClef_, octaves_);
+            if (!second)
+                line_ += LengthText(stave_->objects[k].note, tune_.unitCode, mark != 0);
+            line_ += tieOf[p];
+            if (!second)
+                line_ += BrokenMarkText(mark);
         } else {
             line_ += "[";
-            for (int p : chord_) {
-                line_ += TakeAccidental(p, false) + NoteName(p, staveClef_);
-                line_ += LengthText(o.note, tune_.unitCode, false);
+            for (const auto& [p, k] : chord_) {
+                line_ += TakeAccidental(p, false) + NoteName(p, staveClef_, octaves_);
+                line_ += LengthText(stave_->objects[k].note, tune_.unitCode, false) + tieOf[p];
             }
             line_ += "]";
         }
+        line_ += SlurEnds(members);
         chord_.clear();
         accidentals_.clear();
         lastAccidental_.clear();
@@ -503,12 +630,15 @@ private:
 
     TuneState& tune_;
     std::unique_ptr<TStave> stave_;
+    int octaves_ = 0;   // whole octaves the stave sounds from where it is written
     std::vector<int> marks_;
     std::vector<bool> brokenSecond_;
     std::vector<bool> wholeBarRests_;
     std::string line_;
     std::vector<std::size_t> breaks_;
-    std::set<int> chord_;
+    std::vector<StreamItem> stream_;
+    std::vector<int> slurEnds_;
+    std::map<int, int> chord_;   // position to object
     int chordX_ = 0;
     int last_ = 0;
     bool beamed_ = false;
@@ -624,23 +754,42 @@ std::vector<std::string> WriteAbcTune(const AbcScoreSource& score, const AbcTune
     tune.unitCode = unit;
     tune.key = AbcFirstKey(score);
     tune.meter = meter;
-    for (const TStave* stave : score.staves) {
-        if (!stave)
+    for (std::size_t n = 0; n < score.staves.size(); ++n) {
+        if (!score.staves[n])
             continue;
-        for (std::string& line : StaveWriter(*stave, tune, score.fullBarRest).Write())
-            lines.push_back(std::move(line));
+        const std::size_t top = n < score.systemTops.size() ? score.systemTops[n] : n;
+        const TStave* barsFrom = top != n && top < score.staves.size() ? score.staves[top] : nullptr;
+        // An empty line would end the tune.
+        for (std::string& line : StaveWriter(*score.staves[n], barsFrom, tune, score.fullBarRest).Write())
+            if (!line.empty())
+                lines.push_back(std::move(line));
     }
     lines.push_back(" ");
     lines.push_back("%%abc-creator Scorvane 6 " + score.versionText);
+    // The score's texts are in the program's code page; the tune is UTF-8,
+    // and says so when it holds more than ASCII.
+    bool ascii = true;
+    for (std::string& line : lines) {
+        ascii = ascii && std::all_of(line.begin(), line.end(), [](char c) { return (c & 0x80) == 0; });
+        line = Cp1252ToUtf8(line);
+    }
+    if (!ascii)
+        lines.insert(lines.begin() + 1, "%%abc-charset utf-8");
     return lines;
 }
 
 AbcScoreSource AbcSourceOfOpenScore()
 {
     AbcScoreSource source;
-    for (int n = 1; n <= NStaves; ++n)
-        if (Staves[n])
-            source.staves.push_back(Staves[n].get());
+    std::map<int, std::size_t> indexOf;
+    for (int n = 1; n <= NStaves; ++n) {
+        if (!Staves[n])
+            continue;
+        indexOf[n] = source.staves.size();
+        source.staves.push_back(Staves[n].get());
+        const auto top = indexOf.find(SystemTopOf(n));
+        source.systemTops.push_back(top != indexOf.end() ? top->second : indexOf[n]);
+    }
     source.fullBarRest = ScoreSettings.fullbarrest;
     source.headerTexts = AbcHeaderTextFields;
     // As playback plays it: the fixed tempo, else the first tempo mark.

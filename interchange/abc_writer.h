@@ -7,10 +7,12 @@
 // order, and a closing comment naming the program.
 //
 // The music lines carry notes, rests (whole bars of rest and multi-bar
-// rests as bars), chords, lengths, broken rhythm, ties,
-// tuplets, grace groups, chord symbols, accidentals, bar lines and inline
-// key, meter and clef fields; texts, lyrics, slurs, dynamics, articulations
-// and ornaments are left out. Notes are named by their sounding pitch under
+// rests as bars), chords, lengths, broken rhythm, ties, slurs (a tie link
+// between notes of different positions), tuplets, grace groups, chord
+// symbols, accidentals, bar lines (a lower stave of a system takes its top
+// stave's), first-time and second-time bars and inline key, meter and clef
+// fields; texts, lyrics, curves, dynamics, articulations and ornaments are
+// left out. Notes are named by their sounding pitch under
 // the clef in force, and a clef change is written as an inline clef field,
 // so a reader plays what the score plays. A long music line is continued at
 // a bar line with a backslash, so one stave stays one line of music.
@@ -38,6 +40,9 @@ struct AbcTuneFields {
 struct AbcScoreSource {
     // The staves in page order.
     std::vector<const TStave*> staves;
+    // For each stave, the index in `staves` of the top stave of its system,
+    // whose bar lines hold for it; a stave missing here is its own top.
+    std::vector<std::size_t> systemTops;
     // Crotchets per minute for the Q: field; 0 for none.
     int tempo = 0;
     // The value (duration code) of a rest that fills its bar whatever the
@@ -56,7 +61,9 @@ struct AbcScoreSource {
 // header texts and the program's version.
 AbcScoreSource AbcSourceOfOpenScore();
 
-// The lines of the tune, without line endings.
+// The lines of the tune, without line endings, in UTF-8 (the texts of the
+// score and the fields are in the program's code page); a tune holding any
+// character beyond ASCII says so on a "%%abc-charset utf-8" line after X:.
 std::vector<std::string> WriteAbcTune(const AbcScoreSource& score, const AbcTuneFields& fields);
 
 // The pieces the export dialog shows on their own.

@@ -178,10 +178,13 @@ std::int32_t PaginateSystems(std::int32_t pageLength)
     if (NStaves == 0)
         return PageCount = 0;
 
+    // One walk of each stave while it is in the cache: a long score is far
+    // larger than the cache, and a second walk of every stave would read it
+    // all from memory again. Clearing far stem points already recalculates
+    // the extents of a stave it changes.
     for (int n = 1; n <= NStaves; ++n)
-        ClearFarStemPoints(n);
-    for (int n = 1; n <= NStaves; ++n)
-        RecalcStaveExtents(Stave(n));
+        if (ClearFarStemPoints(n) == 0)
+            RecalcStaveExtents(Stave(n));
     const PagePlan plan = PlanPages(StaveColumn(), pageLength);
     for (const auto& [system, page] : plan.tooTall)
         WarningBox(Format("Cannot fit system %d on page %d", system, page));

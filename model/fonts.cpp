@@ -257,7 +257,11 @@ std::string FormatMeasurement(double crotchets)
     static constexpr Vulgar fractions[] = {{0.5, '\xBD'}, {0.25, '\xBC'}, {0.75, '\xBE'}};
     for (const Vulgar& v : fractions)
         if (std::fabs(fraction - v.value) < 0.001) {
-            std::snprintf(buffer, sizeof buffer, "%.0f%c %s", whole, v.sign, unit);
+            // Less than one: the fraction alone ("½", not "0½").
+            if (whole == 0)
+                std::snprintf(buffer, sizeof buffer, "%c %s", v.sign, unit);
+            else
+                std::snprintf(buffer, sizeof buffer, "%.0f%c %s", whole, v.sign, unit);
             return buffer;
         }
     std::snprintf(buffer, sizeof buffer, "%1.3f %s", crotchets, unit);

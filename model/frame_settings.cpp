@@ -162,7 +162,7 @@ std::vector<TSettingRow> ProgramSettings(TFrameSettings& frame, const TSettingsE
         IntegerRow("NoteAlignForm", "Extent", NoteAlignExtent, 1),
         BooleanRow("Playmenu", "Full", FullPlayMenu, true),
 
-        IntegerRow("Page", "Stave", ThousandthsOf(DefaultStaveSize), 270).Clamp(100, 1000),
+        IntegerRow("Page", "Stave", ThousandthsOf(DefaultStaveSize), int(StartingStaveSize * 1000 + 0.5)).Clamp(100, 1000),
         IntegerRow("Page", "Width", ThousandthsOf(DefaultPageRecord.width), DefaultPageWidth(northAmerican))
             .Clamp(4000, 12000),
         IntegerRow("Page", "Length", ThousandthsOf(DefaultPageRecord.height), DefaultPageLength(northAmerican))

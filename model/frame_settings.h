@@ -60,6 +60,8 @@ int DefaultPageLength(bool northAmerican);
 // The page the program starts with when its settings name none: the
 // default paper, portrait, with margins of half an inch.
 TPageRecord StartingPageRecord(bool northAmerican);
+// The stave size (inches) new scores get when the settings name none.
+inline constexpr double StartingStaveSize = 0.27;
 
 // Every setting of the program, in the order they are written; the rows
 // refer to the program-wide values and to the frame's. Defaults that

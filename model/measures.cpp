@@ -320,7 +320,11 @@ int VoltaBracketX(int stave, int object)
 {
     if (!ValidObject(stave, object))
         return -1;
-    const TScoreObject& o = Stave(stave).objects[object];
+    return VoltaBracketX(Stave(stave).objects[object]);
+}
+
+int VoltaBracketX(const TScoreObject& o)
+{
     if (o.typ != otLine)
         return -1;
     const TLineData& l = o.line;

@@ -104,6 +104,7 @@ int CurveLastPoint(int stave, int object);
 // x of the left end of a first/second-time bracket line; -1 when the object
 // is not one.
 int VoltaBracketX(int stave, int object);
+int VoltaBracketX(const TScoreObject& object);
 
 // btrem of the beam-on partner of a note when that partner closes a beamed
 // tremolo; else 0.

@@ -241,7 +241,24 @@ std::string FoldAccents(const std::string& text)
     return result;
 }
 
-bool SanitiseName(std::string& name)
+namespace {
+
+// A letter of Windows-1252 beyond ASCII: the accented capitals and small
+// letters (but the signs for times and division among them), and the
+// caron, ligature and diaeresis letters of 0x8A..0x9F.
+bool IsCodePageLetter(unsigned char c)
+{
+    if (c >= 0xC0)
+        return c != 0xD7 && c != 0xF7;
+    switch (c) {
+    case 0x8A: case 0x8C: case 0x8E: case 0x9A: case 0x9C: case 0x9E: case 0x9F: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+bool SanitiseName(std::string& name, bool keepLetters)
 {
     std::string trimmed = name;
     std::size_t first = 0;
@@ -261,7 +278,8 @@ bool SanitiseName(std::string& name)
         result = "NO NAME";
 
     for (char& c : result) {
-        bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
+                    || (keepLetters && IsCodePageLetter(static_cast<unsigned char>(c)));
         if (keep)
             continue;
         switch (c) {

@@ -58,8 +58,10 @@ std::string FoldAccents(const std::string& text);
 
 // Turns a title into a name usable as a file name: trimmed, outer double
 // quotes dropped ("NO NAME" when nothing is left), characters a file name
-// cannot hold replaced. True when only surrounding blanks changed.
-bool SanitiseName(std::string& name);
+// cannot hold replaced. With keepLetters the letters of the code page
+// beyond ASCII ("\xE4" for a-umlaut) stay as well. True when only
+// surrounding blanks changed.
+bool SanitiseName(std::string& name, bool keepLetters = false);
 
 // "" for 1, else "s".
 std::string PluralSuffix(int count);

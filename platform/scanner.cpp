@@ -1,15 +1,14 @@
 #include "platform/scanner.h"
 
+#include "platform/shared_library.h"
+
 #include <sane/sane.h>
 #include <sane/saneopts.h>
-
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <mutex>
 
 namespace platform {
 namespace {
@@ -33,25 +32,18 @@ struct SaneLibrary {
     std::string error;   // why it cannot be used; empty when every function was found
 };
 
-// Made once, on the first call, and never changed after; the library
-// stays loaded for the life of the process.
+// Made on the first call, and never changed after.
 const SaneLibrary& Sane()
 {
-    static SaneLibrary loaded;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        void* library = dlopen("libsane.so.1", RTLD_NOW | RTLD_LOCAL);
-        if (!library) {
-            loaded.error = "The scanning library (libsane.so.1) is not installed, so no scanner can be used.";
-            return;
-        }
-#define SCV_SANE_FIND(name)                                                                         \
-    loaded.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name));                       \
-    if (!loaded.name && loaded.error.empty())                                                       \
-        loaded.error = "The scanning library (libsane.so.1) lacks " #name ", so no scanner can be used.";
+    static const SaneLibrary loaded = [] {
+        SaneLibrary made;
+        SharedLibrary library("libsane.so.1", "The scanning library", "no scanner can be used");
+#define SCV_SANE_FIND(name) library.Find(made.name, #name);
         SCV_SANE_FUNCTIONS(SCV_SANE_FIND)
 #undef SCV_SANE_FIND
-    });
+        made.error = library.Error();
+        return made;
+    }();
     return loaded;
 }
 

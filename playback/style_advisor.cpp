@@ -13,6 +13,8 @@
 #include "model/strings.h"
 #include "model/systems.h"
 #include "model/utilities.h"
+#include "playback/bar_check.h"
+#include "playback/bar_timing.h"
 #include "playback/working_staves.h"
 
 #include <algorithm>
@@ -110,6 +112,26 @@ void WriteBarlineSections(RichReport& report, const StyleReportRequest& request)
     WriteSection(report, options, "Empty " + BarWordLower() + "s", int(empty.count()),
                  StringPrintf(LoadStr(TextEmptyBars).c_str(), BarWordLower().c_str(), BitsToRangeList(empty).c_str()),
                  LoadStr(TextEmptyBars + 1));
+}
+
+// The bar-length check over the range, braced staves counting as one part
+// as "Check bar lengths" counts them by default; the bad-bar list is the
+// one that command leaves.
+void WriteBarLengthSection(RichReport& report, const StyleReportRequest& request)
+{
+    const CheckPagesResult result =
+        CheckPages(request.first, request.last, true, false, AllNoteHeads, true);
+    std::string bars;
+    for (int i = 1; i <= BadBarCount(); ++i) {
+        std::string message = BadBarMessage(BadBarList[std::size_t(i)]);
+        std::replace(message.begin(), message.end(), '\n', ' ');
+        bars += (i > 1 ? "; " : "") + BadBarLine(BadBarList[std::size_t(i)]) + ": " + message;
+    }
+    const std::string word = BarWordLower();
+    WriteSection(report, request.options, Upper(word), result.count,
+                 "Warning: the notes and rests of these " + word + "s do not add up to their time signatures: " +
+                     bars,
+                 "Check " + word + " lengths marks each of them on its page.");
 }
 
 void WriteSignatureSections(RichReport& report, const StyleReportRequest& request)
@@ -272,7 +294,7 @@ void WriteStyleReportText(RichReport& report, const StyleReportRequest& request)
     report.AddLine("by Scorvane 6 version " + request.version);
     report.SetAlignment(raLeft);
     if (request.topics & (1 << stBarLength))
-        WriteSection(report, request.options, Upper(BarWordLower()), 0, "", "");
+        WriteBarLengthSection(report, request);
     if (request.topics & (1 << stBarlines))
         WriteBarlineSections(report, request);
     if (request.topics & (1 << stSignatures))

@@ -1,7 +1,8 @@
 #pragma once
 
 // The style adviser: layout habits that engravers avoid, found over a range
-// of staves and written as a report. A bar line at the very start of a
+// of staves and written as a report. Bars whose notes do not add up to
+// their time signatures (the bar-length check), a bar line at the very start of a
 // stave, a final thin-thick bar line before the last system, bars without
 // notes or rests, a bracket on a lone stave, and clef, key or time changes
 // between systems that the earlier system does not announce.

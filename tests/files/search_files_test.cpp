@@ -62,7 +62,10 @@ TEST_F(SearchFiles, FindsTextsOfTextObjectsInCodedAndOlderFiles)
         {"allegro", true, false, false},
         {"Allegro", true, true, true},
         {"cantabile", false, true, false},     // full texts keep no text in the older format
-        {"vivacissimo", false, false, false},  // each piece is compared on its own
+        // A chain of pieces is compared whole in the older format, where
+        // every imported tune's texts are; each piece on its own in text
+        // files.
+        {"vivacissimo", false, false, true},
         {"simo", false, true, true},
         {"sonatina", false, false, false},     // header texts are not searched
         {"cello", false, false, false},        // stave names are not searched

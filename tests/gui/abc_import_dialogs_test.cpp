@@ -100,7 +100,8 @@ TEST_F(AbcImportDialogs, TheChooserListsTheTunesAndSplitsTheChosenOne)
     ASSERT_TRUE(chooser.LoadTunes(book, error_));
     EXPECT_EQ(chooser.TuneCount(), 4);
     EXPECT_EQ(chooser.Entry(0), "1: The Kesh");
-    EXPECT_EQ(chooser.Entry(2), "0: Jig");
+    // A subtitle is listed under its own tune's number.
+    EXPECT_EQ(chooser.Entry(2), "2: Jig");
     // Listing reads the book and leaves it as it was, line ends and all.
     EXPECT_EQ(Contents(book), ThreeTunes);
 

@@ -51,7 +51,9 @@ TEST(AbcBook, TheTuneListHasAnEntryForEveryTitleLine)
         int tunes;
     } cases[] = {
         {"numbered tunes, a subtitle and a title before any tune", ThreeTunes,
-         {"0: Book of tunes", "1: The Kesh", "2: Morrison's", "0: Jig", "3: Caf\xE9 Lost"}, 3},
+         {"0: Book of tunes", "1: The Kesh", "2: Morrison's", "2: Jig", "3: Caf\xE9 Lost"}, 3},
+        {"a comment and a continued title", {"X:5", "T:Reel % after the title", "T:new fea\\\t% between", "tures"},
+         {"5: Reel", "5: new features"}, 1},
         {"a tune without a title counts but lists nothing", {"X:1", "K:C", "X:2", "T: Two"}, {"2:  Two"}, 2},
         {"an unreadable number keeps the one before", {"X:4", "K:C", "X:four", "T:After"}, {"4: After"}, 1},
         {"no titles at all", {"X:1", "abc|"}, {}, 1},
@@ -63,6 +65,25 @@ TEST(AbcBook, TheTuneListHasAnEntryForEveryTitleLine)
         EXPECT_EQ(ReadAbcTuneList(c.lines, tunes), c.list) << c.what;
         EXPECT_EQ(tunes, c.tunes) << c.what;
     }
+}
+
+// Books are UTF-8 unless they name another character set; the program's
+// texts are in its code page.
+TEST(AbcBook, TheBooksCharacterSetIsDecodedIntoTheCodePage)
+{
+    struct Case {
+        const char* what;
+        Lines book;
+        Lines decoded;
+    } cases[] = {
+        {"UTF-8 by default", {"X:1", "T:W\xC3\xA4r \xC3\x86sop", "C:\xE6\x9D\x8E"}, {"X:1", "T:W\xE4r \xC6sop", "C:?"}},
+        {"UTF-8 named", {"I:abc-charset UTF-8", "T:W\xC3\xA4r"}, {"I:abc-charset UTF-8", "T:W\xE4r"}},
+        {"Latin-1 named", {"%%abc-charset iso-8859-1 % old book", "T:W\xE4r \xC3\xA4"},
+         {"%%abc-charset iso-8859-1 % old book", "T:W\xE4r \xC3\xA4"}},
+        {"Latin-1 unnamed: bytes that are no UTF-8 stay", {"T:W\xE4r"}, {"T:W\xE4r"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AbcBookInCodePage(c.book), c.decoded) << c.what;
 }
 
 TEST(AbcBook, ATuneRunsFromItsNumberLineToTheNextTune)

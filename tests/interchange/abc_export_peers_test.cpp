@@ -5,12 +5,17 @@
 #include "abc_peers.h"
 
 #include "interchange/abc_writer.h"
+#include "interchange/abc_export.h"
 #include "playback/performance_fixture.h"
+#include "support/run_program.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -172,6 +177,116 @@ TEST_F(AbcExportPeers, ExportedScoresTypesetCleanlyAndPlayOurNotes)
         EXPECT_TRUE(differences.empty()) << Listed(differences) << "\n" << Joined(tune);
         ResetScore();
     }
+}
+
+// ---------------------------------------------------------------------------
+// Every tune of the example books the two tools' packages install, imported,
+// exported as the export command proposes it and read back by both tools.
+
+// The example books, as the packages list them.
+std::vector<fs::path> InstalledExampleBooks()
+{
+    std::vector<fs::path> books;
+    const ProgramRun run = RunProgram({"/usr/bin/dpkg", "-L", "abcmidi", "abcm2ps"});
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);)
+        if (fs::path(line).extension() == ".abc" && fs::is_regular_file(line))
+            books.push_back(line);
+    std::sort(books.begin(), books.end());
+    return books;
+}
+
+// Tunes whose export does not read back as the score plays, with the cause.
+struct RoundTripException {
+    const char* book;
+    int tune;
+    const char* cause;
+};
+constexpr const char* kTemperamentTitle =
+    "the title holds a %%MIDI temperament directive, which abc2midi obeys even in a T: line";
+constexpr const char* kRepeatEndWithoutStart =
+    "the import leaves a repeat end without a repeat start, so the score does not play";
+constexpr const char* kHornpipe = "R:hornpipe is written back, and abc2midi plays a hornpipe's quavers swung";
+constexpr const char* kMixedChord =
+    "a chord whose notes have different lengths: abc2midi plays every note for the first one's length";
+const RoundTripException kRoundTripExceptions[] = {
+    {"accordion.abc", 3, kRepeatEndWithoutStart},
+    {"demo.abc", 10, kRepeatEndWithoutStart},
+    {"sample.abc", 5, kRepeatEndWithoutStart},
+    {"voices.abc", 5, kRepeatEndWithoutStart},
+    {"voices.abc", 7, "the import makes two repeat starts follow each other, so the score does not play"},
+    {"sample3.abc", 1, "the import leaves a first-time bar without a second-time bar, so the score does not play"},
+    {"demo.abc", 2, kHornpipe},
+    {"demo.abc", 6, kHornpipe},
+    {"demo.abc", 12, kHornpipe},
+    {"sample.abc", 6, kMixedChord},
+    {"sample3.abc", 4, kMixedChord},
+    {"sample.abc", 12,
+     "an accidental on a grace note holds for the rest of the bar in the score; abc2midi drops it with the grace "
+     "notes"},
+    {"sample4.abc", 5, "abc2midi strikes the tied notes of a chord after the others"},
+    {"temperament.abc", 1, kTemperamentTitle},
+    {"temperament.abc", 2, kTemperamentTitle},
+};
+
+std::string RoundTripExceptionOf(const fs::path& book, int tune)
+{
+    for (const RoundTripException& e : kRoundTripExceptions)
+        if (book.filename() == e.book && tune == e.tune)
+            return e.cause;
+    return {};
+}
+
+class AbcExportRoundTrip : public testing::Test {
+protected:
+    abc_peers::ScratchFolder folder_{"abc_export_round_trip"};
+};
+
+TEST_F(AbcExportRoundTrip, ExampleTunesExportedTypesetCleanlyAndPlayTheScoresNotes)
+{
+    const std::string missing = abc_peers::MissingTools();
+    if (!missing.empty())
+        GTEST_SKIP() << missing;
+    const std::vector<fs::path> books = InstalledExampleBooks();
+    ASSERT_FALSE(books.empty());
+    std::string listed;
+    int compared = 0;
+    for (const fs::path& book : books) {
+        for (const abc_peers::AbcTune& tune : abc_peers::ReadTunes(book)) {
+            const std::string label = book.filename().string() + " X:" + std::to_string(tune.number);
+            SCOPED_TRACE(label);
+            const std::string cause = RoundTripExceptionOf(book, tune.number);
+            if (!cause.empty()) {
+                listed += "\n  " + label + ": " + cause;
+                continue;
+            }
+            fs::path score;
+            abc_peers::ImportTune(tune, folder_.path(), score);
+            ASSERT_FALSE(score.empty()) << "not imported";
+            std::vector<std::string> exported;
+            MidiNotes ours;
+            {
+                abc_peers::LoadedScore loaded(score);
+                ASSERT_TRUE(loaded.ok());
+                const fs::path midi = folder_.path() / "ours.mid";
+                ours.error = loaded.WriteMidi(midi);
+                if (ours.error.empty())
+                    ours = ReadMidiNotesFile(midi.string());
+                else if (ours.error == abc_peers::LoadedScore::kNoNotes)
+                    ours.error.clear();
+                exported = WriteAbcTune(AbcSourceOfOpenScore(), ProposedAbcTuneFields(AbcSourceOfOpenScore()));
+            }
+            const abc_peers::TypesetResult typeset = abc_peers::TypesetWithAbcm2ps(Joined(exported), folder_.path());
+            EXPECT_EQ(typeset.exitCode, 0) << Joined(exported);
+            EXPECT_EQ(typeset.errors, "") << Joined(exported);
+            const MidiNotes theirs = abc_peers::Abc2midiNotes({1, exported}, folder_.path());
+            const auto differences = abc_peers::NoteDifferences(ours, theirs, 8, 0.5);
+            EXPECT_TRUE(differences.empty()) << Listed(differences) << "\n" << Joined(exported);
+            ++compared;
+        }
+    }
+    std::cout << compared << " tunes exported and read back; left out:" << (listed.empty() ? " none" : listed)
+              << std::endl;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "interchange/abc_header.h"
 
 #include "model/recording_boxes.h"
+#include "model/records.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,10 @@ TEST(AbcKey, TonicAndModeGiveTheKeyAndTheRestOfTheFieldIsNotReadAsOne)
         {"K:G", 1, 0},           {"K: D", 2, 0},            {"K:bb", 0, 5},        {"K:", 0, 5},
         {"K:Xmaj", 0, 5},        {"K:Am clef=treble", 0, 0}, {"K:G clef=bass middle=d", 1, 0},
         {"K:D ^c _b", 2, 0},     {"K:\tG \t Dorian\r", -1, 0}, {"K: \t ", 0, 5},
+        // The tonic's sharp or flat follows its letter directly: a word
+        // after the tonic is never read as its accidental.
+        {"K:C bass", 0, 0},      {"K:C bassoon", 0, 0},      {"K:G bright", 1, 0},  {"K:Bb bass", -2, 0},
+        {"K:bass", 0, 5},        {"K:C# tenor", 7, 0},
     };
     for (const Case& c : cases) {
         AbcHeaderState state;
@@ -29,6 +34,51 @@ TEST(AbcKey, TonicAndModeGiveTheKeyAndTheRestOfTheFieldIsNotReadAsOne)
         EXPECT_EQ(ParseAbcKey(state, c.field, key), c.code) << c.field;
         EXPECT_EQ(key, c.key) << c.field;
     }
+}
+
+TEST(AbcKey, AClefWordOrClefSettingNamesTheStavesClef)
+{
+    constexpr int none = -1;
+    struct Case {
+        const char* field;
+        int kind;     // TClefKind, or none
+        int octave;
+        int shift;    // positions the notes go up from the treble clef's
+    } cases[] = {
+        {"K:C bass", ckBass, 0, 12},         {"K:G clef=bass middle=d", ckBass, 0, 12},
+        {"K:D alto", ckAlto, 0, 6},          {"K:A clef=tenor", ckTenor, 0, 8},
+        {"K:F alto4", ckTenor, 0, 8},        {"K:F bass3", ckBass, 0, 12},
+        {"K:C treble-8", ckTreble, -1, 0},   {"K:C clef=treble+8", ckTreble, 1, 0},
+        {"K:bass", ckBass, 0, 12},           {"K:Am clef=treble", ckTreble, 0, 0},
+        {"K:G", none, 0, 0},                 {"K:C Bass", none, 0, 0},  {"K:C clef=perc", none, 0, 0},
+    };
+    for (const Case& c : cases) {
+        AbcHeaderState state;
+        state.fieldClef = AbcClef{ckAlto, 1};   // from an earlier field
+        int key = 0;
+        ParseAbcKey(state, c.field, key);
+        if (c.kind == none) {
+            EXPECT_FALSE(state.fieldClef) << c.field;
+            continue;
+        }
+        ASSERT_TRUE(state.fieldClef) << c.field;
+        EXPECT_EQ(*state.fieldClef, (AbcClef{std::uint8_t(c.kind), c.octave})) << c.field;
+        EXPECT_EQ(AbcClefPositionShift(*state.fieldClef), c.shift) << c.field;
+    }
+}
+
+TEST(AbcComments, APercentSignNotEscapedStartsAComment)
+{
+    struct Case {
+        const char* line;
+        const char* kept;
+    } cases[] = {
+        {"L:1/4 % crotchets", "L:1/4 "}, {"% a whole line", ""},        {"CDEF|% bar", "CDEF|"},
+        {"T:50\\% off % note", "T:50\\% off "}, {"no comment", "no comment"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WithoutAbcComment(c.line), c.kept) << c.line;
+    EXPECT_EQ(DecodeAbcTextEscapes("50\\% off"), "50% off");
 }
 
 TEST(AbcKey, AKeyBeyondSevenIsReportedAndBecomesC)

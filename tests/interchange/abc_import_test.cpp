@@ -1,5 +1,6 @@
 #include "interchange/abc_import.h"
 
+#include "interchange/abc_book.h"
 #include "files/binary_format.h"
 #include "files/save_score.h"
 #include "files/score_reader.h"
@@ -7,6 +8,8 @@
 #include "interchange/abc_writer.h"
 #include "model/frame.h"
 #include "model/score.h"
+#include "model/strings.h"
+#include "model/symbols.h"
 #include "model/utilities.h"
 
 #include <gtest/gtest.h>
@@ -256,9 +259,83 @@ TEST_F(AbcImport, FieldsTheScoreDoesNotTakeAreWarnedOnceEach)
         Import({"X:1", "T:Parts", "P:AB", "K:C", "V:1", "CDEF|", "w:la la la la", "V:2", "GABc|", "W:words",
                 "V:1", "EFGA|"});
     EXPECT_EQ(messages.warnings, (std::vector<int>{1081, 1080, 10811}));
+    // Each warning names its field as ABC does: V: voices, P: parts.
+    for (const auto& [id, field] : {std::pair{1081, "'Voices' (V:)"}, {10811, "'Parts' (P:)"}, {1080, "(W:)"}})
+        EXPECT_NE(LoadStr(id).find(field), std::string::npos) << LoadStr(id);
     EXPECT_EQ(result.staveCount, 3);
     EXPECT_EQ(result.flags.size(), 3u);
     EXPECT_FALSE(result.fileName.empty());
+}
+
+// A UTF-8 book read into the code page: the title shows its letters on the
+// page, and the file name keeps them (in the file system's UTF-8).
+TEST_F(AbcImport, ATitleBeyondAsciiKeepsItsLetters)
+{
+    const AbcImportResult result =
+        Import(AbcBookInCodePage({"X:1", "T:W\xC3\xA4r \xC3\x9C" "ber % not the title", "K:C", "CDEF|"}));
+    EXPECT_EQ(result.title, "W\xC3\xA4r \xC3\x9C" "ber");
+    EXPECT_EQ(fs::path(result.fileName).filename().string(), "W\xC3\xA4r \xC3\x9C" "ber.SCV");
+    ASSERT_TRUE(ReadBinaryScore(result.fileName).ok);
+    std::string title;
+    for (int i = 1; i <= Stave(1).nobj; ++i)
+        if (Stave(1).objects[i].typ == otPageText && Stave(1).objects[i].piece.font == 1)
+            title += Stave(1).objects[i].piece.text.str();
+    EXPECT_EQ(title, "W\xE4r \xDC" "ber");
+    ResetScore();
+}
+
+// A comment is gone before a line is read: a field keeps its value, and a
+// line continued before its comment goes on in the next.
+TEST_F(AbcImport, ACommentEndsTheLineBeforeItIsRead)
+{
+    const AbcImportResult result =
+        Import({"X:1", "T:new fea\\\t% strange continuation", "tures", "L:1/4 % crotchets", "K:C", "CDEF|"});
+    EXPECT_EQ(result.title, "new features");
+    EXPECT_EQ(result.staveCount, 1);
+    ASSERT_TRUE(ReadBinaryScore(result.fileName).ok);
+    int crotchets = 0;
+    for (int i = 1; i <= Stave(1).nobj; ++i)
+        crotchets += Stave(1).objects[i].typ == otNote && Stave(1).objects[i].note.d == durCrotchet;
+    EXPECT_EQ(crotchets, 4);
+    ResetScore();
+}
+
+// The clef a K: field names starts the staves, an inline one changes the
+// clef within the line and for the staves after it; the notes keep their
+// pitch, so their places move with the clef.
+TEST_F(AbcImport, ClefsOfTheKeyFieldsAndTheNotesUnderThem)
+{
+    const AbcImportResult result = Import({"X:1", "T:Clefs", "K:C bass", "C,C [K:alto] C|", "CD|"});
+    ASSERT_TRUE(ReadBinaryScore(result.fileName).ok);
+    struct Seen {
+        int type, kind, small, p;
+        bool operator==(const Seen&) const = default;
+    };
+    const auto seen = [](int s) {
+        std::vector<Seen> objects;
+        for (int i = 1; i <= Stave(s).nobj; ++i) {
+            const TScoreObject& o = Stave(s).objects[i];
+            if (o.typ == otClef)
+                objects.push_back({otClef, o.clef.clef, o.clef.csize, 0});
+            else if (o.typ == otNote)
+                objects.push_back({otNote, 0, 0, o.note.p});
+        }
+        return objects;
+    };
+    EXPECT_EQ(seen(1), (std::vector<Seen>{{otClef, ckBass, 0, 0}, {otNote, 0, 0, -1}, {otNote, 0, 0, 6},
+                                          {otClef, ckAlto, 1, 0}, {otNote, 0, 0, 0}}));
+    EXPECT_EQ(seen(2), (std::vector<Seen>{{otClef, ckAlto, 0, 0}, {otNote, 0, 0, 0}, {otNote, 0, 0, 1}}));
+    EXPECT_EQ(Stave(1).objects[1].sy, ClefCode(Stave(1).objects[1].clef));
+    EXPECT_EQ(Stave(1).xpose, 0);
+    ResetScore();
+
+    // An octave clef sounds its notes an octave away from where they stand.
+    const AbcImportResult octave = Import({"X:1", "T:Tenor voice", "K:G treble-8", "GABc|"});
+    ASSERT_TRUE(ReadBinaryScore(octave.fileName).ok);
+    EXPECT_EQ(Stave(1).objects[1].clef.clef, ckTreble);
+    EXPECT_TRUE(Stave(1).objects[1].clef.oct8dn);
+    EXPECT_EQ(Stave(1).xpose, -12);
+    ResetScore();
 }
 
 TEST_F(AbcImport, FieldsBetweenLinesAndContinuedLines)

@@ -94,7 +94,9 @@ std::string WhyMusicLeftOut(const std::string& line, bool lastOfTune)
         } else if (c == 'T' || c == '~') {
             return std::string("the ornament ") + c + ", which abc2midi plays as several notes";
         } else if ((c == '^' || c == '_') && i + 1 < music.size()
-                   && (music[i + 1] == '/' || std::isdigit(static_cast<unsigned char>(music[i + 1])))) {
+                   && std::isdigit(static_cast<unsigned char>(music[i + 1]))) {
+            // "^/" and "_/" are the quarter tones the score holds; other
+            // fractions of a tone it does not.
             return "a microtone accidental";
         } else if (c == '{') {
             // With grace notes left out abc2midi drops their accidentals too,
@@ -150,6 +152,19 @@ std::string MissingTools()
         if (!fs::exists(tool))
             return std::string(tool) + " is not installed (Debian packages abcmidi and abcm2ps)";
     return {};
+}
+
+std::vector<fs::path> InstalledExampleBooks()
+{
+    const ProgramRun run = RunProgram({"/usr/bin/dpkg", "-L", "abcmidi", "abcm2ps"});
+    std::vector<fs::path> books;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) {
+        const fs::path path = Trimmed(line);
+        if (path.extension() == ".abc" && fs::is_regular_file(path))
+            books.push_back(path);
+    }
+    return books;
 }
 
 std::vector<AbcTune> ReadTunes(const fs::path& book)
@@ -228,9 +243,6 @@ std::string WhyNotCompared(const fs::path& book, const AbcTune& tune)
         const char* cause;
     };
     static const KnownDifference known[] = {
-        {"sample.abc", 5,
-         "a repeat end and start (::) straight after a repeat end: the performance refuses a repeat end without a "
-         "start since the last end, abc2midi goes back to the last end"},
         {"sample.abc", 10, "a chord with an accidental on a later note falls apart (see the constructs)"},
         {"sample2.abc", 4, "an acciaccatura halves the note before it (see the constructs)"},
         {"sample3.abc", 1, "abcm2ps's own extensions: a meter of two meters, endings written 1.2 and \"last time\""},
@@ -407,11 +419,16 @@ TypesetResult TypesetWithAbcm2ps(const std::string& tuneText, const fs::path& fo
 namespace {
 
 constexpr double kOnsetTolerance = 0.01;
+// Bends are rounded to the MIDI file's steps.
+constexpr double kPitchTolerance = 0.05;
 
 std::string Describe(const MidiNote& n)
 {
     std::ostringstream s;
-    s << "key " << n.key << " at " << n.onset << " for " << n.length;
+    s << "key " << n.key;
+    if (n.bend != 0)
+        s << (n.bend > 0 ? "+" : "") << n.bend;
+    s << " at " << n.onset << " for " << n.length;
     return s.str();
 }
 
@@ -464,9 +481,16 @@ std::vector<std::string> NoteDifferences(const MidiNotes& ours, const MidiNotes&
         }
         const MidiNote& o = mine[a];
         const MidiNote& t = their[b];
-        if (o.key != t.key) {
-            // Same onset, different keys: the lower one is missing on its side.
-            if (o.key < t.key)
+        // abc2midi bends a quarter-tone note by half a semitone; an
+        // imported score plays in equal temperament (the older file format
+        // keeps no quarter-tone setting), the quarter tone rounded down.
+        const bool quarterTone = std::abs(std::abs(t.bend) - 0.5) <= kPitchTolerance;
+        const double pitchTolerance = quarterTone ? 0.5 + kPitchTolerance : kPitchTolerance;
+        if (std::abs(o.Pitch() - t.Pitch()) > pitchTolerance) {
+            // Same onset, different pitches: the lower one is missing on its
+            // side. A quarter tone may be a key bent up or the next bent
+            // down: the pitch counts, bend and all.
+            if (o.Pitch() < t.Pitch())
                 add("only ours: " + Describe(mine[a++]));
             else
                 add("only abc2midi's: " + Describe(their[b++]));

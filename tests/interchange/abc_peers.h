@@ -28,6 +28,10 @@ inline const std::vector<const char*> kExampleBooks = {
     "/usr/share/doc/abcm2ps/examples/sample3.abc",
 };
 
+// Every tune book (.abc file) the packages abcmidi and abcm2ps install, as
+// dpkg lists them, in that order; none when dpkg does not know them.
+std::vector<std::filesystem::path> InstalledExampleBooks();
+
 // Empty when both tools are installed, else why the checks cannot run.
 std::string MissingTools();
 
@@ -99,7 +103,10 @@ TypesetResult TypesetWithAbcm2ps(const std::string& tuneText, const std::filesys
 
 // The differences between our notes and abc2midi's, one line each, at most
 // `limit` lines; empty when they agree. Notes are matched in order of onset
-// and key. The rules:
+// and key, and agree in pitch with the bend counted (abc2midi bends the next
+// key down for a quarter-tone flat, our performance a key up; an imported
+// score, which plays in equal temperament, sounds a quarter tone rounded
+// down). The rules:
 // - Onsets count from each side's first note: our performance puts an
 //   upbeat at the end of a whole first bar, abc2midi plays it at once.
 // - Onsets agree within a hundredth of a quarter: abc2midi starts every note

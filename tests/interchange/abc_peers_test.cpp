@@ -49,7 +49,8 @@ TEST(AbcPeers, TunesAreLeftOutOfTheComparisonForWhatEitherProgramReadsItsOwnWay)
         {Tune({"~GABc |]"}), "the ornament ~"},
         {Tune({"!trill!GABc |]"}), "the ornament !trill!"},
         {Tune({"!crescendo(!GABc |]"}), "the decoration !crescendo(!"},
-        {Tune({"_/GABc |]"}), "a microtone accidental"},
+        {Tune({"_/GABc ^/d |]"}), ""},
+        {Tune({"_3/2GABc |]"}), "a microtone accidental"},
         {Tune({"{g}GABc {/g}d{gd}e |]"}), ""},
         {Tune({"{^g}GABc |]"}), "an accidental on a grace note"},
         {{"X:1", "R:Hornpipe", "K:G", "GABc |]"}, "the rhythm hornpipe"},
@@ -94,6 +95,12 @@ TEST(AbcPeers, NotesDifferWhereOnsetKeyOrLengthDoNotAgreeUnderTheRules)
     };
     for (const Case& c : cases)
         EXPECT_EQ(abc_peers::NoteDifferences({{}, c.ours}, theirs), c.differences) << c.name;
+    // abc2midi's quarter tones are keys bent by half a semitone: ours may
+    // be the key on either side; a whole semitone away is another note.
+    const MidiNotes bent{{}, {{0.002, 76, 0.996, -0.5}, {1.002, 72, 0.996, 0.5}}};
+    EXPECT_EQ(abc_peers::NoteDifferences({{}, {{0, 75, 0.948}, {1, 73, 0.948}}}, bent), std::vector<std::string>{});
+    EXPECT_EQ(abc_peers::NoteDifferences({{}, {{0, 74, 0.948}, {1, 72, 0.948}}}, bent),
+              (std::vector<std::string>{"only ours: key 74 at 0 for 0.948", "only abc2midi's: key 76-0.5 at 0 for 0.996"}));
     EXPECT_EQ(abc_peers::NoteDifferences({"no MIDI header", {}}, theirs),
               (std::vector<std::string>{"our MIDI file: no MIDI header"}));
 }
@@ -189,6 +196,21 @@ TEST_F(AbcConstructs, ImportedConstructsPlayTheNotesAbc2midiPlays)
          "the broken rhythm lengthens and shortens the first grace note instead of the note after the group"},
         {"an acciaccatura", common, {"c2 {/B}c2 d4 |]"},
          "the slash of the acciaccatura halves the note before the grace group"},
+        {"a second repeat end without a repeat start", common, {"GABc dedB | c4 d4 :| cBAG FGAB | e8 :| c8 |]"}},
+        {"a repeat end and start after a repeat end", common, {"CDEF GABc :| cBAG FEDC :: E8 :| C8 |]"}},
+        {"a repeat end after a first ending's repeat end", common,
+         {"|: CDEF GABc |1 cBAG FEDC :|2 E8 | G8 :| C8 |]"},
+         "abc2midi goes back to the repeat start and then passes over both endings; the score repeats the second "
+         "ending's bars from the end of the first ending"},
+        {"a repeat start straight after another", common, {"|: CDEF GABc |: cBAG FEDC :| C8 |]"}},
+        {"comments after fields and music", {"M:4/4 % common", "L:1/4 % crotchets", "K:D % two sharps"},
+         {"FGAB | cdef | g4 |] % the end"}},
+        {"a clef after the key", {"M:4/4", "L:1/8", "K:C bass"}, {"C,,D,,E,,F,, G,,A,,B,,C, | C,D,E,F, G,A,B,C | c8 |]"}},
+        {"clefs named in the key field and inline", {"M:4/4", "L:1/8", "K:Bb clef=alto"},
+         {"B,CDE FGAB | [K:bass] B,,C,D,E, F,G,A,B, | [K:tenor] cBAG FEDC | [K:treble] B8 |]"}},
+        {"clefs with a line and an octave", {"M:4/4", "L:1/8", "K:G treble-8"},
+         {"GABc dedB | [K:bass3] G,A,B,C DEFG |]"}},
+        {"quarter-tone accidentals", {"M:4/4", "L:1/4", "K:C"}, {"d _/e g f | ^/c c2 _/B |]"}},
         {"a chord with an accidental on a later note", common, {"[C^F]4 [^C^G]4 |]"},
          "the accidental moves the later notes of the chord right of the first: they sound one after another"},
     };
@@ -212,5 +234,128 @@ INSTANTIATE_TEST_SUITE_P(Debian, AbcExampleBook, testing::ValuesIn(abc_peers::kE
                          [](const testing::TestParamInfo<const char*>& info) {
                              return fs::path(info.param).stem().string();
                          });
+
+} // namespace
+
+
+namespace {
+
+// Every tune of every book the abcmidi and abcm2ps packages install: each
+// imports, and plays the notes abc2midi plays unless it is listed here with
+// the reason it cannot. A listed tune that plays alike is taken off the list.
+struct ListedTune {
+    const char* book;
+    int tune;
+    const char* why;
+};
+
+constexpr const char* kVoices =
+    "voices (V:): the import makes one stave of each voice's line and plays the staves one after another";
+
+const ListedTune kPlayingDifferently[] = {
+    {"araber.abc", 47, "the directive %%MIDI ratio, which changes abc2midi's broken rhythm"},
+    {"baym_rebin.abc", 63, kVoices},
+    {"boys.abc", 3, kVoices},
+    {"coleraine.abc", 8, "the directive %%MIDI ratio, which changes abc2midi's broken rhythm"},
+    {"demo.abc", 1, "parts (P:): abc2midi plays the parts in the order the header gives"},
+    {"demo.abc", 2, "the rhythm hornpipe (R:), which abc2midi plays swung"},
+    {"demo.abc", 4, kVoices},
+    {"demo.abc", 5, "parts (P:): abc2midi plays the parts in the order the header gives"},
+    {"demo.abc", 6, "the rhythm hornpipe (R:), which abc2midi plays swung"},
+    {"demo.abc", 7, "the highland-pipe key: abc2midi adds drones, the imported score plays in the pipes' style"},
+    {"demo.abc", 8, "a tie across the end of a music line, which the import keeps within its stave"},
+    {"demo.abc", 11, "the directive %%MIDI temperamentlinear, which bends abc2midi's notes"},
+    {"demo.abc", 12, "the rhythm hornpipe (R:), which abc2midi plays swung"},
+    {"dergasn.abc", 145, "the directive %%MIDI ratio, which changes abc2midi's broken rhythm"},
+    {"detune.abc", 1, "the directive %%temperament, which bends abc2midi's notes"},
+    {"detune.abc", 2, "the directive %%MIDI makechordchannels with a temperament, which bends abc2midi's notes"},
+    {"drums.abc", 1, "a drum voice (%%MIDI drum), which abc2midi adds to the tune"},
+    {"temperament.abc", 1, kVoices},
+    {"temperament.abc", 2, kVoices},
+    {"accordion.abc", 3,
+     "a second ending closed by a repeat end: abc2midi goes back to the repeat start and then passes over both "
+     "endings, the score repeats the second ending from the end of the first"},
+    {"deco.abc", 1,
+     "K: clef=treble after K:C treble-8, which abc2midi still plays an octave down; the stave after it sounds as "
+     "its treble clef shows"},
+    {"deco.abc", 2, kVoices},
+    {"newfeatures.abc", 3, "the ornament T, which abc2midi plays as several notes"},
+    {"newfeatures.abc", 4, "the ornament T, which abc2midi plays as several notes"},
+    {"newfeatures.abc", 5, "parts (P:): abc2midi plays the parts in the order the header gives"},
+    {"sample.abc", 4, "an accidental on a grace note, which abc2midi drops with the grace notes"},
+    {"sample.abc", 6, "the ornament ~, which abc2midi plays as several notes"},
+    {"sample.abc", 8, "a tie across the end of a music line, which the import keeps within its stave"},
+    {"sample.abc", 12, "an accidental on a grace note, which abc2midi drops with the grace notes"},
+    {"sample2.abc", 1, "a decoration or chord between plus signs, which each program reads its own way"},
+    {"sample2.abc", 5, "the ornament ~, which abc2midi plays as several notes"},
+    {"sample2.abc", 6, "the decoration !+!, which abc2midi reads as a chord"},
+    {"sample2.abc", 7, "abcm2ps's own decorations (!turnx!) and a rolled chord, which abc2midi spreads out"},
+    {"sample2.abc", 8, kVoices},
+    {"sample2.abc", 10, kVoices},
+    {"sample3.abc", 1,
+     "abcm2ps's own endings (\"1.2\" and \"last time\"), which the import does not read: the first ending is left "
+     "without a second, which the performance refuses"},
+    {"sample3.abc", 3, kVoices},
+    {"sample3.abc", 4, "a voice overlay (&), which the import reads as one voice"},
+    {"sample3.abc", 7, kVoices},
+    {"sample4.abc", 2, "abcm2ps's own forms: directed and dotted slurs and ties, [I:tuplets], nested tuplets"},
+    {"sample4.abc", 3, kVoices},
+    {"sample4.abc", 4, kVoices},
+    {"sample4.abc", 5, kVoices},
+    {"sample5.abc", 2, kVoices},
+    {"sample5.abc", 3, kVoices},
+    {"voices.abc", 1, kVoices},
+    {"voices.abc", 2, kVoices},
+    {"voices.abc", 3, kVoices},
+    {"voices.abc", 4, kVoices},
+    {"voices.abc", 5, kVoices},
+    {"voices.abc", 6, kVoices},
+    {"voices.abc", 7, kVoices},
+};
+
+const ListedTune* FindListed(const fs::path& book, int tune)
+{
+    for (const ListedTune& listed : kPlayingDifferently)
+        if (book.filename() == listed.book && tune == listed.tune)
+            return &listed;
+    return nullptr;
+}
+
+TEST(AbcInstalledBooks, EveryTuneImportsAndPlaysAsAbc2midiPlaysItUnlessListed)
+{
+    const std::string missing = abc_peers::MissingTools();
+    if (!missing.empty())
+        GTEST_SKIP() << missing;
+    const std::vector<fs::path> books = abc_peers::InstalledExampleBooks();
+    ASSERT_FALSE(books.empty()) << "dpkg lists no .abc file of abcmidi and abcm2ps";
+    abc_peers::ScratchFolder folder("abc_installed_books");
+    int tunes = 0, alike = 0;
+    std::string listed;
+    for (const fs::path& book : books) {
+        for (const abc_peers::AbcTune& tune : abc_peers::ReadTunes(book)) {
+            const std::string label = book.filename().string() + " X:" + std::to_string(tune.number);
+            ++tunes;
+            // Warnings of fields the score does not take may come; a score
+            // file must.
+            fs::path score;
+            const std::string messages = abc_peers::ImportTune(tune, folder.path(), score);
+            ASSERT_FALSE(score.empty()) << label << ": " << messages;
+            std::string differences;
+            for (const std::string& d : abc_peers::NoteDifferences(
+                     abc_peers::ScoreFileNotes(score, folder.path() / "ours.mid"),
+                     abc_peers::Abc2midiNotes(tune, folder.path())))
+                differences += "\n  " + d;
+            alike += differences.empty();
+            if (const ListedTune* why = FindListed(book, tune.number)) {
+                EXPECT_NE(differences, "") << label << " plays as abc2midi plays it: take it off the list";
+                listed += "\n  " + label + ": " + why->why;
+            } else {
+                EXPECT_EQ(differences, "") << label;
+            }
+        }
+    }
+    std::cout << alike << " of " << tunes << " tunes in " << books.size()
+              << " books play as abc2midi plays them; listed:" << listed << std::endl;
+}
 
 } // namespace

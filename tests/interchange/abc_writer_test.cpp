@@ -24,12 +24,15 @@ namespace {
 // pixels apart:
 //   clef:bass  key:2  time:6/8  time:C  |  ||  |:  :|  ::  |]
 //   P/D   a note at stave position P of duration code D, followed by any of
-//         "." a dot, "-" tied on, "b" beamed to the note before, "g" small
-//         (a grace note), "t5:3" in a tuplet; "&P/D" stands at the x of the
-//         object before it (a chord)
+//         "." a dot, "-" tied on (to the next note of its position, else
+//         into the next system), "s" a slur (the tie link to the next note
+//         right of it), "S" a slur to the stave's last note, "b" beamed to
+//         the note before (over any rest), "g" small (a grace note), "t5:3" in a tuplet;
+//         "&P/D" stands at the x of the object before it (a chord)
 //   r/D   a rest (same marks), "ri/D" an invisible one
 //   acc:A@P  an accidental of type A for position P
 //   mbr:N a multi-bar rest of N bars
+//   volta:1  volta:2  the bracket of a first-time or second-time bar
 //   "sym:TEXT" a chord symbol over the next object
 std::unique_ptr<TStave> MakeStave(const std::string& words)
 {
@@ -81,6 +84,13 @@ std::unique_ptr<TStave> MakeStave(const std::string& words)
             o.piece.tatt = 1 << tfTransposable;
             o.piece.text = value("sym:");
             x -= 20;
+        } else if (word == "volta:1" || word == "volta:2") {
+            // The bracket of a first-time bar (closed at its right end) or
+            // of a second-time bar.
+            o.typ = otLine;
+            o.line.relx = 60;
+            o.line.legdir = 1;
+            o.line.wend = word == "volta:1" ? 6 : 2;
         } else if (word[0] == '|' || word[0] == ':') {
             o.typ = otBarline;
             const std::string kinds[] = {"|", "||", "|:", ":|", "::", "|]"};
@@ -108,7 +118,9 @@ std::unique_ptr<TStave> MakeStave(const std::string& words)
             for (std::size_t k = at + 1; k < word.size(); ++k) {
                 switch (word[k]) {
                 case '.': ++o.note.dots; break;
-                case '-': o.note.t_rt = 1; break;
+                case '-':
+                case 's':
+                case 'S': o.note.t_rt = std::uint8_t(word[k]); break;   // its partner once all are made
                 case 'g': o.note.nsize = 1; break;
                 case 'b':
                     o.note.b_lf = std::uint8_t(lastNote);
@@ -123,10 +135,29 @@ std::unique_ptr<TStave> MakeStave(const std::string& words)
                 default: break;
                 }
             }
-            lastNote = stave->nobj;
+            if (!o.note.rest)
+                lastNote = stave->nobj;   // a beam reaches over rests
         }
         if (sameX)
             o.x = stave->objects[stave->nobj - 1].x;
+    }
+    // The partners of the tie links.
+    for (int i = 1; i <= stave->nobj; ++i) {
+        TNoteData& n = stave->objects[i].note;
+        if (stave->objects[i].typ != otNote || n.t_rt == 0)
+            continue;
+        const char mark = char(n.t_rt);
+        n.t_rt = mark == '-' ? CrossSystemTie : 0;
+        for (int j = i + 1; j <= stave->nobj; ++j) {
+            const TScoreObject& o = stave->objects[j];
+            if (o.typ != otNote || o.note.rest || o.x <= stave->objects[i].x)
+                continue;
+            if ((mark == '-' && o.note.p == n.p) || mark == 'S' || (mark == 's' && n.t_rt == 0)) {
+                n.t_rt = std::uint8_t(j);
+                if (mark != 'S')
+                    break;
+            }
+        }
     }
     return stave;
 }
@@ -196,6 +227,8 @@ TEST(AbcWriter, NotesAreNamedByTheirPitchUnderTheClefInForce)
     } cases[] = {
         // Treble: middle C, the C above, two octaves above, the C below.
         {"-6/4 1/4 8/4 -13/4 15/4 -20/4", "C c c' C, c'' C,,"},
+        // Quarter-tone accidentals as abc2midi reads them.
+        {"acc:3@-6 -6/4 acc:-3@-5 -5/4 acc:4@-4 -4/4 acc:-4@-3 -3/4", "^/C _/D ^3/2E _3/2F"},
         // Bass clef: the same middle C and the G at its bottom line; the
         // next stave is treble again.
         {"clef:bass 6/4 -4/4 -11/4", "[K:clef=bass] C G,, G,,,"},
@@ -208,6 +241,12 @@ TEST(AbcWriter, NotesAreNamedByTheirPitchUnderTheClefInForce)
     // without a clef of its own is read as treble.
     EXPECT_EQ(MusicOf({"clef:bass 6/4", "-6/4", "clef:bass 6/4", "clef:bass -1/4"}),
               "[K:clef=bass] C\n[K:clef=treble] C\n[K:clef=bass] C\nC,");
+    // A stave that sounds an octave below where it is written (an octave
+    // clef) is named where it sounds; other transpositions are not.
+    Score octave({"-6/4 1/4", "-6/4"});
+    octave.staves[0]->xpose = -12;
+    octave.staves[1]->xpose = -2;
+    EXPECT_EQ(MusicLines(WriteAbcTune(octave.source, AbcTuneFields{})), (std::vector<std::string>{"C, C", "C"}));
 }
 
 TEST(AbcWriter, ChordsBrokenRhythmTupletsAndGraceGroups)
@@ -218,6 +257,15 @@ TEST(AbcWriter, ChordsBrokenRhythmTupletsAndGraceGroups)
     } cases[] = {
         {"-6/3 &-4/3", "[C2E2]"},
         {"-4/3- &-6/3-", "[C2-E2-]"},
+        // A tie link between notes of one position is a tie; to another
+        // position, a slur: over two notes, over three, and from a chord
+        // whose lower note is also tied.
+        {"-4/4- -4/4 -3/4", "E- E F"},
+        {"-4/4s -3/4", "(E F)"},
+        {"-4/4S -3/4 -2/4", "(E F G)"},
+        {"-6/3- &-4/3s -6/3 &-3/3", "([C2-E2] [C2F2])"},
+        // The notes of a chord keep their own lengths.
+        {"-6/2 &-2/3 -4/3", "[C4G2] E2"},
         // Beamed notes are written together; a dotted eighth and a
         // sixteenth as broken rhythm, either way round.
         {"-1/4 0/4b", "AB"},
@@ -226,6 +274,8 @@ TEST(AbcWriter, ChordsBrokenRhythmTupletsAndGraceGroups)
         {"-1/4.. 0/6b", "A>>B"},
         {"-1/4. 0/5", "A3/2 B/"},
         {"-1/4 &1/4 0/5b", "[Ac]B/"},
+        // A beam over a rest does not make the notes a broken rhythm.
+        {"-1/4. r/5 0/5b", "A3/2 z/B/"},
         // Three in the time of two; a second tuplet straight after the
         // first; a tuplet that begins with a rest.
         {"-1/4t3:2 0/4bt3:2 1/4bt3:2", "(3ABc"},
@@ -275,6 +325,40 @@ TEST(AbcWriter, RestsThatFillTheirBarsAreWholeBarsOfRest)
     };
     for (const Case& c : cases)
         EXPECT_EQ(MusicOf({c.stave}), c.music) << c.stave;
+}
+
+TEST(AbcWriter, LowerStavesOfASystemAreDividedByTheTopStavesBarLines)
+{
+    // Two systems of two staves in 3/4; bar lines stand on the top staves
+    // only. The lower staves' whole-bar rests fill their bars.
+    Score score({"time:3/4 -1/3 -1/3 -1/3 | -1/2. |", "time:3/4 r/1 -1/2.", "-1/2. | -1/2. ||", "r/1 r/1"});
+    score.source.systemTops = {0, 0, 2, 2};
+    score.staves[1]->objects[3].x = score.staves[0]->objects[6].x;
+    score.staves[3]->objects[2].x = score.staves[2]->objects[3].x;
+    const std::vector<std::string> music = MusicLines(WriteAbcTune(score.source, AbcTuneFields{}));
+    EXPECT_EQ(music, (std::vector<std::string>{"A2 A2 A2 | A6 |", "Z | A6 |", "A6 | A6 ||", "Z | Z ||"}));
+}
+
+TEST(AbcWriter, FirstAndSecondTimeBarsAndStavesWithoutMusic)
+{
+    // A stave that writes nothing gives no line: an empty line ends a tune.
+    EXPECT_EQ(MusicOf({"|: -1/3 | volta:1 -1/3 :| volta:2 -1/3 |]", "key:0", "volta:1 -1/3 :| volta:2 -2/3 |]"}),
+              "|: A2 |[1 A2 :|[2 A2 |]\n[1 A2 :|[2 G2 |]");
+}
+
+TEST(AbcWriter, TheTuneIsUtf8AndSaysSoWhenItHoldsMoreThanAscii)
+{
+    Score score({"-1/3"});
+    score.source.headerTexts[5] = "S\xe9ville";   // O:, in the program's code page
+    AbcTuneFields fields;
+    fields.number = 1;
+    fields.title = "W\xe4r \x80";
+    const std::vector<std::string> tune = WriteAbcTune(score.source, fields);
+    ASSERT_GE(tune.size(), 4u);
+    EXPECT_EQ(tune[1], "%%abc-charset utf-8");
+    EXPECT_EQ(tune[2], "T:W\xc3\xa4r \xe2\x82\xac");
+    EXPECT_EQ(tune[3], "O:S\xc3\xa9ville");
+    EXPECT_EQ(WriteAbcTune(Score({"-1/3"}).source, AbcTuneFields{.number = 1, .title = "Plain"})[1], "T:Plain");
 }
 
 TEST(AbcWriter, EveryRealKeyAndMeterChangeIsWrittenAndBarLinesByKind)

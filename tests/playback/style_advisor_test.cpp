@@ -264,6 +264,25 @@ TEST_F(StyleReportTest, TheBarTopicAloneGivesTheTitleAndANilReportInTheUsersWord
     EXPECT_EQ(Write(1 << stBarLength, 0), title);
 }
 
+TEST_F(StyleReportTest, TheBarTopicListsTheBarsTheBarLengthCheckFinds)
+{
+    // 4/4: four crotchets, then three, then four.
+    Systems({1});
+    AddTime(1, 40, 4, 4);
+    int x = 60;
+    for (int notes : {4, 3, 4}) {
+        for (int n = 0; n < notes; ++n)
+            AddNote(1, x += 20, 0, durCrotchet);
+        AddBar(1, x += 20);
+    }
+    const std::vector<std::string> lines = Write(1 << stBarLength, soAdvisoryText);
+    ASSERT_GE(lines.size(), 8u);
+    EXPECT_EQ(lines[4], "BAR");
+    EXPECT_EQ(lines[6], "Warning: the notes and rests of these bars do not add up to their time signatures: "
+                        "Stave 1 bar 2 (page 1): Mismatch in bar length: 4 crotchets expected, 3 crotchets found.");
+    EXPECT_EQ(lines[8], "Check bar lengths marks each of them on its page.");
+}
+
 TEST_F(StyleReportTest, FindingsAreWarnedWithTheirAdviceWhenAsked)
 {
     // Two one-stave systems: a bar line at the start of the first, a final

@@ -3,7 +3,9 @@
 // The notes of a standard MIDI file, for comparing what two programs play:
 // every track and channel merged into one list of (onset, key, length),
 // onsets and lengths in quarter notes from the header's ticks per quarter,
-// so that tempo, velocity, programs and controllers do not count. Reads
+// so that tempo, velocity, programs and controllers do not count; with the
+// pitch bend of the note's channel when it began, in semitones of the
+// standard range of two, so that a quarter tone may be told apart. Reads
 // files of any writer: running status, note-ons of velocity 0 as note-offs,
 // system-exclusive and meta events of any length.
 
@@ -21,6 +23,9 @@ struct MidiNote {
     double onset = 0;    // quarter notes from the start
     int key = 0;
     double length = 0;   // quarter notes
+    double bend = 0;     // semitones, -2..2
+
+    double Pitch() const { return key + bend; }
 };
 
 struct MidiNotes {
@@ -87,6 +92,7 @@ private:
 inline std::string ReadTrack(Cursor& c, double ticksPerQuarter, std::vector<MidiNote>& notes)
 {
     std::map<std::pair<int, int>, std::vector<std::size_t>> open;
+    double bend[16] = {};
     std::uint64_t tick = 0;
     int status = 0;
     while (!c.AtEnd()) {
@@ -122,9 +128,11 @@ inline std::string ReadTrack(Cursor& c, double ticksPerQuarter, std::vector<Midi
         if (kind != 0xC0 && kind != 0xD0 && !c.Byte(data2))
             return "a channel event without its data";
         const double at = double(tick) / ticksPerQuarter;
-        if (kind == 0x90 && data2 > 0) {
+        if (kind == 0xE0) {
+            bend[channel] = ((data1 | data2 << 7) - 8192) / 4096.0;
+        } else if (kind == 0x90 && data2 > 0) {
             open[{channel, data1}].push_back(notes.size());
-            notes.push_back({at, data1, -1});
+            notes.push_back({at, data1, -1, bend[channel]});
         } else if (kind == 0x80 || kind == 0x90) {
             auto& waiting = open[{channel, data1}];
             if (waiting.empty())

@@ -1,7 +1,8 @@
 # scvtool abc-import on a small tune book: one tune to a named score file
 # of the older format, every tune into a folder (each named by its title,
 # a title used twice made unique), refusals for a missing tune, a stave
-# size of 0 and a tune without music, and the book left as it was.
+# size of 0, a tune without music and a missing folder, and the book left as
+# it was; the bar-length check of an imported score names its page.
 # Arguments: -DTOOL=<scvtool> -DOUT=<folder>
 file(REMOVE_RECURSE "${OUT}")
 file(MAKE_DIRECTORY "${OUT}/all")
@@ -36,6 +37,10 @@ run(0 "" abc-import "${BOOK}" " 2 " "${OUT}/second.scv" --stave-size 0.3)
 expect_score("${OUT}/second.scv" 01)
 run(0 "not taken: W" abc-import "${BOOK}" 3 "${OUT}/words.scv")
 run(0 "importer's file: yes" load "${OUT}/kesh.scv")
+file(WRITE "${OUT}/short.abc" "X:1\nT:Short\nM:3/4\nL:1/8\nK:C\nCDEF GA|C|CDEF GA|]\n")
+run(0 "short.scv: 1 staves" abc-import "${OUT}/short.abc" 1 "${OUT}/short.scv")
+run(0 "^Stave 1 bar 2 \\(page 1\\): Mismatch in bar length: 3 crotchets expected, ½ crotchets found\\.\n1 error\\.\n$"
+    check "${OUT}/short.scv")
 
 run(1 "has no tune 9" abc-import "${BOOK}" 9 "${OUT}/none.scv")
 run(1 "nothing to import" abc-import "${BOOK}" 4 "${OUT}/none.scv")
@@ -48,6 +53,8 @@ endif()
 # Every tune: the second "The Kesh" gets a name of its own; the tune
 # without music is reported and the exit code says so.
 run(1 "tune 4 not imported" abc-import "${BOOK}" --all "${OUT}/all")
+# A folder that is not there is refused before any tune.
+run(1 "^scvtool abc-import: ${OUT}/missing is not a folder\n$" abc-import "${BOOK}" --all "${OUT}/missing")
 foreach(name "The Kesh.SCV" "The Kesh (2).SCV" "Words.SCV")
   if(NOT EXISTS "${OUT}/all/${name}")
     message(FATAL_ERROR "--all did not write ${name}")

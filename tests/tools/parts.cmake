@@ -2,7 +2,9 @@
 # of its own named after the score and the part, the score file is not
 # touched, an existing part file is replaced; a file that cannot be loaded,
 # a folder that is not there and wrong arguments are refused.
+# The parts of the shipped string quartet template load without an error.
 # Arguments: -DTOOL=<scvtool> -DSCORE=<score file> -DOUT=<folder>
+#            -DTEMPLATE=<the string quartet template>
 file(REMOVE_RECURSE "${OUT}")
 file(MAKE_DIRECTORY "${OUT}")
 
@@ -26,6 +28,17 @@ if(NOT part MATCHES "^SV#6")
 endif()
 # The part file is marked as a part.
 run(0 "xtst 2;" decode "${OUT}/${stem} (Stave 1).SCV")
+
+file(MAKE_DIRECTORY "${OUT}/quartet")
+run(0 "Extracting \"Cello\" part" parts "${TEMPLATE}" "${OUT}/quartet")
+file(GLOB quartet "${OUT}/quartet/*")
+list(LENGTH quartet count)
+if(NOT count EQUAL 4)
+  message(FATAL_ERROR "scvtool parts wrote ${count} parts of the string quartet: ${quartet}")
+endif()
+foreach(part IN LISTS quartet)
+  run(0 "staves: 1\n.*messages: 0" load "${part}")
+endforeach()
 
 run(1 "not loaded" parts "${OUT}/missing.scv" "${OUT}")
 run(1 "not a folder" parts "${SCORE}" "${OUT}/missing")

@@ -9,7 +9,6 @@
 
 #include "interchange/abc_export.h"
 #include "interchange/abc_writer.h"
-#include "model/cp1252.h"
 
 #include <cstdio>
 #include <string>
@@ -29,19 +28,8 @@ int RunAbcExport(const Args& args)
         return 1;
     }
     const AbcScoreSource score = AbcSourceOfOpenScore();
-    AbcTuneFields fields;
-    fields.number = 1;
-    if (!score.staves.empty()) {
-        const AbcTitleComposer guess = GuessAbcTitleComposer(*score.staves.front());
-        fields.title = guess.title;
-        fields.composer = guess.composer;
-    }
-    const std::string key = AbcKeyName(AbcFirstKey(score));
-    fields.key = key.empty() ? "C" : key;
-    fields.unitLength = DefaultAbcUnitLength(AbcFirstTimeSig(score)) == 4 ? "1/8" : "1/16";
-    std::vector<std::string> tune;
-    for (const std::string& line : WriteAbcTune(score, fields))
-        tune.push_back(Cp1252ToUtf8(line));
+    const AbcTuneFields fields = ProposedAbcTuneFields(score);
+    const std::vector<std::string> tune = WriteAbcTune(score, fields);
     std::string error;
     if (!WriteAbcTuneFile(args[1], tune, error)) {
         std::fprintf(stderr, "scvtool abc-export: %s\n", error.c_str());

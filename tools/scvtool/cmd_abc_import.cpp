@@ -1,16 +1,17 @@
 // scvtool abc-import: import one tune of an ABC tune book, or every tune,
 // as score files, as the frame's ABC import does (high density).
 #include "tools/scvtool/commands.h"
+#include "tools/scvtool/load_tool.h"
 
 #include "interchange/abc_book.h"
 #include "interchange/abc_import.h"
 #include "model/frame.h"
-#include "model/frame_settings.h"
 #include "model/strings.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -81,11 +82,14 @@ int RunAbcImport(const Args& args)
     }
     const std::vector<std::string>& book = *read;
     ToolMessages messages;
-    // The page the program starts with when its settings name none.
-    if (DefaultPageRecord.width <= 0)
-        DefaultPageRecord = StartingPageRecord(false);
+    UseStartingPageWhenNoneSet();
     if (args[1] == "--all") {
         options.folder = args[2];
+        std::error_code ec;
+        if (!std::filesystem::is_directory(options.folder, ec)) {
+            std::fprintf(stderr, "scvtool abc-import: %s is not a folder\n", options.folder.c_str());
+            return 1;
+        }
         int failed = 0;
         for (const std::string& number : TuneNumbers(book)) {
             const AbcImportResult result = ImportAbcTune(AbcTuneText(book, number), options, messages);

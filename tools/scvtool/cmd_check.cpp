@@ -5,6 +5,8 @@
 #include "tools/scvtool/score_tool.h"
 
 #include "model/cp1252.h"
+#include "layout/pagination.h"
+#include "model/object_access.h"
 #include "model/score.h"
 #include "playback/bar_check.h"
 
@@ -25,6 +27,13 @@ int RunCheck(const Args& args)
         std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());
         return 1;
     }
+    // An imported score comes without pages; the score window gives it
+    // them before anything is shown, and the lines name the pages.
+    for (int n = 1; n <= NStaves; ++n)
+        if (StaveExists(n) && Stave(n).pagen == 0) {
+            PaginateActive();
+            break;
+        }
     const CheckPagesResult result = CheckPages(1, NStaves, braced, false, AllNoteHeads, braced);
     if (result.count == 0) {
         std::printf("%s\n", NoBadBarsMessage(false).c_str());
