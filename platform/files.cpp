@@ -1,11 +1,14 @@
 #include "platform/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <system_error>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -83,6 +86,74 @@ bool FolderWritable(const std::string& folder)
         ok = false;
     ::unlink(name.c_str());
     return ok;
+}
+
+bool ReadOrdinaryFile(const std::string& fileName, std::uint64_t limit, std::string& content, std::string& error)
+{
+    content.clear();
+    // Opened without waiting, so that a pipe with no writer cannot hold the
+    // open; the descriptor's own type then decides.
+    struct Descriptor {
+        int fd;
+        ~Descriptor()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } file{::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+    auto failed = [&](const std::string& reason) {
+        content.clear();
+        error = reason;
+        return false;
+    };
+    if (file.fd < 0)
+        return failed("Cannot read " + fileName + ": " + std::strerror(errno));
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return failed(fileName + " is not an ordinary file (it is a folder, a device or a pipe); it was not read");
+    const std::string tooLarge =
+        fileName + " is too large to be read (more than " + std::to_string(limit) + " bytes); it was not read";
+    if (std::uint64_t(info.st_size) > limit)
+        return failed(tooLarge);
+    content.resize(std::size_t(info.st_size));
+    std::size_t got = 0;
+    for (;;) {
+        // Room beyond the size finds a file that grew meanwhile.
+        if (got == content.size()) {
+            if (got > limit)
+                return failed(tooLarge);
+            content.resize(std::size_t(std::min<std::uint64_t>(limit + 1, got + std::max<std::size_t>(got, 4096))));
+        }
+        const ssize_t n = ::read(file.fd, content.data() + got, content.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return failed("Cannot read " + fileName + ": " + std::strerror(errno));
+        if (n == 0)
+            break;
+        got += std::size_t(n);
+    }
+    if (got > limit)
+        return failed(tooLarge);
+    content.resize(got);
+    return true;
+}
+
+std::vector<std::string> TextLines(std::string_view text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n')
+            continue;
+        lines.emplace_back(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines.emplace_back(text.substr(start));
+    return lines;
 }
 
 std::int64_t FileSize64(const std::string& fileName)

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -18,6 +20,18 @@ std::string MakeTempFileName(const std::string& prefix);
 // scratch file of a fresh unique name there and removes it again, so no
 // existing file is touched. An empty folder means the current one.
 bool FolderWritable(const std::string& folder);
+// Reads a whole file handed to the program (a tune book, a picture, a
+// recognition engine's output, the settings). Only an ordinary file is
+// read: a folder, a pipe or a device could block or never end. A file over
+// `limit` bytes is refused before it fills the memory. False, with a reason
+// naming the file in `error`, when it is refused or cannot be read.
+bool ReadOrdinaryFile(const std::string& fileName, std::uint64_t limit, std::string& content, std::string& error);
+
+// The lines of a text without their endings, whichever way they end: a line
+// feed, a carriage return, or the two together. A final line without an
+// ending counts; an ending at the very end starts no further line.
+std::vector<std::string> TextLines(std::string_view text);
+
 // Size in bytes of a regular file; -1 when there is none of that name.
 std::int64_t FileSize64(const std::string& fileName);
 
