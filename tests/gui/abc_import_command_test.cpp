@@ -218,8 +218,9 @@ TEST_F(AbcImportCommand, TheChosenTuneOpensAsANeatenedScoreBesideTheBook)
     EXPECT_EQ(chooserRuns_, 2);
 }
 
-// The plain lines of a text score file without those that say when, where
-// and on which screen it was saved, or how its lines are coded.
+// The plain lines of a text score file without those that say when, where,
+// on which screen and with how much memory in use it was saved, or how its
+// lines are coded.
 std::string PlainScoreLines(const fs::path& file)
 {
     const ProgramRun run = RunProgram({SCVTOOL_PATH, "decode", file.string()});
@@ -227,7 +228,7 @@ std::string PlainScoreLines(const fs::path& file)
     std::string kept;
     for (std::string line; std::getline(lines, line);)
         if (!line.starts_with("SV#6") && !line.starts_with("filename ") && !line.starts_with("datestamp ")
-            && !line.starts_with("screentype "))
+            && !line.starts_with("memory ") && !line.starts_with("screentype "))
             kept += line + '\n';
     return kept;
 }
