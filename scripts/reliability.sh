@@ -4,7 +4,8 @@
 #      its seeds in tests/fuzz/<name>/ and then fuzzes for a while;
 #   2. the engine test programs, built under AddressSanitizer,
 #      UndefinedBehaviorSanitizer and LeakSanitizer (build-sanitize/), run
-#      with no report allowed; among them the test that kills saves.
+#      with no report allowed; among them the tests that kill saves and
+#      settings writes and the one that plants links where play writes.
 # A crash, hang, leak or sanitizer report fails the run. Each figure is
 # printed (the runs of each fuzz program, the killed saves and settings writes).
 #
