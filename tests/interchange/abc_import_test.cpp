@@ -284,6 +284,31 @@ TEST_F(AbcImport, ATitleBeyondAsciiKeepsItsLetters)
     ResetScore();
 }
 
+// A tune of one stave has its stave shortened to its music; a title and a
+// composer wider than that music still start on the paper, placed by the
+// right end the staves take on the page.
+TEST_F(AbcImport, TextsOfATuneOfOneShortStaveStayOnThePaper)
+{
+    const AbcImportResult result = Import({"X:1", "T:A title very much wider than the four notes of its only line",
+                                           "C:Traditional, arranged for the occasion by somebody", "K:C", "CDEF|"});
+    ASSERT_EQ(result.staveCount, 1);
+    ASSERT_TRUE(ReadBinaryScore(result.fileName).ok);
+    // A text is a chain of pieces; the first piece, which no link names,
+    // holds the text's place.
+    std::vector<bool> linked(std::size_t(Stave(1).nobj) + 1);
+    for (int i = 1; i <= Stave(1).nobj; ++i)
+        if (Stave(1).objects[i].typ == otPageText && Stave(1).objects[i].piece.link)
+            linked[Stave(1).objects[i].piece.link] = true;
+    int texts = 0;
+    for (int i = 1; i <= Stave(1).nobj; ++i)
+        if (Stave(1).objects[i].typ == otPageText && !linked[std::size_t(i)]) {
+            ++texts;
+            EXPECT_GT(Stave(1).objects[i].x, 0) << Stave(1).objects[i].piece.text.str() << "... starts off the paper";
+        }
+    EXPECT_EQ(texts, 2);
+    ResetScore();
+}
+
 // A comment is gone before a line is read: a field keeps its value, and a
 // line continued before its comment goes on in the next.
 TEST_F(AbcImport, ACommentEndsTheLineBeforeItIsRead)
