@@ -63,8 +63,9 @@ void TMainForm::acImportABCExecute()
     {
         TABCchoose chooser(this);
         chooser.setWindowTitle(QString::fromStdString(book));
-        if (!chooser.LoadTunes(book)) {
-            ErrorBox(UnreadableText);
+        std::string error;
+        if (!chooser.LoadTunes(book, error)) {
+            ErrorBox(std::string(UnreadableText) + "\n\n" + error);
             return;
         }
         if (chooser.TuneCount() == 1) {

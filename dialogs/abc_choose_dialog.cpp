@@ -70,12 +70,12 @@ TABCchoose::TABCchoose(QWidget* parent)
     ApplyDialogLook(this);
 }
 
-bool TABCchoose::LoadTunes(const std::string& fileName)
+bool TABCchoose::LoadTunes(const std::string& fileName, std::string& error)
 {
     number_.clear();
     title_.clear();
     lbtunes_->clear();
-    const std::optional<std::vector<std::string>> lines = ReadAbcBookFile(fileName);
+    const std::optional<std::vector<std::string>> lines = ReadAbcBookFile(fileName, error);
     if (!lines)
         return false;
     int tunes = 0;

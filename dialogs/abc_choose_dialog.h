@@ -21,8 +21,9 @@ public:
 
     // Lists the book's tunes and forgets any earlier choice; a book without
     // titles lists the one entry "0:" and its file name (the whole book).
-    // The book is only read. False when it cannot be read.
-    bool LoadTunes(const std::string& fileName);
+    // The book is only read. False when it cannot be read, with the reason
+    // in `error`.
+    bool LoadTunes(const std::string& fileName, std::string& error);
     int TuneCount() const;
     std::string Entry(int index) const;
     // Makes the entry the chosen one, as OK does with the selected line.

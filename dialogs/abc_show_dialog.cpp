@@ -237,7 +237,8 @@ void Tabcshow::SetTuneLines(const std::vector<std::string>& lines)
 void Tabcshow::LoadTuneText()
 {
     active_ = false;
-    const std::optional<std::vector<std::string>> book = ReadAbcBookFile(bookFile_);
+    std::string error;
+    const std::optional<std::vector<std::string>> book = ReadAbcBookFile(bookFile_, error);
     SetTuneLines(book ? AbcTuneText(*book, tuneNumber_) : std::vector<std::string>{});
     memosource_->moveCursor(QTextCursor::Start);
     bbUse_->setFocus();

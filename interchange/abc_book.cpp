@@ -4,6 +4,7 @@
 #include "model/cp1252.h"
 #include "model/number_utils.h"
 #include "model/text_utils.h"
+#include "platform/files.h"
 
 #include <algorithm>
 #include <cctype>
@@ -26,32 +27,15 @@ bool IsAbcTuneStart(const std::string& line) { return BeginsWithField(line, 'X')
 
 std::vector<std::string> AbcBookLines(std::string_view text)
 {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n')
-            continue;
-        lines.emplace_back(text.substr(start, i - start));
-        // A carriage return and a line feed end one line together.
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        lines.emplace_back(text.substr(start));
-    return lines;
+    return platform::TextLines(text);
 }
 
-std::optional<std::string> ReadAbcBookText(const std::string& fileName)
+std::optional<std::string> ReadAbcBookText(const std::string& fileName, std::string& error)
 {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in)
+    std::string text;
+    if (!platform::ReadOrdinaryFile(fileName, AbcBookSizeLimit, text, error))
         return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad())
-        return std::nullopt;
-    return text.str();
+    return text;
 }
 
 std::vector<std::string> AbcBookInCodePage(std::vector<std::string> lines)
@@ -76,12 +60,9 @@ std::vector<std::string> AbcBookInCodePage(std::vector<std::string> lines)
     return lines;
 }
 
-std::optional<std::vector<std::string>> ReadAbcBookFile(const std::string& fileName)
+std::optional<std::vector<std::string>> ReadAbcBookFile(const std::string& fileName, std::string& error)
 {
-    std::error_code ec;
-    if (std::filesystem::is_directory(fileName, ec))
-        return std::nullopt;
-    const std::optional<std::string> text = ReadAbcBookText(fileName);
+    const std::optional<std::string> text = ReadAbcBookText(fileName, error);
     if (!text)
         return std::nullopt;
     return AbcBookInCodePage(AbcBookLines(*text));

@@ -8,6 +8,7 @@
 // A book holds many tunes: each begins with an X: field (its number) and
 // usually has a T: field (its title).
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,9 +21,13 @@ bool IsAbcTuneStart(const std::string& line);
 // ending counts, an ending at the very end starts no further line.
 std::vector<std::string> AbcBookLines(std::string_view text);
 
+// The largest tune book read, far beyond any collection of tunes.
+inline constexpr std::uint64_t AbcBookSizeLimit = std::uint64_t(64) << 20;
+
 // The whole file as it is on disk, line endings and all; nothing when it
-// cannot be opened or read.
-std::optional<std::string> ReadAbcBookText(const std::string& fileName);
+// cannot be opened or read, or is no ordinary file or larger than the
+// limit (the reason, naming the file, in `error`).
+std::optional<std::string> ReadAbcBookText(const std::string& fileName, std::string& error);
 
 // The lines of a book in the program's code page (Windows-1252). A book is
 // UTF-8 unless a "%%abc-charset" or "I:abc-charset" line names another
@@ -30,9 +35,9 @@ std::optional<std::string> ReadAbcBookText(const std::string& fileName);
 // the code page); letters the code page lacks become "?".
 std::vector<std::string> AbcBookInCodePage(std::vector<std::string> lines);
 
-// The lines of a tune book file in the program's code page; nothing when it
-// cannot be read (a folder included).
-std::optional<std::vector<std::string>> ReadAbcBookFile(const std::string& fileName);
+// The lines of a tune book file in the program's code page; nothing (with
+// the reason in `error`) when it cannot be read.
+std::optional<std::vector<std::string>> ReadAbcBookFile(const std::string& fileName, std::string& error);
 
 // The list of the book's tunes as the chooser shows it: every T: line gives
 // an entry number + ": " + title, the title without its comment and with

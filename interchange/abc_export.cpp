@@ -62,9 +62,10 @@ bool WriteWhole(const std::string& fileName, const std::string& content, std::st
 
 std::optional<std::string> ReadBook(const std::string& fileName, std::string& error)
 {
-    std::optional<std::string> text = ReadAbcBookText(fileName);
+    std::string reason;
+    std::optional<std::string> text = ReadAbcBookText(fileName, reason);
     if (!text)
-        error = "The file " + fileName + " could not be read.";
+        error = "The file " + fileName + " could not be read.\n\n" + reason;
     return text;
 }
 
@@ -163,7 +164,8 @@ int LastAbcTuneNumber(const std::vector<std::string>& lines)
 
 int LastAbcTuneNumberInFile(const std::string& fileName)
 {
-    const std::optional<std::string> book = ReadAbcBookText(fileName);
+    std::string error;
+    const std::optional<std::string> book = ReadAbcBookText(fileName, error);
     return book ? LastAbcTuneNumber(AbcBookLines(*book)) : 0;
 }
 
@@ -192,7 +194,8 @@ std::optional<std::string> AbcTuneTitleOf(const std::vector<std::string>& lines,
 
 std::optional<std::string> AbcTuneTitleInFile(const std::string& fileName, int number)
 {
-    const std::optional<std::string> book = ReadAbcBookText(fileName);
+    std::string error;
+    const std::optional<std::string> book = ReadAbcBookText(fileName, error);
     return book ? AbcTuneTitleOf(AbcBookLines(*book), number) : std::nullopt;
 }
 

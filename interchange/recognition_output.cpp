@@ -7,6 +7,8 @@
 // the whole reading.
 #include "interchange/recognition_output.h"
 
+#include "platform/files.h"
+
 #include <algorithm>
 #include <charconv>
 #include <fstream>
@@ -652,15 +654,16 @@ MroReadStatus ReadRecognitionText(std::string_view text, RecognitionOutput& out,
     return MroReadStatus::Read;
 }
 
-MroReadStatus ReadRecognitionOutput(const std::string& path, RecognitionOutput& out, RecognitionReadWatcher* watcher)
+MroReadStatus ReadRecognitionOutput(const std::string& path, RecognitionOutput& out, RecognitionReadWatcher* watcher,
+                                    std::string* reason)
 {
     out.Clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string text;
+    std::string error;
+    if (!platform::ReadOrdinaryFile(path, RecognitionOutputSizeLimit, text, error)) {
+        if (reason)
+            *reason = error;
         return MroReadStatus::Unreadable;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad())
-        return MroReadStatus::Unreadable;
-    return ReadRecognitionText(text.str(), out, watcher);
+    }
+    return ReadRecognitionText(text, out, watcher);
 }

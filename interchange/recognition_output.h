@@ -309,6 +309,11 @@ enum class MroReadStatus {
 MroReadStatus ReadRecognitionText(std::string_view text, RecognitionOutput& out,
                                   RecognitionReadWatcher* watcher = nullptr);
 
-// The same for the file at path (read whole, then parsed).
+// The largest recognition output read, far beyond any page's.
+inline constexpr std::uint64_t RecognitionOutputSizeLimit = std::uint64_t(64) << 20;
+
+// The same for the file at path (read whole, then parsed). A file that is
+// no ordinary file (a pipe, a device) or is over the limit is Unreadable,
+// with the reason, naming the file, in `reason` when given.
 MroReadStatus ReadRecognitionOutput(const std::string& path, RecognitionOutput& out,
-                                    RecognitionReadWatcher* watcher = nullptr);
+                                    RecognitionReadWatcher* watcher = nullptr, std::string* reason = nullptr);

@@ -271,10 +271,11 @@ RecognitionBuildResult ConvertRecognitionOutput(const std::string& mroPath, cons
         ErrorBox(result.error);
         return result;
     }
-    const MroReadStatus status = ReadRecognitionOutput(mroPath, output, watcher);
+    std::string reason;
+    const MroReadStatus status = ReadRecognitionOutput(mroPath, output, watcher, &reason);
     RecognisedScore score;
     if (status == MroReadStatus::Unreadable) {
-        result.error = RecognitionMissingText;
+        result.error = std::string(RecognitionMissingText) + "\n\n" + reason;
     } else if (status == MroReadStatus::Damaged || !BuildRecognisedScore(output, options, asker, score)) {
         result.error = RecognitionDamagedText;
     }

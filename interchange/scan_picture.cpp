@@ -1,6 +1,7 @@
 #include "interchange/scan_picture.h"
 
 #include "platform/atomic_file.h"
+#include "platform/files.h"
 
 #include <algorithm>
 #include <cmath>
@@ -265,10 +266,12 @@ std::vector<std::uint8_t> EncodeBmp(const ScanPicture& picture)
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& fileName)
 {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in)
-        throw PictureFormatError("cannot open " + fileName);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+    static_assert(PictureFileSizeLimit >= std::uint64_t(MaxPixels) * 4);
+    std::string bytes;
+    std::string error;
+    if (!platform::ReadOrdinaryFile(fileName, PictureFileSizeLimit, bytes, error))
+        throw PictureFormatError(error);
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
 void WriteWholeFile(const std::string& fileName, const std::vector<std::uint8_t>& bytes)

@@ -63,8 +63,12 @@ ScanPicture DecodeBmp(const std::vector<std::uint8_t>& file);
 std::vector<std::uint8_t> EncodeBmp(const ScanPicture& picture);
 
 // Whole files; reading throws PictureFormatError also for a file that
-// cannot be opened, writing std::runtime_error with the reason.
+// cannot be opened, is no ordinary file or is larger than the largest
+// picture could be; writing throws std::runtime_error with the reason.
 ScanPicture ReadBmpFile(const std::string& fileName);
+// The largest picture file read: the largest picture at 32 bits a pixel
+// and room for its headers.
+inline constexpr std::uint64_t PictureFileSizeLimit = (std::uint64_t(1) << 30) + (1 << 20);
 void WriteBmpFile(const std::string& fileName, const ScanPicture& picture);
 std::vector<std::uint8_t> ReadWholeFile(const std::string& fileName);
 void WriteWholeFile(const std::string& fileName, const std::vector<std::uint8_t>& bytes);

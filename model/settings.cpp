@@ -1,8 +1,10 @@
 #include "model/settings.h"
 
+#include "model/messages.h"
 #include "model/text_compare.h"
 #include "model/utilities.h"
 #include "platform/atomic_file.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 
 #include <filesystem>
@@ -18,6 +20,9 @@ namespace fs = std::filesystem;
 bool ProgramFolderReadOnly = false;
 
 namespace {
+
+// Far beyond any settings file the program writes.
+constexpr std::uint64_t SettingsFileSizeLimit = std::uint64_t(16) << 20;
 
 char LowerAscii(char c)
 {
@@ -275,20 +280,26 @@ private:
         return sections_.back();
     }
 
+    // A settings file that is no ordinary file (a pipe, a device) or is
+    // larger than any the program writes is not read: the program goes on
+    // with its defaults, and says why.
     void Load()
     {
-        std::ifstream in(fs::path(fileName_), std::ios::binary);
-        if (!in)
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(fs::path(fileName_), ec)))
             return;
+        std::string text;
+        std::string error;
+        if (!platform::ReadOrdinaryFile(fileName_, SettingsFileSizeLimit, text, error)) {
+            ErrorBox("The settings were not read; the program uses its defaults.\n\n" + error);
+            return;
+        }
         IniSection* current = nullptr;
-        std::string line;
         bool first = true;
-        while (std::getline(in, line)) {
+        for (std::string line : platform::TextLines(text)) {
             if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
                 line.erase(0, 3);
             first = false;
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
             std::string trimmed = Trim(line);
             if (trimmed.empty() || trimmed[0] == ';' || trimmed[0] == '#')
                 continue;

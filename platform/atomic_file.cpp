@@ -458,6 +458,21 @@ void SyncFolder(const std::string& folder)
         ::fsync(fd.Get());
 }
 
+// Whether the user lets this file be changed: a write into it would be
+// allowed. Checked by its permission bits, not by access(), which lets the
+// superuser write anything: a file nobody may write stays as it is for
+// root too.
+bool MarkedWritable(const std::string& path, const struct stat& info)
+{
+    if ((info.st_mode & 0222) == 0)
+        return false;
+    if (::geteuid() == 0)
+        return true;
+    if (info.st_uid == ::geteuid())
+        return (info.st_mode & S_IWUSR) != 0;
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
 std::string Failure(const std::string& path, int error)
 {
     return "Cannot write " + path + ": " + std::strerror(error);
@@ -508,6 +523,10 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(FileC
     if (looked == 0) {
         if (!S_ISREG(destination.info.st_mode)) {
             error = path + " is not an ordinary file (it is a folder, a device or a pipe); it was left as it is";
+            return false;
+        }
+        if (!MarkedWritable(destination.path, destination.info)) {
+            error = path + " is read-only; it was left as it is";
             return false;
         }
         destination.exists = true;

@@ -29,7 +29,8 @@ std::string FinalTarget(const std::string& path);
 // run of the program). A replaced file keeps its permission bits (and,
 // where allowed, its owner); a new one gets 0666 less the umask. A
 // destination that is not a regular file (a folder, a device, a pipe) is
-// refused and left alone. On any error nothing is left behind, an existing
+// refused and left alone, and so is a file the user may not write to (its
+// permission bits say so, also for the superuser). On any error nothing is left behind, an existing
 // destination is untouched, the reason (naming the file) is put in `error`
 // and the result is false.
 //

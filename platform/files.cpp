@@ -1,11 +1,17 @@
 #include "platform/files.h"
 
+#include "platform/paths.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <system_error>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,16 +59,71 @@ std::string GetTempDir()
     return dir;
 }
 
-std::string MakeTempFileName(const std::string& prefix)
+namespace {
+
+// Whether the folder may hold the program's own temporaries: a real folder
+// (not a link to one), this user's, which nobody else may enter.
+bool PrivateFolder(const std::string& folder, std::string& error)
 {
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0) {
+        error = "The folder for temporary files, " + folder + ", cannot be used: " + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & 07777) != 0700) {
+        error = "The folder for temporary files, " + folder
+                + ", is not the program's own (a folder of this user's that only this user may use); "
+                  "no temporary file was made there";
+        return false;
+    }
+    return true;
+}
+
+// The user's runtime folder, when it is one only this user may write into.
+std::string RuntimeFolder()
+{
+    const char* value = std::getenv("XDG_RUNTIME_DIR");
+    if (!value || value[0] != '/')
+        return {};
+    struct stat info {};
+    if (::stat(value, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()
+        || (info.st_mode & 022) != 0)
+        return {};
+    return value;
+}
+
+} // namespace
+
+std::string PrivateTempFolder(std::string& error)
+{
+    const std::string runtime = RuntimeFolder();
+    const std::string folder = runtime.empty() ? DataFolder() + "/Temporary" : runtime + "/Scorvane 6";
+    // Made with no rights for anyone else from the start; the umask may
+    // have taken some of the owner's, which are then given back.
+    if (::mkdir(folder.c_str(), 0700) == 0)
+        ::chmod(folder.c_str(), 0700);
+    if (!PrivateFolder(folder, error))
+        return {};
+    return folder;
+}
+
+std::string MakeTempFileName(const std::string& prefix, const std::string& suffix, std::string& error)
+{
+    const std::string folder = PrivateTempFolder(error);
+    if (folder.empty())
+        return {};
     std::string stem = prefix.substr(0, 3);
     for (char& c : stem)
         if (c == '/')
             c = '_';
-    std::string name = GetTempDir() + stem + "XXXXXX";
-    int fd = ::mkstemp(name.data());
-    if (fd < 0)
+    std::string name = folder + "/" + stem + "XXXXXX" + suffix;
+    // O_CREAT | O_EXCL underneath: a name that is there, a link included,
+    // is never opened.
+    const int fd = ::mkostemps(name.data(), int(suffix.size()), O_CLOEXEC);
+    if (fd < 0) {
+        error = "No temporary file could be made in " + folder + ": " + std::strerror(errno);
         return {};
+    }
     ::close(fd);
     return name;
 }
@@ -83,6 +144,74 @@ bool FolderWritable(const std::string& folder)
         ok = false;
     ::unlink(name.c_str());
     return ok;
+}
+
+bool ReadOrdinaryFile(const std::string& fileName, std::uint64_t limit, std::string& content, std::string& error)
+{
+    content.clear();
+    // Opened without waiting, so that a pipe with no writer cannot hold the
+    // open; the descriptor's own type then decides.
+    struct Descriptor {
+        int fd;
+        ~Descriptor()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } file{::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+    auto failed = [&](const std::string& reason) {
+        content.clear();
+        error = reason;
+        return false;
+    };
+    if (file.fd < 0)
+        return failed("Cannot read " + fileName + ": " + std::strerror(errno));
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return failed(fileName + " is not an ordinary file (it is a folder, a device or a pipe); it was not read");
+    const std::string tooLarge =
+        fileName + " is too large to be read (more than " + std::to_string(limit) + " bytes); it was not read";
+    if (std::uint64_t(info.st_size) > limit)
+        return failed(tooLarge);
+    content.resize(std::size_t(info.st_size));
+    std::size_t got = 0;
+    for (;;) {
+        // Room beyond the size finds a file that grew meanwhile.
+        if (got == content.size()) {
+            if (got > limit)
+                return failed(tooLarge);
+            content.resize(std::size_t(std::min<std::uint64_t>(limit + 1, got + std::max<std::size_t>(got, 4096))));
+        }
+        const ssize_t n = ::read(file.fd, content.data() + got, content.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return failed("Cannot read " + fileName + ": " + std::strerror(errno));
+        if (n == 0)
+            break;
+        got += std::size_t(n);
+    }
+    if (got > limit)
+        return failed(tooLarge);
+    content.resize(got);
+    return true;
+}
+
+std::vector<std::string> TextLines(std::string_view text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n')
+            continue;
+        lines.emplace_back(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines.emplace_back(text.substr(start));
+    return lines;
 }
 
 std::int64_t FileSize64(const std::string& fileName)

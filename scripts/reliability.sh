@@ -4,12 +4,13 @@
 #      its seeds in tests/fuzz/<name>/ and then fuzzes for a while;
 #   2. the engine test programs, built under AddressSanitizer,
 #      UndefinedBehaviorSanitizer and LeakSanitizer (build-sanitize/), run
-#      with no report allowed; among them the test that kills saves.
+#      with no report allowed; among them the tests that kill saves and
+#      settings writes and the one that plants links where play writes.
 # A crash, hang, leak or sanitizer report fails the run. Each figure is
-# printed (the runs of each fuzz program, the killed saves).
+# printed (the runs of each fuzz program, the killed saves and settings writes).
 #
 #   SCORVANE_FUZZ_SECONDS  fuzzing time of each program (30)
-#   SCORVANE_KILL_TRIALS   saves killed (300)
+#   SCORVANE_KILL_TRIALS   saves and settings writes killed (300 each)
 #   SCORVANE_JOBS          builds, fuzz programs and test programs at once (nproc)
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -130,7 +131,7 @@ for t in "${targets[@]}"; do
     fail "sanitized $t"
     grep -n -A30 "runtime error:\|ERROR: AddressSanitizer\|ERROR: LeakSanitizer\|FAILED\|Failure" "$log" | head -80
   fi
-  grep -h "^killed saves:" "$log" || true
+  grep -h "^killed saves:\|^killed settings writes:" "$log" || true
 done
 phase_end
 

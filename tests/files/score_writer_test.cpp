@@ -386,6 +386,14 @@ TEST_F(ScoreWriting, FailedWriteLeavesTheOldFile)
     EXPECT_EQ(ReadWholeFile(path), first);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 
+    // A score the user marked read-only, in a folder that can be written,
+    // for every user.
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(WriteScoreFile(path, 0, 1, -1, false, false, error), ScoreWriteResult::Failed);
+    EXPECT_NE(error.find(path + " is read-only"), std::string::npos) << error;
+    EXPECT_EQ(ReadWholeFile(path), first);
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+
     // A folder that cannot be written, where permissions bind.
     if (geteuid() != 0) {
         fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);

@@ -88,6 +88,7 @@ protected:
     }
 
     fs::path folder_;
+    std::string error_;
     TPageRecord pageBefore_;
     RecordingMessageBoxes boxes_;
 };
@@ -96,7 +97,7 @@ TEST_F(AbcImportDialogs, TheChooserListsTheTunesAndSplitsTheChosenOne)
 {
     const std::string book = Book("book.abc", ThreeTunes);
     TABCchoose chooser;
-    ASSERT_TRUE(chooser.LoadTunes(book));
+    ASSERT_TRUE(chooser.LoadTunes(book, error_));
     EXPECT_EQ(chooser.TuneCount(), 4);
     EXPECT_EQ(chooser.Entry(0), "1: The Kesh");
     // A subtitle is listed under its own tune's number.
@@ -119,7 +120,7 @@ TEST_F(AbcImportDialogs, TheChooserListsTheTunesAndSplitsTheChosenOne)
     EXPECT_EQ(chooser.ChosenTitle(), " Morrison's");
 
     // Listing again forgets the choice; a double click chooses at once.
-    ASSERT_TRUE(chooser.LoadTunes(book));
+    ASSERT_TRUE(chooser.LoadTunes(book, error_));
     EXPECT_EQ(chooser.ChosenNumber(), "");
     chooser.tuneList()->setCurrentRow(3);
     chooser.lbtunesDblClick();
@@ -130,14 +131,14 @@ TEST_F(AbcImportDialogs, TheChooserListsTheTunesAndSplitsTheChosenOne)
 TEST_F(AbcImportDialogs, ABookWithoutTitlesIsOneTuneAndAnUnreadableOneNone)
 {
     TABCchoose chooser;
-    ASSERT_TRUE(chooser.LoadTunes(Book("untitled.abc", "X:1\r\nK:C\r\nCDEF|\r\n")));
+    ASSERT_TRUE(chooser.LoadTunes(Book("untitled.abc", "X:1\r\nK:C\r\nCDEF|\r\n"), error_));
     EXPECT_EQ(chooser.TuneCount(), 1);
     chooser.ChooseEntry(0);
     EXPECT_EQ(chooser.ChosenNumber(), "0");
     EXPECT_EQ(chooser.ChosenTitle(), "untitled.abc");
 
-    EXPECT_FALSE(chooser.LoadTunes((folder_ / "missing.abc").string()));
-    EXPECT_FALSE(chooser.LoadTunes(folder_.string()));
+    EXPECT_FALSE(chooser.LoadTunes((folder_ / "missing.abc").string(), error_));
+    EXPECT_FALSE(chooser.LoadTunes(folder_.string(), error_));
 }
 
 TEST_F(AbcImportDialogs, TheViewerLoadsTheChosenTuneAndProposesAStaveSizeInTheUsersUnits)

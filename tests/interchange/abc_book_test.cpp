@@ -1,5 +1,7 @@
 #include "interchange/abc_book.h"
 
+#include "support/refused_inputs.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -112,14 +114,32 @@ TEST(AbcBook, ABookFileIsReadWithoutBeingChanged)
         std::ofstream out(book, std::ios::binary);
         out << bytes;
     }
-    EXPECT_EQ(ReadAbcBookFile(book), (Lines{"X:1", "T:Unix", "K:C", "CDE|"}));
+    std::string error;
+    EXPECT_EQ(ReadAbcBookFile(book, error), (Lines{"X:1", "T:Unix", "K:C", "CDE|"}));
     std::ifstream in(book, std::ios::binary);
     std::ostringstream after;
     after << in.rdbuf();
     EXPECT_EQ(after.str(), bytes);
 
-    EXPECT_EQ(ReadAbcBookFile((folder / "missing.abc").string()), std::nullopt);
-    EXPECT_EQ(ReadAbcBookFile(folder.string()), std::nullopt);
+    EXPECT_EQ(ReadAbcBookFile((folder / "missing.abc").string(), error), std::nullopt);
+    EXPECT_EQ(ReadAbcBookFile(folder.string(), error), std::nullopt);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(AbcBook, PipesDevicesFoldersAndHugeFilesAreRefusedByName)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "abc_book_refused";
+    std::filesystem::remove_all(folder);
+    const RefusedInputs bad(folder, ".abc", AbcBookSizeLimit);
+    for (const RefusedInput& input : bad.inputs()) {
+        SCOPED_TRACE(input.what);
+        EXPECT_EQ(RunRefusal([&] {
+                      std::string error;
+                      return !ReadAbcBookFile(input.path, error) && error.find(input.path) != std::string::npos &&
+                             error.find("it was not read") != std::string::npos;
+                  }),
+                  "refused");
+    }
     std::filesystem::remove_all(folder);
 }
 

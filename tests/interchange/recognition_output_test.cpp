@@ -1,5 +1,7 @@
 #include "interchange/recognition_output.h"
 
+#include "support/refused_inputs.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -281,6 +283,24 @@ TEST(RecognitionOutput, ReadingTheFileGivesWhatItsTextGives)
     std::filesystem::remove(path);
     EXPECT_EQ(ReadRecognitionOutput(path.string(), out), MroReadStatus::Unreadable);
     EXPECT_EQ(out.bars.count(), 0);
+}
+
+TEST(RecognitionOutput, PipesDevicesFoldersAndHugeFilesAreRefusedByName)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "recognition_refused";
+    std::filesystem::remove_all(folder);
+    const RefusedInputs bad(folder, ".mro", RecognitionOutputSizeLimit);
+    for (const RefusedInput& input : bad.inputs()) {
+        SCOPED_TRACE(input.what);
+        EXPECT_EQ(RunRefusal([&] {
+                      RecognitionOutput out;
+                      std::string reason;
+                      return ReadRecognitionOutput(input.path, out, nullptr, &reason) == MroReadStatus::Unreadable &&
+                             reason.find(input.path + " is ") != std::string::npos;
+                  }),
+                  "refused");
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST(RecognitionOutput, CountTextsGroupThousands)

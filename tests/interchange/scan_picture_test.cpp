@@ -1,5 +1,7 @@
 #include "interchange/scan_picture.h"
 
+#include "support/refused_inputs.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -133,6 +135,26 @@ TEST(ScanPicture, DamagedBmpFilesAreRefused)
         EXPECT_THROW(DecodeBmp(file), PictureFormatError) << c.what;
     }
     EXPECT_THROW(ReadBmpFile("/nonexistent/OMRin.BMP"), PictureFormatError);
+}
+
+TEST(ScanPicture, PipesDevicesFoldersAndHugeFilesAreRefusedByName)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "scan_picture_refused";
+    std::filesystem::remove_all(folder);
+    const RefusedInputs bad(folder, ".BMP", PictureFileSizeLimit);
+    for (const RefusedInput& input : bad.inputs()) {
+        SCOPED_TRACE(input.what);
+        EXPECT_EQ(RunRefusal([&] {
+                      try {
+                          ReadBmpFile(input.path);
+                      } catch (const PictureFormatError& e) {
+                          return std::string(e.what()).find(input.path + " is ") != std::string::npos;
+                      }
+                      return false;
+                  }),
+                  "refused");
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST(ScanPicture, QuarterTurnsCutBothSidesToMultiplesOfEight)

@@ -1,11 +1,22 @@
 #include "model/settings.h"
 
+#include "model/recording_boxes.h"
 #include "platform/paths.h"
+#include "support/refused_inputs.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <random>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -363,6 +374,113 @@ TEST_F(SettingsStore, HandWrittenFilesAreRead)
     EXPECT_EQ(ReadSettingInteger("Form", "Colour", 0), 0xA66A62) << "the first of two equal names counts";
     EXPECT_EQ(ReadSettingString("Options", "Path", ""), "C:\\Scores\\bach.svt");
     EXPECT_EQ(ReadSettingString("", "stray", "none"), "none");
+}
+
+TEST_F(SettingsStore, LinesEndAsAnySystemEndsThem)
+{
+    for (const char* end : {"\n", "\r", "\r\n"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(end)));
+        CloseSettings();
+        fs::create_directories(folder_);
+        std::ofstream(StoreFile(), std::ios::binary)
+            << "[Form]" << end << "Colour=$A66A62" << end << "[Options]" << end << "Path=bach.svt";
+        OpenSettings(ProductKey, 0);
+        EXPECT_EQ(ReadSettingInteger("Form", "Colour", 0), 0xA66A62);
+        EXPECT_EQ(ReadSettingString("Options", "Path", ""), "bach.svt");
+    }
+}
+
+TEST_F(SettingsStore, PipesDevicesFoldersAndHugeFilesAreRefusedWithAMessage)
+{
+    CloseSettings();
+    const RefusedInputs bad(folder_.parent_path() / "refused-settings", ".ini", std::uint64_t(16) << 20);
+    for (const RefusedInput& input : bad.inputs()) {
+        SCOPED_TRACE(input.what);
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        fs::create_symlink(input.path, StoreFile());
+        EXPECT_EQ(RunRefusal([&] {
+                      RecordingMessageBoxes boxes;
+                      OpenSettings(ProductKey, 0);
+                      const bool defaults = ReadSettingString("Form", "Colour", "none") == "none";
+                      const std::vector<std::string> errors = boxes.texts(MessageKind::Error);
+                      return defaults && errors.size() == 1 && errors[0].find("settings were not read") != std::string::npos &&
+                             errors[0].find(StoreFile().string()) != std::string::npos;
+                  }),
+                  "refused");
+    }
+    fs::remove_all(folder_.parent_path() / "refused-settings");
+    fs::remove_all(folder_);
+    OpenSettings(ProductKey, 0);
+}
+
+// The settings file written by a child process that is killed at a random
+// moment: what is left is the old file or the new one, never a part of
+// one, and no temporary piles up.
+TEST_F(SettingsStore, KilledWritesLeaveTheOldOrTheNewFile)
+{
+    int trials = 60;
+    if (const char* given = std::getenv("SCORVANE_KILL_TRIALS"))
+        trials = std::max(1, std::atoi(given));
+    CloseSettings();
+    // Two versions of the store, large enough to take a while to write.
+    auto writeVersion = [&](char letter) {
+        OpenSettings(ProductKey, 0);
+        for (int row = 0; row < 3000; ++row)
+            WriteSettingString("Rows", "Row" + std::to_string(row), std::string(60, letter));
+        CloseSettings();
+    };
+    auto timedChild = [&](char letter) {
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            writeVersion(letter);
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return std::chrono::steady_clock::now() - start;
+    };
+    timedChild('a');
+    const std::string versionA = ReadWholeFile(StoreFile());
+    const auto writeTime = timedChild('b');
+    const std::string versionB = ReadWholeFile(StoreFile());
+    ASSERT_NE(versionA, versionB);
+    ASSERT_NE(versionB.find(std::string(60, 'b')), std::string::npos);
+    const long long spreadMicros =
+        std::max<long long>(200, std::chrono::duration_cast<std::chrono::microseconds>(writeTime).count() * 5 / 4);
+
+    std::mt19937 random(4242);
+    std::uniform_int_distribution<long long> delay(0, spreadMicros);
+    int keptOld = 0;
+    int becameNew = 0;
+    std::string current = versionB;
+    for (int trial = 0; trial < trials; ++trial) {
+        const char next = current == versionA ? 'b' : 'a';
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            writeVersion(next);
+            ::_exit(0);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const std::string now = ReadWholeFile(StoreFile());
+        ASSERT_TRUE(now == versionA || now == versionB) << "trial " << trial << ": neither the old settings nor the new";
+        if (now == current) {
+            ++keptOld;
+        } else {
+            ++becameNew;
+            current = now;
+        }
+        const auto entries = std::distance(fs::directory_iterator(folder_), fs::directory_iterator());
+        ASSERT_LE(entries, 2) << "trial " << trial << ": temporaries pile up";
+    }
+    std::printf("killed settings writes: %d trials over %lld us, %d kept the old file, %d had the new one\n", trials,
+                spreadMicros, keptOld, becameNew);
+    OpenSettings(ProductKey, 0);
 }
 
 TEST_F(SettingsStore, ProgramSettingLiesBesideTheStore)

@@ -126,6 +126,45 @@ TEST_F(AtomicFileTest, WhatIsNotAnOrdinaryFileIsRefusedAndLeftAlone)
     EXPECT_EQ(Entries(dir_), (std::vector<std::string>{"device.scv", "folder.scv", "pipe.scv"}));
 }
 
+TEST_F(AtomicFileTest, AFileMarkedReadOnlyIsRefusedByNameAndLeftAlone)
+{
+    // Whoever runs the test, the superuser included: the bits decide.
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"all-read.scv", 0444, false},
+        {"owner-read.scv", 0400, false},
+        {"read-exec.scv", 0555, false},
+        {"owner-write.scv", 0644, true},
+    };
+    fs::create_directories(PathOf("real"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = PathOf(c.name);
+        WriteRaw(path, "old");
+        ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+        std::string error;
+        EXPECT_EQ(platform::WriteFileAtomically(path, "new", error), c.replaced) << error;
+        EXPECT_EQ(Read(path), c.replaced ? "new" : "old");
+        EXPECT_EQ(ModeOf(path), c.mode);
+        if (!c.replaced) {
+            EXPECT_NE(error.find(path), std::string::npos) << error;
+            EXPECT_NE(error.find("read-only"), std::string::npos) << error;
+        }
+    }
+    // Reached through a link, the file it leads to decides.
+    WriteRaw(PathOf("real/locked.scv"), "old");
+    ::chmod(PathOf("real/locked.scv").c_str(), 0444);
+    fs::create_symlink("real/locked.scv", PathOf("locked.scv"));
+    std::string error;
+    EXPECT_FALSE(platform::WriteFileAtomically(PathOf("locked.scv"), "new", error));
+    EXPECT_EQ(Read(PathOf("real/locked.scv")), "old");
+    EXPECT_EQ(Entries(PathOf("real")), std::vector<std::string>{"locked.scv"});
+}
+
 TEST_F(AtomicFileTest, LongestNameSavesAndALongerOneIsRefusedByName)
 {
     const std::string longest(255, 'n');

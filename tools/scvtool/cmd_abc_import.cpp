@@ -74,9 +74,10 @@ int RunAbcImport(const Args& args)
             return Usage();
         }
     }
-    const std::optional<std::vector<std::string>> read = ReadAbcBookFile(args[0]);
+    std::string error;
+    const std::optional<std::vector<std::string>> read = ReadAbcBookFile(args[0], error);
     if (!read) {
-        std::fprintf(stderr, "scvtool abc-import: cannot read %s\n", args[0].c_str());
+        std::fprintf(stderr, "scvtool abc-import: %s\n", error.c_str());
         return 1;
     }
     const std::vector<std::string>& book = *read;

@@ -35,9 +35,10 @@ int RunMro(const Args& args)
     }
     ToolBoxes boxes;
     RecognitionOutput output;
-    const MroReadStatus status = ReadRecognitionOutput(args[0], output);
+    std::string reason;
+    const MroReadStatus status = ReadRecognitionOutput(args[0], output, nullptr, &reason);
     if (status == MroReadStatus::Unreadable) {
-        std::fprintf(stderr, "scvtool: %s: %s\n", args[0].c_str(), RecognitionMissingText);
+        std::fprintf(stderr, "scvtool: %s: %s (%s)\n", args[0].c_str(), RecognitionMissingText, reason.c_str());
         return 1;
     }
     RecognitionBuildOptions options;
