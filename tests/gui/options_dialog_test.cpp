@@ -426,6 +426,21 @@ TEST(OptionsDialog, AnIntervalOutsideItsRangeIsRefusedWithAMessage)
             QCoreApplication::processEvents();
             ok->click();
             EXPECT_EQ(dialog.result(), QDialog::Accepted);
+
+            // A click on OK that the message swallowed: the next OK takes
+            // the interval.
+            dialog.setResult(0);
+            dialog.show();
+            dialog.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, c.typed);
+            ok->setFocus();
+            QCoreApplication::processEvents();
+            ok->click();
+            EXPECT_EQ(boxes.texts().size(), 2u);
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
         } else {
             EXPECT_TRUE(boxes.texts().empty());
             EXPECT_EQ(dialog.result(), QDialog::Accepted);
