@@ -16,12 +16,14 @@
 #include "model/messages.h"
 #include "model/strings.h"
 #include "platform/paths.h"
+#include "widgets/popup_help.h"
 #include "window/gui/score_window.h"
 #include "model/score_window.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolBar>
 
 #include <cstdio>
 #include <filesystem>
@@ -135,6 +137,31 @@ void TMainForm::BuildFrameMenus()
     QMenu* fonts = menuBar()->addMenu("F&onts");
     fonts->setObjectName("FrameFontsMenu");
     fonts->addAction(AddFrameAction("acEditFonts", "Edit Favourites", {}, &TMainForm::acEditFontsExecute));
+    BuildFrameToolBar();
+}
+
+void TMainForm::BuildFrameToolBar()
+{
+    // The commands that work without a score, one click away; a score
+    // window brings its own bar and this one gives way to it.
+    toolBar_ = addToolBar("ToolBar1");
+    toolBar_->setObjectName("ToolBar1");
+    toolBar_->setMovable(false);
+    toolBar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto* explain = new QAction("Explain", this);
+    explain->setObjectName("acExplain");
+    explain->setToolTip("Press this button and then click on something to see what it does.");
+    connect(explain, &QAction::triggered, this, [] { StartHelpMode(); });
+    const std::pair<const char*, QAction*> buttons[] = {
+        {"tcnewfile", FrameAction("acNewfile")},    {"tbEditFont", FrameAction("acEditFonts")},
+        {"tbExplain", explain},                     {"tbImport", FrameAction("acImport")},
+        {"tbloadsamplefile", FrameAction("acOpenSample")},
+    };
+    for (const auto& [name, action] : buttons) {
+        toolBar_->addAction(action);
+        if (QWidget* button = toolBar_->widgetForAction(action))
+            button->setObjectName(name);
+    }
 }
 
 void TMainForm::acEditFontsExecute()

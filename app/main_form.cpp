@@ -60,6 +60,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// How often the settings are handed to their file (written only when changed).
+constexpr int SettingsSaveIntervalMs = 1000;
+
 const char* const FrameProductTitle = "Scorvane 6";
 
 // The frame's own texts, each followed by its string-table number.
@@ -197,6 +200,10 @@ TMainForm::TMainForm(QWidget* parent)
         labInfo_->setVisible(hint.isEmpty());
         labcoords_->setVisible(hint.isEmpty());
     });
+    settingsTimer_ = new QTimer(this);
+    settingsTimer_->setObjectName("settingsTimer");
+    settingsTimer_->setInterval(SettingsSaveIntervalMs);
+    connect(settingsTimer_, &QTimer::timeout, this, &TMainForm::SaveChangedSettings);
     BuildFrameMenus();
     BuildUserMenus();
     PrepareTutorialPane();
@@ -422,6 +429,7 @@ void TMainForm::FormActivate()
     PrevEditMode = 0;
     activatedFlag_ = true;
     activating_ = false;
+    settingsTimer_->start();
     if (closingFlag_)
         return;
 
@@ -511,6 +519,7 @@ void TMainForm::CreateMDIChild(const std::string& fileName, bool recover)
     scoreWindow_ = child;
     if (!child)
         return;
+    ShowScoreLessItems(false);
     connect(child, &TMDIChild::scoreWindowClosed, this, [this] { ScoreWindowClosed(); });
     // The frame's caption follows the score window's (name and modified
     // mark), as task bars and window lists show the frame.
@@ -528,7 +537,12 @@ void TMainForm::ScoreWindowClosed()
 {
     opened_.reset();
     scoreWindow_ = nullptr;
+    ShowScoreLessItems(true);
     setWindowTitle(FrameProductTitle);
+    // The status line no longer speaks of the closed score's staves.
+    labInfo_->clear();
+    labcoords_->clear();
+    defaults_->setText(FrameProductTitle);
 }
 
 bool TMainForm::OpenScore(const std::string& fileName)
@@ -565,6 +579,12 @@ void TMainForm::SaveSettings()
     SaveAllSettings(settings_, ProgramFileVersion());
 }
 
+void TMainForm::SaveChangedSettings()
+{
+    if (activatedFlag_ && !closingFlag_ && !eraseSettingsFlag_)
+        SaveSettings();
+}
+
 void TMainForm::closeEvent(QCloseEvent* event)
 {
     // The score window is asked first: it may keep a modified score, and
@@ -588,6 +608,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
     if (HasScoreWindow())
         ScoreWin().SetMode(0);
     closingFlag_ = true;
+    settingsTimer_->stop();
     event->accept();
 }
 

@@ -7,7 +7,9 @@
 #include "window/gui/print_commands.h"
 
 #include <QMainWindow>
+#include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QStringList>
 
 #include <memory>
@@ -19,6 +21,8 @@ class QAction;
 class QLabel;
 class QMenu;
 class QTabBar;
+class QTimer;
+class QToolBar;
 class TMDIChild;
 class TOptionForm2;
 class QtPrinterDriver;
@@ -29,6 +33,15 @@ class Tpagedata;
 // from pressY to releaseY: at least 100 pixels, at most two thirds of the
 // frame's client height.
 int TutorialDragHeight(int height, int pressY, int releaseY, int clientHeight);
+
+// "Other Monitor": where the frame's top left corner goes, the top left of
+// the screen after the one that holds the corner (after the last comes the
+// first); nothing with fewer than two screens or when no screen holds it.
+std::optional<QPoint> NextScreenOrigin(const std::vector<QRect>& screens, QPoint corner);
+
+// The frame's caption while the memory display runs: the program's title
+// with the heap's blocks and bytes in use.
+QString MemoryCaption(const QString& title, long long blocks, long long bytes);
 
 // The program's frame window: it holds at most one score window, owns the
 // settings store, the printer page metrics and the history list for the
@@ -130,6 +143,13 @@ public:
     void miEraseallsavedsettingsClick();
     void miReinstatecancelledwarningsClick();
 
+    // The frame's window commands: to the next monitor (Ctrl+Shift+Home),
+    // and the 800 x 550 window of debug option '3'.
+    void miOtherMonitorClick();
+    void mi800x600Click();
+    // Debug option '9': every 250 ms the caption shows the heap in use.
+    void TimerMemTimer();
+
     // The information commands of the Help and User menus.
     void Showtipoftheday1Click();
     void miShowreinstatetipsonstartupClick();
@@ -212,6 +232,9 @@ private:
     void OpenCommandLineScore();
     void OfferRecovery();
     void SaveSettings();
+    // Hands the settings to their file once a second: the file is written
+    // only when something changed, so a setting survives a crash.
+    void SaveChangedSettings();
     void SizeStatusDefaults();
     void PageTabChanged(int index);
     void BuildFrameMenus();
@@ -226,6 +249,10 @@ private:
     void BuildHelpMenu();
     // The Options menu and the score window's way to the options dialog.
     void CreateOptionsMenu();
+    void BuildFrameToolBar();
+    // The tool bar and the factory reset, offered only while no score is
+    // open.
+    void ShowScoreLessItems(bool show);
     QAction* AddFrameAction(const char* name, const QString& caption, const QString& shortcut,
                             void (TMainForm::*run)());
     // The user's way to open a file chosen in a dialog or from the history.
@@ -244,6 +271,8 @@ private:
     std::unique_ptr<THelpRouter> helpRouter_;
     std::unique_ptr<class QtHelpViewer> helpViewer_;
     QMenu* fileMenu_ = nullptr;
+    QToolBar* toolBar_ = nullptr;   // "ToolBar1", shown while no score is open
+    QTimer* timerMem_ = nullptr;
     QMenu* helpMenu_ = nullptr;
     QAction* n4_ = nullptr;
     QAction* acExit_ = nullptr;
@@ -265,6 +294,7 @@ private:
     bool activating_ = false;
     bool closingFlag_ = false;
     bool eraseSettingsFlag_ = false;
+    class QTimer* settingsTimer_ = nullptr;
     // The status line and the tutorial pane below it.
     void BuildUserMenus();
     void PrepareTutorialPane();

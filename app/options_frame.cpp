@@ -6,6 +6,7 @@
 
 #include "dialogs/options_dialog.h"
 #include "model/score.h"
+#include "platform/memory_status.h"
 #include "render/gui/printer_metrics.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/score_window.h"
@@ -13,7 +14,11 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
 
 // Made on first use rather than with the frame: its pages (the folder tree
 // reads the disks) were a third of the program's start.
@@ -28,9 +33,8 @@ TOptionForm2& TMainForm::OptionForm()
 
 void TMainForm::CreateOptionsMenu()
 {
-
     // The frame's User and Help menus stay last.
-    auto* options = new QMenu("&Options", menuBar());
+    auto* options = new QMenu("Opt&ions", menuBar());
     options->setObjectName("FrameOptionsMenu");
     if (auto* user = menuBar()->findChild<QMenu*>("User1"))
         menuBar()->insertMenu(user->menuAction(), options);
@@ -38,6 +42,30 @@ void TMainForm::CreateOptionsMenu()
         menuBar()->addMenu(options);
     QAction* configure = AddFrameAction("acOptions", "&Configure", "Ctrl+O", &TMainForm::acOptionsExecute);
     options->addAction(configure);
+    options->addSeparator();
+    options->addAction(AddFrameAction("miResettoFactorydefaults", "&Reset to Factory defaults", {},
+                                      &TMainForm::miResettoFactorydefaultsClick));
+    options->addAction(AddFrameAction("miEraseallsavedsettings", "Erase all saved settings", {},
+                                      &TMainForm::miEraseallsavedsettingsClick));
+    options->addAction(AddFrameAction("miReinstatecancelledwarnings", "Reinstate cancelled warnings", {},
+                                      &TMainForm::miReinstatecancelledwarningsClick));
+    options->addSeparator();
+    QAction* other = AddFrameAction("miOtherMonitor", "Other Monitor", "Ctrl+Shift+Home",
+                                    &TMainForm::miOtherMonitorClick);
+    options->addAction(other);
+    // Its key works with a score open too, when the score window's Options
+    // menu stands in this one's place.
+    addAction(other);
+    QAction* small = AddFrameAction("mi800x600", "Make &800x600 screen", {}, &TMainForm::mi800x600Click);
+    small->setVisible(DebugOption('3'));
+    options->addAction(small);
+
+    timerMem_ = new QTimer(this);
+    timerMem_->setObjectName("TimerMem");
+    timerMem_->setInterval(250);
+    connect(timerMem_, &QTimer::timeout, this, &TMainForm::TimerMemTimer);
+    if (DebugOption('9'))
+        timerMem_->start();
 
     ScoreWindowHooks hooks = GetScoreWindowHooks();
     hooks.options = [this](TMDIChild& window) {
@@ -59,4 +87,57 @@ void TMainForm::RecaptionPageTabs()
 {
     for (int i = 0; i < pgControl_->count(); ++i)
         pgControl_->setTabText(i, QString::number(ScoreSettings.startpage + i));
+}
+
+void TMainForm::ShowScoreLessItems(bool show)
+{
+    if (toolBar_)
+        toolBar_->setVisible(show);
+    if (QAction* reset = FrameAction("miResettoFactorydefaults"))
+        reset->setVisible(show);
+}
+
+std::optional<QPoint> NextScreenOrigin(const std::vector<QRect>& screens, QPoint corner)
+{
+    if (screens.size() < 2)
+        return std::nullopt;
+    for (std::size_t i = 0; i < screens.size(); ++i)
+        if (screens[i].contains(corner))
+            return screens[(i + 1) % screens.size()].topLeft();
+    return std::nullopt;
+}
+
+void TMainForm::miOtherMonitorClick()
+{
+    std::vector<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.push_back(screen->geometry());
+    const std::optional<QPoint> origin = NextScreenOrigin(screens, frameGeometry().topLeft());
+    if (!origin)
+        return;
+    const bool maximised = isMaximized();
+    if (maximised)
+        showNormal();
+    move(*origin);
+    if (maximised)
+        showMaximized();
+}
+
+void TMainForm::mi800x600Click()
+{
+    if (!DebugOption('3'))
+        return;
+    showNormal();
+    resize(800, 550);
+}
+
+QString MemoryCaption(const QString& title, long long blocks, long long bytes)
+{
+    return QString("%1  (blocks=%2 bytes=%3)").arg(title).arg(blocks).arg(bytes);
+}
+
+void TMainForm::TimerMemTimer()
+{
+    const platform::HeapUse use = platform::ProcessHeapUse();
+    setWindowTitle(MemoryCaption(QGuiApplication::applicationDisplayName(), use.blocks, use.bytes));
 }

@@ -22,7 +22,7 @@ Taccidattform::Taccidattform(int selectedCount, bool quarterTones, QWidget* pare
     setWindowTitle("Accidental Attributes");
     setObjectName("Taccidattform");
     rgType_ = new TRadioGroup("rgType", " Type ",
-                              {"&Double Flat", "&Flat", "Nat&ural", "Sha&rp", "Do&uble Sharp", "No c&hange"}, 1, this);
+                              {"&Double Flat", "&Flat", "Nat&ural", "Sha&rp", "Dou&ble Sharp", "No c&hange"}, 1, this);
     rgSize_ = new TRadioGroup("rgSize", " Size ", {"N&ormal", "&Small", "No chan&ge"}, 1, this);
     rgcourtesy_ = new TRadioGroup("rgcourtesy", " Courtesy  ", {"&No", "&Yes", "No chang&e"}, 1, this);
     if (selectedCount == 1)

@@ -101,7 +101,7 @@ TBarform::TBarform(QWidget* parent)
     rgHownumber_ = new QGroupBox(this);
     rgHownumber_->setObjectName("rgHownumber");
     positions_ = new QButtonGroup(this);
-    const char* positionTexts[4] = {"&None", "&Stave upper left", "&Left of stave", "&Above barline"};
+    const char* positionTexts[4] = {"Non&e", "&Stave upper left", "&Left of stave", "&Above barline"};
     auto* positionLayout = new QVBoxLayout(rgHownumber_);
     for (int k = 0; k < 4; ++k) {
         positionItems_[k] = new QRadioButton(positionTexts[k], rgHownumber_);

@@ -25,7 +25,7 @@ Tclefattr::Tclefattr(int selectedCount, QWidget* parent)
                               {"&Treble", "&Bass", "&Alto", "Teno&r", "Ne&utral 1", "Neutral &2", "No c&hange"}, 1,
                               this);
     rgSize_ = new TRadioGroup("rgSize", " Size ", {"&Normal", "&Small", "N&o change"}, 1, this);
-    rgOct_ = new TRadioGroup("rgOct", " Octave indication ", {"Non&e", "&Down", "&Up", "No chan&ge"}, 1, this);
+    rgOct_ = new TRadioGroup("rgOct", " Octave indication ", {"Non&e", "&Down", "U&p", "No chan&ge"}, 1, this);
     rgSize_->SetItemIndex(0);
     rgOct_->SetItemIndex(0);
     // The Type group keeps its "No change": it is rebuilt as the form opens.

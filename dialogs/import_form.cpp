@@ -315,7 +315,7 @@ void TImportform::BuildControls()
     cbslurs_ = check("cbslurs", "Include C&urves", true);
     cbOldsymbols_ = check("cbOldsymbols", "Old s&ymbols", false);
     cbSymOpenHeads_ = check("cbSymOpenHeads", "Sy&mmetric Whites", false);
-    cbaccents_ = check("cbaccents", "&Allow accents", false);
+    cbaccents_ = check("cbaccents", "Allow accen&ts", false);
     LabLyrics_ = new QLabel("&Lyrics in:", this);
     LabLyrics_->setObjectName("LabLyrics");
     cbLanguage_ = new QComboBox(this);
@@ -491,7 +491,7 @@ void TImportform::BuildMenus()
         return a;
     };
     miWords_ = toggle("Include &Words", cbWords_);
-    miAccents_ = toggle("&Allow accents", cbaccents_);
+    miAccents_ = toggle("Allow accen&ts", cbaccents_);
     miOldSymbols_ = toggle("Old style music s&ymbols", cbOldsymbols_);
     miSymOpenHeads_ = toggle("Sy&mmetric open heads", cbSymOpenHeads_);
     miCurves_ = toggle("Include C&urves", cbslurs_);

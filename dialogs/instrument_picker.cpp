@@ -47,7 +47,7 @@ const std::vector<FamilyPage>& FamilyPages()
         {"&Strings", {{"Guitar", 25}, {"Bass", 33}, {"Strings", 41}}},
         {"Ensemble && &Brass", {{"Ensemble", 49}, {"Brass", 57}}},
         {"&Reed && Pipe", {{"Reed", 65}, {"Pipe", 73}}},
-        {"&Synth", {{"Synth Lead", 81}, {"Synth Pad", 89}, {"Synth effects", 97}}},
+        {"S&ynth", {{"Synth Lead", 81}, {"Synth Pad", 89}, {"Synth effects", 97}}},
         {"O&ther", {{"Ethnic", 105}, {"Percussive", 113}, {"Sound Effects", 121}}},
     };
     return pages;

@@ -75,7 +75,7 @@ TNoteAttForm::TNoteAttForm(QWidget* parent)
     auto* durationLabel = new QLabel("&Duration", standard);
     durationLabel->setBuddy(lbduration_);
     rgstem_ = Group("rgstem", " Ste&m ", {"Up", "Down", "None", "No change"});
-    rgDots_ = Group("rgDots", " Dots ", {"&0", "&1", "&2", "&3", "No change"});
+    rgDots_ = Group("rgDots", " Dots ", {"&0", "&1", "&2", "3", "No change"});
     rgTie_ = Group("rgTie", " Tie to pre&vious ", {"No tie", "Overhand", "Underhand", "No change"});
     rgSlur_ = Group("rgSlur", " Sl&ur to previous ", {"No Slur", "Overhand", "Underhand", "No change"});
     rgFlattie_ = Group("rgFlattie", " Flat tie/curve ", {"Yes", "No", "No change"});

@@ -232,7 +232,7 @@ void TOptionForm2::BuildDesktopPage(QWidget* page)
     auto* speedLabel = Label("labScrollSpeed", "Scroll sp&eed", other);
     speedLabel->setBuddy(seScrollSpeed_);
     cbStartLocked_ = CheckBox("cbStartLocked", "Wit&h objects unlocked", other);
-    cbNotemplates_ = CheckBox("cbNotemplates", "Without template&s", other);
+    cbNotemplates_ = CheckBox("cbNotemplates", "W&ithout templates", other);
     cbAnnotation_ = CheckBox("cbAnnotation", "With Annotation", other);
     cbABC_ = CheckBox("cbABC", "All&ow ABC", other);
     cbABC_->setToolTip("Enable export and import of ABC format files.");

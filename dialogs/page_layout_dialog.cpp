@@ -192,7 +192,7 @@ TPageLayout2::TPageLayout2(QWidget* parent)
     auto* gutterGrid = new QGridLayout(gutterBox);
     gutterGrid->addWidget(labelled(BoxGutter), 0, 0);
     gutterGrid->addWidget(box(BoxGutter), 0, 1);
-    facing_ = new QCheckBox("Fa&cing pages", gutterBox);
+    facing_ = new QCheckBox("Facing pages", gutterBox);
     facing_->setObjectName("cbFacing");
     gutterGrid->addWidget(facing_, 1, 0, 1, 2);
 
@@ -214,7 +214,7 @@ TPageLayout2::TPageLayout2(QWidget* parent)
     largest_->setEnabled(false);
     staveGrid->addWidget(largest_, 3, 0, 1, 5);
 
-    mostSpace_ = new QPushButton("M&ost space", this);
+    mostSpace_ = new QPushButton("Most sp&ace", this);
     mostSpace_->setObjectName("bbmostspace");
     revert_ = new QPushButton("&Revert", this);
     revert_->setObjectName("bbRevert");

@@ -64,8 +64,8 @@ TFormPageNum::TFormPageNum(int currentPage, int pageCount, QWidget* parent)
     position_ = new QButtonGroup(this);
     auto* positionGrid = new QGridLayout(positionBox_);
     const QString centre = Terminology == 1 ? "Center" : "Centre";
-    const QString positionCaptions[] = {"&Top Left", "&Bottom Left", "Top &" + centre,
-                                        "Bo&ttom " + centre, "Top &Right", "Botto&m Right"};
+    const QString positionCaptions[] = {"&Top Left", "&Bottom Left", "To&p " + centre,
+                                        "Bottom C&" + centre.mid(1), "Top &Right", "Botto&m Right"};
     for (int item = 0; item < 6; ++item)
         positionGrid->addWidget(AddRadioButton(position_, positionBox_, positionCaptions[item], item), item % 2,
                                 item / 2);
@@ -79,7 +79,7 @@ TFormPageNum::TFormPageNum(int currentPage, int pageCount, QWidget* parent)
     firstNumber_->setRange(0, 65535);
     firstNumber_->setValue(1);
     firstNumberLabel->setBuddy(firstNumber_);
-    onFirstPage_ = new QCheckBox("&Page number on first page", this);
+    onFirstPage_ = new QCheckBox("Page number on first pa&ge", this);
     onFirstPage_->setObjectName("cbonpage1");
 
     styleBox_ = new QGroupBox(" St&yle ", this);

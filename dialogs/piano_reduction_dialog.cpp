@@ -17,7 +17,7 @@
 PianoReductionControls MakePianoReductionControls(QDialog* form, QWidget* parent)
 {
     PianoReductionControls c;
-    c.rgExtent2 = new TRadioGroup("rgExtent2", " Extent ", {"C&urrent System", "W&hole Score"}, 1, parent);
+    c.rgExtent2 = new TRadioGroup("rgExtent2", " Extent ", {"C&urrent System", "Wh&ole Score"}, 1, parent);
     c.rgtype = new TRadioGroup("rgtype", " Type ", {"&SATB", "&TTBB", "Oth&er"}, 1, parent);
     c.bbReduce = NamedButton("bbReduce", "Add &reduction", parent);
     c.rgExtent2->SetItemIndex(std::clamp(PianoExtent, 0, 1));

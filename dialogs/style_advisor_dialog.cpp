@@ -36,7 +36,7 @@ Tstyleadvisor::Tstyleadvisor(QWidget* parent)
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
-    auto* all = NamedButton("butAll", "&All", this);
+    auto* all = NamedButton("butAll", "A&ll", this);
     auto* none = NamedButton("butNone", "&None", this);
     connect(all, &QPushButton::clicked, this, [this] { CheckAll(true); });
     connect(none, &QPushButton::clicked, this, [this] { CheckAll(false); });

@@ -23,7 +23,7 @@ constexpr std::uint32_t Bit(int type) { return 1u << type; }
 
 constexpr KindButton KindButtons[] = {
     {"ButNotes", "&Notes", otNote, Bit(otNote)},
-    {"ButAccids", "&Accidentals", otAccidental, Bit(otAccidental)},
+    {"ButAccids", "Acc&identals", otAccidental, Bit(otAccidental)},
     {"ButClefs", "&Clefs", otClef, Bit(otClef)},
     {"ButKeysigs", "&Key signatures", otKeysig, Bit(otKeysig)},
     {"ButLines", "&Lines", otLine, Bit(otLine)},

@@ -201,7 +201,7 @@ struct ScoreSnapshot {
 
 } // namespace
 
-void ShowFileHeaderLines()
+void ShowRecentFileLines()
 {
     std::string text;
     for (const std::string& line : FileHeaderLines) {

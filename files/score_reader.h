@@ -30,9 +30,9 @@ public:
 extern const char* const ScoreReadErrorText;
 
 // The decoded file-header lines (physical lines 5 to 14) of the last file
-// read; ShowFileHeaderLines shows them in one message box.
+// read; ShowRecentFileLines shows them in one message box.
 extern std::vector<std::string> FileHeaderLines;
-void ShowFileHeaderLines();
+void ShowRecentFileLines();
 
 // The token stream of one score file. Lines of any length are read whole;
 // the file itself is read a piece at a time into one buffer that is used

@@ -14,6 +14,7 @@
 #include "model/strings.h"
 #include "model/symbols.h"
 #include "model/score_window.h"
+#include "model/selection_building.h"
 #include "model/edit_transaction.h"
 
 #include <algorithm>
@@ -29,16 +30,31 @@ int ObjectCount(const TStave& s)
     return std::min<int>(s.nobj, MaxObjects);
 }
 
-// The rank that decides which of several bar lines at one x survives.
-int BarlineRank(int style)
+std::string ForcedNumbersQuestion(const std::string& prefix, int count)
 {
-    static const int ranks[] = {10, 20, 30, 30, 50, 25, 5, 7, 3};
-    return style >= 0 && style < 9 ? ranks[style] : 0;
+    // The table text is "%s There are %d barlines ...".
+    std::string text = LoadStr(sidForcedBarNumbers);
+    const std::size_t s = text.find("%s");
+    if (s != std::string::npos)
+        text.replace(s, 2, prefix);
+    const std::size_t d = text.find("%d");
+    if (d != std::string::npos)
+        text.replace(d, 2, std::to_string(count));
+    return text;
 }
 
-// Bar lines at one x: a repeat start with a repeat end becomes one repeat
-// at both sides; otherwise the highest ranked bar line stays. Answers
-// whether the stave needs packing.
+} // namespace
+
+std::string BarWord(bool capital)
+{
+    if (Terminology == 1)
+        return capital ? "Measure" : "measure";
+    return capital ? "Bar" : "bar";
+}
+
+// ---------------------------------------------------------------------------
+// Merging bar lines
+
 bool MergeBarlineGroup(TStave& s, const std::vector<int>& members)
 {
     if (members.size() < 2)
@@ -67,41 +83,6 @@ bool MergeBarlineGroup(TStave& s, const std::vector<int>& members)
             ClearObject(s.objects[i]);
     return true;
 }
-
-// Every stave of first..last that begins a system shows its bar number.
-void SetSystemStartFlag(int first, int last)
-{
-    first = std::max(first, 1);
-    last = std::min<int>(last, NStaves);
-    for (int n = first; n <= last; ++n)
-        if (Staves[n] && IsFirstStaveOfSystem(n))
-            Stave(n).showbn = 1;
-}
-
-std::string ForcedNumbersQuestion(const std::string& prefix, int count)
-{
-    // The table text is "%s There are %d barlines ...".
-    std::string text = LoadStr(sidForcedBarNumbers);
-    const std::size_t s = text.find("%s");
-    if (s != std::string::npos)
-        text.replace(s, 2, prefix);
-    const std::size_t d = text.find("%d");
-    if (d != std::string::npos)
-        text.replace(d, 2, std::to_string(count));
-    return text;
-}
-
-} // namespace
-
-std::string BarWord(bool capital)
-{
-    if (Terminology == 1)
-        return capital ? "Measure" : "measure";
-    return capital ? "Bar" : "bar";
-}
-
-// ---------------------------------------------------------------------------
-// Merging bar lines
 
 int MergeDuplicateBarlines(int first, int last)
 {

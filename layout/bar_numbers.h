@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class XToTimeQuery;
 
@@ -76,6 +77,12 @@ double DurationBeforeFirstBarline(const XToTimeQuery& times, int stave);
 // bar of the stave's opening time signature.
 bool StartsWithUpbeat(const XToTimeQuery& times, int stave);
 
+// Bar lines standing at one x (members in index order) become one: a
+// repeat end with a repeat start become a repeat at both sides, kept in the
+// last member (the others cleared, no packing); otherwise the first of the
+// highest rank stays and the others are cleared. Answers whether the stave
+// needs packing.
+bool MergeBarlineGroup(TStave& s, const std::vector<int>& members);
 // Bar lines at one x on a stave become one; the number removed.
 int MergeDuplicateBarlines(int first, int last);
 

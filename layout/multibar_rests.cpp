@@ -2,6 +2,7 @@
 
 #include "layout/bar_numbers.h"
 #include "layout/pagination.h"
+#include "layout/reflow_edits.h"
 #include "layout/stave_starts.h"
 #include "layout/x_to_time.h"
 #include "model/block_state.h"
@@ -51,18 +52,6 @@ bool IsMultiRest(const TScoreObject& o)
 bool IsRestForMerging(const TScoreObject* o)
 {
     return o && (IsWholeBarRest(*o) || IsMultiRest(*o));
-}
-
-// A note or rest with x1 <= x <= x2 that is not a whole-bar rest.
-bool HasPlainNoteInRange(int stave, int x1, int x2)
-{
-    const TStave& s = Stave(stave);
-    for (int i = 1; i <= ObjectCount(s); ++i) {
-        const TScoreObject& o = s.objects[i];
-        if (o.typ == otNote && o.x >= x1 && o.x <= x2 && !IsWholeBarRest(o))
-            return true;
-    }
-    return false;
 }
 
 bool SystemHasPlainNote(StaveRange system, int x1, int x2)

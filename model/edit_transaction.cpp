@@ -44,6 +44,16 @@ EditTransaction::EditTransaction(UndoScope scope) : uncaught_(std::uncaught_exce
         open_ = false;
         throw;
     }
+    ++ScoreWin().openEdits;
+}
+
+void EditTransaction::Close()
+{
+    if (!open_)
+        return;
+    open_ = false;
+    ScoreWindow& window = ScoreWin();
+    window.openEdits = std::max(window.openEdits - 1, 0);
 }
 
 EditTransaction::~EditTransaction()
@@ -128,7 +138,7 @@ void EditTransaction::Cancel()
 {
     if (!open_)
         return;
-    open_ = false;
+    Close();
     UndoDiscard(records_);
 }
 
@@ -136,7 +146,7 @@ void EditTransaction::Commit()
 {
     if (!open_)
         return;
-    open_ = false;
+    Close();
     for (int s = std::max(refreshFirst_, 0); s <= refreshLast_ && s <= NStaves; ++s)
         if (Staves[s])
             StaveRefresh(s);
@@ -149,7 +159,7 @@ void EditTransaction::Commit()
 
 void EditTransaction::RollBack()
 {
-    open_ = false;
+    Close();
     try {
         for (int i = 0; i < entries_; ++i)
             Undo();

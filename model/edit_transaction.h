@@ -107,6 +107,8 @@ public:
 
 private:
     void Write(UndoScope scope);
+    // Ends the transaction: from here on the window counts it as closed.
+    void Close();
 
     bool open_ = true;
     int entries_ = 0;             // undo steps written

@@ -72,8 +72,10 @@ int WarnOnce(int id, std::int32_t level, bool withCancel, const char* caption)
     if (answer.dontShowAgain) {
         if (id >= 0)
             CancelledWarnings->set(std::size_t(id));
-        // Told as the box closes, whichever button closed it.
-        InfoBoxRes(sidWarningSwitchedOff);
+        // Told as the box closes, whichever button closed it, in the small
+        // window that closes itself: it takes no key meant for the score
+        // (the next Ctrl+Z undoes at once).
+        ShowNotice(LoadStr(sidWarningSwitchedOff), "OK");
     }
     return answer.result;
 }

@@ -83,3 +83,38 @@ int AlignNoteColumnsInSystem(int stave, int threshold, bool useMean, bool withSm
     const StaveRange system = GetStaveGroup(stave);
     return AlignNoteColumns(system.first, system.last, threshold, useMean, withSmall, withFullBarRests);
 }
+
+int NumberNoteBars(int stave, int barOffset)
+{
+    if (stave < 1 || stave > NStaves || !Staves[stave] || !IsSystemTop(stave))
+        return barOffset;
+    const StaveRange system = GetStaveGroup(stave);
+    TStave& top = Stave(stave);
+    std::vector<int> bars;   // the x of each bar line of the first stave
+    int bar = 1;
+    for (int i = 1; i <= std::min<int>(top.nobj, MaxObjects); ++i) {
+        TScoreObject& o = top.objects[i];
+        if (o.typ == otBarline) {
+            bars.push_back(o.x);
+            ++bar;
+        } else if (o.typ == otNote) {
+            o.note.bar = std::uint16_t(bar + barOffset);
+        }
+    }
+    for (int s = system.first; s <= system.last; ++s) {
+        if (s == stave || !Staves[s])
+            continue;
+        TStave& st = Stave(s);
+        for (int i = 1; i <= std::min<int>(st.nobj, MaxObjects); ++i) {
+            TScoreObject& o = st.objects[i];
+            if (o.typ != otNote)
+                continue;
+            // The first of the first stave's bar lines right of the note.
+            std::size_t k = 0;
+            while (k < bars.size() && bars[k] <= o.x)
+                ++k;
+            o.note.bar = std::uint16_t(1 + int(k) + barOffset);
+        }
+    }
+    return bar + barOffset;
+}

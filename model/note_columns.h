@@ -17,3 +17,12 @@ int AlignNoteColumns(int first, int last, int threshold, bool useMean, bool with
 // AlignNoteColumns over the system of the stave when the stave is the first
 // of its system; otherwise 0 and nothing changes.
 int AlignNoteColumnsInSystem(int stave, int threshold, bool useMean, bool withSmall, bool withFullBarRests);
+
+// Bar numbers of the notes of a system, for the performance builder. Only
+// for the first stave of a system (any other stave: nothing changes, the
+// result is barOffset): its notes take the number of the bar they lie in,
+// counted from 1 at its start plus barOffset; the notes of the system's
+// other staves take the number of the first stave's bar that holds their x,
+// so one bar carries one number on every stave. Returns the number of the
+// system's last bar plus barOffset, the offset of the next system.
+int NumberNoteBars(int stave, int barOffset);

@@ -75,6 +75,9 @@ public:
 
     // Set while an undo step is being restored.
     bool undoReplay = false;
+    // Edit transactions open (EditTransaction): while one is, a command is
+    // changing the records and they may be half changed.
+    int openEdits = 0;
     // Set by File New, cleared when a score is loaded.
     bool newScore = false;
     // Set by the template chooser's wizard button.

@@ -316,36 +316,6 @@ void KeepHighestBarline(int stave, const TObjectSet& set)
     DeleteObjectSet(stave, others);
 }
 
-void MergeBarlineGroup(int stave, const TObjectSet& set)
-{
-    TStave* s = StaveOrNull(stave);
-    if (!s)
-        return;
-    int members = 0, lastMember = 0;
-    bool hasStart = false, hasEnd = false, other = false;
-    for (int i = 1; i <= ObjectCount(*s); ++i) {
-        if (!set.test(std::size_t(i)))
-            continue;
-        ++members;
-        lastMember = i;
-        const TScoreObject& o = s->objects[i];
-        const int kind = o.typ == otBarline ? o.barline.btyp : -1;
-        hasStart = hasStart || kind == blRepeatStart;
-        hasEnd = hasEnd || kind == blRepeatEnd;
-        other = other || (kind != blRepeatStart && kind != blRepeatEnd);
-    }
-    if (members < 2)
-        return;
-    if (hasStart && hasEnd && !other) {
-        TObjectSet others = set;
-        others.reset(std::size_t(lastMember));
-        ClearObjectSet(stave, others);
-        s->objects[lastMember].barline.btyp = blRepeatBoth;
-        return;
-    }
-    KeepHighestBarline(stave, set);
-}
-
 // ---------------------------------------------------------------------------
 // Score-wide tests and edits
 

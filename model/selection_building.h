@@ -61,12 +61,8 @@ void ClearObjectSet(int stave, const TObjectSet& set);
 int BarlineRank(int btyp);
 // Keeps the first member of the highest rank and deletes the others.
 void KeepHighestBarline(int stave, const TObjectSet& set);
-// Bar lines standing at one x become one: a repeat end with a repeat start
-// become a repeat at both sides (kept in the last member, no packing),
-// otherwise KeepHighestBarline.
-void MergeBarlineGroup(int stave, const TObjectSet& set);
-// (MergeDuplicateBarlines, which merges every run on staves first..last,
-// is in layout/bar_numbers.h.)
+// (MergeBarlineGroup and MergeDuplicateBarlines, which merge the bar lines
+// standing at one x, are in layout/bar_numbers.h.)
 
 // ---------------------------------------------------------------------------
 // Score-wide tests and edits

@@ -245,18 +245,29 @@ public:
         return false;
     }
 
-    void Clear() { sections_.clear(); }
+    // Empties the store; its file is gone.
+    void Clear()
+    {
+        sections_.clear();
+        saved_.clear();
+    }
 
     // The file on disk is always whole: the old one stays until the new one
-    // is complete. Settings change often and matter less than scores, so
-    // they are not flushed to the disk each time. Failures leave the old
-    // file and are not reported.
-    void Save() const
+    // is complete, and it reaches the disk as a score file does. It is
+    // written only when its text differs from what was read or last
+    // written, so that the frame can hand over its settings often and
+    // cheaply. Failures leave the old file and are not reported (the next
+    // save tries again).
+    void Save()
     {
+        std::string text = Serialise();
+        if (text == saved_)
+            return;
         std::error_code ec;
         fs::create_directories(fs::path(fileName_).parent_path(), ec);
         std::string error;
-        platform::WriteFileAtomically(fileName_, Serialise(), error, platform::Flush::No);
+        if (platform::WriteFileAtomically(fileName_, text, error))
+            saved_ = std::move(text);
     }
 
 private:
@@ -308,6 +319,7 @@ private:
             if (!known)
                 current->values.push_back({name, UnescapeText(line.substr(equals + 1))});
         }
+        saved_ = Serialise();
     }
 
     std::string Serialise() const
@@ -327,6 +339,7 @@ private:
 
     std::string fileName_;
     std::vector<IniSection> sections_;
+    std::string saved_;   // the text of the file as read or last written
 };
 
 struct SettingsStore {

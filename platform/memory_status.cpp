@@ -1,5 +1,7 @@
 #include "platform/memory_status.h"
 
+#include <malloc.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -50,3 +52,14 @@ MemoryStatus MemoryStatusInfo()
 }
 
 } // namespace platform
+
+platform::HeapUse platform::ProcessHeapUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    HeapUse use;
+    // The C library counts only the blocks mapped on their own; the bytes
+    // are those of every block in use, in the arenas and mapped.
+    use.blocks = static_cast<long long>(info.hblks);
+    use.bytes = static_cast<long long>(info.uordblks + info.hblkhd);
+    return use;
+}

@@ -20,4 +20,13 @@ MemoryStatus ParseMemInfo(const std::string& text);
 // This machine's, from /proc/meminfo.
 MemoryStatus MemoryStatusInfo();
 
+// This process's heap: the bytes of the blocks it has handed out, and of
+// those blocks the ones mapped on their own (the only ones the C library
+// counts).
+struct HeapUse {
+    long long blocks = 0;
+    long long bytes = 0;
+};
+HeapUse ProcessHeapUse();
+
 } // namespace platform

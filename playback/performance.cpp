@@ -311,6 +311,9 @@ bool Build(const PerformanceOptions& o, WorkingStaves& working)
     }
 
     const bool missingTimeSig = PrepareBarsForPlayback(first, prepareTo, !o.multiRestsAsOneBar);
+    // Every note of the prepared systems carries the number of its bar.
+    for (int top = s0.first, offset = 0; top <= prepareTo; top = GetStaveGroup(top).last + 1)
+        offset = NumberNoteBars(top, offset);
 
     PlayTrackTable tracks;
     if (!o.timingOnly) {

@@ -38,8 +38,17 @@ build_project() {
   export CCACHE_BASEDIR="$SOURCE_DIR"
   export CCACHE_NOHASHDIR=1
   export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
-  if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-    cmake -S "$SOURCE_DIR" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  # SCORVANE_CMAKE_OPTIONS (an array) adds options to the configuration; an
+  # option the build folder does not hold yet configures it again.
+  local options=(${SCORVANE_CMAKE_OPTIONS[@]+"${SCORVANE_CMAKE_OPTIONS[@]}"})
+  local option stale=0
+  for option in "${options[@]}"; do
+    local name=${option#-D} value=${option#*=}
+    name=${name%%=*}
+    grep -qx "$name:[A-Z]*=$value" "$BUILD_DIR/CMakeCache.txt" 2>/dev/null || stale=1
+  done
+  if [ ! -f "$BUILD_DIR/build.ninja" ] || [ "$stale" -eq 1 ]; then
+    cmake -S "$SOURCE_DIR" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}"
   fi
   cmake --build "$BUILD_DIR" "$@"
 }

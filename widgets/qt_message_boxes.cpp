@@ -221,6 +221,9 @@ void Tinfosimple::SetActivity(const std::string& text)
     bool ok = BoxesBeginWithOK(text);
     labactivity->setVisible(!ok);
     Image1->setVisible(ok);
+    // A notice that closes itself needs no key: the keys stay where they
+    // were (with the score window).
+    setAttribute(Qt::WA_ShowWithoutActivating, ok);
 }
 
 void Tinfosimple::ShowNow()

@@ -16,6 +16,7 @@
 #include "model/utilities.h"
 #include "playback/performance_timing.h"
 #include "window/edit_state.h"
+#include "window/placing.h"
 #include "model/score_window.h"
 
 #include <algorithm>
@@ -243,19 +244,11 @@ AutoSaveState CurrentAutoSaveState()
 {
     AutoSaveState state;
     state.modified = ScoreWin().Modified();
-    state.focusObject = FocusObject;
-    state.placing = PlacingNow();
-    state.focusSelected = EditState.focusSelected;
-    state.selectionCount = SelectionCount;
-    state.editMode = EditMode;
+    state.changing = ScoreWin().openEdits > 0;
     return state;
 }
 
-bool AutoSaveAllowed(const AutoSaveState& state)
-{
-    return state.modified && state.focusObject == -1 && !state.placing && !state.focusSelected
-           && state.selectionCount == 0 && state.editMode == emMusic;
-}
+bool AutoSaveAllowed(const AutoSaveState& state) { return state.modified && !state.changing; }
 
 int BackupIntervalMs()
 {
@@ -265,7 +258,11 @@ int BackupIntervalMs()
 
 bool WriteAutoSaveFile()
 {
-    if (!SaveScoreText(AutoSaveFileName(), 0, NStaves, -1, SaveFormatCode, false, false))
+    // An object in hand is not part of the score yet.
+    bool written = false;
+    WithoutReservedSlot(
+        [&] { written = SaveScoreText(AutoSaveFileName(), 0, NStaves, -1, SaveFormatCode, false, false); });
+    if (!written)
         return false;
     AutoSaveWrittenByWindow = true;
     SetLastFileEdited(ScoreFileName);

@@ -17,7 +17,8 @@
 class FileCommandWindow {
 public:
     virtual ~FileCommandWindow() = default;
-    // The window's caption becomes the score's name.
+    // The window takes the score's (new) name: its caption and the name
+    // its dialogs show.
     virtual void SetCaption(const std::string& caption) = 0;
     // "Save Part of Score": true, with the first and last system number,
     // when the user chose OK.
@@ -70,16 +71,13 @@ std::string MergeReportText(bool merged, bool pageCountChanged, int pageCount);
 // What decides whether an automatic save may run now.
 struct AutoSaveState {
     bool modified = false;
-    int focusObject = -1;       // FocusObject
-    bool placing = false;       // an object is pending
-    bool focusSelected = false; // a focus object is selected for key editing
-    int selectionCount = 0;
-    int editMode = 0;
+    bool changing = false;   // a command is changing the records
 };
 // The state of the open score and window.
 AutoSaveState CurrentAutoSaveState();
-// Modified, in music mode, with nothing pending and nothing selected (no
-// focus object, none selected for keys, an empty selection).
+// Modified, and no command in the middle of changing the records. The mode,
+// the focus, a selection or an object in hand do not matter: the copy holds
+// the score as stored.
 bool AutoSaveAllowed(const AutoSaveState& state);
 
 // The backup timer as the automatic save sees it.

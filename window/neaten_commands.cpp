@@ -66,10 +66,16 @@ StaveRange NeatenRange(int extent)
     }
 }
 
+bool NeatenRangeHasNotes(int extent)
+{
+    const StaveRange range = NeatenRange(extent);
+    return range.first <= range.last && RangeHasNotes(range.first, range.last);
+}
+
 bool NeatenNotes(const XToTimeQuery& times, int extent, bool justifyFirst, double ratio, NeatenStepDisplay* steps)
 {
     const StaveRange range = NeatenRange(extent);
-    if (range.first > range.last || !RangeHasNotes(range.first, range.last)) {
+    if (!NeatenRangeHasNotes(extent)) {
         if (MessageBoxes* boxes = GetMessageBoxes())
             boxes->Show(MessageKind::Warning, "Warning", NoNotesText);
         return false;

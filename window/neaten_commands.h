@@ -15,6 +15,8 @@ enum TNeatenExtent : int { neThisSystem = 0, neThisPage = 1, neAllButLast = 2, n
 
 // The staves an extent covers; first > last when there are none.
 StaveRange NeatenRange(int extent);
+// The extent's staves hold notes or multi-bar rests to neaten.
+bool NeatenRangeHasNotes(int extent);
 
 // Neatens every system of the extent's range with the score's proximity
 // and left spacing and the note-spacing ratio, each justified from x 0

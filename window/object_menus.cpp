@@ -399,7 +399,8 @@ void BarlineMenu(TMenuBuilder& b)
     b.Set("mibarlinesystem", "System barline", SetBarlineBinding, 0, bar.bind == 0).visible = false;
     b.Separator();
     b.Command("miForcebarnumbertobe", "Force bar number to be...");
-    b.Command("mibarInformation", "Advanced Information");
+    // A programmer's item, shown with debug option "+".
+    b.Command("mibarInformation", "Advanced Information").visible = DebugOption('+');
     b.Command("acchecklastbar", "Check last " + BarWordLower());
     Tail(b, {.properties = nullptr, .deleteCaption = "Delete barline"});
 }
@@ -557,7 +558,7 @@ void TextMenu(TMenuBuilder& b)
               RespellFocusChordName);
     enharmonic.visible = chord;
     // NEEDS (text type command): miTextType.
-    b.Command("miTextType", "Text Type");
+    b.Command("miTextType", "Text Type").visible = DebugOption('+');
     MoveItems(b);
     Tail(b, {.properties = "miTextProperties", .information = "miTextInformation", .deleteCaption = "Delete text"});
 }

@@ -9,6 +9,7 @@
 #include "model/strings.h"
 #include "model/symbols.h"
 #include "window/edit_state.h"
+#include "window/file_commands.h"
 #include "model/score_window.h"
 
 #include <algorithm>
@@ -104,11 +105,11 @@ void UnbeamPendingLinks()
     CopyPendingToSlot();
 }
 
-void SaveWithoutReservedSlot(EditTransaction& edit, UndoScope scope)
+void WithoutReservedSlot(const std::function<void()>& work)
 {
     const int slot = PendingSlot();
     if (!slot) {
-        edit.Save(scope);
+        work();
         return;
     }
     TStave& stave = Stave(CurStave);
@@ -123,17 +124,23 @@ void SaveWithoutReservedSlot(EditTransaction& edit, UndoScope scope)
     }
     if (linked)
         linked->note.b_rt = 0;
-    try {
-        edit.Save(scope);
-    } catch (...) {
+    const auto restore = [&] {
         if (linked)
             linked->note.b_rt = std::uint8_t(slot);
         ++stave.nobj;
+    };
+    try {
+        work();
+    } catch (...) {
+        restore();
         throw;
     }
-    if (linked)
-        linked->note.b_rt = std::uint8_t(slot);
-    ++stave.nobj;
+    restore();
+}
+
+void SaveWithoutReservedSlot(EditTransaction& edit, UndoScope scope)
+{
+    WithoutReservedSlot([&] { edit.Save(scope); });
 }
 
 void PutPendingIntoChord(int stave, int x)
@@ -173,8 +180,7 @@ void PendingNoteIntoSlot(int x)
 
 bool CanAutoSave()
 {
-    const bool ready = ScoreWin().Modified() && FocusObject == -1 && !ObjectPending && !EditState.focusSelected
-                       && EditMode == emMusic;
+    const bool ready = AutoSaveAllowed(CurrentAutoSaveState());
     EditState.autoSaveReady = ready;
     return ready;
 }

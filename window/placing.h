@@ -14,6 +14,7 @@
 #include "model/records.h"
 
 #include <cstdint>
+#include <functional>
 
 // The palette values that the next note takes: value d, pitch p (the last
 // letter entered), stem s, size nsize and the rest of the note data. Keys
@@ -51,10 +52,12 @@ int PendingSlot();
 // note loses its forward link and its beam-out flags, the pending note its
 // back link, and the slot takes PendingObject. Nothing is drawn.
 void UnbeamPendingLinks();
-// Saves scope for undo as if the reserved slot were not there: the current
-// stave counts one object fewer and the earlier note whose forward beam
-// link names the slot shows no link. The score is as it was afterwards,
-// also when the save throws.
+// Runs work on the score as if the reserved slot were not there: the
+// current stave counts one object fewer and the earlier note whose forward
+// beam link names the slot shows no link. The score is as it was
+// afterwards, also when the work throws.
+void WithoutReservedSlot(const std::function<void()>& work);
+// Saves scope for undo without the reserved slot.
 void SaveWithoutReservedSlot(EditTransaction& edit, UndoScope scope);
 // A pending note joins the chord at x of the current stave as its ghost:
 // the reserved slot takes PendingObject, the beam links of the chord member
@@ -69,9 +72,8 @@ void PutPendingIntoChord(int stave, int x);
 // laid out with the ghost. Nothing for other objects or without a slot.
 void PendingNoteIntoSlot(int x);
 
-// Automatic save may run: the score is modified, music mode, no focus
-// object, nothing pending, no focus selected. Also kept in
-// EditState.autoSaveReady for the automatic save.
+// Automatic save may run (AutoSaveAllowed, window/file_commands.h). Also
+// kept in EditState.autoSaveReady.
 bool CanAutoSave();
 
 // ---------------------------------------------------------------------------

@@ -130,7 +130,8 @@ void MoveBy(TScoreObject& o, int positions, int halfGap)
     o.y -= positions * halfGap;
 }
 
-void StepKeySignature(TScoreObject& o, int direction, TransposeStep& step)
+// keyBefore: another key signature stands left of this one on its stave.
+void StepKeySignature(TScoreObject& o, int direction, TransposeStep& step, bool keyBefore)
 {
     const int ks = o.keysig.ks;
     step.key = ks;
@@ -142,7 +143,11 @@ void StepKeySignature(TScoreObject& o, int direction, TransposeStep& step)
         step.letter = ks > 1 ? 0 : -1;
     }
     // The naturals flag stays: a key change that cancelled the old key
-    // still cancels it in the new one.
+    // still cancels it in the new one. A change to no sharps or flats
+    // cancels the old key without the flag, so it takes the flag on as it
+    // moves to a key of its own.
+    if (ks == 0 && keyBefore)
+        o.keysig.nat = 1;
     o.keysig.ks = std::int8_t(TransposeKey(ks, direction));
 }
 
@@ -389,12 +394,21 @@ std::string TransposeChordText(std::string_view text, int direction)
     return out;
 }
 
+bool KeySignatureBefore(int stave, int x)
+{
+    const TStave& st = Stave(stave);
+    for (int i = 1; i <= ObjectsOf(st); ++i)
+        if (st.objects[i].typ == otKeysig && st.objects[i].x < x)
+            return true;
+    return false;
+}
+
 void TransposeObjectStep(int stave, int index, int direction, TransposeStep& step)
 {
     TScoreObject& o = Stave(stave).objects[index];
     const TObjectKind& kind = ObjectKind(o.typ);
     switch (kind.transposes) {
-    case TTransposeRole::Key: StepKeySignature(o, direction, step); break;
+    case TTransposeRole::Key: StepKeySignature(o, direction, step, KeySignatureBefore(stave, o.x)); break;
     case TTransposeRole::Note:
         if (!o.note.rest)
             MoveBy(o, step.letter, HalfStaveGap(stave));

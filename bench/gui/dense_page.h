@@ -8,10 +8,13 @@
 #include "model/score.h"
 #include "tests/gui/small_score.h"
 #include "render/gui/page_image.h"
+#include "render/gui/canvas.h"
+#include "render/gui/surface.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace dense_page {
 
@@ -105,6 +108,32 @@ inline bool PageImageMissing(benchmark::State& state, TPageImageWindow& window)
         return false;
     state.SkipWithError("no page image");
     return true;
+}
+
+// Print-mode drawing into the window's one-bit print image at three times
+// the page image, set up whatever ran before: a print run leaves the drawing
+// aimed at the print bitmap when the "DIB" setting is on, and a benchmark
+// drawing into it would time drawing onto nothing.
+inline QImage& StartPrintDrawing(TPageImageWindow& window)
+{
+    PrintToBitmap = 0;
+    PrintOffsetX = PrintOffsetY = 0;
+    QImage& target = window.PrintImage();
+    target = OneBitPrintImage(3 * window.PageBitmap().width(), 3 * window.PageBitmap().height());
+    PrintMode = true;
+    return target;
+}
+
+// A page drawn into the print image clears it to white (its top row is
+// margin) and inks it; an image left as it was made, or still blank, means
+// the drawing went somewhere else.
+inline void FailIfNotDrawn(benchmark::State& state, const QImage& image)
+{
+    QImage white = image.copy();
+    ClearToWhite(white);
+    const bool cleared = std::memcmp(image.constScanLine(0), white.constScanLine(0), std::size_t(image.bytesPerLine())) == 0;
+    if (!cleared || image == white)
+        state.SkipWithError("the page was not drawn into the print image");
 }
 
 } // namespace dense_page

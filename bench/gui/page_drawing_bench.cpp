@@ -97,10 +97,7 @@ void BM_PrintDensePage(benchmark::State& state)
         return;
     const long before = MaxRssKb();
     // One bit a pixel, as the print run makes it.
-    QImage& target = page.window->PrintImage();
-    target = OneBitPrintImage(3 * page.window->PageBitmap().width(), 3 * page.window->PageBitmap().height());
-    PrintOffsetX = PrintOffsetY = 0;
-    PrintMode = true;
+    QImage& target = StartPrintDrawing(*page.window);
     page.window->drawall(1);
     if (peakGrowthMb < 0)
         peakGrowthMb = double(MaxRssKb() - before) / 1024.0;
@@ -109,6 +106,7 @@ void BM_PrintDensePage(benchmark::State& state)
         benchmark::DoNotOptimize(target.constBits());
     }
     PrintMode = false;
+    FailIfNotDrawn(state, target);
     state.counters["print_image_MB"] = double(target.sizeInBytes()) / (1024.0 * 1024.0);
     state.counters["peak_growth_MB"] = peakGrowthMb;
     state.counters["peak_MB"] = double(MaxRssKb()) / 1024.0;

@@ -176,12 +176,10 @@ void PrintLyricsPage(benchmark::State& state, bool first)
     TextPage& page = Page();
     if (dense_page::PageImageMissing(state, *page.window))
         return;
-    QImage& target = page.window->PrintImage();
-    target = OneBitPrintImage(3 * page.window->PageBitmap().width(), 3 * page.window->PageBitmap().height());
-    PrintOffsetX = PrintOffsetY = 0;
-    PrintMode = true;
+    QImage& target = dense_page::StartPrintDrawing(*page.window);
     DrawPage(state, page, target, first);
     PrintMode = false;
+    dense_page::FailIfNotDrawn(state, target);
     target = QImage();
 }
 

@@ -234,7 +234,7 @@ TEST_F(LoadScore, TextFileWithoutStavesGetsOneEmptyStave)
 TEST_F(LoadScore, DeclinedOrDamagedHeaderOpensNothing)
 {
     MakeStaves(2);
-    ScoreFileLayout layout{PathOf("any.scv"), 0, NStaves, 1, false, "", "Mon 05 Feb 2024 14:03:09"};
+    ScoreFileLayout layout{PathOf("any.scv"), 0, NStaves, 1, false, "", "Mon 05 Feb 2024 14:03:09", ""};
     const std::vector<std::string> lines = BuildScoreFileLines(layout);
     auto lineStarting = [&](const char* start) {
         for (std::size_t i = 0; i < lines.size(); ++i)
@@ -276,7 +276,7 @@ TEST_F(LoadScore, Version600MovesRepeatEndsRight)
     MakeStaves(1);
     Add(1, otBarline, 200, 100).barline.btyp = blRepeatEnd;
     Add(1, otBarline, 300, 100).barline.btyp = blNormal;
-    ScoreFileLayout layout{PathOf("v.scv"), 0, NStaves, 1, false, "", "Mon 05 Feb 2024 14:03:09"};
+    ScoreFileLayout layout{PathOf("v.scv"), 0, NStaves, 1, false, "", "Mon 05 Feb 2024 14:03:09", ""};
     const std::vector<std::string> lines = BuildScoreFileLines(layout);
     for (const char* version : {"600", "601"}) {
         SCOPED_TRACE(version);

@@ -163,7 +163,7 @@ TEST(ObjectRecordReading, KeysAndDefaults)
 // The plain lines of the score in memory.
 std::vector<std::string> PlainLines()
 {
-    ScoreFileLayout layout{"/score.svd", 0, NStaves, 0, false, "", "Mon 05 Feb 2024 14:03:09"};
+    ScoreFileLayout layout{"/score.svd", 0, NStaves, 0, false, "", "Mon 05 Feb 2024 14:03:09", ""};
     return BuildScoreFileLines(layout);
 }
 
@@ -413,7 +413,7 @@ TEST_F(ScoreReading, FileHeaderLinesAreKept)
     EXPECT_EQ(FileHeaderLines[0], "fileversion 601;");
     EXPECT_EQ(ScoreSettings.maker, "Maker");
     boxes.clear();
-    ShowFileHeaderLines();
+    ShowRecentFileLines();
     ASSERT_EQ(boxes.messages().size(), 1u);
     EXPECT_EQ(boxes.messages()[0].text.substr(0, 17), "fileversion 601;\n");
 }

@@ -474,7 +474,7 @@ TEST_F(ScoreRoundTrip, LongLinesComeBackWhole)
     ScoreCopy before = ScoreCopy::Take();
 
     std::size_t longest = 0;
-    ScoreFileLayout layout{path, 0, NStaves, 0, false, "", "now"};
+    ScoreFileLayout layout{path, 0, NStaves, 0, false, "", "now", ""};
     for (const std::string& line : BuildScoreFileLines(layout))
         longest = std::max(longest, line.size());
     EXPECT_GT(longest, 300u);
@@ -501,7 +501,7 @@ TEST_F(ScoreRoundTrip, FileOfManyReadPiecesComesBackWhole)
     ScoreCopy before = ScoreCopy::Take();
     ClearObject(before.staves[5]->objects[2]);
 
-    ScoreFileLayout layout{PathOf("big.svd"), 0, NStaves, 0, false, "", "now"};
+    ScoreFileLayout layout{PathOf("big.svd"), 0, NStaves, 0, false, "", "now", ""};
     std::vector<std::string> lines = BuildScoreFileLines(layout);
     std::size_t header = 0;
     while (header < lines.size() && lines[header] != "STAVE 3 /30")
@@ -540,7 +540,7 @@ TEST_F(ScoreRoundTrip, VerboseSaveReadsBackLikeAnyOther)
     ScoreCopy before = ScoreCopy::Take();
     before.staves[1]->objects[1].note.m = 0;   // written for people, never read
 
-    ScoreFileLayout layout{path, 0, NStaves, 0, false, "", "now"};
+    ScoreFileLayout layout{path, 0, NStaves, 0, false, "", "now", ""};
     DebugOptions.set('2');
     std::vector<std::string> lines = BuildScoreFileLines(layout);
     DebugOptions.reset('2');

@@ -109,7 +109,7 @@ TEST_F(ScoreWriting, LinesAreCodedAsTheyAreBuilt)
         SCOPED_TRACE(verbose ? "verbose" : "plain");
         if (verbose)
             DebugOptions.set('2');
-        ScoreFileLayout layout{PathOf("x.svd"), 0, NStaves, 1, false, "", "now"};
+        ScoreFileLayout layout{PathOf("x.svd"), 0, NStaves, 1, false, "", "now", ""};
         for (std::int32_t key : {std::int32_t('q'), std::int32_t('N')}) {
             const std::string whole = EncodeScoreLines(BuildScoreFileLines(layout), key);
             int pieces = 0;

@@ -316,10 +316,11 @@ TEST_F(SystemWizardApply, AStartClefChangesWhenTheUserAgreesAndIsAddedWhereThere
         d.clefOctave = c.wantedOctave;
         ApplyWizardStave(d, 1);
         EXPECT_EQ(boxes_.texts().size(), c.answer ? 1u : 0u);
-        if (c.answer && c.clef == ckTreble && c.wanted == ckBass)
+        if (c.answer && c.clef == ckTreble && c.wanted == ckBass) {
             EXPECT_EQ(boxes_.texts().at(0),
                       "The stave named 'Viola' has a clef which you have asked to be changed from Treble to Bass. "
                       "Please confirm.\n\nNote that any subsequent notes would NOT be changed.");
+        }
         std::vector<std::pair<int, bool>> clefs;
         for (int i = 1; i <= Stave(1).nobj; ++i) {
             const TScoreObject& o = Stave(1).objects[i];
@@ -327,8 +328,9 @@ TEST_F(SystemWizardApply, AStartClefChangesWhenTheUserAgreesAndIsAddedWhereThere
                 continue;
             clefs.emplace_back(o.clef.clef, bool(o.clef.oct8dn));
             EXPECT_EQ(o.sy, ClefCode(o.clef));
-            if (c.clef < 0)
+            if (c.clef < 0) {
                 EXPECT_EQ(o.x, Stave(1).minx + 25);
+            }
         }
         EXPECT_EQ(clefs, c.clefs);
     }
@@ -478,10 +480,11 @@ TEST_F(SystemWizardApply, SavingLeavesTheScoreAsItWasWhateverBecomesOfTheSave)
         EXPECT_EQ(CurStave, 3);
         EXPECT_EQ(UndoCount, 0);
         EXPECT_FALSE(window_.Modified());
-        if (c.written)
+        if (c.written) {
             EXPECT_GT(fs::file_size(file), 0u);
-        else if (!c.file.empty())
+        } else if (!c.file.empty()) {
             EXPECT_FALSE(boxes_.texts().empty());
+        }
     }
 }
 

@@ -123,7 +123,7 @@ TEST_F(BarDialogs, BarMaintenanceTextsFollowTheWording)
     QStringList items;
     for (auto* b : Child<QGroupBox>(dialog, "rgHownumber")->findChildren<QRadioButton*>())
         items << b->text();
-    EXPECT_EQ(items, (QStringList{"&None", "&Staff upper left", "&Left of staff", "&Above barline"}));
+    EXPECT_EQ(items, (QStringList{"Non&e", "&Staff upper left", "&Left of staff", "&Above barline"}));
     dialog.close();
 }
 

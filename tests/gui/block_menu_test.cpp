@@ -68,8 +68,9 @@ TEST_F(BlockMenuTest, AQueuedNeatenNeatensTheLoadedScoreAsOneEdit)
         ASSERT_TRUE(window.LoadSucceeded());
         EXPECT_EQ(EditMode, emMusic);
         EXPECT_EQ(CurStave, 1);
-        if (queued)
+        if (queued) {
             EXPECT_GT(UndoCount, recordsWithout) << "the neatened range was saved for undo";
+        }
         recordsWithout = UndoCount;
         delete window_.data();
         ASSERT_TRUE(WaitFor([this] { return window_.isNull(); }));
@@ -85,9 +86,9 @@ TEST_F(BlockMenuTest, TheBlockCommandsAreInTheirMenus)
         const char* menu;
     };
     const Case cases[] = {
-        {"acDeleteBlk", "Delete selected objects", "&Block"},
-        {"acAlignV", "Align selected objects vertically", "&Block"},
-        {"acAlignH", "Align selected objects horizontally", "&Block"},
+        {"acDeleteBlk", "Delete selected objects", "Bloc&k"},
+        {"acAlignV", "Align selected objects vertically", "Bloc&k"},
+        {"acAlignH", "Align selected objects horizontally", "Bloc&k"},
         {"acTripletise", "Make Triplet", "&Notes"},
         {"tbtriplets", "Make triplets", ""},
         {"tbAbort2", "Abandon selecting", ""},

@@ -29,7 +29,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSpinBox>
+#include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <cstring>
 #include <functional>
@@ -671,13 +673,16 @@ TEST_F(DrawingModesTest, TheAttachmentStringsShowWhileTheButtonIsHeld)
     window.drawall(1);
     const QImage before = window.PageBitmap().copy();
 
-    tbstringsMouseDown(0);
+    // Held on the main tool bar's button, as the user holds it.
+    auto* button = window.ToolBar("ToolBar1")->findChild<QToolButton*>("tbstrings");
+    ASSERT_NE(button, nullptr);
+    QTest::mousePress(button, Qt::LeftButton);
     const QImage shown = window.PageBitmap().copy();
     EXPECT_NE(shown, before);
     // Halfway along the string, 20 pixels above the centre line.
     const QPoint middle(stave.minx + 300 - 20, stave.sy - 20);
     EXPECT_NE(shown.pixel(middle), before.pixel(middle));
-    tbstringsMouseUp(0);
+    QTest::mouseRelease(button, Qt::LeftButton);
     EXPECT_EQ(window.PageBitmap(), before);
 }
 

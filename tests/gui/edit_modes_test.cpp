@@ -362,7 +362,7 @@ TEST_F(ModesTest, TheWindowsMenusStandOnTheFrameWhileItLives)
     std::vector<QString> items;
     for (QAction* action : mode->actions())
         items.push_back(action->text());
-    const std::vector<QString> expected = {"&Music", "&Line", "&Curve", "&Hairpin", "&Symbol", "&Shape", "Block",
+    const std::vector<QString> expected = {"&Music", "&Line", "&Curve", "&Hairpin", "&Symbol", "Sh&ape", "Block",
                                            "Lock/unlock for editing"};
     EXPECT_TRUE(std::search(items.begin(), items.end(), expected.begin(), expected.end()) != items.end());
     EXPECT_EQ(Commands().Action("EnterMusicClick")->shortcut(), QKeySequence("F7"));

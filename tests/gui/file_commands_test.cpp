@@ -2,6 +2,7 @@
 
 #include "dialogs/choose_part_dialog.h"
 #include "files/save_score.h"
+#include "model/edit_transaction.h"
 #include "model/frame.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
@@ -195,15 +196,18 @@ TEST_F(FileCommandsWindow, TheBackupTimerSavesAutomatically)
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), 7 * 60000);
 
-    // A tick with a pending object puts the save off by 5 seconds.
+    // A tick while a command is changing the score puts the save off by
+    // 5 seconds.
     window->SetModified(true);
-    EditState.placing = true;
-    timer->timerbackupTimer();
-    EXPECT_EQ(timer->interval(), 5000);
-    EXPECT_FALSE(fs::exists(AutoSaveFileName()));
+    {
+        EditTransaction edit(UndoScope::None());
+        timer->timerbackupTimer();
+        EXPECT_EQ(timer->interval(), 5000);
+        EXPECT_FALSE(fs::exists(AutoSaveFileName()));
+        edit.Cancel();
+    }
 
     // Nowhere to write: the tick does nothing.
-    EditState.placing = false;
     FolderNotWritable = true;
     timer->timerbackupTimer();
     EXPECT_FALSE(fs::exists(AutoSaveFileName()));

@@ -33,6 +33,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QTabBar>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 
@@ -204,7 +205,7 @@ TEST_F(FrameCommands, WithoutAScoreTheFrameHasItsOwnFileMenuWithTheHistory)
     CloseSettings();
     TMainForm& frame = StartFrame();
 
-    EXPECT_EQ(VisibleMenus(frame.menuBar()), (std::vector<std::string>{"&File", "F&onts", "&Options", "&User", "&Help"}));
+    EXPECT_EQ(VisibleMenus(frame.menuBar()), (std::vector<std::string>{"&File", "F&onts", "Opt&ions", "&User", "&Help"}));
     EXPECT_EQ(Entries(frame.FileMenu()),
               (std::vector<std::string>{"&New", "&Open", "Import from scanner (Simulation only)", "Text Search", "-",
                                         "Check History List", "Delete History List", "-",
@@ -235,7 +236,7 @@ TEST_F(FrameCommands, WithoutAScoreTheFrameHasItsOwnFileMenuWithTheHistory)
     // Close puts the frame's menu back, the history in its new order.
     window.Commands().Run("acClose");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(VisibleMenus(frame.menuBar()), (std::vector<std::string>{"&File", "F&onts", "&Options", "&User", "&Help"}));
+    EXPECT_EQ(VisibleMenus(frame.menuBar()), (std::vector<std::string>{"&File", "F&onts", "Opt&ions", "&User", "&Help"}));
     EXPECT_EQ(Entries(frame.FileMenu())[8], "&1 " + fs::path(folder_ / "Second && Third.scv").string());
     EXPECT_TRUE(frame.isVisible());
 }
@@ -353,6 +354,43 @@ TEST_F(FrameCommands, TheTitleShowsTheScoreAndItsModifiedMark)
     frame.acNewfileExecute();
     Loaded();
     EXPECT_EQ(frame.windowTitle(), "NoName1 - Scorvane 6");
+}
+
+// After Save As the page layout dialog names the score by its new name;
+// once the score closes, the status line no longer speaks of its staves.
+TEST_F(FrameCommands, TheDialogsAndTheStatusLineFollowTheScoresNameAndItsClosing)
+{
+    const std::string score = WriteScore("Evening.scv");
+    TMainForm& frame = StartFrame();
+    chooser_.openAnswer = score;
+    frame.acOpenFileExecute();
+    TMDIChild& window = Loaded();
+    const std::string saved = (folder_ / "Night.scv").string();
+    chooser_.saveAnswer = saved;
+    ASSERT_TRUE(window.Commands().Run("FileSaveAsItem"));
+
+    QString title;
+    QTimer::singleShot(0, [&title] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            title = dialog->windowTitle();
+            dialog->close();
+        }
+    });
+    window.Commands().Run("PageLayoutitem");
+    EXPECT_TRUE(title.endsWith(QString::fromStdString(saved))) << title.toStdString();
+    EXPECT_FALSE(title.contains("Evening")) << title.toStdString();
+
+    auto* info = frame.findChild<QLabel*>("LabInfo");
+    auto* mode = frame.findChild<QLabel*>("defaults");
+    ASSERT_NE(info, nullptr);
+    ASSERT_NE(mode, nullptr);
+    window.SetModified(false);
+    frame.ShowStaveInfo();
+    ASSERT_TRUE(info->text().contains("System")) << info->text().toStdString();
+    window.Commands().Run("acClose");
+    ASSERT_TRUE(WaitUntil([this] { return ScoreWindow() == nullptr; }));
+    EXPECT_EQ(info->text(), "");
+    EXPECT_FALSE(mode->text().contains("mode", Qt::CaseInsensitive)) << mode->text().toStdString();
 }
 
 // Alt and a menu's letter open that menu at the first press, whatever came

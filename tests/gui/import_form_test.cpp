@@ -177,7 +177,7 @@ TEST_F(ImportFormTest, TheOptionsFollowEachOther)
     EXPECT_FALSE(accents->isChecked());
     form.SetLanguage("French");
     EXPECT_TRUE(accents->isChecked());
-    EXPECT_TRUE(Item(form, "&Allow accents")->isChecked());
+    EXPECT_TRUE(Item(form, "Allow accen&ts")->isChecked());
 
     QAction* grace = Item(form, "&Grace notes");
     QAction* thin = Item(form, "Th&in Beams");

@@ -64,7 +64,7 @@ TEST_F(InstrumentPicker, TheFamilyPagesHoldEveryProgramOnceInOrder)
     std::vector<std::string> captions;
     for (int i = 0; i < pages->count(); ++i)
         captions.push_back(pages->tabText(i).toStdString());
-    EXPECT_EQ(captions, (Names{"&Keyboard", "&Strings", "Ensemble && &Brass", "&Reed && Pipe", "&Synth", "O&ther",
+    EXPECT_EQ(captions, (Names{"&Keyboard", "&Strings", "Ensemble && &Brass", "&Reed && Pipe", "S&ynth", "O&ther",
                               "&Favourites"}));
 
     // Each list holds its programs with their numbers, eight a family; the

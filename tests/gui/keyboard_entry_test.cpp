@@ -35,6 +35,8 @@
 #include <QKeySequence>
 #include <QPointer>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <algorithm>
 #include <cctype>
@@ -914,9 +916,12 @@ TEST_F(KeyboardEntryTest, NotePositionLinesComeAndGoWithTheButton)
 {
     TMDIChild& window = TwoStaveScore();
     const QImage before = window.PageBitmap().copy();
-    ASSERT_TRUE(window.Commands().Run("tbnotepos"));
+    // They show while the main tool bar's button is held.
+    auto* button = window.ToolBar("ToolBar1")->findChild<QToolButton*>("tbnotepos");
+    ASSERT_NE(button, nullptr);
+    QTest::mousePress(button, Qt::LeftButton);
     EXPECT_FALSE(window.PageBitmap() == before);
-    ASSERT_TRUE(window.Commands().Run("tbnotepos"));
+    QTest::mouseRelease(button, Qt::LeftButton);
     EXPECT_TRUE(window.PageBitmap() == before);
 }
 

@@ -4,28 +4,37 @@
 #include "app/start_picture.h"
 #include "files/binary_format.h"
 #include "model/frame.h"
+#include "model/frame_settings.h"
 #include "model/messages.h"
 #include "model/recording_boxes.h"
 #include "model/score.h"
 #include "model/services.h"
 #include "model/settings.h"
+#include "platform/paths.h"
 #include "window/gui/score_window.h"
 #include "model/score_window.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QRegularExpression>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -148,6 +157,21 @@ protected:
         DebugOptions.clear();
         UserLevel = 1;
         ResetScore();
+    }
+
+    // The item of the frame's menu (its object name), as the user picks it:
+    // false when the menu does not offer it.
+    static bool Choose(TMainForm& frame, const char* menu, const char* item)
+    {
+        auto* found = frame.menuBar()->findChild<QMenu*>(menu);
+        if (!found || !frame.menuBar()->actions().contains(found->menuAction()))
+            return false;
+        for (QAction* action : found->actions())
+            if (action->objectName() == item && action->isVisible() && action->isEnabled()) {
+                action->trigger();
+                return true;
+            }
+        return false;
     }
 
     // A file the score readers accept (a text score's signature line).
@@ -317,6 +341,52 @@ TEST_F(FrameStart, ASecondScoreIsRefused)
     EXPECT_EQ(frame.Settings().history, (std::vector<std::string>{second, first}));
 }
 
+// A setting changed in a session is on disk within about a second, so a
+// crash does not lose it: an option, the history, a "don't show again"
+// tick. A second in which nothing changed writes nothing.
+TEST_F(FrameStart, ChangedSettingsReachTheFileWhileTheProgramRuns)
+{
+    const fs::path file = fs::path(platform::ConfigFolder()) / "Scorvane 6.ini";
+    const auto onDisk = [&file] {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    RecordingMessageBoxes boxes;
+    TMainForm frame;
+    const std::string score = ScoreFile("Crash.scv");
+    frame.FormActivate();
+    ASSERT_TRUE(frame.Activated());
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"an option", [] { BackupInterval = 23; }, "Backupinterval=23"},
+        {"the history", [&] { AddToHistory(frame.Settings(), score); }, score.c_str()},
+        {"a tick", [] { CancelledWarnings->set(0x719); }, "719"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return onDisk().find(c.written) != std::string::npos; }, 2500));
+    }
+
+    // Once the last change is written, a second without changes leaves the
+    // file as it is.
+    QTest::qWait(1300);
+    const auto written = fs::last_write_time(file);
+    QTest::qWait(1300);
+    EXPECT_EQ(fs::last_write_time(file), written);
+
+    const auto start = std::chrono::steady_clock::now();
+    frame.close();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+}
+
 TEST_F(FrameStart, ClosingWritesTheSettingsBackButOnlyOnceTheyWereRead)
 {
     Store("Options", "Backupinterval", "7");
@@ -372,13 +442,13 @@ TEST_F(FrameStart, EraseAllSettingsLeavesNothingBehind)
         frame.FormActivate();
         CancelledWarnings->set(713);
         boxes.Answer(mrNo);
-        frame.miEraseallsavedsettingsClick();   // not confirmed
+        ASSERT_TRUE(Choose(frame, "FrameOptionsMenu", "miEraseallsavedsettings"));   // not confirmed
         boxes.Answer(mrYes).Answer(mrCancel);
-        frame.miEraseallsavedsettingsClick();   // the second box aborts
+        ASSERT_TRUE(Choose(frame, "FrameOptionsMenu", "miEraseallsavedsettings"));   // the second box aborts
         EXPECT_EQ(boxes.texts().size(), 3u);
         EXPECT_EQ(ReadSettingInteger("Options", "Backupinterval", 0), 7);
         boxes.Answer(mrYes).Answer(mrOK);
-        frame.miEraseallsavedsettingsClick();
+        ASSERT_TRUE(Choose(frame, "FrameOptionsMenu", "miEraseallsavedsettings"));
     }
     EXPECT_EQ(Stored("Options", "Backupinterval"), Missing);
     EXPECT_EQ(Stored("User", "Boring1"), Missing);
@@ -396,13 +466,15 @@ TEST_F(FrameStart, AFactoryResetStoresTheDefaults)
         EXPECT_EQ(BackupInterval, 3);
         EXPECT_EQ(UserLevel, 2);
         frame.OpenScore(ScoreFile("Open.scv"));
+        // Not offered while a score is open, and refused if reached.
+        EXPECT_FALSE(Choose(frame, "FrameOptionsMenu", "miResettoFactorydefaults"));
         frame.miResettoFactorydefaultsClick();
         EXPECT_EQ(boxes.texts(MessageKind::Error), (std::vector<std::string>{"Please close active score first."}));
         EXPECT_EQ(BackupInterval, 3);
         CloseScoreWindow(frame);
         boxes.clear();
         boxes.Answer(mrYes);
-        frame.miResettoFactorydefaultsClick();
+        ASSERT_TRUE(Choose(frame, "FrameOptionsMenu", "miResettoFactorydefaults"));
         EXPECT_EQ(BackupInterval, 10);
         EXPECT_EQ(UserLevel, 1);
         EXPECT_EQ(boxes.texts(MessageKind::Information),
@@ -421,10 +493,10 @@ TEST_F(FrameStart, ReinstatingCancelledWarnings)
     frame.FormActivate();
     CancelledWarnings->set(713);
     boxes.Answer(mrNo);
-    frame.miReinstatecancelledwarningsClick();
+    ASSERT_TRUE(Choose(frame, "FrameOptionsMenu", "miReinstatecancelledwarnings"));
     EXPECT_TRUE(CancelledWarnings->test(713));
     boxes.Answer(mrYes);
-    frame.miReinstatecancelledwarningsClick();
+    ASSERT_TRUE(Choose(frame, "FrameOptionsMenu", "miReinstatecancelledwarnings"));
     EXPECT_TRUE(CancelledWarnings->members().empty());
 }
 
@@ -521,6 +593,85 @@ TEST_F(FrameStart, PageTabsCarryThePrintedPageNumbers)
     frame.SetCurrentPage(0);
     EXPECT_EQ(tabs->count(), 0);
     EXPECT_FALSE(tabs->isVisibleTo(&frame));
+}
+
+} // namespace
+
+namespace {
+
+TEST(FrameWindowCommands, OtherMonitorGoesToTheNextScreenAfterTheOneHoldingTheCorner)
+{
+    const std::vector<QRect> two = {QRect(0, 0, 1600, 1000), QRect(1600, 0, 1280, 1024)};
+    const std::vector<QRect> three = {QRect(0, 0, 1600, 1000), QRect(1600, 0, 1280, 1024),
+                                      QRect(-1024, 0, 1024, 768)};
+    struct Case {
+        const char* what;
+        std::vector<QRect> screens;
+        QPoint corner;
+        std::optional<QPoint> origin;
+    };
+    const Case cases[] = {
+        {"one screen: nowhere to go", {QRect(0, 0, 1600, 1000)}, QPoint(10, 10), std::nullopt},
+        {"first to second", two, QPoint(10, 10), QPoint(1600, 0)},
+        {"last back to first", two, QPoint(1700, 30), QPoint(0, 0)},
+        {"the right and bottom edges belong to the screen", two, QPoint(1599, 999), QPoint(1600, 0)},
+        {"three in screen order", three, QPoint(2000, 5), QPoint(-1024, 0)},
+        {"a corner on no screen stays", two, QPoint(5000, 5000), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(NextScreenOrigin(c.screens, c.corner), c.origin);
+    }
+}
+
+TEST(FrameWindowCommands, TheMemoryCaptionNamesTheBlocksAndBytes)
+{
+    EXPECT_EQ(MemoryCaption("Scorvane 6", 12, 34567), "Scorvane 6  (blocks=12 bytes=34567)");
+}
+
+} // namespace
+
+namespace {
+
+// The frame's tool bar offers the commands that need no score, and gives
+// way to the score window's bar while a score is open; the window items
+// of debug options '3' and '9' come only with them.
+TEST_F(FrameStart, TheFramesToolBarShowsOnlyWithoutAScore)
+{
+    RecordingMessageBoxes boxes;
+    TMainForm frame;
+    frame.show();
+    frame.FormActivate();
+    auto* bar = frame.findChild<QToolBar*>("ToolBar1", Qt::FindDirectChildrenOnly);
+    ASSERT_NE(bar, nullptr);
+    for (const char* button : {"tcnewfile", "tbEditFont", "tbExplain", "tbImport", "tbloadsamplefile"})
+        EXPECT_NE(bar->findChild<QWidget*>(button), nullptr) << button;
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->findChild<QToolButton*>("tcnewfile")->defaultAction(), frame.FrameAction("acNewfile"));
+    frame.OpenScore(ScoreFile("Open.scv"));
+    ASSERT_TRUE(frame.HasScoreWindow());
+    EXPECT_FALSE(bar->isVisible());
+    CloseScoreWindow(frame);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_FALSE(Choose(frame, "FrameOptionsMenu", "mi800x600"));
+}
+
+TEST_F(FrameStart, TheDebugOptionsBringTheSmallWindowAndTheMemoryDisplay)
+{
+    Store("Debug", "Options", "39");
+    RecordingMessageBoxes boxes;
+    TMainForm frame;
+    frame.show();
+    frame.FormActivate();
+    ASSERT_TRUE(Choose(frame, "FrameOptionsMenu", "mi800x600"));
+    EXPECT_EQ(frame.size(), QSize(800, 550));
+    auto* timer = frame.findChild<QTimer*>("TimerMem");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 250);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.windowTitle().contains("bytes="); }, 2000));
+    EXPECT_TRUE(frame.windowTitle().contains(QRegularExpression("  \\(blocks=\\d+ bytes=[1-9]\\d*\\)$")))
+        << frame.windowTitle().toStdString();
 }
 
 } // namespace

@@ -22,6 +22,8 @@
 #include "window/edit_state.h"
 #include "window/gui/score_window.h"
 #include "window/gui/score_commands.h"
+#include "window/gui/file_commands.h"
+#include "model/edit_transaction.h"
 #include "window/gui/keyboard_entry.h"
 #include "window/gui/mouse_editing.h"
 #include "window/gui/pointer_focus.h"
@@ -1042,6 +1044,69 @@ TEST_F(MouseEditingTest, TheSelectionLabelCountsObjects)
 {
     EXPECT_EQ(SelectionCountText(1), " Selecting: 1 object selected.");
     EXPECT_EQ(SelectionCountText(3), " Selecting: 3 objects selected.");
+}
+
+// The automatic save writes the score as stored whatever is in hand: the
+// pointer resting on a note, another mode, a selection, a note pending (which
+// is not part of the score yet). Only a command in the middle of changing
+// the records puts it off, and the next tick after it saves.
+TEST_F(MouseEditingTest, TheAutomaticSaveWritesTheStoredScoreWhateverIsInHand)
+{
+    const bool savedBackup = AutoBackupOn;
+    const int savedInterval = BackupInterval;
+    AutoBackupOn = true;
+    BackupInterval = 2;
+    TBackupTimer* timer = BackupTimerOf(window_.data());
+    ASSERT_NE(timer, nullptr);
+    const QPoint head = NoteHandle(1, Find(1, otNote, 195));
+
+    struct Case {
+        const char* what;
+        std::function<void()> start;
+        std::function<void()> end;
+    };
+    const Case cases[] = {
+        {"the pointer resting on a note", [&] { Move(head); }, [&] { Move(QPoint(head.x() + 30, 20)); }},
+        {"text mode", [&] { QTest::keyClick(window_.data(), Qt::Key_F9); },
+         [&] { QTest::keyClick(window_.data(), Qt::Key_Escape); }},
+        {"block mode", [&] { QTest::keyClick(window_.data(), Qt::Key_F3); },
+         [&] { QTest::keyClick(window_.data(), Qt::Key_F7); }},
+        {"a selection", [&] { Click(head, Qt::LeftButton, Qt::ShiftModifier); },
+         [&] { Click(QPoint(head.x() + 30, 20)); }},
+        {"a note pending", [&] { QTest::keyClick(window_.data(), 'c'); },
+         [&] { QTest::keyClick(window_.data(), Qt::Key_Escape); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code ec;
+        fs::remove(AutoSaveFileName(), ec);
+        window_->SetModified(true);
+        c.start();
+        timer->timerbackupTimer();
+        EXPECT_EQ(timer->interval(), 2 * 60000);
+        EXPECT_TRUE(fs::exists(AutoSaveFileName()));
+        c.end();
+        EXPECT_EQ(EditMode, emMusic);
+    }
+
+    // A command half way through its change: put off by 5 seconds until
+    // it ends; the next tick saves.
+    std::error_code ec;
+    fs::remove(AutoSaveFileName(), ec);
+    {
+        EditTransaction edit(UndoScope::None());
+        timer->timerbackupTimer();
+        EXPECT_EQ(timer->interval(), 5000);
+        EXPECT_FALSE(fs::exists(AutoSaveFileName()));
+        edit.Cancel();
+    }
+    timer->timerbackupTimer();
+    EXPECT_TRUE(fs::exists(AutoSaveFileName()));
+    EXPECT_EQ(timer->interval(), 2 * 60000);
+
+    AutoBackupOn = savedBackup;
+    BackupInterval = savedInterval;
+    timer->ApplySettings();
 }
 
 } // namespace

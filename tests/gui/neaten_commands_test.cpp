@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
 
 #include <string>
 #include <vector>
@@ -171,6 +172,18 @@ TEST_F(NeatenCommandTest, MenuEntriesWarnAndNeatenTheirExtent)
     EXPECT_EQ(window.Commands().Action("Neatenwholescore1")->shortcut(), QKeySequence("Ctrl+F6"));
     EXPECT_TRUE(window.Commands().Action("acBarNeaten"));
     EXPECT_TRUE(window.Commands().Action("AlignNotes1"));
+}
+
+// Ctrl+F6 on a score of one system: every system but the last is none, so
+// the warning about neatening every system is not given, only the refusal.
+TEST_F(NeatenCommandTest, CtrlF6OnOneSystemOnlyRefuses)
+{
+    TMDIChild& window = Open(1);
+    const auto before = StaveBytes();
+    QTest::keyClick(&window, Qt::Key_F6, Qt::ControlModifier);
+    EXPECT_TRUE(boxes_.texts(MessageKind::WarnOnce).empty());
+    EXPECT_EQ(boxes_.texts(MessageKind::Warning), (std::vector<std::string>{"No notes to neaten on these staves!"}));
+    EXPECT_EQ(StaveBytes(), before);
 }
 
 // A circle of stave 1 drawn below the second system moves with the music

@@ -102,8 +102,9 @@ TEST_F(NewScoreTest, EachShippedTemplateStartsANewScore)
             EXPECT_EQ(int(GetStaveClef(s) & 0xFF), staves[std::size_t(s - 1)].clef) << s;
             EXPECT_EQ(bool(Stave(s).join), s < NStaves) << s;
             EXPECT_EQ(Stave(s).maxx, window_->PageImageWidth() - 5) << s;
-            if (s > 1)
+            if (s > 1) {
                 EXPECT_EQ(Stave(s).sy - Stave(s - 1).sy, Stave(s - 1).brace ? 80 : 100) << s;
+            }
         }
         EXPECT_EQ(ScoreSettings.bagpipe, description == "Great Highland bagpipe");
         EXPECT_TRUE(boxes_.texts(MessageKind::Error).empty());

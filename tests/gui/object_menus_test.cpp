@@ -20,6 +20,7 @@
 #include "window/gui/score_commands.h"
 #include "window/gui/score_window.h"
 #include "window/pointer_hits.h"
+#include "model/selection.h"
 #include "model/stave_bytes.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QRegularExpression>
 
 #include <filesystem>
 #include <functional>
@@ -312,6 +314,156 @@ TEST_F(ObjectMenuWindowTest, TheSharpKeyCyclesTheKindOfTheFocusAccidental)
     window_->acUndoExecute();
     window_->acUndoExecute();
     EXPECT_TRUE(StaveBytes() == before);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// A right click where no single object lies
+
+namespace {
+
+class PlaceMenuTest : public ObjectMenuWindowTest {
+protected:
+    // A point on stave n that no object is near (between the last note of
+    // the first bar and its bar line).
+    static QPoint OnStave(int n) { return QPoint(365, Stave(n).sy); }
+    QMenu* Menu(const char* name) { return window_->findChild<QMenu*>(name); }
+    static QAction* Item(QMenu* menu, const QString& caption)
+    {
+        for (QAction* action : menu->actions())
+            if (action->text() == caption)
+                return action;
+        ADD_FAILURE() << "no item " << caption.toStdString();
+        return nullptr;
+    }
+    // Paints a black square over the page image where the test looks.
+    void Scribble(QPoint at)
+    {
+        QImage& page = window_->PageBitmap();
+        for (int y = at.y() - 3; y <= at.y() + 3; ++y)
+            for (int x = at.x() - 3; x <= at.x() + 3; ++x)
+                page.setPixel(x, y, qRgb(0, 0, 0));
+    }
+};
+
+TEST_F(PlaceMenuTest, AStaveOpensItsMenuWithTheItemsItsSystemAllows)
+{
+    struct Case {
+        int stave;
+        std::vector<const char*> enabled, disabled;
+    };
+    // Staves 1 and 2, 3 and 4 are the two systems of page 1; stave 4 is the
+    // page's last.
+    const Case cases[] = {
+        {2,
+         {"Join to stave below", "Page Break After", "Move last bar down", "Make stave small size",
+          "Make 2nd time bar", "Redraw stave", "Redraw System", "Properties", "Stave guide", "Layout guide"},
+         {"Separate from stave below", "Brace with stave below", "Do not brace below", "Move first bar up",
+          "Make stave normal size", "Make 1st time bar"}},
+        {3,
+         {"Separate from stave below", "Brace with stave below", "Move first bar up"},
+         {"Join to stave below", "Do not brace below", "Page Break After", "Move last bar down"}},
+        {4,
+         {"Page Break After", "Move first bar up"},
+         {"Join to stave below", "Separate from stave below", "Brace with stave below", "Do not brace below",
+          "Move last bar down"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stave);
+        RightClick(OnStave(c.stave));
+        QMenu* menu = Menu("pumstave");
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(CurStave, c.stave);
+        EXPECT_EQ(FocusObject, -1);
+        for (const char* caption : c.enabled) {
+            QAction* item = Item(menu, caption);
+            ASSERT_NE(item, nullptr) << caption;
+            EXPECT_TRUE(item->isEnabled()) << caption;
+        }
+        for (const char* caption : c.disabled) {
+            QAction* item = Item(menu, caption);
+            ASSERT_NE(item, nullptr) << caption;
+            EXPECT_FALSE(item->isEnabled()) << caption;
+        }
+        EXPECT_TRUE(menu->actions().front()->text().contains(QRegularExpression("^System density \\d+%$")))
+            << menu->actions().front()->text().toStdString();
+        menu->close();
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(PlaceMenuTest, TheStaveAndPageMenusRedrawWhatTheyName)
+{
+    struct Case {
+        const char* what;
+        QPoint click;      // where the right click goes
+        const char* menu;
+        const char* item;
+        QPoint scribble;   // what the item must paint over again
+    };
+    const int below = Stave(4).sy + 150;
+    const Case cases[] = {
+        {"stave", OnStave(2), "pumstave", "Redraw stave", QPoint(200, Stave(2).sy + 8)},
+        {"system", OnStave(2), "pumstave", "Redraw System", QPoint(200, Stave(1).sy + 8)},
+        {"page", QPoint(365, below), "pumpage", "&Redraw", QPoint(200, Stave(3).sy + 8)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window_->drawall(1);
+        const QImage clean = window_->PageBitmap().copy();
+        Scribble(c.scribble);
+        ASSERT_NE(window_->PageBitmap(), clean);
+        RightClick(c.click);
+        QMenu* menu = Menu(c.menu);
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(Pick(menu, c.item));
+        QApplication::processEvents();
+        const QRgb painted = window_->PageBitmap().pixel(c.scribble);
+        EXPECT_EQ(painted, clean.pixel(c.scribble));
+    }
+}
+
+TEST_F(PlaceMenuTest, ThePageMenuHidesTheUndoDepth)
+{
+    RightClick(QPoint(365, Stave(4).sy + 150));
+    QMenu* menu = Menu("pumpage");
+    ASSERT_NE(menu, nullptr);
+    if (QAction* depth = Item(menu, "Undo Depth")) {
+        EXPECT_FALSE(depth->isVisible());
+    }
+    menu->close();
+}
+
+TEST_F(PlaceMenuTest, SeveralSelectedObjectsOpenTheirOwnMenu)
+{
+    const int a = Find(2, otNote);
+    const int b = a + 1;
+    QPoint pa, pb;
+    ASSERT_TRUE(HitPoint(2, a, pa));
+    ASSERT_TRUE(HitPoint(2, b, pb));
+    for (QPoint p : {pa, pb}) {
+        Send(QEvent::MouseMove, p, Qt::NoButton);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(p), QPointF(image_->mapToGlobal(p)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::ShiftModifier);
+        QApplication::sendEvent(image_, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(p), QPointF(image_->mapToGlobal(p)), Qt::LeftButton,
+                            Qt::NoButton, Qt::ShiftModifier);
+        QApplication::sendEvent(image_, &release);
+    }
+    ASSERT_EQ(EditMode, emMultiSelect);
+    ASSERT_EQ(SelectionCount, 2);
+    const int notes = Stave(2).nobj;
+    RightClick(OnStave(2));
+    QMenu* menu = Menu("pumpropdel");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(Menu("pumstave"), nullptr);
+    // Two notes are no pair of rests to merge.
+    if (QAction* merge = Item(menu, "Merge to multi-bar rest")) {
+        EXPECT_FALSE(merge->isVisible());
+    }
+    ASSERT_TRUE(Pick(menu, "Delete selected objects"));
+    EXPECT_EQ(Stave(2).nobj, notes - 2);
 }
 
 } // namespace

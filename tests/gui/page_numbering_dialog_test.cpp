@@ -30,7 +30,7 @@ TEST_F(PageNumberingDialog, PositionCodesRunRowByRowAndItemsColumnByColumn)
     }
     dialog.SetPosition(4);
     EXPECT_TRUE(dialog.positionButton(3)->isChecked());
-    EXPECT_EQ(dialog.positionButton(3)->text(), "Bo&ttom Centre");
+    EXPECT_EQ(dialog.positionButton(3)->text(), "Bottom C&entre");
 }
 
 TEST_F(PageNumberingDialog, StylesShowThePageShownAndTheWordingFollowsTheUser)
@@ -40,7 +40,7 @@ TEST_F(PageNumberingDialog, StylesShowThePageShownAndTheWordingFollowsTheUser)
     const char* const examples[] = {"3", "p3.", "Page 3", "3 of 10", "p3/10", "Page 3 of 10"};
     for (int style = 0; style < 6; ++style)
         EXPECT_EQ(dialog.styleButton(style)->text(), examples[style]);
-    EXPECT_EQ(dialog.positionButton(2)->text(), "Top &Center");
+    EXPECT_EQ(dialog.positionButton(2)->text(), "To&p Center");
     EXPECT_TRUE(dialog.styleButton(0)->isChecked());
     EXPECT_TRUE(dialog.positionButton(3)->isChecked()) << "bottom centre by design";
 }

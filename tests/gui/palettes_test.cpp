@@ -62,8 +62,9 @@ TEST(SymbolForm, TheGridFlowsToTheWidthAndPicksTheCellUnderTheClick)
         form.setResult(0);
         form.PictureReleased(c.at, c.modifiers);
         EXPECT_EQ(form.result() == QDialog::Accepted, c.picks) << c.what;
-        if (c.picks)
+        if (c.picks) {
             EXPECT_EQ(form.ChosenSymbol(), codes[std::size_t(c.index)]) << c.what;
+        }
         EXPECT_EQ(form.GetPlaceMany(), c.many) << c.what;
     }
 }

@@ -30,11 +30,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 
@@ -495,6 +497,77 @@ TEST_F(PropertyCommandTest, TheQuestionMarkAndTheAttributesButtonOpenTheDialogOf
         const std::vector<std::string> shown = AnswerModals(c.trigger, [](QDialog& d) { d.reject(); });
         EXPECT_EQ(shown, std::vector<std::string>{"Tclefattr"});
     }
+}
+
+// A command that would drop or replace the object in hand asks first
+// (warning 924) and leaves it pending, to be completed or abandoned.
+TEST_F(PropertyCommandTest, CommandsThatWouldDropTheObjectInHandAskFirst)
+{
+    const char* const finishFirst = "Finish or abandon the provisional object first.";
+    // Shown and active, so that the shortcuts act as they do for a user.
+    window_->show();
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.data()));
+    window_->setFocus();
+    Type("c ");   // a stored note: something to play
+    ASSERT_EQ(Stave(1).nobj, 1);
+    struct Case {
+        const char* what;
+        std::function<void()> start;
+    };
+    const Case cases[] = {
+        {"Add > Time signature", [this] { window_->Commands().Action("PlaceTimeSignature")->trigger(); }},
+        {"Add > Key signature", [this] { window_->Commands().Action("PlaceKeysignature")->trigger(); }},
+        {"Play (F2)", [this] { QTest::keyClick(window_.data(), Qt::Key_F2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Type("\x11");   // Ctrl+Q: a treble clef in hand
+        ASSERT_TRUE(ObjectPending);
+        boxes_.clear();
+        c.start();
+        EXPECT_EQ(boxes_.texts(), std::vector<std::string>{finishFirst});
+        EXPECT_TRUE(ObjectPending);
+        EXPECT_EQ(PendingObject.typ, otClef);
+        EXPECT_EQ(Stave(1).nobj, 2);
+        QTest::keyClick(window_.data(), Qt::Key_Escape);
+        ASSERT_FALSE(ObjectPending);
+    }
+}
+
+// The beginner's box after Add > Clef tells to press Space to complete the
+// clef: Space (and Esc) are the clef's, not the box's.
+TEST_F(PropertyCommandTest, SpaceWhileTheHowToCompleteBoxIsUpCompletesTheClef)
+{
+    // The box is a real modal window here.
+    class ShownBoxes : public RecordingMessageBoxes {
+    public:
+        void Show(MessageKind kind, const std::string& caption, const std::string& text) override
+        {
+            RecordingMessageBoxes::Show(kind, caption, text);
+            QDialog box;
+            auto* ok = new QPushButton("OK", &box);
+            QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
+            ok->setFocus();
+            QTimer::singleShot(50, &box, [&box] {
+                QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : &box;
+                QTest::keyClick(keys, Qt::Key_Space);
+            });
+            // Left up if the key does not close it.
+            QTimer::singleShot(1500, &box, [&box] { box.done(5); });
+            shownResult = box.exec();
+        }
+        int shownResult = -1;
+    } boxes;
+    const int count = Stave(1).nobj;
+    ASSERT_TRUE(PlaceWithDialog(*window_, otClef, [](QDialog&) { return int(QDialog::Accepted); }));
+    ASSERT_EQ(boxes.texts().size(), 1u);
+    EXPECT_NE(boxes.texts()[0].find("press the spacebar to complete this clef"), std::string::npos);
+    EXPECT_NE(boxes.shownResult, 5);
+    QTest::qWait(20);   // the key goes on once the command has ended
+    EXPECT_FALSE(ObjectPending);
+    ASSERT_EQ(Stave(1).nobj, count + 1);
+    EXPECT_EQ(Stave(1).objects[count + 1].typ, otClef);
 }
 
 } // namespace

@@ -145,16 +145,21 @@ TEST_F(QtBoxes, TickedWarningClosedWithCancelIsSwitchedOff)
                 ticked = true;
                 box->bbcancel->click();
             },
-            [](QWidget* modal) {
-                auto* box = qobject_cast<QMessageBox*>(modal);
-                ASSERT_NE(box, nullptr);
-                EXPECT_EQ(box->text(), "You have chosen not to see this message again.\n\nBut you can resurrect it "
-                                       "with Options | Reinstate warnings.");
-                box->accept();
-            },
         });
         EXPECT_EQ(ShowWarningOnce(713, WarnBeginnerAndStandard, true), mrCancel);
-        EXPECT_EQ(answerer.titles, (std::vector<QString>{"Warning", "Information"}));
+        // Told in the small window that closes itself, not in a second
+        // modal box that would take the next keys.
+        EXPECT_EQ(answerer.titles, std::vector<QString>{"Warning"});
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        Tinfosimple* notice = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* n = qobject_cast<Tinfosimple*>(w); n && n->isVisible())
+                notice = n;
+        ASSERT_NE(notice, nullptr);
+        EXPECT_TRUE(notice->labmessage->text().startsWith("You have chosen not to see this message again."));
+        EXPECT_TRUE(notice->labmessage->text().endsWith("But you can resurrect it with Options | Reinstate warnings."));
+        EXPECT_TRUE(notice->testAttribute(Qt::WA_ShowWithoutActivating));
+        notice->close();
     }
     EXPECT_TRUE(ticked);
     EXPECT_TRUE(CancelledWarnings->test(713));

@@ -5,6 +5,7 @@
 #include "gui/score_window_fixture.h"
 
 #include "dialogs/error_checks_dialog.h"
+#include "dialogs/report_form.h"
 #include "dialogs/rtf_report.h"
 #include "dialogs/stave_names_dialog.h"
 #include "dialogs/style_advisor_dialog.h"
@@ -29,6 +30,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -41,6 +43,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -393,6 +396,62 @@ TEST_F(ScoreReportsTest, AfterTheReportClosesTheScoreTakesTheKeysAgain)
     ASSERT_NE(play, nullptr);
     EXPECT_TRUE(play->isVisible());
     play->hide();
+}
+
+// Whatever modal window closes over the score (the report window, a dialog
+// shown with exec of its own, a message box), the keys come back to the
+// score: F2 plays at once, without a click on the page first.
+TEST_F(ScoreReportsTest, EveryModalWindowGivesTheKeysBackToTheScore)
+{
+    TMDIChild& window = Open(2);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto scoreHasKeys = [&window] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && (focus == &window || window.isAncestorOf(focus));
+    };
+    const auto closeSoon = [](QDialog& dialog) { QTimer::singleShot(100, &dialog, [&dialog] { dialog.reject(); }); };
+    struct Case {
+        const char* what;
+        std::function<void()> show;
+    };
+    const Case cases[] = {
+        {"the report window",
+         [&] {
+             TReportform report(&window);
+             report.AddLine("No errors found.");
+             closeSoon(report);
+             report.ShowModal();
+         }},
+        {"a dialog of its own",
+         [&] {
+             QDialog dialog(&window);
+             closeSoon(dialog);
+             dialog.exec();
+         }},
+        {"a message box",
+         [&] {
+             QMessageBox box(QMessageBox::Information, "Scorvane", "Done.", QMessageBox::Ok, &window);
+             closeSoon(box);
+             box.exec();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window.setFocus();
+        ASSERT_TRUE(scoreHasKeys());
+        c.show();
+        EXPECT_TRUE(QTest::qWaitFor(scoreHasKeys, 2000));
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        TPlayForm* play = FindPlayForm(window);
+        ASSERT_NE(play, nullptr);
+        EXPECT_TRUE(play->isVisible());
+        play->hide();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
 }
 
 TEST_F(ScoreReportsTest, ErrorReportChecksTheWholeScoreAndListsWhatItFound)

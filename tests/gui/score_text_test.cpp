@@ -127,8 +127,9 @@ TEST_F(ScoreTextTest, LettersLandWhereThePainterWritesThem)
         const TFont drawn = ScaleCanvasFont(c.font, c.scale);
         const TextFace& face = TextFaceOf(drawn);
         EXPECT_EQ(face.Plain(text), c.fromFace) << c.text;
-        if (c.fromFace)
+        if (c.fromFace) {
             EXPECT_EQ(face.Width(text), metrics_.TextWidth(drawn, text)) << c.text;
+        }
 
         auto white = [] {
             QImage image(700, 120, QImage::Format_RGB32);

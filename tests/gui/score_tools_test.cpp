@@ -5,6 +5,7 @@
 
 #include "dialogs/random_tune_dialog.h"
 #include "dialogs/tidy_tools_dialog.h"
+#include "model/debug_options.h"
 #include "model/frame.h"
 #include "model/packing.h"
 #include "model/stave_bytes.h"
@@ -223,6 +224,11 @@ TEST_F(ScoreToolsTest, TidyingAnEmptyBarIsOneUndoStep)
 TEST_F(ScoreToolsTest, PageCoverageAndFontCompressionReport)
 {
     TMDIChild& window = Open(2);
+    // Compress Font list is a programmer's item, offered in a window made
+    // with debug option + (opening a score clears the options).
+    EXPECT_FALSE(window.Commands().Run("miCompressFontlist"));
+    DebugOptions.set('+');
+    HideUnofferedCommands(window.Commands());
     ASSERT_TRUE(window.Commands().Run("miPagecoverage"));
     const std::vector<std::string> plain = boxes_.texts(MessageKind::Plain);
     ASSERT_EQ(plain.size(), 1u);
@@ -238,6 +244,7 @@ TEST_F(ScoreToolsTest, PageCoverageAndFontCompressionReport)
     ASSERT_EQ(boxes_.texts(MessageKind::Plain).size(), 1u);
     EXPECT_TRUE(std::regex_match(boxes_.texts(MessageKind::Plain)[0], std::regex("[0-9]+ fonts remain")));
     EXPECT_EQ(Take(), before);
+    DebugOptions.reset('+');
 }
 
 } // namespace

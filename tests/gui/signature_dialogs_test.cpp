@@ -46,7 +46,7 @@ TEST(ClefAttributesDialog, PresetsAndTheOctaveGroupFollowTheKind)
     EXPECT_EQ(one.windowTitle(), "Clef Attributes");
     EXPECT_EQ(one.group("rgTYpe")->Count(), 7);
     EXPECT_EQ(one.group("rgSize")->Items(), (QStringList{"&Normal", "&Small"}));
-    EXPECT_EQ(one.group("rgOct")->Items(), (QStringList{"Non&e", "&Down", "&Up"}));
+    EXPECT_EQ(one.group("rgOct")->Items(), (QStringList{"Non&e", "&Down", "U&p"}));
     // Choosing Neutral 1 disables the octave sign at none.
     one.Preset({0, 0, 2}, 1);
     one.group("rgTYpe")->SetItemIndex(4);

@@ -204,8 +204,9 @@ TEST_F(StatusLine, TheLevelCommandsCheckTheirItemAndOfferTheScoresCommands)
         for (int level = 1; level <= 4; ++level)
             EXPECT_EQ(Level(frame, level)->isChecked(), level == c.level) << c.level;
         for (const char* item : {"SaveasTemplate", "Sortstaveitem"})
-            if (QAction* action = window.Commands().Action(item))
+            if (QAction* action = window.Commands().Action(item)) {
                 EXPECT_EQ(action->isEnabled(), c.advancedFileItems) << item << " at level " << c.level;
+            }
     }
 }
 

@@ -359,8 +359,9 @@ TEST_F(SystemWizardDialog, EachOutputChoiceEndsWithItsResult)
         button->click();
         EXPECT_EQ(wizard.Result(), c.result);
         EXPECT_EQ(wizard.isVisible(), !c.closes);
-        if (c.closes)
+        if (c.closes) {
             EXPECT_EQ(wizard.result(), c.modalResult);
+        }
         const auto questions = boxes_.texts(MessageKind::Question);
         if (c.answer >= 0) {
             ASSERT_EQ(questions.size(), 1u);

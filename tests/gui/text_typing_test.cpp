@@ -241,8 +241,9 @@ TEST_F(TextTypingTest, LeavingWithSevenCharactersTypedAsksFirst)
             boxes_.Answer(c.answer);
         Click(Qt::Key_Escape, Qt::NoModifier, "\x1b");
         EXPECT_EQ(boxes_.texts(MessageKind::WarnOnce).size(), c.answer >= 0 ? 1u : 0u);
-        if (c.answer >= 0)
+        if (c.answer >= 0) {
             EXPECT_EQ(boxes_.texts(MessageKind::WarnOnce)[0], LoadStr(kMsgAbortTextMode));
+        }
         EXPECT_EQ(EditMode, c.leaves ? emMusic : emText);
         EXPECT_EQ(TextEntryState().buffer, c.leaves ? "" : c.typed);
         EXPECT_EQ(Stave(1).nobj, objects);   // nothing stored either way

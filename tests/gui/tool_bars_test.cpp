@@ -167,8 +167,9 @@ TEST_F(ToolBarsTest, ButtonsComeOffOneByOneAndAllComeBack)
     ASSERT_TRUE(Commands().Run("miHidethisbutton1"));
     EXPECT_TRUE(Item("tbText")->isVisible());
     for (const char* name : {"tbLyric0", "tbChordname"})
-        if (QAction* item = Item(name))
+        if (QAction* item = Item(name)) {
             EXPECT_FALSE(item->isVisible()) << name;
+        }
 
     // A right click on the bar itself offers to restore them all.
     emit Main()->customContextMenuRequested(QPoint(1, 1));
@@ -178,8 +179,9 @@ TEST_F(ToolBarsTest, ButtonsComeOffOneByOneAndAllComeBack)
     restore->hide();
     ASSERT_TRUE(Commands().Run("miRestoreallbuttons1"));
     for (QAction* item : Main()->actions())
-        if (!item->isSeparator())
+        if (!item->isSeparator()) {
             EXPECT_TRUE(item->isVisible()) << Main()->widgetForAction(item)->objectName().toStdString();
+        }
     EXPECT_EQ(HiddenButtonList(*window_), "");
     EXPECT_EQ(MusicToolbarInvisible, "");
 }

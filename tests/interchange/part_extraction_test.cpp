@@ -241,8 +241,9 @@ TEST_F(PartScoreTest, OnePartHasAStavePerSystemAndFillerWhereItIsMissing)
     EXPECT_EQ(TextsOf(0), std::vector<std::string>{"Header"});
     EXPECT_EQ(TextsOf(1), (std::vector<std::string>{"Flute", "Allegro", "pizz"}));
     for (int i = 1; i <= Stave(1).nobj; ++i)
-        if (Stave(1).objects[i].typ == otFulltext && Stave(1).objects[i].fulltext.fstr.str() == "Allegro")
+        if (Stave(1).objects[i].typ == otFulltext && Stave(1).objects[i].fulltext.fstr.str() == "Allegro") {
             EXPECT_EQ(FontTable[Stave(1).objects[i].fulltext.ffnt].name, "Times");
+        }
     for (int s = 1; s <= 3; ++s) {
         EXPECT_EQ(Stave(s).sname.str(), "Flute");
         EXPECT_EQ(Stave(s).pagen, 1);

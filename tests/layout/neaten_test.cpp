@@ -262,10 +262,11 @@ TEST_F(Neatening, DebugOptionLShowsEveryStepOfTheSpacingPass)
         EXPECT_EQ(NeatenSystem(times, 2, 0, 0.5, &display), NeatenResult::Neatened);
         DebugOptions.clear();
 
-        if (std::string(c.options).empty())
+        if (std::string(c.options).empty()) {
             neatened = StaveBytes();
-        else if (std::string(c.options) == "L")
+        } else if (std::string(c.options) == "L") {
             EXPECT_EQ(StaveBytes(), neatened) << "showing the steps moves nothing";
+        }
         if (c.tail.empty()) {
             EXPECT_TRUE(display.steps.empty());
             continue;

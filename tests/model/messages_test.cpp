@@ -107,10 +107,10 @@ TEST_F(Messages, TickedBoxSwitchesTheWarningOffWhicheverButtonClosedIt)
     EXPECT_TRUE(CancelledWarnings->test(1086));
     const std::vector<RecordedMessage> expected = {
         {MessageKind::WarnOnce, "Warning", "I am about to delete this complete system!\nPlease confirm.", ""},
-        {MessageKind::Information, "Information",
+        {MessageKind::Notice, "Information",
          "You have chosen not to see this message again.\n\nBut you can resurrect it with Options | Reinstate "
          "warnings.",
-         ""},
+         "OK"},
     };
     EXPECT_EQ(boxes.messages(), expected);
 

@@ -78,4 +78,36 @@ TEST_F(NoteColumnsTest, TheSystemFormOnlyRunsFromTheSystemsFirstStave)
     EXPECT_EQ(Xs(3), (std::vector<int>{102}));   // the next system is left alone
 }
 
+TEST_F(NoteColumnsTest, NotesTakeTheNumberOfTheFirstStavesBarThatHoldsThem)
+{
+    const int before = AddNote(1, 100, 0);
+    AddBar(1, 150);
+    const int middle = AddNote(1, 200, 0);
+    AddBar(1, 250);
+    const int after = AddNote(1, 300, 0);
+    struct Lower {
+        int x;
+        int bar;   // with bar offset 8
+    };
+    const Lower lower[] = {{100, 9}, {150, 10}, {249, 10}, {260, 11}};
+    std::vector<int> lowerIndex;
+    for (const Lower& l : lower)
+        lowerIndex.push_back(AddNote(2, l.x, 0));
+    const int nextSystem = AddNote(3, 100, 0);
+
+    EXPECT_EQ(NumberNoteBars(2, 8), 8) << "not the first stave of its system";
+    EXPECT_EQ(N(2, lowerIndex[0]).bar, 0);
+
+    EXPECT_EQ(NumberNoteBars(1, 8), 11);
+    EXPECT_EQ(N(1, before).bar, 9);
+    EXPECT_EQ(N(1, middle).bar, 10);
+    EXPECT_EQ(N(1, after).bar, 11);
+    for (std::size_t k = 0; k < std::size(lower); ++k)
+        EXPECT_EQ(N(2, lowerIndex[k]).bar, lower[k].bar) << "x " << lower[k].x;
+    EXPECT_EQ(N(3, nextSystem).bar, 0) << "the next system is left alone";
+
+    EXPECT_EQ(NumberNoteBars(3, 11), 12) << "a system without bar lines is one bar";
+    EXPECT_EQ(N(3, nextSystem).bar, 12);
+}
+
 } // namespace

@@ -210,14 +210,14 @@ TEST_F(ObjectSetTest, MergingBarLinesAtOneX)
             ResetScore();
             MakeScore(1);
             Add(1, otNote, 100, 100);
-            TObjectSet members;
+            std::vector<int> members;
             for (int kind : c.kinds) {
                 Add(1, otBarline, 200, 100).barline.btyp = std::uint8_t(kind);
-                members.set(std::size_t(Last(1)));
+                members.push_back(Last(1));
             }
             Add(1, otNote, 300, 100);
             if (direct) {
-                MergeBarlineGroup(1, members);
+                MergeBarlineGroup(Stave(1), members);
                 PackStave(1, true);
             } else {
                 EXPECT_EQ(MergeDuplicateBarlines(1, 1), c.removed);

@@ -33,8 +33,9 @@ TEST(SymbolPalette, EveryOfferedCodeButOneHasAHint)
                           Case{163, "Set the tempo in crotchets (quarter notes) per minute."}, Case{216, ""}})
         EXPECT_EQ(SymbolHint(c.code), c.hint) << int(c.code);
     for (std::uint8_t code : PaletteCodes(false)) {
-        if (code != 216)
+        if (code != 216) {
             EXPECT_FALSE(SymbolHint(code).empty()) << int(code);
+        }
     }
 }
 

@@ -27,8 +27,9 @@ TEST(SharedLibrary, TellsWhatIsMissingAndFindsWhatIsThere)
         library.Find(cosine, c.function);
         EXPECT_EQ(cosine != nullptr, c.found) << c.soname << " " << c.function;
         EXPECT_EQ(library.Error(), c.error) << c.soname << " " << c.function;
-        if (cosine)
+        if (cosine) {
             EXPECT_DOUBLE_EQ(cosine(0.0), 1.0);
+        }
     }
 }
 

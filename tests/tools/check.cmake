@@ -6,9 +6,18 @@ file(MAKE_DIRECTORY "${OUT}")
 
 include("${CMAKE_CURRENT_LIST_DIR}/run_scvtool.cmake")
 
+# The test score's three faulty bars, in stave order, and nothing else.
+set(expected
+  "^Stave 2 bar 4 \\(page 1\\): Mismatch in bar length: 3 crotchets expected, 4 crotchets found\\.\n"
+  "Stave 3 bar 4 \\(page 1\\): Mismatch in bar length: 4 crotchets expected, 3\\.938 crotchets found\\.\n"
+  "Stave 4 bar 2 \\(page 1\\): Mismatch in bar length: 3 crotchets expected, 4 crotchets found\\.\n"
+  "3 errors\\.\n?$")
+string(CONCAT expected ${expected})
+
 file(SHA256 "${SCORE}" before)
-run(0 "(Stave [0-9]+ bar [0-9]+ \\(page [0-9]+\\): [^\n]*\n)*([0-9]+ errors?\\.|Congratulations! No bar length errors found\\.)" check "${SCORE}")
-run(0 "errors?\\.|Congratulations" check "${SCORE}" --braced)
+run(0 "${expected}" check "${SCORE}")
+# Checking braced staves together finds the same bars in this score.
+run(0 "${expected}" check "${SCORE}" --braced)
 file(SHA256 "${SCORE}" after)
 if(NOT before STREQUAL after)
   message(FATAL_ERROR "scvtool check changed ${SCORE}")

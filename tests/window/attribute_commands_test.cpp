@@ -260,7 +260,7 @@ TEST_F(AttributeCommandTest, AccidentalPresetsAndAnswers)
     const auto before = StaveBytes();
     const int undoBefore = UndoCount;
     ASSERT_TRUE(ApplyAccidentalAnswers({127, 1, 0}));
-    for (const auto [s, i] : {std::pair{1, sharp}, std::pair{2, flat}}) {
+    for (const auto& [s, i] : {std::pair{1, sharp}, std::pair{2, flat}}) {
         EXPECT_EQ(Obj(s, i).accidental.asz, 1);
         EXPECT_EQ(Obj(s, i).accidental.paren, 0);
     }

@@ -409,8 +409,9 @@ TEST_F(DrawnAttributeTest, UnifyHairpinsOverEachScope)
         EXPECT_EQ(UnifyHairpins(c.scope, 17, true), c.count);
         for (int n = 1; n <= 3; ++n)
             for (int i = 1; i <= Stave(n).nobj; ++i)
-                if (Obj(n, i).typ == otHairpin)
+                if (Obj(n, i).typ == otHairpin) {
                     EXPECT_EQ(Obj(n, i).hairpin.high, n <= c.lastStave ? 8 : 5) << n << " " << i;
+                }
         EXPECT_EQ(Obj(1, 1).y, 65);
         EXPECT_EQ(Obj(1, 2).y, 65);
         EXPECT_EQ(Obj(1, 3).y, 125);

@@ -3,11 +3,16 @@
 #include "files/save_score.h"
 #include "files/save_test_doubles.h"
 #include "files/score_file_fixture.h"
+#include "model/edit_transaction.h"
 #include "model/frame.h"
 #include "model/settings.h"
 #include "platform/paths.h"
 #include "window/edit_state.h"
+#include "window/placing.h"
 #include "model/score_window.h"
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -487,36 +492,23 @@ TEST_F(MergeCommands, DamagedFileIsReportedAndNotMerged)
 // ---------------------------------------------------------------------------
 // Automatic save
 
-TEST(AutoSaveRule, SavesOnlyAModifiedScoreInMusicModeWithNothingInHand)
+TEST(AutoSaveRule, SavesAModifiedScoreUnlessACommandIsChangingIt)
 {
     struct Case {
         const char* what;
-        std::function<void(AutoSaveState&)> change;
+        AutoSaveState state;
         bool allowed;
     };
     const Case cases[] = {
-        {"modified, music mode, idle", [](AutoSaveState&) {}, true},
-        {"not modified", [](AutoSaveState& s) { s.modified = false; }, false},
-        {"a focus object", [](AutoSaveState& s) { s.focusObject = 3; }, false},
-        {"focus object 0", [](AutoSaveState& s) { s.focusObject = 0; }, false},
-        {"an object pending", [](AutoSaveState& s) { s.placing = true; }, false},
-        {"focus selected for keys", [](AutoSaveState& s) { s.focusSelected = true; }, false},
-        {"a selection", [](AutoSaveState& s) { s.selectionCount = 2; }, false},
-        {"text mode", [](AutoSaveState& s) { s.editMode = emText; }, false},
-        {"block mode", [](AutoSaveState& s) { s.editMode = emBlock; }, false},
-        {"preview", [](AutoSaveState& s) { s.editMode = emPreview; }, false},
-        {"no mode", [](AutoSaveState& s) { s.editMode = emNone; }, false},
+        {"modified", {true, false}, true},
+        {"not modified", {false, false}, false},
+        {"a command changing the records", {true, true}, false},
     };
-    for (const Case& c : cases) {
-        AutoSaveState state;
-        state.modified = true;
-        state.editMode = emMusic;
-        c.change(state);
-        EXPECT_EQ(AutoSaveAllowed(state), c.allowed) << c.what;
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(AutoSaveAllowed(c.state), c.allowed) << c.what;
 }
 
-TEST_F(FileCommands, AutoSaveIsPutOffWhileAnObjectIsPendingThenWritten)
+TEST_F(FileCommands, AutoSaveIsPutOffWhileACommandChangesTheScoreThenWritten)
 {
     ScoreFileName = PathOf("mine.scv");
     BackupInterval = 3;
@@ -527,16 +519,19 @@ TEST_F(FileCommands, AutoSaveIsPutOffWhileAnObjectIsPendingThenWritten)
     EXPECT_EQ(AutoSave(timer), AutoSaveStep::NotModified);
     EXPECT_TRUE(timer.intervals.empty());
 
-    // Put off by 5 seconds, again and again, while the object is pending.
+    // Put off by 5 seconds, again and again, while a command is half way
+    // through its change (a question of its own is up, say).
     window.SetModified(true);
-    EditState.placing = true;
+    auto edit = std::make_unique<EditTransaction>(UndoScope::None());
     for (int tick = 0; tick < 3; ++tick)
         EXPECT_EQ(AutoSave(timer), AutoSaveStep::PutOff);
     EXPECT_EQ(timer.intervals, (std::vector<int>{5000, 5000, 5000}));
     EXPECT_FALSE(fs::exists(AutoSaveFileName()));
 
-    // Placed: written, and the timer back to its interval.
-    EditState.placing = false;
+    // The command ended: the next tick writes, and the timer goes back to
+    // its interval.
+    edit->Cancel();
+    edit.reset();
     timer.intervals.clear();
     EXPECT_EQ(AutoSave(timer), AutoSaveStep::Saved);
     EXPECT_EQ(timer.intervals, std::vector<int>{180000});
@@ -555,20 +550,41 @@ TEST_F(FileCommands, AutoSaveIsPutOffWhileAnObjectIsPendingThenWritten)
     ExpectStavesEqual(saved);
 }
 
-TEST_F(FileCommands, AutoSaveWaitsForMusicModeAndAnEmptySelection)
+TEST_F(FileCommands, AutoSaveWritesTheStoredScoreWhateverTheModeFocusOrObjectInHand)
 {
     TimerLog timer;
-    EditMode = emText;
-    EXPECT_EQ(AutoSave(timer), AutoSaveStep::PutOff);
+    window.SetModified(true);
+    CurStave = 1;
+    const ScoreCopy stored = ScoreCopy::Take();
+    const int count = Stave(CurStave).nobj;
+    struct Case {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Case cases[] = {
+        {"text mode", [] { EditMode = emText; }},
+        {"a focus object", [] { FocusObject = 2; }},
+        {"a selection", [] { SelectionCount = 1; }},
+        {"an object in hand", [] { SetPlacing(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code ec;
+        fs::remove(AutoSaveFileName(), ec);
+        c.apply();
+        EXPECT_EQ(AutoSave(timer), AutoSaveStep::Saved);
+        EXPECT_TRUE(fs::exists(AutoSaveFileName()));
+    }
+    // The reserved slot of the object in hand stays out of the copy, and
+    // stays in the score.
+    EXPECT_EQ(Stave(CurStave).nobj, count + 1);
+    SetPlacing(false);
+    DropReservedSlot();
     EditMode = emMusic;
-    FocusObject = 2;
-    EXPECT_EQ(AutoSave(timer), AutoSaveStep::PutOff);
     FocusObject = -1;
-    ObjectPending = true;
-    EXPECT_EQ(AutoSave(timer), AutoSaveStep::PutOff);
-    ObjectPending = false;
-    EXPECT_EQ(timer.intervals, (std::vector<int>{5000, 5000, 5000}));
-    EXPECT_FALSE(fs::exists(AutoSaveFileName()));
+    SelectionCount = 0;
+    ASSERT_EQ(Load(AutoSaveFileName()).code, ScoreReadCode::Read);
+    ExpectStavesEqual(stored);
 }
 
 TEST(AutoSaveRule, TimerIntervalFollowsTheBackupSetting)

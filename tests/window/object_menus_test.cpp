@@ -1,6 +1,7 @@
 #include "window/object_menus.h"
 
 #include "model/chord_names.h"
+#include "model/debug_options.h"
 #include "model/fonts.h"
 #include "model/object_kinds.h"
 #include "model/primitives.h"
@@ -226,12 +227,22 @@ TEST_F(ObjectMenuTest, EachKindHasItsMenuWithEveryItem)
         {"tie", [] { return Of(otTie); }, "", {}},
         {"single symbol", [] { return Of(otSymbol); }, "", {}},
     };
+    // The programmer's items ("Advanced Information", "Text Type") show
+    // with debug option + and only then.
+    DebugOptions.set('+');
     for (const Case& c : cases) {
         Stave(1).nobj = 0;
         const TObjectMenu menu = MenuOf(c.make, false);
         EXPECT_EQ(menu.name, c.menu) << c.what;
         EXPECT_EQ(Shown(menu), c.shown) << c.what;
     }
+    DebugOptions.reset('+');
+    for (const char* programmers : {"Advanced Information", "Text Type"})
+        for (const Case& c : cases) {
+            Stave(1).nobj = 0;
+            const std::vector<std::string> shown = Shown(MenuOf(c.make, false));
+            EXPECT_EQ(std::count(shown.begin(), shown.end(), programmers), 0) << c.what;
+        }
 }
 
 TEST_F(ObjectMenuTest, ItemsShowTheObjectsStateAndWording)

@@ -164,7 +164,7 @@ TEST_F(PlacingTest, TheReservedSlotNeverPassesSlot251)
     EXPECT_EQ(boxes_.texts(MessageKind::Error), (std::vector<std::string>{"Stave too complex to add this object"}));
 }
 
-TEST_F(PlacingTest, AutomaticSaveWaitsForAModifiedQuietScoreInMusicMode)
+TEST_F(PlacingTest, AutomaticSaveWaitsOnlyForAModifiedScoreThatNoCommandIsChanging)
 {
     EditMode = emMusic;
     FocusObject = -1;
@@ -173,33 +173,35 @@ TEST_F(PlacingTest, AutomaticSaveWaitsForAModifiedQuietScoreInMusicMode)
     EXPECT_TRUE(CanAutoSave());
     EXPECT_TRUE(EditState.autoSaveReady);
 
+    // What is in hand or under the pointer does not matter.
     struct Case {
         const char* what;
         void (*apply)();
     };
-    const Case blockers[] = {
+    const Case states[] = {
         {"pending", [] { ObjectPending = true; }},
         {"focus object", [] { FocusObject = 3; }},
         {"focus selected", [] { EditState.focusSelected = true; }},
         {"text mode", [] { EditMode = emText; }},
     };
-    for (const Case& c : blockers) {
+    for (const Case& c : states) {
         SCOPED_TRACE(c.what);
         c.apply();
-        EXPECT_FALSE(CanAutoSave());
-        EXPECT_FALSE(EditState.autoSaveReady);
+        EXPECT_TRUE(CanAutoSave());
         ObjectPending = false;
         FocusObject = -1;
         EditState.focusSelected = false;
         EditMode = emMusic;
-        EXPECT_TRUE(CanAutoSave());
     }
 
-    // Placing re-evaluates it both ways.
-    SetPlacing(true);
-    EXPECT_FALSE(EditState.autoSaveReady);
-    SetPlacing(false);
-    EXPECT_TRUE(EditState.autoSaveReady);
+    // A command half way through its change holds it back.
+    {
+        EditTransaction edit(UndoScope::None());
+        EXPECT_FALSE(CanAutoSave());
+        EXPECT_FALSE(EditState.autoSaveReady);
+        edit.Cancel();
+    }
+    EXPECT_TRUE(CanAutoSave());
 }
 
 TEST_F(PlacingTest, StaveQueriesOfTheCopies)

@@ -184,10 +184,11 @@ TEST_F(TextEntryTest, LongWordsAndPageTextsAreChainedInPieces)
             const std::string own = o.typ == otFulltext ? o.fulltext.fstr.str() : o.piece.text.str();
             EXPECT_EQ(int(own.size()), c.pieces[k]);
             EXPECT_EQ(TextFlagsOf(o) & ContinuationFlag, k == 0 ? 0 : ContinuationFlag);
-            if (c.stave == 0)
+            if (c.stave == 0) {
                 EXPECT_TRUE(TextFlagsOf(o) & (1u << tfGlobal));   // page text is always global
         }
         EXPECT_EQ(TextLinkOf(st.objects[chain.back()]), 0);
+            }
         EXPECT_EQ(TextAt(c.stave, head), word);
     }
 }

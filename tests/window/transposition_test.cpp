@@ -337,9 +337,39 @@ TEST_F(Transposition, KeyChangesKeepTheirNaturals)
         ASSERT_EQ(Transpose(Request(c.distance)), TransposeOutcome::Done);
         const TScoreObject& change = At(1, otKeysig, 110);
         const int moved = std::abs(c.distance) == 12 ? c.to : TransposeKey(c.to, c.distance);
-        if (std::abs(moved) != 6)
+        if (std::abs(moved) != 6) {
             EXPECT_EQ(change.keysig.ks, moved) << c.from << " to " << c.to << " by " << c.distance;
+        }
         EXPECT_EQ(change.keysig.nat != 0, c.naturals) << c.from << " to " << c.to << " by " << c.distance;
+        EXPECT_EQ(FirstOf(1, otKeysig)->keysig.nat, 0) << "the opening key gains no naturals";
+    }
+}
+
+// A change to no sharps or flats cancels the old key without the naturals
+// flag; transposed to a key of its own it goes on cancelling the old key.
+TEST_F(Transposition, AChangeToNoKeyStillCancelsTheOldKeyOnceTransposed)
+{
+    struct Case {
+        int from;
+        int distance;
+    };
+    const Case cases[] = {{1, 2}, {-2, -1}, {3, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " to none by " + std::to_string(c.distance));
+        ResetScore();
+        MakeSingleStaves(1);
+        StartStave(1, c.from);
+        AddNote(1, 80, 0, durCrotchet);
+        AddBar(1, 100);
+        AddKey(1, 110, 0, false);
+        AddNote(1, 140, 1, durCrotchet);
+        for (int k = 0; k < 4; ++k)
+            boxes.Answer(mrYes);
+        ASSERT_EQ(Transpose(Request(c.distance)), TransposeOutcome::Done);
+        const TScoreObject& change = At(1, otKeysig, 110);
+        EXPECT_EQ(change.keysig.ks, TransposeKey(0, c.distance));
+        ASSERT_NE(change.keysig.ks, 0);
+        EXPECT_NE(change.keysig.nat, 0);
         EXPECT_EQ(FirstOf(1, otKeysig)->keysig.nat, 0) << "the opening key gains no naturals";
     }
 }

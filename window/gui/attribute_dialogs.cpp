@@ -30,6 +30,9 @@
 #include "window/gui/score_window.h"
 #include "window/text_commands.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+
 #include <cstdio>
 #include <iterator>
 
@@ -41,6 +44,43 @@ bool PropertiesFocusExists()
 {
     return StaveExists(FocusStave) && FocusObject >= 1 && FocusObject <= Stave(FocusStave).nobj;
 }
+
+// While a box that tells how to complete the object in hand is up, Space
+// and Esc are meant for the object, not for the box: they close the box
+// and go on to the score window once the command has ended.
+class KeysForObjectInHand : public QObject {
+public:
+    explicit KeysForObjectInHand(QWidget& window) : window_(window) { qApp->installEventFilter(this); }
+    ~KeysForObjectInHand() override
+    {
+        qApp->removeEventFilter(this);
+        if (!key_)
+            return;
+        QWidget* target = &window_;
+        const QString text = key_ == Qt::Key_Space ? QStringLiteral(" ") : QString(QChar(27));
+        QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key_, Qt::NoModifier, text));
+        QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key_, Qt::NoModifier, text));
+    }
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || key_)
+            return false;
+        const auto* press = static_cast<QKeyEvent*>(event);
+        const bool meant = press->key() == Qt::Key_Space || press->key() == Qt::Key_Escape;
+        QWidget* box = QApplication::activeModalWidget();
+        if (!meant || press->modifiers() != Qt::NoModifier || !box || box == &window_
+            || !(watched == box || (watched->isWidgetType() && box->isAncestorOf(static_cast<QWidget*>(watched)))))
+            return false;
+        key_ = press->key();
+        box->close();
+        return true;
+    }
+
+    QWidget& window_;
+    int key_ = 0;
+};
 
 } // namespace
 
@@ -267,6 +307,9 @@ bool PendInHandTempoMark()
 
 bool PlaceWithDialog(TMDIChild& window, int type, const DialogExec& exec)
 {
+    // An object of another kind in hand would be replaced.
+    if (PendingObject.typ != type && RefusedWhilePending())
+        return false;
     if (type == otClef) {
         StartClef();
     } else if (type == otKeysig) {
@@ -312,6 +355,7 @@ bool PlaceWithDialog(TMDIChild& window, int type, const DialogExec& exec)
                                                   : "time signature";
             char text[300];
             std::snprintf(text, sizeof text, LoadStr(1105).c_str(), what);
+            KeysForObjectInHand keys(window);
             InformationBox(text);
         }
     }
@@ -353,11 +397,11 @@ void InstallAttributeCommands(ScoreCommands& commands)
     if (QAction* dump =
             commands.Add(MakeScoreCommand("acExtProp", "Extended properties", "", "", ShowExtendedProperties)))
         dump->setVisible(DebugOption('?'));
-    commands.Add(MakeScoreCommand("acChgAttr", "Alter attributes of selected objects(s)", "", "&Block",
+    commands.Add(MakeScoreCommand("acChgAttr", "Alter attributes of selected objects(s)", "", "Bloc&k",
                                   [](TMDIChild& window) { AlterSelectedAttributes(window, ExecModal); },
                                   "Change the attributes of every selected object of one kind"));
     commands.Add(MakeScoreCommand(
-        "acsetGA", "Set &General Attributes", "", "&Block",
+        "acsetGA", "Set &General Attributes", "", "Bloc&k",
         [](TMDIChild& window) { SetGeneralAttributes(window, ExecModal); },
         "Global, invisible, replicatable, immobile and indelible for every selected object"));
 }

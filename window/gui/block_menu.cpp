@@ -61,10 +61,10 @@ void AddBlockCommand(ScoreCommands& commands, const char* name, const char* capt
 void InstallBlockCommands(ScoreCommands& commands)
 {
     using namespace block_menu_detail;
-    AddBlockCommand(commands, "acDeleteBlk", "Delete selected objects", "&Block", DeleteSelected, HasSelection);
-    AddBlockCommand(commands, "acAlignV", "Align selected objects vertically", "&Block",
+    AddBlockCommand(commands, "acDeleteBlk", "Delete selected objects", "Bloc&k", DeleteSelected, HasSelection);
+    AddBlockCommand(commands, "acAlignV", "Align selected objects vertically", "Bloc&k",
         [](TMDIChild& w) { AlignBlock(w, 0); }, HasSelection);
-    AddBlockCommand(commands, "acAlignH", "Align selected objects horizontally", "&Block",
+    AddBlockCommand(commands, "acAlignH", "Align selected objects horizontally", "Bloc&k",
         [](TMDIChild& w) { AlignBlock(w, 1); }, HasSelection);
     AddBlockCommand(commands, "acTripletise", "Make Triplet", "&Notes", [](TMDIChild&) { MakeFocusTriplet(); },
                     FocusIsNote);

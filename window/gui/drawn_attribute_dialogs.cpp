@@ -151,10 +151,10 @@ void InstallDrawnAttributeCommands(ScoreCommands& commands)
     commands.Add(MakeScoreCommand("tblinechgattr", "Alter attributes of selected objects(s)", "", "",
                                   [](TMDIChild& window) { EditLineToolAttributes(&window, ExecModal); },
                                   "The thickness, type, dashes and gaps of the next lines"));
-    commands.Add(MakeScoreCommand("acbeamtremulo", "Tremulo beaming", "", "&Block",
+    commands.Add(MakeScoreCommand("acbeamtremulo", "Tremulo beaming", "", "Bloc&k",
                                   [](TMDIChild& window) { BeamTremoloCommand(window, ExecModal); },
                                   "Join the two selected notes with tremolo beams"));
-    commands.Add(MakeScoreCommand("acUniformHairpins", "Uniform Hairpins", "", "&Block",
+    commands.Add(MakeScoreCommand("acUniformHairpins", "Uniform Hairpins", "", "Bloc&k",
                                   [](TMDIChild& window) { UnifyHairpinsCommand(window, ExecModal); },
                                   "Give the hairpins of this stave, this system or the score one shape"));
 }

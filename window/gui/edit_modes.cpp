@@ -181,7 +181,7 @@ void InstallModes(ScoreCommands& commands)
     symbol.enabled = [](const TMDIChild&) { return bool(g_modeHooks.startSymbolTool); };
     commands.Add(symbol);
     // Shape mode starts once the shapes window has chosen a shape.
-    ScoreCommand shape = MakeCommand("acShape", "&Shape", "Ctrl+F10", "&Mode", [](TMDIChild& w) {
+    ScoreCommand shape = MakeCommand("acShape", "Sh&ape", "Ctrl+F10", "&Mode", [](TMDIChild& w) {
         const bool chosen = EditMode == emMusic && g_modeHooks.chooseShape && g_modeHooks.chooseShape(w);
         if (chosen)
             FromMusic(emShape, true)(w);

@@ -59,7 +59,12 @@ std::function<void(TMDIChild&)> OnWindow(Command command)
 } // namespace file_commands_detail
 } // namespace
 
-void QtFileCommandWindow::SetCaption(const std::string& caption) { window_.SetCaption(caption); }
+void QtFileCommandWindow::SetCaption(const std::string& caption)
+{
+    // The name the window's dialogs give the score follows it too.
+    window_.SetFileName(caption);
+    window_.SetCaption(caption);
+}
 
 bool QtFileCommandWindow::ChooseSystemRange(int& firstSystem, int& lastSystem)
 {

@@ -57,7 +57,7 @@ void FindInFiles(TMDIChild& window, const DialogExec& exec)
 
 void InstallFindAndInformationCommands(ScoreCommands& commands)
 {
-    commands.Add(MakeScoreCommand("acInfoScore", "&Information", "", "&Page",
+    commands.Add(MakeScoreCommand("acInfoScore", "Infor&mation", "", "&Page",
                                   [](TMDIChild& w) { ShowScoreInformation(w, ExecModal); },
                                   "What the score is made of: its file, sizes, fonts, page and printer"));
     commands.Add(MakeScoreCommand("acFindhere", "&Find Text...", "", "&Tools", [](TMDIChild& w) { FindHere(w); },

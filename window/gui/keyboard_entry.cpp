@@ -644,7 +644,7 @@ void KeyUpMaintenance(TMDIChild& window, int key)
         Report().ShowModal();
         return;
     case 'V':
-        ShowFileHeaderLines();
+        ShowRecentFileLines();
         return;
     default:
         return;

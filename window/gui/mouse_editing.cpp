@@ -463,8 +463,14 @@ void MouseDownAt(TMDIChild& window, int button, unsigned shift, int x, int y)
         if (right) {
             if (!PlacingNow() && ShowBadBarMenu(window, x, y, QCursor::pos()))
                 break;
-            if (!PlacingNow() && FindObjectAtPointer(window))
+            if (PlacingNow())
+                break;
+            if (FindObjectAtPointer(window))
                 ShowObjectPopup(window, QCursor::pos(), FocusStave, FocusObject);
+            else if (EditMode == emMusic && FindStaveAtPointer(window))
+                ShowPopupAt(StavePopupMenu(window, FocusStave, x), QCursor::pos());
+            else if (EditMode == emMusic)
+                ShowPopupAt(PagePopupMenu(window), QCursor::pos());
             break;
         }
         if (middle || (left && withShift && ctrl)) {
@@ -521,6 +527,10 @@ void MouseDownAt(TMDIChild& window, int button, unsigned shift, int x, int y)
         InsertX = x;
         window.SetCurrentStave(NearestStaveToPoint(x, y), true);
         EditState.lastPoint = p;
+        break;
+    case emMultiSelect:
+        if (right)
+            ShowPopupAt(SelectionPopupMenu(window), QCursor::pos());
         break;
     case emBlock:
         if (left) {
@@ -738,7 +748,7 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
     }
     case emMultiSelect:
         if (!left)
-            break;   // the selection's menu comes with the attribute commands
+            break;   // the right button's menu opened on the press
         if (!withShift) {
             window.SetMode(emMusic);
             break;

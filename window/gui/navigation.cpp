@@ -63,14 +63,14 @@ void InstallNavigation(ScoreCommands& commands)
     // The menu items; the actions of the same commands sit on the tool bar.
     add("Nextpage", "&Next page", "", "&Page", [](TMDIChild& w) { w.NextpageClick(); });
     add("PreviousPage", "&Previous page", "", "&Page", [](TMDIChild& w) { w.PreviousPageClick(); });
-    add("Pagenumber1", "&Page number...", "", "&Page", [](TMDIChild& w) { w.Pagenumber1Click(); });
+    add("Pagenumber1", "Page n&umber...", "", "&Page", [](TMDIChild& w) { w.Pagenumber1Click(); });
     add("acTop", "Top", "Shift+Ctrl+PgUp", "&Page", [](TMDIChild& w) { w.acTopExecute(); },
         "Go to the top of the score");
     add("acEnd", "End", "Shift+Ctrl+PgDown", "&Page", [](TMDIChild& w) { w.acEndExecute(); },
         "Go to the end of the score");
     add("acPageTop", "Top of Page", "", "&Page", [](TMDIChild& w) { w.acPageTopExecute(); });
     add("acPageBottom", "Page Bottom", "", "&Page", [](TMDIChild& w) { w.acPageBottomExecute(); });
-    add("Repaginateitem", "Re&paginate", "Ctrl+F5", "&Page", [](TMDIChild& w) { w.RepaginateitemClick(); });
+    add("Repaginateitem", "Repa&ginate", "Ctrl+F5", "&Page", [](TMDIChild& w) { w.RepaginateitemClick(); });
     add("acNextpage", "&Next page", "Alt+PgDown", "", [](TMDIChild& w) { w.acNextpageExecute(); },
         "Next page");
     add("acPrevPage", "&Previous page", "Alt+PgUp", "", [](TMDIChild& w) { w.acPrevPageExecute(); },

@@ -117,9 +117,12 @@ bool NeatenWithDialog(TMDIChild& window, const DialogExec& exec)
 
 void NeatenByMenu(TMDIChild& window, int extent)
 {
-    if (extent == neThisPage)
+    // The warning promises systems to neaten: with none (a one-system
+    // score leaves nothing but its last), only the refusal is shown.
+    const bool something = NeatenRangeHasNotes(extent);
+    if (something && extent == neThisPage)
         ShowWarningOnce(NeatenPageWarning, WarnEveryone, false);
-    else if (extent == neAllButLast)
+    else if (something && extent == neAllButLast)
         ShowWarningOnce(NeatenScoreWarning, WarnEveryone, false);
     Neaten(window, extent, false);
 }
@@ -146,13 +149,13 @@ void InstallNeatenCommands(ScoreCommands& commands)
                                   "Re-space the notes of this system"));
     commands.Add(MakeScoreCommand("NeatenBars", "&Neaten this system", "", "&Bar", system,
                                   "Re-space the notes of this system"));
-    commands.Add(MakeScoreCommand("miNeatenthispage", "&Neaten this page", "", "&Bar",
+    commands.Add(MakeScoreCommand("miNeatenthispage", "Neaten this &page", "", "&Bar",
                                   [](TMDIChild& window) { NeatenByMenu(window, neThisPage); },
                                   "Re-space the notes of every system on this page"));
-    commands.Add(MakeScoreCommand("Neatenwholescore1", "&Neaten whole score", "Ctrl+F6", "&Bar",
+    commands.Add(MakeScoreCommand("Neatenwholescore1", "Neaten &whole score", "Ctrl+F6", "&Bar",
                                   [](TMDIChild& window) { NeatenByMenu(window, neAllButLast); },
                                   "Re-space the notes of every system but the last"));
-    commands.Add(MakeScoreCommand("AlignNotes1", "&Fixup note Alignment", "", "&Tools",
+    commands.Add(MakeScoreCommand("AlignNotes1", "Fi&xup note Alignment", "", "&Tools",
                                   [](TMDIChild& window) { AlignNotesWithDialog(window, ExecModal); },
                                   "Line up notes of different staves that sound together"));
 }

@@ -23,7 +23,7 @@ void AfterFocusEdit(TMDIChild& window) { window.UpdateActionStates(); }
 
 void InstallNoteCommands(ScoreCommands& commands)
 {
-    commands.Add(MakeScoreCommand("acCrossStaveBeam", "Connected selected notes with a beam", "", "&Block",
+    commands.Add(MakeScoreCommand("acCrossStaveBeam", "Connected selected notes with a beam", "", "Bloc&k",
                                   [](TMDIChild& window) {
                                       notecmd::CrossStaveBeamSelected();
                                       window.SetMode(emMusic);

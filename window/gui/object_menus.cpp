@@ -8,6 +8,7 @@
 #include "window/gui/pointer_focus.h"
 #include "window/gui/score_commands.h"
 #include "window/gui/score_window.h"
+#include "window/context_menus.h"
 #include "window/object_menus.h"
 
 #include <QAction>
@@ -61,12 +62,12 @@ QAction* AddItem(TMDIChild& window, QMenu& menu, const objmenu::TMenuItem& item)
 
 } // namespace
 
-QMenu* ObjectPopupMenu(TMDIChild& window, int stave, int object)
+namespace {
+
+// The popup of a computed menu, named after it and deleted when closed;
+// null for a menu without a name.
+QMenu* BuildPopup(TMDIChild& window, const objmenu::TObjectMenu& description)
 {
-    if (!objmenu::TakeObjectForMenu(stave, object))
-        return nullptr;
-    SetFocusSelected(true);
-    const objmenu::TObjectMenu description = objmenu::FocusObjectMenu();
     if (description.name.empty())
         return nullptr;
     auto* menu = new QMenu(&window);
@@ -77,14 +78,41 @@ QMenu* ObjectPopupMenu(TMDIChild& window, int stave, int object)
     return menu;
 }
 
-bool ShowObjectPopup(TMDIChild& window, const QPoint& point, int stave, int object)
+bool PopUp(QMenu* menu, const QPoint& point)
 {
-    QMenu* menu = ObjectPopupMenu(window, stave, object);
     if (!menu)
         return false;
     menu->popup(point);
     return true;
 }
+
+} // namespace
+
+QMenu* ObjectPopupMenu(TMDIChild& window, int stave, int object)
+{
+    if (!objmenu::TakeObjectForMenu(stave, object))
+        return nullptr;
+    SetFocusSelected(true);
+    return BuildPopup(window, objmenu::FocusObjectMenu());
+}
+
+bool ShowObjectPopup(TMDIChild& window, const QPoint& point, int stave, int object)
+{
+    return PopUp(ObjectPopupMenu(window, stave, object), point);
+}
+
+QMenu* StavePopupMenu(TMDIChild& window, int stave, int x)
+{
+    window.ShowStaveCursor(false);
+    window.SetCurrentStave(stave, false);
+    return BuildPopup(window, objmenu::StaveMenu(stave, x));
+}
+
+QMenu* PagePopupMenu(TMDIChild& window) { return BuildPopup(window, objmenu::PageMenu()); }
+
+QMenu* SelectionPopupMenu(TMDIChild& window) { return BuildPopup(window, objmenu::SelectionMenu()); }
+
+bool ShowPopupAt(QMenu* menu, const QPoint& point) { return PopUp(menu, point); }
 
 void CycleFocusAccidental(TMDIChild& window)
 {

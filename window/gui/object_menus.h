@@ -17,6 +17,15 @@ class TMDIChild;
 QMenu* ObjectPopupMenu(TMDIChild& window, int stave, int object);
 bool ShowObjectPopup(TMDIChild& window, const QPoint& point, int stave, int object);
 
+// A right click where no single object lies (window/context_menus.h): on
+// a stave, which becomes the current stave, its menu for the click's x; on
+// the paper, the page menu; in several-selected mode, the selection's menu.
+QMenu* StavePopupMenu(TMDIChild& window, int stave, int x);
+QMenu* PagePopupMenu(TMDIChild& window);
+QMenu* SelectionPopupMenu(TMDIChild& window);
+// Pops a menu up at the screen point; false for none.
+bool ShowPopupAt(QMenu* menu, const QPoint& point);
+
 // The # key with a focus accidental: its kind becomes the next of the #
 // cycle (quarter tones included while the score uses them).
 void CycleFocusAccidental(TMDIChild& window);

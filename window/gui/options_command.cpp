@@ -272,7 +272,7 @@ bool FormatForBagpipeMusic(TMDIChild& window)
 
 void InstallOptionsCommands(ScoreCommands& commands)
 {
-    commands.Add(MakeScoreCommand("acOptions", "Options", "Ctrl+O", "&Options", [](TMDIChild& window) {
+    commands.Add(MakeScoreCommand("acOptions", "Options", "Ctrl+O", "Opt&ions", [](TMDIChild& window) {
         const bool rulers = RulersOn;
         const ScoreWindowHooks& hooks = GetScoreWindowHooks();
         if (!hooks.options)

@@ -115,4 +115,11 @@ void InstallPageCommands(ScoreCommands& commands)
     commands.Add(MakeScoreCommand("miInformation", "&Image information", "", "&Page",
                                   [](TMDIChild& window) { ShowStaveInformation(window, ExecModal); },
                                   "Facts about the current stave"));
+    commands.Add(MakeScoreCommand("acRedraw", "&Redraw", "", "&Page",
+                                  [](TMDIChild& window) { window.acRedrawExecute(); }, "Redraw the page"));
+    // The stave menu's.
+    commands.Add(MakeScoreCommand("RedrawSystem1", "Redraw System", "", "",
+                                  [](TMDIChild& window) { window.RedrawSystem1Click(); }));
+    commands.Add(MakeScoreCommand("Redrawstave1", "Redraw stave", "", "",
+                                  [](TMDIChild& window) { window.Redrawstave1Click(); }));
 }

@@ -516,6 +516,14 @@ void PlacePendingObject(bool moveOn)
 // ---------------------------------------------------------------------------
 // Abandon
 
+bool RefusedWhilePending()
+{
+    if (!ObjectPending || PendingObject.typ == otNothing)
+        return false;
+    ShowWarningOnce(kMsgFinishProvisionalObject, WarnBeginnerAndStandard, false);
+    return true;
+}
+
 void AbandonPendingObject()
 {
     if (!ObjectPending || !StaveExists(CurStave))
@@ -944,11 +952,27 @@ void InstallPlacingCommands(ScoreCommands& commands)
     // Add > Clef, Key signature and Time signature, which open the
     // attribute dialogs of their kind, are the attribute commands'
     // (window/gui/attribute_dialogs.h).
+    // Press-and-hold buttons: what the press shows goes with the release.
     ScoreCommand notePositions;
     notePositions.name = "tbnotepos";
     notePositions.caption = "Show note positions";
     notePositions.hint = "Show the positions of the notes";
-    notePositions.checkable = true;
-    notePositions.run = [](TMDIChild&) { ShowNotePositions(Frame().CurrentPage()); };
+    notePositions.hold = [](TMDIChild&, bool down, unsigned) {
+        if (down)
+            tbnoteposMouseDown();
+        else
+            tbnoteposMouseUp();
+    };
     commands.Add(notePositions);
+    ScoreCommand strings;
+    strings.name = "tbstrings";
+    strings.caption = "Attachments";
+    strings.hint = "Show what objects are connected to what staves";
+    strings.hold = [](TMDIChild&, bool down, unsigned shift) {
+        if (down)
+            tbstringsMouseDown(shift);
+        else
+            tbstringsMouseUp(shift);
+    };
+    commands.Add(strings);
 }

@@ -26,6 +26,12 @@ void PlacePendingObject(bool moveOn);
 // mode, abandons text entry, ends line or hairpin drawing.
 void AbandonCurrentAction();
 
+// A command that would drop or replace the pending object asks first:
+// while an object is in hand, warning 924 says to finish or abandon it,
+// and the answer is true (the command stops; the object stays pending). A
+// blank pending object (its dialog was cancelled) holds nothing to lose.
+bool RefusedWhilePending();
+
 // Drops the pending object, if there is one, without storing it: what Esc
 // does in music mode, and what Undo does first, since the stave it takes
 // back has no reserved slot.

@@ -702,6 +702,8 @@ void InstallPlayCommands(ScoreCommands& commands)
                 playing->StopPlaying();
                 return;
             }
+            if (EditMode == emMusic && RefusedWhilePending())
+                return;
             AbandonCurrentAction();
             TPlayForm& form = PlayFormOf(window);
             if (!form.isVisible()) {

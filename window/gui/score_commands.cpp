@@ -1,6 +1,7 @@
 #include "window/gui/score_commands.h"
 
 #include "model/edit_transaction.h"
+#include "model/score.h"
 #include "window/gui/score_window.h"
 
 #include <QAction>
@@ -75,6 +76,21 @@ bool ScoreCommands::Run(const std::string& name)
     return true;
 }
 
+bool ScoreCommands::Hold(const std::string& name, bool down, unsigned shift)
+{
+    auto found = entries_.find(name);
+    if (found == entries_.end() || !found->second.command.hold)
+        return false;
+    // A release answers the press that got through, so that what the press
+    // drew goes, also when the command was disabled in between.
+    if (down ? !IsEnabled(name) : held_ != name)
+        return false;
+    held_ = down ? name : std::string();
+    const auto hold = found->second.command.hold;
+    RunAtCommandBoundary([&] { hold(window_, down, shift); });
+    return true;
+}
+
 void ScoreCommands::SetEnabled(const std::string& name, bool enabled)
 {
     auto found = entries_.find(name);
@@ -107,4 +123,18 @@ ScoreCommand MakeScoreCommand(const char* name, const char* caption, const char*
     command.run = std::move(run);
     command.hint = QString::fromUtf8(hint);
     return command;
+}
+
+void HideUnofferedCommands(ScoreCommands& commands)
+{
+    // Not offered: the lyric mode comes with the main bar's lyric button.
+    // The bagpipe format stays in the Tools menu: it is the only way to the
+    // "Scottish Pipes" choices and to taking the bagpipe conventions off.
+    for (const char* name : {"miRequestSpot", "tbLyric", "miAutotuplet"})
+        if (QAction* action = commands.Action(name))
+            action->setVisible(false);
+    const bool diagnostic = DebugOption('+');
+    for (const char* name : {"midiagnostic", "miCompressFontlist", "miTextType", "mibarInformation"})
+        if (QAction* action = commands.Action(name))
+            action->setVisible(diagnostic);
 }

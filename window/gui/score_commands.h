@@ -30,6 +30,9 @@ struct ScoreCommand {
     std::function<bool(const TMDIChild&)> enabled;
     bool checkable = false;
     QString hint;
+    // A press-and-hold tool button: runs with down true when the button is
+    // pressed and false when it is released (shift: the TShiftBits held).
+    std::function<void(TMDIChild&, bool down, unsigned shift)> hold = {};
 };
 
 // A command from its texts (UTF-8: caption "&Save", shortcut "Ctrl+S", menu
@@ -51,6 +54,9 @@ public:
     // or is disabled. A command that raises an error is taken back at the
     // command boundary (RunAtCommandBoundary) and the user told.
     bool Run(const std::string& name);
+    // Presses (down) or releases a press-and-hold command as its button
+    // does; false when it is not registered, is disabled or is not held.
+    bool Hold(const std::string& name, bool down, unsigned shift);
     // The names in the order they were added.
     const std::vector<std::string>& Names() const { return order_; }
     // Enables or disables an action by name; unknown names are ignored (the
@@ -68,7 +74,14 @@ private:
     TMDIChild& window_;
     std::unordered_map<std::string, Entry> entries_;
     std::vector<std::string> order_;
+    std::string held_;   // the press-and-hold command pressed now
 };
+
+// Commands the window registers but does not offer: their menu items and
+// buttons stay out of sight (their keys with them). The programmer's items
+// (Diagnostic, Compress Font list, Text Type, Advanced Information) show
+// with debug option "+".
+void HideUnofferedCommands(ScoreCommands& commands);
 
 // The installers of the window's parts, called in this order when the window
 // is created (each lives with its part; an empty one installs nothing).

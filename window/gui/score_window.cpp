@@ -239,6 +239,14 @@ std::string TemplatePath(int index)
 // checked state (every change of mode makes some) reaches the button alone:
 // QToolButton would take every property of the command again, and a new
 // icon makes it measure its text again at the bar's next layout.
+// The keys Shift, Alt and Ctrl held now, as TShiftBits.
+unsigned ShiftHeldNow()
+{
+    const Qt::KeyboardModifiers m = QGuiApplication::keyboardModifiers();
+    return (m & Qt::ShiftModifier ? ssShift : 0u) | (m & Qt::AltModifier ? ssAlt : 0u) |
+           (m & Qt::ControlModifier ? ssCtrl : 0u);
+}
+
 class CommandButton : public QToolButton {
 public:
     using QToolButton::QToolButton;
@@ -455,6 +463,7 @@ void TMDIChild::FormCreate()
     // or not the command has a menu item.
     for (const std::string& name : commands_->Names())
         addAction(commands_->Action(name));
+    HideUnofferedCommands(*commands_);
     BuildToolBars();
     InstallTextToolBarHooks();
     RefreshLineToolBars(*this);
@@ -974,6 +983,15 @@ void TMDIChild::BuildToolBars()
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         button->SetCommand(action);
         main->addWidget(button);
+        const ScoreCommand* command = commands_->Find(entry.command);
+        if (command && command->hold) {
+            // Held: what the press shows lasts until the release.
+            const std::string name = entry.command;
+            connect(button, &QToolButton::pressed, this,
+                    [this, name] { commands_->Hold(name, true, childwin_detail::ShiftHeldNow()); });
+            connect(button, &QToolButton::released, this,
+                    [this, name] { commands_->Hold(name, false, childwin_detail::ShiftHeldNow()); });
+        }
     }
     labemptyhelp_ = new QLabel(toolBars_["ToolBarempty"]);
     labemptyhelp_->setObjectName("labemptyhelp");

@@ -66,12 +66,55 @@ int ShowDialogCentred(QDialog& dialog)
     return result;
 }
 
+namespace {
+
+// Whatever modal dialog, report or message box closes over the score
+// window, the keys come back to the score (F2 plays at once after a
+// report, without a click on the page first), unless another window of
+// its own has taken them.
+class KeysBackToScore : public QObject {
+public:
+    explicit KeysBackToScore(QWidget& window) : QObject(&window), window_(window) { qApp->installEventFilter(this); }
+    ~KeysBackToScore() override { qApp->removeEventFilter(this); }
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && watched->isWidgetType()) {
+            const auto* closed = static_cast<QWidget*>(watched);
+            if (closed->isWindow() && closed->isModal() && closed != window_.window())
+                QTimer::singleShot(0, this, [this] { GiveKeysBack(); });
+        }
+        return false;
+    }
+
+    void GiveKeysBack()
+    {
+        if (QApplication::activeModalWidget() || !window_.isVisible())
+            return;
+        QWidget* active = QApplication::activeWindow();
+        if (active && active != window_.window())
+            return;
+        QWidget* focus = QApplication::focusWidget();
+        if (active && focus && (focus == &window_ || window_.isAncestorOf(focus)))
+            return;
+        QWidget* target = window_.focusWidget() ? window_.focusWidget() : &window_;
+        target->activateWindow();
+        target->setFocus(Qt::ActiveWindowFocusReason);
+    }
+
+    QWidget& window_;
+};
+
+} // namespace
+
 // ---------------------------------------------------------------------------
 // The window's timers and hint window
 
 void TMDIChild::PrepareHints()
 {
     using namespace status_messages_detail;
+    new KeysBackToScore(*this);
     timerNovice_ = new QTimer(this);
     timerNovice_->setObjectName("TimerNovice");
     timerNovice_->setInterval(NoviceIntervalMs);

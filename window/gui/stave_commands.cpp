@@ -333,10 +333,14 @@ void InstallStaveCommands(ScoreCommands& commands)
         [](TMDIChild& w) { RunEdit(w, [](EditTransaction& e) { return BraceWithStaveBelow(e, false); }); });
     add("Bindtonext", "&Bind to next " + stave, "", "&Stave", [](TMDIChild& w) { RunEdit(w, ToggleJoinToNext); });
     add("acChangesize", "Toggle " + stave + " size", "", "&Stave", ChangeStaveSize);
+    // The stave menu's two sides of the same toggle, each enabled for the
+    // size it leaves.
+    add("miSmallStave", "Make stave small size", "", "", ChangeStaveSize);
+    add("miNormalStave", "Make stave normal size", "", "", ChangeStaveSize);
     add("chopleft", "Cut " + stave + " &left at the cursor", "", "&Stave", [](TMDIChild& w) { Cut(w, ChopLeft); });
     add("Chopright", "Cut " + stave + " &right at the cursor", "", "&Stave",
         [](TMDIChild& w) { Cut(w, ChopRight); });
-    add("Sortstaveitem", "&Sort stave", "", "&Stave", SortStave);
+    add("Sortstaveitem", "Sor&t stave", "", "&Stave", SortStave);
     add("acStaveAttributes", "Properties", "", "&Stave",
         [](TMDIChild& w) { StaveAttributesDialog(w, ExecModal); });
 

@@ -142,8 +142,8 @@ void InstallTextCommands(ScoreCommands& commands)
     commands.Add(text);
     const auto lyrics = [](TMDIChild& w) { StartSubMode(w, &StartLyrics); };
     const auto chords = [](TMDIChild& w) { StartSubMode(w, &StartChordNames); };
-    commands.Add(MakeScoreCommand("acLyric", "&Lyrics", "Ctrl+F9", "&Mode", lyrics, "Enter lyrics"));
-    commands.Add(MakeScoreCommand("acChordmode", "C&hord names", "Shift+F9", "&Mode", chords, "Enter chord names"));
+    commands.Add(MakeScoreCommand("acLyric", "L&yrics", "Ctrl+F9", "&Mode", lyrics, "Enter lyrics"));
+    commands.Add(MakeScoreCommand("acChordmode", "Chord &names", "Shift+F9", "&Mode", chords, "Enter chord names"));
     commands.Add(MakeScoreCommand("tbLyric0", "Lyrics", "", "", lyrics, "Enter lyrics"));
     commands.Add(MakeScoreCommand("tbChordname", "Chord names", "", "", chords, "Enter chord names"));
     commands.Add(MakeScoreCommand("tbcompletetxt", "Complete", "", "", [](TMDIChild& w) {

@@ -1,0 +1,318 @@
+// Every caption of one window with a marked letter (&) reaches its control
+// from the keyboard only when no other caption of that window marks the same
+// letter: the menu bar's titles, the items of each menu, and the buttons,
+// boxes, tabs and labelled fields of every dialog.
+#include "gui/shown_main_form.h"
+#include "gui/small_score.h"
+
+#include "dialogs/abc_choose_dialog.h"
+#include "dialogs/abc_show_dialog.h"
+#include "dialogs/accidental_attributes_dialog.h"
+#include "dialogs/arpeggio_dialog.h"
+#include "dialogs/bad_bars_window.h"
+#include "dialogs/bagpipe_options_dialog.h"
+#include "dialogs/bar_maintenance_dialog.h"
+#include "dialogs/block_mode_action_dialog.h"
+#include "dialogs/change_font_dialog.h"
+#include "dialogs/check_bars_dialog.h"
+#include "dialogs/choose_part_dialog.h"
+#include "dialogs/clef_attributes_dialog.h"
+#include "dialogs/curve_attributes_dialog.h"
+#include "dialogs/cutoff_dialog.h"
+#include "dialogs/error_checks_dialog.h"
+#include "dialogs/export_abc_dialog.h"
+#include "dialogs/favourite_fonts_dialog.h"
+#include "dialogs/find_in_files_dialog.h"
+#include "dialogs/find_text_dialog.h"
+#include "dialogs/flash_form.h"
+#include "dialogs/forced_bar_number_dialog.h"
+#include "dialogs/general_attributes_dialog.h"
+#include "dialogs/hairpin_attributes_dialog.h"
+#include "dialogs/halve_double_dialog.h"
+#include "dialogs/headers_footers_dialog.h"
+#include "dialogs/import_form.h"
+#include "dialogs/information_windows.h"
+#include "dialogs/instrument_picker.h"
+#include "dialogs/key_signature_dialog.h"
+#include "dialogs/layout_change_dialog.h"
+#include "dialogs/leg_dialog.h"
+#include "dialogs/line_dialog.h"
+#include "dialogs/neaten_dialog.h"
+#include "dialogs/note_alignment_dialog.h"
+#include "dialogs/note_attributes_dialog.h"
+#include "dialogs/options_dialog.h"
+#include "dialogs/page_fit_dialog.h"
+#include "dialogs/page_layout_dialog.h"
+#include "dialogs/page_numbering_dialog.h"
+#include "dialogs/page_setup_dialog.h"
+#include "dialogs/part_extraction_dialog.h"
+#include "dialogs/piano_reduction_dialog.h"
+#include "dialogs/programmer_info.h"
+#include "dialogs/random_tune_dialog.h"
+#include "dialogs/reflow_dialog.h"
+#include "dialogs/report_form.h"
+#include "dialogs/rtf_report.h"
+#include "dialogs/score_information_dialog.h"
+#include "dialogs/shape_tools_dialog.h"
+#include "dialogs/single_choice_dialog.h"
+#include "dialogs/special_request_dialog.h"
+#include "dialogs/stave_attributes_dialog.h"
+#include "dialogs/stave_info_dialog.h"
+#include "dialogs/stave_names_dialog.h"
+#include "dialogs/stave_size_dialog.h"
+#include "dialogs/style_advisor_dialog.h"
+#include "dialogs/symbol_palette.h"
+#include "dialogs/system_wizard_dialog.h"
+#include "dialogs/temperament_dialog.h"
+#include "dialogs/template_select_dialog.h"
+#include "dialogs/tempo_dialog.h"
+#include "dialogs/text_attributes_dialog.h"
+#include "dialogs/text_info_dialog.h"
+#include "dialogs/tidy_tools_dialog.h"
+#include "dialogs/time_signature_dialog.h"
+#include "dialogs/tip_of_the_day.h"
+#include "dialogs/title_words_dialog.h"
+#include "dialogs/transpose_dialog.h"
+#include "dialogs/tremolo_beams_dialog.h"
+#include "dialogs/tuplets_dialog.h"
+#include "dialogs/type_select_dialog.h"
+#include "dialogs/unify_hairpins_dialog.h"
+#include "dialogs/vertical_spacing_dialog.h"
+
+#include "app/main_form.h"
+#include "model/recording_boxes.h"
+#include "model/score.h"
+#include "model/frame_settings.h"
+#include "model/settings.h"
+#include "platform/paths.h"
+#include "window/gui/score_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTabBar>
+#include <QTest>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The marked letter of a caption, or 0.
+QChar Mnemonic(const QString& caption)
+{
+    for (int i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != '&')
+            continue;
+        if (caption[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        return caption[i + 1].toUpper();
+    }
+    return {};
+}
+
+// "'X': "caption" "caption"" for every letter that two captions mark,
+// with the letters still free in the window.
+std::vector<std::string> Clashes(const std::vector<QString>& captions)
+{
+    std::map<QChar, std::vector<QString>> byLetter;
+    for (const QString& caption : captions)
+        if (const QChar letter = Mnemonic(caption); !letter.isNull())
+            byLetter[letter].push_back(caption);
+    QString free;
+    for (char c = 'A'; c <= 'Z'; ++c)
+        if (!byLetter.count(QChar(c)))
+            free += c;
+    std::vector<std::string> clashes;
+    for (const auto& [letter, list] : byLetter) {
+        if (list.size() < 2)
+            continue;
+        QString line = QString("'") + letter + "':";
+        for (const QString& caption : list)
+            line += " \"" + caption + "\"";
+        clashes.push_back((line + " (free: " + free + ")").toStdString());
+    }
+    return clashes;
+}
+
+// The captions a user reaches by Alt and a letter in a dialog: its
+// buttons, group boxes, tabs and labels that name a field; controls hidden
+// in the dialog do not count.
+std::vector<QString> DialogCaptions(QWidget& dialog)
+{
+    std::vector<QString> captions;
+    for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+        if (button->isVisibleTo(&dialog))
+            captions.push_back(button->text());
+    for (QGroupBox* box : dialog.findChildren<QGroupBox*>())
+        if (box->isVisibleTo(&dialog))
+            captions.push_back(box->title());
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        if (label->buddy() && label->isVisibleTo(&dialog))
+            captions.push_back(label->text());
+    for (QTabBar* tabs : dialog.findChildren<QTabBar*>())
+        if (tabs->isVisibleTo(&dialog))
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->isTabVisible(i))
+                    captions.push_back(tabs->tabText(i));
+    return captions;
+}
+
+std::unique_ptr<QDialog> Own(QDialog* dialog) { return std::unique_ptr<QDialog>(dialog); }
+
+void CheckMenus(const QMenuBar& bar, const std::string& where)
+{
+    std::vector<QString> titles;
+    for (const QAction* action : bar.actions()) {
+        if (!action->isVisible() || !action->menu())
+            continue;
+        titles.push_back(action->text());
+        std::vector<QString> items;
+        for (const QAction* item : action->menu()->actions())
+            if (item->isVisible() && !item->isSeparator())
+                items.push_back(item->text());
+        for (const std::string& clash : Clashes(items))
+            ADD_FAILURE() << where << ", menu " << action->text().toStdString() << ": " << clash;
+        for (const QAction* item : action->menu()->actions())
+            if (item->isVisible() && item->menu()) {
+                std::vector<QString> sub;
+                for (const QAction* s : item->menu()->actions())
+                    if (s->isVisible() && !s->isSeparator())
+                        sub.push_back(s->text());
+                for (const std::string& clash : Clashes(sub))
+                    ADD_FAILURE() << where << ", menu " << item->text().toStdString() << ": " << clash;
+            }
+    }
+    for (const std::string& clash : Clashes(titles))
+        ADD_FAILURE() << where << ", menu bar: " << clash;
+}
+
+} // namespace
+
+TEST(Mnemonics, NoTwoCaptionsOfAWindowMarkTheSameLetter)
+{
+    RecordingMessageBoxes boxes;
+    TScoreObject curve{};
+    curve.typ = otCurve;
+    bool dotted = false;
+    const std::vector<std::pair<const char*, std::function<std::unique_ptr<QDialog>()>>> dialogs = {
+        {"TABCchoose", [&] { return Own(new TABCchoose()); }},
+        {"Tabcshow", [&] { return Own(new Tabcshow()); }},
+        {"Taccidattform", [&] { return Own(new Taccidattform(1, false)); }},
+        {"Twigdlg", [&] { return Own(new Twigdlg(1)); }},
+        {"Tbadbarform", [&] { return Own(new Tbadbarform()); }},
+        {"TGHBopts", [&] { return Own(new TGHBopts()); }},
+        {"TBarform", [&] { return Own(new TBarform()); }},
+        {"Tblockmodeaction", [&] { return Own(new Tblockmodeaction()); }},
+        {"TChangefont", [&] { return Own(new TChangefont()); }},
+        {"Tformcheckbars", [&] { return Own(new Tformcheckbars()); }},
+        {"Tchooseform", [&] { return Own(new Tchooseform()); }},
+        {"Tclefattr", [&] { return Own(new Tclefattr(1)); }},
+        {"TCurvattDlg", [&] { return Own(new TCurvattDlg(1)); }},
+        {"TCutoffWhere", [&] { return Own(new TCutoffWhere()); }},
+        {"TformErrors", [&] { return Own(new TformErrors()); }},
+        {"TfrmExportABC", [&] { return Own(new TfrmExportABC()); }},
+        {"Tfavfontform", [&] { return Own(new Tfavfontform()); }},
+        {"TFormfind2", [&] { return Own(new TFormfind2()); }},
+        {"Tformfind1", [&] { return Own(new Tformfind1()); }},
+        {"TFlashform", [&] { return Own(new TFlashform()); }},
+        {"Tbarnumberform", [&] { return Own(new Tbarnumberform()); }},
+        {"TGlobalAttForm", [&] { return Own(new TGlobalAttForm()); }},
+        {"THairattrdlg", [&] { return Own(new THairattrdlg(1)); }},
+        {"Tdoublehalve", [&] { return Own(new Tdoublehalve()); }},
+        {"TchooseHF", [&] { return Own(new TchooseHF(small_score::A4Page(), 1)); }},
+        {"TImportform", [&] { return Own(new TImportform()); }},
+        {"TAboutBox", [&] { return Own(new TAboutBox("Notation Edition", false)); }},
+        {"TExceptionForm", [&] { return Own(new TExceptionForm()); }},
+        {"TInstrumentForm", [&] { return Own(new TInstrumentForm()); }},
+        {"TKeysigDialog", [&] { return Own(new TKeysigDialog()); }},
+        {"TLayoutchange", [&] { return Own(new TLayoutchange()); }},
+        {"Tlegdialog", [&] { return Own(new Tlegdialog()); }},
+        {"TLineDialog", [&] { return Own(new TLineDialog(1)); }},
+        {"TNeatendlg2", [&] { return Own(new TNeatendlg2()); }},
+        {"TNotealigdlg", [&] { return Own(new TNotealigdlg()); }},
+        {"TNoteAttForm", [&] { return Own(new TNoteAttForm()); }},
+        {"TOptionForm2", [&] { return Own(new TOptionForm2()); }},
+        {"TLayoutconfirm4", [&] { return Own(new TLayoutconfirm4(PageFitQuestion{})); }},
+        {"TPageLayout2", [&] { return Own(new TPageLayout2()); }},
+        {"TFormPageNum", [&] { return Own(new TFormPageNum(1, 1)); }},
+        {"TPaperdialog", [&] { return Own(new TPaperdialog()); }},
+        {"TPartExForm", [&] { return Own(new TPartExForm()); }},
+        {"Tpianoredform", [&] { return Own(new Tpianoredform()); }},
+        {"Tprogrammerinfoform", [&] { return Own(new Tprogrammerinfoform(ProgrammerInfoValues{})); }},
+        {"TRandmusic", [&] { return Own(new TRandmusic()); }},
+        {"TReflow", [&] { return Own(new TReflow()); }},
+        {"TReportform", [&] { return Own(new TReportform()); }},
+        {"TRTFReport", [&] { return Own(new TRTFReport()); }},
+        {"TInfoForm", [&] { return Own(new TInfoForm()); }},
+        {"TToolsform", [&] { return Own(new TToolsform()); }},
+        {"TSingleDialog", [&] { return Own(new TSingleDialog(curve, dotted)); }},
+        {"TRequestForm", [&] { return Own(new TRequestForm()); }},
+        {"Tbindform", [&] { return Own(new Tbindform()); }},
+        {"TStaveInfo", [&] { return Own(new TStaveInfo()); }},
+        {"TformStaveName", [&] { return Own(new TformStaveName()); }},
+        {"Tstavesizedlg", [&] { return Own(new Tstavesizedlg()); }},
+        {"Tstyleadvisor", [&] { return Own(new Tstyleadvisor()); }},
+        {"TSymbolForm", [&] { return Own(new TSymbolForm()); }},
+        {"TSysWizform", [&] { return Own(new TSysWizform()); }},
+        {"TTemperForm", [&] { return Own(new TTemperForm()); }},
+        {"TTemplateSelect", [&] { return Own(new TTemplateSelect()); }},
+        {"Ttempodialog", [&] { return Own(new Ttempodialog()); }},
+        {"TTextAttDialog", [&] { return Own(new TTextAttDialog(1)); }},
+        {"TTextinfo", [&] { return Own(new TTextinfo()); }},
+        {"TformTidy", [&] { return Own(new TformTidy()); }},
+        {"Ttimesigdialog", [&] { return Own(new Ttimesigdialog()); }},
+        {"TTipsForm", [&] { return Own(new TTipsForm()); }},
+        {"TUserExplainform", [&] { return Own(new TUserExplainform()); }},
+        {"Ttitleerror", [&] { return Own(new Ttitleerror()); }},
+        {"TXposeForm", [&] { return Own(new TXposeForm()); }},
+        {"TTremulobeams", [&] { return Own(new TTremulobeams()); }},
+        {"TFormTuplet", [&] { return Own(new TFormTuplet()); }},
+        {"Ttypeselect", [&] { return Own(new Ttypeselect(0xFFFFFFFFu)); }},
+        {"THairpinform", [&] { return Own(new THairpinform()); }},
+        {"TVertJust", [&] { return Own(new TVertJust()); }},
+    };
+    for (const auto& [name, make] : dialogs) {
+        std::unique_ptr<QDialog> dialog = make();
+        for (const std::string& clash : Clashes(DialogCaptions(*dialog)))
+            ADD_FAILURE() << name << " \"" << dialog->windowTitle().toStdString() << "\": " << clash;
+    }
+
+    // The frame's menu bar without a score and with one.
+    EraseAllSettings(SettingsKey);
+    const std::filesystem::path folder = std::filesystem::path(platform::DataFolder()) / "mnemonics";
+    std::filesystem::create_directories(folder);
+    const std::string file = (folder / "score.scv").string();
+    small_score::Build(1);
+    ASSERT_TRUE(small_score::Write(file));
+    ResetScore();
+    {
+        QPointer<TMainForm> frame = NewShownMainForm();
+        CheckMenus(*frame->menuBar(), "without a score");
+        ASSERT_TRUE(frame->OpenScore(file));
+        TMDIChild* window = frame->findChild<TMDIChild*>();
+        ASSERT_NE(window, nullptr);
+        for (int waited = 0; waited < 3000 && !window->Loaded(); waited += 10)
+            QTest::qWait(10);
+        CheckMenus(*frame->menuBar(), "with a score");
+        window->SetModified(false);
+        delete frame.data();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    EraseAllSettings(SettingsKey);
+    ResetScore();
+}

@@ -1,0 +1,144 @@
+#include "window/context_menus.h"
+
+#include "layout/justify.h"
+#include "layout/multibar_rests.h"
+#include "model/frame.h"
+#include "model/groups.h"
+#include "model/help.h"
+#include "model/horizontal_measures.h"
+#include "model/records.h"
+#include "model/score.h"
+
+#include <cmath>
+
+namespace objmenu {
+
+namespace {
+
+TMenuItem Command(const char* name, const char* caption, bool enabled = true)
+{
+    TMenuItem item;
+    item.name = name;
+    item.caption = caption;
+    item.enabled = enabled;
+    return item;
+}
+
+TMenuItem Separator()
+{
+    TMenuItem item;
+    item.separator = true;
+    return item;
+}
+
+TMenuItem Guide(const char* name, const char* caption, TItemEffect open)
+{
+    TMenuItem item = Command(name, caption);
+    item.effect = open;
+    return item;
+}
+
+bool IsRepeatEnd(int style) { return style == blRepeatEnd || style == blRepeatBoth; }
+
+int StaveCount(const StaveRange& system) { return system.last - system.first + 1; }
+
+} // namespace
+
+std::string SystemDensityCaption(int stave)
+{
+    const TStave& st = Stave(stave);
+    if (st.maxx < st.minx)
+        return "";
+    const StaveRange system = GetStaveGroup(stave);
+    int count = 0;
+    StaveDensity(system.first, system.last, st.minx, st.maxx, false, count);
+    const double percent = 100.0 * count / (st.maxx - st.minx + 1);
+    // Halves go to the even neighbour.
+    return "System density " + std::to_string(static_cast<long long>(std::nearbyint(percent))) + "%";
+}
+
+TObjectMenu StaveMenu(int stave, int x)
+{
+    TObjectMenu menu;
+    menu.name = "pumstave";
+    if (stave < 1 || stave > NStaves || !Staves[stave])
+        return menu;
+    const TStave& st = Stave(stave);
+    const StaveRange system = GetStaveGroup(stave);
+    const bool lastOnPage = stave == laststaveonpage(Frame().CurrentPage());
+    const bool joined = st.join;
+    const bool braced = st.brace;
+    auto& items = menu.items;
+
+    TMenuItem density = Command("mistavestatistics", "");
+    density.caption = SystemDensityCaption(stave);
+    density.enabled = false;
+    items.push_back(density);
+    items.push_back(Separator());
+    items.push_back(Command("Redrawstave1", "Redraw stave"));
+    items.push_back(Command("RedrawSystem1", "Redraw System"));
+    items.push_back(Separator());
+    items.push_back(Command("miSmallStave", "Make stave small size", st.size == 0));
+    items.push_back(Command("miNormalStave", "Make stave normal size", st.size != 0));
+    items.push_back(Command("acJoindown", "Join to stave below", !lastOnPage && !joined));
+    items.push_back(Command("acnojoindown", "Separate from stave below", !lastOnPage && joined));
+    items.push_back(Command("acBracebelow", "Brace with stave below", !lastOnPage && joined && !braced));
+    items.push_back(Command("acNobracebelow", "Do not brace below", !lastOnPage && joined && braced));
+    TMenuItem pageBreak = Command("miPageBreakAfter", "Page Break After", stave == system.last);
+    pageBreak.checkable = true;
+    pageBreak.checked = st.pagebreak;
+    items.push_back(pageBreak);
+    items.push_back(Separator());
+    items.push_back(Command("acMoveFirstUp", "Move first bar up",
+                            system.first > 1 && StaveCount(GetStaveGroup(system.first - 1)) == StaveCount(system)));
+    items.push_back(Command("acMoveLastDown", "Move last bar down",
+                            system.last < NStaves &&
+                                StaveCount(GetStaveGroup(system.last + 1)) == StaveCount(system)));
+    const int before = BarlineStyleBefore(stave, x);
+    items.push_back(Command("miMake1sttimebar", "Make 1st time bar", IsRepeatEnd(BarlineStyleAfter(stave, x))));
+    items.push_back(Command("miMake2ndtimebar", "Make 2nd time bar", IsRepeatEnd(before) || before == 9));
+    items.push_back(Separator());
+    items.push_back(Command("acStaveAttributes", "Properties"));
+    items.push_back(Separator());
+    items.push_back(Guide("miStaveGuide", "Stave guide", [](int) {
+        ShowHelpTopic2000();
+        return false;
+    }));
+    items.push_back(Guide("miLayoutGuide", "Layout guide", [](int) {
+        ShowHelpTopic13000();
+        return false;
+    }));
+    return menu;
+}
+
+TObjectMenu PageMenu()
+{
+    TObjectMenu menu;
+    menu.name = "pumpage";
+    menu.items.push_back(Command("acRedraw", "&Redraw"));
+    menu.items.push_back(Command("DefineHeadersFooters", "&Header/Footer"));
+    menu.items.push_back(Command("acPageNum", "Page Numbering"));
+    menu.items.push_back(Separator());
+    menu.items.push_back(Command("acUndo", "Undo"));
+    // The depth of the undo ring is a setting of the options dialog; the
+    // item stays out of sight.
+    TMenuItem depth = Command("miUndodepth", "Undo Depth");
+    depth.visible = false;
+    menu.items.push_back(depth);
+    return menu;
+}
+
+TObjectMenu SelectionMenu()
+{
+    TObjectMenu menu;
+    menu.name = "pumpropdel";
+    menu.items.push_back(Command("acChgAttr", "Alter attributes of selected objects(s)"));
+    menu.items.push_back(Command("acDeleteBlk", "Delete selected objects"));
+    TMenuItem merge = Command("acmultbarcompress", Terminology == 1 ? "Merge to multi-measure rest"
+                                                                    : "Merge to multi-bar rest");
+    merge.visible = TwoSelectedForMerge() && CanMergeToMultiBarRest();
+    menu.items.push_back(merge);
+    return menu;
+}
+
+} // namespace objmenu

@@ -1,0 +1,26 @@
+#pragma once
+
+// The menus of a right click where no single object lies: the stave menu
+// (a click on a stave), the page menu (a click on the paper) and the menu
+// of several selected objects. As the object menus, they are computed
+// without any window: their items run the window's commands by name, with
+// the enabled and visible states the stave, the page or the selection
+// gives them.
+
+#include "window/object_menus.h"
+
+namespace objmenu {
+
+// The menu of stave `stave` (the current stave), for a click at x.
+TObjectMenu StaveMenu(int stave, int x);
+// The menu of the paper.
+TObjectMenu PageMenu();
+// The menu of the block selection.
+TObjectMenu SelectionMenu();
+
+// "System density 37%": the share of the stave's length that the notes,
+// rests, clefs, key and time signatures of its system occupy; empty when
+// the stave has no length.
+std::string SystemDensityCaption(int stave);
+
+} // namespace objmenu
