@@ -2,9 +2,12 @@
 # The reliability checks, each in a build folder of its own:
 #   1. every file reader's libFuzzer program (clang, build-fuzz/) runs over
 #      its seeds in tests/fuzz/<name>/ and then fuzzes for a while;
-#   2. the engine test programs, built under AddressSanitizer,
-#      UndefinedBehaviorSanitizer and LeakSanitizer (build-sanitize/), run
-#      with no report allowed; among them the test that kills saves.
+#   2. the engine test programs and the offscreen GUI tests, built under
+#      AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer
+#      (build-sanitize/), run with no report allowed; among them the test
+#      that kills saves and the one that opens every bad input through
+#      File > Open. The GUI tests run in one process per share of them.
+# Both builds treat a warning in our own code as an error, as the tests do.
 # A crash, hang, leak or sanitizer report fails the run. Each figure is
 # printed (the runs of each fuzz program, the killed saves and settings writes).
 #
@@ -23,6 +26,7 @@ JOBS=${SCORVANE_JOBS:-$(nproc)}
 FUZZ_DIR=$SOURCE_DIR/build-fuzz
 SANITIZE_DIR=$SOURCE_DIR/build-sanitize
 ENGINE_TESTS=(platform_tests model_tests files_tests layout_tests render_tests window_tests playback_tests interchange_tests)
+GUI_TESTS=gui_tests
 
 export CCACHE_BASEDIR="$SOURCE_DIR" CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
@@ -45,7 +49,7 @@ phase_end() { echo "   ($(($(date +%s) - phase_began)) s)"; }
 phase_start "Building the fuzz programs (clang) in $FUZZ_DIR"
 CC=clang CXX=clang++ cmake -S "$SOURCE_DIR" -B "$FUZZ_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
-  -DSCORVANE_TESTS=OFF -DSCORVANE_FUZZ=ON >/dev/null
+  -DSCORVANE_TESTS=OFF -DSCORVANE_FUZZ=ON -DSCORVANE_WERROR=ON >/dev/null
 cmake --build "$FUZZ_DIR" -j"$JOBS" --target fuzz_targets
 phase_end
 
@@ -97,37 +101,54 @@ phase_end
 # --- Sanitized engine tests ------------------------------------------------
 phase_start "Building the engine tests under the sanitizers in $SANITIZE_DIR"
 cmake -S "$SOURCE_DIR" -B "$SANITIZE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DSCORVANE_SANITIZE=ON >/dev/null
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DSCORVANE_SANITIZE=ON -DSCORVANE_WERROR=ON >/dev/null
 # The list is read once: grep -q ending a pipe early would fail ninja with
 # SIGPIPE, and under pipefail drop a test program without a word.
 known=$(ninja -C "$SANITIZE_DIR" -t targets all 2>/dev/null)
 targets=()
-for t in "${ENGINE_TESTS[@]}"; do
+for t in "${ENGINE_TESTS[@]}" "$GUI_TESTS"; do
   if grep -q "^$t:" <<<"$known"; then targets+=("$t"); fi
 done
 cmake --build "$SANITIZE_DIR" -j"$JOBS" --target "${targets[@]}"
 phase_end
 
-phase_start "Running the engine tests under the sanitizers (killed saves: $SCORVANE_KILL_TRIALS)"
+phase_start "Running the tests under the sanitizers (killed saves: $SCORVANE_KILL_TRIALS)"
 mkdir -p "$SANITIZE_DIR/logs"
+# A run is a test program, or one share of the GUI tests (offscreen).
+runs=()
+for t in "${targets[@]}"; do
+  if [ "$t" = "$GUI_TESTS" ]; then
+    for ((share = 0; share < JOBS; share++)); do runs+=("$t:$share"); done
+  else
+    runs+=("$t")
+  fi
+done
+run_one() {
+  local t=${1%%:*} share=${1#*:}
+  if [ "$t" = "$1" ]; then
+    "./$t" --gtest_brief=1
+  else
+    QT_QPA_PLATFORM=offscreen GTEST_TOTAL_SHARDS=$JOBS GTEST_SHARD_INDEX=$share "./$t" --gtest_brief=1
+  fi
+}
 declare -A test_pid
 running=0
-for t in "${targets[@]}"; do
+for r in "${runs[@]}"; do
   if [ "$running" -ge "$JOBS" ]; then
     wait -n || true
     running=$((running - 1))
   fi
-  (cd "$SANITIZE_DIR/tests" && "./$t" --gtest_brief=1 >"$SANITIZE_DIR/logs/$t.log" 2>&1) &
-  test_pid[$t]=$!
+  (cd "$SANITIZE_DIR/tests" && run_one "$r" >"$SANITIZE_DIR/logs/${r/:/.}.log" 2>&1) &
+  test_pid[$r]=$!
   running=$((running + 1))
 done
-for t in "${targets[@]}"; do
-  log=$SANITIZE_DIR/logs/$t.log
-  if wait "${test_pid[$t]}" && ! grep -q "runtime error:\|ERROR: AddressSanitizer\|ERROR: LeakSanitizer" "$log"; then
+for r in "${runs[@]}"; do
+  log=$SANITIZE_DIR/logs/${r/:/.}.log
+  if wait "${test_pid[$r]}" && ! grep -q "runtime error:\|ERROR: AddressSanitizer\|ERROR: LeakSanitizer" "$log"; then
     pass
-    echo "sanitized $t: $(grep -o '[0-9]* tests\? from [0-9]* test suites\? ran.*' "$log" | head -1)"
+    echo "sanitized $r: $(grep -o '[0-9]* tests\? from [0-9]* test suites\? ran.*' "$log" | head -1)"
   else
-    fail "sanitized $t"
+    fail "sanitized $r"
     grep -n -A30 "runtime error:\|ERROR: AddressSanitizer\|ERROR: LeakSanitizer\|FAILED\|Failure" "$log" | head -80
   fi
   grep -h "^killed saves:\|^killed settings writes:" "$log" || true
