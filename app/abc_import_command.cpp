@@ -65,7 +65,7 @@ void TMainForm::acImportABCExecute()
         chooser.setWindowTitle(QString::fromStdString(book));
         std::string error;
         if (!chooser.LoadTunes(book, error)) {
-            ErrorBox(UnreadableText);
+            ErrorBox(std::string(UnreadableText) + "\n\n" + error);
             return;
         }
         if (chooser.TuneCount() == 1) {

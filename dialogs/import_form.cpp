@@ -10,6 +10,7 @@
 #include "model/messages.h"
 #include "model/score.h"
 #include "model/settings.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "render/gif_writer.h"
 #include "render/pcx_writer.h"
@@ -554,14 +555,18 @@ bool TImportform::EngineSet() const
 
 std::string TImportform::ScratchFolderName() const
 {
-    return ScratchFolder(platform::CacheFolder());
+    std::string error;
+    const std::string folder = platform::PrivateTempFolder(error);
+    return folder.empty() ? std::string() : ScratchFolder(folder);
 }
 
 bool TImportform::EnsureScratch()
 {
-    if (EnsureScratchFolder(ScratchFolderName()))
+    std::string error;
+    const std::string folder = platform::PrivateTempFolder(error);
+    if (!folder.empty() && EnsureScratchFolder(ScratchFolder(folder)))
         return true;
-    ErrorBox(ScratchText);
+    ErrorBox(error.empty() ? std::string(ScratchText) : ScratchText + ("\n\n" + error));
     return false;
 }
 

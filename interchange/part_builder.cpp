@@ -46,11 +46,9 @@ PartSnapshot::~PartSnapshot()
 bool PartSnapshot::Take(std::string& error)
 {
     if (fileName_.empty())
-        fileName_ = platform::MakeTempFileName("SCV");
-    if (fileName_.empty()) {
-        error = "No temporary file could be made in " + platform::GetTempDir();
+        fileName_ = platform::MakeTempFileName("SCV", "", error);
+    if (fileName_.empty())
         return false;
-    }
     settings_ = ScoreSettings;
     fonts_ = FontTable;
     systems_ = SystemList;

@@ -5,6 +5,8 @@
 #include <sstream>
 #include <system_error>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -28,16 +30,16 @@ std::optional<long long> WholeNumber(const std::string& text)
 
 using namespace scan_import_detail;
 
-std::string ScratchFolder(const std::string& cacheFolder)
+std::string ScratchFolder(const std::string& temporaryFolder)
 {
-    return (fs::path(cacheFolder) / "Scan").string();
+    return (fs::path(temporaryFolder) / "Scan").string();
 }
 
 bool EnsureScratchFolder(const std::string& folder)
 {
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    return fs::is_directory(folder, ec);
+    ::mkdir(folder.c_str(), 0700);
+    struct stat info {};
+    return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 std::string DpiBoxText(const std::string& text)

@@ -12,11 +12,13 @@
 #include <string>
 #include <vector>
 
-// The scan import's working folder below the per-user cache folder (never
-// the program's folder): the page picture "OMRin.BMP" and the recognition
-// output "OMRout.mro" are kept there.
-std::string ScratchFolder(const std::string& cacheFolder);
-// Creates the folder when missing; whether it exists afterwards.
+// The scan import's working folder, "Scan" in the program's own temporary
+// folder (platform/files.h), where nobody else may put anything: the page
+// picture "OMRin.BMP" and the recognition output "OMRout.mro" are kept
+// there.
+std::string ScratchFolder(const std::string& temporaryFolder);
+// Creates the folder (mode 0700) when missing; whether it is a folder
+// afterwards (a symbolic link in its place is not used).
 bool EnsureScratchFolder(const std::string& folder);
 inline constexpr const char* ScanPictureName = "OMRin.BMP";
 inline constexpr const char* RecognitionOutputName = "OMRout.mro";

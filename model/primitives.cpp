@@ -284,9 +284,13 @@ void SaveCurrentStaveToTemp()
     TStave* st = StaveAt(CurStave);
     if (!st)
         return;
-    std::string name = platform::MakeTempFileName("SCV");
+    std::string error;
+    std::string name = platform::MakeTempFileName("SCV", "", error);
     if (name.empty())
         return;
+    // Only the newest copy is kept.
+    if (!StaveTempFileName.empty())
+        std::remove(StaveTempFileName.c_str());
     std::ofstream out(name, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(st), sizeof *st);
     if (name.size() > 144)

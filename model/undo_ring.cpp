@@ -481,10 +481,10 @@ void UndoOpen()
     UndoClose();
     if (UndoDepth <= 0)
         return;
-    std::string folder = platform::DataFolder();
+    std::string refused;
     std::string name;
     int fd = -1;
-    for (const std::string& dir : {folder, platform::GetTempDir()}) {
+    for (const std::string& dir : {platform::DataFolder(), platform::PrivateTempFolder(refused)}) {
         if (dir.empty())
             continue;
         name = dir;

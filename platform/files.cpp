@@ -1,8 +1,11 @@
 #include "platform/files.h"
 
+#include "platform/paths.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -56,16 +59,71 @@ std::string GetTempDir()
     return dir;
 }
 
-std::string MakeTempFileName(const std::string& prefix)
+namespace {
+
+// Whether the folder may hold the program's own temporaries: a real folder
+// (not a link to one), this user's, which nobody else may enter.
+bool PrivateFolder(const std::string& folder, std::string& error)
 {
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0) {
+        error = "The folder for temporary files, " + folder + ", cannot be used: " + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & 07777) != 0700) {
+        error = "The folder for temporary files, " + folder
+                + ", is not the program's own (a folder of this user's that only this user may use); "
+                  "no temporary file was made there";
+        return false;
+    }
+    return true;
+}
+
+// The user's runtime folder, when it is one only this user may write into.
+std::string RuntimeFolder()
+{
+    const char* value = std::getenv("XDG_RUNTIME_DIR");
+    if (!value || value[0] != '/')
+        return {};
+    struct stat info {};
+    if (::stat(value, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()
+        || (info.st_mode & 022) != 0)
+        return {};
+    return value;
+}
+
+} // namespace
+
+std::string PrivateTempFolder(std::string& error)
+{
+    const std::string runtime = RuntimeFolder();
+    const std::string folder = runtime.empty() ? DataFolder() + "/Temporary" : runtime + "/Scorvane 6";
+    // Made with no rights for anyone else from the start; the umask may
+    // have taken some of the owner's, which are then given back.
+    if (::mkdir(folder.c_str(), 0700) == 0)
+        ::chmod(folder.c_str(), 0700);
+    if (!PrivateFolder(folder, error))
+        return {};
+    return folder;
+}
+
+std::string MakeTempFileName(const std::string& prefix, const std::string& suffix, std::string& error)
+{
+    const std::string folder = PrivateTempFolder(error);
+    if (folder.empty())
+        return {};
     std::string stem = prefix.substr(0, 3);
     for (char& c : stem)
         if (c == '/')
             c = '_';
-    std::string name = GetTempDir() + stem + "XXXXXX";
-    int fd = ::mkstemp(name.data());
-    if (fd < 0)
+    std::string name = folder + "/" + stem + "XXXXXX" + suffix;
+    // O_CREAT | O_EXCL underneath: a name that is there, a link included,
+    // is never opened.
+    const int fd = ::mkostemps(name.data(), int(suffix.size()), O_CLOEXEC);
+    if (fd < 0) {
+        error = "No temporary file could be made in " + folder + ": " + std::strerror(errno);
         return {};
+    }
     ::close(fd);
     return name;
 }

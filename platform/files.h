@@ -10,12 +10,24 @@
 
 namespace platform {
 
-// The folder for temporary files ($TMPDIR or /tmp), ending in "/".
+// The system's folder for temporary files ($TMPDIR or /tmp), ending in "/".
+// Shared with every other user: the program keeps no files of its own
+// there (see PrivateTempFolder); it stands in for a chosen folder that has
+// gone.
 std::string GetTempDir();
-// Creates a new, empty, uniquely named file in GetTempDir() whose name
-// starts with the first three characters of prefix, and returns its full
-// name; "" when none could be made.
-std::string MakeTempFileName(const std::string& prefix);
+// The program's own folder for its temporary files: "Scorvane 6" in the
+// user's runtime folder ($XDG_RUNTIME_DIR, when that is a folder of this
+// user's that nobody else may write to), else "Temporary" in DataFolder().
+// Made with mode 0700 when missing. A folder of that name that is a
+// symbolic link, is no folder, belongs to someone else or lets anyone else
+// in is not used: "" with the reason, naming it, in `error`.
+std::string PrivateTempFolder(std::string& error);
+// Creates a new, empty file of mode 0600 in PrivateTempFolder(), named the
+// first three characters of prefix, six random characters and suffix, and
+// returns its full name. The name is created exclusively: an existing file
+// or a symbolic link of that name is never opened. "" with the reason in
+// `error` when none could be made.
+std::string MakeTempFileName(const std::string& prefix, const std::string& suffix, std::string& error);
 // Whether a file can be created and written in the folder: writes a 1024-byte
 // scratch file of a fresh unique name there and removes it again, so no
 // existing file is touched. An empty folder means the current one.

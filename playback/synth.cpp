@@ -2,6 +2,7 @@
 #include "playback/synth.h"
 
 #include "playback/fluid_library.h"
+#include "platform/atomic_file.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -148,27 +149,9 @@ bool WriteWavFile(const std::string& fileName, const RenderedSound& sound, std::
     for (std::int16_t s : sound.samples)
         PutLE(out, std::uint16_t(s), 2);
 
-    // Written beside the target under a temporary name, then renamed into place.
-    const std::string temp = fileName + ".part";
-    {
-        std::ofstream file(temp, std::ios::binary | std::ios::trunc);
-        if (file)
-            file.write(out.data(), std::streamsize(out.size()));
-        if (!file || !file.flush()) {
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-            error = "Cannot write " + fileName + ".";
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, fileName, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        error = "Cannot write " + fileName + ".";
-        return false;
-    }
-    return true;
+    // Never seen half-written, and no temporary of a name anyone could
+    // foresee beside it.
+    return platform::WriteFileAtomically(fileName, std::string(out.begin(), out.end()), error);
 }
 
 std::string PlaybackAudioDriver()

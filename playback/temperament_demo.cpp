@@ -4,7 +4,7 @@
 #include "playback/midi_stream.h"
 #include "playback/synth.h"
 #include "platform/atomic_file.h"
-#include "platform/paths.h"
+#include "platform/files.h"
 
 #include <filesystem>
 
@@ -55,26 +55,32 @@ std::string TemperamentDemoBytes(int program)
     return midi.bytes();
 }
 
-std::string TemperamentDemoFileName()
+bool WriteTemperamentDemo(int program, std::string& fileName, std::string& error)
 {
-    return (std::filesystem::path(platform::DataFolder()) / "Temper.MID").string();
-}
-
-bool WriteTemperamentDemo(int program, std::string& error)
-{
-    return platform::WriteFileAtomically(TemperamentDemoFileName(), TemperamentDemoBytes(program), error,
-                                         platform::Flush::No);
+    fileName = platform::MakeTempFileName("Temper", ".MID", error);
+    if (fileName.empty())
+        return false;
+    if (platform::WriteFileAtomically(fileName, TemperamentDemoBytes(program), error, platform::Flush::No))
+        return true;
+    std::error_code ec;
+    std::filesystem::remove(fileName, ec);
+    fileName.clear();
+    return false;
 }
 
 bool PrepareTemperamentDemo(int program, std::vector<std::uint8_t>& midi)
 {
+    std::string fileName;
     std::string error;
-    if (!WriteTemperamentDemo(program, error)) {
+    if (!WriteTemperamentDemo(program, fileName, error)) {
         ErrorBox("The temperament demonstration could not be written.\n\n" + error);
         return false;
     }
-    if (!ReadFileBytes(TemperamentDemoFileName(), midi)) {
-        ErrorBox("The temperament demonstration could not be read back from " + TemperamentDemoFileName() + ".");
+    const bool read = ReadFileBytes(fileName, midi);
+    std::error_code ec;
+    std::filesystem::remove(fileName, ec);
+    if (!read) {
+        ErrorBox("The temperament demonstration could not be read back from " + fileName + ".");
         return false;
     }
     return true;

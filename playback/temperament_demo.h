@@ -14,15 +14,13 @@
 // instruments, is written as 1).
 std::string TemperamentDemoBytes(int program);
 
-// Where the demonstration goes: "Temper.MID" in the folder of the files the
-// program writes for itself (platform/paths.h), which belongs to this user.
-std::string TemperamentDemoFileName();
-
-// Writes the demonstration whole to TemperamentDemoFileName(), replacing an
-// older one. False, with the reason in error, when it cannot be written.
-bool WriteTemperamentDemo(int program, std::string& error);
+// Writes the demonstration to a new temporary file of its own ("Tem...MID"
+// in the program's own temporary folder, platform/files.h), whose name goes
+// to fileName. False, with the reason in error and nothing left behind,
+// when it cannot be written.
+bool WriteTemperamentDemo(int program, std::string& fileName, std::string& error);
 
 // What the play dialog plays: the demonstration written with the program and
-// read back into midi. False, after an error box saying why, when it
-// cannot be written or read.
+// read back into midi; the file is removed again. False, after an error box
+// saying why, when it cannot be written or read.
 bool PrepareTemperamentDemo(int program, std::vector<std::uint8_t>& midi);

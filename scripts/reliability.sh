@@ -4,9 +4,10 @@
 #      its seeds in tests/fuzz/<name>/ and then fuzzes for a while;
 #   2. the engine test programs and the offscreen GUI tests, built under
 #      AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer
-#      (build-sanitize/), run with no report allowed; among them the test
-#      that kills saves and the one that opens every bad input through
-#      File > Open. The GUI tests run in one process per share of them.
+#      (build-sanitize/), run with no report allowed; among them the tests
+#      that kill saves and settings writes, the one that plants links where
+#      play writes and the one that opens every bad input through File >
+#      Open. The GUI tests run in one process per share of them.
 # Both builds treat a warning in our own code as an error, as the tests do.
 # A crash, hang, leak or sanitizer report fails the run. Each figure is
 # printed (the runs of each fuzz program, the killed saves and settings writes).

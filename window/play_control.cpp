@@ -60,18 +60,17 @@ PerformanceOptions PlayOptions(const PlayChoice& choice, int curStave, std::uint
 bool BuildForPlaying(PerformanceOptions options, std::vector<std::uint8_t>& midi, std::string& error)
 {
     error.clear();
-    const std::string name = platform::MakeTempFileName("SVP");
-    if (name.empty()) {
-        error = "No temporary file can be made to play the score.";
+    std::string reason;
+    options.fileName = platform::MakeTempFileName("SVP", ".MID", reason);
+    if (options.fileName.empty()) {
+        error = "No temporary file can be made to play the score.\n\n" + reason;
         return false;
     }
-    options.fileName = std::filesystem::path(name).replace_extension(".MID").string();
     options.saveMode = false;
     const bool built = BuildPerformance(options);
     const bool read = built && ReadFileBytes(options.fileName, midi);
     std::error_code ec;
     std::filesystem::remove(options.fileName, ec);
-    std::filesystem::remove(name, ec);
     if (built && !read)
         error = "The music to play cannot be read back from the temporary folder.";
     return read;

@@ -190,8 +190,13 @@ void TPageImageWindow::UpdatePageExtent()
 
 void TPageImageWindow::drawall(int page)
 {
-    if (EditMode == emHeader || EditMode == emFooter) {
-        DrawHeaderFooterStave(EditMode == emHeader);
+    // The header or footer strip is shown while its texts are edited, also
+    // while one is typed into it.
+    const std::uint8_t stripMode = EditMode == emText ? PrevEditMode : EditMode;
+    if (stripMode == emHeader || stripMode == emFooter) {
+        if (!pageBitmap_.isNull())
+            pageBitmap_.fill(ToQRgb(PaperColour));
+        DrawHeaderFooterStave(stripMode == emHeader);
         return;
     }
     const std::uint16_t rememberedStave = CurStave;

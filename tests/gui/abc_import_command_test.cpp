@@ -37,6 +37,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -229,6 +231,9 @@ TEST_F(AbcImportCommand, ABookOfOneTuneSkipsTheChooser)
 
 TEST_F(AbcImportCommand, NothingIsWrittenQueuedOrOpenedWhenTheImportDoesNotGoThrough)
 {
+    const std::string missing = (folder_ / "missing.abc").string();
+    const std::string pipe = (folder_ / "pipe.abc").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     struct Case {
         const char* what;
         std::string book;
@@ -237,7 +242,12 @@ TEST_F(AbcImportCommand, NothingIsWrittenQueuedOrOpenedWhenTheImportDoesNotGoThr
         Lines errors;
     } cases[] = {
         {"the file dialog cancelled", "", 0, 0.3, {}},
-        {"a book that cannot be read", (folder_ / "missing.abc").string(), 0, 0.3, {"Error opening or reading file"}},
+        {"a book that cannot be read", missing, 0, 0.3,
+         {"Error opening or reading file\n\nCannot read " + missing + ": No such file or directory"}},
+        // A pipe would hold the read for ever; it is refused by name.
+        {"a pipe named as a book", pipe, 0, 0.3,
+         {"Error opening or reading file\n\n" + pipe +
+          " is not an ordinary file (it is a folder, a device or a pipe); it was not read"}},
         {"the chooser cancelled", book_, -1, 0.3, {}},
         {"the viewer aborted", book_, 0, 0, {}},
         {"a tune without music", book_, 3, 0.3, {"This ABC tune has no music lines: there is nothing to import."}},

@@ -15,6 +15,7 @@
 #include "model/recording_boxes.h"
 #include "model/score.h"
 #include "model/settings.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 
 #include <gtest/gtest.h>
@@ -116,7 +117,14 @@ protected:
         DefaultPageRecord = pageSaved_;
         std::error_code ec;
         fs::remove_all(work_, ec);
-        fs::remove_all(ScratchFolder(platform::CacheFolder()), ec);
+        fs::remove_all(Scratch(), ec);
+    }
+
+    // The scan's working folder in the program's own temporary folder.
+    static fs::path Scratch()
+    {
+        std::string error;
+        return ScratchFolder(platform::PrivateTempFolder(error));
     }
 
     // A 1-bit page of the size given, a few ink pixels on it.
@@ -218,7 +226,7 @@ TEST_F(ImportFormTest, ScanningTheTestersGridGivesALineArtPageWrittenForTheEngin
     EXPECT_EQ(page.height, 1181);
     EXPECT_EQ(form.InterpretState(), 1);
     EXPECT_EQ(form.CropState(), 0);
-    const fs::path written = fs::path(ScratchFolder(platform::CacheFolder())) / "OMRin.BMP";
+    const fs::path written = fs::path(form.ScratchFolderName()) / "OMRin.BMP";
     EXPECT_EQ(form.PictureFileName(), written.string());
     const ScanPicture file = ReadBmpFile(written.string());
     EXPECT_EQ(file.width, 944);
@@ -459,7 +467,7 @@ TEST_F(ImportFormTest, TheSummaryShowsEachCountInItsOwnBox)
 {
     UseLetterPaper();
     FileDirectory = work_.string();
-    const fs::path scratch = ScratchFolder(platform::CacheFolder());
+    const fs::path scratch = Scratch();
     fs::create_directories(scratch);
     fs::copy_file(DataFolder / "recognition" / "full.mro", scratch / "OMRout.mro",
                   fs::copy_options::overwrite_existing);
@@ -479,7 +487,7 @@ TEST_F(ImportFormTest, TheSummaryShowsEachCountInItsOwnBox)
 TEST_F(ImportFormTest, ReinterpretWithoutAnOutputSaysItIsMissing)
 {
     TImportform form;
-    fs::remove(fs::path(ScratchFolder(platform::CacheFolder())) / "OMRout.mro");
+    fs::remove(fs::path(form.ScratchFolderName()) / "OMRout.mro");
     EXPECT_FALSE(form.ReinterpretClick());
     EXPECT_EQ(boxes_.texts(),
               (std::vector<std::string>{"Unable to complete operation, interpretation output not found."}));

@@ -9,7 +9,9 @@
 #include "dialogs/stave_info_dialog.h"
 #include "model/edit_transaction.h"
 #include "model/groups.h"
+#include "model/services.h"
 #include "model/symbols.h"
+#include "render/gui/text_metrics.h"
 #include "widgets/radio_group.h"
 #include "window/edit_state.h"
 #include "window/gui/page_commands.h"
@@ -21,6 +23,7 @@
 #include <QLabel>
 #include <QRadioButton>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -104,6 +107,53 @@ TEST_F(PageCommandTest, HeaderAndFooterEditingGoesBackWhereItBegan)
     EXPECT_EQ(CurStave, 2);
     // Both commands, the tool button's and the menu's, are there.
     EXPECT_NE(window.Commands().Find("DefineHeadersFooters"), nullptr);
+}
+
+// Text typed into the header or footer strip and stored with Enter stays
+// in the strip the user edits, not only in the printed page. With the
+// pointer away from the strip the text starts at the strip's foot.
+TEST_F(PageCommandTest, TextTypedIntoTheHeaderOrFooterStripShowsThere)
+{
+    struct Metrics {
+        QtTextMetrics qt;
+        Metrics() { SetTextMetrics(&qt); }
+        ~Metrics() { SetTextMetrics(nullptr); }
+    } metrics;
+    TMDIChild& window = Open();
+    window.resize(1200, 800);   // as on a screen: the view holds the strip
+    auto inked = [&window] {
+        const QImage strip = window.PageBitmap().convertToFormat(QImage::Format_RGB32);
+        const QRgb paper = strip.pixel(0, 0);
+        int count = 0;
+        for (int y = 0; y < strip.height(); ++y)
+            for (int x = 0; x < strip.width(); ++x)
+                count += strip.pixel(x, y) != paper;
+        return count;
+    };
+    for (const bool header : {true, false}) {
+        SCOPED_TRACE(header ? "header" : "footer");
+        ASSERT_TRUE(HeadFootExecute(window, Choose(header)));
+        const std::uint8_t mode = header ? emHeader : emFooter;
+        ASSERT_EQ(EditMode, mode);
+        const int before = inked();
+        Key('"');   // text mode
+        ASSERT_EQ(EditMode, emText);
+        for (char c : std::string("Evening"))
+            for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                QKeyEvent key(type, Qt::Key_A + (std::toupper(static_cast<unsigned char>(c)) - 'A'),
+                              std::isupper(static_cast<unsigned char>(c)) ? Qt::ShiftModifier : Qt::NoModifier,
+                              QString(QChar::fromLatin1(c)));
+                QApplication::sendEvent(window_.data(), &key);
+            }
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent enter(type, Qt::Key_Return, Qt::NoModifier, "\r");
+            QApplication::sendEvent(window_.data(), &enter);
+        }
+        ASSERT_EQ(EditMode, mode);
+        EXPECT_GT(inked(), before + 20);
+        ASSERT_TRUE(HeadFootExecute(window, Choose(header)));   // back to the music
+        ASSERT_EQ(EditMode, emMusic);
+    }
 }
 
 // A header edited in its strip is undone from music mode: the page-level

@@ -114,20 +114,24 @@ TEST(ScanImport, LyricLanguagesAreThoseBesideTheEngineAndSomeWantAccents)
     EXPECT_FALSE(LanguageWantsAccents(""));
 }
 
-TEST(ScanImport, TheScratchFolderIsMadeBelowTheCache)
+TEST(ScanImport, TheScratchFolderIsMadeInTheTemporaryFolderForTheUserAlone)
 {
-    const fs::path cache = fs::temp_directory_path() / "scan_import_cache";
-    fs::remove_all(cache);
-    const std::string folder = ScratchFolder(cache.string());
-    EXPECT_EQ(fs::path(folder).parent_path(), cache);
+    const fs::path temporary = fs::temp_directory_path() / "scan_import_temporary";
+    fs::remove_all(temporary);
+    fs::create_directories(temporary);
+    const std::string folder = ScratchFolder(temporary.string());
+    EXPECT_EQ(fs::path(folder).parent_path(), temporary);
     EXPECT_TRUE(EnsureScratchFolder(folder));
     EXPECT_TRUE(fs::is_directory(folder));
-    // A file where the folder should be.
-    fs::remove_all(cache);
-    fs::create_directories(cache);
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::mask, fs::perms::owner_all);
+    // A file, or a link to a folder, where the folder should be.
+    fs::remove_all(folder);
     { std::ofstream(folder) << "x"; }
     EXPECT_FALSE(EnsureScratchFolder(folder));
-    fs::remove_all(cache);
+    fs::remove(folder);
+    fs::create_directory_symlink(temporary, folder);
+    EXPECT_FALSE(EnsureScratchFolder(folder));
+    fs::remove_all(temporary);
 }
 
 TEST(ScanImport, TheGaugeWrapsAndSlowsAtTheEnginesLastReport)

@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -8,6 +9,8 @@
 #include <system_error>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include "platform/paths.h"
 
@@ -63,20 +66,102 @@ TEST_F(FilesTest, FolderWritableFailsWhereNoFileCanBeMade)
     EXPECT_FALSE(platform::FolderWritable(file + "/")); // not a folder
 }
 
-TEST_F(FilesTest, TempFilesAreNewAndUnique)
+// Temporary files go to the program's own folder in the runtime folder,
+// never to the folder every user shares, under names made for them alone.
+TEST_F(FilesTest, TempFilesAreNewAndUniqueInTheProgramsOwnFolder)
 {
     const std::string tempDir = platform::GetTempDir();
     ASSERT_FALSE(tempDir.empty());
     EXPECT_EQ(tempDir.back(), '/');
-    const std::string a = platform::MakeTempFileName("SCVundo");
-    const std::string b = platform::MakeTempFileName("SCVundo");
+    std::string error;
+    const std::string folder = platform::PrivateTempFolder(error);
+    ASSERT_EQ(folder, std::string(std::getenv("XDG_RUNTIME_DIR")) + "/Scorvane 6") << error;
+    EXPECT_EQ(fs::symlink_status(folder).permissions() & fs::perms::mask, fs::perms::owner_all);
+    const std::string a = platform::MakeTempFileName("SCVundo", "", error);
+    const std::string b = platform::MakeTempFileName("SCVundo", ".MID", error);
     ASSERT_FALSE(a.empty());
-    EXPECT_NE(a, b);
-    EXPECT_EQ(a.rfind(tempDir + "SCV", 0), 0u) << a;
+    ASSERT_FALSE(b.empty());
+    EXPECT_EQ(a.rfind(folder + "/SCV", 0), 0u) << a;
     EXPECT_EQ(a.find("und"), std::string::npos); // only three characters of the prefix
+    EXPECT_EQ(fs::path(b).extension(), ".MID");
+    EXPECT_EQ(fs::path(b).stem().string().size(), 9u);
     EXPECT_EQ(platform::FileSize64(a), 0);
+    EXPECT_EQ(fs::status(a).permissions() & fs::perms::mask, fs::perms::owner_read | fs::perms::owner_write);
     fs::remove(a);
     fs::remove(b);
+}
+
+// Without a runtime folder of the user's own the temporaries go to the data
+// folder; a folder of the program's name that is not the program's own is
+// refused by name, and nothing is made in it.
+TEST_F(FilesTest, APrivateFolderThatIsNotPrivateIsRefused)
+{
+    const std::string runtimeSaved = std::getenv("XDG_RUNTIME_DIR");
+    const std::string dataSaved = std::getenv("SCORVANE_DATA_DIR");
+    const fs::path runtime = fs::path(dir_) / "runtime";
+    const fs::path own = runtime / "Scorvane 6";
+    const fs::path elsewhere = fs::path(dir_) / "elsewhere";
+    fs::create_directories(elsewhere);
+    const auto privateFolder = [](std::string& error) {
+        error.clear();
+        return platform::PrivateTempFolder(error);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        bool used;
+    } cases[] = {
+        {"missing: made", [] {}, true},
+        {"this user's, mode 0700", [&] { fs::create_directory(own, runtime); }, true},
+        {"a link to a folder of this user's",
+         [&] { fs::create_directory_symlink(elsewhere, own); }, false},
+        {"open to the group and others",
+         [&] {
+             fs::create_directory(own);
+             fs::permissions(own, fs::perms::owner_all | fs::perms::group_all | fs::perms::others_all);
+         },
+         false},
+        {"a file", [&] { std::ofstream(own) << "x"; }, false},
+        {"another user's",
+         [&] {
+             fs::create_directory(own);
+             fs::permissions(own, fs::perms::owner_all, fs::perm_options::replace);
+             if (::chown(own.c_str(), ::geteuid() == 0 ? 65534 : ::geteuid(), -1) != 0)
+                 std::abort();
+         },
+         ::geteuid() != 0},
+    };
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    for (const Case& c : cases) {
+        fs::remove_all(runtime);
+        fs::create_directory(runtime);
+        fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+        c.make();
+        std::string error;
+        const std::string folder = privateFolder(error);
+        std::string file = platform::MakeTempFileName("SVP", ".MID", error);
+        if (c.used) {
+            EXPECT_EQ(folder, own.string()) << c.what << ": " << error;
+            EXPECT_EQ(fs::symlink_status(own).permissions() & fs::perms::mask, fs::perms::owner_all) << c.what;
+            EXPECT_EQ(fs::path(file).parent_path(), own) << c.what;
+        } else {
+            EXPECT_EQ(folder, "") << c.what;
+            EXPECT_EQ(file, "") << c.what;
+            EXPECT_NE(error.find(own.string()), std::string::npos) << c.what << ": " << error;
+        }
+        EXPECT_TRUE(fs::is_empty(elsewhere)) << c.what;
+    }
+    // A runtime folder others may write to is passed over for the data folder.
+    fs::remove_all(runtime);
+    fs::create_directory(runtime);
+    fs::permissions(runtime, fs::perms::all, fs::perm_options::replace);
+    setenv("SCORVANE_DATA_DIR", elsewhere.c_str(), 1);
+    std::string error;
+    EXPECT_EQ(privateFolder(error), (elsewhere / "Temporary").string()) << error;
+    unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(privateFolder(error), (elsewhere / "Temporary").string()) << error;
+    setenv("XDG_RUNTIME_DIR", runtimeSaved.c_str(), 1);
+    setenv("SCORVANE_DATA_DIR", dataSaved.c_str(), 1);
 }
 
 TEST_F(FilesTest, FileSize64)

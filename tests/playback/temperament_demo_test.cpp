@@ -4,6 +4,7 @@
 #include "model/recording_boxes.h"
 #include "playback/synth.h"
 #include "playback/temperament_demo.h"
+#include "platform/files.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -81,53 +83,64 @@ TEST(TemperamentDemo, IsTheSameFileByteForByteForEachSound)
         EXPECT_EQ(TemperamentDemoBytes(c.program), ExpectedDemo(c.written)) << c.program;
 }
 
-TEST(TemperamentDemo, IsWrittenWholeToTheUsersOwnFolder)
+// The number of files in the program's own temporary folder.
+int TemporaryFiles()
 {
-    const fs::path folder = std::getenv("SCORVANE_DATA_DIR");
-    const fs::path file = TemperamentDemoFileName();
-    EXPECT_EQ(file, folder / "Temper.MID");
-    {
-        std::ofstream stale(file, std::ios::binary);
-        stale << "an older and longer file than the demonstration, which is replaced whole";
-    }
     std::string error;
-    ASSERT_TRUE(WriteTemperamentDemo(74, error)) << error;
-    EXPECT_EQ(ReadAll(file), TemperamentDemoBytes(74));
-    // Nothing else is left beside it.
-    int entries = 0;
-    for (const auto& entry : fs::directory_iterator(folder))
-        entries += entry.path().filename().string().find("Temper") != std::string::npos ? 1 : 0;
-    EXPECT_EQ(entries, 1);
-    fs::remove(file);
+    const std::string folder = platform::PrivateTempFolder(error);
+    return folder.empty() ? -1 : int(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
 }
 
-TEST(TemperamentDemo, AFolderThatCannotBeWrittenIsReportedAndNothingPlays)
+TEST(TemperamentDemo, IsWrittenToATemporaryFileOfItsOwnInTheProgramsFolder)
 {
-    const std::string saved = std::getenv("SCORVANE_DATA_DIR");
-    // The data folder's name is taken by a plain file.
-    const fs::path blocker = fs::path(saved) / "not-a-folder";
-    std::ofstream(blocker) << "x";
-    setenv("SCORVANE_DATA_DIR", blocker.c_str(), 1);
     std::string error;
-    const bool written = WriteTemperamentDemo(1, error);
+    const std::string folder = platform::PrivateTempFolder(error);
+    ASSERT_FALSE(folder.empty()) << error;
+    std::string first;
+    std::string second;
+    ASSERT_TRUE(WriteTemperamentDemo(74, first, error)) << error;
+    ASSERT_TRUE(WriteTemperamentDemo(74, second, error)) << error;
+    EXPECT_NE(first, second);
+    EXPECT_EQ(fs::path(first).parent_path(), fs::path(folder));
+    EXPECT_EQ(fs::path(first).filename().string().substr(0, 3), "Tem");
+    EXPECT_EQ(fs::path(first).extension(), ".MID");
+    EXPECT_EQ(ReadAll(first), TemperamentDemoBytes(74));
+    fs::remove(first);
+    fs::remove(second);
+}
+
+TEST(TemperamentDemo, AFolderThatCannotBeUsedIsReportedAndNothingPlays)
+{
+    const std::string saved = std::getenv("XDG_RUNTIME_DIR");
+    // The program's folder in the runtime folder is a link to another one.
+    const fs::path runtime = fs::path(saved) / "linked-runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    fs::create_directory_symlink(fs::path(saved), runtime / "Scorvane 6");
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    std::string file;
+    std::string error;
+    const bool written = WriteTemperamentDemo(1, file, error);
     // What the play dialog does with it: an error box, nothing to play.
     RecordingMessageBoxes boxes;
     std::vector<std::uint8_t> midi;
     const bool prepared = PrepareTemperamentDemo(1, midi);
-    setenv("SCORVANE_DATA_DIR", saved.c_str(), 1);
-    fs::remove(blocker);
+    setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+    fs::remove_all(runtime);
     EXPECT_FALSE(written);
-    EXPECT_NE(error.find("Temper.MID"), std::string::npos) << error;
+    EXPECT_TRUE(file.empty());
+    EXPECT_NE(error.find((runtime / "Scorvane 6").string()), std::string::npos) << error;
     EXPECT_FALSE(prepared);
     EXPECT_TRUE(midi.empty());
     ASSERT_EQ(boxes.texts(MessageKind::Error).size(), 1u);
     EXPECT_EQ(boxes.texts(MessageKind::Error)[0].rfind("The temperament demonstration could not be written.", 0), 0u);
 
-    // Where it can be written, the play dialog gets the file as written.
+    // Where it can be written, the play dialog gets the demonstration as
+    // written, and no file stays behind.
+    const int before = TemporaryFiles();
     ASSERT_TRUE(PrepareTemperamentDemo(74, midi));
     EXPECT_EQ(std::string(midi.begin(), midi.end()), TemperamentDemoBytes(74));
-    EXPECT_EQ(ReadAll(TemperamentDemoFileName()), TemperamentDemoBytes(74));
-    fs::remove(TemperamentDemoFileName());
+    EXPECT_EQ(TemporaryFiles(), before);
 }
 
 TEST(TemperamentDemo, SoundsForTwentySevenBeatsAtOneHundredAndTwenty)

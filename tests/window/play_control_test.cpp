@@ -4,11 +4,84 @@
 
 #include "model/frame.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "window/play_control.h"
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
+
+// Someone else's doing in a folder of temporaries: every file made there is
+// answered at once with a symbolic link to `target` under the file's name
+// with ".MID" added, and under the file's own name (which is refused when
+// the file is there), as a link planted by another user would be.
+class LinkPlanter {
+public:
+    LinkPlanter(const std::vector<std::string>& folders, std::string target) : target_(std::move(target))
+    {
+        fd_ = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        for (const std::string& folder : folders)
+            watches_.push_back({inotify_add_watch(fd_, folder.c_str(), IN_CREATE), folder});
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~LinkPlanter()
+    {
+        stop_ = true;
+        thread_.join();
+        ::close(fd_);
+    }
+    LinkPlanter(const LinkPlanter&) = delete;
+    LinkPlanter& operator=(const LinkPlanter&) = delete;
+
+    // The names made in the folders and the links planted (full names),
+    // once the planter has stopped.
+    std::vector<std::string> made;
+    std::vector<std::string> planted;
+
+private:
+    void Run()
+    {
+        alignas(inotify_event) char buffer[4096];
+        while (!stop_) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 5) <= 0)
+                continue;
+            const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+            for (ssize_t at = 0; at < got;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+                at += ssize_t(sizeof(inotify_event) + e->len);
+                for (const auto& [wd, folder] : watches_) {
+                    if (wd != e->wd || e->len == 0)
+                        continue;
+                    const std::string name = folder + "/" + e->name;
+                    made.push_back(name);
+                    if (std::find(planted.begin(), planted.end(), name) != planted.end())
+                        continue;
+                    for (const std::string& link : {name + ".MID", name})
+                        if (::symlink(target_.c_str(), link.c_str()) == 0)
+                            planted.push_back(link);
+                }
+            }
+        }
+    }
+
+    std::string target_;
+    int fd_ = -1;
+    std::vector<std::pair<int, std::string>> watches_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
 
 class PlayControlTest : public PerformanceTest {
 protected:
@@ -226,8 +299,10 @@ TEST_F(PlayControlTest, PlayingBuildsIntoMemoryAndLeavesNoTemporaryFile)
     Run(1, {100, 200, 300, 400});
     const auto temporaryFiles = [] {
         int count = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(platform::GetTempDir()))
-            count += entry.path().filename().string().rfind("SVP", 0) == 0;
+        std::string error;
+        for (const std::string& folder : {platform::GetTempDir(), platform::PrivateTempFolder(error)})
+            for (const auto& entry : std::filesystem::directory_iterator(folder))
+                count += entry.path().filename().string().rfind("SVP", 0) == 0;
         return count;
     };
     const int before = temporaryFiles();
@@ -247,6 +322,49 @@ TEST_F(PlayControlTest, PlayingBuildsIntoMemoryAndLeavesNoTemporaryFile)
     EXPECT_TRUE(error.empty());
     EXPECT_TRUE(midi.empty());
     EXPECT_EQ(temporaryFiles(), before);
+}
+
+// Play's temporary file is made where nobody else can plant a link, under a
+// name made for it alone: a link planted in the shared temporary folder, or
+// even one put into the program's own folder the moment a file appears
+// there, never leads the MIDI file onto another file.
+TEST_F(PlayControlTest, PlayingNeverWritesThroughAPlantedLink)
+{
+    // A long piece, played whole, gives another user time to act.
+    ResetScore();
+    MakeSystems(std::vector<int>(200, 1));
+    for (int s = 1; s <= NStaves; ++s) {
+        Stave(s).sname = "Tune";
+        AddTime(s, 20, 4, 4);
+        for (int x = 100; x <= 1600; x += 100)
+            Add(s, {.x = x, .d = durQuaver});
+    }
+    PlayChoice whole;
+    whole.range = 4;
+    const std::filesystem::path target = std::filesystem::path(platform::DataFolder()) / "someone-elses-file";
+    std::ofstream(target, std::ios::binary) << "left alone";
+    std::string refused;
+    const std::vector<std::string> folders = {platform::GetTempDir(), platform::PrivateTempFolder(refused)};
+    ASSERT_TRUE(refused.empty()) << refused;
+    std::vector<std::uint8_t> midi;
+    std::string error;
+    std::vector<std::string> made;
+    std::vector<std::string> planted;
+    {
+        LinkPlanter planter(folders, target.string());
+        ASSERT_TRUE(BuildForPlaying(PlayOptions(whole, 1, 1, "", false), midi, error)) << error;
+        made = planter.made;
+        planted = planter.planted;
+    }
+    // Nothing at all is made in the folder every user shares.
+    for (const std::string& name : made)
+        EXPECT_NE(name.rfind(platform::GetTempDir(), 0), 0u) << name;
+    std::ifstream in(target, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "left alone");
+    EXPECT_EQ(std::string(midi.begin(), midi.begin() + 4), "MThd");
+    for (const std::string& link : planted)
+        std::filesystem::remove(link);
+    std::filesystem::remove(target);
 }
 
 TEST_F(PlayControlTest, TheMusicIsFollowedFromPageToPage)

@@ -478,8 +478,8 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         break;
     case emText: {
         Point at;
-        if (IsHeaderFooterMode(PrevEditMode))
-            at = PointerOverPageImage(*this) ? pointer : Point{0, PageImageHeight()};
+        if (IsHeaderFooterMode(PrevEditMode))   // the foot of the strip shown
+            at = PointerOverPageImage(*this) ? pointer : Point{0, PageBitmap().height()};
         else if (StaveExists(CurStave))
             at = Point{InsertX, Stave(CurStave).sy - 2 * StaveGapTable[0]};
         EditState.typedCount = 0;
