@@ -7,7 +7,7 @@
 #      (build-sanitize/), run with no report allowed; among them the tests
 #      that kill saves and settings writes, the one that plants links where
 #      play writes and the one that opens every bad input through File >
-#      Open. The GUI tests run in one process per share of them.
+#      Open. Each GUI test runs in a process of its own, as in the tests.
 # Both builds treat a warning in our own code as an error, as the tests do.
 # A crash, hang, leak or sanitizer report fails the run. Each figure is
 # printed (the runs of each fuzz program, the killed saves and settings writes).
@@ -100,7 +100,7 @@ done
 phase_end
 
 # --- Sanitized engine tests ------------------------------------------------
-phase_start "Building the engine tests under the sanitizers in $SANITIZE_DIR"
+phase_start "Building the engine and GUI tests under the sanitizers in $SANITIZE_DIR"
 cmake -S "$SOURCE_DIR" -B "$SANITIZE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DSCORVANE_SANITIZE=ON -DSCORVANE_WERROR=ON >/dev/null
 # The list is read once: grep -q ending a pipe early would fail ninja with
@@ -113,48 +113,67 @@ done
 cmake --build "$SANITIZE_DIR" -j"$JOBS" --target "${targets[@]}"
 phase_end
 
-phase_start "Running the tests under the sanitizers (killed saves: $SCORVANE_KILL_TRIALS)"
+phase_start "Running the engine tests under the sanitizers (killed saves: $SCORVANE_KILL_TRIALS)"
 mkdir -p "$SANITIZE_DIR/logs"
-# A run is a test program, or one share of the GUI tests (offscreen).
-runs=()
-for t in "${targets[@]}"; do
-  if [ "$t" = "$GUI_TESTS" ]; then
-    for ((share = 0; share < JOBS; share++)); do runs+=("$t:$share"); done
-  else
-    runs+=("$t")
-  fi
-done
-run_one() {
-  local t=${1%%:*} share=${1#*:}
-  if [ "$t" = "$1" ]; then
-    "./$t" --gtest_brief=1
-  else
-    QT_QPA_PLATFORM=offscreen GTEST_TOTAL_SHARDS=$JOBS GTEST_SHARD_INDEX=$share "./$t" --gtest_brief=1
-  fi
-}
 declare -A test_pid
 running=0
-for r in "${runs[@]}"; do
+engine=()
+for t in "${targets[@]}"; do
+  [ "$t" = "$GUI_TESTS" ] || engine+=("$t")
+done
+for t in "${engine[@]}"; do
   if [ "$running" -ge "$JOBS" ]; then
     wait -n || true
     running=$((running - 1))
   fi
-  (cd "$SANITIZE_DIR/tests" && run_one "$r" >"$SANITIZE_DIR/logs/${r/:/.}.log" 2>&1) &
-  test_pid[$r]=$!
+  (cd "$SANITIZE_DIR/tests" && "./$t" --gtest_brief=1 >"$SANITIZE_DIR/logs/$t.log" 2>&1) &
+  test_pid[$t]=$!
   running=$((running + 1))
 done
-for r in "${runs[@]}"; do
-  log=$SANITIZE_DIR/logs/${r/:/.}.log
-  if wait "${test_pid[$r]}" && ! grep -q "runtime error:\|ERROR: AddressSanitizer\|ERROR: LeakSanitizer" "$log"; then
+for t in "${engine[@]}"; do
+  log=$SANITIZE_DIR/logs/$t.log
+  if wait "${test_pid[$t]}" && ! grep -q "runtime error:\|ERROR: AddressSanitizer\|ERROR: LeakSanitizer" "$log"; then
     pass
-    echo "sanitized $r: $(grep -o '[0-9]* tests\? from [0-9]* test suites\? ran.*' "$log" | head -1)"
+    echo "sanitized $t: $(grep -o '[0-9]* tests\? from [0-9]* test suites\? ran.*' "$log" | head -1)"
   else
-    fail "sanitized $r"
+    fail "sanitized $t"
     grep -n -A30 "runtime error:\|ERROR: AddressSanitizer\|ERROR: LeakSanitizer\|FAILED\|Failure" "$log" | head -80
   fi
   grep -h "^killed saves:\|^killed settings writes:" "$log" || true
 done
 phase_end
+
+# The GUI tests as the test command runs them: offscreen, each test in a
+# process of its own, JOBS at once. A test that fails or draws a sanitizer
+# report leaves its log in logs/gui/.
+if [[ " ${targets[*]} " == *" $GUI_TESTS "* ]]; then
+  phase_start "Running the GUI tests under the sanitizers, offscreen"
+  gui_logs=$SANITIZE_DIR/logs/gui
+  rm -rf "$gui_logs"
+  mkdir -p "$gui_logs"
+  (cd "$SANITIZE_DIR/tests" && "./$GUI_TESTS" --gtest_list_tests | awk '/^[^ ]/ {suite = $1} /^  / {print suite $1}' \
+    >"$gui_logs/list")
+  (cd "$SANITIZE_DIR/tests" && QT_QPA_PLATFORM=offscreen xargs -P "$JOBS" -I{} sh -c '
+      log="$2/$(printf %s "$1" | tr / _).log"
+      if "./$0" --gtest_filter="$1" --gtest_brief=1 >"$log" 2>&1 &&
+         ! grep -q "runtime error:\|ERROR: AddressSanitizer\|ERROR: LeakSanitizer" "$log"; then
+        rm -f "$log"
+      else
+        echo "$1" >>"$2/failed"
+      fi' "$GUI_TESTS" {} "$gui_logs" <"$gui_logs/list")
+  if [ -s "$gui_logs/list" ] && [ ! -e "$gui_logs/failed" ]; then
+    pass
+    echo "sanitized $GUI_TESTS: $(wc -l <"$gui_logs/list") tests, each in its own process, no failure or report"
+  else
+    fail "sanitized $GUI_TESTS"
+    while read -r name; do
+      log="$gui_logs/$(printf %s "$name" | tr / _).log"
+      echo "--- $name"
+      grep -n -A30 "runtime error:\|ERROR: AddressSanitizer\|ERROR: LeakSanitizer\|FAILED\|Failure" "$log" | head -40
+    done < <(head -20 "$gui_logs/failed" 2>/dev/null)
+  fi
+  phase_end
+fi
 
 echo
 echo "reliability: $passed passed, $failed failed"

@@ -348,8 +348,9 @@ TEST_F(FrameCommands, BadInputsOpenedGiveAMessageAndChangeNothing)
         chooser_.openAnswer = input.path;
         frame.acOpenFileExecute();
         EXPECT_TRUE(WaitUntil([this] { return !ScoreWindow() || ScoreWindow()->Loaded(); }, 20000));
-        if (ScoreWindow())
+        if (ScoreWindow()) {
             EXPECT_FALSE(ScoreWindow()->LoadSucceeded());
+        }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(WaitUntil([this] { return !ScoreWindow(); }));
         const std::vector<std::string> errors = boxes_.texts(MessageKind::Error);
