@@ -215,7 +215,10 @@ std::string FreeFileName(const std::string& folder, const std::string& title)
 
 // The right ends of the staves for the page width at the stave size, the
 // last stave shortened to its music, and the title and composer placed by
-// the first stave's right end.
+// the right end the staves take on the page: centred, and ending there.
+// (The first stave's own end would do but for a tune of one stave, which is
+// also the last: a title wider than its shortened music would start left
+// of the paper.) A text wider than the page starts at its left edge.
 void FitStaves(Conversion& c, double staveSize)
 {
     if (!(AbcPrintableWidth(DefaultPageRecord) > 0))
@@ -228,9 +231,9 @@ void FitStaves(Conversion& c, double staveSize)
     last.maxx = std::int16_t(std::min<std::int64_t>(last.maxx, std::max<std::int64_t>(music, 0)));
     TStave& first = *c.staves[1];
     if (c.builder.composerHead)
-        first.objects[c.builder.composerHead].x = std::int16_t(first.maxx - c.builder.composerWidth);
+        first.objects[c.builder.composerHead].x = std::int16_t(std::max(rightEnd - c.builder.composerWidth, 0));
     if (c.builder.titleHead)
-        first.objects[c.builder.titleHead].x = std::int16_t((first.maxx - c.builder.titleWidth) / 2);
+        first.objects[c.builder.titleHead].x = std::int16_t(std::max((rightEnd - c.builder.titleWidth) / 2, 0));
 }
 
 void WriteScore(const Conversion& c, const std::string& fileName, double staveSize)
