@@ -23,6 +23,7 @@
 #include "window/note_editing.h"
 
 #include <algorithm>
+#include <string>
 #include <cstdio>
 #include <cstring>
 
@@ -366,12 +367,10 @@ void KeysigMenu(TMenuBuilder& b)
 {
     const int ks = PendingObject.keysig.ks;
     for (int key = 7; key >= -7; --key) {
-        char caption[16];
-        if (key == 0)
-            std::snprintf(caption, sizeof caption, "C major");
-        else
-            std::snprintf(caption, sizeof caption, "%d %s", std::abs(key),
-                          key > 0 ? (key == 1 ? "sharp" : "sharps") : (key == -1 ? "flat" : "flats"));
+        const std::string caption =
+            key == 0 ? "C major"
+                     : std::to_string(std::abs(key)) + (key > 0 ? (key == 1 ? " sharp" : " sharps")
+                                                            : (key == -1 ? " flat" : " flats"));
         b.Set("keysig7flats", caption, SetKey, key, ks == key);
     }
     Tail(b, {.deleteCaption = "Delete key signature"});
