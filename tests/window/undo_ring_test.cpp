@@ -439,6 +439,8 @@ struct RingChild {
         RingChild child;
         child.pid = ::fork();
         if (child.pid == 0) {
+            ::close(named[0]);
+            ::close(told[1]);
             UndoOpen();
             const std::string name = UndoFileName() + "\n";
             if (::write(named[1], name.data(), name.size()) != ssize_t(name.size()))
