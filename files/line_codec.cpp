@@ -110,21 +110,28 @@ void DecodeLineInto(std::string_view coded, std::int32_t key, std::string& out)
     if (Trimmed(coded).empty())
         return;
     const std::int64_t mask = Mask(key);
-    // A short last group is read as if padded with blanks.
-    auto digit = [&](std::size_t i) { return i < coded.size() ? static_cast<unsigned char>(coded[i]) : ' '; };
     const std::size_t groups = (coded.size() + 4) / 5;
     out.resize(groups * 4);
     char* to = out.data();
-    for (std::size_t g = 0; g < groups; ++g) {
-        const std::size_t i = g * 5;
-        std::int64_t number = 0;
-        for (int d = 4; d >= 0; --d)
-            number = number * 94 + (digit(i + std::size_t(d)) - 33);
-        std::uint64_t n = std::uint64_t(number ^ mask);
-        for (int b = 0; b < 4; ++b) {
-            *to++ = char(n & 0xFF);
-            n >>= 8;
-        }
+    const auto* from = reinterpret_cast<const unsigned char*>(coded.data());
+    auto put = [&to, mask](const unsigned char* d) {
+        const std::int64_t number =
+            (((std::int64_t(d[4]) - 33) * 94 + (d[3] - 33)) * 94 + (d[2] - 33)) * 94 * 94 + (d[1] - 33) * 94 + (d[0] - 33);
+        const std::uint64_t n = std::uint64_t(number ^ mask);
+        to[0] = char(n & 0xFF);
+        to[1] = char((n >> 8) & 0xFF);
+        to[2] = char((n >> 16) & 0xFF);
+        to[3] = char((n >> 24) & 0xFF);
+        to += 4;
+    };
+    const std::size_t whole = coded.size() / 5;
+    for (std::size_t g = 0; g < whole; ++g, from += 5)
+        put(from);
+    // A short last group is read as if padded with blanks.
+    if (whole < groups) {
+        unsigned char last[5] = {' ', ' ', ' ', ' ', ' '};
+        std::memcpy(last, from, coded.size() % 5);
+        put(last);
     }
 }
 

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <unordered_map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -95,16 +96,75 @@ std::string Lower(std::string_view s)
     return out;
 }
 
-using PairMap = std::unordered_map<std::string, const RecordPair*>;
+// The pairs by lower-case key, in an open-addressed table: a load looks a
+// key up for every pair of every object, and a lookup here hashes the key
+// once and compares it in place, without making a string of it. The first
+// pair added under a key keeps it.
+class PairMap {
+public:
+    void Add(std::string key, const RecordPair* pair)
+    {
+        if (2 * (count_ + 1) > slots_.size())
+            Grow();
+        Slot& slot = SlotFor(key);
+        if (slot.pair)
+            return;
+        slot.key = std::move(key);
+        slot.pair = pair;
+        ++count_;
+    }
+
+    const RecordPair* Find(std::string_view key) const
+    {
+        return slots_.empty() ? nullptr : const_cast<PairMap*>(this)->SlotFor(key).pair;
+    }
+
+private:
+    struct Slot {
+        std::string key;
+        const RecordPair* pair = nullptr;
+    };
+
+    static std::size_t Hash(std::string_view key)
+    {
+        std::size_t h = 2166136261u;
+        for (char c : key)
+            h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        return h;
+    }
+
+    // The key's slot, or the empty slot where it would go.
+    Slot& SlotFor(std::string_view key)
+    {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+            Slot& slot = slots_[i];
+            if (!slot.pair || slot.key == key)
+                return slot;
+        }
+    }
+
+    void Grow()
+    {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(std::max<std::size_t>(64, old.size() * 2), Slot{});
+        for (Slot& slot : old)
+            if (slot.pair)
+                SlotFor(slot.key) = std::move(slot);
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
+};
 
 PairMap BuildObjectMap()
 {
     PairMap map;
     for (const RecordPair& p : kCommon)
-        map.emplace(Lower(p.key), &p);
+        map.Add(Lower(p.key), &p);
     for (int type = 0; type < ObjectTypeCount; ++type)
         for (const RecordPair& p : ObjectKind(type).pairs)
-            map.emplace(Lower(p.key), &p);
+            map.Add(Lower(p.key), &p);
     return map;
 }
 
@@ -114,15 +174,8 @@ PairMap BuildStaveMap()
     for (auto pairs : {std::span<const RecordPair>(kStaveLine1), std::span<const RecordPair>(kStaveTracks),
                        std::span<const RecordPair>(kStaveLine2)})
         for (const RecordPair& p : pairs)
-            map.emplace(Lower(p.key), &p);
+            map.Add(Lower(p.key), &p);
     return map;
-}
-
-const RecordPair* Find(const PairMap& map, std::string_view key)
-{
-    // Keys are short: the lookup string stays in the small-string buffer.
-    auto it = map.find(std::string(key));
-    return it == map.end() ? nullptr : it->second;
 }
 
 template <typename T>
@@ -160,13 +213,13 @@ std::span<const RecordPair> StaveLine2Pairs() { return kStaveLine2; }
 const RecordPair* FindObjectPair(std::string_view lowerKey)
 {
     static const PairMap map = BuildObjectMap();
-    return Find(map, lowerKey);
+    return map.Find(lowerKey);
 }
 
 const RecordPair* FindStavePair(std::string_view lowerKey)
 {
     static const PairMap map = BuildStaveMap();
-    return Find(map, lowerKey);
+    return map.Find(lowerKey);
 }
 
 std::int32_t LoadField(const void* record, const RecordPair& pair)
@@ -282,9 +335,20 @@ int AlignmentOf(std::string_view letter)
 
 int ObjectTypeOfKeyword(std::string_view keyword)
 {
-    std::string lower = Lower(keyword);
+    auto lowerEqual = [keyword](std::string_view lower) {
+        if (lower.size() != keyword.size())
+            return false;
+        for (std::size_t i = 0; i < lower.size(); ++i) {
+            char c = keyword[i];
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+            if (c != lower[i])
+                return false;
+        }
+        return true;
+    };
     for (int t = 0; t < ObjectTypeCount; ++t)
-        if (lower == ObjectKind(t).keyword)
+        if (lowerEqual(ObjectKind(t).keyword))
             return t;
     return otClef;
 }

@@ -13,7 +13,6 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -26,6 +25,7 @@ FileNameChooser* g_chooser = nullptr;
 
 constexpr int sidTemplatesDisabled = 834;
 constexpr std::size_t SaveFolderLength = 144;
+constexpr std::size_t BackupPieceSize = 256 * 1024;
 
 std::string UpperCase(std::string text)
 {
@@ -141,10 +141,21 @@ bool MakeBackup(const std::string& scoreFileName)
     std::ifstream in(scoreFile, std::ios::binary);
     if (!in)
         return false;
-    const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // Copied a piece at a time: a large score's file is never held whole.
     // An older backup survives a copy that fails.
+    auto copy = [&in](platform::FileContentSink& out) {
+        std::string piece(BackupPieceSize, '\0');
+        for (;;) {
+            in.read(piece.data(), std::streamsize(piece.size()));
+            const std::size_t got = std::size_t(in.gcount());
+            if (got > 0 && !out.Write(std::string_view(piece.data(), got)))
+                return false;
+            if (!in)
+                return in.eof() && !in.bad();
+        }
+    };
     std::string error;
-    return platform::WriteFileAtomically(BackupFileName(scoreFile), content, error);
+    return platform::WriteFileAtomically(BackupFileName(scoreFile), copy, error);
 }
 
 bool SaveScoreText(const std::string& fileName, int first, int last, int fontCount, int /*format*/,

@@ -32,9 +32,33 @@ constexpr int sidLaterVersion = 9721;
 // Page measures and the stave size beyond this many inches refuse the file.
 constexpr double MaxPageInches = 100;
 
-bool IsDelimiter(char c)
+constexpr bool IsDelimiter(char c)
 {
     return c == ' ' || c == '\t' || c == ';' || c == '=';
+}
+
+// What a byte is to the tokeniser, looked up rather than compared: a line
+// of a large score is taken apart a byte at a time.
+enum : std::uint8_t { ByteDelimiter = 1, ByteUpper = 2 };
+struct ByteClasses {
+    std::uint8_t of[256];
+};
+constexpr ByteClasses MakeByteClasses()
+{
+    ByteClasses classes{};
+    for (int c = 0; c < 256; ++c) {
+        if (IsDelimiter(char(c)))
+            classes.of[c] = ByteDelimiter;
+        else if (c >= 'A' && c <= 'Z')
+            classes.of[c] = ByteUpper;
+    }
+    return classes;
+}
+constexpr ByteClasses Classes = MakeByteClasses();
+
+std::uint8_t ClassOf(char c)
+{
+    return Classes.of[static_cast<unsigned char>(c)];
 }
 
 void LowerInPlace(std::string& s)
@@ -316,39 +340,53 @@ void ScoreTokenReader::ReadPhysicalLine()
         FileHeaderLines.push_back(line_);
 }
 
-std::string ScoreTokenReader::Extract()
+std::string_view ScoreTokenReader::Extract(bool lowerCase)
 {
     const std::size_t n = line_.size();
+    const char* line = line_.data();
     std::size_t i = at_;
-    while (i < n && IsDelimiter(line_[i]))
+    while (i < n && ClassOf(line[i]) == ByteDelimiter)
         ++i;
-    std::string token;
-    if (i < n && line_[i] == '"') {
+    std::string_view token;
+    bool upper = false;
+    if (i < n && line[i] == '"') {
+        // Quoted: doubled quotes stand for one, so the token is copied.
+        token_.clear();
         ++i;
         while (i < n) {
-            char c = line_[i++];
+            char c = line[i++];
             if (c != '"') {
-                token += c;
-            } else if (i < n && line_[i] == '"') {
-                token += '"';
+                token_ += c;
+            } else if (i < n && line[i] == '"') {
+                token_ += '"';
                 ++i;
             } else {
                 break;
             }
         }
+        token = token_;
+        upper = true;   // looked at below
     } else {
-        std::size_t start = i;
-        while (i < n && !IsDelimiter(line_[i]))
-            ++i;
-        token.assign(line_, start, i - start);
+        const std::size_t start = i;
+        std::uint8_t seen = 0;
+        for (std::uint8_t c; i < n && (c = ClassOf(line[i])) != ByteDelimiter; ++i)
+            seen |= c;
+        token = std::string_view(line + start, i - start);
+        upper = seen != 0;
     }
-    while (i < n && IsDelimiter(line_[i]))
+    while (i < n && ClassOf(line[i]) == ByteDelimiter)
         ++i;
     at_ = i;
+    if (lowerCase && upper) {
+        if (token.data() != token_.data())
+            token_.assign(token);
+        LowerInPlace(token_);
+        token = token_;
+    }
     return token;
 }
 
-std::string ScoreTokenReader::ReadTokenLine(bool lowerCase)
+std::string_view ScoreTokenReader::ReadTokenView(bool lowerCase)
 {
     if (at_ >= line_.size()) {
         do {
@@ -361,55 +399,57 @@ std::string ScoreTokenReader::ReadTokenLine(bool lowerCase)
     // is there so that the data lines before it are.
     if (AtEnd())
         throw Ebadfile(StringPrintf("File is incomplete at line %d", lineNumber_));
-    std::string token = Extract();
-    if (lowerCase)
-        LowerInPlace(token);
-    return token;
+    return Extract(lowerCase);
+}
+
+std::string ScoreTokenReader::ReadTokenLine(bool lowerCase)
+{
+    return std::string(ReadTokenView(lowerCase));
 }
 
 std::int32_t ScoreTokenReader::ReadIntToken(std::int32_t def)
 {
     std::int32_t value;
-    return ParseInt(ReadTokenLine(true), value) ? value : def;
+    return ParseInt(ReadTokenView(true), value) ? value : def;
 }
 
 std::string ScoreTokenReader::ReadTextToken()
 {
-    return UnescapeText(ReadTokenLine(false));
+    return UnescapeText(ReadTokenView(false));
 }
 
 bool ScoreTokenReader::ReadFlagToken()
 {
-    std::string token = ReadTokenLine(false);
+    const std::string_view token = ReadTokenView(false);
     return !token.empty() && (token[0] == 'T' || token[0] == 'Y');
 }
 
 std::uint16_t ScoreTokenReader::ReadRatioToken()
 {
-    std::string token = ReadTokenLine(true);
+    const std::string_view token = ReadTokenView(true);
     std::size_t slash = token.find('/');
     std::int32_t n, m;
-    if (slash == std::string::npos || !ParseInt(std::string_view(token).substr(0, slash), n)
-        || !ParseInt(std::string_view(token).substr(slash + 1), m))
+    if (slash == std::string_view::npos || !ParseInt(token.substr(0, slash), n)
+        || !ParseInt(token.substr(slash + 1), m))
         return 0;
     return std::uint16_t((n & 0xFF) | ((m & 0xFF) << 8));
 }
 
 int ScoreTokenReader::ReadDurationToken()
 {
-    return DurationCodeOf(ReadTokenLine(true));
+    return DurationCodeOf(ReadTokenView(true));
 }
 
 int ScoreTokenReader::ReadClefToken()
 {
     if (version <= 511)
         return ReadIntToken(0);
-    return ClefKindOf(ReadTokenLine(true));
+    return ClefKindOf(ReadTokenView(true));
 }
 
 void ScoreTokenReader::SkipToToken(std::string_view word)
 {
-    while (ReadTokenLine(true) != word) {
+    while (ReadTokenView(true) != word) {
     }
 }
 
@@ -519,9 +559,9 @@ void ReadObject(ScoreTokenReader& reader, TStave& stave, bool skipObjectZero, in
         ClearSlotsUpTo(stave, number, *slotsCleared);
     reader.objectInProgress = number;
     TScoreObject& o = stave.objects[number];
-    for (std::string key = reader.ReadTokenLine(true); key != "]"; key = reader.ReadTokenLine(true)) {
+    for (std::string_view key = reader.ReadTokenView(true); key != "]"; key = reader.ReadTokenView(true)) {
         if (key == "typ") {
-            ResetObjectForType(o, ObjectTypeOfKeyword(reader.ReadTokenLine(true)));
+            ResetObjectForType(o, ObjectTypeOfKeyword(reader.ReadTokenView(true)));
             continue;
         }
         const RecordPair* pair = FindObjectPair(key);
@@ -552,13 +592,13 @@ void ReadObject(ScoreTokenReader& reader, TStave& stave, bool skipObjectZero, in
         case PairForm::Text: StoreText(&o, *pair, reader.ReadTextToken()); break;
         case PairForm::Duration: StoreField(&o, *pair, reader.ReadDurationToken()); break;
         case PairForm::Clef: StoreField(&o, *pair, reader.ReadClefToken()); break;
-        case PairForm::Letter: StoreField(&o, *pair, AlignmentOf(reader.ReadTokenLine(false))); break;
+        case PairForm::Letter: StoreField(&o, *pair, AlignmentOf(reader.ReadTokenView(false))); break;
         case PairForm::Ratio: StoreField(&o, *pair, reader.ReadRatioToken()); break;
         case PairForm::Real:
         case PairForm::JoinedText:
             // Written for people only; the value is passed over so that it
             // is never taken for a key.
-            reader.ReadTokenLine(false);
+            reader.ReadTokenView(false);
             break;
         }
     }
@@ -574,7 +614,7 @@ void ReadStaveBody(ScoreTokenReader& reader, TStave& stave, bool skipObjectZero,
 {
     reader.SkipToToken("[");
     bool midiDRead = false;
-    for (std::string key = reader.ReadTokenLine(true); key != "]"; key = reader.ReadTokenLine(true)) {
+    for (std::string_view key = reader.ReadTokenView(true); key != "]"; key = reader.ReadTokenView(true)) {
         if (key == "object") {
             ReadObject(reader, stave, skipObjectZero, &slotsCleared);
             continue;
@@ -606,12 +646,13 @@ void ReadStaveBody(ScoreTokenReader& reader, TStave& stave, bool skipObjectZero,
     ClearSlotsUpTo(stave, stave.nobj, slotsCleared);
 }
 
-int StoredRun(const std::vector<bool>& stored)
+// The stave sections stored without a gap from the first: the run so far,
+// lengthened over what is stored after it.
+std::uint16_t StoredRun(const std::vector<bool>& stored, std::uint16_t run)
 {
-    int n = 0;
-    while (std::size_t(n + 1) < stored.size() && stored[std::size_t(n + 1)])
-        ++n;
-    return n;
+    while (std::size_t(run + 1) < stored.size() && stored[std::size_t(run + 1)])
+        ++run;
+    return run;
 }
 
 } // namespace
@@ -643,7 +684,7 @@ void ReadStaves(ScoreTokenReader& reader, int staveCount, int staveOffset, bool 
             if (store) {
                 Staves[slot] = std::move(prepared);
                 stored[std::size_t(k)] = true;
-                storedCount = std::uint16_t(StoredRun(stored));
+                storedCount = StoredRun(stored, storedCount);
             }
         } catch (const Erefusedfile&) {
             throw;
@@ -658,7 +699,7 @@ void ReadStaves(ScoreTokenReader& reader, int staveCount, int staveOffset, bool 
                 ClearSlotsUpTo(*prepared, prepared->nobj, slotsCleared);
                 Staves[slot] = std::move(prepared);
                 stored[std::size_t(k)] = true;
-                storedCount = std::uint16_t(StoredRun(stored));
+                storedCount = StoredRun(stored, storedCount);
             }
             reader.objectInProgress = 0;
             TellReadError(reader);

@@ -52,6 +52,8 @@ public:
     // %d" when the file ends, and never delivers the tokens of the file's
     // last line.
     std::string ReadTokenLine(bool lowerCase);
+    // The same token without a copy: valid until the next token is read.
+    std::string_view ReadTokenView(bool lowerCase);
     // A 32-bit integer, decimal or "$" hexadecimal; def when the token is
     // not one.
     std::int32_t ReadIntToken(std::int32_t def);
@@ -90,7 +92,7 @@ private:
     // after them; false when the file had no more.
     bool ReadMore();
     void ReadPhysicalLine();
-    std::string Extract();
+    std::string_view Extract(bool lowerCase);
 
     std::ifstream file_;
     std::unique_ptr<char[]> buffer_;
@@ -100,6 +102,7 @@ private:
     std::size_t next_ = 0;       // start of the next physical line
     std::string line_;           // the decoded line being taken apart
     std::size_t at_ = 0;         // the rest of the line buffer
+    std::string token_;          // a quoted or lower-cased token
     int lineNumber_ = 0;
     std::int32_t key_ = 0;
 };

@@ -23,6 +23,8 @@ namespace {
 // Objects 1 and 2 are the catalogue and the page tree, written last.
 constexpr int CatalogObject = 1;
 constexpr int PagesObject = 2;
+// The pieces the finished file is copied in from the scratch file.
+constexpr std::size_t CopyPieceSize = 1 << 20;
 
 void AppendNumber(std::string& out, double value)
 {
@@ -148,9 +150,14 @@ bool PdfDocument::Start(const std::string& path, const std::string& title, std::
         error = CannotWrite(path, errno);
         return false;
     }
+    scratch_.reset(std::tmpfile());
+    if (!scratch_) {
+        error = CannotWrite(path, errno);
+        return false;
+    }
+    scratchError_ = 0;
     path_ = path;
     title_ = title;
-    pieces_.clear();
     written_ = 0;
     out_ = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
     offsets_.assign(3, 0);
@@ -277,12 +284,17 @@ void PdfDocument::PaintPath(Paint paint)
     }
 }
 
-void PdfDocument::KeepPiece(std::string&& data)
+bool PdfDocument::KeepPiece(std::string_view data)
 {
-    written_ += out_.size() + data.size();
-    pieces_.push_back(std::move(out_));
-    pieces_.push_back(std::move(data));
+    for (std::string_view piece : {std::string_view(out_), data}) {
+        if (piece.empty() || scratchError_ != 0)
+            continue;
+        if (std::fwrite(piece.data(), 1, piece.size(), scratch_.get()) != piece.size())
+            scratchError_ = errno ? errno : EIO;
+        written_ += piece.size();
+    }
     out_.clear();
+    return scratchError_ == 0;
 }
 
 void PdfDocument::WriteStream(int object, std::string_view dictionary, std::string&& data)
@@ -292,7 +304,7 @@ void PdfDocument::WriteStream(int object, std::string_view dictionary, std::stri
     out_ += dictionary;
     out_ += " /Length " + std::to_string(data.size()) + " >>\nstream\n";
     if (data.size() >= 4096)
-        KeepPiece(std::move(data));
+        KeepPiece(data);
     else
         out_ += data;
     out_ += "\nendstream\nendobj\n";
@@ -300,10 +312,19 @@ void PdfDocument::WriteStream(int object, std::string_view dictionary, std::stri
 
 std::string PdfDocument::Bytes() const
 {
-    std::string bytes;
-    bytes.reserve(Offset());
-    for (const std::string& piece : pieces_)
-        bytes += piece;
+    std::string bytes(written_, '\0');
+    if (scratch_) {
+        std::fflush(scratch_.get());
+        std::size_t got = 0;
+        const int fd = ::fileno(scratch_.get());
+        while (got < written_) {
+            const ssize_t n = ::pread(fd, bytes.data() + got, written_ - got, off_t(got));
+            if (n <= 0)
+                break;
+            got += std::size_t(n);
+        }
+        bytes.resize(got);
+    }
     return bytes + out_;
 }
 
@@ -398,11 +419,12 @@ void PdfDocument::EndPage()
     out_ += text;
     pages_.push_back(page);
     images_.clear();
+    KeepPiece();
 }
 
 bool PdfDocument::Finish(std::string& error)
 {
-    if (path_.empty()) {
+    if (path_.empty() || !scratch_) {
         error = "No document was started";
         return false;
     }
@@ -433,10 +455,20 @@ bool PdfDocument::Finish(std::string& error)
     }
     out_ += "trailer\n<< /Size " + std::to_string(offsets_.size()) + " /Root " + std::to_string(CatalogObject) +
             " 0 R /Info " + std::to_string(info) + " 0 R >>\nstartxref\n" + std::to_string(table) + "\n%%EOF\n";
+    if (scratchError_ != 0 || std::fflush(scratch_.get()) != 0) {
+        error = CannotWrite(path_, scratchError_ ? scratchError_ : errno);
+        return false;
+    }
+    // The pages from the scratch file a piece at a time, then the rest.
     const auto produce = [this](FileContentSink& sink) {
-        for (const std::string& piece : pieces_)
-            if (!sink.Write(piece))
+        const int fd = ::fileno(scratch_.get());
+        std::string piece(std::min<std::size_t>(written_, CopyPieceSize), '\0');
+        for (std::size_t at = 0; at < written_;) {
+            const ssize_t n = ::pread(fd, piece.data(), std::min(piece.size(), written_ - at), off_t(at));
+            if (n <= 0 || !sink.Write(std::string_view(piece.data(), std::size_t(n))))
                 return false;
+            at += std::size_t(n);
+        }
         return sink.Write(out_);
     };
     return WriteFileAtomically(path_, produce, error, Flush::No);

@@ -10,16 +10,18 @@
 // paths of one colour. No fonts: text reaches the sheet inside the
 // pictures. Page contents are deflated.
 //
-// The document is built in memory, a page at a time, in pieces that are
-// never copied again (the coded pictures as they were coded), and the file
-// is written whole when it is finished, so that it is never seen
-// half-written.
+// The document is built a page at a time: each finished page goes to an
+// unnamed scratch file at once, so that memory holds one page whatever the
+// page count, and the file is written whole from it when the document is
+// finished, so that it is never seen half-written.
 
 #include "platform/group4_coder.h"
 #include "platform/straight_runs.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,14 +84,19 @@ private:
     void Operator(std::string_view op);
     void EndPage();
     std::size_t Offset() const { return written_ + out_.size(); }
-    // Ends the piece being written and keeps data as a piece of its own.
-    void KeepPiece(std::string&& data);
+    // Sends the piece being written, and data after it, to the scratch
+    // file; false when it could not be written.
+    bool KeepPiece(std::string_view data = {});
     void WriteStream(int object, std::string_view dictionary, std::string&& data);
 
     std::string path_;
     std::string title_;
-    std::vector<std::string> pieces_;    // the file's pieces before out_
-    std::size_t written_ = 0;            // their bytes
+    struct CloseFile {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    std::unique_ptr<std::FILE, CloseFile> scratch_;   // the file's bytes before out_
+    std::size_t written_ = 0;            // their count
+    int scratchError_ = 0;               // errno of a failed write to it
     std::string out_;                    // the piece being written
     std::vector<std::size_t> offsets_;   // by object number; 0 for objects 0, 1 and 2 until the end
     std::vector<int> pages_;

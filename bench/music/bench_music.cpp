@@ -11,6 +11,9 @@ namespace {
 
 const Shape kDense{"dense", 12, 4, 19, 0.13};
 const Shape kLight{"light", 5, 2, 4, 0.27};
+// The dense page with 24 narrower bars a stave (243 objects): 208 pages
+// are 9,984 staves, the most a score holds in whole pages.
+const Shape kFull{"full", 12, 4, 24, 0.13};
 
 // One bar, at offsets from the bar's start in units of 1/86 of a bar (the
 // dense page's spacing), pitches relative to the bar's pitch.
@@ -84,6 +87,8 @@ Spacing SpacingOf(const Shape& shape)
 {
     if (&shape == &kDense)
         return {130, 86, 200, 44};
+    if (&shape == &kFull)
+        return {130, 68, 200, 44};
     return {140, 145, 240, 100};
 }
 
@@ -181,6 +186,8 @@ const Shape* ShapeNamed(const std::string& name)
         return &kDense;
     if (name == kLight.name)
         return &kLight;
+    if (name == kFull.name)
+        return &kFull;
     return nullptr;
 }
 

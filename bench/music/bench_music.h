@@ -26,7 +26,9 @@ struct Shape {
 const Shape& Dense();
 // 5 systems of 2 staves of 4 bars a page, at 0.27 inch.
 const Shape& Light();
-// Dense or Light by name; null for another name.
+// The dense page with 24 bars a stave at a narrower bar (243 objects), for
+// scores at the size limit ("full").
+// Dense, Light or that by name; null for another name.
 const Shape* ShapeNamed(const std::string& name);
 
 // Replaces the score in memory by `pages` A4 pages of the shape, staves

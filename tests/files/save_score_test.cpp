@@ -132,6 +132,17 @@ TEST_F(SaveScore, BackupCopiesThePreviousVersion)
         backups += entry.path().extension() == ".SVB";
     EXPECT_EQ(backups, 1);
     EXPECT_FALSE(MakeBackup(PathOf("missing.scv")));
+
+    // A file of several pieces (the copy goes a piece at a time) and an
+    // empty one are copied to the byte.
+    std::string large(700 * 1024 + 13, '\0');
+    for (std::size_t i = 0; i < large.size(); ++i)
+        large[i] = char((i * 2654435761u) >> 13);
+    for (const std::string& content : {large, std::string()}) {
+        WriteWholeFile(score, content);
+        EXPECT_TRUE(MakeBackup(score));
+        EXPECT_TRUE(ReadWholeFile(backup) == content) << content.size() << " bytes";
+    }
 }
 
 TEST_F(SaveScore, AScoreOpenedThroughALinkIsSavedAndBackedUpBesideItsFile)

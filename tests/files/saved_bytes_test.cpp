@@ -323,6 +323,28 @@ TEST_F(SavedBytes, LargeRandomScoreSavesAsKept)
         std::printf("random score: %016" PRIx64 "\n", Digest(plain));
     EXPECT_EQ(Digest(plain), 0xae967b25b845d728ull);
 
+    // Read back through the load (every pair of every type, in the coded
+    // form a save writes) and saved again: what the reader stored, and the
+    // load's repairs and packing, give the kept lines.
+    {
+        const fs::path file = fs::temp_directory_path() / ("scorvane_read_bytes_" + std::to_string(::getpid()) + ".scv");
+        std::string error;
+        ASSERT_EQ(WriteScoreFile(file.string(), 0, NStaves, -1, false, false, error), ScoreWriteResult::Written)
+            << error;
+        ResetScore();
+        AllocateStave(0);
+        const bool loaded = LoadScoreFile(file.string()).ok;
+        fs::remove(file);
+        ASSERT_TRUE(loaded);
+        std::string reread;
+        for (const std::string& line : SavedLines())
+            reread += line + "\n";
+        if (Renewing())
+            std::printf("random score read back: %016" PRIx64 "\n", Digest(reread));
+        EXPECT_EQ(Digest(reread), 0x18135b6c1437de79ull);
+        BuildRandomScore(120);
+    }
+
     // Coded in pieces as a save writes them, the lines are those coded whole.
     ScoreFileLayout layout;
     layout.fileName = "/scores/random.scv";

@@ -1,5 +1,6 @@
 #include "window/gui/print_commands.h"
 
+#include "layout/stave_geometry.h"
 #include "model/frame.h"
 #include "model/groups.h"
 #include "model/measures.h"
@@ -421,6 +422,11 @@ PrintOutcome PrintScore(TPageImageWindow& window, QPrinter& printer, Tpagedata& 
                     PrintPageShapes(painter, placement, p);
                 }
             }
+            // The page's print layouts are not needed again: memory keeps one
+            // page's whatever the page count.
+            for (int s = 1; s <= NStaves; ++s)
+                if (StaveAt(s) && Stave(s).pagen == p)
+                    StaveGeometries().Forget(s, LayoutTarget::Print);
             if (g_pageObserver)
                 g_pageObserver(p);
             if (box && box->Cancelled())
