@@ -266,6 +266,25 @@ void TOptionForm2::BuildDesktopPage(QWidget* page)
     row->addWidget(other, 1);
 
     connect(sebackupmins_, &QSpinBox::valueChanged, this, [this] { AdjustBackupIncrement(); });
+    if (auto* typed = sebackupmins_->findChild<QLineEdit*>()) {
+        connect(typed, &QLineEdit::textEdited, this, [this](const QString& text) {
+            bool number = false;
+            const int minutes = text.trimmed().toInt(&number);
+            const bool outside = number && (minutes < sebackupmins_->minimum() || minutes > sebackupmins_->maximum());
+            outOfRangeMinutes_ = outside ? text.trimmed() : QString();
+        });
+    }
+    connect(sebackupmins_, &QSpinBox::editingFinished, this, [this] {
+        if (outOfRangeMinutes_.isEmpty())
+            return;
+        const std::string typed = outOfRangeMinutes_.toStdString();
+        outOfRangeMinutes_.clear();
+        intervalRefused_ = true;
+        ErrorBox("The automatic save interval must be from " + std::to_string(sebackupmins_->minimum()) + " to "
+                 + std::to_string(sebackupmins_->maximum()) + " minutes; " + typed
+                 + " is not possible.\n\nThe interval stays at " + std::to_string(sebackupmins_->value())
+                 + " minutes.");
+    });
     connect(cbAutobackup_, &QCheckBox::toggled, this, [this](bool on) { EnableAutoSaveControls(on); });
     connect(defaultPage, &QPushButton::clicked, this, [this] { StartupPageLayoutClick(); });
     connect(boreMe, &QPushButton::clicked, this, [] {
@@ -562,6 +581,17 @@ void TOptionForm2::SetCursorType(int shape)
 
 bool TOptionForm2::GetBackups() const { return cbBackup_->isChecked(); }
 void TOptionForm2::SetBackups(bool on) { cbBackup_->setChecked(on); }
+
+void TOptionForm2::accept()
+{
+    if (intervalRefused_) {
+        intervalRefused_ = false;
+        sebackupmins_->setFocus();
+        sebackupmins_->selectAll();
+        return;
+    }
+    QDialog::accept();
+}
 
 bool TOptionForm2::GetAutoSave() const { return cbAutobackup_->isChecked() && cbAutobackup_->isEnabled(); }
 void TOptionForm2::SetAutoSave(bool on)

@@ -203,6 +203,10 @@ public:
     QSlider* saturationBar() const { return saturationBar_; }
     TRadioGroup* schemeGroup() const { return rgSchemes_; }
 
+    // OK: refused, and the dialog kept, while an interval typed outside
+    // its range has just been reported.
+    void accept() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -246,6 +250,11 @@ private:
     QCheckBox* cbBackup_ = nullptr;
     QCheckBox* cbAutobackup_ = nullptr;
     QSpinBox* sebackupmins_ = nullptr;
+    // The interval as typed when it lies outside the box's range (the box
+    // itself would put back its old value without a word), and whether it
+    // was reported as the typing ended.
+    QString outOfRangeMinutes_;
+    bool intervalRefused_ = false;
     QLabel* labevery_ = nullptr;
     QLabel* labminutes_ = nullptr;
     QCheckBox* cbScrollbars_ = nullptr;

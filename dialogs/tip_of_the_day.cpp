@@ -62,10 +62,10 @@ const std::vector<std::string>& ProgramTips()
         "F10 locks the score against accidental changes, and unlocks it again.",
         "F4 shows or hides the rulers.",
         "Ctrl+F5 repaginates the score and draws it again; Ctrl+Shift+F5 repaginates it from scratch.",
-        "Alt+PgDown and Alt+PgUp turn the pages; Shift+Ctrl+PgUp and Shift+Ctrl+PgDown go to the first "
-        "and the last page.",
+        "Alt+PgDown and Alt+PgUp go to the next and the previous page; Shift+Ctrl+PgUp and Shift+Ctrl+PgDown "
+        "go to the first and the last page (Page - Top and Page - End).",
         "Ctrl+E adds a tempo mark at the insertion point.",
-        "Alt+F5 shows the page as it will print before you print it with Ctrl+P.",
+        "Alt+F5 (File - Preview) shows the page as it will print before you print it with Ctrl+P.",
         "Ctrl+F6 neatens the spacing of the whole score.",
         "Ctrl+F7 reflows the music into systems again, for example after a change of stave size.",
         "Alt+Backspace undoes the last change; several steps can be undone one after another.",

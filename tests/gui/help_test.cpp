@@ -22,6 +22,7 @@
 #include "widgets/dialog_look.h"
 #include "widgets/help_window.h"
 #include "widgets/popup_help.h"
+#include "window/gui/keyboard_entry.h"
 #include "window/gui/score_window.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStringList>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocumentFragment>
@@ -45,7 +47,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -457,6 +461,155 @@ TEST(MenuHelp, EveryItemOfTheFramesAndTheScoreWindowsMenusIsOnTheMenuPageWithIts
     for (const std::string& row : missing)
         list += row + "\n";
     EXPECT_TRUE(missing.empty()) << list;
+    std::error_code ec;
+    fs::remove_all(scores, ec);
+    EraseAllSettings(SettingsKey);
+    ResetScore();
+}
+
+namespace {
+
+// The places of a help page that may name a key: each table row, and each
+// sentence of its paragraphs and list items, as plain text, with the
+// heading they stand under.
+struct HelpPlace {
+    std::string heading;
+    QString text;
+};
+
+std::vector<HelpPlace> HelpPlaces(const fs::path& page)
+{
+    std::ifstream in(page);
+    const QString html = QString::fromStdString(std::string(std::istreambuf_iterator<char>(in), {}));
+    auto plain = [](const QString& part) { return QTextDocumentFragment::fromHtml(part).toPlainText().simplified(); };
+    std::vector<HelpPlace> places;
+    const QRegularExpression part("<h[1-3]>(.*?)</h[1-3]>|<tr>(.*?)</tr>|<(p|li)>(.*?)</\\3>",
+                                  QRegularExpression::DotMatchesEverythingOption);
+    std::string heading;
+    for (auto match = part.globalMatch(html); match.hasNext();) {
+        const QRegularExpressionMatch m = match.next();
+        if (!m.captured(1).isEmpty()) {
+            heading = plain(m.captured(1)).toStdString();
+        } else if (!m.captured(2).isEmpty()) {
+            places.push_back({heading, plain(m.captured(2))});
+        } else {
+            for (const QString& sentence : plain(m.captured(4)).split(QRegularExpression("(?<=[.!?;:])\\s+")))
+                places.push_back({heading, sentence});
+        }
+    }
+    return places;
+}
+
+// What a caption says without its marked letter and its trailing dots.
+QString PlainCaption(QString caption)
+{
+    caption.remove(QRegularExpression("&(?=.)"));
+    caption.remove(QRegularExpression("\\.\\.\\.$"));
+    return caption.simplified();
+}
+
+// Whether a help text names a command: its caption, or a word of four
+// letters or more of its caption or hint (a word may end differently:
+// "Reflow" in "reflows", "Lock" in "locks").
+bool NamesCommand(const QString& text, const QString& caption, const QString& hint)
+{
+    if (text.contains(caption, Qt::CaseInsensitive))
+        return true;
+    static const QStringList common = {"with", "this", "that", "from", "into", "page", "score", "music", "your"};
+    for (const QString& word : (caption + " " + hint).split(QRegularExpression("[^A-Za-z]+"), Qt::SkipEmptyParts)) {
+        if (word.size() < 4 || common.contains(word, Qt::CaseInsensitive))
+            continue;
+        const QString stem = word.left(std::max<qsizetype>(4, word.size() - 1));
+        if (QRegularExpression("\\b" + stem, QRegularExpression::CaseInsensitiveOption).match(text).hasMatch())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// Every key with Shift, Ctrl or Alt and every function key that a help page
+// names does what the page says: a key that runs a command (by the
+// shortcut of the frame's or the score window's command) comes with that
+// command, in the same table row or sentence; any other key is one the
+// score window takes itself. (Keys of text entry act only while text is
+// typed and are left to the text entry tests.)
+TEST(HelpPages, EveryKeyAPageNamesRunsWhatThePageSays)
+{
+    const fs::path folder = fs::path(ChangeFileExt(ProgramHelp, ""));
+    EraseAllSettings(SettingsKey);
+    const fs::path scores = fs::path(platform::DataFolder()) / "help_keys";
+    fs::create_directories(scores);
+    const std::string file = (scores / "score.scv").string();
+    small_score::Build(1);
+    ASSERT_TRUE(small_score::Write(file));
+    ResetScore();
+    RecordingMessageBoxes boxes;
+    // The commands of each key, caption and hint: the frame's and a score
+    // window's.
+    std::map<QString, std::vector<std::pair<QString, QString>>> commands;
+    {
+        TMainForm frame;
+        frame.FormActivate();
+        ASSERT_TRUE(frame.OpenScore(file));
+        TMDIChild* window = frame.findChild<TMDIChild*>();
+        ASSERT_NE(window, nullptr);
+        for (int waited = 0; waited < 3000 && !window->Loaded(); waited += 10)
+            QTest::qWait(10);
+        for (const QAction* action : frame.findChildren<QAction*>())
+            for (const QKeySequence& key : action->shortcuts())
+                if (!key.isEmpty() && !PlainCaption(action->text()).isEmpty())
+                    commands[key.toString(QKeySequence::PortableText)].emplace_back(PlainCaption(action->text()),
+                                                                                    action->toolTip());
+        window->SetModified(false);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(commands.empty());
+
+    const QRegularExpression keyName(
+        "\\b((?:(?:Shift|Ctrl|Alt)\\+)+(?:F1[0-2]|F[1-9]|Page Up|Page Down|PgUp|PgDown|Home|End|Enter|Backspace|Tab|"
+        "Left|Right|Up|Down|Delete|Space|[A-Z0-9](?![A-Za-z])|\\[|\\])|(?<![+\\w])F(?:1[0-2]|[1-9])\\b)");
+    std::string wrong;
+    // A dialog's own keys: F1 opens the page of the dialog shown, F5 draws
+    // the page layout dialog's picture again.
+    const auto dialogKey = [](const fs::path& page, const QString& text, const QString& key) {
+        return (key == "F1" && text.contains("dialog")) || (key == "F5" && page.filename() == "42100.html");
+    };
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        // The index names keys as words to look up.
+        if (entry.path().extension() != ".html" || entry.path().filename() == "keywords.html")
+            continue;
+        for (const HelpPlace& place : HelpPlaces(entry.path())) {
+            if (place.heading.find("Text mode") != std::string::npos)
+                continue;
+            for (auto match = keyName.globalMatch(place.text); match.hasNext();) {
+                QString name = match.next().captured(1);
+                name.replace("Page Up", "PgUp").replace("Page Down", "PgDown");
+                if (dialogKey(entry.path(), place.text, name))
+                    continue;
+                const QKeySequence sequence = QKeySequence::fromString(name, QKeySequence::PortableText);
+                const QString key = sequence.toString(QKeySequence::PortableText);
+                const std::string where = entry.path().filename().string() + ": " + name.toStdString();
+                const auto found = commands.find(key);
+                if (found == commands.end()) {
+                    if (sequence.isEmpty() || !ScoreWindowKeyActs(sequence[0]))
+                        wrong += where + " does nothing, but the help says: " + place.text.toStdString() + "\n";
+                    continue;
+                }
+                const bool says = std::any_of(found->second.begin(), found->second.end(), [&](const auto& command) {
+                    return NamesCommand(place.text, command.first, command.second);
+                });
+                if (!says) {
+                    QStringList captions;
+                    for (const auto& command : found->second)
+                        captions << command.first;
+                    wrong += where + " runs \"" + captions.join("\" or \"").toStdString()
+                             + "\", but the help says: " + place.text.toStdString() + "\n";
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(wrong.empty()) << wrong;
     std::error_code ec;
     fs::remove_all(scores, ec);
     EraseAllSettings(SettingsKey);

@@ -4,6 +4,7 @@
 #include "dialogs/options_dialog.h"
 #include "dialogs/score_options_frame.h"
 #include "model/frame.h"
+#include "model/recording_boxes.h"
 #include "model/frame_settings.h"
 #include "model/settings.h"
 #include "model/stave_scans.h"
@@ -23,6 +24,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <filesystem>
@@ -381,6 +383,50 @@ TEST(OptionsDialog, BackupIntervalStepsByItsSize)
         down.push_back(box->value());
     }
     EXPECT_EQ(down, (std::vector<int>{60, 50, 40, 30, 20, 15, 10, 5, 4, 3, 2, 1}));
+}
+
+// An interval typed below 1 minute is refused with a word, the
+// dialog stays open, and the interval the box held is kept; one inside is
+// taken without a word.
+TEST(OptionsDialog, AnIntervalOutsideItsRangeIsRefusedWithAMessage)
+{
+    struct Case {
+        const char* typed;
+        bool refused;
+        int kept;
+    };
+    for (const Case& c : {Case{"0", true, 10}, Case{"5", false, 5}}) {
+        SCOPED_TRACE(c.typed);
+        RecordingMessageBoxes boxes;
+        TOptionForm2 dialog;
+        dialog.SetAutoSave(true);
+        dialog.SetBackupMinutes(10);
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        QSpinBox* box = dialog.backupMinutesBox();
+        for (int page = 0; page < dialog.pages()->count(); ++page)
+            if (dialog.pages()->widget(page)->isAncestorOf(box))
+                dialog.pages()->setCurrentIndex(page);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, c.typed);
+        EXPECT_EQ(box->text(), c.typed);
+        auto* ok = dialog.findChild<QPushButton*>("bbOK");
+        ASSERT_NE(ok, nullptr);
+        ok->setFocus();   // as a click on OK takes the focus
+        ok->click();
+        EXPECT_EQ(dialog.backupMinutesBox()->value(), c.kept);
+        if (c.refused) {
+            ASSERT_EQ(boxes.texts().size(), 1u);
+            EXPECT_NE(boxes.texts()[0].find("from 1 to 60 minutes"), std::string::npos) << boxes.texts()[0];
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_NE(dialog.result(), QDialog::Accepted);
+        } else {
+            EXPECT_TRUE(boxes.texts().empty());
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        }
+    }
 }
 
 // A click on the illustration picks the colour type drawn under it.

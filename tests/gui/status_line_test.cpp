@@ -16,12 +16,15 @@
 #include "window/gui/score_commands.h"
 #include "window/gui/score_window.h"
 #include "window/gui/status_messages.h"
+#include "window/gui/text_typing.h"
 #include "model/score_window.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QDialog>
+#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QStatusBar>
 #include <QPointer>
@@ -31,6 +34,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -284,6 +288,39 @@ TEST_F(StatusLine, ModeHintsGoBesideThePointer)
         EXPECT_EQ(place.x, c.expected.x);
         EXPECT_EQ(place.y, c.expected.y);
         EXPECT_EQ(place.maxWidth, c.expected.maxWidth) << c.level;
+    }
+}
+
+// While words are typed (lyrics here), a beginner's hint never lies over
+// the line being typed, wherever the pointer rests near it.
+TEST_F(StatusLine, ABeginnersHintLeavesTheLineBeingTypedClear)
+{
+    TMainForm& frame = StartFrame();
+    TMDIChild& window = OpenScore(frame);
+    Level(frame, 1)->trigger();
+    ASSERT_TRUE(window.Commands().Run("acLyric"));
+    ASSERT_EQ(EditMode, emText);
+    for (const char c : std::string("Now")) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (std::toupper(c) - 'A'), Qt::NoModifier, QString(QChar(c)));
+        QCoreApplication::sendEvent(&window, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A + (std::toupper(c) - 'A'), Qt::NoModifier, QString(QChar(c)));
+        QCoreApplication::sendEvent(&window, &release);
+    }
+    const QRect typed = TypedTextRect();
+    ASSERT_FALSE(typed.isEmpty());
+    const QRect line(window.MainImage()->mapToGlobal(typed.topLeft()),
+                     window.MainImage()->mapToGlobal(typed.bottomRight()));
+    ASSERT_FALSE(window.ModeHintText().isEmpty());
+    QWidget* hint = window.HintWindow();
+    for (const int dy : {-60, -30, 0, 20}) {
+        SCOPED_TRACE(dy);
+        const QPoint pointer(line.center().x(), line.top() + dy);
+        QHelpEvent help(QEvent::ToolTip, window.ScrollBox()->mapFromGlobal(pointer), pointer);
+        QCoreApplication::sendEvent(window.ScrollBox(), &help);
+        ASSERT_TRUE(hint->isVisible());
+        const QRect shown(hint->pos(), hint->size());
+        EXPECT_TRUE(shown.bottom() < line.top() || shown.top() > line.bottom())
+            << "hint " << shown.top() << ".." << shown.bottom() << ", line " << line.top() << ".." << line.bottom();
     }
 }
 

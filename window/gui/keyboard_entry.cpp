@@ -242,9 +242,6 @@ void MusicKeyPress(TMDIChild& window, char key)
         if (focus)
             StepFocusOrnament(window, -1);
         return;
-    case 17:
-        StartClef();
-        return;
     case '"':
         ChangeEditMode(emText);
         return;
@@ -472,151 +469,150 @@ void KeyUpNoModifier(TMDIChild& window, int key)
     }
 }
 
-void KeyUpShift(TMDIChild& window, int key)
+// The keys with Shift, Alt or Ctrl that the window takes itself, when no
+// command's shortcut took them first (TakenByShortcut). They act when the
+// key comes up, but for the clef key, which acts as it goes down.
+enum class KeyTime { Down, Up };
+struct WindowKey {
+    unsigned shift;
+    int key;
+    KeyTime time;
+    void (*run)(TMDIChild& window, int key);
+};
+
+bool Music() { return EditMode == emMusic; }
+
+void PageKeyCtrl(TMDIChild& window, int key)
 {
-    const bool music = EditMode == emMusic;
-    const bool focus = FocusSelected();
-    if (key >= 'A' && key <= 'H') {
-        if (music)
-            NoteFromLetter(char(key), true);
+    const int d = key == VK_PRIOR ? -1 : 1;
+    if (EditMode == emBlockCopy || EditMode == emBlockMove) {
+        FitBlockInSystem(window, d);
         return;
     }
-    switch (key) {
-    case VK_TAB:
-        TabStep(window, -1);
+    if (!Music() || !StaveExists(CurStave))
         return;
-    case VK_UP:
-    case VK_DOWN:
-        ArrowUpDown(window, key == VK_UP, true);
-        return;
-    case 'K':
-        if (music)
-            focus ? StepFocusKeySignature(window, 1) : StartKeySignature(1);
-        return;
-    case 'Q':
-        if (music)
-            QuarterToneKey(window, 1);
-        return;
-    case 'Z':
-        if (music)
-            StartRest(false);
-        return;
-    case VK_F2:
-        if (music)
-            DrawMarkedBars(window);
-        return;
-    case VK_F10:
-        Run(window, "acBlockMode");
-        return;
-    default:
-        return;
+    const StaveRange system = GetStaveGroup(CurStave);
+    const std::uint16_t page = Stave(CurStave).pagen;
+    const bool atPageEdge = d < 0 ? system.first <= firststaveonpage(page) : system.last >= laststaveonpage(page);
+    if (atPageEdge) {
+        const int target = page + d;
+        if (target >= 1 && target <= PageCount)
+            window.GotoPage(target, true);
+    } else {
+        StepSystem(window, d);
     }
 }
 
-void KeyUpAlt(TMDIChild& window, int key)
+void StaveAttributesKey(TMDIChild& window, int key)
 {
-    switch (key) {
-    case VK_LEFT:
-    case VK_RIGHT:
-        if (EditMode == emMusic && FocusSelected())
-            StepFocusObject(window, key == VK_LEFT ? -1 : 1);
-        return;
-    case VK_PRIOR:
-    case VK_NEXT:
-        if (EditMode == emBlockCopy || EditMode == emBlockMove)
-            MoveTargetByPages(window, key == VK_PRIOR ? -1 : 1);
-        return;
-    case VK_F12:
-        RotateMainToolBar(window);
-        return;
-    default:
+    if (EditMode == emMusic && !ObjectPending && !FocusSelected()) {
+        StaveAttributesDialog(window, ExecModal);
         return;
     }
+    TextKeyUp(window, key, ssCtrl);
 }
 
-void KeyUpCtrl(TMDIChild& window, int key)
+constexpr unsigned Shift = ssShift;
+constexpr unsigned Alt = ssAlt;
+constexpr unsigned Ctrl = ssCtrl;
+constexpr unsigned ShiftCtrl = ssShift | ssCtrl;
+using enum KeyTime;
+
+void LongerNoteKey(TMDIChild&, int key)
 {
-    const bool music = EditMode == emMusic;
-    switch (key) {
-    case VK_BACK:
-        if (music)
-            StepToObjectX(window, -1, InsertX, false);
-        return;
-    case VK_PRIOR:
-    case VK_NEXT: {
-        const int d = key == VK_PRIOR ? -1 : 1;
-        if (EditMode == emBlockCopy || EditMode == emBlockMove) {
-            FitBlockInSystem(window, d);
-            return;
-        }
-        if (!music || !StaveExists(CurStave))
-            return;
-        const StaveRange system = GetStaveGroup(CurStave);
-        const std::uint16_t page = Stave(CurStave).pagen;
-        const bool atPageEdge = d < 0 ? system.first <= firststaveonpage(page) : system.last >= laststaveonpage(page);
-        if (atPageEdge) {
-            const int target = page + d;
-            if (target >= 1 && target <= PageCount)
-                window.GotoPage(target, true);
-        } else {
-            StepSystem(window, d);
-        }
-        return;
-    }
-    case VK_END:
-        if (music && NothingUnderPointer())
-            MoveInsertionBy(window, window.PageImageWidth() - InsertX - 5, 0);
-        return;
-    case VK_HOME:
-        if (music && NothingUnderPointer() && StaveExists(CurStave))
-            MoveInsertionBy(window, Stave(CurStave).minx - InsertX, 0);
-        return;
-    case 'X':
-        if (music)
-            TogglePendingCrossHead();
-        return;
-    case 'Z':
-        window.acUndoExecute();
-        return;
-    case VK_F6:
-        Run(window, "Neatenwholescore1");
-        return;
-    case VK_F8:
-        PointerToNearestObject(window);
-        return;
-    case VK_F12:
-        ChangeEditMode(emSymbol);
-        return;
-    case VK_OEM_4:
-        if (EditMode == emMusic && !ObjectPending && !FocusSelected()) {
-            StaveAttributesDialog(window, ExecModal);
-            return;
-        }
-        TextKeyUp(window, key, ssCtrl);
-        return;
-    case VK_OEM_6:
-        TextKeyUp(window, key, ssCtrl);
-        return;
-    default:
-        return;
-    }
+    if (Music())
+        NoteFromLetter(char(key), true);
 }
 
-void KeyUpShiftCtrl(TMDIChild& window, int key)
+const WindowKey WindowKeys[] = {
+    {Shift, 'A', Up, LongerNoteKey},
+    {Shift, 'B', Up, LongerNoteKey},
+    {Shift, 'C', Up, LongerNoteKey},
+    {Shift, 'D', Up, LongerNoteKey},
+    {Shift, 'E', Up, LongerNoteKey},
+    {Shift, 'F', Up, LongerNoteKey},
+    {Shift, 'G', Up, LongerNoteKey},
+    {Shift, 'H', Up, LongerNoteKey},
+    {Shift, VK_TAB, Up, [](TMDIChild& w, int) { TabStep(w, -1); }},
+    {Shift, VK_UP, Up, [](TMDIChild& w, int) { ArrowUpDown(w, true, true); }},
+    {Shift, VK_DOWN, Up, [](TMDIChild& w, int) { ArrowUpDown(w, false, true); }},
+    {Shift, 'K', Up, [](TMDIChild& w, int) {
+         if (Music())
+             FocusSelected() ? StepFocusKeySignature(w, 1) : StartKeySignature(1);
+     }},
+    {Shift, 'Q', Up, [](TMDIChild& w, int) {
+         if (Music())
+             QuarterToneKey(w, 1);
+     }},
+    {Shift, 'Z', Up, [](TMDIChild&, int) {
+         if (Music())
+             StartRest(false);
+     }},
+    {Shift, VK_F2, Up, [](TMDIChild& w, int) {
+         if (Music())
+             DrawMarkedBars(w);
+     }},
+    {Shift, VK_F10, Up, [](TMDIChild& w, int) { Run(w, "acBlockMode"); }},
+    {Alt, VK_LEFT, Up, [](TMDIChild& w, int) {
+         if (Music() && FocusSelected())
+             StepFocusObject(w, -1);
+     }},
+    {Alt, VK_RIGHT, Up, [](TMDIChild& w, int) {
+         if (Music() && FocusSelected())
+             StepFocusObject(w, 1);
+     }},
+    {Alt, VK_PRIOR, Up, [](TMDIChild& w, int) {
+         if (EditMode == emBlockCopy || EditMode == emBlockMove)
+             MoveTargetByPages(w, -1);
+     }},
+    {Alt, VK_NEXT, Up, [](TMDIChild& w, int) {
+         if (EditMode == emBlockCopy || EditMode == emBlockMove)
+             MoveTargetByPages(w, 1);
+     }},
+    {Alt, VK_F12, Up, [](TMDIChild& w, int) { RotateMainToolBar(w); }},
+    {Ctrl, 'Q', Down, [](TMDIChild&, int) {
+         if (Music())
+             StartClef();
+     }},
+    {Ctrl, VK_BACK, Up, [](TMDIChild& w, int) {
+         if (Music())
+             StepToObjectX(w, -1, InsertX, false);
+     }},
+    {Ctrl, VK_PRIOR, Up, PageKeyCtrl},
+    {Ctrl, VK_NEXT, Up, PageKeyCtrl},
+    {Ctrl, VK_END, Up, [](TMDIChild& w, int) {
+         if (Music() && NothingUnderPointer())
+             MoveInsertionBy(w, w.PageImageWidth() - InsertX - 5, 0);
+     }},
+    {Ctrl, VK_HOME, Up, [](TMDIChild& w, int) {
+         if (Music() && NothingUnderPointer() && StaveExists(CurStave))
+             MoveInsertionBy(w, Stave(CurStave).minx - InsertX, 0);
+     }},
+    {Ctrl, 'X', Up, [](TMDIChild&, int) {
+         if (Music())
+             TogglePendingCrossHead();
+     }},
+    {Ctrl, 'Z', Up, [](TMDIChild& w, int) { w.acUndoExecute(); }},
+    {Ctrl, VK_F6, Up, [](TMDIChild& w, int) { Run(w, "Neatenwholescore1"); }},
+    {Ctrl, VK_F8, Up, [](TMDIChild& w, int) { PointerToNearestObject(w); }},
+    {Ctrl, VK_F12, Up, [](TMDIChild&, int) { ChangeEditMode(emSymbol); }},
+    {Ctrl, VK_OEM_4, Up, StaveAttributesKey},
+    {Ctrl, VK_OEM_6, Up, [](TMDIChild& w, int key) { TextKeyUp(w, key, ssCtrl); }},
+    {ShiftCtrl, VK_F6, Up, [](TMDIChild& w, int) { Run(w, "acSysWiz"); }},
+    {ShiftCtrl, VK_F12, Up, [](TMDIChild& w, int) { Run(w, "acPrint"); }},
+    {ShiftCtrl, 'M', Up, [](TMDIChild& w, int) { GenerateRandomTune(w, ExecModal); }},
+};
+
+// Runs the window's own key of that shift state and time; false when it
+// has none.
+bool RunWindowKey(TMDIChild& window, unsigned shift, int key, KeyTime time)
 {
-    switch (key) {
-    case VK_F6:
-        Run(window, "acSysWiz");
-        return;
-    case VK_F12:
-        Run(window, "acPrint");
-        return;
-    case 'M':
-        GenerateRandomTune(window, ExecModal);
-        return;
-    default:
-        return;
-    }
+    for (const WindowKey& k : WindowKeys)
+        if (k.shift == shift && k.key == key && k.time == time) {
+            k.run(window, key);
+            return true;
+        }
+    return false;
 }
 
 void KeyUpMaintenance(TMDIChild& window, int key)
@@ -668,6 +664,15 @@ void NotePressed(const QKeyEvent& event)
 
 } // namespace keyboard_detail
 
+bool ScoreWindowKeyActs(QKeyCombination keys)
+{
+    const QKeyEvent event(QEvent::KeyPress, keys.key(), keys.keyboardModifiers());
+    const unsigned shift = ShiftStateOf(event) & keyboard_detail::ModifierKeys;
+    const int key = VirtualKeyOf(event);
+    return std::any_of(std::begin(keyboard_detail::WindowKeys), std::end(keyboard_detail::WindowKeys),
+                       [&](const keyboard_detail::WindowKey& k) { return k.shift == shift && k.key == key; });
+}
+
 void ScoreShortcutKeyDown(QKeyEvent& event)
 {
     keyboard_detail::NotePressed(event);
@@ -682,7 +687,8 @@ bool ScoreKeyDown(TMDIChild& window, QKeyEvent& event)
         FormKeyDown(window, key, shift);
         if (EditMode == emText) {
             TextKeyDown(window, event);
-        } else {
+        } else if (!keyboard_detail::RunWindowKey(window, shift & keyboard_detail::ModifierKeys, key,
+                                                  keyboard_detail::KeyTime::Down)) {
             const int typed = KeyCharOf(event);
             if (typed >= 0)
                 FormKeyPress(window, char(typed));
@@ -840,16 +846,10 @@ void FormKeyUp(TMDIChild& window, int key, unsigned shift)
         keyboard_detail::KeyUpNoModifier(window, key);
         break;
     case ssShift:
-        keyboard_detail::KeyUpShift(window, key);
-        break;
     case ssAlt:
-        keyboard_detail::KeyUpAlt(window, key);
-        break;
     case ssCtrl:
-        keyboard_detail::KeyUpCtrl(window, key);
-        break;
     case ssShift | ssCtrl:
-        keyboard_detail::KeyUpShiftCtrl(window, key);
+        keyboard_detail::RunWindowKey(window, shift, key, keyboard_detail::KeyTime::Up);
         break;
     case ssShift | ssAlt | ssCtrl:
         keyboard_detail::KeyUpMaintenance(window, key);

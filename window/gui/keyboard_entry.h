@@ -13,6 +13,8 @@
 // Key codes are the virtual keys of window/gui/virtual_keys.h, shift states
 // the bits Shift 1, Alt 2, Ctrl 4, left button 8.
 
+#include <QKeyCombination>
+
 class QKeyEvent;
 class TMDIChild;
 
@@ -23,6 +25,10 @@ bool ScoreKeyUp(TMDIChild& window, QKeyEvent& event);
 // A key about to be taken by a shortcut (Ctrl+Z): the window sees only its
 // key-up, which must not act as the bare key, also when Ctrl is let go first.
 void ScoreShortcutKeyDown(QKeyEvent& event);
+
+// The window itself acts on this key with Shift, Alt or Ctrl, when no
+// command's shortcut takes it first.
+bool ScoreWindowKeyActs(QKeyCombination keys);
 
 // The three handlers, by key code and character.
 void FormKeyDown(TMDIChild& window, int key, unsigned shift);

@@ -115,7 +115,7 @@ void InstallPageCommands(ScoreCommands& commands)
     commands.Add(MakeScoreCommand("miInformation", "&Image information", "", "&Page",
                                   [](TMDIChild& window) { ShowStaveInformation(window, ExecModal); },
                                   "Facts about the current stave"));
-    commands.Add(MakeScoreCommand("acRedraw", "&Redraw", "", "&Page",
+    commands.Add(MakeScoreCommand("acRedraw", "&Redraw", "F5", "&Page",
                                   [](TMDIChild& window) { window.acRedrawExecute(); }, "Redraw the page"));
     // The stave menu's.
     commands.Add(MakeScoreCommand("RedrawSystem1", "Redraw System", "", "",

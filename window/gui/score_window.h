@@ -287,6 +287,7 @@ private:
     void PrepareHints();
     // The page hint beside the pointer at `global`; false when no hint shows.
     bool ShowPageHint(const QPoint& global);
+    int HintYClearOfTypedLine(int y, int height) const;
     void activatetimerTimer();
     bool FormCloseQuery();
     void FormClose();

@@ -9,6 +9,7 @@
 #include "model/score.h"
 #include "window/edit_state.h"
 #include "window/gui/score_window.h"
+#include "window/gui/text_typing.h"
 #include "window/mode_hints.h"
 
 #include <QApplication>
@@ -135,6 +136,24 @@ void TMDIChild::PrepareHints()
 
 QWidget* TMDIChild::HintWindow() const { return hintWindow_; }
 
+// A hint beside the pointer would often lie over the words being typed
+// (the pointer rests near them): it goes below the typed line and the
+// line that ties it to its stave, or above them where the view has no room
+// below.
+int TMDIChild::HintYClearOfTypedLine(int y, int height) const
+{
+    const QRect typed = EditMode == emText ? TypedTextRect() : QRect();
+    if (typed.isEmpty())
+        return y;
+    const int top = mainImage_->mapToGlobal(typed.topLeft()).y();
+    const int bottom = mainImage_->mapToGlobal(typed.bottomRight()).y();
+    if (y + height <= top || y > bottom)
+        return y;
+    constexpr int gap = 4;
+    const int viewBottom = scrollBox_->viewport()->mapToGlobal(QPoint(0, scrollBox_->viewport()->height())).y();
+    return bottom + gap + height <= viewBottom ? bottom + gap : top - gap - height;
+}
+
 bool TMDIChild::ShowPageHint(const QPoint& global)
 {
     const QString text = ModeHintText();
@@ -154,7 +173,7 @@ bool TMDIChild::ShowPageHint(const QPoint& global)
     const QRect wanted =
         hintWindow_->fontMetrics().boundingRect(QRect(0, 0, inner, 4000), Qt::TextWordWrap, text);
     hintWindow_->setFixedSize(wanted.size() + QSize(2 * hintWindow_->margin() + 2, 2 * hintWindow_->margin() + 2));
-    hintWindow_->move(place.x, place.y);
+    hintWindow_->move(place.x, HintYClearOfTypedLine(place.y, hintWindow_->height()));
     hintWindow_->show();
     return true;
 }
