@@ -28,6 +28,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 const std::array<Colour, ColourTypeCount> DefaultWorkColours = {
@@ -284,6 +285,9 @@ void TOptionForm2::BuildDesktopPage(QWidget* page)
                  + std::to_string(sebackupmins_->maximum()) + " minutes; " + typed
                  + " is not possible.\n\nThe interval stays at " + std::to_string(sebackupmins_->value())
                  + " minutes.");
+        // Only the OK that ended the typing is refused (Enter, or the click
+        // that took the focus away, which the message may have swallowed).
+        QTimer::singleShot(0, this, [this] { intervalRefused_ = false; });
     });
     connect(cbAutobackup_, &QCheckBox::toggled, this, [this](bool on) { EnableAutoSaveControls(on); });
     connect(defaultPage, &QPushButton::clicked, this, [this] { StartupPageLayoutClick(); });

@@ -8,6 +8,7 @@
 #include "model/strings.h"
 #include "model/utilities.h"
 #include "platform/atomic_file.h"
+#include "platform/files.h"
 
 #include <algorithm>
 #include <array>
@@ -504,6 +505,45 @@ void CommitScratch(ScratchScore& sc)
 
 namespace {
 
+// How far into a file that is no score file the kind test looks for the
+// first tune of an ABC tune book (its free text may come first).
+constexpr std::size_t AbcLookAhead = 64 * 1024;
+
+// Text (no NUL byte) with a line that begins with an ABC tune's "X:" field.
+bool LooksLikeAbcBook(std::string_view head)
+{
+    if (head.find('\0') != std::string_view::npos)
+        return false;
+    for (std::size_t start = 0; start < head.size();) {
+        const platform::TextLineSpan line = platform::NextTextLine(head, start);
+        if (line.end - start >= 2 && (head[start] == 'X' || head[start] == 'x') && head[start + 1] == ':')
+            return true;
+        start = line.next;
+    }
+    return false;
+}
+
+// An ABC tune book opened as a score: the bytes read so far, and more of
+// the file up to AbcLookAhead.
+bool IsAbcBook(int fd, const std::string& bytes)
+{
+    if (LooksLikeAbcBook(bytes))
+        return true;
+    if (fd < 0)
+        return false;
+    std::string head = bytes;
+    std::size_t got = head.size();
+    head.resize(AbcLookAhead);
+    while (got < head.size()) {
+        const ssize_t n = ReadSome(fd, head.data() + got, head.size() - got);
+        if (n <= 0)
+            break;
+        got += std::size_t(n);
+    }
+    head.resize(got);
+    return LooksLikeAbcBook(head);
+}
+
 // The kind test of a file that is not skipped. It reads at least a record's
 // worth and at most `readAhead` bytes; the file of the older format stays
 // open in `keptFd` with those bytes in `kept` when they are given.
@@ -540,7 +580,7 @@ int TestScoreFile(const std::string& fileName, std::size_t readAhead, int* keptF
         if (size == 0)
             return fkZeroSize;
         if (size % OlderRecordSize != 0)
-            return fkImpossibleSize;
+            return IsAbcBook(fd, bytes) ? fkAbcTuneBook : fkImpossibleSize;
         if (got < OlderRecordSize)
             return fkCannotOpen;
         if (GetWord(&h[hdWord]) == OlderFormatWord && h[hdLetter] == OlderFormatLetter)
@@ -550,7 +590,7 @@ int TestScoreFile(const std::string& fileName, std::size_t readAhead, int* keptF
             ch = char(std::toupper(static_cast<unsigned char>(ch)));
         if (GetWord(&h[hdVersion]) == ForeignVersion && extension == ".NW")
             return fkBinary;
-        return fkNotScoreFile;
+        return IsAbcBook(fd, bytes) ? fkAbcTuneBook : fkNotScoreFile;
     }();
     if (kind == fkBinary && keptFd && kept) {
         *keptFd = fd;

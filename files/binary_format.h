@@ -35,6 +35,7 @@ enum FileKindCode : int {
     fkImpossibleSize = 4,   // not a multiple of 22 bytes
     fkNotScoreFile = 6,
     fkCannotOpen = 7,
+    fkAbcTuneBook = 8,      // an ABC tune book, which Import ABC reads
 };
 
 // The kind of a score file. With skipTest (the loaders pass the debug

@@ -198,6 +198,8 @@ LoadScoreResult LoadScoreFile(const std::string& name, const LoadScoreOptions& o
         case ScoreReadCode::Refused: return result;
         case ScoreReadCode::NoStaves: ErrorBox(NoStavesText); break;
         }
+        if (!read.leftOut.empty())
+            ErrorBox(LeftOutObjectsText(read.leftOut));
         ScoreSettings.textFormat = true;
         result.scaleFactor = read.ppiRatio;
         result.fontCount = read.nfonts;

@@ -30,9 +30,11 @@ bool MidiDiffers(const void* r)
 // drawing's sums and its print scaling stay well inside 32 bits.
 constexpr std::int32_t MaxPageCoordinate = 1 << 24;
 
+// An object placed beyond what its x and y can hold is left out, and the
+// load says how many were.
 const RecordPair kCommon[] = {
-    Always("x", K::S16, OBJECT_FIELD(x)),
-    Checked(Always("y", K::S32, OBJECT_FIELD(y)), -MaxPageCoordinate, MaxPageCoordinate),
+    Position(Always("x", K::S16, OBJECT_FIELD(x)), INT16_MIN, INT16_MAX),
+    Position(Always("y", K::S32, OBJECT_FIELD(y)), -MaxPageCoordinate, MaxPageCoordinate),
     Num("sy", K::U8, OBJECT_FIELD(sy), W::UnlessDefault, NoSymbol, NoSymbol),
     Hex("gaset", OBJECT_FIELD(gaset)),
 };

@@ -1,5 +1,6 @@
 #include "files/repair.h"
 
+#include "model/curve_chains.h"
 #include "model/messages.h"
 #include "model/primitives.h"
 #include "model/range_text.h"
@@ -155,4 +156,33 @@ int RemoveOffPaperObjects(const OffPaperFinder& findOffPaperObjects)
     else
         InformationBox(std::to_string(n) + " objects were found which were not on the paper. They have been removed.");
     return n;
+}
+
+// ---------------------------------------------------------------------------
+// Objects beyond what the drawing can hold
+
+std::string LeftOutObjectsText(const std::vector<LeftOutObjects>& leftOut)
+{
+    int total = 0;
+    bool pageTexts = false;
+    BitList staves;
+    for (const LeftOutObjects& stave : leftOut) {
+        total += stave.count;
+        if (stave.stave == 0)
+            pageTexts = true;
+        else
+            staves.set(std::size_t(stave.stave));
+    }
+    if (total == 0)
+        return {};
+    std::string where;
+    if (staves.count() > 0)
+        where = StaveWordLower() + (staves.count() > 1 ? "s " : " ") + BitsToRangeList(staves);
+    if (pageTexts)
+        where += std::string(where.empty() ? "" : " and ") + "the headers and footers";
+    if (total == 1)
+        return "1 object of this file lies beyond what the page can hold, on " + where
+               + ". It has been left out.";
+    return std::to_string(total) + " objects of this file lie beyond what the page can hold, on " + where
+           + ". They have been left out.";
 }

@@ -2,10 +2,11 @@
 
 // Repairs of damage that a score file can bring and the editor never makes:
 // curve point chains whose links lead nowhere or round in a circle, objects
-// off the paper, and the emergency options that leave whole object types of
-// a damaged file out. The duplicate check is FindDuplicateObjects
+// off the paper, objects placed beyond what the drawing can hold, and the
+// emergency options that leave whole object types of a damaged file out. The duplicate check is FindDuplicateObjects
 // (model/packing.h).
 
+#include "files/score_reader.h"
 #include "model/score.h"
 
 #include <cstdint>
@@ -44,3 +45,8 @@ using OffPaperFinder = std::function<int(int first, int last, bool deleteThem)>;
 // Asks whether to delete the objects off the paper, when there are any, and
 // tells how many went. Returns the number deleted.
 int RemoveOffPaperObjects(const OffPaperFinder& findOffPaperObjects);
+
+// What the load says of the objects the reader left out because the file
+// placed them beyond what the drawing can hold: how many, and on which
+// staves (the page's own stave holds the headers and footers).
+std::string LeftOutObjectsText(const std::vector<LeftOutObjects>& leftOut);

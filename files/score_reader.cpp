@@ -10,9 +10,11 @@
 #include "model/strings.h"
 #include "model/text_objects.h"
 #include "model/utilities.h"
+#include "platform/files.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -24,6 +26,11 @@ const char* const ScoreReadErrorText =
     "You are advised to check the later staves in the file.";
 
 std::vector<std::string> FileHeaderLines;
+
+std::string ScoreNotLoadedText(const std::string& fileName, const std::string& reason)
+{
+    return "The file " + fileName + " was not loaded: it holds a value the program cannot use (" + reason + ").";
+}
 
 namespace {
 
@@ -294,17 +301,18 @@ bool ScoreTokenReader::ReadMore()
     return true;
 }
 
-std::size_t ScoreTokenReader::LineEnd()
+platform::TextLineSpan ScoreTokenReader::NextLine()
 {
-    std::size_t from = next_;
+    std::size_t searched = 0;   // bytes after next_ that hold no line ending
     for (;;) {
-        const void* nl = std::memchr(buffer_.get() + from, '\n', end_ - from);
-        if (nl)
-            return std::size_t(static_cast<const char*>(nl) - buffer_.get());
-        const std::size_t searched = end_ - next_;
+        const platform::TextLineSpan line =
+            platform::NextTextLine(std::string_view(buffer_.get(), end_), next_ + searched);
+        if (line.ended && !line.pendingReturn)
+            return line;
+        // Reading more moves the line to the front of the buffer.
+        searched = line.end - next_;
         if (!ReadMore())
-            return end_;
-        from = next_ + searched;
+            return line;
     }
 }
 
@@ -315,12 +323,9 @@ bool ScoreTokenReader::AtEnd()
 
 void ScoreTokenReader::Start()
 {
-    const std::size_t end = LineEnd();
-    std::string_view signature(buffer_.get() + next_, end - next_);
-    if (!signature.empty() && signature.back() == '\r')
-        signature.remove_suffix(1);
-    key_ = KeyOfSignature(signature);
-    next_ = end < end_ ? end + 1 : end_;
+    const platform::TextLineSpan line = NextLine();
+    key_ = KeyOfSignature(std::string_view(buffer_.get() + next_, line.end - next_));
+    next_ = line.next;
     lineNumber_ = 1;
     line_.clear();
     at_ = 0;
@@ -328,12 +333,9 @@ void ScoreTokenReader::Start()
 
 void ScoreTokenReader::ReadPhysicalLine()
 {
-    const std::size_t end = LineEnd();
-    std::string_view raw(buffer_.get() + next_, end - next_);
-    if (!raw.empty() && raw.back() == '\r')
-        raw.remove_suffix(1);
-    next_ = end < end_ ? end + 1 : end_;
-    DecodeLineInto(raw, key_, line_);
+    const platform::TextLineSpan line = NextLine();
+    DecodeLineInto(std::string_view(buffer_.get() + next_, line.end - next_), key_, line_);
+    next_ = line.next;
     at_ = 0;
     ++lineNumber_;
     if (lineNumber_ >= 5 && lineNumber_ <= 14)
@@ -411,6 +413,27 @@ std::int32_t ScoreTokenReader::ReadIntToken(std::int32_t def)
 {
     std::int32_t value;
     return ParseInt(ReadTokenView(true), value) ? value : def;
+}
+
+bool ScoreTokenReader::ReadPositionToken(std::int32_t def, std::int32_t lo, std::int32_t hi, std::int32_t& value)
+{
+    const std::string_view token = ReadTokenView(true);
+    std::int32_t whole;
+    if (ParseInt(token, whole)) {
+        value = whole;
+        return whole >= lo && whole <= hi;
+    }
+    value = def;
+    std::string_view number(token);
+    if (!number.empty() && number.front() == '+')
+        number.remove_prefix(1);
+    double real = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), real);
+    if (number.empty() || end != number.data() + number.size())
+        return true;
+    if (error == std::errc::result_out_of_range)
+        return false;
+    return error != std::errc() || !(real < lo || real > hi);
 }
 
 std::string ScoreTokenReader::ReadTextToken()
@@ -559,6 +582,7 @@ void ReadObject(ScoreTokenReader& reader, TStave& stave, bool skipObjectZero, in
         ClearSlotsUpTo(stave, number, *slotsCleared);
     reader.objectInProgress = number;
     TScoreObject& o = stave.objects[number];
+    bool beyond = false;
     for (std::string_view key = reader.ReadTokenView(true); key != "]"; key = reader.ReadTokenView(true)) {
         if (key == "typ") {
             ResetObjectForType(o, ObjectTypeOfKeyword(reader.ReadTokenView(true)));
@@ -570,7 +594,15 @@ void ReadObject(ScoreTokenReader& reader, TStave& stave, bool skipObjectZero, in
         switch (pair->form) {
         case PairForm::Number:
         case PairForm::Hex: {
-            std::int32_t v = reader.ReadIntToken(pair->fallback);
+            std::int32_t v;
+            if (pair->position) {
+                if (reader.ReadPositionToken(pair->fallback, pair->checkLo, pair->checkHi, v))
+                    StoreField(&o, *pair, v);
+                else
+                    beyond = true;
+                break;
+            }
+            v = reader.ReadIntToken(pair->fallback);
             if (pair->checkHi >= pair->checkLo && (v < pair->checkLo || v > pair->checkHi))
                 Refuse(reader, pair->key, v);
             if (pair->fontRef)
@@ -601,6 +633,10 @@ void ReadObject(ScoreTokenReader& reader, TStave& stave, bool skipObjectZero, in
             reader.ReadTokenView(false);
             break;
         }
+    }
+    if (beyond) {
+        ClearObject(o);
+        ++reader.objectsLeftOut;
     }
     reader.objectInProgress = 0;
 }
@@ -673,6 +709,14 @@ void ReadStaves(ScoreTokenReader& reader, int staveCount, int staveOffset, bool 
         int slotsCleared = 0;
         const bool store = !(ignoreStaveZero && k == 0);
         const int slot = k + staveOffset;
+        auto keep = [&] {
+            Staves[slot] = std::move(prepared);
+            stored[std::size_t(k)] = true;
+            storedCount = StoredRun(stored, storedCount);
+            if (reader.objectsLeftOut > 0)
+                reader.leftOut.push_back({slot, reader.objectsLeftOut});
+        };
+        reader.objectsLeftOut = 0;
         try {
             reader.SkipToToken("stave");
             if (reader.ReadIntToken(MaxInt) != k)
@@ -681,14 +725,16 @@ void ReadStaves(ScoreTokenReader& reader, int staveCount, int staveOffset, bool 
             slotsCleared = 0;
             prepared->lines = 5;
             ReadStaveBody(reader, *prepared, !store || partial, slotsCleared);
-            if (store) {
-                Staves[slot] = std::move(prepared);
-                stored[std::size_t(k)] = true;
-                storedCount = StoredRun(stored, storedCount);
-            }
-        } catch (const Erefusedfile&) {
-            throw;
-        } catch (const Ebadfile&) {
+            if (store)
+                keep();
+        } catch (const Erefusedfile& e) {
+            // A value of this stave that cannot be used: the staves before
+            // it are kept, as when the file ends here, and this one is not.
+            reader.objectInProgress = 0;
+            reader.failure = e.what();
+            TellReadError(reader);
+            throw Ebadfile(e.what());
+        } catch (const Ebadfile& e) {
             // Keep the stave being read, without the object that was being
             // read when the file failed.
             if (prepared && store) {
@@ -697,11 +743,10 @@ void ReadStaves(ScoreTokenReader& reader, int staveCount, int staveOffset, bool 
                 if (prepared->nobj > 0)
                     --prepared->nobj;
                 ClearSlotsUpTo(*prepared, prepared->nobj, slotsCleared);
-                Staves[slot] = std::move(prepared);
-                stored[std::size_t(k)] = true;
-                storedCount = StoredRun(stored, storedCount);
+                keep();
             }
             reader.objectInProgress = 0;
+            reader.failure = e.what();
             TellReadError(reader);
             throw;
         }
@@ -899,15 +944,18 @@ ScoreReadResult ReadScoreFile(const std::string& fileName)
         result.bagpipeSwitch = values.bagpipeSwitch;
     } catch (const Erefusedfile& e) {
         snapshot.Restore();
-        ErrorBox(ScoreReadErrorText);
+        ErrorBox(ScoreNotLoadedText(fileName, e.what()));
         result.code = ScoreReadCode::Refused;
         result.error = e.what();
         return result;
     }
     snapshot.Merge();
     result.damaged = reader.damaged;
-    if (reader.damaged && result.error.empty())
-        result.error = "Part of the file could not be read";
+    if (reader.damaged)
+        result.error = reader.failure.empty() ? "Part of the file could not be read" : reader.failure;
+    for (const LeftOutObjects& stave : reader.leftOut)
+        if (stave.stave <= NStaves)
+            result.leftOut.push_back(stave);
 
     if (NStaves == 0) {
         NStaves = 1;

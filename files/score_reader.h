@@ -6,12 +6,17 @@
 // carries a key; keys are recognised by name, so missing pairs take their
 // defaults and unknown keys are passed over.
 //
-// Counts and indexes are checked before they are used: a stave count above
-// the stave table, an object number outside 1..251, an object count above
-// 251, a stave size code above 2 or an absurd page measure refuses the whole
-// file (Erefusedfile), and ReadScoreFile then leaves the score as it was.
+// Counts and indexes are checked before they are used. A stave count above
+// the stave table, an absurd page measure or a font number past the table
+// refuses the whole file (Erefusedfile): ReadScoreFile then leaves the score
+// as it was and says the file was not loaded. Inside a stave section, an
+// object number outside 1..251, an object count above 251, a stave size code
+// above 2 or a stave position the drawing cannot hold keeps the staves
+// before that one, as a file that ends there. An object placed beyond what
+// the drawing can hold is left out by itself, and counted.
 
 #include "model/score.h"
+#include "platform/files.h"
 
 #include <cstdint>
 #include <fstream>
@@ -28,6 +33,15 @@ public:
 
 // The text shown when part of a file could not be read.
 extern const char* const ScoreReadErrorText;
+// The text shown when a file is refused as a whole: nothing of it is loaded.
+std::string ScoreNotLoadedText(const std::string& fileName, const std::string& reason);
+
+// Objects of one stave that the reader left out: a file placed them beyond
+// what the drawing can hold.
+struct LeftOutObjects {
+    int stave = 0;
+    int count = 0;
+};
 
 // The decoded file-header lines (physical lines 5 to 14) of the last file
 // read; ShowRecentFileLines shows them in one message box.
@@ -57,6 +71,10 @@ public:
     // A 32-bit integer, decimal or "$" hexadecimal; def when the token is
     // not one.
     std::int32_t ReadIntToken(std::int32_t def);
+    // A position that must lie in lo..hi: false when the token is a number
+    // beyond them, however large (past 32 bits, or a real such as 1e20);
+    // else true with the value, or def when the token is not a number.
+    bool ReadPositionToken(std::int32_t def, std::int32_t lo, std::int32_t hi, std::int32_t& value);
     // A text value with its escapes undone.
     std::string ReadTextToken();
     // True when the token begins with an upper-case T or Y.
@@ -79,15 +97,22 @@ public:
     int objectInProgress = 0;
     // Part of the file could not be read and the user has been told.
     bool damaged = false;
+    // What went wrong where a part could not be read.
+    std::string failure;
+    // Objects of the stave being read that were left out, and those of the
+    // staves stored so far.
+    int objectsLeftOut = 0;
+    std::vector<LeftOutObjects> leftOut;
 
 private:
     ScoreTokenReader() = default;
     void Start();
     // True when no byte follows the lines taken so far.
     bool AtEnd();
-    // Where the physical line that starts at next_ ends: its newline, or
-    // the end of the file. Reads more of the file when it must.
-    std::size_t LineEnd();
+    // The physical line that starts at next_, ended by a line feed, a
+    // carriage return or both, or by the end of the file. Reads more of the
+    // file when it must.
+    platform::TextLineSpan NextLine();
     // Moves the unread bytes to the front of the buffer and reads more
     // after them; false when the file had no more.
     bool ReadMore();
@@ -146,15 +171,18 @@ void ReadFonts(ScoreTokenReader& reader, int fontOffset);
 // The stave sections 0 (1 when partial) to staveCount. On a failure inside
 // a section the staves before it and the part of it read so far are kept
 // (without the object being read), the user is told, and the exception is
-// raised again. storedCount follows the number of staves 1.. stored without
-// a gap, also when an exception leaves.
+// raised again. A value that cannot be used inside a section (Erefusedfile)
+// keeps the staves before it only, and leaves as Ebadfile. storedCount
+// follows the number of staves 1.. stored without a gap, also when an
+// exception leaves.
 void ReadStaves(ScoreTokenReader& reader, int staveCount, int staveOffset, bool partial, bool ignoreStaveZero,
                 std::uint16_t& storedCount);
 
 // One object record after its "Object" token, into the stave record. With
 // slotsCleared, the record came from NewUnclearedStave and its first
 // *slotsCleared slots are blank or read: the slots up to the object's are
-// blanked first.
+// blanked first. An object placed beyond what its position can hold is
+// read and left out (its slot Nothing), and counted in objectsLeftOut.
 void ReadObject(ScoreTokenReader& reader, TStave& stave, bool skipObjectZero, int* slotsCleared = nullptr);
 
 // One stave section after its "STAVE" token and number, from its "[" to its
@@ -185,6 +213,8 @@ struct ScoreReadResult {
     int version = 0;
     bool damaged = false;    // part of the file could not be read; the user was told
     std::string error;       // what went wrong, when code is Damaged or damaged is set
+    // Objects left out of the staves kept, stave by stave.
+    std::vector<LeftOutObjects> leftOut;
 };
 
 // Reads a whole score file into the score (NStaves, Staves, ScoreSettings,

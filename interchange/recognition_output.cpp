@@ -103,14 +103,9 @@ private:
     bool NextLine()
     {
         while (pos_ < text_.size()) {
-            std::size_t end = text_.find('\n', pos_);
-            if (end == std::string_view::npos)
-                end = text_.size();
-            std::string_view line = text_.substr(pos_, end - pos_);
-            pos_ = end + 1;
-            if (!line.empty() && line.back() == '\r')
-                line.remove_suffix(1);
-            line = line.substr(0, LineLimit);
+            const platform::TextLineSpan span = platform::NextTextLine(text_, pos_);
+            std::string_view line = text_.substr(pos_, span.end - pos_).substr(0, LineLimit);
+            pos_ = span.next;
             if (std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) > ' '; })) {
                 line_ = line;
                 at_ = 0;

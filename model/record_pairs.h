@@ -55,6 +55,9 @@ struct RecordPair {
     bool fontRef;              // font numbers go through the font renumbering table
     std::int32_t checkLo;      // a value outside checkLo..checkHi refuses the file
     std::int32_t checkHi;      // (no check when checkHi < checkLo)
+    // A position: a number outside checkLo..checkHi, however large, leaves
+    // the object out instead of refusing the file.
+    bool position;
 };
 
 // The byte offset of a field of the object record.
@@ -66,7 +69,7 @@ namespace record_pairs {
 constexpr RecordPair Pair(const char* key, PairForm form, FieldKind kind, std::uint16_t offset, WriteWhen when,
                           std::int32_t def = 0, std::int32_t fallback = 0)
 {
-    return RecordPair{key, form, kind, offset, 0, when, def, fallback, nullptr, false, 0, -1};
+    return RecordPair{key, form, kind, offset, 0, when, def, fallback, nullptr, false, 0, -1, false};
 }
 
 // A number, left out at its default (0 unless told otherwise).
@@ -127,6 +130,15 @@ constexpr RecordPair Checked(RecordPair p, std::int32_t lo, std::int32_t hi)
 {
     p.checkLo = lo;
     p.checkHi = hi;
+    return p;
+}
+
+// An object's position: beyond lo..hi the object cannot be drawn and is
+// left out.
+constexpr RecordPair Position(RecordPair p, std::int32_t lo, std::int32_t hi)
+{
+    p = Checked(p, lo, hi);
+    p.position = true;
     return p;
 }
 

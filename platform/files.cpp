@@ -198,20 +198,36 @@ bool ReadOrdinaryFile(const std::string& fileName, std::uint64_t limit, std::str
     return true;
 }
 
+TextLineSpan NextTextLine(std::string_view text, std::size_t from)
+{
+    TextLineSpan span;
+    std::size_t i = from;
+    while (i < text.size() && text[i] != '\r' && text[i] != '\n')
+        ++i;
+    span.end = i;
+    if (i == text.size()) {
+        span.next = i;
+        return span;
+    }
+    span.ended = true;
+    span.next = i + 1;
+    if (text[i] == '\r') {
+        if (i + 1 < text.size() && text[i + 1] == '\n')
+            span.next = i + 2;
+        else if (i + 1 == text.size())
+            span.pendingReturn = true;
+    }
+    return span;
+}
+
 std::vector<std::string> TextLines(std::string_view text)
 {
     std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n')
-            continue;
-        lines.emplace_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
-        start = i + 1;
+    for (std::size_t start = 0; start < text.size();) {
+        const TextLineSpan line = NextTextLine(text, start);
+        lines.emplace_back(text.substr(start, line.end - start));
+        start = line.next;
     }
-    if (start < text.size())
-        lines.emplace_back(text.substr(start));
     return lines;
 }
 

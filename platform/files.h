@@ -58,6 +58,20 @@ enum class LockedFile {
 // to the file whose lock was taken; never follows a symbolic link.
 LockedFile RemoveIfUnlocked(const std::string& name);
 
+// One line of a text, for readers that take a text a line at a time: the
+// line that starts at `from` ends at `end` (its ending excluded) and the
+// next starts at `next`. The endings are those of TextLines. A carriage
+// return that is the text's last byte may be the first half of a CR LF
+// whose line feed is still to come: `pendingReturn` says so, for a reader
+// that holds only part of a file.
+struct TextLineSpan {
+    std::size_t end = 0;
+    std::size_t next = 0;
+    bool ended = false;           // an ending was found
+    bool pendingReturn = false;   // the ending is a carriage return at the text's end
+};
+TextLineSpan NextTextLine(std::string_view text, std::size_t from);
+
 // Size in bytes of a regular file; -1 when there is none of that name.
 std::int64_t FileSize64(const std::string& fileName);
 

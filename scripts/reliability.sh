@@ -2,10 +2,13 @@
 # The reliability checks, each in a build folder of its own:
 #   1. every file reader's libFuzzer program (clang, build-fuzz/) runs over
 #      its seeds in tests/fuzz/<name>/ and then fuzzes for a while;
-#   2. the engine test programs, built under AddressSanitizer,
-#      UndefinedBehaviorSanitizer and LeakSanitizer (build-sanitize/), run
-#      with no report allowed; among them the tests that kill saves and
-#      settings writes and the one that plants links where play writes.
+#   2. the engine test programs and the offscreen GUI tests, built under
+#      AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer
+#      (build-sanitize/), run with no report allowed; among them the tests
+#      that kill saves and settings writes, the one that plants links where
+#      play writes and the one that opens every bad input through File >
+#      Open. Each GUI test runs in a process of its own, as in the tests.
+# Both builds treat a warning in our own code as an error, as the tests do.
 # A crash, hang, leak or sanitizer report fails the run. Each figure is
 # printed (the runs of each fuzz program, the killed saves and settings writes).
 #
@@ -24,6 +27,7 @@ JOBS=${SCORVANE_JOBS:-$(nproc)}
 FUZZ_DIR=$SOURCE_DIR/build-fuzz
 SANITIZE_DIR=$SOURCE_DIR/build-sanitize
 ENGINE_TESTS=(platform_tests model_tests files_tests layout_tests render_tests window_tests playback_tests interchange_tests)
+GUI_TESTS=gui_tests
 
 export CCACHE_BASEDIR="$SOURCE_DIR" CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
@@ -46,7 +50,7 @@ phase_end() { echo "   ($(($(date +%s) - phase_began)) s)"; }
 phase_start "Building the fuzz programs (clang) in $FUZZ_DIR"
 CC=clang CXX=clang++ cmake -S "$SOURCE_DIR" -B "$FUZZ_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
-  -DSCORVANE_TESTS=OFF -DSCORVANE_FUZZ=ON >/dev/null
+  -DSCORVANE_TESTS=OFF -DSCORVANE_FUZZ=ON -DSCORVANE_WERROR=ON >/dev/null
 cmake --build "$FUZZ_DIR" -j"$JOBS" --target fuzz_targets
 phase_end
 
@@ -96,14 +100,14 @@ done
 phase_end
 
 # --- Sanitized engine tests ------------------------------------------------
-phase_start "Building the engine tests under the sanitizers in $SANITIZE_DIR"
+phase_start "Building the engine and GUI tests under the sanitizers in $SANITIZE_DIR"
 cmake -S "$SOURCE_DIR" -B "$SANITIZE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DSCORVANE_SANITIZE=ON >/dev/null
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DSCORVANE_SANITIZE=ON -DSCORVANE_WERROR=ON >/dev/null
 # The list is read once: grep -q ending a pipe early would fail ninja with
 # SIGPIPE, and under pipefail drop a test program without a word.
 known=$(ninja -C "$SANITIZE_DIR" -t targets all 2>/dev/null)
 targets=()
-for t in "${ENGINE_TESTS[@]}"; do
+for t in "${ENGINE_TESTS[@]}" "$GUI_TESTS"; do
   if grep -q "^$t:" <<<"$known"; then targets+=("$t"); fi
 done
 cmake --build "$SANITIZE_DIR" -j"$JOBS" --target "${targets[@]}"
@@ -113,7 +117,11 @@ phase_start "Running the engine tests under the sanitizers (killed saves: $SCORV
 mkdir -p "$SANITIZE_DIR/logs"
 declare -A test_pid
 running=0
+engine=()
 for t in "${targets[@]}"; do
+  [ "$t" = "$GUI_TESTS" ] || engine+=("$t")
+done
+for t in "${engine[@]}"; do
   if [ "$running" -ge "$JOBS" ]; then
     wait -n || true
     running=$((running - 1))
@@ -122,7 +130,7 @@ for t in "${targets[@]}"; do
   test_pid[$t]=$!
   running=$((running + 1))
 done
-for t in "${targets[@]}"; do
+for t in "${engine[@]}"; do
   log=$SANITIZE_DIR/logs/$t.log
   if wait "${test_pid[$t]}" && ! grep -q "runtime error:\|ERROR: AddressSanitizer\|ERROR: LeakSanitizer" "$log"; then
     pass
@@ -134,6 +142,38 @@ for t in "${targets[@]}"; do
   grep -h "^killed saves:\|^killed settings writes:" "$log" || true
 done
 phase_end
+
+# The GUI tests as the test command runs them: offscreen, each test in a
+# process of its own, JOBS at once. A test that fails or draws a sanitizer
+# report leaves its log in logs/gui/.
+if [[ " ${targets[*]} " == *" $GUI_TESTS "* ]]; then
+  phase_start "Running the GUI tests under the sanitizers, offscreen"
+  gui_logs=$SANITIZE_DIR/logs/gui
+  rm -rf "$gui_logs"
+  mkdir -p "$gui_logs"
+  (cd "$SANITIZE_DIR/tests" && "./$GUI_TESTS" --gtest_list_tests | awk '/^[^ ]/ {suite = $1} /^  / {print suite $1}' \
+    >"$gui_logs/list")
+  (cd "$SANITIZE_DIR/tests" && QT_QPA_PLATFORM=offscreen xargs -P "$JOBS" -I{} sh -c '
+      log="$2/$(printf %s "$1" | tr / _).log"
+      if "./$0" --gtest_filter="$1" --gtest_brief=1 >"$log" 2>&1 &&
+         ! grep -q "runtime error:\|ERROR: AddressSanitizer\|ERROR: LeakSanitizer" "$log"; then
+        rm -f "$log"
+      else
+        echo "$1" >>"$2/failed"
+      fi' "$GUI_TESTS" {} "$gui_logs" <"$gui_logs/list")
+  if [ -s "$gui_logs/list" ] && [ ! -e "$gui_logs/failed" ]; then
+    pass
+    echo "sanitized $GUI_TESTS: $(wc -l <"$gui_logs/list") tests, each in its own process, no failure or report"
+  else
+    fail "sanitized $GUI_TESTS"
+    while read -r name; do
+      log="$gui_logs/$(printf %s "$name" | tr / _).log"
+      echo "--- $name"
+      grep -n -A30 "runtime error:\|ERROR: AddressSanitizer\|ERROR: LeakSanitizer\|FAILED\|Failure" "$log" | head -40
+    done < <(head -20 "$gui_logs/failed" 2>/dev/null)
+  fi
+  phase_end
+fi
 
 echo
 echo "reliability: $passed passed, $failed failed"

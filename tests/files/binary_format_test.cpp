@@ -72,7 +72,25 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"TextOfOneRecordsLength", [](const fs::path& p) { WriteBytes(p, "SV#6q0400 data file\r\n."); },
                  "f.svd", -(256 + 'q')},
         KindCase{"TextOfOtherProgram", [](const fs::path& p) { WriteBytes(p, "SV#7C0400 data file\r\n"); }, "d.svd",
-                 fkImpossibleSize}),
+                 fkImpossibleSize},
+        // ABC tune books are named for what they are, whatever their
+        // line ends, their length or the free text before the first tune.
+        KindCase{"AbcBook", [](const fs::path& p) { WriteBytes(p, "X:1\nT:Tune\nK:C\nCDEF|\n"); }, "tune.abc",
+                 fkAbcTuneBook},
+        KindCase{"AbcBookWithCarriageReturns",
+                 [](const fs::path& p) { WriteBytes(p, "%abc-2.1\rH:history\rX:7\rK:G\rGABc|\r"); }, "cr.scv",
+                 fkAbcTuneBook},
+        KindCase{"AbcBookOfWholeRecords",
+                 [](const fs::path& p) {
+                     std::string text = "% notes\r\n" + std::string(4000, '%') + "\r\nx:2\r\nK:D\r\n";
+                     text.append((OlderRecordSize - text.size() % OlderRecordSize) % OlderRecordSize, 'A');
+                     WriteBytes(p, text);
+                 },
+                 "long.abc", fkAbcTuneBook},
+        KindCase{"TextWithoutTunes", [](const fs::path& p) { WriteBytes(p, "T:no tune\nK:C\nX1\n"); }, "t.abc",
+                 fkImpossibleSize},
+        KindCase{"BinaryWithATuneField", [](const fs::path& p) { WriteBytes(p, std::string("X:1\n\0\0", 7)); },
+                 "bin.scv", fkImpossibleSize}),
     [](const testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
 
 TEST_F(OlderFileTest, SkippedKindTestTouchesNothing)
@@ -87,6 +105,7 @@ TEST(FileKindTexts, MessagesAndCodecKeys)
         {1, "File cannot be found: a.scv"},     {2, "File has wrong attributes: a.scv"},
         {3, "File has zero size: a.scv"},       {4, "File has impossible size: a.scv"},
         {6, "File is not a valid Scorvane file: a.scv"}, {7, "File cannot be opened: a.scv"},
+        {8, "a.scv is an ABC tune book: use Import ABC"},
         {0, ""}, {-1, ""}, {-(256 + 'q'), ""},
     };
     for (const auto& [kind, text] : messages)

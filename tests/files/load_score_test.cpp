@@ -196,6 +196,8 @@ TEST_F(LoadScore, KindsThatCannotBeReadOnlySayWhy)
         {"empty.scv", "", false, "File has zero size: %s"},
         {"odd.scv", std::string(23, 'x'), false, "File has impossible size: %s"},
         {"other.scv", std::string(44, 'x'), false, "File is not a valid Scorvane file: %s"},
+        {"tunes.abc", "X:1\r\nT:Reel\r\nK:D\r\nDEFG|\r\n", false, "%s is an ABC tune book: use Import ABC"},
+        {"tunes.scv", "%abc\rX:2\rK:G\rGABc|\r", false, "%s is an ABC tune book: use Import ABC"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -217,6 +219,43 @@ TEST_F(LoadScore, KindsThatCannotBeReadOnlySayWhy)
         EXPECT_EQ(NStaves, 3);
         EXPECT_EQ(ScoreSettings.description, "kept");
     }
+}
+
+// What the load tells of a file that placed objects beyond what the
+// drawing can hold, and of one it refused as a whole.
+TEST_F(LoadScore, ObjectsLeftOutAndFilesRefusedAreToldAsTheyAre)
+{
+    MakeStaves(2);
+    for (int s = 1; s <= 2; ++s)
+        for (int k = 0; k < 2; ++k)
+            Add(s, otNote, 100 + 40 * k, 100 * s).note.d = durCrotchet;
+    ScoreFileLayout layout{PathOf("far.scv"), 0, NStaves, 0, false, "", "Mon 05 Feb 2024 14:03:09", ""};
+    std::vector<std::string> lines = BuildScoreFileLines(layout);
+    std::vector<std::string> refused = lines;
+    int edited = 0;
+    for (std::string& line : lines)
+        if (line.rfind("Object 2 [ x 140; y ", 0) == 0)
+            line.replace(0, line.find(" typ"), ++edited == 1 ? "Object 2 [ x 2147483648; y 200;" : "Object 2 [ x 140; y 1e20;");
+    ASSERT_EQ(edited, 2);
+    WriteWholeFile(PathOf("far.scv"), JoinLines(lines));
+    LoadScoreResult result = LoadFile(PathOf("far.scv"));
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(boxes.texts(MessageKind::Error),
+              std::vector<std::string>{"2 objects of this file lie beyond what the page can hold, on staves 1,2. They "
+                                       "have been left out."});
+    EXPECT_EQ(Stave(1).nobj, 1);
+    EXPECT_EQ(Stave(2).nobj, 1);
+
+    for (std::string& line : refused)
+        if (std::size_t at = line.find("staves 2;"); at != std::string::npos)
+            line.replace(at, 9, "staves 20000;");
+    WriteWholeFile(PathOf("refused.scv"), JoinLines(refused));
+    boxes.clear();
+    result = LoadFile(PathOf("refused.scv"));
+    EXPECT_FALSE(result.ok);
+    ASSERT_EQ(boxes.texts(MessageKind::Error).size(), 1u);
+    EXPECT_EQ(boxes.texts(MessageKind::Error).front().rfind("The file " + PathOf("refused.scv") + " was not loaded", 0),
+              0u);
 }
 
 TEST_F(LoadScore, TextFileWithoutStavesGetsOneEmptyStave)

@@ -170,3 +170,28 @@ TEST_F(Repair, OffPaperObjectsGoOnlyWhenTheUserSaysSo)
 }
 
 } // namespace
+
+TEST(LeftOutObjects, TheLoadSaysHowManyAndOnWhichStaves)
+{
+    struct Case {
+        std::vector<LeftOutObjects> leftOut;
+        std::uint8_t terminology;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{}, 0, ""},
+        {{{2, 1}}, 0, "1 object of this file lies beyond what the page can hold, on stave 2. It has been left out."},
+        {{{1, 2}, {3, 1}, {4, 4}, {5, 1}}, 0,
+         "8 objects of this file lie beyond what the page can hold, on staves 1,3-5. They have been left out."},
+        {{{5, 2}}, 1, "2 objects of this file lie beyond what the page can hold, on staff 5. They have been left out."},
+        {{{0, 1}, {2, 1}}, 0,
+         "2 objects of this file lie beyond what the page can hold, on stave 2 and the headers and footers. They "
+         "have been left out."},
+    };
+    const std::uint8_t terminology = Terminology;
+    for (const Case& c : cases) {
+        Terminology = c.terminology;
+        EXPECT_EQ(LeftOutObjectsText(c.leftOut), c.text);
+    }
+    Terminology = terminology;
+}

@@ -280,6 +280,34 @@ TEST_F(ScoreReading, FileWithoutStavesGivesOneEmptyStave)
     }
 }
 
+// Files whose lines end in a carriage return alone or a line feed alone
+// (copied between systems, or by hand) read as those the program writes.
+TEST_F(ScoreReading, LinesMayEndInCarriageReturnsLineFeedsOrBoth)
+{
+    MakeScore();
+    ScoreCopy before = ScoreCopy::Take();
+    const std::string coded = ReadWholeFile(Save());
+    const std::string plain = JoinLines(PlainLines());
+    for (const std::string* text : {&coded, &plain})
+        for (const char* ending : {"\r", "\n", "\r\n"}) {
+            SCOPED_TRACE(testing::PrintToString(std::string(ending)) + (text == &coded ? " coded" : " plain"));
+            std::string ended;
+            for (std::size_t i = 0; i < text->size(); ++i) {
+                if ((*text)[i] == '\r' && i + 1 < text->size() && (*text)[i + 1] == '\n')
+                    continue;
+                ended += (*text)[i] == '\n' ? std::string(ending) : std::string(1, (*text)[i]);
+            }
+            WriteWholeFile(folder / "ended.svd", ended);
+            boxes.clear();
+            ScoreReadResult result = Load(PathOf("ended.svd"));
+            EXPECT_EQ(result.code, ScoreReadCode::Read);
+            EXPECT_FALSE(result.damaged);
+            EXPECT_TRUE(ErrorTexts().empty());
+            ExpectStavesEqual(before);
+            EXPECT_EQ(FileHeaderLines.size(), 10u);
+        }
+}
+
 TEST_F(ScoreReading, LaterVersionsAskFirst)
 {
     MakeScore();
@@ -317,7 +345,18 @@ TEST_F(ScoreReading, LaterVersionsAskFirst)
     EXPECT_EQ(NStaves, 3);
 }
 
-TEST_F(ScoreReading, UnusableCountsIndexesAndCoordinatesRefuseTheFile)
+// The first occurrence of `find` at or after line `from` becomes `replace`.
+void ReplaceIn(std::vector<std::string>& lines, std::size_t from, const std::string& find, const std::string& replace)
+{
+    for (std::size_t i = from; i < lines.size(); ++i)
+        if (std::size_t at = lines[i].find(find); at != std::string::npos) {
+            lines[i].replace(at, find.size(), replace);
+            return;
+        }
+    ADD_FAILURE() << "no " << find;
+}
+
+TEST_F(ScoreReading, UnusableCountsAndMeasuresRefuseTheFileAndSaySo)
 {
     struct Case {
         const char* find;
@@ -327,38 +366,18 @@ TEST_F(ScoreReading, UnusableCountsIndexesAndCoordinatesRefuseTheFile)
         {"staves 3;", "staves 10001;"},
         {"staves 3;", "staves many;"},
         {"staves 3;", "staves -1;"},
-        {"Object 2 [", "Object 0 ["},
-        {"Object 2 [", "Object 252 ["},
-        {"nobj 3;", "nobj 252;"},
-        {"nobj 3;", "size 3; nobj 3;"},
         {"width 8268;", "width 100001;"},
         {"height 11693;", "height 0;"},
         {"leftm 650;", "leftm -5;"},
         {"stavesize 300;", "stavesize 0;"},
-        // Coordinates the drawing cannot hold; a value that is not a number
-        // reads as the largest one.
-        {" [ sy 200;", " [ sy 2147483640;"},
-        {" [ sy 200;", " [ sy deep;"},
-        {"maxy ", "maxy -16777217; maxy "},
-        {"Object 2 [", "Object 2 [ y 16777217;"},
-        {"FONT 0 of 0", "FONT 0 of 0"},   // replaced below by a font number past the table
+        {"FONT 0 of 0", "FONT 256 of 0"},   // a font number past the table
     };
     MakeScore();
     const std::vector<std::string> good = PlainLines();
-    for (std::size_t c = 0; c < std::size(cases); ++c) {
-        SCOPED_TRACE(cases[c].replace);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.replace);
         std::vector<std::string> lines = good;
-        bool replaced = false;
-        for (std::string& line : lines) {
-            std::size_t at = line.find(cases[c].find);
-            if (at != std::string::npos && !replaced) {
-                line.replace(at, std::strlen(cases[c].find), cases[c].replace);
-                replaced = true;
-            }
-        }
-        ASSERT_TRUE(replaced);
-        if (c + 1 == std::size(cases))
-            lines[IndexOf(lines, "  FONT 0 of 0")] = "  FONT 256 of 0";
+        ReplaceIn(lines, 0, c.find, c.replace);
 
         // The score open before the read stays as it was.
         SetUp();
@@ -371,13 +390,102 @@ TEST_F(ScoreReading, UnusableCountsIndexesAndCoordinatesRefuseTheFile)
         boxes.clear();
         ScoreReadResult result = ReadScoreFile(PathOf("bad.svd"));
         EXPECT_EQ(result.code, ScoreReadCode::Refused);
-        EXPECT_FALSE(result.error.empty());
-        EXPECT_EQ(ErrorTexts(), std::vector<std::string>{ScoreReadErrorText});
+        ASSERT_FALSE(result.error.empty());
+        // Nothing was loaded, and the message says so.
+        EXPECT_EQ(ErrorTexts(), std::vector<std::string>{ScoreNotLoadedText(PathOf("bad.svd"), result.error)});
+        EXPECT_EQ(ErrorTexts().front().find("Not all the data"), std::string::npos);
         ExpectStavesEqual(before);
         EXPECT_EQ(ScoreSettings.description, "open score");
         EXPECT_EQ(FontTable[4].name, "Kept");
         EXPECT_EQ(PageLayout.width, before.page.width);
         EXPECT_EQ(StaveSize, before.staveSize);
+    }
+}
+
+// A value of a stave section that cannot be used ends the reading there, as
+// a file that breaks off: the staves before it are kept and the message,
+// which sends the user to the later staves, is true.
+TEST_F(ScoreReading, UnusableValueInsideAStaveKeepsTheStavesBeforeIt)
+{
+    struct Case {
+        const char* find;
+        const char* replace;
+    };
+    const Case cases[] = {
+        {"Object 2 [", "Object 0 ["},
+        {"Object 2 [", "Object 252 ["},
+        {"nobj 3;", "nobj 252;"},
+        {"nobj 3;", "size 3; nobj 3;"},
+        // Stave positions the drawing cannot hold; a value that is not a
+        // number reads as the largest one.
+        {" [ sy 200;", " [ sy 2147483640;"},
+        {" [ sy 200;", " [ sy deep;"},
+        {"maxy ", "maxy -16777217; maxy "},
+    };
+    MakeScore();
+    ScoreCopy before = ScoreCopy::Take();
+    const std::vector<std::string> good = PlainLines();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.replace);
+        std::vector<std::string> lines = good;
+        ReplaceIn(lines, IndexOf(lines, "STAVE 2 /3"), c.find, c.replace);
+        boxes.clear();
+        ScoreReadResult result = LoadLines(lines);
+        EXPECT_EQ(result.code, ScoreReadCode::Read);
+        EXPECT_TRUE(result.damaged);
+        EXPECT_FALSE(result.error.empty());
+        EXPECT_EQ(ErrorTexts(), std::vector<std::string>{ScoreReadErrorText});
+        ASSERT_EQ(NStaves, 1);
+        EXPECT_EQ(FirstDifference(*before.staves[0], Stave(0)), "");
+        EXPECT_EQ(FirstDifference(*before.staves[1], Stave(1)), "");
+    }
+}
+
+// Objects placed beyond what the drawing can hold are left out one by one,
+// stave by stave, and counted; the rest of the file is read.
+TEST_F(ScoreReading, ObjectsBeyondTheDrawingAreLeftOutAndCounted)
+{
+    struct Case {
+        const char* object;    // the pairs x and y of object 2 of staves 1 and 3
+        bool leftOut;
+    };
+    const Case cases[] = {
+        {"x 2147483648; y 100;", true},  {"x -2147483648; y 100;", true},  {"x 32768; y 100;", true},
+        {"x -32769; y 100;", true},      {"x 80; y 1e20;", true},          {"x 80; y 16777217;", true},
+        {"x 80; y -100000000000000000000;", true}, {"x 80; y +1.5e9;", true},
+        {"x 32767; y -16777216;", false}, {"x 80; y 1.5;", false},         {"x none; y 100;", false},
+    };
+    MakeScore();
+    const std::vector<std::string> good = PlainLines();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.object);
+        std::vector<std::string> lines = good;
+        for (const char* stave : {"STAVE 1 /3", "STAVE 3 /3"}) {
+            std::string& line = lines[IndexOf(lines, stave) + 4];
+            ASSERT_EQ(line.rfind("Object 2 [ x ", 0), 0u) << line;
+            line = std::string("Object 2 [ ") + c.object + line.substr(line.find(" sy") == std::string::npos
+                                                                         ? line.find(" typ")
+                                                                         : line.find(" sy"));
+        }
+        boxes.clear();
+        ScoreReadResult result = LoadLines(lines);
+        EXPECT_EQ(result.code, ScoreReadCode::Read);
+        EXPECT_FALSE(result.damaged);
+        EXPECT_TRUE(ErrorTexts().empty());
+        ASSERT_EQ(NStaves, 3);
+        for (int s : {1, 3}) {
+            EXPECT_EQ(Stave(s).nobj, 3);
+            EXPECT_EQ(Stave(s).objects[2].typ, c.leftOut ? otNothing : otNote) << s;
+        }
+        EXPECT_EQ(Stave(2).objects[2].typ, otNote);
+        if (c.leftOut) {
+            ASSERT_EQ(result.leftOut.size(), 2u);
+            EXPECT_EQ(result.leftOut[0].stave, 1);
+            EXPECT_EQ(result.leftOut[0].count, 1);
+            EXPECT_EQ(result.leftOut[1].stave, 3);
+        } else {
+            EXPECT_TRUE(result.leftOut.empty());
+        }
     }
 }
 

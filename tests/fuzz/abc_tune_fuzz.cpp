@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         if (music.Count() < 1)
             continue;
-        BuildAbcStave(builder, *stave, ++staves, music, state, staves == 1);
+        ++staves;
+        BuildAbcStave(builder, *stave, staves, music, state, staves == 1);
         if (stave->nobj > AddLimit)
             std::abort();
     }

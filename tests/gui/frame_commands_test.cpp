@@ -4,6 +4,7 @@
 
 #include "gui/shown_main_form.h"
 #include "gui/small_score.h"
+#include "support/refused_inputs.h"
 
 #include "app/main_form.h"
 #include "dialogs/find_in_files_dialog.h"
@@ -37,6 +38,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -305,6 +307,59 @@ TEST_F(FrameCommands, OpenGoesThroughTheFileDialog)
 
 // Text Search opens the score file the user loads from its list and
 // enters it in the history; a window closed without a file opens nothing.
+// Every kind of bad input chosen in File > Open: the load refuses it with
+// one message naming it, opens no window, does not hang, and leaves
+// everything in the folder as it was.
+TEST_F(FrameCommands, BadInputsOpenedGiveAMessageAndChangeNothing)
+{
+    const fs::path bad = folder_ / "bad";
+    const RefusedInputs refused(bad, ".scv", std::uint64_t(64) << 20);
+    std::vector<RefusedInput> inputs = refused.inputs();
+    auto write = [&](const char* name, const std::string& text) {
+        std::ofstream(bad / name, std::ios::binary) << text;
+        inputs.push_back({name, (bad / name).string()});
+    };
+    write("empty.scv", "");
+    write("tunes.scv", "X:1\r\nT:Reel\r\nK:D\r\nDEFG|\r\n");
+    write("other.scv", std::string(44, 'x'));
+    write("noheader.scv", "SV#6C0400 data file\r\nSCORE\r\n[\r\n]\r\nend\r\n");
+    write("toomany.scv", "SV#6C0400 data file\r\nFILEHEADER\r\n[\r\nfileversion 601;\r\n]\r\nSCORE 1 of 1\r\n[\r\n"
+                         "staves 20000;\r\n[\r\n]\r\nend\r\n");
+
+    // What the folder holds: names, kinds, sizes and times, links not followed.
+    auto listing = [&] {
+        std::vector<std::string> entries;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder_)) {
+            const fs::file_status status = entry.symlink_status();
+            std::string line = entry.path().string() + " " + std::to_string(int(status.type()));
+            if (status.type() == fs::file_type::regular)
+                line += " " + std::to_string(entry.file_size()) + " "
+                        + std::to_string(entry.last_write_time().time_since_epoch().count());
+            entries.push_back(line);
+        }
+        std::sort(entries.begin(), entries.end());
+        return entries;
+    };
+    TMainForm& frame = StartFrame();
+    const std::vector<std::string> before = listing();
+    for (const RefusedInput& input : inputs) {
+        SCOPED_TRACE(input.what);
+        boxes_.clear();
+        chooser_.openAnswer = input.path;
+        frame.acOpenFileExecute();
+        EXPECT_TRUE(WaitUntil([this] { return !ScoreWindow() || ScoreWindow()->Loaded(); }, 20000));
+        if (ScoreWindow()) {
+            EXPECT_FALSE(ScoreWindow()->LoadSucceeded());
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(WaitUntil([this] { return !ScoreWindow(); }));
+        const std::vector<std::string> errors = boxes_.texts(MessageKind::Error);
+        ASSERT_EQ(errors.size(), 1u) << testing::PrintToString(boxes_.texts());
+        EXPECT_NE(errors.front().find(input.path), std::string::npos) << errors.front();
+        EXPECT_EQ(listing(), before);
+    }
+}
+
 TEST_F(FrameCommands, TextSearchOpensTheFileChosenFromItsList)
 {
     const std::string score = WriteScore("Found.scv");

@@ -386,8 +386,8 @@ TEST(OptionsDialog, BackupIntervalStepsByItsSize)
 }
 
 // An interval typed below 1 minute is refused with a word, the
-// dialog stays open, and the interval the box held is kept; one inside is
-// taken without a word.
+// dialog stays open for one more OK, and the interval the box held is
+// kept; one inside is taken without a word.
 TEST(OptionsDialog, AnIntervalOutsideItsRangeIsRefusedWithAMessage)
 {
     struct Case {
@@ -422,6 +422,25 @@ TEST(OptionsDialog, AnIntervalOutsideItsRangeIsRefusedWithAMessage)
             EXPECT_NE(boxes.texts()[0].find("from 1 to 60 minutes"), std::string::npos) << boxes.texts()[0];
             EXPECT_TRUE(dialog.isVisible());
             EXPECT_NE(dialog.result(), QDialog::Accepted);
+            // The next OK takes the interval the box holds.
+            QCoreApplication::processEvents();
+            ok->click();
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+
+            // A click on OK that the message swallowed: the next OK takes
+            // the interval.
+            dialog.setResult(0);
+            dialog.show();
+            dialog.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, c.typed);
+            ok->setFocus();
+            QCoreApplication::processEvents();
+            ok->click();
+            EXPECT_EQ(boxes.texts().size(), 2u);
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
         } else {
             EXPECT_TRUE(boxes.texts().empty());
             EXPECT_EQ(dialog.result(), QDialog::Accepted);

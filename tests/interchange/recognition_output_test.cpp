@@ -285,6 +285,25 @@ TEST(RecognitionOutput, ReadingTheFileGivesWhatItsTextGives)
     EXPECT_EQ(out.bars.count(), 0);
 }
 
+TEST(RecognitionOutput, LinesMayEndInCarriageReturnsLineFeedsOrBoth)
+{
+    // Enough lines that the whole text on one line would pass the line
+    // limit.
+    std::string text = OneBar("barline { type double }");
+    for (int k = 0; k < 40; ++k)
+        text += "                                                  \n";
+    for (const char* ending : {"\n", "\r", "\r\n"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(ending)));
+        std::string ended;
+        for (char c : text)
+            ended += c == '\n' ? std::string(ending) : std::string(1, c);
+        RecognitionOutput out;
+        ASSERT_EQ(ReadRecognitionText(ended, out), MroReadStatus::Read);
+        ASSERT_EQ(out.bars.count(), 1);
+        EXPECT_EQ(out.systems.count(), 1);
+    }
+}
+
 TEST(RecognitionOutput, PipesDevicesFoldersAndHugeFilesAreRefusedByName)
 {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "recognition_refused";

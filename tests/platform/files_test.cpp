@@ -209,3 +209,28 @@ TEST_F(FilesTest, ConvertLineEndings)
     EXPECT_THROW(platform::ConvertLineEndings(dir_ + "/none", 1), std::system_error);
     EXPECT_EQ(EntryCount(), 1u);
 }
+
+// A reader that holds part of a file takes a line at a time; a carriage
+// return at the end of what it holds may still be half of a CR LF.
+TEST(TextLineSpans, EachEndingAndAReturnAtTheEnd)
+{
+    struct Case {
+        const char* text;
+        std::size_t from, end, next;
+        bool ended, pendingReturn;
+    };
+    const Case cases[] = {
+        {"ab\ncd", 0, 2, 3, true, false},   {"ab\r\ncd", 0, 2, 4, true, false}, {"ab\rcd", 0, 2, 3, true, false},
+        {"ab\n\rcd", 3, 3, 4, true, false}, {"ab\r", 0, 2, 3, true, true},      {"abc", 1, 3, 3, false, false},
+        {"", 0, 0, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+        const platform::TextLineSpan span = platform::NextTextLine(c.text, c.from);
+        EXPECT_EQ(span.end, c.end);
+        EXPECT_EQ(span.next, c.next);
+        EXPECT_EQ(span.ended, c.ended);
+        EXPECT_EQ(span.pendingReturn, c.pendingReturn);
+    }
+    EXPECT_EQ(platform::TextLines("a\rb\r\nc\n\nd"), (std::vector<std::string>{"a", "b", "c", "", "d"}));
+}

@@ -54,6 +54,8 @@ std::string FileKindText(int kind)
         return std::string("text, coded with key '") + char(CodecKeyOfFileKind(kind)) + "'";
     if (kind == fkBinary)
         return "older binary";
+    if (kind == fkAbcTuneBook)
+        return "ABC tune book (not a score)";
     return "unreadable (" + std::to_string(kind) + ")";
 }
 
