@@ -12,6 +12,7 @@
 #include "model/score_window.h"
 #include "model/stave_moves.h"
 #include "model/stave_scans.h"
+#include "model/tidy.h"
 #include "model/systems.h"
 
 #include <algorithm>
@@ -37,11 +38,6 @@ constexpr int KeptKeyDefault = 75;
 constexpr int OpeningKeyReach = 60;
 
 int ObjectCount(const TStave& s) { return std::min<int>(s.nobj, MaxObjects); }
-
-bool IsTextObject(const TScoreObject& o)
-{
-    return o.typ == otPageText || o.typ == otHeadertext || o.typ == otFootertext || o.typ == otFulltext;
-}
 
 // The line start the new stave keeps of old stave v: its last clef and its
 // last key signature, the key placed where v's opening key stood.
@@ -116,17 +112,6 @@ void BuildCopy(const TStave& v, TStave& copy, std::int32_t dy, bool newPage, int
     }
 }
 
-// Moves a note's cached head and limit x with it.
-void ShiftObjectX(TScoreObject& o, int dx)
-{
-    o.x = std::int16_t(o.x + dx);
-    if (o.typ == otNote) {
-        o.note.headX = std::int16_t(o.note.headX + dx);
-        o.note.leftLimit = std::int16_t(o.note.leftLimit + dx);
-        o.note.rightLimit = std::int16_t(o.note.rightLimit + dx);
-    }
-}
-
 void WarningText(const std::string& text)
 {
     if (MessageBoxes* boxes = GetMessageBoxes())
@@ -162,13 +147,7 @@ AddedSystem AddSystem(const XToTimeQuery& times)
 
     EditTransaction edit(UndoScope::Insert(NStaves, count));
     added.musicX = SystemMusicStartX(last.first);
-    int textRight = 0;
-    for (int n = last.first; n <= last.last; ++n)
-        for (int i = 1; i <= ObjectCount(Stave(n)); ++i) {
-            const TScoreObject& o = Stave(n).objects[i];
-            if (o.has(oaReplicate) && IsTextObject(o))
-                textRight = std::max(textRight, ObjectRightEdge(n, i, false));
-        }
+    const int textRight = ReplicatedTextRightEdge(last.first);
 
     const std::uint16_t page = lastOld.pagen;
     std::int32_t low = lastOld.maxy;
@@ -188,14 +167,8 @@ AddedSystem AddSystem(const XToTimeQuery& times)
     // left end right of them.
     if (textRight + 10 > NewLeftEnd) {
         const int left = textRight + 10;
-        for (int n = added.first; n <= NStaves; ++n) {
-            TStave& s = Stave(n);
-            const int dx = left - s.minx;
-            s.minx = std::int16_t(left);
-            for (int i = 1; i <= ObjectCount(s); ++i)
-                if (!IsTextObject(s.objects[i]) && !s.objects[i].has(oaReplicate))
-                    ShiftObjectX(s.objects[i], dx);
-        }
+        for (int n = added.first; n <= NStaves; ++n)
+            SetStaveLeftEnd(Stave(n), left);
     }
 
     edit.Changed(added.first, NStaves);

@@ -1,5 +1,9 @@
 #include "model/stave_moves.h"
 
+#include "model/primitives.h"
+
+#include <algorithm>
+
 namespace {
 
 // The records are packed, so their fields are taken by value, never by
@@ -49,4 +53,22 @@ void SetStaveRecordY(TStave& stave, std::int32_t y)
 void SetStaveY(int n, std::int32_t y)
 {
     SetStaveRecordY(Stave(n), y);
+}
+
+void SetStaveLeftEnd(TStave& stave, int x)
+{
+    const int dx = x - stave.minx;
+    stave.minx = std::int16_t(x);
+    for (int i = 1; i <= std::min<int>(stave.nobj, MaxObjects); ++i) {
+        TScoreObject& o = stave.objects[i];
+        const bool text = IsPageTextType(o.typ) || o.typ == otFulltext;
+        if (text || o.has(oaReplicate))
+            continue;
+        o.x = std::int16_t(o.x + dx);
+        if (o.typ == otNote) {
+            o.note.headX = std::int16_t(o.note.headX + dx);
+            o.note.leftLimit = std::int16_t(o.note.leftLimit + dx);
+            o.note.rightLimit = std::int16_t(o.note.rightLimit + dx);
+        }
+    }
 }

@@ -21,6 +21,12 @@ void MoveStaveBy(int n, std::int32_t dy);
 void SetStaveRecordY(TStave& stave, std::int32_t y);
 void SetStaveY(int n, std::int32_t y);
 
+// Gives the stave left end x and moves its objects by the change, all but
+// its texts (page, header, footer and full texts) and the objects marked
+// Replicate, which keep their place; a note's cached head and limit x move
+// with it.
+void SetStaveLeftEnd(TStave& stave, int x);
+
 inline bool Between(std::int32_t lo, std::int32_t x, std::int32_t hi)
 {
     return lo <= x && x <= hi;

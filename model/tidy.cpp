@@ -194,6 +194,38 @@ bool RangeHasObjects(int first, int last)
     return false;
 }
 
+bool RangeHasWhiteDrawObject(int first, int last)
+{
+    for (int s = RangeStart(first); s <= RangeEnd(last); ++s) {
+        if (!Staves[s])
+            continue;
+        const TStave& st = Stave(s);
+        for (int i = 1; i <= CountOf(st); ++i)
+            if (st.objects[i].typ == otDrawobject && st.objects[i].draw.dwhite)
+                return true;
+    }
+    return false;
+}
+
+int ReplicatedTextRightEdge(int stave)
+{
+    if (stave < 1 || stave > NStaves)
+        return 0;
+    const StaveRange system = GetStaveGroup(stave);
+    int right = 0;
+    for (int s = system.first; s <= system.last; ++s) {
+        if (!Staves[s])
+            continue;
+        for (int i = 1; i <= CountOf(Stave(s)); ++i) {
+            const TScoreObject& o = Stave(s).objects[i];
+            const bool text = IsPageTextType(o.typ) || o.typ == otFulltext;
+            if (text && o.has(oaReplicate))
+                right = std::max(right, ObjectRightEdge(s, i, false));
+        }
+    }
+    return right;
+}
+
 int FirstStaveWithImmobileText(int first, int last)
 {
     for (int s = RangeStart(first); s <= RangeEnd(last); ++s) {

@@ -53,9 +53,17 @@ bool PlaceSystemOnPage(int first, int last, std::uint16_t page, std::int32_t lim
 int FindSystemWithoutBarlines(int first, int last);
 // Some stave of first..last holds an object.
 bool RangeHasObjects(int first, int last);
+// Some stave of first..last holds a shape filled with white (a shape that
+// paints over what lies under it).
+bool RangeHasWhiteDrawObject(int first, int last);
 // The first stave of first..last holding a page text or full text marked
 // Immobile; -1 when none.
 int FirstStaveWithImmobileText(int first, int last);
+
+// The largest right edge of the texts (page, header, footer and full
+// texts) marked Replicate in the system of the stave: the texts repeated on
+// every system, such as instrument names. 0 when there is none.
+int ReplicatedTextRightEdge(int stave);
 
 // The largest right end of staves first..last; 0 for an empty range.
 int MaxStaveRightEnd(int first, int last);

@@ -10,6 +10,8 @@
 #include "model/score.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace objmenu {
 
@@ -36,6 +38,14 @@ TMenuItem Guide(const char* name, const char* caption, TItemEffect open)
     TMenuItem item = Command(name, caption);
     item.effect = open;
     return item;
+}
+
+TObjectMenu MenuOf(const char* name, std::vector<TMenuItem> items)
+{
+    TObjectMenu menu;
+    menu.name = name;
+    menu.items = std::move(items);
+    return menu;
 }
 
 bool IsRepeatEnd(int style) { return style == blRepeatEnd || style == blRepeatBoth; }
@@ -113,32 +123,21 @@ TObjectMenu StaveMenu(int stave, int x)
 
 TObjectMenu PageMenu()
 {
-    TObjectMenu menu;
-    menu.name = "pumpage";
-    menu.items.push_back(Command("acRedraw", "&Redraw"));
-    menu.items.push_back(Command("DefineHeadersFooters", "&Header/Footer"));
-    menu.items.push_back(Command("acPageNum", "Page Numbering"));
-    menu.items.push_back(Separator());
-    menu.items.push_back(Command("acUndo", "Undo"));
     // The depth of the undo ring is a setting of the options dialog; the
     // item stays out of sight.
     TMenuItem depth = Command("miUndodepth", "Undo Depth");
     depth.visible = false;
-    menu.items.push_back(depth);
-    return menu;
+    return MenuOf("pumpage", {Command("acRedraw", "&Redraw"), Command("DefineHeadersFooters", "&Header/Footer"),
+                              Command("acPageNum", "Page Numbering"), Separator(), Command("acUndo", "Undo"), depth});
 }
 
 TObjectMenu SelectionMenu()
 {
-    TObjectMenu menu;
-    menu.name = "pumpropdel";
-    menu.items.push_back(Command("acChgAttr", "Alter attributes of selected objects(s)"));
-    menu.items.push_back(Command("acDeleteBlk", "Delete selected objects"));
     TMenuItem merge = Command("acmultbarcompress", Terminology == 1 ? "Merge to multi-measure rest"
                                                                     : "Merge to multi-bar rest");
     merge.visible = TwoSelectedForMerge() && CanMergeToMultiBarRest();
-    menu.items.push_back(merge);
-    return menu;
+    return MenuOf("pumpropdel", {Command("acChgAttr", "Alter attributes of selected objects(s)"),
+                                 Command("acDeleteBlk", "Delete selected objects"), merge});
 }
 
 } // namespace objmenu

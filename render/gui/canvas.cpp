@@ -545,9 +545,30 @@ glyphs::GlyphCell StretchCell(const glyphs::GlyphCell& cell, const QRect& srcIn,
 QImage OneBitPrintImage(int width, int height)
 {
     QImage image(width, height, QImage::Format_Mono);
-    if (!image.isNull())
-        image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    SetMonochromePalette(image);
     return image;
+}
+
+void SetMonochromePalette(QImage& bitmap)
+{
+    using canvas_detail::WhiteBit;
+    if (bitmap.isNull() || canvas_detail::MonoTarget(bitmap))
+        return;
+    const QList<QRgb> blackAndWhite{qRgb(0, 0, 0), qRgb(255, 255, 255)};
+    if (bitmap.depth() != 1) {
+        bitmap = bitmap.convertToFormat(QImage::Format_Mono, blackAndWhite, Qt::ThresholdDither);
+        return;
+    }
+    // One bit already: only the colours change, the bits turned over when
+    // bit 0 showed white.
+    const bool white0 = bitmap.colorCount() > 0 && WhiteBit(bitmap.color(0));
+    const bool white1 = bitmap.colorCount() < 2 || WhiteBit(bitmap.color(1));
+    bitmap = bitmap.convertToFormat(QImage::Format_Mono);
+    if (white0 == white1)
+        bitmap.fill(white0 ? 1u : 0u);
+    else if (white0)
+        bitmap.invertPixels();
+    bitmap.setColorTable(blackAndWhite);
 }
 
 void ClearToWhite(QImage& image)

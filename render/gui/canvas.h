@@ -30,6 +30,10 @@
 // white. Drawing treats any colour darker than middle grey as black on it,
 // as the printer does; null when it cannot be made.
 QImage OneBitPrintImage(int width, int height);
+// Makes a print target black and white as the one-bit drawing reads it:
+// one bit a pixel, colour 0 black and colour 1 white. What it shows stays,
+// anything darker than middle grey turned black and the rest white.
+void SetMonochromePalette(QImage& bitmap);
 // Fills any target with white paper.
 void ClearToWhite(QImage& image);
 

@@ -248,6 +248,51 @@ TEST_F(CanvasTest, LinesAndFillsClipAtTheEdgesAlikeOnEveryTarget)
     }
 }
 
+TEST_F(CanvasTest, AMonochromePaletteKeepsWhatTheBitmapShows)
+{
+    // A page image, a one-bit bitmap whose bit 0 is white and a grey
+    // picture: each becomes black and white in the order the one-bit
+    // drawing rules read, showing the same ink.
+    QImage page(40, 30, QImage::Format_RGB32);
+    QImage whiteFirst(40, 30, QImage::Format_Mono);
+    whiteFirst.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    for (QImage* image : {&page, &whiteFirst}) {
+        ClearToWhite(*image);
+        Canvas canvas(*image);
+        canvas.SetPen(0x000000, 1);
+        canvas.Line(2, 3, 35, 25);
+        canvas.FillRect(30, 2, 38, 9, 0x000000);
+    }
+    QImage grey(40, 30, QImage::Format_RGB32);
+    grey.fill(qRgb(200, 200, 200));
+    for (int x = 5; x < 20; ++x)
+        grey.setPixel(x, 10, qRgb(60, 60, 60));
+    const PixelSet greyInk = [] {
+        PixelSet ink;
+        for (int x = 5; x < 20; ++x)
+            ink.insert({x, 10});
+        return ink;
+    }();
+    struct Case {
+        const char* what;
+        QImage image;
+        PixelSet ink;
+    };
+    const PixelSet drawn = InkOf(page);
+    ASSERT_FALSE(drawn.empty());
+    for (Case c : {Case{"page image", page, drawn}, Case{"white bit 0", whiteFirst, drawn},
+                   Case{"grey picture", grey, greyInk}}) {
+        SetMonochromePalette(c.image);
+        EXPECT_EQ(c.image.format(), QImage::Format_Mono) << c.what;
+        EXPECT_EQ(c.image.colorTable(), (QList<QRgb>{qRgb(0, 0, 0), qRgb(255, 255, 255)})) << c.what;
+        EXPECT_EQ(c.image.size(), QSize(40, 30)) << c.what;
+        EXPECT_EQ(InkOf(c.image), c.ink) << c.what;
+    }
+    QImage fresh = OneBitPrintImage(40, 30);
+    ClearToWhite(fresh);
+    EXPECT_TRUE(InkOf(fresh).empty());
+}
+
 TEST_F(CanvasTest, CellCopiesByInkRunsMatchThePixelCopyAtEveryAlignment)
 {
     // Runs that start and end at every bit of a byte, a row without ink and

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -466,9 +467,12 @@ TEST_F(FrameStart, AFactoryResetStoresTheDefaults)
         EXPECT_EQ(BackupInterval, 3);
         EXPECT_EQ(UserLevel, 2);
         frame.OpenScore(ScoreFile("Open.scv"));
-        // Not offered while a score is open, and refused if reached.
+        // Not offered while a score is open, and refused if its item is
+        // triggered all the same.
         EXPECT_FALSE(Choose(frame, "FrameOptionsMenu", "miResettoFactorydefaults"));
-        frame.miResettoFactorydefaultsClick();
+        auto* reset = frame.findChild<QAction*>("miResettoFactorydefaults");
+        ASSERT_NE(reset, nullptr);
+        reset->trigger();
         EXPECT_EQ(boxes.texts(MessageKind::Error), (std::vector<std::string>{"Please close active score first."}));
         EXPECT_EQ(BackupInterval, 3);
         CloseScoreWindow(frame);

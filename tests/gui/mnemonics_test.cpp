@@ -172,6 +172,29 @@ std::vector<QString> DialogCaptions(QWidget& dialog)
 
 std::unique_ptr<QDialog> Own(QDialog* dialog) { return std::unique_ptr<QDialog>(dialog); }
 
+// What makes a dialog of that class from those arguments.
+template <class Dialog, class... Args>
+std::function<std::unique_ptr<QDialog>()> Make(Args... args)
+{
+    return [args...] { return Own(new Dialog(args...)); };
+}
+
+// The visible items of the menu, and those of each submenu among
+// themselves.
+void CheckMenu(const QMenu& menu, const std::string& where)
+{
+    std::vector<QString> items;
+    for (const QAction* item : menu.actions()) {
+        if (!item->isVisible() || item->isSeparator())
+            continue;
+        items.push_back(item->text());
+        if (item->menu())
+            CheckMenu(*item->menu(), where);
+    }
+    for (const std::string& clash : Clashes(items))
+        ADD_FAILURE() << where << ", menu " << menu.title().toStdString() << ": " << clash;
+}
+
 void CheckMenus(const QMenuBar& bar, const std::string& where)
 {
     std::vector<QString> titles;
@@ -179,21 +202,7 @@ void CheckMenus(const QMenuBar& bar, const std::string& where)
         if (!action->isVisible() || !action->menu())
             continue;
         titles.push_back(action->text());
-        std::vector<QString> items;
-        for (const QAction* item : action->menu()->actions())
-            if (item->isVisible() && !item->isSeparator())
-                items.push_back(item->text());
-        for (const std::string& clash : Clashes(items))
-            ADD_FAILURE() << where << ", menu " << action->text().toStdString() << ": " << clash;
-        for (const QAction* item : action->menu()->actions())
-            if (item->isVisible() && item->menu()) {
-                std::vector<QString> sub;
-                for (const QAction* s : item->menu()->actions())
-                    if (s->isVisible() && !s->isSeparator())
-                        sub.push_back(s->text());
-                for (const std::string& clash : Clashes(sub))
-                    ADD_FAILURE() << where << ", menu " << item->text().toStdString() << ": " << clash;
-            }
+        CheckMenu(*action->menu(), where);
     }
     for (const std::string& clash : Clashes(titles))
         ADD_FAILURE() << where << ", menu bar: " << clash;
@@ -208,81 +217,81 @@ TEST(Mnemonics, NoTwoCaptionsOfAWindowMarkTheSameLetter)
     curve.typ = otCurve;
     bool dotted = false;
     const std::vector<std::pair<const char*, std::function<std::unique_ptr<QDialog>()>>> dialogs = {
-        {"TABCchoose", [&] { return Own(new TABCchoose()); }},
-        {"Tabcshow", [&] { return Own(new Tabcshow()); }},
-        {"Taccidattform", [&] { return Own(new Taccidattform(1, false)); }},
-        {"Twigdlg", [&] { return Own(new Twigdlg(1)); }},
-        {"Tbadbarform", [&] { return Own(new Tbadbarform()); }},
-        {"TGHBopts", [&] { return Own(new TGHBopts()); }},
-        {"TBarform", [&] { return Own(new TBarform()); }},
-        {"Tblockmodeaction", [&] { return Own(new Tblockmodeaction()); }},
-        {"TChangefont", [&] { return Own(new TChangefont()); }},
-        {"Tformcheckbars", [&] { return Own(new Tformcheckbars()); }},
-        {"Tchooseform", [&] { return Own(new Tchooseform()); }},
-        {"Tclefattr", [&] { return Own(new Tclefattr(1)); }},
-        {"TCurvattDlg", [&] { return Own(new TCurvattDlg(1)); }},
-        {"TCutoffWhere", [&] { return Own(new TCutoffWhere()); }},
-        {"TformErrors", [&] { return Own(new TformErrors()); }},
-        {"TfrmExportABC", [&] { return Own(new TfrmExportABC()); }},
-        {"Tfavfontform", [&] { return Own(new Tfavfontform()); }},
-        {"TFormfind2", [&] { return Own(new TFormfind2()); }},
-        {"Tformfind1", [&] { return Own(new Tformfind1()); }},
-        {"TFlashform", [&] { return Own(new TFlashform()); }},
-        {"Tbarnumberform", [&] { return Own(new Tbarnumberform()); }},
-        {"TGlobalAttForm", [&] { return Own(new TGlobalAttForm()); }},
-        {"THairattrdlg", [&] { return Own(new THairattrdlg(1)); }},
-        {"Tdoublehalve", [&] { return Own(new Tdoublehalve()); }},
-        {"TchooseHF", [&] { return Own(new TchooseHF(small_score::A4Page(), 1)); }},
-        {"TImportform", [&] { return Own(new TImportform()); }},
-        {"TAboutBox", [&] { return Own(new TAboutBox("Notation Edition", false)); }},
-        {"TExceptionForm", [&] { return Own(new TExceptionForm()); }},
-        {"TInstrumentForm", [&] { return Own(new TInstrumentForm()); }},
-        {"TKeysigDialog", [&] { return Own(new TKeysigDialog()); }},
-        {"TLayoutchange", [&] { return Own(new TLayoutchange()); }},
-        {"Tlegdialog", [&] { return Own(new Tlegdialog()); }},
-        {"TLineDialog", [&] { return Own(new TLineDialog(1)); }},
-        {"TNeatendlg2", [&] { return Own(new TNeatendlg2()); }},
-        {"TNotealigdlg", [&] { return Own(new TNotealigdlg()); }},
-        {"TNoteAttForm", [&] { return Own(new TNoteAttForm()); }},
-        {"TOptionForm2", [&] { return Own(new TOptionForm2()); }},
-        {"TLayoutconfirm4", [&] { return Own(new TLayoutconfirm4(PageFitQuestion{})); }},
-        {"TPageLayout2", [&] { return Own(new TPageLayout2()); }},
-        {"TFormPageNum", [&] { return Own(new TFormPageNum(1, 1)); }},
-        {"TPaperdialog", [&] { return Own(new TPaperdialog()); }},
-        {"TPartExForm", [&] { return Own(new TPartExForm()); }},
-        {"Tpianoredform", [&] { return Own(new Tpianoredform()); }},
-        {"Tprogrammerinfoform", [&] { return Own(new Tprogrammerinfoform(ProgrammerInfoValues{})); }},
-        {"TRandmusic", [&] { return Own(new TRandmusic()); }},
-        {"TReflow", [&] { return Own(new TReflow()); }},
-        {"TReportform", [&] { return Own(new TReportform()); }},
-        {"TRTFReport", [&] { return Own(new TRTFReport()); }},
-        {"TInfoForm", [&] { return Own(new TInfoForm()); }},
-        {"TToolsform", [&] { return Own(new TToolsform()); }},
+        {"TABCchoose", Make<TABCchoose>()},
+        {"Tabcshow", Make<Tabcshow>()},
+        {"Taccidattform", Make<Taccidattform>(1, false)},
+        {"Twigdlg", Make<Twigdlg>(1)},
+        {"Tbadbarform", Make<Tbadbarform>()},
+        {"TGHBopts", Make<TGHBopts>()},
+        {"TBarform", Make<TBarform>()},
+        {"Tblockmodeaction", Make<Tblockmodeaction>()},
+        {"TChangefont", Make<TChangefont>()},
+        {"Tformcheckbars", Make<Tformcheckbars>()},
+        {"Tchooseform", Make<Tchooseform>()},
+        {"Tclefattr", Make<Tclefattr>(1)},
+        {"TCurvattDlg", Make<TCurvattDlg>(1)},
+        {"TCutoffWhere", Make<TCutoffWhere>()},
+        {"TformErrors", Make<TformErrors>()},
+        {"TfrmExportABC", Make<TfrmExportABC>()},
+        {"Tfavfontform", Make<Tfavfontform>()},
+        {"TFormfind2", Make<TFormfind2>()},
+        {"Tformfind1", Make<Tformfind1>()},
+        {"TFlashform", Make<TFlashform>()},
+        {"Tbarnumberform", Make<Tbarnumberform>()},
+        {"TGlobalAttForm", Make<TGlobalAttForm>()},
+        {"THairattrdlg", Make<THairattrdlg>(1)},
+        {"Tdoublehalve", Make<Tdoublehalve>()},
+        {"TchooseHF", Make<TchooseHF>(small_score::A4Page(), 1)},
+        {"TImportform", Make<TImportform>()},
+        {"TAboutBox", Make<TAboutBox>("Notation Edition", false)},
+        {"TExceptionForm", Make<TExceptionForm>()},
+        {"TInstrumentForm", Make<TInstrumentForm>()},
+        {"TKeysigDialog", Make<TKeysigDialog>()},
+        {"TLayoutchange", Make<TLayoutchange>()},
+        {"Tlegdialog", Make<Tlegdialog>()},
+        {"TLineDialog", Make<TLineDialog>(1)},
+        {"TNeatendlg2", Make<TNeatendlg2>()},
+        {"TNotealigdlg", Make<TNotealigdlg>()},
+        {"TNoteAttForm", Make<TNoteAttForm>()},
+        {"TOptionForm2", Make<TOptionForm2>()},
+        {"TLayoutconfirm4", Make<TLayoutconfirm4>(PageFitQuestion{})},
+        {"TPageLayout2", Make<TPageLayout2>()},
+        {"TFormPageNum", Make<TFormPageNum>(1, 1)},
+        {"TPaperdialog", Make<TPaperdialog>()},
+        {"TPartExForm", Make<TPartExForm>()},
+        {"Tpianoredform", Make<Tpianoredform>()},
+        {"Tprogrammerinfoform", Make<Tprogrammerinfoform>(ProgrammerInfoValues{})},
+        {"TRandmusic", Make<TRandmusic>()},
+        {"TReflow", Make<TReflow>()},
+        {"TReportform", Make<TReportform>()},
+        {"TRTFReport", Make<TRTFReport>()},
+        {"TInfoForm", Make<TInfoForm>()},
+        {"TToolsform", Make<TToolsform>()},
         {"TSingleDialog", [&] { return Own(new TSingleDialog(curve, dotted)); }},
-        {"TRequestForm", [&] { return Own(new TRequestForm()); }},
-        {"Tbindform", [&] { return Own(new Tbindform()); }},
-        {"TStaveInfo", [&] { return Own(new TStaveInfo()); }},
-        {"TformStaveName", [&] { return Own(new TformStaveName()); }},
-        {"Tstavesizedlg", [&] { return Own(new Tstavesizedlg()); }},
-        {"Tstyleadvisor", [&] { return Own(new Tstyleadvisor()); }},
-        {"TSymbolForm", [&] { return Own(new TSymbolForm()); }},
-        {"TSysWizform", [&] { return Own(new TSysWizform()); }},
-        {"TTemperForm", [&] { return Own(new TTemperForm()); }},
-        {"TTemplateSelect", [&] { return Own(new TTemplateSelect()); }},
-        {"Ttempodialog", [&] { return Own(new Ttempodialog()); }},
-        {"TTextAttDialog", [&] { return Own(new TTextAttDialog(1)); }},
-        {"TTextinfo", [&] { return Own(new TTextinfo()); }},
-        {"TformTidy", [&] { return Own(new TformTidy()); }},
-        {"Ttimesigdialog", [&] { return Own(new Ttimesigdialog()); }},
-        {"TTipsForm", [&] { return Own(new TTipsForm()); }},
-        {"TUserExplainform", [&] { return Own(new TUserExplainform()); }},
-        {"Ttitleerror", [&] { return Own(new Ttitleerror()); }},
-        {"TXposeForm", [&] { return Own(new TXposeForm()); }},
-        {"TTremulobeams", [&] { return Own(new TTremulobeams()); }},
-        {"TFormTuplet", [&] { return Own(new TFormTuplet()); }},
-        {"Ttypeselect", [&] { return Own(new Ttypeselect(0xFFFFFFFFu)); }},
-        {"THairpinform", [&] { return Own(new THairpinform()); }},
-        {"TVertJust", [&] { return Own(new TVertJust()); }},
+        {"TRequestForm", Make<TRequestForm>()},
+        {"Tbindform", Make<Tbindform>()},
+        {"TStaveInfo", Make<TStaveInfo>()},
+        {"TformStaveName", Make<TformStaveName>()},
+        {"Tstavesizedlg", Make<Tstavesizedlg>()},
+        {"Tstyleadvisor", Make<Tstyleadvisor>()},
+        {"TSymbolForm", Make<TSymbolForm>()},
+        {"TSysWizform", Make<TSysWizform>()},
+        {"TTemperForm", Make<TTemperForm>()},
+        {"TTemplateSelect", Make<TTemplateSelect>()},
+        {"Ttempodialog", Make<Ttempodialog>()},
+        {"TTextAttDialog", Make<TTextAttDialog>(1)},
+        {"TTextinfo", Make<TTextinfo>()},
+        {"TformTidy", Make<TformTidy>()},
+        {"Ttimesigdialog", Make<Ttimesigdialog>()},
+        {"TTipsForm", Make<TTipsForm>()},
+        {"TUserExplainform", Make<TUserExplainform>()},
+        {"Ttitleerror", Make<Ttitleerror>()},
+        {"TXposeForm", Make<TXposeForm>()},
+        {"TTremulobeams", Make<TTremulobeams>()},
+        {"TFormTuplet", Make<TFormTuplet>()},
+        {"Ttypeselect", Make<Ttypeselect>(0xFFFFFFFFu)},
+        {"THairpinform", Make<THairpinform>()},
+        {"TVertJust", Make<TVertJust>()},
     };
     for (const auto& [name, make] : dialogs) {
         std::unique_ptr<QDialog> dialog = make();

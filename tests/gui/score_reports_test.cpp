@@ -359,51 +359,16 @@ TEST_F(ScoreReportsTest, StyleCheckRemembersTheChoiceAndShowsTheReportWithoutTou
     EXPECT_FALSE(window.Modified());
 }
 
-// Closing the report gives the keys back to the score: F2 straight after
-// shows the play window, without a click on the page first.
-TEST_F(ScoreReportsTest, AfterTheReportClosesTheScoreTakesTheKeysAgain)
+// Whatever modal window closes over the score (the style report with the
+// window it shows, the report window, a dialog shown with exec of its own,
+// a message box), the keys come back to the score: F2 plays at once,
+// without a click on the page first.
+TEST_F(ScoreReportsTest, EveryModalWindowGivesTheKeysBackToTheScore)
 {
     TMDIChild& window = Open(2);
     Keep<std::uint8_t> range(StyleAdvisorRange);
     Keep<std::int32_t> topics(StyleAdvisorActions);
     Keep<std::uint8_t> options(StyleAdvisorOptions);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    window.setFocus();
-    const auto scoreHasKeys = [&window] {
-        QWidget* focus = QApplication::focusWidget();
-        return focus && (focus == &window || window.isAncestorOf(focus));
-    };
-    ASSERT_TRUE(scoreHasKeys());
-    bool shown = false;
-    EXPECT_TRUE(WriteStyleReport(window, [&](QDialog& dialog) {
-        if (auto* form = dynamic_cast<Tstyleadvisor*>(&dialog)) {
-            form->SetTopics(1 << stBarlines);
-            return int(QDialog::Accepted);
-        }
-        QTimer::singleShot(100, &dialog, [&] {
-            shown = dialog.isVisible();
-            dialog.reject();
-        });
-        return ExecModal(dialog);
-    }));
-    EXPECT_TRUE(shown);
-    EXPECT_TRUE(QTest::qWaitFor(scoreHasKeys, 2000));
-    ASSERT_NE(QApplication::focusWidget(), nullptr);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
-    TPlayForm* play = FindPlayForm(window);
-    ASSERT_NE(play, nullptr);
-    EXPECT_TRUE(play->isVisible());
-    play->hide();
-}
-
-// Whatever modal window closes over the score (the report window, a dialog
-// shown with exec of its own, a message box), the keys come back to the
-// score: F2 plays at once, without a click on the page first.
-TEST_F(ScoreReportsTest, EveryModalWindowGivesTheKeysBackToTheScore)
-{
-    TMDIChild& window = Open(2);
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -417,6 +382,22 @@ TEST_F(ScoreReportsTest, EveryModalWindowGivesTheKeysBackToTheScore)
         std::function<void()> show;
     };
     const Case cases[] = {
+        {"the style report",
+         [&] {
+             bool shown = false;
+             EXPECT_TRUE(WriteStyleReport(window, [&](QDialog& dialog) {
+                 if (auto* form = dynamic_cast<Tstyleadvisor*>(&dialog)) {
+                     form->SetTopics(1 << stBarlines);
+                     return int(QDialog::Accepted);
+                 }
+                 QTimer::singleShot(100, &dialog, [&] {
+                     shown = dialog.isVisible();
+                     dialog.reject();
+                 });
+                 return ExecModal(dialog);
+             }));
+             EXPECT_TRUE(shown);
+         }},
         {"the report window",
          [&] {
              TReportform report(&window);

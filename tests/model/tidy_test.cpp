@@ -239,6 +239,37 @@ TEST_F(Tidy, RangeQueriesFindWhatTheReflowChecks)
     EXPECT_EQ(FirstStaveWithImmobileText(5, 5), -1);
 }
 
+TEST_F(Tidy, WhiteShapesAndReplicatedTextsAreFoundInTheirRange)
+{
+    MakeSystemStaves({2, 1}, 20, 600);
+    TScoreObject& outline = Append(1, otDrawobject, 100);
+    outline.draw.dtyp = 2;
+    EXPECT_FALSE(RangeHasWhiteDrawObject(1, 3));
+    Append(3, otDrawobject, 100).draw.dwhite = 1;
+    EXPECT_TRUE(RangeHasWhiteDrawObject(1, 3));
+    EXPECT_TRUE(RangeHasWhiteDrawObject(3, 3));
+    EXPECT_FALSE(RangeHasWhiteDrawObject(1, 2));
+
+    // Only texts marked Replicate count, over the whole system of the stave.
+    Append(1, otPageText, 300).piece.text = "Solo";
+    TScoreObject& line = Append(1, otLine, 400);
+    line.line.relx = 50;
+    line.set(oaReplicate);
+    EXPECT_EQ(ReplicatedTextRightEdge(1), 0);
+    Append(1, otHeadertext, 60).set(oaReplicate);
+    TScoreObject& name = Append(2, otPageText, 130);
+    name.piece.text = "Vln";
+    name.set(oaReplicate);
+    TScoreObject& other = Append(3, otFulltext, 200);
+    other.set(oaReplicate);
+    const int nameRight = ObjectRightEdge(2, Stave(2).nobj, false);
+    EXPECT_GE(nameRight, 130);
+    EXPECT_LT(nameRight, 200);
+    EXPECT_EQ(ReplicatedTextRightEdge(1), nameRight);
+    EXPECT_EQ(ReplicatedTextRightEdge(2), nameRight);
+    EXPECT_EQ(ReplicatedTextRightEdge(3), ObjectRightEdge(3, Stave(3).nobj, false));
+}
+
 TEST_F(Tidy, StaveRightEndsAreReadSetAndLimited)
 {
     MakeSystemStaves({1, 1, 1}, 20, 600);

@@ -14,6 +14,7 @@
 #include "playback/bar_check.h"
 #include "render/gui/canvas.h"
 #include "render/gui/feedback.h"
+#include "render/gui/text_printing.h"
 #include "window/gui/bar_commands.h"
 #include "window/gui/pointer_focus.h"
 #include "window/gui/score_commands.h"
@@ -23,7 +24,6 @@
 #include <QCursor>
 #include <QImage>
 #include <QMenu>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrintDialog>
@@ -46,29 +46,17 @@ struct HourglassCursor {
     HourglassCursor& operator=(const HourglassCursor&) = delete;
 };
 
-// Prints the lines of the list under the title of the problem bars.
-void PrintBadBarList(QWidget& parent, const QStringList& lines)
+// The print button of the list: after the print dialog, the lines in the
+// list's font under the title of the problem bars.
+void PrintBadBarList(Tbadbarform& list, const QStringList& lines)
 {
     QPrinter printer;
-    QPrintDialog dialog(&printer, &parent);
+    QPrintDialog dialog(&printer, &list);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const std::string title = StringPrintf(LoadStr(8000).c_str(), 6, VersionText.c_str(), ScoreFileName.c_str(),
                                            DateTimeText().c_str());
-    QPainter painter(&printer);
-    const int lineHeight = painter.fontMetrics().lineSpacing();
-    const int bottom = painter.viewport().height() - lineHeight;
-    int y = lineHeight;
-    QStringList all = QString::fromStdString(title).split('\n');
-    all << QString() << lines;
-    for (const QString& line : all) {
-        if (y > bottom) {
-            printer.newPage();
-            y = lineHeight;
-        }
-        painter.drawText(0, y, line);
-        y += lineHeight;
-    }
+    PrintTextLines(printer, title, list.barList()->font(), lines);
 }
 
 // The message of the first problem of the bar on the stave, else none.

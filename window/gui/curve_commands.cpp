@@ -151,7 +151,9 @@ void SlurSelectedNotes(TMDIChild& window, bool over)
 
 void InstallCurveCommands(ScoreCommands& commands)
 {
-    Add(commands, "acMerge2curves", "Merge 2 curves", "Join two selected curves into one", MergeCurves);
+    // With the block commands: it acts on the two curves selected.
+    commands.Add(MakeScoreCommand("acMerge2curves", "Merge 2 curves", "", "Bloc&k", MergeCurves,
+                                  "Join two selected curves into one"));
     Add(commands, "acDelcurve", "Delete Curve", "Delete the whole curve", DeleteWholeCurve);
     Add(commands, "miCreateAnchorpoint", "Create Anchor point", "Add a point to the curve after this one",
         CreateAnchor, [](const TMDIChild&) { return FocusIsKind(otCurve); });

@@ -145,7 +145,7 @@ void InstallNeatenCommands(ScoreCommands& commands)
                                   [](TMDIChild& window) { NeatenWithDialog(window, ExecModal); },
                                   "Re-space the notes of systems in proportion to their lengths"));
     auto system = [](TMDIChild& window) { NeatenByMenu(window, neThisSystem); };
-    commands.Add(MakeScoreCommand("miNeatenstave", "Neaten notes in this system", "", "", system,
+    commands.Add(MakeScoreCommand("miNeatenstave", "Neaten notes in this system", "", "S&ystem", system,
                                   "Re-space the notes of this system"));
     commands.Add(MakeScoreCommand("NeatenBars", "&Neaten this system", "", "&Bar", system,
                                   "Re-space the notes of this system"));

@@ -7,6 +7,7 @@
 #include "model/messages.h"
 #include "model/score.h"
 #include "model/services.h"
+#include "model/tidy.h"
 #include "model/utilities.h"
 #include "platform/gui_hooks.h"
 #include "render/gui/banded_print.h"
@@ -73,19 +74,6 @@ double PrintedHeightInches(const TPageRecord& page) { return page.height - page.
 
 // Print scale: three times the page image's pixels per inch.
 double PrintScale() { return StaveSize > 0 ? 12.0 * StaveGapTable[0] / StaveSize : 0; }
-
-bool PageHasWhiteShape(int page)
-{
-    for (int s = 1; s <= NStaves; ++s) {
-        if (!Staves[s] || Stave(s).pagen != page)
-            continue;
-        const TStave& st = Stave(s);
-        for (int i = 1; i <= std::min<int>(st.nobj, MaxObjects); ++i)
-            if (st.objects[i].type() == otDrawobject && st.objects[i].draw.dwhite)
-                return true;
-    }
-    return false;
-}
 
 bool MakeImage(QImage& image, int width, int height)
 {
@@ -265,7 +253,11 @@ void DrawPrintPage(TPageImageWindow& window, int page)
     PrintMode = true;
     PrintOffsetX = 0;
     PrintOffsetY = std::int16_t(RoundHalfEven(PageLayout.headerMargin * print_detail::PrintScale()));
-    SlantedLinesInImage = DebugOption('R') || print_detail::PageHasWhiteShape(page) ? 1 : 0;
+    // A shape filled with white paints over what lies under it, slanted
+    // lines included, so they go into the image with it.
+    const std::uint16_t pageNumber = std::uint16_t(page);
+    const bool whiteShape = RangeHasWhiteDrawObject(firststaveonpage(pageNumber), laststaveonpage(pageNumber));
+    SlantedLinesInImage = DebugOption('R') || whiteShape ? 1 : 0;
     window.drawall(page);
     PageLinesInImage = SlantedLinesInImage;
     SlantedLinesInImage = 1;

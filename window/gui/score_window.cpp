@@ -155,6 +155,8 @@ constexpr MainBarButton BlockBarButtons[] = {
     {"tbChgAttr", "acChgAttr"},
     {"tbDeleteblk", "acDeleteBlk"},
     {"tbtriplets", "tbtriplets"},
+    {"tbslur", "tbslur"},
+    {"tbslurover", "tbslurover"},
     {"tbAbort2", "tbAbort2"},
 };
 
