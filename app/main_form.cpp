@@ -421,6 +421,9 @@ void TMainForm::FormActivate()
         return;
     activating_ = true;
     ActivateSettings();
+    // The undo rings that killed runs left behind; those of other windows
+    // of the program still running stay.
+    RemoveAbandonedUndoFiles();
 
     if (RunCount < 5 && !TutorialOpened && UserLevel == 1)
         InformationBox(FrameTutorialText);

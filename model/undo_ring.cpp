@@ -13,6 +13,7 @@
 #include "model/score_window.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,8 +21,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -469,6 +472,21 @@ private:
     bool previous_;
 };
 
+// Ring files: the prefix and six characters.
+constexpr std::string_view UndoFilePrefix = "SCVundo-";
+
+// Where ring files go: the data folder, else the program's own temporary
+// folder.
+std::vector<std::string> UndoFolders()
+{
+    std::vector<std::string> folders;
+    std::string refused;
+    for (const std::string& folder : {platform::DataFolder(), platform::PrivateTempFolder(refused)})
+        if (!folder.empty())
+            folders.push_back(folder);
+    return folders;
+}
+
 } // namespace
 
 void LoadUndoDepth()
@@ -481,23 +499,20 @@ void UndoOpen()
     UndoClose();
     if (UndoDepth <= 0)
         return;
-    std::string refused;
     std::string name;
     int fd = -1;
-    for (const std::string& dir : {platform::DataFolder(), platform::PrivateTempFolder(refused)}) {
-        if (dir.empty())
-            continue;
-        name = dir;
-        if (name.back() != '/')
-            name += '/';
-        name += "SCVundo-XXXXXX";
+    for (const std::string& dir : UndoFolders()) {
+        name = dir + "/" + std::string(UndoFilePrefix) + "XXXXXX";
         fd = ::mkostemp(name.data(), O_CLOEXEC);
         if (fd >= 0)
             break;
     }
     if (fd < 0)
         ThrowIo(errno, "Cannot create the undo file");
-    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
+    // Held for as long as the ring is open (the descriptor's own lock, never
+    // passed to another program), so that a later start can tell this ring
+    // from one a killed run left.
+    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         int error = errno;
         ::close(fd);
         ::unlink(name.c_str());
@@ -509,6 +524,21 @@ void UndoOpen()
     UndoWritePos = 0;
     UndoCount = 0;
     UpdateUndoAction();
+}
+
+int RemoveAbandonedUndoFiles()
+{
+    int removed = 0;
+    for (const std::string& folder : UndoFolders()) {
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (name.size() == UndoFilePrefix.size() + 6 && name.starts_with(UndoFilePrefix)
+                && platform::RemoveIfUnlocked(it->path().string()) == platform::LockedFile::Removed)
+                ++removed;
+        }
+    }
+    return removed;
 }
 
 void UndoClose()

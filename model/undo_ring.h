@@ -73,10 +73,17 @@ extern std::int32_t UndoCount;
 void LoadUndoDepth();
 
 // Starts a fresh, empty ring for a new or loaded score: a new scratch file
-// (mode 0600, unique name) in the program's data folder, or in the temporary
-// folder when that cannot be used. Nothing when UndoDepth is 0. Throws
+// (mode 0600, unique name "SCVundo-......") in the program's data folder, or
+// in its own temporary folder (platform/files.h) when that cannot be used.
+// The program holds a lock on the file for as long as the ring is open, so
+// that it is known to be in use. Nothing when UndoDepth is 0. Throws
 // std::system_error when no file can be made.
 void UndoOpen();
+// Removes the ring files that programs no longer running left behind (a
+// killed run never deletes its ring): those in the folders UndoOpen uses
+// whose lock nobody holds. The rings of programs still running stay.
+// Returns how many files were removed.
+int RemoveAbandonedUndoFiles();
 // Closes and deletes the ring file; errors are ignored.
 void UndoClose();
 // The ring file's name, "" while the ring is closed.

@@ -1,5 +1,7 @@
 #include "platform/atomic_file.h"
 
+#include "platform/files.h"
+
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -132,33 +134,10 @@ bool IsTemporaryName(std::string_view name)
     return name.size() == TemporaryPrefix.size() + TemporaryRandomChars && name.starts_with(TemporaryPrefix);
 }
 
-// What a look at a temporary found.
-enum class Temporary {
-    Absent,    // no such name, or it went
-    Removed,   // left by a writer that died, and now removed
-    Live,      // a writer holds it
-    Foreign,   // something not ours under the name: left alone
-};
-
 // A writer holds a lock on its temporary until the temporary is renamed
 // into place, so a temporary whose lock can be taken was left by a writer
-// that died; it is removed when its name still leads to the locked file.
-Temporary RemoveIfStale(const std::string& name)
-{
-    FileDescriptor fd(::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (fd.Get() < 0)
-        return errno == ENOENT ? Temporary::Absent : Temporary::Foreign;
-    struct stat opened {};
-    struct stat named {};
-    if (::fstat(fd.Get(), &opened) != 0 || !S_ISREG(opened.st_mode))
-        return Temporary::Foreign;
-    if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
-        return errno == EWOULDBLOCK ? Temporary::Live : Temporary::Foreign;
-    if (::lstat(name.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino
-        && ::unlink(name.c_str()) == 0)
-        return Temporary::Removed;
-    return Temporary::Absent;
-}
+// that died (platform/files.h).
+using Temporary = LockedFile;
 
 // The folder's names are read straight from the system into a buffer on the
 // stack, without a path made of every name and without the C library's
@@ -178,7 +157,7 @@ bool RemoveStaleTemporariesOfFolder(const std::string& folder)
             const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
             at += entry->d_reclen;
             if (IsTemporaryName(entry->d_name))
-                RemoveIfStale(folder + "/" + entry->d_name);
+                RemoveIfUnlocked(folder + "/" + entry->d_name);
         }
     }
 }
@@ -262,7 +241,7 @@ void RemoveStaleTemporaries(const std::string& folder, bool unnamedFiles)
     if (known && FoldersReadWhole().Contains(identity)) {
         bool occupied = false;
         for (std::string_view slot : TemporarySlots) {
-            const Temporary found = RemoveIfStale(SlotName(folder, slot));
+            const Temporary found = RemoveIfUnlocked(SlotName(folder, slot));
             occupied = occupied || found == Temporary::Live || found == Temporary::Foreign;
         }
         if (!occupied)
@@ -307,7 +286,7 @@ bool TakeTemporaryName(const std::string& folder, std::string& name, Take take)
                 return true;
             if (errno != EEXIST)
                 return false;
-            const Temporary found = RemoveIfStale(name);
+            const Temporary found = RemoveIfUnlocked(name);
             if (found == Temporary::Live || found == Temporary::Foreign) {
                 live = live || found == Temporary::Live;
                 continue;

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -228,6 +229,27 @@ std::vector<std::string> TextLines(std::string_view text)
         start = line.next;
     }
     return lines;
+}
+
+LockedFile RemoveIfUnlocked(const std::string& name)
+{
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? LockedFile::Absent : LockedFile::Foreign;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat opened {};
+    struct stat named {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode))
+        return LockedFile::Foreign;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return errno == EWOULDBLOCK ? LockedFile::Live : LockedFile::Foreign;
+    if (::lstat(name.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino
+        && ::unlink(name.c_str()) == 0)
+        return LockedFile::Removed;
+    return LockedFile::Absent;
 }
 
 std::int64_t FileSize64(const std::string& fileName)

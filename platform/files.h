@@ -44,6 +44,20 @@ bool ReadOrdinaryFile(const std::string& fileName, std::uint64_t limit, std::str
 // ending counts; an ending at the very end starts no further line.
 std::vector<std::string> TextLines(std::string_view text);
 
+// Files that their maker keeps locked (flock) for as long as it uses them:
+// a file whose lock can be taken was left by a process that has gone.
+// What a look at such a file found:
+enum class LockedFile {
+    Absent,    // no such name, or it went
+    Removed,   // left by a process that has gone, and now removed
+    Live,      // a running process holds it
+    Foreign,   // something else under the name (a link, a folder, a file
+               // that cannot be opened or locked): left alone
+};
+// Removes the file when no process holds its lock and its name still leads
+// to the file whose lock was taken; never follows a symbolic link.
+LockedFile RemoveIfUnlocked(const std::string& name);
+
 // One line of a text, for readers that take a text a line at a time: the
 // line that starts at `from` ends at `end` (its ending excluded) and the
 // next starts at `next`. The endings are those of TextLines. A carriage

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <system_error>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -419,6 +421,96 @@ TEST_F(UndoRingTest, RingFileIsPrivateAndRemovedOnClose)
     EXPECT_EQ(UndoFileName(), "");
     Undo();
     EXPECT_EQ(Warnings(), (std::vector<std::string>{kExhausted}));
+}
+
+// A child program that opens a ring of its own and says its name; with
+// `killed` it is then killed at once, else it runs until told to end.
+struct RingChild {
+    pid_t pid = -1;
+    std::string ring;
+    int go = -1;   // written to: the child ends
+
+    static RingChild Start(bool killed)
+    {
+        int named[2];
+        int told[2];
+        if (::pipe(named) != 0 || ::pipe(told) != 0)
+            std::abort();
+        RingChild child;
+        child.pid = ::fork();
+        if (child.pid == 0) {
+            ::close(named[0]);
+            ::close(told[1]);
+            UndoOpen();
+            const std::string name = UndoFileName() + "\n";
+            if (::write(named[1], name.data(), name.size()) != ssize_t(name.size()))
+                ::_exit(2);
+            if (killed)
+                ::raise(SIGKILL);
+            char c;
+            while (::read(told[0], &c, 1) < 0 && errno == EINTR) {
+            }
+            ::_exit(0);   // the ring is left, as a crash would leave it
+        }
+        ::close(named[1]);
+        ::close(told[0]);
+        char c;
+        while (::read(named[0], &c, 1) == 1 && c != '\n')
+            child.ring += c;
+        ::close(named[0]);
+        child.go = told[1];
+        if (killed)
+            child.End();
+        return child;
+    }
+    void End()
+    {
+        ::close(go);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+    }
+};
+
+// A killed run leaves its ring file behind; the next start removes it, and
+// the rings of programs still running (this one's own among them) stay.
+TEST_F(UndoRingTest, RingsLeftByProgramsThatAreGoneAreRemovedAtStart)
+{
+    namespace fs = std::filesystem;
+    UndoClose();
+    const fs::path folder = std::getenv("SCORVANE_DATA_DIR");
+    RingChild killed = RingChild::Start(true);
+    RingChild running = RingChild::Start(false);
+    MakeScore(2);
+    const std::string own = UndoFileName();
+    // One of an older version, which held no lock; a link of a ring's name
+    // and a file of another name, which are not rings.
+    const fs::path older = folder / "SCVundo-0lder0";
+    const fs::path link = folder / "SCVundo-link00";
+    const fs::path other = folder / "SCVother-file0";
+    std::ofstream(older) << "ring";
+    std::ofstream(other) << "other";
+    fs::create_symlink(other, link);
+    for (const std::string& ring : {killed.ring, running.ring, own})
+        ASSERT_TRUE(fs::exists(ring)) << ring;
+    EXPECT_EQ(fs::path(killed.ring).parent_path(), folder);
+
+    EXPECT_EQ(RemoveAbandonedUndoFiles(), 2);
+    EXPECT_FALSE(fs::exists(killed.ring));
+    EXPECT_FALSE(fs::exists(older));
+    EXPECT_TRUE(fs::exists(running.ring));
+    EXPECT_TRUE(fs::exists(own));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::exists(other));
+
+    // Once the other program has gone, its ring goes at the next start.
+    running.End();
+    EXPECT_EQ(RemoveAbandonedUndoFiles(), 1);
+    EXPECT_FALSE(fs::exists(running.ring));
+    EXPECT_TRUE(fs::exists(own));
+    UndoSaveStave(1, ukStave);
+    EXPECT_EQ(UndoCount, 1);
+    fs::remove(link);
+    fs::remove(other);
 }
 
 // A step that cannot read one of its records restores nothing at all and
