@@ -2,12 +2,14 @@
 # The reliability checks, each in a build folder of its own:
 #   1. every file reader's libFuzzer program (clang, build-fuzz/) runs over
 #      its seeds in tests/fuzz/<name>/ and then fuzzes for a while;
-#   2. the engine test programs and the offscreen GUI tests, built under
-#      AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer
-#      (build-sanitize/), run with no report allowed; among them the tests
-#      that kill saves and settings writes, the one that plants links where
-#      play writes and the one that opens every bad input through File >
-#      Open. Each GUI test runs in a process of its own, as in the tests.
+#   2. the engine test programs, built under AddressSanitizer,
+#      UndefinedBehaviorSanitizer and LeakSanitizer (build-sanitize/), run
+#      with no report allowed; among them the tests that kill saves and
+#      settings writes and the one that plants links where play writes.
+#      With SCORVANE_SANITIZE_GUI=1 the offscreen GUI tests too (among them
+#      every bad input opened through File > Open), each in a process of its
+#      own as in the tests: about 17 minutes more on two cores, so CI leaves
+#      them out.
 # Both builds treat a warning in our own code as an error, as the tests do.
 # A crash, hang, leak or sanitizer report fails the run. Each figure is
 # printed (the runs of each fuzz program, the killed saves and settings writes).
@@ -15,6 +17,7 @@
 #   SCORVANE_FUZZ_SECONDS  fuzzing time of each program (30)
 #   SCORVANE_KILL_TRIALS   saves and settings writes killed (300 each)
 #   SCORVANE_JOBS          builds, fuzz programs and test programs at once (nproc)
+#   SCORVANE_SANITIZE_GUI  1 adds the GUI tests to the sanitized run (0)
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 # libFuzzer and clang's sanitizer runtimes.
@@ -28,6 +31,7 @@ FUZZ_DIR=$SOURCE_DIR/build-fuzz
 SANITIZE_DIR=$SOURCE_DIR/build-sanitize
 ENGINE_TESTS=(platform_tests model_tests files_tests layout_tests render_tests window_tests playback_tests interchange_tests)
 GUI_TESTS=gui_tests
+SANITIZE_GUI=${SCORVANE_SANITIZE_GUI:-0}
 
 export CCACHE_BASEDIR="$SOURCE_DIR" CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
@@ -100,14 +104,16 @@ done
 phase_end
 
 # --- Sanitized engine tests ------------------------------------------------
-phase_start "Building the engine and GUI tests under the sanitizers in $SANITIZE_DIR"
+phase_start "Building the tests under the sanitizers in $SANITIZE_DIR"
 cmake -S "$SOURCE_DIR" -B "$SANITIZE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DSCORVANE_SANITIZE=ON -DSCORVANE_WERROR=ON >/dev/null
 # The list is read once: grep -q ending a pipe early would fail ninja with
 # SIGPIPE, and under pipefail drop a test program without a word.
 known=$(ninja -C "$SANITIZE_DIR" -t targets all 2>/dev/null)
 targets=()
-for t in "${ENGINE_TESTS[@]}" "$GUI_TESTS"; do
+sanitized=("${ENGINE_TESTS[@]}")
+[ "$SANITIZE_GUI" = 1 ] && sanitized+=("$GUI_TESTS")
+for t in "${sanitized[@]}"; do
   if grep -q "^$t:" <<<"$known"; then targets+=("$t"); fi
 done
 cmake --build "$SANITIZE_DIR" -j"$JOBS" --target "${targets[@]}"

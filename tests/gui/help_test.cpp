@@ -258,6 +258,7 @@ TEST(DialogHelp, TheGuideButtonOpensTheGuideAtItsKind)
     QDialog dialog;
     const DialogButtonRow row =
         MakeDialogButtonRow(&dialog, {.ok = {"OK", "OK"}, .guide = {"bbGuide", "Guide"}, .guideType = otClef});
+    dialog.setLayout(row.layout);
     row.guide->click();
     NotationGuidePresent = saved;
     EXPECT_EQ(viewer.calls, std::vector<std::string>{"topic " + NotationGuideFile() + " 5000"});

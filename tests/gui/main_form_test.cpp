@@ -674,7 +674,13 @@ TEST_F(FrameStart, TheDebugOptionsBringTheSmallWindowAndTheMemoryDisplay)
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), 250);
     ASSERT_TRUE(QTest::qWaitFor([&] { return frame.windowTitle().contains("bytes="); }, 2000));
-    EXPECT_TRUE(frame.windowTitle().contains(QRegularExpression("  \\(blocks=\\d+ bytes=[1-9]\\d*\\)$")))
+#ifdef __SANITIZE_ADDRESS__
+    // The address sanitizer's allocator keeps the C library's heap figures at 0.
+    const char* inUse = "\\d+";
+#else
+    const char* inUse = "[1-9]\\d*";
+#endif
+    EXPECT_TRUE(frame.windowTitle().contains(QRegularExpression(QString("  \\(blocks=\\d+ bytes=%1\\)$").arg(inUse))))
         << frame.windowTitle().toStdString();
 }
 
