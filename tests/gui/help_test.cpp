@@ -93,6 +93,20 @@ void CloseBalloon()
     QCoreApplication::processEvents();
 }
 
+// Settings as at a first start, and a one-stave score written in the data
+// folder's `folder`; its path, empty when it could not be written.
+std::string FreshSettingsAndAScore(const char* folder)
+{
+    EraseAllSettings(SettingsKey);
+    const fs::path scores = fs::path(platform::DataFolder()) / folder;
+    fs::create_directories(scores);
+    const std::string file = (scores / "score.scv").string();
+    small_score::Build(1);
+    const bool written = small_score::Write(file);
+    ResetScore();
+    return written ? file : std::string();
+}
+
 } // namespace
 
 TEST(PopupHelp, TheBalloonTakesTheFirstPlaceThatFitsTheScreen)
@@ -431,13 +445,8 @@ TEST(MenuHelp, EveryItemOfTheFramesAndTheScoreWindowsMenusIsOnTheMenuPageWithIts
     const std::set<std::pair<std::string, std::string>> rows = PageRows(folder / "6000.html");
     EXPECT_FALSE(rows.empty());
 
-    EraseAllSettings(SettingsKey);
-    const fs::path scores = fs::path(platform::DataFolder()) / "menu_help";
-    fs::create_directories(scores);
-    const std::string file = (scores / "score.scv").string();
-    small_score::Build(1);
-    ASSERT_TRUE(small_score::Write(file));
-    ResetScore();
+    const std::string file = FreshSettingsAndAScore("menu_help");
+    ASSERT_FALSE(file.empty());
     RecordingMessageBoxes boxes;
     std::set<std::string> missing;
     {
@@ -463,7 +472,7 @@ TEST(MenuHelp, EveryItemOfTheFramesAndTheScoreWindowsMenusIsOnTheMenuPageWithIts
         list += row + "\n";
     EXPECT_TRUE(missing.empty()) << list;
     std::error_code ec;
-    fs::remove_all(scores, ec);
+    fs::remove_all(fs::path(file).parent_path(), ec);
     EraseAllSettings(SettingsKey);
     ResetScore();
 }
@@ -538,13 +547,8 @@ bool NamesCommand(const QString& text, const QString& caption, const QString& hi
 TEST(HelpPages, EveryKeyAPageNamesRunsWhatThePageSays)
 {
     const fs::path folder = fs::path(ChangeFileExt(ProgramHelp, ""));
-    EraseAllSettings(SettingsKey);
-    const fs::path scores = fs::path(platform::DataFolder()) / "help_keys";
-    fs::create_directories(scores);
-    const std::string file = (scores / "score.scv").string();
-    small_score::Build(1);
-    ASSERT_TRUE(small_score::Write(file));
-    ResetScore();
+    const std::string file = FreshSettingsAndAScore("help_keys");
+    ASSERT_FALSE(file.empty());
     RecordingMessageBoxes boxes;
     // The commands of each key, caption and hint: the frame's and a score
     // window's.
@@ -612,7 +616,7 @@ TEST(HelpPages, EveryKeyAPageNamesRunsWhatThePageSays)
     }
     EXPECT_TRUE(wrong.empty()) << wrong;
     std::error_code ec;
-    fs::remove_all(scores, ec);
+    fs::remove_all(fs::path(file).parent_path(), ec);
     EraseAllSettings(SettingsKey);
     ResetScore();
 }
