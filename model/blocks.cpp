@@ -229,9 +229,8 @@ bool CopyBlock(EditTransaction& edit, bool move, bool saveUndo, bool keepOffset)
     return true;
 }
 
-bool CopyBlockDefault(bool move)
+bool CopyBlockDefault(EditTransaction& edit, bool move)
 {
-    EditTransaction edit(UndoScope::None());
     return CopyBlock(edit, move, true, true);
 }
 

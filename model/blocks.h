@@ -33,8 +33,9 @@
 // marked modified. With saveUndo the staves it changes are saved in `edit`
 // first; the page is its damage.
 bool CopyBlock(EditTransaction& edit, bool move, bool saveUndo, bool keepOffset);
-// CopyBlock in a transaction of its own, saved for undo, keeping offsets.
-bool CopyBlockDefault(bool move);
+// The copy (or move) of a block to its target that the user makes: saved
+// for undo, keeping offsets.
+bool CopyBlockDefault(EditTransaction& edit, bool move);
 
 // Deletes the selected objects (asking first whether bar lines go too) in
 // the caller's transaction, whose undo records it writes first, and

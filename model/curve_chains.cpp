@@ -387,29 +387,6 @@ std::string AdviserWord() { return Terminology == 1 ? "Advisor" : "Adviser"; }
 // ---------------------------------------------------------------------------
 // Numbering
 
-int NumberBarlines(int stave)
-{
-    if (!StaveExists(stave))
-        return 0;
-    TStave& st = Stave(stave);
-    int n = 0;
-    for (int k = 1; k <= CountOf(st); ++k)
-        if (st.objects[k].typ == otBarline)
-            st.objects[k].barline.bn = std::uint16_t(++n);
-    return n;
-}
-
-int BarNumberAtX(int stave, int x)
-{
-    if (!StaveExists(stave))
-        return 0;
-    const TStave& st = Stave(stave);
-    for (int k = 1; k <= CountOf(st); ++k)
-        if (st.objects[k].typ == otBarline && st.objects[k].x >= x)
-            return st.objects[k].barline.bn;
-    return 0;
-}
-
 int NumberCurves(int first, int last)
 {
     int n = 0;

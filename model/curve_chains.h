@@ -115,9 +115,6 @@ std::string AdviserWord();
 // ---------------------------------------------------------------------------
 // Numbering: 1, 2, 3 ... in object order; each returns the count.
 
-int NumberBarlines(int stave);
-// bn of the first Barline at or right of x; 0 when none.
-int BarNumberAtX(int stave, int x);
 // One number per chain, counting on across the staves of the range.
 int NumberCurves(int first, int last);
 int NumberLines(int first, int last);

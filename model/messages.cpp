@@ -82,7 +82,7 @@ int WarnOnce(int id, std::int32_t level, bool withCancel, const char* caption)
 
 } // namespace
 
-void ProgressBox::SetFraction(double fraction)
+void ProgressBox::SetProgress(double fraction)
 {
     SetPercent(int(RoundHalfEven(fraction * 100)));
 }

@@ -66,7 +66,7 @@ public:
     virtual void EnableCancel(bool enabled) = 0;
 
     // The gauge at fraction x 100, rounded.
-    void SetFraction(double fraction);
+    void SetProgress(double fraction);
 };
 
 class MessageBoxes {

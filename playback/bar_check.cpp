@@ -240,7 +240,7 @@ int CountCheckedBars(const TStave& top, int until, int x)
 
 } // namespace
 
-int CheckedBarAt(int stave, int x)
+int BarNumberAtX(int stave, int x)
 {
     const TStave* top = StaveOrNull(GetStaveGroup(stave).first);
     return top ? CountCheckedBars(*top, MaxObjects, x) + 1 : 0;

@@ -51,7 +51,7 @@ bool RangeHasBarlineThrough(int first, int last);
 // of the bar that the top stave's bar line `index` closes: bars are counted
 // by the bar lines of the system's top stave, a bar line before any note
 // opening the first bar. 0 when there is none.
-int CheckedBarAt(int stave, int x);
+int BarNumberAtX(int stave, int x);
 int CheckedBarClosedBy(int topStave, int index);
 
 // The time (crotchets from the start of its stave) at which the time

@@ -291,11 +291,6 @@ void TInfobox::SetMessage(const std::string& text)
     Label1->repaint();
 }
 
-void TInfobox::SetProgress(double fraction)
-{
-    SetPercent(int(RoundHalfEven(fraction * 100)));
-}
-
 void TInfobox::SetPercent(int percent)
 {
     Gauge->setValue(percent);

@@ -103,7 +103,6 @@ public:
 
     void SetMessage(const std::string& text);
     // The gauge at fraction x 100, rounded.
-    void SetProgress(double fraction);
     void SetPercent(int percent);
     void RefreshGauge();
 

@@ -326,8 +326,7 @@ bool ApplyNoteAnswers(const TNoteAnswers& a, TTarget target)
     }
     bool duplicates = false;
     if (a.beamed == 1 && SelectionHasCoincidentNotes()) {
-        ErrorBox2("Duplicate notes exist (notes which are on top of each other) in this block.",
-                  "Please fix this before beaming.");
+        ErrorBoxResNext(572);
         duplicates = true;
     }
     int lengthened = 0;

@@ -128,9 +128,10 @@ void SetFocusSelectedQuery(bool (*query)())
 
 namespace {
 
-// A head of a laid-out note at its placed point.
-void PaintHead(const DrawSurface& surface, int stave, const TNoteData& n, TPoint32 head, Colour colour,
-               bool direct)
+// A head of a laid-out note at its placed point: what DrawNote draws of
+// its note's head, without laying the note out again.
+void DrawNoteHead(const DrawSurface& surface, int stave, const TNoteData& n, TPoint32 head, Colour colour,
+                  bool direct)
 {
     const bool smallStave = Stave(stave).size != 0;
     const int dir = StemDirection(n);
@@ -198,7 +199,7 @@ void DrawNoteHead(const DrawSurface& surface, int stave, int index, Colour colou
     if (!ValidNote(stave, index))
         return;
     const LaidOutNote laidOut = LayOutForDrawing(surface, stave, index);
-    PaintHead(surface, stave, laidOut.n, KeptNotePlacement(stave, index, surface.Layout()).head, colour, direct);
+    DrawNoteHead(surface, stave, laidOut.n, KeptNotePlacement(stave, index, surface.Layout()).head, colour, direct);
 }
 
 // ---------------------------------------------------------------------------
@@ -291,7 +292,7 @@ void DrawNote(const DrawSurface& surface, int stave, int index, Colour colour, b
     Colour stemColour = erasing ? PaperColour : InkColour;
     const bool smallStave = st.size != 0;
 
-    PaintHead(surface, stave, n, place.head, colour, direct);
+    DrawNoteHead(surface, stave, n, place.head, colour, direct);
 
     // The focus stem of a beamed note reaches the beam.
     const bool focusStem = EditMode == emMusic && FocusObject > 0 && !(FocusSelectedQuery && FocusSelectedQuery())

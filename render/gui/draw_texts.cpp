@@ -54,39 +54,6 @@ int PrintedPageOf(int stave)
     return int(Stave(stave).pagen) + int(ScoreSettings.startpage) - 1;
 }
 
-void DrawTextAt(const DrawSurface& surface, int stave, int index, int x, int y, Colour colour, bool direct,
-                bool small, int page)
-{
-    if (stave < 0 || stave > NStaves || !Staves[stave])
-        return;
-    const TStave& st = Stave(stave);
-    if (index < 1 || index > st.nobj)
-        return;
-    const TScoreObject& o = st.objects[index];
-    if (!IsTextPieceType(o.typ) || IsContinuationPiece(o))
-        return;
-    const std::uint8_t flags = TextFlagsOf(o);
-    const int slot = *TextFontSlot(o);
-    std::string text = JoinedObjectTextOf(st, index);
-    // Headers, footers and the first stave's titles show their fields on the
-    // printed page.
-    if (stave <= 1 && surface.ShowsPrintedPage())
-        text = SubstituteFields(text, PrepareHeaderFooterFields(page));
-    if (surface.IsPrint() && colour != PaperColour)
-        colour = 0x000000;
-    const int extender = o.typ == otFulltext ? o.fulltext.fmel : o.piece.emel;
-    DrawTextWithExtender(surface, text, slot, extender, small, direct, colour, x, y);
-
-    if ((flags & BoxedBit) == 0)
-        return;
-    const TFont& font = FontOfSlot(slot);
-    const int s = ScoreTextWidth(font, " ");
-    const int w = ScoreTextWidth(font, text);
-    int h = TextHeightIn(font, text);
-    if (small)
-        h = MulDiv(h, StaveGapTable[1], StaveGapTable[0]);
-    DrawFrameLines(surface, x - s, y, x + s + w, y + h, 1, colour, direct);
-}
 
 // A chained text on its stave: header, footer and page texts that are
 // Global or Immobile keep their place and size on a small stave; full texts
@@ -105,7 +72,7 @@ std::uint8_t ChainedTextDrawer(const ObjectDrawCall& c)
     } else {
         y = StaveScaleYOf(o.y, c.staveRecord);
     }
-    DrawTextAt(c.surface, c.stave, c.index, o.x, y, c.colour, c.direct, small, PrintedPageOf(c.stave));
+    DrawTextObject(c.surface, c.stave, c.index, o.x, y, c.colour, c.direct, small, PrintedPageOf(c.stave));
     return 0;
 }
 
@@ -129,7 +96,7 @@ std::uint8_t TempoDrawer(const ObjectDrawCall& c)
 // Page-level texts on a printed page, in black.
 void DrawPageText(const DrawSurface& surface, std::int32_t page, std::uint8_t index, int x, int y)
 {
-    DrawTextAt(surface, 0, index, x, y, 0x000000, false, false, page);
+    DrawTextObject(surface, 0, index, x, y, 0x000000, false, false, page);
 }
 
 // A tempo glyph at its place without the nudge the glyph table gives it.
@@ -225,7 +192,36 @@ void DrawTextWithExtender(const DrawSurface& surface, std::string_view text, int
 void DrawTextObject(const DrawSurface& surface, int stave, int index, int x, int y, Colour colour, bool direct,
                     bool small, int page)
 {
-    texts_detail::DrawTextAt(surface, stave, index, x, y, colour, direct, small, page);
+    using namespace texts_detail;
+    if (stave < 0 || stave > NStaves || !Staves[stave])
+        return;
+    const TStave& st = Stave(stave);
+    if (index < 1 || index > st.nobj)
+        return;
+    const TScoreObject& o = st.objects[index];
+    if (!IsTextPieceType(o.typ) || IsContinuationPiece(o))
+        return;
+    const std::uint8_t flags = TextFlagsOf(o);
+    const int slot = *TextFontSlot(o);
+    std::string text = JoinedObjectTextOf(st, index);
+    // Headers, footers and the first stave's titles show their fields on the
+    // printed page.
+    if (stave <= 1 && surface.ShowsPrintedPage())
+        text = SubstituteFields(text, PrepareHeaderFooterFields(page));
+    if (surface.IsPrint() && colour != PaperColour)
+        colour = 0x000000;
+    const int extender = o.typ == otFulltext ? o.fulltext.fmel : o.piece.emel;
+    DrawTextWithExtender(surface, text, slot, extender, small, direct, colour, x, y);
+
+    if ((flags & BoxedBit) == 0)
+        return;
+    const TFont& font = FontOfSlot(slot);
+    const int s = ScoreTextWidth(font, " ");
+    const int w = ScoreTextWidth(font, text);
+    int h = TextHeightIn(font, text);
+    if (small)
+        h = MulDiv(h, StaveGapTable[1], StaveGapTable[0]);
+    DrawFrameLines(surface, x - s, y, x + s + w, y + h, 1, colour, direct);
 }
 
 void DrawPageNumber(int page, int width, int height, int scale, QImage& canvas, Colour colour)

@@ -210,7 +210,7 @@ void TPageImageWindow::drawall(int page)
         if (print && printProgress) {
             ++printStavesDrawn;
             if (printStavesTotal > 0)
-                printProgress->SetFraction(double(printStavesDrawn) / printStavesTotal);
+                printProgress->SetProgress(double(printStavesDrawn) / printStavesTotal);
             platform::ProcessPendingEvents();
             if (printProgress->Cancelled())
                 return false;

@@ -106,7 +106,7 @@ bool PreparePagePicture(const QImage& bitmap, TPagePicture& picture, const TPrin
     return !picture.oneBit.isNull();
 }
 
-PagePrintResult SendPagePicture(const TPrinterCanvas& printer, const TPagePicture& picture, int x, int y, int width,
+PagePrintResult PrintScorePages(const TPrinterCanvas& printer, const TPagePicture& picture, int x, int y, int width,
                                 int height)
 {
     using namespace page_printing_detail;
@@ -125,7 +125,7 @@ PagePrintResult SendPagePicture(const TPrinterCanvas& printer, const TPagePictur
         return PagePrintResult::NotConverted;
     PagePrintResult result = PagePrintResult::Printed;
     if (PrintAlgo2 || PrintToBitmap) {
-        result = Banded(printer, picture.header, picture.bits, x, y, width, height);
+        result = PrintPage(printer, picture, x, y, width, height);
     } else {
         // The whole picture in one piece; the printer stretches it.
         const QImage whole = DIBToImage(picture.header, picture.bits);
@@ -139,22 +139,8 @@ PagePrintResult SendPagePicture(const TPrinterCanvas& printer, const TPagePictur
     return result;
 }
 
-PagePrintResult PrintScorePages(const TPrinterCanvas& printer, const QImage& bitmap, int x, int y, int width,
-                                int height)
+PagePrintResult PrintPage(const TPrinterCanvas& printer, const TPagePicture& picture, int x, int y, int width,
+                          int height)
 {
-    TPagePicture picture;
-    if (!printer.painter || !PreparePagePicture(bitmap, picture, printer))
-        return PagePrintResult::NotConverted;
-    return SendPagePicture(printer, picture, x, y, width, height);
-}
-
-PagePrintResult PrintPage(const TPrinterCanvas& printer, const QImage& bitmap, int x, int y, int width, int height)
-{
-    using namespace page_printing_detail;
-    TPagePicture picture;
-    TPrinterCanvas banded = printer;
-    banded.pdfSheet = nullptr;
-    if (!printer.painter || !PreparePagePicture(bitmap, picture, banded))
-        return PagePrintResult::NotConverted;
-    return Banded(printer, picture.header, picture.bits, x, y, width, height);
+    return page_printing_detail::Banded(printer, picture.header, picture.bits, x, y, width, height);
 }

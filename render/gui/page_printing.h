@@ -66,21 +66,18 @@ struct TPagePicture {
 };
 // False when the image cannot be turned into one (memory).
 bool PreparePagePicture(const QImage& bitmap, TPagePicture& picture, const TPrinterCanvas& printer);
-// Sends a prepared page as PrintScorePages does.
-PagePrintResult SendPagePicture(const TPrinterCanvas& printer, const TPagePicture& picture, int x, int y, int width,
-                                int height);
 
-// Prints the page image stretched to (x, y, width, height) in printer dots:
-// through the banded printer when PrintAlgo2 is on, else as one picture (the
-// banded printer again when PrintToBitmap is set). Debug option P reports
-// "Done sending to printer".
-PagePrintResult PrintScorePages(const TPrinterCanvas& printer, const QImage& bitmap, int x, int y, int width,
+// Prints a prepared page stretched to (x, y, width, height) in printer dots:
+// through the banded printer (PrintPage) when PrintAlgo2 or PrintToBitmap
+// is on, else as one picture; a PDF sheet takes the one-bit picture whole.
+// Debug option P reports "Done sending to printer".
+PagePrintResult PrintScorePages(const TPrinterCanvas& printer, const TPagePicture& picture, int x, int y, int width,
                                 int height);
 // For tests: a page image of more than this many pixels cannot be turned
 // into a printable picture, as if memory had run out (0, the default: no
 // limit).
 void SetPageConversionLimit(std::int64_t pixels);
 
-// The same through the banded printer only.
-PagePrintResult PrintPage(const TPrinterCanvas& printer, const QImage& bitmap, int x, int y, int width,
+// A prepared page through the banded printer.
+PagePrintResult PrintPage(const TPrinterCanvas& printer, const TPagePicture& picture, int x, int y, int width,
                           int height);

@@ -264,9 +264,9 @@ TEST(TInfobox, CancelSetsTheFlagShowsTheAlarmAndTurnsRed)
     box.show();
     EXPECT_FALSE(box.Cancelled);
     EXPECT_TRUE(box.imalarm->isHidden());
-    box.SetProgress(0.125);
+    box.SetPercent(12);
     EXPECT_EQ(box.Gauge->value(), 12);
-    box.SetProgress(0.876);
+    box.SetPercent(88);
     EXPECT_EQ(box.Gauge->value(), 88);
 
     box.bbCancel->click();
@@ -285,7 +285,7 @@ TEST_F(QtBoxes, ProgressBoxesReportCancelAndAbort)
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->windowTitle(), "Printing");
         progress->SetText("Page 2 of 3");
-        progress->SetFraction(0.5);
+        progress->SetProgress(0.5);
         EXPECT_EQ(box->Label1->text(), "Page 2 of 3");
         EXPECT_EQ(box->Gauge->value(), 50);
         EXPECT_FALSE(progress->Cancelled());

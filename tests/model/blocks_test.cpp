@@ -2,6 +2,7 @@
 
 #include "block_fixture.h"
 
+#include "model/edit_transaction.h"
 #include "model/frame.h"
 #include "model/packing.h"
 
@@ -25,6 +26,12 @@ protected:
         BlockTopLeft = {90, 60};
         TargetTopLeft = {90 + dx, 60 + dy};
     }
+    // The user's copy (or move) in a transaction of its own, as a command.
+    static bool CopyInItsTransaction(bool move)
+    {
+        EditTransaction edit(UndoScope::None());
+        return CopyBlockDefault(edit, move);
+    }
 };
 
 TEST_F(CopyBlockTest, CopyOnceShiftsByTheTargetOffsetAndRenumbersLinksInsideTheBlock)
@@ -42,7 +49,7 @@ TEST_F(CopyBlockTest, CopyOnceShiftsByTheTargetOffsetAndRenumbersLinksInsideTheB
     SetBlock(1, 2, 100, 140);
     const std::vector<std::uint8_t> source = Image(1);
 
-    ASSERT_TRUE(CopyBlockDefault(false));
+    ASSERT_TRUE(CopyInItsTransaction(false));
 
     const TStave& t = Stave(2);
     ASSERT_EQ(t.nobj, 4);
@@ -64,9 +71,9 @@ TEST_F(CopyBlockTest, CopyManyPlacesTheSameBlockAgainAndEachCopyUndoesAlone)
     Add(1, otNote, 100, 100);
     Select({{1, 1}});
     SetBlock(1, 2, 50, 120);
-    ASSERT_TRUE(CopyBlockDefault(false));
+    ASSERT_TRUE(CopyInItsTransaction(false));
     SetBlock(1, 3, 80, 240);
-    ASSERT_TRUE(CopyBlockDefault(false));
+    ASSERT_TRUE(CopyInItsTransaction(false));
 
     EXPECT_EQ(Stave(2).nobj, 1);
     EXPECT_EQ(Stave(2).objects[1].x, 150);
@@ -102,7 +109,7 @@ TEST_F(CopyBlockTest, LinksLeavingTheBlockAreDroppedAndOpenTiesKept)
     Select({{1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}});
     SetBlock(1, 2, 0, 120);
 
-    ASSERT_TRUE(CopyBlockDefault(false));
+    ASSERT_TRUE(CopyInItsTransaction(false));
 
     const TStave& t = Stave(2);
     ASSERT_EQ(t.nobj, 6);
@@ -147,7 +154,7 @@ TEST_F(CopyBlockTest, TargetCapacityIsTwoHundredAndFiftyOneObjects)
         SetBlock(2, 5, 0, 360);
         const std::vector<std::uint8_t> target = Image(5);
 
-        EXPECT_EQ(CopyBlockDefault(false), c.copies);
+        EXPECT_EQ(CopyInItsTransaction(false), c.copies);
         if (c.copies) {
             EXPECT_EQ(Stave(5).nobj, 251);
             EXPECT_TRUE(boxes.messages().empty());
@@ -170,7 +177,7 @@ TEST_F(CopyBlockTest, MoveWithinOneStavePacksItOnceInXOrder)
     Select({{1, 1}});
     SetBlock(1, 1, 150, 0);
 
-    ASSERT_TRUE(CopyBlockDefault(true));
+    ASSERT_TRUE(CopyInItsTransaction(true));
 
     const TStave& s = Stave(1);
     ASSERT_EQ(s.nobj, 3);
@@ -188,7 +195,7 @@ TEST_F(CopyBlockTest, MoveToAnotherStaveSavesBothRangesForOneUndo)
     SetBlock(1, 3, 0, 240);
     const std::vector<std::uint8_t> before1 = Image(1), before3 = Image(3);
 
-    ASSERT_TRUE(CopyBlockDefault(true));
+    ASSERT_TRUE(CopyInItsTransaction(true));
     EXPECT_EQ(Stave(1).nobj, 1);
     EXPECT_EQ(Stave(1).objects[1].x, 100);
     EXPECT_EQ(Stave(3).nobj, 1);

@@ -280,13 +280,4 @@ TEST_F(CurveChains, NumbersCountOnAcrossStaves)
     EXPECT_EQ(Stave(1).objects[l1].line.lineNo, 1);
     EXPECT_EQ(Stave(2).objects[Stave(2).nobj - 1].line.lineNo, 2);
     EXPECT_EQ(NumberHairpins(1, 2), 1);
-
-    const int bar1 = AddBar(2, 100);
-    const int bar2 = AddBar(2, 200);
-    EXPECT_EQ(NumberBarlines(2), 2);
-    EXPECT_EQ(Stave(2).objects[bar1].barline.bn, 1);
-    EXPECT_EQ(Stave(2).objects[bar2].barline.bn, 2);
-    EXPECT_EQ(BarNumberAtX(2, 100), 1);
-    EXPECT_EQ(BarNumberAtX(2, 101), 2);
-    EXPECT_EQ(BarNumberAtX(2, 201), 0);
 }

@@ -326,9 +326,9 @@ TEST_F(Messages, RecorderKeepsNoticesProgressAndProblems)
     {
         auto progress = OpenProgressBox(ProgressKind::Printing, "Printing");
         progress->SetText("Page 1");
-        progress->SetFraction(0.125);
+        progress->SetProgress(0.125);
         EXPECT_EQ(boxes.lastPercent(), 12);
-        progress->SetFraction(0.135);
+        progress->SetProgress(0.135);
         EXPECT_EQ(boxes.lastPercent(), 14);
         EXPECT_FALSE(progress->Cancelled());
         EXPECT_FALSE(progress->Cancelled());

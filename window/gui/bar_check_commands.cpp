@@ -191,7 +191,7 @@ std::string CheckBarAtPointerCommand(TMDIChild& /*window*/)
     const int stave = NearestStaveToPoint(p.x, p.y);
     if (stave < 1 || stave > NStaves)
         return {};
-    return bar_check_detail::OneBarCheck(stave, CheckedBarAt(stave, p.x));
+    return bar_check_detail::OneBarCheck(stave, BarNumberAtX(stave, p.x));
 }
 
 std::string BarInformationCommand(TMDIChild& /*window*/)

@@ -1109,7 +1109,7 @@ void blockaccept(TMDIChild& window, int mode, bool /*fromMouse*/)
         EditTransaction edit(UndoScope::None());
         // A refused copy cancels the edit; the page still shows the end of
         // the target.
-        if (!CopyBlock(edit, move, true, true))
+        if (!CopyBlockDefault(edit, move))
             window.Repaint(EditDamage::Page());
         MovePointerToPoint(window, TargetBottomRight);
         InsertX = TargetBottomRight.x;

@@ -37,8 +37,6 @@ constexpr int WidestPageImage = INT16_MAX;
 const char* const LayoutCaptionStart = "Layout setup  for ";
 const char* const SameStaveSizeText = "The new stave size is the same as the old! - no change made.";
 const char* const BitmapFailedText = "Failed to allocate new bitmap. Old values retained.";
-const char* const PageTooLargeText = "Stave size too small, resulting in a page too large.";
-const char* const ResetText = "Reset to old value";
 const char* const MarginsNeedReflowText = "You cannot increase left/right margins to the required size without "
                                           "reflowing the music because objects would fall off the edge.";
 const char* const StaveSizeNeedsReflowText = "You cannot increase the stave size to the required size without "
@@ -209,7 +207,7 @@ void ApplyLayoutChange(TMDIChild& window, bool redraw, double minimum, double ne
         window.UpdatePageExtent();
     if (!allocated || UsableWidthPx > WidestPageImage) {
         if (allocated)
-            ErrorBox2(PageTooLargeText, ResetText);
+            ErrorBoxResNext(910);
         // Everything the change did is taken back with its undo record.
         edit.RollBack();
         StaveSize = oldSize;

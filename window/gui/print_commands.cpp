@@ -401,7 +401,7 @@ PrintOutcome PrintScore(TPageImageWindow& window, QPrinter& printer, Tpagedata& 
                             painter.setPen(Qt::black);
                             painter.drawImage(QRect(x, y, targetWidth, targetHeight), plainImage);
                         } else {
-                            result = SendPagePicture(canvas, picture, x, y, targetWidth, targetHeight);
+                            result = PrintScorePages(canvas, picture, x, y, targetWidth, targetHeight);
                         }
                     }
                     if (result != PagePrintResult::Printed) {
