@@ -134,7 +134,7 @@ Conversion ConvertAbcLines(const std::vector<std::string>& lines, const AbcImpor
         std::erase(line, '\\');
         if (line.empty() || line[0] == '%')
             continue;
-        if (line.size() >= 2 && line[1] == ':' && line[0] != '|') {
+        if (line.size() >= 2 && line[1] == ':' && line[0] != '|' && line[0] != ':') {
             if (std::isalpha(static_cast<unsigned char>(line[0])))
                 ReadFieldLine(c, line, firstLine);
             continue;

@@ -309,6 +309,16 @@ TEST_F(AbcImport, TextsOfATuneOfOneShortStaveStayOnThePaper)
     ResetScore();
 }
 
+// A music line may open with a double repeat ("::" or ":|"): it is music,
+// not a field.
+TEST_F(AbcImport, ALineOpeningWithARepeatIsMusic)
+{
+    const AbcImportResult result = Import({"X:1", "T:t", "M:4/4", "L:1/8", "K:G", "|: GABc dedB|BGAF G2 G2",
+                                           ":: dcBA GFED|AGFG A2 A2 ::", ":| DEFG ABAG|DEFG G4 |]"});
+    EXPECT_EQ(result.staveCount, 3);
+    ResetScore();
+}
+
 // A comment is gone before a line is read: a field keeps its value, and a
 // line continued before its comment goes on in the next.
 TEST_F(AbcImport, ACommentEndsTheLineBeforeItIsRead)

@@ -253,7 +253,6 @@ const ListedTune kPlayingDifferently[] = {
     {"baym_rebin.abc", 63, kVoices},
     {"boys.abc", 3, kVoices},
     {"coleraine.abc", 8, "the directive %%MIDI ratio, which changes abc2midi's broken rhythm"},
-    {"demo.abc", 1, "parts (P:): abc2midi plays the parts in the order the header gives"},
     {"demo.abc", 2, "the rhythm hornpipe (R:), which abc2midi plays swung"},
     {"demo.abc", 4, kVoices},
     {"demo.abc", 5, "parts (P:): abc2midi plays the parts in the order the header gives"},
