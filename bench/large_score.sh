@@ -1,33 +1,65 @@
 #!/usr/bin/env bash
-# A 1,000-stave score as a whole process meets it: scv_bench_music writes
-# 21 dense pages (1,008 staves of 193 objects, 194,000 objects, 16 MB), then
-# `scvtool load` reads it and `scvtool render` reads it and draws page 1 as
-# the score window shows it. Prints the median of ROUNDS runs of each, with
-# the peak resident memory.
+# A large score as a whole process meets it. scv_bench_music writes 21 dense
+# pages (1,008 staves of 193 objects, 194,000 objects, 16 MB) and, unless
+# LIMIT=0, the format's limit in whole pages (`full 208`: 9,984 staves of
+# 243 objects, 2.43 M objects); then, for each:
+#   load        `scvtool load` reads it
+#   save        `scvtool save` reads it and writes it through the program's
+#               save; the save's own CPU is this less the load's
+#   first page  `scvtool render` reads it and draws page 1 as the score
+#               window shows it (the 1,008 staves only)
+# Prints the median of ROUNDS runs of each: wall time, CPU time (user +
+# sys) and peak resident memory. bench/instructions.sh counts the same
+# processes' instructions.
 set -euo pipefail
 
 SOURCE_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${SCORVANE_BUILD_DIR:-$SOURCE_DIR/build}
 ROUNDS=${ROUNDS:-5}
+LIMIT=${LIMIT:-1}
 SCVTOOL=$BUILD_DIR/tools/scvtool/scvtool
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 export QT_QPA_PLATFORM=offscreen
 
-"$BUILD_DIR/bench/scv_bench_music" dense 21 "$WORK/large.scv" "$WORK/large.abc"
-
+# Runs a command ROUNDS times; prints "WALL CPU PEAK_KB" medians.
 measure() {
-  local what=$1
-  shift
   : > "$WORK/times"
   for ((round = 1; round <= ROUNDS; ++round))
   do
-    /usr/bin/time -f "%e %M" -o "$WORK/one" "$@" > /dev/null 2>&1
+    /usr/bin/time -f "%e %U %S %M" -o "$WORK/one" "$@" > /dev/null 2>&1
     cat "$WORK/one" >> "$WORK/times"
   done
-  sort -g "$WORK/times" | awk -v w="$what" '{ t[NR] = $1; m[NR] = $2 } END {
-    i = int((NR + 1) / 2); printf "%s: %.2f s (median of %d), peak %.0f MB\n", w, t[i], NR, m[i] / 1024 }'
+  awk '{ print $1, $2 + $3, $4 }' "$WORK/times" | python3 -c '
+import statistics, sys
+rows = [list(map(float, line.split())) for line in sys.stdin]
+print(*(statistics.median(column) for column in zip(*rows)))'
 }
 
-measure "load, whole process" "$SCVTOOL" load "$WORK/large.scv"
-measure "first page on screen, whole process" "$SCVTOOL" render "$WORK/large.scv" 1 "$WORK/page.png"
+report() {
+  local what=$1 wall=$2 cpu=$3 peak=$4
+  awk -v w="$what" -v t="$wall" -v c="$cpu" -v m="$peak" -v n="$ROUNDS" 'BEGIN {
+    printf "%s: %.3f s wall, %.3f s CPU (medians of %d), peak %.0f MB\n", w, t, c, n, m / 1024 }'
+}
+
+score() {
+  local name=$1 file=$2
+  read -r load_wall load_cpu load_peak < <(measure "$SCVTOOL" load "$file")
+  report "$name, load" "$load_wall" "$load_cpu" "$load_peak"
+  read -r save_wall save_cpu save_peak < <(measure "$SCVTOOL" save "$file" "$WORK/saved.scv")
+  report "$name, load and save" "$save_wall" "$save_cpu" "$save_peak"
+  awk -v w="$name" -v a="$save_cpu" -v b="$load_cpu" 'BEGIN {
+    printf "%s, the save alone: %.3f s CPU (load and save less load)\n", w, a - b }'
+  rm -f "$WORK/saved.scv"
+}
+
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+"$BUILD_DIR/bench/scv_bench_music" dense 21 "$WORK/large.scv" "$WORK/large.abc" > /dev/null
+score "1,008 staves" "$WORK/large.scv"
+read -r wall cpu peak < <(measure "$SCVTOOL" render "$WORK/large.scv" 1 "$WORK/page.png")
+report "1,008 staves, first page on screen" "$wall" "$cpu" "$peak"
+if [ "$LIMIT" != 0 ]; then
+  "$BUILD_DIR/bench/scv_bench_music" full 208 "$WORK/limit.scv" "$WORK/limit.abc" > /dev/null
+  score "9,984 staves" "$WORK/limit.scv"
+fi
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

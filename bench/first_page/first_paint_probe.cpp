@@ -3,7 +3,9 @@
 // root window every millisecond or so until a row holds a run of at least
 // MIN_RUN dark pixels (a stave line of the page; nothing else the program
 // shows has one), and prints the milliseconds since the fork. The program is
-// ended with SIGTERM. Built and run by bench/first_page.sh:
+// ended with SIGTERM. Built and run by bench/first_page.sh (and, with the
+// program under callgrind, by bench/instructions.sh, which gives it more
+// than the usual minute through PROBE_TIMEOUT_MS):
 //     first_paint_probe MIN_RUN COMMAND [ARGS...]
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -47,6 +49,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const int minRun = std::atoi(argv[1]);
+    const char* timeout = std::getenv("PROBE_TIMEOUT_MS");
+    const double limit = timeout ? std::atof(timeout) : 60000;
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         std::fprintf(stderr, "first_paint_probe: no X display\n");
@@ -63,7 +67,7 @@ int main(int argc, char** argv)
         _exit(127);
     }
     int result = 1;
-    while (Now() - start < 60000) {
+    while (Now() - start < limit) {
         int status = 0;
         if (waitpid(child, &status, WNOHANG) == child) {
             std::fprintf(stderr, "first_paint_probe: the program ended before painting\n");

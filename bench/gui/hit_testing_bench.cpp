@@ -68,6 +68,10 @@ FullPage& Page()
 void TimeHitTest(benchmark::State& state, const Point& p)
 {
     const FullPage& page = Page();
+    // One search first, outside the timing: the first measures the page's
+    // texts in their font, which the process sets up once, so that the runs
+    // do not depend on whether an earlier benchmark did that.
+    benchmark::DoNotOptimize(ObjectAtPoint(1, p, emMusic));
     for (auto _ : state) {
         ObjectHit hit = ObjectAtPoint(1, p, emMusic);
         benchmark::DoNotOptimize(hit);

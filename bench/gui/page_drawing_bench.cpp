@@ -75,6 +75,10 @@ void BM_DrawDensePage(benchmark::State& state)
     if (PageImageMissing(state, *page.window))
         return;
     PrintMode = false;
+    // The page drawn once first, outside the timing, as the print benchmark
+    // does: the first drawing makes what the process keeps (glyph pictures,
+    // fonts), which an earlier benchmark may already have made.
+    page.window->drawall(1);
     for (auto _ : state) {
         page.window->drawall(1);
         benchmark::DoNotOptimize(page.window->PageBitmap().constBits());

@@ -61,6 +61,15 @@ void BM_TypeOneCharacterShown(benchmark::State& state)
         state.SkipWithError("the lyric line did not start");
         return;
     }
+    // One character typed and taken back first, outside the timing: the
+    // first one pays for what the process sets up once (the text's font,
+    // the grab's buffers), so that the runs do not depend on whether an
+    // earlier benchmark paid for it.
+    SendKey(window, QEvent::KeyPress, Qt::Key_A, "a");
+    SendKey(window, QEvent::KeyRelease, Qt::Key_A, "a");
+    benchmark::DoNotOptimize(window->MainImage()->grab(window->TypedTextShown()).cacheKey());
+    SendKey(window, QEvent::KeyPress, Qt::Key_Backspace, "\b");
+    SendKey(window, QEvent::KeyRelease, Qt::Key_Backspace, "\b");
     for (auto _ : state) {
         SendKey(window, QEvent::KeyPress, Qt::Key_A, "a");
         SendKey(window, QEvent::KeyRelease, Qt::Key_A, "a");
