@@ -88,7 +88,7 @@ bool IsLinestart(const TScoreObject& o) { return o.has(oaLinestart); }
 // piece (which travels with its head).
 bool IsStayingText(const TScoreObject& o)
 {
-    if (o.typ != otPageText && o.typ != otFulltext)
+    if (!ObjectKind(o.typ).staveText)
         return false;
     return (TextFlagsOf(o) & (2 | 128)) != 0;
 }
@@ -427,7 +427,7 @@ void ReflowBuilder::StartNewSystem(int f)
             std::vector<int> kept;
             for (int i = 1; i <= old.nobj; ++i) {
                 const TScoreObject& o = old.objects[i];
-                if ((o.typ == otPageText || o.typ == otFulltext) && IsLinestart(o) && !(TextFlagsOf(o) & 128))
+                if (ObjectKind(o.typ).staveText && IsLinestart(o) && !(TextFlagsOf(o) & 128))
                     for (int piece : TextChainOf(old, i))
                         if (!map[piece]) {
                             kept.push_back(piece);

@@ -343,7 +343,7 @@ bool AlignObjectsInBox(bool vertical, bool toAverage)
     if (vertical) {
         for (const TSelectionEntry& e : entries) {
             TScoreObject& piece = Stave(e.stave).objects[e.object];
-            if (!IsUnselectableText(piece) || (piece.typ != otPageText && piece.typ != otFulltext))
+            if (!IsUnselectableText(piece) || !ObjectKind(piece.typ).staveText)
                 continue;
             const int head = ChainHead(e.stave, e.object);
             for (std::size_t k = 0; k < entries.size(); ++k)

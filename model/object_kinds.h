@@ -258,6 +258,10 @@ struct TObjectKind {
     // A piece of a text chain kept in the piece record (text, header and
     // footer text); a Fulltext keeps its chain in a record of its own.
     bool textPiece = false;
+    // A text of the stave's music (Text and Fulltext: words, lyrics, chord
+    // names, titles), which the text commands, lyrics and the role of texts
+    // concern; header and footer texts belong to the page.
+    bool staveText = false;
 
     // Pointing: how far a point is from the object (FarDistance when it
     // cannot be picked). Empty: the distance to its x and y, along the axes.
