@@ -6,6 +6,7 @@
 #include "model/score.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -123,6 +124,52 @@ void AppendOther(std::string& line, const RecordPair& pair, const void* record, 
     }
 }
 
+// The decimal digits of the numbers below 100, two characters each.
+struct DecimalPairs {
+    char text[100][2];
+};
+
+constexpr DecimalPairs MakeDecimalPairs()
+{
+    DecimalPairs pairs{};
+    for (int n = 0; n < 100; ++n) {
+        pairs.text[n][0] = char('0' + n / 10);
+        pairs.text[n][1] = char('0' + n % 10);
+    }
+    return pairs;
+}
+
+constexpr DecimalPairs Decimals = MakeDecimalPairs();
+
+} // namespace
+
+// Most numbers of a record are positions and links below 10,000: written
+// two digits at a time without measuring them first.
+char* PutDecimal(char* to, std::int64_t value)
+{
+    if (value < 0 || value >= 10000)
+        return std::to_chars(to, to + 20, value).ptr;
+    const auto n = unsigned(value);
+    if (n < 10) {
+        *to = char('0' + n);
+        return to + 1;
+    }
+    if (n < 100) {
+        std::memcpy(to, Decimals.text[n], 2);
+        return to + 2;
+    }
+    if (n < 1000) {
+        *to = char('0' + n / 100);
+        std::memcpy(to + 1, Decimals.text[n % 100], 2);
+        return to + 3;
+    }
+    std::memcpy(to, Decimals.text[n / 100], 2);
+    std::memcpy(to + 2, Decimals.text[n % 100], 2);
+    return to + 4;
+}
+
+namespace {
+
 char* PutWord(char* to, const char* word)
 {
     while (*word)
@@ -184,47 +231,67 @@ PairPlan::PairPlan(std::span<const RecordPair> pairs, std::size_t recordSize, bo
         std::memcpy(step.prefix + 1, pair.key, keySize);
         step.prefix[keySize + 1] = separator;
         step.prefixSize = std::uint8_t(keySize + 2);
-        if (LeftOutAtZero(pair) && recordSize >= 4) {
-            // The four bytes read lie inside the record, the field among them.
-            const std::size_t width = ZeroWidth(pair.kind);
-            const std::size_t at = std::min<std::size_t>(pair.offset, recordSize - 4);
-            std::uint8_t bits[4] = {};
-            for (std::size_t k = 0; k < width && pair.offset - at + k < 4; ++k)
-                bits[pair.offset - at + k] = step.action == Action::FlagBits ? step.mask : 0xFF;
-            std::memcpy(&step.zeroBits, bits, sizeof bits);
-            step.zeroAt = std::uint16_t(at);
+        if (steps_.size() == 64)
+            throw std::logic_error("more pairs in a table than a pair plan holds");
+        const std::uint64_t bit = std::uint64_t(1) << steps_.size();
+        if (LeftOutAtZero(pair) && recordSize >= 8) {
+            // Kept by any byte of its field that is not zero.
+            for (std::size_t b = pair.offset; b < pair.offset + ZeroWidth(pair.kind); ++b) {
+                const std::size_t at = std::min<std::size_t>(b / 8 * 8, recordSize - 8);
+                auto chunk = std::find_if(chunks_.begin(), chunks_.end(),
+                                          [at](const ZeroChunk& c) { return c.at == at; });
+                if (chunk == chunks_.end())
+                    chunk = chunks_.insert(chunks_.end(), ZeroChunk{std::uint16_t(at), 0, {}});
+                chunk->cover = std::uint8_t(chunk->cover | 1u << (b - at));
+                chunk->steps[b - at] |= bit;
+            }
+        } else {
+            always_ |= bit;
         }
         steps_.push_back(step);
     }
 }
 
-void PairWriter::Put(std::string_view text)
-{
-    if (text.size() > PieceSize) {
-        Line().append(text);
-        return;
-    }
-    std::memcpy(Room(text.size()), text.data(), text.size());
-    to_ += text.size();
-}
-
 void PairWriter::PutNumber(std::int64_t value)
 {
-    char* to = Room(20);
-    to_ = std::to_chars(to, to + 20, value).ptr;
+    to_ = PutDecimal(Room(20), value);
 }
+
+namespace {
+
+// Bit k set when byte k of the eight bytes at `at` is not zero.
+unsigned NonZeroBytes(const std::uint8_t* at)
+{
+    std::uint64_t w;
+    std::memcpy(&w, at, sizeof w);
+    if constexpr (std::endian::native == std::endian::big)
+        w = __builtin_bswap64(w);
+    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+    // The high bit of each byte that is not zero, moved to the byte's low
+    // bit, and the eight gathered into the top byte by one multiplication.
+    const std::uint64_t high = (((w & low7) + low7) | w) & ~low7;
+    return unsigned(((high >> 7) * 0x0102040810204080ull) >> 56);
+}
+
+} // namespace
 
 void PairPlan::Append(PairWriter& out, const void* record, const PairContext& context) const
 {
-    constexpr std::size_t StepRoom = sizeof(Step::prefix) + ValueRoom;
     const auto* bytes = static_cast<const std::uint8_t*>(record);
-    for (const Step& step : steps_) {
-        if (step.zeroBits) {
-            std::uint32_t word;
-            std::memcpy(&word, bytes + step.zeroAt, sizeof word);
-            if ((word & step.zeroBits) == 0)
-                continue;
-        }
+    // The steps whose fields hold something, found eight bytes at a time.
+    std::uint64_t live = always_;
+    for (const ZeroChunk& chunk : chunks_) {
+        for (unsigned set = NonZeroBytes(bytes + chunk.at) & chunk.cover; set != 0; set &= set - 1)
+            live |= chunk.steps[std::countr_zero(set)];
+    }
+    // The key and its separator, copied whole into room for the value.
+    auto start = [&out](const Step& step) {
+        char* to = out.Room(sizeof step.prefix + ValueRoom);
+        std::memcpy(to, step.prefix, sizeof step.prefix);
+        return to + step.prefixSize;
+    };
+    for (; live != 0; live &= live - 1) {
+        const Step& step = steps_[std::size_t(std::countr_zero(live))];
         if (step.writeIf && !step.writeIf(record))
             continue;
         if (step.action == Action::Other) {
@@ -232,54 +299,44 @@ void PairPlan::Append(PairWriter& out, const void* record, const PairContext& co
             continue;
         }
         const std::int32_t v = LoadValue(bytes + step.offset, step.kind);
+        char* to = nullptr;
         bool flag = false;
         switch (step.action) {
         case Action::Number:
+            if (step.unlessDefault && v == step.def)
+                continue;
+            to = PutDecimal(start(step), v);
+            break;
         case Action::Hex:
             if (step.unlessDefault && v == step.def)
                 continue;
-            break;
-        case Action::Flag: flag = v != 0; break;
-        case Action::FlagOne: flag = v == 1; break;
-        case Action::FlagBits: flag = (v & step.mask) != 0; break;
-        case Action::Letter:
-            if (step.unlessDefault && AlignmentLetter(v) == 'L')
-                continue;
-            break;
-        default: break;
-        }
-        switch (step.action) {
-        case Action::Flag:
-        case Action::FlagOne:
-        case Action::FlagBits:
-            if (step.unlessDefault && flag == (step.def != 0))
-                continue;
-            break;
-        default: break;
-        }
-        char* to = out.Room(StepRoom);
-        std::memcpy(to, step.prefix, sizeof step.prefix);
-        to += step.prefixSize;
-        switch (step.action) {
-        case Action::Number: to = std::to_chars(to, to + ValueRoom, v).ptr; break;
-        case Action::Hex:
+            to = start(step);
             *to++ = '$';
             to = PutHexDigits(to, std::uint32_t(v));
             break;
         case Action::Flag:
         case Action::FlagOne:
-        case Action::FlagBits: *to++ = flag ? 'Y' : 'N'; break;
-        case Action::Letter: *to++ = AlignmentLetter(v); break;
-        case Action::Duration: to = PutWord(to, DurationWord(v)); break;
-        case Action::Clef: to = PutWord(to, ClefWord(v)); break;
-        case Action::Ratio: {
-            const std::uint16_t ratio = std::uint16_t(v);
-            to = std::to_chars(to, to + 3, ratio & 0xFF).ptr;
-            *to++ = '/';
-            to = std::to_chars(to, to + 3, ratio >> 8).ptr;
+        case Action::FlagBits:
+            flag = step.action == Action::Flag ? v != 0 : step.action == Action::FlagOne ? v == 1 : (v & step.mask) != 0;
+            if (step.unlessDefault && flag == (step.def != 0))
+                continue;
+            to = start(step);
+            *to++ = flag ? 'Y' : 'N';
             break;
-        }
-        case Action::Other: break;
+        case Action::Letter:
+            if (step.unlessDefault && AlignmentLetter(v) == 'L')
+                continue;
+            to = start(step);
+            *to++ = AlignmentLetter(v);
+            break;
+        case Action::Duration: to = PutWord(start(step), DurationWord(v)); break;
+        case Action::Clef: to = PutWord(start(step), ClefWord(v)); break;
+        case Action::Ratio:
+            to = PutDecimal(start(step), v & 0xFF);
+            *to++ = '/';
+            to = PutDecimal(to, (v >> 8) & 0xFF);
+            break;
+        case Action::Other: continue;
         }
         *to++ = ';';
         out.Advance(to);
@@ -297,11 +354,17 @@ SavePlans::SavePlans(bool verbose)
     typePairs_.reserve(ObjectKindTable.size());
     for (const TObjectKind* kind : ObjectKindTable) {
         kinds_.emplace_back(kind->pairs, sizeof(TScoreObject), verbose);
-        typePairs_.push_back(std::string(" typ=") + kind->keyword + ";");
+        const std::string pair = std::string(" typ=") + kind->keyword + ";";
+        TypePairText text{};
+        if (pair.size() > sizeof text.text)
+            throw std::logic_error("type keyword too long: " + pair);
+        std::memcpy(text.text, pair.data(), pair.size());
+        text.size = pair.size();
+        typePairs_.push_back(text);
     }
 }
 
-std::string_view SavePlans::TypePair(const TScoreObject& object) const
+const SavePlans::TypePairText& SavePlans::TypePair(const TScoreObject& object) const
 {
     // A type beyond the table is written as a clef, as the reader takes it.
     return typePairs_[object.typ < ObjectTypeCount ? std::size_t(object.typ) : std::size_t(otClef)];

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,6 +29,9 @@ struct PairContext {
     int stave = 0;
     int index = 0;
 };
+
+// The decimal digits of a number at `to` (room for 20 characters); the end.
+char* PutDecimal(char* to, std::int64_t value);
 
 // A line's text put together in a piece on the stack and appended to the
 // line in one copy when the piece fills or the writer is done: growing the
@@ -49,7 +53,24 @@ public:
         return to_;
     }
     void Advance(char* to) { to_ = to; }
-    void Put(std::string_view text);
+    void Put(std::string_view text)
+    {
+        if (text.size() > PieceSize) {
+            Line().append(text);
+            return;
+        }
+        char* to = Room(text.size());
+        std::memcpy(to, text.data(), text.size());
+        to_ = to + text.size();
+    }
+    // The first `size` bytes of a fixed buffer, copied whole.
+    template <std::size_t Padded>
+    void PutPadded(const char (&text)[Padded], std::size_t size)
+    {
+        char* to = Room(Padded);
+        std::memcpy(to, text, Padded);
+        to_ = to + size;
+    }
     void Put(char c) { *Room(1) = c, ++to_; }
     void PutNumber(std::int64_t value);
     // The line itself, the piece appended first, for what is written
@@ -104,11 +125,6 @@ private:
         const RecordPair* pair = nullptr;
         bool (*writeIf)(const void* record) = nullptr;
         std::int32_t def = 0;
-        // When zeroBits is not 0: the pair is left out when these bits of
-        // the four bytes at zeroAt are all clear (the field holds zero, and
-        // zero is what leaves it out).
-        std::uint32_t zeroBits = 0;
-        std::uint16_t zeroAt = 0;
         std::uint16_t offset = 0;
         Action action = Action::Other;
         FieldKind kind = FieldKind::U8;
@@ -117,8 +133,18 @@ private:
         std::uint8_t prefixSize = 0;
         char prefix[16] = {};   // blank, key, separator; copied whole
     };
+    // Eight bytes of the record holding fields of pairs that zero leaves
+    // out: the bytes that matter (cover, bit k for byte at + k) and the
+    // steps each of them keeps when it is not zero.
+    struct ZeroChunk {
+        std::uint16_t at = 0;
+        std::uint8_t cover = 0;
+        std::uint64_t steps[8] = {};
+    };
 
-    std::vector<Step> steps_;
+    std::vector<Step> steps_;   // at most 64
+    std::vector<ZeroChunk> chunks_;
+    std::uint64_t always_ = 0;   // the steps looked at whatever the fields hold
 };
 
 // The plans of a save: the pairs every object record starts with, those of
@@ -134,7 +160,11 @@ public:
     const PairPlan& StaveTracks() const { return staveTracks_; }
     const PairPlan& StaveLine2() const { return staveLine2_; }
     // " typ=note;": the type pair of an object record.
-    std::string_view TypePair(const TScoreObject& object) const;
+    struct TypePairText {
+        char text[24];
+        std::size_t size;
+    };
+    const TypePairText& TypePair(const TScoreObject& object) const;
 
 private:
     bool verbose_;
@@ -143,7 +173,7 @@ private:
     PairPlan staveLine1_;
     PairPlan staveTracks_;
     PairPlan staveLine2_;
-    std::vector<std::string> typePairs_;
+    std::vector<TypePairText> typePairs_;
 };
 
 // The plan of one object's type data, for a record written on its own.

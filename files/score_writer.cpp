@@ -227,13 +227,14 @@ bool ClearStrayBeamPoint(const TStave& stave, TScoreObject& note)
 }
 
 // The pairs of object i of stave s: the common ones, the type pair when
-// typePair is not empty, and those of its type data.
+// there is one, and those of its type data.
 void AppendObjectPairs(PairWriter& out, int s, int i, const TScoreObject& o, const PairPlan& common,
-                       const PairPlan& kindPlan, bool verbose, std::string_view typePair)
+                       const PairPlan& kindPlan, bool verbose, const SavePlans::TypePairText* typePair)
 {
     const PairContext context{verbose, s, i};
     common.Append(out, &o, context);
-    out.Put(typePair);
+    if (typePair)
+        out.PutPadded(typePair->text, typePair->size);
     const TObjectKind& kind = ObjectKind(o.typ);
     if (!kind.writesPairs || kind.writesPairs(o))
         kindPlan.Append(out, &o, context);
@@ -256,7 +257,7 @@ bool PutObjectLine(std::string& line, int s, int i, const SavePlans& plans)
         out.PutNumber(i);
     }
     out.Put(" [");
-    AppendObjectPairs(out, s, i, o, plans.Common(), plans.Kind(o), verbose, plans.TypePair(o));
+    AppendObjectPairs(out, s, i, o, plans.Common(), plans.Kind(o), verbose, &plans.TypePair(o));
     out.Put(']');
     return cleared;
 }
@@ -531,7 +532,7 @@ std::string ObjectPairsText(int s, int i)
         PairWriter out(line);
         const TScoreObject& o = Stave(s).objects[i];
         AppendObjectPairs(out, s, i, o, PairPlan(CommonObjectPairs(), sizeof(TScoreObject), false),
-                          KindPlan(o, false), false, {});
+                          KindPlan(o, false), false, nullptr);
     }
     return line;
 }
