@@ -60,7 +60,7 @@ std::vector<std::string> TuneNumbers(const std::vector<std::string>& book)
     for (const std::string& line : book) {
         if (!IsAbcTuneStart(line))
             continue;
-        const std::string number = WithoutBlanks(line.substr(2));
+        const std::string number = WithoutBlanks(AbcTuneNumberText(line));
         if (!number.empty() && std::find(numbers.begin(), numbers.end(), number) == numbers.end())
             numbers.push_back(number);
     }
