@@ -114,6 +114,18 @@ public:
         return UsedBytes(stave) == size_ && std::memcmp(bytes_.get(), &stave, size_) == 0;
     }
 
+    // Runs step, which works on the stave; while unchanged holds, it is
+    // watched and unchanged says whether it left the stave as it was.
+    template <typename Step>
+    void Run(bool& unchanged, const TStave& stave, Step step)
+    {
+        if (unchanged)
+            Take(stave);
+        step();
+        if (unchanged)
+            unchanged = Unchanged(stave);
+    }
+
 private:
     std::unique_ptr<unsigned char[]> bytes_{new unsigned char[sizeof(TStave)]};
     std::size_t size_ = 0;
@@ -308,11 +320,7 @@ LoadScoreResult LoadScoreFile(const std::string& name, const LoadScoreOptions& o
         const TStave* stave = StaveAt(s);
         if (!stave)
             continue;
-        if (unchanged)
-            watch.Take(*stave);
-        StaveRefresh(s);
-        if (unchanged)
-            unchanged = watch.Unchanged(*stave);
+        watch.Run(unchanged, *stave, [s] { StaveRefresh(s); });
     }
 
     // 15. An importer's file is finished here. It is deleted only when the
@@ -347,11 +355,7 @@ LoadScoreResult LoadScoreFile(const std::string& name, const LoadScoreOptions& o
         const TStave* stave = StaveAt(s);
         if (!stave)
             continue;
-        if (unchanged)
-            watch.Take(*stave);
-        CheckStaveTextChains(s);
-        if (unchanged)
-            unchanged = watch.Unchanged(*stave);
+        watch.Run(unchanged, *stave, [s] { CheckStaveTextChains(s); });
         if (s >= 1 && !unchanged)
             PackStave(s, true);
     }
