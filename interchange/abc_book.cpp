@@ -25,6 +25,11 @@ bool BeginsWithField(const std::string& line, char letter)
 
 bool IsAbcTuneStart(const std::string& line) { return BeginsWithField(line, 'X'); }
 
+std::string AbcTuneNumberText(const std::string& line)
+{
+    return TrimmedAbcText(WithoutAbcComment(line.substr(2)));
+}
+
 std::vector<std::string> AbcBookLines(std::string_view text)
 {
     return platform::TextLines(text);
@@ -77,7 +82,7 @@ std::vector<std::string> ReadAbcTuneList(const std::vector<std::string>& lines, 
         const std::string& line = lines[k];
         if (IsAbcTuneStart(line)) {
             int value = 0;
-            if (ParseWholeNumber(TrimBlanks(line.substr(2), true, true), value)) {
+            if (ParseWholeNumber(AbcTuneNumberText(line), value)) {
                 number = value;
                 ++tuneCount;
             }
@@ -98,7 +103,6 @@ std::vector<std::string> ReadAbcTuneList(const std::vector<std::string>& lines, 
 std::vector<std::string> AbcTuneText(const std::vector<std::string>& lines, const std::string& tuneNumber)
 {
     const bool wholeBook = RemoveBlanks(tuneNumber) == "0";
-    const std::string wanted = "X:" + tuneNumber;
     std::vector<std::string> text;
     bool inTune = false;
     for (const std::string& line : lines) {
@@ -106,7 +110,7 @@ std::vector<std::string> AbcTuneText(const std::vector<std::string>& lines, cons
         if (inTune && tuneStart)
             inTune = false;
         if (!inTune)
-            inTune = wholeBook ? !tuneStart : SameIgnoringBlanks(line, wanted);
+            inTune = wholeBook ? !tuneStart : tuneStart && SameIgnoringBlanks(AbcTuneNumberText(line), tuneNumber);
         if (inTune)
             text.push_back(line);
     }

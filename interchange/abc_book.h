@@ -17,6 +17,10 @@
 // The line begins a tune: "X:" or "x:".
 bool IsAbcTuneStart(const std::string& line);
 
+// The number of a tune's "X:" line as written, without a comment after it
+// ("X: 12 % reels" gives "12").
+std::string AbcTuneNumberText(const std::string& line);
+
 // The lines of the text without their endings; a final line without an
 // ending counts, an ending at the very end starts no further line.
 std::vector<std::string> AbcBookLines(std::string_view text);

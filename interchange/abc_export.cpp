@@ -27,11 +27,8 @@ int ObjectCount(const TStave& stave) { return std::min<int>(stave.nobj, MaxObjec
 // not one.
 int TuneNumberOfLine(const std::string& line)
 {
-    std::string text = line.substr(2);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.pop_back();
     int number = 0;
-    return ParseWholeNumber(text, number) ? number : INT_MAX;
+    return ParseWholeNumber(AbcTuneNumberText(line), number) ? number : INT_MAX;
 }
 
 // The line ending a book already uses; a line feed for a book without any.

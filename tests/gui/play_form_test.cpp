@@ -350,7 +350,8 @@ TEST_F(PlayFormTest, TheWindowOpensAtTheTopRightThenWhereItWasLeft)
 {
     Open();
     TPlayForm& form = Show();
-    QTest::qWait(300);
+    // A loaded machine may take a while to place the window.
+    (void)QTest::qWaitFor([&] { return form.frameGeometry().topLeft() == ScreenTopRight(form); }, 5000);
     EXPECT_EQ(form.frameGeometry().topLeft(), ScreenTopRight(form));
     EXPECT_EQ(form.frameGeometry().right(), form.screen()->availableGeometry().right());
     const QPoint left = form.frameGeometry().topLeft() - QPoint(200, -100);
@@ -358,7 +359,7 @@ TEST_F(PlayFormTest, TheWindowOpensAtTheTopRightThenWhereItWasLeft)
     Control<QPushButton>(form, "bbexit")->click();
     ASSERT_FALSE(form.isVisible());
     Show();
-    QTest::qWait(300);
+    (void)QTest::qWaitFor([&] { return form.frameGeometry().topLeft() == left; }, 5000);
     EXPECT_EQ(form.frameGeometry().topLeft(), left);
 }
 

@@ -35,10 +35,11 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// Three tunes, the second with a subtitle, and a title before any X: line.
+// Three tunes, the second with a subtitle and a comment after its number,
+// and a title before any X: line.
 const Lines ThreeTunes = {
     "T:Book of tunes", "% a comment", "X:1", "T:The Kesh", "M:6/8", "K:G", "GAG GAB|",
-    "", "X: 2", "T:Morrison's", "T:Jig", "K:Edor", "EBB B2A|",
+    "", "X: 2\t% jigs", "T:Morrison's", "T:Jig", "K:Edor", "EBB B2A|",
     "", "x:3", "t:Caf\\'e Lost", "K:D", "d2fd|",
 };
 
@@ -92,7 +93,7 @@ TEST(AbcBook, ATuneRunsFromItsNumberLineToTheNextTune)
         const char* number;
         Lines text;
     } cases[] = {
-        {"2", {"X: 2", "T:Morrison's", "T:Jig", "K:Edor", "EBB B2A|", ""}},
+        {"2", {"X: 2\t% jigs", "T:Morrison's", "T:Jig", "K:Edor", "EBB B2A|", ""}},
         {" 3", {"x:3", "t:Caf\\'e Lost", "K:D", "d2fd|"}},   // last tune, either case
         {"1", {"X:1", "T:The Kesh", "M:6/8", "K:G", "GAG GAB|", ""}},
         {"7", {}},

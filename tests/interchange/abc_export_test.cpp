@@ -40,6 +40,7 @@ TEST(AbcExport, TheLastTuneNumberAndTheTitleOfATune)
                                            "x: 7 ",    "T:Second", "K:D", ""};
     EXPECT_EQ(LastAbcTuneNumber(book), 7);
     EXPECT_EQ(LastAbcTuneNumber({"X:3", "K:C", "X:abc"}), 0);
+    EXPECT_EQ(LastAbcTuneNumber({"X:3", "K:C", "X: 4 % reels"}), 4);
     EXPECT_EQ(LastAbcTuneNumber({"T:No number", "K:C"}), 0);
     EXPECT_EQ(AbcTuneTitleOf(book, 1), std::optional<std::string>(" First"));
     EXPECT_EQ(AbcTuneTitleOf(book, 7), std::optional<std::string>(" Second"));
