@@ -338,8 +338,9 @@ TEST_F(NavigationTest, TheRulersMarkThePointerAsItMovesOverThePage)
         QApplication::sendEvent(image, &event);
     };
     auto tracking = [this](bool top) {
-        for (const TRulerView* ruler : window_->findChildren<TRulerView*>())
-            if (ruler->IsTop() == top)
+        // The ruler view is a plain widget (no meta-object of its own).
+        for (QWidget* child : window_->findChildren<QWidget*>())
+            if (const auto* ruler = dynamic_cast<const TRulerView*>(child); ruler && ruler->IsTop() == top)
                 return ruler->Tracking();
         return -2;
     };
