@@ -37,6 +37,24 @@ constexpr DigitPairs MakeDigitPairs()
 
 constexpr DigitPairs Digits = MakeDigitPairs();
 
+// Two base-94 digits read as one little-endian pair of bytes, lowest digit
+// first, to the number they stand for (any two bytes, as a damaged line may
+// hold bytes that are no digits): a load decodes millions of groups.
+struct PairValues {
+    std::int16_t of[256 * 256];
+};
+
+constexpr PairValues MakePairValues()
+{
+    PairValues values{};
+    for (int low = 0; low < 256; ++low)
+        for (int high = 0; high < 256; ++high)
+            values.of[low | high << 8] = std::int16_t((high - 33) * 94 + (low - 33));
+    return values;
+}
+
+constexpr PairValues DigitPairValues = MakePairValues();
+
 std::string_view Trimmed(std::string_view s)
 {
     std::size_t first = 0;
@@ -115,8 +133,9 @@ void DecodeLineInto(std::string_view coded, std::int32_t key, std::string& out)
     char* to = out.data();
     const auto* from = reinterpret_cast<const unsigned char*>(coded.data());
     auto put = [&to, mask](const unsigned char* d) {
-        const std::int64_t number =
-            (((std::int64_t(d[4]) - 33) * 94 + (d[3] - 33)) * 94 + (d[2] - 33)) * 94 * 94 + (d[1] - 33) * 94 + (d[0] - 33);
+        const std::int64_t number = (std::int64_t(d[4]) - 33) * (94 * 94 * 94 * 94)
+                                    + std::int64_t(DigitPairValues.of[d[2] | d[3] << 8]) * (94 * 94)
+                                    + DigitPairValues.of[d[0] | d[1] << 8];
         const std::uint64_t n = std::uint64_t(number ^ mask);
         to[0] = char(n & 0xFF);
         to[1] = char((n >> 8) & 0xFF);

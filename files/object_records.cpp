@@ -3,6 +3,7 @@
 #include "model/object_kinds.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -273,19 +274,29 @@ void StoreText(void* record, const RecordPair& pair, std::string_view text)
 
 void ResetObjectForType(TScoreObject& object, int type)
 {
+    // A fresh record of each type, made once: a load resets an object for
+    // every record it reads.
+    static const auto fresh = [] {
+        std::array<TScoreObject, ObjectTypeCount> records;
+        for (int t = 0; t < ObjectTypeCount; ++t) {
+            TScoreObject& record = records[std::size_t(t)];
+            std::memset(static_cast<void*>(&record), 0, sizeof record);
+            record.typ = std::uint8_t(t);
+            for (const RecordPair& p : ObjectKind(t).pairs)
+                if (p.def != 0 && p.when != W::ReadOnly && p.form != PairForm::Text)
+                    StoreField(&record, p, p.def);
+        }
+        return records;
+    }();
     const std::int16_t x = object.x;
     const std::int32_t y = object.y;
     const std::uint8_t sy = object.sy;
     const std::uint8_t gaset = object.gaset;
-    std::memset(static_cast<void*>(&object), 0, sizeof object);
+    std::memcpy(static_cast<void*>(&object), &fresh[std::size_t(type)], sizeof object);
     object.x = x;
     object.y = y;
     object.sy = sy;
     object.gaset = gaset;
-    object.typ = std::uint8_t(type);
-    for (const RecordPair& p : ObjectKind(type).pairs)
-        if (p.def != 0 && p.when != W::ReadOnly && p.form != PairForm::Text)
-            StoreField(&object, p, p.def);
 }
 
 const char* const DurationWords[DurationWordCount] = {
@@ -337,20 +348,33 @@ int AlignmentOf(std::string_view letter)
 
 int ObjectTypeOfKeyword(std::string_view keyword)
 {
-    auto lowerEqual = [keyword](std::string_view lower) {
-        if (lower.size() != keyword.size())
-            return false;
-        for (std::size_t i = 0; i < lower.size(); ++i) {
-            char c = keyword[i];
+    // Every object record of a file names its type: a keyword is lower-cased
+    // into one word of eight bytes, compared with each type's keyword made
+    // so once, its length in the last byte. The keywords are all shorter
+    // than eight bytes.
+    auto packed = [](std::string_view word) {
+        std::uint64_t value = 0;
+        for (std::size_t i = 0; i < word.size(); ++i) {
+            char c = word[i];
             if (c >= 'A' && c <= 'Z')
                 c = char(c - 'A' + 'a');
-            if (c != lower[i])
-                return false;
+            value |= std::uint64_t(static_cast<unsigned char>(c)) << (8 * i);
         }
-        return true;
+        return value | std::uint64_t(word.size()) << 56;
     };
+    static const auto keywords = [packed] {
+        std::array<std::uint64_t, ObjectTypeCount> words{};
+        for (int t = 0; t < ObjectTypeCount; ++t) {
+            const std::string_view word = ObjectKind(t).keyword;
+            words[std::size_t(t)] = word.size() < 8 ? packed(word) : ~std::uint64_t(0);
+        }
+        return words;
+    }();
+    if (keyword.empty() || keyword.size() >= 8)
+        return otClef;
+    const std::uint64_t word = packed(keyword);
     for (int t = 0; t < ObjectTypeCount; ++t)
-        if (lowerEqual(ObjectKind(t).keyword))
+        if (keywords[std::size_t(t)] == word)
             return t;
     return otClef;
 }

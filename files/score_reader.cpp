@@ -342,13 +342,25 @@ void ScoreTokenReader::ReadPhysicalLine()
         FileHeaderLines.push_back(line_);
 }
 
-std::string_view ScoreTokenReader::Extract(bool lowerCase)
+namespace {
+
+// The delimiters from at on passed over.
+std::size_t PastDelimiters(const std::string& text, std::size_t at)
 {
-    const std::size_t n = line_.size();
-    const char* line = line_.data();
-    std::size_t i = at_;
-    while (i < n && ClassOf(line[i]) == ByteDelimiter)
-        ++i;
+    while (at < text.size() && ClassOf(text[at]) == ByteDelimiter)
+        ++at;
+    return at;
+}
+
+// The token that starts at at in the decoded line (a delimiter never
+// starts one), and at moved past the delimiters after it; token_ is where
+// a quoted or lower-cased token is kept. Called for every token of a file,
+// so it is kept where the compiler puts it into its one caller.
+std::string_view ExtractToken(const std::string& text, std::size_t& at, bool lowerCase, std::string& token_)
+{
+    const std::size_t n = text.size();
+    const char* line = text.data();
+    std::size_t i = at;
     std::string_view token;
     bool upper = false;
     if (i < n && line[i] == '"') {
@@ -376,9 +388,7 @@ std::string_view ScoreTokenReader::Extract(bool lowerCase)
         token = std::string_view(line + start, i - start);
         upper = seen != 0;
     }
-    while (i < n && ClassOf(line[i]) == ByteDelimiter)
-        ++i;
-    at_ = i;
+    at = PastDelimiters(text, i);
     if (lowerCase && upper) {
         if (token.data() != token_.data())
             token_.assign(token);
@@ -388,20 +398,30 @@ std::string_view ScoreTokenReader::Extract(bool lowerCase)
     return token;
 }
 
+} // namespace
+
+void ScoreTokenReader::NextDataLine()
+{
+    do {
+        if (AtEnd())
+            throw Ebadfile(StringPrintf("File is incomplete at line %d", lineNumber_));
+        ReadPhysicalLine();
+    } while (IsBlankLine(line_));
+    at_ = PastDelimiters(line_, 0);
+    // Nothing moves past the line until its tokens are taken, so whether
+    // it is the last line is asked once for all of them.
+    lastLine_ = AtEnd();
+}
+
 std::string_view ScoreTokenReader::ReadTokenView(bool lowerCase)
 {
-    if (at_ >= line_.size()) {
-        do {
-            if (AtEnd())
-                throw Ebadfile(StringPrintf("File is incomplete at line %d", lineNumber_));
-            ReadPhysicalLine();
-        } while (IsBlankLine(line_));
-    }
+    if (at_ >= line_.size())
+        NextDataLine();
     // The last line of a file is never delivered: the closing total line
     // is there so that the data lines before it are.
-    if (AtEnd())
+    if (lastLine_)
         throw Ebadfile(StringPrintf("File is incomplete at line %d", lineNumber_));
-    return Extract(lowerCase);
+    return ExtractToken(line_, at_, lowerCase, token_);
 }
 
 std::string ScoreTokenReader::ReadTokenLine(bool lowerCase)

@@ -117,7 +117,8 @@ private:
     // after them; false when the file had no more.
     bool ReadMore();
     void ReadPhysicalLine();
-    std::string_view Extract(bool lowerCase);
+    // Reads physical lines up to one that is not blank.
+    void NextDataLine();
 
     std::ifstream file_;
     std::unique_ptr<char[]> buffer_;
@@ -128,6 +129,7 @@ private:
     std::string line_;           // the decoded line being taken apart
     std::size_t at_ = 0;         // the rest of the line buffer
     std::string token_;          // a quoted or lower-cased token
+    bool lastLine_ = false;      // no byte of the file follows line_
     int lineNumber_ = 0;
     std::int32_t key_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "files/font_compaction.h"
 #include "files/line_codec.h"
 #include "files/object_records.h"
+#include "files/pair_writer.h"
 #include "files/template_questions.h"
 #include "layout/stave_geometry.h"
 #include "layout/stored_geometry.h"
@@ -102,13 +103,6 @@ public:
 // ---------------------------------------------------------------------------
 // Pair forms. Every pair begins with a blank and ends with a semicolon.
 
-void PutInt(std::string& line, std::int64_t value)
-{
-    char buffer[24];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    line.append(buffer, result.ptr);
-}
-
 void PutPair(std::string& line, std::string_view key, std::string_view separator, std::string_view value,
              std::string_view end = ";")
 {
@@ -181,11 +175,6 @@ void PutWord(std::string& line, const char* key, const char* word)
         PutPair(line, key, " ", word);
 }
 
-void PutWord(std::string& line, const char* key, const std::string& word)
-{
-    PutPair(line, key, " ", word);
-}
-
 void PutNumber(std::string& line, const char* key, std::int64_t value)
 {
     ShortPair pair(key, ' ');
@@ -195,15 +184,6 @@ void PutNumber(std::string& line, const char* key, std::int64_t value)
         const char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
         PutPair(line, key, " ", std::string_view(buffer, std::size_t(end - buffer)));
     }
-}
-
-void PutHex(std::string& line, const char* key, std::uint32_t value)
-{
-    char buffer[16] = {'$'};
-    char* end = std::to_chars(buffer + 1, buffer + sizeof buffer - 1, value, 16).ptr;
-    std::transform(buffer + 1, end, buffer + 1, [](char c) { return c >= 'a' ? char(c - 'a' + 'A') : c; });
-    *end = 0;
-    PutWord(line, key, buffer);
 }
 
 void PutLetter(std::string& line, const char* key, char letter)
@@ -225,162 +205,9 @@ void PutText(std::string& line, std::string_view key, std::string_view escaped)
     PutPair(line, key, " \"", escaped, "\";");
 }
 
-void PutRatio(std::string& line, const char* key, std::uint16_t value)
-{
-    std::string ratio;
-    PutInt(ratio, value & 0xFF);
-    ratio += '/';
-    PutInt(ratio, value >> 8);
-    PutWord(line, key, ratio);
-}
-
-void PutReal(std::string& line, const char* key, double value)
-{
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%g", value);
-    PutWord(line, key, buffer);
-}
-
 std::int64_t Thousandths(double inches)
 {
     return RoundHalfEven(inches * 1000);
-}
-
-// What writing a table pair may need beyond its record.
-struct PairContext {
-    bool verbose = false;
-    int stave = 0;
-    int index = 0;
-};
-
-bool FlagValue(const RecordPair& pair, std::int32_t value)
-{
-    switch (pair.form) {
-    case PairForm::FlagOne: return value == 1;
-    case PairForm::FlagBit: return (value & pair.mask) != 0;
-    case PairForm::GlobalBit: return (value & 1) != 0;
-    default: return value != 0;
-    }
-}
-
-// Writes one table pair of a record, or nothing when it is left out.
-void AppendPair(std::string& line, const RecordPair& pair, const void* record, const PairContext& context)
-{
-    switch (pair.when) {
-    case WriteWhen::ReadOnly: return;
-    case WriteWhen::VerboseOnly:
-        if (!context.verbose)
-            return;
-        break;
-    default: break;
-    }
-    if (pair.writeIf && !pair.writeIf(record))
-        return;
-    const bool unlessDefault = pair.when == WriteWhen::UnlessDefault || pair.when == WriteWhen::VerboseOnly;
-    switch (pair.form) {
-    case PairForm::Number: {
-        std::int32_t v = LoadField(record, pair);
-        if (!(unlessDefault && v == pair.def))
-            PutNumber(line, pair.key, v);
-        break;
-    }
-    case PairForm::Hex: {
-        std::int32_t v = LoadField(record, pair);
-        if (!(unlessDefault && v == pair.def))
-            PutHex(line, pair.key, std::uint32_t(v));
-        break;
-    }
-    case PairForm::Flag:
-    case PairForm::FlagOne:
-    case PairForm::FlagBit:
-    case PairForm::GlobalBit: {
-        bool v = FlagValue(pair, LoadField(record, pair));
-        if (!(unlessDefault && v == (pair.def != 0)))
-            PutFlag(line, pair.key, v);
-        break;
-    }
-    case PairForm::Text: {
-        std::string escaped = EscapeText(LoadText(record, pair));
-        if (!escaped.empty())
-            PutText(line, pair.key, escaped);
-        break;
-    }
-    case PairForm::Duration: PutWord(line, pair.key, DurationWord(LoadField(record, pair))); break;
-    case PairForm::Clef: PutWord(line, pair.key, ClefWord(LoadField(record, pair))); break;
-    case PairForm::Letter: {
-        char letter = AlignmentLetter(LoadField(record, pair));
-        if (!(unlessDefault && letter == 'L'))
-            PutLetter(line, pair.key, letter);
-        break;
-    }
-    case PairForm::Ratio: PutRatio(line, pair.key, std::uint16_t(LoadField(record, pair))); break;
-    case PairForm::Real: {
-        float v;
-        std::memcpy(&v, static_cast<const std::uint8_t*>(record) + pair.offset, sizeof v);
-        if (!(unlessDefault && v == 0))
-            PutReal(line, pair.key, v);
-        break;
-    }
-    case PairForm::JoinedText: {
-        // For people reading the file: the whole text of a chain's head.
-        const TScoreObject& o = *static_cast<const TScoreObject*>(record);
-        if (o.piece.tatt & (1u << tfContinuation))
-            break;
-        std::string joined = JoinedObjectTextOf(Stave(context.stave), context.index);
-        if (joined != o.piece.text.view() && joined.size() <= 29) {
-            std::string escaped = EscapeText(joined);
-            if (!escaped.empty())
-                PutText(line, pair.key, escaped);
-        }
-        break;
-    }
-    }
-}
-
-// Whether a pair is left out when its field holds zero: it is written
-// unless at its default, the default is zero, and zero means that default in
-// its form (a zero flag byte is "N", an empty text is left out, a zero
-// alignment is "L").
-bool LeftOutAtZero(const RecordPair& pair)
-{
-    if (pair.when != WriteWhen::UnlessDefault || pair.def != 0 || pair.writeIf)
-        return false;
-    switch (pair.form) {
-    case PairForm::Duration:
-    case PairForm::Clef:
-    case PairForm::Ratio:
-    case PairForm::JoinedText: return false;
-    default: return true;
-    }
-}
-
-// Whether the field holds zero; for a text, whether it is empty.
-bool FieldIsZero(const void* record, const RecordPair& pair)
-{
-    const auto* at = static_cast<const std::uint8_t*>(record) + pair.offset;
-    switch (pair.kind) {
-    case FieldKind::U16:
-    case FieldKind::S16: return (at[0] | at[1]) == 0;
-    case FieldKind::S32:
-    case FieldKind::F32: {
-        std::uint32_t v;
-        std::memcpy(&v, at, sizeof v);
-        return v == 0;
-    }
-    default: return at[0] == 0;   // a byte, or a text's length byte
-    }
-}
-
-void AppendPairs(std::string& line, std::span<const RecordPair> pairs, const void* record,
-                 const PairContext& context)
-{
-    // A record writes few of its pairs (a note about six of its 37): most
-    // hold zero and are left out at it, which is told from the field alone
-    // before the pair's form is looked at. Saving a large score spent half
-    // its time here.
-    for (const RecordPair& pair : pairs)
-        if (!(LeftOutAtZero(pair) && FieldIsZero(record, pair)))
-            AppendPair(line, pair, record, context);
 }
 
 // A free beam point that is unset, or that lies away from both the stave and
@@ -399,46 +226,40 @@ bool ClearStrayBeamPoint(const TStave& stave, TScoreObject& note)
     return false;
 }
 
-void AppendObjectPairs(std::string& line, int s, int i, const TScoreObject& o, bool verbose, bool withType)
+// The pairs of object i of stave s: the common ones, the type pair when
+// there is one, and those of its type data.
+void AppendObjectPairs(PairWriter& out, int s, int i, const TScoreObject& o, const PairPlan& common,
+                       const PairPlan& kindPlan, bool verbose, const SavePlans::TypePairText* typePair)
 {
     const PairContext context{verbose, s, i};
-    AppendPairs(line, CommonObjectPairs(), &o, context);
-    if (withType) {
-        line += " typ=";
-        line += ObjectKind(o.typ < ObjectTypeCount ? int(o.typ) : int(otClef)).keyword;
-        line += ';';
-    }
+    common.Append(out, &o, context);
+    if (typePair)
+        out.PutPadded(typePair->text, typePair->size);
     const TObjectKind& kind = ObjectKind(o.typ);
     if (!kind.writesPairs || kind.writesPairs(o))
-        AppendPairs(line, kind.pairs, &o, context);
+        kindPlan.Append(out, &o, context);
 }
 
 // The record line of object i into line, whose room is used again; true
 // when a stray beam point was dropped from the note.
-bool PutObjectLine(std::string& line, int s, int i, bool verbose)
+bool PutObjectLine(std::string& line, int s, int i, const SavePlans& plans)
 {
     TStave& stave = Stave(s);
     TScoreObject& o = stave.objects[i];
     const bool cleared = o.typ == otNote && ClearStrayBeamPoint(stave, o);
+    const bool verbose = plans.Verbose();
     line.clear();
+    PairWriter out(line);
     if (verbose) {
-        line = StringPrintf(" Object %d {of %d, stave %d}", i, stave.nobj, s);
+        out.Put(StringPrintf(" Object %d {of %d, stave %d}", i, stave.nobj, s));
     } else {
-        line = "Object ";
-        PutInt(line, i);
+        out.Put("Object ");
+        out.PutNumber(i);
     }
-    line += " [";
-    AppendObjectPairs(line, s, i, o, verbose, true);
-    line += ']';
+    out.Put(" [");
+    AppendObjectPairs(out, s, i, o, plans.Common(), plans.Kind(o), verbose, &plans.TypePair(o));
+    out.Put(']');
     return cleared;
-}
-
-std::string ObjectLine(int s, int i, bool verbose)
-{
-    std::string line;
-    line.reserve(96);
-    PutObjectLine(line, s, i, verbose);
-    return line;
 }
 
 // ---------------------------------------------------------------------------
@@ -601,7 +422,7 @@ void AddScoreSection(LineSink& lines, const ScoreFileLayout& layout)
     lines.Add(" ]");
 }
 
-void AddStaveSection(LineSink& lines, int s, const ScoreFileLayout& layout, bool verbose)
+void AddStaveSection(LineSink& lines, int s, const ScoreFileLayout& layout, const SavePlans& plans)
 {
     bool stored = false;
     {
@@ -616,16 +437,17 @@ void AddStaveSection(LineSink& lines, int s, const ScoreFileLayout& layout, bool
     const int n = layout.first > 0 ? layout.last - layout.first + 1 : layout.last;
     lines.Add(StringPrintf("STAVE %d /%d", k, n));
 
+    const bool verbose = plans.Verbose();
     const PairContext context{verbose, s, 0};
     std::string line = " [";
-    AppendPairs(line, StaveLine1Pairs(), &stave, context);
+    plans.StaveLine1().Append(line, &stave, context);
     if (s == 0)
         PutFlag(line, "sheader", true);
-    AppendPairs(line, StaveTrackPairs(), &stave, context);
+    plans.StaveTracks().Append(line, &stave, context);
     lines.Add(line);
 
     line = "  ";
-    AppendPairs(line, StaveLine2Pairs(), &stave, context);
+    plans.StaveLine2().Append(line, &stave, context);
     lines.Add(line);
     if (verbose)
         lines.Add("");
@@ -636,7 +458,7 @@ void AddStaveSection(LineSink& lines, int s, const ScoreFileLayout& layout, bool
         const bool barline = verbose && stave.objects[i].typ == otBarline;
         if (barline)
             lines.Add("");
-        cleared = PutObjectLine(line, s, i, verbose) || cleared;
+        cleared = PutObjectLine(line, s, i, plans) || cleared;
         lines.Add(line);
         if (barline)
             lines.Add("");
@@ -698,13 +520,20 @@ std::string MemoryText()
 
 std::string ObjectRecordLine(int s, int i)
 {
-    return ObjectLine(s, i, DebugOption('2'));
+    std::string line;
+    PutObjectLine(line, s, i, SavePlans(DebugOption('2')));
+    return line;
 }
 
 std::string ObjectPairsText(int s, int i)
 {
     std::string line;
-    AppendObjectPairs(line, s, i, Stave(s).objects[i], false, false);
+    {
+        PairWriter out(line);
+        const TScoreObject& o = Stave(s).objects[i];
+        AppendObjectPairs(out, s, i, o, PairPlan(CommonObjectPairs(), sizeof(TScoreObject), false),
+                          KindPlan(o, false), false, nullptr);
+    }
     return line;
 }
 
@@ -713,9 +542,8 @@ std::string StavePairsText(int s)
     const TStave& stave = Stave(s);
     const PairContext context{false, s, 0};
     std::string line;
-    AppendPairs(line, StaveLine1Pairs(), &stave, context);
-    AppendPairs(line, StaveTrackPairs(), &stave, context);
-    AppendPairs(line, StaveLine2Pairs(), &stave, context);
+    for (auto pairs : {StaveLine1Pairs(), StaveTrackPairs(), StaveLine2Pairs()})
+        PairPlan(pairs, sizeof(TStave), false).Append(line, &stave, context);
     return line;
 }
 
@@ -723,7 +551,7 @@ namespace {
 
 void AddScoreFileLines(LineSink& lines, const ScoreFileLayout& layout)
 {
-    const bool verbose = DebugOption('2');
+    const SavePlans plans(DebugOption('2'));
     // Font 0 is the bar-number font, or the default text font.
     FontTable[0] = HasBarNumberFont() ? ScoreSettings.barNumberFont : DefaultTextFont;
 
@@ -731,7 +559,7 @@ void AddScoreFileLines(LineSink& lines, const ScoreFileLayout& layout)
     AddScoreSection(lines, layout);
     long total = 0;
     for (int s = layout.first; s <= layout.last; ++s) {
-        AddStaveSection(lines, s, layout, verbose);
+        AddStaveSection(lines, s, layout, plans);
         total += std::min<int>(Stave(s).nobj, MaxObjects);
     }
     lines.Add("");

@@ -201,7 +201,20 @@ bool ReadOrdinaryFile(const std::string& fileName, std::uint64_t limit, std::str
 TextLineSpan NextTextLine(std::string_view text, std::size_t from)
 {
     TextLineSpan span;
+    // Eight bytes at a time until a word holds a line ending: a large score
+    // has hundreds of thousands of lines.
     std::size_t i = from;
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t highs = 0x8080808080808080u;
+    auto hasByte = [](std::uint64_t word, std::uint64_t repeated) {
+        const std::uint64_t x = word ^ repeated;
+        return ((x - ones) & ~x & highs) != 0;
+    };
+    for (std::uint64_t word; i + 8 <= text.size(); i += 8) {
+        std::memcpy(&word, text.data() + i, 8);
+        if (hasByte(word, ones * '\n') || hasByte(word, ones * '\r'))
+            break;
+    }
     while (i < text.size() && text[i] != '\r' && text[i] != '\n')
         ++i;
     span.end = i;

@@ -359,5 +359,43 @@ TEST_F(SavedBytes, LargeRandomScoreSavesAsKept)
         ASSERT_EQ(coded[i], whole[i]) << "line " << i;
 }
 
+TEST_F(SavedBytes, RandomScoreInEveryFormAsKept)
+{
+    // The other forms the writer's pairs take, to the byte: the verbose
+    // lines, the listing of each stave's and object's pairs, and the coded
+    // file under a lower- and an upper-case key (a template, which leaves
+    // the machine out).
+    BuildRandomScore(120);
+    ScoreFileLayout layout;
+    layout.fileName = "/scores/random.svt";
+    layout.last = NStaves;
+    layout.isTemplate = true;
+    layout.description = "random";
+    layout.dateStamp = "13/12/2026 10:00:00";
+    const auto renewOrExpect = [](const char* what, std::string_view text, std::uint64_t kept) {
+        if (Renewing())
+            std::printf("%s: %016" PRIx64 "\n", what, Digest(text));
+        EXPECT_EQ(Digest(text), kept) << what;
+    };
+
+    std::string verbose;
+    DebugOptions.set('2');
+    for (const std::string& line : BuildScoreFileLines(layout))
+        verbose += line + "\n";
+    DebugOptions.reset('2');
+    renewOrExpect("verbose lines", verbose, 0xbeb9945985799a90ull);
+
+    std::string listing;
+    for (int s = 0; s <= NStaves; ++s) {
+        listing += StavePairsText(s) + "\n";
+        for (int i = 1; i <= Stave(s).nobj; ++i)
+            listing += ObjectPairsText(s, i) + "\n";
+    }
+    renewOrExpect("listing", listing, 0x5fdd99257b76506eull);
+
+    renewOrExpect("coded, key k", BuildCodedScoreFile(layout, 'k'), 0xe49f1613acd498b7ull);
+    renewOrExpect("coded, key N", BuildCodedScoreFile(layout, 'N'), 0x787c8420c2f3549eull);
+}
+
 } // namespace
 } // namespace scorefile_test
