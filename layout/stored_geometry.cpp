@@ -19,10 +19,10 @@ std::uint64_t Mix(std::uint64_t h, std::uint64_t v)
 
 } // namespace
 
-void StoreStaveGeometry(int s)
+bool StoreStaveGeometry(int s)
 {
     if (s < 0 || s > NStaves || !Staves[s])
-        return;
+        return false;
     // A save stores every stave of the score. The screen layout this makes
     // of a stave that had none is dropped once the stave is stored, so that
     // saving a score nothing has drawn lays its staves out one after another
@@ -34,6 +34,7 @@ void StoreStaveGeometry(int s)
     TStave& stave = Stave(s);
     const int count = std::min<int>(stave.nobj, MaxObjects);
     std::vector<bool> done(std::size_t(count) + 1, false);
+    bool changed = false;
     for (int i = 1; i <= count; ++i) {
         TScoreObject& o = stave.objects[i];
         if (o.typ == otCurve && o.curve.c_lf == 0 && o.curve.c_rt != 0) {
@@ -42,6 +43,7 @@ void StoreStaveGeometry(int s)
             std::int16_t cminy = o.curve.cminy;
             std::int16_t cmaxy = o.curve.cmaxy;
             CurveExtentOf(stave, i, cminy, cmaxy);
+            changed = changed || cminy != o.curve.cminy || cmaxy != o.curve.cmaxy;
             o.curve.cminy = cminy;
             o.curve.cmaxy = cmaxy;
             continue;
@@ -60,6 +62,7 @@ void StoreStaveGeometry(int s)
             if (m.stave != s || m.index > count)
                 continue;
             TNoteData& n = stave.objects[m.index].note;
+            changed = changed || n.fbx != m.n.fbx || n.fby != m.n.fby;
             n.fbx = m.n.fbx;
             n.fby = m.n.fby;
             done[std::size_t(m.index)] = true;
@@ -67,6 +70,7 @@ void StoreStaveGeometry(int s)
     }
     if (!hadLayout)
         cache.Forget(s, LayoutTarget::Screen);
+    return changed;
 }
 
 std::uint64_t StoredGeometryFingerprint(int s)
@@ -105,7 +109,12 @@ bool StoreStaveGeometryIfChanged(int s)
     const std::uint64_t now = StoredGeometryFingerprint(s);
     if (now != 0 && now == StaveGeometries().StoredFingerprint(s))
         return false;
-    StoreStaveGeometry(s);
+    if (!StoreStaveGeometry(s) && now != 0) {
+        // Nothing stored differed from what the stave held: it is as
+        // fingerprinted, which spares a save a second fingerprint of it.
+        StaveGeometries().SetStoredFingerprint(s, now);
+        return false;
+    }
     return true;
 }
 

@@ -9,8 +9,9 @@
 #include <cstdint>
 
 // Sets the stored beam and curve fields of stave s from the layout; a note
-// in no beam group keeps the free beam point it has.
-void StoreStaveGeometry(int s);
+// in no beam group keeps the free beam point it has. True when a field
+// changed.
+bool StoreStaveGeometry(int s);
 
 // A fingerprint of what StoreStaveGeometry(s) writes from and of the fields
 // it writes: the stave's position and size, its notes' layout input and
@@ -21,7 +22,8 @@ std::uint64_t StoredGeometryFingerprint(int s);
 
 // A save writes many staves that have not changed since the last save:
 // StoreStaveGeometry(s) unless the stave is as KeepStoredGeometry(s) last
-// found it (false when it was). The fingerprint is of the stave's content,
+// found it (false when it was, and when storing changed nothing: the stave
+// is then kept as it is). The fingerprint is of the stave's content,
 // so a stave that load, undo or an edit replaced is found changed.
 bool StoreStaveGeometryIfChanged(int s);
 void KeepStoredGeometry(int s);

@@ -109,6 +109,91 @@ std::string Deflated(const std::string& data)
     return out;
 }
 
+bool PixelBlack(const OneBitRows& rows, int x, int y)
+{
+    const int bit = (rows.first[std::ptrdiff_t(y) * rows.stride + x / 8] >> (7 - x % 8)) & 1;
+    return bit != rows.whiteBit;
+}
+
+// The black runs of a stamped picture, row by row: (row, from, to).
+struct StampRun {
+    int y;
+    int from;
+    int to;
+};
+
+std::vector<StampRun> StampRuns(const OneBitRows& picture)
+{
+    std::vector<StampRun> out;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width;) {
+            if (!PixelBlack(picture, x, y)) {
+                ++x;
+                continue;
+            }
+            const int from = x;
+            while (x < picture.width && PixelBlack(picture, x, y))
+                ++x;
+            out.push_back({y, from, x});
+        }
+    }
+    return out;
+}
+
+// Pixels [from, to) of a row are all black; white is whiteBit.
+bool RunBlack(const std::uint8_t* row, int whiteBit, int from, int to)
+{
+    const std::uint8_t allWhite = whiteBit ? 0xFF : 0x00;
+    for (int x = from; x < to;) {
+        const std::uint8_t byte = row[x / 8] ^ allWhite;   // white pixels 0
+        if (x % 8 == 0 && to - x >= 8) {
+            if (byte != 0xFF)
+                return false;
+            x += 8;
+            continue;
+        }
+        if (!((byte >> (7 - x % 8)) & 1))
+            return false;
+        ++x;
+    }
+    return true;
+}
+
+// Pixels [from, to) of a row with black 1 made white.
+void ClearRun(std::uint8_t* row, int from, int to)
+{
+    for (int x = from; x < to;) {
+        if (x % 8 == 0 && to - x >= 8) {
+            row[x / 8] = 0;
+            x += 8;
+            continue;
+        }
+        row[x / 8] &= std::uint8_t(~(0x80 >> (x % 8)));
+        ++x;
+    }
+}
+
+// A stamped picture's size and pixels (black 1, the bits past its width
+// white), which name it in the document.
+std::string StampKey(const OneBitRows& picture)
+{
+    const int rowBytes = (picture.width + 7) / 8;
+    std::string key(8 + std::size_t(rowBytes) * std::size_t(picture.height), '\0');
+    std::memcpy(key.data(), &picture.width, 4);
+    std::memcpy(key.data() + 4, &picture.height, 4);
+    for (int y = 0; y < picture.height; ++y) {
+        const std::uint8_t* row = picture.first + std::ptrdiff_t(y) * picture.stride;
+        char* out = key.data() + 8 + std::size_t(y) * std::size_t(rowBytes);
+        for (int k = 0; k < rowBytes; ++k) {
+            std::uint8_t byte = picture.whiteBit ? std::uint8_t(~row[k]) : row[k];
+            if (k == rowBytes - 1 && picture.width % 8 != 0)
+                byte &= std::uint8_t(0xFF << (8 - picture.width % 8));
+            out[k] = char(byte);
+        }
+    }
+    return key;
+}
+
 std::string CannotWrite(const std::string& path, int error)
 {
     return "Cannot write " + path + ": " + std::strerror(error);
@@ -162,6 +247,9 @@ bool PdfDocument::Start(const std::string& path, const std::string& title, std::
     out_ = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
     offsets_.assign(3, 0);
     pages_.clear();
+    stampImages_.clear();
+    stampForms_.clear();
+    stampsUsed_.clear();
     pageOpen_ = false;
     return true;
 }
@@ -201,6 +289,7 @@ void PdfDocument::BeginPage(int widthDots, int heightDots, int dotsPerInch)
     pageOpen_ = true;
     content_.clear();
     images_.clear();
+    stampsUsed_.clear();
     // From here on the page is drawn in dots from its top-left corner.
     const double scale = 72.0 / pageDpi_;
     Transform(scale, 0, 0, -scale, 0, WholePoints(pageHeight_));
@@ -336,13 +425,137 @@ bool PdfDocument::DrawImageMask(const OneBitRows& rows, double x, double y, doub
 bool PdfDocument::DrawImageMask(const OneBitRows& rows, double x, double y, double width, double height,
                                 int codedWidth, int codedHeight)
 {
+    return DrawImageMask(rows, x, y, width, height, codedWidth, codedHeight, StampedPictures{});
+}
+
+int PdfDocument::StampImage(const OneBitRows& picture)
+{
+    std::string key = StampKey(picture);
+    if (const auto found = stampImages_.find(key); found != stampImages_.end())
+        return found->second;
+    const std::string w = std::to_string(picture.width);
+    const std::string h = std::to_string(picture.height);
+    const int image = NewObject();
+    WriteStream(image,
+                " /Type /XObject /Subtype /Image /Width " + w + " /Height " + h +
+                    " /ImageMask true /BitsPerComponent 1 /Filter /CCITTFaxDecode /DecodeParms << /K -1"
+                    " /Columns " + w + " /Rows " + h + " >>",
+                EncodeGroup4(picture));
+    stampImages_.emplace(std::move(key), image);
+    return image;
+}
+
+int PdfDocument::StampForm(int image, int width, int height)
+{
+    const auto key = std::make_tuple(image, width, height);
+    if (const auto found = stampForms_.find(key); found != stampForms_.end())
+        return found->second;
+    // The picture's top row at the form's origin, rows downwards as the
+    // page's picture has them, a hair inside its edges: a reader that
+    // rounds the image's edges outwards would otherwise take a column and a
+    // row too many where a calculation lands a hair outside them.
+    const std::string w = std::to_string(width);
+    const std::string h = std::to_string(height);
+    const int form = NewObject();
+    WriteStream(form,
+                " /Type /XObject /Subtype /Form /BBox [0 0 " + w + ' ' + h + "] /Resources << /XObject << /I " +
+                    std::to_string(image) + " 0 R >> >>",
+                std::to_string(width - 1) + ".98 0 0 -" + std::to_string(height - 1) + ".98 0.01 " +
+                    std::to_string(height - 1) + ".99 cm /I Do");
+    stampForms_.emplace(key, form);
+    return form;
+}
+
+void PdfDocument::PlaceStamps(const OneBitRows& rows, int codedWidth, int codedHeight,
+                              const StampedPictures& stamps, StraightRuns& runs)
+{
+    std::vector<std::vector<StampRun>> pictureRuns(stamps.pictures.size());
+    std::vector<int> images(stamps.pictures.size(), -1);
+    std::map<std::tuple<int, int, int>, int> names;   // by picture and coded size
+    std::vector<StampedPictures::Use> uses = stamps.uses;
+    // Top to bottom, left to right: the moves from one to the next are
+    // short and deflate well.
+    std::sort(uses.begin(), uses.end(), [](const StampedPictures::Use& a, const StampedPictures::Use& b) {
+        return std::tie(a.y, a.x) < std::tie(b.y, b.x);
+    });
+    auto* rest = reinterpret_cast<std::uint8_t*>(runs.rest.data());
+    const std::ptrdiff_t restStride = std::ptrdiff_t(runs.words) * 8;
+    int atX = 0;
+    int atY = 0;
+    for (const StampedPictures::Use& use : uses) {
+        if (use.picture < 0 || std::size_t(use.picture) >= stamps.pictures.size())
+            continue;
+        const OneBitRows& picture = stamps.pictures[std::size_t(use.picture)];
+        if (picture.width <= 0 || picture.height <= 0 || use.x < 0 || use.y < 0 ||
+            use.x + picture.width > rows.width || use.y + picture.height > rows.height)
+            continue;
+        std::vector<StampRun>& ink = pictureRuns[std::size_t(use.picture)];
+        if (ink.empty())
+            ink = StampRuns(picture);
+        if (ink.empty())
+            continue;
+        const bool whole = std::all_of(ink.begin(), ink.end(), [&](const StampRun& r) {
+            return RunBlack(rows.first + std::ptrdiff_t(use.y + r.y) * rows.stride, rows.whiteBit, use.x + r.from,
+                            use.x + r.to);
+        });
+        if (!whole)
+            continue;
+        // On the coded pixels that show the picture's pixels, as the rest
+        // is sampled: the edges fall where the page's picture has them.
+        const int left = CodedEdge(use.x, rows.width, codedWidth);
+        const int top = CodedEdge(use.y, rows.height, codedHeight);
+        const int width = CodedEdge(use.x + picture.width, rows.width, codedWidth) - left;
+        const int height = CodedEdge(use.y + picture.height, rows.height, codedHeight) - top;
+        if (width <= 0 || height <= 0)
+            continue;
+        for (const StampRun& r : ink)
+            ClearRun(rest + std::ptrdiff_t(use.y + r.y) * restStride, use.x + r.from, use.x + r.to);
+        int& image = images[std::size_t(use.picture)];
+        if (image < 0)
+            image = StampImage(picture);
+        auto [named, added] = names.emplace(std::make_tuple(use.picture, width, height), 0);
+        if (added) {
+            const int form = StampForm(image, width, height);
+            const auto known = std::find(stampsUsed_.begin(), stampsUsed_.end(), form);
+            named->second = int(known - stampsUsed_.begin());
+            if (known == stampsUsed_.end())
+                stampsUsed_.push_back(form);
+        }
+        content_ += "1 0 0 1 ";
+        AppendWhole(content_, left - atX);
+        content_ += ' ';
+        AppendWhole(content_, top - atY);
+        content_ += " cm /G";
+        AppendWhole(content_, named->second);
+        content_ += " Do\n";
+        atX = left;
+        atY = top;
+    }
+}
+
+bool PdfDocument::DrawImageMask(const OneBitRows& rows, double x, double y, double width, double height,
+                                int codedWidth, int codedHeight, const StampedPictures& stamps)
+{
     if (rows.width <= 0 || rows.height <= 0 || codedWidth <= 0 || codedHeight <= 0)
         return true;
     if (!pageOpen_)
         BeginPage(pageWidth_, pageHeight_, pageDpi_);
     StraightRuns& runs = KeptRuns();
+    std::string stamped;
     try {
         TakeStraightRuns(rows, runs);
+        if (!stamps.uses.empty()) {
+            std::swap(stamped, content_);
+            SaveState();
+            Transform(width / codedWidth, 0, 0, height / codedHeight, x, y);
+            const std::size_t before = content_.size();
+            PlaceStamps(rows, codedWidth, codedHeight, stamps, runs);
+            if (content_.size() == before)
+                content_.clear();
+            else
+                RestoreState();
+            std::swap(stamped, content_);
+        }
         std::string coded = EncodeGroup4(runs.Rest(), codedWidth, codedHeight);
         const std::string w = std::to_string(codedWidth);
         const std::string h = std::to_string(codedHeight);
@@ -361,8 +574,10 @@ bool PdfDocument::DrawImageMask(const OneBitRows& rows, double x, double y, doub
     Transform(width, 0, 0, -height, x, y + height);
     content_ += "/I" + std::to_string(images_.size() - 1) + " Do\n";
     RestoreState();
-    if (runs.rectangles.empty())
+    if (runs.rectangles.empty()) {
+        content_ += stamped;
         return true;
+    }
     // The runs on the coded pixels, each a hair inside its edges: a reader
     // that paints every pixel a path touches would otherwise paint a column
     // and a row too many. Left to right, neighbours' numbers repeat and
@@ -389,6 +604,7 @@ bool PdfDocument::DrawImageMask(const OneBitRows& rows, double x, double y, doub
     }
     PaintPath(Paint::Fill);
     RestoreState();
+    content_ += stamped;
     return true;
 }
 
@@ -415,10 +631,13 @@ void PdfDocument::EndPage()
     text += "] /Resources << /XObject << ";
     for (std::size_t i = 0; i < images_.size(); ++i)
         text += "/I" + std::to_string(i) + ' ' + std::to_string(images_[i]) + " 0 R ";
+    for (std::size_t i = 0; i < stampsUsed_.size(); ++i)
+        text += "/G" + std::to_string(i) + ' ' + std::to_string(stampsUsed_[i]) + " 0 R ";
     text += ">> >> /Contents " + std::to_string(contents) + " 0 R >>\nendobj\n";
     out_ += text;
     pages_.push_back(page);
     images_.clear();
+    stampsUsed_.clear();
     KeepPiece();
 }
 

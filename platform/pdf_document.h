@@ -8,7 +8,9 @@
 // coded by Group 4 fax coding, their long straight runs (stave lines,
 // stems, bar lines) taken out as filled rectangles, and filled or stroked
 // paths of one colour. No fonts: text reaches the sheet inside the
-// pictures. Page contents are deflated.
+// pictures. Small pictures stamped on a page's picture again and again (the
+// music's glyphs) go into the document once each and are placed wherever
+// they were stamped. Page contents are deflated.
 //
 // The document is built a page at a time: each finished page goes to an
 // unnamed scratch file at once, so that memory holds one page whatever the
@@ -21,12 +23,28 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
+
+// Small one-bit pictures stamped on a bigger one: each use puts picture
+// `picture`'s top-left corner at (x, y) of the bigger picture's pixels,
+// its black pixels black there.
+struct StampedPictures {
+    std::vector<OneBitRows> pictures;
+    struct Use {
+        int picture = 0;
+        int x = 0;
+        int y = 0;
+    };
+    std::vector<Use> uses;
+};
 
 class PdfDocument {
 public:
@@ -67,6 +85,14 @@ public:
     bool DrawImageMask(const OneBitRows& rows, double x, double y, double width, double height);
     bool DrawImageMask(const OneBitRows& rows, double x, double y, double width, double height, int codedWidth,
                        int codedHeight);
+    // The same with the pictures stamped on it: each stamped picture goes
+    // into the document once, as an image mask of its own pixels, and is
+    // placed wherever it was stamped, stretched as the page's picture is;
+    // the page's picture keeps only the rest. A use whose black pixels are
+    // not all black in the picture (something was drawn over it) stays in
+    // the picture.
+    bool DrawImageMask(const OneBitRows& rows, double x, double y, double width, double height, int codedWidth,
+                       int codedHeight, const StampedPictures& stamps);
 
     // Finishes the last page and writes the file; false with the reason
     // when it could not be written. A document without a page gets one
@@ -88,6 +114,16 @@ private:
     // file; false when it could not be written.
     bool KeepPiece(std::string_view data = {});
     void WriteStream(int object, std::string_view dictionary, std::string&& data);
+    // The image of a stamped picture, written the first time the picture
+    // is used in the document.
+    int StampImage(const OneBitRows& picture);
+    // The form that draws that image over width x height coded pixels,
+    // written the first time it is needed.
+    int StampForm(int image, int width, int height);
+    // The stamps' uses taken out of the rest of the picture and placed on
+    // the page in coded pixels.
+    void PlaceStamps(const OneBitRows& rows, int codedWidth, int codedHeight, const StampedPictures& stamps,
+                     StraightRuns& runs);
 
     std::string path_;
     std::string title_;
@@ -106,6 +142,11 @@ private:
     int pageDpi_ = 72;
     std::string content_;
     std::vector<int> images_;            // the page's image objects, /I0 /I1 ..
+    // The stamped pictures' images written so far, by their size and
+    // pixels; their forms by image and size; the page's forms, /G0 /G1 ..
+    std::unordered_map<std::string, int> stampImages_;
+    std::map<std::tuple<int, int, int>, int> stampForms_;
+    std::vector<int> stampsUsed_;
 };
 
 } // namespace platform

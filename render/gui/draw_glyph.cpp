@@ -205,7 +205,16 @@ void DrawSymbolStretched(const DrawSurface& surface, std::uint8_t code, int x, i
         const int Y = surface.Y(y) + PrintSymbolOffsets[code].y;
         LastGlyphX = X;
         LastGlyphY = Y;
-        glyph_detail::BlitGlyphCell(target, glyph_detail::PictureCode(code), true, X, factor, small, 0, Y);
+        QPoint at;
+        const glyphs::GlyphCell* cell =
+            glyph_detail::PlaceGlyphCell(glyph_detail::PictureCode(code), true, X, factor, small, Y, at);
+        if (!cell)
+            return;
+        // Print ink is always black: the AND pass alone (the OR pass of the
+        // print bitmap, black on black, changes nothing).
+        InkBlt(target, *cell, at, 0x000000);
+        if (TPlacedGlyphs* placed = surface.Glyphs())
+            placed->copies.push_back({cell, at});
         return;
     }
     if (direct) {

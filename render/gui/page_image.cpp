@@ -82,7 +82,7 @@ const TPageDrawingHooks& PageDrawingHooks() { return page_image_detail::g_pageDr
 
 TPageImageWindow::TPageImageWindow()
 {
-    SetDrawTargets(&pageBitmap_, &printImage_, &printBitmap_);
+    SetDrawTargets(&pageBitmap_, &printImage_, &printBitmap_, &printGlyphs_);
 }
 
 TPageImageWindow::~TPageImageWindow()
@@ -188,6 +188,7 @@ void TPageImageWindow::drawall(int page)
 
     QImage* target = surface.Image();
     if (print) {
+        printGlyphs_.copies.clear();
         if (target && !target->isNull()) {
             ClearToWhite(*target);
             if (PageDrawingHooks().drawPageNumber)

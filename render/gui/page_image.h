@@ -16,6 +16,7 @@
 #include "model/measures.h"
 #include "model/score.h"
 #include "model/score_window.h"
+#include "render/gui/surface.h"
 
 #include <QImage>
 
@@ -80,6 +81,8 @@ public:
     QImage& PageBitmap() { return pageBitmap_; }
     QImage& PrintImage() { return printImage_; }
     QImage& PrintBitmapImage() { return printBitmap_; }
+    // The glyphs copied onto the print target since the page was drawn.
+    const TPlacedGlyphs& PlacedPrintGlyphs() const { return printGlyphs_; }
     // The page as it was when the header or footer view was built, dimmed.
     const QImage& SpareImage() const { return spareImage_; }
 
@@ -182,6 +185,7 @@ private:
     QImage pageBitmap_;
     QImage printImage_;
     QImage printBitmap_;
+    TPlacedGlyphs printGlyphs_;
     QImage spareImage_;
     std::vector<std::pair<std::int32_t, std::int32_t>> drawnExtents_;
 };

@@ -118,7 +118,9 @@ PagePrintResult PrintScorePages(const TPrinterCanvas& printer, const TPagePictur
         if (picture.oneBit.isNull())
             return PagePrintResult::NotConverted;
         printer.painter->setPen(Qt::black);
+        printer.pdfSheet->StampWithNextPicture(picture.glyphs);
         printer.painter->drawImage(QRect(x, y, width, height), picture.oneBit);
+        printer.pdfSheet->StampWithNextPicture(nullptr);
         return printer.pdfSheet->Failed() ? PagePrintResult::NotConverted : PagePrintResult::Printed;
     }
     if (picture.bits.empty())

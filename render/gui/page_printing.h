@@ -23,6 +23,7 @@
 
 class QPainter;
 class TPdfSheet;
+struct TPlacedGlyphs;
 class Tpagedata;
 
 // The check's units: MeasureUnits 1 millimetres, else inches.
@@ -63,6 +64,9 @@ struct TPagePicture {
     std::vector<std::uint8_t> header;
     std::vector<std::uint8_t> bits;
     QImage oneBit;
+    // The glyphs copied onto the one-bit picture, which a PDF sheet places
+    // on their own (null: none recorded).
+    const TPlacedGlyphs* glyphs = nullptr;
 };
 // False when the image cannot be turned into one (memory).
 bool PreparePagePicture(const QImage& bitmap, TPagePicture& picture, const TPrinterCanvas& printer);

@@ -1,7 +1,9 @@
 #include "render/gui/pdf_sheet.h"
 
 #include "platform/pdf_document.h"
+#include "render/glyph_cells.h"
 #include "render/gui/banded_print.h"
+#include "render/gui/surface.h"
 
 #include <QPaintEngine>
 #include <QPainterPath>
@@ -12,7 +14,9 @@
 #include <climits>
 #include <cmath>
 #include <new>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 // The painter's calls turned into the document's paths and pictures. The
 // painter hands everything over untransformed (all features are claimed),
@@ -26,6 +30,8 @@ public:
     }
 
     const std::string& Error() const { return error_; }
+
+    void StampWithNextPicture(const TPlacedGlyphs* glyphs) { glyphs_ = glyphs; }
 
     void NewPage()
     {
@@ -147,11 +153,15 @@ public:
             codedWidth = std::max(1, qRound(std::abs(rect.width() * transform_.m11())));
             codedHeight = std::max(1, qRound(std::abs(rect.height() * transform_.m22())));
         }
+        platform::StampedPictures stamps;
+        if (glyphs_ && part == image.rect())
+            StampedGlyphs(*glyphs_, stamps);
         document_.SaveState();
         Transform();
         const QColor colour = pen_.color();
         document_.FillColour(colour.redF(), colour.greenF(), colour.blueF());
-        if (!document_.DrawImageMask(rows, rect.x(), rect.y(), rect.width(), rect.height(), codedWidth, codedHeight))
+        if (!document_.DrawImageMask(rows, rect.x(), rect.y(), rect.width(), rect.height(), codedWidth, codedHeight,
+                                     stamps))
             Fail("The page's picture could not be coded for the PDF");
         document_.RestoreState();
     }
@@ -159,6 +169,50 @@ public:
     Type type() const override { return QPaintEngine::User; }
 
 private:
+    // The glyphs' pictures, each cut to its ink and packed one bit a pixel
+    // (black 1), and their copies.
+    void StampedGlyphs(const TPlacedGlyphs& glyphs, platform::StampedPictures& stamps)
+    {
+        std::unordered_map<const glyphs::GlyphCell*, int> known;
+        std::vector<QPoint> corners;   // of each picture's ink in its cell
+        pixels_.clear();
+        for (const TPlacedGlyphs::Copy& copy : glyphs.copies) {
+            if (!copy.cell)
+                continue;
+            auto [found, added] = known.emplace(copy.cell, int(stamps.pictures.size()));
+            if (added) {
+                const glyphs::GlyphCell& cell = *copy.cell;
+                int left = cell.width, right = -1, top = cell.height, bottom = -1;
+                for (int y = 0; y < cell.height; ++y)
+                    for (int x = 0; x < cell.width; ++x)
+                        if (cell.bits[std::size_t(y * cell.width + x)]) {
+                            left = std::min(left, x);
+                            right = std::max(right, x);
+                            top = std::min(top, y);
+                            bottom = std::max(bottom, y);
+                        }
+                platform::OneBitRows rows;
+                rows.whiteBit = 0;
+                if (right >= left) {
+                    rows.width = right - left + 1;
+                    rows.height = bottom - top + 1;
+                    rows.stride = (rows.width + 7) / 8;
+                    auto packed = std::make_unique<std::uint8_t[]>(std::size_t(rows.stride * rows.height));
+                    for (int y = 0; y < rows.height; ++y)
+                        for (int x = 0; x < rows.width; ++x)
+                            if (cell.bits[std::size_t((top + y) * cell.width + left + x)])
+                                packed[std::size_t(y * rows.stride + x / 8)] |= std::uint8_t(0x80 >> (x % 8));
+                    rows.first = packed.get();
+                    pixels_.push_back(std::move(packed));
+                }
+                stamps.pictures.push_back(rows);
+                corners.emplace_back(left, top);
+            }
+            const QPoint ink = corners[std::size_t(found->second)];
+            stamps.uses.push_back({found->second, copy.at.x() + ink.x(), copy.at.y() + ink.y()});
+        }
+    }
+
     void Fail(const std::string& why)
     {
         if (error_.empty())
@@ -239,6 +293,8 @@ private:
     QPen pen_;
     QBrush brush_;
     QTransform transform_;
+    const TPlacedGlyphs* glyphs_ = nullptr;
+    std::vector<std::unique_ptr<std::uint8_t[]>> pixels_;
 };
 
 TPdfSheet::TPdfSheet(std::string path, std::string title, QSize sheetDots, int dotsPerInch)
@@ -252,6 +308,8 @@ TPdfSheet::~TPdfSheet() = default;
 QPaintEngine* TPdfSheet::paintEngine() const { return engine_.get(); }
 
 void TPdfSheet::NewPage() { engine_->NewPage(); }
+
+void TPdfSheet::StampWithNextPicture(const TPlacedGlyphs* glyphs) { engine_->StampWithNextPicture(glyphs); }
 
 const std::string& TPdfSheet::Error() const { return engine_->Error(); }
 

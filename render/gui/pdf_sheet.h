@@ -6,7 +6,9 @@
 // paints on it as on a printer. A page's one-bit picture goes in whole,
 // sampled onto the sheet's dots as a printer's banded printing samples it:
 // its stave lines, stems and bar lines as rectangles on those dots, the
-// rest coded as a fax image; lines and shapes go in as paths. Everything
+// rest coded as a fax image, and the glyphs copied onto it (when the
+// sheet is told of them) placed as their own pictures, each kept once in
+// the document; lines and shapes go in as paths. Everything
 // else a painter can do comes out as its outline in the pen's and brush's
 // colours.
 //
@@ -21,6 +23,7 @@
 
 class QPrinter;
 class PdfSheetEngine;
+struct TPlacedGlyphs;
 
 class TPdfSheet : public QPaintDevice {
 public:
@@ -34,6 +37,10 @@ public:
 
     // Starts the next sheet, as QPrinter::newPage does.
     void NewPage();
+    // The glyphs copied onto the next picture drawn whole on the sheet
+    // (null: none): each glyph's picture goes into the document once and is
+    // placed wherever it was copied. Kept until set again.
+    void StampWithNextPicture(const TPlacedGlyphs* glyphs);
     // Why the document could not be started, a picture not coded or the
     // file not written; empty while all is well.
     const std::string& Error() const;

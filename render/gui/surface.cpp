@@ -8,15 +8,17 @@
 QImage* MainImage = nullptr;
 QImage* Printimage = nullptr;
 QImage* PrintBitmap = nullptr;
+TPlacedGlyphs* PrintGlyphs = nullptr;
 std::int16_t PrintOffsetX = 0;
 std::int16_t PrintOffsetY = 0;
 std::uint8_t PrintToBitmap = 0;
 
-void SetDrawTargets(QImage* mainImage, QImage* printImage, QImage* printBitmap)
+void SetDrawTargets(QImage* mainImage, QImage* printImage, QImage* printBitmap, TPlacedGlyphs* printGlyphs)
 {
     MainImage = mainImage;
     Printimage = printImage;
     PrintBitmap = printBitmap;
+    PrintGlyphs = printGlyphs;
 }
 
 DrawSurface DrawSurface::Page(QImage* image, bool preview)
@@ -24,9 +26,11 @@ DrawSurface DrawSurface::Page(QImage* image, bool preview)
     return DrawSurface(preview ? Kind::Preview : Kind::Screen, image, 0, 0, false);
 }
 
-DrawSurface DrawSurface::Print(QImage* image, int offsetX, int offsetY, bool oneBitImage)
+DrawSurface DrawSurface::Print(QImage* image, int offsetX, int offsetY, bool oneBitImage, TPlacedGlyphs* glyphs)
 {
-    return DrawSurface(Kind::Print, image, offsetX, offsetY, oneBitImage);
+    DrawSurface surface(Kind::Print, image, offsetX, offsetY, oneBitImage);
+    surface.glyphs_ = glyphs;
+    return surface;
 }
 
 DrawSurface DrawSurface::Measuring(TDrawnBoxes& boxes)
@@ -54,7 +58,8 @@ DrawSurface WindowSurface()
 {
     if (std::optional<DrawSurface> screen = ScreenSurface())
         return *screen;
-    return DrawSurface::Print(PrintToBitmap ? PrintBitmap : Printimage, PrintOffsetX, PrintOffsetY, !PrintToBitmap);
+    return DrawSurface::Print(PrintToBitmap ? PrintBitmap : Printimage, PrintOffsetX, PrintOffsetY, !PrintToBitmap,
+                              PrintGlyphs);
 }
 
 std::optional<DrawSurface> ScreenSurface()

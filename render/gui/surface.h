@@ -22,8 +22,27 @@
 
 #include <QImage>
 
+#include <QPoint>
+
 #include <cstdint>
 #include <optional>
+#include <vector>
+
+namespace glyphs {
+struct GlyphCell;
+}
+
+// The glyphs copied onto the print target since it was last cleared: each
+// copy's picture and where its top-left corner went. A page
+// printed to PDF places each picture where it was copied instead of coding
+// its pixels again with the rest of the page's picture at every copy.
+struct TPlacedGlyphs {
+    struct Copy {
+        const glyphs::GlyphCell* cell = nullptr;
+        QPoint at;
+    };
+    std::vector<Copy> copies;
+};
 
 class DrawSurface {
 public:
@@ -33,8 +52,10 @@ public:
     static DrawSurface Page(QImage* image, bool preview);
     // A print target at three times the page, moved by the offsets.
     // oneBitImage: the print image proper (not the print bitmap), whose
-    // pictures and texts take only their AND pass.
-    static DrawSurface Print(QImage* image, int offsetX, int offsetY, bool oneBitImage);
+    // pictures and texts take only their AND pass. glyphs, when given,
+    // records the glyphs copied onto the image.
+    static DrawSurface Print(QImage* image, int offsetX, int offsetY, bool oneBitImage,
+                             TPlacedGlyphs* glyphs = nullptr);
     // Measures the page as the preview draws it into `boxes`.
     static DrawSurface Measuring(TDrawnBoxes& boxes);
 
@@ -53,6 +74,9 @@ public:
     QImage* Image() const { return image_; }
     // What a measuring surface collects; null on any other.
     TDrawnBoxes* Boxes() const { return boxes_; }
+    // The record of the glyphs copied onto a print image; null when none
+    // is kept.
+    TPlacedGlyphs* Glyphs() const { return glyphs_; }
     Canvas MakeCanvas() const
     {
         Canvas canvas = boxes_ ? Canvas(*boxes_) : Canvas(*image_);
@@ -71,6 +95,7 @@ public:
     {
         DrawSurface moved(kind_, image_, offsetX, offsetY, oneBit_);
         moved.boxes_ = boxes_;
+        moved.glyphs_ = glyphs_;
         return moved;
     }
 
@@ -89,6 +114,7 @@ private:
     Kind kind_;
     QImage* image_;
     TDrawnBoxes* boxes_ = nullptr;
+    TPlacedGlyphs* glyphs_ = nullptr;
     int offsetX_;
     int offsetY_;
     bool oneBit_;
@@ -100,10 +126,12 @@ private:
 // The page image of the score window, the print image, and the print bitmap
 // used instead of the print image while PrintToBitmap is set, owned by the
 // score window; any may be null. The page image is Format_RGB32; the print
-// targets are that or one-bit (OneBitPrintImage).
+// targets are that or one-bit (OneBitPrintImage). With the print targets
+// goes the record of the glyphs copied onto them.
 extern QImage* MainImage;
 extern QImage* Printimage;
 extern QImage* PrintBitmap;
+extern TPlacedGlyphs* PrintGlyphs;
 
 // Added after the factor 3 on the print targets.
 extern std::int16_t PrintOffsetX;
@@ -111,7 +139,8 @@ extern std::int16_t PrintOffsetY;
 // Setting "DIB": print drawing goes to PrintBitmap.
 extern std::uint8_t PrintToBitmap;
 
-void SetDrawTargets(QImage* mainImage, QImage* printImage, QImage* printBitmap);
+void SetDrawTargets(QImage* mainImage, QImage* printImage, QImage* printBitmap,
+                    TPlacedGlyphs* printGlyphs = nullptr);
 
 // The surface the score window draws on now: in print mode the print
 // bitmap (setting "DIB") or the print image with the print offsets, else the

@@ -40,7 +40,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
+#include <set>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -313,6 +315,41 @@ TEST_F(PrintRunTest, ThePdfShowsThePrintImageOnTheSheet)
     for (int dy = -2; dy <= 2; ++dy)
         darkest = std::min(darkest, sheet2.at(mid.x(), mid.y() + dy));
     EXPECT_LT(darkest, 100);
+}
+
+TEST_F(PrintRunTest, EachGlyphsPictureGoesIntoThePdfOnce)
+{
+    // The glyphs the print drawing copies onto each page, and how many
+    // different pictures they are.
+    std::size_t copies = 0;
+    std::set<const glyphs::GlyphCell*> pictures;
+    SetPrintPageObserver([&](int) {
+        for (const TPlacedGlyphs::Copy& copy : window_->PlacedPrintGlyphs().copies) {
+            ++copies;
+            pictures.insert(copy.cell);
+        }
+    });
+    ASSERT_EQ(PrintAll(), PrintOutcome::Printed);
+    ASSERT_GT(copies, 2 * pictures.size()) << "the pages repeat their glyphs";
+
+    std::ifstream in(pdf_, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    auto count = [&](const std::string& what) {
+        int n = 0;
+        for (std::size_t at = bytes.find(what); at != std::string::npos; at = bytes.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    // An image of its own for each glyph picture of the three pages, beside
+    // one for the rest of each page; it is placed through a form for each
+    // size it takes on the sheet's dots (a glyph's edges fall on whole dots,
+    // so it is one of two widths and one of two heights).
+    const int images = count("/Subtype /Image") - 3;
+    EXPECT_GT(images, 0);
+    EXPECT_LE(std::size_t(images), pictures.size());
+    const int forms = count("/Subtype /Form");
+    EXPECT_GE(forms, images);
+    EXPECT_LE(forms, 4 * images);
 }
 
 TEST_F(PrintRunTest, SheetsGoOutRangeByRangeOrPageByPage)

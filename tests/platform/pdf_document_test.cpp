@@ -300,6 +300,93 @@ TEST_F(PdfDocumentTest, MusicLikePagesCodeToAFractionOfTheirBits)
     EXPECT_TRUE(platform::EncodeGroup4({bits.data(), stride, 0, page.height, 1}).empty());
 }
 
+// Occurrences of a piece of text in the file.
+int Count(const std::string& bytes, const std::string& what)
+{
+    int n = 0;
+    for (std::size_t at = bytes.find(what); at != std::string::npos; at = bytes.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+TEST_F(PdfDocumentTest, StampedPicturesGoInOnceAndShowWhereTheyWereStamped)
+{
+    // A note-head-like blob and a sharp-like cross stamped over stave lines
+    // again and again on two pages; one stamp half painted over in white
+    // afterwards, one reaching past the edge.
+    Picture head = Blank(13, 9);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 13; ++x)
+            head.Set(x, y, (x - 6) * (x - 6) * 9 + (y - 4) * (y - 4) * 36 <= 16 * 36);
+    Picture sharp = Blank(9, 20);
+    for (int y = 0; y < 20; ++y) {
+        sharp.Set(2, y);
+        sharp.Set(6, y);
+    }
+    for (int x = 0; x < 9; ++x)
+        for (int y : {6, 7, 12, 13})
+            sharp.Set(x, y - x / 3);
+    std::vector<std::vector<std::uint8_t>> stampBits;
+    platform::StampedPictures stamps;
+    for (const Picture* p : {&head, &sharp}) {
+        std::ptrdiff_t stride = 0;
+        stampBits.push_back(p->Packed(0, stride));
+        stamps.pictures.push_back({stampBits.back().data(), stride, p->width, p->height, 0});
+    }
+
+    Picture page = StavesAndStems(700, 330);
+    for (int x = 30, k = 0; x + 13 < 690; x += 23, ++k) {
+        const int y = 35 + (k * 11) % 250;
+        const Picture& stamp = k % 3 == 0 ? sharp : head;
+        stamps.uses.push_back({k % 3 == 0 ? 1 : 0, x, y});
+        for (int v = 0; v < stamp.height; ++v)
+            for (int u = 0; u < stamp.width; ++u)
+                if (stamp.At(u, v))
+                    page.Set(x + u, y + v);
+    }
+    // Painted over: it stays in the page's picture as it is.
+    const platform::StampedPictures::Use over = stamps.uses[4];
+    for (int v = 0; v < 4; ++v)
+        for (int u = 0; u < 13; ++u)
+            page.Set(over.x + u, over.y + v, false);
+    // Past the edge: what is on the page stays in the picture.
+    stamps.uses.push_back({0, 695, 100});
+    for (int v = 0; v < 9; ++v)
+        for (int u = 0; u < 5; ++u)
+            page.Set(695 + u, 100 + v, head.At(u, v));
+
+    std::ptrdiff_t stride = 0;
+    const std::vector<std::uint8_t> bits = page.Packed(1, stride);
+    const platform::OneBitRows rows{bits.data(), stride, page.width, page.height, 1};
+    const std::string pdf = PathOf("stamps.pdf");
+    platform::PdfDocument document;
+    std::string error;
+    ASSERT_TRUE(document.Start(pdf, "stamps", error)) << error;
+    for (int sheet = 0; sheet < 2; ++sheet) {
+        document.BeginPage(page.width, page.height, 72);
+        document.FillColour(0, 0, 0);
+        ASSERT_TRUE(document.DrawImageMask(rows, 0, 0, page.width, page.height, page.width, page.height, stamps));
+    }
+    ASSERT_TRUE(document.Finish(error)) << error;
+    const std::string bytes = Read(pdf);
+    // Each stamped picture once in the whole file, beside each page's own.
+    EXPECT_EQ(Count(bytes, "/Subtype /Form"), 2);
+    EXPECT_EQ(Count(bytes, "/Subtype /Image"), 2 + 2);
+    EXPECT_EQ(CommandOutput("pdfinfo '" + pdf + "' 2>&1 >/dev/null"), "");
+
+    // Drawn back a pixel a point: the page's pixels exactly.
+    for (int sheet = 1; sheet <= 2; ++sheet) {
+        const Picture back = Rendered(pdf, sheet, 72);
+        ASSERT_EQ(back.width, page.width) << "pdftoppm from poppler-utils is needed";
+        ASSERT_EQ(back.height, page.height);
+        int wrong = 0;
+        for (int y = 0; y < page.height; ++y)
+            for (int x = 0; x < page.width; ++x)
+                wrong += back.At(x, y) != page.At(x, y);
+        EXPECT_EQ(wrong, 0) << "page " << sheet;
+    }
+}
+
 TEST_F(PdfDocumentTest, TheFileIsWhatAReaderNeeds)
 {
     const std::string pdf = PathOf("sheets.pdf");

@@ -389,6 +389,7 @@ PrintOutcome PrintScore(TPageImageWindow& window, QPrinter& printer, Tpagedata& 
                 const bool plain = DebugOption('Q');
                 const QImage plainImage = plain ? OneBitImage(target) : QImage();
                 const bool ready = plain ? !plainImage.isNull() : PreparePagePicture(target, picture, canvas);
+                picture.glyphs = &window.PlacedPrintGlyphs();
                 for (int repeat = 1; repeat <= plan.pageRepeats; ++repeat) {
                     PagePrintResult result = ready ? PagePrintResult::Printed : PagePrintResult::NotConverted;
                     if (ready) {
