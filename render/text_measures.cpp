@@ -75,7 +75,7 @@ struct FontFileTextMetrics::Face {
     }
 };
 
-FontFileTextMetrics::FontFileTextMetrics() : library_(std::make_unique<Library>()) {}
+FontFileTextMetrics::FontFileTextMetrics() = default;
 FontFileTextMetrics::~FontFileTextMetrics() = default;
 
 int FontFileTextMetrics::PixelSize(const TFont& font)
@@ -108,6 +108,8 @@ std::string FontFileTextMetrics::FaceFile(const std::string& family, int style)
 
 FontFileTextMetrics::Face* FontFileTextMetrics::FaceOf(const TFont& font) const
 {
+    if (!library_)
+        library_ = std::make_unique<Library>();
     if (!library_->library)
         return nullptr;
     const int pixels = PixelSize(font);

@@ -38,8 +38,9 @@ private:
     struct Face;
     Face* FaceOf(const TFont& font) const;
 
+    // FreeType, started by the first text measured.
     struct Library;
-    std::unique_ptr<Library> library_;
+    mutable std::unique_ptr<Library> library_;
     // One sized face per file and pixel size.
     mutable std::map<std::string, std::unique_ptr<Face>> faces_;
 };

@@ -16,7 +16,6 @@
 #include "model/frame_settings.h"
 #include "model/score.h"
 #include "model/strings.h"
-#include "render/text_measures.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -118,11 +117,7 @@ int RunAbcImport(const Args& args)
     TFrameSettings frame;
     ReadAllSettings(frame, CurrentSettingsEnvironment());
     // The texts are measured with the fonts the program draws them in.
-    const FontFileTextMetrics metrics;
-    SetTextMetrics(&metrics);
-    struct Uninstall {
-        ~Uninstall() { SetTextMetrics(nullptr); }
-    } uninstall;
+    const ToolTextMetrics metrics;
     std::string error;
     const std::optional<std::vector<std::string>> read = ReadAbcBookFile(args[0], error);
     if (!read) {

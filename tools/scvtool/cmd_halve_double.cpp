@@ -24,7 +24,8 @@ int RunHalveDouble(const Args& args, bool halve)
         return 2;
     }
     ToolBoxes boxes;
-    if (!LoadScoreForTool(args[0]).ok) {
+    ToolScore score;
+    if (!score.Load(args[0]).ok) {
         std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());
         return 1;
     }

@@ -69,7 +69,8 @@ int RunMidi(const Args& args)
     }
 
     ToolBoxes boxes;
-    if (!LoadScoreForTool(args[0]).ok) {
+    ToolScore score;
+    if (!score.Load(args[0]).ok) {
         std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());
         return 1;
     }

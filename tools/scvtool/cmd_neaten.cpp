@@ -36,7 +36,8 @@ int RunNeaten(const Args& args)
         return 2;
     }
     ToolBoxes boxes;
-    if (!LoadScoreForTool(args[0]).ok) {
+    ToolScore score;
+    if (!score.Load(args[0]).ok) {
         std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());
         return 1;
     }

@@ -41,6 +41,18 @@ bool ToolScoreWindow::AllocatePageImage()
     return true;
 }
 
+ToolTextMetrics::ToolTextMetrics() { SetTextMetrics(&metrics_); }
+
+ToolTextMetrics::~ToolTextMetrics() { SetTextMetrics(nullptr); }
+
+LoadScoreResult ToolScore::Load(const std::string& fileName)
+{
+    LoadScoreResult result = LoadScoreForTool(fileName, &window_);
+    if (result.ok)
+        window_.AllocatePageImage();
+    return result;
+}
+
 void UseStartingPageWhenNoneSet()
 {
     if (DefaultPageRecord.width <= 0 || DefaultPageRecord.height <= 0)

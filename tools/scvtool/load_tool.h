@@ -5,6 +5,7 @@
 
 #include "files/load_score.h"
 #include "model/score_window.h"
+#include "render/text_measures.h"
 
 #include <string>
 
@@ -25,6 +26,37 @@ public:
     ToolScoreWindow(const ToolScoreWindow&) = delete;
     ToolScoreWindow& operator=(const ToolScoreWindow&) = delete;
     bool AllocatePageImage() override;
+};
+
+// The texts measured, for as long as it lives, with the fonts the program
+// draws them in. The font files are opened only when a text is measured.
+class ToolTextMetrics {
+public:
+    ToolTextMetrics();
+    ~ToolTextMetrics();
+    ToolTextMetrics(const ToolTextMetrics&) = delete;
+    ToolTextMetrics& operator=(const ToolTextMetrics&) = delete;
+
+private:
+    FontFileTextMetrics metrics_;
+};
+
+// A score file opened for a command that lays the score out: the texts
+// measured as the program measures them, the tool's score window installed
+// and, once the file is loaded, its page image sized for the score's page
+// and stave size, so that the command paginates and spaces the score as the
+// program does.
+class ToolScore {
+public:
+    ToolScore() = default;
+    ToolScore(const ToolScore&) = delete;
+    ToolScore& operator=(const ToolScore&) = delete;
+    LoadScoreResult Load(const std::string& fileName);
+    ToolScoreWindow& window() { return window_; }
+
+private:
+    ToolTextMetrics metrics_;
+    ToolScoreWindow window_;
 };
 
 // A fresh score with its page-level stave, then the file loaded into it
