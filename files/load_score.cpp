@@ -21,7 +21,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -86,6 +89,61 @@ void FinishImportedScore()
         AddTupletMarksOnStave(stave);
         ChordSymbolAccidentals(stave);
     }
+}
+
+// The bytes of a stave record in use: its fields, and its objects up to its
+// count.
+std::size_t UsedBytes(const TStave& stave)
+{
+    const std::size_t slots = std::min<std::size_t>(stave.nobj, MaxObjects) + 1;
+    return offsetof(TStave, objects) + slots * sizeof(TScoreObject);
+}
+
+// A copy of the used bytes of one stave record at a time, to tell whether
+// a step changed the stave.
+class StaveWatch {
+public:
+    void Take(const TStave& stave)
+    {
+        size_ = UsedBytes(stave);
+        std::memcpy(bytes_.get(), &stave, size_);
+    }
+
+    bool Unchanged(const TStave& stave) const
+    {
+        return UsedBytes(stave) == size_ && std::memcmp(bytes_.get(), &stave, size_) == 0;
+    }
+
+    // Runs step, which works on the stave; while unchanged holds, it is
+    // watched and unchanged says whether it left the stave as it was.
+    template <typename Step>
+    void Run(bool& unchanged, const TStave& stave, Step step)
+    {
+        if (unchanged)
+            Take(stave);
+        step();
+        if (unchanged)
+            unchanged = Unchanged(stave);
+    }
+
+private:
+    std::unique_ptr<unsigned char[]> bytes_{new unsigned char[sizeof(TStave)]};
+    std::size_t size_ = 0;
+};
+
+// True when ApplyBagpipeSwitch(bagpipeSwitch) would find everything as it
+// leaves it.
+bool BagpipeSwitchChangesNothing(int bagpipeSwitch)
+{
+    const bool on = bagpipeSwitch == 1;
+    if (ScoreSettings.bagpipe != on)
+        return false;
+    for (int s = 1; s <= NStaves; ++s) {
+        const TStave* stave = StaveAt(s);
+        if (stave && (on ? stave->xpose != 1 || stave->pipeStyle != 2 : stave->pipeStyle != 0))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -254,9 +312,16 @@ LoadScoreResult LoadScoreFile(const std::string& name, const LoadScoreOptions& o
         CacheMultiRestCounts(s);
     if (RemoveBadCurvePointsRange(1, NStaves))
         ErrorBox(BadCurvesText);
-    for (int s = 1; s <= NStaves; ++s)
-        if (StaveAt(s))
-            StaveRefresh(s);
+    // A file saved by the program is read back packed: the refresh then
+    // changes no stave, which is watched for (see 20-21).
+    bool unchanged = true;
+    StaveWatch watch;
+    for (int s = 1; s <= NStaves; ++s) {
+        const TStave* stave = StaveAt(s);
+        if (!stave)
+            continue;
+        watch.Run(unchanged, *stave, [s] { StaveRefresh(s); });
+    }
 
     // 15. An importer's file is finished here. It is deleted only when the
     // importer that wrote it in this run asks for that.
@@ -269,6 +334,8 @@ LoadScoreResult LoadScoreFile(const std::string& name, const LoadScoreOptions& o
     }
 
     // 16-19.
+    if (importerFile || textVersion == 600 || !BagpipeSwitchChangesNothing(bagpipeSwitch))
+        unchanged = false;
     ShiftVersion600Barlines(textVersion);
     ApplyBagpipeSwitch(bagpipeSwitch);
     if (NStaves >= 1) {
@@ -279,11 +346,17 @@ LoadScoreResult LoadScoreFile(const std::string& name, const LoadScoreOptions& o
         ScoreWin().UpdateMenus();
 
     // 20-21.
+    // While every stave is as its refresh left it, and that refresh changed
+    // nothing, packing a stave again reads the score the first packing read
+    // and leaves it as it is: it is left out. From the first stave changed
+    // on, every stave is packed again, as a change can reach the packing
+    // of the staves after it.
     for (int s = 0; s <= NStaves; ++s) {
-        if (!StaveAt(s))
+        const TStave* stave = StaveAt(s);
+        if (!stave)
             continue;
-        CheckStaveTextChains(s);
-        if (s >= 1)
+        watch.Run(unchanged, *stave, [s] { CheckStaveTextChains(s); });
+        if (s >= 1 && !unchanged)
             PackStave(s, true);
     }
     SetAllNoPitchFlags();

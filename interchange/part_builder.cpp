@@ -249,7 +249,7 @@ int CopyGlobalObjects(TStave& source, TStave& target)
             // Points after the first come with their chain.
             if (IsCurveChainStart(source, i))
                 dropped += AppendChain(source, CurveChainOf(source, i), target, true);
-        } else if (o.typ == otPageText || o.typ == otFulltext) {
+        } else if (ObjectKind(o.typ).staveText) {
             if (!IsUnselectableText(o))
                 dropped += AppendChain(source, TextChainOf(source, i), target, false);
         } else if (!AppendObjectCopy(source, i, target)) {

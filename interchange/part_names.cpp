@@ -2,6 +2,7 @@
 
 #include "model/curve_chains.h"
 #include "model/groups.h"
+#include "model/object_kinds.h"
 #include "model/primitives.h"
 #include "model/score_window.h"
 #include "model/selection_building.h"
@@ -263,7 +264,7 @@ bool StaveHasGlobalObject(const TStave& stave)
         const TScoreObject& o = stave.objects[i];
         if (o.typ == otPageText && (o.piece.tatt >> tfGlobal) & 1)
             return true;
-        if (TypeInMask(GlobalCapableTypes, o.typ) && o.has(oaGlobal))
+        if (ObjectKind(o.typ).mayBeGlobal && o.has(oaGlobal))
             return true;
     }
     return false;

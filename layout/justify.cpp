@@ -68,14 +68,9 @@ bool TextFlag(const TScoreObject& o, TTextFlag flag)
     return false;
 }
 
-bool IsTextOrFulltext(const TScoreObject& o)
-{
-    return o.typ == otPageText || o.typ == otFulltext;
-}
-
 bool IsImmobileText(const TScoreObject& o)
 {
-    return IsTextOrFulltext(o) && TextFlag(o, tfImmobile);
+    return ObjectKind(o.typ).staveText && TextFlag(o, tfImmobile);
 }
 
 std::int16_t ClampX(long long x)
@@ -184,7 +179,7 @@ void ApplyColumnMap(int n, const ColumnMap& map, bool onlyPositiveTexts)
         };
         if (o.typ == otLine) {
             SetObjectLength(o, mapEnd(oldX + (long long)o.line.relx) - newX);
-        } else if (o.typ == otPageText || o.typ == otFulltext) {
+        } else if (ObjectKind(o.typ).staveText) {
             const int length = ObjectLength(o);
             if (!onlyPositiveTexts || length > 0)
                 SetObjectLength(o, mapEnd(oldX + (long long)length) - newX);
@@ -253,7 +248,7 @@ bool Justify(EditTransaction& edit, int stave, int startX, bool messages, bool s
             const TScoreObject& o = s.objects[i];
             if (o.typ == otNothing)
                 continue;
-            if (IsTextOrFulltext(o) && (TextFlag(o, tfImmobile) || TextFlag(o, tfContinuation)))
+            if (ObjectKind(o.typ).staveText && (TextFlag(o, tfImmobile) || TextFlag(o, tfContinuation)))
                 continue;
             const auto justifiedEnd = ObjectKind(o.typ).justifiedEnd;
             const long long right = justifiedEnd ? justifiedEnd(n, i, o) : ObjectRightEdge(n, i, false) + 5LL;

@@ -88,7 +88,7 @@ bool IsLinestart(const TScoreObject& o) { return o.has(oaLinestart); }
 // piece (which travels with its head).
 bool IsStayingText(const TScoreObject& o)
 {
-    if (o.typ != otPageText && o.typ != otFulltext)
+    if (!ObjectKind(o.typ).staveText)
         return false;
     return (TextFlagsOf(o) & (2 | 128)) != 0;
 }
@@ -427,7 +427,7 @@ void ReflowBuilder::StartNewSystem(int f)
             std::vector<int> kept;
             for (int i = 1; i <= old.nobj; ++i) {
                 const TScoreObject& o = old.objects[i];
-                if ((o.typ == otPageText || o.typ == otFulltext) && IsLinestart(o) && !(TextFlagsOf(o) & 128))
+                if (ObjectKind(o.typ).staveText && IsLinestart(o) && !(TextFlagsOf(o) & 128))
                     for (int piece : TextChainOf(old, i))
                         if (!map[piece]) {
                             kept.push_back(piece);
@@ -738,67 +738,59 @@ int OfferImmobileTitles(int stave, ReflowQuestions& questions)
 }
 
 // ---------------------------------------------------------------------------
-// The whole reflow
+// The steps of a reflow
 
-int ReflowScore(const ReflowRequest& request, ReflowQuestions& questions, const XToTimeQuery& times)
+namespace {
+
+// The checks before anything changes: a refusal, or a No, changes nothing.
+bool ScoreCanReflow(int first, int last, ReflowQuestions& questions)
 {
-    const int first = std::max(1, request.first);
-    const int last = request.last > 0 ? std::min<int>(request.last, NStaves) : NStaves;
-    if (NStaves < 1 || first > last)
-        return -1;
-
-    // The checks: a refusal changes nothing.
     if (CountOutsideObjects(first, last, 1) > 0 && !questions.Ask(ReflowQuestion::OutsideObjects, OutsideObjectsText))
-        return -1;
+        return false;
     if (FindSystemWithoutBarlines(first, last) > 0) {
         questions.Refuse(NoBarlinesText);
-        return -1;
+        return false;
     }
     if (!LaterSystemsMatchSize(first, last)) {
         questions.Refuse(SystemSizesText);
-        return -1;
+        return false;
     }
     if (!SystemsHaveSize(first, last, 1) && !LaterSystemsMatchNames(first, last)
         && !questions.Ask(ReflowQuestion::StaveNames, StaveNamesText))
-        return -1;
-    {
-        int stave = 0, index = 0, type = 0;
-        const int side = FindObjectOffStave(first, last, stave, index, type);
-        if (side != osNone) {
-            std::string name = ObjectKind(type).name;
-            for (char& c : name)
-                c = char(std::tolower(static_cast<unsigned char>(c)));
-            questions.Refuse(Format(OffStaveText, name.c_str(), side == osLeft ? "left" : "right", stave));
-            return -1;
-        }
+        return false;
+    int stave = 0, index = 0, type = 0;
+    const int side = FindObjectOffStave(first, last, stave, index, type);
+    if (side != osNone) {
+        std::string name = ObjectKind(type).name;
+        for (char& c : name)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        questions.Refuse(Format(OffStaveText, name.c_str(), side == osLeft ? "left" : "right", stave));
+        return false;
     }
-    // From here on one undo step covers everything; an abandoned reflow
-    // puts the staves back from the backup and drops that step.
-    ScoreBackup backup;
-    const int undoBefore = UndoCount;
-    UndoSaveRange(1, ukWholeScore, NStaves);
-    const int undoSnapshot = UndoCount;
-    auto abandon = [&]() {
-        backup.Restore();
-        UndoDiscard(UndoCount - undoBefore);
-        return -1;
-    };
+    return true;
+}
 
-    if (!ScoreWin().undoReplay)
-        OfferImmobileTitles(1, questions);
-    {
-        // Inside the reflow's own undo step; the staves are packed here.
-        EditTransaction check(UndoScope::None());
-        ChangesQuestion ask(questions);
-        const TSystemChangeResult changes = CheckSystemChanges(check, first, last, true, ask);
-        check.Cancel();
-        if (changes == scDeclined)
-            return abandon();
-        for (int s = 1; s <= NStaves; ++s)
-            StaveRefresh(s);
-    }
+// The clef, key and time changes between systems, which the user may fix
+// first (false). Inside the reflow's own undo step; the staves are packed
+// here.
+bool AcceptSystemChanges(int first, int last, ReflowQuestions& questions)
+{
+    EditTransaction check(UndoScope::None());
+    ChangesQuestion ask(questions);
+    const TSystemChangeResult changes = CheckSystemChanges(check, first, last, true, ask);
+    check.Cancel();
+    if (changes == scDeclined)
+        return false;
+    for (int s = 1; s <= NStaves; ++s)
+        StaveRefresh(s);
+    return true;
+}
 
-    const int perSystem = GetStaveGroup(1).last;
+// The left end of the systems after the first: where they all start, set
+// to the leftmost when they are ragged and the user goes on. False when
+// the user does not.
+bool LineUpLeftEnds(int perSystem, ReflowQuestions& questions, int& leftEnd)
+{
     int lo = Stave(1).minx, hi = Stave(1).minx;
     if (perSystem < NStaves) {
         lo = hi = Stave(perSystem + 1).minx;
@@ -807,42 +799,53 @@ int ReflowScore(const ReflowRequest& request, ReflowQuestions& questions, const 
             hi = std::max<int>(hi, Stave(s).minx);
         }
     }
+    leftEnd = lo;
     const bool ragged = NStaves > 2 && hi - lo > 50;
-    if (ragged && !questions.Ask(ReflowQuestion::RaggedLeftEdges, RaggedText))
-        return abandon();
+    if (!ragged)
+        return true;
+    if (!questions.Ask(ReflowQuestion::RaggedLeftEdges, RaggedText))
+        return false;
+    for (int s = perSystem + 1; s <= NStaves; ++s)
+        Stave(s).minx = std::int16_t(lo);
+    questions.Inform(LeftEndsSetText);
+    return true;
+}
 
-    if (ragged) {
-        for (int s = perSystem + 1; s <= NStaves; ++s)
-            Stave(s).minx = std::int16_t(lo);
-        questions.Inform(LeftEndsSetText);
-    }
-
-    TStave savedLast = Stave(NStaves);
-    EraseImmobileObjects(Stave(NStaves));
-
-    std::vector<int> tops = SystemTops(1, NStaves);
+// The bars made ready to move: the stave starts cleared, curves, lines and
+// hairpins cut at bar lines, and the last bar of every system closed by a
+// marker bar line, so that nothing after a system's last bar line is left
+// behind. False when a system has no room for its marker.
+bool CutIntoBars(const std::vector<int>& tops, ReflowQuestions& questions)
+{
     for (int s = 1; s <= tops.back(); ++s)
         ClearStaveStartArea(s);
     SplitObjectsAtBarlines(1, NStaves);
-
-    // The last bar of every system is closed by a marker bar line, so that
-    // nothing after a system's last bar line is left behind.
     for (std::size_t k = 0; k < tops.size(); ++k) {
         if (!SystemNeedsEndMarker(tops[k]))
             continue;
         if (Stave(tops[k]).nobj >= AddLimit) {
             questions.Refuse(Format(NoRoomForMarkerText, StaveWord().c_str(), int(k + 1)));
-            return abandon();
+            return false;
         }
         AppendMarkerBarline(tops[k]);
     }
+    return true;
+}
 
+TBarInfoArray MeasureBars(const std::vector<int>& tops, bool dense)
+{
     TBarInfoArray bars;
     for (int top : tops)
-        BuildSystemBarInfo(top, bars, request.dense);
+        BuildSystemBarInfo(top, bars, dense);
+    return bars;
+}
 
-    const int currentSystems = int(tops.size());
-    ReflowChoices choices;
+// The user's choice of spacing: the row chosen, from 1, or 0 when the
+// reflow is abandoned (no row can place every bar, Abort, or No to keeping
+// the number of systems).
+int ChooseSpacing(TBarInfoArray& bars, int perSystem, int currentSystems, const ReflowRequest& request,
+                  ReflowQuestions& questions, ReflowChoices& choices)
+{
     const int currentRow =
         BuildReflowChoices(bars, perSystem, currentSystems, Stave(1).maxx, request.targetWidth, choices);
 
@@ -860,7 +863,7 @@ int ReflowScore(const ReflowRequest& request, ReflowQuestions& questions, const 
             questions.Refuse(Format(BarTooWideText, badBar + 1, int(RoundHalfEven(bar.minWidth / closest)),
                                     100 * closest,
                                     bar.newSystemStave == 1 ? choices.firstCapacity : choices.laterCapacity));
-        return abandon();
+        return 0;
     }
     ReflowChoiceRequest choice;
     choice.info = Format(CurrentSystemsText, currentSystems);
@@ -872,24 +875,29 @@ int ReflowScore(const ReflowRequest& request, ReflowQuestions& questions, const 
     choice.newStaveSize = request.newStaveSize;
     const int row = questions.ChooseRow(choice);
     if (row < 1 || row > int(choices.ratios.size()))
-        return abandon();
-    const double ratio = choices.ratios[row - 1];
+        return 0;
     if (choices.systemCounts[row - 1] == currentSystems
         && !questions.Ask(ReflowQuestion::SameSystemCount, SameCountText))
-        return abandon();
+        return 0;
+    return row;
+}
 
-    const int newSystems =
-        CountSystemsForRatio(bars, perSystem, choices.firstCapacity, choices.laterCapacity, ratio);
+// Immobile text on a later stave stays behind: false when the user does
+// not go ahead.
+bool AcceptImmobileText(ReflowQuestions& questions)
+{
     if (AnyStaveHasUnclassifiedText())
         ClassifyAllTexts();
     const int immobile = FirstStaveWithImmobileText(2, NStaves);
-    if (immobile > 0
-        && !questions.Ask(ReflowQuestion::ImmobileText, Format(ImmobileTextText, StaveWord().c_str(), immobile,
-                                                               BarWord().c_str())))
-        return abandon();
+    return immobile <= 0
+           || questions.Ask(ReflowQuestion::ImmobileText,
+                            Format(ImmobileTextText, StaveWord().c_str(), immobile, BarWord().c_str()));
+}
 
-    // Key and time signatures after the first system travel with their
-    // bars; clefs keep their place at the line start.
+// Key and time signatures after the first system travel with their bars;
+// clefs keep their place at the line start.
+void MarkLineStarts(int perSystem)
+{
     MarkAllLinestartObjects();
     for (int s = perSystem + 1; s <= NStaves; ++s) {
         TStave& st = Stave(s);
@@ -897,13 +905,19 @@ int ReflowScore(const ReflowRequest& request, ReflowQuestions& questions, const 
             if (st.objects[i].typ == otKeysig || st.objects[i].typ == otTimesig)
                 st.objects[i].set(oaLinestart, false);
     }
+}
 
-    ReflowBuilder builder(perSystem, lo, SpacingStyleForRatio(ratio), newSystems);
+// The new systems, built and put in place of the old staves. False when a
+// stave of the new layout would overflow (nothing is put in place then).
+bool BuildSystems(const TBarInfoArray& bars, int perSystem, int leftEnd, double ratio, int newSystems,
+                  ReflowQuestions& questions)
+{
+    ReflowBuilder builder(perSystem, leftEnd, SpacingStyleForRatio(ratio), newSystems);
     builder.StartNewSystem(1);
     for (std::size_t i = 0; i <= bars.size(); ++i) {
         if (!builder.AssignBarToSystem(bars, i)) {
             questions.Refuse(Format(StaveOverflowText, StaveWord().c_str(), StaveWord().c_str()));
-            return abandon();
+            return false;
         }
     }
     std::vector<std::unique_ptr<TStave>>& records = builder.Records();
@@ -915,6 +929,13 @@ int ReflowScore(const ReflowRequest& request, ReflowQuestions& questions, const 
     for (int n = newCount + 1; n <= MaxStaves && Staves[n]; ++n)
         Staves[n].reset();
     NStaves = std::uint16_t(newCount);
+    return true;
+}
+
+// Signatures repeated by the new line starts and the marker bar lines go;
+// double repeat bars split by a line end are mended.
+void TidyNewStaves(ReflowQuestions& questions)
+{
     for (int n = 1; n <= NStaves; ++n)
         StaveRefresh(n);
     for (int n = 1; n <= NStaves; ++n) {
@@ -927,32 +948,56 @@ int ReflowScore(const ReflowRequest& request, ReflowQuestions& questions, const 
         questions.Inform(std::to_string(fixed) + RepeatBarsFixedText);
     for (int n = 1; n <= NStaves; ++n)
         StaveRefresh(n);
+}
 
-    EditTransaction edit(UndoScope::None());
-    tops = SystemTops(1, NStaves);
+// Every system fitted to the width; the last one only when it comes close.
+void FitSystems(EditTransaction& edit, int targetWidth)
+{
+    const std::vector<int> tops = SystemTops(1, NStaves);
     for (std::size_t k = 0; k < tops.size(); ++k)
-        FitSystemToWidth(edit, tops[k], request.targetWidth, k + 1 == tops.size() ? 0.75 : 0);
+        FitSystemToWidth(edit, tops[k], targetWidth, k + 1 == tops.size() ? 0.75 : 0);
+}
 
+// The immobile objects set aside from the old last stave go to the new one.
+void PutBackImmobileObjects(TStave& savedLast)
+{
     std::vector<int> moved;
     MoveImmobileObjectsToLastStave(savedLast, Stave(NStaves), moved);
     if (!moved.empty())
         StaveRefresh(NStaves);
+}
 
+// No stave reaches past the page image; the right end of the longest.
+int KeepWithinPage()
+{
     ScoreWin().AllocatePageImage();
     int largest = 0;
     LimitStaveRightEnds(1, NStaves, ScoreWin().PageImageWidth() - 5, largest);
     CurStave = std::uint16_t(std::clamp<int>(CurStave, 1, NStaves));
+    return largest;
+}
 
+// The bars numbered afresh, and the curves, lines and hairpins cut at bar
+// lines joined again.
+void RejoinBars(const XToTimeQuery& times)
+{
     RenumberAllBars(times);
     RejoinSplitObjects(1, NStaves);
     RemoveZeroSizeObjects(1, NStaves);
-    {
-        // The changes the new breaks bring are announced, time signatures
-        // included.
-        ChangesQuestion ask(questions);
-        CheckSystemChanges(edit, 1, NStaves, false, ask);
-    }
+}
 
+// The changes the new breaks bring are announced, time signatures
+// included.
+void AnnounceSystemChanges(EditTransaction& edit, ReflowQuestions& questions)
+{
+    ChangesQuestion ask(questions);
+    CheckSystemChanges(edit, 1, NStaves, false, ask);
+}
+
+// The systems that reach the longest right end are justified, and every
+// system's start lined up.
+void JustifyFullSystems(EditTransaction& edit, int largest)
+{
     for (int top : SystemTops(1, NStaves)) {
         const StaveRange system = GetStaveGroup(top);
         if (std::abs(Stave(top).maxx - largest) <= 20)
@@ -961,15 +1006,82 @@ int ReflowScore(const ReflowRequest& request, ReflowQuestions& questions, const 
     AlignSystemStarts(1, NStaves);
     for (int n = 1; n <= NStaves; ++n)
         RecalcStaveExtents(Stave(n));
-    {
-        // The reflow's snapshot covers the pages too: the repagination is
-        // given a transaction closed already, which saves no undo record
-        // of its own (that of every stave, dropped again below).
-        EditTransaction pages(UndoScope::None());
-        pages.Cancel();
-        if (StrongRepaginate(pages, 0) == 0)
-            StrongRepaginate(pages, ReflowSystemGap);
-    }
+}
+
+void RepaginateReflowed()
+{
+    // The reflow's undo record covers the pages too: the repagination is
+    // given a transaction closed already, which saves no undo record of
+    // its own (that of every stave, dropped again by the reflow).
+    EditTransaction pages(UndoScope::None());
+    pages.Cancel();
+    if (StrongRepaginate(pages, 0) == 0)
+        StrongRepaginate(pages, ReflowSystemGap);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The whole reflow
+
+int ReflowScore(const ReflowRequest& request, ReflowQuestions& questions, const XToTimeQuery& times)
+{
+    const int first = std::max(1, request.first);
+    const int last = request.last > 0 ? std::min<int>(request.last, NStaves) : NStaves;
+    if (NStaves < 1 || first > last || !ScoreCanReflow(first, last, questions))
+        return -1;
+
+    // From here on the reflow is one edit transaction, and one undo step:
+    // the steps below save no undo record that outlives it. An abandoned
+    // reflow puts the staves back from the backup (whatever the undo ring
+    // holds) and drops that step.
+    ScoreBackup backup;
+    EditTransaction edit(UndoScope::WholeScore());
+    const int undoSnapshot = UndoCount;
+    auto abandon = [&]() {
+        backup.Restore();
+        UndoDiscard(UndoCount - undoSnapshot);
+        edit.Cancel();
+        return -1;
+    };
+
+    if (!ScoreWin().undoReplay)
+        OfferImmobileTitles(1, questions);
+    if (!AcceptSystemChanges(first, last, questions))
+        return abandon();
+    const int perSystem = GetStaveGroup(1).last;
+    int leftEnd = 0;
+    if (!LineUpLeftEnds(perSystem, questions, leftEnd))
+        return abandon();
+
+    TStave savedLast = Stave(NStaves);
+    EraseImmobileObjects(Stave(NStaves));
+    const std::vector<int> tops = SystemTops(1, NStaves);
+    if (!CutIntoBars(tops, questions))
+        return abandon();
+    TBarInfoArray bars = MeasureBars(tops, request.dense);
+
+    ReflowChoices choices;
+    const int row = ChooseSpacing(bars, perSystem, int(tops.size()), request, questions, choices);
+    if (row == 0)
+        return abandon();
+    const double ratio = choices.ratios[row - 1];
+    const int newSystems =
+        CountSystemsForRatio(bars, perSystem, choices.firstCapacity, choices.laterCapacity, ratio);
+    if (!AcceptImmobileText(questions))
+        return abandon();
+
+    MarkLineStarts(perSystem);
+    if (!BuildSystems(bars, perSystem, leftEnd, ratio, newSystems, questions))
+        return abandon();
+    TidyNewStaves(questions);
+    FitSystems(edit, request.targetWidth);
+    PutBackImmobileObjects(savedLast);
+    const int largest = KeepWithinPage();
+    RejoinBars(times);
+    AnnounceSystemChanges(edit, questions);
+    JustifyFullSystems(edit, largest);
+    RepaginateReflowed();
     edit.ChangedPage();
     // The steps above saved their own undo records: the reflow is one step.
     UndoDiscard(UndoCount - undoSnapshot);

@@ -16,9 +16,9 @@
 // gaps of every new system, which is rebuilt from its stave start (clef,
 // key in force, and the time signature only in the first system). Curves,
 // lines and hairpins are cut at bar lines before the bars move and joined
-// again after. Everything after the checks is one undo step; a reflow that
-// is abandoned or cannot finish leaves the score as it was, byte for byte,
-// and says why.
+// again after. Everything after the checks is one edit transaction and one
+// undo step; a reflow that is abandoned or cannot finish leaves the score as
+// it was, byte for byte, and says why.
 //
 // The user is asked through ReflowQuestions: the window answers with its
 // boxes and the reflow dialog, scvtool and the tests from a script.

@@ -7,6 +7,7 @@
 #include "model/groups.h"
 #include "model/horizontal_measures.h"
 #include "model/object_access.h"
+#include "model/object_kinds.h"
 #include "model/packing.h"
 #include "model/primitives.h"
 #include "model/symbols.h"
@@ -236,8 +237,7 @@ bool CountEndObjects(int stave)
         const TStave& st = Stave(n);
         for (int i = 1; i <= CountOf(st); ++i) {
             const TScoreObject& o = st.objects[i];
-            const bool kind = o.typ == otClef || o.typ == otKeysig || o.typ == otTimesig || o.typ == otNote;
-            if (kind && o.x >= from && o.x <= to)
+            if (ObjectKind(o.typ).fillsBar && o.x >= from && o.x <= to)
                 return true;
         }
     }

@@ -110,8 +110,6 @@ constexpr std::array<SpanOf, ObjectTypeCount> InkSpans = [] {
     return spans;
 }();
 
-bool IsTextOrFulltext(const TScoreObject& o) { return o.typ == otPageText || o.typ == otFulltext; }
-
 } // namespace
 
 SqueezeColumns::SqueezeColumns(int b)
@@ -193,7 +191,7 @@ bool SqueezeStaves(int first, int last, int b, int c)
             const TObjectKind& kind = ObjectKind(o.typ);
             const int length = kind.stretchedLength ? kind.stretchedLength(o) : 0;
             o.x = std::int16_t(columns.MapColumn(x));
-            if (length != 0 && (length > 0 || !IsTextOrFulltext(o)) && kind.setStretchedLength)
+            if (length != 0 && (length > 0 || !kind.staveText) && kind.setStretchedLength)
                 kind.setStretchedLength(o, std::int16_t(columns.MapColumn(x + length) - o.x));
         }
         ClearNoteValidated(n);

@@ -89,7 +89,7 @@ void CopyStaveBlock(const TStave& source, int j, TStave& target, const std::vect
         if (e.stave != j)
             continue;
         TScoreObject o = source.objects[e.object];
-        const long long shift = dy + (TypeInMask(FreePositionTypes, o.typ) ? extra : 0);
+        const long long shift = dy + (ObjectKind(o.typ).freelyPlaced ? extra : 0);
         o.x = IsUnselectableText(o) ? 0 : ClampX(static_cast<long long>(o.x) + dx);
         o.y = ClampY(o.y + shift);
         MapLinks(o, map);
@@ -134,7 +134,7 @@ bool TakesPartInAlignment(const std::vector<TSelectionEntry>& entries, const TSe
     if (IsUnselectableText(o))
         return false;
     if (!vertical)
-        return TypeInMask(FreePositionTypes, o.typ);
+        return ObjectKind(o.typ).freelyPlaced;
     if (o.typ == otCurve)
         return !CurveSelectedAsWhole(entries, e);
     return true;
@@ -343,7 +343,7 @@ bool AlignObjectsInBox(bool vertical, bool toAverage)
     if (vertical) {
         for (const TSelectionEntry& e : entries) {
             TScoreObject& piece = Stave(e.stave).objects[e.object];
-            if (!IsUnselectableText(piece) || (piece.typ != otPageText && piece.typ != otFulltext))
+            if (!IsUnselectableText(piece) || !ObjectKind(piece.typ).staveText)
                 continue;
             const int head = ChainHead(e.stave, e.object);
             for (std::size_t k = 0; k < entries.size(); ++k)

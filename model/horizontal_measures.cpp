@@ -450,7 +450,7 @@ bool IsSpacedText(int n, int i)
     const TScoreObject* o = ObjectPtr(n, i);
     if (!o)
         return false;
-    if (o->typ != otPageText && o->typ != otHeadertext && o->typ != otFootertext && o->typ != otFulltext)
+    if (!IsTextPieceType(o->typ))
         return false;
     const std::uint8_t flags = TextFlagsOf(*o);
     if (flags & (1u << tfImmobile) || flags & (1u << tfContinuation))

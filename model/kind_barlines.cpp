@@ -83,6 +83,7 @@ const TObjectKind BarlineKind = {
     .packLead = BarlinePackLead,
     .sameData = SameFirstByte,
     .hitRects = BarlineHitRects,
+    .selectedByRect = true,
     .offPaper = OffPageImage,
     .leftEdge = BarlineLeftEdge,
     .rightEdge = BarlineRightEdge,

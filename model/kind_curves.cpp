@@ -171,6 +171,7 @@ const TObjectKind TieKind = {
     .copyLinks = CopyTieLinks,
     .deleteParts = DeleteTieParts,
     .distance = CannotBePicked,
+    .selectedByRect = true,
 };
 
 const TObjectKind CurveKind = {
@@ -184,6 +185,7 @@ const TObjectKind CurveKind = {
     .repairLinks = RepairCurveLinks,
     .syncFlags = SyncCurveFlags,
     .renumberLinks = RenumberCurveLinks,
+    .mayBeGlobal = true,
     .copyLinks = CopyCurveLinks,
     .deleteParts = DeleteCurvePoint,
     .distance = CurvePointDistance,
@@ -192,11 +194,13 @@ const TObjectKind CurveKind = {
     .rightEdge = EdgeAtX,
     .stretches = true,
     .widenExtents = WidenByCurve,
+    .freelyPlaced = true,
     .letterKey = CurveLetterKey,
     .setAttribute = SetCurveAttribute,
     .geometry = TGeometryPassId::Curve,
     .drawer = TDrawerId::Curve,
     .movingForm = TFeedbackForm::Anchored,
+    .tiedByString = true,
     .dialog = TKindDialogId::Curve,
     .toolChoice = TToolChoiceId::CurveThickness,
     .transposes = TTransposeRole::Curve,
@@ -209,7 +213,9 @@ const TObjectKind SlurKind = {
     .keyword = "slur",
     .compactBytes = 14,
     .distance = CannotBePicked,
+    .selectedByRect = true,
     .geometry = TGeometryPassId::Curve,
+    .tiedByString = true,
 };
 
 const TObjectKind ArcKind = {

@@ -6,7 +6,9 @@
 #include "model/text_compare.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
+#include <cstdlib>
 
 namespace {
 
@@ -73,6 +75,26 @@ int ClefInForceAtOrTreble(const TStave& stave, int x)
 {
     const int clef = ClefInForceAt(stave, x);
     return clef == ckNone ? ckTreble : clef;
+}
+
+int NearestOctavePitch(int clefKind, char letter, int current, int lines)
+{
+    if (lines == 1)
+        return current;
+    int k;
+    switch (clefKind) {
+    case ckBass: k = 4; break;
+    case ckAlto: k = -2; break;
+    case ckTenor: k = 0; break;
+    default: k = -1; break;   // treble, and the clefs read as treble
+    }
+    const char l = char(std::toupper(static_cast<unsigned char>(letter)));
+    int p = l - 'A' + k;
+    if (ScoreSettings.bagpipe && l >= 'B' && l <= 'F')
+        return p;
+    while (std::abs(current - p) > 3)
+        p += current > p ? 7 : -7;
+    return p;
 }
 
 std::uint32_t GetStaveClef(int n)

@@ -41,6 +41,11 @@ constexpr std::uint32_t NoClef = ckNone;
 int ClefInForceAt(const TStave& stave, int x);
 // ClefInForceAt with none taken as treble.
 int ClefInForceAtOrTreble(const TStave& stave, int x);
+// The stave position of a note letter 'A'..'G' nearest to `current` under a
+// clef kind, on a stave of `lines` lines (one line: current itself). On a
+// bagpipe score the letters B to F keep the one position each has, with no
+// octave search.
+int NearestOctavePitch(int clefKind, char letter, int current, int lines);
 // The first / last Clef of the stave, packed; (4, 0, 0, 0) when none.
 std::uint32_t GetStaveClef(int n);
 std::uint32_t LastClefOfStave(const TStave& stave);

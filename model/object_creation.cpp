@@ -71,7 +71,7 @@ int OwnFont(const TScoreObject& o) { return *TextFontSlot(o); }
 
 bool IsLyricCandidate(const TScoreObject& o)
 {
-    return (o.typ == otPageText || o.typ == otFulltext) && !IsContinuationPiece(o);
+    return ObjectKind(o.typ).staveText && !IsContinuationPiece(o);
 }
 
 } // namespace

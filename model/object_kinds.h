@@ -235,6 +235,9 @@ struct TObjectKind {
     // (empty: none), and whether it goes first among objects of one key.
     int (*packLead)(const TScoreObject& object) = nullptr;
     bool packedFirst = false;
+    // The object may carry the Global attribute; packing clears it on the
+    // other kinds.
+    bool mayBeGlobal = false;
     // A copied block: the object's links renumbered through the block's map
     // (links out of the block become 0). Empty: the type has no links.
     void (*copyLinks)(TScoreObject& object, const std::uint8_t* map) = nullptr;
@@ -252,6 +255,13 @@ struct TObjectKind {
     TTextBytes (*textBytes)(TScoreObject& object) = nullptr;
     std::string_view (*text)(const TScoreObject& object) = nullptr;
     void (*setText)(TScoreObject& object, std::string_view text) = nullptr;
+    // A piece of a text chain kept in the piece record (text, header and
+    // footer text); a Fulltext keeps its chain in a record of its own.
+    bool textPiece = false;
+    // A text of the stave's music (Text and Fulltext: words, lyrics, chord
+    // names, titles), which the text commands, lyrics and the role of texts
+    // concern; header and footer texts belong to the page.
+    bool staveText = false;
 
     // Pointing: how far a point is from the object (FarDistance when it
     // cannot be picked). Empty: the distance to its x and y, along the axes.
@@ -259,6 +269,9 @@ struct TObjectKind {
     // The rectangles within which the pointer hits object `index` of stave
     // s in edit mode `mode`. Empty: none.
     void (*hitRects)(int s, int index, TScoreObject& object, int mode, ObjectHitRects& rects) = nullptr;
+    // A rectangle drawn round its point selects it (a curve is selected by
+    // the rectangle only when it holds the whole curve).
+    bool selectedByRect = false;
     // Lying off a page image of w by h pixels (FindOffPaperObjects). Empty:
     // never off the paper.
     bool (*offPaper)(int s, int index, const TScoreObject& object, long long w, long long h) = nullptr;
@@ -311,6 +324,9 @@ struct TObjectKind {
     // stave whose last such object comes after its last bar line does not
     // end with a bar line.
     bool fillsBar = false;
+    // Objects whose y is set freely rather than following a pitch or the
+    // stave: moved, dragged or stepped by a key, they follow in y too.
+    bool freelyPlaced = false;
 
     // Editing the focus object in place (window/note_editing.h). The size
     // key swaps the normal and small forms (empty: one size only). A letter
@@ -364,6 +380,8 @@ struct TObjectKind {
     TFeedbackForm movingForm = TFeedbackForm::None;
     std::uint8_t (*feedbackGlyph)(const TScoreObject& object) = nullptr;
     int (*outline)(const TScoreObject& object, std::array<TSegment, 2>& lines) = nullptr;
+    // Stave edit shows the object tied to its stave by a string.
+    bool tiedByString = false;
 
     // The window: the attribute dialog of the kind, and the choice offered
     // for an object of it in hand.

@@ -84,7 +84,7 @@ void SyncFlags(TStave& st)
         TScoreObject& o = st.objects[i];
         if (auto sync = ObjectKind(o.typ).syncFlags)
             sync(st, o);
-        if (!TypeInMask(GlobalCapableTypes, o.typ))
+        if (!ObjectKind(o.typ).mayBeGlobal)
             o.set(oaGlobal, false);
     }
 }

@@ -141,7 +141,7 @@ void ChangeEditMode(std::uint8_t mode)
 void SetObjectPosition(TScoreObject& object, int x, int y)
 {
     object.x = std::int16_t(x);
-    if (TypeInMask(FreePositionTypes, object.typ))
+    if (ObjectKind(object.typ).freelyPlaced)
         object.y = y;
 }
 

@@ -9,6 +9,7 @@
 // nobj + 1, delete with DeleteObject and finish with StaveRefresh.
 
 #include "model/geometry_utils.h"
+#include "model/object_kinds.h"
 #include "model/score.h"
 
 #include <cstdint>
@@ -19,26 +20,15 @@
 
 constexpr std::uint32_t TypeBit(int type) { return std::uint32_t(1) << type; }
 
-// Types whose y is set freely rather than derived from a pitch or the stave.
-constexpr std::uint32_t FreePositionTypes =
-    TypeBit(otText) | TypeBit(otLine) | TypeBit(otCurve) | TypeBit(otSymbolRow)
-    | TypeBit(otOther) | TypeBit(otPageText) | TypeBit(otHairpin) | TypeBit(otDrawobject)
-    | TypeBit(otHeadertext) | TypeBit(otFootertext) | TypeBit(otFulltext) | TypeBit(otTempo);
-
-// Types that may carry the Global attribute; packing clears it on the rest.
-constexpr std::uint32_t GlobalCapableTypes =
-    TypeBit(otLine) | TypeBit(otCurve) | TypeBit(otSymbolRow) | TypeBit(otPageText)
-    | TypeBit(otHairpin) | TypeBit(otDrawobject) | TypeBit(otFulltext) | TypeBit(otTempo);
-
 constexpr bool TypeInMask(std::uint32_t mask, int type)
 {
     return type >= 0 && type < 32 && ((mask >> type) & 1) != 0;
 }
 
 // Text, Headertext and Footertext pieces (not Fulltext).
-constexpr bool IsPageTextType(int type)
+inline bool IsPageTextType(int type)
 {
-    return type == otPageText || type == otHeadertext || type == otFootertext;
+    return ObjectKind(type).textPiece;
 }
 
 // ---------------------------------------------------------------------------

@@ -24,14 +24,6 @@ namespace {
 
 constexpr int PartlyEnclosedCurvesWarning = 940;
 
-// Types a rectangle selects by their own point.
-constexpr TTypeMask32 RectTypes =
-    TypeBit(otClef) | TypeBit(otKeysig) | TypeBit(otTimesig) | TypeBit(otCommonTime) | TypeBit(otBarline)
-    | TypeBit(otNote) | TypeBit(otAccidental) | TypeBit(otText) | TypeBit(otTie) | TypeBit(otLine)
-    | TypeBit(otSymbolRow) | TypeBit(otOther) | TypeBit(otPageText) | TypeBit(otHairpin)
-    | TypeBit(otDrawobject) | TypeBit(otSlur) | TypeBit(otHeadertext) | TypeBit(otFootertext)
-    | TypeBit(otFulltext) | TypeBit(otTempo);
-
 int ObjectCount(const TStave& s)
 {
     return std::min<int>(s.nobj, MaxObjects);
@@ -135,7 +127,7 @@ RectSelection SelectObjectsInRect(const Point& corner1, const Point& corner2)
                         partlyEnclosedCurve = true;
                     continue;
                 }
-                if (!TypeInMask(RectTypes, o.typ) || IsUnselectableText(o))
+                if (!ObjectKind(o.typ).selectedByRect || IsUnselectableText(o))
                     continue;
                 found.push_back({std::uint16_t(n), std::uint8_t(i)});
                 // A chained text comes whole: its pieces have no position.

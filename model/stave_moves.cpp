@@ -1,6 +1,7 @@
 #include "model/stave_moves.h"
 
 #include "model/primitives.h"
+#include "model/text_objects.h"
 
 #include <algorithm>
 
@@ -61,8 +62,7 @@ void SetStaveLeftEnd(TStave& stave, int x)
     stave.minx = std::int16_t(x);
     for (int i = 1; i <= std::min<int>(stave.nobj, MaxObjects); ++i) {
         TScoreObject& o = stave.objects[i];
-        const bool text = IsPageTextType(o.typ) || o.typ == otFulltext;
-        if (text || o.has(oaReplicate))
+        if (IsTextPieceType(o.typ) || o.has(oaReplicate))
             continue;
         o.x = std::int16_t(o.x + dx);
         if (o.typ == otNote) {

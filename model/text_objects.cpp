@@ -53,12 +53,6 @@ std::vector<int> TextChainOf(const TStave& stave, int i)
 
 namespace {
 
-// Text (16) or Fulltext: the kinds whose heads the chain routines count.
-bool IsTextOrFulltext(const TScoreObject& o)
-{
-    return o.typ == otPageText || o.typ == otFulltext;
-}
-
 std::string OwnText(const TScoreObject& o)
 {
     return std::string(TextOf(o));
@@ -80,7 +74,7 @@ bool TextHasTopFlag(int stave, int i)
     if (!st || i < 1 || i >= ObjectSlots)
         return false;
     const TScoreObject& o = st->objects[i];
-    return IsTextOrFulltext(o) && (TextFlagsOf(o) & ContinuationFlag) != 0;
+    return ObjectKind(o.typ).staveText && (TextFlagsOf(o) & ContinuationFlag) != 0;
 }
 
 int CountTextChainLines(TStave& stave)
@@ -90,7 +84,7 @@ int CountTextChainLines(TStave& stave)
     for (int i = 1; i <= count; ++i) {
         TScoreObject& o = stave.objects[i];
         int lines = 1;
-        if (IsTextOrFulltext(o)) {
+        if (ObjectKind(o.typ).staveText) {
             if (TextFlagsOf(o) & ContinuationFlag)
                 lines = 0;
             else
@@ -172,7 +166,7 @@ void ConvertTextUnderscores(int stave, TTextRoleSet roles)
     const ByteSet plain = MakeCharSet(" -_");
     for (int i = 1; i <= std::min<int>(st.nobj, MaxObjects); ++i) {
         TScoreObject& o = st.objects[i];
-        if (!IsTextOrFulltext(o) || o.role > 15 || !((roles >> o.role) & 1))
+        if (!ObjectKind(o.typ).staveText || o.role > 15 || !((roles >> o.role) & 1))
             continue;
         const std::string own = OwnText(o);
         if (own.empty() || own.back() != '_')
@@ -235,7 +229,7 @@ std::string AttributeNameList(std::uint8_t attributes)
 
 std::string DescribeSpecialAttributes(TScoreObject& object)
 {
-    if (object.typ == otPageText || object.typ == otFulltext) {
+    if (ObjectKind(object.typ).staveText) {
         const std::uint8_t flags = TextFlagsOf(object);
         CopyBit(flags, tfImmobile, object.gaset, oaImmobile);
         CopyBit(flags, tfTransposable, object.gaset, oaTransposable);

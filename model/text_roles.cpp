@@ -3,6 +3,7 @@
 
 #include "model/text_objects.h"
 
+#include "model/object_kinds.h"
 #include "model/object_queries.h"
 #include "model/services.h"
 #include "model/tempo.h"
@@ -38,7 +39,7 @@ bool IsDigit(char c)
 
 bool IsHead(const TScoreObject& o)
 {
-    return (o.typ == otPageText || o.typ == otFulltext) && !IsContinuationPiece(o);
+    return ObjectKind(o.typ).staveText && !IsContinuationPiece(o);
 }
 
 int ObjectCount(const TStave& st)
@@ -267,7 +268,7 @@ bool StaveHasUnclassifiedText(int stave)
         return false;
     for (int i = 1; i <= ObjectCount(*st); ++i) {
         const TScoreObject& o = st->objects[i];
-        if ((o.typ == otPageText || o.typ == otFulltext) && o.role == 0)
+        if (ObjectKind(o.typ).staveText && o.role == 0)
             return true;
     }
     return false;

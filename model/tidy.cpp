@@ -7,6 +7,7 @@
 #include "model/primitives.h"
 #include "model/score.h"
 #include "model/stave_moves.h"
+#include "model/text_objects.h"
 #include "model/utilities.h"
 
 #include <algorithm>
@@ -44,7 +45,7 @@ int BottomLineY(int stave)
 
 bool CanLieOutside(const TScoreObject& o)
 {
-    return o.typ == otSymbolRow || o.typ == otPageText || o.typ == otFulltext;
+    return o.typ == otSymbolRow || ObjectKind(o.typ).staveText;
 }
 
 } // namespace
@@ -218,8 +219,7 @@ int ReplicatedTextRightEdge(int stave)
             continue;
         for (int i = 1; i <= CountOf(Stave(s)); ++i) {
             const TScoreObject& o = Stave(s).objects[i];
-            const bool text = IsPageTextType(o.typ) || o.typ == otFulltext;
-            if (text && o.has(oaReplicate))
+            if (IsTextPieceType(o.typ) && o.has(oaReplicate))
                 right = std::max(right, ObjectRightEdge(s, i, false));
         }
     }

@@ -1,5 +1,6 @@
 #include "playback/find_text.h"
 
+#include "model/object_kinds.h"
 #include "model/object_queries.h"
 #include "model/score.h"
 #include "model/text_objects.h"
@@ -21,7 +22,7 @@ void Prepare(std::string& s, bool caseSensitive)
 // A Text or Fulltext head: the texts selection also offers.
 bool IsSearchedText(const TScoreObject& o)
 {
-    return (o.typ == otPageText || o.typ == otFulltext) && !IsContinuationPiece(o);
+    return ObjectKind(o.typ).staveText && !IsContinuationPiece(o);
 }
 
 } // namespace

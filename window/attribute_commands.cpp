@@ -447,7 +447,7 @@ bool ApplyGeneralAnswers(const TGeneralAnswers& a)
             SetBit(o.gaset, oaReplicate, a.replicate);
             SetBit(o.gaset, oaImmobile, a.immobile);
             SetBit(o.gaset, oaIndelible, a.indelible);
-            if (o.typ == otPageText || o.typ == otFulltext)
+            if (ObjectKind(o.typ).staveText)
                 ObjectFlagsToTextFlags(o.gaset, *TextBytesOf(o).flags);
         }
     });

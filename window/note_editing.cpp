@@ -10,6 +10,7 @@
 #include "model/messages.h"
 #include "model/musical_state.h"
 #include "model/object_access.h"
+#include "model/object_kinds.h"
 #include "model/primitives.h"
 #include "model/symbols.h"
 #include "model/chord_layout.h"
@@ -739,7 +740,7 @@ TEditOutcome MoveFocusBy(int dx, int dy, int grabbedPart)
         dragBy(m, dx, dy, grabbedPart);
     } else {
         m.x = std::int16_t(m.x + dx);
-        if (TypeInMask(FreePositionTypes, m.typ))
+        if (ObjectKind(m.typ).freelyPlaced)
             m.y += dy;
     }
     if (m.typ == otNote)
@@ -764,7 +765,7 @@ TEditOutcome MoveFocusVertically(bool up, bool ctrl, int grabbedPart, int pageHe
     if (!o || ObjectPending)
         return out;
     if (!MovesVertically(*o)) {
-        if (!TypeInMask(FreePositionTypes, o->typ))
+        if (!ObjectKind(o->typ).freelyPlaced)
             return out;
         const int dy = (up ? -1 : 1) * (ctrl ? 5 : 1);
         return MoveFocusBy(0, dy, grabbedPart);
@@ -811,7 +812,7 @@ bool StepStaveEditObject(TScoreObject& object, int s, bool up, int dy)
         object.y = NoteY(s, p);
         return true;
     }
-    if (!TypeInMask(FreePositionTypes, object.typ) || dy == 0)
+    if (!ObjectKind(object.typ).freelyPlaced || dy == 0)
         return false;
     object.y += dy;
     return true;

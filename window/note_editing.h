@@ -48,7 +48,7 @@ struct TEditOutcome {
 };
 
 // PitchOfLetter (model/object_kinds.h): the stave position of a note letter,
-// the drawing's NearestOctavePitch.
+// NearestOctavePitch (model/musical_state.h).
 
 // ---------------------------------------------------------------------------
 // Tables

@@ -727,7 +727,7 @@ bool DeleteFocusObject(int)
 bool RespellFocusChordName(int)
 {
     TScoreObject* o = FocusPtr();
-    if (!o || FocusStave < 1 || (o->typ != otPageText && o->typ != otFulltext))
+    if (!o || FocusStave < 1 || !ObjectKind(o->typ).staveText)
         return false;
     const std::string text(TextOf(*o));
     const std::string respelled = SpellChordEnharmonic(text, false);

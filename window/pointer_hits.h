@@ -18,14 +18,6 @@
 enum TGrabbedPart : std::uint8_t { gpObject = 0, gpMiddle = 1, gpEnd = 2 };
 extern std::uint8_t GrabbedPart;
 
-// Texts, lines, curves, symbol rows, ornaments, hairpins, shapes, header,
-// footer and full texts and tempo marks: dragged, they follow the pointer in
-// y too.
-constexpr std::uint32_t FreelyPlacedTypes = (1u << 9) | (1u << 11) | (1u << 12) | (1u << 13) | (1u << 14)
-                                            | (1u << 16) | (1u << 17) | (1u << 18) | (1u << 20) | (1u << 21)
-                                            | (1u << 22) | (1u << 25);
-constexpr bool IsFreelyPlacedType(int type) { return type >= 0 && type < 32 && ((FreelyPlacedTypes >> type) & 1); }
-
 // The header and footer editing modes.
 constexpr bool IsHeaderFooterMode(int mode) { return mode == 20 || mode == 21; }
 

@@ -175,7 +175,7 @@ bool ToggleFocusTextTransposable()
     if (!IsTextHead(FocusStave, FocusObject))
         return false;
     TScoreObject& o = Stave(FocusStave).objects[FocusObject];
-    if (o.typ != otPageText && o.typ != otFulltext)
+    if (!ObjectKind(o.typ).staveText)
         return false;
     EditTransaction edit(UndoScope::Stave(FocusStave));
     FlagByte(o) ^= std::uint8_t(1u << tfTransposable);

@@ -20,8 +20,6 @@
 #include "render/gui/surface.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstdlib>
 
 namespace {
 
@@ -450,29 +448,6 @@ void RefreshChordAt(const DrawSurface& surface, int stave, int x, bool paint, bo
             c = PutativeColour;
         DrawNote(surface, stave, i, c, false);
     }
-}
-
-// ---------------------------------------------------------------------------
-// Keyboard entry
-
-int NearestOctavePitch(int clefKind, char letter, int current, int lines)
-{
-    if (lines == 1)
-        return current;
-    int k;
-    switch (clefKind) {
-    case ckBass: k = 4; break;
-    case ckAlto: k = -2; break;
-    case ckTenor: k = 0; break;
-    default: k = -1; break;   // treble, and the clefs read as treble
-    }
-    const char l = char(std::toupper(static_cast<unsigned char>(letter)));
-    int p = l - 'A' + k;
-    if (ScoreSettings.bagpipe && l >= 'B' && l <= 'F')
-        return p;
-    while (std::abs(current - p) > 3)
-        p += current > p ? 7 : -7;
-    return p;
 }
 
 // ---------------------------------------------------------------------------

@@ -65,13 +65,6 @@ void DrawChordAt(const DrawSurface& surface, int stave, int x, Colour colour);
 void RefreshChordAt(const DrawSurface& surface, int stave, int x, bool paint, bool ghost);
 
 // ---------------------------------------------------------------------------
-// Keyboard entry
-
-// The stave position of a note letter 'A'..'G' nearest to `current` under a
-// clef kind, on a stave of `lines` lines (one line: current itself).
-int NearestOctavePitch(int clefKind, char letter, int current, int lines);
-
-// ---------------------------------------------------------------------------
 // Hooks
 
 // Beams, tremolos and ties are drawn by their own renderers; a hook that is

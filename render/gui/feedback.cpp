@@ -383,23 +383,17 @@ void DrawAttachmentStrings(int stave)
     const std::optional<DrawSurface> surface = feedback_detail::ReadyScreen();
     if (!surface || !feedback_detail::ValidStave(stave))
         return;
-    // The kinds that are placed freely and belong to a stave all the same.
-    static constexpr std::array<std::uint8_t, 13> Attached = {
-        otText, otLine, otCurve, otSymbolRow, otOther, otPageText, otHairpin,
-        otDrawobject, otSlur, otHeadertext, otFootertext, otFulltext, otTempo};
     const TStave& st = Stave(stave);
     Canvas canvas = surface->MakeCanvas();
     canvas.SetPen(StringsColour ^ 0xFFFFFF, 1, PenMode::Xor);
     for (int i = 1; i <= std::min<int>(st.nobj, MaxObjects); ++i) {
         const TScoreObject& o = st.objects[i];
-        if (std::find(Attached.begin(), Attached.end(), o.typ) == Attached.end() || IsUnselectableText(o))
+        if (!ObjectKind(o.typ).tiedByString || IsUnselectableText(o))
             continue;
         int y = o.y;
         // A text is tied to the middle of its line of text.
-        if (o.typ == otPageText || o.typ == otHeadertext || o.typ == otFootertext)
-            y += TextHeightIn(FontTable[o.piece.font], "Ag") / 2;
-        else if (o.typ == otFulltext)
-            y += TextHeightIn(FontTable[o.fulltext.ffnt], "Ag") / 2;
+        if (const std::uint8_t* font = TextFontSlot(o))
+            y += TextHeightIn(FontTable[*font], "Ag") / 2;
         const int x = std::clamp<int>(o.x - std::abs(st.sy - y), st.minx, std::max<int>(st.minx, st.maxx));
         canvas.Line(x, st.sy, o.x, y);
     }

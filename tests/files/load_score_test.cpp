@@ -13,6 +13,7 @@
 #include "score_file_fixture.h"
 
 #include <functional>
+#include <vector>
 
 namespace scorefile_test {
 namespace {
@@ -180,6 +181,44 @@ TEST_F(LoadScore, LoadLeavesAFreshUnmodifiedScore)
         EXPECT_NE(Stave(1).objects[i].typ, otCurve);
         EXPECT_LE(Stave(1).objects[i - 1].x, Stave(1).objects[i].x);
     }
+}
+
+// A file the program saved reads back packed, and the load then packs no
+// stave a second time; a stave its text-chain check changes is packed again,
+// as is every stave after it.
+TEST_F(LoadScore, AStaveTheChainCheckChangesIsPackedAgain)
+{
+    MakeScore();
+    ASSERT_TRUE(LoadFile(Save("packed.scv")).ok);
+    std::vector<TStave> loaded;
+    for (int s = 0; s <= NStaves; ++s)
+        loaded.push_back(Stave(s));
+
+    auto expectAsLoaded = [&loaded] {
+        for (int s = 1; s <= NStaves; ++s) {
+            ASSERT_EQ(Stave(s).nobj, loaded[std::size_t(s)].nobj) << "stave " << s;
+            for (int i = 1; i <= Stave(s).nobj; ++i) {
+                const TScoreObject& o = Stave(s).objects[i];
+                const TScoreObject& before = loaded[std::size_t(s)].objects[i];
+                EXPECT_EQ(o.typ, before.typ) << s << "/" << i;
+                EXPECT_EQ(o.x, before.x) << s << "/" << i;
+                EXPECT_EQ(o.y, before.y) << s << "/" << i;
+            }
+        }
+    };
+
+    // Saved and read back as it is.
+    ASSERT_TRUE(LoadFile(Save("again.scv")).ok);
+    expectAsLoaded();
+
+    // A continuation piece that no chain reaches, last on stave 1: the
+    // chain check clears it and the packing takes its slot away.
+    TScoreObject& orphan = Add(1, otPageText, 600, 40);
+    orphan.piece.text = " senza";
+    orphan.piece.font = 1;
+    orphan.piece.tatt = 1 << tfContinuation;
+    ASSERT_TRUE(LoadFile(Save("orphan.scv")).ok);
+    expectAsLoaded();
 }
 
 TEST_F(LoadScore, KindsThatCannotBeReadOnlySayWhy)

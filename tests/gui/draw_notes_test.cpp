@@ -678,39 +678,4 @@ TEST_F(NoteHookTest, TwoNoteTremoloAndUnbeamedNotes)
     EXPECT_EQ(HookCalls, calls);
 }
 
-TEST(NearestOctavePitchTest, LetterNearestTheCurrentPosition)
-{
-    struct Case {
-        int clef;
-        char letter;
-        int current, lines;
-        bool bagpipe;
-        int expected;
-    };
-    const Case cases[] = {
-        {ckTreble, 'B', 0, 5, false, 0},
-        {ckTreble, 'G', 0, 5, false, -2},
-        {ckTreble, 'g', 0, 5, false, -2},
-        {ckTreble, 'C', 0, 5, false, 1},
-        {ckTreble, 'C', 6, 5, false, 8},
-        {ckTreble, 'E', -6, 5, false, -4},
-        {ckTreble, 'D', -2, 5, false, -5},   // four away: the octave below
-        {ckTreble, 'A', 20, 5, false, 20},
-        {ckBass, 'D', 0, 5, false, 0},
-        {ckBass, 'G', 0, 5, false, 3},
-        {ckAlto, 'C', 0, 5, false, 0},
-        {ckTenor, 'A', 5, 5, false, 7},
-        {ckTreble, 'G', 40, 1, false, 40},   // one-line stave
-        {ckTreble, 'E', -10, 5, true, 3},    // bagpipe B..F: no octave search
-        {ckTreble, 'G', 0, 5, true, -2},
-    };
-    for (const Case& c : cases) {
-        ResetScore();
-        ScoreSettings.bagpipe = c.bagpipe;
-        EXPECT_EQ(NearestOctavePitch(c.clef, c.letter, c.current, c.lines), c.expected)
-            << "clef " << c.clef << " letter " << c.letter << " current " << c.current;
-    }
-    ResetScore();
-}
-
 } // namespace

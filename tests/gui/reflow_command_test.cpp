@@ -1,11 +1,13 @@
 // The score window's "Reflow Music" on the offscreen platform: one undo
-// step that gives the staves back byte for byte, and a declined reflow that
-// leaves the score, its undo ring and its modified flag alone.
+// step that gives the staves back byte for byte, no automatic save while
+// the reflow asks its questions, and a declined reflow that leaves the
+// score, its undo ring and its modified flag alone.
 #include "gui/score_window_fixture.h"
 
 #include "model/groups.h"
 #include "model/stave_bytes.h"
 #include "model/undo_ring.h"
+#include "window/file_commands.h"
 #include "window/gui/reflow_command.h"
 #include "window/gui/score_commands.h"
 
@@ -60,14 +62,19 @@ TEST_F(ReflowCommandTest, AReflowIsOneUndoStep)
     const int systems = Systems();
     window.SetModified(false);
     ReflowChoiceRequest shown;
+    bool editOpenWhileChoosing = false;
     WindowReflowQuestions questions(&window, [&](const ReflowChoiceRequest& request) {
         shown = request;
+        // The bars lie cut up meanwhile: an automatic save now would keep
+        // them so.
+        editOpenWhileChoosing = CurrentAutoSaveState().changing;
         // The densest layout: the fewest systems.
         return int(request.rows.size());
     });
     boxes_.Answer(mrYes);   // should the count stay the same
     ASSERT_TRUE(ReflowMusic(window, questions));
     EXPECT_EQ(shown.info, "Currently there are " + std::to_string(systems) + " systems");
+    EXPECT_TRUE(editOpenWhileChoosing);
     EXPECT_TRUE(window.Modified());
     EXPECT_LT(Systems(), systems);
     EXPECT_NE(Take(), before);

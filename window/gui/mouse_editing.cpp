@@ -214,7 +214,7 @@ void MoveDraggedObject(TMDIChild& window, Point p, unsigned shift)
         pointerDrag(o, drag);
     } else {
         o.x = Short(o.x + drag.dx);
-        o.y = IsFreelyPlacedType(o.typ) && !drag.shift ? o.y + drag.dy : drag.start.y;
+        o.y = ObjectKind(o.typ).freelyPlaced && !drag.shift ? o.y + drag.dy : drag.start.y;
     }
     if (o.typ == otBarline) {
         const StaveRange system = GetStaveGroup(FocusStave);
@@ -305,7 +305,13 @@ void ShowTargetStave(TMDIChild& window)
 }
 
 // Selected objects of the freely placed kinds.
-bool MaskHasFreeTypes(std::uint32_t mask) { return (mask & FreelyPlacedTypes) != 0; }
+bool MaskHasFreeTypes(std::uint32_t mask)
+{
+    for (int type = 0; type < ObjectTypeCount && type < 32; ++type)
+        if (((mask >> type) & 1) != 0 && ObjectKind(type).freelyPlaced)
+            return true;
+    return false;
+}
 
 void EnableSelectionCommands(TMDIChild& window, unsigned shift)
 {

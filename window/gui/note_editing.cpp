@@ -3,7 +3,7 @@
 #include "model/frame.h"
 #include "model/object_access.h"
 #include "model/score.h"
-#include "render/gui/draw_notes.h"
+#include "model/musical_state.h"
 #include "render/gui/feedback.h"
 #include "window/edit_state.h"
 #include "window/gui/score_window.h"

@@ -22,7 +22,6 @@
 #include "model/chord_layout.h"
 #include "playback/performance_timing.h"
 #include "render/gui/dispatch.h"
-#include "render/gui/draw_notes.h"
 #include "render/gui/draw_staves.h"
 #include "render/gui/feedback.h"
 #include "render/gui/primitives.h"

@@ -8,6 +8,7 @@
 #include "model/messages.h"
 #include "model/object_access.h"
 #include "model/object_creation.h"
+#include "model/object_kinds.h"
 #include "model/primitives.h"
 #include "model/score.h"
 #include "model/strings.h"
@@ -267,7 +268,7 @@ void MoveInsertionVertically(TMDIChild& window, bool up, int dy)
         DrawMovingObject(DragObject, PaperColour, false);
         const bool moved = noteedit::StepStaveEditObject(o, CurStave, up, dy);
         DrawMovingObject(DragObject, EditColour, false);
-        if (moved && TypeInMask(FreePositionTypes, o.typ))
+        if (moved && ObjectKind(o.typ).freelyPlaced)
             MovePointerTo(window, o.x, o.y);
         break;
     }
