@@ -195,28 +195,6 @@ bool SelectionIsTwoSeparateCurves()
     return shared.empty();
 }
 
-bool MergeCurveChains(int stave, int a, int b)
-{
-    const TStave* st = ConstStave(stave);
-    if (!st || !IsPoint(*st, a) || !IsPoint(*st, b))
-        return false;
-    ByteSet points = ChainMembersBothWays(*st, a);
-    points |= ChainMembersBothWays(*st, b);
-    TStave& s = Stave(stave);
-    int previous = 0;
-    for (int k = 1; k <= CountOf(s); ++k) {
-        if (!points.test(std::size_t(k)))
-            continue;
-        s.objects[k].curve.c_lf = std::uint8_t(previous);
-        if (previous)
-            s.objects[previous].curve.c_rt = std::uint8_t(k);
-        previous = k;
-    }
-    if (previous)
-        s.objects[previous].curve.c_rt = 0;
-    return true;
-}
-
 // ---------------------------------------------------------------------------
 // Ties across systems
 

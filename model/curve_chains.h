@@ -58,9 +58,6 @@ void PropagateCurveGlobalFlag(TStave& stave);
 // Exactly two objects are selected, Curves of one stave whose chains share
 // no point.
 bool SelectionIsTwoSeparateCurves();
-// The points of the chains of a and b (both ways from each) linked into one
-// chain in index order. False unless both are curve points.
-bool MergeCurveChains(int stave, int a, int b);
 
 // ---------------------------------------------------------------------------
 // Ties across systems

@@ -140,21 +140,24 @@ std::vector<StampRun> StampRuns(const OneBitRows& picture)
     return out;
 }
 
+// The pixels of [from, to) in the byte that holds pixel `from`, as a mask,
+// and how many they are.
+inline std::uint8_t ByteMask(int from, int to, int& count)
+{
+    const int low = from % 8;
+    const int high = std::min(8, low + (to - from));
+    count = high - low;
+    return std::uint8_t((0xFF >> low) & (0xFF << (8 - high)));
+}
+
 // Pixels [from, to) of a row are all black; white is whiteBit.
 bool RunBlack(const std::uint8_t* row, int whiteBit, int from, int to)
 {
     const std::uint8_t allWhite = whiteBit ? 0xFF : 0x00;
-    for (int x = from; x < to;) {
-        const std::uint8_t byte = row[x / 8] ^ allWhite;   // white pixels 0
-        if (x % 8 == 0 && to - x >= 8) {
-            if (byte != 0xFF)
-                return false;
-            x += 8;
-            continue;
-        }
-        if (!((byte >> (7 - x % 8)) & 1))
+    for (int x = from, count = 0; x < to; x += count) {
+        const std::uint8_t mask = ByteMask(x, to, count);
+        if (((row[x / 8] ^ allWhite) & mask) != mask)
             return false;
-        ++x;
     }
     return true;
 }
@@ -162,15 +165,8 @@ bool RunBlack(const std::uint8_t* row, int whiteBit, int from, int to)
 // Pixels [from, to) of a row with black 1 made white.
 void ClearRun(std::uint8_t* row, int from, int to)
 {
-    for (int x = from; x < to;) {
-        if (x % 8 == 0 && to - x >= 8) {
-            row[x / 8] = 0;
-            x += 8;
-            continue;
-        }
-        row[x / 8] &= std::uint8_t(~(0x80 >> (x % 8)));
-        ++x;
-    }
+    for (int x = from, count = 0; x < to; x += count)
+        row[x / 8] &= std::uint8_t(~ByteMask(x, to, count));
 }
 
 // A stamped picture's size and pixels (black 1, the bits past its width

@@ -437,32 +437,10 @@ void DrawLine(int x1, int y1, int x2, int y2, int width, Colour colour, bool dir
     DrawLine(WindowSurface(), x1, y1, x2, y2, width, colour, direct);
 }
 
-void FillPrintBand(int x1, int y1, int x2, int y2) { FillPrintBand(WindowSurface(), x1, y1, x2, y2); }
-
-void DrawRealLine(Colour colour, bool direct, bool thick, double width, double x1, double y1, double x2, double y2)
-{
-    DrawRealLine(WindowSurface(), colour, direct, thick, width, x1, y1, x2, y2);
-}
-
-void DrawRealLine(double width, Colour colour, bool direct, double x1, double y1, double x2, double y2)
-{
-    DrawRealLine(WindowSurface(), width, colour, direct, x1, y1, x2, y2);
-}
-
 void DrawLineObject(int x1, int y1, int x2, int y2, std::uint8_t ltyp, std::uint8_t gap, std::uint8_t seg,
                     std::uint8_t ldep, Colour colour, bool direct)
 {
     DrawLineObject(WindowSurface(), x1, y1, x2, y2, ltyp, gap, seg, ldep, colour, direct);
-}
-
-void DrawLineEndDecoration(int x, int y, const TLineData& line, bool small, bool direct, Colour colour)
-{
-    DrawLineEndDecoration(WindowSurface(), x, y, line, small, direct, colour);
-}
-
-void DrawHairpinEndMarks(std::uint16_t stave, std::uint8_t index, Colour colour)
-{
-    DrawHairpinEndMarks(WindowSurface(), stave, index, colour);
 }
 
 std::uint8_t DrawShape(const TDrawobjectData& shape, int x, int y, Colour colour, bool direct, bool small,
@@ -471,36 +449,6 @@ std::uint8_t DrawShape(const TDrawobjectData& shape, int x, int y, Colour colour
     return DrawShape(WindowSurface(), shape, x, y, colour, direct, small, forceCopy);
 }
 
-void DrawCircle(int x, int y, int r, int width, Colour colour, bool direct, bool filled)
-{
-    DrawCircle(WindowSurface(), x, y, r, width, colour, direct, filled);
-}
-
 void DrawDot(int x, int y, int r, Colour colour) { DrawDot(WindowSurface(), x, y, r, colour); }
 
 void DrawDotAt(QPoint point, int r, Colour colour) { DrawDotAt(WindowSurface(), point, r, colour); }
-
-void DrawBox(int x1, int y1, int x2, int y2, int width, Colour colour, bool direct, bool filled)
-{
-    DrawBox(WindowSurface(), x1, y1, x2, y2, width, colour, direct, filled);
-}
-
-void DrawIntPolygon(const std::array<QPoint, 4>& points, Colour colour, bool print, bool asRectangle)
-{
-    DrawIntPolygon(WindowSurface(), points, colour, print, asRectangle);
-}
-
-void DrawRealPolygon(const std::array<QPointF, 4>& points, Colour colour, bool asRectangle)
-{
-    DrawRealPolygon(WindowSurface(), points, colour, asRectangle);
-}
-
-void DrawTriangle(int x0, int y0, int x1, int y1, int x2, int y2, int width, Colour colour, bool filled)
-{
-    DrawTriangle(WindowSurface(), x0, y0, x1, y1, x2, y2, width, colour, filled);
-}
-
-void DrawWarpedSegment(int x1, int y1, int x2, int y2, int width, Colour colour, bool direct)
-{
-    DrawWarpedSegment(WindowSurface(), x1, y1, x2, y2, width, colour, direct);
-}

@@ -52,18 +52,13 @@ void DrawLine(int x1, int y1, int x2, int y2, int width, Colour colour, bool dir
 // A solid black band on a print surface; coordinates already print pixels
 // less the offsets.
 void FillPrintBand(const DrawSurface& surface, int x1, int y1, int x2, int y2);
-void FillPrintBand(int x1, int y1, int x2, int y2);
 
 // A line between real points (legs, beams, bar lines, tempo marks).
 void DrawRealLine(const DrawSurface& surface, Colour colour, bool direct, bool thick, double width, double x1,
                   double y1, double x2, double y2);
-void DrawRealLine(Colour colour, bool direct, bool thick, double width, double x1, double y1,
-                  double x2, double y2);
 // The second entry: width first, thick off.
 void DrawRealLine(const DrawSurface& surface, double width, Colour colour, bool direct, double x1, double y1,
                   double x2, double y2);
-void DrawRealLine(double width, Colour colour, bool direct, double x1, double y1, double x2,
-                  double y2);
 
 // The body of a line object (y already through StaveScaleY).
 void DrawLineObject(const DrawSurface& surface, int x1, int y1, int x2, int y2, std::uint8_t ltyp,
@@ -74,12 +69,9 @@ void DrawLineObject(int x1, int y1, int x2, int y2, std::uint8_t ltyp, std::uint
 // Legs or arrowheads of a line object starting at (x, y).
 void DrawLineEndDecoration(const DrawSurface& surface, int x, int y, const TLineData& line, bool small,
                            bool direct, Colour colour);
-void DrawLineEndDecoration(int x, int y, const TLineData& line, bool small, bool direct,
-                           Colour colour);
 
 // The dynamic label at a hairpin's open end, on the editing screen only.
 void DrawHairpinEndMarks(const DrawSurface& surface, std::uint16_t stave, std::uint8_t index, Colour colour);
-void DrawHairpinEndMarks(std::uint16_t stave, std::uint8_t index, Colour colour);
 
 // A box or ellipse object at (x, y); returns the shape's dwhite byte (0 in
 // print).
@@ -94,7 +86,6 @@ void SetShapeBrush(Canvas& canvas, std::uint8_t fill, Colour colour);
 
 void DrawCircle(const DrawSurface& surface, int x, int y, int r, int width, Colour colour, bool direct,
                 bool filled);
-void DrawCircle(int x, int y, int r, int width, Colour colour, bool direct, bool filled);
 // A filled dot (not in print).
 void DrawDot(const DrawSurface& surface, int x, int y, int r, Colour colour);
 void DrawDot(int x, int y, int r, Colour colour);
@@ -102,24 +93,17 @@ void DrawDotAt(const DrawSurface& surface, QPoint point, int r, Colour colour);
 void DrawDotAt(QPoint point, int r, Colour colour);
 void DrawBox(const DrawSurface& surface, int x1, int y1, int x2, int y2, int width, Colour colour, bool direct,
              bool filled);
-void DrawBox(int x1, int y1, int x2, int y2, int width, Colour colour, bool direct, bool filled);
 // Beam polygons: four points; asRectangle when the caller's two edges are level.
 void DrawIntPolygon(const DrawSurface& surface, const std::array<QPoint, 4>& points, Colour colour, bool print,
                     bool asRectangle);
-void DrawIntPolygon(const std::array<QPoint, 4>& points, Colour colour, bool print,
-                    bool asRectangle);
 void DrawRealPolygon(const DrawSurface& surface, const std::array<QPointF, 4>& points, Colour colour,
                      bool asRectangle);
-void DrawRealPolygon(const std::array<QPointF, 4>& points, Colour colour, bool asRectangle);
 void DrawTriangle(const DrawSurface& surface, int x0, int y0, int x1, int y1, int x2, int y2, int width,
                   Colour colour, bool filled);
-void DrawTriangle(int x0, int y0, int x1, int y1, int x2, int y2, int width, Colour colour,
-                  bool filled);
 
 // Warped segments of flattened curves (WarpRect).
 double SignedSqrt(double v);
 int WarpX(int x, int y);
 void DrawWarpedSegment(const DrawSurface& surface, int x1, int y1, int x2, int y2, int width, Colour colour,
                        bool direct);
-void DrawWarpedSegment(int x1, int y1, int x2, int y2, int width, Colour colour, bool direct);
 void DrawWarpedSegmentOn(Canvas& canvas, int x1, int y1, int x2, int y2, int width, bool direct);

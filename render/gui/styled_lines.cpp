@@ -165,8 +165,3 @@ void DrawAngledPageLine(const DrawSurface& surface, int x, int y, int length, bo
     const int dy = styled_detail::RoundEven(length * std::sin(theta));
     DrawLine(surface, x, y, x + dx, y + dy, width, colour, direct);
 }
-
-void DrawAngledPageLine(int x, int y, int length, bool direct, Colour colour, int width, int angle)
-{
-    DrawAngledPageLine(WindowSurface(), x, y, length, direct, colour, width, angle);
-}

@@ -35,9 +35,7 @@ void DrawStyledLine(Canvas& canvas, int x1, int y1, bool thick, bool xorMode, Co
 // (positive angles point down the page).
 void DrawAngledLine(Canvas& canvas, int x, int y, bool xorMode, Colour colour, int width, int angle,
                     int length);
-// The same through DrawLine on a surface (page coordinates), or on the
-// window's surface.
+// The same through DrawLine on a surface (page coordinates).
 class DrawSurface;
 void DrawAngledPageLine(const DrawSurface& surface, int x, int y, int length, bool direct, Colour colour, int width,
                         int angle);
-void DrawAngledPageLine(int x, int y, int length, bool direct, Colour colour, int width, int angle);

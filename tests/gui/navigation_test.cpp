@@ -328,6 +328,34 @@ TEST_F(NavigationTest, TheRulersShowTheirScaleAndChangeUnits)
     EXPECT_FALSE(Commands().Action("miRuler")->isChecked());
 }
 
+TEST_F(NavigationTest, TheRulersMarkThePointerAsItMovesOverThePage)
+{
+    OpenScore();
+    QWidget* image = window_->MainImage();
+    auto move = [image](QPoint p) {
+        QMouseEvent event(QEvent::MouseMove, QPointF(p), QPointF(image->mapToGlobal(p)), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(image, &event);
+    };
+    auto tracking = [this](bool top) {
+        // The ruler view is a plain widget (no meta-object of its own).
+        for (QWidget* child : window_->findChildren<QWidget*>())
+            if (const auto* ruler = dynamic_cast<const TRulerView*>(child); ruler && ruler->IsTop() == top)
+                return ruler->Tracking();
+        return -2;
+    };
+    // Hidden rulers mark nothing.
+    move(QPoint(40, 30));
+    EXPECT_LE(tracking(true), 0);
+    ASSERT_TRUE(Commands().Run("miRuler"));
+    move(QPoint(120, 80));
+    EXPECT_EQ(tracking(true), 120);
+    EXPECT_EQ(tracking(false), 80);
+    move(QPoint(130, 95));
+    EXPECT_EQ(tracking(true), 130);
+    EXPECT_EQ(tracking(false), 95);
+}
+
 TEST_F(NavigationTest, ThePointerGoesToTheGrabbedPartOfALineOrHairpin)
 {
     OpenScore();

@@ -34,8 +34,8 @@ TEST_F(PrimitivesTest, DirectLinesTwiceRestoreThePage)
     for (int pass = 0; pass < 2; ++pass) {
         DrawLine(5, 5, 150, 90, 1, EditColour, true);
         DrawLine(20, 100, 120, 100, 3, EditColour, true);
-        DrawBox(30, 30, 60, 50, 1, EditColour, true, false);
-        DrawCircle(100, 60, 12, 1, EditColour, true, true);
+        DrawBox(WindowSurface(), 30, 30, 60, 50, 1, EditColour, true, false);
+        DrawCircle(WindowSurface(), 100, 60, 12, 1, EditColour, true, true);
         DrawShape(TDrawobjectData{0, 0, 0, 2, 30, 20}, 120, 20, EditColour, true, false, false);
     }
     EXPECT_TRUE(SameBytes(page_, before));
@@ -69,18 +69,18 @@ TEST_F(PrimitivesTest, PrintLinesAreBandsAtThreeTimesAndBlackOnly)
 TEST_F(PrimitivesTest, PrintBandOfEqualEndsIsWidened)
 {
     PrintMode = true;
-    FillPrintBand(30, 40, 30, 40);
+    FillPrintBand(WindowSurface(), 30, 40, 30, 40);
     EXPECT_EQ(Bounds(Changed(print_)), QRect(QPoint(30 + OffX, 39 + OffY), QPoint(31 + OffX, 40 + OffY)));
 }
 
 TEST_F(PrimitivesTest, BoxesAndCirclesCoverTheirBoxes)
 {
-    DrawBox(10, 10, 20, 16, 1, InkColour, false, true);
+    DrawBox(WindowSurface(), 10, 10, 20, 16, 1, InkColour, false, true);
     EXPECT_EQ(Bounds(Changed(page_)), QRect(QPoint(10, 10), QPoint(19, 15)));
     EXPECT_EQ(Changed(page_).size(), 60u);
 
     page_.fill(Qt::white);
-    DrawCircle(50, 50, 5, 1, InkColour, false, false);
+    DrawCircle(WindowSurface(), 50, 50, 5, 1, InkColour, false, false);
     const PixelSet ring = Changed(page_);
     EXPECT_EQ(Bounds(ring), QRect(QPoint(45, 45), QPoint(54, 54)));
     EXPECT_FALSE(ring.count({50, 50}));   // an outline only
@@ -199,7 +199,7 @@ TEST_F(PrimitivesTest, AngledLinesPointDownForPositiveAngles)
     DrawAngledLine(canvas, 50, 50, false, 0, 1, 9000, 10);   // straight down
     EXPECT_EQ(Bounds(Changed(page_)), QRect(QPoint(50, 50), QPoint(50, 59)));
     page_.fill(Qt::white);
-    DrawAngledPageLine(50, 50, 10, false, 0, 1, 18000);   // to the left
+    DrawAngledPageLine(WindowSurface(), 50, 50, 10, false, 0, 1, 18000);   // to the left
     EXPECT_EQ(Bounds(Changed(page_)), QRect(QPoint(41, 50), QPoint(50, 50)));
 }
 
@@ -210,7 +210,7 @@ TEST_F(PrimitivesTest, LineLegsFollowTheLeftEndWhateverTheDirection)
     line.leg = 6;
     line.legdir = 1;   // down
     line.wend = 2;     // the left end
-    DrawLineEndDecoration(100, 50, line, false, false, InkColour);
+    DrawLineEndDecoration(WindowSurface(), 100, 50, line, false, false, InkColour);
     // The leg hangs from the end point (60, 50), the left end.
     EXPECT_EQ(Bounds(Changed(page_)), QRect(QPoint(60, 50), QPoint(60, 55)));
 
@@ -219,7 +219,7 @@ TEST_F(PrimitivesTest, LineLegsFollowTheLeftEndWhateverTheDirection)
     line.relx = 0;
     line.rely = 30;
     line.legdir = 4;   // right
-    DrawLineEndDecoration(100, 50, line, false, false, InkColour);
+    DrawLineEndDecoration(WindowSurface(), 100, 50, line, false, false, InkColour);
     EXPECT_EQ(Bounds(Changed(page_)), QRect(QPoint(100, 80), QPoint(105, 80)));
 }
 
@@ -227,11 +227,11 @@ TEST_F(PrimitivesTest, WarpedSegmentsAreOrdinaryWithoutAWarpRectangle)
 {
     WarpRect.Clear();
     EXPECT_EQ(WarpX(37, 5), 37);
-    DrawWarpedSegment(10, 10, 20, 10, 1, InkColour, false);
+    DrawWarpedSegment(WindowSurface(), 10, 10, 20, 10, 1, InkColour, false);
     EXPECT_EQ(Bounds(Changed(page_)), QRect(QPoint(10, 10), QPoint(19, 10)));
     // An upright one is a single column: no stretch opened any beside it.
     page_.fill(Qt::white);
-    DrawWarpedSegment(30, 10, 30, 20, 1, InkColour, false);
+    DrawWarpedSegment(WindowSurface(), 30, 10, 30, 20, 1, InkColour, false);
     EXPECT_EQ(Bounds(Changed(page_)), QRect(QPoint(30, 10), QPoint(30, 19)));
 
     WarpRect.left = 0;
@@ -245,12 +245,12 @@ TEST_F(PrimitivesTest, WarpedSegmentsAreOrdinaryWithoutAWarpRectangle)
 
 TEST_F(PrimitivesTest, PolygonsOfBeamsFillTheirOutline)
 {
-    DrawIntPolygon({QPoint(10, 10), QPoint(30, 10), QPoint(30, 14), QPoint(10, 14)}, InkColour, false, true);
+    DrawIntPolygon(WindowSurface(), {QPoint(10, 10), QPoint(30, 10), QPoint(30, 14), QPoint(10, 14)}, InkColour, false, true);
     // The rectangle form: (p1.x, p1.y + 1) to (p3.x + 1, p3.y).
     EXPECT_EQ(Bounds(Changed(page_)), QRect(QPoint(10, 11), QPoint(30, 13)));
 
     page_.fill(Qt::white);
-    DrawTriangle(10, 10, 20, 10, 15, 20, 1, InkColour, true);
+    DrawTriangle(WindowSurface(), 10, 10, 20, 10, 15, 20, 1, InkColour, true);
     const QRect t = Bounds(Changed(page_));
     EXPECT_EQ(t.top(), 10);
     EXPECT_EQ(t.left(), 10);

@@ -149,7 +149,7 @@ TEST_F(CurveChains, SideFlipsEveryPointToTheOppositeOfThePointChosen)
     EXPECT_FALSE(FlipCurveSide(1, AddNote(1, 90, 0)));
 }
 
-TEST_F(CurveChains, GlobalFlagAndMergingReachTheWholeChain)
+TEST_F(CurveChains, TheGlobalFlagReachesTheWholeChain)
 {
     MakeStaves(1);
     const int a = AddCurve(1, {{20, 0}, {30, 0}, {40, 0}});
@@ -159,13 +159,6 @@ TEST_F(CurveChains, GlobalFlagAndMergingReachTheWholeChain)
     for (int i : {a, a + 1, a + 2})
         EXPECT_TRUE(Stave(1).objects[i].has(oaGlobal)) << i;
     EXPECT_FALSE(Stave(1).objects[b].has(oaGlobal));
-
-    ASSERT_TRUE(MergeCurveChains(1, a + 2, b + 1));
-    const std::vector<int> order{a, a + 1, a + 2, b, b + 1};
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        EXPECT_EQ(C(1, order[k]).c_lf, k == 0 ? 0 : order[k - 1]) << k;
-        EXPECT_EQ(C(1, order[k]).c_rt, k + 1 == order.size() ? 0 : order[k + 1]) << k;
-    }
 }
 
 // ---------------------------------------------------------------------------

@@ -581,6 +581,8 @@ void MouseMoveAt(TMDIChild& window, unsigned shift, int x, int y)
         return;
     Point p{x, y};
     SetPointerPoint(p);
+    // The rulers mark where the pointer is.
+    window.TrackRulers(x, y);
     TrackFocusUnderPointer(window, shift);
     UpdatePointerCursor(window, shift);
     const bool leftHeld = (shift & ssLeft) != 0;
