@@ -50,9 +50,15 @@ TReflow::TReflow(QWidget* parent)
     oldSize_->setObjectName("labOldSize");
     newSize_ = new QLabel(gbsize_);
     newSize_->setObjectName("labNewSize");
+    systemHeight_ = new QLabel(gbsize_);
+    systemHeight_->setObjectName("labSystemHeight");
+    systemGap_ = new QLabel(gbsize_);
+    systemGap_->setObjectName("labSystemGap");
     auto* sizes = new QFormLayout(gbsize_);
     sizes->addRow("Old stave size", oldSize_);
     sizes->addRow("New stave size", newSize_);
+    sizes->addRow("Average system height", systemHeight_);
+    sizes->addRow("Average gap between systems", systemGap_);
 
     rg_ = new TRadioGroup("rg", " &Compression schemes ", {}, 1, this);
     rg_->setWhatsThis("Each row is a spacing of the music, from tight to broad, with the number of systems it "
@@ -106,6 +112,12 @@ void TReflow::SetStaveSizes(double oldSize, double newSize)
 {
     oldSize_->setText(QString::fromStdString(FormatStaveSize(oldSize, 0)));
     newSize_->setText(QString::fromStdString(FormatStaveSize(newSize, 0)));
+}
+
+void TReflow::SetSystemAverages(int height, int gap)
+{
+    systemHeight_->setText(QString::number(height));
+    systemGap_->setText(QString::number(gap));
 }
 
 void TReflow::Activate()

@@ -43,6 +43,9 @@ public:
     void ShowSizes(bool show);
     // The stave sizes in inches, shown in the sizes group.
     void SetStaveSizes(double oldSize, double newSize);
+    // The systems' mean height and the mean gap between them, in pixels,
+    // shown in the sizes group beside the stave sizes.
+    void SetSystemAverages(int height, int gap);
 
     // What opening the dialog does: the rows' columns and the form's
     // height for the number of rows, and the marked row chosen, holding
@@ -55,6 +58,8 @@ public:
     TRadioGroup* rowGroup() const { return rg_; }
     QLabel* infoLabel() const { return labExtra_; }
     QGroupBox* sizesGroup() const { return gbsize_; }
+    QLabel* systemHeightLabel() const { return systemHeight_; }
+    QLabel* systemGapLabel() const { return systemGap_; }
     QPushButton* okButton() const { return bbOK_; }
     QPushButton* abortButton() const { return bbabort_; }
     QTimer* timer() const { return timer1_; }
@@ -68,6 +73,8 @@ private:
     QGroupBox* gbsize_ = nullptr;
     QLabel* oldSize_ = nullptr;
     QLabel* newSize_ = nullptr;
+    QLabel* systemHeight_ = nullptr;
+    QLabel* systemGap_ = nullptr;
     QPushButton* bbOK_ = nullptr;
     QPushButton* bbabort_ = nullptr;
     QPushButton* bbExplain_ = nullptr;

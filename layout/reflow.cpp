@@ -873,6 +873,7 @@ int ChooseSpacing(TBarInfoArray& bars, int perSystem, int currentSystems, const 
     choice.showSizes = request.showSizes;
     choice.oldStaveSize = request.oldStaveSize;
     choice.newStaveSize = request.newStaveSize;
+    AverageSystemExtents(choice.systemHeight, choice.systemGap);
     const int row = questions.ChooseRow(choice);
     if (row < 1 || row > int(choices.ratios.size()))
         return 0;

@@ -69,6 +69,8 @@ struct ReflowChoiceRequest {
     bool showSizes = false;
     double oldStaveSize = 0;
     double newStaveSize = 0;
+    int systemHeight = 0;              // the systems' mean height, top of first stave to foot of last
+    int systemGap = 0;                 // the mean room between systems on the same page
 };
 
 class ReflowQuestions {

@@ -82,9 +82,11 @@ void SyncFlags(TStave& st)
     const int count = st.nobj;
     for (int i = 1; i <= count; ++i) {
         TScoreObject& o = st.objects[i];
-        if (auto sync = ObjectKind(o.typ).syncFlags)
-            sync(st, o);
-        if (!ObjectKind(o.typ).mayBeGlobal)
+        // One lookup of the kind: no flag sync changes the object's type.
+        const TObjectKind& kind = ObjectKind(o.typ);
+        if (kind.syncFlags)
+            kind.syncFlags(st, o);
+        if (!kind.mayBeGlobal)
             o.set(oaGlobal, false);
     }
 }

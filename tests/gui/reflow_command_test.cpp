@@ -4,12 +4,16 @@
 // score, its undo ring and its modified flag alone.
 #include "gui/score_window_fixture.h"
 
+#include "dialogs/reflow_dialog.h"
 #include "model/groups.h"
 #include "model/stave_bytes.h"
 #include "model/undo_ring.h"
 #include "window/file_commands.h"
+#include "window/gui/reflow_choice.h"
 #include "window/gui/reflow_command.h"
 #include "window/gui/score_commands.h"
+
+#include <QLabel>
 
 #include <string>
 #include <vector>
@@ -82,6 +86,40 @@ TEST_F(ReflowCommandTest, AReflowIsOneUndoStep)
     boxes_.Answer(mrOK);
     window.acUndoExecute();
     EXPECT_EQ(Take(), before);
+}
+
+// The dialog shows the systems' mean height and the mean gap between the
+// systems that share a page, as the score stands before the reflow.
+TEST_F(ReflowCommandTest, TheDialogShowsTheSystemAverages)
+{
+    TMDIChild& window = Open(3);
+    ASSERT_EQ(NStaves, 6);
+    // Three systems alike, 'room' apart; the second moved 30 down, the
+    // third on a page of its own: one gap, of room + 30.
+    const int height = Stave(2).maxy - Stave(1).miny;
+    const int room = Stave(3).miny - Stave(2).maxy;
+    ASSERT_GT(height, 0);
+    for (int s : {3, 4}) {
+        TStave& st = Stave(s);
+        st.sy += 30;
+        st.miny += 30;
+        st.maxy += 30;
+        for (int i = 1; i <= st.nobj; ++i)
+            st.objects[i].y += 30;
+    }
+    Stave(5).pagen = Stave(6).pagen = 2;
+    std::string shownHeight, shownGap;
+    WindowReflowQuestions questions(&window, [&](const ReflowChoiceRequest& request) {
+        return ChooseReflowRow(request, &window, [&](QDialog& d) {
+            auto& dialog = dynamic_cast<TReflow&>(d);
+            shownHeight = dialog.systemHeightLabel()->text().toStdString();
+            shownGap = dialog.systemGapLabel()->text().toStdString();
+            return int(QDialog::Rejected);
+        });
+    });
+    EXPECT_FALSE(ReflowMusic(window, questions));
+    EXPECT_EQ(shownHeight, std::to_string(height));
+    EXPECT_EQ(shownGap, std::to_string(room + 30));
 }
 
 TEST_F(ReflowCommandTest, AbortAndRefusalLeaveTheScoreAsItWas)

@@ -10,6 +10,7 @@ int ChooseReflowRow(const ReflowChoiceRequest& request, QWidget* parent, const D
     dialog.SetChoices(request.rows);
     dialog.SetChoice(request.selected);
     dialog.SetStaveSizes(request.oldStaveSize, request.newStaveSize);
+    dialog.SetSystemAverages(request.systemHeight, request.systemGap);
     if (exec(dialog) != QDialog::Accepted)
         return 0;
     return dialog.GetChoice() + 1;
