@@ -499,6 +499,14 @@ void SyncSystemBarNumbers(int first, int last)
             Stave(n).sbarn = number;
 }
 
+void DrawBarDensities()
+{
+    if (!DebugH() || !g_valueDrawer)
+        return;
+    for (const TJustifyRecord& r : JustifyRecords)
+        g_valueDrawer->DrawStaveValue(r.stave, r.endX, r.density);
+}
+
 void RenumberBarsWithStatistics(int first, int last, bool keepNumbers, bool withTexts, bool redraw)
 {
     if (!StaveExists(first))
@@ -539,8 +547,6 @@ void RenumberBarsWithStatistics(int first, int last, bool keepNumbers, bool with
                     record.occupied = count;
                     record.density = double(count) / double(record.width);
                     JustifyRecords.push_back(record);
-                    if (debugH && g_valueDrawer)
-                        g_valueDrawer->DrawStaveValue(system.first, o.x, record.density);
                 }
                 start = o.x;
                 seen = true;
@@ -564,6 +570,9 @@ void RenumberBarsWithStatistics(int first, int last, bool keepNumbers, bool with
         page.AddPage();
         ScoreWin().Repaint(page);
     }
+    // After the page is drawn again, which would wipe them.
+    if (collect)
+        DrawBarDensities();
 
     if (debugH) {
         std::vector<std::string> lines;

@@ -109,6 +109,9 @@ public:
     virtual void DrawStaveValue(int stave, int x, double value) = 0;
 };
 void SetStaveValueDrawer(StaveValueDrawer* drawer);
+// Under debug option "H": the density of every bar of the last statistics
+// (RenumberBarsWithStatistics) above its stave at its bar line.
+void DrawBarDensities();
 
 // The layout logs of debug option "H", in the program's data folder.
 std::string LayoutLogPath();   // LAYOUT.LOG

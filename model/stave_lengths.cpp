@@ -124,7 +124,10 @@ void ReducePaperWidthCheck(int newRight, int oldRight, bool& ok)
         ErrorBox(text);
         return;
     }
+    // A stave shorter than the old plate loses the same amount, but never
+    // ends left of the new edge: the objects it holds must stay on it.
     for (int n = 1; n <= NStaves; ++n)
         if (Staves[n] && Stave(n).maxx > newRight)
-            Stave(n).maxx = ClampX(static_cast<long long>(Stave(n).maxx) - (oldRight - newRight));
+            Stave(n).maxx =
+                ClampX(std::max<long long>(static_cast<long long>(Stave(n).maxx) - (oldRight - newRight), newRight));
 }

@@ -13,6 +13,10 @@
 #include "model/tempo.h"
 #include "model/utilities.h"
 #include "layout/bar_numbers.h"
+#include "layout/justify.h"
+#include "model/horizontal_measures.h"
+#include "model/object_access.h"
+#include "render/gui/primitives.h"
 #include "platform/gui_hooks.h"
 #include "render/gui/canvas.h"
 #include "render/gui/dispatch.h"
@@ -26,6 +30,7 @@
 #include <cstdio>
 #include <functional>
 #include <new>
+#include <optional>
 #include <string>
 
 double ImagePixelsPerInchX = 32;
@@ -69,6 +74,35 @@ bool OnPage(int stave, std::uint16_t page)
     return stave >= 1 && stave <= NStaves && Staves[stave] && Stave(stave).pagen == page;
 }
 
+// What the layout code draws on the page shown under debug option "H": its
+// guide lines and the density of each bar above its stave. Drawn straight
+// onto the page image; the next drawing of the page wipes them.
+class PageLayoutMarks final : public LayoutGuideDrawer, public StaveValueDrawer {
+public:
+    void DrawLine(int x1, int y1, int x2, int y2, std::uint32_t colour, int width) override
+    {
+        if (const std::optional<DrawSurface> surface = ScreenSurface(); surface && surface->Ready())
+            ::DrawLine(*surface, x1, y1, x2, y2, width, colour, true);
+    }
+
+    void DrawStaveValue(int stave, int x, double value) override
+    {
+        const std::optional<DrawSurface> surface = ScreenSurface();
+        if (!StaveExists(stave) || !surface || !surface->Ready())
+            return;
+        char text[32];
+        std::snprintf(text, sizeof text, "%4.2f", value);
+        DrawScoreText(*surface, text, ValueFont, x, Stave(stave).sy - ValueRise, ValueColour, true, false);
+    }
+
+private:
+    static constexpr Colour ValueColour = 0xFF00FF;
+    static constexpr int ValueRise = 30;
+    inline static const TFont ValueFont{"Arial", 8, 0, 1};
+};
+
+PageLayoutMarks g_layoutMarks;
+
 } // namespace page_image_detail
 } // namespace
 
@@ -83,6 +117,9 @@ const TPageDrawingHooks& PageDrawingHooks() { return page_image_detail::g_pageDr
 TPageImageWindow::TPageImageWindow()
 {
     SetDrawTargets(&pageBitmap_, &printImage_, &printBitmap_, &printGlyphs_);
+    // The marks draw on whichever page image is the drawing target.
+    SetLayoutGuideDrawer(&page_image_detail::g_layoutMarks);
+    SetStaveValueDrawer(&page_image_detail::g_layoutMarks);
 }
 
 TPageImageWindow::~TPageImageWindow()

@@ -5,6 +5,7 @@
 
 #include "dialogs/bar_maintenance_dialog.h"
 #include "dialogs/forced_bar_number_dialog.h"
+#include "layout/justify.h"
 #include "model/object_access.h"
 #include "model/selection.h"
 #include "model/stave_bytes.h"
@@ -15,6 +16,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -182,6 +185,58 @@ TEST_F(BarCommandTest, MergeToMultiBarRestNeedsTwoRests)
     EXPECT_TRUE(window.Commands().Run("acmultbarcompress"));
     EXPECT_EQ(StaveBytes(), before);
     EXPECT_TRUE(boxes_.messages().empty());
+}
+
+// Renumber barlines with debug option "H": the bar numbers come out as
+// without it, each bar's density shows in magenta above its bar line on the
+// page drawn, and the bar statistics go to Bars.LOG.
+TEST_F(BarCommandTest, RenumberWithDebugOptionHShowsTheBarDensities)
+{
+    TMDIChild& window = Open();
+    const auto numbers = [] {
+        Ints v;
+        for (int s = 1; s <= NStaves; ++s) {
+            v.push_back(Stave(s).sbarn);
+            for (int i = 1; i <= Stave(s).nobj; ++i)
+                if (Stave(s).objects[i].typ == otBarline)
+                    v.insert(v.end(), {Stave(s).objects[i].barline.bn, Stave(s).objects[i].barline.show});
+        }
+        return v;
+    };
+    // Magenta pixels in the band above the stave, right of x.
+    const auto densityInk = [&window](int stave, int x) {
+        const QImage& page = window.PageBitmap();
+        int ink = 0;
+        for (int y = Stave(stave).sy - 30; y < Stave(stave).sy - 14; ++y)
+            for (int px = x; px < x + 40 && px < page.width(); ++px)
+                ink += (page.pixel(px, y) & 0xFFFFFF) == 0xFF00FF ? 1 : 0;
+        return ink;
+    };
+    std::filesystem::remove(BarsLogPath());
+    const Ints bars = Barlines(1);
+    ASSERT_EQ(bars, (Ints{400, 690}));
+
+    ASSERT_TRUE(window.Commands().Run("acRenBars"));
+    const Ints plain = numbers();
+    for (const int s : {1, 3})
+        for (const int x : bars)
+            EXPECT_EQ(densityInk(s, x), 0) << s << " " << x;
+    EXPECT_FALSE(std::filesystem::exists(BarsLogPath()));
+
+    DebugOptions.set('H');
+    ASSERT_TRUE(window.Commands().Run("acRenBars"));
+    DebugOptions.clear();
+
+    EXPECT_EQ(numbers(), plain);
+    for (const int s : {1, 3})
+        for (const int x : bars)
+            EXPECT_GT(densityInk(s, x), 0) << s << " " << x;
+    std::ifstream log(BarsLogPath());
+    int lines = 0;
+    for (std::string line; std::getline(log, line);)
+        ++lines;
+    EXPECT_EQ(lines, 4);
+    std::filesystem::remove(BarsLogPath());
 }
 
 } // namespace

@@ -392,3 +392,57 @@ TEST_F(PageLayoutCommandTest, CommandsAreInThePageMenu)
     EXPECT_EQ(window.Commands().Find("PageLayoutitem")->caption, "Page Layout");
     EXPECT_EQ(window.Commands().Find("Stavesizeitem")->caption, "Stave Size");
 }
+
+// A narrower plate that still holds the music but not the staves' ends:
+// keeping the stave layouts shortens the staves to 5 pixels inside the
+// plate, unless an object would then lie more than 2 pixels beyond their
+// end; then the staves are named and the old page stays.
+TEST_F(PageLayoutCommandTest, NarrowerPlateKeepingLayoutsShortensTheStavesOrRefuses)
+{
+    TMDIChild& window = Open();
+    // The last bar lines of both systems stand at 690, 35 pixels before the
+    // staves' ends.
+    ASSERT_EQ(Stave(1).objects[Stave(1).nobj].typ, otBarline);
+    ASSERT_EQ(Stave(1).objects[Stave(1).nobj].x, 690);
+    ASSERT_EQ(Stave(3).objects[Stave(3).nobj].x, 690);
+    const int rightmost = MaxObjectRightEdge();
+    struct Case {
+        int width;   // the new usable width
+        bool kept;
+    };
+    for (const Case c : {Case{rightmost, false}, Case{rightmost + 3, true}}) {
+        SCOPED_TRACE(c.width);
+        seen_ = {};
+        boxes_.clear();
+        window.SetModified(false);
+        const StaveBytes before = ScoreBytes();
+        const TPageRecord oldPage = PageLayout;
+        const int undos = UndoCount;
+        TPageRecord narrower = oldPage;
+        narrower.rightMargin = oldPage.width - oldPage.leftMargin - c.width * StaveSize / 32;
+        ASSERT_EQ(UsableWidth(narrower, StaveSize), c.width);
+
+        EXPECT_EQ(PageLayoutExecute(window, Services(narrower, StaveSize, true, lcNoChange)), c.kept);
+
+        EXPECT_EQ(seen_.offered, (std::vector<int>{lcAbandon, lcNoChange}));
+        EXPECT_EQ(boxes_.texts(MessageKind::Error),
+                  c.kept ? std::vector<std::string>{}
+                         : std::vector<std::string>{"The staves below have objects which would fall off the edge of "
+                                                    "the paper if I reduced the paper width:\n\nStaves 1,3\n\nSorry."});
+        EXPECT_EQ(window.Modified(), c.kept);
+        EXPECT_EQ(window.PageBitmap().width(), UsableWidthNow());
+        if (!c.kept) {
+            EXPECT_TRUE(PageLayout == oldPage);
+            EXPECT_TRUE(ScoreBytes() == before);
+            EXPECT_EQ(UndoCount, undos);
+            continue;
+        }
+        EXPECT_TRUE(PageLayout == narrower);
+        for (int s = 1; s <= NStaves; ++s)
+            EXPECT_EQ(Stave(s).maxx, c.width - 5) << s;
+        window.acUndoExecute();
+        EXPECT_TRUE(PageLayout == oldPage);
+        EXPECT_TRUE(ScoreBytes() == before);
+        EXPECT_EQ(UndoCount, undos);
+    }
+}

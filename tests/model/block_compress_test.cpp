@@ -294,13 +294,16 @@ TEST_F(StaveLengthTest, ReducePaperWidthRefusesWhenObjectsWouldFallOff)
 
 TEST_F(StaveLengthTest, ReducePaperWidthShortensLongStaves)
 {
-    MakeScore(2);
+    MakeScore(3);
     Stave(2).maxx = 450;
     Add(1, otNote, 502, 100);
     bool ok = false;
+    Stave(3).maxx = 760;
     ReducePaperWidthCheck(500, 720, ok);
     EXPECT_TRUE(ok);
-    EXPECT_EQ(Stave(1).maxx, 480);
+    EXPECT_EQ(Stave(3).maxx, 540);
+    // Shortened by the same 220 pixels it would end left of its note.
+    EXPECT_EQ(Stave(1).maxx, 500);
     EXPECT_EQ(Stave(2).maxx, 450);
     EXPECT_TRUE(boxes.messages().empty());
 }

@@ -4,6 +4,7 @@
 #include "dialogs/forced_bar_number_dialog.h"
 #include "layout/bar_moves.h"
 #include "layout/bar_numbers.h"
+#include "layout/justify.h"
 #include "layout/multibar_rests.h"
 #include "model/messages.h"
 #include "model/object_access.h"
@@ -28,8 +29,15 @@ void RenumberBarlines(TMDIChild&)
 {
     if (NStaves == 0)
         return;
+    // Debug option "H": the bar statistics (Bars.LOG) are taken first, and
+    // each bar's density shows on the page drawn with the new numbers.
+    const bool statistics = DebugOption('H');
+    if (statistics)
+        RenumberBarsWithStatistics(1, NStaves, false, false, false);
     RenumberBars(PerformanceTiming(), 1, NStaves, Stave(1).sbarn, "", false, 0, 0, true, ScoreSettings.barnumtype,
                  ScoreSettings.barnumfreq);
+    if (statistics)
+        DrawBarDensities();
 }
 
 void GoToBarNumber(TMDIChild& window)

@@ -114,6 +114,16 @@ int ReflowWithinEdit(const PageLayoutServices& services, int targetWidth)
     return row;
 }
 
+// A narrower plate that keeps the stave layouts: the staves that reach past
+// the new right end are shortened, unless objects would fall off it (then
+// the user is told which staves, and false).
+bool ShortenStavesForNarrowerPlate(int newRight, int oldRight)
+{
+    bool ok = false;
+    ReducePaperWidthCheck(newRight, oldRight, ok);
+    return ok;
+}
+
 } // namespace
 
 bool FitStavesToWidth(TMDIChild& window, EditTransaction& edit, int newWidth, int oldWidth, bool redraw,
@@ -137,6 +147,10 @@ bool FitStavesToWidth(TMDIChild& window, EditTransaction& edit, int newWidth, in
                 Warn(MarginsNeedReflowText);
             const int choice = AskLayoutChange(window, services.exec, oldWidth, rightmost, newWidth);
             if (choice == lcAbandon) {
+                RestoreGeometry(old);
+                return false;
+            }
+            if (choice == lcNoChange && narrower && !ShortenStavesForNarrowerPlate(cut, oldWidth - RightClearance)) {
                 RestoreGeometry(old);
                 return false;
             }
