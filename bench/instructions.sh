@@ -263,7 +263,7 @@ for name in sorted(os.listdir(folder), key=lambda n: (len(n), n)):
         elif line.startswith("totals:") and not cost:
             cost = int(line.split()[1])
     program = os.path.basename(command.split()[0]) if command else "?"
-    if program in ("sh", "bash", "dash", "ps2pdf", "ps2pdfwr"):
+    if program in ("sh", "bash", "dash", "ps2pdf", "ps2pdfwr", "dirname"):
         continue
     rows.append((program, cost))
 for program, cost in rows:
@@ -280,7 +280,7 @@ PY
 count_writer() {
   local what=$1 in=$2
   callgrind --callgrind-out-file="$WORK/writer.out" --collect-atstart=no \
-    --toggle-collect='*WriteScoreFile*' "$SCVTOOL" save "$in" "$WORK/saved.scv" > /dev/null 2>&1
+    --toggle-collect='WriteScoreFile(*' "$SCVTOOL" save "$in" "$WORK/saved.scv" > /dev/null 2>&1
   awk -v w="$what" '/^summary:/ { printf "  %s: %.1f M (WriteScoreFile within scvtool save)\n", w, $2 / 1e6 }' "$WORK/writer.out"
   rm -f "$WORK/writer.out" "$WORK/saved.scv"
 }
@@ -345,7 +345,7 @@ processes() {
       rm -rf "$home"
       mkdir -p "$home/config" "$home/data"
       printf '[User]\nRuns=10\nTutorial=1\n[Options]\nTips=0\n' > "$home/config/Scorvane 6.ini"
-      DISPLAY=$screen HOME=$home SCORVANE_CONFIG_DIR=$home/config SCORVANE_DATA_DIR=$home/data \
+      QT_QPA_PLATFORM=xcb DISPLAY=$screen HOME=$home SCORVANE_CONFIG_DIR=$home/config SCORVANE_DATA_DIR=$home/data \
         PROBE_TIMEOUT_MS=600000 PREFIX="$WORK/probe 300" count_processes "$name" "$BUILD_DIR/scorvane" "$score"
     done
     kill "$xvfb" 2> /dev/null || true
