@@ -52,7 +52,7 @@ void BM_FindInThousandFiles(benchmark::State& state)
     std::string error;
     const std::string first = (root / "first.scv").string();
     std::filesystem::create_directories(root);
-    if (WriteScoreFile(first, 0, NStaves, -1, false, false, error) != ScoreWriteResult::Written) {
+    if (WriteScoreFile(TheScore, TheSession, first, 0, NStaves, -1, false, false, error) != ScoreWriteResult::Written) {
         state.SkipWithError(error.c_str());
         return;
     }

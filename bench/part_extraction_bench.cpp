@@ -88,7 +88,7 @@ void BM_ExtractParts20x50(benchmark::State& state)
         RecordingMessageBoxes boxes;
         for (int k = 0; k < kParts; ++k)
             boxes.Answer(mrYes);   // the files of the last round are replaced
-        PartExtraction extraction;
+        PartExtraction extraction(TheScore, TheSession);
         extraction.folder = folder.string();
         if (extraction.Run({}) != StartResult::Finished)
             state.SkipWithError("the extraction stopped");

@@ -122,7 +122,7 @@ void BM_SaveLargeScore(benchmark::State& state)
     std::string error;
     ResetPeak();
     for (auto _ : state) {
-        if (WriteScoreFile(file, 0, NStaves, -1, false, false, error) != ScoreWriteResult::Written)
+        if (WriteScoreFile(TheScore, TheSession, file, 0, NStaves, -1, false, false, error) != ScoreWriteResult::Written)
             state.SkipWithError(error.c_str());
     }
     state.counters["objects"] = double(objects);
@@ -139,7 +139,7 @@ void BM_ReadLargeScore(benchmark::State& state)
     BuildLargeScore();
     const std::string file = BenchFile();
     std::string error;
-    if (WriteScoreFile(file, 0, NStaves, -1, false, false, error) != ScoreWriteResult::Written) {
+    if (WriteScoreFile(TheScore, TheSession, file, 0, NStaves, -1, false, false, error) != ScoreWriteResult::Written) {
         state.SkipWithError(error.c_str());
         return;
     }
@@ -149,7 +149,7 @@ void BM_ReadLargeScore(benchmark::State& state)
         ResetScore();
         AllocateStave(0);
         state.ResumeTiming();
-        ScoreReadResult result = ReadScoreFile(file);
+        ScoreReadResult result = ReadScoreFile(file, TheScore);
         if (result.code != ScoreReadCode::Read || NStaves != BenchStaves)
             state.SkipWithError("the score did not read back");
     }

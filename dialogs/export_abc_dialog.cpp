@@ -67,7 +67,7 @@ std::string AbcFolderOf(const std::string& fileName)
 using namespace export_abc_detail;
 
 TfrmExportABC::TfrmExportABC(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint), score_(AbcSourceOfOpenScore())
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint), score_(AbcSourceOfScore(TheScore))
 {
     setObjectName("TfrmExportABC");
     setWindowTitle("Export to ABC format");
@@ -154,8 +154,8 @@ TfrmExportABC::TfrmExportABC(QWidget* parent)
     ApplyDialogLook(this);
 
     // The proposals from the score.
-    if (!score_.staves.empty()) {
-        const AbcTitleComposer guess = GuessAbcTitleComposer(*score_.staves.front());
+    if (!score_.staves.empty() && score_.fonts) {
+        const AbcTitleComposer guess = GuessAbcTitleComposer(*score_.staves.front(), *score_.fonts);
         SetTitle(guess.title);
         SetComposer(guess.composer);
     }

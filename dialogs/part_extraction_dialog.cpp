@@ -91,7 +91,8 @@ void MarkTicked(QCheckBox* box)
 
 } // namespace
 
-TPartExForm::TPartExForm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint)
+TPartExForm::TPartExForm(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint), model_(TheScore, TheSession)
 {
     setObjectName("TPartExForm");
     setWindowTitle("Part Extraction Wizard");
@@ -322,7 +323,7 @@ void TPartExForm::ShowStave(int i)
     labbrace_->setVisible(Stave(current_).brace);
     Labbarline_->setVisible(Stave(current_).bthru);
     cbextract2_->setEnabled(current_ < size && model_.TwoFileChoice(current_) == 0);
-    labmultiple_->setVisible(StaveNameHasMixedChords(current_));
+    labmultiple_->setVisible(StaveNameHasMixedChords(TheScore, current_));
     labstavenum_->setText(QString("%1 %2 of %3").arg(Utf8(StaveWordCapital())).arg(current_).arg(size));
     DefaultStaveName(current_);
     labname_->setText(" \"" + DisplayText(Stave(current_).sname.str()) + "\" ");

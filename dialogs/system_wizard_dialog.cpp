@@ -605,7 +605,7 @@ void TSysWizform::bbLoadClick()
 
 bool TSysWizform::LoadSource(const std::string& fileName)
 {
-    if (!LoadWizardSource(model_, fileName))
+    if (!LoadWizardSource(TheScore, model_, fileName))
         return false;
     RebuildStaveTabs(1);
     DrawPreview();

@@ -185,7 +185,7 @@ void TTemplateSelect::bbWizardClick()
     wizard.exec();
     if (wizard.Result() != wrStartingSystem)
         return;
-    BuildStartingSystem(wizard.Model(), ScoreWin().PageImageWidth());
+    BuildStartingSystem(TheScore, wizard.Model(), ScoreWin().PageImageWidth());
     ScoreWin().wizard = true;
     ScoreWin().newScore = false;
     reject();

@@ -223,15 +223,22 @@ private:
     std::size_t end_ = 0;
 };
 
-// What a file holds, gathered apart from the score until all of it is read.
+// What a file holds, gathered apart from the score until all of it is read;
+// what the file does not give keeps the score's values.
 struct ScratchScore {
+    explicit ScratchScore(const Score& score)
+        : settings(score.ScoreSettings), page(score.PageLayout), staveSize(score.StaveSize), natks(score.natks),
+          fonts(score.FontTable)
+    {
+    }
+
     std::uint16_t nstaves = 0;
     std::vector<std::unique_ptr<TStave>> staves;   // 0..nstaves
-    TScoreSettings settings = ScoreSettings;
-    TPageRecord page = PageLayout;
-    double staveSize = StaveSize;
-    std::uint8_t natks = ::natks;
-    std::array<TFont, FontTableSize> fonts = FontTable;
+    TScoreSettings settings;
+    TPageRecord page;
+    double staveSize = 0;
+    std::uint8_t natks = 0;
+    std::array<TFont, FontTableSize> fonts;
     ByteSet fontsInUse;
 };
 
@@ -477,24 +484,24 @@ ReadOutcome ReadIntoScratch(const std::string& fileName, ScoreFileStart* start, 
     return ReadOutcome::Read;
 }
 
-void CommitScratch(ScratchScore& sc)
+void CommitScratch(Score& score, ScratchScore& sc)
 {
-    const int oldCount = NStaves;
-    if (Staves[0])
-        *Staves[0] = *sc.staves[0];
+    const int oldCount = score.NStaves;
+    if (score.Staves[0])
+        *score.Staves[0] = *sc.staves[0];
     else
-        Staves[0] = std::move(sc.staves[0]);
+        score.Staves[0] = std::move(sc.staves[0]);
     for (int s = 1; s <= sc.nstaves; ++s)
-        Staves[s] = std::move(sc.staves[std::size_t(s)]);
+        score.Staves[s] = std::move(sc.staves[std::size_t(s)]);
     for (int s = sc.nstaves + 1; s <= oldCount; ++s)
-        Staves[s].reset();
-    NStaves = sc.nstaves;
-    ScoreSettings = sc.settings;
-    PageLayout = sc.page;
-    StaveSize = sc.staveSize;
-    natks = sc.natks;
-    FontTable = std::move(sc.fonts);
-    FontsInUse = sc.fontsInUse;
+        score.Staves[s].reset();
+    score.NStaves = sc.nstaves;
+    score.ScoreSettings = sc.settings;
+    score.PageLayout = sc.page;
+    score.StaveSize = sc.staveSize;
+    score.natks = sc.natks;
+    score.FontTable = std::move(sc.fonts);
+    score.FontsInUse = sc.fontsInUse;
     ClearFontMarkCache();
 }
 
@@ -674,10 +681,10 @@ void FixOlderNoteBlock(std::uint8_t* b)
 
 namespace {
 
-BinaryReadResult ReadBinaryScoreFrom(const std::string& fileName, ScoreFileStart* start)
+BinaryReadResult ReadBinaryScoreFrom(Score& score, const std::string& fileName, ScoreFileStart* start)
 {
     BinaryReadResult result;
-    ScratchScore scratch;
+    ScratchScore scratch(score);
     try {
         if (ReadIntoScratch(fileName, start, scratch, result) == ReadOutcome::Refused)
             return result;
@@ -688,21 +695,21 @@ BinaryReadResult ReadBinaryScoreFrom(const std::string& fileName, ScoreFileStart
         ErrorBox(LoadStr(sidFileReadError) + fileName);
         return result;
     }
-    CommitScratch(scratch);
+    CommitScratch(score, scratch);
     result.ok = true;
     return result;
 }
 
 } // namespace
 
-BinaryReadResult ReadBinaryScore(const std::string& fileName)
+BinaryReadResult ReadBinaryScore(const std::string& fileName, Score& score)
 {
-    return ReadBinaryScoreFrom(fileName, nullptr);
+    return ReadBinaryScoreFrom(score, fileName, nullptr);
 }
 
-BinaryReadResult ReadBinaryScore(const std::string& fileName, ScoreFileStart& start)
+BinaryReadResult ReadBinaryScore(const std::string& fileName, ScoreFileStart& start, Score& score)
 {
-    return ReadBinaryScoreFrom(fileName, &start);
+    return ReadBinaryScoreFrom(score, fileName, &start);
 }
 
 // ---------------------------------------------------------------------------

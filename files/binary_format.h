@@ -125,8 +125,9 @@ struct BinaryReadResult {
     int badObjects = 0;
 };
 
-// Reads an older-format file into the score: NStaves, Staves 0..NStaves,
-// ScoreSettings, natks, PageLayout, StaveSize, FontTable and FontsInUse.
+// Reads an older-format file into the score it is given: NStaves, Staves
+// 0..NStaves, ScoreSettings, natks, PageLayout, StaveSize, FontTable and
+// FontsInUse.
 // The whole file is read into scratch records first and the score is
 // replaced only when all of it could be read; a file that fails (an
 // unreadable or short file, a refused version, counts or indexes the score
@@ -139,8 +140,8 @@ struct BinaryReadResult {
 // Object records with an index beyond their stave's count raise the count
 // after the message "Problem with stave n at object i / File is bad.".
 // With a start that the kind test filled, the file is read on from there.
-BinaryReadResult ReadBinaryScore(const std::string& fileName);
-BinaryReadResult ReadBinaryScore(const std::string& fileName, ScoreFileStart& start);
+BinaryReadResult ReadBinaryScore(const std::string& fileName, Score& score);
+BinaryReadResult ReadBinaryScore(const std::string& fileName, ScoreFileStart& start, Score& score);
 
 // The conversions applied to records while they are read.
 

@@ -28,13 +28,13 @@ bool IsSoundingNote(const TScoreObject& o)
 // Page texts of those versions had no roles: a text in the header margin
 // becomes a header text, one in the footer margin a footer text measured
 // from the top of the footer area, and any other is dropped.
-void AssignPageTextRoles()
+void AssignPageTextRoles(Score& score)
 {
-    TStave* page = StaveAt(0);
-    if (!page || page->nobj == 0 || StaveSize <= 0)
+    TStave* page = score.Staves[0].get();
+    if (!page || page->nobj == 0 || score.StaveSize <= 0)
         return;
-    const double scale = 4.0 * StaveGapTable[0] / StaveSize;
-    const TPageRecord& pg = PageLayout;
+    const double scale = 4.0 * StaveGapTable[0] / score.StaveSize;
+    const TPageRecord& pg = score.PageLayout;
     const std::int64_t header = RoundHalfEven(pg.headerMargin * scale);
     const std::int64_t footer = RoundHalfEven(pg.footerMargin * scale);
     const std::int64_t body = RoundHalfEven(
@@ -96,8 +96,8 @@ void JoinTimeSigDigits(TStave& st, TScoreObject& lower)
 
 // What converting a stave carries from object to object.
 struct StaveConversion {
-    int s;
     TStave& stave;
+    std::uint8_t natks;   // the score's: key changes cancel with naturals
     bool firstKey = true;
 };
 
@@ -113,7 +113,7 @@ void ConvertClef(StaveConversion&, TScoreObject& o, int)
 // The first key of a stave cancels nothing.
 void ConvertKeysig(StaveConversion& c, TScoreObject& o, int)
 {
-    o.keysig.nat = c.firstKey ? 0 : natks;
+    o.keysig.nat = c.firstKey ? 0 : c.natks;
     c.firstKey = false;
 }
 
@@ -132,7 +132,7 @@ void ConvertBarline(StaveConversion&, TScoreObject& o, int)
 
 void ConvertNote(StaveConversion& c, TScoreObject&, int i)
 {
-    ConvertOlderNote(c.s, i);
+    ConvertOlderNote(c.stave, i);
 }
 
 void ConvertAccidental(StaveConversion&, TScoreObject& o, int)
@@ -205,9 +205,8 @@ ObjectConversion ConversionOf(TOlderFormId id)
     return conversions[std::size_t(id)];
 }
 
-void ConvertStave(int s)
+void ConvertStave(TStave& st, std::uint8_t natks)
 {
-    TStave& st = Stave(s);
     st.midiU = 0;
     st.midiD = 0;
     st.twoVoices = 1;
@@ -218,7 +217,7 @@ void ConvertStave(int s)
     st.xpose = 0;
     st.pipeStyle = 0;
 
-    StaveConversion conversion{s, st};
+    StaveConversion conversion{st, natks};
     for (int i = 1; i <= st.nobj; ++i) {
         TScoreObject& o = st.objects[i];
         o.gaset = 0;
@@ -254,10 +253,10 @@ std::string ConvertOlderTextChars(const std::string& text)
     return out;
 }
 
-void ConvertOlderNote(int stave, int i)
+void ConvertOlderNote(TStave& stave, int i)
 {
-    TStave* st = StaveAt(stave);
-    if (!st || i < 1 || i > st->nobj || !IsSoundingNote(st->objects[i]))
+    TStave* st = &stave;
+    if (i < 1 || i > st->nobj || !IsSoundingNote(st->objects[i]))
         return;
     TScoreObject& obj = st->objects[i];
     TNoteData& n = obj.note;
@@ -401,7 +400,7 @@ void ConvertOlderNote(int stave, int i)
     n.validated = 0;
 }
 
-void ConvertOlderScore(bool showNotice)
+void ConvertOlderScore(Score& score, bool showNotice)
 {
     if (showNotice)
         Flash(LoadStr(sidConvertingNotice));
@@ -412,7 +411,7 @@ void ConvertOlderScore(bool showNotice)
     report.SetFontSize(10);
     int duplicates = 0;
     std::vector<std::string> lines;
-    for (int s = 0; s <= NStaves; ++s)
+    for (int s = 0; s <= score.NStaves; ++s)
         duplicates += FindDuplicateObjects(s, true, true, &lines);
     for (const std::string& line : lines)
         report.AddLine(line);
@@ -421,11 +420,11 @@ void ConvertOlderScore(bool showNotice)
         && AskQuestion("Warning", LoadStr(sidDuplicatesFound), QuestionButtons::YesNo, mrYes) == mrYes)
         report.ShowModal();
 
-    AssignPageTextRoles();
+    AssignPageTextRoles(score);
 
-    for (int s = 1; s <= NStaves; ++s)
-        if (StaveAt(s))
-            ConvertStave(s);
-    for (int s = 1; s <= NStaves; ++s)
+    for (int s = 1; s <= score.NStaves; ++s)
+        if (score.Staves[s])
+            ConvertStave(score.Stave(s), score.natks);
+    for (int s = 1; s <= score.NStaves; ++s)
         PackStave(s, true);
 }

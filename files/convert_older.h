@@ -10,17 +10,18 @@
 // differently are reset.
 
 #include "model/records.h"
+#include "model/score.h"
 
 #include <string>
 
 // The whole conversion. With showNotice the information flash says what
 // is happening. Duplicates go to the report window, which is shown when the
 // user asks for it.
-void ConvertOlderScore(bool showNotice);
+void ConvertOlderScore(Score& score, bool showNotice);
 
 // The conversion of object i of the stave when it is a Note that is not a
 // rest.
-void ConvertOlderNote(int stave, int i);
+void ConvertOlderNote(TStave& stave, int i);
 
 // The four time-signature data bytes of top / bottom: 1fig set for a
 // bottom of 1.

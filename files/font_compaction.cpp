@@ -14,10 +14,10 @@ namespace {
 using FontMap = std::array<std::uint8_t, FontTableSize>;
 
 // Every text's font byte (heads and continuation pieces) through the map.
-void RemapFontReferences(const FontMap& map)
+void RemapFontReferences(Score& score, const FontMap& map)
 {
-    for (int s = 0; s <= NStaves; ++s) {
-        TStave* stave = Staves[s].get();
+    for (int s = 0; s <= score.NStaves; ++s) {
+        TStave* stave = score.Staves[s].get();
         if (!stave)
             continue;
         const int n = std::min<int>(stave->nobj, MaxObjects);
@@ -30,43 +30,43 @@ void RemapFontReferences(const FontMap& map)
 
 } // namespace
 
-void CompactFontTable(int& count)
+void CompactFontTable(Score& score, int& count)
 {
-    if (NStaves == 0)
+    if (score.NStaves == 0)
         return;
     CollectUsedFonts();
     FontMap remap{};
     int used = 0;
     for (int j = 1; j < FontTableSize; ++j)
-        if (FontsInUse.test(std::size_t(j)))
+        if (score.FontsInUse.test(std::size_t(j)))
             remap[j] = std::uint8_t(++used);
-    RemapFontReferences(remap);
+    RemapFontReferences(score, remap);
     for (int j = 1; j < FontTableSize; ++j)
         if (remap[j] != 0 && remap[j] != j)
-            FontTable[remap[j]] = FontTable[j];
+            score.FontTable[remap[j]] = score.FontTable[j];
     count = used;
-    FontsInUse.clear();
+    score.FontsInUse.clear();
     for (int j = 1; j <= used; ++j)
-        FontsInUse.set(std::size_t(j));
+        score.FontsInUse.set(std::size_t(j));
     // Measured marks belong to slot numbers.
     ClearFontMarkCache();
 }
 
-void MergeDuplicateFonts(int& count)
+void MergeDuplicateFonts(Score& score, int& count)
 {
-    CompactFontTable(count);
-    if (NStaves == 0)
+    CompactFontTable(score, count);
+    if (score.NStaves == 0)
         return;
     FontMap map{};
     for (int k = 0; k < FontTableSize; ++k)
         map[k] = std::uint8_t(k);
     for (int i = 1; i <= count; ++i)
         for (int j = i + 1; j <= count; ++j)
-            if (SameFont(FontTable[i], FontTable[j]))
+            if (SameFont(score.FontTable[i], score.FontTable[j]))
                 map[j] = map[i];
-    RemapFontReferences(map);
+    RemapFontReferences(score, map);
     for (int k = 1; k <= count; ++k)
         if (map[k] != 0 && map[k] != k)
-            FontTable[map[k]] = FontTable[k];
-    CompactFontTable(count);
+            score.FontTable[map[k]] = score.FontTable[k];
+    CompactFontTable(score, count);
 }

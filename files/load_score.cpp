@@ -78,13 +78,13 @@ bool ResolveMissingName(std::string& fileName)
 }
 
 // What the importers leave for the load to finish.
-void FinishImportedScore()
+void FinishImportedScore(Score& score)
 {
-    for (int s = 1; s <= NStaves; ++s) {
-        if (!StaveAt(s))
+    for (int s = 1; s <= score.NStaves; ++s) {
+        if (!score.Staves[s])
             continue;
         CurvesToTies(s, false);
-        TStave& stave = Stave(s);
+        TStave& stave = score.Stave(s);
         SeparateLyricHyphens(stave);
         AddTupletMarksOnStave(stave);
         ChordSymbolAccidentals(stave);
@@ -133,13 +133,13 @@ private:
 
 // True when ApplyBagpipeSwitch(bagpipeSwitch) would find everything as it
 // leaves it.
-bool BagpipeSwitchChangesNothing(int bagpipeSwitch)
+bool BagpipeSwitchChangesNothing(const Score& score, int bagpipeSwitch)
 {
     const bool on = bagpipeSwitch == 1;
-    if (ScoreSettings.bagpipe != on)
+    if (score.ScoreSettings.bagpipe != on)
         return false;
-    for (int s = 1; s <= NStaves; ++s) {
-        const TStave* stave = StaveAt(s);
+    for (int s = 1; s <= score.NStaves; ++s) {
+        const TStave* stave = score.Staves[s].get();
         if (stave && (on ? stave->xpose != 1 || stave->pipeStyle != 2 : stave->pipeStyle != 0))
             return false;
     }
@@ -148,12 +148,12 @@ bool BagpipeSwitchChangesNothing(int bagpipeSwitch)
 
 } // namespace
 
-void ApplyBagpipeSwitch(int bagpipeSwitch)
+void ApplyBagpipeSwitch(Score& score, int bagpipeSwitch)
 {
     const bool on = bagpipeSwitch == 1;
-    ScoreSettings.bagpipe = on;
-    for (int s = 1; s <= NStaves; ++s) {
-        TStave* stave = StaveAt(s);
+    score.ScoreSettings.bagpipe = on;
+    for (int s = 1; s <= score.NStaves; ++s) {
+        TStave* stave = score.Staves[s].get();
         if (!stave)
             continue;
         if (on) {
@@ -165,23 +165,23 @@ void ApplyBagpipeSwitch(int bagpipeSwitch)
     }
 }
 
-void ResetLoadSettings()
+void ResetLoadSettings(TScoreSettings& settings)
 {
-    ScoreSettings.description.clear();
-    ScoreSettings.title.clear();
-    ScoreSettings.maker.clear();
-    ScoreSettings.progver.clear();
-    ScoreSettings.datestamp.clear();
-    ScoreSettings.textFormat = true;
-    ScoreSettings.fileversion = 0;
+    settings.description.clear();
+    settings.title.clear();
+    settings.maker.clear();
+    settings.progver.clear();
+    settings.datestamp.clear();
+    settings.textFormat = true;
+    settings.fileversion = 0;
 }
 
-void ShiftVersion600Barlines(int fileVersion)
+void ShiftVersion600Barlines(Score& score, int fileVersion)
 {
     if (fileVersion != 600)
         return;
-    for (int s = 1; s <= NStaves; ++s) {
-        TStave* stave = StaveAt(s);
+    for (int s = 1; s <= score.NStaves; ++s) {
+        TStave* stave = score.Staves[s].get();
         if (!stave)
             continue;
         for (int i = 1; i <= std::min<int>(stave->nobj, MaxObjects); ++i) {
@@ -192,9 +192,9 @@ void ShiftVersion600Barlines(int fileVersion)
     }
 }
 
-void CacheMultiRestCounts(int s)
+void CacheMultiRestCounts(Score& score, int s)
 {
-    TStave* stave = StaveAt(s);
+    TStave* stave = s >= 0 && s <= MaxStaves ? score.Staves[s].get() : nullptr;
     if (!stave)
         return;
     for (int i = 1; i <= std::min<int>(stave->nobj, MaxObjects); ++i) {
@@ -204,7 +204,7 @@ void CacheMultiRestCounts(int s)
     }
 }
 
-LoadScoreResult LoadScoreFile(const std::string& name, const LoadScoreOptions& options)
+LoadScoreResult LoadScoreFile(Score& score, const std::string& name, const LoadScoreOptions& options)
 {
     LoadScoreResult result;
     result.fileName = name;
@@ -233,16 +233,16 @@ LoadScoreResult LoadScoreFile(const std::string& name, const LoadScoreOptions& o
     result.fileName = fileName;
 
     // 6-8. Read.
-    ResetScoreSettings(ScoreSettings);
-    ResetLoadSettings();
-    ScoreSettings.savedText = FileKindIsText(kind);
+    ResetScoreSettings(score.ScoreSettings);
+    ResetLoadSettings(score.ScoreSettings);
+    score.ScoreSettings.savedText = FileKindIsText(kind);
     int bagpipeSwitch = 0;
     int textVersion = 0;
     bool importerFile = false;
     if (FileKindIsText(kind)) {
         ScoreReadResult read;
         try {
-            read = ReadScoreFile(fileName);
+            read = ReadScoreFile(fileName, score);
         } catch (const std::system_error&) {
             ErrorBox(ReadErrorText + fileName);
             return result;
@@ -258,7 +258,7 @@ LoadScoreResult LoadScoreFile(const std::string& name, const LoadScoreOptions& o
         }
         if (!read.leftOut.empty())
             ErrorBox(LeftOutObjectsText(read.leftOut));
-        ScoreSettings.textFormat = true;
+        score.ScoreSettings.textFormat = true;
         result.scaleFactor = read.ppiRatio;
         result.fontCount = read.nfonts;
         result.isTemplate = options.isTemplate || read.isTemplate;
@@ -266,14 +266,14 @@ LoadScoreResult LoadScoreFile(const std::string& name, const LoadScoreOptions& o
         textVersion = read.version;
         bagpipeSwitch = read.bagpipeSwitch;
     } else {
-        const BinaryReadResult read = ReadBinaryScore(fileName, start);
+        const BinaryReadResult read = ReadBinaryScore(fileName, start, score);
         result.olderFormat = true;
         result.fileVersion = read.version;
         if (read.badObjects > 0)
             ErrorBox(BadObjectsText);
         if (!read.ok)
             return result;
-        ScoreSettings.textFormat = true;
+        score.ScoreSettings.textFormat = true;
         result.scaleFactor = read.scaleFactor;
         result.fontCount = read.nfonts;
         result.isTemplate = read.isTemplate;
@@ -284,40 +284,40 @@ LoadScoreResult LoadScoreFile(const std::string& name, const LoadScoreOptions& o
 
     // 9. Leave out what the emergency options name.
     if (DebugOption('C'))
-        ApplyEmergencyOptions(emergency);
+        ApplyEmergencyOptions(score, emergency);
 
     // 10. Older versions of the older format.
     if (result.olderFormat && VersionNeedsConversion(result.fileVersion)) {
-        ConvertOlderScore(UpperExtension(fileName) != ".SVT");
+        ConvertOlderScore(score, UpperExtension(fileName) != ".SVT");
         result.converted = true;
     }
 
     // 11. A template takes the page and stave size of new scores.
     if (result.isTemplate) {
-        PageLayout = DefaultPageRecord;
-        StaveSize = AskStaveSize(DefaultStaveSize);
+        score.PageLayout = DefaultPageRecord;
+        score.StaveSize = AskStaveSize(DefaultStaveSize);
         if (!ScoreWin().AllocatePageImage()) {
             result.pageImageFailed = true;
             return result;
         }
         ScoreWin().UpdatePageExtent();
         const int right = ScoreWin().PageImageWidth() - 5;
-        for (int s = 1; s <= NStaves; ++s)
-            if (TStave* stave = StaveAt(s))
+        for (int s = 1; s <= score.NStaves; ++s)
+            if (TStave* stave = score.Staves[s].get())
                 stave->maxx = std::int16_t(right);
     }
 
     // 12-14. Repairs, then every stave refreshed.
-    for (int s = 1; s <= NStaves; ++s)
-        CacheMultiRestCounts(s);
-    if (RemoveBadCurvePointsRange(1, NStaves))
+    for (int s = 1; s <= score.NStaves; ++s)
+        CacheMultiRestCounts(score, s);
+    if (RemoveBadCurvePointsRange(score, 1, score.NStaves))
         ErrorBox(BadCurvesText);
     // A file saved by the program is read back packed: the refresh then
     // changes no stave, which is watched for (see 20-21).
     bool unchanged = true;
     StaveWatch watch;
-    for (int s = 1; s <= NStaves; ++s) {
-        const TStave* stave = StaveAt(s);
+    for (int s = 1; s <= score.NStaves; ++s) {
+        const TStave* stave = score.Staves[s].get();
         if (!stave)
             continue;
         watch.Run(unchanged, *stave, [s] { StaveRefresh(s); });
@@ -326,7 +326,7 @@ LoadScoreResult LoadScoreFile(const std::string& name, const LoadScoreOptions& o
     // 15. An importer's file is finished here. It is deleted only when the
     // importer that wrote it in this run asks for that.
     if (importerFile) {
-        FinishImportedScore();
+        FinishImportedScore(score);
         if (options.deleteImporterFile) {
             std::error_code ec;
             result.fileDeleted = fs::remove(fileName, ec);
@@ -334,11 +334,11 @@ LoadScoreResult LoadScoreFile(const std::string& name, const LoadScoreOptions& o
     }
 
     // 16-19.
-    if (importerFile || textVersion == 600 || !BagpipeSwitchChangesNothing(bagpipeSwitch))
+    if (importerFile || textVersion == 600 || !BagpipeSwitchChangesNothing(score, bagpipeSwitch))
         unchanged = false;
-    ShiftVersion600Barlines(textVersion);
-    ApplyBagpipeSwitch(bagpipeSwitch);
-    if (NStaves >= 1) {
+    ShiftVersion600Barlines(score, textVersion);
+    ApplyBagpipeSwitch(score, bagpipeSwitch);
+    if (score.NStaves >= 1) {
         ScoreWin().SetCurrentStave(1, true);
         Frame().SetCurrentPage(1);
     }
@@ -351,8 +351,8 @@ LoadScoreResult LoadScoreFile(const std::string& name, const LoadScoreOptions& o
     // and leaves it as it is: it is left out. From the first stave changed
     // on, every stave is packed again, as a change can reach the packing
     // of the staves after it.
-    for (int s = 0; s <= NStaves; ++s) {
-        const TStave* stave = StaveAt(s);
+    for (int s = 0; s <= score.NStaves; ++s) {
+        const TStave* stave = score.Staves[s].get();
         if (!stave)
             continue;
         watch.Run(unchanged, *stave, [s] { CheckStaveTextChains(s); });

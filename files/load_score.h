@@ -7,6 +7,8 @@
 // fresh undo ring. The score window has made the page-level stave before
 // the call; it names, paginates and numbers the staves afterwards.
 
+#include "model/score.h"
+
 #include <string>
 
 struct LoadScoreOptions {
@@ -37,21 +39,21 @@ struct LoadScoreResult {
     std::string fileName;      // the name read, after a missing extension was resolved
 };
 
-LoadScoreResult LoadScoreFile(const std::string& fileName, const LoadScoreOptions& options = {});
+LoadScoreResult LoadScoreFile(Score& score, const std::string& fileName, const LoadScoreOptions& options = {});
 
 // The settings that every load starts from: the texts of the file header
 // emptied, the file version 0 and the text format set.
-void ResetLoadSettings();
+void ResetLoadSettings(TScoreSettings& settings);
 
 // The score's bagpipe-music switch (1 on): on, every stave plays a
 // semitone up in the bagpipe style; off, the style goes (the transposition
 // stays). The reader applies the file's switch; the options apply the
 // user's.
-void ApplyBagpipeSwitch(int bagpipeSwitch);
+void ApplyBagpipeSwitch(Score& score, int bagpipeSwitch);
 
 // Version 600 files placed repeat-end bar lines 5 pixels too far left;
 // other versions change nothing.
-void ShiftVersion600Barlines(int fileVersion);
+void ShiftVersion600Barlines(Score& score, int fileVersion);
 
 // Keeps the bar count of each multi-bar rest of the stave in its spare word.
-void CacheMultiRestCounts(int stave);
+void CacheMultiRestCounts(Score& score, int stave);

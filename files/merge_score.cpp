@@ -69,23 +69,16 @@ void SkipFileHeader(ScoreTokenReader& reader)
         reader.ReadTokenLine(false);
 }
 
-// Reads the score section into scratch records; the open score's global
-// `natks` is the one value the section writes directly, and it is kept.
+// Reads the score section into scratch records, and the one value it
+// writes to a score (the cancelling naturals) into a scratch score.
 void ReadScratchScoreSection(ScoreTokenReader& reader, const std::string& fileName, int fontOffset,
                              OtherScoreLayout& layout, ScoreSectionValues& values)
 {
     TScoreSettings settings;
     std::uint16_t staves = 0;
-    const std::uint8_t keptNatks = natks;
+    const auto scratch = std::make_unique<Score>();
     const ScoreSectionTarget target{&staves, &layout.staveSize, &layout.page, &settings};
-    int code = 1;
-    try {
-        code = ReadScoreSection(reader, 0, false, true, target, fontOffset, values);
-    } catch (...) {
-        natks = keptNatks;
-        throw;
-    }
-    natks = keptNatks;
+    const int code = ReadScoreSection(*scratch, reader, 0, false, true, target, fontOffset, values);
     if (code != 0)
         throw Ebadfile("The score section of " + fileName + " cannot be read");
     layout.staves = staves;
@@ -97,20 +90,21 @@ void ReadScratchScoreSection(ScoreTokenReader& reader, const std::string& fileNa
 // reader left there goes when they come back.
 class StavesSetAside {
 public:
-    StavesSetAside() : saved_(MaxStaves + 1)
+    explicit StavesSetAside(Score& score) : score_(score), saved_(MaxStaves + 1)
     {
         for (int s = 1; s <= MaxStaves; ++s)
-            saved_[std::size_t(s)] = std::move(Staves[s]);
+            saved_[std::size_t(s)] = std::move(score_.Staves[s]);
     }
     ~StavesSetAside()
     {
         for (int s = 1; s <= MaxStaves; ++s)
-            Staves[s] = std::move(saved_[std::size_t(s)]);
+            score_.Staves[s] = std::move(saved_[std::size_t(s)]);
     }
     StavesSetAside(const StavesSetAside&) = delete;
     StavesSetAside& operator=(const StavesSetAside&) = delete;
 
 private:
+    Score& score_;
     std::vector<std::unique_ptr<TStave>> saved_;
 };
 
@@ -119,20 +113,21 @@ private:
 // were read.
 class ReaderSideEffects {
 public:
-    ReaderSideEffects()
-        : settings_(ScoreSettings), natks_(natks), fonts_(FontTable), remap_(FontRemap), headerLines_(FileHeaderLines)
+    explicit ReaderSideEffects(Score& score)
+        : score_(score), settings_(score.ScoreSettings), natks_(score.natks), fonts_(score.FontTable),
+          remap_(score.FontRemap), headerLines_(FileHeaderLines)
     {
     }
     ~ReaderSideEffects()
     {
-        ScoreSettings = settings_;
-        natks = natks_;
+        score_.ScoreSettings = settings_;
+        score_.natks = natks_;
         if (!keepFonts)
-            FontTable = fonts_;
+            score_.FontTable = fonts_;
         // The other file's font 0 never replaces the open score's
         // bar-number font.
-        FontTable[0] = fonts_[0];
-        FontRemap = remap_;
+        score_.FontTable[0] = fonts_[0];
+        score_.FontRemap = remap_;
         FileHeaderLines = headerLines_;
         ClearFontMarkCache();
     }
@@ -142,6 +137,7 @@ public:
     bool keepFonts = false;
 
 private:
+    Score& score_;
     TScoreSettings settings_;
     std::uint8_t natks_;
     std::array<TFont, FontTableSize> fonts_;
@@ -157,18 +153,18 @@ struct IncomingStaves {
 
 // The other file's staves 1..n as fresh records, its fonts in the slots
 // after fontOffset and its texts' font numbers moved with them.
-IncomingStaves ReadIncomingStaves(const std::string& fileName, int fontOffset)
+IncomingStaves ReadIncomingStaves(Score& score, const std::string& fileName, int fontOffset)
 {
     IncomingStaves incoming;
     ScoreTokenReader reader(fileName);
     // The load's "not all the data was recovered" box does not apply: a
     // damaged file is not merged at all, and the caller says so.
     reader.damaged = true;
-    ReaderSideEffects effects;
+    ReaderSideEffects effects(score);
 
     reader.SkipToToken("fileheader");
     double ppiRatio = 1;
-    switch (ReadFileHeader(reader, ppiRatio, incoming.version)) {
+    switch (ReadFileHeader(score, reader, ppiRatio, incoming.version)) {
     case HeaderRead::Read: break;
     case HeaderRead::Declined: incoming.headerRefused = true; return incoming;
     case HeaderRead::Damaged: throw Ebadfile("The file header of " + fileName + " is damaged");
@@ -178,18 +174,18 @@ IncomingStaves ReadIncomingStaves(const std::string& fileName, int fontOffset)
     ScoreSectionValues values;
     ReadScratchScoreSection(reader, fileName, fontOffset, layout, values);
 
-    ReadFonts(reader, fontOffset);
+    ReadFonts(score, reader, fontOffset);
     // Texts in the bar-number font keep it.
-    FontRemap[0] = 0;
+    score.FontRemap[0] = 0;
 
-    StavesSetAside aside;
+    StavesSetAside aside(score);
     std::uint16_t stored = 0;
-    ReadStaves(reader, layout.staves, 0, values.partial, true, stored);
+    ReadStaves(score, reader, layout.staves, 0, values.partial, true, stored);
     if (stored < layout.staves)
         throw Ebadfile(StringPrintf("Only %d of the %d staves of %s could be read", int(stored), layout.staves,
                                     fileName.c_str()));
     for (int k = 1; k <= layout.staves; ++k)
-        incoming.staves.push_back(std::move(Staves[k]));
+        incoming.staves.push_back(std::move(score.Staves[k]));
     effects.keepFonts = true;
     return incoming;
 }
@@ -199,19 +195,19 @@ IncomingStaves ReadIncomingStaves(const std::string& fileName, int fontOffset)
 // the page), the others keeping the other file's distances.
 // Staves that lay on a later page of the other file hang 10 below the one
 // before them, as when a score is stacked on one page.
-std::vector<std::int32_t> NewStavePositions(int p, int n)
+std::vector<std::int32_t> NewStavePositions(const Score& score, int p, int n)
 {
     std::vector<std::int32_t> y(std::size_t(n) + 1, 0);
     for (int k = 1; k <= n; ++k) {
         const int s = p + k;
-        const TStave& stave = Stave(s);
+        const TStave& stave = score.Stave(s);
         std::int32_t& at = y[std::size_t(k)];
         if (s == 1) {
             at = stave.sy + MergeGap - stave.miny;
         } else if (k == 1) {
-            at = Stave(p).maxy + MergeGap + stave.sy - stave.miny;
+            at = score.Stave(p).maxy + MergeGap + stave.sy - stave.miny;
         } else {
-            const TStave& above = Stave(s - 1);
+            const TStave& above = score.Stave(s - 1);
             const std::int32_t aboveAt = y[std::size_t(k - 1)];
             if (stave.pagen == above.pagen)
                 at = aboveAt + stave.sy - above.sy;
@@ -282,7 +278,7 @@ bool CompareMergeLayout(const TPageRecord& current, const TPageRecord& other, do
     return AskQuestion("Warning", question, QuestionButtons::YesNo, mrYes) == mrYes;
 }
 
-bool ReadScoreBody(EditTransaction& edit, int position, const std::string& fileName)
+bool ReadScoreBody(Score& score, EditTransaction& edit, int position, const std::string& fileName)
 {
     if (UpperExtension(fileName) != ".SCV") {
         ErrorBox(StringPrintf(NotMergeableFormat, fileName.c_str()));
@@ -305,23 +301,24 @@ bool ReadScoreBody(EditTransaction& edit, int position, const std::string& fileN
         ShowFileKindMessage(kind, fileName);
         return false;
     }
-    const int p = std::clamp(position, 0, int(NStaves));
-    if (other.staves + NStaves > MaxStaves) {
-        ErrorBox(StringPrintf("There would be too many staves in the resulting file (%d)", other.staves + NStaves));
+    const int p = std::clamp(position, 0, int(score.NStaves));
+    if (other.staves + score.NStaves > MaxStaves) {
+        ErrorBox(StringPrintf("There would be too many staves in the resulting file (%d)",
+                              other.staves + score.NStaves));
         return false;
     }
-    if (!CompareMergeLayout(PageLayout, other.page, StaveSize, other.staveSize))
+    if (!CompareMergeLayout(score.PageLayout, other.page, score.StaveSize, other.staveSize))
         return false;
 
     int fonts = 0;
-    CompactFontTable(fonts);
+    CompactFontTable(score, fonts);
     // The other file's fonts 1..n go to the slots after the open score's.
     if (fonts + other.fonts >= FontTableSize) {
         ErrorBox(StringPrintf("There would be too many fonts in the resulting file (%d)", fonts + other.fonts + 1));
         return false;
     }
 
-    IncomingStaves incoming = ReadIncomingStaves(fileName, fonts);
+    IncomingStaves incoming = ReadIncomingStaves(score, fileName, fonts);
     if (incoming.headerRefused)
         return false;
     const int n = int(incoming.staves.size());
@@ -331,26 +328,26 @@ bool ReadScoreBody(EditTransaction& edit, int position, const std::string& fileN
     edit.Save(UndoScope::Insert(p, n));
     StackStavesOnOnePage();
 
-    for (int s = NStaves; s > p; --s)
-        Staves[s + n] = std::move(Staves[s]);
+    for (int s = score.NStaves; s > p; --s)
+        score.Staves[s + n] = std::move(score.Staves[s]);
     for (int k = 1; k <= n; ++k)
-        Staves[p + k] = std::move(incoming.staves[std::size_t(k - 1)]);
-    NStaves = std::uint16_t(NStaves + n);
+        score.Staves[p + k] = std::move(incoming.staves[std::size_t(k - 1)]);
+    score.NStaves = std::uint16_t(score.NStaves + n);
 
-    const std::vector<std::int32_t> y = NewStavePositions(p, n);
+    const std::vector<std::int32_t> y = NewStavePositions(score, p, n);
     for (int k = 1; k <= n; ++k) {
         const int s = p + k;
         PackStave(s, true);
         SetStaveY(s, y[std::size_t(k)]);
-        Stave(s).pagen = 1;
-        Stave(s).staveEdit = 0;
-        UpdateTextChains(s);
+        score.Stave(s).pagen = 1;
+        score.Stave(s).staveEdit = 0;
+        UpdateTextChains(score.Stave(s));
         if (incoming.version < 600)
-            ConvertTextUnderscores(s, AllTextRoles);
+            ConvertTextUnderscores(score, score.Stave(s), AllTextRoles);
     }
-    if (p + n < NStaves) {
-        const std::int32_t dy = Stave(p + n).maxy + MergeGap - Stave(p + n + 1).miny;
-        for (int s = p + n + 1; s <= NStaves; ++s)
+    if (p + n < score.NStaves) {
+        const std::int32_t dy = score.Stave(p + n).maxy + MergeGap - score.Stave(p + n + 1).miny;
+        for (int s = p + n + 1; s <= score.NStaves; ++s)
             MoveStaveBy(s, dy);
     }
     return true;

@@ -112,7 +112,7 @@ void AppendOther(std::string& line, const RecordPair& pair, const void* record, 
         const TScoreObject& o = *static_cast<const TScoreObject*>(record);
         if (o.piece.tatt & (1u << tfContinuation))
             break;
-        const std::string joined = JoinedObjectTextOf(Stave(context.stave), context.index);
+        const std::string joined = JoinedObjectTextOf(*context.stave, context.index);
         if (joined != o.piece.text.view() && joined.size() <= 29) {
             const std::string escaped = EscapeText(joined);
             if (!escaped.empty())

@@ -21,12 +21,14 @@
 #include <vector>
 
 struct TScoreObject;
+struct TStave;
 
 // What writing a pair may need beyond its record: the verbose form's pairs,
-// and for a text chain's joined text the object's place.
+// and for a text chain's joined text the object's place (its stave and
+// index).
 struct PairContext {
     bool verbose = false;
-    int stave = 0;
+    const TStave* stave = nullptr;
     int index = 0;
 };
 

@@ -41,16 +41,15 @@ bool WalkChain(const TStave& stave, int a, bool forward, ByteSet& met)
 
 } // namespace
 
-bool CheckCurvePointChain(int s, int a, ByteSet& chain)
+bool CheckCurvePointChain(const TStave& stave, int a, ByteSet& chain)
 {
     chain.clear();
-    const TStave* stave = StaveAt(s);
-    if (!stave || !IsCurvePoint(*stave, a))
+    if (!IsCurvePoint(stave, a))
         return false;
     ByteSet forward;
     ByteSet backward;
-    bool good = WalkChain(*stave, a, true, forward);
-    good = WalkChain(*stave, a, false, backward) && good;
+    bool good = WalkChain(stave, a, true, forward);
+    good = WalkChain(stave, a, false, backward) && good;
     if (good)
         return false;
     chain = forward;
@@ -58,31 +57,29 @@ bool CheckCurvePointChain(int s, int a, ByteSet& chain)
     return true;
 }
 
-bool RemoveBadCurvePoints(int s)
+bool RemoveBadCurvePoints(TStave& stave)
 {
-    TStave* stave = StaveAt(s);
-    if (!stave)
-        return false;
     ByteSet bad;
-    const int count = std::min<int>(stave->nobj, MaxObjects);
+    const int count = std::min<int>(stave.nobj, MaxObjects);
     for (int i = 1; i <= count; ++i) {
         ByteSet chain;
-        if (stave->objects[i].typ == otCurve && CheckCurvePointChain(s, i, chain))
+        if (stave.objects[i].typ == otCurve && CheckCurvePointChain(stave, i, chain))
             bad |= chain;
     }
     if (bad.empty())
         return false;
     for (int i = 1; i <= count; ++i)
         if (bad.test(std::size_t(i)))
-            ClearObject(stave->objects[i]);
+            ClearObject(stave.objects[i]);
     return true;
 }
 
-bool RemoveBadCurvePointsRange(int first, int last)
+bool RemoveBadCurvePointsRange(Score& score, int first, int last)
 {
     bool any = false;
-    for (int s = std::max(first, 0); s <= last && s <= NStaves; ++s)
-        any = RemoveBadCurvePoints(s) || any;
+    for (int s = std::max(first, 0); s <= last && s <= score.NStaves; ++s)
+        if (score.Staves[s])
+            any = RemoveBadCurvePoints(score.Stave(s)) || any;
     return any;
 }
 
@@ -127,10 +124,10 @@ EmergencyOptions EmergencyLoadOptions()
     return options;
 }
 
-void ApplyEmergencyOptions(const EmergencyOptions& options)
+void ApplyEmergencyOptions(Score& score, const EmergencyOptions& options)
 {
-    for (int s = 1; s <= NStaves && s <= 255; ++s) {
-        TStave* stave = StaveAt(s);
+    for (int s = 1; s <= score.NStaves && s <= 255; ++s) {
+        TStave* stave = score.Staves[s].get();
         if (!stave || !options.staves.test(std::size_t(s)))
             continue;
         const int count = std::min<int>(stave->nobj, MaxObjects);
@@ -143,14 +140,14 @@ void ApplyEmergencyOptions(const EmergencyOptions& options)
 // ---------------------------------------------------------------------------
 // Objects off the paper
 
-int RemoveOffPaperObjects(const OffPaperFinder& findOffPaperObjects)
+int RemoveOffPaperObjects(const Score& score, const OffPaperFinder& findOffPaperObjects)
 {
-    if (!findOffPaperObjects || NStaves == 0)
+    if (!findOffPaperObjects || score.NStaves == 0)
         return 0;
-    const int n = findOffPaperObjects(1, NStaves, false);
+    const int n = findOffPaperObjects(1, score.NStaves, false);
     if (n <= 0 || AskQuestion("Warning", OffPaperQuestion, QuestionButtons::YesNo, mrYes) != mrYes)
         return 0;
-    findOffPaperObjects(1, NStaves, true);
+    findOffPaperObjects(1, score.NStaves, true);
     if (n == 1)
         InformationBox("1 object was found which was not on the paper. It has been removed.");
     else

@@ -17,11 +17,11 @@
 // True when the chain is bad: it reaches an object that is not a curve
 // point, or a point whose next link leads back to a point already passed.
 // chain then holds the points walked; for a good chain it is empty.
-bool CheckCurvePointChain(int stave, int a, ByteSet& chain);
+bool CheckCurvePointChain(const TStave& stave, int a, ByteSet& chain);
 // Clears every point of every bad chain of the stave (packing drops them
 // later); true when there was one.
-bool RemoveBadCurvePoints(int stave);
-bool RemoveBadCurvePointsRange(int first, int last);
+bool RemoveBadCurvePoints(TStave& stave);
+bool RemoveBadCurvePointsRange(Score& score, int first, int last);
 
 // The emergency load options: object types to leave out (bits 0 to 31) and
 // the staves (0 to 255) where they are left out.
@@ -37,14 +37,14 @@ EmergencyOptions EmergencyLoadOptions();
 // & clef, D shape, N note; any case, other characters add nothing.
 std::uint32_t EmergencyTypesOfLetters(const std::string& letters);
 // Every object of those types on those staves (1..NStaves) becomes Nothing.
-void ApplyEmergencyOptions(const EmergencyOptions& options);
+void ApplyEmergencyOptions(Score& score, const EmergencyOptions& options);
 
 // Counts (with deleteThem false) or deletes and counts the objects of staves
 // first..last that lie off the paper.
 using OffPaperFinder = std::function<int(int first, int last, bool deleteThem)>;
 // Asks whether to delete the objects off the paper, when there are any, and
 // tells how many went. Returns the number deleted.
-int RemoveOffPaperObjects(const OffPaperFinder& findOffPaperObjects);
+int RemoveOffPaperObjects(const Score& score, const OffPaperFinder& findOffPaperObjects);
 
 // What the load says of the objects the reader left out because the file
 // placed them beyond what the drawing can hold: how many, and on which

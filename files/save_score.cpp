@@ -158,12 +158,12 @@ bool MakeBackup(const std::string& scoreFileName)
     return platform::WriteFileAtomically(BackupFileName(scoreFile), copy, error);
 }
 
-bool SaveScoreText(const std::string& fileName, int first, int last, int fontCount, int /*format*/,
-                   bool isTemplate, bool showProgress)
+bool SaveScoreText(Score& score, EditSession& session, const std::string& fileName, int first, int last,
+                   int fontCount, int /*format*/, bool isTemplate, bool showProgress)
 {
-    ScoreSettings.textFormat = true;
+    score.ScoreSettings.textFormat = true;
     std::string error;
-    switch (WriteScoreFile(fileName, first, last, fontCount, isTemplate, showProgress, error)) {
+    switch (WriteScoreFile(score, session, fileName, first, last, fontCount, isTemplate, showProgress, error)) {
     case ScoreWriteResult::Written: return true;
     case ScoreWriteResult::Abandoned: return false;
     case ScoreWriteResult::Failed: break;
@@ -172,8 +172,8 @@ bool SaveScoreText(const std::string& fileName, int first, int last, int fontCou
     return false;
 }
 
-bool SaveScoreDialog(const std::string& currentFileName, int first, int last, int format, bool rename,
-                     std::string* chosenName)
+bool SaveScoreDialog(Score& score, EditSession& session, const std::string& currentFileName, int first, int last,
+                     int format, bool rename, std::string* chosenName)
 {
     const SaveDialogRequest request = ScoreSaveRequest(WithScoreExtension(currentFileName));
     std::string chosen;
@@ -183,18 +183,18 @@ bool SaveScoreDialog(const std::string& currentFileName, int first, int last, in
     if (chosenName)
         *chosenName = chosen;
     if (filterIndex == 1)
-        ScoreSettings.textFormat = true;
+        score.ScoreSettings.textFormat = true;
 
     // Only score files are backed up, whatever the case of their extension.
     if (rename && BackupsOn && FileExists(chosen) && HasScoreExtension(chosen))
         MakeBackup(chosen);
-    if (!SaveScoreText(chosen, first, last, -1, format, false, UserLevel < 4))
+    if (!SaveScoreText(score, session, chosen, first, last, -1, format, false, UserLevel < 4))
         return false;
     // The score takes the name only once it is really there.
     if (rename) {
         g_chooser->SetOpenFileName(chosen);
         Frame().AddToHistoryList(chosen);
-        ScoreFileName = chosen;
+        score.ScoreFileName = chosen;
         RememberSaveFolder(chosen);
     }
     return true;
@@ -210,7 +210,7 @@ std::string UserTemplateFolder()
     return (fs::path(platform::DataFolder()) / "TEMPLATE").string();
 }
 
-bool SaveTemplate(const std::string& currentFileName, int stave)
+bool SaveTemplate(Score& score, EditSession& session, const std::string& currentFileName, int stave)
 {
     SaveDialogRequest request;
     request.title = "Scorvane Templates";
@@ -231,11 +231,11 @@ bool SaveTemplate(const std::string& currentFileName, int stave)
     int filterIndex = 1;
     if (!g_chooser || !g_chooser->ChooseSaveName(request, chosen, filterIndex) || chosen.empty())
         return false;
-    if (NStaves == 0)
+    if (score.NStaves == 0)
         return false;
-    const StaveRange system = GetStaveGroup(std::clamp(stave, 1, int(NStaves)));
+    const StaveRange system = GetStaveGroup(std::clamp(stave, 1, int(score.NStaves)));
     std::string error;
-    switch (WriteScoreFile(chosen, system.first, system.last, -1, true, true, error)) {
+    switch (WriteScoreFile(score, session, chosen, system.first, system.last, -1, true, true, error)) {
     case ScoreWriteResult::Written: break;
     case ScoreWriteResult::Abandoned: return false;
     case ScoreWriteResult::Failed:

@@ -8,6 +8,8 @@
 // installs (a Qt file dialog); without one every dialog counts as
 // cancelled, so the logic runs unchanged in tests and tools.
 
+#include "model/score.h"
+
 #include <string>
 
 // What a save dialog shows.
@@ -90,8 +92,8 @@ bool MakeBackup(const std::string& scoreFileName);
 // (0 includes the page-level stave). A font count of -1 compacts the font
 // table. A failed write leaves any existing file as it was and is reported
 // in an error box. True when the file was written.
-bool SaveScoreText(const std::string& fileName, int first, int last, int fontCount, int format, bool isTemplate,
-                   bool showProgress);
+bool SaveScoreText(Score& score, EditSession& session, const std::string& fileName, int first, int last,
+                   int fontCount, int format, bool isTemplate, bool showProgress);
 
 // "Save as": asks for a name (preset with the current name, its extension
 // made ".SCV" unless it reads ".scv" already) and saves staves first..last
@@ -101,8 +103,8 @@ bool SaveScoreText(const std::string& fileName, int first, int last, int fontCou
 // folder follows a name on a fixed disk. A failed write changes none of
 // these. True when the file was written; chosenName (when given) receives
 // the name the user confirmed.
-bool SaveScoreDialog(const std::string& currentFileName, int first, int last, int format, bool rename,
-                     std::string* chosenName = nullptr);
+bool SaveScoreDialog(Score& score, EditSession& session, const std::string& currentFileName, int first, int last,
+                     int format, bool rename, std::string* chosenName = nullptr);
 
 // The program's template folder, TEMPLATE in its resource folder: the
 // templates shipped with the program, read-only.
@@ -115,4 +117,4 @@ std::string UserTemplateFolder();
 // Saves the system holding the stave as a template under a name the user
 // chooses, starting in the user's template folder (created first); the
 // template writer asks its questions. True when the template was written.
-bool SaveTemplate(const std::string& currentFileName, int stave);
+bool SaveTemplate(Score& score, EditSession& session, const std::string& currentFileName, int stave);

@@ -187,46 +187,46 @@ struct ScoreSnapshot {
     std::array<TFont, FontTableSize> fonts;
     std::array<std::uint8_t, FontTableSize> remap{};
 
-    void Take()
+    void Take(Score& score)
     {
         staves.resize(MaxStaves + 1);
         for (int s = 0; s <= MaxStaves; ++s)
-            staves[std::size_t(s)] = std::move(Staves[s]);
-        nstaves = NStaves;
-        settings = ScoreSettings;
-        page = PageLayout;
-        staveSize = StaveSize;
-        natks = ::natks;
-        fonts = FontTable;
-        remap = FontRemap;
+            staves[std::size_t(s)] = std::move(score.Staves[s]);
+        nstaves = score.NStaves;
+        settings = score.ScoreSettings;
+        page = score.PageLayout;
+        staveSize = score.StaveSize;
+        natks = score.natks;
+        fonts = score.FontTable;
+        remap = score.FontRemap;
     }
     // The file was read: slots it did not fill keep their old records, and
     // a slot that had a record keeps that record, now holding what was read.
-    void Merge()
+    void Merge(Score& score)
     {
         for (int s = 0; s <= MaxStaves; ++s) {
             std::unique_ptr<TStave>& old = staves[std::size_t(s)];
             if (!old)
                 continue;
-            if (Staves[s])
-                *old = *Staves[s];
-            Staves[s] = std::move(old);
+            if (score.Staves[s])
+                *old = *score.Staves[s];
+            score.Staves[s] = std::move(old);
         }
         staves.clear();
     }
     // The file was refused: everything as it was.
-    void Restore()
+    void Restore(Score& score)
     {
         for (int s = 0; s <= MaxStaves; ++s)
-            Staves[s] = std::move(staves[std::size_t(s)]);
+            score.Staves[s] = std::move(staves[std::size_t(s)]);
         staves.clear();
-        NStaves = nstaves;
-        ScoreSettings = settings;
-        PageLayout = page;
-        StaveSize = staveSize;
-        ::natks = natks;
-        FontTable = fonts;
-        FontRemap = remap;
+        score.NStaves = nstaves;
+        score.ScoreSettings = settings;
+        score.PageLayout = page;
+        score.StaveSize = staveSize;
+        score.natks = natks;
+        score.FontTable = fonts;
+        score.FontRemap = remap;
     }
 };
 
@@ -499,9 +499,9 @@ void ScoreTokenReader::SkipToToken(std::string_view word)
 // ---------------------------------------------------------------------------
 // Sections
 
-HeaderRead ReadFileHeader(ScoreTokenReader& reader, double& ppiRatio, int& version)
+HeaderRead ReadFileHeader(Score& score, ScoreTokenReader& reader, double& ppiRatio, int& version)
 {
-    TScoreSettings& st = ScoreSettings;
+    TScoreSettings& st = score.ScoreSettings;
     st.maker.clear();
     st.progver.clear();
     st.datestamp.clear();
@@ -534,16 +534,16 @@ HeaderRead ReadFileHeader(ScoreTokenReader& reader, double& ppiRatio, int& versi
     return HeaderRead::Read;
 }
 
-void ReadFonts(ScoreTokenReader& reader, int fontOffset)
+void ReadFonts(Score& score, ScoreTokenReader& reader, int fontOffset)
 {
     for (int slot = fontOffset + 1; slot < FontTableSize; ++slot) {
-        TFont& f = FontTable[slot];
+        TFont& f = score.FontTable[slot];
         f.charset = 1;
         f.size = 8;
         f.style = 0;
     }
     for (int i = 0; i < FontTableSize; ++i)
-        FontRemap[i] = std::uint8_t(std::min(FontTableSize - 1, fontOffset + i));
+        score.FontRemap[i] = std::uint8_t(std::min(FontTableSize - 1, fontOffset + i));
     for (std::string token = reader.ReadTokenLine(true); token != "]"; token = reader.ReadTokenLine(true)) {
         if (token != "font")
             continue;
@@ -565,10 +565,10 @@ void ReadFonts(ScoreTokenReader& reader, int fontOffset)
         if (i < 0 || fontOffset + i >= FontTableSize)
             Refuse(reader, "Font number", i);
         if (i > 0 || fontOffset == 0) {
-            FontTable[fontOffset + i] = font;
-            FontRemap[i] = std::uint8_t(fontOffset + i);
+            score.FontTable[fontOffset + i] = font;
+            score.FontRemap[i] = std::uint8_t(fontOffset + i);
             if (fontOffset + i == 0)
-                ScoreSettings.barNumberFont = FontTable[0];
+                score.ScoreSettings.barNumberFont = score.FontTable[0];
         }
     }
     ClearFontMarkCache();
@@ -588,7 +588,8 @@ void ClearSlotsUpTo(TStave& stave, int last, int& cleared)
 
 } // namespace
 
-void ReadObject(ScoreTokenReader& reader, TStave& stave, bool skipObjectZero, int* slotsCleared)
+void ReadObject(const Score& score, ScoreTokenReader& reader, TStave& stave, bool skipObjectZero,
+                int* slotsCleared)
 {
     const std::int32_t number = reader.ReadIntToken(0);
     reader.SkipToToken("[");
@@ -626,7 +627,7 @@ void ReadObject(ScoreTokenReader& reader, TStave& stave, bool skipObjectZero, in
             if (pair->checkHi >= pair->checkLo && (v < pair->checkLo || v > pair->checkHi))
                 Refuse(reader, pair->key, v);
             if (pair->fontRef)
-                v = FontRemap[std::uint8_t(v)];
+                v = score.FontRemap[std::uint8_t(v)];
             StoreField(&o, *pair, v);
             break;
         }
@@ -666,17 +667,18 @@ namespace {
 // One stave section, from the token after "STAVE" and its number. The
 // prepared record is filled in place so that a failure can keep what was
 // read.
-void ReadStaveBody(ScoreTokenReader& reader, TStave& stave, bool skipObjectZero, int& slotsCleared)
+void ReadStaveBody(Score& score, ScoreTokenReader& reader, TStave& stave, bool skipObjectZero,
+                   int& slotsCleared)
 {
     reader.SkipToToken("[");
     bool midiDRead = false;
     for (std::string_view key = reader.ReadTokenView(true); key != "]"; key = reader.ReadTokenView(true)) {
         if (key == "object") {
-            ReadObject(reader, stave, skipObjectZero, &slotsCleared);
+            ReadObject(score, reader, stave, skipObjectZero, &slotsCleared);
             continue;
         }
         if (key == "startpage") {
-            ScoreSettings.startpage = std::uint16_t(reader.ReadIntToken(MaxInt));
+            score.ScoreSettings.startpage = std::uint16_t(reader.ReadIntToken(MaxInt));
             continue;
         }
         const RecordPair* pair = FindStavePair(key);
@@ -713,13 +715,13 @@ std::uint16_t StoredRun(const std::vector<bool>& stored, std::uint16_t run)
 
 } // namespace
 
-void ReadStaveSection(ScoreTokenReader& reader, TStave& stave)
+void ReadStaveSection(Score& score, ScoreTokenReader& reader, TStave& stave)
 {
     int slotsCleared = MaxObjects;   // the record is blank already
-    ReadStaveBody(reader, stave, false, slotsCleared);
+    ReadStaveBody(score, reader, stave, false, slotsCleared);
 }
 
-void ReadStaves(ScoreTokenReader& reader, int staveCount, int staveOffset, bool partial, bool ignoreStaveZero,
+void ReadStaves(Score& score, ScoreTokenReader& reader, int staveCount, int staveOffset, bool partial, bool ignoreStaveZero,
                 std::uint16_t& storedCount)
 {
     std::vector<bool> stored(std::size_t(staveCount) + 1, false);
@@ -730,7 +732,7 @@ void ReadStaves(ScoreTokenReader& reader, int staveCount, int staveOffset, bool 
         const bool store = !(ignoreStaveZero && k == 0);
         const int slot = k + staveOffset;
         auto keep = [&] {
-            Staves[slot] = std::move(prepared);
+            score.Staves[slot] = std::move(prepared);
             stored[std::size_t(k)] = true;
             storedCount = StoredRun(stored, storedCount);
             if (reader.objectsLeftOut > 0)
@@ -744,7 +746,7 @@ void ReadStaves(ScoreTokenReader& reader, int staveCount, int staveOffset, bool 
             prepared = NewUnclearedStave();
             slotsCleared = 0;
             prepared->lines = 5;
-            ReadStaveBody(reader, *prepared, !store || partial, slotsCleared);
+            ReadStaveBody(score, reader, *prepared, !store || partial, slotsCleared);
             if (store)
                 keep();
         } catch (const Erefusedfile& e) {
@@ -775,7 +777,7 @@ void ReadStaves(ScoreTokenReader& reader, int staveCount, int staveOffset, bool 
         TellReadError(reader);   // a section was missing or misnumbered
 }
 
-int ReadScoreSection(ScoreTokenReader& reader, int staveOffset, bool readStavesToo, bool ignoreStaveZero,
+int ReadScoreSection(Score& score, ScoreTokenReader& reader, int staveOffset, bool readStavesToo, bool ignoreStaveZero,
                      const ScoreSectionTarget& target, int fontOffset, ScoreSectionValues& values)
 {
     TScoreSettings& st = *target.settings;
@@ -850,7 +852,7 @@ int ReadScoreSection(ScoreTokenReader& reader, int staveOffset, bool readStavesT
             else if (key == "quartertones")
                 st.quartertones = reader.ReadFlagToken();
             else if (key == "natks")
-                natks = reader.ReadFlagToken() ? 1 : 0;
+                score.natks = reader.ReadFlagToken() ? 1 : 0;
             else if (key == "spacing")
                 st.spacing = std::uint8_t(reader.ReadIntToken(MaxInt));
             else if (key == "pulse")
@@ -916,8 +918,8 @@ int ReadScoreSection(ScoreTokenReader& reader, int staveOffset, bool readStavesT
         }
         // The score counts the staves actually stored, none until then.
         *target.staveCount = 0;
-        ReadFonts(reader, fontOffset);
-        ReadStaves(reader, staves, staveOffset, values.partial, ignoreStaveZero, *target.staveCount);
+        ReadFonts(score, reader, fontOffset);
+        ReadStaves(score, reader, staves, staveOffset, values.partial, ignoreStaveZero, *target.staveCount);
     } catch (const Erefusedfile&) {
         throw;
     } catch (const Ebadfile&) {
@@ -927,21 +929,21 @@ int ReadScoreSection(ScoreTokenReader& reader, int staveOffset, bool readStavesT
     return 0;
 }
 
-ScoreReadResult ReadScoreFile(const std::string& fileName)
+ScoreReadResult ReadScoreFile(const std::string& fileName, Score& score)
 {
     ScoreReadResult result;
     FileHeaderLines.clear();
     ScoreTokenReader reader(fileName);
 
     ScoreSnapshot snapshot;
-    snapshot.Take();
+    snapshot.Take(score);
     try {
         reader.SkipToToken("fileheader");
-        switch (ReadFileHeader(reader, result.ppiRatio, result.version)) {
+        switch (ReadFileHeader(score, reader, result.ppiRatio, result.version)) {
         case HeaderRead::Read: break;
         case HeaderRead::Damaged: throw Ebadfile("The file header is damaged");
         case HeaderRead::Declined:
-            snapshot.Restore();
+            snapshot.Restore(score);
             result.code = ScoreReadCode::Declined;
             return result;
         }
@@ -949,43 +951,45 @@ ScoreReadResult ReadScoreFile(const std::string& fileName)
     } catch (const Ebadfile& e) {
         // Without a readable header and score section there is nothing to
         // open.
-        snapshot.Restore();
+        snapshot.Restore(score);
         result.code = ScoreReadCode::Damaged;
         result.error = e.what();
         return result;
     }
     try {
         ScoreSectionValues values;
-        const ScoreSectionTarget target{&NStaves, &StaveSize, &PageLayout, &ScoreSettings};
-        ReadScoreSection(reader, 0, true, false, target, 0, values);
+        const ScoreSectionTarget target{&score.NStaves, &score.StaveSize, &score.PageLayout, &score.ScoreSettings};
+        ReadScoreSection(score, reader, 0, true, false, target, 0, values);
         result.partial = values.partial;
         result.isTemplate = values.isTemplate;
         result.nfonts = values.nfonts;
         result.bagpipeSwitch = values.bagpipeSwitch;
     } catch (const Erefusedfile& e) {
-        snapshot.Restore();
+        snapshot.Restore(score);
         ErrorBox(ScoreNotLoadedText(fileName, e.what()));
         result.code = ScoreReadCode::Refused;
         result.error = e.what();
         return result;
     }
-    snapshot.Merge();
+    snapshot.Merge(score);
     result.damaged = reader.damaged;
     if (reader.damaged)
         result.error = reader.failure.empty() ? "Part of the file could not be read" : reader.failure;
     for (const LeftOutObjects& stave : reader.leftOut)
-        if (stave.stave <= NStaves)
+        if (stave.stave <= score.NStaves)
             result.leftOut.push_back(stave);
 
-    if (NStaves == 0) {
-        NStaves = 1;
-        SetupEmptyStave(AllocateStave(1), ScoreSettings);
+    if (score.NStaves == 0) {
+        score.NStaves = 1;
+        SetupEmptyStave(AllocateStave(score, 1), score.ScoreSettings);
         result.code = ScoreReadCode::NoStaves;
     }
-    for (int s = 1; s <= NStaves; ++s) {
-        UpdateTextChains(s);
+    for (int s = 1; s <= score.NStaves; ++s) {
+        if (!score.Staves[s])
+            continue;
+        UpdateTextChains(score.Stave(s));
         if (result.version < 600)
-            ConvertTextUnderscores(s, AllTextRoles);
+            ConvertTextUnderscores(score, score.Stave(s), AllTextRoles);
     }
     return result;
 }

@@ -139,7 +139,9 @@ enum class HeaderRead {
     Damaged,
     Declined,   // a file of a later version that the user chose not to read
 };
-HeaderRead ReadFileHeader(ScoreTokenReader& reader, double& ppiRatio, int& version);
+// The file header into the score's settings (maker, program version, date
+// stamp, file version).
+HeaderRead ReadFileHeader(Score& score, ScoreTokenReader& reader, double& ppiRatio, int& version);
 
 // Where a score section's values go: the score's own records, or temporary
 // ones when another score is merged in.
@@ -157,18 +159,19 @@ struct ScoreSectionValues {
     bool partial = false;
 };
 
-// Reads the score section after its "SCORE" token, and with readStavesToo
-// its fonts and staves (the file's stave k into slot k + staveOffset; the
+// Reads the score section after its "SCORE" token into the target (the
+// cancelling naturals into the score), and with readStavesToo its fonts and
+// staves into the score (the file's stave k into slot k + staveOffset; the
 // file's stave 0 read but not stored with ignoreStaveZero). The stave count
 // becomes the number of staves actually stored. 0 read, 1 failed part way:
 // what was read is kept and the user has been told. Erefusedfile passes
 // through.
-int ReadScoreSection(ScoreTokenReader& reader, int staveOffset, bool readStavesToo, bool ignoreStaveZero,
+int ReadScoreSection(Score& score, ScoreTokenReader& reader, int staveOffset, bool readStavesToo, bool ignoreStaveZero,
                      const ScoreSectionTarget& target, int fontOffset, ScoreSectionValues& values);
 
 // The font block: fonts go into slots fontOffset + i and the renumbering
 // table (FontRemap) learns where each went.
-void ReadFonts(ScoreTokenReader& reader, int fontOffset);
+void ReadFonts(Score& score, ScoreTokenReader& reader, int fontOffset);
 
 // The stave sections 0 (1 when partial) to staveCount. On a failure inside
 // a section the staves before it and the part of it read so far are kept
@@ -177,19 +180,22 @@ void ReadFonts(ScoreTokenReader& reader, int fontOffset);
 // keeps the staves before it only, and leaves as Ebadfile. storedCount
 // follows the number of staves 1.. stored without a gap, also when an
 // exception leaves.
-void ReadStaves(ScoreTokenReader& reader, int staveCount, int staveOffset, bool partial, bool ignoreStaveZero,
+void ReadStaves(Score& score, ScoreTokenReader& reader, int staveCount, int staveOffset, bool partial, bool ignoreStaveZero,
                 std::uint16_t& storedCount);
 
-// One object record after its "Object" token, into the stave record. With
+// One object record after its "Object" token, into the stave record, its
+// font numbers renumbered through the score's FontRemap. With
 // slotsCleared, the record came from NewUnclearedStave and its first
 // *slotsCleared slots are blank or read: the slots up to the object's are
 // blanked first. An object placed beyond what its position can hold is
 // read and left out (its slot Nothing), and counted in objectsLeftOut.
-void ReadObject(ScoreTokenReader& reader, TStave& stave, bool skipObjectZero, int* slotsCleared = nullptr);
+void ReadObject(const Score& score, ScoreTokenReader& reader, TStave& stave, bool skipObjectZero,
+                int* slotsCleared = nullptr);
 
 // One stave section after its "STAVE" token and number, from its "[" to its
-// "]", into a blank record (InitStave), objects and all.
-void ReadStaveSection(ScoreTokenReader& reader, TStave& stave);
+// "]", into a blank record (InitStave), objects and all (a start page given
+// there goes to the score's settings).
+void ReadStaveSection(Score& score, ScoreTokenReader& reader, TStave& stave);
 
 enum class ScoreReadCode {
     Read,
@@ -219,8 +225,8 @@ struct ScoreReadResult {
     std::vector<LeftOutObjects> leftOut;
 };
 
-// Reads a whole score file into the score (NStaves, Staves, ScoreSettings,
-// PageLayout, StaveSize, FontTable). Throws std::system_error when the file
-// cannot be read; a damaged, refused or declined file leaves the score as
-// it was.
-ScoreReadResult ReadScoreFile(const std::string& fileName);
+// Reads a whole score file into the score it is given (NStaves, Staves,
+// ScoreSettings, PageLayout, StaveSize, FontTable). Throws std::system_error
+// when the file cannot be read; a damaged, refused or declined file leaves
+// the score as it was.
+ScoreReadResult ReadScoreFile(const std::string& fileName, Score& score);

@@ -226,12 +226,12 @@ bool ClearStrayBeamPoint(const TStave& stave, TScoreObject& note)
     return false;
 }
 
-// The pairs of object i of stave s: the common ones, the type pair when
+// The pairs of object i of the stave: the common ones, the type pair when
 // there is one, and those of its type data.
-void AppendObjectPairs(PairWriter& out, int s, int i, const TScoreObject& o, const PairPlan& common,
+void AppendObjectPairs(PairWriter& out, const TStave& stave, int i, const TScoreObject& o, const PairPlan& common,
                        const PairPlan& kindPlan, bool verbose, const SavePlans::TypePairText* typePair)
 {
-    const PairContext context{verbose, s, i};
+    const PairContext context{verbose, &stave, i};
     common.Append(out, &o, context);
     if (typePair)
         out.PutPadded(typePair->text, typePair->size);
@@ -242,9 +242,9 @@ void AppendObjectPairs(PairWriter& out, int s, int i, const TScoreObject& o, con
 
 // The record line of object i into line, whose room is used again; true
 // when a stray beam point was dropped from the note.
-bool PutObjectLine(std::string& line, int s, int i, const SavePlans& plans)
+bool PutObjectLine(Score& score, std::string& line, int s, int i, const SavePlans& plans)
 {
-    TStave& stave = Stave(s);
+    TStave& stave = score.Stave(s);
     TScoreObject& o = stave.objects[i];
     const bool cleared = o.typ == otNote && ClearStrayBeamPoint(stave, o);
     const bool verbose = plans.Verbose();
@@ -257,7 +257,7 @@ bool PutObjectLine(std::string& line, int s, int i, const SavePlans& plans)
         out.PutNumber(i);
     }
     out.Put(" [");
-    AppendObjectPairs(out, s, i, o, plans.Common(), plans.Kind(o), verbose, &plans.TypePair(o));
+    AppendObjectPairs(out, stave, i, o, plans.Common(), plans.Kind(o), verbose, &plans.TypePair(o));
     out.Put(']');
     return cleared;
 }
@@ -316,10 +316,10 @@ void AddFileHeader(LineSink& lines, const ScoreFileLayout& layout)
     lines.Add("");
 }
 
-void AddScoreSection(LineSink& lines, const ScoreFileLayout& layout)
+void AddScoreSection(const Score& score, LineSink& lines, const ScoreFileLayout& layout)
 {
-    const TScoreSettings& st = ScoreSettings;
-    const TPageRecord& page = PageLayout;
+    const TScoreSettings& st = score.ScoreSettings;
+    const TPageRecord& page = score.PageLayout;
     lines.Add("SCORE 1 of 1");
     lines.Add(" [");
 
@@ -345,13 +345,13 @@ void AddScoreSection(LineSink& lines, const ScoreFileLayout& layout)
     PutFlag(line, "landscape", page.landscape == 1);
     lines.Add(line);
 
-    const bool whole = layout.first == 0 && layout.last == NStaves;
+    const bool whole = layout.first == 0 && layout.last == score.NStaves;
     const int staves = layout.first > 0 ? layout.last - layout.first + 1 : layout.last;
     const int bagpipe = st.bagpipe ? 1 : 0;
     line = " ";
-    PutNumber(line, "stavesize", Thousandths(StaveSize));
+    PutNumber(line, "stavesize", Thousandths(score.StaveSize));
     PutNumber(line, "staves", staves);
-    PutNumber(line, "pages", Staves[NStaves] ? Staves[NStaves]->pagen : 0);
+    PutNumber(line, "pages", score.Staves[score.NStaves] ? score.Staves[score.NStaves]->pagen : 0);
     PutNumber(line, "startpage", st.startpage);
     if (st.withpn) {
         PutFlag(line, "withpn", true);
@@ -375,7 +375,7 @@ void AddScoreSection(LineSink& lines, const ScoreFileLayout& layout)
     PutWord(line, "fullbarrest", DurationWord(st.fullbarrest));
     if (st.spin != 0)
         PutNumber(line, "spin", st.spin);
-    PutFlag(line, "natks", natks != 0);
+    PutFlag(line, "natks", score.natks != 0);
     if (st.spacing != 3)
         PutNumber(line, "spacing", st.spacing);
     if (st.pulse != 3)
@@ -417,12 +417,12 @@ void AddScoreSection(LineSink& lines, const ScoreFileLayout& layout)
     lines.Add(" [");
     for (int i = 0; i <= layout.lastFont && i < FontTableSize; ++i) {
         lines.Add(StringPrintf("  FONT %d of %d", i, layout.lastFont));
-        lines.Add(FontLine(FontTable[i]));
+        lines.Add(FontLine(score.FontTable[i]));
     }
     lines.Add(" ]");
 }
 
-void AddStaveSection(LineSink& lines, int s, const ScoreFileLayout& layout, const SavePlans& plans)
+void AddStaveSection(Score& score, LineSink& lines, int s, const ScoreFileLayout& layout, const SavePlans& plans)
 {
     bool stored = false;
     {
@@ -432,13 +432,13 @@ void AddStaveSection(LineSink& lines, int s, const ScoreFileLayout& layout, cons
         TGeometryPass pass;
         stored = StoreStaveGeometryIfChanged(s);
     }
-    const TStave& stave = Stave(s);
+    const TStave& stave = score.Stave(s);
     const int k = layout.first > 0 ? s - (layout.first - 1) : s;
     const int n = layout.first > 0 ? layout.last - layout.first + 1 : layout.last;
     lines.Add(StringPrintf("STAVE %d /%d", k, n));
 
     const bool verbose = plans.Verbose();
-    const PairContext context{verbose, s, 0};
+    const PairContext context{verbose, &stave, 0};
     std::string line = " [";
     plans.StaveLine1().Append(line, &stave, context);
     if (s == 0)
@@ -458,7 +458,7 @@ void AddStaveSection(LineSink& lines, int s, const ScoreFileLayout& layout, cons
         const bool barline = verbose && stave.objects[i].typ == otBarline;
         if (barline)
             lines.Add("");
-        cleared = PutObjectLine(line, s, i, plans) || cleared;
+        cleared = PutObjectLine(score, line, s, i, plans) || cleared;
         lines.Add(line);
         if (barline)
             lines.Add("");
@@ -486,7 +486,7 @@ std::string FullPath(const std::string& path)
 // Puts the score window into saving mode and back, whatever happens between.
 class SavingMode {
 public:
-    SavingMode() : previous_(EditMode) { ScoreWin().SetMode(emSaving); }
+    explicit SavingMode(const EditSession& session) : previous_(session.EditMode) { ScoreWin().SetMode(emSaving); }
     ~SavingMode() { ScoreWin().SetMode(previous_); }
     SavingMode(const SavingMode&) = delete;
     SavingMode& operator=(const SavingMode&) = delete;
@@ -495,9 +495,9 @@ private:
     std::uint8_t previous_;
 };
 
-bool HasBarNumberFont()
+bool HasBarNumberFont(const TScoreSettings& settings)
 {
-    const TFont& f = ScoreSettings.barNumberFont;
+    const TFont& f = settings.barNumberFont;
     return !f.name.empty() || f.size != 0;
 }
 
@@ -518,29 +518,30 @@ std::string MemoryText()
            + megabytes(m.totalPageFile) + "Mb";
 }
 
-std::string ObjectRecordLine(int s, int i)
+std::string ObjectRecordLine(Score& score, int s, int i)
 {
     std::string line;
-    PutObjectLine(line, s, i, SavePlans(DebugOption('2')));
+    PutObjectLine(score, line, s, i, SavePlans(DebugOption('2')));
     return line;
 }
 
-std::string ObjectPairsText(int s, int i)
+std::string ObjectPairsText(const Score& score, int s, int i)
 {
     std::string line;
     {
         PairWriter out(line);
-        const TScoreObject& o = Stave(s).objects[i];
-        AppendObjectPairs(out, s, i, o, PairPlan(CommonObjectPairs(), sizeof(TScoreObject), false),
+        const TStave& stave = score.Stave(s);
+        const TScoreObject& o = stave.objects[i];
+        AppendObjectPairs(out, stave, i, o, PairPlan(CommonObjectPairs(), sizeof(TScoreObject), false),
                           KindPlan(o, false), false, nullptr);
     }
     return line;
 }
 
-std::string StavePairsText(int s)
+std::string StavePairsText(const Score& score, int s)
 {
-    const TStave& stave = Stave(s);
-    const PairContext context{false, s, 0};
+    const TStave& stave = score.Stave(s);
+    const PairContext context{false, &stave, 0};
     std::string line;
     for (auto pairs : {StaveLine1Pairs(), StaveTrackPairs(), StaveLine2Pairs()})
         PairPlan(pairs, sizeof(TStave), false).Append(line, &stave, context);
@@ -549,18 +550,18 @@ std::string StavePairsText(int s)
 
 namespace {
 
-void AddScoreFileLines(LineSink& lines, const ScoreFileLayout& layout)
+void AddScoreFileLines(Score& score, LineSink& lines, const ScoreFileLayout& layout)
 {
     const SavePlans plans(DebugOption('2'));
     // Font 0 is the bar-number font, or the default text font.
-    FontTable[0] = HasBarNumberFont() ? ScoreSettings.barNumberFont : DefaultTextFont;
+    score.FontTable[0] = HasBarNumberFont(score.ScoreSettings) ? score.ScoreSettings.barNumberFont : DefaultTextFont;
 
     AddFileHeader(lines, layout);
-    AddScoreSection(lines, layout);
+    AddScoreSection(score, lines, layout);
     long total = 0;
     for (int s = layout.first; s <= layout.last; ++s) {
-        AddStaveSection(lines, s, layout, plans);
-        total += std::min<int>(Stave(s).nobj, MaxObjects);
+        AddStaveSection(score, lines, s, layout, plans);
+        total += std::min<int>(score.Stave(s).nobj, MaxObjects);
     }
     lines.Add("");
     lines.Add(StringPrintf("{Total %ld objects on staves %d-%d}", total, layout.first, layout.last));
@@ -568,45 +569,45 @@ void AddScoreFileLines(LineSink& lines, const ScoreFileLayout& layout)
 
 } // namespace
 
-std::vector<std::string> BuildScoreFileLines(const ScoreFileLayout& layout)
+std::vector<std::string> BuildScoreFileLines(Score& score, const ScoreFileLayout& layout)
 {
     std::vector<std::string> lines;
     LineList list(lines);
-    AddScoreFileLines(list, layout);
+    AddScoreFileLines(score, list, layout);
     return lines;
 }
 
-std::string BuildCodedScoreFile(const ScoreFileLayout& layout, std::int32_t key, std::size_t pieceSize,
-                                int* pieces)
+std::string BuildCodedScoreFile(Score& score, const ScoreFileLayout& layout, std::int32_t key,
+                                std::size_t pieceSize, int* pieces)
 {
     TextSink sink;
     CodedPieces coded(key, pieceSize, sink);
-    AddScoreFileLines(coded, layout);
+    AddScoreFileLines(score, coded, layout);
     coded.Finish();
     if (pieces)
         *pieces = sink.pieces;
     return std::move(sink.text);
 }
 
-ScoreWriteResult WriteScoreFile(const std::string& fileName, int first, int last, int fontCount,
-                                bool isTemplate, bool showProgress, std::string& error)
+ScoreWriteResult WriteScoreFile(Score& score, EditSession& session, const std::string& fileName, int first,
+                                int last, int fontCount, bool isTemplate, bool showProgress, std::string& error)
 {
     error.clear();
-    if (first < 0 || last > NStaves || first > last) {
+    if (first < 0 || last > score.NStaves || first > last) {
         error = StringPrintf("Staves %d-%d are not in the score", first, last);
         return ScoreWriteResult::Failed;
     }
     for (int s = first; s <= last; ++s)
-        if (!Staves[s]) {
+        if (!score.Staves[s]) {
             error = StringPrintf("Stave %d does not exist", s);
             return ScoreWriteResult::Failed;
         }
 
-    SavingMode saving;
+    SavingMode saving(session);
     int lastFont = fontCount;
     if (fontCount == -1) {
         lastFont = 0;
-        CompactFontTable(lastFont);
+        CompactFontTable(score, lastFont);
     }
     lastFont = std::clamp(lastFont, 0, FontTableSize - 1);
 
@@ -619,14 +620,14 @@ ScoreWriteResult WriteScoreFile(const std::string& fileName, int first, int last
 
     std::string notice;
     if (isTemplate) {
-        if ((RangeHasMoreThanClefsAndKeys(first, last)
+        if ((RangeHasMoreThanClefsAndKeys(score, first, last)
              && AskQuestion("Warning", LoadStr(sidTemplateMoreThanClefs), QuestionButtons::YesNo, mrYes) != mrYes)
             || !AskTemplateDescription(layout.fileName, layout.description)) {
-            ScoreSettings.savedText = true;
+            score.ScoreSettings.savedText = true;
             return ScoreWriteResult::Abandoned;
         }
         notice = StringPrintf(LoadStr(sidTemplateSavedAs).c_str(), FileNameOnly(fileName).c_str());
-    } else if (first == 0 && last == NStaves) {
+    } else if (first == 0 && last == score.NStaves) {
         notice = StringPrintf(LoadStr(sidScoreSavedAs).c_str(), layout.fileName.c_str());
     } else if (first == last) {
         notice = StringPrintf(LoadStr(sidStaveSavedAs).c_str(), first, layout.fileName.c_str());
@@ -642,11 +643,11 @@ ScoreWriteResult WriteScoreFile(const std::string& fileName, int first, int last
     const std::int32_t key = ChooseFreshCodecKey();
     auto produce = [&](platform::FileContentSink& file) {
         CodedPieces pieces(key, SavePieceSize, file);
-        AddScoreFileLines(pieces, layout);
+        AddScoreFileLines(score, pieces, layout);
         return pieces.Finish();
     };
     if (!platform::WriteFileAtomically(fileName, produce, error))
         return ScoreWriteResult::Failed;
-    ScoreSettings.savedText = true;
+    score.ScoreSettings.savedText = true;
     return ScoreWriteResult::Written;
 }

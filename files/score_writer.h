@@ -7,6 +7,8 @@
 // each time it fills; the file is replaced in one step that never leaves a
 // partly written file.
 
+#include "model/score.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -30,8 +32,8 @@ enum class ScoreWriteResult {
 // Side effects on the score: the font table is compacted, font 0 is set
 // from the bar-number font, and notes may lose their free beam points.
 // On failure the reason is put in `error`.
-ScoreWriteResult WriteScoreFile(const std::string& fileName, int first, int last, int fontCount,
-                                bool isTemplate, bool showProgress, std::string& error);
+ScoreWriteResult WriteScoreFile(Score& score, EditSession& session, const std::string& fileName, int first,
+                                int last, int fontCount, bool isTemplate, bool showProgress, std::string& error);
 
 // The plain lines that WriteScoreFile codes and writes, built after its
 // questions and font compaction (lastFont is the last font index written).
@@ -45,24 +47,24 @@ struct ScoreFileLayout {
     std::string dateStamp;     // the file header's date and time
     std::string memory;        // the memory in use, read once per save
 };
-std::vector<std::string> BuildScoreFileLines(const ScoreFileLayout& layout);
+std::vector<std::string> BuildScoreFileLines(Score& score, const ScoreFileLayout& layout);
 // Those lines coded under the key as WriteScoreFile writes them, in pieces
 // of about pieceSize bytes (their number goes to *pieces): the same text as
 // EncodeScoreLines(BuildScoreFileLines(layout), key).
 inline constexpr std::size_t SavePieceSize = 256 * 1024;
-std::string BuildCodedScoreFile(const ScoreFileLayout& layout, std::int32_t key,
+std::string BuildCodedScoreFile(Score& score, const ScoreFileLayout& layout, std::int32_t key,
                                 std::size_t pieceSize = SavePieceSize, int* pieces = nullptr);
 
 // The record line of object i of stave s (without its line end). A note's
 // free beam point is cleared in the score first when it is unset or no
 // longer fits the stave.
-std::string ObjectRecordLine(int s, int i);
+std::string ObjectRecordLine(Score& score, int s, int i);
 
 // For listings: the pairs of object i of stave s as its record holds them,
 // without the head and the type pair, and the pairs of a stave's header on
 // one line. Nothing in the score changes.
-std::string ObjectPairsText(int s, int i);
-std::string StavePairsText(int s);
+std::string ObjectPairsText(const Score& score, int s, int i);
+std::string StavePairsText(const Score& score, int s);
 
 // The file header's machine description.
 std::string OSVersionText();

@@ -183,19 +183,19 @@ std::string StaveNameOrNone(const TStave& stave)
 // ---------------------------------------------------------------------------
 // A new score's first system
 
-void BuildStartingSystem(const SystemWizard& wizard, int pageImageWidth)
+void BuildStartingSystem(Score& score, const SystemWizard& wizard, int pageImageWidth)
 {
     const int n = wizard.StaveCount();
-    for (int s = n + 1; s <= NStaves; ++s)
-        Staves[s].reset();
-    NStaves = std::uint16_t(n);
-    PageLayout = DefaultPageRecord;
-    StaveSize = DefaultStaveSize;
-    InitScoreSettingDefaults(ScoreSettings);
-    ScoreSettings.fileversion = 601;
+    for (int s = n + 1; s <= score.NStaves; ++s)
+        score.Staves[s].reset();
+    score.NStaves = std::uint16_t(n);
+    score.PageLayout = DefaultPageRecord;
+    score.StaveSize = DefaultStaveSize;
+    InitScoreSettingDefaults(score.ScoreSettings);
+    score.ScoreSettings.fileversion = 601;
     for (int i = 1; i <= n; ++i) {
         const TStaveDefinition& d = wizard.Definition(i);
-        TStave& stave = AllocateStave(i);
+        TStave& stave = AllocateStave(score, i);
         stave.sy = 63 + StaveGapTable[0] / 2 + 50 * (i - 1);
         stave.minx = 25;
         stave.maxx = std::int16_t(pageImageWidth - 5);
@@ -237,13 +237,13 @@ namespace {
 
 // The definitions of the file's first system: the keys of each stave
 // section that the wizard holds, and the first clef among its objects.
-std::vector<TStaveDefinition> ReadFirstSystem(const std::string& fileName)
+std::vector<TStaveDefinition> ReadFirstSystem(Score& score, const std::string& fileName)
 {
     ScoreTokenReader reader(fileName);
     reader.SkipToToken("fileheader");
     double ppiRatio = 1;
     int version = 0;
-    switch (ReadFileHeader(reader, ppiRatio, version)) {
+    switch (ReadFileHeader(score, reader, ppiRatio, version)) {
     case HeaderRead::Read: break;
     case HeaderRead::Damaged: return {};
     case HeaderRead::Declined: throw Ebadfile(UnreadableText);
@@ -252,10 +252,10 @@ std::vector<TStaveDefinition> ReadFirstSystem(const std::string& fileName)
     std::uint16_t staveCount = 0;
     double staveSize = 0;
     TPageRecord page{};
-    TScoreSettings settings = ScoreSettings;
+    TScoreSettings settings = score.ScoreSettings;
     ScoreSectionValues values;
     // A section that fails part way has told the user already.
-    if (ReadScoreSection(reader, 0, false, false, {&staveCount, &staveSize, &page, &settings}, 0, values) != 0)
+    if (ReadScoreSection(score, reader, 0, false, false, {&staveCount, &staveSize, &page, &settings}, 0, values) != 0)
         return {};
 
     std::vector<TStaveDefinition> system;
@@ -265,7 +265,7 @@ std::vector<TStaveDefinition> ReadFirstSystem(const std::string& fileName)
         const std::int32_t k = reader.ReadIntToken(0);
         InitStave(*scratch);
         scratch->lines = 5;
-        ReadStaveSection(reader, *scratch);
+        ReadStaveSection(score, reader, *scratch);
         if (k <= 0)
             continue;
         const std::size_t n = std::max(system.size(), std::size_t(k));
@@ -291,7 +291,7 @@ std::vector<TStaveDefinition> ReadFirstSystem(const std::string& fileName)
 
 } // namespace
 
-bool LoadWizardSource(SystemWizard& wizard, const std::string& fileName)
+bool LoadWizardSource(Score& score, SystemWizard& wizard, const std::string& fileName)
 {
     char signature[5] = {};
     {
@@ -304,7 +304,7 @@ bool LoadWizardSource(SystemWizard& wizard, const std::string& fileName)
     }
     std::vector<TStaveDefinition> system;
     try {
-        system = ReadFirstSystem(fileName);
+        system = ReadFirstSystem(score, fileName);
     } catch (const Ebadfile&) {
         ShowPlainMessage(UnreadableText);
         return false;

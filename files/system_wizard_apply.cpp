@@ -40,9 +40,9 @@ const char* ClefName(int kind)
 
 // Refuses, with the limit message, a system of w staves that could take
 // the score past the limit.
-bool RoomForStaves(int w)
+bool RoomForStaves(const Score& score, int w)
 {
-    if (NStaves + w <= MaxStaves)
+    if (score.NStaves + w <= MaxStaves)
         return true;
     ErrorBox(LoadStr(MsgNoStavesLeft));
     return false;
@@ -84,25 +84,26 @@ void AppendClef(TStave& stave, int x, std::uint8_t kind, bool octave)
 
 // The wizard's staves after the score's last one, spaced as its last
 // system, each with the clef its definition names.
-void AppendStaves(const SystemWizard& wizard)
+void AppendStaves(Score& score, const SystemWizard& wizard)
 {
     const int w = wizard.StaveCount();
     std::vector<std::int32_t> gap(std::size_t(w) + 1, WizardStaveGap);
-    if (NStaves >= 1) {
-        const StaveRange last = GetStaveGroup(NStaves);
+    if (score.NStaves >= 1) {
+        const StaveRange last = GetStaveGroup(score.NStaves);
         const int m = last.last - last.first + 1;
         if (w == m) {
             for (int k = 2; k <= w; ++k)
-                gap[std::size_t(k)] = Stave(last.first + k - 1).sy - Stave(last.first + k - 2).sy;
-        } else if (const std::int32_t even = (Stave(last.last).sy - Stave(last.first).sy) / m; even > 0) {
+                gap[std::size_t(k)] = score.Stave(last.first + k - 1).sy - score.Stave(last.first + k - 2).sy;
+        } else if (const std::int32_t even = (score.Stave(last.last).sy - score.Stave(last.first).sy) / m;
+                   even > 0) {
             std::fill(gap.begin(), gap.end(), even);
         }
     }
     for (int k = 1; k <= w; ++k) {
-        const int n = NStaves + 1;
-        TStave& stave = AllocateStave(n);
+        const int n = score.NStaves + 1;
+        TStave& stave = AllocateStave(score, n);
         if (n > 1) {
-            const TStave& before = Stave(n - 1);
+            const TStave& before = score.Stave(n - 1);
             stave.minx = before.minx;
             stave.maxx = before.maxx;
             stave.pagen = before.pagen;
@@ -113,7 +114,7 @@ void AppendStaves(const SystemWizard& wizard)
             stave.pagen = 1;
             stave.sy = 63 + StaveGapTable[0] / 2;
         }
-        NStaves = std::uint16_t(n);
+        score.NStaves = std::uint16_t(n);
         stave.join = k < w;
         stave.invisible = 0;
         const TStaveDefinition& d = wizard.Definition(k);
@@ -125,18 +126,17 @@ void AppendStaves(const SystemWizard& wizard)
 }
 
 // Stave `after` + 1, new, with the definition; it joins the next stave.
-void InsertDefinedStave(EditTransaction& edit, int after, const TStaveDefinition& d)
+void InsertDefinedStave(Score& score, EditTransaction& edit, int after, const TStaveDefinition& d)
 {
     InsertStavesUnasked(edit, after, false, false, 1);
-    ApplyWizardStave(d, after + 1);
-    Stave(after + 1).join = 1;
+    ApplyWizardStave(score, d, after + 1);
+    score.Stave(after + 1).join = 1;
 }
 
 } // namespace
 
-bool ConfirmStartClef(int s, std::uint8_t clef, bool octave)
+bool ConfirmStartClef(TStave& stave, std::uint8_t clef, bool octave)
 {
-    TStave& stave = Stave(s);
     const bool wantedOctave = octave && clef == ckTreble;
     for (int i = 1; i <= stave.nobj && i <= MaxObjects; ++i) {
         TScoreObject& o = stave.objects[i];
@@ -168,25 +168,25 @@ bool ConfirmStartClef(int s, std::uint8_t clef, bool octave)
     return true;
 }
 
-void ApplyWizardStave(const TStaveDefinition& d, int s)
+void ApplyWizardStave(Score& score, const TStaveDefinition& d, int s)
 {
-    TStave& stave = Stave(s);
+    TStave& stave = score.Stave(s);
     TakeDefinitionFields(stave, d);
     if (d.clef == ckNone)
         return;
-    if (ConfirmStartClef(s, d.clef, d.clefOctave) && stave.nobj < AddLimit)
+    if (ConfirmStartClef(stave, d.clef, d.clefOctave) && stave.nobj < AddLimit)
         AppendClef(stave, stave.minx + 25, d.clef, d.clefOctave);
     PackStave(s, true);
 }
 
-SystemMatch MatchWizardStaves(EditTransaction& edit, const SystemWizard& wizard)
+SystemMatch MatchWizardStaves(Score& score, EditSession& session, EditTransaction& edit, const SystemWizard& wizard)
 {
-    if (CurStave < 1 || CurStave > NStaves)
+    if (session.CurStave < 1 || session.CurStave > score.NStaves)
         return SystemMatch::Unchanged;
     const int w = wizard.StaveCount();
-    if (!RoomForStaves(w))
+    if (!RoomForStaves(score, w))
         return SystemMatch::Unchanged;
-    const StaveRange system = GetStaveGroup(CurStave);
+    const StaveRange system = GetStaveGroup(session.CurStave);
     const int first = system.first;
     int last = system.last;
     const int n = last - first + 1;
@@ -195,12 +195,12 @@ SystemMatch MatchWizardStaves(EditTransaction& edit, const SystemWizard& wizard)
     // The staves whose names no definition has.
     std::vector<int> unmatched;
     for (int s = first; s <= last; ++s)
-        if (wizard.FindDefinition(Stave(s).sname.str()) == 0)
+        if (wizard.FindDefinition(score.Stave(s).sname.str()) == 0)
             unmatched.push_back(s);
 
     if (w == n) {
         for (int k = 1; k <= w; ++k)
-            ApplyWizardStave(wizard.Definition(k), first + k - 1);
+            ApplyWizardStave(score, wizard.Definition(k), first + k - 1);
         edit.Changed(first, last);
         result = SystemMatch::InPlace;
     } else if (w < n) {
@@ -220,7 +220,7 @@ SystemMatch MatchWizardStaves(EditTransaction& edit, const SystemWizard& wizard)
         }
         for (int k = 1; k <= w; ++k)
             if (const int s = FindStaveNamed(wizard.Definition(k).name, first, last))
-                ApplyWizardStave(wizard.Definition(k), s);
+                ApplyWizardStave(score, wizard.Definition(k), s);
         for (auto s = unmatched.rbegin(); s != unmatched.rend(); ++s)
             DeleteStaveCloseGap(*s);
         edit.Changed(first, last - int(unmatched.size()));
@@ -233,7 +233,7 @@ SystemMatch MatchWizardStaves(EditTransaction& edit, const SystemWizard& wizard)
         if (!unmatched.empty()) {
             std::string names;
             for (int s : unmatched)
-                names += ", \"" + StaveNameOrNone(Stave(s)) + "\"";
+                names += ", \"" + StaveNameOrNone(score.Stave(s)) + "\"";
             const std::string question =
                 StringPrintf(LoadStr(MsgStavesWithoutNames).c_str(), names.substr(2).c_str());
             if (AskQuestion("Warning", question, QuestionButtons::YesNo, mrYes) != mrYes)
@@ -243,12 +243,12 @@ SystemMatch MatchWizardStaves(EditTransaction& edit, const SystemWizard& wizard)
             for (int k = 1; k <= w; ++k) {
                 const int t = first + k - 1;
                 if (t > last) {
-                    InsertDefinedStave(edit, previous, wizard.Definition(k));
+                    InsertDefinedStave(score, edit, previous, wizard.Definition(k));
                     ++previous;
                     ++last;
                 } else {
-                    ApplyWizardStave(wizard.Definition(k), t);
-                    Stave(t).join = 1;
+                    ApplyWizardStave(score, wizard.Definition(k), t);
+                    score.Stave(t).join = 1;
                     previous = t;
                 }
             }
@@ -259,71 +259,72 @@ SystemMatch MatchWizardStaves(EditTransaction& edit, const SystemWizard& wizard)
             for (int k = 1; k <= w; ++k) {
                 const TStaveDefinition& d = wizard.Definition(k);
                 if (const int s = FindStaveNamed(d.name, first, last)) {
-                    ApplyWizardStave(d, s);
-                    Stave(s).join = 1;
+                    ApplyWizardStave(score, d, s);
+                    score.Stave(s).join = 1;
                     previous = s;
                 } else {
-                    InsertDefinedStave(edit, previous, d);
+                    InsertDefinedStave(score, edit, previous, d);
                     ++previous;
                     ++last;
                 }
             }
         }
-        Stave(last).join = 0;
+        score.Stave(last).join = 0;
         MergeBarlinesIntoStave(first, last);
         edit.Changed(first, last);
         edit.ChangedPage();
         result = SystemMatch::StavesChanged;
     }
-    if (CurStave > NStaves)
-        CurStave = NStaves;
+    if (session.CurStave > score.NStaves)
+        session.CurStave = score.NStaves;
     return result;
 }
 
-bool AppendWizardSystem(EditTransaction& edit, const SystemWizard& wizard)
+bool AppendWizardSystem(Score& score, EditTransaction& edit, const SystemWizard& wizard)
 {
     const int w = wizard.StaveCount();
-    if (!RoomForStaves(w))
+    if (!RoomForStaves(score, w))
         return false;
-    AppendStaves(wizard);
-    edit.Changed(NStaves - w + 1, NStaves);
+    AppendStaves(score, wizard);
+    edit.Changed(score.NStaves - w + 1, score.NStaves);
     edit.ChangedPage();
     return true;
 }
 
-bool SaveWizardSystem(const SystemWizard& wizard, bool asTemplate)
+bool SaveWizardSystem(Score& score, EditSession& session, const SystemWizard& wizard, bool asTemplate)
 {
-    if (!RoomForStaves(wizard.StaveCount()))
+    if (!RoomForStaves(score, wizard.StaveCount()))
         return false;
     // The staves exist only for the save: they go again however it ends.
     struct Removal {
+        Score& score;
         int keep;
         ~Removal()
         {
-            for (int s = NStaves; s > keep; --s)
-                Staves[s].reset();
-            NStaves = std::uint16_t(keep);
+            for (int s = score.NStaves; s > keep; --s)
+                score.Staves[s].reset();
+            score.NStaves = std::uint16_t(keep);
         }
-    } removal{NStaves};
-    const int m = NStaves;
-    AppendStaves(wizard);
-    const std::int32_t dy = 20 - Stave(m + 1).miny;
-    for (int s = m + 1; s <= NStaves; ++s)
+    } removal{score, score.NStaves};
+    const int m = score.NStaves;
+    AppendStaves(score, wizard);
+    const std::int32_t dy = 20 - score.Stave(m + 1).miny;
+    for (int s = m + 1; s <= score.NStaves; ++s)
         MoveStaveBy(s, dy);
     if (asTemplate)
-        return SaveTemplate("", m + 1);
-    return SaveScoreDialog("", m + 1, NStaves, SaveFormatCode, false);
+        return SaveTemplate(score, session, "", m + 1);
+    return SaveScoreDialog(score, session, "", m + 1, score.NStaves, SaveFormatCode, false);
 }
 
-bool RunSystemWizard(int s, const WizardShower& show)
+bool RunSystemWizard(Score& score, EditSession& session, int s, const WizardShower& show)
 {
-    if (s < 1 || s > NStaves)
+    if (s < 1 || s > score.NStaves)
         return false;
     const StaveRange system = GetStaveGroup(s);
     SystemWizard wizard;
     wizard.SetStaveCount(system.last - system.first + 1);
     for (int k = 1; k <= wizard.StaveCount(); ++k)
-        wizard.PutDefinition(k, StaveDefinitionOf(Stave(system.first + k - 1)));
+        wizard.PutDefinition(k, StaveDefinitionOf(score.Stave(system.first + k - 1)));
     wizard.source = WizardSource::CurrentSystem;
     wizard.result = wrCancelled;
     show(wizard);
@@ -331,7 +332,7 @@ bool RunSystemWizard(int s, const WizardShower& show)
     switch (wizard.result) {
     case wrReplace: {
         EditTransaction edit(UndoScope::WholeScore());
-        const SystemMatch match = MatchWizardStaves(edit, wizard);
+        const SystemMatch match = MatchWizardStaves(score, session, edit, wizard);
         if (match == SystemMatch::Unchanged) {
             edit.Cancel();
             return false;
@@ -343,8 +344,8 @@ bool RunSystemWizard(int s, const WizardShower& show)
     }
     case wrAppend: {
         {
-            EditTransaction edit(UndoScope::Insert(NStaves, wizard.StaveCount()));
-            if (!AppendWizardSystem(edit, wizard)) {
+            EditTransaction edit(UndoScope::Insert(score.NStaves, wizard.StaveCount()));
+            if (!AppendWizardSystem(score, edit, wizard)) {
                 edit.Cancel();
                 return false;
             }
@@ -352,15 +353,15 @@ bool RunSystemWizard(int s, const WizardShower& show)
         }
         // A system built on something the user knows is shown at once.
         if (wizard.source != WizardSource::EmptySystem) {
-            ScoreWin().GotoStave(NStaves, true);
-            if (CurStave >= 1 && CurStave <= NStaves)
-                InsertX = Stave(CurStave).minx + 20;
+            ScoreWin().GotoStave(score.NStaves, true);
+            if (session.CurStave >= 1 && session.CurStave <= score.NStaves)
+                session.InsertX = score.Stave(session.CurStave).minx + 20;
         }
         return true;
     }
     case wrSaveTemplate:
     case wrSaveScore:
-        SaveWizardSystem(wizard, wizard.result == wrSaveTemplate);
+        SaveWizardSystem(score, session, wizard, wizard.result == wrSaveTemplate);
         return false;
     default:
         return false;

@@ -30,35 +30,35 @@ enum class SystemMatch : int {
 // bracket, bracket to the next stave, bar lines through, transposition,
 // instruments and bar numbers, and the definition's clef at its start
 // (ConfirmStartClef); the stave is packed.
-void ApplyWizardStave(const TStaveDefinition& definition, int s);
+void ApplyWizardStave(Score& score, const TStaveDefinition& definition, int s);
 
-// Looks for the clef at the start of stave s (before its first signature,
+// Looks for the clef at the start of the stave (before its first signature,
 // bar line, note or accidental). A clef of another kind, after the user
 // confirms, becomes the wanted one; true when no clef serves and a new one
 // is to be added.
-bool ConfirmStartClef(int s, std::uint8_t clef, bool octave);
+bool ConfirmStartClef(TStave& stave, std::uint8_t clef, bool octave);
 
-// Replaces the system of CurStave by the wizard's. The same number of
+// Replaces the system of the session's current stave by the wizard's. The same number of
 // staves: each takes its definition in order. Fewer: the staves whose name
 // a definition has take it, and, once the user agrees, the others are
 // deleted. More: the staves take the definitions (by name when every stave
 // has one, else in order, once the user agrees to lose the names) and the
 // missing staves are inserted.
-SystemMatch MatchWizardStaves(EditTransaction& edit, const SystemWizard& wizard);
+SystemMatch MatchWizardStaves(Score& score, EditSession& session, EditTransaction& edit, const SystemWizard& wizard);
 
 // Appends the wizard's system after the score's last stave, spaced as the
 // score's last system (stave for stave when it has as many staves, else
 // evenly). False when refused.
-bool AppendWizardSystem(EditTransaction& edit, const SystemWizard& wizard);
+bool AppendWizardSystem(Score& score, EditTransaction& edit, const SystemWizard& wizard);
 
 // Saves the wizard's system as a template, or as a score file, through the
 // save dialogs. The staves it is built on for the save are removed again
 // whatever happens: the score is left exactly as it was. True when the
 // file was written.
-bool SaveWizardSystem(const SystemWizard& wizard, bool asTemplate);
+bool SaveWizardSystem(Score& score, EditSession& session, const SystemWizard& wizard, bool asTemplate);
 
 // The wizard on the system holding stave s: the wizard starts with its
 // staves, `show` lets the user edit them and choose, and the choice is
 // applied as one edit. True when the score changed.
 using WizardShower = std::function<void(SystemWizard& wizard)>;
-bool RunSystemWizard(int s, const WizardShower& show);
+bool RunSystemWizard(Score& score, EditSession& session, int s, const WizardShower& show);

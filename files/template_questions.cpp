@@ -15,10 +15,10 @@ constexpr int sidDescriptionBlank = 835;
 constexpr int sidTemplateNotSaved = 837;
 } // namespace
 
-bool RangeHasMoreThanClefsAndKeys(int first, int last)
+bool RangeHasMoreThanClefsAndKeys(const Score& score, int first, int last)
 {
     for (int s = std::max(first, 0); s <= last && s <= MaxStaves; ++s) {
-        const TStave* stave = Staves[s].get();
+        const TStave* stave = score.Staves[s].get();
         if (!stave)
             continue;
         for (int i = 1; i <= std::min<int>(stave->nobj, MaxObjects); ++i) {

@@ -2,11 +2,13 @@
 
 // The two questions of a template save.
 
+#include "model/score.h"
+
 #include <string>
 
 // True when an object of staves first..last is anything but a clef or a key
 // signature; false for an empty range.
-bool RangeHasMoreThanClefsAndKeys(int first, int last);
+bool RangeHasMoreThanClefsAndKeys(const Score& score, int first, int last);
 
 // Asks for the template's description until the user confirms one that is
 // not empty or cancels. Confirmed: the template list gains its line and is

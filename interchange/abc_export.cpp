@@ -66,11 +66,12 @@ std::optional<std::string> ReadBook(const std::string& fileName, std::string& er
     return text;
 }
 
-std::string ObjectFontText(const TStave& stave, int i, int& size, int& right)
+std::string ObjectFontText(const TStave& stave, const std::array<TFont, FontTableSize>& fonts, int i, int& size,
+                           int& right)
 {
     const TScoreObject& o = stave.objects[i];
     const std::uint8_t* slot = TextFontSlot(o);
-    const TFont& font = FontTable[slot ? *slot : 0];
+    const TFont& font = fonts[slot ? *slot : 0];
     std::string text = JoinedObjectTextOf(stave, i);
     size = font.size;
     right = o.x + ScoreTextWidth(font, text);
@@ -82,7 +83,7 @@ std::string ObjectFontText(const TStave& stave, int i, int& size, int& right)
 
 using namespace abc_export_detail;
 
-AbcTitleComposer GuessAbcTitleComposer(const TStave& stave)
+AbcTitleComposer GuessAbcTitleComposer(const TStave& stave, const std::array<TFont, FontTableSize>& fonts)
 {
     struct Candidate {
         int index;
@@ -96,7 +97,7 @@ AbcTitleComposer GuessAbcTitleComposer(const TStave& stave)
         if (!TextFontSlot(o) || IsUnselectableText(o) || IsChordSymbol(o))
             continue;
         Candidate c{i, 0, 0, {}};
-        c.text = ObjectFontText(stave, i, c.size, c.right);
+        c.text = ObjectFontText(stave, fonts, i, c.size, c.right);
         texts.push_back(std::move(c));
     }
     AbcTitleComposer guess;
@@ -121,8 +122,8 @@ AbcTuneFields ProposedAbcTuneFields(const AbcScoreSource& score)
 {
     AbcTuneFields fields;
     fields.number = 1;
-    if (!score.staves.empty() && score.staves.front()) {
-        const AbcTitleComposer guess = GuessAbcTitleComposer(*score.staves.front());
+    if (!score.staves.empty() && score.staves.front() && score.fonts) {
+        const AbcTitleComposer guess = GuessAbcTitleComposer(*score.staves.front(), *score.fonts);
         fields.title = guess.title;
         fields.composer = guess.composer;
     }

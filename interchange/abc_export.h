@@ -19,12 +19,13 @@
 // The title and composer proposed for a score, from the texts of its first
 // stave (chord symbols and the continuations of chained texts aside): the
 // title is the text in the largest font, the composer the text, among the
-// others, that ends furthest right. The first of equals wins.
+// others, that ends furthest right, measured in the fonts of the stave's
+// score. The first of equals wins.
 struct AbcTitleComposer {
     std::string title;
     std::string composer;
 };
-AbcTitleComposer GuessAbcTitleComposer(const TStave& stave);
+AbcTitleComposer GuessAbcTitleComposer(const TStave& stave, const std::array<TFont, FontTableSize>& fonts);
 
 // What the export proposes for a score before the user changes anything:
 // tune number 1, the guessed title and composer, the major key of the first

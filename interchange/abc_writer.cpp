@@ -778,23 +778,24 @@ std::vector<std::string> WriteAbcTune(const AbcScoreSource& score, const AbcTune
     return lines;
 }
 
-AbcScoreSource AbcSourceOfOpenScore()
+AbcScoreSource AbcSourceOfScore(const Score& score)
 {
     AbcScoreSource source;
     std::map<int, std::size_t> indexOf;
-    for (int n = 1; n <= NStaves; ++n) {
-        if (!Staves[n])
+    for (int n = 1; n <= score.NStaves; ++n) {
+        if (!score.Staves[n])
             continue;
         indexOf[n] = source.staves.size();
-        source.staves.push_back(Staves[n].get());
+        source.staves.push_back(score.Staves[n].get());
         const auto top = indexOf.find(SystemTopOf(n));
         source.systemTops.push_back(top != indexOf.end() ? top->second : indexOf[n]);
     }
-    source.fullBarRest = ScoreSettings.fullbarrest;
+    source.fullBarRest = score.ScoreSettings.fullbarrest;
     source.headerTexts = AbcHeaderTextFields;
+    source.fonts = &score.FontTable;
     // As playback plays it: the fixed tempo, else the first tempo mark.
-    if (ScoreSettings.tempo > 0) {
-        source.tempo = ScoreSettings.tempo;
+    if (score.ScoreSettings.tempo > 0) {
+        source.tempo = score.ScoreSettings.tempo;
     } else {
         for (const TStave* s : source.staves) {
             for (int i = 1; i <= ObjectCount(*s) && source.tempo == 0; ++i) {

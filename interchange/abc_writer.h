@@ -18,6 +18,7 @@
 // a bar line with a backslash, so one stave stays one line of music.
 
 #include "model/records.h"
+#include "model/score.h"
 
 #include <array>
 #include <cstdint>
@@ -54,12 +55,16 @@ struct AbcScoreSource {
     std::array<std::string, 10> headerTexts;
     // Follows "%%abc-creator Scorvane 6 " on the last line.
     std::string versionText;
+    // The score's font table, which the texts of its staves name; the
+    // proposed title and composer are measured with it.
+    const std::array<TFont, FontTableSize>* fonts = nullptr;
 };
 
-// The open score: its staves, the tempo it plays at (the fixed playback
-// tempo, else its first tempo mark; 0 when it has neither), the stored
-// header texts and the program's version.
-AbcScoreSource AbcSourceOfOpenScore();
+// The score: its staves, the tempo it plays at (the fixed playback tempo,
+// else its first tempo mark; 0 when it has neither), its fonts, the stored
+// header texts and the program's version. The source refers to the score's
+// records, which must outlive it.
+AbcScoreSource AbcSourceOfScore(const Score& score);
 
 // The lines of the tune, without line endings, in UTF-8 (the texts of the
 // score and the fields are in the program's code page); a tune holding any

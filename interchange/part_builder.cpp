@@ -49,20 +49,20 @@ bool PartSnapshot::Take(std::string& error)
         fileName_ = platform::MakeTempFileName("SCV", "", error);
     if (fileName_.empty())
         return false;
-    settings_ = ScoreSettings;
-    fonts_ = FontTable;
-    systems_ = SystemList;
-    staveCount_ = NStaves;
+    settings_ = score_.ScoreSettings;
+    fonts_ = score_.FontTable;
+    systems_ = score_.SystemList;
+    staveCount_ = score_.NStaves;
     top_ = -1;
     for (int s = 0; s <= MaxStaves; ++s)
-        if (Staves[s])
+        if (score_.Staves[s])
             top_ = s;
     std::ofstream out(fileName_, std::ios::binary | std::ios::trunc);
     for (int s = 0; s <= top_ && out; ++s) {
-        const char present = Staves[s] ? 1 : 0;
+        const char present = score_.Staves[s] ? 1 : 0;
         out.write(&present, 1);
         if (present)
-            out.write(reinterpret_cast<const char*>(Staves[s].get()), sizeof(TStave));
+            out.write(reinterpret_cast<const char*>(score_.Staves[s].get()), sizeof(TStave));
     }
     out.flush();
     if (!out) {
@@ -93,11 +93,11 @@ bool PartSnapshot::Restore()
             return false;
     }
     for (int s = 0; s <= MaxStaves; ++s)
-        Staves[s] = s <= top_ ? std::move(records[std::size_t(s)]) : nullptr;
-    ScoreSettings = settings_;
-    FontTable = fonts_;
-    SystemList = systems_;
-    NStaves = staveCount_;
+        score_.Staves[s] = s <= top_ ? std::move(records[std::size_t(s)]) : nullptr;
+    score_.ScoreSettings = settings_;
+    score_.FontTable = fonts_;
+    score_.SystemList = systems_;
+    score_.NStaves = staveCount_;
     return true;
 }
 
@@ -259,13 +259,13 @@ int CopyGlobalObjects(TStave& source, TStave& target)
     return dropped;
 }
 
-std::unique_ptr<TStave> BuildFillerStave(const std::string& name, std::uint32_t clefData, int keyShift,
+std::unique_ptr<TStave> BuildFillerStave(const Score& score, const std::string& name, std::uint32_t clefData, int keyShift,
                                          bool keepGlobals, std::uint16_t page, int source, std::int32_t y,
                                          int* dropped)
 {
     auto stave = std::make_unique<TStave>();
-    if (source >= 1 && source <= NStaves && Staves[source])
-        *stave = *Staves[source];
+    if (source >= 1 && source <= score.NStaves && score.Staves[source])
+        *stave = *score.Staves[source];
     else
         InitStave(*stave);
     TStave& st = *stave;
@@ -357,9 +357,9 @@ std::unique_ptr<TStave> BuildFillerStave(const std::string& name, std::uint32_t 
     return stave;
 }
 
-std::unique_ptr<TStave> ExtractVoiceStave(int s, int voice)
+std::unique_ptr<TStave> ExtractVoiceStave(Score& score, int s, int voice)
 {
-    if (s < 1 || s > NStaves || !Staves[s])
+    if (s < 1 || s > score.NStaves || !score.Staves[s])
         return nullptr;
     BarTimeline timeline;
     CollectStaveTimes(timeline, s);
@@ -371,7 +371,7 @@ std::unique_ptr<TStave> ExtractVoiceStave(int s, int voice)
         CopyBarlinesBetween(system.first, s, false);
         PackStave(s, false);
     }
-    auto out = std::make_unique<TStave>(Stave(s));
+    auto out = std::make_unique<TStave>(score.Stave(s));
     TStave& st = *out;
     std::uint8_t voices[ObjectSlots] = {};
     bool shared[ObjectSlots] = {};
@@ -449,13 +449,13 @@ struct PartSystem {
 };
 
 // The systems of the score with the stave of the name in each.
-std::vector<PartSystem> FindPartSystems(const std::string& name)
+std::vector<PartSystem> FindPartSystems(const Score& score, const std::string& name)
 {
     std::vector<PartSystem> systems;
     for (int j = 1; j <= SystemCount(); ++j) {
         PartSystem p;
-        p.first = SystemList[std::size_t(j)].firstStave;
-        p.last = SystemList[std::size_t(j)].lastStave;
+        p.first = score.SystemList[std::size_t(j)].firstStave;
+        p.last = score.SystemList[std::size_t(j)].lastStave;
         p.stave = FindStaveNamed(name, p.first, p.last);
         systems.push_back(p);
     }
@@ -464,25 +464,26 @@ std::vector<PartSystem> FindPartSystems(const std::string& name)
 
 // Where the next system of a part goes: below the last stave built, by the
 // separation and the reach of the reference stave below its middle line.
-std::int32_t NextSystemY(const std::vector<std::unique_ptr<TStave>>& built, int reference, int separation)
+std::int32_t NextSystemY(const Score& score, const std::vector<std::unique_ptr<TStave>>& built, int reference,
+                         int separation)
 {
     if (built.empty())
-        return Stave(1).sy;
-    return separation + built.back()->maxy + (Stave(reference).maxy - Stave(reference).sy);
+        return score.Stave(1).sy;
+    return separation + built.back()->maxy + (score.Stave(reference).maxy - score.Stave(reference).sy);
 }
 
 // Makes the built staves the score: staves 1..k, each packed.
-bool InstallPart(std::vector<std::unique_ptr<TStave>>& built)
+bool InstallPart(Score& score, std::vector<std::unique_ptr<TStave>>& built)
 {
     if (built.empty() || built.size() > std::size_t(MaxStaves))
         return false;
     const int k = int(built.size());
     for (int s = 1; s <= k; ++s)
-        Staves[s] = std::move(built[std::size_t(s - 1)]);
-    NStaves = std::uint16_t(k);
+        score.Staves[s] = std::move(built[std::size_t(s - 1)]);
+    score.NStaves = std::uint16_t(k);
     for (int s = 1; s <= k; ++s) {
         PackStave(s, false);
-        RecalcStaveExtents(Stave(s));
+        RecalcStaveExtents(score.Stave(s));
     }
     return true;
 }
@@ -499,22 +500,22 @@ int AskOverwrite(const std::string& fileName)
     return answer;
 }
 
-PartOutcome WritePart(const std::string& fileName, int fontCount)
+PartOutcome WritePart(Score& score, EditSession& session, const std::string& fileName, int fontCount)
 {
     switch (AskOverwrite(fileName)) {
     case mrYes: break;
     case mrAbort: return PartOutcome::Aborted;
     default: return PartOutcome::Done;
     }
-    ScoreSettings.xtst = 2;
-    const bool written = SaveScoreText(fileName, 0, NStaves, fontCount, 1, false, false);
-    ScoreSettings.xtst = 1;
+    score.ScoreSettings.xtst = 2;
+    const bool written = SaveScoreText(score, session, fileName, 0, score.NStaves, fontCount, 1, false, false);
+    score.ScoreSettings.xtst = 1;
     return written ? PartOutcome::Done : PartOutcome::Failed;
 }
 
-bool Skipped(const PartJob& job, int i)
+bool Skipped(const Score& score, const PartJob& job, int i)
 {
-    return (i >= 0 && std::size_t(i) < job.skip.size() && job.skip[std::size_t(i)]) || Stave(i).xtnl == 0;
+    return (i >= 0 && std::size_t(i) < job.skip.size() && job.skip[std::size_t(i)]) || score.Stave(i).xtnl == 0;
 }
 
 void ClearSystemJoins(TStave& stave)
@@ -524,24 +525,24 @@ void ClearSystemJoins(TStave& stave)
 
 } // namespace
 
-PartOutcome ExtractOnePart(int i, PartJob& job)
+PartOutcome ExtractOnePart(Score& score, EditSession& session, int i, PartJob& job)
 {
-    if (i < 1 || i > NStaves || Skipped(job, i))
+    if (i < 1 || i > score.NStaves || Skipped(score, job, i))
         return PartOutcome::Done;
-    const std::string name = TrimBlanks(Stave(i).sname.str(), true, true);
+    const std::string name = TrimBlanks(score.Stave(i).sname.str(), true, true);
     int fontCount = 0;
-    CompactFontTable(fontCount);
+    CompactFontTable(score, fontCount);
     StackStavesOnOnePage();
     BuildSystemList();
 
     const StaveRange system1 = GetStaveGroup(1);
-    const int count = std::clamp<int>(Stave(i).xtnl, 1, system1.last - i + 1);
+    const int count = std::clamp<int>(score.Stave(i).xtnl, 1, system1.last - i + 1);
     const int lead = FindStaveNamed(name, system1.first, system1.last);
-    const int keyShift = Stave(i).xpose;
+    const int keyShift = score.Stave(i).xpose;
     std::vector<std::uint32_t> clefs(std::size_t(count) + 1, 0);
     std::vector<std::unique_ptr<TStave>> built;
-    for (const PartSystem& p : FindPartSystems(name)) {
-        std::int32_t y = NextSystemY(built, p.stave ? p.stave : p.first, job.separation);
+    for (const PartSystem& p : FindPartSystems(score, name)) {
+        std::int32_t y = NextSystemY(score, built, p.stave ? p.stave : p.first, job.separation);
         for (int m = 1; m <= count; ++m) {
             // A member missing from a smaller system is filled in like a
             // missing part.
@@ -549,20 +550,20 @@ PartOutcome ExtractOnePart(int i, PartJob& job)
             const bool present = p.stave && s <= p.last;
             if (present) {
                 if (m > 1)
-                    y += Stave(s).sy - Stave(s - 1).sy;
-                auto stave = std::make_unique<TStave>(Stave(s));
+                    y += score.Stave(s).sy - score.Stave(s - 1).sy;
+                auto stave = std::make_unique<TStave>(score.Stave(s));
                 SetStaveRecordY(*stave, y);
                 stave->pagen = 1;
                 stave->showbn = m == 1;
                 if (m == 1) {
-                    job.dropped += CopyBarlines(Stave(p.first), *stave);
-                    job.dropped += CopyGlobalObjects(Stave(p.first), *stave);
+                    job.dropped += CopyBarlines(score.Stave(p.first), *stave);
+                    job.dropped += CopyGlobalObjects(score.Stave(p.first), *stave);
                 }
                 built.push_back(std::move(stave));
             } else {
                 if (m > 1 && p.stave)
                     y += job.separation + 40;   // below the members that are there
-                built.push_back(BuildFillerStave(name, clefs[std::size_t(m)], keyShift, m == 1, 1, p.first, y,
+                built.push_back(BuildFillerStave(score, name, clefs[std::size_t(m)], keyShift, m == 1, 1, p.first, y,
                                                  &job.dropped));
                 y += job.separation + 40;
             }
@@ -572,58 +573,58 @@ PartOutcome ExtractOnePart(int i, PartJob& job)
                 ClearSystemJoins(stave);
             } else {
                 stave.brackdown = stave.bracket = 0;
-                if (!present && lead > 0 && lead + m - 1 <= NStaves) {
-                    stave.brace = Stave(lead + m - 1).brace;
-                    stave.bthru = Stave(lead + m - 1).bthru;
+                if (!present && lead > 0 && lead + m - 1 <= score.NStaves) {
+                    stave.brace = score.Stave(lead + m - 1).brace;
+                    stave.bthru = score.Stave(lead + m - 1).bthru;
                 }
             }
         }
     }
-    if (!InstallPart(built))
+    if (!InstallPart(score, built))
         return PartOutcome::Failed;
     ReplaceTextOnStave(1, "[partname]", name);
-    return WritePart(PartFileName(job.folder, job.scoreName, name), fontCount);
+    return WritePart(score, session, PartFileName(job.folder, job.scoreName, name), fontCount);
 }
 
-PartOutcome ExtractTwoVoiceParts(int i, PartJob& job, PartSnapshot& snapshot)
+PartOutcome ExtractTwoVoiceParts(Score& score, EditSession& session, int i, PartJob& job, PartSnapshot& snapshot)
 {
-    if (i < 1 || i > NStaves || Skipped(job, i))
+    if (i < 1 || i > score.NStaves || Skipped(score, job, i))
         return PartOutcome::Done;
-    const std::string name = TrimBlanks(Stave(i).sname.str(), true, true);
+    const std::string name = TrimBlanks(score.Stave(i).sname.str(), true, true);
     for (int voice = 1; voice <= 2; ++voice) {
         if (voice == 2 && !snapshot.Restore())
             return PartOutcome::Failed;
         // The fonts are numbered before the part is built, so that writing
         // it never renumbers them under the texts.
         int fontCount = 0;
-        CompactFontTable(fontCount);
+        CompactFontTable(score, fontCount);
         BuildSystemList();
         std::uint32_t clef = 0;
         std::vector<std::unique_ptr<TStave>> built;
-        for (const PartSystem& p : FindPartSystems(name)) {
-            const std::int32_t y = NextSystemY(built, p.stave ? p.stave : p.first, job.separation);
+        for (const PartSystem& p : FindPartSystems(score, name)) {
+            const std::int32_t y = NextSystemY(score, built, p.stave ? p.stave : p.first, job.separation);
             std::unique_ptr<TStave> stave;
             if (p.stave) {
-                stave = ExtractVoiceStave(p.stave, voice);
+                stave = ExtractVoiceStave(score, p.stave, voice);
                 SetStaveRecordY(*stave, y);
-                job.dropped += CopyBarlines(Stave(p.first), *stave);
-                job.dropped += CopyGlobalObjects(Stave(p.first), *stave);
+                job.dropped += CopyBarlines(score.Stave(p.first), *stave);
+                job.dropped += CopyGlobalObjects(score.Stave(p.first), *stave);
             } else {
-                stave = BuildFillerStave(name, clef, 0, true, 1, p.first, y, &job.dropped);
+                stave = BuildFillerStave(score, name, clef, 0, true, 1, p.first, y, &job.dropped);
             }
             clef = LastClefOfStave(*stave);
             ClearSystemJoins(*stave);
             built.push_back(std::move(stave));
         }
-        if (!InstallPart(built))
+        if (!InstallPart(score, built))
             return PartOutcome::Failed;
         ByteSet all;
         for (int k = 1; k <= AddLimit; ++k)
             all.set(std::size_t(k));
-        for (int s = 1; s <= NStaves; ++s)
+        for (int s = 1; s <= score.NStaves; ++s)
             AutoStemDirections(s, all);
         ReplaceTextOnStave(1, "[partname]", name + " " + std::to_string(voice));
-        const PartOutcome outcome = WritePart(PartFileName(job.folder, job.scoreName, name, voice), fontCount);
+        const PartOutcome outcome = WritePart(score, session, PartFileName(job.folder, job.scoreName, name, voice), fontCount);
         if (outcome != PartOutcome::Done)
             return outcome;
     }

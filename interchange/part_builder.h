@@ -30,7 +30,7 @@
 // system's temporary folder. The file goes with the snapshot.
 class PartSnapshot {
 public:
-    PartSnapshot() = default;
+    explicit PartSnapshot(Score& score) : score_(score) {}
     ~PartSnapshot();
     PartSnapshot(const PartSnapshot&) = delete;
     PartSnapshot& operator=(const PartSnapshot&) = delete;
@@ -44,6 +44,7 @@ public:
     const std::string& FileName() const { return fileName_; }
 
 private:
+    Score& score_;
     std::string fileName_;
     TScoreSettings settings_;
     std::array<TFont, FontTableSize> fonts_;
@@ -87,14 +88,14 @@ int CopyGlobalObjects(TStave& source, TStave& target);
 // keyShift semitones), time signatures and bar lines and, with keepGlobals,
 // its Global objects, with a whole-bar rest between each pair of bar lines.
 // dropped counts the rests that did not fit.
-std::unique_ptr<TStave> BuildFillerStave(const std::string& name, std::uint32_t clefData, int keyShift,
+std::unique_ptr<TStave> BuildFillerStave(const Score& score, const std::string& name, std::uint32_t clefData, int keyShift,
                                          bool keepGlobals, std::uint16_t page, int source, std::int32_t y,
                                          int* dropped = nullptr);
 
 // A copy of stave s that keeps one of its two voices (1 upper, 2 lower);
 // passages where one voice sounds alone stay in both. The live stave is
 // timed (its rests in chords may turn their stems).
-std::unique_ptr<TStave> ExtractVoiceStave(int s, int voice);
+std::unique_ptr<TStave> ExtractVoiceStave(Score& score, int s, int voice);
 
 // The file name of a part: folder, the score's name without extension,
 // " (", the part name with the characters a file name cannot hold made "-",
@@ -105,8 +106,8 @@ std::string PartFileName(const std::string& folder, const std::string& scoreName
 // Builds and writes the part of system-1 stave i (its group: xtnl staves
 // from i). A skipped stave, or one taken into the group above it (xtnl 0),
 // builds nothing.
-PartOutcome ExtractOnePart(int i, PartJob& job);
+PartOutcome ExtractOnePart(Score& score, EditSession& session, int i, PartJob& job);
 
 // Builds and writes the two voice parts of system-1 stave i, "name 1" and
 // "name 2"; the score is put back from the snapshot between them.
-PartOutcome ExtractTwoVoiceParts(int i, PartJob& job, PartSnapshot& snapshot);
+PartOutcome ExtractTwoVoiceParts(Score& score, EditSession& session, int i, PartJob& job, PartSnapshot& snapshot);

@@ -89,9 +89,9 @@ bool CreatePartsFolder(const std::string& parent, const std::string& name, std::
 // ---------------------------------------------------------------------------
 // The wizard's choices
 
-PartExtraction::PartExtraction()
+PartExtraction::PartExtraction(Score& score, EditSession& session) : score_(score), session_(session)
 {
-    if (NStaves >= 1) {
+    if (score_.NStaves >= 1) {
         const StaveRange system1 = GetStaveGroup(1);
         size_ = system1.last - system1.first + 1;
     }
@@ -99,10 +99,10 @@ PartExtraction::PartExtraction()
     withNext_.assign(std::size_t(size_) + 1, false);
     skip_.assign(std::size_t(size_) + 1, false);
     for (int i = 1; i <= size_; ++i) {
-        twoFile_[std::size_t(i)] = Stave(i).xt2 ? 1 : 0;
-        withNext_[std::size_t(i)] = Stave(i).brace && Stave(i).bthru;
+        twoFile_[std::size_t(i)] = score_.Stave(i).xt2 ? 1 : 0;
+        withNext_[std::size_t(i)] = score_.Stave(i).brace && score_.Stave(i).bthru;
     }
-    for (int s = 1; s <= NStaves; ++s)
+    for (int s = 1; s <= score_.NStaves; ++s)
         DefaultStaveName(s);
 }
 
@@ -135,7 +135,7 @@ std::vector<std::string> PartExtraction::Summary() const
     std::vector<std::string> lines;
     const std::string staveCap = StaveWordCapital();
     for (int i = 1; i <= size_; ++i) {
-        const std::string name = Stave(i).sname.str();
+        const std::string name = score_.Stave(i).sname.str();
         if (skip_[Index(i)]) {
             lines.push_back(StringPrintf("%s %d (\"%s\")", staveCap.c_str(), i, name.c_str()));
             lines.push_back("     will not be extracted this time.");
@@ -160,36 +160,36 @@ bool PartExtraction::Rename(int i, const std::string& newName)
 {
     if (i < 1 || i > size_)
         return false;
-    const std::string oldName = Stave(i).sname.str();
+    const std::string oldName = score_.Stave(i).sname.str();
     const std::string text = StringPrintf("All %ss currently called %s will be renamed %s. Is this correct?",
                                           StaveWordLower().c_str(), oldName.c_str(), newName.c_str());
     if (AskQuestion("Confirm", text, QuestionButtons::YesAbort, mrYes) != mrYes)
         return false;
-    for (int s = 1; s <= NStaves; ++s)
-        if (Stave(s).sname.str() == oldName)
-            Stave(s).sname = newName;
+    for (int s = 1; s <= score_.NStaves; ++s)
+        if (score_.Stave(s).sname.str() == oldName)
+            score_.Stave(s).sname = newName;
     ScoreWin().SetModified(true);
     return true;
 }
 
 bool PartExtraction::BarLengthReport(std::vector<std::string>& lines)
 {
-    if (NStaves < 1)
+    if (score_.NStaves < 1)
         return false;
-    if (NStaves >= 20) {
-        const StaveRange sample = GetStaveGroup(std::max(1, NStaves / 2));
+    if (score_.NStaves >= 20) {
+        const StaveRange sample = GetStaveGroup(std::max(1, score_.NStaves / 2));
         const auto start = std::chrono::steady_clock::now();
         CheckPages(sample.first, sample.last, RangeHasBrace(sample.first, sample.last - 1), false, AllNoteHeads,
                    RangeHasBarlineThrough(sample.first, sample.last - 1));
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const int seconds = int(std::lround(elapsed / (sample.last - sample.first + 1) * NStaves));
+        const int seconds = int(std::lround(elapsed / (sample.last - sample.first + 1) * score_.NStaves));
         const std::string text = StringPrintf(LoadStr(851).c_str(),
                                               ApproxDurationText(seconds / 60, seconds % 60, true).c_str());
         if (AskQuestion("Confirm", text, QuestionButtons::YesNo, mrYes) != mrYes)
             return false;
     }
-    const CheckPagesResult result = CheckPages(1, NStaves, RangeHasBrace(1, NStaves - 1), false, AllNoteHeads,
-                                               RangeHasBarlineThrough(1, NStaves - 1));
+    const CheckPagesResult result = CheckPages(1, score_.NStaves, RangeHasBrace(1, score_.NStaves - 1), false, AllNoteHeads,
+                                               RangeHasBarlineThrough(1, score_.NStaves - 1));
     lines.clear();
     if (result.count > 0) {
         for (int k = 1; k <= BadBarCount(); ++k)
@@ -208,21 +208,21 @@ bool PartExtraction::BarLengthReport(std::vector<std::string>& lines)
 
 void PartExtraction::StaveNameCheck(std::vector<std::string>& lines)
 {
-    nameCheck_ = StaveNameReport(1, NStaves, lines);
-    if (NStaves >= 1 && !StaveHasGlobalObject(Stave(1))) {
+    nameCheck_ = StaveNameReport(score_, 1, score_.NStaves, lines);
+    if (score_.NStaves >= 1 && !StaveHasGlobalObject(score_.Stave(1))) {
         lines.emplace_back();
         lines.push_back("Warning - there are also no objects with a global attribute found on stave 1. This is "
                         "unusual - please check.");
     }
     lines.emplace_back();
-    StaveNameBadCharacters(1, &lines);
+    StaveNameBadCharacters(score_, 1, &lines);
 }
 
 StartResult PartExtraction::Start(const PartProgress& progress, std::vector<std::string>& nameLines)
 {
-    if (NStaves < 1 || size_ < 1)
+    if (score_.NStaves < 1 || size_ < 1)
         return StartResult::Refused;
-    const ByteSet bad = StaveNameBadCharacters(1, nullptr);
+    const ByteSet bad = StaveNameBadCharacters(score_, 1, nullptr);
     if (!bad.empty()) {
         const std::string text = "The following character(s) were found in the stave names:\r"
                                + CharacterList(bad, "") + "\rThey will be converted to hyphens (-) in the filenames.";
@@ -235,11 +235,11 @@ StartResult PartExtraction::Start(const PartProgress& progress, std::vector<std:
         ErrorBox(LoadStr(3018));
         return StartResult::Refused;
     }
-    if (!StaveHasGlobalObject(Stave(1))
+    if (!StaveHasGlobalObject(score_.Stave(1))
         && AskQuestion("Confirm", LoadStr(3020), QuestionButtons::YesNo, mrYes) != mrYes)
         return StartResult::Declined;
     int fonts = 0;
-    CompactFontTable(fonts);
+    CompactFontTable(score_, fonts);
     return Run(progress);
 }
 
@@ -250,7 +250,7 @@ StartResult PartExtraction::Run(const PartProgress& progress)
             progress(line, position, total);
     };
     dropped_ = 0;
-    if (NStaves < 1 || size_ < 1)
+    if (score_.NStaves < 1 || size_ < 1)
         return StartResult::Refused;
     report("Preparing extraction", 0, 1);
     BuildSystemList();
@@ -258,32 +258,32 @@ StartResult PartExtraction::Run(const PartProgress& progress)
     const int last = std::min<int>(system1.last, size_);
 
     for (int i = 1; i <= last; ++i) {
-        const int j = FindStaveInFirstSystem(Stave(i).sname.str());
-        Stave(i).xt2 = std::uint8_t(j >= 1 && j <= size_ ? twoFile_[Index(j)] : 0);
+        const int j = FindStaveInFirstSystem(score_.Stave(i).sname.str());
+        score_.Stave(i).xt2 = std::uint8_t(j >= 1 && j <= size_ ? twoFile_[Index(j)] : 0);
     }
     for (int i = 1; i < last; ++i) {
-        if (!withNext_[Index(i)] || UpperTrim(Stave(i).sname.str()) == UpperTrim(Stave(i + 1).sname.str()))
+        if (!withNext_[Index(i)] || UpperTrim(score_.Stave(i).sname.str()) == UpperTrim(score_.Stave(i + 1).sname.str()))
             continue;
-        const std::string text = StringPrintf(LoadStr(3021).c_str(), i, i + 1, Stave(i).sname.str().c_str());
+        const std::string text = StringPrintf(LoadStr(3021).c_str(), i, i + 1, score_.Stave(i).sname.str().c_str());
         if (AskQuestion("Information", text, QuestionButtons::OKAbort, mrOK) == mrAbort)
             return StartResult::Stopped;
-        Stave(i + 1).sname = Stave(i).sname.str();
+        score_.Stave(i + 1).sname = score_.Stave(i).sname.str();
     }
     for (int i = 1; i <= last;) {
-        Stave(i).xtnl = 1;
+        score_.Stave(i).xtnl = 1;
         int j = i + 1;
         while (j <= last
-               && (UpperTrim(Stave(j).sname.str()) == UpperTrim(Stave(i).sname.str())
-                   || TrimBlanks(Stave(j).sname.str(), true, true).empty())) {
-            Stave(j).xtnl = 0;
-            ++Stave(i).xtnl;
+               && (UpperTrim(score_.Stave(j).sname.str()) == UpperTrim(score_.Stave(i).sname.str())
+                   || TrimBlanks(score_.Stave(j).sname.str(), true, true).empty())) {
+            score_.Stave(j).xtnl = 0;
+            ++score_.Stave(i).xtnl;
             ++j;
         }
         i = j;
     }
     ScoreWin().SetModified(true);
 
-    PartSnapshot snapshot;
+    PartSnapshot snapshot(score_);
     std::string error;
     if (!snapshot.Take(error)) {
         ErrorBox(error);
@@ -291,7 +291,7 @@ StartResult PartExtraction::Run(const PartProgress& progress)
     }
     PartJob job;
     job.folder = folder;
-    job.scoreName = ScoreFileName.empty() ? std::string("Untitled") : ScoreFileName;
+    job.scoreName = score_.ScoreFileName.empty() ? std::string("Untitled") : score_.ScoreFileName;
     job.separation = separation;
     job.skip = skip_;
 
@@ -300,10 +300,11 @@ StartResult PartExtraction::Run(const PartProgress& progress)
     for (int i = 1; i <= last; ++i) {
         if (AfterWithNext(i))
             continue;
-        report(StringPrintf("Extracting \"%s\" part", Stave(i).sname.str().c_str()), i - 1, total);
+        report(StringPrintf("Extracting \"%s\" part", score_.Stave(i).sname.str().c_str()), i - 1, total);
         PartOutcome outcome = PartOutcome::Failed;
         try {
-            outcome = Stave(i).xt2 ? ExtractTwoVoiceParts(i, job, snapshot) : ExtractOnePart(i, job);
+            outcome = score_.Stave(i).xt2 ? ExtractTwoVoiceParts(score_, session_, i, job, snapshot)
+                                          : ExtractOnePart(score_, session_, i, job);
         } catch (const std::exception& e) {
             snapshot.Restore();
             ErrorBox(std::string("The part could not be made.\n\n") + e.what());
@@ -326,7 +327,7 @@ StartResult PartExtraction::Run(const PartProgress& progress)
             break;
         }
     }
-    ScoreSettings.xtst = 1;
+    score_.ScoreSettings.xtst = 1;
     dropped_ = job.dropped;
     if (dropped_ > 0)
         ShowPlainMessage(StringPrintf("%d object%s did not fit on the staves of the parts (a %s holds at most %d "
@@ -338,6 +339,6 @@ StartResult PartExtraction::Run(const PartProgress& progress)
 
 void PartExtraction::StoreChoices() const
 {
-    for (int i = 1; i <= size_ && i <= NStaves; ++i)
-        Stave(i).xt2 = std::uint8_t(twoFile_[Index(i)]);
+    for (int i = 1; i <= size_ && i <= score_.NStaves; ++i)
+        score_.Stave(i).xt2 = std::uint8_t(twoFile_[Index(i)]);
 }

@@ -51,8 +51,8 @@ class PartExtraction {
 public:
     // Sized to system 1; the choices read from the score (xt2, and "with the
     // next" for a braced pair with shared bar lines); every unnamed stave of
-    // the score gets its default name.
-    PartExtraction();
+    // the score gets its default name. The score must outlive the run.
+    PartExtraction(Score& score, EditSession& session);
 
     int Size() const { return size_; }
 
@@ -102,6 +102,8 @@ private:
     std::size_t Index(int i) const { return std::size_t(std::clamp(i, 0, size_)); }
     bool AfterWithNext(int i) const { return i > 1 && withNext_[Index(i - 1)]; }
 
+    Score& score_;
+    EditSession& session_;
     int size_ = 0;
     std::vector<int> twoFile_;
     std::vector<bool> withNext_;

@@ -59,11 +59,11 @@ int IndexOfName(const std::vector<std::string>& names, const std::string& name)
 
 } // namespace
 
-int StaveNameReport(int first, int last, std::vector<std::string>& lines, NameReportSizes* sizes)
+int StaveNameReport(Score& score, int first, int last, std::vector<std::string>& lines, NameReportSizes* sizes)
 {
     lines.clear();
     first = std::max(first, 1);
-    last = std::min<int>(last, NStaves);
+    last = std::min<int>(last, score.NStaves);
     NameReportSizes found;
     std::vector<std::string> names;
     std::vector<std::string> warnings;
@@ -77,7 +77,7 @@ int StaveNameReport(int first, int last, std::vector<std::string>& lines, NameRe
     const int systems = SystemCount();
     int firstSystemSize = 0;
     for (int j = 1; j <= systems; ++j) {
-        const int size = SystemList[j].lastStave - SystemList[j].firstStave + 1;
+        const int size = score.SystemList[j].lastStave - score.SystemList[j].firstStave + 1;
         if (j == 1)
             firstSystemSize = size;
         found.largest = std::max(found.largest, size);
@@ -91,8 +91,8 @@ int StaveNameReport(int first, int last, std::vector<std::string>& lines, NameRe
         // Unnamed staves are named before any names are compared, so that two
         // staves still waiting for their default names never count as one name.
         for (int s = first; s <= last; ++s)
-            if (Trimmed(Stave(s)).empty()) {
-                Stave(s).sname.assign("");
+            if (Trimmed(score.Stave(s)).empty()) {
+                score.Stave(s).sname.assign("");
                 DefaultStaveName(s);
                 ScoreWin().SetModified(true);
             }
@@ -102,15 +102,15 @@ int StaveNameReport(int first, int last, std::vector<std::string>& lines, NameRe
                 continue;
             for (int d = s; d <= system.last && d <= last; ++d)
                 for (int e = d + 1; e <= system.last && e <= last; ++e) {
-                    if (Stave(d).sname.str() != Stave(e).sname.str())
+                    if (score.Stave(d).sname.str() != score.Stave(e).sname.str())
                         continue;
-                    if (e == d + 1 && (Stave(d).brace || Stave(d).bthru)) {
-                        CountRepeatedName(repeated, Stave(d).sname.str());
+                    if (e == d + 1 && (score.Stave(d).brace || score.Stave(d).bthru)) {
+                        CountRepeatedName(repeated, score.Stave(d).sname.str());
                     } else {
                         result = nrRepeatedName;
                         warnings.push_back(StringPrintf("ERROR: repeated name in unbraced %s at %s %d:%s",
                                                         staveWord.c_str(), staveWord.c_str(), e,
-                                                        Stave(e).sname.str().c_str()));
+                                                        score.Stave(e).sname.str().c_str()));
                     }
                 }
         }
@@ -120,22 +120,22 @@ int StaveNameReport(int first, int last, std::vector<std::string>& lines, NameRe
         bool outOfOrder = false;
         found.smallest = 0;
         found.largest = 0;
-        const int firstSystem = Stave(first).systemNo;
+        const int firstSystem = score.Stave(first).systemNo;
         for (int s = first; s <= last; ++s) {
-            Stave(s).sname = Trimmed(Stave(s));
-            unnamed = unnamed || IsDefaultName(Stave(s).sname.str());
+            score.Stave(s).sname = Trimmed(score.Stave(s));
+            unnamed = unnamed || IsDefaultName(score.Stave(s).sname.str());
             const StaveRange system = GetStaveGroup(s);
             if (s != system.first && s != first)
                 continue;
             const int size = system.last - system.first + 1;
             found.largest = std::max(found.largest, size);
             found.smallest = found.smallest == 0 ? size : std::min(found.smallest, size);
-            if (Stave(s).systemNo == Stave(first).systemNo)
+            if (score.Stave(s).systemNo == score.Stave(first).systemNo)
                 found.first = size;
             int previous = 0;
             for (int d = s; d <= system.last && d <= last; ++d) {
-                const std::string name = Trimmed(Stave(d));
-                if (Stave(s).systemNo == firstSystem) {
+                const std::string name = Trimmed(score.Stave(d));
+                if (score.Stave(s).systemNo == firstSystem) {
                     names.push_back(name);
                     continue;
                 }
@@ -234,14 +234,14 @@ std::string CharacterList(const ByteSet& set, const std::string& before)
     return text;
 }
 
-ByteSet StaveNameBadCharacters(int s, std::vector<std::string>* lines)
+ByteSet StaveNameBadCharacters(const Score& score, int s, std::vector<std::string>* lines)
 {
     ByteSet used;
-    if (s < 1 || s > NStaves)
+    if (s < 1 || s > score.NStaves)
         return used;
     const StaveRange system = GetStaveGroup(s);
     for (int n = system.first; n <= system.last; ++n)
-        for (unsigned char c : Stave(n).sname.view())
+        for (unsigned char c : score.Stave(n).sname.view())
             used.set(c);
     used &= InvalidFileNameChars();
     if (!used.empty() && lines) {
@@ -270,14 +270,14 @@ bool StaveHasGlobalObject(const TStave& stave)
     return false;
 }
 
-bool StaveNameHasMixedChords(int s)
+bool StaveNameHasMixedChords(const Score& score, int s)
 {
-    if (s < 1 || s > NStaves)
+    if (s < 1 || s > score.NStaves)
         return false;
     if (playback::StaveChordsMixed(s, true) == 2)
         return true;
-    const std::string name = Stave(s).sname.str();
-    for (int n = GetStaveGroup(s).last + 1; n <= NStaves;) {
+    const std::string name = score.Stave(s).sname.str();
+    for (int n = GetStaveGroup(s).last + 1; n <= score.NStaves;) {
         const StaveRange system = GetStaveGroup(n);
         if (const int found = FindStaveNamed(name, system.first, system.last); found && playback::StaveChordsMixed(found, true) == 2)
             return true;

@@ -39,12 +39,13 @@ struct NameReportSizes {
 // every unnamed stave its default name ("Stave 2": its place in its system;
 // the score is then marked modified) and stores names trimmed. Returns a
 // NameReportResult.
-int StaveNameReport(int first, int last, std::vector<std::string>& lines, NameReportSizes* sizes = nullptr);
+int StaveNameReport(Score& score, int first, int last, std::vector<std::string>& lines,
+                    NameReportSizes* sizes = nullptr);
 
 // The characters of InvalidFileNameChars used in the names of the staves of
 // stave s's system. When there are some and lines is given, a warning block
 // is appended to it.
-ByteSet StaveNameBadCharacters(int s, std::vector<std::string>* lines);
+ByteSet StaveNameBadCharacters(const Score& score, int s, std::vector<std::string>* lines);
 
 // The characters of a set in code order (32..255), each after two blanks.
 std::string CharacterList(const ByteSet& set, const std::string& before);
@@ -56,4 +57,4 @@ bool StaveHasGlobalObject(const TStave& stave);
 
 // Some stave of the part of system-1 stave s (s itself, and in each later
 // system the stave of its name) mixes two voices in its chords.
-bool StaveNameHasMixedChords(int s);
+bool StaveNameHasMixedChords(const Score& score, int s);

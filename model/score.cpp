@@ -35,12 +35,17 @@ std::unique_ptr<TStave> NewUnclearedStave()
     return stave;
 }
 
+TStave& AllocateStave(Score& score, int n)
+{
+    if (!score.Staves[n])
+        score.Staves[n].reset(new TStave);   // not value-initialised: InitStave clears it all
+    InitStave(*score.Staves[n]);
+    return *score.Staves[n];
+}
+
 TStave& AllocateStave(int n)
 {
-    if (!Staves[n])
-        Staves[n].reset(new TStave);   // not value-initialised: InitStave clears it all
-    InitStave(*Staves[n]);
-    return *Staves[n];
+    return AllocateStave(TheScore, n);
 }
 
 void FreeAllStaves()

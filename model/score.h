@@ -263,6 +263,7 @@ void InitStave(TStave& stave);
 std::unique_ptr<TStave> NewUnclearedStave();
 
 // Allocates (or re-initialises) the stave in slot n.
+TStave& AllocateStave(Score& score, int n);
 TStave& AllocateStave(int n);
 
 // Frees every stave slot, as closing the score window does.

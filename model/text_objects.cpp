@@ -100,7 +100,11 @@ int ConvertTextChainToFulltext(int stave, int i)
 {
     if (stave < 0 || stave > MaxStaves || !Staves[stave])
         return -1;
-    TStave& st = Stave(stave);
+    return ConvertTextChainToFulltext(Stave(stave), i);
+}
+
+int ConvertTextChainToFulltext(TStave& st, int i)
+{
     if (i < 1 || i > std::min<int>(st.nobj, MaxObjects))
         return -1;
     TScoreObject& head = st.objects[i];
@@ -154,7 +158,12 @@ void UpdateTextChains(int stave)
 {
     if (stave < 0 || stave > MaxStaves || !Staves[stave])
         return;
-    for (int i = 1; i <= std::min<int>(Stave(stave).nobj, MaxObjects); ++i)
+    UpdateTextChains(Stave(stave));
+}
+
+void UpdateTextChains(TStave& stave)
+{
+    for (int i = 1; i <= std::min<int>(stave.nobj, MaxObjects); ++i)
         ConvertTextChainToFulltext(stave, i);
 }
 
@@ -162,7 +171,11 @@ void ConvertTextUnderscores(int stave, TTextRoleSet roles)
 {
     if (stave < 0 || stave > MaxStaves || !Staves[stave])
         return;
-    TStave& st = Stave(stave);
+    ConvertTextUnderscores(TheScore, Stave(stave), roles);
+}
+
+void ConvertTextUnderscores(const Score& score, TStave& st, TTextRoleSet roles)
+{
     const ByteSet plain = MakeCharSet(" -_");
     for (int i = 1; i <= std::min<int>(st.nobj, MaxObjects); ++i) {
         TScoreObject& o = st.objects[i];
@@ -175,7 +188,7 @@ void ConvertTextUnderscores(int stave, TTextRoleSet roles)
             continue;
         int width = 0;
         std::string shortened;
-        MeasureTextWithoutUnderscores(FontTable[*TextFontSlot(o)], own, width, shortened);
+        MeasureTextWithoutUnderscores(score.FontTable[*TextFontSlot(o)], own, width, shortened);
         // The underscores become the melisma line that the text carries.
         SetTextOf(o, shortened);
         ObjectKind(o.typ).setStretchedLength(o, std::int16_t(width));

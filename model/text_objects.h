@@ -97,14 +97,18 @@ int CountTextChainLines(TStave& stave);
 // characters a piece, reusing the chain's own slots; the slots left over
 // become Nothing. -1 when object i is not a Text head.
 int ConvertTextChainToFulltext(int stave, int i);
+int ConvertTextChainToFulltext(TStave& stave, int i);
 // ConvertTextChainToFulltext on every object of the stave.
 void UpdateTextChains(int stave);
+void UpdateTextChains(TStave& stave);
 
 // For the Text and Fulltext objects whose role is in the set: a text ending
 // with "_" (whose chain holds something besides blanks, "-" and "_") loses
 // its trailing underscores, keeping at least one character, and keeps its
-// measured width as the extender width (emel / fmel).
+// measured width as the extender width (emel / fmel), measured in the
+// score's fonts.
 void ConvertTextUnderscores(int stave, TTextRoleSet roles);
+void ConvertTextUnderscores(const Score& score, TStave& stave, TTextRoleSet roles);
 
 // ---------------------------------------------------------------------------
 // Flags

@@ -90,7 +90,7 @@ bool SaveCommand(FileCommandWindow& window)
         // The backup is of the file about to be replaced, which may be
         // another than the score's own when its extension was not ".scv".
         MakeBackup(name);
-        if (!SaveScoreText(name, 0, NStaves, -1, SaveFormatCode, false, ShowSavedNotice()))
+        if (!SaveScoreText(TheScore, TheSession, name, 0, NStaves, -1, SaveFormatCode, false, ShowSavedNotice()))
             return false;
         if (name != ScoreFileName)
             TakeName(window, name);
@@ -105,7 +105,7 @@ bool SaveCommand(FileCommandWindow& window)
         return false;
     if (HasScoreExtension(chosen))
         MakeBackup(chosen);
-    if (!SaveScoreText(chosen, 0, NStaves, -1, SaveFormatCode, false, ShowSavedNotice()))
+    if (!SaveScoreText(TheScore, TheSession, chosen, 0, NStaves, -1, SaveFormatCode, false, ShowSavedNotice()))
         return false;
     GetFileNameChooser()->SetOpenFileName(chosen);
     Frame().AddToHistoryList(chosen);
@@ -118,7 +118,7 @@ bool SaveAsCommand(FileCommandWindow& window)
 {
     // The automatic save copy is not proposed as a name to save under.
     const std::string current = EndsWith(ScoreFileName, AutoSaveName) ? UnnamedPrefix : ScoreFileName;
-    if (!SaveScoreDialog(current, 0, NStaves, SaveFormatCode, true))
+    if (!SaveScoreDialog(TheScore, TheSession, current, 0, NStaves, SaveFormatCode, true))
         return false;
     TakeName(window, ScoreFileName);
     SetLastFileEdited(ScoreFileName);
@@ -151,12 +151,12 @@ bool SavePartOfScoreCommand(FileCommandWindow& window)
     if (!ChooseSaveName(ScoreSaveRequest(""), chosen))
         return false;
     RememberSaveFolder(chosen);
-    return SaveScoreText(chosen, first, last, -1, SaveFormatCode, false, ShowSavedNotice());
+    return SaveScoreText(TheScore, TheSession, chosen, first, last, -1, SaveFormatCode, false, ShowSavedNotice());
 }
 
 bool SaveAsTemplateCommand()
 {
-    return SaveTemplate(EndsWith(ScoreFileName, AutoSaveName) ? std::string() : ScoreFileName, 1);
+    return SaveTemplate(TheScore, TheSession, EndsWith(ScoreFileName, AutoSaveName) ? std::string() : ScoreFileName, 1);
 }
 
 // ---------------------------------------------------------------------------
@@ -183,7 +183,7 @@ bool MergeFile(FileCommandWindow& window, bool after)
     const bool inScoreFolder = !scoreFolder.empty() && std::filesystem::is_directory(scoreFolder, ec);
     if (window.ChooseMergeFile(inScoreFolder ? scoreFolder.string() : LastSaveFolder, chosen)) {
         try {
-            merged = ReadScoreBody(edit, position, chosen);
+            merged = ReadScoreBody(TheScore, edit, position, chosen);
         } catch (const Ebadfile& e) {
             ErrorBox("The file " + chosen + " could not be merged.\n\n" + e.what());
         } catch (const std::system_error& e) {
@@ -261,7 +261,7 @@ bool WriteAutoSaveFile()
     // An object in hand is not part of the score yet.
     bool written = false;
     WithoutReservedSlot(
-        [&] { written = SaveScoreText(AutoSaveFileName(), 0, NStaves, -1, SaveFormatCode, false, false); });
+        [&] { written = SaveScoreText(TheScore, TheSession, AutoSaveFileName(), 0, NStaves, -1, SaveFormatCode, false, false); });
     if (!written)
         return false;
     AutoSaveWrittenByWindow = true;

@@ -78,7 +78,7 @@ TEST_F(BarSplittingScores, CutAndJoinedAgainEveryLineAndHairpinIsWhole)
     for (const char* name : {"engraving.scv", "notation.scv", "systems.scv", "texts.scv", "two_pages.scv"}) {
         SCOPED_TRACE(name);
         Fresh();
-        ASSERT_TRUE(LoadScoreFile((data / name).string()).ok);
+        ASSERT_TRUE(LoadScoreFile(TheScore, (data / name).string()).ok);
         const auto before = Spans();
         for (const auto& stave : before)
             seen += int(stave.size());

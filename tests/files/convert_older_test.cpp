@@ -105,7 +105,7 @@ TEST_F(ConvertOlder, PageTextsTakeTheirRoles)
     AddText(0, otPageText, 960, "footstart");
     AddText(0, otPageText, 1000, "footend");
     AddText(0, otPageText, 1001, "below");
-    ConvertOlderScore(false);
+    ConvertOlderScore(TheScore, false);
 
     struct Expected {
         const char* text;
@@ -134,7 +134,7 @@ TEST_F(ConvertOlder, DigitSymbolsBecomeOneTimeSignature)
     Add(1, otTimesig, 104, sy, 10);
     Add(1, otTimesig, 200, sy + 16, 20);  // no lower figure
     Add(1, otTimesig, 300, sy, 11);       // too far right of any lower figure
-    ConvertOlderScore(false);
+    ConvertOlderScore(TheScore, false);
 
     auto signatures = Find(1, [](const TScoreObject& o) { return o.typ == otTimesig; });
     ASSERT_EQ(signatures.size(), 4u);
@@ -194,7 +194,7 @@ TEST_F(ConvertOlder, StaveSettingsAndObjectFieldsOfOlderVersions)
     line.line.relx = 50;
     line.gaset = 1 << oaImmobile;
     (void)row;
-    ConvertOlderScore(false);
+    ConvertOlderScore(TheScore, false);
 
     EXPECT_EQ(st.midiU, 0);
     EXPECT_EQ(st.midiD, 0);
@@ -248,7 +248,7 @@ TEST_F(ConvertOlder, SymbolRowOffsets)
     int x = 100;
     for (const Case& c : cases)
         Add(2, otSymbolRow, x += 50, 200, c.symbol).row.rep = 1;
-    ConvertOlderScore(false);
+    ConvertOlderScore(TheScore, false);
     for (const Case& c : cases) {
         auto found = Find(2, [&](const TScoreObject& o) { return o.typ == otSymbolRow && o.sy == c.symbol; });
         ASSERT_EQ(found.size(), 1u);
@@ -284,7 +284,7 @@ TEST_F(ConvertOlder, OldHeadCodes)
         n.note.showTail = 1;
         if (c.beamed)
             n.note.b_lf = 3;
-        ConvertOlderNote(1, Stave(1).nobj);
+        ConvertOlderNote(TheScore.Stave(1), TheScore.Stave(1).nobj);
         const TNoteData& r = n.note;
         const std::string what = "head " + std::to_string(c.head) + " d " + std::to_string(c.d);
         EXPECT_EQ(r.head, c.headAfter) << what;
@@ -303,7 +303,7 @@ TEST_F(ConvertOlder, ChordNotesAgree)
     AddNote(1, 200, durCrotchet, 0, stemDown);
     AddNote(1, 205, durSemibreve, 3, stemDown);
     AddNote(1, 205, durSemibreve, -3, stemUp);
-    ConvertOlderScore(false);
+    ConvertOlderScore(TheScore, false);
     EXPECT_EQ(NoteAtPitch(1, 3)->note.s, stemUp);
     EXPECT_EQ(NoteAtPitch(1, -3)->note.s, stemDown);
 }
@@ -315,7 +315,7 @@ TEST_F(ConvertOlder, StemlessSecondJoinsItsNeighbour)
     AddNote(2, 100, durMinim, 2, stemDown);
     AddNote(2, 94, durCrotchet, 1, stemNone);     // left of a down stem
     AddNote(2, 106, durCrotchet, 3, stemNone);    // right of a down stem: stays
-    ConvertOlderScore(false);
+    ConvertOlderScore(TheScore, false);
 
     const TScoreObject* a = NoteAtPitch(1, 1);
     EXPECT_EQ(a->note.s, stemUp);
@@ -340,7 +340,7 @@ TEST_F(ConvertOlder, ChordTakesItsLargestDurationCodeAndDownStemsMeetTheUpStem)
     AddNote(2, 306, durCrotchet, 2, stemDown);
     AddNote(2, 306, durCrotchet, -1, stemDown);
     AddNote(2, 306, durCrotchet, -4, stemUp);
-    ConvertOlderScore(false);
+    ConvertOlderScore(TheScore, false);
 
     EXPECT_EQ(NoteAtPitch(1, 0)->note.d, durCrotchet);
     EXPECT_EQ(NoteAtPitch(1, 2)->note.d, durCrotchet);
@@ -366,8 +366,8 @@ TEST_F(ConvertOlder, NoteFieldsOfLaterVersionsAreCleared)
     TScoreObject& rest = AddNote(1, 180, durQuaver, 0, stemAuto);
     rest.note.rest = 1;
     rest.note.flatb = 1;
-    ConvertOlderNote(1, 1);
-    ConvertOlderNote(1, 3);
+    ConvertOlderNote(TheScore.Stave(1), 1);
+    ConvertOlderNote(TheScore.Stave(1), 3);
     const TNoteData& r = Stave(1).objects[1].note;
     EXPECT_EQ(r.s, stemDown);
     EXPECT_EQ(r.b_rt, 0);
@@ -385,7 +385,7 @@ TEST_F(ConvertOlder, NoteFieldsOfLaterVersionsAreCleared)
     // A beam that is linked both ways stays.
     Stave(1).objects[1].note.b_rt = 2;
     Stave(1).objects[2].note.b_lf = 1;
-    ConvertOlderNote(1, 1);
+    ConvertOlderNote(TheScore.Stave(1), 1);
     EXPECT_EQ(Stave(1).objects[1].note.b_rt, 2);
 }
 
@@ -399,7 +399,7 @@ TEST_F(ConvertOlder, DuplicatesAreReportedOnRequest)
         boxes.clear();
         boxes.Answer(seeReport ? mrYes : mrNo);
         const int shownBefore = report.shown();
-        ConvertOlderScore(true);
+        ConvertOlderScore(TheScore, true);
 
         EXPECT_EQ(report.caption(), "Problems discovered in input file");
         EXPECT_FALSE(report.fixedPitch());
@@ -419,7 +419,7 @@ TEST_F(ConvertOlder, DuplicatesAreReportedOnRequest)
 TEST_F(ConvertOlder, NoDuplicatesAsksNothing)
 {
     Add(1, otBarline, 300, 150);
-    ConvertOlderScore(false);
+    ConvertOlderScore(TheScore, false);
     EXPECT_EQ(report.lines(), std::vector<std::string>{"0 duplicated objects found."});
     EXPECT_TRUE(boxes.messages().empty());
     EXPECT_TRUE(flash.flashes().empty());
@@ -451,11 +451,11 @@ TEST_F(ConvertOlder, Version420FileIsReadAndConverted)
         ObjectRecord(1, 4, 80, 142, 20, otNote, {durMinim, 2, 0, 1, 0, 0, 0x02, 1, 2, 0, 0, 0, 2, 0}),
         ObjectRecord(1, 5, 120, 150, 50, otBarline, {0, 0, 3, 0, 8, 0, 1}),
     });
-    const BinaryReadResult r = ReadBinaryScore(path);
+    const BinaryReadResult r = ReadBinaryScore(path, TheScore);
     ASSERT_TRUE(r.ok);
     ASSERT_TRUE(VersionNeedsConversion(r.version));
     StaveSize = 0.32;   // 100 pixels to the inch on the page
-    ConvertOlderScore(true);
+    ConvertOlderScore(TheScore, true);
 
     EXPECT_EQ(flash.flashes().size(), 1u);
     const TScoreObject* header = TextObject(0, "B\x8F!");

@@ -40,7 +40,7 @@ protected:
         Add(1, otPageText, 100, 40).piece.text = text;
         fs::create_directories(path.parent_path());
         std::string error;
-        ASSERT_EQ(WriteScoreFile(path.string(), 0, NStaves, -1, false, false, error), ScoreWriteResult::Written);
+        ASSERT_EQ(WriteScoreFile(TheScore, TheSession, path.string(), 0, NStaves, -1, false, false, error), ScoreWriteResult::Written);
     }
 
     std::string Root() const { return (folder / "tree").string() + "/"; }

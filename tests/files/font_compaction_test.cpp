@@ -47,7 +47,7 @@ TEST_F(FontCompaction, UsedSlotsAreNumberedWithoutGaps)
     TScoreObject& piece = Text(1, otPageText, 9, true);   // its font comes from its head
     FontMarkCache[3].dotCentre1 = 5;
     int count = -1;
-    CompactFontTable(count);
+    CompactFontTable(TheScore, count);
     EXPECT_EQ(count, 2);
     EXPECT_EQ(Stave(0).objects[1].piece.font, 1);
     EXPECT_EQ(Stave(1).objects[1].fulltext.ffnt, 2);
@@ -65,7 +65,7 @@ TEST_F(FontCompaction, ScoreWithoutStavesIsLeftAlone)
     Text(0, otHeadertext, 3);
     NStaves = 0;
     int count = 17;
-    CompactFontTable(count);
+    CompactFontTable(TheScore, count);
     EXPECT_EQ(count, 17);
     EXPECT_EQ(Stave(0).objects[1].piece.font, 3);
 }
@@ -79,7 +79,7 @@ TEST_F(FontCompaction, EqualFontsAreMerged)
     Text(1, otFulltext, 6);
     Text(1, otPageText, 8);
     int count = 0;
-    MergeDuplicateFonts(count);
+    MergeDuplicateFonts(TheScore, count);
     EXPECT_EQ(count, 2);
     EXPECT_EQ(Stave(1).objects[1].fulltext.ffnt, 1);
     EXPECT_EQ(Stave(1).objects[2].fulltext.ffnt, 1);

@@ -104,7 +104,7 @@ protected:
         for (const char* c = debugOptions; *c; ++c)
             DebugOptions.set(std::uint8_t(*c));
         ScoreWin().SetModified(true);
-        return LoadScoreFile(path, options);
+        return LoadScoreFile(TheScore, path, options);
     }
 
     static std::string TextOf(int s, int i) { return Stave(s).objects[i].piece.text.str(); }
@@ -138,7 +138,7 @@ TEST_F(LoadScore, BinaryScoreSavedAsTextReadsBackTheSame)
     // Saving sets the beam and curve fields from the layout first; the
     // score as saved is what must read back.
     const std::string text = PathOf("text.scv");
-    ASSERT_TRUE(SaveScoreText(text, 0, NStaves, -1, 1, false, false));
+    ASSERT_TRUE(SaveScoreText(TheScore, TheSession, text, 0, NStaves, -1, 1, false, false));
     const ScoreCopy loaded = ScoreCopy::Take();
     LoadScoreResult fromText = LoadFile(text);
     ASSERT_TRUE(fromText.ok);
@@ -250,7 +250,7 @@ TEST_F(LoadScore, KindsThatCannotBeReadOnlySayWhy)
         MakeStaves(3);
         ScoreSettings.description = "kept";
 
-        LoadScoreResult result = LoadScoreFile(path);
+        LoadScoreResult result = LoadScoreFile(TheScore, path);
         EXPECT_FALSE(result.ok);
         std::string expected = c.message;
         expected.replace(expected.find("%s"), 2, path);
@@ -269,7 +269,7 @@ TEST_F(LoadScore, ObjectsLeftOutAndFilesRefusedAreToldAsTheyAre)
         for (int k = 0; k < 2; ++k)
             Add(s, otNote, 100 + 40 * k, 100 * s).note.d = durCrotchet;
     ScoreFileLayout layout{PathOf("far.scv"), 0, NStaves, 0, false, "", "Mon 05 Feb 2024 14:03:09", ""};
-    std::vector<std::string> lines = BuildScoreFileLines(layout);
+    std::vector<std::string> lines = BuildScoreFileLines(TheScore, layout);
     std::vector<std::string> refused = lines;
     int edited = 0;
     for (std::string& line : lines)
@@ -313,7 +313,7 @@ TEST_F(LoadScore, DeclinedOrDamagedHeaderOpensNothing)
 {
     MakeStaves(2);
     ScoreFileLayout layout{PathOf("any.scv"), 0, NStaves, 1, false, "", "Mon 05 Feb 2024 14:03:09", ""};
-    const std::vector<std::string> lines = BuildScoreFileLines(layout);
+    const std::vector<std::string> lines = BuildScoreFileLines(TheScore, layout);
     auto lineStarting = [&](const char* start) {
         for (std::size_t i = 0; i < lines.size(); ++i)
             if (lines[i].rfind(start, 0) == 0)
@@ -355,7 +355,7 @@ TEST_F(LoadScore, Version600MovesRepeatEndsRight)
     Add(1, otBarline, 200, 100).barline.btyp = blRepeatEnd;
     Add(1, otBarline, 300, 100).barline.btyp = blNormal;
     ScoreFileLayout layout{PathOf("v.scv"), 0, NStaves, 1, false, "", "Mon 05 Feb 2024 14:03:09", ""};
-    const std::vector<std::string> lines = BuildScoreFileLines(layout);
+    const std::vector<std::string> lines = BuildScoreFileLines(TheScore, layout);
     for (const char* version : {"600", "601"}) {
         SCOPED_TRACE(version);
         std::vector<std::string> file = lines;

@@ -116,7 +116,7 @@ protected:
     static bool Merge(int position, const std::string& file)
     {
         EditTransaction edit(UndoScope::None());
-        const bool merged = ReadScoreBody(edit, position, file);
+        const bool merged = ReadScoreBody(TheScore, edit, position, file);
         if (!merged)
             edit.Cancel();
         return merged;
@@ -264,7 +264,7 @@ TEST_F(MergeScore, TooManyStavesAreRefusedWithTheTotal)
     ScoreFileLayout layout;
     layout.fileName = PathOf("big.scv");
     layout.last = 1;
-    std::string text = JoinLines(BuildScoreFileLines(layout));
+    std::string text = JoinLines(BuildScoreFileLines(TheScore, layout));
     const std::size_t at = text.find(" staves 1;");
     ASSERT_NE(at, std::string::npos);
     text.replace(at, 10, " staves 5000;");

@@ -76,19 +76,19 @@ TEST_F(Repair, BadCurveChainsAreCleared)
     Link(3, 4, 0, 3);
 
     ByteSet chain;
-    EXPECT_FALSE(CheckCurvePointChain(1, 2, chain));
+    EXPECT_FALSE(CheckCurvePointChain(TheScore.Stave(1), 2, chain));
     EXPECT_TRUE(chain.empty());
-    EXPECT_TRUE(CheckCurvePointChain(2, 2, chain));
+    EXPECT_TRUE(CheckCurvePointChain(TheScore.Stave(2), 2, chain));
     EXPECT_EQ(chain.count(), 3u);
     EXPECT_FALSE(chain.test(1));
 
-    EXPECT_FALSE(RemoveBadCurvePoints(1));
-    EXPECT_TRUE(RemoveBadCurvePointsRange(2, 3));
+    EXPECT_FALSE(RemoveBadCurvePoints(TheScore.Stave(1)));
+    EXPECT_TRUE(RemoveBadCurvePointsRange(TheScore, 2, 3));
     EXPECT_EQ(Types(1), (std::vector<int>{otCurve, otCurve, otCurve}));
     EXPECT_EQ(Types(2), (std::vector<int>{otNote, otNothing, otNothing, otNothing}));
     EXPECT_EQ(Types(3), (std::vector<int>{otNothing, otNothing, otCurve, otCurve}));
     EXPECT_EQ(Stave(2).objects[2].sy, NoSymbol);
-    EXPECT_FALSE(RemoveBadCurvePointsRange(1, 3));
+    EXPECT_FALSE(RemoveBadCurvePointsRange(TheScore, 1, 3));
 }
 
 TEST_F(Repair, EmergencyOptionsNameTypesAndStaves)
@@ -123,7 +123,7 @@ TEST_F(Repair, EmergencyOptionsNameTypesAndStaves)
         Add(s, otClef);
         Add(s, otBarline);
     }
-    ApplyEmergencyOptions(options);
+    ApplyEmergencyOptions(TheScore, options);
     EXPECT_EQ(Types(1), (std::vector<int>{otNote, otClef, otBarline}));
     EXPECT_EQ(Types(3), (std::vector<int>{otNothing, otClef, otNothing}));
 
@@ -163,7 +163,7 @@ TEST_F(Repair, OffPaperObjectsGoOnlyWhenTheUserSaysSo)
             deletions += deleteThem;
             return c.found;
         };
-        EXPECT_EQ(RemoveOffPaperObjects(finder), c.deleted);
+        EXPECT_EQ(RemoveOffPaperObjects(TheScore, finder), c.deleted);
         EXPECT_EQ(boxes.texts(), c.texts);
         EXPECT_EQ(deletions, c.deleted > 0 ? 1 : 0);
     }

@@ -122,10 +122,10 @@ TEST_F(SaveScore, BackupCopiesThePreviousVersion)
     EXPECT_EQ(ReadWholeFile(score), "first");   // the score file stays
 
     // Saving twice leaves one backup, of the version before the second save.
-    ASSERT_TRUE(SaveScoreText(score, 0, NStaves, -1, 1, false, false));
+    ASSERT_TRUE(SaveScoreText(TheScore, TheSession, score, 0, NStaves, -1, 1, false, false));
     const std::string second = ReadWholeFile(score);
     EXPECT_TRUE(MakeBackup(score));
-    ASSERT_TRUE(SaveScoreText(score, 0, NStaves, -1, 1, false, false));
+    ASSERT_TRUE(SaveScoreText(TheScore, TheSession, score, 0, NStaves, -1, 1, false, false));
     EXPECT_EQ(ReadWholeFile(backup), second);
     int backups = 0;
     for (const auto& entry : fs::directory_iterator(folder))
@@ -155,7 +155,7 @@ TEST_F(SaveScore, AScoreOpenedThroughALinkIsSavedAndBackedUpBesideItsFile)
     fs::create_symlink("../library/tune.scv", link);
 
     EXPECT_TRUE(MakeBackup(link));
-    ASSERT_TRUE(SaveScoreText(link, 0, NStaves, -1, 1, false, false));
+    ASSERT_TRUE(SaveScoreText(TheScore, TheSession, link, 0, NStaves, -1, 1, false, false));
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(ReadWholeFile(PathOf("library/Backup of tune.SVB")), "first");
     EXPECT_NE(ReadWholeFile(real), "first");
@@ -176,7 +176,7 @@ TEST_F(SaveScore, SaveAsBacksUpScoreFilesWhateverTheLetterCase)
         SCOPED_TRACE(c.name);
         chooser.answer = Existing(c.name, "old");
         ScoreSettings.textFormat = false;
-        EXPECT_TRUE(SaveScoreDialog("/elsewhere/current.scv", 0, NStaves, 1, true));
+        EXPECT_TRUE(SaveScoreDialog(TheScore, TheSession, "/elsewhere/current.scv", 0, NStaves, 1, true));
         EXPECT_EQ(ScoreFileName, chooser.answer);
         EXPECT_EQ(chooser.openName, chooser.answer);
         EXPECT_TRUE(ScoreSettings.textFormat);
@@ -203,13 +203,13 @@ TEST_F(SaveScore, SaveAsBacksUpScoreFilesWhateverTheLetterCase)
     // Without rename the score keeps its name and nothing is backed up.
     ScoreFileName = "/elsewhere/current.scv";
     chooser.answer = Existing("part.scv", "old part");
-    EXPECT_TRUE(SaveScoreDialog(ScoreFileName, 1, 1, 1, false));
+    EXPECT_TRUE(SaveScoreDialog(TheScore, TheSession, ScoreFileName, 1, 1, 1, false));
     EXPECT_EQ(ScoreFileName, "/elsewhere/current.scv");
     EXPECT_FALSE(fs::exists(BackupFileName(chooser.answer)));
 
     // Cancelled: nothing happens.
     chooser.answer.clear();
-    EXPECT_FALSE(SaveScoreDialog(ScoreFileName, 0, NStaves, 1, true));
+    EXPECT_FALSE(SaveScoreDialog(TheScore, TheSession, ScoreFileName, 0, NStaves, 1, true));
     EXPECT_EQ(ScoreFileName, "/elsewhere/current.scv");
 }
 
@@ -229,10 +229,10 @@ TEST_F(SaveScore, FailingSaveKeepsThePreviousVersion)
             FileSizeLimit limit(4096);
             if (viaDialog) {
                 chooser.answer = score;
-                saved = SaveScoreDialog(score, 0, NStaves, 1, true);
+                saved = SaveScoreDialog(TheScore, TheSession, score, 0, NStaves, 1, true);
             } else {
                 MakeBackup(score);
-                saved = SaveScoreText(score, 0, NStaves, -1, 1, false, false);
+                saved = SaveScoreText(TheScore, TheSession, score, 0, NStaves, -1, 1, false, false);
             }
         }
         EXPECT_FALSE(saved);
@@ -259,7 +259,7 @@ TEST_F(SaveScore, TemplateHoldsTheSystemOfTheStave)
     chooser.answer = PathOf("folk.SVT");
     boxes.Answer(mrYes).AnswerText("Folk tune");
 
-    EXPECT_TRUE(SaveTemplate("/music/Reel.scv", 5));
+    EXPECT_TRUE(SaveTemplate(TheScore, TheSession, "/music/Reel.scv", 5));
     UserLevel = level;
     const SaveDialogRequest& request = chooser.requests.at(0);
     EXPECT_EQ(request.title, "Scorvane Templates");
@@ -285,7 +285,7 @@ TEST_F(SaveScore, TemplateHoldsTheSystemOfTheStave)
 
     // Cancelled dialog: nothing written.
     chooser.answer.clear();
-    EXPECT_FALSE(SaveTemplate("/music/Reel.scv", 1));
+    EXPECT_FALSE(SaveTemplate(TheScore, TheSession, "/music/Reel.scv", 1));
 }
 
 } // namespace

@@ -52,7 +52,7 @@ std::vector<std::string> SavedLines()
     // Test programs run side by side: each writes a file of its own.
     const fs::path file = fs::temp_directory_path() / ("scorvane_saved_bytes_" + std::to_string(::getpid()) + ".scv");
     std::string error;
-    EXPECT_EQ(WriteScoreFile(file.string(), 0, NStaves, -1, false, false, error), ScoreWriteResult::Written)
+    EXPECT_EQ(WriteScoreFile(TheScore, TheSession, file.string(), 0, NStaves, -1, false, false, error), ScoreWriteResult::Written)
         << error;
     const std::string text = ReadWholeFile(file);
     fs::remove(file);
@@ -161,7 +161,7 @@ TEST_F(SavedBytes, TestScoresSaveAsKept)
         const std::string name = score.parent_path().filename().string() + "_" + score.filename().string();
         SCOPED_TRACE(name);
         SetUp();
-        ASSERT_TRUE(LoadScoreFile(score.string()).ok);
+        ASSERT_TRUE(LoadScoreFile(TheScore, score.string()).ok);
         const std::vector<std::string> first = SavedLines();
         // Saved again unchanged: the stored beam points are not laid out
         // again, and the lines are the same.
@@ -223,7 +223,7 @@ void FillPairs(std::mt19937& random, TScoreObject& o)
 void BuildRandomScore(int staves)
 {
     std::mt19937 random(20261213);
-    ResetLoadSettings();
+    ResetLoadSettings(TheScore.ScoreSettings);
     FontTable.fill(TFont{"", 8, 0, 1});
     FontTable[1] = TFont{"Times New Roman", 11, 2, 1};
     FontTable[2] = TFont{"Arial", 9, 0, 1};
@@ -329,11 +329,11 @@ TEST_F(SavedBytes, LargeRandomScoreSavesAsKept)
     {
         const fs::path file = fs::temp_directory_path() / ("scorvane_read_bytes_" + std::to_string(::getpid()) + ".scv");
         std::string error;
-        ASSERT_EQ(WriteScoreFile(file.string(), 0, NStaves, -1, false, false, error), ScoreWriteResult::Written)
+        ASSERT_EQ(WriteScoreFile(TheScore, TheSession, file.string(), 0, NStaves, -1, false, false, error), ScoreWriteResult::Written)
             << error;
         ResetScore();
         AllocateStave(0);
-        const bool loaded = LoadScoreFile(file.string()).ok;
+        const bool loaded = LoadScoreFile(TheScore, file.string()).ok;
         fs::remove(file);
         ASSERT_TRUE(loaded);
         std::string reread;
@@ -351,9 +351,9 @@ TEST_F(SavedBytes, LargeRandomScoreSavesAsKept)
     layout.last = NStaves;
     layout.dateStamp = "13/12/2026 10:00:00";
     int pieces = 0;
-    const std::vector<std::string> coded = CodedLines(BuildCodedScoreFile(layout, 'k', 64 * 1024, &pieces));
+    const std::vector<std::string> coded = CodedLines(BuildCodedScoreFile(TheScore, layout, 'k', 64 * 1024, &pieces));
     EXPECT_GT(pieces, 10);
-    const std::vector<std::string> whole = CodedLines(EncodeScoreLines(BuildScoreFileLines(layout), 'k'));
+    const std::vector<std::string> whole = CodedLines(EncodeScoreLines(BuildScoreFileLines(TheScore, layout), 'k'));
     ASSERT_EQ(coded.size(), whole.size());
     for (std::size_t i = 0; i < coded.size(); ++i)
         ASSERT_EQ(coded[i], whole[i]) << "line " << i;
@@ -380,21 +380,21 @@ TEST_F(SavedBytes, RandomScoreInEveryFormAsKept)
 
     std::string verbose;
     DebugOptions.set('2');
-    for (const std::string& line : BuildScoreFileLines(layout))
+    for (const std::string& line : BuildScoreFileLines(TheScore, layout))
         verbose += line + "\n";
     DebugOptions.reset('2');
     renewOrExpect("verbose lines", verbose, 0xbeb9945985799a90ull);
 
     std::string listing;
     for (int s = 0; s <= NStaves; ++s) {
-        listing += StavePairsText(s) + "\n";
+        listing += StavePairsText(TheScore, s) + "\n";
         for (int i = 1; i <= Stave(s).nobj; ++i)
-            listing += ObjectPairsText(s, i) + "\n";
+            listing += ObjectPairsText(TheScore, s, i) + "\n";
     }
     renewOrExpect("listing", listing, 0x5fdd99257b76506eull);
 
-    renewOrExpect("coded, key k", BuildCodedScoreFile(layout, 'k'), 0xe49f1613acd498b7ull);
-    renewOrExpect("coded, key N", BuildCodedScoreFile(layout, 'N'), 0x787c8420c2f3549eull);
+    renewOrExpect("coded, key k", BuildCodedScoreFile(TheScore, layout, 'k'), 0xe49f1613acd498b7ull);
+    renewOrExpect("coded, key N", BuildCodedScoreFile(TheScore, layout, 'N'), 0x787c8420c2f3549eull);
 }
 
 } // namespace

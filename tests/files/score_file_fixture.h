@@ -167,7 +167,7 @@ protected:
     {
         std::string path = PathOf(name);
         std::string error;
-        EXPECT_EQ(WriteScoreFile(path, 0, NStaves, -1, false, false, error), ScoreWriteResult::Written)
+        EXPECT_EQ(WriteScoreFile(TheScore, TheSession, path, 0, NStaves, -1, false, false, error), ScoreWriteResult::Written)
             << error;
         return path;
     }
@@ -178,7 +178,7 @@ protected:
         ResetScore();
         FontTable.fill(TFont{"", 8, 0, 1});
         AllocateStave(0);
-        return ReadScoreFile(path);
+        return ReadScoreFile(path, TheScore);
     }
 
     static void ExpectStavesEqual(const ScoreCopy& before)

@@ -75,7 +75,7 @@ TScoreObject ReadRecord(const std::string& record)
     auto stave = std::make_unique<TStave>();
     InitStave(*stave);
     r.SkipToToken("object");
-    ReadObject(r, *stave, false);
+    ReadObject(TheScore, r, *stave, false);
     return stave->objects[1];
 }
 
@@ -164,7 +164,7 @@ TEST(ObjectRecordReading, KeysAndDefaults)
 std::vector<std::string> PlainLines()
 {
     ScoreFileLayout layout{"/score.svd", 0, NStaves, 0, false, "", "Mon 05 Feb 2024 14:03:09", ""};
-    return BuildScoreFileLines(layout);
+    return BuildScoreFileLines(TheScore, layout);
 }
 
 std::size_t IndexOf(const std::vector<std::string>& lines, const std::string& start)
@@ -388,7 +388,7 @@ TEST_F(ScoreReading, UnusableCountsAndMeasuresRefuseTheFileAndSaySo)
         FontTable[4] = TFont{"Kept", 11, 0, 1};
         ScoreCopy before = ScoreCopy::Take();
         boxes.clear();
-        ScoreReadResult result = ReadScoreFile(PathOf("bad.svd"));
+        ScoreReadResult result = ReadScoreFile(PathOf("bad.svd"), TheScore);
         EXPECT_EQ(result.code, ScoreReadCode::Refused);
         ASSERT_FALSE(result.error.empty());
         // Nothing was loaded, and the message says so.
@@ -494,13 +494,13 @@ TEST_F(ScoreReading, RangeFileReadsIntoStavesFromOne)
     MakeScore();
     Add(0, otHeadertext).piece.text = "Head";
     std::string error;
-    ASSERT_EQ(WriteScoreFile(PathOf("range.svd"), 2, 3, -1, false, false, error), ScoreWriteResult::Written);
+    ASSERT_EQ(WriteScoreFile(TheScore, TheSession, PathOf("range.svd"), 2, 3, -1, false, false, error), ScoreWriteResult::Written);
     ScoreCopy before = ScoreCopy::Take();
 
     ResetScore();
     TStave& page = AllocateStave(0);
     Add(0, otFootertext).piece.text = "Mine";
-    ScoreReadResult result = ReadScoreFile(PathOf("range.svd"));
+    ScoreReadResult result = ReadScoreFile(PathOf("range.svd"), TheScore);
     EXPECT_EQ(result.code, ScoreReadCode::Read);
     EXPECT_TRUE(result.partial);
     ASSERT_EQ(NStaves, 2);
@@ -528,7 +528,7 @@ TEST_F(ScoreReading, FileHeaderLinesAreKept)
 
 TEST_F(ScoreReading, UnreadableFileReachesTheCaller)
 {
-    EXPECT_THROW(ReadScoreFile(PathOf("missing.svd")), std::system_error);
+    EXPECT_THROW(ReadScoreFile(PathOf("missing.svd"), TheScore), std::system_error);
 }
 
 } // namespace

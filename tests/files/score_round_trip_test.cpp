@@ -376,7 +376,7 @@ TEST_F(ScoreRoundTrip, SettingsLeftOutAtTheirDefaultsAreRestored)
     ScoreSettings.xtst = 3;
     ScoreSettings.pnalt = true;
     AllocateStave(0);
-    ReadScoreFile(PathOf("score.svd"));
+    ReadScoreFile(PathOf("score.svd"), TheScore);
     const TScoreSettings& b = before.settings;
     EXPECT_EQ(ScoreSettings.neaten1, b.neaten1);
     EXPECT_EQ(ScoreSettings.quartertones, b.quartertones);
@@ -475,7 +475,7 @@ TEST_F(ScoreRoundTrip, LongLinesComeBackWhole)
 
     std::size_t longest = 0;
     ScoreFileLayout layout{path, 0, NStaves, 0, false, "", "now", ""};
-    for (const std::string& line : BuildScoreFileLines(layout))
+    for (const std::string& line : BuildScoreFileLines(TheScore, layout))
         longest = std::max(longest, line.size());
     EXPECT_GT(longest, 300u);
 
@@ -502,7 +502,7 @@ TEST_F(ScoreRoundTrip, FileOfManyReadPiecesComesBackWhole)
     ClearObject(before.staves[5]->objects[2]);
 
     ScoreFileLayout layout{PathOf("big.svd"), 0, NStaves, 0, false, "", "now", ""};
-    std::vector<std::string> lines = BuildScoreFileLines(layout);
+    std::vector<std::string> lines = BuildScoreFileLines(TheScore, layout);
     std::size_t header = 0;
     while (header < lines.size() && lines[header] != "STAVE 3 /30")
         ++header;
@@ -542,7 +542,7 @@ TEST_F(ScoreRoundTrip, VerboseSaveReadsBackLikeAnyOther)
 
     ScoreFileLayout layout{path, 0, NStaves, 0, false, "", "now", ""};
     DebugOptions.set('2');
-    std::vector<std::string> lines = BuildScoreFileLines(layout);
+    std::vector<std::string> lines = BuildScoreFileLines(TheScore, layout);
     DebugOptions.reset('2');
     bool sawHead = false, sawReal = false;
     for (const std::string& line : lines) {

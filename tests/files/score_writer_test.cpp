@@ -23,7 +23,7 @@ std::vector<std::string> Lines(int first, int last, bool isTemplate = false, con
 {
     ScoreFileLayout layout{"/scores/test.svd", first, last, 0, isTemplate, description,
                            "Mon 05 Feb 2024 14:03:09", MemoryText()};
-    return BuildScoreFileLines(layout);
+    return BuildScoreFileLines(TheScore, layout);
 }
 
 std::string LineStarting(const std::vector<std::string>& lines, const std::string& start)
@@ -111,11 +111,11 @@ TEST_F(ScoreWriting, LinesAreCodedAsTheyAreBuilt)
             DebugOptions.set('2');
         ScoreFileLayout layout{PathOf("x.svd"), 0, NStaves, 1, false, "", "now", ""};
         for (std::int32_t key : {std::int32_t('q'), std::int32_t('N')}) {
-            const std::string whole = EncodeScoreLines(BuildScoreFileLines(layout), key);
+            const std::string whole = EncodeScoreLines(BuildScoreFileLines(TheScore, layout), key);
             int pieces = 0;
-            EXPECT_EQ(BuildCodedScoreFile(layout, key, SavePieceSize, &pieces), whole);
+            EXPECT_EQ(BuildCodedScoreFile(TheScore, layout, key, SavePieceSize, &pieces), whole);
             EXPECT_EQ(pieces, 1);
-            EXPECT_EQ(BuildCodedScoreFile(layout, key, 100, &pieces), whole);
+            EXPECT_EQ(BuildCodedScoreFile(TheScore, layout, key, 100, &pieces), whole);
             EXPECT_GT(pieces, 10);
         }
         DebugOptions.reset('2');
@@ -293,7 +293,7 @@ TEST_F(ScoreWriting, PairsAtTheirDefaultsAreLeftOut)
         s.nobj = 0;
         TScoreObject& o = Add(1, otNothing, 5, 6);
         c.make(o);
-        EXPECT_EQ(ObjectRecordLine(1, 1), c.line);
+        EXPECT_EQ(ObjectRecordLine(TheScore, 1, 1), c.line);
     }
     std::vector<std::string> lines = Lines(0, 2);
     EXPECT_EQ(LineStarting(lines, "   midiU 9;"), "   midiU 9; nobj 1;");
@@ -317,11 +317,11 @@ TEST_F(ScoreWriting, JoinedTextOfShortChains)
         o.piece.link = std::uint8_t(p.link);
         o.piece.tatt = std::uint8_t(p.flags);
     }
-    EXPECT_EQ(ObjectRecordLine(0, 1),
+    EXPECT_EQ(ObjectRecordLine(TheScore, 0, 1),
               "Object 1 [ x 10; y 20; typ=text; text \"Allegro ma\"; link 2; font 0; ftxt \"Allegro ma non\";]");
-    EXPECT_EQ(ObjectRecordLine(0, 2),
+    EXPECT_EQ(ObjectRecordLine(TheScore, 0, 2),
               "Object 2 [ x 10; y 20; typ=text; text \" non\"; font 0; tatt $80;]");
-    EXPECT_EQ(ObjectRecordLine(0, 3), "Object 3 [ x 10; y 20; typ=text; text \"abcdefghij\"; link 4; font 0;]");
+    EXPECT_EQ(ObjectRecordLine(TheScore, 0, 3), "Object 3 [ x 10; y 20; typ=text; text \"abcdefghij\"; link 4; font 0;]");
 }
 
 TEST_F(ScoreWriting, TextValuesAreEscaped)
@@ -343,28 +343,28 @@ TEST_F(ScoreWriting, SavingReplacesTheFileOnlyWhenEverythingWasWritten)
 
     // A range that is not in the score: nothing is written.
     EditMode = emMusic;
-    EXPECT_EQ(WriteScoreFile(path, 1, 5, -1, false, false, error), ScoreWriteResult::Failed);
+    EXPECT_EQ(WriteScoreFile(TheScore, TheSession, path, 1, 5, -1, false, false, error), ScoreWriteResult::Failed);
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(ReadWholeFile(path), first);
     EXPECT_EQ(EditMode, emMusic);
 
     // A folder that does not exist.
     std::string nowhere = (folder / "missing" / "score.svd").string();
-    EXPECT_EQ(WriteScoreFile(nowhere, 0, 2, -1, false, false, error), ScoreWriteResult::Failed);
+    EXPECT_EQ(WriteScoreFile(TheScore, TheSession, nowhere, 0, 2, -1, false, false, error), ScoreWriteResult::Failed);
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(fs::exists(nowhere));
 
     // A destination that cannot be replaced: it stays, and no temporary
     // file is left beside it.
     fs::create_directories(folder / "taken.svd" / "inside");
-    EXPECT_EQ(WriteScoreFile(PathOf("taken.svd"), 0, 2, -1, false, false, error), ScoreWriteResult::Failed);
+    EXPECT_EQ(WriteScoreFile(TheScore, TheSession, PathOf("taken.svd"), 0, 2, -1, false, false, error), ScoreWriteResult::Failed);
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(fs::is_directory(folder / "taken.svd" / "inside"));
     fs::remove_all(folder / "taken.svd");
 
     // A second save replaces the file and leaves nothing else behind.
     Add(1, otClef);
-    ASSERT_EQ(WriteScoreFile(path, 0, 2, -1, false, false, error), ScoreWriteResult::Written) << error;
+    ASSERT_EQ(WriteScoreFile(TheScore, TheSession, path, 0, 2, -1, false, false, error), ScoreWriteResult::Written) << error;
     EXPECT_NE(ReadWholeFile(path), first);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
     EXPECT_EQ(EditMode, emMusic);
@@ -380,7 +380,7 @@ TEST_F(ScoreWriting, FailedWriteLeavesTheOldFile)
     {
         // A write that fails part way, for every user.
         FileSizeLimit limit(first.size() / 2);
-        EXPECT_EQ(WriteScoreFile(path, 0, 1, -1, false, false, error), ScoreWriteResult::Failed);
+        EXPECT_EQ(WriteScoreFile(TheScore, TheSession, path, 0, 1, -1, false, false, error), ScoreWriteResult::Failed);
     }
     EXPECT_NE(error.find(path), std::string::npos) << error;
     EXPECT_EQ(ReadWholeFile(path), first);
@@ -389,7 +389,7 @@ TEST_F(ScoreWriting, FailedWriteLeavesTheOldFile)
     // A score the user marked read-only, in a folder that can be written,
     // for every user.
     fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    EXPECT_EQ(WriteScoreFile(path, 0, 1, -1, false, false, error), ScoreWriteResult::Failed);
+    EXPECT_EQ(WriteScoreFile(TheScore, TheSession, path, 0, 1, -1, false, false, error), ScoreWriteResult::Failed);
     EXPECT_NE(error.find(path + " is read-only"), std::string::npos) << error;
     EXPECT_EQ(ReadWholeFile(path), first);
     fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
@@ -397,7 +397,7 @@ TEST_F(ScoreWriting, FailedWriteLeavesTheOldFile)
     // A folder that cannot be written, where permissions bind.
     if (geteuid() != 0) {
         fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-        EXPECT_EQ(WriteScoreFile(path, 0, 1, -1, false, false, error), ScoreWriteResult::Failed);
+        EXPECT_EQ(WriteScoreFile(TheScore, TheSession, path, 0, 1, -1, false, false, error), ScoreWriteResult::Failed);
         fs::permissions(folder, fs::perms::owner_all);
         EXPECT_NE(error.find(path), std::string::npos) << error;
         EXPECT_EQ(ReadWholeFile(path), first);
@@ -422,11 +422,11 @@ TEST_F(ScoreWriting, SavingModeAndNotices)
     EditMode = emBlock;
     std::string error;
     const std::string path = PathOf("score.svd");
-    ASSERT_EQ(WriteScoreFile(path, 0, 3, -1, false, true, error), ScoreWriteResult::Written);
+    ASSERT_EQ(WriteScoreFile(TheScore, TheSession, path, 0, 3, -1, false, true, error), ScoreWriteResult::Written);
     EXPECT_EQ(window.modes, (std::vector<int>{emSaving, emBlock}));
     EXPECT_TRUE(ScoreSettings.savedText);
-    ASSERT_EQ(WriteScoreFile(path, 2, 2, -1, false, true, error), ScoreWriteResult::Written);
-    ASSERT_EQ(WriteScoreFile(path, 0, 2, -1, false, true, error), ScoreWriteResult::Written);
+    ASSERT_EQ(WriteScoreFile(TheScore, TheSession, path, 2, 2, -1, false, true, error), ScoreWriteResult::Written);
+    ASSERT_EQ(WriteScoreFile(TheScore, TheSession, path, 0, 2, -1, false, true, error), ScoreWriteResult::Written);
     SetScoreWindow(nullptr);
     EXPECT_EQ(boxes.texts(MessageKind::Notice),
               (std::vector<std::string>{"Score saved as " + path, "Stave 2 saved as " + path,
@@ -446,7 +446,7 @@ TEST_F(ScoreWriting, TemplatesAskAndLeaveOutTheMachine)
 
     // Only staves, clefs and keys: no question, but a description is needed.
     boxes.AnswerText("").AnswerText("String quartet");
-    ASSERT_EQ(WriteScoreFile(path, 1, 1, -1, true, true, error), ScoreWriteResult::Written);
+    ASSERT_EQ(WriteScoreFile(TheScore, TheSession, path, 1, 1, -1, true, true, error), ScoreWriteResult::Written);
     EXPECT_TRUE(boxes.texts(MessageKind::Question).empty());
     EXPECT_EQ(boxes.texts(MessageKind::Error),
               std::vector<std::string>{"Description cannot be blank. Please enter correctly."});
@@ -467,12 +467,12 @@ TEST_F(ScoreWriting, TemplatesAskAndLeaveOutTheMachine)
     fs::remove(path);
     boxes.clear();
     boxes.Answer(mrNo);
-    EXPECT_EQ(WriteScoreFile(path, 1, 1, -1, true, true, error), ScoreWriteResult::Abandoned);
+    EXPECT_EQ(WriteScoreFile(TheScore, TheSession, path, 1, 1, -1, true, true, error), ScoreWriteResult::Abandoned);
     EXPECT_EQ(boxes.texts(MessageKind::Question),
               std::vector<std::string>{"The score has more than simply staves, clefs and key signatures. Are "
                                        "you sure you want to include these in the template?"});
     boxes.Answer(mrYes).Answer(mrCancel);
-    EXPECT_EQ(WriteScoreFile(path, 1, 1, -1, true, true, error), ScoreWriteResult::Abandoned);
+    EXPECT_EQ(WriteScoreFile(TheScore, TheSession, path, 1, 1, -1, true, true, error), ScoreWriteResult::Abandoned);
     EXPECT_EQ(boxes.texts(MessageKind::Plain), std::vector<std::string>{"Template not saved."});
     EXPECT_FALSE(fs::exists(path));
     EXPECT_TRUE(boxes.texts(MessageKind::Notice).empty());

@@ -151,7 +151,7 @@ TEST_F(SystemWizardApply, ASystemOfAsManyStavesTakesTheDefinitionsFieldByFieldAn
     wanted[3] = {"Piano left", false, false, false, false, false, false, ckBass, false, 0, 1, 1, 5};
     const auto before = StaveBytes();
     CurStave = 2;
-    ASSERT_TRUE(RunSystemWizard(2, Choose(wanted, wrReplace)));
+    ASSERT_TRUE(RunSystemWizard(TheScore, TheSession, 2, Choose(wanted, wrReplace)));
     ASSERT_EQ(NStaves, 6);
     for (int k = 0; k < 4; ++k) {
         SCOPED_TRACE(k + 1);
@@ -261,7 +261,7 @@ TEST_F(SystemWizardApply, StavesMatchedByNameComeAndGoOnlyWhenTheUserAgrees)
             wizard.push_back(Definition(name));
         const auto before = StaveBytes();
         CurStave = 1;
-        const bool changed = RunSystemWizard(1, Choose(wizard, wrReplace));
+        const bool changed = RunSystemWizard(TheScore, TheSession, 1, Choose(wizard, wrReplace));
         EXPECT_EQ(boxes_.texts(), c.messages);
         EXPECT_EQ(Names(), c.names);
         EXPECT_EQ(Joins(), c.joins);
@@ -314,7 +314,7 @@ TEST_F(SystemWizardApply, AStartClefChangesWhenTheUserAgreesAndIsAddedWhereThere
             boxes_.Answer(c.answer);
         TStaveDefinition d = Definition("Viola", c.wanted);
         d.clefOctave = c.wantedOctave;
-        ApplyWizardStave(d, 1);
+        ApplyWizardStave(TheScore, d, 1);
         EXPECT_EQ(boxes_.texts().size(), c.answer ? 1u : 0u);
         if (c.answer && c.clef == ckTreble && c.wanted == ckBass) {
             EXPECT_EQ(boxes_.texts().at(0),
@@ -369,7 +369,7 @@ TEST_F(SystemWizardApply, AnAppendedSystemIsSpacedAsTheLastSystemAndUndoesByteFo
         std::vector<TStaveDefinition> wizard;
         for (int k = 1; k <= c.staves; ++k)
             wizard.push_back(Definition("New " + std::to_string(k), k == 1 ? ckTreble : ckNone));
-        ASSERT_TRUE(RunSystemWizard(1, Choose(wizard, wrAppend, WizardSource::EmptySystem)));
+        ASSERT_TRUE(RunSystemWizard(TheScore, TheSession, 1, Choose(wizard, wrAppend, WizardSource::EmptySystem)));
         ASSERT_EQ(NStaves, m + c.staves);
         // Pagination moves the new system as a whole.
         for (std::size_t k = 0; k < c.gaps.size(); ++k)
@@ -408,9 +408,9 @@ TEST_F(SystemWizardApply, NoSystemIsAppliedOrCopiedThatCouldPassTheStaveLimit)
         std::function<bool()> command;
     };
     const std::vector<Case> cases = {
-        {"replace", [&] { return Run([&](EditTransaction& e) { return MatchWizardStaves(e, wizard) != SystemMatch::Unchanged; }); }},
-        {"append", [&] { return Run([&](EditTransaction& e) { return AppendWizardSystem(e, wizard); }); }},
-        {"save", [&] { return SaveWizardSystem(wizard, false); }},
+        {"replace", [&] { return Run([&](EditTransaction& e) { return MatchWizardStaves(TheScore, TheSession, e, wizard) != SystemMatch::Unchanged; }); }},
+        {"append", [&] { return Run([&](EditTransaction& e) { return AppendWizardSystem(TheScore, e, wizard); }); }},
+        {"save", [&] { return SaveWizardSystem(TheScore, TheSession, wizard, false); }},
         {"duplicate", [] { return Run([](EditTransaction& e) { return DuplicateSystem(e, 1, 2, false); }); }},
     };
     chooser_.answer = (folder_ / "never.scv").string();
@@ -430,7 +430,7 @@ TEST_F(SystemWizardApply, NoSystemIsAppliedOrCopiedThatCouldPassTheStaveLimit)
     // At the limit itself the system goes in.
     NStaves = std::uint16_t(MaxStaves - 2);
     CurStave = 1;
-    EXPECT_TRUE(Run([&](EditTransaction& e) { return MatchWizardStaves(e, wizard) != SystemMatch::Unchanged; }));
+    EXPECT_TRUE(Run([&](EditTransaction& e) { return MatchWizardStaves(TheScore, TheSession, e, wizard) != SystemMatch::Unchanged; }));
     NStaves = 3;
 }
 
@@ -470,9 +470,9 @@ TEST_F(SystemWizardApply, SavingLeavesTheScoreAsItWasWhateverBecomesOfTheSave)
         bool written = false;
         if (c.failWrite) {
             FileSizeLimit limit(200);
-            written = SaveWizardSystem(wizard, c.asTemplate);
+            written = SaveWizardSystem(TheScore, TheSession, wizard, c.asTemplate);
         } else {
-            written = SaveWizardSystem(wizard, c.asTemplate);
+            written = SaveWizardSystem(TheScore, TheSession, wizard, c.asTemplate);
         }
         EXPECT_EQ(written, c.written);
         EXPECT_EQ(NStaves, 3);

@@ -207,7 +207,7 @@ TEST_F(WizardScoreTest, AStartingSystemOfFourStavesIsBuiltFieldByField)
     wizard.Definition(3).squareBrace = true;
     wizard.Definition(4).lines = 1;
 
-    BuildStartingSystem(wizard, 780);
+    BuildStartingSystem(TheScore, wizard, 780);
 
     ASSERT_EQ(NStaves, 4);
     EXPECT_EQ(PageLayout.height, 11);
@@ -270,7 +270,7 @@ TEST_F(WizardScoreTest, AStaveWithoutAClefStartsEmptyAndStavesBeyondTheSystemGo)
     SystemWizard wizard;
     wizard.SetStaveCount(2);
     wizard.Definition(2).clef = ckAlto;
-    BuildStartingSystem(wizard, 800);
+    BuildStartingSystem(TheScore, wizard, 800);
     ASSERT_EQ(NStaves, 2);
     EXPECT_EQ(Stave(1).nobj, 0);
     EXPECT_EQ(Stave(2).nobj, 1);
@@ -304,7 +304,7 @@ std::string WriteFourStaveScore(const std::string& path)
     Stave(3).xpose = -3;
     Stave(3).lines = 1;
     std::string error;
-    EXPECT_EQ(WriteScoreFile(path, 0, NStaves, -1, false, false, error), ScoreWriteResult::Written) << error;
+    EXPECT_EQ(WriteScoreFile(TheScore, TheSession, path, 0, NStaves, -1, false, false, error), ScoreWriteResult::Written) << error;
     return path;
 }
 
@@ -313,7 +313,7 @@ TEST_F(WizardScoreTest, LoadingAFileTakesItsFirstSystem)
     const std::string path = WriteFourStaveScore(PathOf("four.scv"));
     ResetScore();
     SystemWizard wizard;
-    ASSERT_TRUE(LoadWizardSource(wizard, path));
+    ASSERT_TRUE(LoadWizardSource(TheScore, wizard, path));
     EXPECT_TRUE(boxes.messages().empty());
     ASSERT_EQ(wizard.StaveCount(), 3);
     EXPECT_EQ(Names(wizard), (std::vector<std::string>{"Flute", "Oboe", "Viola"}));
@@ -346,7 +346,7 @@ TEST_F(WizardScoreTest, AFileThatCannotServeLeavesTheDefinitionsAndSaysWhy)
     // A plain file that ends inside the second stave's section.
     ScoreFileLayout layout;
     layout.last = NStaves;
-    std::vector<std::string> lines = BuildScoreFileLines(layout);
+    std::vector<std::string> lines = BuildScoreFileLines(TheScore, layout);
     const auto second = std::find_if(lines.begin(), lines.end(),
                                      [](const std::string& line) { return line.rfind("STAVE 2", 0) == 0; });
     ASSERT_NE(second, lines.end());
@@ -372,7 +372,7 @@ TEST_F(WizardScoreTest, AFileThatCannotServeLeavesTheDefinitionsAndSaysWhy)
         SystemWizard wizard;
         wizard.SetStaveCount(2);
         wizard.Definition(2).name = "Kept";
-        EXPECT_FALSE(LoadWizardSource(wizard, PathOf(c.file)));
+        EXPECT_FALSE(LoadWizardSource(TheScore, wizard, PathOf(c.file)));
         EXPECT_EQ(Names(wizard), (std::vector<std::string>{"Stave 1", "Kept"}));
         ASSERT_EQ(boxes.messages().size(), 1u);
         EXPECT_EQ(boxes.messages()[0].kind, c.kind);

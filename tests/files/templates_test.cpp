@@ -50,7 +50,7 @@ protected:
         layout.isTemplate = true;
         layout.description = description;
         const std::string path = ((into.empty() ? templates : into) / name).string();
-        WriteWholeFile(path, BuildCodedScoreFile(layout, 'Q'));
+        WriteWholeFile(path, BuildCodedScoreFile(TheScore, layout, 'Q'));
         return path;
     }
 
@@ -142,7 +142,7 @@ TEST_F(TemplateListTest, TheUsersTemplatesFollowTheShippedOnes)
     UserLevel = 1;
     chooser.answer = (user / "band.SVT").string();
     boxes.AnswerText("Brass band");
-    EXPECT_TRUE(SaveTemplate("", 1));
+    EXPECT_TRUE(SaveTemplate(TheScore, TheSession, "", 1));
     UserLevel = level;
     EXPECT_EQ(chooser.requests.at(0).initialFolder, user.string());
     ListTemplates();

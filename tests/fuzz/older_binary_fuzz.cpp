@@ -13,12 +13,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ResetScore();
     AllocateStave(0);
     if (ScoreFileKind(path, false) == 0)
-        ReadBinaryScore(path);
+        ReadBinaryScore(path, TheScore);
     // The reader's own checks are what is tested here, so the kind test is
     // also passed over once.
     ResetScore();
     AllocateStave(0);
-    ReadBinaryScore(path);
+    ReadBinaryScore(path, TheScore);
     ResetScore();
     return 0;
 }

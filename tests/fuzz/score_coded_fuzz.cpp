@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ResetScore();
     AllocateStave(0);
     try {
-        ReadScoreFile(path);
+        ReadScoreFile(path, TheScore);
     } catch (const std::system_error&) {
     }
     ResetScore();

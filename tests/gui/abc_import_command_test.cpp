@@ -258,7 +258,7 @@ TEST_F(AbcImportCommand, TheToolGivesTheScoreTheProgramGives)
         frame.acImportABCExecute();
         ASSERT_TRUE(WaitLoaded());
         const fs::path program = folder_ / "program.scv";
-        ASSERT_TRUE(SaveScoreText(program.string(), 0, NStaves, -1, 1, false, false));
+        ASSERT_TRUE(SaveScoreText(TheScore, TheSession, program.string(), 0, NStaves, -1, 1, false, false));
         ScoreWindow()->Commands().Run("acClose");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         delete frame_.data();

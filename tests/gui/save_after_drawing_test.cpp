@@ -44,7 +44,7 @@ std::vector<std::string> SavedLines()
     layout.last = NStaves;
     layout.lastFont = FontTableSize - 1;
     layout.dateStamp = "today";
-    std::vector<std::string> lines = BuildScoreFileLines(layout);
+    std::vector<std::string> lines = BuildScoreFileLines(TheScore, layout);
     const auto headerEnd = std::find(lines.begin(), lines.end(), " ]");
     lines.erase(lines.begin(), headerEnd == lines.end() ? lines.begin() : headerEnd + 1);
     return lines;

@@ -96,7 +96,7 @@ inline void Build(int systems, double staveSize = 0.27)
 // Writes the score in memory to a text score file; true when written.
 inline bool Write(const std::string& fileName)
 {
-    return SaveScoreText(fileName, 0, NStaves, -1, 1, false, false);
+    return SaveScoreText(TheScore, TheSession, fileName, 0, NStaves, -1, 1, false, false);
 }
 
 } // namespace small_score

@@ -426,7 +426,7 @@ TEST_F(SystemWizardDialog, AFileGivesItsFirstSystemOrFallsBackToAnEmptySystem)
     Stave(2).sname = "Harp";
     const std::string score = (folder / "two.scv").string();
     std::string error;
-    ASSERT_EQ(WriteScoreFile(score, 1, NStaves, -1, false, false, error), ScoreWriteResult::Written) << error;
+    ASSERT_EQ(WriteScoreFile(TheScore, TheSession, score, 1, NStaves, -1, false, false, error), ScoreWriteResult::Written) << error;
     const std::string other = (folder / "notes.txt").string();
     std::ofstream(other) << "some notes\n";
 
@@ -472,7 +472,7 @@ TEST_F(SystemWizardDialog, ATemplateChosenWithoutTheWizardButtonGivesItsFirstSys
     Stave(2).sname = "Bass";
     boxes_.AnswerText("Two voices");
     std::string error;
-    ASSERT_EQ(WriteScoreFile((folder / "TEMPLATE" / "voices.SVT").string(), 1, 2, -1, true, false, error),
+    ASSERT_EQ(WriteScoreFile(TheScore, TheSession, (folder / "TEMPLATE" / "voices.SVT").string(), 1, 2, -1, true, false, error),
               ScoreWriteResult::Written)
         << error;
     ListTemplates();

@@ -132,7 +132,7 @@ TEST_F(TextTypingTest, ALyricLineTypedWithHyphensIsSavedAndReadBack)
     EXPECT_FALSE(window.Modified());
     delete window_.data();
     ResetScore();
-    const LoadScoreResult loaded = LoadScoreFile(file_);
+    const LoadScoreResult loaded = LoadScoreFile(TheScore, file_);
     ASSERT_TRUE(loaded.ok);
     EXPECT_EQ(TextsOf(1), expected);
 }
@@ -293,7 +293,7 @@ TEST_F(TextTypingTest, SavingInTextModeStoresTheTextFirst)
     EXPECT_EQ(EditMode, emText);
     delete window_.data();
     ResetScore();
-    ASSERT_TRUE(LoadScoreFile(file_).ok);
+    ASSERT_TRUE(LoadScoreFile(TheScore, file_).ok);
     EXPECT_EQ(TextsOf(1), std::vector<std::string>{"Allegro"});
 }
 

@@ -160,7 +160,7 @@ TEST_F(AbcExportPeers, ExportedScoresTypesetCleanlyAndPlayOurNotes)
         ASSERT_TRUE(BuildPerformance(o));
         const MidiNotes ours = ReadMidiNotesFile(midi.string());
 
-        const AbcScoreSource source = AbcSourceOfOpenScore();
+        const AbcScoreSource source = AbcSourceOfScore(TheScore);
         AbcTuneFields fields;
         fields.number = 1;
         fields.title = "Fixture";
@@ -246,7 +246,7 @@ TEST_F(AbcExportRoundTrip, ExampleTunesExportedTypesetCleanlyAndPlayTheScoresNot
                     ours = ReadMidiNotesFile(midi.string());
                 else if (ours.error == abc_peers::LoadedScore::kNoNotes)
                     ours.error.clear();
-                exported = WriteAbcTune(AbcSourceOfOpenScore(), ProposedAbcTuneFields(AbcSourceOfOpenScore()));
+                exported = WriteAbcTune(AbcSourceOfScore(TheScore), ProposedAbcTuneFields(AbcSourceOfScore(TheScore)));
             }
             const abc_peers::TypesetResult typeset = abc_peers::TypesetWithAbcm2ps(Joined(exported), folder_.path());
             EXPECT_EQ(typeset.exitCode, 0) << Joined(exported);

@@ -180,10 +180,10 @@ TEST(AbcExport, TheTitleIsTheLargestTextAndTheComposerTheOneFurthestRight)
     text(200, 3, "Subtitle");
     text(560, 3, "J. Smith");
     text(600, 1, "Am7", 1 << tfTransposable);
-    const AbcTitleComposer guess = GuessAbcTitleComposer(*stave);
+    const AbcTitleComposer guess = GuessAbcTitleComposer(*stave, TheScore.FontTable);
     EXPECT_EQ(guess.title, "The Title");
     EXPECT_EQ(guess.composer, "J. Smith");
-    EXPECT_EQ(GuessAbcTitleComposer(TStave{}).title, "");
+    EXPECT_EQ(GuessAbcTitleComposer(TStave{}, TheScore.FontTable).title, "");
     ResetScore();
 }
 

@@ -11,13 +11,16 @@
 #include "model/strings.h"
 #include "model/symbols.h"
 #include "model/utilities.h"
+#include "platform/paths.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -145,7 +148,7 @@ TEST_F(AbcImport, WritesTheScoreBesideTheBookWithItsRecords)
     EXPECT_LT(Word(b, stave2 + 10), full);
 
     // The file reads back as the score the window opens.
-    ASSERT_TRUE(ReadBinaryScore(result.fileName).ok);
+    ASSERT_TRUE(ReadBinaryScore(result.fileName, TheScore).ok);
     EXPECT_EQ(NStaves, 2);
     const TStave& last = Stave(2);
     EXPECT_EQ(last.maxx, int(RoundHalfEven(5.0 / 3.0 * last.objects[last.nobj].x)));
@@ -160,9 +163,9 @@ TEST_F(AbcImport, WritesTheScoreBesideTheBookWithItsRecords)
     // Saved in the program's own format and read again, the title is still
     // a text of the first stave.
     const std::string saved = (folder_ / "saved.scv").string();
-    ASSERT_TRUE(SaveScoreText(saved, 0, NStaves, -1, 0, false, false));
+    ASSERT_TRUE(SaveScoreText(TheScore, TheSession, saved, 0, NStaves, -1, 0, false, false));
     ResetScore();
-    ReadScoreFile(saved);
+    ReadScoreFile(saved, TheScore);
     ASSERT_EQ(NStaves, 2);
     bool title = false;
     for (int i = 1; i <= Stave(1).nobj; ++i)
@@ -178,8 +181,8 @@ TEST_F(AbcImport, TheTuneTextFieldsComeBackInTheOpenScoresExport)
                                      "A:Munster", "G:Fiddle", "D:Dance Music", "F:dew.abc"});
     const AbcImportResult result = Import(lines);
     ASSERT_FALSE(result.fileName.empty());
-    ASSERT_TRUE(ReadBinaryScore(result.fileName).ok);
-    const AbcScoreSource source = AbcSourceOfOpenScore();
+    ASSERT_TRUE(ReadBinaryScore(result.fileName, TheScore).ok);
+    const AbcScoreSource source = AbcSourceOfScore(TheScore);
     AbcTuneFields fields;
     fields.number = 1;
     fields.title = "Morning Dew";
@@ -275,7 +278,7 @@ TEST_F(AbcImport, ATitleBeyondAsciiKeepsItsLetters)
         Import(AbcBookInCodePage({"X:1", "T:W\xC3\xA4r \xC3\x9C" "ber % not the title", "K:C", "CDEF|"}));
     EXPECT_EQ(result.title, "W\xC3\xA4r \xC3\x9C" "ber");
     EXPECT_EQ(fs::path(result.fileName).filename().string(), "W\xC3\xA4r \xC3\x9C" "ber.SCV");
-    ASSERT_TRUE(ReadBinaryScore(result.fileName).ok);
+    ASSERT_TRUE(ReadBinaryScore(result.fileName, TheScore).ok);
     std::string title;
     for (int i = 1; i <= Stave(1).nobj; ++i)
         if (Stave(1).objects[i].typ == otPageText && Stave(1).objects[i].piece.font == 1)
@@ -292,7 +295,7 @@ TEST_F(AbcImport, TextsOfATuneOfOneShortStaveStayOnThePaper)
     const AbcImportResult result = Import({"X:1", "T:A title very much wider than the four notes of its only line",
                                            "C:Traditional, arranged for the occasion by somebody", "K:C", "CDEF|"});
     ASSERT_EQ(result.staveCount, 1);
-    ASSERT_TRUE(ReadBinaryScore(result.fileName).ok);
+    ASSERT_TRUE(ReadBinaryScore(result.fileName, TheScore).ok);
     // A text is a chain of pieces; the first piece, which no link names,
     // holds the text's place.
     std::vector<bool> linked(std::size_t(Stave(1).nobj) + 1);
@@ -327,7 +330,7 @@ TEST_F(AbcImport, ACommentEndsTheLineBeforeItIsRead)
         Import({"X:1", "T:new fea\\\t% strange continuation", "tures", "L:1/4 % crotchets", "K:C", "CDEF|"});
     EXPECT_EQ(result.title, "new features");
     EXPECT_EQ(result.staveCount, 1);
-    ASSERT_TRUE(ReadBinaryScore(result.fileName).ok);
+    ASSERT_TRUE(ReadBinaryScore(result.fileName, TheScore).ok);
     int crotchets = 0;
     for (int i = 1; i <= Stave(1).nobj; ++i)
         crotchets += Stave(1).objects[i].typ == otNote && Stave(1).objects[i].note.d == durCrotchet;
@@ -341,7 +344,7 @@ TEST_F(AbcImport, ACommentEndsTheLineBeforeItIsRead)
 TEST_F(AbcImport, ClefsOfTheKeyFieldsAndTheNotesUnderThem)
 {
     const AbcImportResult result = Import({"X:1", "T:Clefs", "K:C bass", "C,C [K:alto] C|", "CD|"});
-    ASSERT_TRUE(ReadBinaryScore(result.fileName).ok);
+    ASSERT_TRUE(ReadBinaryScore(result.fileName, TheScore).ok);
     struct Seen {
         int type, kind, small, p;
         bool operator==(const Seen&) const = default;
@@ -366,7 +369,7 @@ TEST_F(AbcImport, ClefsOfTheKeyFieldsAndTheNotesUnderThem)
 
     // An octave clef sounds its notes an octave away from where they stand.
     const AbcImportResult octave = Import({"X:1", "T:Tenor voice", "K:G treble-8", "GABc|"});
-    ASSERT_TRUE(ReadBinaryScore(octave.fileName).ok);
+    ASSERT_TRUE(ReadBinaryScore(octave.fileName, TheScore).ok);
     EXPECT_EQ(Stave(1).objects[1].clef.clef, ckTreble);
     EXPECT_TRUE(Stave(1).objects[1].clef.oct8dn);
     EXPECT_EQ(Stave(1).xpose, -12);
@@ -380,7 +383,7 @@ TEST_F(AbcImport, FieldsBetweenLinesAndContinuedLines)
     EXPECT_EQ(result.title, "Second");
     EXPECT_EQ(result.staveCount, 2);
     EXPECT_FALSE(result.bagpipeMode);
-    ASSERT_TRUE(ReadBinaryScore(result.fileName).ok);
+    ASSERT_TRUE(ReadBinaryScore(result.fileName, TheScore).ok);
     // The continued line is one stave of four crotchets; the key of K:G
     // starts the stave after it.
     int crotchets = 0;
@@ -401,7 +404,7 @@ TEST_F(AbcImport, ALineBeyondAStaveIsCutWithAWarning)
     const AbcImportResult result = Import({"X:1", "T:Long", "K:C", line});
     EXPECT_FALSE(result.fileName.empty());
     EXPECT_EQ(messages.texts, std::vector<std::string>{AbcLinesCutText});
-    ASSERT_TRUE(ReadBinaryScore(result.fileName).ok);
+    ASSERT_TRUE(ReadBinaryScore(result.fileName, TheScore).ok);
     EXPECT_LE(Stave(1).nobj, AddLimit);
     ResetScore();
 }
@@ -422,7 +425,7 @@ TEST_F(AbcImport, LinesBeyondTheLowestStaveAFileHoldsAreLeftOutWithAWarning)
     EXPECT_LT(result.staveCount, 320);
     // Fields after the left-out lines are still read.
     EXPECT_EQ(result.title, "Renamed at the end");
-    ASSERT_TRUE(ReadBinaryScore(result.fileName).ok);
+    ASSERT_TRUE(ReadBinaryScore(result.fileName, TheScore).ok);
     EXPECT_EQ(NStaves, result.staveCount);
     EXPECT_LE(Stave(NStaves).sy, 32767);
     ResetScore();
@@ -432,6 +435,89 @@ TEST_F(AbcImport, LinesBeyondTheLowestStaveAFileHoldsAreLeftOutWithAWarning)
     lines.resize(3 + 200);
     EXPECT_EQ(Import(lines).staveCount, 200);
     EXPECT_TRUE(messages.texts.empty());
+}
+
+// What a score holds, to tell whether anything touched it: its records
+// byte for byte, its settings, page, fonts and font renumbering.
+struct ScoreImage {
+    std::vector<std::vector<unsigned char>> staves;
+    std::uint16_t count = 0;
+    std::string title;
+    TPageRecord page;
+    double staveSize = 0;
+    std::uint8_t natks = 0;
+    std::vector<std::string> fonts;
+    std::array<std::uint8_t, FontTableSize> remap{};
+    bool operator==(const ScoreImage&) const = default;
+};
+
+ScoreImage ImageOf(const Score& score)
+{
+    ScoreImage image;
+    for (int s = 0; s <= MaxStaves; ++s) {
+        std::vector<unsigned char> bytes;
+        if (score.Staves[s]) {
+            bytes.resize(sizeof(TStave));
+            std::memcpy(bytes.data(), score.Staves[s].get(), sizeof(TStave));
+        }
+        image.staves.push_back(std::move(bytes));
+    }
+    image.count = score.NStaves;
+    image.title = score.ScoreSettings.title;
+    image.page = score.PageLayout;
+    image.staveSize = score.StaveSize;
+    image.natks = score.natks;
+    for (const TFont& f : score.FontTable)
+        image.fonts.push_back(f.name + "/" + std::to_string(f.size));
+    image.remap = score.FontRemap;
+    return image;
+}
+
+// A score file and an imported tune read into scores of their own, while
+// the open score holds something else: the readers fill the score they are
+// handed and leave the open one as it was, down to a page text the reading
+// of text chains would turn into a full text.
+TEST_F(AbcImport, ReadersFillTheScoreTheyAreGivenAndLeaveTheOpenOneAlone)
+{
+    ResetScore();
+    TheScore.NStaves = 1;
+    AllocateStave(TheScore, 0).invisible = 1;
+    TStave& open = AllocateStave(TheScore, 1);
+    open.sy = 100;
+    open.nobj = 1;
+    TScoreObject& text = open.objects[1];
+    ClearObject(text);
+    text.typ = otPageText;
+    text.piece.text = "Open";
+    TheScore.ScoreSettings.title = "The open score";
+    TheScore.PageLayout.width = 5;
+    TheScore.StaveSize = 0.4;
+    TheScore.natks = 1;
+    TheScore.FontTable[1] = TFont{"Courier", 9, 0, 1};
+    TheScore.FontRemap[1] = 7;
+    const ScoreImage before = ImageOf(TheScore);
+
+    const fs::path data = fs::path(platform::ResourceFolder()).parent_path() / "tests" / "data";
+    const auto read = std::make_unique<Score>();
+    ASSERT_EQ(ReadScoreFile((data / "texts.scv").string(), *read).code, ScoreReadCode::Read);
+    EXPECT_EQ(read->NStaves, 4);
+    EXPECT_DOUBLE_EQ(read->PageLayout.width, 8.27);
+    EXPECT_DOUBLE_EQ(read->StaveSize, 0.27);
+    EXPECT_EQ(read->FontTable[1].name, "Times New Roman");
+    for (int s = 0; s <= read->NStaves; ++s)
+        EXPECT_TRUE(read->Staves[s]) << s;
+
+    const AbcImportResult tune = Import(TwoLines);
+    ASSERT_FALSE(tune.fileName.empty());
+    const auto imported = std::make_unique<Score>();
+    ASSERT_TRUE(ReadBinaryScore(tune.fileName, *imported).ok);
+    EXPECT_EQ(imported->NStaves, 2);
+    EXPECT_EQ(imported->Stave(1).objects[2].keysig.ks, 2);
+    EXPECT_DOUBLE_EQ(imported->StaveSize, 0.25);
+
+    EXPECT_TRUE(ImageOf(TheScore) == before);
+    EXPECT_EQ(TheScore.Stave(1).objects[1].typ, otPageText);
+    ResetScore();
 }
 
 } // namespace

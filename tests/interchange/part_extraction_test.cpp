@@ -51,7 +51,7 @@ void LoadPart(const std::string& fileName)
     ResetScore();
     AllocateStave(0);
     RecordingMessageBoxes boxes;
-    ASSERT_TRUE(LoadScoreFile(fileName).ok) << fileName << ": " << testing::PrintToString(boxes.texts());
+    ASSERT_TRUE(LoadScoreFile(TheScore, fileName).ok) << fileName << ": " << testing::PrintToString(boxes.texts());
 }
 
 // (x, position, rest) of the notes of a stave in object order.
@@ -141,7 +141,7 @@ TEST(PartsFolder, OnlyASingleFolderNameIsCreated)
 TEST_F(PartScoreTest, ChoicesPresetFromTheScoreAndSummarised)
 {
     Stave(2).xt2 = 1;
-    PartExtraction wizard;
+    PartExtraction wizard(TheScore, TheSession);
     ASSERT_EQ(wizard.Size(), 4);
     EXPECT_EQ(wizard.TwoFileChoice(2), 1);
     EXPECT_TRUE(wizard.WithNextChoice(3));   // braced with shared bar lines
@@ -170,7 +170,7 @@ TEST_F(PartScoreTest, ChoicesPresetFromTheScoreAndSummarised)
 TEST_F(PartScoreTest, RenameAsksAndRenamesEveryStaveOfThatName)
 {
     RecordingMessageBoxes boxes;
-    PartExtraction wizard;
+    PartExtraction wizard(TheScore, TheSession);
     boxes.Answer(mrAbort);
     EXPECT_FALSE(wizard.Rename(3, "Keys"));
     EXPECT_EQ(Stave(7).sname.str(), "Piano");
@@ -186,7 +186,7 @@ TEST_F(PartScoreTest, RenameAsksAndRenamesEveryStaveOfThatName)
 TEST_F(PartScoreTest, RunWritesOneFilePerPartAndLeavesTheScoreAsItWas)
 {
     RecordingMessageBoxes boxes;
-    PartExtraction wizard;
+    PartExtraction wizard(TheScore, TheSession);
     wizard.SetTwoFileChoice(2, 1);
     wizard.folder = Folder();
     std::vector<std::string> progress;
@@ -231,7 +231,7 @@ TEST_F(PartScoreTest, RunWritesOneFilePerPartAndLeavesTheScoreAsItWas)
 TEST_F(PartScoreTest, OnePartHasAStavePerSystemAndFillerWhereItIsMissing)
 {
     RecordingMessageBoxes boxes;
-    PartExtraction wizard;
+    PartExtraction wizard(TheScore, TheSession);
     wizard.folder = Folder();
     ASSERT_EQ(wizard.Run({}), StartResult::Finished);
 
@@ -285,7 +285,7 @@ TEST_F(PartScoreTest, OnePartHasAStavePerSystemAndFillerWhereItIsMissing)
 TEST_F(PartScoreTest, TwoVoicePartsSplitTheStaveAndKeepThePageTexts)
 {
     RecordingMessageBoxes boxes;
-    PartExtraction wizard;
+    PartExtraction wizard(TheScore, TheSession);
     wizard.SetTwoFileChoice(2, 1);
     wizard.folder = Folder();
     ASSERT_EQ(wizard.Run({}), StartResult::Finished);
@@ -314,7 +314,7 @@ TEST_F(PartScoreTest, TwoVoicePartsSplitTheStaveAndKeepThePageTexts)
 TEST_F(PartScoreTest, AFailedWriteRestoresTheScoreAndStops)
 {
     RecordingMessageBoxes boxes;
-    PartExtraction wizard;
+    PartExtraction wizard(TheScore, TheSession);
     wizard.folder = (fs::path(Folder()) / "no such folder").string();
     std::vector<std::string> progress;
     const auto before = StaveBytes();
@@ -341,7 +341,7 @@ TEST_F(PartScoreTest, OverwriteQuestionNoKeepsTheFileAbortStopsTheRun)
         std::ofstream(flute) << "keep";
         RecordingMessageBoxes boxes;
         boxes.Answer(answer);
-        PartExtraction wizard;
+        PartExtraction wizard(TheScore, TheSession);
         wizard.folder = Folder();
         const StartResult result = wizard.Run({});
         EXPECT_EQ(FileText(flute), "keep");
@@ -365,7 +365,7 @@ TEST_F(PartScoreTest, StartRefusesWhatTheNameReportForbidsAndAsksOfTheRest)
     {
         // Two staves named Piano apart from each other in system 1.
         Stave(1).sname = "Piano";
-        PartExtraction wizard;
+        PartExtraction wizard(TheScore, TheSession);
         wizard.folder = Folder();
         std::vector<std::string> lines;
         EXPECT_EQ(wizard.Start({}, lines), StartResult::Refused);
@@ -378,7 +378,7 @@ TEST_F(PartScoreTest, StartRefusesWhatTheNameReportForbidsAndAsksOfTheRest)
     {
         // Characters made dashes are announced (Abort stops); no Global
         // object on stave 1 asks again (No stops).
-        PartExtraction wizard;
+        PartExtraction wizard(TheScore, TheSession);
         wizard.folder = Folder();
         std::vector<std::string> lines;
         boxes.Answer(mrAbort);
@@ -396,7 +396,7 @@ TEST_F(PartScoreTest, StartRefusesWhatTheNameReportForbidsAndAsksOfTheRest)
 TEST_F(PartScoreTest, WithNextAcrossTwoNamesAsksAndRenamesTheLowerStave)
 {
     RecordingMessageBoxes boxes;
-    PartExtraction wizard;
+    PartExtraction wizard(TheScore, TheSession);
     wizard.folder = Folder();
     wizard.SetWithNextChoice(1, true);
     boxes.Answer(mrAbort);
@@ -420,7 +420,7 @@ TEST_F(PartScoreTest, CopiesBeyondTheObjectLimitAreReported)
     for (int k = 0; k < 8; ++k)
         Append(5, otLine, 400 + k).set(oaGlobal);
     RecordingMessageBoxes boxes;
-    PartExtraction wizard;
+    PartExtraction wizard(TheScore, TheSession);
     wizard.folder = Folder();
     ASSERT_EQ(wizard.Run({}), StartResult::Finished);
     EXPECT_GT(wizard.Dropped(), 0);
@@ -512,7 +512,7 @@ TEST_F(StaveNameReportTest, ResultsAndTheirLines)
         ResetScore();
         Systems(c.systems);
         std::vector<std::string> lines;
-        EXPECT_EQ(StaveNameReport(1, NStaves, lines), c.result) << c.what;
+        EXPECT_EQ(StaveNameReport(TheScore, 1, NStaves, lines), c.result) << c.what;
         EXPECT_EQ(lines, c.lines) << c.what;
     }
 }
@@ -525,7 +525,7 @@ TEST_F(StaveNameReportTest, NamesRepeatedOnConnectedStavesAreCounted)
         for (int s = 1; s <= NStaves; s += 2)
             Stave(s).brace = 1;
         std::vector<std::string> lines;
-        EXPECT_EQ(StaveNameReport(1, NStaves, lines), nrRepeatedConnected);
+        EXPECT_EQ(StaveNameReport(TheScore, 1, NStaves, lines), nrRepeatedConnected);
         const std::string count = systems == 12 ? "12 occurrences " : "1 occurrence ";
         EXPECT_THAT(lines, Contains("WARNING: stave name \"Piano\" is repeated on " + count
                                     + "but refers in each case to connected staves."));
@@ -538,7 +538,7 @@ TEST_F(StaveNameReportTest, UnnamedStavesGetTheirPlaceInTheirSystemInTheUsersWor
     Systems({{"", "Horn", ""}, {"", "Horn", " "}});
     std::vector<std::string> lines;
     NameReportSizes sizes;
-    StaveNameReport(1, NStaves, lines, &sizes);
+    StaveNameReport(TheScore, 1, NStaves, lines, &sizes);
     const std::vector<std::string> names = {"Staff 1", "Horn", "Staff 3", "Staff 1", "Horn", "Staff 3"};
     for (int s = 1; s <= 6; ++s)
         EXPECT_EQ(Stave(s).sname.str(), names[std::size_t(s - 1)]);
@@ -553,16 +553,16 @@ TEST_F(StaveNameReportTest, BadCharactersOfTheSystemAreListedInCodeOrder)
 {
     Systems({{"Vln 1:2", "Vla/Vc", "Horn"}, {"Oboe?"}});
     std::vector<std::string> lines;
-    const ByteSet bad = StaveNameBadCharacters(2, &lines);
+    const ByteSet bad = StaveNameBadCharacters(TheScore, 2, &lines);
     EXPECT_EQ(CharacterList(bad, ""), "/:");
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[0], "ILLEGAL CHARACTER WARNING");
     EXPECT_EQ(lines[3], "  /  :");
     lines.clear();
-    EXPECT_EQ(CharacterList(StaveNameBadCharacters(4, &lines), ""), "?");
+    EXPECT_EQ(CharacterList(StaveNameBadCharacters(TheScore, 4, &lines), ""), "?");
     Stave(4).sname = "Oboe";
     lines.clear();
-    EXPECT_TRUE(StaveNameBadCharacters(4, &lines).empty());
+    EXPECT_TRUE(StaveNameBadCharacters(TheScore, 4, &lines).empty());
     EXPECT_TRUE(lines.empty());
 }
 

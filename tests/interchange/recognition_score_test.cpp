@@ -180,7 +180,7 @@ TEST(RecognitionScore, ConversionWritesTheScoreTheLoaderReads)
     EXPECT_EQ(bytes[88 + 15], 0x81);   // the page-level stave
 
     ResetScore();
-    const BinaryReadResult read = ReadBinaryScore(result.fileName);
+    const BinaryReadResult read = ReadBinaryScore(result.fileName, TheScore);
     ASSERT_TRUE(read.ok);
     EXPECT_TRUE(read.preprocess);
     ASSERT_EQ(NStaves, 1);

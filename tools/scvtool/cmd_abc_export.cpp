@@ -27,7 +27,7 @@ int RunAbcExport(const Args& args)
         std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());
         return 1;
     }
-    const AbcScoreSource score = AbcSourceOfOpenScore();
+    const AbcScoreSource score = AbcSourceOfScore(TheScore);
     const AbcTuneFields fields = ProposedAbcTuneFields(score);
     const std::vector<std::string> tune = WriteAbcTune(score, fields);
     std::string error;

@@ -88,7 +88,7 @@ AbcImportResult ImportAndOpen(const std::vector<std::string>& lines, AbcImportOp
     }
     MacroCommandList = AbcImportOpeningCommands(result);
     SettleAsScoreWindow(window);
-    if (!SaveScoreText(result.fileName, 0, NStaves, -1, 1, false, false))
+    if (!SaveScoreText(TheScore, TheSession, result.fileName, 0, NStaves, -1, 1, false, false))
         result.fileName.clear();
     return result;
 }

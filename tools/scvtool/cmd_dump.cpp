@@ -30,11 +30,11 @@ int RunDump(const Args& args)
         if (!Staves[s])
             continue;
         const TStave& stave = Stave(s);
-        std::printf("stave %d:%s\n", s, StavePairsText(s).c_str());
+        std::printf("stave %d:%s\n", s, StavePairsText(TheScore, s).c_str());
         for (int i = 1; i <= std::min<int>(stave.nobj, MaxObjects); ++i) {
             int type = stave.objects[i].typ;
             std::printf("  %d %s:%s\n", i, type < ObjectTypeCount ? ObjectKind(type).keyword : "?",
-                        ObjectPairsText(s, i).c_str());
+                        ObjectPairsText(TheScore, s, i).c_str());
             if (type == otNote)
                 for (const std::string& line : ObjectDumpLines(s, i))
                     if (!line.empty())

@@ -33,7 +33,7 @@ int RunHalveDouble(const Args& args, bool halve)
     // Doubling asks whether the beams of quavers may go.
     boxes.boxes().Answer(mrYes);
     const HalveDoubleResult result = HalveDouble(1, NStaves, halve);
-    if (!SaveScoreText(args[1], 0, NStaves, -1, 1, false, false))
+    if (!SaveScoreText(TheScore, TheSession, args[1], 0, NStaves, -1, 1, false, false))
         return 1;
     std::printf("%d of %d staves %s\n", int(NStaves) - int(result.refused.size()), int(NStaves),
                 halve ? "halved" : "doubled");

@@ -56,7 +56,7 @@ int RunMerge(const Args& args)
     bool merged = false;
     EditTransaction edit(UndoScope::None());
     try {
-        merged = ReadScoreBody(edit, after ? stave : stave - 1, args[1]);
+        merged = ReadScoreBody(TheScore, edit, after ? stave : stave - 1, args[1]);
     } catch (const Ebadfile& e) {
         std::fprintf(stderr, "scvtool: %s could not be merged: %s\n", args[1].c_str(), e.what());
     } catch (const std::system_error& e) {
@@ -70,7 +70,7 @@ int RunMerge(const Args& args)
     // page size; this keeps the staves from lying on one long page.
     PaginateSystems(ScoreWin().PageImageHeight());
     RenumberAllBars(PerformanceTiming());
-    if (!SaveScoreText(args[2], 0, NStaves, -1, 1, false, false))
+    if (!SaveScoreText(TheScore, TheSession, args[2], 0, NStaves, -1, 1, false, false))
         return 1;
     std::printf("%d staves merged: %d staves\n", NStaves - before, int(NStaves));
     return 0;

@@ -69,7 +69,7 @@ int RunNeaten(const Args& args)
     }
     for (int s = 1; s <= NStaves; ++s)
         StaveRefresh(s);
-    if (!SaveScoreText(args[1], 0, NStaves, -1, 1, false, false))
+    if (!SaveScoreText(TheScore, TheSession, args[1], 0, NStaves, -1, 1, false, false))
         return 1;
     std::printf("%d of %d systems neatened\n", neatened, system ? 1 : int(tops.size()));
     return 0;

@@ -88,7 +88,7 @@ int RunReflow(const Args& args)
         std::fprintf(stderr, "scvtool reflow: the score was not reflowed\n");
         return 1;
     }
-    if (!SaveScoreText(args[1], 0, NStaves, -1, 1, false, false))
+    if (!SaveScoreText(TheScore, TheSession, args[1], 0, NStaves, -1, 1, false, false))
         return 1;
     int systems = 0;
     for (int s = 1; s <= NStaves; ++s)

@@ -25,7 +25,7 @@ int RunSave(const Args& args)
     // A file that loaded with errors (part of it unreadable) is still
     // written, but the run says so.
     const bool damaged = !boxes.boxes().texts(MessageKind::Error).empty();
-    if (!SaveScoreText(args[1], 0, NStaves, -1, 1, false, false))
+    if (!SaveScoreText(TheScore, TheSession, args[1], 0, NStaves, -1, 1, false, false))
         return 1;
     return damaged ? 1 : 0;
 }

@@ -113,7 +113,7 @@ bool WriteShipped(const ShippedTemplate& shipped, const fs::path& folder, ToolBo
     wizard.Normalise();
     const TPageRecord& page = DefaultPageRecord;
     const int width = int(RoundHalfEven((page.width - page.leftMargin - page.rightMargin) * 32 / DefaultStaveSize));
-    BuildStartingSystem(wizard, width);
+    BuildStartingSystem(TheScore, wizard, width);
     // Spread out as a new score's first system is: 100 pixels apart, 80
     // below a braced stave.
     for (int s = 2; s <= NStaves; ++s) {
@@ -130,7 +130,7 @@ bool WriteShipped(const ShippedTemplate& shipped, const fs::path& folder, ToolBo
     const std::string path = (folder / shipped.fileName).string();
     boxes.boxes().AnswerText(shipped.description);
     std::string error;
-    if (WriteScoreFile(path, 1, NStaves, -1, true, false, error) != ScoreWriteResult::Written) {
+    if (WriteScoreFile(TheScore, TheSession, path, 1, NStaves, -1, true, false, error) != ScoreWriteResult::Written) {
         std::fprintf(stderr, "scvtool: %s: not written %s\n", path.c_str(), error.c_str());
         return false;
     }

@@ -42,7 +42,7 @@ int RunTidy(const Args& args)
     for (int s = 1; s <= NStaves; ++s)
         StaveRefresh(s);
     RenumberAllBars(times);
-    if (!SaveScoreText(args[1], 0, NStaves, -1, 1, false, false))
+    if (!SaveScoreText(TheScore, TheSession, args[1], 0, NStaves, -1, 1, false, false))
         return 1;
     std::printf("%d zero-size objects removed\n%d lines turned round\n%d empty bars filled, %d rests removed\n"
                 "%d system starts aligned\n",

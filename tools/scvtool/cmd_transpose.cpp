@@ -56,7 +56,7 @@ int RunTranspose(const Args& args)
         return 1;
     for (int s = 1; s <= NStaves; ++s)
         StaveRefresh(s);
-    if (!SaveScoreText(args[1], 0, NStaves, -1, 1, false, false))
+    if (!SaveScoreText(TheScore, TheSession, args[1], 0, NStaves, -1, 1, false, false))
         return 1;
     std::printf("%d staves transposed by %d semitone%s %s\n", int(NStaves), std::abs(semitones),
                 std::abs(semitones) == 1 ? "" : "s", semitones > 0 ? "up" : "down");

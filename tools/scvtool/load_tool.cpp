@@ -70,7 +70,7 @@ LoadScoreResult LoadScoreForTool(const std::string& fileName, const ToolScoreWin
         SetScoreWindowSettings(ScoreSettings);
     AllocateStave(0);
     UndoDepth = 0;
-    return LoadScoreFile(fileName);
+    return LoadScoreFile(TheScore, fileName);
 }
 
 void SettleAsScoreWindow(ToolScoreWindow& window)
@@ -90,7 +90,7 @@ void SettleAsScoreWindow(ToolScoreWindow& window)
         EditTransaction edit(UndoScope::WholeScore());
         PaginateSystems(window.PageImageHeight());
     }
-    RemoveOffPaperObjects(FindOffPaperObjects);
+    RemoveOffPaperObjects(TheScore, FindOffPaperObjects);
     RenumberAllBars(PerformanceTiming());
     ScoreMacroWindow macros;
     PlayMacroCommands(macros);

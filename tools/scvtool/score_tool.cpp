@@ -42,7 +42,7 @@ bool ReadScoreForTool(const std::string& fileName, ScoreReadResult& result)
     ResetScore();
     AllocateStave(0);
     try {
-        result = ReadScoreFile(fileName);
+        result = ReadScoreFile(fileName, TheScore);
     } catch (const std::system_error& e) {
         std::fprintf(stderr, "scvtool: %s\n", e.what());
         return false;

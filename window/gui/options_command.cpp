@@ -73,7 +73,7 @@ void ApplyScorePageLayout(TOptionForm2& dialog, TMDIChild& window)
 
 void ApplyGHBMusic(bool on)
 {
-    ApplyBagpipeSwitch(on ? 1 : 0);
+    ApplyBagpipeSwitch(TheScore, on ? 1 : 0);
 }
 
 void FillOptionsDialog(TOptionForm2& dialog, const TFrameSettings& frame, TMDIChild* window)

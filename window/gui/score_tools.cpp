@@ -240,7 +240,7 @@ void SeparateHyphensInLyrics(TMDIChild& /*window*/)
 void CompressFontList(TMDIChild& /*window*/)
 {
     int count = 0;
-    MergeDuplicateFonts(count);
+    MergeDuplicateFonts(TheScore, count);
     ShowPlainMessage(std::to_string(count) + " fonts remain");
 }
 

@@ -653,7 +653,7 @@ bool TMDIChild::LoadScore()
         LoadScoreOptions options;
         options.isTemplate = fromTemplate;
         const std::string path = fromTemplate ? childwin_detail::TemplatePath(templateIndex_) : fileName_;
-        const LoadScoreResult read = LoadScoreFile(path, options);
+        const LoadScoreResult read = LoadScoreFile(TheScore, path, options);
         if (read.pageImageFailed)
             return false;
         if (read.ok) {
@@ -708,7 +708,7 @@ bool TMDIChild::LoadScore()
         }
         if (!isNew) {
             childwin_detail::WaitCursor hourglass;
-            RemoveOffPaperObjects(FindOffPaperObjects);
+            RemoveOffPaperObjects(TheScore, FindOffPaperObjects);
         }
     }
     Frame().SetCurrentPage(1);

@@ -266,7 +266,7 @@ bool RunSystemWizardCommand(TMDIChild& window, const DialogExec& exec)
 {
     if (EditMode != emMusic || CurStave < 1 || CurStave > NStaves)
         return false;
-    return RunSystemWizard(CurStave, [&window, &exec](SystemWizard& wizard) {
+    return RunSystemWizard(TheScore, TheSession, CurStave, [&window, &exec](SystemWizard& wizard) {
         TSysWizform form(&window);
         form.SetStaveCount(wizard.StaveCount());
         for (int k = 1; k <= wizard.StaveCount(); ++k)
