@@ -464,7 +464,7 @@ double DurationBeforeFirstBarline(const XToTimeQuery& times, int stave)
     }
     const bool graceNotes = notes > 0 && small == notes;
 
-    return times.UpbeatTimeAfter(system.first, system.last, e, graceNotes);
+    return times.UpbeatTimeAfter(TheScore, system.first, system.last, e, graceNotes);
 }
 
 bool StartsWithUpbeat(const XToTimeQuery& times, int stave)

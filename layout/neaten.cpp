@@ -775,7 +775,7 @@ NeatenResult NeatenSystem(const XToTimeQuery& times, int stave, int proximity, d
         before.push_back(std::make_unique<TStave>(Stave(s)));
 
     const std::vector<StaveObject> rests = ShortenLeadingBarRests(first, last);
-    const std::vector<XTimeRow> rows = times.NeatenTimes(first, last, proximity);
+    const std::vector<XTimeRow> rows = times.NeatenTimes(TheScore, first, last, proximity);
     for (int s = first; s <= last; ++s)
         SnapAccidentalsToNotes(s);
     const NeatenResult result = SpacingPass(first, last, ScoreSettings.neaten1, ratio, rows, steps);

@@ -26,7 +26,7 @@ using Ints = std::vector<int>;
 
 class NoUpbeats : public XToTimeQuery {
 public:
-    double UpbeatTimeAfter(int, int, int, bool) const override { return 0; }
+    double UpbeatTimeAfter(Score&, int, int, int, bool) const override { return 0; }
 };
 
 // Two systems of two staves each, from 20 to 500. The first has three bars

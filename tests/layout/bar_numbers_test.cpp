@@ -174,7 +174,7 @@ TEST_F(BarNumbers, UpbeatTestAsksItsQueryAboutTheFirstBarLine)
     };
     class RecordingTimes : public XToTimeQuery {
     public:
-        double UpbeatTimeAfter(int first, int last, int x, bool graceNotes) const override
+        double UpbeatTimeAfter(Score&, int first, int last, int x, bool graceNotes) const override
         {
             asked.push_back({first, last, x, graceNotes});
             return answer;

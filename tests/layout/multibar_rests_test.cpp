@@ -23,7 +23,7 @@ using Ints = std::vector<int>;
 
 class NoUpbeats : public XToTimeQuery {
 public:
-    double UpbeatTimeAfter(int, int, int, bool) const override { return 0; }
+    double UpbeatTimeAfter(Score&, int, int, int, bool) const override { return 0; }
 };
 
 // Systems whose bars are 100 pixels wide from x = 40: bar b (from 0) ends

@@ -20,8 +20,8 @@ namespace {
 class FixedTimes : public XToTimeQuery {
 public:
     explicit FixedTimes(std::vector<XTimeRow> rows = {}) : rows_(std::move(rows)) {}
-    double UpbeatTimeAfter(int, int, int, bool) const override { return 0; }
-    std::vector<XTimeRow> NeatenTimes(int, int, int) const override { return rows_; }
+    double UpbeatTimeAfter(Score&, int, int, int, bool) const override { return 0; }
+    std::vector<XTimeRow> NeatenTimes(Score&, int, int, int) const override { return rows_; }
 
 private:
     std::vector<XTimeRow> rows_;
@@ -547,7 +547,7 @@ TEST_F(Neatening, SystemIsSpacedByThePerformanceTimes)
     const auto nextSystem = StaveBytes(2);
 
     for (int i = 1; i <= Stave(1).nobj; ++i) printf("before %d x=%d L=%d R=%d\n", i, X(1,i), Left(1,i), Right(1,i));
-    for (auto r : PerformanceTiming().NeatenTimes(1,1,0)) printf("row %d %f %f\n", r.x, r.time, r.longest);
+    for (auto r : PerformanceTiming().NeatenTimes(TheScore, 1,1,0)) printf("row %d %f %f\n", r.x, r.time, r.longest);
     ASSERT_EQ(NeatenSystem(PerformanceTiming(), 1, 0, 0.0), NeatenResult::Neatened);
     for (int i = 1; i <= Stave(1).nobj; ++i) printf("after %d x=%d L=%d R=%d\n", i, X(1,i), Left(1,i), Right(1,i));
     const double crotchetGap = Left(1, notes[1]) - Right(1, notes[0]);

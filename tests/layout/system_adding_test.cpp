@@ -20,7 +20,7 @@ namespace {
 
 class NoTiming : public XToTimeQuery {
 public:
-    double UpbeatTimeAfter(int, int, int, bool) const override { return 0; }
+    double UpbeatTimeAfter(Score&, int, int, int, bool) const override { return 0; }
 };
 
 struct Seen {

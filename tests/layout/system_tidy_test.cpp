@@ -23,7 +23,7 @@ namespace {
 class UpbeatTimes : public XToTimeQuery {
 public:
     explicit UpbeatTimes(double upbeat) : upbeat_(upbeat) {}
-    double UpbeatTimeAfter(int, int, int, bool) const override { return upbeat_; }
+    double UpbeatTimeAfter(Score&, int, int, int, bool) const override { return upbeat_; }
 
 private:
     double upbeat_;

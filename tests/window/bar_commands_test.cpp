@@ -22,7 +22,7 @@ namespace {
 
 class NoUpbeats : public XToTimeQuery {
 public:
-    double UpbeatTimeAfter(int, int, int, bool) const override { return 0; }
+    double UpbeatTimeAfter(Score&, int, int, int, bool) const override { return 0; }
 };
 
 // Two one-stave systems named alike. The first: notes at 60 and 160, bar

@@ -117,7 +117,7 @@ int RunMidi(const Args& args)
         o.extent = 4;
         o.continueToEnd = true;
     }
-    if (!BuildPerformance(o)) {
+    if (!BuildPerformance(TheScore, o)) {
         std::fprintf(stderr, "scvtool midi: no MIDI file written\n");
         return 1;
     }

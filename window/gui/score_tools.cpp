@@ -151,7 +151,7 @@ bool RunTidyOperations(int operations, int first, int last)
                                  : std::string("All notes aligned, no change."));
     }
     if (operations & toStems) {
-        const int stems = playback::AutoStemDirectionsRange(first, last);
+        const int stems = playback::AutoStemDirectionsRange(TheScore, first, last);
         if (stems > 0) {
             changed = true;
             InformationBox(StringPrintf("%d stem%s changed when optimising directions.", stems, stems == 1 ? "" : "s"));
@@ -190,7 +190,7 @@ void HuntThePianoCommand(TMDIChild& /*window*/)
         edit.Cancel();
         return;
     }
-    const int result = HuntThePiano(1, NStaves);
+    const int result = HuntThePiano(TheScore, 1, NStaves);
     if (result != hrDone) {
         ErrorBox(LoadStr(HuntErrorIds + result));
         edit.RollBack();

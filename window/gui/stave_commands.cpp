@@ -285,7 +285,7 @@ bool StaveAttributesDialog(TMDIChild& window, const DialogExec& exec)
         return false;
     Tbindform form(&window);
     form.Preset(StaveAttributesOf(n), n == NStaves);
-    form.staveHasTwoParts = [n] { return playback::StaveChordsMixed(n, true) == 2; };
+    form.staveHasTwoParts = [n] { return playback::StaveChordsMixed(TheScore, n, true) == 2; };
     if (exec(form) != QDialog::Accepted)
         return false;
     {
