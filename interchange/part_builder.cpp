@@ -531,7 +531,7 @@ PartOutcome ExtractOnePart(int i, PartJob& job)
     const std::string name = TrimBlanks(Stave(i).sname.str(), true, true);
     int fontCount = 0;
     CompactFontTable(fontCount);
-    StackStavesOnOnePage();
+    StackStavesOnOnePage(TheScore);
     BuildSystemList();
 
     const StaveRange system1 = GetStaveGroup(1);

@@ -50,7 +50,7 @@ ScoreFigures CountScoreFigures(const Score& score)
     ScoreFigures f;
     const int last = std::min<int>(score.NStaves, MaxStaves);
     f.staves = last;
-    f.systems = last > 0 ? SystemNumberOfStave(last) : 0;
+    f.systems = last > 0 ? SystemNumberOfStave(score, last) : 0;
     f.pages = score.PageCount;
     for (int s = 0; s <= last; ++s) {
         const TStave* st = score.Staves[s].get();

@@ -264,7 +264,7 @@ std::vector<SignChange> CheckUnannouncedChanges(Score& score, SignKind kind, int
     WorkingStaves copies(score);
     copies.Cover(GetStaveGroup(first).first, end);
     for (int n = first; n <= last; ++n)
-        InsertKeySignature(n);
+        InsertKeySignature(score, n);
     const int size = StavesInSystem(first);
     for (int k = SystemBottomOf(first) + 1; k <= end; ++k) {
         const int p = PrevSystemStave(k);

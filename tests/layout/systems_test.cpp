@@ -63,7 +63,7 @@ TEST_F(Systems, ListAfterPaginationHoldsEverySystemWithItsPage)
     Barline(4, 300);
     CurStave = 1;
 
-    EXPECT_EQ(PaginateActive(), 2);
+    EXPECT_EQ(PaginateActive(TheScore, TheSession), 2);
     SetScoreWindow(nullptr);
 
     EXPECT_EQ(SystemCount(), 3);

@@ -608,7 +608,7 @@ TEST_F(MidiFileTest, AFinalFirstTimeBarWithoutASecondIsReported)
     Add(1, {.x = 200, .p = 1});
     AddBar(1, 50, blRepeatStart);
     // As the first-time bar command makes it.
-    ASSERT_TRUE(AddTimeBar(1, 150, 245, 12, "Times New Roman", "1", tbFirstTime));
+    ASSERT_TRUE(AddTimeBar(TheScore, 1, 150, 245, 12, "Times New Roman", "1", tbFirstTime));
     AddBar(1, 250, blRepeatEnd);
     RecordingMessageBoxes boxes;
     EXPECT_FALSE(BuildPerformance(TheScore, Whole(true)));
@@ -618,7 +618,7 @@ TEST_F(MidiFileTest, AFinalFirstTimeBarWithoutASecondIsReported)
     // With its second-time bar the first-time bar is left out the second time.
     boxes.clear();
     Add(1, {.x = 300, .p = 2});
-    ASSERT_TRUE(AddTimeBar(1, 255, 330, 12, "Times New Roman", "2", tbSecondTime));
+    ASSERT_TRUE(AddTimeBar(TheScore, 1, 255, 330, 12, "Times New Roman", "2", tbSecondTime));
     EXPECT_EQ(Keys(Notes(Save(Whole(true)))), (std::vector<int>{B4, B4 + 1, B4, B4 + 3}));
     EXPECT_TRUE(boxes.messages().empty());
 }

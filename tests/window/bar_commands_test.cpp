@@ -53,7 +53,7 @@ protected:
         for (int n = 1; n <= 2; ++n)
             StaveRefresh(n);
         Stave(1).sbarn = 1;
-        RenumberAllBars(times_);
+        RenumberAllBars(TheScore, times_);
     }
     void TearDown() override
     {
@@ -153,7 +153,7 @@ TEST_F(BarCommandsTest, ChangingTheMultiBarRestValue)
     int stave = 0;
     bool restored = false;
     UndoStep(stave, restored, false, {});
-    RenumberAllBars(times_);
+    RenumberAllBars(TheScore, times_);
     EXPECT_EQ(StaveBytes(), before);
     EXPECT_FALSE(UndoAvailable());
 }

@@ -32,7 +32,7 @@ int RunCheck(const Args& args)
     // them before anything is shown, and the lines name the pages.
     for (int n = 1; n <= NStaves; ++n)
         if (StaveExists(n) && Stave(n).pagen == 0) {
-            PaginateActive();
+            PaginateActive(TheScore, TheSession);
             break;
         }
     const CheckPagesResult result = CheckPages(TheScore, 1, NStaves, braced, false, AllNoteHeads, braced);

@@ -75,7 +75,7 @@ int RunMidi(const Args& args)
         return 1;
     }
     // The pages the score window shows.
-    PaginateSystems(ScoreWin().PageImageHeight());
+    PaginateSystems(TheScore, TheSession, ScoreWin().PageImageHeight());
 
     PerformanceOptions o;
     o.fileName = args[1];
