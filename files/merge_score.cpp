@@ -326,7 +326,7 @@ bool ReadScoreBody(Score& score, EditTransaction& edit, int position, const std:
         return false;
 
     edit.Save(UndoScope::Insert(p, n));
-    StackStavesOnOnePage();
+    StackStavesOnOnePage(score);
 
     for (int s = score.NStaves; s > p; --s)
         score.Staves[s + n] = std::move(score.Staves[s]);

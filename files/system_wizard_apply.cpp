@@ -126,9 +126,10 @@ void AppendStaves(Score& score, const SystemWizard& wizard)
 }
 
 // Stave `after` + 1, new, with the definition; it joins the next stave.
-void InsertDefinedStave(Score& score, EditTransaction& edit, int after, const TStaveDefinition& d)
+void InsertDefinedStave(Score& score, EditSession& session, EditTransaction& edit, int after,
+                        const TStaveDefinition& d)
 {
-    InsertStavesUnasked(edit, after, false, false, 1);
+    InsertStavesUnasked(score, session, edit, after, false, false, 1);
     ApplyWizardStave(score, d, after + 1);
     score.Stave(after + 1).join = 1;
 }
@@ -243,7 +244,7 @@ SystemMatch MatchWizardStaves(Score& score, EditSession& session, EditTransactio
             for (int k = 1; k <= w; ++k) {
                 const int t = first + k - 1;
                 if (t > last) {
-                    InsertDefinedStave(score, edit, previous, wizard.Definition(k));
+                    InsertDefinedStave(score, session, edit, previous, wizard.Definition(k));
                     ++previous;
                     ++last;
                 } else {
@@ -263,7 +264,7 @@ SystemMatch MatchWizardStaves(Score& score, EditSession& session, EditTransactio
                     score.Stave(s).join = 1;
                     previous = s;
                 } else {
-                    InsertDefinedStave(score, edit, previous, d);
+                    InsertDefinedStave(score, session, edit, previous, d);
                     ++previous;
                     ++last;
                 }
@@ -338,7 +339,7 @@ bool RunSystemWizard(Score& score, EditSession& session, int s, const WizardShow
             return false;
         }
         if (match == SystemMatch::StavesChanged)
-            PaginateSystems(ScoreWin().PageImageHeight());
+            PaginateSystems(score, session, ScoreWin().PageImageHeight());
         edit.ChangedPage();
         return true;
     }
@@ -349,7 +350,7 @@ bool RunSystemWizard(Score& score, EditSession& session, int s, const WizardShow
                 edit.Cancel();
                 return false;
             }
-            PaginateSystems(ScoreWin().PageImageHeight());
+            PaginateSystems(score, session, ScoreWin().PageImageHeight());
         }
         // A system built on something the user knows is shown at once.
         if (wizard.source != WizardSource::EmptySystem) {

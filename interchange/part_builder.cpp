@@ -362,7 +362,7 @@ std::unique_ptr<TStave> ExtractVoiceStave(Score& score, int s, int voice)
     if (s < 1 || s > score.NStaves || !score.Staves[s])
         return nullptr;
     BarTimeline timeline;
-    CollectStaveTimes(timeline, s);
+    CollectStaveTimes(score, timeline, s);
     // The timing packs a lower stave of a system with the top stave's bar
     // lines and drops them again afterwards; the records name the objects
     // as they stood with the bar lines, so the stave is put that way again.
@@ -532,7 +532,7 @@ PartOutcome ExtractOnePart(Score& score, EditSession& session, int i, PartJob& j
     const std::string name = TrimBlanks(score.Stave(i).sname.str(), true, true);
     int fontCount = 0;
     CompactFontTable(score, fontCount);
-    StackStavesOnOnePage();
+    StackStavesOnOnePage(score);
     BuildSystemList();
 
     const StaveRange system1 = GetStaveGroup(1);

@@ -274,12 +274,12 @@ bool StaveNameHasMixedChords(const Score& score, int s)
 {
     if (s < 1 || s > score.NStaves)
         return false;
-    if (playback::StaveChordsMixed(s, true) == 2)
+    if (playback::StaveChordsMixed(score, s, true) == 2)
         return true;
     const std::string name = score.Stave(s).sname.str();
     for (int n = GetStaveGroup(s).last + 1; n <= score.NStaves;) {
         const StaveRange system = GetStaveGroup(n);
-        if (const int found = FindStaveNamed(name, system.first, system.last); found && playback::StaveChordsMixed(found, true) == 2)
+        if (const int found = FindStaveNamed(name, system.first, system.last); found && playback::StaveChordsMixed(score, found, true) == 2)
             return true;
         n = std::max<int>(system.last, n) + 1;
     }
