@@ -120,6 +120,6 @@ private:
     bool oneBit_;
 };
 
-// Setting "DIB": the print run draws on the print bitmap, a colour image,
-// instead of the one-bit print image.
+// Setting "DIB": the print run draws on the print bitmap instead of the
+// print image (the bitmap takes both passes of a picture: Print).
 extern std::uint8_t PrintToBitmap;
