@@ -609,7 +609,7 @@ bool TMDIChild::AddFirstSystem(bool fromWizard)
     return true;
 }
 
-bool TMDIChild::LoadScore()
+bool TMDIChild::LoadScore(FirstPage firstPage)
 {
     if (loaded_)
         return true;
@@ -729,7 +729,8 @@ bool TMDIChild::LoadScore()
         childwin_detail::DrawingDisabled noDrawing;
         PlayQueuedMacros();
     }
-    drawall(Frame().CurrentPage());
+    if (firstPage == FirstPage::Painted)
+        drawall(Frame().CurrentPage());
 
     Frame().ShowStaveInfo();
     Frame().SetCurrentPage(1);
