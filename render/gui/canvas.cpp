@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -138,6 +139,15 @@ inline void SetBit(uchar* row, int x, bool white)
         row[x >> 3] &= uchar(~mask);
 }
 
+// A word in pixel order (the leftmost pixel in the highest bit) as it lies
+// in a one-bit row's bytes, and back.
+inline std::uint64_t ToBigEndian(std::uint64_t word)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        return __builtin_bswap64(word);
+    return word;
+}
+
 // Changes pixels a..b-1 of `rows` one-bit rows, `stride` bytes apart from
 // line on, by `apply` (a byte and the mask of the pixels to change in it),
 // a byte at a time between the ends.
@@ -213,6 +223,31 @@ void ApplyBitRows(uchar* line, std::ptrdiff_t stride, int rows, int a, int b, Bi
 void ApplyBits(uchar* line, int a, int b, BitEffect effect)
 {
     ApplyBitRows(line, 0, 1, a, b, effect);
+}
+
+// The 64 pixels of `ink` (the leftmost in its highest bit) from pixel x of
+// a one-bit row of `bytes` bytes on made white or black where ink has a 1;
+// the row holds every pixel with ink. Eight bytes at once where the row
+// has them.
+void LayInkWord(uchar* line, std::ptrdiff_t bytes, int x, std::uint64_t ink, bool white)
+{
+    const std::ptrdiff_t i = x >> 3;
+    const int shift = x & 7;
+    const std::uint64_t high = ink >> shift;   // bytes i .. i + 7
+    const uchar low = shift == 0 ? 0 : uchar(ink << (8 - shift));   // byte i + 8
+    if (i + 8 <= bytes) {
+        std::uint64_t eight;
+        std::memcpy(&eight, line + i, 8);
+        const std::uint64_t mask = ToBigEndian(high);
+        eight = white ? eight | mask : eight & ~mask;
+        std::memcpy(line + i, &eight, 8);
+    } else {
+        for (int k = 0; k < 8; ++k)
+            if (const uchar part = uchar(high >> (56 - 8 * k)); part != 0)
+                line[i + k] = white ? uchar(line[i + k] | part) : uchar(line[i + k] & ~part);
+    }
+    if (low != 0)
+        line[i + 8] = white ? uchar(line[i + 8] | low) : uchar(line[i + 8] & ~low);
 }
 
 // Where a cell row has ink at and after offset i: true when the next
@@ -725,6 +760,20 @@ void CellPixels(QImage& target, const glyphs::GlyphCell& cell, QPoint at, PixelO
     const bool inkBit = WhiteBit(ink), backBit = WhiteBit(back);
     uchar* bits = target.bits();
     const std::ptrdiff_t stride = target.bytesPerLine();
+    const bool wholly = area == QRect(at, QSize(cell.width, cell.height));
+    if (mono && op == PixelOp::Copy && keepBack && cell.HasInkWords() && wholly) {
+        // Ink copied onto one-bit paper, the cell wholly on it: its ink
+        // words laid on each row.
+        const int words = cell.wordsPerRow;
+        const std::uint64_t* ink = cell.inkWords.data();
+        for (int y = at.y() + cell.inkTop; y < at.y() + cell.inkTop + cell.inkRows; ++y, ink += words) {
+            uchar* line = bits + std::ptrdiff_t(y) * stride;
+            for (int k = 0; k < words; ++k)
+                if (ink[k] != 0)
+                    LayInkWord(line, stride, at.x() + cell.inkLeft + 64 * k, ink[k], inkBit);
+        }
+        return;
+    }
     if (op == PixelOp::Copy && keepBack && cell.HasRuns()) {
         // Ink copied onto the paper, the cell's ink runs filled whole: the
         // pictures kept for the run (every symbol glyph) carry them.
