@@ -1,40 +1,27 @@
 #pragma once
 
-// The selected block and the target of a block copy or move: set by the
-// score window's block selection and drag, read by the block operations,
-// bar moves and multi-bar rests. Also the state of a compress and of the
-// drag highlight. None of it is saved with the score.
+// The open session's block, compress and drag state (EditSession, in
+// model/score.h) under the names the block operations use.
 
-#include "model/geometry_utils.h"
+#include "model/score.h"
 
 #include <cstdint>
 
-extern std::uint16_t BlockFirstStave;
-extern std::uint16_t BlockLastStave;
-extern Point BlockTopLeft;        // the block rectangle on the page image
-extern Point BlockBottomRight;
-extern std::uint16_t TargetFirstStave;
-extern std::uint16_t TargetLastStave;
-extern Point TargetTopLeft;
-extern Point TargetBottomRight;
-
-// The selection entry of the object the user picked first; aligning without
-// averaging lines the others up on it.
-extern std::uint16_t AnchorStave;
-extern std::uint8_t AnchorObject;
-
-// Compress: the direction chosen (0 none, 1 towards the left, 2 towards the
-// right) and the x of the object the compress moves. The rigid columns are
-// RigidColumns (model/score.h).
-enum TCompressDirection : std::uint8_t { cdNone = 0, cdLeft = 1, cdRight = 2 };
-extern std::uint8_t CompressDirection;
-extern std::int32_t CompressLimitX;
-
-// The object of CurStave highlighted for dragging (0 none) and where it was
-// when it was picked.
-extern std::uint8_t DragObject;
-extern std::int32_t DragOriginX;
-extern std::int32_t DragOriginY;
+inline auto& BlockFirstStave = TheSession.BlockFirstStave;
+inline auto& BlockLastStave = TheSession.BlockLastStave;
+inline auto& BlockTopLeft = TheSession.BlockTopLeft;
+inline auto& BlockBottomRight = TheSession.BlockBottomRight;
+inline auto& TargetFirstStave = TheSession.TargetFirstStave;
+inline auto& TargetLastStave = TheSession.TargetLastStave;
+inline auto& TargetTopLeft = TheSession.TargetTopLeft;
+inline auto& TargetBottomRight = TheSession.TargetBottomRight;
+inline auto& AnchorStave = TheSession.AnchorStave;
+inline auto& AnchorObject = TheSession.AnchorObject;
+inline auto& CompressDirection = TheSession.CompressDirection;
+inline auto& CompressLimitX = TheSession.CompressLimitX;
+inline auto& DragObject = TheSession.DragObject;
+inline auto& DragOriginX = TheSession.DragOriginX;
+inline auto& DragOriginY = TheSession.DragOriginY;
 
 // Clears the compress and drag state (the block rectangles are cleared by
 // ResetSelectionBox, model/selection.h).

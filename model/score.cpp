@@ -5,39 +5,13 @@
 #include <iterator>
 #include <cstring>
 
-std::unique_ptr<TStave> Staves[MaxStaves + 1];
-std::uint16_t NStaves = 0;
-std::uint16_t CurStave = 0;
-std::uint16_t PageCount = 0;
+Score TheScore;
+EditSession TheSession;
 
-TScoreSettings ScoreSettings;
-TPageRecord PageLayout;
-double StaveSize = 0;
-std::uint8_t natks = 0;
-
-std::array<TFont, FontTableSize> FontTable;
-ByteSet FontsInUse;
-std::array<std::uint8_t, FontTableSize> FontRemap{};
-
-std::vector<TSelectionEntry> Selection;
-std::int32_t SelectionCount = 0;
-
-TScoreObject PendingObject{};
-bool ObjectPending = false;
-std::int32_t FocusStave = -1;
-std::int32_t FocusObject = -1;
-std::uint8_t EditMode = emNone;
-std::uint8_t PrevEditMode = emNone;
-std::int32_t InsertX = 0;
-std::string ScoreFileName;
 std::uint8_t UserLevel = 2;
 std::uint8_t Terminology = 0;
 bool PrintMode = false;
 BitSet<128> DebugOptions;
-
-std::vector<TSystemRecord> SystemList;
-std::vector<std::uint8_t> RigidColumns;
-std::vector<TJustifyRecord> JustifyRecords;
 
 void InitStave(TStave& stave)
 {

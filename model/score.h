@@ -1,9 +1,9 @@
 #pragma once
 
-// The one open score: the stave table, the score-wide records and the editing
-// state shared by the score window, drawing and commands. Everything here is
-// global data of the model, reached directly by the rest of the program.
+// A score (the stave table and the score-wide records), the editing session
+// on it, and the score the program has open.
 
+#include "model/geometry_utils.h"
 #include "model/records.h"
 
 #include <array>
@@ -126,50 +126,129 @@ public:
 };
 
 // ---------------------------------------------------------------------------
-// The globals
-
-// Slot 0 is the page-level stave (header, footer and page texts); slots 1 to
-// NStaves are the score's staves in page order.
-extern std::unique_ptr<TStave> Staves[MaxStaves + 1];
-extern std::uint16_t NStaves;
-extern std::uint16_t CurStave;
-extern std::uint16_t PageCount;
-
-extern TScoreSettings ScoreSettings;
-extern TPageRecord PageLayout;
-extern double StaveSize;                    // inches
-extern std::uint8_t natks;                  // key changes show cancelling naturals
-
-extern std::array<TFont, FontTableSize> FontTable;
-extern ByteSet FontsInUse;
-extern std::array<std::uint8_t, FontTableSize> FontRemap;
-
-extern std::vector<TSelectionEntry> Selection;   // used from index 1
-extern std::int32_t SelectionCount;
-
-extern TScoreObject PendingObject;
-extern bool ObjectPending;
-extern std::int32_t FocusStave;
-extern std::int32_t FocusObject;
-extern std::uint8_t EditMode;               // TEditMode
-extern std::uint8_t PrevEditMode;
-extern std::int32_t InsertX;
-extern std::string ScoreFileName;
-extern std::uint8_t UserLevel;              // 1 beginner .. 4 advanced without tooltips
-extern std::uint8_t Terminology;            // 0 British, 1 American
-extern bool PrintMode;
-extern BitSet<128> DebugOptions;            // option characters 32..127
+// The score and the editing session
 
 // Line gap in screen pixels, and the margin beyond the outer lines, by the
 // stave's size code.
 constexpr std::uint8_t StaveGapTable[3] = {8, 5, 5};
 constexpr std::uint8_t StaveMarginTable[3] = {6, 4, 4};
 
-extern std::vector<TSystemRecord> SystemList;
-extern std::vector<std::uint8_t> RigidColumns;
-extern std::vector<TJustifyRecord> JustifyRecords;
+// One score: its staves and the score-wide records saved with it, and what
+// the layout works out from them (systems, pages, justification).
+struct Score {
+    // Slot 0 is the page-level stave (header, footer and page texts); slots
+    // 1 to NStaves are the score's staves in page order.
+    std::unique_ptr<TStave> Staves[MaxStaves + 1];
+    std::uint16_t NStaves = 0;
+    std::uint16_t PageCount = 0;
 
-// The stave in slot n, which must be allocated.
+    TScoreSettings ScoreSettings;
+    TPageRecord PageLayout;
+    double StaveSize = 0;                   // inches
+    std::uint8_t natks = 0;                 // key changes show cancelling naturals
+
+    std::array<TFont, FontTableSize> FontTable;
+    ByteSet FontsInUse;
+    std::array<std::uint8_t, FontTableSize> FontRemap{};
+
+    std::vector<TSystemRecord> SystemList;
+    std::vector<TJustifyRecord> JustifyRecords;
+    std::string ScoreFileName;
+
+    // The stave in slot n, which must be allocated.
+    TStave& Stave(int n) { return *Staves[n]; }
+    const TStave& Stave(int n) const { return *Staves[n]; }
+};
+
+// Compress: the direction chosen, towards the left or the right.
+enum TCompressDirection : std::uint8_t { cdNone = 0, cdLeft = 1, cdRight = 2 };
+
+// What the user is doing with a score: where typing goes, what is selected or
+// in hand, and the block being copied, compressed or dragged. None of it is
+// saved with the score.
+struct EditSession {
+    std::uint16_t CurStave = 0;
+    std::int32_t InsertX = 0;
+    std::uint8_t EditMode = emNone;         // TEditMode
+    std::uint8_t PrevEditMode = emNone;
+
+    TScoreObject PendingObject{};
+    bool ObjectPending = false;
+    std::int32_t FocusStave = -1;
+    std::int32_t FocusObject = -1;
+
+    std::vector<TSelectionEntry> Selection; // used from index 1
+    std::int32_t SelectionCount = 0;
+
+    // The selected block and the target of a block copy or move: set by the
+    // block selection and drag, read by the block operations, bar moves and
+    // multi-bar rests. The rectangles are on the page image.
+    std::uint16_t BlockFirstStave = 0;
+    std::uint16_t BlockLastStave = 0;
+    Point BlockTopLeft;
+    Point BlockBottomRight;
+    std::uint16_t TargetFirstStave = 0;
+    std::uint16_t TargetLastStave = 0;
+    Point TargetTopLeft;
+    Point TargetBottomRight;
+
+    // The selection entry of the object the user picked first; aligning
+    // without averaging lines the others up on it.
+    std::uint16_t AnchorStave = 0;
+    std::uint8_t AnchorObject = 0;
+
+    // Compress: the direction chosen (TCompressDirection), the x of the
+    // object the compress moves and the columns it keeps rigid.
+    std::uint8_t CompressDirection = cdNone;
+    std::int32_t CompressLimitX = 0;
+    std::vector<std::uint8_t> RigidColumns;
+
+    // The object of CurStave highlighted for dragging (0 none) and where it
+    // was when it was picked.
+    std::uint8_t DragObject = 0;
+    std::int32_t DragOriginX = 0;
+    std::int32_t DragOriginY = 0;
+};
+
+// The score the program has open and its editing session. Routines that are
+// not yet handed the score they work on reach these through the names below,
+// which are the members of these two.
+extern Score TheScore;
+extern EditSession TheSession;
+
+inline auto& Staves = TheScore.Staves;
+inline auto& NStaves = TheScore.NStaves;
+inline auto& PageCount = TheScore.PageCount;
+inline auto& ScoreSettings = TheScore.ScoreSettings;
+inline auto& PageLayout = TheScore.PageLayout;
+inline auto& StaveSize = TheScore.StaveSize;
+inline auto& natks = TheScore.natks;
+inline auto& FontTable = TheScore.FontTable;
+inline auto& FontsInUse = TheScore.FontsInUse;
+inline auto& FontRemap = TheScore.FontRemap;
+inline auto& SystemList = TheScore.SystemList;
+inline auto& JustifyRecords = TheScore.JustifyRecords;
+inline auto& ScoreFileName = TheScore.ScoreFileName;
+
+inline auto& CurStave = TheSession.CurStave;
+inline auto& InsertX = TheSession.InsertX;
+inline auto& EditMode = TheSession.EditMode;
+inline auto& PrevEditMode = TheSession.PrevEditMode;
+inline auto& PendingObject = TheSession.PendingObject;
+inline auto& ObjectPending = TheSession.ObjectPending;
+inline auto& FocusStave = TheSession.FocusStave;
+inline auto& FocusObject = TheSession.FocusObject;
+inline auto& Selection = TheSession.Selection;
+inline auto& SelectionCount = TheSession.SelectionCount;
+inline auto& RigidColumns = TheSession.RigidColumns;
+
+// Program-wide values that are not the score's.
+extern std::uint8_t UserLevel;              // 1 beginner .. 4 advanced without tooltips
+extern std::uint8_t Terminology;            // 0 British, 1 American
+extern bool PrintMode;
+extern BitSet<128> DebugOptions;            // option characters 32..127
+
+// The stave in slot n of the open score, which must be allocated.
 inline TStave& Stave(int n) { return *Staves[n]; }
 
 // A fresh stave: all zero, objects 1 to 250 blank.

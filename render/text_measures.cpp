@@ -6,6 +6,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_ADVANCES_H
 
 #include <cmath>
 #include <cstdio>
@@ -113,6 +114,9 @@ FontFileTextMetrics::Face* FontFileTextMetrics::FaceOf(const TFont& font) const
     if (!library_->library)
         return nullptr;
     const int pixels = PixelSize(font);
+    std::string fontKey = font.name + '\0' + char(font.style) + std::to_string(pixels);
+    if (auto known = facesByFont_.find(fontKey); known != facesByFont_.end())
+        return known->second;
     const std::string file = FaceFile(Cp1252ToUtf8(font.name), font.style);
     const std::string key = file + '\0' + std::to_string(pixels);
     auto it = faces_.find(key);
@@ -132,7 +136,9 @@ FontFileTextMetrics::Face* FontFileTextMetrics::FaceOf(const TFont& font) const
         }
         it = faces_.emplace(key, std::move(face)).first;
     }
-    return it->second->face ? it->second.get() : nullptr;
+    Face* found = it->second->face ? it->second.get() : nullptr;
+    facesByFont_.emplace(std::move(fontKey), found);
+    return found;
 }
 
 int FontFileTextMetrics::TextWidth(const TFont& font, std::string_view text) const
@@ -143,16 +149,20 @@ int FontFileTextMetrics::TextWidth(const TFont& font, std::string_view text) con
     if (!face)
         return 0;
     // The advances as the canvas adds them: each glyph's design advance cut
-    // to 26.6, the sum to the nearest pixel.
+    // to 26.6, the sum to the nearest pixel. The advance is read from the
+    // font's metrics table without loading the glyph (and without starting
+    // the auto-hinter a light load would).
     FT_Pos sum = 0;
     for (const char ch : text) {
         const char32_t code = Cp1252ToUnicode(static_cast<unsigned char>(ch));
         auto it = face->advances.find(code);
         if (it == face->advances.end()) {
-            FT_Pos advance = 0;
+            FT_Fixed advance = 0;
             const FT_UInt index = FT_Get_Char_Index(face->face, FT_ULong(code));
-            if (FT_Load_Glyph(face->face, index, FT_LOAD_TARGET_LIGHT) == 0)
-                advance = face->face->glyph->linearHoriAdvance >> 10;
+            if (FT_Get_Advance(face->face, index, FT_LOAD_TARGET_LIGHT, &advance) == 0)
+                advance >>= 10;
+            else
+                advance = 0;
             it = face->advances.emplace(code, advance).first;
         }
         sum += it->second;

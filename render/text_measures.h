@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 class FontFileTextMetrics : public TextMetrics {
 public:
@@ -43,4 +44,7 @@ private:
     mutable std::unique_ptr<Library> library_;
     // One sized face per file and pixel size.
     mutable std::map<std::string, std::unique_ptr<Face>> faces_;
+    // The face of each font name, style and pixel size asked for (null when
+    // its file cannot be opened), so that a font's file is looked for once.
+    mutable std::unordered_map<std::string, Face*> facesByFont_;
 };

@@ -162,11 +162,11 @@ std::unique_ptr<TStave> MakeStave(const std::string& words)
     return stave;
 }
 
-struct Score {
+struct TuneStaves {
     std::vector<std::unique_ptr<TStave>> staves;
     AbcScoreSource source;
 
-    explicit Score(const std::vector<std::string>& staveWords)
+    explicit TuneStaves(const std::vector<std::string>& staveWords)
     {
         for (const std::string& words : staveWords) {
             staves.push_back(MakeStave(words));
@@ -192,7 +192,7 @@ std::vector<std::string> MusicLines(const std::vector<std::string>& tune)
 
 std::string MusicOf(const std::vector<std::string>& staves, const std::string& unit = "1/8")
 {
-    Score score(staves);
+    TuneStaves score(staves);
     AbcTuneFields fields;
     fields.unitLength = unit;
     std::string joined;
@@ -243,7 +243,7 @@ TEST(AbcWriter, NotesAreNamedByTheirPitchUnderTheClefInForce)
               "[K:clef=bass] C\n[K:clef=treble] C\n[K:clef=bass] C\nC,");
     // A stave that sounds an octave below where it is written (an octave
     // clef) is named where it sounds; other transpositions are not.
-    Score octave({"-6/4 1/4", "-6/4"});
+    TuneStaves octave({"-6/4 1/4", "-6/4"});
     octave.staves[0]->xpose = -12;
     octave.staves[1]->xpose = -2;
     EXPECT_EQ(MusicLines(WriteAbcTune(octave.source, AbcTuneFields{})), (std::vector<std::string>{"C, C", "C"}));
@@ -331,7 +331,7 @@ TEST(AbcWriter, LowerStavesOfASystemAreDividedByTheTopStavesBarLines)
 {
     // Two systems of two staves in 3/4; bar lines stand on the top staves
     // only. The lower staves' whole-bar rests fill their bars.
-    Score score({"time:3/4 -1/3 -1/3 -1/3 | -1/2. |", "time:3/4 r/1 -1/2.", "-1/2. | -1/2. ||", "r/1 r/1"});
+    TuneStaves score({"time:3/4 -1/3 -1/3 -1/3 | -1/2. |", "time:3/4 r/1 -1/2.", "-1/2. | -1/2. ||", "r/1 r/1"});
     score.source.systemTops = {0, 0, 2, 2};
     score.staves[1]->objects[3].x = score.staves[0]->objects[6].x;
     score.staves[3]->objects[2].x = score.staves[2]->objects[3].x;
@@ -348,7 +348,7 @@ TEST(AbcWriter, FirstAndSecondTimeBarsAndStavesWithoutMusic)
 
 TEST(AbcWriter, TheTuneIsUtf8AndSaysSoWhenItHoldsMoreThanAscii)
 {
-    Score score({"-1/3"});
+    TuneStaves score({"-1/3"});
     score.source.headerTexts[5] = "S\xe9ville";   // O:, in the program's code page
     AbcTuneFields fields;
     fields.number = 1;
@@ -358,7 +358,7 @@ TEST(AbcWriter, TheTuneIsUtf8AndSaysSoWhenItHoldsMoreThanAscii)
     EXPECT_EQ(tune[1], "%%abc-charset utf-8");
     EXPECT_EQ(tune[2], "T:W\xc3\xa4r \xe2\x82\xac");
     EXPECT_EQ(tune[3], "O:S\xc3\xa9ville");
-    EXPECT_EQ(WriteAbcTune(Score({"-1/3"}).source, AbcTuneFields{.number = 1, .title = "Plain", .composer = "", .unitLength = "", .key = "C", .withTempo = true})[1], "T:Plain");
+    EXPECT_EQ(WriteAbcTune(TuneStaves({"-1/3"}).source, AbcTuneFields{.number = 1, .title = "Plain", .composer = "", .unitLength = "", .key = "C", .withTempo = true})[1], "T:Plain");
 }
 
 TEST(AbcWriter, EveryRealKeyAndMeterChangeIsWrittenAndBarLinesByKind)
@@ -394,7 +394,7 @@ TEST(AbcWriter, HeaderFields)
         {"time:3/4 -1/3", "1/32", 0, {"X:3", "T:Tune", "M:3/4", "L:1/32", "K:C"}},
     };
     for (const Case& c : cases) {
-        Score score({c.stave});
+        TuneStaves score({c.stave});
         score.source.tempo = c.tempo;
         AbcTuneFields fields;
         fields.number = 3;
@@ -408,7 +408,7 @@ TEST(AbcWriter, HeaderFields)
 
 TEST(AbcWriter, StoredTextsComposerTempoAndTheClosingLines)
 {
-    Score score({"-1/3"});
+    TuneStaves score({"-1/3"});
     score.source.tempo = 120;
     score.source.headerTexts = {"Stored title", "Stored composer", "Group", "Transcriber", "Area",
                                 "Origin", "Reel", "Disc", "Book", "File"};
@@ -428,7 +428,7 @@ TEST(AbcWriter, ALongStaveIsContinuedAtBarLinesAndNothingIsCut)
     std::string words;
     for (int bar = 0; bar < 48; ++bar)
         words += "-1/4 0/4b 1/4b 2/4b |  ";
-    Score score({words});
+    TuneStaves score({words});
     const std::vector<std::string> music = MusicLines(WriteAbcTune(score.source, AbcTuneFields{}));
     ASSERT_GT(music.size(), 1u);
     std::string joined;
@@ -452,7 +452,7 @@ TEST(AbcWriter, AnExportedTuneIsReadByAbcm2psWithoutErrors)
     std::string bars;
     for (int bar = 0; bar < 40; ++bar)
         bars += "-1/4. 0/5b 1/3 2/4 3/4b | ";
-    Score score({"clef:treble key:-1 time:3/4 sym:Dm -6/3 &-4/3 &-2/3 r/4 1/5g 0/4 | "
+    TuneStaves score({"clef:treble key:-1 time:3/4 sym:Dm -6/3 &-4/3 &-2/3 r/4 1/5g 0/4 | "
                  "-1/4t3:2 0/4bt3:2 1/4bt3:2 acc:1@2 2/3 | key:2 -1/2. || time:6/8 r/3. -1/4. |] ",
                  "clef:bass key:2 time:6/8 6/3- 6/4 -4/5t5:3 -4/5t5:3 -4/5t5:3 -4/5t5:3 -4/5t5:3 :| r/1 | mbr:3 |",
                  "clef:treble " + bars});
