@@ -43,6 +43,22 @@ TStave& AllocateStave(int n)
     return *Staves[n];
 }
 
+int HighestAllocatedStave()
+{
+    // From the top, a whole group of empty slots at a time (the library's
+    // wide compare), then slot by slot within the group that holds one.
+    constexpr int Group = 512;
+    static const unsigned char emptyGroup[Group * sizeof(Staves[0])] = {};
+    int end = MaxStaves + 1;
+    while (end >= Group
+           && std::memcmp(static_cast<const void*>(&Staves[end - Group]), emptyGroup, sizeof emptyGroup) == 0)
+        end -= Group;
+    for (int s = end - 1; s >= 0; --s)
+        if (Staves[s])
+            return s;
+    return -1;
+}
+
 void FreeAllStaves()
 {
     // Most of the slots are empty: they are compared a whole group at a

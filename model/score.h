@@ -265,6 +265,9 @@ std::unique_ptr<TStave> NewUnclearedStave();
 // Allocates (or re-initialises) the stave in slot n.
 TStave& AllocateStave(int n);
 
+// The highest stave slot that holds a record; -1 when none does.
+int HighestAllocatedStave();
+
 // Frees every stave slot, as closing the score window does.
 void FreeAllStaves();
 
