@@ -60,10 +60,21 @@ void WarningBox(const std::string& text)
         std::fprintf(stderr, "%s\n", text.c_str());
 }
 
-void MoveStavesTo(const std::vector<std::int32_t>& newY, const std::vector<std::uint16_t>& page)
+StaveColumnEntry ColumnEntryOf(const TStave& s)
+{
+    return {s.sy, s.miny, s.maxy, s.pagen, s.join != 0, s.pagebreak != 0};
+}
+
+// Moves every stave of the column to its new y and page; a stave already
+// there is not touched, so that a score that stays where it is is not read
+// from memory again.
+void MoveStavesTo(const std::vector<StaveColumnEntry>& column, const std::vector<std::int32_t>& newY,
+                  const std::vector<std::uint16_t>& page)
 {
     for (int n = 1; n <= NStaves; ++n) {
-        MoveStaveBy(n, newY[n] - Stave(n).sy);
+        if (newY[n] == column[n].sy && page[n] == column[n].pagen)
+            continue;
+        MoveStaveBy(n, newY[n] - column[n].sy);
         Stave(n).pagen = page[n];
     }
 }
@@ -93,10 +104,8 @@ std::vector<std::int32_t> StackedY(const std::vector<StaveColumnEntry>& staves)
 std::vector<StaveColumnEntry> StaveColumn()
 {
     std::vector<StaveColumnEntry> staves(NStaves + 1);
-    for (int n = 1; n <= NStaves; ++n) {
-        const TStave& s = Stave(n);
-        staves[n] = {s.sy, s.miny, s.maxy, s.pagen, s.join != 0, s.pagebreak != 0};
-    }
+    for (int n = 1; n <= NStaves; ++n)
+        staves[n] = ColumnEntryOf(Stave(n));
     return staves;
 }
 
@@ -170,7 +179,8 @@ void StackStavesOnOnePage()
         return;
     for (int n = 1; n <= NStaves; ++n)
         ClearFarStemPoints(n);
-    MoveStavesTo(StackedY(StaveColumn()), std::vector<std::uint16_t>(NStaves + 1, 1));
+    const std::vector<StaveColumnEntry> column = StaveColumn();
+    MoveStavesTo(column, StackedY(column), std::vector<std::uint16_t>(NStaves + 1, 1));
 }
 
 std::int32_t PaginateSystems(std::int32_t pageLength)
@@ -181,17 +191,26 @@ std::int32_t PaginateSystems(std::int32_t pageLength)
     // One walk of each stave while it is in the cache: a long score is far
     // larger than the cache, and a second walk of every stave would read it
     // all from memory again. Clearing far stem points already recalculates
-    // the extents of a stave it changes.
-    for (int n = 1; n <= NStaves; ++n)
+    // the extents of a stave it changes. What the rest of the run reads of
+    // a stave (its column entry, a first stave's bar-line count for the
+    // system list) is taken on the way, for the same reason.
+    std::vector<StaveColumnEntry> column(std::size_t(NStaves) + 1);
+    BarlineCounts barlines(std::size_t(NStaves) + 1, 0);
+    for (int n = 1; n <= NStaves; ++n) {
+        TStave& stave = Stave(n);
         if (ClearFarStemPoints(n) == 0)
-            RecalcStaveExtents(Stave(n));
-    const PagePlan plan = PlanPages(StaveColumn(), pageLength);
+            RecalcStaveExtents(stave);
+        column[std::size_t(n)] = ColumnEntryOf(stave);
+        if (n == 1 || !column[std::size_t(n) - 1].join)
+            barlines[std::size_t(n)] = BarlinePositionCount(stave);
+    }
+    const PagePlan plan = PlanPages(column, pageLength);
     for (const auto& [system, page] : plan.tooTall)
         WarningBox(Format("Cannot fit system %d on page %d", system, page));
-    MoveStavesTo(plan.y, plan.page);
+    MoveStavesTo(column, plan.y, plan.page);
 
     PageCount = plan.pageCount;
-    UpdatePageCount();
+    UpdatePageCount(barlines);
     ScoreWin().GotoStave(CurStave, true);
     return PageCount;
 }

@@ -7,31 +7,24 @@
 
 #include <cstdlib>
 
-void UpdatePageCount()
+namespace {
+
+// The system list and PageCount rebuilt, the frame told the current page and
+// the page count; counts, when given, are the first staves' bar-line counts.
+void UpdatePageCountWith(const BarlineCounts* counts)
 {
     PageCount = NStaves > 0 ? Stave(NStaves).pagen : 0;
-    BuildSystemList();
+    if (counts)
+        BuildSystemList(*counts);
+    else
+        BuildSystemList();
     if (CurStave >= 1 && CurStave <= NStaves)
         Frame().SetCurrentPage(Stave(CurStave).pagen);
     Frame().BuildPageTabs(PageCount);
 }
 
-void SetupNewStaveHeader(TStave& stave, std::int32_t y, int left, std::uint16_t page, int right)
-{
-    stave.sy = y;
-    stave.minx = std::int16_t(left);
-    stave.maxx = std::int16_t(right);
-    stave.pagen = page;
-    stave.bracket = 0;
-    stave.lines = 5;
-    stave.size = 0;
-    stave.lastNote = 0;
-    const bool bagpipe = ScoreSettings.spin == 1;
-    stave.xpose = bagpipe ? 1 : 0;
-    stave.pipeStyle = bagpipe ? 2 : 0;
-}
-
-void BuildSystemList()
+template <typename CountOf>
+void BuildSystemListCounting(CountOf countOf)
 {
     std::int32_t count = NStaves > 0 ? 1 : 0;
     for (int n = 1; n < NStaves; ++n)
@@ -52,20 +45,63 @@ void BuildSystemList()
             record.lastStave = group.last;
             record.page = Stave(group.first).pagen;
             record.flags = 1;
-            // No real x (16-bit) matches the starting value.
-            std::int32_t previousX = INT32_MIN;
-            const TStave& top = Stave(s);
-            for (int i = 1; i <= top.nobj && i <= MaxObjects; ++i) {
-                const TScoreObject& object = top.objects[i];
-                if (object.typ != otBarline)
-                    continue;
-                if (object.x != previousX)
-                    ++record.barlineCount;
-                previousX = object.x;
-            }
+            record.barlineCount = countOf(s);
         }
         Stave(s).systemNo = std::uint16_t(system);
     }
+}
+
+} // namespace
+
+void UpdatePageCount()
+{
+    UpdatePageCountWith(nullptr);
+}
+
+void UpdatePageCount(const BarlineCounts& counts)
+{
+    UpdatePageCountWith(&counts);
+}
+
+void SetupNewStaveHeader(TStave& stave, std::int32_t y, int left, std::uint16_t page, int right)
+{
+    stave.sy = y;
+    stave.minx = std::int16_t(left);
+    stave.maxx = std::int16_t(right);
+    stave.pagen = page;
+    stave.bracket = 0;
+    stave.lines = 5;
+    stave.size = 0;
+    stave.lastNote = 0;
+    const bool bagpipe = ScoreSettings.spin == 1;
+    stave.xpose = bagpipe ? 1 : 0;
+    stave.pipeStyle = bagpipe ? 2 : 0;
+}
+
+std::int32_t BarlinePositionCount(const TStave& stave)
+{
+    std::int32_t count = 0;
+    // No real x (16-bit) matches the starting value.
+    std::int32_t previousX = INT32_MIN;
+    for (int i = 1; i <= stave.nobj && i <= MaxObjects; ++i) {
+        const TScoreObject& object = stave.objects[i];
+        if (object.typ != otBarline)
+            continue;
+        if (object.x != previousX)
+            ++count;
+        previousX = object.x;
+    }
+    return count;
+}
+
+void BuildSystemList()
+{
+    BuildSystemListCounting([](int s) { return BarlinePositionCount(Stave(s)); });
+}
+
+void BuildSystemList(const BarlineCounts& counts)
+{
+    BuildSystemListCounting([&counts](int s) { return counts[std::size_t(s)]; });
 }
 
 std::uint16_t FindStaveNamed(const std::string& name, int first, int last)

@@ -732,6 +732,62 @@ TEST_F(PrintCommandTest, PreviewPairsMoveByTwoPages)
 }
 
 // ---------------------------------------------------------------------------
+// Printing a score loaded without its first page painted
+
+// The PDF of every page of a test score, loaded in a score window that
+// paints its first page or leaves the page image unpainted, as a print
+// from the command line loads it.
+std::string PrintedFromWindow(const std::string& score, TMDIChild::FirstPage firstPage, const std::string& pdf)
+{
+    RecordingMessageBoxes boxes;
+    ResetScore();
+    auto window = std::make_unique<TMDIChild>();
+    window->SetFileName(
+        (fs::path(platform::ResourceFolder()).parent_path() / "tests" / "data" / score).string());
+    if (!window->LoadScore(firstPage))
+        return "not loaded";
+    QtPrinterDriver printers;
+    if (!printers.SelectPrinter(QtPrinterDriver::PdfPrinterName()))
+        return "no printer";
+    printers.Printer()->setOutputFileName(QString::fromStdString(pdf));
+    printers.SetPageSize(QPageSize(QSizeF(PageLayout.width, PageLayout.height), QPageSize::Inch, QString(),
+                                   QPageSize::ExactMatch));
+    Tpagedata metrics(printers);
+    Tpagedata* previous = PrinterMetrics;
+    PrinterMetrics = &metrics;
+    metrics.SetLandscape(PageLayout.landscape ? 1 : 0);
+    const PrintOutcome outcome =
+        PrintScore(*window, *printers.Printer(), metrics, PlanPrintRun(TPrintChoices{}, PageCount, 1, false), score);
+    PrinterMetrics = previous;
+    window.reset();
+    ResetScore();
+    if (outcome != PrintOutcome::Printed)
+        return "not printed";
+    std::ifstream in(pdf, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The print run draws every page itself: the screen's first page, painted
+// or not, leaves no trace in the PDF.
+TEST(PrintUnpaintedTest, AScoreLoadedWithoutItsFirstPagePaintedPrintsTheSameBytes)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    InstallStaveDrawers();
+    InstallNoteDrawers();
+    ResetDrawingColours();
+    for (const char* score : {"notation.scv", "engraving.scv", "texts.scv", "two_pages.scv", "regression/curves.scv",
+                              "regression/score_texts.scv", "regression/lines_hairpins.scv"}) {
+        const std::string painted =
+            PrintedFromWindow(score, TMDIChild::FirstPage::Painted, folder.filePath("painted.pdf").toStdString());
+        const std::string unpainted =
+            PrintedFromWindow(score, TMDIChild::FirstPage::Unpainted, folder.filePath("unpainted.pdf").toStdString());
+        ASSERT_GT(painted.size(), 1000u) << score << ": " << painted.substr(0, 40);
+        EXPECT_TRUE(painted == unpainted) << score;
+    }
+}
+
+// ---------------------------------------------------------------------------
 // Preview pages
 
 TEST(PrintPreviewTest, PairsAreEvenOnTheLeftAndMoveByTwo)

@@ -61,6 +61,9 @@ TEST_F(Systems, ListAfterPaginationHoldsEverySystemWithItsPage)
     Barline(1, 200);   // a second bar line at the same x counts once
     Barline(1, 400);
     Barline(4, 300);
+    Barline(2, 500);   // bar lines below a system's first stave are not counted
+    Barline(5, 250);
+    Barline(5, 350);
     CurStave = 1;
 
     EXPECT_EQ(PaginateActive(), 2);

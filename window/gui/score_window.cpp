@@ -608,7 +608,7 @@ bool TMDIChild::AddFirstSystem(bool fromWizard)
     return true;
 }
 
-bool TMDIChild::LoadScore()
+bool TMDIChild::LoadScore(FirstPage firstPage)
 {
     if (loaded_)
         return true;
@@ -728,7 +728,8 @@ bool TMDIChild::LoadScore()
         childwin_detail::DrawingDisabled noDrawing;
         PlayQueuedMacros();
     }
-    drawall(Frame().CurrentPage());
+    if (firstPage == FirstPage::Painted)
+        drawall(Frame().CurrentPage());
 
     Frame().ShowStaveInfo();
     Frame().SetCurrentPage(1);
