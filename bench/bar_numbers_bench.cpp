@@ -91,7 +91,7 @@ void BM_RenumberAllBars(benchmark::State& state)
 {
     BuildScore();
     for (auto _ : state) {
-        RenumberAllBars(PerformanceTiming());
+        RenumberAllBars(TheScore, PerformanceTiming());
         const std::uint16_t lastBar = Stave(BenchStaves - StavesPerSystem + 1).sbarn;
         benchmark::DoNotOptimize(lastBar);
     }

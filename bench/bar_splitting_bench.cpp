@@ -77,8 +77,8 @@ void BM_SplitAndRejoinAtBarlines(benchmark::State& state)
     for (int n = 1; n <= kStaves; ++n)
         std::memcpy(&saved[std::size_t(n)], &Stave(n), sizeof(TStave));
     for (auto _ : state) {
-        SplitObjectsAtBarlines(1, NStaves);
-        RejoinSplitObjects(1, NStaves);
+        SplitObjectsAtBarlines(TheScore, 1, NStaves);
+        RejoinSplitObjects(TheScore, 1, NStaves);
         state.PauseTiming();
         for (int n = 1; n <= kStaves; ++n)
             std::memcpy(&Stave(n), &saved[std::size_t(n)], sizeof(TStave));

@@ -134,7 +134,7 @@ void BM_NeatenOneSystem(benchmark::State& state)
         for (int n = 1; n <= kStavesPerSystem; ++n)
             Stave(n) = before[std::size_t(n - 1)];
         state.ResumeTiming();
-        neatened += NeatenSystem(times, 1, 3, 0.5) == NeatenResult::Neatened;
+        neatened += NeatenSystem(TheScore, TheSession, times, 1, 3, 0.5) == NeatenResult::Neatened;
     }
     if (neatened == 0)
         state.SkipWithError("nothing was neatened");
@@ -154,8 +154,8 @@ void BM_TidyLargeScore(benchmark::State& state)
         int removed = 0;
         work += RemoveZeroSizeObjects(1, staves);
         work += NormaliseLines(1, staves);
-        work += FillEmptyBarsWithRests(times, 1, staves, removed);
-        work += AlignSystemStarts(1, staves);
+        work += FillEmptyBarsWithRests(TheScore, times, 1, staves, removed);
+        work += AlignSystemStarts(TheScore, TheSession, 1, staves);
     }
     state.counters["changes"] = double(work) / double(state.iterations());
     ResetScore();

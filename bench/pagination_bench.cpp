@@ -183,7 +183,7 @@ void Paginate(benchmark::State& state, int staves)
 
     std::int32_t pages = 0;
     for (auto _ : state) {
-        pages = PaginateSystems(PageLength);
+        pages = PaginateSystems(TheScore, TheSession, PageLength);
         benchmark::DoNotOptimize(pages);
     }
     state.counters["staves"] = NStaves;

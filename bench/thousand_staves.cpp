@@ -73,7 +73,7 @@ void Build(ScoreWindow& window, const Options& options)
     NStaves = kStaves;
     CurStave = 1;
     window.SetPageImageSize(800, options.pageLength);
-    PaginateSystems(window.PageImageHeight());
+    PaginateSystems(TheScore, TheSession, window.PageImageHeight());
     UndoDepth = INT32_MAX;
     UndoOpen();
 }

@@ -650,7 +650,7 @@ void DrawPagePreview(int page, QImage& image, bool gutterLeft, bool withMusic)
                 TFont font = FontTable[o.piece.font];
                 font.size = int(RoundHalfEven(font.size * PreviewPixelsPerInch / ImagePixelsPerInchX));
                 std::string text = JoinedObjectText(0, i);
-                text = SubstituteFields(text, PrepareHeaderFooterFields(page + ScoreSettings.startpage - 1));
+                text = SubstituteFields(text, PrepareHeaderFooterFields(TheScore, page + ScoreSettings.startpage - 1));
                 DrawScoreText(image, text, font, x, y, 0x000000, 1, false, false);
             }
         }

@@ -306,7 +306,7 @@ void TPageImageWindow::DrawStave(const DrawSurface& surface, int stave, Colour c
     const bool refreshEach = DebugOption('T') && !IsPreviewMode();
 
     // Layout comes first; from here on the stave is only read.
-    LayOutStaveRecords(stave);
+    LayOutStaveRecords(TheScore, stave);
     const TGeometryPass pass;
     const TStave& st = Stave(stave);
     const Colour drawColour = st.invisible ? InvisibleColour : colour;
@@ -349,7 +349,7 @@ void TPageImageWindow::DrawBarNumberAtStart(const DrawSurface& surface, int stav
     const int type = ScoreSettings.barnumtype;
     int indentX = 0;
     const bool atStart = (type == bnpStaveUpperLeft || type == bnpLeftOfStave) && st.showbn && st.sbarn != 1;
-    const bool aboveBarline = type == bnpAboveBarline && BarNumberIndent(stave, indentX);
+    const bool aboveBarline = type == bnpAboveBarline && BarNumberIndent(TheScore, stave, indentX);
     if (!atStart && !aboveBarline)
         return;
     if (!surface.Ready())
@@ -365,7 +365,7 @@ void TPageImageWindow::DrawBarNumberAtStart(const DrawSurface& surface, int stav
     int y = 0;
     if (atStart) {
         Point offset{};
-        BarNumberOffset(stave, offset);
+        BarNumberOffset(TheScore, stave, offset);
         x = st.minx + offset.x - w;
         y = st.sy + offset.y - h;
     } else {

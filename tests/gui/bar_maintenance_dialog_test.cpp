@@ -141,7 +141,7 @@ TEST_F(BarDialogs, BarMaintenancePresetGettersAndOk)
     ScoreSettings.boxedbarnums = true;
 
     TBarform dialog;
-    dialog.Preset(BarMaintenancePreset());
+    dialog.Preset(BarMaintenancePreset(TheScore));
     EXPECT_EQ(dialog.GetBarNumber(), 7);
     EXPECT_EQ(dialog.GetNumberPosition(), 3);
     EXPECT_EQ(dialog.GetFrequency(), 5);

@@ -30,7 +30,7 @@ protected:
         LayoutChord(1, 160, false);
     }
     // A note as the beam layout of the drawing target gives it.
-    static TNoteData Note(int i) { return NoteWithGeometry(1, i, WindowSurface().Layout()); }
+    static TNoteData Note(int i) { return NoteWithGeometry(TheScore, 1, i, WindowSurface().Layout()); }
     // y of the beam line between the two beam points at x.
     double LineY(double x) const
     {
@@ -225,7 +225,7 @@ protected:
     }
     TNoteData N(std::size_t k) const
     {
-        return NoteWithGeometry(members_[k].first, members_[k].second, WindowSurface().Layout());
+        return NoteWithGeometry(TheScore, members_[k].first, members_[k].second, WindowSurface().Layout());
     }
     std::pair<int, int> Last() const { return members_.back(); }
     void ComputeOnly() const { DrawBeams(WindowSurface(), Last().first, Last().second, false, false, InkColour); }
@@ -562,7 +562,7 @@ TEST_F(BeamGroupTest, StemTremoloStrokeCounts)
             continue;
         }
         const int beams = c.d - 3;
-        const TNoteData laid = NoteWithGeometry(1, 1, LayoutTarget::Screen);
+        const TNoteData laid = NoteWithGeometry(TheScore, 1, 1, LayoutTarget::Screen);
         const int end = !c.beamed ? laid.stemEnd.y
                         : up      ? laid.beamPoint.y + 6 * (beams - 1) + 1
                                   : laid.beamPoint.y - 6 * (beams - 1) - 4;
@@ -592,8 +592,8 @@ TEST_F(BeamGroupTest, TremoloSlopeFollowsTheBeam)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.p1 << " to " << c.p2);
         MakeGroup({{100, c.p1, durQuaver, stemUp}, {160, c.p2, durQuaver, stemUp}});
-        EXPECT_NEAR(TremoloSlope(LayoutTarget::Screen, 1, 1, 0), c.slope, 1e-9);
-        EXPECT_NEAR(TremoloSlope(LayoutTarget::Screen, 1, 2, 1), c.slope, 1e-9);
+        EXPECT_NEAR(TremoloSlope(TheScore, LayoutTarget::Screen, 1, 1, 0), c.slope, 1e-9);
+        EXPECT_NEAR(TremoloSlope(TheScore, LayoutTarget::Screen, 1, 2, 1), c.slope, 1e-9);
     }
 }
 

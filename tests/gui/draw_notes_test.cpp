@@ -283,7 +283,7 @@ TEST_F(NoteDrawTest, FlagOnlyForUnbeamedQuaversAndShorter)
     for (int x : {100, 150, 200})
         LayoutChord(1, x, false);
     for (int i = 1; i <= 3; ++i)
-        DrawFlag(WindowSurface(), KeptNotePlacement(1, i, LayoutTarget::Screen).flag, false, false, InkColour);
+        DrawFlag(WindowSurface(), KeptNotePlacement(TheScore, 1, i, LayoutTarget::Screen).flag, false, false, InkColour);
     EXPECT_TRUE(InkBox(screen_, screen_.rect()).isEmpty());
 }
 

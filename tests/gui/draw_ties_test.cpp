@@ -187,9 +187,9 @@ TEST_F(TieDrawTest, FlatTieUnlessNearlyVertical)
     for (int x : {100, 200, 300, 302})
         LayoutChord(1, x, true);
     TTiePoints flat{}, curved{}, steep{};
-    EXPECT_TRUE(TieEndPoints(WindowSurface().Layout(), 1, PackTie(1, 2, false, true), flat));
-    EXPECT_FALSE(TieEndPoints(WindowSurface().Layout(), 1, PackTie(1, 2, false, false), curved));
-    EXPECT_FALSE(TieEndPoints(WindowSurface().Layout(), 1, PackTie(3, 4, false, true), steep));
+    EXPECT_TRUE(TieEndPoints(TheScore, WindowSurface().Layout(), 1, PackTie(1, 2, false, true), flat));
+    EXPECT_FALSE(TieEndPoints(TheScore, WindowSurface().Layout(), 1, PackTie(1, 2, false, false), curved));
+    EXPECT_FALSE(TieEndPoints(TheScore, WindowSurface().Layout(), 1, PackTie(3, 4, false, true), steep));
     const int len = flat[2].x - flat[0].x;
     ASSERT_GT(len, 5);
     ASSERT_LE(len, 100);

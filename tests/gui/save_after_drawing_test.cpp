@@ -133,7 +133,7 @@ TEST_P(SaveAfterDrawingTest, DrawingALaidOutScoreLeavesEveryRecordAsItWas)
     ASSERT_TRUE(window->LoadScore());
     DrawingEnabled = true;
     for (int s = 0; s <= NStaves; ++s)
-        LayOutStaveRecords(s);
+        LayOutStaveRecords(TheScore, s);
     std::vector<TStave> before;
     for (int s = 0; s <= NStaves; ++s)
         before.push_back(Staves[s] ? Stave(s) : TStave{});

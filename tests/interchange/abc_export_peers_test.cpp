@@ -156,8 +156,8 @@ TEST_F(AbcExportPeers, ExportedScoresTypesetCleanlyAndPlayOurNotes)
         c.write();
 
         const fs::path midi = folder_.path() / "ours.mid";
-        PerformanceOptions o = PerformanceOptions::WholeScore(midi.string(), true);
-        ASSERT_TRUE(BuildPerformance(o));
+        PerformanceOptions o = PerformanceOptions::WholeScore(TheScore, midi.string(), true);
+        ASSERT_TRUE(BuildPerformance(TheScore, o));
         const MidiNotes ours = ReadMidiNotesFile(midi.string());
 
         const AbcScoreSource source = AbcSourceOfOpenScore();

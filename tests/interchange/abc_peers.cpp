@@ -378,10 +378,10 @@ std::string LoadedScore::WriteMidi(const fs::path& midiFile)
     } else if (!HasNotes()) {
         error = kNoNotes;
     } else {
-        PerformanceOptions o = PerformanceOptions::WholeScore(midiFile.string(), true);
+        PerformanceOptions o = PerformanceOptions::WholeScore(TheScore, midiFile.string(), true);
         o.graceNotes = false;
         fs::remove(midiFile);
-        if (!BuildPerformance(o))
+        if (!BuildPerformance(TheScore, o))
             error = "no MIDI file written";
     }
     for (const std::string& text : boxes_.texts())

@@ -23,7 +23,7 @@ using Ints = std::vector<int>;
 
 class NoUpbeats : public XToTimeQuery {
 public:
-    double UpbeatTimeAfter(int, int, int, bool) const override { return 0; }
+    double UpbeatTimeAfter(Score&, int, int, int, bool) const override { return 0; }
 };
 
 // Systems whose bars are 100 pixels wide from x = 40: bar b (from 0) ends
@@ -74,7 +74,7 @@ protected:
         for (int s = 1; s <= NStaves; ++s)
             StaveRefresh(s);
         Stave(1).sbarn = 1;
-        RenumberAllBars(times_);
+        RenumberAllBars(TheScore, times_);
         BuildSystemList();
     }
     // Selects the objects of bars b1 and b2 (from 0) on staves s1 and s2.
@@ -126,8 +126,8 @@ TEST_F(MultiBarRests, TwoRestsInConsecutiveBars)
     Score(1, {"nrrn"});
     Stave(1).objects[At(1, 140 + 100 * 2)].barline.btyp = blDouble;
     Select(1, 1, 1, 2);
-    ASSERT_TRUE(TwoSelectedForMerge());
-    ASSERT_TRUE(MergeToMultiBarRest(times_));
+    ASSERT_TRUE(TwoSelectedForMerge(TheScore, TheSession));
+    ASSERT_TRUE(MergeToMultiBarRest(TheScore, TheSession, times_));
     EXPECT_EQ(Letters(1), "n|M2|n|");
     const TScoreObject& rest = Stave(1).objects[4];
     EXPECT_EQ(rest.x, (140 + 240) / 2 + 2);
@@ -153,7 +153,7 @@ TEST_F(MultiBarRests, TheCountComesFromTheBarNumbers)
             Select(1, 4, 1, 1);
         else
             Select(1, 1, 1, 4);
-        ASSERT_TRUE(MergeToMultiBarRest(times_)) << c.name;
+        ASSERT_TRUE(MergeToMultiBarRest(TheScore, TheSession, times_)) << c.name;
         EXPECT_EQ(Letters(1), "n|M7|n|") << c.name;
         EXPECT_EQ(BarNumbers(1), (Ints{2, 9, 10})) << c.name;
     }
@@ -194,7 +194,7 @@ TEST_F(MultiBarRests, OtherNotesBetweenTheRestsRefuse)
         RecordingMessageBoxes boxes;
         const auto before = StaveBytes();
         const int staves = NStaves;
-        EXPECT_FALSE(MergeToMultiBarRest(times_)) << c.name;
+        EXPECT_FALSE(MergeToMultiBarRest(TheScore, TheSession, times_)) << c.name;
         EXPECT_EQ(NStaves, staves) << c.name;
         EXPECT_EQ(StaveBytes(), before) << c.name;
         EXPECT_FALSE(UndoAvailable()) << c.name;
@@ -208,7 +208,7 @@ TEST_F(MultiBarRests, EveryStaveOfTheSystemLosesTheMergedBars)
 {
     Score(3, {"nrrrn"});
     Select(1, 1, 1, 3);
-    ASSERT_TRUE(MergeToMultiBarRest(times_));
+    ASSERT_TRUE(MergeToMultiBarRest(TheScore, TheSession, times_));
     EXPECT_EQ(Letters(1), "n|M3|n|");
     EXPECT_EQ(Letters(2), "nrn");
     EXPECT_EQ(Letters(3), "nrn");
@@ -241,7 +241,7 @@ TEST_F(MultiBarRests, AcrossSystems)
         else
             Score(c.staves, {c.systems[0], c.systems[1], c.systems[2]});
         Select(1, int(std::string(c.systems[0]).size()) - 1, c.s2, c.b2);
-        ASSERT_TRUE(MergeToMultiBarRest(times_)) << c.name;
+        ASSERT_TRUE(MergeToMultiBarRest(TheScore, TheSession, times_)) << c.name;
         ASSERT_EQ(int(NStaves), int(c.letters.size())) << c.name;
         Ints numbers;
         for (int n = 1; n <= NStaves; ++n) {
@@ -260,7 +260,7 @@ TEST_F(MultiBarRests, UndoRestoresTheScore)
     UndoOpen();
     const auto before = StaveBytes();
     Select(1, 1, 5, 1);
-    ASSERT_TRUE(MergeToMultiBarRest(times_));
+    ASSERT_TRUE(MergeToMultiBarRest(TheScore, TheSession, times_));
     ASSERT_EQ(NStaves, 2);
     int stave = 0;
     bool restored = false;

@@ -54,7 +54,7 @@ TEST_F(Squeezing, TheMusicNarrowsBetweenItsGlyphs)
     fixed.piece.tatt = 1 << tfImmobile;
     const int lower = AddNote(2, 300, 0, durCrotchet);
 
-    ASSERT_TRUE(SqueezeStaves(1, 2, 600, 400));
+    ASSERT_TRUE(SqueezeStaves(TheScore, 1, 2, 600, 400));
 
     const TStave& s = Stave(1);
     const int na = s.objects[a].x;
@@ -97,7 +97,7 @@ TEST_F(Squeezing, WithoutAFreeColumnNothingMoves)
             AddNote(1, x, 0, durCrotchet);
         const auto before = StaveBytes();
 
-        EXPECT_FALSE(SqueezeStaves(1, 1, k.b, k.c));
+        EXPECT_FALSE(SqueezeStaves(TheScore, 1, 1, k.b, k.c));
 
         EXPECT_EQ(StaveBytes(), before);
     }

@@ -176,7 +176,7 @@ TEST_F(StaveStarts, DoubledStartKeysAndRepeatedKeysGo)
             else
                 AddNote(1, o.x, 0);
 
-        EXPECT_EQ(RemoveDuplicateStartKeys(1), c.removed);
+        EXPECT_EQ(RemoveDuplicateStartKeys(TheScore, 1), c.removed);
         PackStave(1, true);
 
         EXPECT_EQ(Objects(1), c.after);
@@ -201,7 +201,7 @@ protected:
         }
         UndoOpen();
     }
-    static int Courtesy(EditTransaction& edit) { return AddCourtesyKeySigs(edit, 1, NStaves); }
+    static int Courtesy(EditTransaction& edit) { return AddCourtesyKeySigs(TheScore, edit, 1, NStaves); }
 };
 
 TEST_F(CourtesyKeys, AKeyChangeAtTheNextSystemIsAnnouncedAfterTheLastBarLine)

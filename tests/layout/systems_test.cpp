@@ -66,7 +66,7 @@ TEST_F(Systems, ListAfterPaginationHoldsEverySystemWithItsPage)
     Barline(5, 350);
     CurStave = 1;
 
-    EXPECT_EQ(PaginateActive(), 2);
+    EXPECT_EQ(PaginateActive(TheScore, TheSession), 2);
     SetScoreWindow(nullptr);
 
     EXPECT_EQ(SystemCount(), 3);

@@ -220,7 +220,7 @@ TEST_F(ObjectSetTest, MergingBarLinesAtOneX)
                 MergeBarlineGroup(Stave(1), members);
                 PackStave(1, true);
             } else {
-                EXPECT_EQ(MergeDuplicateBarlines(1, 1), c.removed);
+                EXPECT_EQ(MergeDuplicateBarlines(TheScore, 1, 1), c.removed);
             }
             std::vector<int> left;
             for (int i = 1; i <= Stave(1).nobj; ++i)

@@ -72,7 +72,7 @@ protected:
         }
         for (int s = 1; s <= NStaves; ++s)
             StaveRefresh(s);
-        PaginateSystems(window.PageImageHeight());
+        PaginateSystems(TheScore, TheSession, window.PageImageHeight());
         CurStave = 1;
         UndoOpen();
         window.SetModified(false);

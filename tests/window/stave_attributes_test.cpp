@@ -69,8 +69,8 @@ protected:
         // As a loaded score lies: packed, paginated, its bars numbered.
         for (int n = 1; n <= NStaves; ++n)
             StaveRefresh(n);
-        PaginateSystems(PageLength);
-        RenumberAllBars(PerformanceTiming());
+        PaginateSystems(TheScore, TheSession, PageLength);
+        RenumberAllBars(TheScore, PerformanceTiming());
     }
 
     static int Barlines(int n)

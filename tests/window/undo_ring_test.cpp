@@ -119,7 +119,7 @@ protected:
         StaveSize = 0.3;
         CurStave = 1;
         InsertX = 150;
-        PaginateActive();
+        PaginateActive(TheScore, TheSession);
         UndoOpen();
         boxes.clear();
         window.SetModified(false);
@@ -227,7 +227,7 @@ TEST_F(UndoRingTest, AllStavesKindLeavesTheRepaginationAsANewEntry)
     int paginations = 0;
     UndoStep(stave, restored, true, [&] {
         ++paginations;
-        PaginateActive();
+        PaginateActive(TheScore, TheSession);
     });
     ExpectScore(before);
     EXPECT_EQ(paginations, 1);

@@ -88,10 +88,10 @@ void SettleAsScoreWindow(ToolScoreWindow& window)
             RecalcStaveExtents(Stave(s));
     if (NStaves > 0) {
         EditTransaction edit(UndoScope::WholeScore());
-        PaginateSystems(window.PageImageHeight());
+        PaginateSystems(TheScore, TheSession, window.PageImageHeight());
     }
     RemoveOffPaperObjects(FindOffPaperObjects);
-    RenumberAllBars(PerformanceTiming());
+    RenumberAllBars(TheScore, PerformanceTiming());
     ScoreMacroWindow macros;
     PlayMacroCommands(macros);
 }

@@ -519,7 +519,7 @@ void PlaceSymbol(TMDIChild& window, Point p)
     const bool placed = CompleteSymbol(CurStave, EditState.symbol, p);
     if (placed && multiRest) {
         EditTransaction renumbering(UndoScope::None());
-        RenumberAllBars(PerformanceTiming());
+        RenumberAllBars(TheScore, PerformanceTiming());
         renumbering.ChangedPage();
     }
     if (!placed || !EditState.symbolRepeat) {

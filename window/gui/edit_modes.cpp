@@ -815,11 +815,11 @@ void TMDIChild::acUndoExecute()
         // part of the same edit.
         EditTransaction edit(UndoScope::None());
         const int stavesBefore = NStaves;
-        UndoStep(stave, restored, true, [this, &edit] { PaginateSystems(edit, PageImageHeight()); });
+        UndoStep(stave, restored, true, [this, &edit] { PaginateSystems(TheScore, TheSession, edit, PageImageHeight()); });
         // A stave put back or taken away again: the staves below it came
         // back with it, and the pages are cut as they were before.
         if (NStaves != stavesBefore)
-            PaginateSystems(PageImageHeight());
+            PaginateSystems(TheScore, TheSession, PageImageHeight());
         if (CurStave >= NStaves)
             SetCurrentStave(NStaves);
         // A header or footer edit was made with the page-level stave

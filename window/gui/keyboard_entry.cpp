@@ -372,7 +372,7 @@ void QuarterToneKey(TMDIChild& window, int direction)
 // justified at InsertX.
 void PickEnter(TMDIChild& window)
 {
-    if (JustifyCurrent(InsertX, true))
+    if (JustifyCurrent(TheScore, TheSession, InsertX, true))
         window.ShowStaveCursor(true);
     EditState.hintsActive = false;
     window.SetMode(emMusic);

@@ -290,7 +290,7 @@ void ShowBlockTargetMode(TMDIChild& window, int result)
     g.targetMoved = false;
     g.copyOnce = result == bmrCopyOnce;
     window.SetMode(result == bmrMove ? ModeMoveTarget : ModeCopyTarget);
-    RenumberAllBars(PerformanceTiming());
+    RenumberAllBars(TheScore, PerformanceTiming());
     Refresh(window);
 }
 
@@ -402,7 +402,7 @@ void RespaceDraggedBar(TMDIChild& window, EditTransaction& edit, int stave, int 
     const int after = dragged < count ? dragged + 1 : dragged;
     const int W = std::max({window.PageImageWidth(), int(Stave(system.first).maxx), int(now[std::size_t(count)]),
                             int(before[std::size_t(count)])});
-    JustifySystemBars(stave, W, before, now, dragged - 1, after, DensityKinds);
+    JustifySystemBars(TheScore, stave, W, before, now, dragged - 1, after, DensityKinds);
     // Objects move along x in order: nothing to pack.
     edit.Repaint(system.first, system.last);
 }
@@ -805,7 +805,7 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
         if (left) {
             window.SetCurrentStave(NearestStaveToPoint(x, y), true);
             if (ValidStave(CurStave))
-                JustifyCurrent(x, true);
+                JustifyCurrent(TheScore, TheSession, x, true);
             InsertX = x;
             window.SetMode(emMusic);
             window.ShowStaveCursor(true);
@@ -1050,7 +1050,7 @@ void RunBlockAction(TMDIChild& window, int result)
     case bmrDelete: {
         EditTransaction edit(UndoScope::None());
         DeleteBlock(edit);
-        edit.AtCommit([] { RenumberAllBars(PerformanceTiming()); });
+        edit.AtCommit([] { RenumberAllBars(TheScore, PerformanceTiming()); });
         ResetSelectionBox();
         window.SetMode(emMusic);
         edit.Commit();

@@ -93,7 +93,7 @@ LayoutDump LayoutDumpOfFile(const std::string& fileName)
         Frame().SetCurrentPage(std::uint16_t(page));
         window->drawall(page);
     }
-    result.lines = LayoutDumpLines();
+    result.lines = LayoutDumpLines(TheScore);
     result.ok = true;
     return result;
 }

@@ -495,7 +495,7 @@ void PlacePendingObject(bool moveOn)
     }
 
     if (stored && IsBarlineLikeObject(PendingObject))
-        RenumberAllBars(PerformanceTiming());
+        RenumberAllBars(TheScore, PerformanceTiming());
 
     if (moveOn) {
         pending_detail::Marker(false);

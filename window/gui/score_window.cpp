@@ -704,7 +704,7 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
             // The pagination of the loaded score can be undone; the page is
             // drawn once the load is done.
             EditTransaction edit(UndoScope::WholeScore());
-            PaginateSystems(PageImageHeight());
+            PaginateSystems(TheScore, TheSession, PageImageHeight());
         }
         if (!isNew) {
             childwin_detail::WaitCursor hourglass;
@@ -721,7 +721,7 @@ bool TMDIChild::LoadScore(FirstPage firstPage)
     }
 
     if (!isNew)
-        RenumberAllBars(PerformanceTiming());
+        RenumberAllBars(TheScore, PerformanceTiming());
 
     {
         // The queued commands edit the score before its first page is drawn.
