@@ -270,39 +270,6 @@ std::uint8_t DrawObjectWithChord(const DrawSurface& surface, std::uint16_t stave
     return DrawObject(surface, stave, index, colour, direct, 0);
 }
 
-// On the window's surface.
-
-Colour ObjectDrawColour(std::uint16_t stave, std::uint8_t index, Colour colour)
-{
-    return ObjectDrawColour(WindowSurface(), stave, index, colour);
-}
-
-void RedrawNeighbours(std::uint16_t stave, std::uint8_t index, std::int32_t distance, std::uint32_t types,
-                      Colour colour)
-{
-    RedrawNeighbours(WindowSurface(), stave, index, distance, types, colour);
-}
-
-void RedrawObjectsNearX(std::uint16_t stave, std::int32_t x, std::uint32_t types, Colour colour)
-{
-    RedrawObjectsNearX(WindowSurface(), stave, x, types, colour);
-}
-
-std::uint8_t DrawObject(std::uint16_t stave, std::uint8_t index, Colour colour, std::uint8_t direct,
-                        std::uint8_t redraw)
-{
-    return DrawObject(WindowSurface(), stave, index, colour, direct, redraw);
-}
-
-std::uint8_t DrawObjectWithChord(std::uint16_t stave, std::uint8_t index, Colour colour, std::uint8_t direct)
-{
-    return DrawObjectWithChord(WindowSurface(), stave, index, colour, direct);
-}
-
-void RedrawMarkedObjects(std::uint16_t stave) { RedrawMarkedObjects(WindowSurface(), stave); }
-
-void RedrawWhiteShapes(std::uint16_t stave) { RedrawWhiteShapes(WindowSurface(), stave); }
-
 void RedrawMarkedObjects(const DrawSurface& surface, std::uint16_t stave)
 {
     if (!dispatch_detail::DrawableStave(stave))

@@ -349,10 +349,6 @@ void DrawNote(const DrawSurface& surface, int stave, int index, Colour colour, b
     }
 }
 
-void DrawNoteOnCurrentStave(int index, Colour colour, bool direct)
-{
-    DrawNote(WindowSurface(), CurStave, index, colour, direct);
-}
 
 // ---------------------------------------------------------------------------
 // Rests

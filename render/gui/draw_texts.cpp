@@ -271,9 +271,6 @@ void InstallTextDrawers()
     SetPageTextDrawer(DrawPageText);
     TPageDrawingHooks hooks = PageDrawingHooks();
     hooks.drawPageNumber = DrawPageNumber;
-    hooks.drawHeaderFooterPage = [] {
-        if (QImage* image = MainImage)
-            DrawHeaderFooterPage(*image);
-    };
+    hooks.drawHeaderFooterPage = DrawHeaderFooterPage;
     SetPageDrawingHooks(hooks);
 }

@@ -286,7 +286,7 @@ TEST_F(DrawTextsTest, HeaderAndFooterFieldsAreFilledOnEachPrintedPage)
     for (int page : {1, 2}) {
         SCOPED_TRACE(testing::Message() << "page " << page);
         print_.fill(Qt::white);
-        DrawPageObjects(WindowSurface(), page);
+        DrawPageObjects(Surface(), page);
         const std::string expected = "Page " + std::to_string(page) + " of 2";
         PixelSet wanted = InkOf(expected, FontTable[2], 10, 4, true);
         if (page == 2) {

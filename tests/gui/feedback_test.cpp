@@ -68,7 +68,8 @@ protected:
         window_->PageBitmap() = QImage(PageW, PageH, QImage::Format_RGB32);
         window_->PageBitmap().fill(Qt::white);
         SetScoreWindow(window_.get());
-        SetFeedbackWindowHooks({[this](int x, int y) { scrolled_.push_back({x, y}); }});
+        SetFeedbackWindowHooks(
+            {[this](int x, int y) { scrolled_.push_back({x, y}); }, [this] { return window_->ScreenSurface(); }});
         Frame().SetCurrentPage(1);
         savedPreviewScale_ = PreviewPixelsPerInch;
         savedImageScale_ = {ImagePixelsPerInchX, ImagePixelsPerInchY};
@@ -364,7 +365,7 @@ TEST_F(FeedbackTest, SelectionAndMovedObjectsDrawnDirectComeOffAgain)
     Stave(1).objects[first].curve.cdep = 3;
     const QImage pointOnly = [&] {
         ClearPage();
-        DrawAnchor(WindowSurface(), 250, 60, EditColour, true);
+        DrawAnchor(window_->PageSurface(), 250, 60, EditColour, true);
         return Page().copy();
     }();
     ClearPage();
@@ -377,7 +378,7 @@ TEST_F(FeedbackTest, SelectionAndMovedObjectsDrawnDirectComeOffAgain)
 TEST_F(FeedbackTest, ToolGhostShowsInThePutativeColourAndLeavesNoTrace)
 {
     TStave& s = MakeStave(1, 100);
-    DrawStaveLines(WindowSurface(), s, InkColour);
+    DrawStaveLines(window_->PageSurface(), s, InkColour);
     CurStave = 1;
     InsertX = 150;
     ObjectPending = true;
@@ -422,7 +423,7 @@ TEST_F(FeedbackTest, ToolGhostShowsInThePutativeColourAndLeavesNoTrace)
     bare.lines = 0;
     Append(1, otClef, 165, 100);
     ClearPage();
-    DrawObject(1, 1, InkColour, 0, 0);
+    DrawObject(window_->PageSurface(), 1, 1, InkColour, 0, 0);
     const QImage clefOnly = Page().copy();
     EditMode = emSymbol;
     CurStave = 1;

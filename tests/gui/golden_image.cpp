@@ -136,6 +136,5 @@ void ResetDrawingState()
     EditMode = emNone;
     PrintMode = false;
     PrintToBitmap = 0;
-    PrintOffsetX = PrintOffsetY = 0;
     DrawingEnabled = true;
 }

@@ -119,7 +119,6 @@ TEST_F(GoldenPagesTest, OneBitPrintImageHoldsThePrintedPage)
         PrintToBitmap = 1;
         DrawPrintPage(*window, g.page);
         PrintToBitmap = 0;
-        PrintOffsetY = 0;
         PageLinesInImage = 0;
 
         ASSERT_EQ(target.depth(), 1);

@@ -936,9 +936,9 @@ TEST_F(MouseEditingTest, RubberBandsDrawnTwiceLeaveThePageAsItWas)
     for (int kind : {0, 1, 2}) {
         for (bool outline : {false, true}) {
             OutlineBlock = outline;
-            DrawRubberBand(Point{100, 60}, Point{40, 200}, kind);
+            DrawRubberBand(window_->PageSurface(), Point{100, 60}, Point{40, 200}, kind);
             EXPECT_NE(window_->PageBitmap(), page) << kind;
-            DrawRubberBand(Point{100, 60}, Point{40, 200}, kind);
+            DrawRubberBand(window_->PageSurface(), Point{100, 60}, Point{40, 200}, kind);
             EXPECT_EQ(window_->PageBitmap(), page) << kind;
         }
     }

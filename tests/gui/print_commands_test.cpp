@@ -603,6 +603,24 @@ TEST_F(PrintCommandTest, CtrlPPrintsThroughTheDialogAndNothingElseActsMeanwhile)
     EXPECT_EQ(EditMode, emMusic);
 }
 
+TEST_F(PrintCommandTest, ThePrintSurfaceIsTheTargetOfTheGraphicsSetting)
+{
+    const std::uint8_t saved = PrintToBitmap;
+    for (const bool bitmap : {false, true}) {
+        PrintToBitmap = bitmap ? 1 : 0;
+        const DrawSurface surface = PrintSurface(*window_);
+        EXPECT_EQ(surface.Image(), bitmap ? &window_->PrintBitmapImage() : &window_->PrintImage());
+        EXPECT_EQ(surface.OneBitRules(), !bitmap);
+        EXPECT_EQ(surface.Glyphs(), &window_->PlacedPrintGlyphs());
+        EXPECT_TRUE(surface.IsPrint());
+        // Three times the page, the music below the header band.
+        EXPECT_EQ(surface.X(10), 30);
+        EXPECT_EQ(surface.Y(10) - surface.Y(0), 30);
+        EXPECT_GT(surface.Y(0), 0);
+    }
+    PrintToBitmap = saved;
+}
+
 TEST_F(PrintCommandTest, RenderForPrintDrawsThePrintRunsImage)
 {
     // What scvtool render --print writes is the image the print run sends:
@@ -623,7 +641,6 @@ TEST_F(PrintCommandTest, RenderForPrintDrawsThePrintRunsImage)
     EXPECT_EQ(rendered.image.size(), QSize(qRound(7.27 * scale), qRound(10.49 * scale)));
     ASSERT_EQ(rendered.image.size(), printed.size());
     EXPECT_TRUE(rendered.image.convertToFormat(QImage::Format_RGB32) == printed.convertToFormat(QImage::Format_RGB32));
-    EXPECT_EQ(PrintOffsetY, 0);
     EXPECT_FALSE(PrintMode);
 }
 

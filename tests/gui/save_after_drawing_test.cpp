@@ -98,7 +98,6 @@ void DrawEveryPageOnScreenAndInPrint(TMDIChild& window)
         Frame().SetCurrentPage(std::uint16_t(page));
         window.drawall(page);
         DrawPrintPage(window, page);
-        PrintOffsetY = 0;
         PageLinesInImage = 0;
     }
     Frame().SetCurrentPage(shown);

@@ -889,17 +889,17 @@ void ArrowUpDown(TMDIChild& window, bool up, bool ctrl)
     }
 }
 
-void showstavelimits(int stave)
+void showstavelimits(const DrawSurface& surface, int stave)
 {
     if (!DebugOption('8') || !StaveExists(stave))
         return;
     const TStave& s = Stave(stave);
     constexpr Colour red = 255;
-    DrawLine(s.minx, s.maxy, s.maxx, s.maxy, 1, red, false);
-    DrawLine(s.minx, s.miny, s.maxx, s.miny, 1, red, false);
+    DrawLine(surface, s.minx, s.maxy, s.maxx, s.maxy, 1, red, false);
+    DrawLine(surface, s.minx, s.miny, s.maxx, s.miny, 1, red, false);
     const StaveRange system = GetStaveGroup(stave);
     const int x = StavesMusicStart(system.first, system.last);
-    DrawLine(x, Stave(system.first).miny, x, Stave(system.last).maxy, 1, red, false);
+    DrawLine(surface, x, Stave(system.first).miny, x, Stave(system.last).maxy, 1, red, false);
 }
 
 namespace keyboard_detail {

@@ -62,7 +62,6 @@ RenderedPage RenderScorePage(const std::string& fileName, int page, bool print)
             DrawPrintPage(*window, page);
             result.image = target;
         }
-        PrintOffsetY = 0;
         PageLinesInImage = 0;
     } else {
         if (page != Frame().CurrentPage()) {

@@ -288,9 +288,9 @@ void DiagnosticDots(TMDIChild& window)
         for (int i = 1; i <= Stave(s).nobj; ++i) {
             Point anchor;
             ObjectAnchorPoint(s, i, anchor);
-            DrawDotAt(QPoint(anchor.x, anchor.y), DotRadius, anchorColour);
+            DrawDotAt(window.PageSurface(), QPoint(anchor.x, anchor.y), DotRadius, anchorColour);
             const TScoreObject& object = Stave(s).objects[i];
-            DrawDot(object.x, object.y, DotRadius, storedColour);
+            DrawDot(window.PageSurface(), object.x, object.y, DotRadius, storedColour);
         }
     }
     if (QWidget* image = window.MainImage())

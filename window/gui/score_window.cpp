@@ -327,7 +327,7 @@ public:
 
     void DrawObject(int stave, int index, Colour colour) override
     {
-        ::DrawObject(std::uint16_t(stave), std::uint8_t(index), colour, 0, 0);
+        ::DrawObject(window_.PageSurface(), std::uint16_t(stave), std::uint8_t(index), colour, 0, 0);
         window_.RefreshPageImage();
     }
     void DrawMovingObject(int /*stave*/, int index) override
@@ -337,13 +337,13 @@ public:
     }
     void DrawStaveLines(int stave) override
     {
-        DrawStaveLinesColour(WindowSurface(), stave, InkColour);
+        DrawStaveLinesColour(window_.PageSurface(), stave, InkColour);
         window_.RefreshPageImage();
     }
     // The guide lines come and go in pairs: drawn by XOR.
     void DrawLine(int x1, int y1, int x2, int y2, Colour colour, int width, int /*style*/) override
     {
-        ::DrawLine(x1, y1, x2, y2, width, colour, true);
+        ::DrawLine(window_.PageSurface(), x1, y1, x2, y2, width, colour, true);
         window_.RefreshPageImage();
     }
     void SetCursor(int cursor) override
@@ -472,7 +472,8 @@ void TMDIChild::FormCreate()
     PlaceToolBars();
     InstallMainToolBarMenus(*this);
     BuildMenus();
-    SetFeedbackWindowHooks({[this](int x, int y) { ScrollToPoint(Point{x, y}); }});
+    SetFeedbackWindowHooks(
+        {[this](int x, int y) { ScrollToPoint(Point{x, y}); }, [this] { return ScreenSurface(); }});
 
     // Defaults that a loaded file may override.
     SetScoreWindowSettings(ScoreSettings);
