@@ -159,11 +159,12 @@ bool MakeBackup(const std::string& scoreFileName)
 }
 
 bool SaveScoreText(Score& score, EditSession& session, const std::string& fileName, int first, int last,
-                   int fontCount, int /*format*/, bool isTemplate, bool showProgress)
+                   int fontCount, int /*format*/, bool isTemplate, bool showProgress, platform::Flush flush)
 {
     score.ScoreSettings.textFormat = true;
     std::string error;
-    switch (WriteScoreFile(score, session, fileName, first, last, fontCount, isTemplate, showProgress, error)) {
+    switch (WriteScoreFile(score, session, fileName, first, last, fontCount, isTemplate, showProgress, error,
+                           flush)) {
     case ScoreWriteResult::Written: return true;
     case ScoreWriteResult::Abandoned: return false;
     case ScoreWriteResult::Failed: break;

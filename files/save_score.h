@@ -9,6 +9,7 @@
 // cancelled, so the logic runs unchanged in tests and tools.
 
 #include "model/score.h"
+#include "platform/atomic_file.h"
 
 #include <string>
 
@@ -91,9 +92,12 @@ bool MakeBackup(const std::string& scoreFileName);
 // Marks the score as saved in the text format and writes staves first..last
 // (0 includes the page-level stave). A font count of -1 compacts the font
 // table. A failed write leaves any existing file as it was and is reported
-// in an error box. True when the file was written.
+// in an error box. True when the file was written. With Flush::No the file
+// is not forced to the disk before the call returns: for a file made from
+// another that stays (a command-line import), not for the user's own saves.
 bool SaveScoreText(Score& score, EditSession& session, const std::string& fileName, int first, int last,
-                   int fontCount, int format, bool isTemplate, bool showProgress);
+                   int fontCount, int format, bool isTemplate, bool showProgress,
+                   platform::Flush flush = platform::Flush::ToDisk);
 
 // "Save as": asks for a name (preset with the current name, its extension
 // made ".SCV" unless it reads ".scv" already) and saves staves first..last

@@ -178,6 +178,7 @@ void SetupEmptyStave(TStave& stave, const TScoreSettings& settings)
 // undone. The stave records are moved out, not copied, while the file is
 // read into fresh ones.
 struct ScoreSnapshot {
+    // The records of slots 0..staves.size() - 1; every slot above was empty.
     std::vector<std::unique_ptr<TStave>> staves;
     std::uint16_t nstaves = 0;
     TScoreSettings settings;
@@ -189,9 +190,9 @@ struct ScoreSnapshot {
 
     void Take(Score& score)
     {
-        staves.resize(MaxStaves + 1);
-        for (int s = 0; s <= MaxStaves; ++s)
-            staves[std::size_t(s)] = std::move(score.Staves[s]);
+        staves.resize(std::size_t(HighestAllocatedStave(score) + 1));
+        for (std::size_t s = 0; s < staves.size(); ++s)
+            staves[s] = std::move(score.Staves[s]);
         nstaves = score.NStaves;
         settings = score.ScoreSettings;
         page = score.PageLayout;
@@ -204,8 +205,8 @@ struct ScoreSnapshot {
     // a slot that had a record keeps that record, now holding what was read.
     void Merge(Score& score)
     {
-        for (int s = 0; s <= MaxStaves; ++s) {
-            std::unique_ptr<TStave>& old = staves[std::size_t(s)];
+        for (std::size_t s = 0; s < staves.size(); ++s) {
+            std::unique_ptr<TStave>& old = staves[s];
             if (!old)
                 continue;
             if (score.Staves[s])
@@ -217,8 +218,10 @@ struct ScoreSnapshot {
     // The file was refused: everything as it was.
     void Restore(Score& score)
     {
-        for (int s = 0; s <= MaxStaves; ++s)
-            score.Staves[s] = std::move(staves[std::size_t(s)]);
+        for (int s = HighestAllocatedStave(score); s >= int(staves.size()); --s)
+            score.Staves[s].reset();
+        for (std::size_t s = 0; s < staves.size(); ++s)
+            score.Staves[s] = std::move(staves[s]);
         staves.clear();
         score.NStaves = nstaves;
         score.ScoreSettings = settings;

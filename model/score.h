@@ -266,6 +266,9 @@ std::unique_ptr<TStave> NewUnclearedStave();
 TStave& AllocateStave(Score& score, int n);
 TStave& AllocateStave(int n);
 
+// The highest stave slot that holds a record; -1 when none does.
+int HighestAllocatedStave(const Score& score);
+
 // Frees every stave slot, as closing the score window does.
 void FreeAllStaves();
 
