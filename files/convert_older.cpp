@@ -30,7 +30,7 @@ bool IsSoundingNote(const TScoreObject& o)
 // from the top of the footer area, and any other is dropped.
 void AssignPageTextRoles()
 {
-    TStave* page = StaveAt(0);
+    TStave* page = StaveAt(TheScore, 0);
     if (!page || page->nobj == 0 || StaveSize <= 0)
         return;
     const double scale = 4.0 * StaveGapTable[0] / StaveSize;
@@ -52,7 +52,7 @@ void AssignPageTextRoles()
             o.typ = otNothing;
         }
     }
-    PackStave(0, true);
+    PackStave(TheScore, TheSession, 0, true);
 }
 
 // The lower figure of a signature written as digit symbols: codes 9 to 17
@@ -256,7 +256,7 @@ std::string ConvertOlderTextChars(const std::string& text)
 
 void ConvertOlderNote(int stave, int i)
 {
-    TStave* st = StaveAt(stave);
+    TStave* st = StaveAt(TheScore, stave);
     if (!st || i < 1 || i > st->nobj || !IsSoundingNote(st->objects[i]))
         return;
     TScoreObject& obj = st->objects[i];
@@ -413,7 +413,7 @@ void ConvertOlderScore(bool showNotice)
     int duplicates = 0;
     std::vector<std::string> lines;
     for (int s = 0; s <= NStaves; ++s)
-        duplicates += FindDuplicateObjects(s, true, true, &lines);
+        duplicates += FindDuplicateObjects(TheScore, s, true, true, &lines);
     for (const std::string& line : lines)
         report.AddLine(line);
     report.AddLine(std::to_string(duplicates) + " duplicated objects found.");
@@ -424,8 +424,8 @@ void ConvertOlderScore(bool showNotice)
     AssignPageTextRoles();
 
     for (int s = 1; s <= NStaves; ++s)
-        if (StaveAt(s))
+        if (StaveAt(TheScore, s))
             ConvertStave(s);
     for (int s = 1; s <= NStaves; ++s)
-        PackStave(s, true);
+        PackStave(TheScore, TheSession, s, true);
 }

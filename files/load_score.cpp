@@ -81,13 +81,13 @@ bool ResolveMissingName(std::string& fileName)
 void FinishImportedScore()
 {
     for (int s = 1; s <= NStaves; ++s) {
-        if (!StaveAt(s))
+        if (!StaveAt(TheScore, s))
             continue;
-        CurvesToTies(s, false);
+        CurvesToTies(TheScore, TheSession, s, false);
         TStave& stave = Stave(s);
-        SeparateLyricHyphens(stave);
-        AddTupletMarksOnStave(stave);
-        ChordSymbolAccidentals(stave);
+        SeparateLyricHyphens(TheScore, stave);
+        AddTupletMarksOnStave(TheScore, stave);
+        ChordSymbolAccidentals(TheScore, stave);
     }
 }
 
@@ -139,7 +139,7 @@ bool BagpipeSwitchChangesNothing(int bagpipeSwitch)
     if (ScoreSettings.bagpipe != on)
         return false;
     for (int s = 1; s <= NStaves; ++s) {
-        const TStave* stave = StaveAt(s);
+        const TStave* stave = StaveAt(TheScore, s);
         if (stave && (on ? stave->xpose != 1 || stave->pipeStyle != 2 : stave->pipeStyle != 0))
             return false;
     }
@@ -153,7 +153,7 @@ void ApplyBagpipeSwitch(int bagpipeSwitch)
     const bool on = bagpipeSwitch == 1;
     ScoreSettings.bagpipe = on;
     for (int s = 1; s <= NStaves; ++s) {
-        TStave* stave = StaveAt(s);
+        TStave* stave = StaveAt(TheScore, s);
         if (!stave)
             continue;
         if (on) {
@@ -181,7 +181,7 @@ void ShiftVersion600Barlines(int fileVersion)
     if (fileVersion != 600)
         return;
     for (int s = 1; s <= NStaves; ++s) {
-        TStave* stave = StaveAt(s);
+        TStave* stave = StaveAt(TheScore, s);
         if (!stave)
             continue;
         for (int i = 1; i <= std::min<int>(stave->nobj, MaxObjects); ++i) {
@@ -194,13 +194,13 @@ void ShiftVersion600Barlines(int fileVersion)
 
 void CacheMultiRestCounts(int s)
 {
-    TStave* stave = StaveAt(s);
+    TStave* stave = StaveAt(TheScore, s);
     if (!stave)
         return;
     for (int i = 1; i <= std::min<int>(stave->nobj, MaxObjects); ++i) {
         TScoreObject& o = stave->objects[i];
         if (o.typ == otSymbolRow && o.sy == SymMultiBarRest)
-            o.row.spare = std::uint16_t(MultiRestBarCount(s, i));
+            o.row.spare = std::uint16_t(MultiRestBarCount(TheScore, s, i));
     }
 }
 
@@ -303,7 +303,7 @@ LoadScoreResult LoadScoreFile(const std::string& name, const LoadScoreOptions& o
         ScoreWin().UpdatePageExtent();
         const int right = ScoreWin().PageImageWidth() - 5;
         for (int s = 1; s <= NStaves; ++s)
-            if (TStave* stave = StaveAt(s))
+            if (TStave* stave = StaveAt(TheScore, s))
                 stave->maxx = std::int16_t(right);
     }
 
@@ -317,10 +317,10 @@ LoadScoreResult LoadScoreFile(const std::string& name, const LoadScoreOptions& o
     bool unchanged = true;
     StaveWatch watch;
     for (int s = 1; s <= NStaves; ++s) {
-        const TStave* stave = StaveAt(s);
+        const TStave* stave = StaveAt(TheScore, s);
         if (!stave)
             continue;
-        watch.Run(unchanged, *stave, [s] { StaveRefresh(s); });
+        watch.Run(unchanged, *stave, [s] { StaveRefresh(TheScore, TheSession, s); });
     }
 
     // 15. An importer's file is finished here. It is deleted only when the
@@ -352,14 +352,14 @@ LoadScoreResult LoadScoreFile(const std::string& name, const LoadScoreOptions& o
     // on, every stave is packed again, as a change can reach the packing
     // of the staves after it.
     for (int s = 0; s <= NStaves; ++s) {
-        const TStave* stave = StaveAt(s);
+        const TStave* stave = StaveAt(TheScore, s);
         if (!stave)
             continue;
-        watch.Run(unchanged, *stave, [s] { CheckStaveTextChains(s); });
+        watch.Run(unchanged, *stave, [s] { CheckStaveTextChains(TheScore, s); });
         if (s >= 1 && !unchanged)
-            PackStave(s, true);
+            PackStave(TheScore, TheSession, s, true);
     }
-    SetAllNoPitchFlags();
+    SetAllNoPitchFlags(TheScore);
     try {
         UndoOpen();
     } catch (const std::system_error&) {

@@ -263,7 +263,7 @@ std::vector<std::string> MergeLayoutDifferences(const TPageRecord& current, cons
     if (Differs(current.bottomMargin, other.bottomMargin, PageTolerance))
         lines.push_back(DifferenceLine("bottom margin", current.bottomMargin, other.bottomMargin));
     if (!lines.empty()
-        && std::abs(UsableWidthPixels(current, currentStaveSize) - UsableWidthPixels(other, otherStaveSize))
+        && std::abs(UsableWidthPixels(TheScore, current, currentStaveSize) - UsableWidthPixels(TheScore, other, otherStaveSize))
                < UsablePixelTolerance)
         lines.push_back(CompatibleRatiosText);
     return lines;
@@ -340,18 +340,18 @@ bool ReadScoreBody(EditTransaction& edit, int position, const std::string& fileN
     const std::vector<std::int32_t> y = NewStavePositions(p, n);
     for (int k = 1; k <= n; ++k) {
         const int s = p + k;
-        PackStave(s, true);
-        SetStaveY(s, y[std::size_t(k)]);
+        PackStave(TheScore, TheSession, s, true);
+        SetStaveY(TheScore, s, y[std::size_t(k)]);
         Stave(s).pagen = 1;
         Stave(s).staveEdit = 0;
-        UpdateTextChains(s);
+        UpdateTextChains(TheScore, s);
         if (incoming.version < 600)
-            ConvertTextUnderscores(s, AllTextRoles);
+            ConvertTextUnderscores(TheScore, s, AllTextRoles);
     }
     if (p + n < NStaves) {
         const std::int32_t dy = Stave(p + n).maxy + MergeGap - Stave(p + n + 1).miny;
         for (int s = p + n + 1; s <= NStaves; ++s)
-            MoveStaveBy(s, dy);
+            MoveStaveBy(TheScore, s, dy);
     }
     return true;
 }

@@ -44,7 +44,7 @@ bool WalkChain(const TStave& stave, int a, bool forward, ByteSet& met)
 bool CheckCurvePointChain(int s, int a, ByteSet& chain)
 {
     chain.clear();
-    const TStave* stave = StaveAt(s);
+    const TStave* stave = StaveAt(TheScore, s);
     if (!stave || !IsCurvePoint(*stave, a))
         return false;
     ByteSet forward;
@@ -60,7 +60,7 @@ bool CheckCurvePointChain(int s, int a, ByteSet& chain)
 
 bool RemoveBadCurvePoints(int s)
 {
-    TStave* stave = StaveAt(s);
+    TStave* stave = StaveAt(TheScore, s);
     if (!stave)
         return false;
     ByteSet bad;
@@ -130,7 +130,7 @@ EmergencyOptions EmergencyLoadOptions()
 void ApplyEmergencyOptions(const EmergencyOptions& options)
 {
     for (int s = 1; s <= NStaves && s <= 255; ++s) {
-        TStave* stave = StaveAt(s);
+        TStave* stave = StaveAt(TheScore, s);
         if (!stave || !options.staves.test(std::size_t(s)))
             continue;
         const int count = std::min<int>(stave->nobj, MaxObjects);

@@ -233,7 +233,7 @@ bool SaveTemplate(const std::string& currentFileName, int stave)
         return false;
     if (NStaves == 0)
         return false;
-    const StaveRange system = GetStaveGroup(std::clamp(stave, 1, int(NStaves)));
+    const StaveRange system = GetStaveGroup(TheScore, std::clamp(stave, 1, int(NStaves)));
     std::string error;
     switch (WriteScoreFile(chosen, system.first, system.last, -1, true, true, error)) {
     case ScoreWriteResult::Written: break;

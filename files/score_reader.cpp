@@ -979,13 +979,13 @@ ScoreReadResult ReadScoreFile(const std::string& fileName)
 
     if (NStaves == 0) {
         NStaves = 1;
-        SetupEmptyStave(AllocateStave(1), ScoreSettings);
+        SetupEmptyStave(AllocateStave(TheScore, 1), ScoreSettings);
         result.code = ScoreReadCode::NoStaves;
     }
     for (int s = 1; s <= NStaves; ++s) {
-        UpdateTextChains(s);
+        UpdateTextChains(TheScore, s);
         if (result.version < 600)
-            ConvertTextUnderscores(s, AllTextRoles);
+            ConvertTextUnderscores(TheScore, s, AllTextRoles);
     }
     return result;
 }

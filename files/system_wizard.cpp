@@ -170,7 +170,7 @@ TStaveDefinition StaveDefinitionOf(const TStave& stave)
 
 int SystemStaveCount(int stave)
 {
-    const StaveRange system = GetStaveGroup(stave);
+    const StaveRange system = GetStaveGroup(TheScore, stave);
     return system.last - system.first + 1;
 }
 
@@ -195,7 +195,7 @@ void BuildStartingSystem(const SystemWizard& wizard, int pageImageWidth)
     ScoreSettings.fileversion = 601;
     for (int i = 1; i <= n; ++i) {
         const TStaveDefinition& d = wizard.Definition(i);
-        TStave& stave = AllocateStave(i);
+        TStave& stave = AllocateStave(TheScore, i);
         stave.sy = 63 + StaveGapTable[0] / 2 + 50 * (i - 1);
         stave.minx = 25;
         stave.maxx = std::int16_t(pageImageWidth - 5);
@@ -226,7 +226,7 @@ void BuildStartingSystem(const SystemWizard& wizard, int pageImageWidth)
             clef.sy = ClefCode(clef.clef);
             stave.nobj = 1;
         }
-        RecalcStaveExtents(stave);
+        RecalcStaveExtents(TheScore, stave);
     }
 }
 

@@ -89,7 +89,7 @@ void AppendStaves(const SystemWizard& wizard)
     const int w = wizard.StaveCount();
     std::vector<std::int32_t> gap(std::size_t(w) + 1, WizardStaveGap);
     if (NStaves >= 1) {
-        const StaveRange last = GetStaveGroup(NStaves);
+        const StaveRange last = GetStaveGroup(TheScore, NStaves);
         const int m = last.last - last.first + 1;
         if (w == m) {
             for (int k = 2; k <= w; ++k)
@@ -100,7 +100,7 @@ void AppendStaves(const SystemWizard& wizard)
     }
     for (int k = 1; k <= w; ++k) {
         const int n = NStaves + 1;
-        TStave& stave = AllocateStave(n);
+        TStave& stave = AllocateStave(TheScore, n);
         if (n > 1) {
             const TStave& before = Stave(n - 1);
             stave.minx = before.minx;
@@ -120,7 +120,7 @@ void AppendStaves(const SystemWizard& wizard)
         TakeDefinitionFields(stave, d);
         if (d.clef != ckNone)
             AppendClef(stave, stave.minx + 20, d.clef, d.clefOctave);
-        RecalcStaveExtents(stave);
+        RecalcStaveExtents(TheScore, stave);
     }
 }
 
@@ -176,7 +176,7 @@ void ApplyWizardStave(const TStaveDefinition& d, int s)
         return;
     if (ConfirmStartClef(s, d.clef, d.clefOctave) && stave.nobj < AddLimit)
         AppendClef(stave, stave.minx + 25, d.clef, d.clefOctave);
-    PackStave(s, true);
+    PackStave(TheScore, TheSession, s, true);
 }
 
 SystemMatch MatchWizardStaves(EditTransaction& edit, const SystemWizard& wizard)
@@ -186,7 +186,7 @@ SystemMatch MatchWizardStaves(EditTransaction& edit, const SystemWizard& wizard)
     const int w = wizard.StaveCount();
     if (!RoomForStaves(w))
         return SystemMatch::Unchanged;
-    const StaveRange system = GetStaveGroup(CurStave);
+    const StaveRange system = GetStaveGroup(TheScore, CurStave);
     const int first = system.first;
     int last = system.last;
     const int n = last - first + 1;
@@ -219,10 +219,10 @@ SystemMatch MatchWizardStaves(EditTransaction& edit, const SystemWizard& wizard)
             }
         }
         for (int k = 1; k <= w; ++k)
-            if (const int s = FindStaveNamed(wizard.Definition(k).name, first, last))
+            if (const int s = FindStaveNamed(TheScore, wizard.Definition(k).name, first, last))
                 ApplyWizardStave(wizard.Definition(k), s);
         for (auto s = unmatched.rbegin(); s != unmatched.rend(); ++s)
-            DeleteStaveCloseGap(*s);
+            DeleteStaveCloseGap(TheScore, TheSession, *s);
         edit.Changed(first, last - int(unmatched.size()));
         result = SystemMatch::InPlace;
         if (!unmatched.empty()) {
@@ -258,7 +258,7 @@ SystemMatch MatchWizardStaves(EditTransaction& edit, const SystemWizard& wizard)
             int previous = first - 1;
             for (int k = 1; k <= w; ++k) {
                 const TStaveDefinition& d = wizard.Definition(k);
-                if (const int s = FindStaveNamed(d.name, first, last)) {
+                if (const int s = FindStaveNamed(TheScore, d.name, first, last)) {
                     ApplyWizardStave(d, s);
                     Stave(s).join = 1;
                     previous = s;
@@ -270,7 +270,7 @@ SystemMatch MatchWizardStaves(EditTransaction& edit, const SystemWizard& wizard)
             }
         }
         Stave(last).join = 0;
-        MergeBarlinesIntoStave(first, last);
+        MergeBarlinesIntoStave(TheScore, TheSession, first, last);
         edit.Changed(first, last);
         edit.ChangedPage();
         result = SystemMatch::StavesChanged;
@@ -309,7 +309,7 @@ bool SaveWizardSystem(const SystemWizard& wizard, bool asTemplate)
     AppendStaves(wizard);
     const std::int32_t dy = 20 - Stave(m + 1).miny;
     for (int s = m + 1; s <= NStaves; ++s)
-        MoveStaveBy(s, dy);
+        MoveStaveBy(TheScore, s, dy);
     if (asTemplate)
         return SaveTemplate("", m + 1);
     return SaveScoreDialog("", m + 1, NStaves, SaveFormatCode, false);
@@ -319,7 +319,7 @@ bool RunSystemWizard(int s, const WizardShower& show)
 {
     if (s < 1 || s > NStaves)
         return false;
-    const StaveRange system = GetStaveGroup(s);
+    const StaveRange system = GetStaveGroup(TheScore, s);
     SystemWizard wizard;
     wizard.SetStaveCount(system.last - system.first + 1);
     for (int k = 1; k <= wizard.StaveCount(); ++k)
@@ -330,7 +330,7 @@ bool RunSystemWizard(int s, const WizardShower& show)
 
     switch (wizard.result) {
     case wrReplace: {
-        EditTransaction edit(UndoScope::WholeScore());
+        EditTransaction edit(TheScore, TheSession, UndoScope::WholeScore(TheScore));
         const SystemMatch match = MatchWizardStaves(edit, wizard);
         if (match == SystemMatch::Unchanged) {
             edit.Cancel();
@@ -343,7 +343,7 @@ bool RunSystemWizard(int s, const WizardShower& show)
     }
     case wrAppend: {
         {
-            EditTransaction edit(UndoScope::Insert(NStaves, wizard.StaveCount()));
+            EditTransaction edit(TheScore, TheSession, UndoScope::Insert(NStaves, wizard.StaveCount()));
             if (!AppendWizardSystem(edit, wizard)) {
                 edit.Cancel();
                 return false;

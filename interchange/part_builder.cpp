@@ -353,7 +353,7 @@ std::unique_ptr<TStave> BuildFillerStave(const std::string& name, std::uint32_t 
         rest.y = st.sy;
         previous = x;
     }
-    RecalcStaveExtents(st);
+    RecalcStaveExtents(TheScore, st);
     return stave;
 }
 
@@ -366,10 +366,10 @@ std::unique_ptr<TStave> ExtractVoiceStave(int s, int voice)
     // The timing packs a lower stave of a system with the top stave's bar
     // lines and drops them again afterwards; the records name the objects
     // as they stood with the bar lines, so the stave is put that way again.
-    const StaveRange system = GetStaveGroup(s);
+    const StaveRange system = GetStaveGroup(TheScore, s);
     if (s != system.first) {
-        CopyBarlinesBetween(system.first, s, false);
-        PackStave(s, false);
+        CopyBarlinesBetween(TheScore, system.first, s, false);
+        PackStave(TheScore, TheSession, s, false);
     }
     auto out = std::make_unique<TStave>(Stave(s));
     TStave& st = *out;
@@ -452,11 +452,11 @@ struct PartSystem {
 std::vector<PartSystem> FindPartSystems(const std::string& name)
 {
     std::vector<PartSystem> systems;
-    for (int j = 1; j <= SystemCount(); ++j) {
+    for (int j = 1; j <= SystemCount(TheScore); ++j) {
         PartSystem p;
         p.first = SystemList[std::size_t(j)].firstStave;
         p.last = SystemList[std::size_t(j)].lastStave;
-        p.stave = FindStaveNamed(name, p.first, p.last);
+        p.stave = FindStaveNamed(TheScore, name, p.first, p.last);
         systems.push_back(p);
     }
     return systems;
@@ -481,8 +481,8 @@ bool InstallPart(std::vector<std::unique_ptr<TStave>>& built)
         Staves[s] = std::move(built[std::size_t(s - 1)]);
     NStaves = std::uint16_t(k);
     for (int s = 1; s <= k; ++s) {
-        PackStave(s, false);
-        RecalcStaveExtents(Stave(s));
+        PackStave(TheScore, TheSession, s, false);
+        RecalcStaveExtents(TheScore, Stave(s));
     }
     return true;
 }
@@ -532,11 +532,11 @@ PartOutcome ExtractOnePart(int i, PartJob& job)
     int fontCount = 0;
     CompactFontTable(fontCount);
     StackStavesOnOnePage();
-    BuildSystemList();
+    BuildSystemList(TheScore);
 
-    const StaveRange system1 = GetStaveGroup(1);
+    const StaveRange system1 = GetStaveGroup(TheScore, 1);
     const int count = std::clamp<int>(Stave(i).xtnl, 1, system1.last - i + 1);
-    const int lead = FindStaveNamed(name, system1.first, system1.last);
+    const int lead = FindStaveNamed(TheScore, name, system1.first, system1.last);
     const int keyShift = Stave(i).xpose;
     std::vector<std::uint32_t> clefs(std::size_t(count) + 1, 0);
     std::vector<std::unique_ptr<TStave>> built;
@@ -567,7 +567,7 @@ PartOutcome ExtractOnePart(int i, PartJob& job)
                 y += job.separation + 40;
             }
             TStave& stave = *built.back();
-            clefs[std::size_t(m)] = LastClefOfStave(stave);
+            clefs[std::size_t(m)] = LastClefOfStave(TheScore, stave);
             if (m == count) {
                 ClearSystemJoins(stave);
             } else {
@@ -581,7 +581,7 @@ PartOutcome ExtractOnePart(int i, PartJob& job)
     }
     if (!InstallPart(built))
         return PartOutcome::Failed;
-    ReplaceTextOnStave(1, "[partname]", name);
+    ReplaceTextOnStave(TheScore, 1, "[partname]", name);
     return WritePart(PartFileName(job.folder, job.scoreName, name), fontCount);
 }
 
@@ -597,7 +597,7 @@ PartOutcome ExtractTwoVoiceParts(int i, PartJob& job, PartSnapshot& snapshot)
         // it never renumbers them under the texts.
         int fontCount = 0;
         CompactFontTable(fontCount);
-        BuildSystemList();
+        BuildSystemList(TheScore);
         std::uint32_t clef = 0;
         std::vector<std::unique_ptr<TStave>> built;
         for (const PartSystem& p : FindPartSystems(name)) {
@@ -611,7 +611,7 @@ PartOutcome ExtractTwoVoiceParts(int i, PartJob& job, PartSnapshot& snapshot)
             } else {
                 stave = BuildFillerStave(name, clef, 0, true, 1, p.first, y, &job.dropped);
             }
-            clef = LastClefOfStave(*stave);
+            clef = LastClefOfStave(TheScore, *stave);
             ClearSystemJoins(*stave);
             built.push_back(std::move(stave));
         }
@@ -621,8 +621,8 @@ PartOutcome ExtractTwoVoiceParts(int i, PartJob& job, PartSnapshot& snapshot)
         for (int k = 1; k <= AddLimit; ++k)
             all.set(std::size_t(k));
         for (int s = 1; s <= NStaves; ++s)
-            AutoStemDirections(s, all);
-        ReplaceTextOnStave(1, "[partname]", name + " " + std::to_string(voice));
+            AutoStemDirections(TheScore, s, all);
+        ReplaceTextOnStave(TheScore, 1, "[partname]", name + " " + std::to_string(voice));
         const PartOutcome outcome = WritePart(PartFileName(job.folder, job.scoreName, name, voice), fontCount);
         if (outcome != PartOutcome::Done)
             return outcome;

@@ -92,7 +92,7 @@ bool CreatePartsFolder(const std::string& parent, const std::string& name, std::
 PartExtraction::PartExtraction()
 {
     if (NStaves >= 1) {
-        const StaveRange system1 = GetStaveGroup(1);
+        const StaveRange system1 = GetStaveGroup(TheScore, 1);
         size_ = system1.last - system1.first + 1;
     }
     twoFile_.assign(std::size_t(size_) + 1, 0);
@@ -103,7 +103,7 @@ PartExtraction::PartExtraction()
         withNext_[std::size_t(i)] = Stave(i).brace && Stave(i).bthru;
     }
     for (int s = 1; s <= NStaves; ++s)
-        DefaultStaveName(s);
+        DefaultStaveName(TheScore, s);
 }
 
 void PartExtraction::SetTwoFileChoice(int i, int choice)
@@ -177,7 +177,7 @@ bool PartExtraction::BarLengthReport(std::vector<std::string>& lines)
     if (NStaves < 1)
         return false;
     if (NStaves >= 20) {
-        const StaveRange sample = GetStaveGroup(std::max(1, NStaves / 2));
+        const StaveRange sample = GetStaveGroup(TheScore, std::max(1, NStaves / 2));
         const auto start = std::chrono::steady_clock::now();
         CheckPages(sample.first, sample.last, RangeHasBrace(sample.first, sample.last - 1), false, AllNoteHeads,
                    RangeHasBarlineThrough(sample.first, sample.last - 1));
@@ -253,12 +253,12 @@ StartResult PartExtraction::Run(const PartProgress& progress)
     if (NStaves < 1 || size_ < 1)
         return StartResult::Refused;
     report("Preparing extraction", 0, 1);
-    BuildSystemList();
-    const StaveRange system1 = GetStaveGroup(1);
+    BuildSystemList(TheScore);
+    const StaveRange system1 = GetStaveGroup(TheScore, 1);
     const int last = std::min<int>(system1.last, size_);
 
     for (int i = 1; i <= last; ++i) {
-        const int j = FindStaveInFirstSystem(Stave(i).sname.str());
+        const int j = FindStaveInFirstSystem(TheScore, Stave(i).sname.str());
         Stave(i).xt2 = std::uint8_t(j >= 1 && j <= size_ ? twoFile_[Index(j)] : 0);
     }
     for (int i = 1; i < last; ++i) {

@@ -73,8 +73,8 @@ int StaveNameReport(int first, int last, std::vector<std::string>& lines, NameRe
     const std::string staveCap = StaveWordCapital();
     int result = nrClear;
 
-    BuildSystemList();
-    const int systems = SystemCount();
+    BuildSystemList(TheScore);
+    const int systems = SystemCount(TheScore);
     int firstSystemSize = 0;
     for (int j = 1; j <= systems; ++j) {
         const int size = SystemList[j].lastStave - SystemList[j].firstStave + 1;
@@ -93,11 +93,11 @@ int StaveNameReport(int first, int last, std::vector<std::string>& lines, NameRe
         for (int s = first; s <= last; ++s)
             if (Trimmed(Stave(s)).empty()) {
                 Stave(s).sname.assign("");
-                DefaultStaveName(s);
+                DefaultStaveName(TheScore, s);
                 ScoreWin().SetModified(true);
             }
         for (int s = first; s <= last; ++s) {
-            const StaveRange system = GetStaveGroup(s);
+            const StaveRange system = GetStaveGroup(TheScore, s);
             if (s != system.first && s != first)
                 continue;
             for (int d = s; d <= system.last && d <= last; ++d)
@@ -124,7 +124,7 @@ int StaveNameReport(int first, int last, std::vector<std::string>& lines, NameRe
         for (int s = first; s <= last; ++s) {
             Stave(s).sname = Trimmed(Stave(s));
             unnamed = unnamed || IsDefaultName(Stave(s).sname.str());
-            const StaveRange system = GetStaveGroup(s);
+            const StaveRange system = GetStaveGroup(TheScore, s);
             if (s != system.first && s != first)
                 continue;
             const int size = system.last - system.first + 1;
@@ -239,7 +239,7 @@ ByteSet StaveNameBadCharacters(int s, std::vector<std::string>* lines)
     ByteSet used;
     if (s < 1 || s > NStaves)
         return used;
-    const StaveRange system = GetStaveGroup(s);
+    const StaveRange system = GetStaveGroup(TheScore, s);
     for (int n = system.first; n <= system.last; ++n)
         for (unsigned char c : Stave(n).sname.view())
             used.set(c);
@@ -277,9 +277,9 @@ bool StaveNameHasMixedChords(int s)
     if (playback::StaveChordsMixed(s, true) == 2)
         return true;
     const std::string name = Stave(s).sname.str();
-    for (int n = GetStaveGroup(s).last + 1; n <= NStaves;) {
-        const StaveRange system = GetStaveGroup(n);
-        if (const int found = FindStaveNamed(name, system.first, system.last); found && playback::StaveChordsMixed(found, true) == 2)
+    for (int n = GetStaveGroup(TheScore, s).last + 1; n <= NStaves;) {
+        const StaveRange system = GetStaveGroup(TheScore, n);
+        if (const int found = FindStaveNamed(TheScore, name, system.first, system.last); found && playback::StaveChordsMixed(found, true) == 2)
             return true;
         n = std::max<int>(system.last, n) + 1;
     }

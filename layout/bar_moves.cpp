@@ -72,7 +72,7 @@ bool ReceiversHaveRoom(StaveRange from, StaveRange to, int x1, int x2, int extra
     // selection is put back, so that a refusal leaves it as it was.
     const std::vector<TSelectionEntry> selection = Selection;
     const int selected = SelectionCount;
-    SelectStavesXRange(from.first, from.last, x1, x2);
+    SelectStavesXRange(TheScore, TheSession, from.first, from.last, x1, x2);
     std::vector<int> moving(std::size_t(from.last - from.first + 1), 0);
     for (int k = 1; k <= SelectionCount; ++k)
         ++moving[std::size_t(Selection[std::size_t(k)].stave - from.first)];
@@ -107,12 +107,12 @@ void MoveBar(EditTransaction& edit, StaveRange from, StaveRange to, int x1, int 
     BlockBottomRight = {x2, Stave(from.last).maxy};
     TargetTopLeft = {x1 + dx, Stave(to.first).miny};
     TargetBottomRight = {x2 + dx, Stave(to.last).maxy};
-    SelectStavesXRange(from.first, from.last, x1, x2);
-    RelinkTiesOfSelection();
-    CopyBlock(edit, true, false, false);
+    SelectStavesXRange(TheScore, TheSession, from.first, from.last, x1, x2);
+    RelinkTiesOfSelection(TheScore, TheSession);
+    CopyBlock(TheScore, TheSession, edit, true, false, false);
     SelectionCount = 0;
     for (int s = to.first; s <= to.last; ++s)
-        StaveRefresh(s);
+        StaveRefresh(TheScore, TheSession, s);
 }
 
 // Justifies the system of `stave` from startX inside the move. The move's
@@ -121,7 +121,7 @@ void MoveBar(EditTransaction& edit, StaveRange from, StaveRange to, int x1, int 
 // move.
 void JustifyWithinMove(int stave, int startX)
 {
-    EditTransaction justification(UndoScope::None());
+    EditTransaction justification(TheScore, TheSession, UndoScope::None());
     Justify(justification, stave, startX, false);
     justification.Cancel();
 }
@@ -138,10 +138,10 @@ void CarryClefsAndKeys(StaveRange from, StaveRange to)
 {
     for (int s = from.first; s <= from.last; ++s) {
         const int d = to.first + (s - from.first);
-        const std::uint32_t last = GetStaveLastClef(s);
-        if (GetStaveClef(d) != last)
-            SetStaveStartClef(d, last);
-        SetStaveStartKey(d, StaveKeySig(s));
+        const std::uint32_t last = GetStaveLastClef(TheScore, s);
+        if (GetStaveClef(TheScore, d) != last)
+            SetStaveStartClef(TheScore, d, last);
+        SetStaveStartKey(TheScore, d, StaveKeySig(TheScore, s));
     }
 }
 
@@ -149,16 +149,16 @@ void CarryClefsAndKeys(StaveRange from, StaveRange to)
 
 void AddStartBarline(int first, int last)
 {
-    if (!StaveExists(first) || Stave(first).nobj >= AddLimit)
+    if (!StaveExists(TheScore, first) || Stave(first).nobj >= AddLimit)
         return;
     bool barFirst = false;
-    int x0 = MusicStartX(first, barFirst);
+    int x0 = MusicStartX(TheScore, first, barFirst);
     if (barFirst)
         return;
     TStave& s = Stave(first);
     if (s.minx == x0)
         x0 = 30;
-    const int f = StaveRangeFirstNoteX(first, last);
+    const int f = StaveRangeFirstNoteX(TheScore, first, last);
     const int x = f > 30 ? std::min(f - 30, x0) : x0;
     TScoreObject& bar = s.objects[++s.nobj];
     ClearObject(bar);
@@ -169,12 +169,12 @@ void AddStartBarline(int first, int last)
 
 bool MoveLastBarDown(int stave, bool saveUndo, const XToTimeQuery& times)
 {
-    if (!StaveExists(stave))
+    if (!StaveExists(TheScore, stave))
         return false;
-    const StaveRange a = GetStaveGroup(stave);
+    const StaveRange a = GetStaveGroup(TheScore, stave);
     if (a.last >= NStaves)
         return false;
-    const StaveRange b = GetStaveGroup(a.last + 1);
+    const StaveRange b = GetStaveGroup(TheScore, a.last + 1);
 
     BarlinePositions l1{};
     int k = 0;
@@ -194,7 +194,7 @@ bool MoveLastBarDown(int stave, bool saveUndo, const XToTimeQuery& times)
         return false;
     }
 
-    EditTransaction edit(saveUndo ? UndoScope::Staves(a.first, b.last) : UndoScope::None());
+    EditTransaction edit(TheScore, TheSession, saveUndo ? UndoScope::Staves(a.first, b.last) : UndoScope::None());
     if (needsStart)
         AddStartBarline(b.first, b.last);
     BarlinePositions l2{};
@@ -216,10 +216,10 @@ bool MoveLastBarDown(int stave, bool saveUndo, const XToTimeQuery& times)
     ShiftStaves(b.first, b.last, l2[1], w);
     MoveBar(edit, a, b, from, to, l2[1] + 1 - from);
 
-    JustifyWithinMove(a.first, StavesMusicStart(a.first, a.last));
+    JustifyWithinMove(a.first, StavesMusicStart(TheScore, a.first, a.last));
     AddToRightEnds(b, -w);
-    JustifyWithinMove(b.first, MusicStartXOf(b.first));
-    ResolveOpenTies(b.first, b.last);
+    JustifyWithinMove(b.first, MusicStartXOf(TheScore, b.first));
+    ResolveOpenTies(TheScore, TheSession, b.first, b.last);
     CarryClefsAndKeys(a, b);
     NeatenSystem(times, a.first, ScoreSettings.proximity, 0.5);
     NeatenSystem(times, b.first, ScoreSettings.proximity, 0.5);
@@ -233,12 +233,12 @@ bool MoveLastBarDown(int stave, bool saveUndo, const XToTimeQuery& times)
 
 bool MoveFirstBarUp(int stave, bool saveUndo, const XToTimeQuery& times)
 {
-    if (!StaveExists(stave))
+    if (!StaveExists(TheScore, stave))
         return false;
-    const StaveRange c = GetStaveGroup(stave);
+    const StaveRange c = GetStaveGroup(TheScore, stave);
     if (c.first <= 1)
         return false;
-    const StaveRange p = GetStaveGroup(c.first - 1);
+    const StaveRange p = GetStaveGroup(TheScore, c.first - 1);
 
     BarlinePositions lp{}, lc{};
     int np = 0, nc = 0;
@@ -255,7 +255,7 @@ bool MoveFirstBarUp(int stave, bool saveUndo, const XToTimeQuery& times)
         return false;
     }
 
-    EditTransaction edit(saveUndo ? UndoScope::Staves(p.first, c.last) : UndoScope::None());
+    EditTransaction edit(TheScore, TheSession, saveUndo ? UndoScope::Staves(p.first, c.last) : UndoScope::None());
     const int w = lc[2] - lc[1];
     AddToRightEnds(p, w);
     MoveBar(edit, c, p, lc[1], lc[2], lp[std::size_t(np)] - lc[1]);
@@ -264,10 +264,10 @@ bool MoveFirstBarUp(int stave, bool saveUndo, const XToTimeQuery& times)
     // up again is back where it was.
     ShiftStaves(c.first, c.last, lc[2] + 1, -w);
 
-    JustifyWithinMove(c.first, StavesMusicStart(c.first, c.last));
+    JustifyWithinMove(c.first, StavesMusicStart(TheScore, c.first, c.last));
     AddToRightEnds(p, -w);
-    JustifyWithinMove(p.first, MusicStartXOf(p.first));
-    ResolveOpenTies(p.first, p.last);
+    JustifyWithinMove(p.first, MusicStartXOf(TheScore, p.first));
+    ResolveOpenTies(TheScore, TheSession, p.first, p.last);
     CarryClefsAndKeys(p, c);
 
     edit.Changed(p.first, c.last);

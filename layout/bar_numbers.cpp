@@ -116,7 +116,7 @@ int MergeDuplicateBarlines(int first, int last)
             pack = MergeBarlineGroup(s, members) || pack;
         }
         if (pack)
-            PackStave(n, true);
+            PackStave(TheScore, TheSession, n, true);
     }
     return removed;
 }
@@ -136,7 +136,7 @@ std::uint16_t NextBarNumber(std::uint16_t current, const TBarlineData& bar, bool
 
 int CountForcedOnStave(int stave, int afterX, int excludedObject, int excludedStave)
 {
-    if (!StaveExists(stave))
+    if (!StaveExists(TheScore, stave))
         return 0;
     const TStave& s = Stave(stave);
     int count = 0;
@@ -155,13 +155,13 @@ int CountForcedBarNumbers(int first, int afterX, int last, int excludedObject, i
         return 0;
     first = std::clamp(first, 1, int(NStaves));
     last = std::clamp(last, 1, int(NStaves));
-    const int end = GetStaveGroup(last).last;
+    const int end = GetStaveGroup(TheScore, last).last;
     int count = 0;
     bool firstSystem = true;
-    for (int top = GetStaveGroup(first).first; top <= end;) {
+    for (int top = GetStaveGroup(TheScore, first).first; top <= end;) {
         count += CountForcedOnStave(top, firstSystem ? afterX : INT_MIN, excludedObject, excludedStave);
         firstSystem = false;
-        top = GetStaveGroup(top).last + 1;
+        top = GetStaveGroup(TheScore, top).last + 1;
     }
     return count;
 }
@@ -193,23 +193,23 @@ void RenumberBars(const XToTimeQuery& times, int first, int last, int startNumbe
 
     MergeDuplicateBarlines(first, last);
 
-    const int s0 = GetStaveGroup(first).first;
-    const int s1 = GetStaveGroup(last).last;
+    const int s0 = GetStaveGroup(TheScore, first).first;
+    const int s1 = GetStaveGroup(TheScore, last).last;
     const std::uint16_t start = std::uint16_t(startNumber);
     std::uint16_t number = start;
     const bool aboveBarline = ScoreSettings.barnumtype == bnpAboveBarline;
 
     for (int i = s0; i <= s1; ++i) {
-        if (!IsSystemTop(i))
+        if (!IsSystemTop(TheScore, i))
             continue;
-        const StaveRange system = GetStaveGroup(i);
+        const StaveRange system = GetStaveGroup(TheScore, i);
         for (int n = system.first; n <= system.last; ++n)
             Stave(n).sbarn = number;
 
         const bool upbeat = i == s0 && StartsWithUpbeat(times, i);
         bool firstOfRange = i == s0;
         const int lastBar = LastBarlineIndex(i);
-        const int next = NextSystemStave(i);
+        const int next = NextSystemStave(TheScore, i);
         int content = 0;
 
         TStave& top = Stave(i);
@@ -223,7 +223,7 @@ void RenumberBars(const XToTimeQuery& times, int first, int last, int startNumbe
                 if (o.sy == SymRepeatBar) {
                     content = 1;
                 } else if (IsMultiBarRest(o)) {
-                    const int bars = MultiRestBarCount(i, k);
+                    const int bars = MultiRestBarCount(TheScore, i, k);
                     number = std::uint16_t(number + bars - 1);
                     content = bars;
                 }
@@ -266,10 +266,10 @@ void RenumberAllBars(const XToTimeQuery& times)
 bool BarNumberIndent(int stave, int& x)
 {
     x = 0;
-    if (!StaveExists(stave))
+    if (!StaveExists(TheScore, stave))
         return false;
     const TStave& self = Stave(stave);
-    const StaveRange system = GetStaveGroup(stave);
+    const StaveRange system = GetStaveGroup(TheScore, stave);
     if (ScoreSettings.barnumtype != bnpAboveBarline || ScoreSettings.barnumfreq == 0 || !self.showbn
         || !Stave(system.first).startNumbered)
         return false;
@@ -288,9 +288,9 @@ bool BarNumberIndent(int stave, int& x)
                 if (clefSeen)
                     break;
                 clefSeen = true;
-                startRight = std::max(startRight, ObjectRightEdge(n, i, false));
+                startRight = std::max(startRight, ObjectRightEdge(TheScore, n, i, false));
             } else if (o.typ == otKeysig || o.typ == otTimesig) {
-                startRight = std::max(startRight, ObjectRightEdge(n, i, false));
+                startRight = std::max(startRight, ObjectRightEdge(TheScore, n, i, false));
             } else if (o.typ == otBarline) {
                 // The number is drawn at that bar line instead.
                 x = 0;
@@ -317,7 +317,7 @@ bool BarNumberIndent(int stave, int& x)
 void BarNumberOffset(int stave, Point& offset)
 {
     offset = Point{0, 0};
-    if (!StaveExists(stave))
+    if (!StaveExists(TheScore, stave))
         return;
     const TStave& s = Stave(stave);
     int position = ScoreSettings.barnumtype;
@@ -333,7 +333,7 @@ void BarNumberOffset(int stave, Point& offset)
 
 int AfterClefX(int stave)
 {
-    if (!StaveExists(stave))
+    if (!StaveExists(TheScore, stave))
         return 0;
     const TStave& s = Stave(stave);
     int x = 0;
@@ -384,7 +384,7 @@ void ApplyBarMaintenance(const BarMaintenanceValues& values, const BarMaintenanc
     // modified whatever the operation; renumbering keeps no undo record.
     std::optional<EditTransaction> edit;
     if (settingsChange || operates)
-        edit.emplace(UndoScope::None());
+        edit.emplace(TheScore, TheSession, UndoScope::None());
     if (settingsChange)
         edit->ChangedPage();
 
@@ -400,7 +400,7 @@ void ApplyBarMaintenance(const BarMaintenanceValues& values, const BarMaintenanc
         break;
     case 2:
         if (before == bnpNone && ScoreSettings.barnumtype != bnpNone)
-            SetSystemStartFlag(1, NStaves);
+            SetSystemStartFlag(TheScore, 1, NStaves);
         RenumberBars(times, 1, NStaves, values.barNumber, "", false, 0, 0, false, ScoreSettings.barnumtype,
                      ScoreSettings.barnumfreq);
         edit->ChangedPage();
@@ -420,10 +420,10 @@ void ApplyBarMaintenance(const BarMaintenanceValues& values, const BarMaintenanc
 
 bool ApplyForcedBarNumber(int stave, int index, int number, const XToTimeQuery& times)
 {
-    TScoreObject* bar = ObjectPtr(stave, index);
+    TScoreObject* bar = ObjectPtr(TheScore, stave, index);
     if (!bar || bar->typ != otBarline || number < 0 || number > 65535 || bar->barline.fbn == number)
         return false;
-    EditTransaction edit(UndoScope::Stave(stave));
+    EditTransaction edit(TheScore, TheSession, UndoScope::Stave(stave));
     bar->barline.fbn = std::uint16_t(number);
     RenumberBars(times, 1, NStaves, Stave(1).sbarn, "", false, index, stave, false, ScoreSettings.barnumtype,
                  ScoreSettings.barnumfreq);
@@ -436,9 +436,9 @@ bool ApplyForcedBarNumber(int stave, int index, int number, const XToTimeQuery& 
 
 double DurationBeforeFirstBarline(const XToTimeQuery& times, int stave)
 {
-    if (!StaveExists(stave))
+    if (!StaveExists(TheScore, stave))
         return 0;
-    const StaveRange system = GetStaveGroup(stave);
+    const StaveRange system = GetStaveGroup(TheScore, stave);
     const TStave& top = Stave(system.first);
     int e = top.maxx;
     for (int i = 1; i <= ObjectCount(top); ++i) {
@@ -469,7 +469,7 @@ double DurationBeforeFirstBarline(const XToTimeQuery& times, int stave)
 
 bool StartsWithUpbeat(const XToTimeQuery& times, int stave)
 {
-    if (!StaveExists(stave))
+    if (!StaveExists(TheScore, stave))
         return false;
     // The bar of the opening time signature; none when a bar line comes
     // first.

@@ -122,7 +122,7 @@ bool CollectGroup(int stave, int index, LayoutTarget target, std::vector<TBeamMe
 {
     int s = stave, i = index;
     for (int guard = 0; guard < BeamGroupGuard && Stave(s).objects[i].note.b_lf; ++guard) {
-        const int bs = BeamBackStave(s, i);
+        const int bs = BeamBackStave(TheScore, s, i);
         const int back = Stave(s).objects[i].note.b_lf;
         if (!IsBeamNote(bs, back))
             return false;
@@ -144,7 +144,7 @@ bool CollectGroup(int stave, int index, LayoutTarget target, std::vector<TBeamMe
         flat = flat || o.note.flatb;
         if (!o.note.b_rt)
             break;
-        const int ns = BeamOnStave(s, i);
+        const int ns = BeamOnStave(TheScore, s, i);
         const int next = o.note.b_rt;
         if (!IsBeamNote(ns, next))
             break;

@@ -108,9 +108,9 @@ TObjectSet SpanOf(int stave, int x1, int x2, int own, int i1, int i2)
 void DeleteSpan(int stave, const TObjectSet& set)
 {
     if (stave == 1)
-        DeleteObjectSetKeepTexts(stave, set);
+        DeleteObjectSetKeepTexts(TheScore, TheSession, stave, set);
     else
-        DeleteObjectSet(stave, set);
+        DeleteObjectSet(TheScore, TheSession, stave, set);
 }
 
 // Deletes the staves of first..last, the last first.
@@ -126,8 +126,8 @@ bool TwoSelectedForMerge()
 {
     if (SelectionCount != 2)
         return false;
-    return IsRestForMerging(ObjectPtr(Entry(1).stave, Entry(1).object))
-           && IsRestForMerging(ObjectPtr(Entry(2).stave, Entry(2).object));
+    return IsRestForMerging(ObjectPtr(TheScore, Entry(1).stave, Entry(1).object))
+           && IsRestForMerging(ObjectPtr(TheScore, Entry(2).stave, Entry(2).object));
 }
 
 bool CanMergeToMultiBarRest()
@@ -137,12 +137,12 @@ bool CanMergeToMultiBarRest()
     if (Before(Entry(2), Entry(1)))
         std::swap(Selection[1], Selection[2]);
     const TSelectionEntry e1 = Entry(1), e2 = Entry(2);
-    const TScoreObject* o1 = ObjectPtr(e1.stave, e1.object);
-    const TScoreObject* o2 = ObjectPtr(e2.stave, e2.object);
+    const TScoreObject* o1 = ObjectPtr(TheScore, e1.stave, e1.object);
+    const TScoreObject* o2 = ObjectPtr(TheScore, e2.stave, e2.object);
     if (!o1 || !o2)
         return false;
     const int x1 = o1->x, x2 = o2->x;
-    const StaveRange sys1 = GetStaveGroup(e1.stave), sys2 = GetStaveGroup(e2.stave);
+    const StaveRange sys1 = GetStaveGroup(TheScore, e1.stave), sys2 = GetStaveGroup(TheScore, e2.stave);
 
     if (e1.stave == e2.stave) {
         if (HasPlainNoteInRange(e1.stave, x1, x2))
@@ -175,7 +175,7 @@ bool MergeToMultiBarRest(const XToTimeQuery& times)
         ErrorBox(OtherNotesBetweenRests);
         return false;
     }
-    SortSelectionByStaveX();
+    SortSelectionByStaveX(TheScore, TheSession);
     TSelectionEntry e1 = Entry(1), e2 = Entry(2);
     const int b1 = BarlineAfter(e1.stave, e1.object);
     if (!b1) {
@@ -189,8 +189,8 @@ bool MergeToMultiBarRest(const XToTimeQuery& times)
     }
     const int bx1 = Stave(e1.stave).objects[b1].x;
     const int bx2 = Stave(e2.stave).objects[b2].x;
-    const StaveRange sys1 = GetStaveGroup(e1.stave);
-    const StaveRange sys2 = GetStaveGroup(e2.stave);
+    const StaveRange sys1 = GetStaveGroup(TheScore, e1.stave);
+    const StaveRange sys2 = GetStaveGroup(TheScore, e2.stave);
     const bool sameStave = e1.stave == e2.stave;
     const bool joins = !sameStave && bx2 >= bx1;
 
@@ -208,9 +208,9 @@ bool MergeToMultiBarRest(const XToTimeQuery& times)
         }
     }
 
-    EditTransaction edit(UndoScope::WholeScore());
+    EditTransaction edit(TheScore, TheSession, UndoScope::WholeScore(TheScore));
     TScoreObject& first = Stave(e1.stave).objects[e1.object];
-    const int firstCount = IsMultiRest(first) ? MultiRestBarCount(e1.stave, e1.object) : 1;
+    const int firstCount = IsMultiRest(first) ? MultiRestBarCount(TheScore, e1.stave, e1.object) : 1;
     TBarlineData& bar1 = Stave(e1.stave).objects[b1].barline;
     const TBarlineData& bar2 = Stave(e2.stave).objects[b2].barline;
     const int firstBar = int(bar1.bn) - firstCount;
@@ -245,9 +245,9 @@ bool MergeToMultiBarRest(const XToTimeQuery& times)
             DeleteSpan(i, SpanOf(i, bx1 + 1, INT16_MAX, e1.stave, b1 + 1, 255));
             const TObjectSet opening = SpanOf(j, INT16_MIN, bx2, e2.stave, 1, b2);
             if (joins)
-                DeleteObjectSet(j, opening);
+                DeleteObjectSet(TheScore, TheSession, j, opening);
             else
-                DeleteObjectSetUnflagged(j, opening);
+                DeleteObjectSetUnflagged(TheScore, TheSession, j, opening);
         }
         if (joins) {
             BlockFirstStave = second.first;
@@ -258,8 +258,8 @@ bool MergeToMultiBarRest(const XToTimeQuery& times)
             BlockBottomRight = {Stave(second.first).maxx, Stave(second.last).sy + 40};
             TargetTopLeft = {bx2 - 1, Stave(sys1.first).sy - 40};
             TargetBottomRight = {Stave(sys1.first).maxx, Stave(sys1.last).sy + 40};
-            SelectStavesXRange(second.first, second.last, INT16_MIN, INT16_MAX);
-            CopyBlock(edit, true, false, false);
+            SelectStavesXRange(TheScore, TheSession, second.first, second.last, INT16_MIN, INT16_MAX);
+            CopyBlock(TheScore, TheSession, edit, true, false, false);
             DeleteStaves(second.first, second.last);
         }
     }
@@ -312,7 +312,7 @@ void DeleteStaveAndRepaginate(int n)
         const std::int32_t d = Stave(n).miny - Stave(n + 1).miny;
         for (int j = n + 1; j <= NStaves; ++j) {
             Staves[j - 1] = std::move(Staves[j]);
-            MoveStaveBy(j - 1, d);
+            MoveStaveBy(TheScore, j - 1, d);
         }
     } else {
         Staves[n].reset();

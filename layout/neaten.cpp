@@ -62,7 +62,7 @@ std::int16_t ClampX(long long x)
 bool IsGraceNote(int stave, int i)
 {
     const TScoreObject& o = Stave(stave).objects[i];
-    return o.typ == otNote && o.note.nsize != 0 && NoteWithin(stave, i, 3) == 0;
+    return o.typ == otNote && o.note.nsize != 0 && NoteWithin(TheScore, stave, i, 3) == 0;
 }
 
 struct Column {
@@ -125,8 +125,8 @@ void ColumnPass::AddToColumn(int kind, int stave, int i)
     if (kind == ckNote && IsGraceNote(stave, i))
         kind = ckGrace;
     const TScoreObject& o = Stave(stave).objects[i];
-    const int left = ObjectLeftEdge(stave, i, true);
-    int right = ObjectRightEdge(stave, i, true);
+    const int left = ObjectLeftEdge(TheScore, stave, i, true);
+    int right = ObjectRightEdge(TheScore, stave, i, true);
     if (kind == ckFirstKey && o.keysig.ks == 0)
         right = left + 1;
     for (int k = 1; k <= Count(); ++k) {
@@ -641,8 +641,8 @@ bool AccidentalNeedsWrongSideRoom(int stave, int i)
     const TScoreObject& o = Stave(stave).objects[i];
     if (o.typ != otNote || o.note.s != stemDown)
         return false;
-    NoteHeadX(stave, i);   // lays the chord out, which finds its wrong-side heads
-    const TObjectSet chord = ChordMembers(stave, o.x, o.note.s);
+    NoteHeadX(TheScore, stave, i);   // lays the chord out, which finds its wrong-side heads
+    const TObjectSet chord = ChordMembers(TheScore, stave, o.x, o.note.s);
     const TStave& st = Stave(stave);
     for (int j = 1; j <= ObjectCountOf(st); ++j)
         if (chord.test(std::size_t(j)) && st.objects[j].note.wrongSide
@@ -724,15 +724,15 @@ void RestoreLeadingBarRests(const std::vector<StaveObject>& rests)
 
 void CentreLoneObjectsInBars(int stave)
 {
-    const bool top = IsSystemTop(stave);
+    const bool top = IsSystemTop(TheScore, stave);
     if (!top) {
-        CopyBarlinesBetween(SystemTopOf(stave), stave, false);
-        PackStave(stave, false);
+        CopyBarlinesBetween(TheScore, SystemTopOf(TheScore, stave), stave, false);
+        PackStave(TheScore, TheSession, stave, false);
     }
     TStave& st = Stave(stave);
     int count = 0;
     int lone = 0;
-    int barStart = MusicStartXOf(stave);
+    int barStart = MusicStartXOf(TheScore, stave);
     for (int i = 1; i <= ObjectCountOf(st); ++i) {
         TScoreObject& o = st.objects[i];
         if ((IsFullBarRestObject(o) || IsMultiRestGlyph(o)) && o.x >= st.minx && o.x <= st.maxx) {
@@ -748,7 +748,7 @@ void CentreLoneObjectsInBars(int stave)
     if (count == 1)
         st.objects[lone].x = ClampX((st.maxx + barStart) / 2);
     if (!top)
-        PackStave(stave, true);
+        PackStave(TheScore, TheSession, stave, true);
 }
 
 NeatenResult SpacingPass(int first, int last, int style, double ratio, const std::vector<XTimeRow>& rows,
@@ -763,7 +763,7 @@ NeatenResult NeatenSystem(const XToTimeQuery& times, int stave, int proximity, d
 {
     if (stave < 1 || stave > NStaves)
         return NeatenResult::NoNotes;
-    const StaveRange system = GetStaveGroup(stave);
+    const StaveRange system = GetStaveGroup(TheScore, stave);
     const int first = system.first;
     const int last = system.last;
     if (!SystemHasNotes(first, last))

@@ -63,7 +63,7 @@ void WarningBox(const std::string& text)
 void MoveStavesTo(const std::vector<std::int32_t>& newY, const std::vector<std::uint16_t>& page)
 {
     for (int n = 1; n <= NStaves; ++n) {
-        MoveStaveBy(n, newY[n] - Stave(n).sy);
+        MoveStaveBy(TheScore, n, newY[n] - Stave(n).sy);
         Stave(n).pagen = page[n];
     }
 }
@@ -169,7 +169,7 @@ void StackStavesOnOnePage()
     if (NStaves == 0)
         return;
     for (int n = 1; n <= NStaves; ++n)
-        ClearFarStemPoints(n);
+        ClearFarStemPoints(TheScore, n);
     MoveStavesTo(StackedY(StaveColumn()), std::vector<std::uint16_t>(NStaves + 1, 1));
 }
 
@@ -183,15 +183,15 @@ std::int32_t PaginateSystems(std::int32_t pageLength)
     // all from memory again. Clearing far stem points already recalculates
     // the extents of a stave it changes.
     for (int n = 1; n <= NStaves; ++n)
-        if (ClearFarStemPoints(n) == 0)
-            RecalcStaveExtents(Stave(n));
+        if (ClearFarStemPoints(TheScore, n) == 0)
+            RecalcStaveExtents(TheScore, Stave(n));
     const PagePlan plan = PlanPages(StaveColumn(), pageLength);
     for (const auto& [system, page] : plan.tooTall)
         WarningBox(Format("Cannot fit system %d on page %d", system, page));
     MoveStavesTo(plan.y, plan.page);
 
     PageCount = plan.pageCount;
-    UpdatePageCount();
+    UpdatePageCount(TheScore, TheSession);
     ScoreWin().GotoStave(CurStave, true);
     return PageCount;
 }
@@ -200,14 +200,14 @@ std::int32_t PaginateSystems(EditTransaction& edit, std::int32_t pageLength)
 {
     if (NStaves == 0)
         return PageCount = 0;
-    edit.Save(UndoScope::WholeScore());
+    edit.Save(UndoScope::WholeScore(TheScore));
     edit.ChangedPage();
     return PaginateSystems(pageLength);
 }
 
 std::int32_t PaginateActive()
 {
-    EditTransaction edit(UndoScope::None());
+    EditTransaction edit(TheScore, TheSession, UndoScope::None());
     return PaginateSystems(edit, ScoreWin().PageImageHeight());
 }
 
@@ -228,21 +228,21 @@ std::int32_t StrongRepaginate(EditTransaction& edit, std::int32_t gap)
         }
     }
 
-    edit.Save(UndoScope::AllStaves());
+    edit.Save(UndoScope::AllStaves(TheScore));
     edit.ChangedPage();
     StackStavesOnOnePage();
 
     const std::int32_t pageLength = ScoreWin().PageImageHeight();
     std::uint16_t page = 1;
-    int first = GetStaveGroup(1).last + 1;
+    int first = GetStaveGroup(TheScore, 1).last + 1;
     std::int32_t bottom = Stave(first - 1).maxy;
     while (first <= NStaves) {
-        const int last = GetStaveGroup(first).last;
+        const int last = GetStaveGroup(TheScore, first).last;
         const std::int32_t height = Stave(last).maxy - Stave(first).miny;
         // An exact fit already counts as too long here.
         if (bottom + gap + height >= pageLength || Stave(last).pagebreak) {
             ++page;
-            if (!PlaceSystemOnPage(first, last, page, pageLength, PageTopGap)) {
+            if (!PlaceSystemOnPage(TheScore, first, last, page, pageLength, PageTopGap)) {
                 if (first == last)
                     WarningBox(Format("System of %s %d is too large to fit on page %d.\n\nThe system hangs off the bottom.",
                                       Terminology == 0 ? "Stave" : "Staff", first, int(page)));
@@ -251,7 +251,7 @@ std::int32_t StrongRepaginate(EditTransaction& edit, std::int32_t gap)
                                       first, last, int(page)));
             }
         } else {
-            PlaceSystemOnPage(first, last, page, pageLength, bottom + gap);
+            PlaceSystemOnPage(TheScore, first, last, page, pageLength, bottom + gap);
         }
         bottom = Stave(last).maxy;
         first = last + 1;

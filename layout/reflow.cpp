@@ -96,7 +96,7 @@ bool IsStayingText(const TScoreObject& o)
 std::vector<int> SystemTops(int first, int last)
 {
     std::vector<int> tops;
-    for (int s = first; s <= last; s = GetStaveGroup(s).last + 1)
+    for (int s = first; s <= last; s = GetStaveGroup(TheScore, s).last + 1)
         tops.push_back(s);
     return tops;
 }
@@ -149,7 +149,7 @@ bool SystemNeedsEndMarker(int top)
     if (CountEndObjects(top))
         return true;
     const int lastBar = LastBarlineXOf(Stave(top));
-    const StaveRange system = GetStaveGroup(top);
+    const StaveRange system = GetStaveGroup(TheScore, top);
     for (int s = system.first; s <= system.last; ++s) {
         const TStave& st = Stave(s);
         for (int i = 1; i <= st.nobj; ++i) {
@@ -232,10 +232,10 @@ int SpacingStyleForRatio(double ratio)
 
 int BuildSystemBarInfo(int top, TBarInfoArray& bars, bool /*dense*/)
 {
-    const StaveRange system = GetStaveGroup(top);
+    const StaveRange system = GetStaveGroup(TheScore, top);
     for (int s = system.first; s <= system.last; ++s) {
         MarkLinestartObjects(Stave(s));
-        ClassifyStaveTexts(s);
+        ClassifyStaveTexts(TheScore, s);
     }
     TStave& st = Stave(top);
     CountTextChainLines(st);
@@ -260,9 +260,9 @@ int BuildSystemBarInfo(int top, TBarInfoArray& bars, bool /*dense*/)
     }
 
     // The chords are laid out once; each bar then counts its columns.
-    const int musicStart = StavesMusicStart(system.first, system.last);
+    const int musicStart = StavesMusicStart(TheScore, system.first, system.last);
     for (int s = system.first; s <= system.last; ++s)
-        LayOutChordsInRange(s, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        LayOutChordsInRange(TheScore, s, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     const int width = std::max(ScoreWin().PageImageWidth(), 0);
     std::vector<std::uint8_t> columns(std::size_t(width) + 1, 0);
     for (std::size_t b = firstBar; b < bars.size(); ++b) {
@@ -273,7 +273,7 @@ int BuildSystemBarInfo(int top, TBarInfoArray& bars, bool /*dense*/)
         for (int s = system.first + 1; s <= system.last; ++s)
             bar.slotCount = std::uint16_t(std::max<int>(bar.slotCount, SlotsBetween(Stave(s), previousBar, bar.barlineX)));
         int count = 0;
-        MarkLaidOutColumns(system.first, system.last, bar.startX, bar.barlineX, DensityKinds, columns, width, count,
+        MarkLaidOutColumns(TheScore, system.first, system.last, bar.startX, bar.barlineX, DensityKinds, columns, width, count,
                            false, true);
         bar.minWidth = count;
     }
@@ -408,9 +408,9 @@ void ReflowBuilder::StartNewSystem(int f)
     if (f == 1) {
         for (int t = 1; t <= perSystem; ++t) {
             TemplateState& state = template_[t];
-            state.clef = GetStaveClef(t);
-            state.timeSig = StaveTimeSig(t, 0, 0);
-            const StartKey start = FindStartKey(t);
+            state.clef = GetStaveClef(TheScore, t);
+            state.timeSig = StaveTimeSig(TheScore, t, 0, 0);
+            const StartKey start = FindStartKey(TheScore, t);
             state.key = start.index > 0 ? start.ks : 99;
             state.timeWritten = false;
         }
@@ -473,7 +473,7 @@ void ReflowBuilder::StartNewSystem(int f)
         }
         int musicStart = 0;
         AddStaveStart(record, state.clef, state.key, time, style_, musicStart);
-        RecalcStaveExtents(record);
+        RecalcStaveExtents(TheScore, record);
         endX_[n] = musicStart;
         widest = std::max(widest, musicStart);
     }
@@ -509,7 +509,7 @@ bool ReflowBuilder::CopyBarRun(int a, int p, int q, int n)
     const TStave& top = Stave(a);
     const int x1 = StaveBarlineAtOrBefore(top, top.objects[p].x) + 1;
     const int x2 = StaveBarlineAtOrAfter(top, top.objects[q].x);
-    const StaveRange system = GetStaveGroup(a);
+    const StaveRange system = GetStaveGroup(TheScore, a);
 
     taken_.clear();
     int minX = std::numeric_limits<int>::max();
@@ -528,7 +528,7 @@ bool ReflowBuilder::CopyBarRun(int a, int p, int q, int n)
             // find the head would cost more than the whole copy.
             Point anchor{o.x, o.y};
             if (o.typ != otNote)
-                ObjectAnchorPoint(s, i, anchor);
+                ObjectAnchorPoint(TheScore, s, i, anchor);
             const bool inBar = (anchor.x >= x1 && anchor.x <= x2) || (s == a && i == p);
             if (!inBar || IsLinestart(o) || IsStayingText(o))
                 continue;
@@ -566,7 +566,7 @@ bool ReflowBuilder::CopyBarRun(int a, int p, int q, int n)
 
 bool ReflowBuilder::CopyBarObjects(int a, int n, int dx)
 {
-    const StaveRange system = GetStaveGroup(a);
+    const StaveRange system = GetStaveGroup(TheScore, a);
     const int count = system.last - system.first + 1;
     // Old index -> new index per stave of the old system; 0 for objects
     // that stay.
@@ -703,7 +703,7 @@ int OfferImmobileTitles(int stave, ReflowQuestions& questions)
 {
     if (stave < 1 || stave > NStaves)
         return 0;
-    ClassifyStaveTexts(stave);
+    ClassifyStaveTexts(TheScore, stave);
     const TStave& st = Stave(stave);
     std::vector<int> texts;
     std::vector<std::string> lines;
@@ -716,11 +716,11 @@ int OfferImmobileTitles(int stave, ReflowQuestions& questions)
             continue;
         if (o.role != 2 && o.role != 3 && o.role != 8)
             continue;
-        std::string text = JoinedObjectText(stave, i);
+        std::string text = JoinedObjectText(TheScore, stave, i);
         std::replace(text.begin(), text.end(), TextSpace, ' ');
         texts.push_back(i);
         lines.push_back(text);
-        SelectionAdd(stave, i);
+        SelectionAdd(TheScore, TheSession, stave, i);
     }
     if (lines.empty())
         return 0;
@@ -745,21 +745,21 @@ namespace {
 // The checks before anything changes: a refusal, or a No, changes nothing.
 bool ScoreCanReflow(int first, int last, ReflowQuestions& questions)
 {
-    if (CountOutsideObjects(first, last, 1) > 0 && !questions.Ask(ReflowQuestion::OutsideObjects, OutsideObjectsText))
+    if (CountOutsideObjects(TheScore, first, last, 1) > 0 && !questions.Ask(ReflowQuestion::OutsideObjects, OutsideObjectsText))
         return false;
-    if (FindSystemWithoutBarlines(first, last) > 0) {
+    if (FindSystemWithoutBarlines(TheScore, first, last) > 0) {
         questions.Refuse(NoBarlinesText);
         return false;
     }
-    if (!LaterSystemsMatchSize(first, last)) {
+    if (!LaterSystemsMatchSize(TheScore, first, last)) {
         questions.Refuse(SystemSizesText);
         return false;
     }
-    if (!SystemsHaveSize(first, last, 1) && !LaterSystemsMatchNames(first, last)
+    if (!SystemsHaveSize(TheScore, first, last, 1) && !LaterSystemsMatchNames(TheScore, first, last)
         && !questions.Ask(ReflowQuestion::StaveNames, StaveNamesText))
         return false;
     int stave = 0, index = 0, type = 0;
-    const int side = FindObjectOffStave(first, last, stave, index, type);
+    const int side = FindObjectOffStave(TheScore, first, last, stave, index, type);
     if (side != osNone) {
         std::string name = ObjectKind(type).name;
         for (char& c : name)
@@ -782,7 +782,7 @@ bool AcceptSystemChanges(int first, int last, ReflowQuestions& questions)
     if (changes == scDeclined)
         return false;
     for (int s = 1; s <= NStaves; ++s)
-        StaveRefresh(s);
+        StaveRefresh(TheScore, TheSession, s);
     return true;
 }
 
@@ -818,7 +818,7 @@ bool LineUpLeftEnds(int perSystem, ReflowQuestions& questions, int& leftEnd)
 bool CutIntoBars(const std::vector<int>& tops, ReflowQuestions& questions)
 {
     for (int s = 1; s <= tops.back(); ++s)
-        ClearStaveStartArea(s);
+        ClearStaveStartArea(TheScore, s);
     SplitObjectsAtBarlines(1, NStaves);
     for (std::size_t k = 0; k < tops.size(); ++k) {
         if (!SystemNeedsEndMarker(tops[k]))
@@ -873,7 +873,7 @@ int ChooseSpacing(TBarInfoArray& bars, int perSystem, int currentSystems, const 
     choice.showSizes = request.showSizes;
     choice.oldStaveSize = request.oldStaveSize;
     choice.newStaveSize = request.newStaveSize;
-    AverageSystemExtents(choice.systemHeight, choice.systemGap);
+    AverageSystemExtents(TheScore, choice.systemHeight, choice.systemGap);
     const int row = questions.ChooseRow(choice);
     if (row < 1 || row > int(choices.ratios.size()))
         return 0;
@@ -887,9 +887,9 @@ int ChooseSpacing(TBarInfoArray& bars, int perSystem, int currentSystems, const 
 // not go ahead.
 bool AcceptImmobileText(ReflowQuestions& questions)
 {
-    if (AnyStaveHasUnclassifiedText())
-        ClassifyAllTexts();
-    const int immobile = FirstStaveWithImmobileText(2, NStaves);
+    if (AnyStaveHasUnclassifiedText(TheScore))
+        ClassifyAllTexts(TheScore);
+    const int immobile = FirstStaveWithImmobileText(TheScore, 2, NStaves);
     return immobile <= 0
            || questions.Ask(ReflowQuestion::ImmobileText,
                             Format(ImmobileTextText, StaveWord().c_str(), immobile, BarWord().c_str()));
@@ -938,7 +938,7 @@ bool BuildSystems(const TBarInfoArray& bars, int perSystem, int leftEnd, double 
 void TidyNewStaves(ReflowQuestions& questions)
 {
     for (int n = 1; n <= NStaves; ++n)
-        StaveRefresh(n);
+        StaveRefresh(TheScore, TheSession, n);
     for (int n = 1; n <= NStaves; ++n) {
         RemoveDuplicateStartKeys(n);
         RemoveRepeatedTimeSigs(n);
@@ -948,7 +948,7 @@ void TidyNewStaves(ReflowQuestions& questions)
     if (fixed > 0)
         questions.Inform(std::to_string(fixed) + RepeatBarsFixedText);
     for (int n = 1; n <= NStaves; ++n)
-        StaveRefresh(n);
+        StaveRefresh(TheScore, TheSession, n);
 }
 
 // Every system fitted to the width; the last one only when it comes close.
@@ -965,7 +965,7 @@ void PutBackImmobileObjects(TStave& savedLast)
     std::vector<int> moved;
     MoveImmobileObjectsToLastStave(savedLast, Stave(NStaves), moved);
     if (!moved.empty())
-        StaveRefresh(NStaves);
+        StaveRefresh(TheScore, TheSession, NStaves);
 }
 
 // No stave reaches past the page image; the right end of the longest.
@@ -973,7 +973,7 @@ int KeepWithinPage()
 {
     ScoreWin().AllocatePageImage();
     int largest = 0;
-    LimitStaveRightEnds(1, NStaves, ScoreWin().PageImageWidth() - 5, largest);
+    LimitStaveRightEnds(TheScore, 1, NStaves, ScoreWin().PageImageWidth() - 5, largest);
     CurStave = std::uint16_t(std::clamp<int>(CurStave, 1, NStaves));
     return largest;
 }
@@ -984,7 +984,7 @@ void RejoinBars(const XToTimeQuery& times)
 {
     RenumberAllBars(times);
     RejoinSplitObjects(1, NStaves);
-    RemoveZeroSizeObjects(1, NStaves);
+    RemoveZeroSizeObjects(TheScore, TheSession, 1, NStaves);
 }
 
 // The changes the new breaks bring are announced, time signatures
@@ -1000,13 +1000,13 @@ void AnnounceSystemChanges(EditTransaction& edit, ReflowQuestions& questions)
 void JustifyFullSystems(EditTransaction& edit, int largest)
 {
     for (int top : SystemTops(1, NStaves)) {
-        const StaveRange system = GetStaveGroup(top);
+        const StaveRange system = GetStaveGroup(TheScore, top);
         if (std::abs(Stave(top).maxx - largest) <= 20)
             Justify(edit, top, StavesStartAreaEnd(system.first, system.last, 10), false, false);
     }
     AlignSystemStarts(1, NStaves);
     for (int n = 1; n <= NStaves; ++n)
-        RecalcStaveExtents(Stave(n));
+        RecalcStaveExtents(TheScore, Stave(n));
 }
 
 void RepaginateReflowed()
@@ -1014,7 +1014,7 @@ void RepaginateReflowed()
     // The reflow's undo record covers the pages too: the repagination is
     // given a transaction closed already, which saves no undo record of
     // its own (that of every stave, dropped again by the reflow).
-    EditTransaction pages(UndoScope::None());
+    EditTransaction pages(TheScore, TheSession, UndoScope::None());
     pages.Cancel();
     if (StrongRepaginate(pages, 0) == 0)
         StrongRepaginate(pages, ReflowSystemGap);
@@ -1037,7 +1037,7 @@ int ReflowScore(const ReflowRequest& request, ReflowQuestions& questions, const 
     // reflow puts the staves back from the backup (whatever the undo ring
     // holds) and drops that step.
     ScoreBackup backup;
-    EditTransaction edit(UndoScope::WholeScore());
+    EditTransaction edit(TheScore, TheSession, UndoScope::WholeScore(TheScore));
     const int undoSnapshot = UndoCount;
     auto abandon = [&]() {
         backup.Restore();
@@ -1050,7 +1050,7 @@ int ReflowScore(const ReflowRequest& request, ReflowQuestions& questions, const 
         OfferImmobileTitles(1, questions);
     if (!AcceptSystemChanges(first, last, questions))
         return abandon();
-    const int perSystem = GetStaveGroup(1).last;
+    const int perSystem = GetStaveGroup(TheScore, 1).last;
     int leftEnd = 0;
     if (!LineUpLeftEnds(perSystem, questions, leftEnd))
         return abandon();

@@ -149,7 +149,7 @@ void MarkLinestartObjects(TStave& stave)
 void MarkAllLinestartObjects()
 {
     for (int n = NStaves; n >= 1; --n)
-        if (StaveExists(n))
+        if (StaveExists(TheScore, n))
             MarkLinestartObjects(Stave(n));
 }
 
@@ -158,7 +158,7 @@ void MarkAllLinestartObjects()
 
 int RemoveDuplicateStartKeys(int stave)
 {
-    if (!StaveExists(stave))
+    if (!StaveExists(TheScore, stave))
         return 0;
     TStave& s = Stave(stave);
     int removed = 0;
@@ -196,7 +196,7 @@ int RemoveDuplicateStartKeys(int stave)
 
 int RemoveRepeatedTimeSigs(int stave)
 {
-    if (!StaveExists(stave))
+    if (!StaveExists(TheScore, stave))
         return 0;
     TStave& s = Stave(stave);
     int removed = 0;
@@ -219,7 +219,7 @@ int RemoveRepeatedTimeSigs(int stave)
 
 bool StaveEndsWithKeysig(int stave)
 {
-    if (!StaveExists(stave))
+    if (!StaveExists(TheScore, stave))
         return false;
     const TStave& s = Stave(stave);
     for (int i = ObjectCount(s); i >= 1; --i) {
@@ -234,7 +234,7 @@ bool StaveEndsWithKeysig(int stave)
 
 void AppendCourtesyKeySig(int key, int stave)
 {
-    if (!StaveExists(stave))
+    if (!StaveExists(TheScore, stave))
         return;
     TStave& s = Stave(stave);
     int bar = 0;
@@ -243,7 +243,7 @@ void AppendCourtesyKeySig(int key, int stave)
             bar = i;
     if (bar == 0)
         return;
-    const int r = ObjectRightEdge(stave, bar, false);
+    const int r = ObjectRightEdge(TheScore, stave, bar, false);
     if (r <= 0)
         return;
     if (TScoreObject* o = AppendObject(s, otKeysig, r + 20)) {
@@ -255,17 +255,17 @@ void AppendCourtesyKeySig(int key, int stave)
 
 bool AddCourtesyKeySig(int stave)
 {
-    if (!StaveExists(stave))
+    if (!StaveExists(TheScore, stave))
         return false;
-    const StaveRange system = GetStaveGroup(stave);
+    const StaveRange system = GetStaveGroup(TheScore, stave);
     if (system.last >= NStaves)
         return false;
-    const StaveRange next = GetStaveGroup(system.last + 1);
+    const StaveRange next = GetStaveGroup(TheScore, system.last + 1);
     const int d = next.first + (stave - system.first);
     if (d > next.last)
         return false;
-    const int opening = StaveStartKey(d);
-    if (StaveKeySig(stave) == opening || StaveEndsWithKeysig(stave))
+    const int opening = StaveStartKey(TheScore, d);
+    if (StaveKeySig(TheScore, stave) == opening || StaveEndsWithKeysig(stave))
         return false;
     const int before = Stave(stave).nobj;
     AppendCourtesyKeySig(opening, stave);
@@ -278,7 +278,7 @@ int AddCourtesyKeySigs(EditTransaction& edit, int first, int last)
     last = std::min<int>(last, NStaves);
     int added = 0;
     for (int s = first; s <= last;) {
-        const StaveRange system = GetStaveGroup(s);
+        const StaveRange system = GetStaveGroup(TheScore, s);
         const int end = std::min<int>(system.last, last);
         int here = 0;
         for (int n = s; n <= end; ++n)
@@ -287,8 +287,8 @@ int AddCourtesyKeySigs(EditTransaction& edit, int first, int last)
             edit.Changed(s, end);
             // Justified once all its staves have their signs, so that a sign
             // past the right end is drawn back in.
-            if (IsSystemTop(s))
-                Justify(edit, s, StavesMusicStart(system.first, system.last), false, false);
+            if (IsSystemTop(TheScore, s))
+                Justify(edit, s, StavesMusicStart(TheScore, system.first, system.last), false, false);
         }
         added += here;
         s = system.last + 1;
@@ -356,7 +356,7 @@ int StavesStartAreaEnd(int first, int last, int pad)
 {
     int end = 0;
     for (int n = std::max(first, 1); n <= last && n <= NStaves; ++n)
-        if (StaveExists(n))
+        if (StaveExists(TheScore, n))
             end = std::max(end, StaveStartAreaEnd(Stave(n), pad));
     return end;
 }

@@ -68,9 +68,9 @@ std::string JoinChain(const TStave& stave, const std::vector<int>& chain)
 
 } // namespace
 
-bool TextHasTopFlag(int stave, int i)
+bool TextHasTopFlag(const Score& score, int stave, int i)
 {
-    const TStave* st = (stave >= 0 && stave <= MaxStaves) ? Staves[stave].get() : nullptr;
+    const TStave* st = (stave >= 0 && stave <= MaxStaves) ? score.Staves[stave].get() : nullptr;
     if (!st || i < 1 || i >= ObjectSlots)
         return false;
     const TScoreObject& o = st->objects[i];
@@ -96,11 +96,11 @@ int CountTextChainLines(TStave& stave)
     return total;
 }
 
-int ConvertTextChainToFulltext(int stave, int i)
+int ConvertTextChainToFulltext(Score& score, int stave, int i)
 {
-    if (stave < 0 || stave > MaxStaves || !Staves[stave])
+    if (stave < 0 || stave > MaxStaves || !score.Staves[stave])
         return -1;
-    TStave& st = Stave(stave);
+    TStave& st = score.Stave(stave);
     if (i < 1 || i > std::min<int>(st.nobj, MaxObjects))
         return -1;
     TScoreObject& head = st.objects[i];
@@ -150,19 +150,19 @@ int ConvertTextChainToFulltext(int stave, int i)
     return 0;
 }
 
-void UpdateTextChains(int stave)
+void UpdateTextChains(Score& score, int stave)
 {
-    if (stave < 0 || stave > MaxStaves || !Staves[stave])
+    if (stave < 0 || stave > MaxStaves || !score.Staves[stave])
         return;
-    for (int i = 1; i <= std::min<int>(Stave(stave).nobj, MaxObjects); ++i)
-        ConvertTextChainToFulltext(stave, i);
+    for (int i = 1; i <= std::min<int>(score.Stave(stave).nobj, MaxObjects); ++i)
+        ConvertTextChainToFulltext(score, stave, i);
 }
 
-void ConvertTextUnderscores(int stave, TTextRoleSet roles)
+void ConvertTextUnderscores(Score& score, int stave, TTextRoleSet roles)
 {
-    if (stave < 0 || stave > MaxStaves || !Staves[stave])
+    if (stave < 0 || stave > MaxStaves || !score.Staves[stave])
         return;
-    TStave& st = Stave(stave);
+    TStave& st = score.Stave(stave);
     const ByteSet plain = MakeCharSet(" -_");
     for (int i = 1; i <= std::min<int>(st.nobj, MaxObjects); ++i) {
         TScoreObject& o = st.objects[i];
@@ -175,7 +175,7 @@ void ConvertTextUnderscores(int stave, TTextRoleSet roles)
             continue;
         int width = 0;
         std::string shortened;
-        MeasureTextWithoutUnderscores(FontTable[*TextFontSlot(o)], own, width, shortened);
+        MeasureTextWithoutUnderscores(score.FontTable[*TextFontSlot(o)], own, width, shortened);
         // The underscores become the melisma line that the text carries.
         SetTextOf(o, shortened);
         ObjectKind(o.typ).setStretchedLength(o, std::int16_t(width));
@@ -262,12 +262,12 @@ std::string CollapseTrailingChars(const std::string& text, const ByteSet& chars)
     return ShortText(result);
 }
 
-bool SameStaveName(int a, int b)
+bool SameStaveName(const Score& score, int a, int b)
 {
-    if (a < 0 || b < 0 || a > MaxStaves || b > MaxStaves || !Staves[a] || !Staves[b])
+    if (a < 0 || b < 0 || a > MaxStaves || b > MaxStaves || !score.Staves[a] || !score.Staves[b])
         return false;
-    const std::string nameA = TrimBlanks(Stave(a).sname.str(), true, true);
+    const std::string nameA = TrimBlanks(score.Stave(a).sname.str(), true, true);
     if (nameA.empty())
         return false;
-    return SameTextTrimmed(nameA, Stave(b).sname.view());
+    return SameTextTrimmed(nameA, score.Stave(b).sname.view());
 }

@@ -76,7 +76,7 @@ private:
         const TStave* self = StaveOrNull(stave);
         if (!self)
             return 0;
-        const int top = GetStaveGroup(stave).first;
+        const int top = GetStaveGroup(TheScore, stave).first;
         for (int i = top - 1; i >= 1; --i) {
             const TStave* above = StaveOrNull(i);
             if (above && (above->brace != 0) == (self->brace != 0)
@@ -164,8 +164,8 @@ CheckPagesResult CheckPages(int first, int last, bool braces, bool showProgress,
     BarTimeline timeline;
     timeline.sigBefore = [&signatures](int stave) { return signatures.Before(stave); };
     for (int p = first; p <= last;) {
-        const StaveRange system = GetStaveGroup(p);
-        const StaveRange part = GetJoinedStaveRange(p, barsThrough, braces);
+        const StaveRange system = GetStaveGroup(TheScore, p);
+        const StaveRange part = GetJoinedStaveRange(TheScore, p, barsThrough, braces);
         {
             // The part's own copies take the work; the user's staves come
             // back as the block ends, also when an exception leaves it.
@@ -173,8 +173,8 @@ CheckPagesResult CheckPages(int first, int last, bool braces, bool showProgress,
             working.Cover(part.first, part.last);
             for (int k = part.first; k <= part.last; ++k)
                 if (k != system.first && StaveOrNull(k)) {
-                    CopyBarlinesBetween(system.first, k, false);
-                    PackStave(k, false);
+                    CopyBarlinesBetween(TheScore, system.first, k, false);
+                    PackStave(TheScore, TheSession, k, false);
                 }
             ResetTimingLists(timeline);
             CollectStaveRangeTimes(timeline, part.first, part.last, heads, braces);
@@ -242,7 +242,7 @@ int CountCheckedBars(const TStave& top, int until, int x)
 
 int BarNumberAtX(int stave, int x)
 {
-    const TStave* top = StaveOrNull(GetStaveGroup(stave).first);
+    const TStave* top = StaveOrNull(GetStaveGroup(TheScore, stave).first);
     return top ? CountCheckedBars(*top, MaxObjects, x) + 1 : 0;
 }
 

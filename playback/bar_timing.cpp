@@ -158,18 +158,18 @@ bool Counts(int s, int i, const CollectOptions& o)
         return true;
     const int stem = StemDirection(n);
     return (stem == stemUp || stem == stemDown) && n.head < 16 && InSet(o.heads, n.head)
-        && !StaveChannelBit(s, i);
+        && !StaveChannelBit(TheScore, s, i);
 }
 
 void CollectStaveRecords(BarTimeline& timeline, int s, const CollectOptions& o)
 {
     const StaveRange part = o.single ? StaveRange{std::uint16_t(s), std::uint16_t(s)}
-                                     : GetJoinedStaveRange(s, false, o.braces);
-    const StaveRange system = GetStaveGroup(s);
+                                     : GetJoinedStaveRange(TheScore, s, false, o.braces);
+    const StaveRange system = GetStaveGroup(TheScore, s);
     for (int k = part.first; k <= part.last; ++k) {
         if (k > system.first && StaveOrNull(k)) {
-            CopyBarlinesBetween(system.first, k, false);
-            PackStave(k, false);
+            CopyBarlinesBetween(TheScore, system.first, k, false);
+            PackStave(TheScore, TheSession, k, false);
         }
     }
     const std::uint32_t before = timeline.sigBefore ? timeline.sigBefore(s) : TimeSigBeforeStave(s);
@@ -199,7 +199,7 @@ void CollectStaveRecords(BarTimeline& timeline, int s, const CollectOptions& o)
             r.counted = 1;
             r.twoVoices = voices.TwoVoices();
         } else if (IsMultiRestObject(obj) && InSet(o.sizes, 0)) {
-            const int bars = MultiRestBarCount(s, i);
+            const int bars = MultiRestBarCount(TheScore, s, i);
             const double length = BarOf(timeSig) * bars;
             TTimedRecord& r = Append(timeline, s, i, voices.Track(st, i, stemNone, length), obj.x, tkNote);
             r.length = length;
@@ -211,7 +211,7 @@ void CollectStaveRecords(BarTimeline& timeline, int s, const CollectOptions& o)
     SetWholeBarRests(s, before, o.braces, true);
     for (int k = part.first; k <= part.last; ++k)
         if (k > system.first && StaveOrNull(k))
-            PackStave(k, true);
+            PackStave(TheScore, TheSession, k, true);
 }
 
 // The smallest x of a note, rest or multi-bar rest on staves first..last,
@@ -340,7 +340,7 @@ void CollectStaveRangeTimes(BarTimeline& timeline, int first, int last, NoteHead
     int endX = 20;
     if (timeline.RecordCount() > 0) {
         SortRecords(timeline, ByX);
-        FillEmptyBars(timeline, first, FirstNoteX(first, last));
+        FillEmptyBars(timeline, first, FirstNoteX(TheScore, first, last));
         endX = timeline.records.back().x + 20;
     }
     TTimedRecord& end = Append(timeline, 1, 0, 1, endX, tkEnd);
@@ -405,11 +405,11 @@ bool AssignBarStartTimes(BarTimeline& timeline, int /*first*/, int /*last*/, int
     if (timeline.RecordCount() == 0)
         return false;
     const int stave = timeline.records[1].stave;
-    const bool opening = StaveOrNull(stave) && GetStaveGroup(stave).first == 1;
+    const bool opening = StaveOrNull(stave) && GetStaveGroup(TheScore, stave).first == 1;
 
-    std::uint32_t timeSig = StaveTimeSig(stave, 0, 0);
+    std::uint32_t timeSig = StaveTimeSig(TheScore, stave, 0, 0);
     if (!HasTimeSig(timeSig) && StaveOrNull(stave))
-        timeSig = StaveTimeSigBefore(stave, 0, 0, x);
+        timeSig = StaveTimeSigBefore(TheScore, stave, 0, 0, x);
     if (!HasTimeSig(timeSig))
         timeSig = timeline.sigBefore ? timeline.sigBefore(stave) : TimeSigBeforeStave(stave);
     const bool found = HasTimeSig(timeSig);
@@ -454,8 +454,8 @@ int SetWholeBarRests(int stave, std::uint32_t timeSig, bool braces, bool restore
     TStave* st = StaveOrNull(stave);
     if (!st)
         return 0;
-    const StaveRange system = GetStaveGroup(stave);
-    const StaveRange part = GetJoinedStaveRange(stave, false, braces);
+    const StaveRange system = GetStaveGroup(TheScore, stave);
+    const StaveRange part = GetJoinedStaveRange(TheScore, stave, false, braces);
     const bool severalStaves = system.first != system.last;
     int count = 0;
     int notes = 0;
@@ -466,7 +466,7 @@ int SetWholeBarRests(int stave, std::uint32_t timeSig, bool braces, bool restore
             timeSig = PackTimeSig(o.timesig);
         } else if (o.typ == otNote && o.note.nsize == 0) {
             ++notes;
-            if (IsFullBarRest(o.note))
+            if (IsFullBarRest(TheScore, o.note))
                 wholeRest = i;
         } else if (o.typ == otBarline) {
             if (notes == 1 && wholeRest != 0) {
@@ -499,7 +499,7 @@ int SetWholeBarRests(int stave, std::uint32_t timeSig, bool braces, bool restore
 
 int BarFirstOnsetX(int x, int first, int last)
 {
-    const TStave* top = StaveOrNull(GetStaveGroup(first).first);
+    const TStave* top = StaveOrNull(GetStaveGroup(TheScore, first).first);
     if (!top)
         return x;
     int left = 0;

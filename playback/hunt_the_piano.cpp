@@ -24,7 +24,7 @@ constexpr int SmallTextPointSize = 15;
 int SmallTextsBelow(int stave)
 {
     const TStave& s = Stave(stave);
-    const int below = s.sy + 2 * StaveGap(stave);
+    const int below = s.sy + 2 * StaveGap(TheScore, stave);
     int count = 0;
     for (int i = 1; i <= s.nobj; ++i) {
         const TScoreObject& o = s.objects[i];
@@ -42,7 +42,7 @@ int HuntThePiano(int first, int last)
 {
     if (NStaves < 1 || first < 1 || last > NStaves || first > last)
         return hrOneSystem;
-    const StaveRange firstSystem = GetStaveGroup(1);
+    const StaveRange firstSystem = GetStaveGroup(TheScore, 1);
     if (firstSystem.last >= last)
         return hrOneSystem;
     int piano = 0;
@@ -53,19 +53,19 @@ int HuntThePiano(int first, int last)
         return hrNoBraceInFirstSystem;
 
     std::vector<int> score(std::size_t(NStaves) + 1, StartScore);
-    for (int f = GetStaveGroup(first).first; f <= last;) {
-        const StaveRange system = GetStaveGroup(f);
+    for (int f = GetStaveGroup(TheScore, first).first; f <= last;) {
+        const StaveRange system = GetStaveGroup(TheScore, f);
         if (system.last == system.first)
             return hrTrackLost;
         const bool later = system.first > firstSystem.last;
-        const std::uint32_t upperClef = LastClefOfStave(Stave(piano));
-        const std::uint32_t lowerClef = LastClefOfStave(Stave(piano + 1));
+        const std::uint32_t upperClef = LastClefOfStave(TheScore, Stave(piano));
+        const std::uint32_t lowerClef = LastClefOfStave(TheScore, Stave(piano + 1));
         int winner = 0;
         for (int i = system.first; i < system.last; ++i) {
             int& points = score[std::size_t(i)];
             if (Stave(i).brace)
                 points += BracedPoints;
-            if (later && SameTimeSig(GetStaveClef(i), upperClef) && SameTimeSig(GetStaveClef(i + 1), lowerClef))
+            if (later && SameTimeSig(GetStaveClef(TheScore, i), upperClef) && SameTimeSig(GetStaveClef(TheScore, i + 1), lowerClef))
                 points += ContinuingClefsPoints;
             points += SmallTextPoints * SmallTextsBelow(i);
             if (winner == 0 || points > score[std::size_t(winner)])

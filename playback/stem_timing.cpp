@@ -79,11 +79,11 @@ ByteSet TwoVoiceNotes(const TStave& stave)
 
 int AutoStemsOfStave(int stave, const ByteSet& set)
 {
-    if (!StaveExists(stave))
+    if (!StaveExists(TheScore, stave))
         return 0;
     if (StaveChordsMixed(stave, true) == 2)
         OrientRestsInChords(stave);
-    return AutoStemDirections(stave, set, TwoVoiceNotes(Stave(stave)));
+    return AutoStemDirections(TheScore, stave, set, TwoVoiceNotes(Stave(stave)));
 }
 
 int AutoStemDirectionsRange(int first, int last)
@@ -91,7 +91,7 @@ int AutoStemDirectionsRange(int first, int last)
     int changed = 0;
     for (int s = std::max(first, 1); s <= last && s <= NStaves; ++s) {
         ByteSet all;
-        for (int i = 1; StaveExists(s) && i <= ObjectCount(Stave(s)); ++i)
+        for (int i = 1; StaveExists(TheScore, s) && i <= ObjectCount(Stave(s)); ++i)
             all.set(std::size_t(i));
         changed += AutoStemsOfStave(s, all);
     }

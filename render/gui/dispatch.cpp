@@ -172,7 +172,7 @@ void AdjustDrawColour(const TNoteData& note, Colour& colour)
 
 Colour ObjectDrawColour(const DrawSurface& surface, std::uint16_t stave, std::uint8_t index, Colour colour)
 {
-    return ObjectDrawColour(stave, index, colour, surface.ShowsPrintedPage());
+    return ObjectDrawColour(TheScore, TheSession, stave, index, colour, surface.ShowsPrintedPage());
 }
 
 void RedrawNeighbours(const DrawSurface& surface, std::uint16_t stave, std::uint8_t index, std::int32_t distance,
@@ -220,7 +220,7 @@ std::uint8_t DrawObject(const DrawSurface& surface, std::uint16_t stave, std::ui
     if (index > s.nobj)
         return 0;
     if (direct == 0)
-        colour = ObjectDrawColour(surface, stave, index, colour);
+        colour = ObjectDrawColour(TheScore, TheSession, surface, stave, index, colour);
     const TScoreObject& o = s.objects[index];
     // A hidden object in print or preview touches nothing, not even its
     // neighbours (the colour rules turn it into paper there).
@@ -256,13 +256,13 @@ std::uint8_t DrawObjectWithChord(const DrawSurface& surface, std::uint16_t stave
     const TScoreObject& o = Stave(stave).objects[index];
     if (o.type() == otNote && !o.note.rest && dispatch_detail::g_chordHook) {
         const Colour others = colour == PaperColour ? PaperColour : InkColour;
-        dispatch_detail::g_chordHook(surface, stave, NotesAtX(stave, o.x), others, colour, index);
+        dispatch_detail::g_chordHook(surface, stave, NotesAtX(TheScore, stave, o.x), others, colour, index);
         return 0;
     }
     if (o.type() == otCurve) {
         if (colour == InkColour)
             colour = PaperColour;
-        colour = ObjectDrawColour(surface, stave, index, colour);
+        colour = ObjectDrawColour(TheScore, TheSession, surface, stave, index, colour);
         if (dispatch_detail::g_anchorHook)
             dispatch_detail::g_anchorHook(surface, o.x, o.y, colour, direct != 0);
         return 0;
@@ -274,7 +274,7 @@ std::uint8_t DrawObjectWithChord(const DrawSurface& surface, std::uint16_t stave
 
 Colour ObjectDrawColour(std::uint16_t stave, std::uint8_t index, Colour colour)
 {
-    return ObjectDrawColour(WindowSurface(), stave, index, colour);
+    return ObjectDrawColour(TheScore, TheSession, WindowSurface(), stave, index, colour);
 }
 
 void RedrawNeighbours(std::uint16_t stave, std::uint8_t index, std::int32_t distance, std::uint32_t types,

@@ -391,7 +391,7 @@ TEST_F(WizardScoreTest, AStaveDefinitionOfAScoreStave)
     EXPECT_EQ(flute.clef, ckTreble);
     EXPECT_TRUE(flute.clefOctave);
     EXPECT_EQ(StaveDefinitionOf(Stave(4)).clef, ckBass);
-    AllocateStave(5);
+    AllocateStave(TheScore, 5);
     EXPECT_EQ(StaveDefinitionOf(Stave(5)).clef, ckNone);
     EXPECT_EQ(StaveNameOrNone(Stave(5)), "<no name>");
     EXPECT_EQ(StaveNameOrNone(Stave(2)), "Oboe");

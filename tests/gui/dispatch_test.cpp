@@ -46,7 +46,7 @@ protected:
 
     static TStave& MakeStave(int n, int sy, int size = 0)
     {
-        TStave& s = AllocateStave(n);
+        TStave& s = AllocateStave(TheScore, n);
         s.pagen = 1;
         s.lines = 5;
         s.sy = sy;
@@ -161,8 +161,8 @@ TEST_F(DispatchTest, ColourRulesApplyOnlyToInkAndNotToDirectDrawing)
     for (const Case& c : cases) {
         Stave(1).nobj = 0;
         Append(1, otCommonTime, 10).gaset = c.attributes;
-        EXPECT_EQ(ObjectDrawColour(1, 1, InkColour), c.want) << int(c.attributes);
-        EXPECT_EQ(ObjectDrawColour(1, 1, EditColour), EditColour);
+        EXPECT_EQ(ObjectDrawColour(TheScore, TheSession, 1, 1, InkColour), c.want) << int(c.attributes);
+        EXPECT_EQ(ObjectDrawColour(TheScore, TheSession, 1, 1, EditColour), EditColour);
         g_drawn.clear();
         DrawObject(1, 1, InkColour, 1, 0);
         EXPECT_EQ(g_drawn.at(0).colour, InkColour);
@@ -172,15 +172,15 @@ TEST_F(DispatchTest, ColourRulesApplyOnlyToInkAndNotToDirectDrawing)
     // A selected object in multi-select mode, whatever was asked.
     Stave(1).nobj = 0;
     Append(1, otCommonTime, 10);
-    SelectionAdd(1, 1);
+    SelectionAdd(TheScore, TheSession, 1, 1);
     EditMode = emMultiSelect;
-    EXPECT_EQ(ObjectDrawColour(1, 1, EditColour), SelectingColour);
+    EXPECT_EQ(ObjectDrawColour(TheScore, TheSession, 1, 1, EditColour), SelectingColour);
 
     // In print every visible object is ink.
     EditMode = emMusic;
     PrintMode = true;
     Stave(1).objects[1].set(oaGlobal);
-    EXPECT_EQ(ObjectDrawColour(1, 1, InkColour), InkColour);
+    EXPECT_EQ(ObjectDrawColour(TheScore, TheSession, 1, 1, InkColour), InkColour);
 }
 
 TEST_F(DispatchTest, SmallStavesScaleTowardsTheirLineWithMulDiv)
@@ -264,7 +264,7 @@ TEST_F(DispatchTest, HairpinsAreTwoLinesFromTheClosedPoint)
 
 TEST_F(DispatchTest, PageObjectsRestoreTheOffsetAndTheCurrentStave)
 {
-    AllocateStave(0);
+    AllocateStave(TheScore, 0);
     MakeStave(1, 100);
     TScoreObject& footer = Append(0, otFootertext, 30, 0);
     (void)footer;

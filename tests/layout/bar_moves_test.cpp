@@ -53,7 +53,7 @@ protected:
         line.y = Stave(stave).sy;
         const int i = Stave(stave).nobj;
         line.line.relx = 0;
-        line.line.relx = std::int16_t(Stave(stave).maxx - ObjectRightEdge(stave, i, false));
+        line.line.relx = std::int16_t(Stave(stave).maxx - ObjectRightEdge(TheScore, stave, i, false));
     }
     void TwoSystems(int barsInFirst = 3, int barsInSecond = 2)
     {
@@ -78,12 +78,12 @@ protected:
     void Settle()
     {
         for (int n = 1; n <= NStaves; ++n)
-            StaveRefresh(n);
+            StaveRefresh(TheScore, TheSession, n);
         Stave(1).sbarn = 1;
         RenumberAllBars(times_);
-        EditTransaction edit(UndoScope::None());
-        Justify(edit, 1, StavesMusicStart(1, 2), false);
-        Justify(edit, 3, StavesMusicStart(3, 4), false);
+        EditTransaction edit(TheScore, TheSession, UndoScope::None());
+        Justify(edit, 1, StavesMusicStart(TheScore, 1, 2), false);
+        Justify(edit, 3, StavesMusicStart(TheScore, 3, 4), false);
         edit.Cancel();
         window_.repaints.clear();
     }
@@ -114,7 +114,7 @@ protected:
     // Ties the note at x1 to the note at x2 of the stave.
     static void Tie(int stave, int x1, int x2)
     {
-        const int a = NoteAt(stave, x1), b = NoteAt(stave, x2);
+        const int a = NoteAt(TheScore, stave, x1), b = NoteAt(TheScore, stave, x2);
         N(stave, b).p = N(stave, a).p;
         N(stave, a).t_rt = std::uint8_t(b);
         N(stave, b).t_lf = std::uint8_t(a);
@@ -166,8 +166,8 @@ TEST_F(BarMoves, DownAndUpAgainReturnsTheScoreByteForByte)
 {
     TwoSystems();
     Tie(1, 215, 255);   // into the last bar
-    const int last = NoteAt(1, 315);
-    const int next = NoteAt(3, 60);
+    const int last = NoteAt(TheScore, 1, 315);
+    const int next = NoteAt(TheScore, 3, 60);
     N(1, last).p = N(3, next).p;
     N(1, last).t_rt = CrossSystemTie;
     N(3, next).t_lf = CrossSystemTie;
@@ -177,10 +177,10 @@ TEST_F(BarMoves, DownAndUpAgainReturnsTheScoreByteForByte)
     ASSERT_TRUE(MoveLastBarDown(2, false, times_));
     // The tie into the bar now crosses the break; the one across the break
     // lies within the second system.
-    EXPECT_EQ(N(1, NoteAt(1, 215)).t_rt, CrossSystemTie);
-    EXPECT_EQ(N(3, NoteAt(3, 60)).t_lf, CrossSystemTie);
-    EXPECT_EQ(N(3, NoteAt(3, 120)).t_rt, NoteAt(3, 160));
-    EXPECT_EQ(N(3, NoteAt(3, 160)).t_lf, NoteAt(3, 120));
+    EXPECT_EQ(N(1, NoteAt(TheScore, 1, 215)).t_rt, CrossSystemTie);
+    EXPECT_EQ(N(3, NoteAt(TheScore, 3, 60)).t_lf, CrossSystemTie);
+    EXPECT_EQ(N(3, NoteAt(TheScore, 3, 120)).t_rt, NoteAt(TheScore, 3, 160));
+    EXPECT_EQ(N(3, NoteAt(TheScore, 3, 160)).t_lf, NoteAt(TheScore, 3, 120));
 
     ASSERT_TRUE(MoveFirstBarUp(4, false, times_));
     EXPECT_EQ(StaveBytes(), before);
@@ -191,8 +191,8 @@ TEST_F(BarMoves, DownAndUpAgainReturnsTheScoreByteForByte)
 TEST_F(BarMoves, UpAndDownAgainReturnsTheScoreByteForByte)
 {
     TwoSystems();
-    const int last = NoteAt(1, 315);
-    const int next = NoteAt(3, 60);
+    const int last = NoteAt(TheScore, 1, 315);
+    const int next = NoteAt(TheScore, 3, 60);
     N(1, last).p = N(3, next).p;
     N(1, last).t_rt = CrossSystemTie;
     N(3, next).t_lf = CrossSystemTie;
@@ -200,8 +200,8 @@ TEST_F(BarMoves, UpAndDownAgainReturnsTheScoreByteForByte)
     const auto before = StaveBytes();
 
     ASSERT_TRUE(MoveFirstBarUp(3, false, times_));
-    EXPECT_EQ(N(1, NoteAt(1, 315)).t_rt, NoteAt(1, 355));
-    EXPECT_EQ(N(1, NoteAt(1, 355)).t_lf, NoteAt(1, 315));
+    EXPECT_EQ(N(1, NoteAt(TheScore, 1, 315)).t_rt, NoteAt(TheScore, 1, 355));
+    EXPECT_EQ(N(1, NoteAt(TheScore, 1, 355)).t_lf, NoteAt(TheScore, 1, 315));
 
     ASSERT_TRUE(MoveLastBarDown(1, false, times_));
     EXPECT_EQ(StaveBytes(), before);
@@ -225,7 +225,7 @@ TEST_F(BarMoves, EachMoveIsOneUndoStep)
         EXPECT_NE(StaveBytes(), before) << c.name;
         int stave = 0;
         bool restored = false;
-        UndoStep(stave, restored, false, {});
+        UndoStep(TheScore, TheSession, stave, restored, false, {});
         EXPECT_EQ(StaveBytes(), before) << c.name;
         EXPECT_FALSE(UndoAvailable()) << c.name;
         UndoClose();
@@ -249,16 +249,16 @@ TEST_F(BarMoves, RefusalsMoveNothing)
          [] {
              for (int i = 1; i <= Stave(1).nobj; ++i)
                  if (Stave(1).objects[i].typ == otBarline)
-                     DeleteObject(1, i);
-             StaveRefresh(1);
+                     DeleteObject(TheScore, 1, i);
+             StaveRefresh(TheScore, TheSession, 1);
          },
          {"No clearly defined bars found in this system\n\nMove not performed\n"}},
         {"one bar line entry only, up", false, 3,
          [] {
              for (int i = 1; i <= Stave(3).nobj; ++i)
                  if (Stave(3).objects[i].typ == otBarline)
-                     DeleteObject(3, i);
-             StaveRefresh(3);
+                     DeleteObject(TheScore, 3, i);
+             StaveRefresh(TheScore, TheSession, 3);
          },
          {"No clear bars found in this system\n\nMove not performed\n"}},
         {"no room on a lower stave of the next system", true, 1,
@@ -275,7 +275,7 @@ TEST_F(BarMoves, RefusalsMoveNothing)
          {"This copy operation would give too many objects on the target stave.\nCannot comply."}},
         {"systems of different sizes", true, 1,
          [] {
-             TStave& s = AllocateStave(5);
+             TStave& s = AllocateStave(TheScore, 5);
              s.pagen = 1;
              s.lines = 5;
              s.minx = 20;
@@ -315,13 +315,13 @@ TEST_F(BarMoves, TheNextSystemOpensWithTheClefAndKeyInForce)
     AddClef(2, 230, ckBass);
     AddKey(1, 230, 2);
     AddKey(3, 40, 0);
-    StaveRefresh(1);
-    StaveRefresh(2);
-    StaveRefresh(3);
+    StaveRefresh(TheScore, TheSession, 1);
+    StaveRefresh(TheScore, TheSession, 2);
+    StaveRefresh(TheScore, TheSession, 3);
     ASSERT_TRUE(MoveLastBarDown(1, false, times_));
-    EXPECT_EQ(GetStaveClef(4) & 0xFF, std::uint32_t(ckBass));
-    EXPECT_EQ(GetStaveClef(3) & 0xFF, std::uint32_t(ckTreble));
-    EXPECT_EQ(StaveStartKey(3), 2);
+    EXPECT_EQ(GetStaveClef(TheScore, 4) & 0xFF, std::uint32_t(ckBass));
+    EXPECT_EQ(GetStaveClef(TheScore, 3) & 0xFF, std::uint32_t(ckTreble));
+    EXPECT_EQ(StaveStartKey(TheScore, 3), 2);
 }
 
 // A next system without bar lines first gets one at its music start.
@@ -330,7 +330,7 @@ TEST_F(BarMoves, ANextSystemWithoutBarLinesGetsAnOpeningBarLine)
     TwoSystems(3, 0);
     for (int k = 0; k < 4; ++k)
         AddNote(3, 100 + 20 * k, 0, durCrotchet);
-    StaveRefresh(3);
+    StaveRefresh(TheScore, TheSession, 3);
     ASSERT_TRUE(MoveLastBarDown(1, false, times_));
     // The opening bar line moves on with the music that was there and
     // becomes the closing bar line of the moved bar.
