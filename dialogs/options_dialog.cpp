@@ -6,6 +6,8 @@
 #include "model/debug_options.h"
 #include "model/frame.h"
 #include "model/messages.h"
+#include "render/gui/text_metrics.h"
+#include "render/gui/text_printing.h"
 #include "widgets/dialog_buttons.h"
 #include "widgets/dialog_look.h"
 #include "widgets/program_values.h"
@@ -22,6 +24,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -117,6 +121,20 @@ QPlainTextEdit* Memo(const char* name, QWidget* parent)
 QString ColourWord()
 {
     return Terminology == 1 ? "color" : "colour";
+}
+
+// A caption written upwards in 10-point Arial, centred in a picture of that
+// size, for the side of a vertical bar.
+QPixmap UpwardCaption(QSize size, const QString& text)
+{
+    QPixmap picture(size);
+    picture.fill(Qt::transparent);
+    QPainter canvas(&picture);
+    const QFontMetrics metrics(QtTextMetrics::ToQFont(TFont{"Arial", 10, 0}));
+    const int x = (size.width() - metrics.height()) / 2;
+    const int y = (size.height() + metrics.horizontalAdvance(text)) / 2;
+    TextOutRotated(canvas, x, y, 90, text, 0, 10, "Arial");
+    return picture;
 }
 
 } // namespace options_dialog_detail
@@ -517,6 +535,7 @@ void TOptionForm2::BuildCosmeticPage(QWidget* page)
     imsatgradient_->setFixedSize(16, 160);
     imverttext_ = Label("imverttext", {}, page);
     imverttext_->setFixedSize(18, 160);
+    imverttext_->setPixmap(options_dialog_detail::UpwardCaption(imverttext_->size(), "Saturation"));
     shNewColour_ = new QFrame(page);
     shNewColour_->setObjectName("shNewColour");
     shNewColour_->setFixedSize(60, 40);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace {
 
@@ -172,12 +173,18 @@ void TintBitmap(ColourBitmap& bitmap, Colour colour, int minSaturation)
 
 void TwoToneBitmap(ColourBitmap& bitmap, int firstHue, int secondHue, int lightnessThreshold)
 {
-    for (int x = 0; x < bitmap.width; ++x)
-        for (int y = 0; y < bitmap.height; ++y) {
-            HLS240 hls = RGBToHLS240(bitmap.pixel(x, y));
-            int hue = hls.lightness > lightnessThreshold ? firstHue : secondHue;
-            bitmap.setPixel(x, y, HLS240ToRGB(hue, hls.saturation, hls.lightness));
+    // A picture has far fewer colours than pixels: each colour is converted
+    // once.
+    std::unordered_map<Colour, Colour> toned;
+    for (Colour& pixel : bitmap.pixels) {
+        auto [it, isNew] = toned.try_emplace(pixel);
+        if (isNew) {
+            const HLS240 hls = RGBToHLS240(pixel);
+            const int hue = hls.lightness > lightnessThreshold ? firstHue : secondHue;
+            it->second = HLS240ToRGB(hue, hls.saturation, hls.lightness);
         }
+        pixel = it->second;
+    }
 }
 
 Colour DialogColour(Colour base, int screenBitsPerPixel)

@@ -556,7 +556,6 @@ QtMessageBoxes::QtMessageBoxes(QWidget* frame)
 {
     infosimple_ = new Tinfosimple(frame);
     formProgress_ = new TformProgress(frame);
-    errorList_ = new TErrorlistForm(frame);
 }
 
 QtMessageBoxes::~QtMessageBoxes()
@@ -656,6 +655,10 @@ std::unique_ptr<ProgressBox> QtMessageBoxes::OpenProgress(ProgressKind kind, con
 
 void QtMessageBoxes::ProblemList(const std::vector<std::string>& problems)
 {
+    // Its text box lays out a document with the fonts: made when first
+    // needed rather than before the first page is on the screen.
+    if (!errorList_)
+        errorList_ = new TErrorlistForm(frame_);
     errorList_->SetProblems(problems);
     errorList_->show();
     errorList_->raise();

@@ -161,8 +161,9 @@ public:
 };
 
 // The model's message boxes over Qt. The frame creates it at start-up (with
-// the information, progress and problem windows) and installs it; it takes
-// itself out again when it goes.
+// the information and progress windows; the problem window when a problem
+// list is first shown) and installs it; it takes itself out again when it
+// goes.
 class QtMessageBoxes : public QObject, public MessageBoxes {
     Q_OBJECT
 public:
@@ -180,7 +181,6 @@ public:
 
     Tinfosimple* infosimple() const { return infosimple_; }
     TformProgress* formProgress() const { return formProgress_; }
-    TErrorlistForm* errorList() const { return errorList_; }
 
 private:
     QWidget* frame_ = nullptr;

@@ -1,9 +1,13 @@
 #include "render/gui/text_printing.h"
 
+#include "render/gui/text_metrics.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QPagedPaintDevice>
 #include <QPainter>
+
+#include <cmath>
 
 bool PrintTextLines(QPagedPaintDevice& device, const std::string& title, const QFont& font,
                     const QStringList& lines)
@@ -33,4 +37,19 @@ bool PrintTextLines(QPagedPaintDevice& device, const std::string& title, const Q
     for (const QString& line : lines)
         write(line, regular);
     return true;
+}
+
+void TextOutRotated(QPainter& canvas, int x, int y, double angle, const QString& text,
+                    std::uint8_t style, int size, const std::string& fontName)
+{
+    const QFont font = QtTextMetrics::ToQFont(TFont{fontName, size, style});
+    canvas.setFont(font);
+    canvas.setBackgroundMode(Qt::TransparentMode);
+    const double tenths = std::round(angle * 10);
+    canvas.save();
+    canvas.translate(x, y);
+    canvas.rotate(-tenths / 10);   // the page's y runs down: anticlockwise is negative
+    canvas.drawText(0, QFontMetrics(font, canvas.device()).ascent(), text);
+    canvas.restore();
+    canvas.setFont(font);
 }

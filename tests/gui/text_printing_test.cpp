@@ -4,6 +4,8 @@
 
 #include <QBuffer>
 #include <QFont>
+#include <QImage>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
 
@@ -49,6 +51,46 @@ TEST(TextPrinting, TheTitleIsBoldAndTheLinesRunOnToNewPages)
     for (int i = 1; i <= 150; ++i)
         many << QString("Bar %1: too long").arg(i);
     EXPECT_EQ(Print(title, many).pages, 3);
+}
+
+// The box of the inked pixels of an image drawn on white.
+QRect InkBox(const QImage& image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+TEST(TextPrinting, TurnedTextRunsFromItsCornerInTheAnglesDirection)
+{
+    struct Case {
+        double angle;
+        bool upwards;      // the text's length runs up from the corner, else right
+    } cases[] = {{0, false}, {90, true}, {89.96, true}};
+    for (const Case& c : cases) {
+        QImage image(200, 200, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter canvas(&image);
+        TextOutRotated(canvas, 100, 100, c.angle, "Saturation", 0, 10, "Arial");
+        const QFont kept = canvas.font();
+        canvas.end();
+        const QRect ink = InkBox(image);
+        SCOPED_TRACE(c.angle);
+        ASSERT_FALSE(ink.isNull());
+        if (c.upwards) {
+            EXPECT_GT(ink.height(), 3 * ink.width());
+            EXPECT_LE(ink.bottom(), 100);
+            EXPECT_GE(ink.left(), 100);
+        } else {
+            EXPECT_GT(ink.width(), 3 * ink.height());
+            EXPECT_GE(ink.top(), 100);
+            EXPECT_GE(ink.left(), 100);
+        }
+        EXPECT_TRUE(kept.family().contains("Arial") || kept.families().contains("Arial"));
+    }
 }
 
 } // namespace

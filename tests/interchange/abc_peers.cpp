@@ -319,7 +319,7 @@ private:
 
 } // namespace
 
-std::string ImportTune(const AbcTune& tune, const fs::path& folder, fs::path& scoreFile)
+std::string ImportTune(const AbcTune& tune, const fs::path& folder, fs::path& scoreFile, const TextMetrics* metrics)
 {
     // The page a new installation starts with: A4, half-inch margins.
     const TPageRecord page = DefaultPageRecord;
@@ -327,6 +327,7 @@ std::string ImportTune(const AbcTune& tune, const fs::path& folder, fs::path& sc
     AbcImportOptions options;
     options.folder = folder.string();
     options.fileName = (folder / ("tune" + std::to_string(tune.number) + ".SCV")).string();
+    options.textMetrics = metrics;
     GatheredMessages messages;
     const AbcImportResult result = ImportAbcTune(tune.lines, options, messages);
     DefaultPageRecord = page;

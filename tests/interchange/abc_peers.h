@@ -8,6 +8,7 @@
 // follow from how each program plays a tune.
 
 #include "model/recording_boxes.h"
+#include "model/services.h"
 #include "support/midi_notes.h"
 
 #include <cstdint>
@@ -68,8 +69,11 @@ MidiNotes Abc2midiNotes(const AbcTune& tune, const std::filesystem::path& folder
 
 // Imports the tune as the program's import command does, on the page a new
 // installation starts with, into a score file in the folder (its name given
-// back). Empty when imported without a message, else the messages.
-std::string ImportTune(const AbcTune& tune, const std::filesystem::path& folder, std::filesystem::path& scoreFile);
+// back). Empty when imported without a message, else the messages. The
+// texts are measured with `metrics`, or with measures of the import's own
+// when null (a book imported in one run shares one).
+std::string ImportTune(const AbcTune& tune, const std::filesystem::path& folder, std::filesystem::path& scoreFile,
+                       const TextMetrics* metrics = nullptr);
 // The notes of our MIDI file of the imported tune.
 MidiNotes ImportedNotes(const AbcTune& tune, const std::filesystem::path& folder);
 

@@ -15,6 +15,7 @@
 #include "model/frame.h"
 #include "model/frame_settings.h"
 #include "model/score.h"
+#include "model/services.h"
 #include "model/strings.h"
 
 #include <algorithm>
@@ -116,8 +117,10 @@ int RunAbcImport(const Args& args)
     // any (favourite fonts, default fonts, page, spacing).
     TFrameSettings frame;
     ReadAllSettings(frame, CurrentSettingsEnvironment());
-    // The texts are measured with the fonts the program draws them in.
+    // The texts are measured with the fonts the program draws them in, the
+    // import's with the same measures (each font file opened once).
     const ToolTextMetrics metrics;
+    options.textMetrics = GetTextMetrics();
     std::string error;
     const std::optional<std::vector<std::string>> read = ReadAbcBookFile(args[0], error);
     if (!read) {
