@@ -62,7 +62,7 @@ public:
     void Preset(const BarMaintenanceValues& values);
     // After OK: ApplyBarMaintenance of the values. Nothing after Cancel.
     // True when applied.
-    bool Apply(TheScore, TheSession, TheScore, TheSession, TheScore, TheSession, const BarMaintenanceCommands& commands) const;
+    bool Apply(const BarMaintenanceCommands& commands) const;
 
     QPushButton* okButton() const { return okButton_; }
     QPushButton* cancelButton() const { return cancelButton_; }

@@ -81,7 +81,7 @@ TSysWizform::TSysWizform(QWidget* parent)
     PageControl1_ = new QTabWidget(this);
     PageControl1_->setObjectName("PageControl1");
     // Pages change by Back and Next only.
-    PageControl1_->tabBar()->setAttribute(TheScore, Qt::WA_TransparentForMouseEvents);
+    PageControl1_->tabBar()->setAttribute(Qt::WA_TransparentForMouseEvents);
     PageControl1_->tabBar()->setFocusPolicy(Qt::NoFocus);
     auto* input = new QWidget;
     auto* construction = new QWidget;

@@ -32,7 +32,7 @@ public:
     using Respace = std::function<void(std::uint16_t page, bool equalSystems)>;
     // After the dialog closed with OK: respaces the page and marks the score
     // modified. Does nothing after Cancel. True when it respaced.
-    bool Apply(TheScore, TheSession, TheScore, TheSession, TheScore, TheSession, std::uint16_t page, const Respace& respace) const;
+    bool Apply(std::uint16_t page, const Respace& respace) const;
 
     QPushButton* okButton() const { return okButton_; }
     QPushButton* cancelButton() const { return cancelButton_; }

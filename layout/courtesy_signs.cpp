@@ -25,10 +25,10 @@ namespace {
 constexpr int TextClefChange = 2007;   // ... the key signature (2008), the time signature (2009)
 constexpr int TextFixFirst = 2010;
 
-int LastClefKind(int n) { return int(GetStaveLastClef(n) & 0xFF); }
-int FirstClefKind(int n) { return int(GetStaveClef(n) & 0xFF); }
+int LastClefKind(int n) { return int(GetStaveLastClef(TheScore, n) & 0xFF); }
+int FirstClefKind(int n) { return int(GetStaveClef(TheScore, n) & 0xFF); }
 // The time signature a stave restates at its start; 0 (none) when it does not.
-std::uint32_t StartTimeSig(int n) { return StaveTimeSig(n, 0, 0); }
+std::uint32_t StartTimeSig(int n) { return StaveTimeSig(TheScore, n, 0, 0); }
 
 // The staves of g's system paired with those of h's system, position by
 // position, while both exist.
@@ -80,7 +80,7 @@ void PackSystem(const StaveRange& system)
 } // namespace
 
 bool ClefChanges(int p, int k) { return LastClefKind(p) != FirstClefKind(k); }
-bool KeyChanges(int p, int k) { return StaveKeySig(p) != StaveStartKey(k); }
+bool KeyChanges(int p, int k) { return StaveKeySig(TheScore, p) != StaveStartKey(TheScore, k); }
 bool TimeChanges(int p, int k, int size)
 {
     return !TimeSigsCompatible(FindTimeSigBack(TheScore, p, size), StartTimeSig(k));

@@ -775,7 +775,7 @@ bool ScoreCanReflow(int first, int last, ReflowQuestions& questions)
 // here.
 bool AcceptSystemChanges(int first, int last, ReflowQuestions& questions)
 {
-    EditTransaction check(UndoScope::None());
+    EditTransaction check(TheScore, TheSession, UndoScope::None());
     ChangesQuestion ask(questions);
     const TSystemChangeResult changes = CheckSystemChanges(check, first, last, true, ask);
     check.Cancel();

@@ -454,7 +454,7 @@ bool NoteLetterKey(Score& score, int s, int, TScoreObject& o, char, char letter,
     if (o.note.rest || !letter || !pitchOf)
         return false;
     const TStave& st = score.Stave(s);
-    const int p = pitchOf(ClefInForceAtOrTreble(score, st, o.x), letter, o.note.p, st.lines);
+    const int p = pitchOf(score, ClefInForceAtOrTreble(score, st, o.x), letter, o.note.p, st.lines);
     if (p == o.note.p || std::abs(p) > 127)
         return false;
     o.note.p = std::int8_t(p);
@@ -524,7 +524,7 @@ bool AccidentalLetterKey(Score& score, int s, int, TScoreObject& o, char key, ch
         o.x = std::int16_t(o.x + (o.accidental.paren ? -5 : 5));
     } else if (letter && pitchOf) {
         const TStave& st = score.Stave(s);
-        const int p = pitchOf(ClefInForceAtOrTreble(score, st, o.x), letter, o.accidental.ap, st.lines);
+        const int p = pitchOf(score, ClefInForceAtOrTreble(score, st, o.x), letter, o.accidental.ap, st.lines);
         if (std::abs(p) > 127)
             return false;
         o.accidental.ap = std::int8_t(p);

@@ -203,7 +203,7 @@ struct TPointerDrag {
 
 // The stave position of a note letter nearest `current`, for a clef kind
 // and a stave of `lines` lines.
-using PitchOfLetter = int (*)(int clefKind, char letter, int current, int lines);
+using PitchOfLetter = int (*)(const Score& score, int clefKind, char letter, int current, int lines);
 
 struct TObjectKind {
     TObjectType type = otNothing;

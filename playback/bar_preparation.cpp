@@ -93,7 +93,7 @@ bool PrepareBarsForPlayback(int first, int last, bool multiRestsCountBars)
                 timeSig = PackTimeSig(o.timesig);
             } else if (o.typ == otNote) {
                 ++notes;
-                if (IsFullBarRest(TheScore, o.note))
+                if (IsFullBarRest(o.note))
                     restIndex = i;
                 keepRest = false;
             } else if (IsMultiRestObject(o)) {

@@ -340,7 +340,7 @@ void CollectStaveRangeTimes(BarTimeline& timeline, int first, int last, NoteHead
     int endX = 20;
     if (timeline.RecordCount() > 0) {
         SortRecords(timeline, ByX);
-        FillEmptyBars(timeline, first, FirstNoteX(TheScore, first, last));
+        FillEmptyBars(timeline, first, FirstNoteX(first, last));
         endX = timeline.records.back().x + 20;
     }
     TTimedRecord& end = Append(timeline, 1, 0, 1, endX, tkEnd);
@@ -466,7 +466,7 @@ int SetWholeBarRests(int stave, std::uint32_t timeSig, bool braces, bool restore
             timeSig = PackTimeSig(o.timesig);
         } else if (o.typ == otNote && o.note.nsize == 0) {
             ++notes;
-            if (IsFullBarRest(TheScore, o.note))
+            if (IsFullBarRest(o.note))
                 wholeRest = i;
         } else if (o.typ == otBarline) {
             if (notes == 1 && wholeRest != 0) {

@@ -37,7 +37,7 @@ const RichFont WarningFont{"Georgia", 12, 0, 0};
 const RichFont NilFont{"Georgia", 12, 0, rsItalic};
 const RichFont AdviceFont{"Times new roman", 10, 0, rsItalic};
 
-bool InScore(int n) { return n >= 1 && n <= NStaves && StaveExists(n); }
+bool InScore(int n) { return n >= 1 && n <= NStaves && StaveExists(TheScore, n); }
 
 bool OpensStave(const TScoreObject& o)
 {

@@ -423,7 +423,7 @@ public:
     BoxesPrintProgress(QWidget* parent, const std::string& caption)
         : box_(new TInfobox(parent))
     {
-        box_->setAttribute(TheScore, Qt::WA_DeleteOnClose);
+        box_->setAttribute(Qt::WA_DeleteOnClose);
         if (!caption.empty())
             box_->setWindowTitle(DisplayText(caption));
         box_->setWindowModality(Qt::ApplicationModal);

@@ -66,7 +66,7 @@ void PlaceFrameWhenShown(QWidget& window, std::function<QPoint(const QWidget& wi
             window.windowHandle()->setFramePosition(where(window));
         // Placed on purpose: a dialog shown again stays where it is (or
         // where the user moved it) instead of being centred on its parent.
-        window.setAttribute(TheScore, Qt::WA_Moved);
+        window.setAttribute(Qt::WA_Moved);
     };
     place();
     QTimer::singleShot(window_frame_detail::FramedAfterMs, &window, place);

@@ -665,7 +665,7 @@ bool ApplyTempoAnswers(const TTempoAnswers& a, TTarget target)
 
 namespace {
 
-TScoreObject* FocusPtr() { return FocusStave >= 1 ? ObjectPtr(FocusStave, FocusObject) : nullptr; }
+TScoreObject* FocusPtr() { return FocusStave >= 1 ? ObjectPtr(TheScore, FocusStave, FocusObject) : nullptr; }
 
 // Every note of the beam chain that holds the note, first to last, across
 // the staves it reaches; a chain damaged into a loop ends where it repeats.

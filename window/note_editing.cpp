@@ -97,7 +97,7 @@ void RelayoutChordAt(int stave, int x)
     LayoutChord(TheScore, stave, x, false);
 }
 
-int NoteY(int stave, int p) { return Stave(stave).sy - (StaveGap(stave) * p) / 2; }
+int NoteY(int stave, int p) { return Stave(stave).sy - (StaveGap(TheScore, stave) * p) / 2; }
 
 void ReachBeamSpan(TEditOutcome& out, int stave, int i)
 {

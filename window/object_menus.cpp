@@ -34,7 +34,7 @@ namespace {
 // The symbol code of a multi-bar rest.
 constexpr std::uint8_t MultiBarRestSymbol = 137;
 
-TScoreObject* FocusPtr() { return ObjectPtr(FocusStave, FocusObject); }
+TScoreObject* FocusPtr() { return ObjectPtr(TheScore, FocusStave, FocusObject); }
 
 bool SameBytes(const TScoreObject& a, const TScoreObject& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 

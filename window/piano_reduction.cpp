@@ -33,7 +33,7 @@ constexpr int AnyDuration = 8;
 const char* const WrongSystemsText = "There must be 3 or 4 staves in all systems";
 
 // Half stave spaces times n, in pixels.
-int HalfSpaces(int stave, int n) { return StaveGap(stave) * n / 2; }
+int HalfSpaces(int stave, int n) { return StaveGap(TheScore, stave) * n / 2; }
 
 bool IsSignature(const TScoreObject& o)
 {

@@ -505,7 +505,7 @@ bool StoreTypedText(TextEntryView& view, bool complete)
     } else {
         // Storing nothing still counts as an edit of the score: an edit
         // that saves and repaints nothing, only marks it modified.
-        EditTransaction(UndoScope::None()).Commit();
+        EditTransaction(TheScore, TheSession, UndoScope::None()).Commit();
     }
     if (complete)
         LeaveTextMode();

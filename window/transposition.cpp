@@ -549,7 +549,7 @@ TransposeOutcome Transpose(const TransposeRequest& request)
     // Without the undo ring a failed check is taken back from copies.
     std::optional<StaveCopies> asBefore;
     if (UndoDepth <= 0)
-        asBefore.emplace(staves.first, staves.last);
+        asBefore.emplace(TheScore, staves.first, staves.last);
     const auto fail = [&] {
         if (asBefore)
             asBefore->Exchange();

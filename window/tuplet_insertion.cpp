@@ -78,7 +78,7 @@ std::optional<TTupletEnds> TupletEnds()
 
 bool TupletBeamAllowed(const TTupletEnds& ends, bool includeLast)
 {
-    const auto short_ = [&](int object) { return NoteAt(TheScore, ends.stave, object).note.d > durCrotchet; };
+    const auto short_ = [&](int object) { return NoteAt(ends.stave, object).note.d > durCrotchet; };
     return short_(ends.first) && (!includeLast || short_(ends.second));
 }
 
@@ -86,9 +86,9 @@ bool InsertTuplet(const TTupletEnds& ends, const TTupletAnswers& answers)
 {
     const int n = answers.count;
     const int k = answers.includeLast ? n - 2 : n - 1;
-    const TScoreObject first = NoteAt(TheScore, ends.stave, ends.first);
+    const TScoreObject first = NoteAt(ends.stave, ends.first);
     const int x1 = first.x;
-    const int x2 = NoteAt(TheScore, ends.stave, ends.second).x;
+    const int x2 = NoteAt(ends.stave, ends.second).x;
     if (x2 - x1 < PixelsPerTupletNote * n) {
         ErrorBox("Not enough room to put in " + std::to_string(k) + " notes.");
         return false;

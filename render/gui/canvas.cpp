@@ -246,7 +246,7 @@ public:
             SetBit(line, x, ApplyBit(op_, white_, GetBit(line, x)));
         } else {
             QRgb* row = reinterpret_cast<QRgb*>(line);
-            row[x] = Apply(TheScore, TheSession, TheScore, TheSession, TheScore, TheSession, TheScore, TheSession, op_, pixel_, row[x]);
+            row[x] = Apply(op_, pixel_, row[x]);
         }
     }
 
@@ -266,11 +266,11 @@ public:
         }
         QRgb* row = reinterpret_cast<QRgb*>(line);
         if (op_ == PixelOp::Copy) {
-            std::fill(row + x1, row + x2 + 1, Apply(TheScore, TheSession, TheScore, TheSession, TheScore, TheSession, TheScore, TheSession, op_, pixel_, 0));
+            std::fill(row + x1, row + x2 + 1, Apply(op_, pixel_, 0));
             return;
         }
         for (int x = x1; x <= x2; ++x)
-            row[x] = Apply(TheScore, TheSession, TheScore, TheSession, TheScore, TheSession, TheScore, TheSession, op_, pixel_, row[x]);
+            row[x] = Apply(op_, pixel_, row[x]);
     }
 
 private:
@@ -342,7 +342,7 @@ void Paint(QImage& image, const Coverage& cov, PenMode mode, Colour pen, Colour 
             for (int x = b.left(); x <= b.right(); ++x) {
                 const std::uint8_t v = cov.At(x, y);
                 if (v != 0)
-                    row[x] = Apply(TheScore, TheSession, TheScore, TheSession, TheScore, TheSession, TheScore, TheSession, op, v == 2 ? penPixel : brushPixel, row[x]);
+                    row[x] = Apply(op, v == 2 ? penPixel : brushPixel, row[x]);
             }
         }
         return;
@@ -601,7 +601,7 @@ void CellPixels(QImage& target, const glyphs::GlyphCell& cell, QPoint at, PixelO
         // Ink copied onto the paper, the cell's ink runs filled whole: the
         // pictures kept for the run (every symbol glyph) carry them.
         const int from = area.left() - at.x(), to = area.right() + 1 - at.x();
-        const QRgb opaque = Apply(TheScore, TheSession, TheScore, TheSession, TheScore, TheSession, TheScore, TheSession, PixelOp::Copy, ink, 0);
+        const QRgb opaque = Apply(PixelOp::Copy, ink, 0);
         for (int y = area.top(); y <= area.bottom(); ++y) {
             uchar* line = bits + std::ptrdiff_t(y) * stride;
             const std::size_t cy = std::size_t(y - at.y());
@@ -670,7 +670,7 @@ void CellPixels(QImage& target, const glyphs::GlyphCell& cell, QPoint at, PixelO
         // Ink copied onto 32-bit paper (every glyph on screen): each ink
         // pixel of the cell takes the colour, the rest stays.
         const int from = area.left() - at.x(), count = area.width();
-        const QRgb opaque = Apply(TheScore, TheSession, TheScore, TheSession, TheScore, TheSession, TheScore, TheSession, PixelOp::Copy, ink, 0);
+        const QRgb opaque = Apply(PixelOp::Copy, ink, 0);
         for (int y = area.top(); y <= area.bottom(); ++y) {
             auto* row = reinterpret_cast<QRgb*>(bits + std::ptrdiff_t(y) * stride) + area.left();
             const std::uint8_t* cellRow =
@@ -698,7 +698,7 @@ void CellPixels(QImage& target, const glyphs::GlyphCell& cell, QPoint at, PixelO
                 if (mono)
                     SetBit(line, x, ApplyBit(op, isInk ? inkBit : backBit, GetBit(line, x)));
                 else
-                    row[x] = Apply(TheScore, TheSession, TheScore, TheSession, TheScore, TheSession, TheScore, TheSession, op, isInk ? ink : back, row[x]);
+                    row[x] = Apply(op, isInk ? ink : back, row[x]);
             }
             ++x;
         }
@@ -772,7 +772,7 @@ void InkSpan(QImage& target, int y, int from, int to, Colour colour)
         FillBits(line, from, to, WhiteBit(ink));
     else if (DirectTarget(target))
         std::fill(reinterpret_cast<QRgb*>(line) + from, reinterpret_cast<QRgb*>(line) + to,
-                  Apply(TheScore, TheSession, TheScore, TheSession, TheScore, TheSession, TheScore, TheSession, PixelOp::Copy, ink, 0));
+                  Apply(PixelOp::Copy, ink, 0));
 }
 
 void StretchCellBlt(QImage& target, const glyphs::GlyphCell& cell, const QRect& srcIn,

@@ -33,7 +33,7 @@ protected:
 
     bool Run(const char* command) { return window_->Commands().Run(command); }
 
-    void Undo(TheScore, TheSession)
+    void Undo()
     {
         boxes_.Answer(mrOK);
         window_->acUndoExecute();
@@ -84,7 +84,7 @@ TEST_F(StaveCommandTest, EachCommandIsOneUndoableStep)
         EXPECT_EQ(NStaves, c.staves);
         EXPECT_TRUE(window.Modified());
         EXPECT_GT(UndoCount, undoBefore);
-        Undo(TheScore, TheSession);
+        Undo();
         EXPECT_EQ(NStaves, 6);
         EXPECT_EQ(UndoCount, undoBefore);
         EXPECT_TRUE(StaveBytes() == before);
@@ -202,7 +202,7 @@ TEST_F(StaveCommandTest, VerticalSpacingRespacesThePageOnlyAfterOk)
     EXPECT_TRUE(AdjustVerticalSpacing(window, [](QDialog&) { return int(QDialog::Accepted); }));
     EXPECT_TRUE(window.Modified());
     EXPECT_GT(UndoCount, undoBefore);
-    Undo(TheScore, TheSession);
+    Undo();
     EXPECT_EQ(UndoCount, undoBefore);
     EXPECT_TRUE(StaveBytes() == before);
 }
@@ -257,7 +257,7 @@ TEST_F(StaveCommandTest, TheSystemWizardAppliesItsChoiceAsOneUndoableStep)
             continue;
         }
         EXPECT_GT(UndoCount, undoBefore);
-        Undo(TheScore, TheSession);
+        Undo();
         EXPECT_EQ(NStaves, 6);
         EXPECT_EQ(UndoCount, undoBefore);
         EXPECT_TRUE(StaveBytes() == before);

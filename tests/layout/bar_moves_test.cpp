@@ -114,7 +114,7 @@ protected:
     // Ties the note at x1 to the note at x2 of the stave.
     static void Tie(int stave, int x1, int x2)
     {
-        const int a = NoteAt(TheScore, stave, x1), b = NoteAt(TheScore, stave, x2);
+        const int a = NoteAt(stave, x1), b = NoteAt(stave, x2);
         N(stave, b).p = N(stave, a).p;
         N(stave, a).t_rt = std::uint8_t(b);
         N(stave, b).t_lf = std::uint8_t(a);
@@ -166,8 +166,8 @@ TEST_F(BarMoves, DownAndUpAgainReturnsTheScoreByteForByte)
 {
     TwoSystems();
     Tie(1, 215, 255);   // into the last bar
-    const int last = NoteAt(TheScore, 1, 315);
-    const int next = NoteAt(TheScore, 3, 60);
+    const int last = NoteAt(1, 315);
+    const int next = NoteAt(3, 60);
     N(1, last).p = N(3, next).p;
     N(1, last).t_rt = CrossSystemTie;
     N(3, next).t_lf = CrossSystemTie;
@@ -177,10 +177,10 @@ TEST_F(BarMoves, DownAndUpAgainReturnsTheScoreByteForByte)
     ASSERT_TRUE(MoveLastBarDown(2, false, times_));
     // The tie into the bar now crosses the break; the one across the break
     // lies within the second system.
-    EXPECT_EQ(N(1, NoteAt(TheScore, 1, 215)).t_rt, CrossSystemTie);
-    EXPECT_EQ(N(3, NoteAt(TheScore, 3, 60)).t_lf, CrossSystemTie);
-    EXPECT_EQ(N(3, NoteAt(TheScore, 3, 120)).t_rt, NoteAt(TheScore, 3, 160));
-    EXPECT_EQ(N(3, NoteAt(TheScore, 3, 160)).t_lf, NoteAt(TheScore, 3, 120));
+    EXPECT_EQ(N(1, NoteAt(1, 215)).t_rt, CrossSystemTie);
+    EXPECT_EQ(N(3, NoteAt(3, 60)).t_lf, CrossSystemTie);
+    EXPECT_EQ(N(3, NoteAt(3, 120)).t_rt, NoteAt(3, 160));
+    EXPECT_EQ(N(3, NoteAt(3, 160)).t_lf, NoteAt(3, 120));
 
     ASSERT_TRUE(MoveFirstBarUp(4, false, times_));
     EXPECT_EQ(StaveBytes(), before);
@@ -191,8 +191,8 @@ TEST_F(BarMoves, DownAndUpAgainReturnsTheScoreByteForByte)
 TEST_F(BarMoves, UpAndDownAgainReturnsTheScoreByteForByte)
 {
     TwoSystems();
-    const int last = NoteAt(TheScore, 1, 315);
-    const int next = NoteAt(TheScore, 3, 60);
+    const int last = NoteAt(1, 315);
+    const int next = NoteAt(3, 60);
     N(1, last).p = N(3, next).p;
     N(1, last).t_rt = CrossSystemTie;
     N(3, next).t_lf = CrossSystemTie;
@@ -200,8 +200,8 @@ TEST_F(BarMoves, UpAndDownAgainReturnsTheScoreByteForByte)
     const auto before = StaveBytes();
 
     ASSERT_TRUE(MoveFirstBarUp(3, false, times_));
-    EXPECT_EQ(N(1, NoteAt(TheScore, 1, 315)).t_rt, NoteAt(TheScore, 1, 355));
-    EXPECT_EQ(N(1, NoteAt(TheScore, 1, 355)).t_lf, NoteAt(TheScore, 1, 315));
+    EXPECT_EQ(N(1, NoteAt(1, 315)).t_rt, NoteAt(1, 355));
+    EXPECT_EQ(N(1, NoteAt(1, 355)).t_lf, NoteAt(1, 315));
 
     ASSERT_TRUE(MoveLastBarDown(1, false, times_));
     EXPECT_EQ(StaveBytes(), before);

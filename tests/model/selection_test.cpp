@@ -408,7 +408,7 @@ TEST_F(Selecting, NoteGettersGiveTheCommonValueOrVarious)
 
     struct Getter {
         const char* name;
-        int (*get)();
+        int (*get)(const Score&, const EditSession&);
         int same;      // a and b
         int various;   // a and c, and the empty selection
     };
@@ -427,11 +427,11 @@ TEST_F(Selecting, NoteGettersGiveTheCommonValueOrVarious)
     };
     for (const Getter& g : getters) {
         SelectionCount = 0;
-        EXPECT_EQ(g.get(), g.various) << g.name << " empty";
+        EXPECT_EQ(g.get(TheScore, TheSession), g.various) << g.name << " empty";
         Select({{1, a}, {1, b}});
-        EXPECT_EQ(g.get(), g.same) << g.name << " same";
+        EXPECT_EQ(g.get(TheScore, TheSession), g.same) << g.name << " same";
         Select({{1, c}});
-        EXPECT_EQ(g.get(), g.various) << g.name << " mixed";
+        EXPECT_EQ(g.get(TheScore, TheSession), g.various) << g.name << " mixed";
     }
     SelectionCount = 0;
     Select({{1, c}});

@@ -115,20 +115,20 @@ TEST_F(CurveEditsTest, TwoCurvesMergeIntoOneAndADeletedCurveGoesWhole)
     ASSERT_TRUE(MergeCurvePoints(1, right, left + 2));
     EXPECT_EQ(CurveXs(1, left), (std::vector<int>{100, 140, 180, 220, 260}));
     EXPECT_TRUE(window_.Modified());
-    Undo(TheScore, TheSession, before);
+    Undo(before);
 
     // Joined from a middle point: the points it led on to are let go.
     ASSERT_TRUE(MergeCurvePoints(1, left + 1, right));
     EXPECT_EQ(CurveXs(1, left), (std::vector<int>{100, 140, 220, 260}));
     EXPECT_EQ(Stave(1).objects[left + 2].curve.c_lf, 0);
-    Undo(TheScore, TheSession, before);
+    Undo(before);
 
     EXPECT_FALSE(MergeCurvePoints(1, left, AddNote(1, 300)));
     const std::vector<std::string> withNote = AllBytes();
     ASSERT_TRUE(DeleteCurve(1, left + 1));
     EXPECT_EQ(Count(1, otCurve), 2);
     EXPECT_EQ(CurveXs(1, FirstOf(1, otCurve)), (std::vector<int>{220, 260}));
-    Undo(TheScore, TheSession, withNote);
+    Undo(withNote);
 }
 
 TEST_F(CurveEditsTest, AnAnchorPointGoesMidwayToACloseNextPointOrTwentyOn)
@@ -152,7 +152,7 @@ TEST_F(CurveEditsTest, AnAnchorPointGoesMidwayToACloseNextPointOrTwentyOn)
         ASSERT_GT(added, 0);
         EXPECT_EQ(Stave(1).objects[added].x, c.expected[std::size_t(c.after) + 1]);
         EXPECT_EQ(CurveXs(1, added), c.expected);
-        Undo(TheScore, TheSession, before);
+        Undo(before);
         Stave(1).nobj = 0;
     }
 }
@@ -195,7 +195,7 @@ TEST_F(CurveEditsTest, TheSameSlurCommandTwiceRemovesItAndTheOtherTurnsItOver)
     const std::vector<std::string> slurredOver = AllBytes();
     ASSERT_TRUE(SlurNotes(1, b, a, true));
     EXPECT_TRUE(AllBytes() == before);
-    Undo(TheScore, TheSession, slurredOver);
+    Undo(slurredOver);
 
     const int rest = AddNote(1, 220);
     Stave(1).objects[rest].note.rest = 1;
@@ -225,7 +225,7 @@ TEST_F(CurveEditsTest, AnObjectMovesToTheNextStaveWithItsWholeCurve)
     EXPECT_EQ(CurveXs(2, moved), (std::vector<int>{100, 140, 180}));
     EXPECT_EQ(Stave(2).objects[moved].y, 170);
     EXPECT_EQ(Count(1, otSymbolRow), 1);
-    Undo(TheScore, TheSession, before);
+    Undo(before);
 
     // Not past the page's staves.
     struct Refusal {
@@ -305,7 +305,7 @@ TEST_F(CurveEditsTest, ATextMovesToTheStaveAboveWithItsContinuationPieces)
         EXPECT_EQ(JoinedObjectText(TheScore, 1, moved), joined);
         EXPECT_EQ(Stave(1).objects[moved].x, 200);
         EXPECT_EQ(Stave(1).objects[moved].y, 190);
-        Undo(TheScore, TheSession, before);
+        Undo(before);
         for (int s = 1; s <= 2; ++s)
             while (Stave(s).nobj > 0)
                 Stave(s).objects[Stave(s).nobj--].typ = otNothing;
@@ -356,7 +356,7 @@ TEST_F(CurveEditsTest, BeatsPerMinuteOfOneToTwoFiftyFiveGoToEverySelectedMark)
         EXPECT_EQ(Stave(1).objects[b].tempo.tbpm, 255);
         EXPECT_EQ(Stave(1).objects[relative].tempo.tbpm, 120);
         EXPECT_TRUE(window_.Modified());
-        Undo(TheScore, TheSession, before);
+        Undo(before);
     }
     // The box starts from the first mark's value; Cancel changes nothing.
     boxes_.clear();

@@ -28,7 +28,7 @@ namespace {
 
 // Treble clef positions: E on the bottom line is -4, so the letter's offset
 // is letter - 'A' - 1, moved by octaves to within 3 steps of `current`.
-int TreblePitch(int, char letter, int current, int lines)
+int TreblePitch(const Score&, int, char letter, int current, int lines)
 {
     if (lines == 1)
         return current;

@@ -174,12 +174,12 @@ TEST_F(UndoRingTest, EveryKindRestoresTheStavesInOneStep)
         {"kind 6, a range", [] { UndoSaveRange(TheScore, TheSession, 2, ukRange, 3); Edit(2); Edit(3); Edit(4); }, 3},
         {"kind 6 through UndoSaveInsert", [] { UndoSaveInsert(TheScore, TheSession, 1, 3, ukRange); Edit(1); Edit(3); }, 3},
         {"kind 6 for the system", [] { UndoSaveSystem(TheScore, TheSession, 2); Edit(1); Edit(2); }, 2},
-        {"kind 2, the last stave deleted", [] { UndoSaveStave(TheScore, TheSession, 4, ukDelete); DeleteStave(TheScore, TheSession, 4); }, 1},
+        {"kind 2, the last stave deleted", [] { UndoSaveStave(TheScore, TheSession, 4, ukDelete); DeleteStave(4); }, 1},
         {"kind 2, a middle stave deleted",
          [] {
              UndoSaveStave(TheScore, TheSession, 3, ukStave);
              UndoSaveRange(TheScore, TheSession, 2, ukDelete, 2);
-             DeleteStave(TheScore, TheSession, 2);
+             DeleteStave(2);
              Edit(2);
          },
          2},
@@ -193,7 +193,7 @@ TEST_F(UndoRingTest, EveryKindRestoresTheStavesInOneStep)
          },
          2},
         {"kind 4, staves moved down", [] { UndoSaveStave(TheScore, TheSession, 2, ukMoveBelow); for (int n = 2; n <= 4; ++n) MoveStaveBy(TheScore, n, 250); }, 1},
-        {"kind 9, the whole score", [] { UndoSaveStave(TheScore, TheSession, -1, ukWholeScore9); DeleteStave(TheScore, TheSession, 1); DeleteStave(TheScore, TheSession, 1); Edit(1); }, 5},
+        {"kind 9, the whole score", [] { UndoSaveStave(TheScore, TheSession, -1, ukWholeScore9); DeleteStave(1); DeleteStave(1); Edit(1); }, 5},
         {"kind 10, staves added", [] { UndoSaveRange(TheScore, TheSession, 1, ukWholeScore, 4); InsertStavesAfter(4, 3); Edit(2); }, 5},
     };
     for (const Case& c : cases) {

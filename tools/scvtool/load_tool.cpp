@@ -90,7 +90,9 @@ void SettleAsScoreWindow(ToolScoreWindow& window)
         EditTransaction edit(TheScore, TheSession, UndoScope::WholeScore(TheScore));
         PaginateSystems(window.PageImageHeight());
     }
-    RemoveOffPaperObjects(FindOffPaperObjects);
+    RemoveOffPaperObjects([](int first, int last, bool deleteThem) {
+        return FindOffPaperObjects(TheScore, TheSession, first, last, deleteThem);
+    });
     RenumberAllBars(PerformanceTiming());
     ScoreMacroWindow macros;
     PlayMacroCommands(macros);

@@ -216,7 +216,7 @@ bool ShowBadBarMenu(TMDIChild& window, int x, int y, const QPoint& screen)
         return false;
     auto* menu = new QMenu(&window);
     menu->setObjectName("pumbadbar");
-    menu->setAttribute(TheScore, Qt::WA_DeleteOnClose);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
     QAction* check = menu->addAction(QString::fromStdString("Check this one " + BarWordLower() + " length"));
     check->setObjectName("miCheckbarlength");
     QObject::connect(check, &QAction::triggered, &window, [&window] { window.Commands().Run("acCheckbarlen"); });

@@ -72,7 +72,7 @@ QMenu* BuildPopup(TMDIChild& window, const objmenu::TObjectMenu& description)
         return nullptr;
     auto* menu = new QMenu(&window);
     menu->setObjectName(QString::fromStdString(description.name));
-    menu->setAttribute(TheScore, Qt::WA_DeleteOnClose);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
     for (const objmenu::TMenuItem& item : description.items)
         AddItem(window, *menu, item);
     return menu;

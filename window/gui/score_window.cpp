@@ -708,7 +708,9 @@ bool TMDIChild::LoadScore()
         }
         if (!isNew) {
             childwin_detail::WaitCursor hourglass;
-            RemoveOffPaperObjects(FindOffPaperObjects);
+            RemoveOffPaperObjects([](int first, int last, bool deleteThem) {
+                return FindOffPaperObjects(TheScore, TheSession, first, last, deleteThem);
+            });
         }
     }
     Frame().SetCurrentPage(1);

@@ -627,7 +627,7 @@ QMenu* TextPopupMenu(TMDIChild& window)
     SelectFocusAlone();
     auto* menu = new QMenu(&window);
     menu->setObjectName("pumtext");
-    menu->setAttribute(TheScore, Qt::WA_DeleteOnClose);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
     ScoreCommands& commands = window.Commands();
     const TFont& font = FontTable[*TextBytesOf(Stave(FocusStave).objects[FocusObject]).font];
     for (const StyleButton& b : StyleButtons) {
