@@ -28,10 +28,10 @@ void BM_CheckBarLengths1000(benchmark::State& state)
             Stave(s).brace = 1;
     int problems = 0;
     for (auto _ : state)
-        problems = CheckPages(1, NStaves, braced, false, AllNoteHeads, braced).count;
+        problems = CheckPages(TheScore, 1, NStaves, braced, false, AllNoteHeads, braced).count;
     state.counters["problems"] = problems;
     UndoClose();
-    ResetScore();
+    ResetScore(TheScore);
     SetScoreWindow(nullptr);
 }
 BENCHMARK(BM_CheckBarLengths1000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -36,7 +36,7 @@ TScoreObject& Add(TStave& stave, TObjectType type, int x)
 // lines on each system's top stave: about 55 objects a stave.
 void BuildScore()
 {
-    ResetScore();
+    ResetScore(TheScore);
     for (int n = 1; n <= BenchStaves; ++n) {
         TStave& s = AllocateStave(TheScore, n);
         const int k = (n - 1) % StavesPerSystem;
@@ -69,7 +69,7 @@ void BuildScore()
     for (int n = 1; n <= BenchStaves; ++n)
         StaveRefresh(TheScore, TheSession, n);
     Stave(1).sbarn = 1;
-    RenumberAllBars(PerformanceTiming());
+    RenumberAllBars(TheScore, PerformanceTiming());
 }
 
 void BM_MoveOneBarBetweenSystems(benchmark::State& state)
@@ -82,7 +82,7 @@ void BM_MoveOneBarBetweenSystems(benchmark::State& state)
     const int middle = BenchStaves / 2 + 1;
     state.counters["objects on the middle stave"] = Stave(middle).nobj;
     for (auto _ : state) {
-        if (!MoveLastBarDown(middle, true, PerformanceTiming()))
+        if (!MoveLastBarDown(TheScore, TheSession, middle, true, PerformanceTiming()))
             state.SkipWithError("the move was refused");
         state.PauseTiming();
         state.counters["after the move"] = Stave(middle).nobj;
@@ -93,7 +93,7 @@ void BM_MoveOneBarBetweenSystems(benchmark::State& state)
     }
     UndoClose();
     SetScoreWindow(nullptr);
-    ResetScore();
+    ResetScore(TheScore);
 }
 BENCHMARK(BM_MoveOneBarBetweenSystems)->Unit(benchmark::kMillisecond);
 

@@ -33,7 +33,7 @@ TScoreObject& Add(TStave& stave, TObjectType type, int x)
 // rest, every seventh a forced number.
 void BuildScore()
 {
-    ResetScore();
+    ResetScore(TheScore);
     for (int n = 1; n <= BenchStaves; ++n) {
         TStave& s = AllocateStave(TheScore, n);
         const int k = (n - 1) % StavesPerSystem;
@@ -91,14 +91,14 @@ void BM_RenumberAllBars(benchmark::State& state)
 {
     BuildScore();
     for (auto _ : state) {
-        RenumberAllBars(PerformanceTiming());
+        RenumberAllBars(TheScore, PerformanceTiming());
         const std::uint16_t lastBar = Stave(BenchStaves - StavesPerSystem + 1).sbarn;
         benchmark::DoNotOptimize(lastBar);
     }
     state.counters["last bar"] = Stave(BenchStaves - StavesPerSystem + 1).sbarn;
     // 1 when the upbeat was found.
     state.counters["first bar line"] = Stave(1).objects[4].barline.bn;
-    ResetScore();
+    ResetScore(TheScore);
 }
 BENCHMARK(BM_RenumberAllBars)->Unit(benchmark::kMillisecond);
 

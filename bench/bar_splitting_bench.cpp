@@ -33,7 +33,7 @@ TScoreObject& Add(TStave& s, TObjectType type, int x, int y)
 // next one.
 void BuildScore()
 {
-    ResetScore();
+    ResetScore(TheScore);
     for (int n = 1; n <= kStaves; ++n) {
         TStave& s = AllocateStave(TheScore, n);
         s.sy = 100 + 80 * ((n - 1) % 8);
@@ -77,14 +77,14 @@ void BM_SplitAndRejoinAtBarlines(benchmark::State& state)
     for (int n = 1; n <= kStaves; ++n)
         std::memcpy(&saved[std::size_t(n)], &Stave(n), sizeof(TStave));
     for (auto _ : state) {
-        SplitObjectsAtBarlines(1, NStaves);
-        RejoinSplitObjects(1, NStaves);
+        SplitObjectsAtBarlines(TheScore, 1, NStaves);
+        RejoinSplitObjects(TheScore, 1, NStaves);
         state.PauseTiming();
         for (int n = 1; n <= kStaves; ++n)
             std::memcpy(&Stave(n), &saved[std::size_t(n)], sizeof(TStave));
         state.ResumeTiming();
     }
-    ResetScore();
+    ResetScore(TheScore);
 }
 BENCHMARK(BM_SplitAndRejoinAtBarlines)->Unit(benchmark::kMillisecond);
 

@@ -22,14 +22,14 @@ void SaveWholeScore(benchmark::State& state, const bench_music::Shape& shape, in
     bench_music::BuildScore(shape, pages);
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / ("scv-midi-bench-" + std::to_string(getpid()) + ".mid");
-    const PerformanceOptions o = PerformanceOptions::WholeScore(file.string(), true);
+    const PerformanceOptions o = PerformanceOptions::WholeScore(TheScore, file.string(), true);
     for (auto _ : state)
-        if (!BuildPerformance(o))
+        if (!BuildPerformance(TheScore, o))
             state.SkipWithError("the build failed");
     state.counters["staves"] = NStaves;
     state.counters["bytes"] = double(std::filesystem::file_size(file));
     std::filesystem::remove(file);
-    ResetScore();
+    ResetScore(TheScore);
 }
 
 void BM_SaveMidiThousandStaves(benchmark::State& state)

@@ -100,7 +100,7 @@ void FillStave(int n, int role, bool untidy)
 
 void BuildScore(int staves, bool untidy)
 {
-    ResetScore();
+    ResetScore(TheScore);
     for (int n = 1; n <= staves; ++n) {
         TStave& st = AllocateStave(TheScore, n);
         const int role = (n - 1) % kStavesPerSystem;
@@ -134,11 +134,11 @@ void BM_NeatenOneSystem(benchmark::State& state)
         for (int n = 1; n <= kStavesPerSystem; ++n)
             Stave(n) = before[std::size_t(n - 1)];
         state.ResumeTiming();
-        neatened += NeatenSystem(times, 1, 3, 0.5) == NeatenResult::Neatened;
+        neatened += NeatenSystem(TheScore, TheSession, times, 1, 3, 0.5) == NeatenResult::Neatened;
     }
     if (neatened == 0)
         state.SkipWithError("nothing was neatened");
-    ResetScore();
+    ResetScore(TheScore);
 }
 BENCHMARK(BM_NeatenOneSystem)->Unit(benchmark::kMillisecond);
 
@@ -154,11 +154,11 @@ void BM_TidyLargeScore(benchmark::State& state)
         int removed = 0;
         work += RemoveZeroSizeObjects(TheScore, TheSession, 1, staves);
         work += NormaliseLines(TheScore, TheSession, 1, staves);
-        work += FillEmptyBarsWithRests(times, 1, staves, removed);
-        work += AlignSystemStarts(1, staves);
+        work += FillEmptyBarsWithRests(TheScore, times, 1, staves, removed);
+        work += AlignSystemStarts(TheScore, TheSession, 1, staves);
     }
     state.counters["changes"] = double(work) / double(state.iterations());
-    ResetScore();
+    ResetScore(TheScore);
 }
 BENCHMARK(BM_TidyLargeScore)->Unit(benchmark::kMillisecond)->Iterations(3);
 

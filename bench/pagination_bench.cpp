@@ -150,7 +150,7 @@ void FillStave(TStave& stave, int n)
 
 void BuildScore(int staves)
 {
-    ResetScore();
+    ResetScore(TheScore);
     FontTable[1] = {"Courier New", 12, fsBold, 1};
     FontTable[2] = {"Times New Roman", 11, fsItalic, 1};
     FontTable[3] = {"Arial", 9, 0, 1};
@@ -183,14 +183,14 @@ void Paginate(benchmark::State& state, int staves)
 
     std::int32_t pages = 0;
     for (auto _ : state) {
-        pages = PaginateSystems(PageLength);
+        pages = PaginateSystems(TheScore, TheSession, PageLength);
         benchmark::DoNotOptimize(pages);
     }
     state.counters["staves"] = NStaves;
     state.counters["objects"] = double(objects);
     state.counters["pages"] = pages;
 
-    ResetScore();
+    ResetScore(TheScore);
     SetTextMetrics(nullptr);
     SetCurveExtents(nullptr);
 }

@@ -24,7 +24,7 @@ using thousand_staves::kStavesPerSystem;
 
 class NoUpbeats : public XToTimeQuery {
 public:
-    double UpbeatTimeAfter(int, int, int, bool) const override { return 0; }
+    double UpbeatTimeAfter(Score&, int, int, int, bool) const override { return 0; }
 };
 
 // Takes the row whose number of systems is nearest the score's own (the
@@ -76,7 +76,7 @@ void BM_ReflowScore1000(benchmark::State& state)
         request.last = NStaves;
         request.targetWidth = Stave(1).maxx;
         state.ResumeTiming();
-        if (ReflowScore(request, questions, NoUpbeats()) < 0)
+        if (ReflowScore(TheScore, TheSession, request, questions, NoUpbeats()) < 0)
             state.SkipWithError(("refused: " + questions.refused).c_str());
         state.PauseTiming();
         systems = NStaves / kStavesPerSystem;
@@ -86,7 +86,7 @@ void BM_ReflowScore1000(benchmark::State& state)
     }
     state.counters["systems"] = systems;
     state.counters["rows"] = rows;
-    ResetScore();
+    ResetScore(TheScore);
     SetScoreWindow(nullptr);
 }
 BENCHMARK(BM_ReflowScore1000)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -40,19 +40,19 @@ void InsertStave(benchmark::State& state, int after, int pageLength)
         CurStave = std::uint16_t(after);
         {
             EditTransaction edit(TheScore, TheSession, UndoScope::None());
-            InsertStaves(edit, after, false, true);
+            InsertStaves(TheScore, TheSession, edit, after, false, true);
         }
         state.PauseTiming();
         int stave = 0;
         bool restored = false;
         UndoStep(TheScore, TheSession, stave, restored, true, {});
-        PaginateSystems(window.PageImageHeight());
+        PaginateSystems(TheScore, TheSession, window.PageImageHeight());
         state.ResumeTiming();
     }
     state.counters["staves"] = NStaves;
     state.counters["pages"] = PageCount;
     UndoClose();
-    ResetScore();
+    ResetScore(TheScore);
     SetScoreWindow(nullptr);
 }
 

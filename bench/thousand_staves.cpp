@@ -30,7 +30,7 @@ struct PrivateFolder {
 void Build(ScoreWindow& window, const Options& options)
 {
     static PrivateFolder folder;
-    ResetScore();
+    ResetScore(TheScore);
     int y = 100;
     for (int n = 1; n <= kStaves; ++n) {
         TStave& s = AllocateStave(TheScore, n);
@@ -73,7 +73,7 @@ void Build(ScoreWindow& window, const Options& options)
     NStaves = kStaves;
     CurStave = 1;
     window.SetPageImageSize(800, options.pageLength);
-    PaginateSystems(window.PageImageHeight());
+    PaginateSystems(TheScore, TheSession, window.PageImageHeight());
     UndoDepth = INT32_MAX;
     UndoOpen();
 }

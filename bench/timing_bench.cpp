@@ -90,7 +90,7 @@ void FillStave(int n, int role)
 // `staves` staves in systems of four, each a copy of the benchmark system.
 void BuildScore(int staves)
 {
-    ResetScore();
+    ResetScore(TheScore);
     for (int n = 1; n <= staves; ++n) {
         TStave& st = AllocateStave(TheScore, n);
         const int role = (n - 1) % kStavesPerSystem;
@@ -118,13 +118,13 @@ void BM_TimingOneSystem(benchmark::State& state)
     const PerformanceOptions options = PerformanceOptions::Neatening(first, last, 3);
     int rows = 0;
     for (auto _ : state) {
-        if (!BuildPerformance(options))
+        if (!BuildPerformance(TheScore, options))
             state.SkipWithError("the build failed");
         rows = PlayXtoTCount();
     }
     state.counters["rows"] = rows;
     state.counters["events"] = PlayEventCount();
-    ResetScore();
+    ResetScore(TheScore);
 }
 BENCHMARK(BM_TimingOneSystem)->Arg(4)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

@@ -107,7 +107,7 @@ void Tbadbarform::FillFromList()
     const QString bar = QString::fromStdString(BarWordLower());
     QStringList lines;
     for (int i = 1; i <= BadBarCount(); ++i)
-        lines << QString::fromStdString(BadBarLine(BadBarList[std::size_t(i)]));
+        lines << QString::fromStdString(BadBarLine(TheScore, BadBarList[std::size_t(i)]));
     memobarlist_->setPlainText(lines.join('\n'));
     SetErrorCount(QString::fromStdString(BadBarCountText(BadBarCount())));
     Label1_->setText(QString("The following %1s had problems:").arg(bar));

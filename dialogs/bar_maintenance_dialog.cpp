@@ -354,7 +354,7 @@ bool TBarform::Apply(const BarMaintenanceCommands& commands) const
 {
     if (result() != QDialog::Accepted)
         return false;
-    ApplyBarMaintenance(Values(), commands, PerformanceTiming());
+    ApplyBarMaintenance(TheScore, Values(), commands, PerformanceTiming());
     return true;
 }
 
@@ -362,7 +362,7 @@ bool BarMaintenance(QWidget* parent, bool moveFirstEnabled, bool moveLastEnabled
                     const BarMaintenanceCommands& commands)
 {
     TBarform dialog(parent);
-    dialog.Preset(BarMaintenancePreset());
+    dialog.Preset(BarMaintenancePreset(TheScore));
     dialog.SetMoveCommandsEnabled(moveFirstEnabled, moveLastEnabled);
     dialog.exec();
     return dialog.Apply(commands);

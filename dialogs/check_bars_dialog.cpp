@@ -65,5 +65,5 @@ void Tformcheckbars::SetSeparateParts(bool separate)
 
 void Tformcheckbars::PresetPartType(int first, int last)
 {
-    SetSeparateParts(!RangeHasBrace(first, last));
+    SetSeparateParts(!RangeHasBrace(TheScore, first, last));
 }

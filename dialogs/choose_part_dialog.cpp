@@ -43,7 +43,7 @@ QLineEdit* StaveBox(QWidget* parent, const char* name)
 // The last stave of system k, 0 when the score has no such system.
 int SystemLastStave(int k)
 {
-    const int first = SystemFirstStave(k);
+    const int first = SystemFirstStave(TheScore, k);
     return k >= 1 && first <= NStaves ? GetStaveGroup(TheScore, first).last : 0;
 }
 
@@ -125,8 +125,8 @@ void Tchooseform::FormActivate()
 {
     activated_ = true;
     const int stave = CurStave >= 1 && CurStave <= NStaves ? CurStave : 1;
-    const int systems = NStaves > 0 ? SystemNumberOfStave(NStaves) : 1;
-    const int current = NStaves > 0 ? SystemNumberOfStave(stave) : 1;
+    const int systems = NStaves > 0 ? SystemNumberOfStave(TheScore, NStaves) : 1;
+    const int current = NStaves > 0 ? SystemNumberOfStave(TheScore, stave) : 1;
     sestartsys_->setMaximum(systems);
     seendsys_->setMaximum(systems);
     sestartsys_->setValue(current);
@@ -138,7 +138,7 @@ void Tchooseform::FormActivate()
 void Tchooseform::sestartsysChange()
 {
     const int start = sestartsys_->value();
-    const int first = SystemFirstStave(start);
+    const int first = SystemFirstStave(TheScore, start);
     edStartstave_->setText(start <= 0 || first > NStaves ? QString("?") : QString::number(first));
     if (seendsys_->value() < start)
         seendsys_->setValue(start);

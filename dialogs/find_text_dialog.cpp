@@ -80,7 +80,7 @@ void Tformfind1::SetFirstSearch(bool first)
 bool Tformfind1::butFindClick()
 {
     const int start = firstSearch_ ? 1 : CurStave + 1;
-    const TextHit hit = FindTextInScore(start, edText_->text().toStdString(), cbcase_->isChecked());
+    const TextHit hit = FindTextInScore(TheScore, start, edText_->text().toStdString(), cbcase_->isChecked());
     if (!hit.Found()) {
         InformationBox(NotFoundText);
         return false;

@@ -139,5 +139,5 @@ bool ForceBarNumber(QWidget* parent, int stave, int index)
     dialog.SetForcedNumber(bar->barline.fbn);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    return ApplyForcedBarNumber(stave, index, dialog.GetForcedNumber(), PerformanceTiming());
+    return ApplyForcedBarNumber(TheScore, stave, index, dialog.GetForcedNumber(), PerformanceTiming());
 }

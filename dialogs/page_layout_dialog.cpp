@@ -481,7 +481,7 @@ void TPageLayout2::MostSpaceClicked()
 void TPageLayout2::LargestClicked()
 {
     timerUserEntry_->stop();
-    staveSize_ = LargestStaveSize(page_);
+    staveSize_ = LargestStaveSize(TheScore, page_);
     ShowValues(true);
 }
 

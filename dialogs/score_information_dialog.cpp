@@ -248,7 +248,7 @@ bool TInfoForm::eventFilter(QObject* watched, QEvent* event)
 void TInfoForm::FormActivate()
 {
     fontsChanged_ = false;
-    usage_ = CountFontUsage();
+    usage_ = CountFontUsage(TheScore);
     // What the texts use now stays known to the rest of the program.
     FontsInUse = usage_.used;
     FillFonts(false);
@@ -261,7 +261,7 @@ void TInfoForm::FormActivate()
 void TInfoForm::FillFonts(bool plain)
 {
     QStringList lines;
-    for (const std::string& line : FontUsageLines(usage_, plain))
+    for (const std::string& line : FontUsageLines(TheScore, usage_, plain))
         lines << QString::fromStdString(Cp1252ToUtf8(line));
     memofont_->setPlainText(lines.join('\n'));
 }
@@ -276,7 +276,7 @@ void TInfoForm::FillDocument()
     label("LabFileVer")->setText(Text(origin.fileVersion));
     label("labdatestamp")->setText(Text(origin.dateStamp));
 
-    const ScoreFigures f = CountScoreFigures();
+    const ScoreFigures f = CountScoreFigures(TheScore);
     const int fonts = usage_.UsedCount();
     label("labNstaves")->setText(Figure(TotalWidth, f.staves));
     label("labNsystems")->setText(Figure(TotalWidth, f.systems));
@@ -392,7 +392,7 @@ void TInfoForm::sbchangeClick()
     }
     TChangefont dialog(this);
     dialog.SetFont(slot, FontTable[std::size_t(slot)]);
-    if (changeFont_(dialog) == QDialog::Accepted && RedefineScoreFont(slot, dialog.WorkingFont())) {
+    if (changeFont_(dialog) == QDialog::Accepted && RedefineScoreFont(TheScore, slot, dialog.WorkingFont())) {
         FillFonts(true);
         fontsChanged_ = true;
     }

@@ -329,7 +329,7 @@ bool ReadScoreBody(EditTransaction& edit, int position, const std::string& fileN
         return false;
 
     edit.Save(UndoScope::Insert(p, n));
-    StackStavesOnOnePage();
+    StackStavesOnOnePage(TheScore);
 
     for (int s = NStaves; s > p; --s)
         Staves[s + n] = std::move(Staves[s]);

@@ -430,7 +430,7 @@ void AddStaveSection(LineSink& lines, int s, const ScoreFileLayout& layout, cons
         // layout reads, so the stave's kept layout is checked once, not
         // once for every note asked about.
         TGeometryPass pass;
-        stored = StoreStaveGeometryIfChanged(s);
+        stored = StoreStaveGeometryIfChanged(TheScore, s);
     }
     const TStave& stave = Stave(s);
     const int k = layout.first > 0 ? s - (layout.first - 1) : s;
@@ -468,7 +468,7 @@ void AddStaveSection(LineSink& lines, int s, const ScoreFileLayout& layout, cons
     // As written, stray beam points dropped: the next save finds the stave
     // unchanged unless it is edited.
     if (stored || cleared)
-        KeepStoredGeometry(s);
+        KeepStoredGeometry(TheScore, s);
 }
 
 std::string FileNameOnly(const std::string& path)

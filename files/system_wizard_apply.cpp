@@ -127,7 +127,7 @@ void AppendStaves(const SystemWizard& wizard)
 // Stave `after` + 1, new, with the definition; it joins the next stave.
 void InsertDefinedStave(EditTransaction& edit, int after, const TStaveDefinition& d)
 {
-    InsertStavesUnasked(edit, after, false, false, 1);
+    InsertStavesUnasked(TheScore, TheSession, edit, after, false, false, 1);
     ApplyWizardStave(d, after + 1);
     Stave(after + 1).join = 1;
 }
@@ -337,7 +337,7 @@ bool RunSystemWizard(int s, const WizardShower& show)
             return false;
         }
         if (match == SystemMatch::StavesChanged)
-            PaginateSystems(ScoreWin().PageImageHeight());
+            PaginateSystems(TheScore, TheSession, ScoreWin().PageImageHeight());
         edit.ChangedPage();
         return true;
     }
@@ -348,7 +348,7 @@ bool RunSystemWizard(int s, const WizardShower& show)
                 edit.Cancel();
                 return false;
             }
-            PaginateSystems(ScoreWin().PageImageHeight());
+            PaginateSystems(TheScore, TheSession, ScoreWin().PageImageHeight());
         }
         // A system built on something the user knows is shown at once.
         if (wizard.source != WizardSource::EmptySystem) {

@@ -362,7 +362,7 @@ std::unique_ptr<TStave> ExtractVoiceStave(int s, int voice)
     if (s < 1 || s > NStaves || !Staves[s])
         return nullptr;
     BarTimeline timeline;
-    CollectStaveTimes(timeline, s);
+    CollectStaveTimes(TheScore, timeline, s);
     // The timing packs a lower stave of a system with the top stave's bar
     // lines and drops them again afterwards; the records name the objects
     // as they stood with the bar lines, so the stave is put that way again.
@@ -531,7 +531,7 @@ PartOutcome ExtractOnePart(int i, PartJob& job)
     const std::string name = TrimBlanks(Stave(i).sname.str(), true, true);
     int fontCount = 0;
     CompactFontTable(fontCount);
-    StackStavesOnOnePage();
+    StackStavesOnOnePage(TheScore);
     BuildSystemList(TheScore);
 
     const StaveRange system1 = GetStaveGroup(TheScore, 1);

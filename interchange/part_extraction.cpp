@@ -179,8 +179,8 @@ bool PartExtraction::BarLengthReport(std::vector<std::string>& lines)
     if (NStaves >= 20) {
         const StaveRange sample = GetStaveGroup(TheScore, std::max(1, NStaves / 2));
         const auto start = std::chrono::steady_clock::now();
-        CheckPages(sample.first, sample.last, RangeHasBrace(sample.first, sample.last - 1), false, AllNoteHeads,
-                   RangeHasBarlineThrough(sample.first, sample.last - 1));
+        CheckPages(TheScore, sample.first, sample.last, RangeHasBrace(TheScore, sample.first, sample.last - 1), false, AllNoteHeads,
+                   RangeHasBarlineThrough(TheScore, sample.first, sample.last - 1));
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const int seconds = int(std::lround(elapsed / (sample.last - sample.first + 1) * NStaves));
         const std::string text = StringPrintf(LoadStr(851).c_str(),
@@ -188,12 +188,12 @@ bool PartExtraction::BarLengthReport(std::vector<std::string>& lines)
         if (AskQuestion("Confirm", text, QuestionButtons::YesNo, mrYes) != mrYes)
             return false;
     }
-    const CheckPagesResult result = CheckPages(1, NStaves, RangeHasBrace(1, NStaves - 1), false, AllNoteHeads,
-                                               RangeHasBarlineThrough(1, NStaves - 1));
+    const CheckPagesResult result = CheckPages(TheScore, 1, NStaves, RangeHasBrace(TheScore, 1, NStaves - 1), false, AllNoteHeads,
+                                               RangeHasBarlineThrough(TheScore, 1, NStaves - 1));
     lines.clear();
     if (result.count > 0) {
         for (int k = 1; k <= BadBarCount(); ++k)
-            lines.push_back(BadBarLine(BadBarList[std::size_t(k)]));
+            lines.push_back(BadBarLine(TheScore, BadBarList[std::size_t(k)]));
         lines.emplace_back();
         lines.push_back(StringPrintf("%d errors found.", result.count));
         const std::string command = Terminology == 1 ? "Check measure lengths" : "Check bar lengths";

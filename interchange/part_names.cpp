@@ -274,12 +274,12 @@ bool StaveNameHasMixedChords(int s)
 {
     if (s < 1 || s > NStaves)
         return false;
-    if (playback::StaveChordsMixed(s, true) == 2)
+    if (playback::StaveChordsMixed(TheScore, s, true) == 2)
         return true;
     const std::string name = Stave(s).sname.str();
     for (int n = GetStaveGroup(TheScore, s).last + 1; n <= NStaves;) {
         const StaveRange system = GetStaveGroup(TheScore, n);
-        if (const int found = FindStaveNamed(TheScore, name, system.first, system.last); found && playback::StaveChordsMixed(found, true) == 2)
+        if (const int found = FindStaveNamed(TheScore, name, system.first, system.last); found && playback::StaveChordsMixed(TheScore, found, true) == 2)
             return true;
         n = std::max<int>(system.last, n) + 1;
     }

@@ -51,10 +51,10 @@ bool HasBarline(const TStave& s)
 
 // Every object of staves first..last standing at or right of fromX moves
 // by dx; texts without a place of their own and immobile texts stay.
-void ShiftStaves(int first, int last, int fromX, int dx)
+void ShiftStaves(Score& score, int first, int last, int fromX, int dx)
 {
     for (int s = first; s <= last; ++s) {
-        TStave& st = Stave(s);
+        TStave& st = score.Stave(s);
         for (int i = 1; i <= ObjectCount(st); ++i) {
             TScoreObject& o = st.objects[i];
             if (o.typ == otNothing || o.x < fromX || IsUnselectableText(o) || IsImmobileText(o))
@@ -66,22 +66,22 @@ void ShiftStaves(int first, int last, int fromX, int dx)
 
 // Whether every stave of `to` can take the objects of its partner in
 // `from` that lie in x1..x2, and `extra` more objects on its top stave.
-bool ReceiversHaveRoom(StaveRange from, StaveRange to, int x1, int x2, int extra)
+bool ReceiversHaveRoom(Score& score, EditSession& session, StaveRange from, StaveRange to, int x1, int x2, int extra)
 {
     // Counted through the selection the move will make; the user's own
     // selection is put back, so that a refusal leaves it as it was.
-    const std::vector<TSelectionEntry> selection = Selection;
-    const int selected = SelectionCount;
+    const std::vector<TSelectionEntry> selection = session.Selection;
+    const int selected = session.SelectionCount;
     SelectStavesXRange(TheScore, TheSession, from.first, from.last, x1, x2);
     std::vector<int> moving(std::size_t(from.last - from.first + 1), 0);
-    for (int k = 1; k <= SelectionCount; ++k)
-        ++moving[std::size_t(Selection[std::size_t(k)].stave - from.first)];
-    Selection = selection;
-    SelectionCount = selected;
+    for (int k = 1; k <= session.SelectionCount; ++k)
+        ++moving[std::size_t(session.Selection[std::size_t(k)].stave - from.first)];
+    session.Selection = selection;
+    session.SelectionCount = selected;
     for (int s = from.first; s <= from.last; ++s) {
         const int partner = to.first + (s - from.first);
         const int added = moving[std::size_t(s - from.first)] + (partner == to.first ? extra : 0);
-        if (Stave(partner).nobj + added > AddLimit)
+        if (score.Stave(partner).nobj + added > AddLimit)
             return false;
     }
     return true;
@@ -97,20 +97,20 @@ bool SystemsPair(StaveRange a, StaveRange b)
 
 // Selects the objects of `from` in x1..x2 and moves them onto the partner
 // staves of `to`, dx further right; ties to notes left behind are opened.
-void MoveBar(EditTransaction& edit, StaveRange from, StaveRange to, int x1, int x2, int dx)
+void MoveBar(Score& score, EditSession& session, EditTransaction& edit, StaveRange from, StaveRange to, int x1, int x2, int dx)
 {
-    BlockFirstStave = from.first;
-    BlockLastStave = from.last;
-    TargetFirstStave = to.first;
-    TargetLastStave = to.last;
-    BlockTopLeft = {x1, Stave(from.first).miny};
-    BlockBottomRight = {x2, Stave(from.last).maxy};
-    TargetTopLeft = {x1 + dx, Stave(to.first).miny};
-    TargetBottomRight = {x2 + dx, Stave(to.last).maxy};
+    session.BlockFirstStave = from.first;
+    session.BlockLastStave = from.last;
+    session.TargetFirstStave = to.first;
+    session.TargetLastStave = to.last;
+    session.BlockTopLeft = {x1, score.Stave(from.first).miny};
+    session.BlockBottomRight = {x2, score.Stave(from.last).maxy};
+    session.TargetTopLeft = {x1 + dx, score.Stave(to.first).miny};
+    session.TargetBottomRight = {x2 + dx, score.Stave(to.last).maxy};
     SelectStavesXRange(TheScore, TheSession, from.first, from.last, x1, x2);
     RelinkTiesOfSelection(TheScore, TheSession);
     CopyBlock(TheScore, TheSession, edit, true, false, false);
-    SelectionCount = 0;
+    session.SelectionCount = 0;
     for (int s = to.first; s <= to.last; ++s)
         StaveRefresh(TheScore, TheSession, s);
 }
@@ -119,17 +119,17 @@ void MoveBar(EditTransaction& edit, StaveRange from, StaveRange to, int x1, int 
 // own undo step already holds these staves, so the record the
 // justification writes is dropped again: one undo takes back the whole
 // move.
-void JustifyWithinMove(int stave, int startX)
+void JustifyWithinMove(Score& score, int stave, int startX)
 {
     EditTransaction justification(TheScore, TheSession, UndoScope::None());
-    Justify(justification, stave, startX, false);
+    Justify(score, justification, stave, startX, false);
     justification.Cancel();
 }
 
-void AddToRightEnds(StaveRange system, int d)
+void AddToRightEnds(Score& score, StaveRange system, int d)
 {
     for (int s = system.first; s <= system.last; ++s)
-        Stave(s).maxx = ClampX(static_cast<long long>(Stave(s).maxx) + d);
+        score.Stave(s).maxx = ClampX(static_cast<long long>(score.Stave(s).maxx) + d);
 }
 
 // The staves of `to` open with the clef and key in force at the end of
@@ -147,15 +147,15 @@ void CarryClefsAndKeys(StaveRange from, StaveRange to)
 
 } // namespace
 
-void AddStartBarline(int first, int last)
+void AddStartBarline(Score& score, int first, int last)
 {
-    if (!StaveExists(TheScore, first) || Stave(first).nobj >= AddLimit)
+    if (!StaveExists(TheScore, first) || score.Stave(first).nobj >= AddLimit)
         return;
     bool barFirst = false;
     int x0 = MusicStartX(TheScore, first, barFirst);
     if (barFirst)
         return;
-    TStave& s = Stave(first);
+    TStave& s = score.Stave(first);
     if (s.minx == x0)
         x0 = 30;
     const int f = StaveRangeFirstNoteX(TheScore, first, last);
@@ -167,18 +167,18 @@ void AddStartBarline(int first, int last)
     bar.y = s.sy;
 }
 
-bool MoveLastBarDown(int stave, bool saveUndo, const XToTimeQuery& times)
+bool MoveLastBarDown(Score& score, EditSession& session, int stave, bool saveUndo, const XToTimeQuery& times)
 {
     if (!StaveExists(TheScore, stave))
         return false;
     const StaveRange a = GetStaveGroup(TheScore, stave);
-    if (a.last >= NStaves)
+    if (a.last >= score.NStaves)
         return false;
     const StaveRange b = GetStaveGroup(TheScore, a.last + 1);
 
     BarlinePositions l1{};
     int k = 0;
-    BarlineXList(a.first, l1, k);
+    BarlineXList(score, a.first, l1, k);
     if (k < 2) {
         ErrorBox2(NoBarsDown, MoveRefused);
         return false;
@@ -187,21 +187,21 @@ bool MoveLastBarDown(int stave, bool saveUndo, const XToTimeQuery& times)
         return false;
     const int from = l1[std::size_t(k - 1)] + 1;
     const int to = l1[std::size_t(k)];
-    const bool needsStart = !HasBarline(Stave(b.first));
-    const bool needsEnd = !needsStart && !EndsWithBarline(b.first);
-    if (!ReceiversHaveRoom(a, b, from, to, int(needsStart) + int(needsEnd))) {
+    const bool needsStart = !HasBarline(score.Stave(b.first));
+    const bool needsEnd = !needsStart && !EndsWithBarline(score, b.first);
+    if (!ReceiversHaveRoom(score, session, a, b, from, to, int(needsStart) + int(needsEnd))) {
         ErrorBox(NoRoomText);
         return false;
     }
 
     EditTransaction edit(TheScore, TheSession, saveUndo ? UndoScope::Staves(a.first, b.last) : UndoScope::None());
     if (needsStart)
-        AddStartBarline(b.first, b.last);
+        AddStartBarline(score, b.first, b.last);
     BarlinePositions l2{};
     int m = 0;
-    BarlineXList(b.first, l2, m);
+    BarlineXList(score, b.first, l2, m);
     if (needsEnd) {
-        TStave& top = Stave(b.first);
+        TStave& top = score.Stave(b.first);
         TScoreObject& bar = top.objects[++top.nobj];
         ClearObject(bar);
         bar.typ = otBarline;
@@ -210,28 +210,28 @@ bool MoveLastBarDown(int stave, bool saveUndo, const XToTimeQuery& times)
     }
 
     const int w = to - l1[std::size_t(k - 1)];
-    AddToRightEnds(b, w);
+    AddToRightEnds(score, b, w);
     // Room for the bar at the start of the next system: all of its music
     // moves right by the bar's width.
-    ShiftStaves(b.first, b.last, l2[1], w);
-    MoveBar(edit, a, b, from, to, l2[1] + 1 - from);
+    ShiftStaves(score, b.first, b.last, l2[1], w);
+    MoveBar(score, session, edit, a, b, from, to, l2[1] + 1 - from);
 
-    JustifyWithinMove(a.first, StavesMusicStart(TheScore, a.first, a.last));
-    AddToRightEnds(b, -w);
-    JustifyWithinMove(b.first, MusicStartXOf(TheScore, b.first));
+    JustifyWithinMove(score, a.first, StavesMusicStart(TheScore, a.first, a.last));
+    AddToRightEnds(score, b, -w);
+    JustifyWithinMove(score, b.first, MusicStartXOf(TheScore, b.first));
     ResolveOpenTies(TheScore, TheSession, b.first, b.last);
     CarryClefsAndKeys(a, b);
-    NeatenSystem(times, a.first, ScoreSettings.proximity, 0.5);
-    NeatenSystem(times, b.first, ScoreSettings.proximity, 0.5);
+    NeatenSystem(score, session, times, a.first, score.ScoreSettings.proximity, 0.5);
+    NeatenSystem(score, session, times, b.first, score.ScoreSettings.proximity, 0.5);
 
     edit.Changed(a.first, b.last);
     edit.ChangedPage();
-    edit.AtCommit([&times] { RenumberAllBars(times); });
+    edit.AtCommit([&score, &times] { RenumberAllBars(score, times); });
     edit.Commit();
     return true;
 }
 
-bool MoveFirstBarUp(int stave, bool saveUndo, const XToTimeQuery& times)
+bool MoveFirstBarUp(Score& score, EditSession& session, int stave, bool saveUndo, const XToTimeQuery& times)
 {
     if (!StaveExists(TheScore, stave))
         return false;
@@ -242,37 +242,37 @@ bool MoveFirstBarUp(int stave, bool saveUndo, const XToTimeQuery& times)
 
     BarlinePositions lp{}, lc{};
     int np = 0, nc = 0;
-    BarlineXList(p.first, lp, np);
-    BarlineXList(c.first, lc, nc);
+    BarlineXList(score, p.first, lp, np);
+    BarlineXList(score, c.first, lc, nc);
     if (nc < 2) {
         ErrorBox2(NoBarsUp, MoveRefused);
         return false;
     }
     if (!SystemsPair(c, p))
         return false;
-    if (!ReceiversHaveRoom(c, p, lc[1], lc[2], 0)) {
+    if (!ReceiversHaveRoom(score, session, c, p, lc[1], lc[2], 0)) {
         ErrorBox(NoRoomText);
         return false;
     }
 
     EditTransaction edit(TheScore, TheSession, saveUndo ? UndoScope::Staves(p.first, c.last) : UndoScope::None());
     const int w = lc[2] - lc[1];
-    AddToRightEnds(p, w);
-    MoveBar(edit, c, p, lc[1], lc[2], lp[std::size_t(np)] - lc[1]);
+    AddToRightEnds(score, p, w);
+    MoveBar(score, session, edit, c, p, lc[1], lc[2], lp[std::size_t(np)] - lc[1]);
     // The rest of the system closes up by the bar's width, the same step by
     // which moving a bar down opens the room, so that a bar moved down and
     // up again is back where it was.
-    ShiftStaves(c.first, c.last, lc[2] + 1, -w);
+    ShiftStaves(score, c.first, c.last, lc[2] + 1, -w);
 
-    JustifyWithinMove(c.first, StavesMusicStart(TheScore, c.first, c.last));
-    AddToRightEnds(p, -w);
-    JustifyWithinMove(p.first, MusicStartXOf(TheScore, p.first));
+    JustifyWithinMove(score, c.first, StavesMusicStart(TheScore, c.first, c.last));
+    AddToRightEnds(score, p, -w);
+    JustifyWithinMove(score, p.first, MusicStartXOf(TheScore, p.first));
     ResolveOpenTies(TheScore, TheSession, p.first, p.last);
     CarryClefsAndKeys(p, c);
 
     edit.Changed(p.first, c.last);
     edit.ChangedPage();
-    edit.AtCommit([&times] { RenumberAllBars(times); });
+    edit.AtCommit([&score, &times] { RenumberAllBars(score, times); });
     edit.Commit();
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/score.h"
+
 // Moving one whole bar across a system break: the last bar of a system down
 // to the start of the next one, or the first bar of a system up to the end
 // of the previous one. Both work on every stave of the two systems at once:
@@ -18,14 +20,14 @@ class XToTimeQuery;
 // Appends an opening bar line (style 0) to the top stave `first` of the
 // system first..last, left of its first note, unless a bar line already
 // comes before its music.
-void AddStartBarline(int first, int last);
+void AddStartBarline(Score& score, int first, int last);
 
 // The last bar of the system holding `stave` goes to the start of the next
 // system. With saveUndo both systems are saved first as one undo step. False
 // when nothing moved (the last system, a system of fewer than two bar-line
 // entries, systems that differ in their staves, no room).
-bool MoveLastBarDown(int stave, bool saveUndo, const XToTimeQuery& times);
+bool MoveLastBarDown(Score& score, EditSession& session, int stave, bool saveUndo, const XToTimeQuery& times);
 
 // The first bar of the system holding `stave` goes to the end of the
 // previous system; otherwise as MoveLastBarDown.
-bool MoveFirstBarUp(int stave, bool saveUndo, const XToTimeQuery& times);
+bool MoveFirstBarUp(Score& score, EditSession& session, int stave, bool saveUndo, const XToTimeQuery& times);

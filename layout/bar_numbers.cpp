@@ -84,15 +84,15 @@ bool MergeBarlineGroup(TStave& s, const std::vector<int>& members)
     return true;
 }
 
-int MergeDuplicateBarlines(int first, int last)
+int MergeDuplicateBarlines(Score& score, int first, int last)
 {
     int removed = 0;
     first = std::max(first, 1);
-    last = std::min<int>(last, NStaves);
+    last = std::min<int>(last, score.NStaves);
     for (int n = first; n <= last; ++n) {
-        if (!Staves[n])
+        if (!score.Staves[n])
             continue;
-        TStave& s = Stave(n);
+        TStave& s = score.Stave(n);
         // Runs of consecutive bar lines at one x, taken from the end.
         std::vector<std::vector<int>> runs;
         std::vector<int> run;
@@ -134,11 +134,11 @@ std::uint16_t NextBarNumber(std::uint16_t current, const TBarlineData& bar, bool
     return content > 0 ? std::uint16_t(current + 1) : current;
 }
 
-int CountForcedOnStave(int stave, int afterX, int excludedObject, int excludedStave)
+int CountForcedOnStave(Score& score, int stave, int afterX, int excludedObject, int excludedStave)
 {
     if (!StaveExists(TheScore, stave))
         return 0;
-    const TStave& s = Stave(stave);
+    const TStave& s = score.Stave(stave);
     int count = 0;
     for (int i = 1; i <= ObjectCount(s); ++i) {
         const TScoreObject& o = s.objects[i];
@@ -149,41 +149,41 @@ int CountForcedOnStave(int stave, int afterX, int excludedObject, int excludedSt
     return count;
 }
 
-int CountForcedBarNumbers(int first, int afterX, int last, int excludedObject, int excludedStave)
+int CountForcedBarNumbers(Score& score, int first, int afterX, int last, int excludedObject, int excludedStave)
 {
-    if (NStaves == 0)
+    if (score.NStaves == 0)
         return 0;
-    first = std::clamp(first, 1, int(NStaves));
-    last = std::clamp(last, 1, int(NStaves));
+    first = std::clamp(first, 1, int(score.NStaves));
+    last = std::clamp(last, 1, int(score.NStaves));
     const int end = GetStaveGroup(TheScore, last).last;
     int count = 0;
     bool firstSystem = true;
     for (int top = GetStaveGroup(TheScore, first).first; top <= end;) {
-        count += CountForcedOnStave(top, firstSystem ? afterX : INT_MIN, excludedObject, excludedStave);
+        count += CountForcedOnStave(score, top, firstSystem ? afterX : INT_MIN, excludedObject, excludedStave);
         firstSystem = false;
         top = GetStaveGroup(TheScore, top).last + 1;
     }
     return count;
 }
 
-void RenumberBars(const XToTimeQuery& times, int first, int last, int startNumber, const std::string& prefix,
+void RenumberBars(Score& score, const XToTimeQuery& times, int first, int last, int startNumber, const std::string& prefix,
                   bool skipForcedCheck, int excludedObject, int excludedStave, bool redraw, int /*position*/,
                   int frequency)
 {
-    if (NStaves == 0)
+    if (score.NStaves == 0)
         return;
-    first = std::clamp(first, 1, int(NStaves));
-    last = std::clamp(last, 1, int(NStaves));
+    first = std::clamp(first, 1, int(score.NStaves));
+    last = std::clamp(last, 1, int(score.NStaves));
 
     if (!skipForcedCheck) {
-        const int forced = CountForcedBarNumbers(first, 0, last, excludedObject, excludedStave);
+        const int forced = CountForcedBarNumbers(score, first, 0, last, excludedObject, excludedStave);
         if (forced > 0
             && AskQuestion("Warning", ForcedNumbersQuestion(prefix, forced), QuestionButtons::YesNo, mrYes)
                    == mrYes) {
             for (int n = first; n <= last; ++n) {
-                if (!Staves[n])
+                if (!score.Staves[n])
                     continue;
-                TStave& s = Stave(n);
+                TStave& s = score.Stave(n);
                 for (int i = 1; i <= ObjectCount(s); ++i)
                     if (s.objects[i].typ == otBarline)
                         s.objects[i].barline.fbn = 0;
@@ -191,28 +191,28 @@ void RenumberBars(const XToTimeQuery& times, int first, int last, int startNumbe
         }
     }
 
-    MergeDuplicateBarlines(first, last);
+    MergeDuplicateBarlines(score, first, last);
 
     const int s0 = GetStaveGroup(TheScore, first).first;
     const int s1 = GetStaveGroup(TheScore, last).last;
     const std::uint16_t start = std::uint16_t(startNumber);
     std::uint16_t number = start;
-    const bool aboveBarline = ScoreSettings.barnumtype == bnpAboveBarline;
+    const bool aboveBarline = score.ScoreSettings.barnumtype == bnpAboveBarline;
 
     for (int i = s0; i <= s1; ++i) {
         if (!IsSystemTop(TheScore, i))
             continue;
         const StaveRange system = GetStaveGroup(TheScore, i);
         for (int n = system.first; n <= system.last; ++n)
-            Stave(n).sbarn = number;
+            score.Stave(n).sbarn = number;
 
-        const bool upbeat = i == s0 && StartsWithUpbeat(times, i);
+        const bool upbeat = i == s0 && StartsWithUpbeat(score, times, i);
         bool firstOfRange = i == s0;
-        const int lastBar = LastBarlineIndex(i);
+        const int lastBar = LastBarlineIndex(score, i);
         const int next = NextSystemStave(TheScore, i);
         int content = 0;
 
-        TStave& top = Stave(i);
+        TStave& top = score.Stave(i);
         for (int k = 1; k <= ObjectCount(top); ++k) {
             TScoreObject& o = top.objects[k];
             switch (o.typ) {
@@ -236,7 +236,7 @@ void RenumberBars(const XToTimeQuery& times, int first, int last, int startNumbe
                 o.barline.show = shown && k != lastBar;
                 // Decided in the end by the system's last bar line.
                 if (next != 0)
-                    Stave(next).startNumbered = shown && k == lastBar;
+                    score.Stave(next).startNumbered = shown && k == lastBar;
                 break;
             }
             default:
@@ -252,33 +252,33 @@ void RenumberBars(const XToTimeQuery& times, int first, int last, int startNumbe
     }
 }
 
-void RenumberAllBars(const XToTimeQuery& times)
+void RenumberAllBars(Score& score, const XToTimeQuery& times)
 {
-    if (NStaves == 0 || !Staves[1])
+    if (score.NStaves == 0 || !score.Staves[1])
         return;
-    RenumberBars(times, 1, NStaves, Stave(1).sbarn, "", true, 0, 0, false, ScoreSettings.barnumtype,
-                 ScoreSettings.barnumfreq);
+    RenumberBars(score, times, 1, score.NStaves, score.Stave(1).sbarn, "", true, 0, 0, false, score.ScoreSettings.barnumtype,
+                 score.ScoreSettings.barnumfreq);
 }
 
 // ---------------------------------------------------------------------------
 // Where numbers are drawn
 
-bool BarNumberIndent(int stave, int& x)
+bool BarNumberIndent(Score& score, int stave, int& x)
 {
     x = 0;
     if (!StaveExists(TheScore, stave))
         return false;
-    const TStave& self = Stave(stave);
+    const TStave& self = score.Stave(stave);
     const StaveRange system = GetStaveGroup(TheScore, stave);
-    if (ScoreSettings.barnumtype != bnpAboveBarline || ScoreSettings.barnumfreq == 0 || !self.showbn
-        || !Stave(system.first).startNumbered)
+    if (score.ScoreSettings.barnumtype != bnpAboveBarline || score.ScoreSettings.barnumfreq == 0 || !self.showbn
+        || !score.Stave(system.first).startNumbered)
         return false;
 
     int limit = self.maxx;
     int firstNote = self.maxx;
     int startRight = 0;
     for (int n = system.first; n <= system.last; ++n) {
-        const TStave& s = Stave(n);
+        const TStave& s = score.Stave(n);
         bool clefSeen = false;
         for (int i = 1; i <= ObjectCount(s); ++i) {
             const TScoreObject& o = s.objects[i];
@@ -314,14 +314,14 @@ bool BarNumberIndent(int stave, int& x)
     return true;
 }
 
-void BarNumberOffset(int stave, Point& offset)
+void BarNumberOffset(Score& score, int stave, Point& offset)
 {
     offset = Point{0, 0};
     if (!StaveExists(TheScore, stave))
         return;
-    const TStave& s = Stave(stave);
-    int position = ScoreSettings.barnumtype;
-    if (position == bnpLeftOfStave && (s.join || (stave > 1 && Staves[stave - 1] && Stave(stave - 1).join)))
+    const TStave& s = score.Stave(stave);
+    int position = score.ScoreSettings.barnumtype;
+    if (position == bnpLeftOfStave && (s.join || (stave > 1 && score.Staves[stave - 1] && score.Stave(stave - 1).join)))
         position = bnpStaveUpperLeft;
     if (position == bnpStaveUpperLeft) {
         const int gap = StaveGapTable[std::min<int>(s.size, 2)];
@@ -331,11 +331,11 @@ void BarNumberOffset(int stave, Point& offset)
     }
 }
 
-int AfterClefX(int stave)
+int AfterClefX(Score& score, int stave)
 {
     if (!StaveExists(TheScore, stave))
         return 0;
-    const TStave& s = Stave(stave);
+    const TStave& s = score.Stave(stave);
     int x = 0;
     for (int i = 1; i <= ObjectCount(s); ++i) {
         const TScoreObject& o = s.objects[i];
@@ -350,14 +350,14 @@ int AfterClefX(int stave)
 // ---------------------------------------------------------------------------
 // What the dialogs apply
 
-BarMaintenanceValues BarMaintenancePreset()
+BarMaintenanceValues BarMaintenancePreset(Score& score)
 {
     BarMaintenanceValues v;
-    v.font = ScoreSettings.barNumberFont;
-    v.position = ScoreSettings.barnumtype;
-    v.frequency = ScoreSettings.barnumfreq;
-    v.boxed = ScoreSettings.boxedbarnums;
-    v.barNumber = NStaves < 2 || !Staves[1] ? 1 : Stave(1).sbarn;
+    v.font = score.ScoreSettings.barNumberFont;
+    v.position = score.ScoreSettings.barnumtype;
+    v.frequency = score.ScoreSettings.barnumfreq;
+    v.boxed = score.ScoreSettings.boxedbarnums;
+    v.barNumber = score.NStaves < 2 || !score.Staves[1] ? 1 : score.Stave(1).sbarn;
     return v;
 }
 
@@ -370,15 +370,15 @@ bool SameFont(const TFont& a, const TFont& b)
 
 } // namespace
 
-void ApplyBarMaintenance(const BarMaintenanceValues& values, const BarMaintenanceCommands& commands,
+void ApplyBarMaintenance(Score& score, const BarMaintenanceValues& values, const BarMaintenanceCommands& commands,
                          const XToTimeQuery& times)
 {
-    const int before = ScoreSettings.barnumtype;
+    const int before = score.ScoreSettings.barnumtype;
     const std::uint8_t position = std::uint8_t(std::clamp(values.position, 0, 3));
     const std::uint8_t frequency = std::uint8_t(std::clamp(values.frequency, 0, 255));
-    const bool settingsChange = !SameFont(ScoreSettings.barNumberFont, values.font)
-                                || ScoreSettings.barnumtype != position || ScoreSettings.barnumfreq != frequency
-                                || ScoreSettings.boxedbarnums != values.boxed;
+    const bool settingsChange = !SameFont(score.ScoreSettings.barNumberFont, values.font)
+                                || score.ScoreSettings.barnumtype != position || score.ScoreSettings.barnumfreq != frequency
+                                || score.ScoreSettings.boxedbarnums != values.boxed;
     const bool operates = values.operation >= 2 && values.operation <= 4;
     // The settings are saved with the score, so storing new ones marks it
     // modified whatever the operation; renumbering keeps no undo record.
@@ -388,10 +388,10 @@ void ApplyBarMaintenance(const BarMaintenanceValues& values, const BarMaintenanc
     if (settingsChange)
         edit->ChangedPage();
 
-    ScoreSettings.barNumberFont = values.font;
-    ScoreSettings.barnumtype = position;
-    ScoreSettings.barnumfreq = frequency;
-    ScoreSettings.boxedbarnums = values.boxed;
+    score.ScoreSettings.barNumberFont = values.font;
+    score.ScoreSettings.barnumtype = position;
+    score.ScoreSettings.barnumfreq = frequency;
+    score.ScoreSettings.boxedbarnums = values.boxed;
 
     switch (values.operation) {
     case 1:
@@ -399,10 +399,10 @@ void ApplyBarMaintenance(const BarMaintenanceValues& values, const BarMaintenanc
             commands.gotoBar(values.barNumber);
         break;
     case 2:
-        if (before == bnpNone && ScoreSettings.barnumtype != bnpNone)
-            SetSystemStartFlag(TheScore, 1, NStaves);
-        RenumberBars(times, 1, NStaves, values.barNumber, "", false, 0, 0, false, ScoreSettings.barnumtype,
-                     ScoreSettings.barnumfreq);
+        if (before == bnpNone && score.ScoreSettings.barnumtype != bnpNone)
+            SetSystemStartFlag(TheScore, 1, score.NStaves);
+        RenumberBars(score, times, 1, score.NStaves, values.barNumber, "", false, 0, 0, false, score.ScoreSettings.barnumtype,
+                     score.ScoreSettings.barnumfreq);
         edit->ChangedPage();
         break;
     case 3:
@@ -418,15 +418,15 @@ void ApplyBarMaintenance(const BarMaintenanceValues& values, const BarMaintenanc
     }
 }
 
-bool ApplyForcedBarNumber(int stave, int index, int number, const XToTimeQuery& times)
+bool ApplyForcedBarNumber(Score& score, int stave, int index, int number, const XToTimeQuery& times)
 {
     TScoreObject* bar = ObjectPtr(TheScore, stave, index);
     if (!bar || bar->typ != otBarline || number < 0 || number > 65535 || bar->barline.fbn == number)
         return false;
     EditTransaction edit(TheScore, TheSession, UndoScope::Stave(stave));
     bar->barline.fbn = std::uint16_t(number);
-    RenumberBars(times, 1, NStaves, Stave(1).sbarn, "", false, index, stave, false, ScoreSettings.barnumtype,
-                 ScoreSettings.barnumfreq);
+    RenumberBars(score, times, 1, score.NStaves, score.Stave(1).sbarn, "", false, index, stave, false, score.ScoreSettings.barnumtype,
+                 score.ScoreSettings.barnumfreq);
     edit.ChangedPage();
     return true;
 }
@@ -434,12 +434,12 @@ bool ApplyForcedBarNumber(int stave, int index, int number, const XToTimeQuery& 
 // ---------------------------------------------------------------------------
 // Upbeats
 
-double DurationBeforeFirstBarline(const XToTimeQuery& times, int stave)
+double DurationBeforeFirstBarline(Score& score, const XToTimeQuery& times, int stave)
 {
     if (!StaveExists(TheScore, stave))
         return 0;
     const StaveRange system = GetStaveGroup(TheScore, stave);
-    const TStave& top = Stave(system.first);
+    const TStave& top = score.Stave(system.first);
     int e = top.maxx;
     for (int i = 1; i <= ObjectCount(top); ++i) {
         if (top.objects[i].typ == otBarline) {
@@ -451,7 +451,7 @@ double DurationBeforeFirstBarline(const XToTimeQuery& times, int stave)
         return 0;
 
     // Grace notes count only when the opening holds nothing else.
-    const TStave& s = Stave(stave);
+    const TStave& s = score.Stave(stave);
     int notes = 0, small = 0;
     for (int i = 1; i <= ObjectCount(s); ++i) {
         const TScoreObject& o = s.objects[i];
@@ -464,16 +464,16 @@ double DurationBeforeFirstBarline(const XToTimeQuery& times, int stave)
     }
     const bool graceNotes = notes > 0 && small == notes;
 
-    return times.UpbeatTimeAfter(system.first, system.last, e, graceNotes);
+    return times.UpbeatTimeAfter(score, system.first, system.last, e, graceNotes);
 }
 
-bool StartsWithUpbeat(const XToTimeQuery& times, int stave)
+bool StartsWithUpbeat(Score& score, const XToTimeQuery& times, int stave)
 {
     if (!StaveExists(TheScore, stave))
         return false;
     // The bar of the opening time signature; none when a bar line comes
     // first.
-    const TStave& s = Stave(stave);
+    const TStave& s = score.Stave(stave);
     double bar = 0;
     for (int i = 1; i <= ObjectCount(s); ++i) {
         const TScoreObject& o = s.objects[i];
@@ -487,6 +487,6 @@ bool StartsWithUpbeat(const XToTimeQuery& times, int stave)
     // Without a bar length nothing is shorter than a bar: no build needed.
     if (bar <= 0)
         return false;
-    const double before = DurationBeforeFirstBarline(times, stave);
+    const double before = DurationBeforeFirstBarline(score, times, stave);
     return before != 0 && before < bar;
 }

@@ -312,11 +312,11 @@ int SplitHairpinsAt(TStave& stave, int x)
     return cuts;
 }
 
-int RejoinLines(int stave)
+int RejoinLines(Score& score, int stave)
 {
-    if (!Staves[stave])
+    if (!score.Staves[stave])
         return 0;
-    TStave& st = Stave(stave);
+    TStave& st = score.Stave(stave);
     const int turned = NormaliseLineDirections(st);
     int joins = 0;
     for (bool joined = true; joined;) {
@@ -348,11 +348,11 @@ int RejoinLines(int stave)
     return joins;
 }
 
-int RejoinHairpins(int stave)
+int RejoinHairpins(Score& score, int stave)
 {
-    if (!Staves[stave])
+    if (!score.Staves[stave])
         return 0;
-    TStave& st = Stave(stave);
+    TStave& st = score.Stave(stave);
     int joins = 0;
     for (bool joined = true; joined;) {
         joined = false;
@@ -387,12 +387,12 @@ int RejoinHairpins(int stave)
     return joins;
 }
 
-void SplitObjectsAtBarlines(int first, int last)
+void SplitObjectsAtBarlines(Score& score, int first, int last)
 {
     first = std::max(first, 1);
-    last = std::min<int>(last, NStaves);
+    last = std::min<int>(last, score.NStaves);
     for (int s = first; s <= last; ++s)
-        AddTieCurves(s, true);
+        AddTieCurves(score, s, true);
     NumberCurves(TheScore, first, last);
     NumberLines(TheScore, first, last);
     NumberHairpins(TheScore, first, last);
@@ -400,11 +400,11 @@ void SplitObjectsAtBarlines(int first, int last)
     BarlinePositions bars{};
     int count = 0;
     for (int s = first; s <= last; ++s) {
-        if (!Staves[s])
+        if (!score.Staves[s])
             continue;
         if (s == first || IsSystemTop(TheScore, s))
-            BarlineXList(SystemTopOf(TheScore, s), bars, count);
-        TStave& st = Stave(s);
+            BarlineXList(score, SystemTopOf(TheScore, s), bars, count);
+        TStave& st = score.Stave(s);
         int passes = 0;
         while (passes < MaxCurvePasses && SplitCurvesAtBarlines(st, bars, count) > 0)
             ++passes;
@@ -417,14 +417,14 @@ void SplitObjectsAtBarlines(int first, int last)
     }
 }
 
-int RejoinSplitObjects(int first, int last)
+int RejoinSplitObjects(Score& score, int first, int last)
 {
     int ties = 0;
-    for (int s = std::max(first, 1); s <= std::min<int>(last, NStaves); ++s) {
-        if (!Staves[s])
+    for (int s = std::max(first, 1); s <= std::min<int>(last, score.NStaves); ++s) {
+        if (!score.Staves[s])
             continue;
-        RejoinLines(s);
-        RejoinHairpins(s);
+        RejoinLines(score, s);
+        RejoinHairpins(score, s);
         ties = ConvertCurvesToTies(TheScore, s, true);
         // The curves that became ties leave blank objects behind.
         if (ties > 0)

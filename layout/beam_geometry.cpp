@@ -17,11 +17,11 @@ constexpr int MinStemClearance[2][2] = {{16, 8}, {10, 5}};
 
 constexpr int BeamGroupGuard = 256;
 
-bool IsBeamNote(int stave, int index)
+bool IsBeamNote(Score& score, int stave, int index)
 {
-    if (stave < 1 || stave > NStaves || !Staves[stave])
+    if (stave < 1 || stave > score.NStaves || !score.Staves[stave])
         return false;
-    const TStave& st = Stave(stave);
+    const TStave& st = score.Stave(stave);
     return index >= 1 && index <= st.nobj && index <= MaxObjects && st.objects[index].typ == otNote;
 }
 
@@ -38,10 +38,10 @@ int ScaleTowards(int c, int y)
 }
 
 // The note with its chord's layout for the target.
-TNoteData LaidOutNote(int stave, int index, LayoutTarget target)
+TNoteData LaidOutNote(Score& score, int stave, int index, LayoutTarget target)
 {
-    TNoteData n = Stave(stave).objects[index].note;
-    const TNoteGeometry g = KeptNoteGeometry(stave, index, target);
+    TNoteData n = score.Stave(stave).objects[index].note;
+    const TNoteGeometry g = KeptNoteGeometry(score, stave, index, target);
     if (g.laidOut)
         ApplyNoteGeometry(n, g);
     n.beamPoint = TPoint32{};
@@ -118,25 +118,25 @@ TBeamLine MixedStemBeamLine(const std::vector<TBeamMember>& notes, int t, int g)
 
 // Collects the group of (stave, index) from its first note; false when the
 // links lead nowhere. flat: any note of the chain asks for a level beam.
-bool CollectGroup(int stave, int index, LayoutTarget target, std::vector<TBeamMember>& notes, bool& flat)
+bool CollectGroup(Score& score, int stave, int index, LayoutTarget target, std::vector<TBeamMember>& notes, bool& flat)
 {
     int s = stave, i = index;
-    for (int guard = 0; guard < BeamGroupGuard && Stave(s).objects[i].note.b_lf; ++guard) {
+    for (int guard = 0; guard < BeamGroupGuard && score.Stave(s).objects[i].note.b_lf; ++guard) {
         const int bs = BeamBackStave(TheScore, s, i);
-        const int back = Stave(s).objects[i].note.b_lf;
-        if (!IsBeamNote(bs, back))
+        const int back = score.Stave(s).objects[i].note.b_lf;
+        if (!IsBeamNote(score, bs, back))
             return false;
         s = bs;
         i = back;
     }
     flat = false;
     for (int guard = 0; guard < BeamGroupGuard; ++guard) {
-        const TScoreObject& o = Stave(s).objects[i];
+        const TScoreObject& o = score.Stave(s).objects[i];
         TBeamMember m;
         m.stave = s;
         m.index = i;
         m.x = o.x;
-        m.n = LaidOutNote(s, i, target);
+        m.n = LaidOutNote(score, s, i, target);
         m.up = StemDirection(m.n) != stemDown;
         m.n.s = m.up ? stemUp : stemDown;
         m.beams = BeamCount(m.n);
@@ -146,7 +146,7 @@ bool CollectGroup(int stave, int index, LayoutTarget target, std::vector<TBeamMe
             break;
         const int ns = BeamOnStave(TheScore, s, i);
         const int next = o.note.b_rt;
-        if (!IsBeamNote(ns, next))
+        if (!IsBeamNote(score, ns, next))
             break;
         s = ns;
         i = next;
@@ -168,22 +168,22 @@ int BeamThicknessOf(bool smallStave, bool smallNotes) { return BeamThickness[sma
 
 int BeamGapOf(bool smallStave, bool smallNotes) { return BeamGap[smallStave][smallNotes]; }
 
-bool ComputeBeamGroup(int stave, int index, LayoutTarget target, TBeamGroupGeometry& group)
+bool ComputeBeamGroup(Score& score, int stave, int index, LayoutTarget target, TBeamGroupGeometry& group)
 {
     group = TBeamGroupGeometry{};
-    if (!IsBeamNote(stave, index))
+    if (!IsBeamNote(score, stave, index))
         return false;
     std::vector<TBeamMember>& notes = group.notes;
     bool flat = false;
     // A chain that ends in a crotchet or longer carries no beams (its links
     // join a two-note tremolo).
-    if (!CollectGroup(stave, index, target, notes, flat) || notes.size() < 2
+    if (!CollectGroup(score, stave, index, target, notes, flat) || notes.size() < 2
         || notes.back().n.d <= durCrotchet) {
         notes.clear();
         return false;
     }
 
-    const bool smallStave = Stave(stave).size != 0;
+    const bool smallStave = score.Stave(stave).size != 0;
     group.smallStave = smallStave;
     bool anyUp = false, anyDown = false;
     for (TBeamMember& m : notes) {
@@ -197,7 +197,7 @@ bool ComputeBeamGroup(int stave, int index, LayoutTarget target, TBeamGroupGeome
     const int t = group.t, g = group.g;
 
     for (TBeamMember& m : notes) {
-        const TStave& st = Stave(m.stave);
+        const TStave& st = score.Stave(m.stave);
         if (st.size == 0)
             continue;
         if (m.up)
@@ -258,11 +258,11 @@ bool ComputeBeamGroup(int stave, int index, LayoutTarget target, TBeamGroupGeome
     return true;
 }
 
-void BeamPointsOf(int stave, int index, LayoutTarget target, TPoint32& beamPoint, TPoint32& tail)
+void BeamPointsOf(Score& score, int stave, int index, LayoutTarget target, TPoint32& beamPoint, TPoint32& tail)
 {
     beamPoint = tail = TPoint32{};
     TBeamGroupGeometry fresh;
-    const TBeamGroupGeometry* group = KeptBeamGroup(stave, index, target, fresh);
+    const TBeamGroupGeometry* group = KeptBeamGroup(score, stave, index, target, fresh);
     if (!group)
         return;
     for (const TBeamMember& m : group->notes)
@@ -273,13 +273,13 @@ void BeamPointsOf(int stave, int index, LayoutTarget target, TPoint32& beamPoint
         }
 }
 
-TNoteData NoteWithGeometry(int stave, int index, LayoutTarget target)
+TNoteData NoteWithGeometry(Score& score, int stave, int index, LayoutTarget target)
 {
-    if (!IsBeamNote(stave, index))
+    if (!IsBeamNote(score, stave, index))
         return TNoteData{};
-    TNoteData n = LaidOutNote(stave, index, target);
+    TNoteData n = LaidOutNote(score, stave, index, target);
     TPoint32 tail{};
-    BeamPointsOf(stave, index, target, n.beamPoint, tail);
+    BeamPointsOf(score, stave, index, target, n.beamPoint, tail);
     n.fbx = tail.x;
     n.fby = tail.y;
     return n;

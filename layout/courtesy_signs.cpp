@@ -58,9 +58,9 @@ template <typename Test> bool AllPairs(int g, int h, Test same)
 
 // Appends a blank object of the type at x, on the stave's y; nullptr when
 // the stave holds 250 objects.
-TScoreObject* AppendSign(int n, TObjectType type, int x)
+TScoreObject* AppendSign(Score& score, int n, TObjectType type, int x)
 {
-    TStave& st = Stave(n);
+    TStave& st = score.Stave(n);
     if (st.nobj >= AddLimit)
         return nullptr;
     TScoreObject& o = st.objects[++st.nobj];
@@ -109,21 +109,21 @@ bool SameTimesAcross(int g, int h)
     });
 }
 
-void AddCourtesyClefs(int g, int h)
+void AddCourtesyClefs(Score& score, int g, int h)
 {
     if (!StaveExists(TheScore, g) || !StaveExists(TheScore, h))
         return;
     const SystemPairs pairs = PairsOf(g, h);
     const StaveRange system = pairs.system;
-    int b = LastBarlineX(system.first);
+    int b = LastBarlineX(score, system.first);
     if (b == 0)
-        b = Stave(system.first).maxx;
-    SqueezeStaves(system.first, system.last, b - 2, b - 16);
+        b = score.Stave(system.first).maxx;
+    SqueezeStaves(score, system.first, system.last, b - 2, b - 16);
     for (int i = system.first; i <= system.last; ++i) {
         const int j = i + pairs.offset;
         if (!StaveExists(TheScore, j) || !ClefChanges(i, j))
             continue;
-        if (TScoreObject* o = AppendSign(i, otClef, b - 10)) {
+        if (TScoreObject* o = AppendSign(score, i, otClef, b - 10)) {
             const std::uint32_t clef = (GetStaveClef(TheScore, j) & 0xFFFF00FFu) | 0x100u;   // the small size
             o->clef = TClefData{std::uint8_t(clef), std::uint8_t(clef >> 8), std::uint8_t(clef >> 16),
                                 std::uint8_t(clef >> 24)};
@@ -133,7 +133,7 @@ void AddCourtesyClefs(int g, int h)
     PackSystem(system);
 }
 
-void AddCourtesyKeys(int g, int h, int& x)
+void AddCourtesyKeys(Score& score, int g, int h, int& x)
 {
     x = 0;
     if (!StaveExists(TheScore, g) || !StaveExists(TheScore, h))
@@ -148,27 +148,27 @@ void AddCourtesyKeys(int g, int h, int& x)
             continue;
         change = true;
         const StartKey start = FindStartKey(TheScore, j);
-        const std::uint32_t packed = start.index ? PackedKey(Stave(j).objects[start.index].keysig) : 0;
+        const std::uint32_t packed = start.index ? PackedKey(score.Stave(j).objects[start.index].keysig) : 0;
         w = std::max(w, KeyChangeWidth(StaveKeySig(TheScore, i), packed));
     }
     if (!change)
         return;
-    const int bar = LastBarlineIndex(system.first);
+    const int bar = LastBarlineIndex(score, system.first);
     if (bar == 0)
         return;
-    TScoreObject& line = Stave(system.first).objects[bar];
+    TScoreObject& line = score.Stave(system.first).objects[bar];
     int margin = 10;
     if (line.barline.btyp == blNormal) {
         line.barline.btyp = blDouble;
         margin = 14;
     }
     const int barX = line.x;
-    SqueezeStaves(system.first, system.last, barX + 1, barX - w - margin);
+    SqueezeStaves(score, system.first, system.last, barX + 1, barX - w - margin);
     for (int i = system.first; i <= system.last; ++i) {
         const int j = i + pairs.offset;
         if (!StaveExists(TheScore, j) || !KeyChanges(i, j))
             continue;
-        if (TScoreObject* o = AppendSign(i, otKeysig, barX - w + 5)) {
+        if (TScoreObject* o = AppendSign(score, i, otKeysig, barX - w + 5)) {
             o->sy = NoSymbol;
             o->keysig.ks = std::int8_t(StaveStartKey(TheScore, j));
             o->keysig.nat = 0;
@@ -179,14 +179,14 @@ void AddCourtesyKeys(int g, int h, int& x)
     x = barX;
 }
 
-void AddCourtesyTimeSigs(int s, int, int w)
+void AddCourtesyTimeSigs(Score& score, int s, int, int w)
 {
     if (!StaveExists(TheScore, s))
         return;
     const StaveRange system = GetStaveGroup(TheScore, s);
     const int size = system.last - system.first + 1;
     if (w == 0)
-        w = Stave(s).maxx;
+        w = score.Stave(s).maxx;
     std::vector<int> changed;
     int tw = 0;
     for (int i = system.first; i <= system.last; ++i) {
@@ -198,10 +198,10 @@ void AddCourtesyTimeSigs(int s, int, int w)
     }
     if (changed.empty())
         return;
-    SqueezeStaves(system.first, system.last, w + 1, w - tw - 15);
+    SqueezeStaves(score, system.first, system.last, w + 1, w - tw - 15);
     for (int i : changed) {
         const std::uint32_t time = StartTimeSig(i + size);
-        if (TScoreObject* o = AppendSign(i, otTimesig, w - 10)) {
+        if (TScoreObject* o = AppendSign(score, i, otTimesig, w - 10)) {
             o->sy = NoSymbol;
             o->timesig = TTimesigData{std::uint8_t(TimeSigTop(time)), std::uint8_t(TimeSigBot(time)),
                                       std::uint8_t(time >> 16), std::uint8_t(time >> 24)};
@@ -210,16 +210,16 @@ void AddCourtesyTimeSigs(int s, int, int w)
     PackSystem(system);
 }
 
-TSystemChangeResult CheckSystemChanges(EditTransaction& edit, int first, int last, bool ask,
+TSystemChangeResult CheckSystemChanges(Score& score, EditTransaction& edit, int first, int last, bool ask,
                                        SystemChangeQuestion& question)
 {
     first = std::max(first, 1);
-    last = std::min<int>(last, NStaves);
+    last = std::min<int>(last, score.NStaves);
     if (first > last || !StaveExists(TheScore, first))
         return scNoChange;
     bool inserted = false;
     for (int n = first; n <= last; ++n)
-        inserted = InsertKeySignature(n) || inserted;
+        inserted = InsertKeySignature(score, n) || inserted;
     if (inserted)
         edit.Changed(first, last);
 
@@ -267,16 +267,16 @@ TSystemChangeResult CheckSystemChanges(EditTransaction& edit, int first, int las
     std::map<int, int> keyBarX;   // system top -> x of the bar line its key follows
     for (int g = first; g <= last - size; ++g) {
         if (clefAt && IsSystemTop(TheScore, g) && !SameClefsAcross(g, g + size))
-            AddCourtesyClefs(g, g + size);
+            AddCourtesyClefs(score, g, g + size);
     }
     for (int g = first; g <= last - size; ++g) {
         if (keyAt && IsSystemTop(TheScore, g) && !SameKeysAcross(g, g + size))
-            AddCourtesyKeys(g, g + size, keyBarX[g]);
+            AddCourtesyKeys(score, g, g + size, keyBarX[g]);
     }
     for (int g = first; g <= last - size; ++g) {
         if (timeAt && IsSystemTop(TheScore, g) && !SameTimesAcross(g, g + size)) {
             const auto key = keyBarX.find(g);
-            AddCourtesyTimeSigs(g, g + size, key == keyBarX.end() ? 0 : key->second);
+            AddCourtesyTimeSigs(score, g, g + size, key == keyBarX.end() ? 0 : key->second);
         }
     }
     edit.Changed(first, last);

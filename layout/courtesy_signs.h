@@ -14,6 +14,7 @@
 // is not compatible with the one in force (TimeSigsCompatible).
 
 #include "model/edit_transaction.h"
+#include "model/score.h"
 
 #include <string>
 
@@ -48,7 +49,7 @@ enum TSystemChangeResult : int {
 // changes are fixed at once. Part of the caller's edit, which has saved
 // staves first to the end of the score; the staves changed are reported to
 // it.
-TSystemChangeResult CheckSystemChanges(EditTransaction& edit, int first, int last, bool ask,
+TSystemChangeResult CheckSystemChanges(Score& score, EditTransaction& edit, int first, int last, bool ask,
                                        SystemChangeQuestion& question);
 
 // Whether stave k, of a later system than stave p, starts with another clef
@@ -74,12 +75,12 @@ bool SameTimesAcross(int g, int h);
 // line on each stave whose clef changes in h's system (the staves that hold
 // 250 objects go without). Without a bar line the stave's right end stands
 // for it.
-void AddCourtesyClefs(int g, int h);
+void AddCourtesyClefs(Score& score, int g, int h);
 // Squeezes g's system and puts the new key after its last bar line (made a
 // double bar line when it was a single one) on each stave whose key changes
 // in h's system. x receives the bar line's x, 0 when nothing was added.
-void AddCourtesyKeys(int g, int h, int& x);
+void AddCourtesyKeys(Score& score, int g, int h, int& x);
 // Squeezes the system of s and puts the next system's time signature at
 // width w (0: the right end of stave s) on each stave where it changes
 // incompatibly. The second stave is not used.
-void AddCourtesyTimeSigs(int s, int next, int w);
+void AddCourtesyTimeSigs(Score& score, int s, int next, int w);

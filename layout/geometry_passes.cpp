@@ -49,11 +49,11 @@ std::string StrokesText(const char* name, const TTremoloStrokes& strokes)
 // the free beam point, the limits of the chord's heads when they are set,
 // the ties the note draws (back to its partner, and its halves across the
 // system break), its flag and marks, and its tremolo strokes.
-std::string ChordText(int stave, int index, const TScoreObject& o)
+std::string ChordText(Score& score, int stave, int index, const TScoreObject& o)
 {
     TNoteData n = o.note;
     TPoint32 tail{};
-    BeamPointsOf(stave, index, LayoutTarget::Screen, n.beamPoint, tail);
+    BeamPointsOf(score, stave, index, LayoutTarget::Screen, n.beamPoint, tail);
     n.fbx = tail.x;
     n.fby = tail.y;
     std::string s = Format(" head %d", int(n.headX));
@@ -69,18 +69,18 @@ std::string ChordText(int stave, int index, const TScoreObject& o)
         s += " wrongside";
     if (n.showTail)
         s += " tail";
-    s += TieText(" tie", KeptTieBack(stave, index, LayoutTarget::Screen));
+    s += TieText(" tie", KeptTieBack(score, stave, index, LayoutTarget::Screen));
     if (o.note.t_lf == CrossSystemTie)
-        s += TieText(" half tie", ComputeHalfTie(stave, index, true, o.note.t_ov != 0));
+        s += TieText(" half tie", ComputeHalfTie(score, stave, index, true, o.note.t_ov != 0));
     if (o.note.t_rt == CrossSystemTie)
-        s += TieText(" half tie", ComputeHalfTie(stave, index, false, o.note.t_ov != 0));
-    const TNotePlacement place = KeptNotePlacement(stave, index, LayoutTarget::Screen);
+        s += TieText(" half tie", ComputeHalfTie(score, stave, index, false, o.note.t_ov != 0));
+    const TNotePlacement place = KeptNotePlacement(score, stave, index, LayoutTarget::Screen);
     s += GlyphText(" flag", place.flag.glyph, place.flag.at);
     if (place.flag.Present() && place.flag.stretch != 1.0)
         s += Format(" x%.3f", place.flag.stretch);
     s += GlyphText(" staccato", place.articulations.staccato.glyph, place.articulations.staccato.at);
     s += GlyphText(" emphasis", place.articulations.emphasis.glyph, place.articulations.emphasis.at);
-    const TNoteTremolos tremolos = KeptTremolos(stave, index, LayoutTarget::Screen);
+    const TNoteTremolos tremolos = KeptTremolos(score, stave, index, LayoutTarget::Screen);
     s += StrokesText(" strokes", tremolos.stem);
     s += StrokesText(" tremolo", tremolos.bars.strokes);
     return s;
@@ -88,11 +88,11 @@ std::string ChordText(int stave, int index, const TScoreObject& o)
 
 // The links of the point and the y range the drawn curve covers, computed
 // at a curve's first point.
-std::string CurveText(int stave, int index, const TScoreObject& o)
+std::string CurveText(Score& score, int stave, int index, const TScoreObject& o)
 {
     std::int16_t cminy = o.curve.cminy, cmaxy = o.curve.cmaxy;
     if (o.typ == otCurve && o.curve.c_lf == 0 && o.curve.c_rt != 0)
-        CurveExtentOf(Stave(stave), index, cminy, cmaxy);
+        CurveExtentOf(score.Stave(stave), index, cminy, cmaxy);
     return Format(" links %d<>%d drawn y %d..%d", int(o.curve.c_lf), int(o.curve.c_rt), int(cminy), int(cmaxy));
 }
 

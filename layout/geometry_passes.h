@@ -6,6 +6,7 @@
 // keeps the passes, so the kind table stays below layout.
 
 #include "model/object_kinds.h"
+#include "model/score.h"
 
 #include <string>
 
@@ -14,7 +15,7 @@ struct TGeometryPassEntry {
     const char* name;
     // The geometry the pass computes for object `index` of stave s, as the
     // layout dump shows it (a leading space before each field).
-    std::string (*text)(int s, int index, const TScoreObject& object);
+    std::string (*text)(Score& score, int s, int index, const TScoreObject& object);
 };
 
 // The pass of that name; null for None.

@@ -161,9 +161,9 @@ double FreeSpaceStep(int oldWidth, int newWidth, int black)
 // does not cover stay where they are; a line end left of the map goes to
 // 0 and one beyond it to the stave's right end. Text lengths are remapped
 // only when positive when onlyPositiveTexts is set.
-void ApplyColumnMap(int n, const ColumnMap& map, bool onlyPositiveTexts)
+void ApplyColumnMap(Score& score, int n, const ColumnMap& map, bool onlyPositiveTexts)
 {
-    TStave copy = Stave(n);
+    TStave copy = score.Stave(n);
     for (int i = 1; i <= ObjectCount(copy); ++i) {
         TScoreObject& o = copy.objects[i];
         if (o.typ == otNothing || IsImmobileText(o) || !map.covers(o.x))
@@ -186,7 +186,7 @@ void ApplyColumnMap(int n, const ColumnMap& map, bool onlyPositiveTexts)
         }
         o.x = ClampX(newX);
     }
-    Stave(n) = copy;
+    score.Stave(n) = copy;
 }
 
 void WriteLines(const std::string& path, const std::vector<std::string>& lines)
@@ -225,14 +225,14 @@ void SetStaveValueDrawer(StaveValueDrawer* drawer)
 // ---------------------------------------------------------------------------
 // Justification
 
-bool Justify(EditTransaction& edit, int stave, int startX, bool messages, bool saveUndo)
+bool Justify(Score& score, EditTransaction& edit, int stave, int startX, bool messages, bool saveUndo)
 {
     if (!StaveExists(TheScore, stave))
         return true;
     const StaveRange system = GetStaveGroup(TheScore, stave);
     bool anyObject = false;
     for (int n = system.first; n <= system.last; ++n)
-        anyObject = anyObject || Stave(n).nobj > 0;
+        anyObject = anyObject || score.Stave(n).nobj > 0;
     if (!anyObject)
         return true;
 
@@ -243,7 +243,7 @@ bool Justify(EditTransaction& edit, int stave, int startX, bool messages, bool s
     bool onPaper = true;
     const int pageWidth = ScoreWin().PageImageWidth();
     for (int n = system.first; n <= system.last; ++n) {
-        const TStave& s = Stave(n);
+        const TStave& s = score.Stave(n);
         for (int i = 1; i <= ObjectCount(s); ++i) {
             const TScoreObject& o = s.objects[i];
             if (o.typ == otNothing)
@@ -268,12 +268,12 @@ bool Justify(EditTransaction& edit, int stave, int startX, bool messages, bool s
     if (saveUndo)
         edit.Save(UndoScope::System(TheScore, stave));
 
-    const double factor = double(Stave(stave).maxx - startX) / double(maxRight - startX);
+    const double factor = double(score.Stave(stave).maxx - startX) / double(maxRight - startX);
     JustifyFactor = factor;
     auto scaled = [&](long long v) -> long long { return startX + RoundHalfEven(double(v - startX) * factor); };
 
     for (int n = system.first; n <= system.last; ++n) {
-        TStave& s = Stave(n);
+        TStave& s = score.Stave(n);
         // Stemless notes look for their partner where it stood before the
         // move: the stave as it was, kept only when there are any.
         std::unique_ptr<const TStave> before;
@@ -324,12 +324,12 @@ bool Justify(EditTransaction& edit, int stave, int startX, bool messages, bool s
     return true;
 }
 
-bool JustifyCurrent(int startX, bool messages)
+bool JustifyCurrent(Score& score, EditSession& session, int startX, bool messages)
 {
-    if (!StaveExists(TheScore, CurStave))
+    if (!StaveExists(session.CurStave))
         return true;
     EditTransaction edit(TheScore, TheSession, UndoScope::None());
-    if (!Justify(edit, CurStave, startX, messages)) {
+    if (!Justify(score, edit, session.CurStave, startX, messages)) {
         edit.Cancel();
         return false;
     }
@@ -339,7 +339,7 @@ bool JustifyCurrent(int startX, bool messages)
 // ---------------------------------------------------------------------------
 // Bar-boundary respacing
 
-void JustifySystemBars(int stave, int W, const BarlinePositions& oldList, const BarlinePositions& newList,
+void JustifySystemBars(Score& score, int stave, int W, const BarlinePositions& oldList, const BarlinePositions& newList,
                        int firstBar, int lastBar, TTypeMask kinds)
 {
     if (!StaveExists(TheScore, stave) || W < 0)
@@ -349,7 +349,7 @@ void JustifySystemBars(int stave, int W, const BarlinePositions& oldList, const 
     if (lastBar <= firstBar)
         return;
     const StaveRange system = GetStaveGroup(TheScore, stave);
-    const TStave& top = Stave(system.first);
+    const TStave& top = score.Stave(system.first);
 
     ColumnMap map(W);
     std::vector<std::uint8_t> columns(std::size_t(W) + 1, 0);
@@ -367,7 +367,7 @@ void JustifySystemBars(int stave, int W, const BarlinePositions& oldList, const 
 
     const bool guides = DebugH();
     const int yTop = top.sy;
-    const int yBottom = Stave(system.last).sy;
+    const int yBottom = score.Stave(system.last).sy;
     if (guides) {
         for (int c = 0; c <= W; ++c)
             if (columns[std::size_t(c)])
@@ -397,10 +397,10 @@ void JustifySystemBars(int stave, int W, const BarlinePositions& oldList, const 
     }
 
     for (int n = system.first; n <= system.last; ++n)
-        ApplyColumnMap(n, map, false);
+        ApplyColumnMap(score, n, map, false);
 }
 
-void JustifySystemBarsFrom(int stave, int W, const BarlinePositions& oldList,
+void JustifySystemBarsFrom(Score& score, int stave, int W, const BarlinePositions& oldList,
                            const BarlinePositions& newList, int count, TTypeMask kinds)
 {
     if (!StaveExists(TheScore, stave) || W < 0)
@@ -425,15 +425,15 @@ void JustifySystemBarsFrom(int stave, int W, const BarlinePositions& oldList,
         const double step = FreeSpaceStep(to - from, newList[std::size_t(i)] - newList[std::size_t(i - 1)], black);
         MapBar(map, columns, from, to, step, pos);
     }
-    ApplyColumnMap(stave, map, true);
+    ApplyColumnMap(score, stave, map, true);
 }
 
-void BalanceSystemBars(int stave, TTypeMask kinds)
+void BalanceSystemBars(Score& score, int stave, TTypeMask kinds)
 {
     if (!StaveExists(TheScore, stave))
         return;
     const StaveRange system = GetStaveGroup(TheScore, stave);
-    const TStave& top = Stave(system.first);
+    const TStave& top = score.Stave(system.first);
 
     BarlinePositions old{};
     bool barFirst = false;
@@ -483,50 +483,50 @@ void BalanceSystemBars(int stave, TTypeMask kinds)
     }
 
     const int W = std::max({ScoreWin().PageImageWidth(), int(fresh[std::size_t(count)]), int(old[std::size_t(count)])});
-    JustifySystemBars(stave, W, old, fresh, 0, count, kinds);
+    JustifySystemBars(score, stave, W, old, fresh, 0, count, kinds);
 }
 
 // ---------------------------------------------------------------------------
 // Renumbering with statistics
 
-void SyncSystemBarNumbers(int first, int last)
+void SyncSystemBarNumbers(Score& score, int first, int last)
 {
     if (!StaveExists(TheScore, first))
         return;
-    const std::uint16_t number = Stave(first).sbarn;
-    for (int n = first + 1; n <= std::min<int>(last, NStaves); ++n)
-        if (Staves[n])
-            Stave(n).sbarn = number;
+    const std::uint16_t number = score.Stave(first).sbarn;
+    for (int n = first + 1; n <= std::min<int>(last, score.NStaves); ++n)
+        if (score.Staves[n])
+            score.Stave(n).sbarn = number;
 }
 
-void DrawBarDensities()
+void DrawBarDensities(Score& score)
 {
     if (!DebugH() || !g_valueDrawer)
         return;
-    for (const TJustifyRecord& r : JustifyRecords)
+    for (const TJustifyRecord& r : score.JustifyRecords)
         g_valueDrawer->DrawStaveValue(r.stave, r.endX, r.density);
 }
 
-void RenumberBarsWithStatistics(int first, int last, bool keepNumbers, bool withTexts, bool redraw)
+void RenumberBarsWithStatistics(Score& score, int first, int last, bool keepNumbers, bool withTexts, bool redraw)
 {
     if (!StaveExists(TheScore, first))
         return;
-    last = std::min<int>(last, NStaves);
-    const bool collect = first == 1 && last == NStaves && !keepNumbers;
+    last = std::min<int>(last, score.NStaves);
+    const bool collect = first == 1 && last == score.NStaves && !keepNumbers;
     if (collect)
-        JustifyRecords.clear();
+        score.JustifyRecords.clear();
 
-    std::uint16_t number = keepNumbers ? Stave(first).sbarn : 1;
+    std::uint16_t number = keepNumbers ? score.Stave(first).sbarn : 1;
     StaveRange system = GetStaveGroup(TheScore, first);
-    SyncSystemBarNumbers(system.first, system.last);
+    SyncSystemBarNumbers(score, system.first, system.last);
 
     const bool debugH = DebugH();
-    const int frequency = ScoreSettings.barnumfreq;
+    const int frequency = score.ScoreSettings.barnumfreq;
     while (system.first <= last) {
-        TStave& top = Stave(system.first);
+        TStave& top = score.Stave(system.first);
         top.sbarn = number;
         int start = StavesMusicStart(TheScore, system.first, system.last);
-        const int lastBar = LastBarlineIndex(system.first);
+        const int lastBar = LastBarlineIndex(score, system.first);
         bool seen = false;
         for (int i = 1; i <= ObjectCount(top); ++i) {
             TScoreObject& o = top.objects[i];
@@ -546,7 +546,7 @@ void RenumberBarsWithStatistics(int first, int last, bool keepNumbers, bool with
                     SystemDensity(TheScore, system.first, start, o.x, count, withTexts);
                     record.occupied = count;
                     record.density = double(count) / double(record.width);
-                    JustifyRecords.push_back(record);
+                    score.JustifyRecords.push_back(record);
                 }
                 start = o.x;
                 seen = true;
@@ -558,8 +558,8 @@ void RenumberBarsWithStatistics(int first, int last, bool keepNumbers, bool with
                     number = std::uint16_t(number + bars - 1);
             }
         }
-        SyncSystemBarNumbers(system.first, system.last);
-        if (system.last >= NStaves)
+        SyncSystemBarNumbers(score, system.first, system.last);
+        if (system.last >= score.NStaves)
             break;
         system = GetStaveGroup(TheScore, system.last + 1);
     }
@@ -572,12 +572,12 @@ void RenumberBarsWithStatistics(int first, int last, bool keepNumbers, bool with
     }
     // After the page is drawn again, which would wipe them.
     if (collect)
-        DrawBarDensities();
+        DrawBarDensities(score);
 
     if (debugH) {
         std::vector<std::string> lines;
-        for (std::size_t k = 0; k < JustifyRecords.size(); ++k) {
-            const TJustifyRecord& r = JustifyRecords[k];
+        for (std::size_t k = 0; k < score.JustifyRecords.size(); ++k) {
+            const TJustifyRecord& r = score.JustifyRecords[k];
             lines.push_back(Format("%4d%4d%6d%6d%6d%6d%5.2f", int(k + 1), int(r.stave), r.startX, r.endX, r.width,
                                    r.occupied, r.density));
         }
@@ -588,13 +588,13 @@ void RenumberBarsWithStatistics(int first, int last, bool keepNumbers, bool with
 // ---------------------------------------------------------------------------
 // Bar-line queries
 
-void BarlineXList(int stave, BarlinePositions& list, int& count)
+void BarlineXList(Score& score, int stave, BarlinePositions& list, int& count)
 {
     list.fill(0);
     count = 0;
     if (!StaveExists(TheScore, stave))
         return;
-    const TStave& s = Stave(stave);
+    const TStave& s = score.Stave(stave);
     for (int i = 1; i <= ObjectCount(s) && count < 255; ++i)
         if (s.objects[i].typ == otBarline)
             list[std::size_t(++count)] = s.objects[i].x;
@@ -616,11 +616,11 @@ void BarlineXList(int stave, BarlinePositions& list, int& count)
     }
 }
 
-int LastBarlineIndex(int stave)
+int LastBarlineIndex(Score& score, int stave)
 {
     if (!StaveExists(TheScore, stave))
         return 0;
-    const TStave& s = Stave(stave);
+    const TStave& s = score.Stave(stave);
     for (int i = ObjectCount(s); i >= 1; --i) {
         if (s.objects[i].typ == otBarline)
             return i;
@@ -638,11 +638,11 @@ int CountBarlines(const TStave& stave)
     return count;
 }
 
-bool EndsWithBarline(int stave)
+bool EndsWithBarline(Score& score, int stave)
 {
     if (!StaveExists(TheScore, stave))
         return false;
-    const TStave& s = Stave(stave);
+    const TStave& s = score.Stave(stave);
     for (int i = ObjectCount(s); i >= 1; --i) {
         const TScoreObject& o = s.objects[i];
         if (o.typ == otBarline)
@@ -653,33 +653,33 @@ bool EndsWithBarline(int stave)
     return false;
 }
 
-int BarlineAtOrBefore(int stave, int x)
+int BarlineAtOrBefore(Score& score, int stave, int x)
 {
     if (!StaveExists(TheScore, stave))
         return 0;
-    const TStave& s = Stave(stave);
+    const TStave& s = score.Stave(stave);
     for (int i = ObjectCount(s); i >= 1; --i)
         if (s.objects[i].typ == otBarline && s.objects[i].x <= x)
             return s.objects[i].x;
     return MusicStartXOf(TheScore, stave);
 }
 
-int NextBarlineAfterIndex(int stave, int i)
+int NextBarlineAfterIndex(Score& score, int stave, int i)
 {
     if (!StaveExists(TheScore, stave))
         return 0;
-    const TStave& s = Stave(stave);
+    const TStave& s = score.Stave(stave);
     for (int k = std::max(i, 0) + 1; k <= ObjectCount(s); ++k)
         if (s.objects[k].typ == otBarline)
             return s.objects[k].x;
     return s.maxx;
 }
 
-int BarlineStyleAfter(int stave, int x)
+int BarlineStyleAfter(Score& score, int stave, int x)
 {
     if (!StaveExists(TheScore, stave))
         return blMarker;
-    const TStave& s = Stave(stave);
+    const TStave& s = score.Stave(stave);
     for (int i = 1; i <= ObjectCount(s); ++i) {
         const TScoreObject& o = s.objects[i];
         const int style = o.barline.btyp;
@@ -689,22 +689,22 @@ int BarlineStyleAfter(int stave, int x)
     return blMarker;
 }
 
-int BarlineStyleBefore(int stave, int x)
+int BarlineStyleBefore(Score& score, int stave, int x)
 {
     if (!StaveExists(TheScore, stave))
         return blMarker;
-    const TStave& s = Stave(stave);
+    const TStave& s = score.Stave(stave);
     for (int i = ObjectCount(s); i >= 1; --i)
         if (s.objects[i].typ == otBarline && s.objects[i].x <= x)
             return s.objects[i].barline.btyp;
     return blMarker;
 }
 
-int NextBarlineInMask(int stave, int x, std::uint16_t styles)
+int NextBarlineInMask(Score& score, int stave, int x, std::uint16_t styles)
 {
     if (!StaveExists(TheScore, stave))
         return 0;
-    const TStave& s = Stave(stave);
+    const TStave& s = score.Stave(stave);
     for (int i = 1; i <= ObjectCount(s); ++i) {
         const TScoreObject& o = s.objects[i];
         if (o.typ == otBarline && o.x >= x && o.barline.btyp < 16 && ((styles >> o.barline.btyp) & 1))
@@ -713,19 +713,19 @@ int NextBarlineInMask(int stave, int x, std::uint16_t styles)
     return s.maxx;
 }
 
-int NextBarlineInMaskAfter(int stave, int x, std::uint16_t styles)
+int NextBarlineInMaskAfter(Score& score, int stave, int x, std::uint16_t styles)
 {
-    return NextBarlineInMask(stave, x, styles);
+    return NextBarlineInMask(score, stave, x, styles);
 }
 
-void RescaleStaveBars(int stave, int oldStart, int newStart)
+void RescaleStaveBars(Score& score, int stave, int oldStart, int newStart)
 {
-    if (oldStart == newStart || stave < 1 || stave > NStaves)
+    if (oldStart == newStart || stave < 1 || stave > score.NStaves)
         return;
     BarlinePositions oldList{};
     int count = 0;
-    BarlineXList(stave, oldList, count);
-    const int maxx = Stave(stave).maxx;
+    BarlineXList(score, stave, oldList, count);
+    const int maxx = score.Stave(stave).maxx;
     std::vector<int> old(oldList.begin(), oldList.begin() + count + 1);
     const std::vector<int> moved = RescaledBarPositions(maxx, oldStart, newStart, old);
     if (moved.empty())
@@ -734,6 +734,6 @@ void RescaleStaveBars(int stave, int oldStart, int newStart)
     oldList[1] = oldStart;
     for (int k = 1; k <= count; ++k)
         newList[std::size_t(k)] = moved[std::size_t(k)];
-    JustifySystemBarsFrom(stave, maxx, oldList, newList, count,
+    JustifySystemBarsFrom(score, stave, maxx, oldList, newList, count,
                           TypeBit(otClef) | TypeBit(otKeysig) | TypeBit(otTimesig) | TypeBit(otNote));
 }

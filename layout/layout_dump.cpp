@@ -64,15 +64,15 @@ RecordText RecordTextOf(std::uint8_t type)
 
 } // namespace
 
-std::vector<std::string> LayoutDumpLines()
+std::vector<std::string> LayoutDumpLines(Score& score)
 {
     std::vector<std::string> lines;
-    lines.push_back(Format("pages %d staves %d", int(PageCount), int(NStaves)));
+    lines.push_back(Format("pages %d staves %d", int(score.PageCount), int(score.NStaves)));
     int page = -1;
-    for (int s = 1; s <= NStaves; ++s) {
-        if (!Staves[s])
+    for (int s = 1; s <= score.NStaves; ++s) {
+        if (!score.Staves[s])
             continue;
-        const TStave& stave = Stave(s);
+        const TStave& stave = score.Stave(s);
         if (stave.pagen != page) {
             page = stave.pagen;
             lines.push_back(Format("page %d", page));
@@ -87,7 +87,7 @@ std::vector<std::string> LayoutDumpLines()
             std::string line = Format("  %d %s x %d y %d", i,
                                       o.typ < ObjectTypeCount ? ObjectKind(o.typ).keyword : "?", int(o.x), int(o.y));
             if (const TGeometryPassEntry* pass = GeometryPassOf(o))
-                line += pass->text(s, i, o);
+                line += pass->text(score, s, i, o);
             else if (const RecordText text = RecordTextOf(o.typ))
                 line += text(s, i, o);
             lines.push_back(line);

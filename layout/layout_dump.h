@@ -6,8 +6,10 @@
 // changed lines. `scvtool layout-dump` prints it and the regression tests
 // compare it with the checked-in dump of each score of the corpus.
 
+#include "model/score.h"
+
 #include <string>
 #include <vector>
 
 // The dump of the score in memory as it stands: it lays out nothing itself.
-std::vector<std::string> LayoutDumpLines();
+std::vector<std::string> LayoutDumpLines(Score& score);

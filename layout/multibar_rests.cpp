@@ -39,9 +39,9 @@ int ObjectCount(const TStave& s)
     return std::min<int>(s.nobj, MaxObjects);
 }
 
-bool IsWholeBarRest(const TScoreObject& o)
+bool IsWholeBarRest(Score& score, const TScoreObject& o)
 {
-    return o.typ == otNote && o.note.rest && o.note.d == ScoreSettings.fullbarrest && o.note.dots == 0;
+    return o.typ == otNote && o.note.rest && o.note.d == score.ScoreSettings.fullbarrest && o.note.dots == 0;
 }
 
 bool IsMultiRest(const TScoreObject& o)
@@ -49,24 +49,24 @@ bool IsMultiRest(const TScoreObject& o)
     return o.typ == otSymbolRow && o.sy == SymMultiBarRest;
 }
 
-bool IsRestForMerging(const TScoreObject* o)
+bool IsRestForMerging(Score& score, const TScoreObject* o)
 {
-    return o && (IsWholeBarRest(*o) || IsMultiRest(*o));
+    return o && (IsWholeBarRest(score, *o) || IsMultiRest(*o));
 }
 
-bool SystemHasPlainNote(StaveRange system, int x1, int x2)
+bool SystemHasPlainNote(Score& score, StaveRange system, int x1, int x2)
 {
     for (int n = system.first; n <= system.last; ++n)
-        if (HasPlainNoteInRange(n, x1, x2))
+        if (HasPlainNoteInRange(score, n, x1, x2))
             return true;
     return false;
 }
 
 // The index of the first bar line after object i in object order; 0 when
 // none.
-int BarlineAfter(int stave, int i)
+int BarlineAfter(Score& score, int stave, int i)
 {
-    const TStave& s = Stave(stave);
+    const TStave& s = score.Stave(stave);
     for (int k = i + 1; k <= ObjectCount(s); ++k)
         if (s.objects[k].typ == otBarline)
             return k;
@@ -74,15 +74,15 @@ int BarlineAfter(int stave, int i)
 }
 
 // x of the bar line that ends the selected rest's bar, or `otherwise`.
-int BarEndX(TSelectionEntry e, int otherwise)
+int BarEndX(Score& score, TSelectionEntry e, int otherwise)
 {
-    const int b = BarlineAfter(e.stave, e.object);
-    return b ? Stave(e.stave).objects[b].x : otherwise;
+    const int b = BarlineAfter(score, e.stave, e.object);
+    return b ? score.Stave(e.stave).objects[b].x : otherwise;
 }
 
-TSelectionEntry Entry(int k)
+TSelectionEntry Entry(EditSession& session, int k)
 {
-    return Selection[std::size_t(k)];
+    return session.Selection[std::size_t(k)];
 }
 
 bool Before(TSelectionEntry a, TSelectionEntry b)
@@ -92,10 +92,10 @@ bool Before(TSelectionEntry a, TSelectionEntry b)
 
 // The objects of a stave whose x lies in x1..x2; on stave `own` the objects
 // with an index in i1..i2 instead.
-TObjectSet SpanOf(int stave, int x1, int x2, int own, int i1, int i2)
+TObjectSet SpanOf(Score& score, int stave, int x1, int x2, int own, int i1, int i2)
 {
     TObjectSet set;
-    const TStave& s = Stave(stave);
+    const TStave& s = score.Stave(stave);
     for (int i = 1; i <= ObjectCount(s); ++i) {
         const bool in = stave == own ? i >= i1 && i <= i2 : s.objects[i].x >= x1 && s.objects[i].x <= x2;
         if (in && s.objects[i].typ != otNothing)
@@ -114,29 +114,29 @@ void DeleteSpan(int stave, const TObjectSet& set)
 }
 
 // Deletes the staves of first..last, the last first.
-void DeleteStaves(int first, int last)
+void DeleteStaves(Score& score, EditSession& session, int first, int last)
 {
     for (int n = last; n >= first; --n)
-        DeleteStaveAndRepaginate(n);
+        DeleteStaveAndRepaginate(score, session, n);
 }
 
 } // namespace
 
-bool TwoSelectedForMerge()
+bool TwoSelectedForMerge(Score& score, EditSession& session)
 {
-    if (SelectionCount != 2)
+    if (session.SelectionCount != 2)
         return false;
-    return IsRestForMerging(ObjectPtr(TheScore, Entry(1).stave, Entry(1).object))
-           && IsRestForMerging(ObjectPtr(TheScore, Entry(2).stave, Entry(2).object));
+    return IsRestForMerging(score, ObjectPtr(TheScore, Entry(session, 1).stave, Entry(session, 1).object))
+           && IsRestForMerging(score, ObjectPtr(TheScore, Entry(session, 2).stave, Entry(session, 2).object));
 }
 
-bool CanMergeToMultiBarRest()
+bool CanMergeToMultiBarRest(Score& score, EditSession& session)
 {
-    if (SelectionCount < 2 || Selection.size() < 3)
+    if (session.SelectionCount < 2 || session.Selection.size() < 3)
         return false;
-    if (Before(Entry(2), Entry(1)))
-        std::swap(Selection[1], Selection[2]);
-    const TSelectionEntry e1 = Entry(1), e2 = Entry(2);
+    if (Before(Entry(session, 2), Entry(session, 1)))
+        std::swap(session.Selection[1], session.Selection[2]);
+    const TSelectionEntry e1 = Entry(session, 1), e2 = Entry(session, 2);
     const TScoreObject* o1 = ObjectPtr(TheScore, e1.stave, e1.object);
     const TScoreObject* o2 = ObjectPtr(TheScore, e2.stave, e2.object);
     if (!o1 || !o2)
@@ -145,50 +145,50 @@ bool CanMergeToMultiBarRest()
     const StaveRange sys1 = GetStaveGroup(TheScore, e1.stave), sys2 = GetStaveGroup(TheScore, e2.stave);
 
     if (e1.stave == e2.stave) {
-        if (HasPlainNoteInRange(e1.stave, x1, x2))
+        if (HasPlainNoteInRange(score, e1.stave, x1, x2))
             return false;
         // The other staves lose the bars after the first rest's bar.
-        const int from = BarEndX(e1, x1) + 1;
-        const int to = BarEndX(e2, x2);
+        const int from = BarEndX(score, e1, x1) + 1;
+        const int to = BarEndX(score, e2, x2);
         for (int n = sys1.first; n <= sys1.last; ++n)
-            if (n != e1.stave && HasPlainNoteInRange(n, from, to))
+            if (n != e1.stave && HasPlainNoteInRange(score, n, from, to))
                 return false;
         return true;
     }
     if (sys1 == sys2 || sys1.last - sys1.first != sys2.last - sys2.first)
         return false;
-    if (SystemHasPlainNote(sys1, x1, Stave(e1.stave).maxx))
+    if (SystemHasPlainNote(score, sys1, x1, score.Stave(e1.stave).maxx))
         return false;
-    const int end2 = std::max(x2, BarEndX(e2, x2));
+    const int end2 = std::max(x2, BarEndX(score, e2, x2));
     for (int n = sys2.first; n <= sys2.last; ++n)
-        if (HasPlainNoteInRange(n, Stave(e2.stave).minx, n == e2.stave ? x2 : end2))
+        if (HasPlainNoteInRange(score, n, score.Stave(e2.stave).minx, n == e2.stave ? x2 : end2))
             return false;
     for (int n = sys1.last + 1; n < sys2.first; ++n)
-        if (HasPlainNoteInRange(n, Stave(n).minx, Stave(n).maxx))
+        if (HasPlainNoteInRange(score, n, score.Stave(n).minx, score.Stave(n).maxx))
             return false;
     return true;
 }
 
-bool MergeToMultiBarRest(const XToTimeQuery& times)
+bool MergeToMultiBarRest(Score& score, EditSession& session, const XToTimeQuery& times)
 {
-    if (!CanMergeToMultiBarRest()) {
+    if (!CanMergeToMultiBarRest(score, session)) {
         ErrorBox(OtherNotesBetweenRests);
         return false;
     }
     SortSelectionByStaveX(TheScore, TheSession);
-    TSelectionEntry e1 = Entry(1), e2 = Entry(2);
-    const int b1 = BarlineAfter(e1.stave, e1.object);
+    TSelectionEntry e1 = Entry(session, 1), e2 = Entry(session, 2);
+    const int b1 = BarlineAfter(score, e1.stave, e1.object);
     if (!b1) {
         ErrorBox(NoBarlineAfterFirst);
         return false;
     }
-    const int b2 = BarlineAfter(e2.stave, e2.object);
+    const int b2 = BarlineAfter(score, e2.stave, e2.object);
     if (!b2) {
         ErrorBox(NoBarlineAfterSecond);
         return false;
     }
-    const int bx1 = Stave(e1.stave).objects[b1].x;
-    const int bx2 = Stave(e2.stave).objects[b2].x;
+    const int bx1 = score.Stave(e1.stave).objects[b1].x;
+    const int bx2 = score.Stave(e2.stave).objects[b2].x;
     const StaveRange sys1 = GetStaveGroup(TheScore, e1.stave);
     const StaveRange sys2 = GetStaveGroup(TheScore, e2.stave);
     const bool sameStave = e1.stave == e2.stave;
@@ -199,8 +199,8 @@ bool MergeToMultiBarRest(const XToTimeQuery& times)
     if (joins) {
         for (int p = 0; p <= sys1.last - sys1.first; ++p) {
             const int i = sys1.first + p, j = sys2.first + p;
-            const int kept = ObjectCount(Stave(i)) - int(SpanOf(i, bx1 + 1, INT16_MAX, e1.stave, b1 + 1, 255).count());
-            const int coming = ObjectCount(Stave(j)) - int(SpanOf(j, INT16_MIN, bx2, e2.stave, 1, b2).count());
+            const int kept = ObjectCount(score.Stave(i)) - int(SpanOf(score, i, bx1 + 1, INT16_MAX, e1.stave, b1 + 1, 255).count());
+            const int coming = ObjectCount(score.Stave(j)) - int(SpanOf(score, j, INT16_MIN, bx2, e2.stave, 1, b2).count());
             if (kept + coming > AddLimit) {
                 ErrorBox(NoRoomText);
                 return false;
@@ -209,22 +209,22 @@ bool MergeToMultiBarRest(const XToTimeQuery& times)
     }
 
     EditTransaction edit(TheScore, TheSession, UndoScope::WholeScore(TheScore));
-    TScoreObject& first = Stave(e1.stave).objects[e1.object];
+    TScoreObject& first = score.Stave(e1.stave).objects[e1.object];
     const int firstCount = IsMultiRest(first) ? MultiRestBarCount(TheScore, e1.stave, e1.object) : 1;
-    TBarlineData& bar1 = Stave(e1.stave).objects[b1].barline;
-    const TBarlineData& bar2 = Stave(e2.stave).objects[b2].barline;
+    TBarlineData& bar1 = score.Stave(e1.stave).objects[b1].barline;
+    const TBarlineData& bar2 = score.Stave(e2.stave).objects[b2].barline;
     const int firstBar = int(bar1.bn) - firstCount;
     const int count = int(bar2.bn) - firstBar;
     bar1.btyp = bar2.btyp;
 
     const int between = sys2.first - sys1.last - 1;
     if (between > 0) {
-        DeleteStaves(sys1.last + 1, sys2.first - 1);
+        DeleteStaves(score, session, sys1.last + 1, sys2.first - 1);
         e2.stave = std::uint16_t(e2.stave - between);
     }
     const StaveRange second{std::uint16_t(sys2.first - between), std::uint16_t(sys2.last - between)};
 
-    const TStave& own = Stave(e1.stave);
+    const TStave& own = score.Stave(e1.stave);
     const int middle = (StaveBarlineAtOrAfter(own, first.x) + StaveBarlineAtOrBefore(own, first.x)) / 2 + 2;
     first.typ = otSymbolRow;
     first.sy = SymMultiBarRest;
@@ -236,42 +236,42 @@ bool MergeToMultiBarRest(const XToTimeQuery& times)
 
     if (sameStave) {
         for (int n = sys1.first; n <= sys1.last; ++n)
-            DeleteSpan(n, SpanOf(n, bx1 + 1, bx2, e1.stave, b1 + 1, b2));
+            DeleteSpan(n, SpanOf(score, n, bx1 + 1, bx2, e1.stave, b1 + 1, b2));
     } else {
         for (int p = 0; p <= sys1.last - sys1.first; ++p) {
             const int i = sys1.first + p, j = second.first + p;
             if (!joins)
-                MarkLinestartObjects(Stave(j));
-            DeleteSpan(i, SpanOf(i, bx1 + 1, INT16_MAX, e1.stave, b1 + 1, 255));
-            const TObjectSet opening = SpanOf(j, INT16_MIN, bx2, e2.stave, 1, b2);
+                MarkLinestartObjects(score.Stave(j));
+            DeleteSpan(i, SpanOf(score, i, bx1 + 1, INT16_MAX, e1.stave, b1 + 1, 255));
+            const TObjectSet opening = SpanOf(score, j, INT16_MIN, bx2, e2.stave, 1, b2);
             if (joins)
                 DeleteObjectSet(TheScore, TheSession, j, opening);
             else
                 DeleteObjectSetUnflagged(TheScore, TheSession, j, opening);
         }
         if (joins) {
-            BlockFirstStave = second.first;
-            BlockLastStave = second.last;
-            TargetFirstStave = sys1.first;
-            TargetLastStave = sys1.last;
-            BlockTopLeft = {bx2 - 1, Stave(second.first).sy - 40};
-            BlockBottomRight = {Stave(second.first).maxx, Stave(second.last).sy + 40};
-            TargetTopLeft = {bx2 - 1, Stave(sys1.first).sy - 40};
-            TargetBottomRight = {Stave(sys1.first).maxx, Stave(sys1.last).sy + 40};
+            session.BlockFirstStave = second.first;
+            session.BlockLastStave = second.last;
+            session.TargetFirstStave = sys1.first;
+            session.TargetLastStave = sys1.last;
+            session.BlockTopLeft = {bx2 - 1, score.Stave(second.first).sy - 40};
+            session.BlockBottomRight = {score.Stave(second.first).maxx, score.Stave(second.last).sy + 40};
+            session.TargetTopLeft = {bx2 - 1, score.Stave(sys1.first).sy - 40};
+            session.TargetBottomRight = {score.Stave(sys1.first).maxx, score.Stave(sys1.last).sy + 40};
             SelectStavesXRange(TheScore, TheSession, second.first, second.last, INT16_MIN, INT16_MAX);
             CopyBlock(TheScore, TheSession, edit, true, false, false);
-            DeleteStaves(second.first, second.last);
+            DeleteStaves(score, session, second.first, second.last);
         }
     }
-    SelectionCount = 0;
-    if (CurStave > NStaves)
-        CurStave = NStaves;
+    session.SelectionCount = 0;
+    if (session.CurStave > score.NStaves)
+        session.CurStave = score.NStaves;
 
-    edit.Changed(1, NStaves);
+    edit.Changed(1, score.NStaves);
     edit.ChangedPage();
-    edit.AtCommit([&times] {
-        RenumberBars(times, 1, NStaves, Stave(1).sbarn, RenumberPrefix, false, 0, 0, false,
-                     ScoreSettings.barnumtype, ScoreSettings.barnumfreq);
+    edit.AtCommit([&score, &times] {
+        RenumberBars(score, times, 1, score.NStaves, score.Stave(1).sbarn, RenumberPrefix, false, 0, 0, false,
+                     score.ScoreSettings.barnumtype, score.ScoreSettings.barnumfreq);
     });
     edit.Commit();
     return true;
@@ -303,21 +303,21 @@ int StaveBarlineAtOrAfter(const TStave& stave, int x)
     return found;
 }
 
-void DeleteStaveAndRepaginate(int n)
+void DeleteStaveAndRepaginate(Score& score, EditSession& session, int n)
 {
-    if (n < 1 || n > NStaves)
+    if (n < 1 || n > score.NStaves)
         return;
-    StackStavesOnOnePage();
-    if (n < NStaves) {
-        const std::int32_t d = Stave(n).miny - Stave(n + 1).miny;
-        for (int j = n + 1; j <= NStaves; ++j) {
-            Staves[j - 1] = std::move(Staves[j]);
+    StackStavesOnOnePage(score);
+    if (n < score.NStaves) {
+        const std::int32_t d = score.Stave(n).miny - score.Stave(n + 1).miny;
+        for (int j = n + 1; j <= score.NStaves; ++j) {
+            score.Staves[j - 1] = std::move(score.Staves[j]);
             MoveStaveBy(TheScore, j - 1, d);
         }
     } else {
-        Staves[n].reset();
+        score.Staves[n].reset();
     }
-    --NStaves;
-    if (NStaves > 0)
-        PaginateSystems(ScoreWin().PageImageHeight());
+    --score.NStaves;
+    if (score.NStaves > 0)
+        PaginateSystems(score, session, ScoreWin().PageImageHeight());
 }

@@ -16,20 +16,20 @@ class XToTimeQuery;
 
 // Exactly two objects are selected, each a whole-bar rest or a multi-bar
 // rest.
-bool TwoSelectedForMerge();
+bool TwoSelectedForMerge(Score& score, EditSession& session);
 
 // Puts the two selection entries in score order and tells whether only
 // whole-bar rests stand between them on every stave whose bars the merge
 // removes. Two rests on different staves of one system, or in systems of
 // different stave counts, cannot be merged.
-bool CanMergeToMultiBarRest();
+bool CanMergeToMultiBarRest(Score& score, EditSession& session);
 
 // Merges the bars from the first selected rest to the second into one
 // multi-bar rest, as one edit with one undo step of the whole score, and
 // renumbers the bars. False, after an error box, when the rests cannot be
 // merged, a selected rest has no bar line after it, or a receiving stave
 // has no room.
-bool MergeToMultiBarRest(const XToTimeQuery& times);
+bool MergeToMultiBarRest(Score& score, EditSession& session, const XToTimeQuery& times);
 
 // x of the last bar line in object order at or before x; the stave's left
 // end when there is none.
@@ -40,7 +40,7 @@ int StaveBarlineAtOrAfter(const TStave& stave, int x);
 
 // Removes stave n from the score: the staves below move up into its slot
 // and its place on the page, and the score is paginated again.
-void DeleteStaveAndRepaginate(int n);
+void DeleteStaveAndRepaginate(Score& score, EditSession& session, int n);
 
 // The text of the merge's refusal when other notes stand between the rests.
 extern const char* const OtherNotesBetweenRests;

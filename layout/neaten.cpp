@@ -31,9 +31,9 @@ int ObjectCountOf(const TStave& st)
     return std::min<int>(st.nobj, MaxObjects);
 }
 
-bool IsFullBarRestObject(const TScoreObject& o)
+bool IsFullBarRestObject(Score& score, const TScoreObject& o)
 {
-    return o.typ == otNote && o.note.rest && o.note.d == ScoreSettings.fullbarrest && o.note.dots == 0;
+    return o.typ == otNote && o.note.rest && o.note.d == score.ScoreSettings.fullbarrest && o.note.dots == 0;
 }
 
 bool IsMultiRestGlyph(const TScoreObject& o)
@@ -41,10 +41,10 @@ bool IsMultiRestGlyph(const TScoreObject& o)
     return o.typ == otSymbolRow && o.sy == SymMultiBarRest;
 }
 
-bool SystemHasNotes(int first, int last)
+bool SystemHasNotes(Score& score, int first, int last)
 {
     for (int s = first; s <= last; ++s) {
-        const TStave& st = Stave(s);
+        const TStave& st = score.Stave(s);
         for (int i = 1; i <= ObjectCountOf(st); ++i)
             if (st.objects[i].typ == otNote || IsMultiRestGlyph(st.objects[i]))
                 return true;
@@ -59,9 +59,9 @@ std::int16_t ClampX(long long x)
 
 // A grace note: small, with no note of normal size and no rest up to 3
 // pixels right of it.
-bool IsGraceNote(int stave, int i)
+bool IsGraceNote(Score& score, int stave, int i)
 {
-    const TScoreObject& o = Stave(stave).objects[i];
+    const TScoreObject& o = score.Stave(stave).objects[i];
     return o.typ == otNote && o.note.nsize != 0 && NoteWithin(TheScore, stave, i, 3) == 0;
 }
 
@@ -78,8 +78,8 @@ struct Column {
 // The column list of one pass; 1-based like the staves' objects.
 class ColumnPass {
 public:
-    ColumnPass(int first, int last, NeatenStepDisplay* steps)
-        : first_(first), last_(last), marks_(std::size_t(last - first + 1)),
+    ColumnPass(Score& score, int first, int last, NeatenStepDisplay* steps)
+        : score_(score), first_(first), last_(last), marks_(std::size_t(last - first + 1)),
           steps_(DebugOption('L') ? steps : nullptr)
     {
     }
@@ -101,6 +101,7 @@ private:
     void CollectColumns();
     void ShowStep(const char* label);
 
+    Score& score_;
     int first_;
     int last_;
     std::vector<Column> cols_;
@@ -122,9 +123,9 @@ void ColumnPass::ShowStep(const char* label)
 
 void ColumnPass::AddToColumn(int kind, int stave, int i)
 {
-    if (kind == ckNote && IsGraceNote(stave, i))
+    if (kind == ckNote && IsGraceNote(score_, stave, i))
         kind = ckGrace;
-    const TScoreObject& o = Stave(stave).objects[i];
+    const TScoreObject& o = score_.Stave(stave).objects[i];
     const int left = ObjectLeftEdge(TheScore, stave, i, true);
     int right = ObjectRightEdge(TheScore, stave, i, true);
     if (kind == ckFirstKey && o.keysig.ks == 0)
@@ -206,7 +207,7 @@ void ColumnPass::ShiftObjects(int d, int amount)
     };
 
     for (int s = first_; s <= last_; ++s) {
-        TStave& st = Stave(s);
+        TStave& st = score_.Stave(s);
         const ByteSet& marked = marks_[std::size_t(s - first_)];
         for (int i = 1; i <= ObjectCountOf(st); ++i) {
             TScoreObject& o = st.objects[i];
@@ -240,8 +241,8 @@ int ColumnPass::GraceGap(int i, int j, int gap)
 {
     if (Col(i).kind != ckGrace || Col(j).kind != ckNote)
         return gap;
-    auto note = [](const StaveObject& m) -> const TScoreObject* {
-        const TScoreObject& o = Stave(m.stave).objects[m.index];
+    auto note = [this](const StaveObject& m) -> const TScoreObject* {
+        const TScoreObject& o = score_.Stave(m.stave).objects[m.index];
         return o.typ == otNote ? &o : nullptr;
     };
     int maxX = INT32_MIN;
@@ -322,7 +323,7 @@ void ColumnPass::CollectColumns()
 {
     int musicStart = MaxInt;
     for (int s = first_; s <= last_; ++s) {
-        const TStave& st = Stave(s);
+        const TStave& st = score_.Stave(s);
         for (int i = 1; i <= ObjectCountOf(st); ++i) {
             const int t = st.objects[i].typ;
             if (t == otBarline || t == otNote || t == otAccidental || t == otOther) {
@@ -332,11 +333,11 @@ void ColumnPass::CollectColumns()
         }
     }
     for (int s = first_; s <= last_; ++s) {
-        PlaceFirstClef(s);
+        PlaceFirstClef(score_, s);
         bool firstClef = true;
         bool firstKey = true;
         bool firstTime = true;
-        const TStave& st = Stave(s);
+        const TStave& st = score_.Stave(s);
         for (int i = 1; i <= ObjectCountOf(st); ++i) {
             const TScoreObject& o = st.objects[i];
             const bool beforeMusic = o.x < musicStart;
@@ -361,7 +362,7 @@ void ColumnPass::CollectColumns()
                     AddToColumn(ckMultiRest, s, i);
                 break;
             case otNote:
-                if (!IsFullBarRestObject(o))
+                if (!IsFullBarRestObject(score_, o))
                     AddToColumn(ckNote, s, i);
                 firstClef = firstKey = firstTime = false;
                 break;
@@ -405,7 +406,7 @@ NeatenResult ColumnPass::Run(int style, double ratio, const std::vector<XTimeRow
     cols_.assign(2, Column{});
     Column& start = Col(1);
     start.kind = ckStart;
-    start.left = start.right = start.left0 = start.right0 = Stave(first_).minx;
+    start.left = start.right = start.left0 = start.right0 = score_.Stave(first_).minx;
     CollectColumns();
 
     for (const XTimeRow& row : rows)
@@ -541,7 +542,7 @@ NeatenResult ColumnPass::Run(int style, double ratio, const std::vector<XTimeRow
     // when that is nearer.
     const int last = int(oldPts.size()) - 1;
     const double span = newPts[std::size_t(last)] - newPts[2];
-    const double factor = span != 0 ? (std::min<int>(Stave(first_).maxx, lastRight) - newPts[2]) / span : 1.0;
+    const double factor = span != 0 ? (std::min<int>(score_.Stave(first_).maxx, lastRight) - newPts[2]) / span : 1.0;
     if (factor != 1.0)
         for (int k = 3; k <= last; ++k)
             newPts[std::size_t(k)] =
@@ -566,7 +567,7 @@ NeatenResult ColumnPass::Run(int style, double ratio, const std::vector<XTimeRow
         return x;
     };
     for (int s = first_; s <= last_; ++s) {
-        TStave& st = Stave(s);
+        TStave& st = score_.Stave(s);
         for (int i = 1; i <= ObjectCountOf(st); ++i) {
             TScoreObject& o = st.objects[i];
             if (IsImmobileText(o))
@@ -614,9 +615,9 @@ int BarToNoteGap(int style)
     return 5 * (std::clamp(style, 0, 2) + 1);
 }
 
-bool PlaceFirstClef(int stave)
+bool PlaceFirstClef(Score& score, int stave)
 {
-    TStave& st = Stave(stave);
+    TStave& st = score.Stave(stave);
     for (int i = 1; i <= ObjectCountOf(st); ++i) {
         TScoreObject& o = st.objects[i];
         switch (o.typ) {
@@ -636,14 +637,14 @@ bool PlaceFirstClef(int stave)
     return false;
 }
 
-bool AccidentalNeedsWrongSideRoom(int stave, int i)
+bool AccidentalNeedsWrongSideRoom(Score& score, int stave, int i)
 {
-    const TScoreObject& o = Stave(stave).objects[i];
+    const TScoreObject& o = score.Stave(stave).objects[i];
     if (o.typ != otNote || o.note.s != stemDown)
         return false;
     NoteHeadX(TheScore, stave, i);   // lays the chord out, which finds its wrong-side heads
     const TObjectSet chord = ChordMembers(TheScore, stave, o.x, o.note.s);
-    const TStave& st = Stave(stave);
+    const TStave& st = score.Stave(stave);
     for (int j = 1; j <= ObjectCountOf(st); ++j)
         if (chord.test(std::size_t(j)) && st.objects[j].note.wrongSide
             && std::abs(st.objects[j].note.p - o.note.p) < 5)
@@ -651,9 +652,9 @@ bool AccidentalNeedsWrongSideRoom(int stave, int i)
     return false;
 }
 
-void SnapAccidentalsToNotes(int stave)
+void SnapAccidentalsToNotes(Score& score, int stave)
 {
-    TStave& st = Stave(stave);
+    TStave& st = score.Stave(stave);
     const int count = ObjectCountOf(st);
     for (int a = 1; a <= count; ++a) {
         if (st.objects[a].typ != otAccidental)
@@ -668,7 +669,7 @@ void SnapAccidentalsToNotes(int stave)
                 const TScoreObject& n = st.objects[k];
                 if (n.note.rest || n.note.p != st.objects[a].accidental.ap)
                     continue;
-                st.objects[a].x = ClampX(n.x - (AccidentalNeedsWrongSideRoom(stave, k) ? 10 : 0));
+                st.objects[a].x = ClampX(n.x - (AccidentalNeedsWrongSideRoom(score, stave, k) ? 10 : 0));
                 break;
             }
             break;
@@ -676,23 +677,23 @@ void SnapAccidentalsToNotes(int stave)
     }
 }
 
-std::vector<StaveObject> ShortenLeadingBarRests(int first, int last)
+std::vector<StaveObject> ShortenLeadingBarRests(Score& score, int first, int last)
 {
     std::vector<StaveObject> rests;
     long long c = MaxInt;
     {
-        const TStave& st = Stave(first);
+        const TStave& st = score.Stave(first);
         for (int i = 1; i <= ObjectCountOf(st); ++i)
             if (st.objects[i].typ == otBarline) {
                 c = st.objects[i].x;
                 break;
             }
     }
-    auto fullBarRest = [](const TScoreObject& o) {
-        return o.note.rest && o.note.d == ScoreSettings.fullbarrest;
+    auto fullBarRest = [&score](const TScoreObject& o) {
+        return o.note.rest && o.note.d == score.ScoreSettings.fullbarrest;
     };
     for (int s = first; s <= last; ++s) {
-        const TStave& st = Stave(s);
+        const TStave& st = score.Stave(s);
         for (int i = 1; i <= ObjectCountOf(st); ++i) {
             const TScoreObject& o = st.objects[i];
             if (o.typ == otNote && o.x < c && !fullBarRest(o))
@@ -700,7 +701,7 @@ std::vector<StaveObject> ShortenLeadingBarRests(int first, int last)
         }
     }
     for (int s = first; s <= last; ++s) {
-        TStave& st = Stave(s);
+        TStave& st = score.Stave(s);
         for (int i = 1; i <= ObjectCountOf(st); ++i) {
             TScoreObject& o = st.objects[i];
             if (o.typ == otNote && o.x < c && fullBarRest(o)) {
@@ -713,29 +714,29 @@ std::vector<StaveObject> ShortenLeadingBarRests(int first, int last)
     return rests;
 }
 
-void RestoreLeadingBarRests(const std::vector<StaveObject>& rests)
+void RestoreLeadingBarRests(Score& score, const std::vector<StaveObject>& rests)
 {
     for (const StaveObject& r : rests) {
-        TNoteData& n = Stave(r.stave).objects[r.index].note;
-        n.d = ScoreSettings.fullbarrest;
+        TNoteData& n = score.Stave(r.stave).objects[r.index].note;
+        n.d = score.ScoreSettings.fullbarrest;
         n.rest = 1;
     }
 }
 
-void CentreLoneObjectsInBars(int stave)
+void CentreLoneObjectsInBars(Score& score, int stave)
 {
     const bool top = IsSystemTop(TheScore, stave);
     if (!top) {
         CopyBarlinesBetween(TheScore, SystemTopOf(TheScore, stave), stave, false);
         PackStave(TheScore, TheSession, stave, false);
     }
-    TStave& st = Stave(stave);
+    TStave& st = score.Stave(stave);
     int count = 0;
     int lone = 0;
     int barStart = MusicStartXOf(TheScore, stave);
     for (int i = 1; i <= ObjectCountOf(st); ++i) {
         TScoreObject& o = st.objects[i];
-        if ((IsFullBarRestObject(o) || IsMultiRestGlyph(o)) && o.x >= st.minx && o.x <= st.maxx) {
+        if ((IsFullBarRestObject(score, o) || IsMultiRestGlyph(o)) && o.x >= st.minx && o.x <= st.maxx) {
             ++count;
             lone = i;
         } else if (o.typ == otBarline) {
@@ -751,43 +752,43 @@ void CentreLoneObjectsInBars(int stave)
         PackStave(TheScore, TheSession, stave, true);
 }
 
-NeatenResult SpacingPass(int first, int last, int style, double ratio, const std::vector<XTimeRow>& rows,
+NeatenResult SpacingPass(Score& score, int first, int last, int style, double ratio, const std::vector<XTimeRow>& rows,
                          NeatenStepDisplay* steps)
 {
-    ColumnPass pass(first, last, steps);
+    ColumnPass pass(score, first, last, steps);
     return pass.Run(style, ratio, rows);
 }
 
-NeatenResult NeatenSystem(const XToTimeQuery& times, int stave, int proximity, double ratio,
+NeatenResult NeatenSystem(Score& score, EditSession& session, const XToTimeQuery& times, int stave, int proximity, double ratio,
                           NeatenStepDisplay* steps)
 {
-    if (stave < 1 || stave > NStaves)
+    if (stave < 1 || stave > score.NStaves)
         return NeatenResult::NoNotes;
     const StaveRange system = GetStaveGroup(TheScore, stave);
     const int first = system.first;
     const int last = system.last;
-    if (!SystemHasNotes(first, last))
+    if (!SystemHasNotes(score, first, last))
         return NeatenResult::NoNotes;
 
     // A pass that cannot share out any space leaves the system as it was.
     std::vector<std::unique_ptr<TStave>> before;
     for (int s = first; s <= last; ++s)
-        before.push_back(std::make_unique<TStave>(Stave(s)));
+        before.push_back(std::make_unique<TStave>(score.Stave(s)));
 
-    const std::vector<StaveObject> rests = ShortenLeadingBarRests(first, last);
-    const std::vector<XTimeRow> rows = times.NeatenTimes(first, last, proximity);
+    const std::vector<StaveObject> rests = ShortenLeadingBarRests(score, first, last);
+    const std::vector<XTimeRow> rows = times.NeatenTimes(score, first, last, proximity);
     for (int s = first; s <= last; ++s)
-        SnapAccidentalsToNotes(s);
-    const NeatenResult result = SpacingPass(first, last, ScoreSettings.neaten1, ratio, rows, steps);
+        SnapAccidentalsToNotes(score, s);
+    const NeatenResult result = SpacingPass(score, first, last, score.ScoreSettings.neaten1, ratio, rows, steps);
     if (result != NeatenResult::Neatened) {
         for (int s = first; s <= last; ++s)
-            Stave(s) = *before[std::size_t(s - first)];
+            score.Stave(s) = *before[std::size_t(s - first)];
         return result;
     }
-    RestoreLeadingBarRests(rests);
+    RestoreLeadingBarRests(score, rests);
     for (int s = first; s <= last; ++s)
-        CentreLoneObjectsInBars(s);
+        CentreLoneObjectsInBars(score, s);
     // Packing has renumbered the objects of the lower staves.
-    SelectionCount = 0;
+    session.SelectionCount = 0;
     return result;
 }

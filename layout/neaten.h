@@ -18,6 +18,7 @@
 // system for undo first.
 
 #include "layout/x_to_time.h"
+#include "model/score.h"
 
 #include <cstdint>
 #include <vector>
@@ -82,19 +83,19 @@ public:
 // timing build, ratio the note-spacing mix from 0 (durational) to 1
 // (equal); the left-spacing style is the score's neaten1 setting. With
 // debug option "L" the steps go to `steps` when one is given.
-NeatenResult NeatenSystem(const XToTimeQuery& times, int stave, int proximity, double ratio,
+NeatenResult NeatenSystem(Score& score, EditSession& session, const XToTimeQuery& times, int stave, int proximity, double ratio,
                           NeatenStepDisplay* steps = nullptr);
 
 // The steps of NeatenSystem, for the tests and the other layout tools.
 
 // When the stave's first clef, key signature, bar line, note, accidental or
 // ornament is a clef, the clef moves to the stave's left end + 20; true then.
-bool PlaceFirstClef(int stave);
+bool PlaceFirstClef(Score& score, int stave);
 // Every accidental takes the x of the note of the chord after it that sits
 // on its position (10 less when the note's stem is down and a wrong-side
 // head lies near it); a bar line or another accidental ends the search.
-void SnapAccidentalsToNotes(int stave);
-bool AccidentalNeedsWrongSideRoom(int stave, int i);
+void SnapAccidentalsToNotes(Score& score, int stave);
+bool AccidentalNeedsWrongSideRoom(Score& score, int stave, int i);
 
 // Before the first bar line of staves first..last: when the only notes
 // there are full-bar rests, the first of each stave becomes a crotchet for
@@ -104,14 +105,14 @@ struct StaveObject {
     int stave = 0;
     int index = 0;
 };
-std::vector<StaveObject> ShortenLeadingBarRests(int first, int last);
-void RestoreLeadingBarRests(const std::vector<StaveObject>& rests);
+std::vector<StaveObject> ShortenLeadingBarRests(Score& score, int first, int last);
+void RestoreLeadingBarRests(Score& score, const std::vector<StaveObject>& rests);
 
 // Full-bar rests and multi-bar rests standing alone in their bar go to the
 // middle of the bar.
-void CentreLoneObjectsInBars(int stave);
+void CentreLoneObjectsInBars(Score& score, int stave);
 
 // The column pass over staves first..last with the system's timed
 // positions; the result says whether anything moved.
-NeatenResult SpacingPass(int first, int last, int style, double ratio, const std::vector<XTimeRow>& rows,
+NeatenResult SpacingPass(Score& score, int first, int last, int style, double ratio, const std::vector<XTimeRow>& rows,
                          NeatenStepDisplay* steps = nullptr);

@@ -23,11 +23,11 @@ int ScaleTowards(int c, int y)
     return c + MulDiv(y - c, StaveGapTable[1], StaveGapTable[0]);
 }
 
-bool IsNote(int stave, int index)
+bool IsNote(Score& score, int stave, int index)
 {
-    if (stave < 1 || stave > NStaves || !Staves[stave])
+    if (stave < 1 || stave > score.NStaves || !score.Staves[stave])
         return false;
-    const TStave& st = Stave(stave);
+    const TStave& st = score.Stave(stave);
     return index >= 1 && index <= st.nobj && index <= MaxObjects && st.objects[index].typ == otNote;
 }
 
@@ -305,12 +305,12 @@ TArticulationPlaces PlaceArticulations(const TNoteData& n, int x, int y, int gap
 }
 
 
-TNotePlacement ComputeNotePlacement(int stave, int index, LayoutTarget target)
+TNotePlacement ComputeNotePlacement(Score& score, int stave, int index, LayoutTarget target)
 {
     TNotePlacement out;
-    if (!IsNote(stave, index))
+    if (!IsNote(score, stave, index))
         return out;
-    const TStave& st = Stave(stave);
+    const TStave& st = score.Stave(stave);
     const TScoreObject& o = st.objects[index];
     if (o.note.rest)
         return out;
@@ -318,7 +318,7 @@ TNotePlacement ComputeNotePlacement(int stave, int index, LayoutTarget target)
     // whose free beam point stays unless its beams give one.
     TNoteData n = o.note;
     int y = o.y;
-    const TNoteGeometry g = KeptNoteGeometry(stave, index, target);
+    const TNoteGeometry g = KeptNoteGeometry(score, stave, index, target);
     if (g.laidOut) {
         const TPoint32 beamPoint = n.beamPoint;
         const std::int32_t fbx = n.fbx, fby = n.fby;
@@ -337,7 +337,7 @@ TNotePlacement ComputeNotePlacement(int stave, int index, LayoutTarget target)
     const bool tailMark = (n.emp >= empBarTail && n.emp <= empMarcatoTail) || n.stac >= stacDotTail;
     if ((n.b_lf || n.b_rt) && tailMark) {
         TPoint32 tail{};
-        BeamPointsOf(stave, index, target, n.beamPoint, tail);
+        BeamPointsOf(score, stave, index, target, n.beamPoint, tail);
         n.fbx = tail.x;
         n.fby = tail.y;
     }

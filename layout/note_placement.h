@@ -18,6 +18,7 @@
 
 #include "model/chord_layout.h"
 #include "model/records.h"
+#include "model/score.h"
 
 #include <cstdint>
 
@@ -64,4 +65,4 @@ TArticulationPlaces PlaceArticulations(const TNoteData& note, int x, int y, int 
 
 // All of them for note `index` of stave s as laid out for the target, tail
 // marks of a beamed note at the outside of its beams.
-TNotePlacement ComputeNotePlacement(int stave, int index, LayoutTarget target);
+TNotePlacement ComputeNotePlacement(Score& score, int stave, int index, LayoutTarget target);

@@ -182,7 +182,7 @@ bool PlaceGraceSlash(const TNoteData& n, TStroke& slash)
     return true;
 }
 
-TBeamStrokes PlaceBeamStrokes(const TBeamGroupGeometry& group, LayoutTarget target)
+TBeamStrokes PlaceBeamStrokes(Score& score, const TBeamGroupGeometry& group, LayoutTarget target)
 {
     const bool print = target == LayoutTarget::Print;
     const std::vector<TBeamMember>& notes = group.notes;
@@ -190,7 +190,7 @@ TBeamStrokes PlaceBeamStrokes(const TBeamGroupGeometry& group, LayoutTarget targ
     TBeamStrokes out;
     out.stems.reserve(notes.size());
     for (const TBeamMember& m : notes) {
-        const bool smallStave = Stave(m.stave).size != 0;
+        const bool smallStave = score.Stave(m.stave).size != 0;
         const int y1 = m.start.y - (m.up && smallStave ? 1 : 0);
         if (!print)
             out.stems.push_back(Vertical(m.n.fbx, y1, m.n.fby, -1, false));
@@ -240,7 +240,7 @@ TBeamStrokes PlaceBeamStrokes(const TBeamGroupGeometry& group, LayoutTarget targ
             toRight = true;
         if (i + 1 < count && notes[i + 1].n.singleb)
             toRight = false;
-        const int width = HeadWidth(m.n, Stave(m.stave).size != 0);
+        const int width = HeadWidth(m.n, score.Stave(m.stave).size != 0);
         const int x2 = m.end.x + (toRight ? width : -width);
         for (int h = joined; h < m.beams; ++h) {
             const int level = m.up ? m.hi - h : m.lo + h;

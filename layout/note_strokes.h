@@ -19,6 +19,7 @@
 #include "layout/beam_geometry.h"
 #include "model/chord_layout.h"
 #include "model/records.h"
+#include "model/score.h"
 
 #include <array>
 #include <vector>
@@ -77,4 +78,4 @@ struct TBeamStrokes {
     std::vector<TStroke> stems;
     std::vector<TBeamSegment> segments;
 };
-TBeamStrokes PlaceBeamStrokes(const TBeamGroupGeometry& group, LayoutTarget target);
+TBeamStrokes PlaceBeamStrokes(Score& score, const TBeamGroupGeometry& group, LayoutTarget target);

@@ -71,12 +71,12 @@ TPageFields PageFieldsFor(int page, const std::string& path, int lastPage, const
     return f;
 }
 
-TPageFields PrepareHeaderFooterFields(int page)
+TPageFields PrepareHeaderFooterFields(Score& score, int page)
 {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm local{};
     localtime_r(&now, &local);
-    return PageFieldsFor(page, ScoreFileName, int(PageCount) + int(ScoreSettings.startpage) - 1, local);
+    return PageFieldsFor(page, score.ScoreFileName, int(score.PageCount) + int(score.ScoreSettings.startpage) - 1, local);
 }
 
 std::string SubstituteFields(const std::string& text, const TPageFields& fields)

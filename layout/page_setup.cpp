@@ -193,14 +193,14 @@ bool ReadPageValue(const std::string& text, int units, double& inches)
     return true;
 }
 
-double LargestStaveSize(const TPageRecord& page)
+double LargestStaveSize(Score& score, const TPageRecord& page)
 {
     int widest = 0;
-    for (int n = 1; n <= NStaves; ++n) {
-        if (!Staves[n])
+    for (int n = 1; n <= score.NStaves; ++n) {
+        if (!score.Staves[n])
             continue;
-        for (int i = 1; i <= page_setup_detail::ObjectCount(Stave(n)); ++i)
-            if (Stave(n).objects[i].typ != otNothing && !TextHasTopFlag(TheScore, n, i))
+        for (int i = 1; i <= page_setup_detail::ObjectCount(score.Stave(n)); ++i)
+            if (score.Stave(n).objects[i].typ != otNothing && !TextHasTopFlag(TheScore, n, i))
                 widest = std::max(widest, ObjectRightEdge(TheScore, n, i, false));
     }
     // Four line gaps of a normal stave are 32 page-image units.

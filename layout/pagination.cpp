@@ -60,11 +60,22 @@ void WarningBox(const std::string& text)
         std::fprintf(stderr, "%s\n", text.c_str());
 }
 
-void MoveStavesTo(const std::vector<std::int32_t>& newY, const std::vector<std::uint16_t>& page)
+StaveColumnEntry ColumnEntryOf(const TStave& s)
 {
-    for (int n = 1; n <= NStaves; ++n) {
-        MoveStaveBy(TheScore, n, newY[n] - Stave(n).sy);
-        Stave(n).pagen = page[n];
+    return {s.sy, s.miny, s.maxy, s.pagen, s.join != 0, s.pagebreak != 0};
+}
+
+// Moves every stave of the column to its new y and page; a stave already
+// there is not touched, so that a score that stays where it is is not read
+// from memory again.
+void MoveStavesTo(Score& score, const std::vector<StaveColumnEntry>& column, const std::vector<std::int32_t>& newY,
+                  const std::vector<std::uint16_t>& page)
+{
+    for (int n = 1; n <= score.NStaves; ++n) {
+        if (newY[n] == column[n].sy && page[n] == column[n].pagen)
+            continue;
+        MoveStaveBy(TheScore, n, newY[n] - column[n].sy);
+        score.Stave(n).pagen = page[n];
     }
 }
 
@@ -90,13 +101,11 @@ std::vector<std::int32_t> StackedY(const std::vector<StaveColumnEntry>& staves)
 
 } // namespace
 
-std::vector<StaveColumnEntry> StaveColumn()
+std::vector<StaveColumnEntry> StaveColumn(Score& score)
 {
-    std::vector<StaveColumnEntry> staves(NStaves + 1);
-    for (int n = 1; n <= NStaves; ++n) {
-        const TStave& s = Stave(n);
-        staves[n] = {s.sy, s.miny, s.maxy, s.pagen, s.join != 0, s.pagebreak != 0};
-    }
+    std::vector<StaveColumnEntry> staves(score.NStaves + 1);
+    for (int n = 1; n <= score.NStaves; ++n)
+        staves[n] = ColumnEntryOf(score.Stave(n));
     return staves;
 }
 
@@ -164,56 +173,66 @@ PagePlan PlanPages(const std::vector<StaveColumnEntry>& staves, std::int32_t pag
     return plan;
 }
 
-void StackStavesOnOnePage()
+void StackStavesOnOnePage(Score& score)
 {
-    if (NStaves == 0)
+    if (score.NStaves == 0)
         return;
-    for (int n = 1; n <= NStaves; ++n)
+    for (int n = 1; n <= score.NStaves; ++n)
         ClearFarStemPoints(TheScore, n);
-    MoveStavesTo(StackedY(StaveColumn()), std::vector<std::uint16_t>(NStaves + 1, 1));
+    const std::vector<StaveColumnEntry> column = StaveColumn(score);
+    MoveStavesTo(score, column, StackedY(column), std::vector<std::uint16_t>(score.NStaves + 1, 1));
 }
 
-std::int32_t PaginateSystems(std::int32_t pageLength)
+std::int32_t PaginateSystems(Score& score, EditSession& session, std::int32_t pageLength)
 {
-    if (NStaves == 0)
-        return PageCount = 0;
+    if (score.NStaves == 0)
+        return score.PageCount = 0;
 
     // One walk of each stave while it is in the cache: a long score is far
     // larger than the cache, and a second walk of every stave would read it
     // all from memory again. Clearing far stem points already recalculates
-    // the extents of a stave it changes.
-    for (int n = 1; n <= NStaves; ++n)
+    // the extents of a stave it changes. What the rest of the run reads of
+    // a stave (its column entry, a first stave's bar-line count for the
+    // system list) is taken on the way, for the same reason.
+    std::vector<StaveColumnEntry> column(std::size_t(score.NStaves) + 1);
+    BarlineCounts barlines(std::size_t(score.NStaves) + 1, 0);
+    for (int n = 1; n <= score.NStaves; ++n) {
+        TStave& stave = score.Stave(n);
         if (ClearFarStemPoints(TheScore, n) == 0)
-            RecalcStaveExtents(TheScore, Stave(n));
-    const PagePlan plan = PlanPages(StaveColumn(), pageLength);
+            RecalcStaveExtents(TheScore, stave);
+        column[std::size_t(n)] = ColumnEntryOf(stave);
+        if (n == 1 || !column[std::size_t(n) - 1].join)
+            barlines[std::size_t(n)] = BarlinePositionCount(stave);
+    }
+    const PagePlan plan = PlanPages(column, pageLength);
     for (const auto& [system, page] : plan.tooTall)
         WarningBox(Format("Cannot fit system %d on page %d", system, page));
-    MoveStavesTo(plan.y, plan.page);
+    MoveStavesTo(score, column, plan.y, plan.page);
 
-    PageCount = plan.pageCount;
-    UpdatePageCount(TheScore, TheSession);
-    ScoreWin().GotoStave(CurStave, true);
-    return PageCount;
+    score.PageCount = plan.pageCount;
+    UpdatePageCount(TheScore, TheSession, barlines);
+    ScoreWin().GotoStave(session.CurStave, true);
+    return score.PageCount;
 }
 
-std::int32_t PaginateSystems(EditTransaction& edit, std::int32_t pageLength)
+std::int32_t PaginateSystems(Score& score, EditSession& session, EditTransaction& edit, std::int32_t pageLength)
 {
-    if (NStaves == 0)
-        return PageCount = 0;
+    if (score.NStaves == 0)
+        return score.PageCount = 0;
     edit.Save(UndoScope::WholeScore(TheScore));
     edit.ChangedPage();
-    return PaginateSystems(pageLength);
+    return PaginateSystems(score, session, pageLength);
 }
 
-std::int32_t PaginateActive()
+std::int32_t PaginateActive(Score& score, EditSession& session)
 {
     EditTransaction edit(TheScore, TheSession, UndoScope::None());
-    return PaginateSystems(edit, ScoreWin().PageImageHeight());
+    return PaginateSystems(score, session, edit, ScoreWin().PageImageHeight());
 }
 
-std::int32_t StrongRepaginate(EditTransaction& edit, std::int32_t gap)
+std::int32_t StrongRepaginate(Score& score, EditTransaction& edit, std::int32_t gap)
 {
-    if (NStaves <= 1)
+    if (score.NStaves <= 1)
         return 1;
     if (gap <= 0) {
         std::string text = std::to_string(DefaultSystemGap);
@@ -230,17 +249,17 @@ std::int32_t StrongRepaginate(EditTransaction& edit, std::int32_t gap)
 
     edit.Save(UndoScope::AllStaves(TheScore));
     edit.ChangedPage();
-    StackStavesOnOnePage();
+    StackStavesOnOnePage(score);
 
     const std::int32_t pageLength = ScoreWin().PageImageHeight();
     std::uint16_t page = 1;
     int first = GetStaveGroup(TheScore, 1).last + 1;
-    std::int32_t bottom = Stave(first - 1).maxy;
-    while (first <= NStaves) {
+    std::int32_t bottom = score.Stave(first - 1).maxy;
+    while (first <= score.NStaves) {
         const int last = GetStaveGroup(TheScore, first).last;
-        const std::int32_t height = Stave(last).maxy - Stave(first).miny;
+        const std::int32_t height = score.Stave(last).maxy - score.Stave(first).miny;
         // An exact fit already counts as too long here.
-        if (bottom + gap + height >= pageLength || Stave(last).pagebreak) {
+        if (bottom + gap + height >= pageLength || score.Stave(last).pagebreak) {
             ++page;
             if (!PlaceSystemOnPage(TheScore, first, last, page, pageLength, PageTopGap)) {
                 if (first == last)
@@ -253,12 +272,12 @@ std::int32_t StrongRepaginate(EditTransaction& edit, std::int32_t gap)
         } else {
             PlaceSystemOnPage(TheScore, first, last, page, pageLength, bottom + gap);
         }
-        bottom = Stave(last).maxy;
+        bottom = score.Stave(last).maxy;
         first = last + 1;
     }
 
     InformationBox("Page count is now " + std::to_string(page));
-    PageCount = page;
-    Frame().BuildPageTabs(PageCount);
-    return PageCount;
+    score.PageCount = page;
+    Frame().BuildPageTabs(score.PageCount);
+    return score.PageCount;
 }

@@ -13,6 +13,7 @@
 // frame's page tabs (UpdatePageCount, model/systems.h).
 
 #include "model/edit_transaction.h"
+#include "model/score.h"
 
 #include <cstdint>
 #include <utility>
@@ -21,7 +22,7 @@
 // Lays every stave out on page 1 as one long column: staves that shared a
 // page keep their distances, each later page is hung 10 pixels below the
 // lower extent of the stave before it.
-void StackStavesOnOnePage();
+void StackStavesOnOnePage(Score& score);
 
 // What pagination reads of a stave.
 struct StaveColumnEntry {
@@ -33,7 +34,7 @@ struct StaveColumnEntry {
     bool pagebreak = false;
 };
 // Those of staves 1..NStaves (entry 0 is not used).
-std::vector<StaveColumnEntry> StaveColumn();
+std::vector<StaveColumnEntry> StaveColumn(Score& score);
 
 // The column as stacking leaves it: the same staves on page 1, moved as
 // StackStavesOnOnePage moves them.
@@ -51,13 +52,13 @@ PagePlan PlanPages(const std::vector<StaveColumnEntry>& staves, std::int32_t pag
 
 // Cuts the score into pages of pageLength pixels; returns the page count.
 // The window is shown the current stave's page.
-std::int32_t PaginateSystems(std::int32_t pageLength);
+std::int32_t PaginateSystems(Score& score, EditSession& session, std::int32_t pageLength);
 // The same as part of an edit: the whole score is named to the edit first
 // (its undo record), and the page is repainted when the edit commits.
-std::int32_t PaginateSystems(EditTransaction& edit, std::int32_t pageLength);
+std::int32_t PaginateSystems(Score& score, EditSession& session, EditTransaction& edit, std::int32_t pageLength);
 
 // PaginateSystems with the score window's page length, as one edit.
-std::int32_t PaginateActive();
+std::int32_t PaginateActive(Score& score, EditSession& session);
 
 // Repaginates with gap pixels between systems, as part of an edit: every
 // stave is named to the edit (its undo record) before any moves, and the
@@ -65,4 +66,4 @@ std::int32_t PaginateActive();
 // user. Returns the page count, 0 when the user cancels, 1 for a score of
 // one stave; in those two cases nothing is done and the edit is left as it
 // was.
-std::int32_t StrongRepaginate(EditTransaction& edit, std::int32_t gap);
+std::int32_t StrongRepaginate(Score& score, EditTransaction& edit, std::int32_t gap);

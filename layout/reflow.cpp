@@ -105,25 +105,28 @@ std::vector<int> SystemTops(int first, int last)
 // reflow puts the score back exactly, whatever the undo ring holds.
 class ScoreBackup {
 public:
-    ScoreBackup() : count_(NStaves), current_(CurStave)
+    ScoreBackup(Score& score, EditSession& session)
+        : score_(score), session_(session), count_(score.NStaves), current_(session.CurStave)
     {
         for (int s = 1; s <= count_; ++s)
-            staves_.push_back(std::make_unique<TStave>(Stave(s)));
+            staves_.push_back(std::make_unique<TStave>(score_.Stave(s)));
     }
     void Restore()
     {
-        for (int s = count_ + 1; s <= MaxStaves && Staves[s]; ++s)
-            Staves[s].reset();
+        for (int s = count_ + 1; s <= MaxStaves && score_.Staves[s]; ++s)
+            score_.Staves[s].reset();
         for (int s = 1; s <= count_; ++s) {
-            if (!Staves[s])
-                Staves[s] = std::make_unique<TStave>();
-            Stave(s) = *staves_[s - 1];
+            if (!score_.Staves[s])
+                score_.Staves[s] = std::make_unique<TStave>();
+            score_.Stave(s) = *staves_[s - 1];
         }
-        NStaves = std::uint16_t(count_);
-        CurStave = std::uint16_t(current_);
+        score_.NStaves = std::uint16_t(count_);
+        session_.CurStave = std::uint16_t(current_);
     }
 
 private:
+    Score& score_;
+    EditSession& session_;
     int count_;
     int current_;
     std::vector<std::unique_ptr<TStave>> staves_;
@@ -144,14 +147,14 @@ int LastBarlineXOf(const TStave& top)
 // be left behind without a closing bar line there: a clef, key, time or
 // note after it (CountEndObjects), or any other object that travels with
 // bars.
-bool SystemNeedsEndMarker(int top)
+bool SystemNeedsEndMarker(Score& score, int top)
 {
-    if (CountEndObjects(top))
+    if (CountEndObjects(score, top))
         return true;
-    const int lastBar = LastBarlineXOf(Stave(top));
+    const int lastBar = LastBarlineXOf(score.Stave(top));
     const StaveRange system = GetStaveGroup(TheScore, top);
     for (int s = system.first; s <= system.last; ++s) {
-        const TStave& st = Stave(s);
+        const TStave& st = score.Stave(s);
         for (int i = 1; i <= st.nobj; ++i) {
             const TScoreObject& o = st.objects[i];
             if (o.typ == otNothing || IsLinestart(o) || IsStayingText(o) || o.has(oaImmobile))
@@ -230,14 +233,14 @@ int SpacingStyleForRatio(double ratio)
     return 0;
 }
 
-int BuildSystemBarInfo(int top, TBarInfoArray& bars, bool /*dense*/)
+int BuildSystemBarInfo(Score& score, int top, TBarInfoArray& bars, bool /*dense*/)
 {
     const StaveRange system = GetStaveGroup(TheScore, top);
     for (int s = system.first; s <= system.last; ++s) {
-        MarkLinestartObjects(Stave(s));
+        MarkLinestartObjects(score.Stave(s));
         ClassifyStaveTexts(TheScore, s);
     }
-    TStave& st = Stave(top);
+    TStave& st = score.Stave(top);
     CountTextChainLines(st);
 
     const std::size_t firstBar = bars.size();
@@ -271,7 +274,7 @@ int BuildSystemBarInfo(int top, TBarInfoArray& bars, bool /*dense*/)
         const int previousBar = b == firstBar ? st.minx : bars[b - 1].barlineX;
         // The lower staves of a system may be fuller than its top stave.
         for (int s = system.first + 1; s <= system.last; ++s)
-            bar.slotCount = std::uint16_t(std::max<int>(bar.slotCount, SlotsBetween(Stave(s), previousBar, bar.barlineX)));
+            bar.slotCount = std::uint16_t(std::max<int>(bar.slotCount, SlotsBetween(score.Stave(s), previousBar, bar.barlineX)));
         int count = 0;
         MarkLaidOutColumns(TheScore, system.first, system.last, bar.startX, bar.barlineX, DensityKinds, columns, width, count,
                            false, true);
@@ -391,8 +394,8 @@ int BuildReflowChoices(TBarInfoArray& bars, int stavesPerSystem, int currentSyst
 // ---------------------------------------------------------------------------
 // Building the new systems
 
-ReflowBuilder::ReflowBuilder(int templateLast, int leftEnd, int style, int newSystems)
-    : templateLast_(templateLast), leftEnd_(leftEnd), style_(style), template_(templateLast + 1)
+ReflowBuilder::ReflowBuilder(Score& score, int templateLast, int leftEnd, int style, int newSystems)
+    : score_(score), templateLast_(templateLast), leftEnd_(leftEnd), style_(style), template_(templateLast + 1)
 {
     records_.resize(std::size_t(templateLast) * std::size_t(newSystems));
     endX_.assign(records_.size() + 1, 0);
@@ -417,12 +420,12 @@ void ReflowBuilder::StartNewSystem(int f)
     }
     for (int t = 1; t <= perSystem; ++t) {
         const int n = f + t - 1;
-        auto record = CopyStaveHeader(Stave(t));
+        auto record = CopyStaveHeader(score_.Stave(t));
         record->maxx = 32767;
         if (f == 1 && t == 1) {
             // Titles and other texts of the page top stay; everything
             // else comes back with its bar.
-            const TStave& old = Stave(t);
+            const TStave& old = score_.Stave(t);
             std::array<std::uint8_t, ObjectSlots> map{};
             std::vector<int> kept;
             for (int i = 1; i <= old.nobj; ++i) {
@@ -450,12 +453,12 @@ void ReflowBuilder::StartNewSystem(int f)
             record->minx = std::int16_t(leftEnd_);
             const TStave& previous = *records_[n - 2];
             std::int32_t gap;
-            if (NStaves == 1)
+            if (score_.NStaves == 1)
                 gap = 80;
             else if (t == 1)
-                gap = Stave(2).sy - Stave(1).sy;
+                gap = score_.Stave(2).sy - score_.Stave(1).sy;
             else
-                gap = Stave(t).sy - Stave(t - 1).sy;
+                gap = score_.Stave(t).sy - score_.Stave(t - 1).sy;
             record->sy = previous.sy + gap;
         }
         records_[n - 1] = std::move(record);
@@ -506,7 +509,7 @@ bool ReflowBuilder::AssignBarToSystem(const TBarInfoArray& bars, std::size_t i)
 
 bool ReflowBuilder::CopyBarRun(int a, int p, int q, int n)
 {
-    const TStave& top = Stave(a);
+    const TStave& top = score_.Stave(a);
     const int x1 = StaveBarlineAtOrBefore(top, top.objects[p].x) + 1;
     const int x2 = StaveBarlineAtOrAfter(top, top.objects[q].x);
     const StaveRange system = GetStaveGroup(TheScore, a);
@@ -515,7 +518,7 @@ bool ReflowBuilder::CopyBarRun(int a, int p, int q, int n)
     int minX = std::numeric_limits<int>::max();
     int maxX = std::numeric_limits<int>::min();
     for (int s = system.first; s <= system.last; ++s) {
-        const TStave& st = Stave(s);
+        const TStave& st = score_.Stave(s);
         std::array<bool, ObjectSlots> in{};
         for (int i = 1; i <= st.nobj; ++i) {
             const TScoreObject& o = st.objects[i];
@@ -583,7 +586,7 @@ bool ReflowBuilder::CopyBarObjects(int a, int n, int dx)
 
     // Links to objects that do not travel are cut.
     for (const Taken& t : taken_) {
-        TScoreObject& o = Stave(t.stave).objects[t.index];
+        TScoreObject& o = score_.Stave(t.stave).objects[t.index];
         if (o.typ != otNote || o.note.rest)
             continue;
         TNoteData& note = o.note;
@@ -603,7 +606,7 @@ bool ReflowBuilder::CopyBarObjects(int a, int n, int dx)
         TStave& target = *records_[n + k - 2];
         if (target.nobj >= AddLimit)
             return false;
-        const TStave& old = Stave(t.stave);
+        const TStave& old = score_.Stave(t.stave);
         TScoreObject& o = target.objects[++target.nobj];
         o = old.objects[t.index];
         map[k][t.index] = target.nobj;
@@ -620,7 +623,7 @@ bool ReflowBuilder::CopyBarObjects(int a, int n, int dx)
         const int k = t.stave - system.first + 1;
         TStave& target = *records_[n + k - 2];
         TScoreObject& o = target.objects[map[k][t.index]];
-        const std::int32_t dy = target.sy - Stave(t.stave).sy;
+        const std::int32_t dy = target.sy - score_.Stave(t.stave).sy;
         TemplateState& state = template_[k];
         switch (o.typ) {
         case otClef:
@@ -699,15 +702,15 @@ void MoveImmobileObjectsToLastStave(TStave& saved, TStave& last, std::vector<int
     }
 }
 
-int OfferImmobileTitles(int stave, ReflowQuestions& questions)
+int OfferImmobileTitles(Score& score, EditSession& session, int stave, ReflowQuestions& questions)
 {
-    if (stave < 1 || stave > NStaves)
+    if (stave < 1 || stave > score.NStaves)
         return 0;
     ClassifyStaveTexts(TheScore, stave);
-    const TStave& st = Stave(stave);
+    const TStave& st = score.Stave(stave);
     std::vector<int> texts;
     std::vector<std::string> lines;
-    SelectionCount = 0;
+    session.SelectionCount = 0;
     for (int i = 1; i <= st.nobj; ++i) {
         const TScoreObject& o = st.objects[i];
         if (o.typ != otPageText && o.typ != otHeadertext && o.typ != otFootertext)
@@ -729,7 +732,7 @@ int OfferImmobileTitles(int stave, ReflowQuestions& questions)
         if (line < 0 || line >= int(texts.size()))
             continue;
         for (int piece : TextChainOf(st, texts[line]))
-            Stave(stave).objects[piece].piece.tatt |= 2;
+            score.Stave(stave).objects[piece].piece.tatt |= 2;
         ++marked;
     }
     if (marked > 0)
@@ -773,15 +776,15 @@ bool ScoreCanReflow(int first, int last, ReflowQuestions& questions)
 // The clef, key and time changes between systems, which the user may fix
 // first (false). Inside the reflow's own undo step; the staves are packed
 // here.
-bool AcceptSystemChanges(int first, int last, ReflowQuestions& questions)
+bool AcceptSystemChanges(Score& score, int first, int last, ReflowQuestions& questions)
 {
     EditTransaction check(TheScore, TheSession, UndoScope::None());
     ChangesQuestion ask(questions);
-    const TSystemChangeResult changes = CheckSystemChanges(check, first, last, true, ask);
+    const TSystemChangeResult changes = CheckSystemChanges(score, check, first, last, true, ask);
     check.Cancel();
     if (changes == scDeclined)
         return false;
-    for (int s = 1; s <= NStaves; ++s)
+    for (int s = 1; s <= score.NStaves; ++s)
         StaveRefresh(TheScore, TheSession, s);
     return true;
 }
@@ -789,24 +792,24 @@ bool AcceptSystemChanges(int first, int last, ReflowQuestions& questions)
 // The left end of the systems after the first: where they all start, set
 // to the leftmost when they are ragged and the user goes on. False when
 // the user does not.
-bool LineUpLeftEnds(int perSystem, ReflowQuestions& questions, int& leftEnd)
+bool LineUpLeftEnds(Score& score, int perSystem, ReflowQuestions& questions, int& leftEnd)
 {
-    int lo = Stave(1).minx, hi = Stave(1).minx;
-    if (perSystem < NStaves) {
-        lo = hi = Stave(perSystem + 1).minx;
-        for (int s = perSystem + 1; s <= NStaves; ++s) {
-            lo = std::min<int>(lo, Stave(s).minx);
-            hi = std::max<int>(hi, Stave(s).minx);
+    int lo = score.Stave(1).minx, hi = score.Stave(1).minx;
+    if (perSystem < score.NStaves) {
+        lo = hi = score.Stave(perSystem + 1).minx;
+        for (int s = perSystem + 1; s <= score.NStaves; ++s) {
+            lo = std::min<int>(lo, score.Stave(s).minx);
+            hi = std::max<int>(hi, score.Stave(s).minx);
         }
     }
     leftEnd = lo;
-    const bool ragged = NStaves > 2 && hi - lo > 50;
+    const bool ragged = score.NStaves > 2 && hi - lo > 50;
     if (!ragged)
         return true;
     if (!questions.Ask(ReflowQuestion::RaggedLeftEdges, RaggedText))
         return false;
-    for (int s = perSystem + 1; s <= NStaves; ++s)
-        Stave(s).minx = std::int16_t(lo);
+    for (int s = perSystem + 1; s <= score.NStaves; ++s)
+        score.Stave(s).minx = std::int16_t(lo);
     questions.Inform(LeftEndsSetText);
     return true;
 }
@@ -815,39 +818,39 @@ bool LineUpLeftEnds(int perSystem, ReflowQuestions& questions, int& leftEnd)
 // hairpins cut at bar lines, and the last bar of every system closed by a
 // marker bar line, so that nothing after a system's last bar line is left
 // behind. False when a system has no room for its marker.
-bool CutIntoBars(const std::vector<int>& tops, ReflowQuestions& questions)
+bool CutIntoBars(Score& score, const std::vector<int>& tops, ReflowQuestions& questions)
 {
     for (int s = 1; s <= tops.back(); ++s)
         ClearStaveStartArea(TheScore, s);
-    SplitObjectsAtBarlines(1, NStaves);
+    SplitObjectsAtBarlines(score, 1, score.NStaves);
     for (std::size_t k = 0; k < tops.size(); ++k) {
-        if (!SystemNeedsEndMarker(tops[k]))
+        if (!SystemNeedsEndMarker(score, tops[k]))
             continue;
-        if (Stave(tops[k]).nobj >= AddLimit) {
+        if (score.Stave(tops[k]).nobj >= AddLimit) {
             questions.Refuse(Format(NoRoomForMarkerText, StaveWord().c_str(), int(k + 1)));
             return false;
         }
-        AppendMarkerBarline(tops[k]);
+        AppendMarkerBarline(score, tops[k]);
     }
     return true;
 }
 
-TBarInfoArray MeasureBars(const std::vector<int>& tops, bool dense)
+TBarInfoArray MeasureBars(Score& score, const std::vector<int>& tops, bool dense)
 {
     TBarInfoArray bars;
     for (int top : tops)
-        BuildSystemBarInfo(top, bars, dense);
+        BuildSystemBarInfo(score, top, bars, dense);
     return bars;
 }
 
 // The user's choice of spacing: the row chosen, from 1, or 0 when the
 // reflow is abandoned (no row can place every bar, Abort, or No to keeping
 // the number of systems).
-int ChooseSpacing(TBarInfoArray& bars, int perSystem, int currentSystems, const ReflowRequest& request,
+int ChooseSpacing(Score& score, TBarInfoArray& bars, int perSystem, int currentSystems, const ReflowRequest& request,
                   ReflowQuestions& questions, ReflowChoices& choices)
 {
     const int currentRow =
-        BuildReflowChoices(bars, perSystem, currentSystems, Stave(1).maxx, request.targetWidth, choices);
+        BuildReflowChoices(bars, perSystem, currentSystems, score.Stave(1).maxx, request.targetWidth, choices);
 
     // A bar that fits no system even at the closest spacing, or that holds
     // more objects than a stave has room for beside a system's start: no
@@ -885,11 +888,11 @@ int ChooseSpacing(TBarInfoArray& bars, int perSystem, int currentSystems, const 
 
 // Immobile text on a later stave stays behind: false when the user does
 // not go ahead.
-bool AcceptImmobileText(ReflowQuestions& questions)
+bool AcceptImmobileText(Score& score, ReflowQuestions& questions)
 {
     if (AnyStaveHasUnclassifiedText(TheScore))
         ClassifyAllTexts(TheScore);
-    const int immobile = FirstStaveWithImmobileText(TheScore, 2, NStaves);
+    const int immobile = FirstStaveWithImmobileText(TheScore, 2, score.NStaves);
     return immobile <= 0
            || questions.Ask(ReflowQuestion::ImmobileText,
                             Format(ImmobileTextText, StaveWord().c_str(), immobile, BarWord().c_str()));
@@ -897,11 +900,11 @@ bool AcceptImmobileText(ReflowQuestions& questions)
 
 // Key and time signatures after the first system travel with their bars;
 // clefs keep their place at the line start.
-void MarkLineStarts(int perSystem)
+void MarkLineStarts(Score& score, int perSystem)
 {
-    MarkAllLinestartObjects();
-    for (int s = perSystem + 1; s <= NStaves; ++s) {
-        TStave& st = Stave(s);
+    MarkAllLinestartObjects(score);
+    for (int s = perSystem + 1; s <= score.NStaves; ++s) {
+        TStave& st = score.Stave(s);
         for (int i = 1; i <= st.nobj; ++i)
             if (st.objects[i].typ == otKeysig || st.objects[i].typ == otTimesig)
                 st.objects[i].set(oaLinestart, false);
@@ -910,10 +913,10 @@ void MarkLineStarts(int perSystem)
 
 // The new systems, built and put in place of the old staves. False when a
 // stave of the new layout would overflow (nothing is put in place then).
-bool BuildSystems(const TBarInfoArray& bars, int perSystem, int leftEnd, double ratio, int newSystems,
+bool BuildSystems(Score& score, const TBarInfoArray& bars, int perSystem, int leftEnd, double ratio, int newSystems,
                   ReflowQuestions& questions)
 {
-    ReflowBuilder builder(perSystem, leftEnd, SpacingStyleForRatio(ratio), newSystems);
+    ReflowBuilder builder(score, perSystem, leftEnd, SpacingStyleForRatio(ratio), newSystems);
     builder.StartNewSystem(1);
     for (std::size_t i = 0; i <= bars.size(); ++i) {
         if (!builder.AssignBarToSystem(bars, i)) {
@@ -926,98 +929,98 @@ bool BuildSystems(const TBarInfoArray& bars, int perSystem, int leftEnd, double 
     for (int n = 0; n < newCount; ++n)
         LinkOpenTies(*records[std::size_t(n)]);
     for (int n = 1; n <= newCount; ++n)
-        Staves[n] = std::move(records[std::size_t(n - 1)]);
-    for (int n = newCount + 1; n <= MaxStaves && Staves[n]; ++n)
-        Staves[n].reset();
-    NStaves = std::uint16_t(newCount);
+        score.Staves[n] = std::move(records[std::size_t(n - 1)]);
+    for (int n = newCount + 1; n <= MaxStaves && score.Staves[n]; ++n)
+        score.Staves[n].reset();
+    score.NStaves = std::uint16_t(newCount);
     return true;
 }
 
 // Signatures repeated by the new line starts and the marker bar lines go;
 // double repeat bars split by a line end are mended.
-void TidyNewStaves(ReflowQuestions& questions)
+void TidyNewStaves(Score& score, ReflowQuestions& questions)
 {
-    for (int n = 1; n <= NStaves; ++n)
+    for (int n = 1; n <= score.NStaves; ++n)
         StaveRefresh(TheScore, TheSession, n);
-    for (int n = 1; n <= NStaves; ++n) {
-        RemoveDuplicateStartKeys(n);
-        RemoveRepeatedTimeSigs(n);
+    for (int n = 1; n <= score.NStaves; ++n) {
+        RemoveDuplicateStartKeys(score, n);
+        RemoveRepeatedTimeSigs(score, n);
     }
-    RemoveMarkerBarlines(1, NStaves);
-    const int fixed = FixDoubleRepeatBars(1, NStaves);
+    RemoveMarkerBarlines(score, 1, score.NStaves);
+    const int fixed = FixDoubleRepeatBars(score, 1, score.NStaves);
     if (fixed > 0)
         questions.Inform(std::to_string(fixed) + RepeatBarsFixedText);
-    for (int n = 1; n <= NStaves; ++n)
+    for (int n = 1; n <= score.NStaves; ++n)
         StaveRefresh(TheScore, TheSession, n);
 }
 
 // Every system fitted to the width; the last one only when it comes close.
-void FitSystems(EditTransaction& edit, int targetWidth)
+void FitSystems(Score& score, EditTransaction& edit, int targetWidth)
 {
-    const std::vector<int> tops = SystemTops(1, NStaves);
+    const std::vector<int> tops = SystemTops(1, score.NStaves);
     for (std::size_t k = 0; k < tops.size(); ++k)
-        FitSystemToWidth(edit, tops[k], targetWidth, k + 1 == tops.size() ? 0.75 : 0);
+        FitSystemToWidth(score, edit, tops[k], targetWidth, k + 1 == tops.size() ? 0.75 : 0);
 }
 
 // The immobile objects set aside from the old last stave go to the new one.
-void PutBackImmobileObjects(TStave& savedLast)
+void PutBackImmobileObjects(Score& score, TStave& savedLast)
 {
     std::vector<int> moved;
-    MoveImmobileObjectsToLastStave(savedLast, Stave(NStaves), moved);
+    MoveImmobileObjectsToLastStave(savedLast, score.Stave(score.NStaves), moved);
     if (!moved.empty())
-        StaveRefresh(TheScore, TheSession, NStaves);
+        StaveRefresh(score.NStaves);
 }
 
 // No stave reaches past the page image; the right end of the longest.
-int KeepWithinPage()
+int KeepWithinPage(Score& score, EditSession& session)
 {
     ScoreWin().AllocatePageImage();
     int largest = 0;
-    LimitStaveRightEnds(TheScore, 1, NStaves, ScoreWin().PageImageWidth() - 5, largest);
-    CurStave = std::uint16_t(std::clamp<int>(CurStave, 1, NStaves));
+    LimitStaveRightEnds(TheScore, 1, score.NStaves, ScoreWin().PageImageWidth() - 5, largest);
+    session.CurStave = std::uint16_t(std::clamp<int>(session.CurStave, 1, score.NStaves));
     return largest;
 }
 
 // The bars numbered afresh, and the curves, lines and hairpins cut at bar
 // lines joined again.
-void RejoinBars(const XToTimeQuery& times)
+void RejoinBars(Score& score, const XToTimeQuery& times)
 {
-    RenumberAllBars(times);
-    RejoinSplitObjects(1, NStaves);
-    RemoveZeroSizeObjects(TheScore, TheSession, 1, NStaves);
+    RenumberAllBars(score, times);
+    RejoinSplitObjects(score, 1, score.NStaves);
+    RemoveZeroSizeObjects(TheScore, TheSession, 1, score.NStaves);
 }
 
 // The changes the new breaks bring are announced, time signatures
 // included.
-void AnnounceSystemChanges(EditTransaction& edit, ReflowQuestions& questions)
+void AnnounceSystemChanges(Score& score, EditTransaction& edit, ReflowQuestions& questions)
 {
     ChangesQuestion ask(questions);
-    CheckSystemChanges(edit, 1, NStaves, false, ask);
+    CheckSystemChanges(score, edit, 1, score.NStaves, false, ask);
 }
 
 // The systems that reach the longest right end are justified, and every
 // system's start lined up.
-void JustifyFullSystems(EditTransaction& edit, int largest)
+void JustifyFullSystems(Score& score, EditSession& session, EditTransaction& edit, int largest)
 {
-    for (int top : SystemTops(1, NStaves)) {
+    for (int top : SystemTops(1, score.NStaves)) {
         const StaveRange system = GetStaveGroup(TheScore, top);
-        if (std::abs(Stave(top).maxx - largest) <= 20)
-            Justify(edit, top, StavesStartAreaEnd(system.first, system.last, 10), false, false);
+        if (std::abs(score.Stave(top).maxx - largest) <= 20)
+            Justify(score, edit, top, StavesStartAreaEnd(score, system.first, system.last, 10), false, false);
     }
-    AlignSystemStarts(1, NStaves);
-    for (int n = 1; n <= NStaves; ++n)
-        RecalcStaveExtents(TheScore, Stave(n));
+    AlignSystemStarts(score, session, 1, score.NStaves);
+    for (int n = 1; n <= score.NStaves; ++n)
+        RecalcStaveExtents(score.Stave(n));
 }
 
-void RepaginateReflowed()
+void RepaginateReflowed(Score& score)
 {
     // The reflow's undo record covers the pages too: the repagination is
     // given a transaction closed already, which saves no undo record of
     // its own (that of every stave, dropped again by the reflow).
     EditTransaction pages(TheScore, TheSession, UndoScope::None());
     pages.Cancel();
-    if (StrongRepaginate(pages, 0) == 0)
-        StrongRepaginate(pages, ReflowSystemGap);
+    if (StrongRepaginate(score, pages, 0) == 0)
+        StrongRepaginate(score, pages, ReflowSystemGap);
 }
 
 } // namespace
@@ -1025,18 +1028,18 @@ void RepaginateReflowed()
 // ---------------------------------------------------------------------------
 // The whole reflow
 
-int ReflowScore(const ReflowRequest& request, ReflowQuestions& questions, const XToTimeQuery& times)
+int ReflowScore(Score& score, EditSession& session, const ReflowRequest& request, ReflowQuestions& questions, const XToTimeQuery& times)
 {
     const int first = std::max(1, request.first);
-    const int last = request.last > 0 ? std::min<int>(request.last, NStaves) : NStaves;
-    if (NStaves < 1 || first > last || !ScoreCanReflow(first, last, questions))
+    const int last = request.last > 0 ? std::min<int>(request.last, score.NStaves) : score.NStaves;
+    if (score.NStaves < 1 || first > last || !ScoreCanReflow(first, last, questions))
         return -1;
 
     // From here on the reflow is one edit transaction, and one undo step:
     // the steps below save no undo record that outlives it. An abandoned
     // reflow puts the staves back from the backup (whatever the undo ring
     // holds) and drops that step.
-    ScoreBackup backup;
+    ScoreBackup backup(score, session);
     EditTransaction edit(TheScore, TheSession, UndoScope::WholeScore(TheScore));
     const int undoSnapshot = UndoCount;
     auto abandon = [&]() {
@@ -1047,42 +1050,42 @@ int ReflowScore(const ReflowRequest& request, ReflowQuestions& questions, const 
     };
 
     if (!ScoreWin().undoReplay)
-        OfferImmobileTitles(1, questions);
-    if (!AcceptSystemChanges(first, last, questions))
+        OfferImmobileTitles(score, session, 1, questions);
+    if (!AcceptSystemChanges(score, first, last, questions))
         return abandon();
     const int perSystem = GetStaveGroup(TheScore, 1).last;
     int leftEnd = 0;
-    if (!LineUpLeftEnds(perSystem, questions, leftEnd))
+    if (!LineUpLeftEnds(score, perSystem, questions, leftEnd))
         return abandon();
 
-    TStave savedLast = Stave(NStaves);
-    EraseImmobileObjects(Stave(NStaves));
-    const std::vector<int> tops = SystemTops(1, NStaves);
-    if (!CutIntoBars(tops, questions))
+    TStave savedLast = score.Stave(score.NStaves);
+    EraseImmobileObjects(score.Stave(score.NStaves));
+    const std::vector<int> tops = SystemTops(1, score.NStaves);
+    if (!CutIntoBars(score, tops, questions))
         return abandon();
-    TBarInfoArray bars = MeasureBars(tops, request.dense);
+    TBarInfoArray bars = MeasureBars(score, tops, request.dense);
 
     ReflowChoices choices;
-    const int row = ChooseSpacing(bars, perSystem, int(tops.size()), request, questions, choices);
+    const int row = ChooseSpacing(score, bars, perSystem, int(tops.size()), request, questions, choices);
     if (row == 0)
         return abandon();
     const double ratio = choices.ratios[row - 1];
     const int newSystems =
         CountSystemsForRatio(bars, perSystem, choices.firstCapacity, choices.laterCapacity, ratio);
-    if (!AcceptImmobileText(questions))
+    if (!AcceptImmobileText(score, questions))
         return abandon();
 
-    MarkLineStarts(perSystem);
-    if (!BuildSystems(bars, perSystem, leftEnd, ratio, newSystems, questions))
+    MarkLineStarts(score, perSystem);
+    if (!BuildSystems(score, bars, perSystem, leftEnd, ratio, newSystems, questions))
         return abandon();
-    TidyNewStaves(questions);
-    FitSystems(edit, request.targetWidth);
-    PutBackImmobileObjects(savedLast);
-    const int largest = KeepWithinPage();
-    RejoinBars(times);
-    AnnounceSystemChanges(edit, questions);
-    JustifyFullSystems(edit, largest);
-    RepaginateReflowed();
+    TidyNewStaves(score, questions);
+    FitSystems(score, edit, request.targetWidth);
+    PutBackImmobileObjects(score, savedLast);
+    const int largest = KeepWithinPage(score, session);
+    RejoinBars(score, times);
+    AnnounceSystemChanges(score, edit, questions);
+    JustifyFullSystems(score, session, edit, largest);
+    RepaginateReflowed(score);
     edit.ChangedPage();
     // The steps above saved their own undo records: the reflow is one step.
     UndoDiscard(UndoCount - undoSnapshot);

@@ -111,7 +111,7 @@ struct ReflowRequest {
 // Reflows the whole score. -1 when refused or abandoned (the score is then
 // as it was), else the row chosen, from 1. The score's own undo record is
 // the newest entry afterwards.
-int ReflowScore(const ReflowRequest& request, ReflowQuestions& questions, const XToTimeQuery& times);
+int ReflowScore(Score& score, EditSession& session, const ReflowRequest& request, ReflowQuestions& questions, const XToTimeQuery& times);
 
 // The rows between low and high density. Returns the row (from 0) whose
 // system count is currentSystems, or -1.
@@ -130,7 +130,7 @@ int CountSystemsForRatio(TBarInfoArray& bars, int stavesPerSystem, int firstCapa
 bool BarsFitSystems(const TBarInfoArray& bars, int firstCapacity, int laterCapacity, double ratio, int& bar);
 
 // Appends the bars of the system headed by `top`; returns their number.
-int BuildSystemBarInfo(int top, TBarInfoArray& bars, bool dense);
+int BuildSystemBarInfo(Score& score, int top, TBarInfoArray& bars, bool dense);
 
 // 2 (broad) below 0.5, 1 from 0.5 to below 0.55, 0 (tight) from 0.55.
 int SpacingStyleForRatio(double ratio);
@@ -143,7 +143,7 @@ void MoveImmobileObjectsToLastStave(TStave& saved, TStave& last, std::vector<int
 
 // The stave's title, author and copyright texts not marked immobile are
 // offered to be marked. Returns the number marked.
-int OfferImmobileTitles(int stave, ReflowQuestions& questions);
+int OfferImmobileTitles(Score& score, EditSession& session, int stave, ReflowQuestions& questions);
 
 // The new systems being built: one stave record per new stave, the clef
 // and key recorded per template stave, and where each new stave's music
@@ -152,7 +152,7 @@ class ReflowBuilder {
 public:
     // templateLast: the last stave of the first system; leftEnd: the left
     // end of every system after the first; style: SpacingStyleForRatio.
-    ReflowBuilder(int templateLast, int leftEnd, int style, int newSystems);
+    ReflowBuilder(Score& score, int templateLast, int leftEnd, int style, int newSystems);
 
     // Builds the new system whose first stave is f (from 1).
     void StartNewSystem(int f);
@@ -181,6 +181,7 @@ private:
         bool timeWritten = false;
     };
 
+    Score& score_;
     int templateLast_;
     int leftEnd_;
     int style_;

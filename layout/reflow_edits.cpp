@@ -59,17 +59,17 @@ int BarlineAtX(const TStave& stave, int x)
 
 // The first stave of the system after that of stave s; 0 when s is in the
 // score's last system.
-int NextSystemTop(int s)
+int NextSystemTop(Score& score, int s)
 {
     const int next = GetStaveGroup(TheScore, s).last + 1;
-    return next <= NStaves && StaveExists(TheScore, next) ? next : 0;
+    return next <= score.NStaves && StaveExists(TheScore, next) ? next : 0;
 }
 
 // Appends a bar line at x to stave n, copied from `from` with its type data;
 // false when the stave is full.
-bool AppendBarlineCopy(int n, const TScoreObject& from, int x)
+bool AppendBarlineCopy(Score& score, int n, const TScoreObject& from, int x)
 {
-    TStave& st = Stave(n);
+    TStave& st = score.Stave(n);
     if (st.nobj >= AddLimit)
         return false;
     TScoreObject& o = st.objects[++st.nobj];
@@ -81,21 +81,21 @@ bool AppendBarlineCopy(int n, const TScoreObject& from, int x)
 
 // Pass 1: a repeat start ending the system of top stave s goes to the music
 // start of the next system.
-void MoveTrailingRepeatStart(int s)
+void MoveTrailingRepeatStart(Score& score, int s)
 {
-    TStave& st = Stave(s);
+    TStave& st = score.Stave(s);
     const int last = EndingBarlineIndexOf(st);
     if (last == 0 || st.objects[last].barline.btyp != blRepeatStart)
         return;
-    const int n = NextSystemTop(s);
+    const int n = NextSystemTop(score, s);
     if (n == 0)
         return;
     bool barFirst = false;
     const int m = MusicStartX(TheScore, n, barFirst);
     const TScoreObject& moving = st.objects[last];
-    if (const int there = BarlineAtX(Stave(n), m))
-        std::memcpy(Stave(n).objects[there].data, moving.data, 12);
-    else if (!AppendBarlineCopy(n, moving, m))
+    if (const int there = BarlineAtX(score.Stave(n), m))
+        std::memcpy(score.Stave(n).objects[there].data, moving.data, 12);
+    else if (!AppendBarlineCopy(score, n, moving, m))
         return;
     DeleteObject(TheScore, s, last);
     PackStave(TheScore, TheSession, s, true);
@@ -104,27 +104,27 @@ void MoveTrailingRepeatStart(int s)
 
 // Pass 2: a repeat-both ending the system of top stave s becomes a repeat
 // end, and the next system opens with a repeat start. True when it split.
-bool SplitTrailingRepeatBoth(int s)
+bool SplitTrailingRepeatBoth(Score& score, int s)
 {
-    TStave& st = Stave(s);
+    TStave& st = score.Stave(s);
     const int last = EndingBarlineIndexOf(st);
     if (last == 0 || st.objects[last].barline.btyp != blRepeatBoth)
         return false;
-    const int n = NextSystemTop(s);
+    const int n = NextSystemTop(score, s);
     if (n == 0)
         return false;
     st.objects[last].barline.btyp = blRepeatEnd;
     bool barFirst = false;
     const int m = MusicStartX(TheScore, n, barFirst);
-    if (const int there = BarlineAtX(Stave(n), m)) {
-        Stave(n).objects[there].barline.btyp = blRepeatStart;
-    } else if (Stave(n).nobj < AddLimit) {
+    if (const int there = BarlineAtX(score.Stave(n), m)) {
+        score.Stave(n).objects[there].barline.btyp = blRepeatStart;
+    } else if (score.Stave(n).nobj < AddLimit) {
         // The new bar line needs room: the music of the whole system after
         // it moves right together, so that its staves stay aligned.
         const int shift = SymbolWidth(SymbolCodeForStyle(blRepeatStart, 5, false));
         const StaveRange next = GetStaveGroup(TheScore, n);
         for (int k = next.first; k <= next.last; ++k) {
-            TStave& ks = Stave(k);
+            TStave& ks = score.Stave(k);
             for (int i = 1; i <= CountOf(ks); ++i)
                 if (ks.objects[i].typ != otNothing && ks.objects[i].x > m)
                     ks.objects[i].x = ClampX(ks.objects[i].x + shift);
@@ -132,9 +132,9 @@ bool SplitTrailingRepeatBoth(int s)
         TScoreObject bar;
         ClearObject(bar);
         bar.typ = otBarline;
-        bar.sy = SymbolCodeForStyle(blRepeatStart, Stave(n).lines, false);
+        bar.sy = SymbolCodeForStyle(blRepeatStart, score.Stave(n).lines, false);
         bar.barline.btyp = blRepeatStart;
-        AppendBarlineCopy(n, bar, m);
+        AppendBarlineCopy(score, n, bar, m);
         PackStave(TheScore, TheSession, n, true);
     }
     return true;
@@ -175,9 +175,9 @@ bool SeparatesBarlines(const TScoreObject& o)
 }
 
 // Pass 3: neighbouring bar lines of stave s merge. True when any did.
-bool MergeNeighbourBarlines(int s)
+bool MergeNeighbourBarlines(Score& score, int s)
 {
-    TStave& st = Stave(s);
+    TStave& st = score.Stave(s);
     int remembered = 0;
     bool merged = false;
     for (int i = 1; i <= CountOf(st); ++i) {
@@ -204,37 +204,37 @@ bool MergeNeighbourBarlines(int s)
 }
 
 // Staves first..last that head their systems.
-template <typename Visit> void ForEachSystemTop(int first, int last, Visit visit)
+template <typename Visit> void ForEachSystemTop(Score& score, int first, int last, Visit visit)
 {
-    for (int s = std::max(first, 1); s <= last && s <= NStaves; ++s)
+    for (int s = std::max(first, 1); s <= last && s <= score.NStaves; ++s)
         if (StaveExists(TheScore, s) && IsSystemTop(TheScore, s))
             visit(s);
 }
 
 } // namespace
 
-int LastBarlineX(int stave)
+int LastBarlineX(Score& score, int stave)
 {
     if (!StaveExists(TheScore, stave))
         return 0;
-    const TStave& st = Stave(stave);
+    const TStave& st = score.Stave(stave);
     const int i = LastBarlineIndexOf(st);
     return i ? st.objects[i].x : 0;
 }
 
-bool CountEndObjects(int stave)
+bool CountEndObjects(Score& score, int stave)
 {
     if (!StaveExists(TheScore, stave))
         return false;
     const StaveRange system = GetStaveGroup(TheScore, stave);
-    const TStave& top = Stave(system.first);
+    const TStave& top = score.Stave(system.first);
     const int bar = LastBarlineIndexOf(top);
     if (bar == 0)
         return true;
     const int from = top.objects[bar].x;
-    const int to = Stave(stave).maxx + 10;
+    const int to = score.Stave(stave).maxx + 10;
     for (int n = system.first; n <= system.last; ++n) {
-        const TStave& st = Stave(n);
+        const TStave& st = score.Stave(n);
         for (int i = 1; i <= CountOf(st); ++i) {
             const TScoreObject& o = st.objects[i];
             if (ObjectKind(o.typ).fillsBar && o.x >= from && o.x <= to)
@@ -244,11 +244,11 @@ bool CountEndObjects(int stave)
     return false;
 }
 
-void AppendMarkerBarline(int stave)
+void AppendMarkerBarline(Score& score, int stave)
 {
     if (!StaveExists(TheScore, stave))
         return;
-    TStave& st = Stave(stave);
+    TStave& st = score.Stave(stave);
     if (st.nobj >= AddLimit)
         return;
     TScoreObject& o = st.objects[++st.nobj];
@@ -259,11 +259,11 @@ void AppendMarkerBarline(int stave)
     o.barline.btyp = blMarker;
 }
 
-int RemoveMarkerBarlines(int first, int last)
+int RemoveMarkerBarlines(Score& score, int first, int last)
 {
     int count = 0;
-    ForEachSystemTop(first, last, [&](int s) {
-        TStave& st = Stave(s);
+    ForEachSystemTop(score, first, last, [&](int s) {
+        TStave& st = score.Stave(s);
         for (int i = 1; i <= CountOf(st); ++i) {
             TScoreObject& o = st.objects[i];
             if (o.typ == otBarline && o.barline.btyp == blMarker) {
@@ -301,40 +301,40 @@ int LinkOpenTies(TStave& stave)
     return links;
 }
 
-int FixDoubleRepeatBars(int first, int last)
+int FixDoubleRepeatBars(Score& score, int first, int last)
 {
-    ForEachSystemTop(first, last, MoveTrailingRepeatStart);
+    ForEachSystemTop(score, first, last, [&](int s) { MoveTrailingRepeatStart(score, s); });
     int split = 0;
-    ForEachSystemTop(first, last, [&](int s) {
-        if (SplitTrailingRepeatBoth(s))
+    ForEachSystemTop(score, first, last, [&](int s) {
+        if (SplitTrailingRepeatBoth(score, s))
             ++split;
     });
-    ForEachSystemTop(first, last, [](int s) {
-        if (MergeNeighbourBarlines(s))
+    ForEachSystemTop(score, first, last, [&](int s) {
+        if (MergeNeighbourBarlines(score, s))
             PackStave(TheScore, TheSession, s, true);
     });
     return split;
 }
 
-int FitSystemToWidth(EditTransaction& edit, int s, int w, double r)
+int FitSystemToWidth(Score& score, EditTransaction& edit, int s, int w, double r)
 {
     if (!StaveExists(TheScore, s))
         return 0;
     const StaveRange system = GetStaveGroup(TheScore, s);
     int last = 0;
     for (int n = system.first; n <= system.last; ++n)
-        last = std::max(last, LastBarlineX(n));
+        last = std::max(last, LastBarlineX(score, n));
     if (w == 0)
-        w = Stave(s).maxx;
+        w = score.Stave(s).maxx;
     if (w == 0 || double(last) / double(w) < r)
         return 0;
     for (int n = system.first; n <= system.last; ++n)
-        Stave(n).maxx = ClampX(w);
+        score.Stave(n).maxx = ClampX(w);
     edit.Changed(system.first, system.last);
     if (last < w)
-        Justify(edit, s, StavesMusicStart(TheScore, system.first, system.last), false, false);
+        Justify(score, edit, s, StavesMusicStart(TheScore, system.first, system.last), false, false);
     else
-        SqueezeStaves(system.first, system.last, last, w);
+        SqueezeStaves(score, system.first, system.last, last, w);
     return 0;
 }
 
@@ -386,11 +386,11 @@ void ObjectGlyphExtent(const TNoteData& note, int& left, int& right)
     }
 }
 
-bool HasPlainNoteInRange(int s, int x1, int x2)
+bool HasPlainNoteInRange(Score& score, int s, int x1, int x2)
 {
     if (!StaveExists(TheScore, s))
         return false;
-    const TStave& st = Stave(s);
+    const TStave& st = score.Stave(s);
     for (int i = 1; i <= CountOf(st); ++i) {
         const TScoreObject& o = st.objects[i];
         if (o.typ == otNote && o.x >= x1 && o.x <= x2 && !IsFullBarRest(TheScore, o.note))

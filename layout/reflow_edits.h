@@ -15,21 +15,21 @@
 #include "model/score.h"
 
 // x of the stave's last bar line in object order; 0 when it has none.
-int LastBarlineX(int stave);
+int LastBarlineX(Score& score, int stave);
 
 // True when the top stave of the stave's system has no bar line, or when a
 // clef, key signature, time signature or note of the system lies between
 // that top stave's last bar line and 10 units right of this stave's right
 // end (both ends included): the system ends in an open bar.
-bool CountEndObjects(int stave);
+bool CountEndObjects(Score& score, int stave);
 
 // Appends a marker bar line (style 9) at the stave's right end, y 0, when
 // the stave has room. Packing drops markers, so the caller removes them or
 // packs before anything else sees the stave.
-void AppendMarkerBarline(int stave);
+void AppendMarkerBarline(Score& score, int stave);
 // Blanks every marker bar line of the staves of first..last that head
 // their systems; returns how many. The staves are not packed.
-int RemoveMarkerBarlines(int first, int last);
+int RemoveMarkerBarlines(Score& score, int first, int last);
 
 // Every open tie of the stave's notes (255 on either side) is linked to
 // the nearest note of the same pitch before (tie back) or after (tie on),
@@ -48,7 +48,7 @@ int LinkOpenTies(TStave& stave);
 // signatures and other marks merge into one at their midpoint, with the
 // repeat sides of both. Returns the number of repeat-both bar lines split.
 // The staves changed are packed.
-int FixDoubleRepeatBars(int first, int last);
+int FixDoubleRepeatBars(Score& score, int first, int last);
 
 // Fits the system of stave s to width w (0: the stave's right end): every
 // stave of the system takes right end w, and the music is spread out to it
@@ -57,7 +57,7 @@ int FixDoubleRepeatBars(int first, int last);
 // width, so a last system can stay ragged (r 0.75) while the others are
 // always fitted (r 0). Part of the caller's edit, which has saved the
 // system. Returns 0.
-int FitSystemToWidth(EditTransaction& edit, int s, int w, double r);
+int FitSystemToWidth(Score& score, EditTransaction& edit, int s, int w, double r);
 
 // The left and right offsets, from a note's x, of the glyph it is drawn
 // with, a margin included on the right. Notes of sizes 2, 3, 4 and 6,
@@ -66,7 +66,7 @@ int FitSystemToWidth(EditTransaction& edit, int s, int w, double r);
 void ObjectGlyphExtent(const TNoteData& note, int& left, int& right);
 
 // Some note or rest of stave s with x1 <= x <= x2 is not a whole-bar rest.
-bool HasPlainNoteInRange(int s, int x1, int x2);
+bool HasPlainNoteInRange(Score& score, int s, int x1, int x2);
 
 // A note that is not a rest (IsNonRestNote, as the reflow names it).
 bool IsRealNote(const TScoreObject& object);

@@ -148,18 +148,18 @@ int SqueezeColumns::MapColumn(int x) const
     return to_[std::size_t(x)];
 }
 
-bool SqueezeStaves(int first, int last, int b, int c)
+bool SqueezeStaves(Score& score, int first, int last, int b, int c)
 {
     first = std::max(first, 1);
-    last = std::min<int>(last, NStaves);
+    last = std::min<int>(last, score.NStaves);
     if (first > last || b <= 0 || !StaveExists(TheScore, first))
         return false;
     for (int n = first; n <= last; ++n)
-        RemoveDuplicateStartKeys(n);
+        RemoveDuplicateStartKeys(score, n);
 
     SqueezeColumns columns(b);
     for (int n = first; n <= last; ++n) {
-        const TStave& s = Stave(n);
+        const TStave& s = score.Stave(n);
         for (int i = 1; i <= ObjectCount(s); ++i) {
             const TScoreObject& o = s.objects[i];
             const SpanOf spanOf = o.typ < ObjectTypeCount ? InkSpans[o.typ] : nullptr;
@@ -171,7 +171,7 @@ bool SqueezeStaves(int first, int last, int b, int c)
 
     // Only free columns can give up room: without one between the left end
     // and b the ratio has nothing to divide by.
-    const int left = Stave(first).minx;
+    const int left = score.Stave(first).minx;
     int free = 0;
     for (int x = std::max(left, 0); x <= b; ++x)
         free += columns.IsOccupied(x) ? 0 : 1;
@@ -182,7 +182,7 @@ bool SqueezeStaves(int first, int last, int b, int c)
     columns.Map(left, double(c - left - occupied) / double(room));
 
     for (int n = first; n <= last; ++n) {
-        TStave& s = Stave(n);
+        TStave& s = score.Stave(n);
         for (int i = 1; i <= ObjectCount(s); ++i) {
             TScoreObject& o = s.objects[i];
             if (o.typ == otNothing || IsImmobileText(o))

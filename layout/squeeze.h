@@ -10,6 +10,8 @@
 // squashed or made to overlap its neighbour. When the contents do not fit
 // (no free column to take the difference) nothing moves.
 
+#include "model/score.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -42,4 +44,4 @@ private:
 // immobile texts moves through the column map, and lines, hairpins and
 // text extenders keep both ends mapped. False, with nothing moved (beyond
 // the doubled keys), when no column between the left end and b is free.
-bool SqueezeStaves(int first, int last, int b, int c);
+bool SqueezeStaves(Score& score, int first, int last, int b, int c);

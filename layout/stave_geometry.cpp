@@ -50,13 +50,13 @@ private:
 
 const TNoteGeometry NoGeometry{};
 
-bool LiveStave(int s) { return s >= 0 && s <= NStaves && Staves[s]; }
+bool LiveStave(Score& score, int s) { return s >= 0 && s <= score.NStaves && score.Staves[s]; }
 
-bool IsNote(int s, int index)
+bool IsNote(Score& score, int s, int index)
 {
-    if (s < 1 || s > NStaves || !Staves[s])
+    if (s < 1 || s > score.NStaves || !score.Staves[s])
         return false;
-    const TStave& st = Stave(s);
+    const TStave& st = score.Stave(s);
     return index >= 1 && index <= st.nobj && index <= MaxObjects && st.objects[index].typ == otNote;
 }
 
@@ -66,18 +66,18 @@ constexpr int ChainGuard = 256;
 // The first note of the beam chain of note `index` of stave s, walking back
 // as beam layout does; -1 when the walk leaves the stave or leads nowhere
 // on another one.
-int ChainStartOnStave(int s, int index, bool& leaves)
+int ChainStartOnStave(Score& score, int s, int index, bool& leaves)
 {
     leaves = false;
     int i = index;
-    for (int guard = 0; guard < ChainGuard && Stave(s).objects[i].note.b_lf; ++guard) {
+    for (int guard = 0; guard < ChainGuard && score.Stave(s).objects[i].note.b_lf; ++guard) {
         const int bs = BeamBackStave(TheScore, s, i);
         if (bs != s) {
             leaves = true;
             return -1;
         }
-        const int back = Stave(s).objects[i].note.b_lf;
-        if (!IsNote(s, back))
+        const int back = score.Stave(s).objects[i].note.b_lf;
+        if (!IsNote(score, s, back))
             return -1;
         i = back;
     }
@@ -86,16 +86,16 @@ int ChainStartOnStave(int s, int index, bool& leaves)
 
 // Whether the chain from `start` on stave s stays on it, walking on as beam
 // layout does.
-bool ChainStaysOnStave(int s, int start)
+bool ChainStaysOnStave(Score& score, int s, int start)
 {
     int i = start;
     for (int guard = 0; guard < ChainGuard; ++guard) {
-        const TNoteData& n = Stave(s).objects[i].note;
+        const TNoteData& n = score.Stave(s).objects[i].note;
         if (!n.b_rt)
             return true;
         if (BeamOnStave(TheScore, s, i) != s)
             return false;
-        if (!IsNote(s, n.b_rt))
+        if (!IsNote(score, s, n.b_rt))
             return true;
         i = n.b_rt;
     }
@@ -104,9 +104,9 @@ bool ChainStaysOnStave(int s, int start)
 
 // The beam groups of stave s that lie on it, laid out for the target; the
 // notes whose chain leaves the stave are marked unkept.
-void LayOutBeamGroups(int s, LayoutTarget target, TStaveGeometry& g)
+void LayOutBeamGroups(Score& score, int s, LayoutTarget target, TStaveGeometry& g)
 {
-    const TStave& stave = Stave(s);
+    const TStave& stave = score.Stave(s);
     const int count = std::min<int>(stave.nobj, MaxObjects);
     // By chain start: the group, None for a chain with no beams.
     constexpr std::int16_t Unseen = -2;
@@ -120,12 +120,12 @@ void LayOutBeamGroups(int s, LayoutTarget target, TStaveGeometry& g)
             groupOfStart.assign(std::size_t(ObjectSlots), Unseen);
         }
         bool leaves = false;
-        const int start = ChainStartOnStave(s, i, leaves);
+        const int start = ChainStartOnStave(score, s, i, leaves);
         if (!leaves && start > 0 && groupOfStart[std::size_t(start)] == Unseen) {
             TBeamGroupGeometry group;
-            if (!ChainStaysOnStave(s, start)) {
+            if (!ChainStaysOnStave(score, s, start)) {
                 leaves = true;
-            } else if (ComputeBeamGroup(s, i, target, group)) {
+            } else if (ComputeBeamGroup(score, s, i, target, group)) {
                 groupOfStart[std::size_t(start)] = std::int16_t(g.beamGroups.size());
                 g.beamGroups.push_back(std::move(group));
             } else {
@@ -145,9 +145,9 @@ void LayOutBeamGroups(int s, LayoutTarget target, TStaveGeometry& g)
 
 // The ties back of the notes of stave s, laid out for the target; a tie
 // whose notes are unkept is left out.
-void LayOutTies(int s, LayoutTarget target, TStaveGeometry& g)
+void LayOutTies(Score& score, int s, LayoutTarget target, TStaveGeometry& g)
 {
-    const TStave& stave = Stave(s);
+    const TStave& stave = score.Stave(s);
     const int count = std::min<int>(stave.nobj, MaxObjects);
     for (int i = 1; i <= count; ++i) {
         const TScoreObject& o = stave.objects[i];
@@ -155,7 +155,7 @@ void LayOutTies(int s, LayoutTarget target, TStaveGeometry& g)
             continue;
         if (!g.Kept(i) || !g.Kept(o.note.t_lf))
             continue;
-        const TTieGeometry tie = ComputeTieBack(s, i, target);
+        const TTieGeometry tie = ComputeTieBack(score, s, i, target);
         if (!tie.present)
             continue;
         if (g.tieOf.empty())
@@ -167,23 +167,23 @@ void LayOutTies(int s, LayoutTarget target, TStaveGeometry& g)
 
 // Where the parts of the notes of stave s go for the target; unkept notes
 // are left out.
-void PlaceNotes(int s, LayoutTarget target, TStaveGeometry& g)
+void PlaceNotes(Score& score, int s, LayoutTarget target, TStaveGeometry& g)
 {
-    const TStave& stave = Stave(s);
+    const TStave& stave = score.Stave(s);
     const int count = std::min<int>(stave.nobj, MaxObjects);
     g.placements.assign(std::size_t(count) + 1, TNotePlacement{});
     for (int i = 1; i <= count; ++i) {
         const TScoreObject& o = stave.objects[i];
         if (o.typ == otNote && !o.note.rest && g.Kept(i))
-            g.placements[std::size_t(i)] = ComputeNotePlacement(s, i, target);
+            g.placements[std::size_t(i)] = ComputeNotePlacement(score, s, i, target);
     }
 }
 
 // The tremolos of the notes of stave s, laid out for the target; those of
 // unkept notes are left out.
-void LayOutTremolos(int s, LayoutTarget target, TStaveGeometry& g)
+void LayOutTremolos(Score& score, int s, LayoutTarget target, TStaveGeometry& g)
 {
-    const TStave& stave = Stave(s);
+    const TStave& stave = score.Stave(s);
     const int count = std::min<int>(stave.nobj, MaxObjects);
     for (int i = 1; i <= count; ++i) {
         const TScoreObject& o = stave.objects[i];
@@ -192,7 +192,7 @@ void LayOutTremolos(int s, LayoutTarget target, TStaveGeometry& g)
         if (g.tremoloOf.empty())
             g.tremoloOf.assign(std::size_t(ObjectSlots), TStaveGeometry::None);
         g.tremoloOf[std::size_t(i)] = std::int16_t(g.tremolos.size());
-        g.tremolos.push_back(TNoteTremolos{ComputeStemTremolo(s, i, target), ComputeTremoloBars(s, i, target)});
+        g.tremolos.push_back(TNoteTremolos{ComputeStemTremolo(score, s, i, target), ComputeTremoloBars(score, s, i, target)});
     }
 }
 
@@ -281,14 +281,14 @@ TStaveGeometryCache::Entry* TStaveGeometryCache::Find(int s, LayoutTarget target
     return entries_[slot].get();
 }
 
-const TStaveGeometry* TStaveGeometryCache::Of(int s, LayoutTarget target)
+const TStaveGeometry* TStaveGeometryCache::Of(Score& score, int s, LayoutTarget target)
 {
-    if (!LiveStave(s))
+    if (!LiveStave(score, s))
         return nullptr;
     Entry& e = *Find(s, target, true);
     if (e.made && pass_ != 0 && e.checkedInPass == pass_)
         return &e.geometry;
-    const TStave& stave = Stave(s);
+    const TStave& stave = score.Stave(s);
     const std::uint64_t fingerprint = StaveLayoutFingerprint(stave);
     e.checkedInPass = pass_;
     if (e.made && e.geometry.fingerprint == fingerprint)
@@ -323,21 +323,21 @@ const TStaveGeometry* TStaveGeometryCache::Of(int s, LayoutTarget target)
             chord.set(byX[k] & 0xFF);
         ComputeChordGeometry(TheScore, s, chord, target, g.notes);
     }
-    LayOutBeamGroups(s, target, g);
-    LayOutTies(s, target, g);
-    LayOutTremolos(s, target, g);
+    LayOutBeamGroups(score, s, target, g);
+    LayOutTies(score, s, target, g);
+    LayOutTremolos(score, s, target, g);
     return &g;
 }
 
-const TStaveGeometry* TStaveGeometryCache::Placed(int s, LayoutTarget target)
+const TStaveGeometry* TStaveGeometryCache::Placed(Score& score, int s, LayoutTarget target)
 {
-    const TStaveGeometry* kept = Of(s, target);
+    const TStaveGeometry* kept = Of(score, s, target);
     if (!kept || kept->placed)
         return kept;
     // Placing reads the chord and beam layout through the cache: one pass.
     const TGeometryPass pass(*this);
     TStaveGeometry& g = Find(s, target, false)->geometry;
-    PlaceNotes(s, target, g);
+    PlaceNotes(score, s, target, g);
     g.placed = true;
     return &g;
 }
@@ -417,62 +417,62 @@ TGeometryPass::~TGeometryPass()
         cache_.pass_ = 0;
 }
 
-TNoteGeometry KeptNoteGeometry(int stave, int index, LayoutTarget target)
+TNoteGeometry KeptNoteGeometry(Score& score, int stave, int index, LayoutTarget target)
 {
-    const TStaveGeometry* g = StaveGeometries().Of(stave, target);
+    const TStaveGeometry* g = StaveGeometries().Of(score, stave, target);
     return g ? g->Note(index) : TNoteGeometry{};
 }
 
-const TBeamGroupGeometry* KeptBeamGroup(int stave, int index, LayoutTarget target, TBeamGroupGeometry& fresh)
+const TBeamGroupGeometry* KeptBeamGroup(Score& score, int stave, int index, LayoutTarget target, TBeamGroupGeometry& fresh)
 {
-    if (!IsNote(stave, index))
+    if (!IsNote(score, stave, index))
         return nullptr;
-    const TNoteData& n = Stave(stave).objects[index].note;
+    const TNoteData& n = score.Stave(stave).objects[index].note;
     if (!n.b_lf && !n.b_rt)
         return nullptr;
-    const TStaveGeometry* g = StaveGeometries().Of(stave, target);
+    const TStaveGeometry* g = StaveGeometries().Of(score, stave, target);
     if (g && g->Kept(index))
         return g->BeamGroup(index);
-    return ComputeBeamGroup(stave, index, target, fresh) ? &fresh : nullptr;
+    return ComputeBeamGroup(score, stave, index, target, fresh) ? &fresh : nullptr;
 }
 
-TTieGeometry KeptTieBack(int stave, int index, LayoutTarget target)
+TTieGeometry KeptTieBack(Score& score, int stave, int index, LayoutTarget target)
 {
-    if (!IsNote(stave, index))
+    if (!IsNote(score, stave, index))
         return TTieGeometry{};
-    const TStaveGeometry* g = StaveGeometries().Of(stave, target);
-    const int back = Stave(stave).objects[index].note.t_lf;
+    const TStaveGeometry* g = StaveGeometries().Of(score, stave, target);
+    const int back = score.Stave(stave).objects[index].note.t_lf;
     if (g && g->Kept(index) && g->Kept(back))
         return g->TieBack(index);
-    return ComputeTieBack(stave, index, target);
+    return ComputeTieBack(score, stave, index, target);
 }
 
-TNotePlacement KeptNotePlacement(int stave, int index, LayoutTarget target)
+TNotePlacement KeptNotePlacement(Score& score, int stave, int index, LayoutTarget target)
 {
-    if (!IsNote(stave, index))
+    if (!IsNote(score, stave, index))
         return TNotePlacement{};
-    const TStaveGeometry* g = StaveGeometries().Placed(stave, target);
+    const TStaveGeometry* g = StaveGeometries().Placed(score, stave, target);
     if (g && g->Kept(index))
         return g->Placement(index);
-    return ComputeNotePlacement(stave, index, target);
+    return ComputeNotePlacement(score, stave, index, target);
 }
 
-TNoteTremolos KeptTremolos(int stave, int index, LayoutTarget target)
+TNoteTremolos KeptTremolos(Score& score, int stave, int index, LayoutTarget target)
 {
-    if (!IsNote(stave, index))
+    if (!IsNote(score, stave, index))
         return TNoteTremolos{};
-    const TStaveGeometry* g = StaveGeometries().Of(stave, target);
+    const TStaveGeometry* g = StaveGeometries().Of(score, stave, target);
     if (g && g->Kept(index))
         return g->Tremolos(index);
-    return TNoteTremolos{ComputeStemTremolo(stave, index, target), ComputeTremoloBars(stave, index, target)};
+    return TNoteTremolos{ComputeStemTremolo(score, stave, index, target), ComputeTremoloBars(score, stave, index, target)};
 }
 
-bool LayOutStaveRecords(int s)
+bool LayOutStaveRecords(Score& score, int s)
 {
-    if (!LiveStave(s))
+    if (!LiveStave(score, s))
         return false;
     TStaveGeometryCache& cache = StaveGeometries();
-    TStave& stave = Stave(s);
+    TStave& stave = score.Stave(s);
     const std::uint64_t fingerprint = StaveLayoutFingerprint(stave);
     const int count = std::min<int>(stave.nobj, MaxObjects);
     bool allLaidOut = true;

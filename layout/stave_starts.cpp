@@ -146,21 +146,21 @@ void MarkLinestartObjects(TStave& stave)
     }
 }
 
-void MarkAllLinestartObjects()
+void MarkAllLinestartObjects(Score& score)
 {
-    for (int n = NStaves; n >= 1; --n)
+    for (int n = score.NStaves; n >= 1; --n)
         if (StaveExists(TheScore, n))
-            MarkLinestartObjects(Stave(n));
+            MarkLinestartObjects(score.Stave(n));
 }
 
 // ---------------------------------------------------------------------------
 // Key signatures at the start and end of a line
 
-int RemoveDuplicateStartKeys(int stave)
+int RemoveDuplicateStartKeys(Score& score, int stave)
 {
     if (!StaveExists(TheScore, stave))
         return 0;
-    TStave& s = Stave(stave);
+    TStave& s = score.Stave(stave);
     int removed = 0;
     TScoreObject* firstKey = nullptr;
     for (int i = 1; i <= ObjectCount(s); ++i) {
@@ -194,11 +194,11 @@ int RemoveDuplicateStartKeys(int stave)
     return removed;
 }
 
-int RemoveRepeatedTimeSigs(int stave)
+int RemoveRepeatedTimeSigs(Score& score, int stave)
 {
     if (!StaveExists(TheScore, stave))
         return 0;
-    TStave& s = Stave(stave);
+    TStave& s = score.Stave(stave);
     int removed = 0;
     const TScoreObject* previous = nullptr;
     for (int i = 1; i <= ObjectCount(s); ++i) {
@@ -217,11 +217,11 @@ int RemoveRepeatedTimeSigs(int stave)
     return removed;
 }
 
-bool StaveEndsWithKeysig(int stave)
+bool StaveEndsWithKeysig(Score& score, int stave)
 {
     if (!StaveExists(TheScore, stave))
         return false;
-    const TStave& s = Stave(stave);
+    const TStave& s = score.Stave(stave);
     for (int i = ObjectCount(s); i >= 1; --i) {
         const TScoreObject& o = s.objects[i];
         if (o.typ == otKeysig)
@@ -232,11 +232,11 @@ bool StaveEndsWithKeysig(int stave)
     return false;
 }
 
-void AppendCourtesyKeySig(int key, int stave)
+void AppendCourtesyKeySig(Score& score, int key, int stave)
 {
     if (!StaveExists(TheScore, stave))
         return;
-    TStave& s = Stave(stave);
+    TStave& s = score.Stave(stave);
     int bar = 0;
     for (int i = 1; i <= ObjectCount(s); ++i)
         if (s.objects[i].typ == otBarline)
@@ -253,42 +253,42 @@ void AppendCourtesyKeySig(int key, int stave)
     }
 }
 
-bool AddCourtesyKeySig(int stave)
+bool AddCourtesyKeySig(Score& score, int stave)
 {
     if (!StaveExists(TheScore, stave))
         return false;
     const StaveRange system = GetStaveGroup(TheScore, stave);
-    if (system.last >= NStaves)
+    if (system.last >= score.NStaves)
         return false;
     const StaveRange next = GetStaveGroup(TheScore, system.last + 1);
     const int d = next.first + (stave - system.first);
     if (d > next.last)
         return false;
     const int opening = StaveStartKey(TheScore, d);
-    if (StaveKeySig(TheScore, stave) == opening || StaveEndsWithKeysig(stave))
+    if (StaveKeySig(TheScore, stave) == opening || StaveEndsWithKeysig(score, stave))
         return false;
-    const int before = Stave(stave).nobj;
-    AppendCourtesyKeySig(opening, stave);
-    return Stave(stave).nobj > before;
+    const int before = score.Stave(stave).nobj;
+    AppendCourtesyKeySig(score, opening, stave);
+    return score.Stave(stave).nobj > before;
 }
 
-int AddCourtesyKeySigs(EditTransaction& edit, int first, int last)
+int AddCourtesyKeySigs(Score& score, EditTransaction& edit, int first, int last)
 {
     first = std::max(first, 1);
-    last = std::min<int>(last, NStaves);
+    last = std::min<int>(last, score.NStaves);
     int added = 0;
     for (int s = first; s <= last;) {
         const StaveRange system = GetStaveGroup(TheScore, s);
         const int end = std::min<int>(system.last, last);
         int here = 0;
         for (int n = s; n <= end; ++n)
-            here += AddCourtesyKeySig(n) ? 1 : 0;
+            here += AddCourtesyKeySig(score, n) ? 1 : 0;
         if (here > 0) {
             edit.Changed(s, end);
             // Justified once all its staves have their signs, so that a sign
             // past the right end is drawn back in.
             if (IsSystemTop(TheScore, s))
-                Justify(edit, s, StavesMusicStart(TheScore, system.first, system.last), false, false);
+                Justify(score, edit, s, StavesMusicStart(TheScore, system.first, system.last), false, false);
         }
         added += here;
         s = system.last + 1;
@@ -352,12 +352,12 @@ int StaveStartAreaEnd(const TStave& stave, int pad)
     return result;
 }
 
-int StavesStartAreaEnd(int first, int last, int pad)
+int StavesStartAreaEnd(Score& score, int first, int last, int pad)
 {
     int end = 0;
-    for (int n = std::max(first, 1); n <= last && n <= NStaves; ++n)
+    for (int n = std::max(first, 1); n <= last && n <= score.NStaves; ++n)
         if (StaveExists(TheScore, n))
-            end = std::max(end, StaveStartAreaEnd(Stave(n), pad));
+            end = std::max(end, StaveStartAreaEnd(score.Stave(n), pad));
     return end;
 }
 

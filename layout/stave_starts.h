@@ -27,42 +27,42 @@ void AddStaveStart(TStave& stave, std::uint32_t clef, int key, std::uint32_t tim
 // later clefs, which keep theirs.
 void MarkLinestartObjects(TStave& stave);
 // The same on every stave of the score, from the last to the first.
-void MarkAllLinestartObjects();
+void MarkAllLinestartObjects(Score& score);
 
 // Two key signatures before the music: the second takes the first one's
 // place and the first goes. A key signature repeating the key of the one
 // before it goes too. Returns how many went; they are Nothing until the
 // stave is packed.
-int RemoveDuplicateStartKeys(int stave);
+int RemoveDuplicateStartKeys(Score& score, int stave);
 
 // A time signature that repeats the one before it with nothing timed
 // between (no note, rest or multi-bar rest) goes: the courtesy sign that
 // closed an old system and the signature that opened the next one stand
 // side by side once their bars share a line. Returns how many went; they
 // are Nothing until the stave is packed.
-int RemoveRepeatedTimeSigs(int stave);
+int RemoveRepeatedTimeSigs(Score& score, int stave);
 
 // Scanning back, a key signature comes before any note or multi-bar rest.
-bool StaveEndsWithKeysig(int stave);
+bool StaveEndsWithKeysig(Score& score, int stave);
 
 // Appends a key signature of the key, naturals shown, 20 pixels right of
 // the right edge of the stave's last bar line. Nothing without a bar line,
 // or with 250 objects.
-void AppendCourtesyKeySig(int key, int stave);
+void AppendCourtesyKeySig(Score& score, int key, int stave);
 // When the key in force at the end of the stave differs from the opening
 // key of its stave in the next system, and the stave does not already end
 // with a key signature, announces the new key. True when one was added.
-bool AddCourtesyKeySig(int stave);
+bool AddCourtesyKeySig(Score& score, int stave);
 // AddCourtesyKeySig on staves first..last; each system that received one
 // is justified from its music start, within the edit (the caller saved the
 // staves). Returns the number added.
-int AddCourtesyKeySigs(EditTransaction& edit, int first, int last);
+int AddCourtesyKeySigs(Score& score, EditTransaction& edit, int first, int last);
 
 // Where the start objects of the stave end, with pad pixels to spare; 0 for
 // an empty stave.
 int StaveStartAreaEnd(const TStave& stave, int pad);
 // The largest StaveStartAreaEnd over staves first..last.
-int StavesStartAreaEnd(int first, int last, int pad);
+int StavesStartAreaEnd(Score& score, int first, int last, int pad);
 
 // The highest y the stave's notes between x1 and x2 (either order) reach,
 // never below 36 pixels above the stave's line.

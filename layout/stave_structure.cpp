@@ -37,11 +37,11 @@ constexpr int StandardSpacing = 1;
 
 // Cuts every beam that joins a note of stave `upper` to one of the stave
 // below it.
-void CutBeamsToStaveBelow(int upper)
+void CutBeamsToStaveBelow(Score& score, int upper)
 {
-    if (upper < 1 || upper >= NStaves)
+    if (upper < 1 || upper >= score.NStaves)
         return;
-    TStave& stave = Stave(upper);
+    TStave& stave = score.Stave(upper);
     for (int i = 1; i <= stave.nobj && i <= MaxObjects; ++i) {
         const TScoreObject& object = stave.objects[i];
         if (object.typ != otNote || object.note.rest)
@@ -119,18 +119,18 @@ bool PagesWouldChange(const std::vector<StaveColumnEntry>& column, const std::ve
     return false;
 }
 
-void InsertOne(int after, bool copyFromNext, std::int32_t gap)
+void InsertOne(Score& score, int after, bool copyFromNext, std::int32_t gap)
 {
-    ++NStaves;
-    Staves[NStaves] = std::make_unique<TStave>();
-    std::rotate(Staves + after + 1, Staves + NStaves, Staves + NStaves + 1);
-    TStave& fresh = Stave(after + 1);
+    ++score.NStaves;
+    score.Staves[score.NStaves] = std::make_unique<TStave>();
+    std::rotate(score.Staves + after + 1, score.Staves + score.NStaves, score.Staves + score.NStaves + 1);
+    TStave& fresh = score.Stave(after + 1);
     InitStave(fresh);
-    for (int n = after + 2; n <= NStaves; ++n)
+    for (int n = after + 2; n <= score.NStaves; ++n)
         MoveStaveBy(TheScore, n, gap);
 
     if (after == 0) {
-        const TStave& below = Stave(2);
+        const TStave& below = score.Stave(2);
         fresh.minx = below.minx;
         fresh.maxx = below.maxx;
         fresh.sy = gap;
@@ -138,14 +138,14 @@ void InsertOne(int after, bool copyFromNext, std::int32_t gap)
         fresh.miny = gap - reach;
         fresh.maxy = gap + reach;
     } else {
-        const TStave& source = Stave(copyFromNext && after + 2 <= NStaves ? after + 2 : after);
+        const TStave& source = score.Stave(copyFromNext && after + 2 <= score.NStaves ? after + 2 : after);
         fresh.join = source.join;
         fresh.brackdown = source.brackdown;
         fresh.bracket = source.bracket;
         fresh.bthru = source.bthru;
         fresh.minx = source.minx;
         fresh.maxx = source.maxx;
-        const TStave& above = Stave(after);
+        const TStave& above = score.Stave(after);
         fresh.sy = above.sy + gap;
         fresh.miny = above.miny + gap;
         fresh.maxy = above.maxy + gap;
@@ -157,10 +157,10 @@ void InsertOne(int after, bool copyFromNext, std::int32_t gap)
 
 // Copies the bar lines of stave `from` onto stave `to` at its own y, as far
 // as `to` has room; false (after the warning) when it filled up.
-bool HandBarlinesOver(int from, int to)
+bool HandBarlinesOver(Score& score, int from, int to)
 {
-    const TStave& source = Stave(from);
-    TStave& target = Stave(to);
+    const TStave& source = score.Stave(from);
+    TStave& target = score.Stave(to);
     for (int i = 1; i <= source.nobj && i <= MaxObjects; ++i) {
         const TScoreObject& object = source.objects[i];
         if (object.typ != otBarline || !NoBarlineNear(target, object.x))
@@ -176,55 +176,55 @@ bool HandBarlinesOver(int from, int to)
     return true;
 }
 
-void Repaginate()
+void Repaginate(Score& score, EditSession& session)
 {
-    PaginateSystems(ScoreWin().PageImageHeight());
+    PaginateSystems(score, session, ScoreWin().PageImageHeight());
 }
 
 // The join of stave n changes to `joined`, with the bar-line moves that keep
 // each system's bar lines on its first stave. The caller saved the system
 // from its first stave to n + 1.
 
-bool LastStaveOfItsPage(int n)
+bool LastStaveOfItsPage(Score& score, int n)
 {
-    return n >= NStaves || Stave(n + 1).pagen != Stave(n).pagen;
+    return n >= score.NStaves || score.Stave(n + 1).pagen != score.Stave(n).pagen;
 }
 
 } // namespace
 
-void SetJoin(int n, bool joined)
+void SetJoin(Score& score, int n, bool joined)
 {
     const int first = GetStaveGroup(TheScore, n).first;
     if (joined) {
-        Stave(n).join = 1;
+        score.Stave(n).join = 1;
         CopyBarlinesBetween(TheScore, n + 1, first, false);
         DeleteBarlines(TheScore, TheSession, n + 1);
     } else {
-        Stave(n).join = 0;
+        score.Stave(n).join = 0;
         CopyBarlinesBetween(TheScore, first, n + 1, false);
     }
 }
 
-bool InsertStaves(EditTransaction& edit, int after, bool copyFromNext, bool saveUndo, int count)
+bool InsertStaves(Score& score, EditSession& session, EditTransaction& edit, int after, bool copyFromNext, bool saveUndo, int count)
 {
-    if (after < 0 || after > NStaves || count < 1)
+    if (after < 0 || after > score.NStaves || count < 1)
         return false;
-    if (NStaves + count > MaxStaves) {
+    if (score.NStaves + count > MaxStaves) {
         ErrorBox(LoadStr(MsgNoStavesLeft));
         return false;
     }
-    if (after >= 1 && after < NStaves && Stave(after).join
+    if (after >= 1 && after < score.NStaves && score.Stave(after).join
         && ShowWarningOnce(MsgInsertInSystem, WarnEveryone, true) != mrOK)
         return false;
-    return InsertStavesUnasked(edit, after, copyFromNext, saveUndo, count);
+    return InsertStavesUnasked(score, session, edit, after, copyFromNext, saveUndo, count);
 }
 
-bool InsertStavesUnasked(EditTransaction& edit, int after, bool copyFromNext, bool saveUndo, int count)
+bool InsertStavesUnasked(Score& score, EditSession& session, EditTransaction& edit, int after, bool copyFromNext, bool saveUndo, int count)
 {
-    if (after < 0 || after > NStaves || count < 1 || NStaves + count > MaxStaves)
+    if (after < 0 || after > score.NStaves || count < 1 || score.NStaves + count > MaxStaves)
         return false;
 
-    const std::vector<StaveColumnEntry> now = StaveColumn();
+    const std::vector<StaveColumnEntry> now = StaveColumn(score);
     std::vector<StaveColumnEntry> column = StackedColumn(now);
     const std::int32_t gap = InsertionGap(column, after);
     if (saveUndo) {
@@ -237,26 +237,26 @@ bool InsertStavesUnasked(EditTransaction& edit, int after, bool copyFromNext, bo
         edit.Save(UndoScope::Insert(after, count, PagesWouldChange(column, oldPage)));
     }
     edit.ChangedPage();
-    if (after >= 1 && Stave(after).join)
-        CutBeamsToStaveBelow(after);
-    StackStavesOnOnePage();
+    if (after >= 1 && score.Stave(after).join)
+        CutBeamsToStaveBelow(score, after);
+    StackStavesOnOnePage(score);
     for (int k = 0; k < count; ++k)
-        InsertOne(after + k, copyFromNext, gap);
-    Repaginate();
+        InsertOne(score, after + k, copyFromNext, gap);
+    Repaginate(score, session);
     return true;
 }
 
-bool DeleteCurrentStaveRecord(EditTransaction& edit)
+bool DeleteCurrentStaveRecord(Score& score, EditSession& session, EditTransaction& edit)
 {
-    const int cur = CurStave;
-    if (cur < 1 || cur > NStaves)
+    const int cur = session.CurStave;
+    if (cur < 1 || cur > score.NStaves)
         return false;
-    if (NStaves <= 1) {
+    if (score.NStaves <= 1) {
         ErrorBox(LoadStr(MsgOnlyStave));
         return false;
     }
     const StaveRange system = GetStaveGroup(TheScore, cur);
-    std::vector<StaveColumnEntry> column = StaveColumn();
+    std::vector<StaveColumnEntry> column = StaveColumn(score);
     std::vector<std::uint16_t> oldPage(column.size());
     for (std::size_t n = 1; n < column.size(); ++n)
         oldPage[n] = column[n].pagen;
@@ -267,105 +267,105 @@ bool DeleteCurrentStaveRecord(EditTransaction& edit)
     edit.Save(UndoScope::Delete(cur, PagesWouldChange(column, oldPage)));
     edit.ChangedPage();
 
-    TStave& gone = Stave(cur);
+    TStave& gone = score.Stave(cur);
     for (int i = 1; i <= gone.nobj && i <= MaxObjects; ++i)
         if (gone.objects[i].typ == otNote && !gone.objects[i].note.rest)
             UnlinkNotePartners(TheScore, cur, i);
 
     bool barlinesHanded = false;
     if (cur == system.first && system.last > cur) {
-        HandBarlinesOver(cur, cur + 1);
+        HandBarlinesOver(score, cur, cur + 1);
         barlinesHanded = true;
         if (gone.showbn)
-            Stave(cur + 1).showbn = 1;
+            score.Stave(cur + 1).showbn = 1;
     }
     if (cur == system.last && system.first < cur) {
-        TStave& above = Stave(cur - 1);
+        TStave& above = score.Stave(cur - 1);
         above.brackdown = 0;
         above.bthru = 0;
         above.brace = 0;
         above.join = 0;
     } else if (cur > system.first && gone.join) {
-        TStave& above = Stave(cur - 1);
-        const TStave& next = Stave(cur + 1);
+        TStave& above = score.Stave(cur - 1);
+        const TStave& next = score.Stave(cur + 1);
         if (above.brackdown)
             above.bracket = next.bracket;
         if (gone.brace)
             above.brace = next.brace;
     }
 
-    std::unique_ptr<TStave> freed = std::move(Staves[cur]);
-    std::move(Staves + cur + 1, Staves + NStaves + 1, Staves + cur);
-    --NStaves;
+    std::unique_ptr<TStave> freed = std::move(score.Staves[cur]);
+    std::move(score.Staves + cur + 1, score.Staves + score.NStaves + 1, score.Staves + cur);
+    --score.NStaves;
     freed.reset();
     if (barlinesHanded)
         PackStave(TheScore, TheSession, cur, true);
-    if (CurStave > NStaves)
-        CurStave = NStaves;
-    Repaginate();
+    if (session.CurStave > score.NStaves)
+        session.CurStave = score.NStaves;
+    Repaginate(score, session);
     return true;
 }
 
-bool ToggleJoinToNext(EditTransaction& edit)
+bool ToggleJoinToNext(Score& score, EditSession& session, EditTransaction& edit)
 {
-    const int cur = CurStave;
-    if (cur < 1 || cur > NStaves)
+    const int cur = session.CurStave;
+    if (cur < 1 || cur > score.NStaves)
         return false;
-    if (cur == NStaves) {
+    if (cur == score.NStaves) {
         ErrorBox2(LoadStr(MsgBindLastStave), LoadStr(MsgNoStaveToBind));
         return false;
     }
     const int first = GetStaveGroup(TheScore, cur).first;
     edit.Save(UndoScope::Staves(first, cur + 1));
-    SetJoin(cur, !Stave(cur).join);
+    SetJoin(score, cur, !score.Stave(cur).join);
     edit.Changed(first, cur + 1);
     edit.Repaint(first, GetStaveGroup(TheScore, cur + 1).last);
     return true;
 }
 
-bool JoinToStaveBelow(EditTransaction& edit)
+bool JoinToStaveBelow(Score& score, EditSession& session, EditTransaction& edit)
 {
-    const int cur = CurStave;
-    if (cur < 1 || cur > NStaves || LastStaveOfItsPage(cur) || Stave(cur).join)
+    const int cur = session.CurStave;
+    if (cur < 1 || cur > score.NStaves || LastStaveOfItsPage(score, cur) || score.Stave(cur).join)
         return false;
     const int first = GetStaveGroup(TheScore, cur).first;
     const int last = GetStaveGroup(TheScore, cur + 1).last;
     edit.Save(UndoScope::Staves(first, cur + 1));
-    SetJoin(cur, true);
+    SetJoin(score, cur, true);
     edit.Changed(first, cur + 1);
     edit.Repaint(first, last);
     return true;
 }
 
-bool SeparateFromStaveBelow(EditTransaction& edit)
+bool SeparateFromStaveBelow(Score& score, EditSession& session, EditTransaction& edit)
 {
-    const int cur = CurStave;
-    if (cur < 1 || cur > NStaves)
+    const int cur = session.CurStave;
+    if (cur < 1 || cur > score.NStaves)
         return false;
     const StaveRange system = GetStaveGroup(TheScore, cur);
-    const int last = std::min<int>(cur + 2, NStaves);
+    const int last = std::min<int>(cur + 2, score.NStaves);
     edit.Save(UndoScope::Staves(system.first, last));
-    TStave& stave = Stave(cur);
-    if (!IsPageTop(TheScore, cur) && !Stave(cur - 1).bracket)
+    TStave& stave = score.Stave(cur);
+    if (!IsPageTop(TheScore, cur) && !score.Stave(cur - 1).bracket)
         stave.bracket = 0;
-    if (stave.join && cur < NStaves)
-        SetJoin(cur, false);
+    if (stave.join && cur < score.NStaves)
+        SetJoin(score, cur, false);
     stave.join = 0;
     stave.brackdown = 0;
     stave.brace = 0;
-    if (!LastStaveOfItsPage(cur + 1) && !Stave(cur + 2).brace)
-        Stave(cur + 1).brace = 0;
+    if (!LastStaveOfItsPage(score, cur + 1) && !score.Stave(cur + 2).brace)
+        score.Stave(cur + 1).brace = 0;
     edit.Changed(system.first, last);
     edit.Repaint(system.first, system.last);
     return true;
 }
 
-bool BraceWithStaveBelow(EditTransaction& edit, bool brace)
+bool BraceWithStaveBelow(Score& score, EditSession& session, EditTransaction& edit, bool brace)
 {
-    const int cur = CurStave;
-    if (cur < 1 || cur > NStaves)
+    const int cur = session.CurStave;
+    if (cur < 1 || cur > score.NStaves)
         return false;
-    TStave& stave = Stave(cur);
+    TStave& stave = score.Stave(cur);
     if (!stave.join || bool(stave.brace) == brace)
         return false;
     edit.Save(UndoScope::Stave(cur));
@@ -375,25 +375,25 @@ bool BraceWithStaveBelow(EditTransaction& edit, bool brace)
     return true;
 }
 
-bool ToggleStaveSize(EditTransaction& edit)
+bool ToggleStaveSize(Score& score, EditSession& session, EditTransaction& edit)
 {
-    const int cur = CurStave;
-    if (cur < 1 || cur > NStaves)
+    const int cur = session.CurStave;
+    if (cur < 1 || cur > score.NStaves)
         return false;
     edit.Save(UndoScope::Stave(cur));
-    TStave& stave = Stave(cur);
+    TStave& stave = score.Stave(cur);
     const bool small = stave.size == 0;
     stave.size = small ? 1 : 0;
-    RescaleStaveObjectsY(cur, small);
+    RescaleStaveObjectsY(score, cur, small);
     edit.Changed(cur);
     const StaveRange system = GetStaveGroup(TheScore, cur);
     edit.Repaint(system.first, system.last);
     return small;
 }
 
-void RescaleStaveObjectsY(int n, bool becomesSmall)
+void RescaleStaveObjectsY(Score& score, int n, bool becomesSmall)
 {
-    TStave& stave = Stave(n);
+    TStave& stave = score.Stave(n);
     const int gap = StaveGapTable[std::min<int>(stave.size, 2)];
     for (int i = 1; i <= stave.nobj && i <= MaxObjects; ++i) {
         TScoreObject& object = stave.objects[i];
@@ -403,28 +403,28 @@ void RescaleStaveObjectsY(int n, bool becomesSmall)
     ClearNoteValidated(TheScore, n);
 }
 
-void CopyBracketFlags(int from, int to)
+void CopyBracketFlags(Score& score, int from, int to)
 {
-    const TStave& source = Stave(from);
-    TStave& target = Stave(to);
+    const TStave& source = score.Stave(from);
+    TStave& target = score.Stave(to);
     target.brackdown = source.brackdown;
     target.bracket = source.bracket;
     target.bthru = source.bthru;
     target.brace = source.brace;
     target.sqbrace = source.sqbrace;
     if (target.brackdown)
-        for (int n = to; n < NStaves && Stave(n).brackdown && Stave(n).bracket != Stave(n + 1).bracket; ++n)
-            Stave(n + 1).bracket = Stave(n).bracket;
-    if (to > 1 && Stave(to - 1).brackdown && !target.bracket)
-        Stave(to - 1).brackdown = 0;
+        for (int n = to; n < score.NStaves && score.Stave(n).brackdown && score.Stave(n).bracket != score.Stave(n + 1).bracket; ++n)
+            score.Stave(n + 1).bracket = score.Stave(n).bracket;
+    if (to > 1 && score.Stave(to - 1).brackdown && !target.bracket)
+        score.Stave(to - 1).brackdown = 0;
 }
 
-void CopySoundToNamedStaves(const TStave& named, int from)
+void CopySoundToNamedStaves(Score& score, const TStave& named, int from)
 {
     const std::string wanted = UpperTrim(named.sname.str());
-    const TStave& source = Stave(from);
-    for (int n = from; n <= NStaves; ++n) {
-        TStave& stave = Stave(n);
+    const TStave& source = score.Stave(from);
+    for (int n = from; n <= score.NStaves; ++n) {
+        TStave& stave = score.Stave(n);
         if (UpperTrim(stave.sname.str()) != wanted)
             continue;
         stave.midiU = source.midiU;
@@ -433,41 +433,41 @@ void CopySoundToNamedStaves(const TStave& named, int from)
     }
 }
 
-bool StaveHasObjectType(int n, int type)
+bool StaveHasObjectType(Score& score, int n, int type)
 {
-    const TStave& stave = Stave(n);
+    const TStave& stave = score.Stave(n);
     for (int i = 1; i <= stave.nobj && i <= MaxObjects; ++i)
         if (stave.objects[i].typ == type)
             return true;
     return false;
 }
 
-bool DuplicateSystem(EditTransaction& edit, int a, int b, bool above)
+bool DuplicateSystem(Score& score, EditSession& session, EditTransaction& edit, int a, int b, bool above)
 {
-    if (a < 1 || a > NStaves || b < 0 || b > NStaves)
+    if (a < 1 || a > score.NStaves || b < 0 || b > score.NStaves)
         return false;
     StaveRange system = GetStaveGroup(TheScore, a);
     const int n = system.last - system.first + 1;
-    if (NStaves + n > MaxStaves) {
+    if (score.NStaves + n > MaxStaves) {
         ErrorBox(LoadStr(MsgNoStavesLeft));
         return false;
     }
-    const std::int16_t minx = Stave(a).minx;
-    const std::int16_t maxx = Stave(a).maxx;
+    const std::int16_t minx = score.Stave(a).minx;
+    const std::int16_t maxx = score.Stave(a).maxx;
     // The copy may move any system to another page.
     edit.Save(UndoScope::WholeScore(TheScore));
     edit.ChangedPage();
-    StackStavesOnOnePage();
+    StackStavesOnOnePage(score);
     for (int k = 0; k < n; ++k)
-        InsertOne(b + k, false, InsertionGap(StaveColumn(), b + k));
+        InsertOne(score, b + k, false, InsertionGap(StaveColumn(score), b + k));
     if (above) {
         system.first = std::uint16_t(system.first + n);
         system.last = std::uint16_t(system.last + n);
     }
 
     for (int k = 1; k <= n; ++k) {
-        const TStave& source = Stave(system.first + k - 1);
-        TStave& copy = Stave(b + k);
+        const TStave& source = score.Stave(system.first + k - 1);
+        TStave& copy = score.Stave(b + k);
         const bool inside = k < n;
         copy.join = inside ? 1 : 0;
         copy.brackdown = inside ? source.brackdown : 0;
@@ -490,12 +490,12 @@ bool DuplicateSystem(EditTransaction& edit, int a, int b, bool above)
     std::int32_t moved = 0;
     for (int k = 2; k <= n; ++k) {
         const std::int32_t dy =
-            Stave(nf).sy + (Stave(system.first + k - 1).sy - Stave(system.first).sy) - Stave(nf + k - 1).sy;
+            score.Stave(nf).sy + (score.Stave(system.first + k - 1).sy - score.Stave(system.first).sy) - score.Stave(nf + k - 1).sy;
         MoveStaveBy(TheScore, nf + k - 1, dy);
         if (k < n)
             moved += dy;
     }
-    for (int s = nl + 1; s <= NStaves; ++s)
+    for (int s = nl + 1; s <= score.NStaves; ++s)
         MoveStaveBy(TheScore, s, moved);
     // Each new stave starts with the last clef and the key in force on its
     // stave of the system before it.
@@ -504,35 +504,35 @@ bool DuplicateSystem(EditTransaction& edit, int a, int b, bool above)
         for (int k = 1; k <= n && before.first + k - 1 <= before.last; ++k) {
             const int from = before.first + k - 1;
             int musicStart = 0;
-            AddStaveStart(Stave(nf + k - 1), GetStaveLastClef(TheScore, from), StaveKeySig(TheScore, from), 0, StandardSpacing,
+            AddStaveStart(score.Stave(nf + k - 1), GetStaveLastClef(TheScore, from), StaveKeySig(TheScore, from), 0, StandardSpacing,
                           musicStart);
         }
     }
-    Repaginate();
+    Repaginate(score, session);
     return true;
 }
 
-bool DeleteSystem(EditTransaction& edit, int s)
+bool DeleteSystem(Score& score, EditSession& session, EditTransaction& edit, int s)
 {
-    if (s < 1 || s > NStaves)
+    if (s < 1 || s > score.NStaves)
         return false;
     const StaveRange system = GetStaveGroup(TheScore, s);
     const int n = system.last - system.first + 1;
-    const int current = system.last == NStaves ? system.first - 1 : system.first;
-    if (current < 1 || current > NStaves || n >= NStaves)
+    const int current = system.last == score.NStaves ? system.first - 1 : system.first;
+    if (current < 1 || current > score.NStaves || n >= score.NStaves)
         return false;
     // The staves after it move up and may change page.
     edit.Save(UndoScope::WholeScore(TheScore));
     edit.ChangedPage();
-    StackStavesOnOnePage();
-    const std::int32_t dy = system.last < NStaves ? Stave(system.first).sy - Stave(system.last + 1).sy : 0;
+    StackStavesOnOnePage(score);
+    const std::int32_t dy = system.last < score.NStaves ? score.Stave(system.first).sy - score.Stave(system.last + 1).sy : 0;
     for (int r = system.first; r <= system.last; ++r)
-        Staves[r].reset();
-    std::move(Staves + system.last + 1, Staves + NStaves + 1, Staves + system.first);
-    NStaves = std::uint16_t(NStaves - n);
-    for (int r = system.first; r <= NStaves; ++r)
+        score.Staves[r].reset();
+    std::move(score.Staves + system.last + 1, score.Staves + score.NStaves + 1, score.Staves + system.first);
+    score.NStaves = std::uint16_t(score.NStaves - n);
+    for (int r = system.first; r <= score.NStaves; ++r)
         MoveStaveBy(TheScore, r, dy);
-    CurStave = std::uint16_t(current);
-    Repaginate();
+    session.CurStave = std::uint16_t(current);
+    Repaginate(score, session);
     return true;
 }

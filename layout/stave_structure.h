@@ -37,56 +37,56 @@
 // inside a system first asks (a warning the user can switch off). With
 // saveUndo the insertion is named to the edit. The score is repaginated.
 // False when nothing was inserted.
-bool InsertStaves(EditTransaction& edit, int after, bool copyFromNext, bool saveUndo, int count = 1);
+bool InsertStaves(Score& score, EditSession& session, EditTransaction& edit, int after, bool copyFromNext, bool saveUndo, int count = 1);
 // InsertStaves for a caller that builds the system itself (the system
 // construction wizard): no question about inserting inside a system, and
 // a score that would pass MaxStaves is refused silently (the caller
 // checked).
-bool InsertStavesUnasked(EditTransaction& edit, int after, bool copyFromNext, bool saveUndo, int count = 1);
+bool InsertStavesUnasked(Score& score, EditSession& session, EditTransaction& edit, int after, bool copyFromNext, bool saveUndo, int count = 1);
 
 // Deletes CurStave (the caller has asked the user), named to the edit:
 // beams to the neighbouring staves are cut, a system's first stave hands
 // its bar lines to the next stave, the brackets and braces of the staves
 // around close over the gap, and the score is repaginated. Refused, with a
 // message, for the only stave of the score.
-bool DeleteCurrentStaveRecord(EditTransaction& edit);
+bool DeleteCurrentStaveRecord(Score& score, EditSession& session, EditTransaction& edit);
 
 // Toggles the join of CurStave to the next stave, carrying the bar lines so
 // that both systems keep theirs on their first staves. Refused, with a
 // message, on the last stave.
-bool ToggleJoinToNext(EditTransaction& edit);
+bool ToggleJoinToNext(Score& score, EditSession& session, EditTransaction& edit);
 
 // Joins stave n to the next stave or separates them, carrying the bar lines
 // as above. The caller names the staves to its edit.
-void SetJoin(int n, bool joined);
+void SetJoin(Score& score, int n, bool joined);
 
 // The Stave menu's binding commands on CurStave. Join and separate do
 // nothing on the last stave of its page; brace only on a stave joined to
 // the next and not braced, no brace only on one joined and braced. True
 // when the stave changed.
-bool JoinToStaveBelow(EditTransaction& edit);
-bool SeparateFromStaveBelow(EditTransaction& edit);
-bool BraceWithStaveBelow(EditTransaction& edit, bool brace);
+bool JoinToStaveBelow(Score& score, EditSession& session, EditTransaction& edit);
+bool SeparateFromStaveBelow(Score& score, EditSession& session, EditTransaction& edit);
+bool BraceWithStaveBelow(Score& score, EditSession& session, EditTransaction& edit, bool brace);
 
 // Toggles CurStave between the normal and the small size; the heights of
 // its notes and accidentals follow. True when the stave is small now.
-bool ToggleStaveSize(EditTransaction& edit);
+bool ToggleStaveSize(Score& score, EditSession& session, EditTransaction& edit);
 
 // Recomputes the y of the stave's notes, accidentals and the digits that
 // stand one line gap below its centre after a change of its size code.
-void RescaleStaveObjectsY(int stave, bool becomesSmall);
+void RescaleStaveObjectsY(Score& score, int stave, bool becomesSmall);
 
 // `to` takes the bracket, bracket with next, bar lines through, brace and
 // square brace of `from`; a bracket spreads down the group `to` opens, and
 // the stave above stops bracketing with `to` when `to` has no bracket.
-void CopyBracketFlags(int from, int to);
+void CopyBracketFlags(Score& score, int from, int to);
 
 // Every stave from `from` on whose name equals the name (trimmed, any case)
 // takes the instruments and transposition of stave `from`.
-void CopySoundToNamedStaves(const TStave& named, int from);
+void CopySoundToNamedStaves(Score& score, const TStave& named, int from);
 
 // The stave holds an object of the type.
-bool StaveHasObjectType(int stave, int type);
+bool StaveHasObjectType(Score& score, int stave, int type);
 
 // A copy of the stave layout of the system holding stave a (names,
 // brackets, braces, instruments, sizes; of its objects only a clef and key
@@ -95,10 +95,10 @@ bool StaveHasObjectType(int stave, int type);
 // (b = its first stave - 1). Refused as a whole, with the limit message,
 // when the score would pass MaxStaves staves. The whole score is named to
 // the edit; the score is repaginated. False when nothing was inserted.
-bool DuplicateSystem(EditTransaction& edit, int a, int b, bool above);
+bool DuplicateSystem(Score& score, EditSession& session, EditTransaction& edit, int a, int b, bool above);
 
 // Deletes the system holding stave s; the staves after it move up into its
 // place and the stave where it began (or the one before it, for the last
 // system) becomes current. The whole score is named to the edit; the score
 // is repaginated. False when nothing was deleted (the only system).
-bool DeleteSystem(EditTransaction& edit, int s);
+bool DeleteSystem(Score& score, EditSession& session, EditTransaction& edit, int s);

@@ -19,9 +19,9 @@ std::uint64_t Mix(std::uint64_t h, std::uint64_t v)
 
 } // namespace
 
-bool StoreStaveGeometry(int s)
+bool StoreStaveGeometry(Score& score, int s)
 {
-    if (s < 0 || s > NStaves || !Staves[s])
+    if (s < 0 || s > score.NStaves || !score.Staves[s])
         return false;
     // A save stores every stave of the score. The screen layout this makes
     // of a stave that had none is dropped once the stave is stored, so that
@@ -31,7 +31,7 @@ bool StoreStaveGeometry(int s)
     // Drawing lays out what it shows when it needs it.
     TStaveGeometryCache& cache = StaveGeometries();
     const bool hadLayout = cache.Holds(s, LayoutTarget::Screen);
-    TStave& stave = Stave(s);
+    TStave& stave = score.Stave(s);
     const int count = std::min<int>(stave.nobj, MaxObjects);
     std::vector<bool> done(std::size_t(count) + 1, false);
     bool changed = false;
@@ -55,7 +55,7 @@ bool StoreStaveGeometry(int s)
         // The group as the stave's layout keeps it (laid out afresh only
         // when it crosses to another stave).
         TBeamGroupGeometry fresh;
-        const TBeamGroupGeometry* group = KeptBeamGroup(s, i, LayoutTarget::Screen, fresh);
+        const TBeamGroupGeometry* group = KeptBeamGroup(score, s, i, LayoutTarget::Screen, fresh);
         if (!group)
             continue;
         for (const TBeamMember& m : group->notes) {
@@ -73,11 +73,11 @@ bool StoreStaveGeometry(int s)
     return changed;
 }
 
-std::uint64_t StoredGeometryFingerprint(int s)
+std::uint64_t StoredGeometryFingerprint(Score& score, int s)
 {
-    if (s < 0 || s > NStaves || !Staves[s])
+    if (s < 0 || s > score.NStaves || !score.Staves[s])
         return 0;
-    const TStave& stave = Stave(s);
+    const TStave& stave = score.Stave(s);
     std::uint64_t h = Mix(StaveLayoutFingerprint(stave), stave.nobj);
     const int count = std::min<int>(stave.nobj, MaxObjects);
     for (int i = 1; i <= count; ++i) {
@@ -104,12 +104,12 @@ std::uint64_t StoredGeometryFingerprint(int s)
     return h == 0 ? 1 : h;
 }
 
-bool StoreStaveGeometryIfChanged(int s)
+bool StoreStaveGeometryIfChanged(Score& score, int s)
 {
-    const std::uint64_t now = StoredGeometryFingerprint(s);
+    const std::uint64_t now = StoredGeometryFingerprint(score, s);
     if (now != 0 && now == StaveGeometries().StoredFingerprint(s))
         return false;
-    if (!StoreStaveGeometry(s) && now != 0) {
+    if (!StoreStaveGeometry(score, s) && now != 0) {
         // Nothing stored differed from what the stave held: it is as
         // fingerprinted, which spares a save a second fingerprint of it.
         StaveGeometries().SetStoredFingerprint(s, now);
@@ -118,7 +118,7 @@ bool StoreStaveGeometryIfChanged(int s)
     return true;
 }
 
-void KeepStoredGeometry(int s)
+void KeepStoredGeometry(Score& score, int s)
 {
-    StaveGeometries().SetStoredFingerprint(s, StoredGeometryFingerprint(s));
+    StaveGeometries().SetStoredFingerprint(s, StoredGeometryFingerprint(score, s));
 }

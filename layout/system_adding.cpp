@@ -122,21 +122,21 @@ void WarningText(const std::string& text)
 
 } // namespace
 
-AddedSystem AddSystem(const XToTimeQuery& times)
+AddedSystem AddSystem(Score& score, EditSession& session, const XToTimeQuery& times)
 {
     AddedSystem added;
-    if (NStaves < 1)
+    if (score.NStaves < 1)
         return added;
-    const StaveRange last = GetStaveGroup(TheScore, NStaves);
-    RecalcStaveExtents(TheScore, Stave(last.last));
+    const StaveRange last = GetStaveGroup(score.NStaves);
+    RecalcStaveExtents(score.Stave(last.last));
     const int count = last.last - last.first + 1;
-    if (NStaves + count > MaxStaves) {
+    if (score.NStaves + count > MaxStaves) {
         ErrorBox(NoStavesLeftText);
         return added;
     }
 
-    const TStave& firstOld = Stave(last.first);
-    const TStave& lastOld = Stave(last.last);
+    const TStave& firstOld = score.Stave(last.first);
+    const TStave& lastOld = score.Stave(last.last);
     const int height = lastOld.sy + 6 * StaveGapTable[0] - firstOld.sy;
     bool newPage = lastOld.pagebreak != 0;
     if (!newPage && ScoreWin().PageImageHeight() < lastOld.maxy + height + 30) {
@@ -145,56 +145,56 @@ AddedSystem AddSystem(const XToTimeQuery& times)
         newPage = true;
     }
 
-    EditTransaction edit(TheScore, TheSession, UndoScope::Insert(NStaves, count));
+    EditTransaction edit(TheScore, TheSession, UndoScope::Insert(score.NStaves, count));
     added.musicX = SystemMusicStartX(TheScore, last.first);
     const int textRight = ReplicatedTextRightEdge(TheScore, last.first);
 
     const std::uint16_t page = lastOld.pagen;
     std::int32_t low = lastOld.maxy;
-    for (int n = 1; n <= NStaves; ++n)
-        if (Stave(n).pagen == page || Stave(n).pagen == 0)
-            low = std::max(low, Stave(n).maxy);
+    for (int n = 1; n <= score.NStaves; ++n)
+        if (score.Stave(n).pagen == page || score.Stave(n).pagen == 0)
+            low = std::max(low, score.Stave(n).maxy);
     const std::int32_t dy = newPage ? PageTopY - firstOld.sy : low + 2 * StaveGapTable[0] - firstOld.sy + 30;
     const int right = ScoreWin().PageImageWidth() - 5;
 
-    const int oldCount = NStaves;
+    const int oldCount = score.NStaves;
     for (int v = last.first; v <= last.last; ++v)
-        BuildCopy(Stave(v), AllocateStave(TheScore, v + count), dy, newPage, right);
-    NStaves = std::uint16_t(oldCount + count);
+        BuildCopy(score.Stave(v), AllocateStave(TheScore, v + count), dy, newPage, right);
+    score.NStaves = std::uint16_t(oldCount + count);
     added.first = oldCount + 1;
 
     // Texts repeated on every system (instrument names) push the new lines'
     // left end right of them.
     if (textRight + 10 > NewLeftEnd) {
         const int left = textRight + 10;
-        for (int n = added.first; n <= NStaves; ++n)
-            SetStaveLeftEnd(Stave(n), left);
+        for (int n = added.first; n <= score.NStaves; ++n)
+            SetStaveLeftEnd(score.Stave(n), left);
     }
 
-    edit.Changed(added.first, NStaves);
-    edit.AtCommit([&times] { RenumberAllBars(times); });
+    edit.Changed(added.first, score.NStaves);
+    edit.AtCommit([&score, &times] { RenumberAllBars(score, times); });
     added.newPage = newPage;
     ScoreWin().SetCurrentStave(added.first, false);
-    InsertX = added.musicX;
+    session.InsertX = added.musicX;
     UpdatePageCount(TheScore, TheSession);
     if (newPage) {
-        Frame().SetCurrentPage(Stave(added.first).pagen);
+        Frame().SetCurrentPage(score.Stave(added.first).pagen);
         edit.ChangedPage();
     }
-    ScoreSettings.savedText = true;
+    score.ScoreSettings.savedText = true;
     return added;
 }
 
-bool RespaceSystems(std::uint16_t page, bool equalTops)
+bool RespaceSystems(Score& score, std::uint16_t page, bool equalTops)
 {
     const int first = firststaveonpage(TheScore, page);
     const int last = laststaveonpage(TheScore, page);
-    if (first < 1 || last > NStaves || first > last) {
+    if (first < 1 || last > score.NStaves || first > last) {
         WarningText(TooFewSystemsText);
         return false;
     }
-    const int c = SystemNumberOfStave(first);
-    const int n = SystemNumberOfStave(last);
+    const int c = SystemNumberOfStave(score, first);
+    const int n = SystemNumberOfStave(score, last);
     if (n - c < 2) {
         WarningText(TooFewSystemsText);
         return false;
@@ -214,19 +214,19 @@ bool RespaceSystems(std::uint16_t page, bool equalTops)
 
     const int steps = int(systems.size()) - 1;
     if (equalTops) {
-        const std::int32_t top = Stave(systems.front().first).sy;
-        const std::int32_t step = (Stave(systems.back().first).sy - top) / steps;
+        const std::int32_t top = score.Stave(systems.front().first).sy;
+        const std::int32_t step = (score.Stave(systems.back().first).sy - top) / steps;
         for (int k = 1; k < steps; ++k)
-            moveSystem(systems[std::size_t(k)], top + k * step - Stave(systems[std::size_t(k)].first).sy);
+            moveSystem(systems[std::size_t(k)], top + k * step - score.Stave(systems[std::size_t(k)].first).sy);
     } else {
         long long total = 0;
         for (int k = 1; k <= steps; ++k)
-            total += Stave(systems[std::size_t(k)].first).miny - Stave(systems[std::size_t(k - 1)].last).maxy;
+            total += score.Stave(systems[std::size_t(k)].first).miny - score.Stave(systems[std::size_t(k - 1)].last).maxy;
         const std::int32_t gap = std::int32_t(total / steps);
         for (int k = 1; k < steps; ++k) {
-            const TStave& head = Stave(systems[std::size_t(k)].first);
+            const TStave& head = score.Stave(systems[std::size_t(k)].first);
             const std::int32_t wanted =
-                Stave(systems[std::size_t(k - 1)].last).maxy + gap + (head.sy - head.miny);
+                score.Stave(systems[std::size_t(k - 1)].last).maxy + gap + (head.sy - head.miny);
             moveSystem(systems[std::size_t(k)], wanted - head.sy);
         }
     }

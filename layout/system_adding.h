@@ -15,6 +15,8 @@
 // white gaps between one system's lower extent and the next one's upper
 // extent.
 
+#include "model/score.h"
+
 #include <cstdint>
 
 class XToTimeQuery;
@@ -33,11 +35,11 @@ struct AddedSystem {
 // Refused with message 980 when the staves would pass 10,000; when the page
 // has no room, asks (111) whether to start a new page and adds nothing
 // unless the answer is Yes.
-AddedSystem AddSystem(const XToTimeQuery& times);
+AddedSystem AddSystem(Score& score, EditSession& session, const XToTimeQuery& times);
 
 // Moves the middle systems of the page: equalTops puts their first staves
 // at equal steps between the first and last systems' first staves,
 // otherwise the white gaps between the systems become equal (up to the
 // integer division). Needs three systems on the page; with fewer, warning
 // 209 and nothing changes. One undo step; false when refused.
-bool RespaceSystems(std::uint16_t page, bool equalTops);
+bool RespaceSystems(Score& score, std::uint16_t page, bool equalTops);

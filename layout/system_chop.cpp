@@ -20,15 +20,15 @@ bool InsideCut(const TScoreObject& object, int x, int side)
 
 } // namespace
 
-bool ChopStaveAtCursor(EditTransaction& edit, int stave, int x, int side)
+bool ChopStaveAtCursor(Score& score, EditTransaction& edit, int stave, int x, int side)
 {
     if (side != ChopLeft && side != ChopRight)
         return false;
-    if (stave < 1 || stave > NStaves)
+    if (stave < 1 || stave > score.NStaves)
         return false;
     const StaveRange system = GetStaveGroup(TheScore, stave);
     for (int n = system.first; n <= system.last; ++n) {
-        const TStave& s = Stave(n);
+        const TStave& s = score.Stave(n);
         for (int i = 1; i <= s.nobj && i <= MaxObjects; ++i) {
             const TScoreObject& object = s.objects[i];
             if (ObjectKind(object.typ).musical && !InsideCut(object, x, side)) {
@@ -42,9 +42,9 @@ bool ChopStaveAtCursor(EditTransaction& edit, int stave, int x, int side)
     edit.Save(UndoScope::System(TheScore, stave));
     for (int n = system.first; n <= system.last; ++n) {
         if (side == ChopLeft)
-            Stave(n).minx = std::int16_t(x);
+            score.Stave(n).minx = std::int16_t(x);
         else
-            Stave(n).maxx = std::int16_t(x);
+            score.Stave(n).maxx = std::int16_t(x);
     }
     edit.Repaint(system.first, system.last);
     return true;

@@ -32,20 +32,20 @@ std::int16_t ClampX(long long x)
     return std::int16_t(std::clamp<long long>(x, INT16_MIN, INT16_MAX));
 }
 
-std::vector<int> BarlineXs(int stave)
+std::vector<int> BarlineXs(Score& score, int stave)
 {
     std::vector<int> xs;
-    const TStave& st = Stave(stave);
+    const TStave& st = score.Stave(stave);
     for (int i = 1; i <= CountOf(st); ++i)
         if (st.objects[i].typ == otBarline)
             xs.push_back(st.objects[i].x);
     return xs;
 }
 
-int RemoveRestsInRange(int stave, int x1, int x2)
+int RemoveRestsInRange(Score& score, int stave, int x1, int x2)
 {
     int removed = 0;
-    TStave& st = Stave(stave);
+    TStave& st = score.Stave(stave);
     for (int i = 1; i <= CountOf(st); ++i) {
         const TScoreObject& o = st.objects[i];
         if (o.typ == otNote && o.note.rest && o.x >= x1 && o.x <= x2) {
@@ -58,9 +58,9 @@ int RemoveRestsInRange(int stave, int x1, int x2)
 
 // A key signature before the stave's first note or accidental: its index,
 // else 0.
-int LeadingKeysig(int stave)
+int LeadingKeysig(Score& score, int stave)
 {
-    const TStave& st = Stave(stave);
+    const TStave& st = score.Stave(stave);
     for (int i = 1; i <= CountOf(st); ++i) {
         const int t = st.objects[i].typ;
         if (t == otNote || t == otAccidental)
@@ -73,9 +73,9 @@ int LeadingKeysig(int stave)
 
 // The first key signature before the first bar line of the system moves 30
 // pixels right of the first clef, when a clef comes before it.
-void PlaceKeysigAfterClef(int stave, int top)
+void PlaceKeysigAfterClef(Score& score, int stave, int top)
 {
-    TStave& st = Stave(stave);
+    TStave& st = score.Stave(stave);
     const long long firstBar = FirstBarlineX(TheScore, stave);
     int clef = 0;
     for (int i = 1; i <= CountOf(st) && st.objects[i].x < firstBar; ++i) {
@@ -98,9 +98,9 @@ void PlaceKeysigAfterClef(int stave, int top)
 // signature; visit(kind, index) for the first of each of the three and for
 // the music object (kind otNote) and multi-bar rests before it.
 template <class Visit>
-void WalkStaveStart(int stave, Visit visit)
+void WalkStaveStart(Score& score, int stave, Visit visit)
 {
-    const TStave& st = Stave(stave);
+    const TStave& st = score.Stave(stave);
     bool clef = false, key = false, time = false;
     for (int i = 1; i <= CountOf(st); ++i) {
         const TScoreObject& o = st.objects[i];
@@ -141,9 +141,9 @@ void WalkStaveStart(int stave, Visit visit)
 
 } // namespace
 
-void AddCentredRest(int stave, int x, bool temporary)
+void AddCentredRest(Score& score, int stave, int x, bool temporary)
 {
-    TStave& st = Stave(stave);
+    TStave& st = score.Stave(stave);
     if (st.nobj < AddLimit) {
         TScoreObject& o = st.objects[++st.nobj];
         ClearObject(o);
@@ -151,32 +151,32 @@ void AddCentredRest(int stave, int x, bool temporary)
         o.x = ClampX(x);
         o.note.p = st.lines == 1 ? -2 : 0;
         o.y = st.sy - StaveGapTable[std::min<int>(st.size, 2)] * o.note.p;
-        o.note.d = ScoreSettings.fullbarrest;
+        o.note.d = score.ScoreSettings.fullbarrest;
         o.note.rest = 1;
         o.note.s = stemDown;
         o.note.dm = 0x0101;
-        o.sy = NoteSymbol(ScoreSettings.fullbarrest, stemDown, 0);
+        o.sy = NoteSymbol(score.ScoreSettings.fullbarrest, stemDown, 0);
         o.set(oaTemporary, temporary);
     }
     PackStave(TheScore, TheSession, stave, true);
 }
 
-int FillEmptyBars(const XToTimeQuery& times, int first, int last, bool temporary, int& removed)
+int FillEmptyBars(Score& score, const XToTimeQuery& times, int first, int last, bool temporary, int& removed)
 {
     removed = 0;
     int filled = 0;
     first = std::max(first, 1);
-    last = std::min<int>(last, NStaves);
+    last = std::min<int>(last, score.NStaves);
     int done = first - 1;
     for (int s = first; s <= last; ++s) {
         const StaveRange system = GetStaveGroup(TheScore, s);
-        const bool upbeat = system.first == 1 && StartsWithUpbeat(times, 1);
-        std::vector<int> bars = BarlineXs(system.first);
+        const bool upbeat = system.first == 1 && StartsWithUpbeat(score, times, 1);
+        std::vector<int> bars = BarlineXs(score, system.first);
         if (bars.empty())
             break;
         const int firstNote = StaveRangeFirstNoteX(TheScore, system.first, system.last);
         if (firstNote > 0 && firstNote < bars.front())
-            bars.insert(bars.begin(), AfterClefX(s));
+            bars.insert(bars.begin(), AfterClefX(score, s));
         for (std::size_t k = 0; k + 1 < bars.size(); ++k) {
             if (k == 0 && upbeat)
                 continue;
@@ -184,8 +184,8 @@ int FillEmptyBars(const XToTimeQuery& times, int first, int last, bool temporary
             const int x2 = bars[k + 1];
             if (!NoNotesInXRange(TheScore, s, s, x1, false, x2))
                 continue;
-            removed += RemoveRestsInRange(s, x1, x2);
-            AddCentredRest(s, (x1 + x2) / 2, temporary);
+            removed += RemoveRestsInRange(score, s, x1, x2);
+            AddCentredRest(score, s, (x1 + x2) / 2, temporary);
             ++filled;
         }
         done = s;
@@ -197,17 +197,17 @@ int FillEmptyBars(const XToTimeQuery& times, int first, int last, bool temporary
     return filled;
 }
 
-int FillEmptyBarsWithRests(const XToTimeQuery& times, int first, int last, int& removed)
+int FillEmptyBarsWithRests(Score& score, const XToTimeQuery& times, int first, int last, int& removed)
 {
-    return FillEmptyBars(times, first, last, false, removed);
+    return FillEmptyBars(score, times, first, last, false, removed);
 }
 
-int AlignSystemStart(int top)
+int AlignSystemStart(Score& score, EditSession& session, int top)
 {
-    if (top < 1 || top > NStaves || !IsSystemTop(TheScore, top))
+    if (top < 1 || top > score.NStaves || !IsSystemTop(TheScore, top))
         return 0;
     const StaveRange system = GetStaveGroup(TheScore, top);
-    const TStave& head = Stave(top);
+    const TStave& head = score.Stave(top);
 
     // How much room the start gets depends on how full the system is.
     int occupied = 0;
@@ -216,14 +216,14 @@ int AlignSystemStart(int top)
     const int k = share > 0.6 ? 0 : share > 0.4 ? 1 : 2;
 
     for (int s = system.first; s <= system.last; ++s)
-        PlaceKeysigAfterClef(s, top);
+        PlaceKeysigAfterClef(score, s, top);
 
     int CR = 0, KL = 0, KR = 0, TL = 0, TR = 0, ML = 0;
     long long M = MaxInt;
     bool hasKey = false, hasTime = false;
     for (int s = system.first; s <= system.last; ++s)
-        WalkStaveStart(s, [&](int kind, int i) {
-            const int x = Stave(s).objects[i].x;
+        WalkStaveStart(score, s, [&](int kind, int i) {
+            const int x = score.Stave(s).objects[i].x;
             const int right = ObjectRightEdge(TheScore, s, i, false) - x;
             switch (kind) {
             case otClef:
@@ -272,19 +272,19 @@ int AlignSystemStart(int top)
     // the music and land after the first note.
     int moved = 0;
     if (M != MaxInt) {
-        const std::int32_t insertX = InsertX;
+        const std::int32_t insertX = session.InsertX;
         bool found = false;
         PrepareCompress(TheScore, TheSession, top, cdRight, int(M) - 1, false, false, found);
-        InsertX = insertX;
-        if (found && !RigidColumns.empty()) {
-            CompressObjects(TheScore, TheSession, system.first, system.last, CompressLimitX, cdRight, S);
+        session.InsertX = insertX;
+        if (found && !session.RigidColumns.empty()) {
+            CompressObjects(TheScore, TheSession, system.first, system.last, session.CompressLimitX, cdRight, S);
             moved = 1;
         }
     }
 
     for (int s = system.first; s <= system.last; ++s)
-        WalkStaveStart(s, [&](int kind, int i) {
-            TScoreObject& o = Stave(s).objects[i];
+        WalkStaveStart(score, s, [&](int kind, int i) {
+            TScoreObject& o = score.Stave(s).objects[i];
             if (kind == otClef)
                 o.x = ClampX(C);
             else if (kind == otKeysig)
@@ -295,40 +295,40 @@ int AlignSystemStart(int top)
     return moved;
 }
 
-int AlignSystemStarts(int a, int b)
+int AlignSystemStarts(Score& score, EditSession& session, int a, int b)
 {
-    if (a < 1 || b > NStaves || a > b)
+    if (a < 1 || b > score.NStaves || a > b)
         return 0;
     int count = 0;
     for (int s = GetStaveGroup(TheScore, a).first; s <= GetStaveGroup(TheScore, b).last; ++s)
         if (IsSystemTop(TheScore, s))
-            count += AlignSystemStart(s);
+            count += AlignSystemStart(score, session, s);
     return count;
 }
 
-bool InsertKeySignature(int stave)
+bool InsertKeySignature(Score& score, int stave)
 {
-    if (stave < 1 || stave > NStaves)
+    if (stave < 1 || stave > score.NStaves)
         return false;
     const StaveRange system = GetStaveGroup(TheScore, stave);
     // The system's key signatures stand at one x: that of one already
     // there, or the gap opened after the clef.
     int x = 0;
     for (int s = system.first; s <= system.last && !x; ++s)
-        if (const int i = LeadingKeysig(s))
-            x = Stave(s).objects[i].x;
+        if (const int i = LeadingKeysig(score, s))
+            x = score.Stave(s).objects[i].x;
     if (IsSystemTop(TheScore, stave) && !x) {
-        x = AfterClefX(stave) + 20;
+        x = AfterClefX(score, stave) + 20;
         for (int s = system.first; s <= system.last; ++s)
             OpenGapInStave(TheScore, s, x, x + 10);
     }
-    if (LeadingKeysig(stave))
+    if (LeadingKeysig(score, stave))
         return false;
-    TStave& st = Stave(stave);
+    TStave& st = score.Stave(stave);
     if (st.nobj >= AddLimit)
         return false;
     if (!x)
-        x = AfterClefX(system.first) + 20;
+        x = AfterClefX(score, system.first) + 20;
     TScoreObject& o = st.objects[++st.nobj];
     ClearObject(o);
     o.typ = otKeysig;
@@ -339,12 +339,12 @@ bool InsertKeySignature(int stave)
     return true;
 }
 
-bool AddTimeBar(int stave, int x1, int x2, int fontSize, const std::string& fontName, const std::string& text,
+bool AddTimeBar(Score& score, int stave, int x1, int x2, int fontSize, const std::string& fontName, const std::string& text,
                 int kind)
 {
-    if (stave < 1 || stave > NStaves)
+    if (stave < 1 || stave > score.NStaves)
         return false;
-    TStave& st = Stave(stave);
+    TStave& st = score.Stave(stave);
     if (st.nobj > AddLimit - 2)
         return false;
     const std::int32_t y = StaveTopAbove(st, x1, x2) - 5;

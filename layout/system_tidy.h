@@ -6,6 +6,7 @@
 // routines that need only the staves are in model/tidy.h.
 
 #include "layout/x_to_time.h"
+#include "model/score.h"
 
 #include <string>
 
@@ -17,28 +18,28 @@
 // the start of the score is no empty bar. Nothing happens when a system's
 // top stave has no bar line. Returns the bars filled; `removed` receives
 // the number of rests taken out.
-int FillEmptyBars(const XToTimeQuery& times, int first, int last, bool temporary, int& removed);
-int FillEmptyBarsWithRests(const XToTimeQuery& times, int first, int last, int& removed);
+int FillEmptyBars(Score& score, const XToTimeQuery& times, int first, int last, bool temporary, int& removed);
+int FillEmptyBarsWithRests(Score& score, const XToTimeQuery& times, int first, int last, int& removed);
 
 // Appends a whole-bar rest at x (stem down, in the middle of the stave or
 // under the line of a one-line stave) when the stave has room, and packs
 // the stave.
-void AddCentredRest(int stave, int x, bool temporary);
+void AddCentredRest(Score& score, int stave, int x, bool temporary);
 
 // Lines up the first clef, key and time signature of every stave of the
 // system headed by `top` at the gaps its density calls for, and re-spaces
 // the music after them into the room left. 1 when the music was re-spaced,
 // else 0.
-int AlignSystemStart(int top);
+int AlignSystemStart(Score& score, EditSession& session, int top);
 // AlignSystemStart on every system from that of stave a to that of stave b;
 // the sum of the results.
-int AlignSystemStarts(int a, int b);
+int AlignSystemStarts(Score& score, EditSession& session, int a, int b);
 
 // Gives the stave a key signature without sharps or flats at its start
 // when its notes come before any key signature; the first stave of a
 // system first opens a gap for it on every stave of the system when none
 // of them has one. False when nothing was added.
-bool InsertKeySignature(int stave);
+bool InsertKeySignature(Score& score, int stave);
 
 // Kinds of time bar: the bracket over the first-time bars ends in a leg
 // at both ends, over the second-time bars at its left end only.
@@ -48,5 +49,5 @@ enum TTimeBarKind : int { tbOther = 0, tbFirstTime = 1, tbSecondTime = 2 };
 // line 5 pixels above the highest note there with legs of 15 pixels, and
 // its number `text` in a regular font of that name and size. False when
 // the stave has no room for both objects.
-bool AddTimeBar(int stave, int x1, int x2, int fontSize, const std::string& fontName, const std::string& text,
+bool AddTimeBar(Score& score, int stave, int x1, int x2, int fontSize, const std::string& fontName, const std::string& text,
                 int kind);

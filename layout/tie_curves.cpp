@@ -26,9 +26,9 @@ const TScoreObject* TiedBackNote(int stave, int i)
 // Appends the three points of the tie as one chain; catt of each point from
 // attributes(k).
 template <typename Attributes>
-void AppendTieCurve(int stave, const TTiePoints& points, std::uint8_t depth, Attributes attributes)
+void AppendTieCurve(Score& score, int stave, const TTiePoints& points, std::uint8_t depth, Attributes attributes)
 {
-    TStave& st = Stave(stave);
+    TStave& st = score.Stave(stave);
     const int base = st.nobj;
     for (int k = 0; k < 3; ++k) {
         TScoreObject& o = st.objects[base + k + 1];
@@ -45,66 +45,66 @@ void AppendTieCurve(int stave, const TTiePoints& points, std::uint8_t depth, Att
     st.nobj = std::uint8_t(base + 3);
 }
 
-void Untie(int stave, int i)
+void Untie(Score& score, int stave, int i)
 {
-    TNoteData& n = Stave(stave).objects[i].note;
-    Stave(stave).objects[n.t_lf].note.t_rt = 0;
+    TNoteData& n = score.Stave(stave).objects[i].note;
+    score.Stave(stave).objects[n.t_lf].note.t_rt = 0;
     n.t_lf = 0;
 }
 
 } // namespace
 
-bool ConvertTieToCurve(int stave, int i)
+bool ConvertTieToCurve(Score& score, int stave, int i)
 {
     if (!TiedBackNote(stave, i))
         return false;
-    if (Stave(stave).nobj >= 248) {
+    if (score.Stave(stave).nobj >= 248) {
         char text[96];
         std::snprintf(text, sizeof text, "%s %d is too complex to convert. Operation abandoned.",
                       StaveWordCapital().c_str(), stave);
         ErrorBox(text);
         return false;
     }
-    const TTieGeometry tie = ComputeTieBack(stave, i, LayoutTarget::Screen);
+    const TTieGeometry tie = ComputeTieBack(score, stave, i, LayoutTarget::Screen);
     if (!tie.present)
         return false;
-    TNoteData& note = Stave(stave).objects[i].note;
-    const bool samePitch = Stave(stave).objects[note.t_lf].note.p == note.p;
-    AppendTieCurve(stave, tie.points, 1, [stave, i, samePitch](int k) {
-        TNoteData& n = Stave(stave).objects[i].note;
+    TNoteData& note = score.Stave(stave).objects[i].note;
+    const bool samePitch = score.Stave(stave).objects[note.t_lf].note.p == note.p;
+    AppendTieCurve(score, stave, tie.points, 1, [&score, stave, i, samePitch](int k) {
+        TNoteData& n = score.Stave(stave).objects[i].note;
         const std::uint8_t bits = n.tieFlags;
         if (k == 0 && samePitch)
             n.tieFlags = std::uint8_t(n.tieFlags | InvertedTie);
         return bits;
     });
     if (!samePitch)
-        Untie(stave, i);
+        Untie(score, stave, i);
     PackStave(TheScore, TheSession, stave, false);
     return true;
 }
 
-int AddTieCurves(int stave, bool onlyAcrossBars)
+int AddTieCurves(Score& score, int stave, bool onlyAcrossBars)
 {
     if (!StaveExists(TheScore, stave))
         return 0;
     int count = 0;
-    const int objects = Stave(stave).nobj;
+    const int objects = score.Stave(stave).nobj;
     for (int i = 1; i <= objects && i <= MaxObjects; ++i) {
         const TScoreObject* o = TiedBackNote(stave, i);
         if (!o)
             continue;
-        const TScoreObject& partner = Stave(stave).objects[o->note.t_lf];
+        const TScoreObject& partner = score.Stave(stave).objects[o->note.t_lf];
         if (partner.note.p == o->note.p)
             continue;
         if (onlyAcrossBars && !BarlineBetween(TheScore, stave, partner.x, o->x))
             continue;
-        if (Stave(stave).nobj + 3 > AddLimit)
+        if (score.Stave(stave).nobj + 3 > AddLimit)
             continue;
-        const TTieGeometry tie = ComputeTieBack(stave, i, LayoutTarget::Screen);
+        const TTieGeometry tie = ComputeTieBack(score, stave, i, LayoutTarget::Screen);
         if (!tie.present)
             continue;
-        AppendTieCurve(stave, tie.points, 2, [](int) { return std::uint8_t(0); });
-        Untie(stave, i);
+        AppendTieCurve(score, stave, tie.points, 2, [](int) { return std::uint8_t(0); });
+        Untie(score, stave, i);
         ++count;
     }
     if (count > 0)

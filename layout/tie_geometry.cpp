@@ -29,9 +29,9 @@ struct Voice {
     bool displaced = false;     // some head sits on the wrong side of the stem
 };
 
-Voice VoiceOf(LayoutTarget target, int stave, int index)
+Voice VoiceOf(Score& score, LayoutTarget target, int stave, int index)
 {
-    const TStave& st = Stave(stave);
+    const TStave& st = score.Stave(stave);
     const TScoreObject& o = st.objects[index];
     const TObjectSet set = ChordMembers(TheScore, stave, o.x, o.note.s);
     Voice v;
@@ -39,7 +39,7 @@ Voice VoiceOf(LayoutTarget target, int stave, int index)
         if (set.test(std::size_t(i))) {
             v.lowestY = std::max<int>(v.lowestY, st.objects[i].y);
             v.highestY = std::min<int>(v.highestY, st.objects[i].y);
-            v.displaced = v.displaced || KeptNoteGeometry(stave, i, target).wrongSide;
+            v.displaced = v.displaced || KeptNoteGeometry(score, stave, i, target).wrongSide;
         }
     if (v.lowestY == INT32_MIN)
         v.lowestY = v.highestY = o.y;
@@ -53,17 +53,17 @@ bool IsBeamed(const TNoteData& n) { return n.b_lf || n.b_rt; }
 
 bool IsStemless(const TNoteData& note) { return note.d < durMinim || note.s == stemNone; }
 
-void TieAnchors(LayoutTarget target, int stave, std::uint32_t packed, bool& headTie, TPoint32& end,
+void TieAnchors(Score& score, LayoutTarget target, int stave, std::uint32_t packed, bool& headTie, TPoint32& end,
                 TPoint32& start)
 {
-    const TStave& st = Stave(stave);
+    const TStave& st = score.Stave(stave);
     const int li = packed & 0xFF, ri = (packed >> 8) & 0xFF;
     const bool above = (packed >> 16) & 1;
     const TScoreObject& lo = st.objects[li];
     const TScoreObject& ro = st.objects[ri];
-    const TNoteData L = NoteWithGeometry(stave, li, target);
-    const TNoteData R = NoteWithGeometry(stave, ri, target);
-    const Voice lv = VoiceOf(target, stave, li), rv = VoiceOf(target, stave, ri);
+    const TNoteData L = NoteWithGeometry(score, stave, li, target);
+    const TNoteData R = NoteWithGeometry(score, stave, ri, target);
+    const Voice lv = VoiceOf(score, target, stave, li), rv = VoiceOf(score, target, stave, ri);
 
     const bool headSide = (above && L.s == stemDown) || (!above && L.s == stemUp);
     headTie = lo.y == ro.y || L.s != R.s || headSide || IsStemless(L) || IsStemless(R);
@@ -112,9 +112,9 @@ void TieAnchors(LayoutTarget target, int stave, std::uint32_t packed, bool& head
     }
 }
 
-std::int32_t NudgeOffStaveLine(int stave, std::int32_t y, int d)
+std::int32_t NudgeOffStaveLine(Score& score, int stave, std::int32_t y, int d)
 {
-    const TStave& st = Stave(stave);
+    const TStave& st = score.Stave(stave);
     if (st.lines < 2)
         return y;
     const int gap = StaveGap(TheScore, stave);
@@ -130,7 +130,7 @@ std::int32_t NudgeOffStaveLine(int stave, std::int32_t y, int d)
     return y;
 }
 
-std::int32_t TieMiddleY(int stave, TPoint32 start, TPoint32 end, bool flat, int d)
+std::int32_t TieMiddleY(Score& score, int stave, TPoint32 start, TPoint32 end, bool flat, int d)
 {
     const int len = std::abs(end.x - start.x);
     const double f = flat ? 1.0 : 1.5;
@@ -143,7 +143,7 @@ std::int32_t TieMiddleY(int stave, TPoint32 start, TPoint32 end, bool flat, int 
     else
         rise = d * (gap0 / 2 + 1) * f;
     const int y = (start.y + end.y) / 2 + int(RoundHalfEven(rise));
-    return NudgeOffStaveLine(stave, y, d);
+    return NudgeOffStaveLine(score, stave, y, d);
 }
 
 std::int32_t TieMiddleCorrection(const TTiePoints& points, int mode)
@@ -162,15 +162,15 @@ std::int32_t TieMiddleCorrection(const TTiePoints& points, int mode)
     return y;
 }
 
-bool TieEndPoints(LayoutTarget target, int stave, std::uint32_t packed, TTiePoints& points)
+bool TieEndPoints(Score& score, LayoutTarget target, int stave, std::uint32_t packed, TTiePoints& points)
 {
-    const TStave& st = Stave(stave);
+    const TStave& st = score.Stave(stave);
     const int li = packed & 0xFF, ri = (packed >> 8) & 0xFF;
     const bool above = (packed >> 16) & 1;
     const bool flatt = (packed >> 24) & 1;
     bool headTie = true;
     TPoint32 start{}, end{};
-    TieAnchors(target, stave, packed, headTie, end, start);
+    TieAnchors(score, target, stave, packed, headTie, end, start);
     while (end.x < start.x + 4) {
         ++end.x;
         --start.x;
@@ -188,7 +188,7 @@ bool TieEndPoints(LayoutTarget target, int stave, std::uint32_t packed, TTiePoin
         for (int side = 0; side < 2; ++side) {
             const int idx = side == 0 ? li : ri;
             TPoint32& pt = side == 0 ? start : end;
-            const TNoteData n = NoteWithGeometry(stave, idx, target);
+            const TNoteData n = NoteWithGeometry(score, stave, idx, target);
             if (IsBeamed(n)) {
                 pt.y = n.fby + yOff;
                 pt.x += xOff;
@@ -209,7 +209,7 @@ bool TieEndPoints(LayoutTarget target, int stave, std::uint32_t packed, TTiePoin
     const int d = above ? -1 : 1;
     points[0] = start;
     points[2] = end;
-    points[1] = {(start.x + end.x) / 2, TieMiddleY(stave, start, end, flat, d)};
+    points[1] = {(start.x + end.x) / 2, TieMiddleY(score, stave, start, end, flat, d)};
     if (above)
         for (TPoint32& p : points)
             p.y -= 2;
@@ -220,12 +220,12 @@ bool TieEndPoints(LayoutTarget target, int stave, std::uint32_t packed, TTiePoin
     return flat;
 }
 
-TTieGeometry ComputeHalfTie(int stave, int index, bool fromStart, bool above)
+TTieGeometry ComputeHalfTie(Score& score, int stave, int index, bool fromStart, bool above)
 {
     TTieGeometry tie;
-    if (stave < 1 || stave > NStaves || !Staves[stave])
+    if (stave < 1 || stave > score.NStaves || !score.Staves[stave])
         return tie;
-    const TStave& st = Stave(stave);
+    const TStave& st = score.Stave(stave);
     if (index < 1 || index > st.nobj || index > MaxObjects)
         return tie;
     const TScoreObject& o = st.objects[index];
@@ -233,7 +233,7 @@ TTieGeometry ComputeHalfTie(int stave, int index, bool fromStart, bool above)
         // Both halves bend the same way as the continuation's.
         const int next = NextSystemStave(TheScore, stave);
         if (next > 0) {
-            const TStave& ns = Stave(next);
+            const TStave& ns = score.Stave(next);
             for (int i = 1; i <= ns.nobj; ++i) {
                 const TScoreObject& c = ns.objects[i];
                 if (c.type() == otNote && !c.note.rest && c.note.p == o.note.p && c.note.t_lf == CrossSystemTie) {
@@ -265,46 +265,46 @@ TTieGeometry ComputeHalfTie(int stave, int index, bool fromStart, bool above)
     TTiePoints& points = tie.points;
     points[0] = {x0, o.y + 4 * d};
     points[2] = {x1, o.y + 4 * d};
-    points[1] = {(x0 + x1) / 2, TieMiddleY(stave, points[0], points[2], tie.flat, d)};
+    points[1] = {(x0 + x1) / 2, TieMiddleY(score, stave, points[0], points[2], tie.flat, d)};
     return tie;
 }
 
 
-TTieGeometry ComputeTieBack(int stave, int index, LayoutTarget target)
+TTieGeometry ComputeTieBack(Score& score, int stave, int index, LayoutTarget target)
 {
     TTieGeometry tie;
-    if (stave < 1 || stave > NStaves || !Staves[stave])
+    if (stave < 1 || stave > score.NStaves || !score.Staves[stave])
         return tie;
-    const TStave& st = Stave(stave);
+    const TStave& st = score.Stave(stave);
     if (index < 1 || index > st.nobj || index > MaxObjects || st.objects[index].typ != otNote)
         return tie;
     const TNoteData& note = st.objects[index].note;
     if (note.rest || note.t_lf == NoLink || note.t_lf == CrossSystemTie || note.t_lf > st.nobj)
         return tie;
     tie.present = true;
-    tie.flat = TieEndPoints(target, stave, PackTie(note.t_lf, index, note.t_ov != 0, (note.tieFlags & TieFlat) != 0),
+    tie.flat = TieEndPoints(score, target, stave, PackTie(note.t_lf, index, note.t_ov != 0, (note.tieFlags & TieFlat) != 0),
                             tie.points);
     return tie;
 }
 
-THalfTies HalfTiesOf(int stave, int index)
+THalfTies HalfTiesOf(Score& score, int stave, int index)
 {
     THalfTies out;
-    if (stave < 1 || stave > NStaves || !Staves[stave])
+    if (stave < 1 || stave > score.NStaves || !score.Staves[stave])
         return out;
-    const TStave& st = Stave(stave);
+    const TStave& st = score.Stave(stave);
     if (index < 1 || index > st.nobj || index > MaxObjects || st.objects[index].typ != otNote)
         return out;
     const TNoteData& note = st.objects[index].note;
-    auto add = [&out](int s, int i, bool fromStart, bool above) {
-        out.ties[std::size_t(out.count++)] = THalfTie{s, i, ComputeHalfTie(s, i, fromStart, above)};
+    auto add = [&score, &out](int s, int i, bool fromStart, bool above) {
+        out.ties[std::size_t(out.count++)] = THalfTie{s, i, ComputeHalfTie(score, s, i, fromStart, above)};
     };
     const int p = note.p;
     if (note.t_lf == CrossSystemTie) {
         add(stave, index, true, note.t_ov != 0);
         const int prev = PrevSystemStave(TheScore, stave);
-        if (prev > 0 && Stave(prev).pagen == st.pagen) {
-            const TStave& ps = Stave(prev);
+        if (prev > 0 && score.Stave(prev).pagen == st.pagen) {
+            const TStave& ps = score.Stave(prev);
             for (int i = ps.nobj; i >= 1; --i)
                 if (ps.objects[i].type() == otNote && !ps.objects[i].note.rest && ps.objects[i].note.p == p) {
                     add(prev, i, false, ps.objects[i].note.t_ov != 0);
@@ -315,8 +315,8 @@ THalfTies HalfTiesOf(int stave, int index)
     if (note.t_rt == CrossSystemTie) {
         add(stave, index, false, note.t_ov != 0);
         const int next = NextSystemStave(TheScore, stave);
-        if (next > 0 && Stave(next).pagen == st.pagen) {
-            const TStave& ns = Stave(next);
+        if (next > 0 && score.Stave(next).pagen == st.pagen) {
+            const TStave& ns = score.Stave(next);
             for (int i = 1; i <= ns.nobj; ++i)
                 if (ns.objects[i].type() == otNote && !ns.objects[i].note.rest && ns.objects[i].note.p == p) {
                     add(next, i, true, ns.objects[i].note.t_ov != 0);

@@ -23,11 +23,11 @@ constexpr int StrokeXShift[2][2] = {{0, 1}, {0, 1}};
 constexpr int PastFlag[2][3] = {{14, 18, 22}, {-12, -16, -20}};
 constexpr int PastSmallFlag[2][3] = {{9, 10, 13}, {-8, -10, -12}};
 
-bool IsNote(int stave, int index)
+bool IsNote(Score& score, int stave, int index)
 {
-    if (stave < 1 || stave > NStaves || !Staves[stave])
+    if (stave < 1 || stave > score.NStaves || !score.Staves[stave])
         return false;
-    const TStave& st = Stave(stave);
+    const TStave& st = score.Stave(stave);
     return index >= 1 && index <= st.nobj && index <= MaxObjects && st.objects[index].typ == otNote;
 }
 
@@ -35,37 +35,37 @@ int Round(double v) { return int(RoundHalfEven(v)); }
 
 } // namespace
 
-double TremoloSlope(LayoutTarget target, int stave, int index, int side)
+double TremoloSlope(Score& score, LayoutTarget target, int stave, int index, int side)
 {
-    if (!IsNote(stave, index))
+    if (!IsNote(score, stave, index))
         return -0.4;
-    const TNoteData& n = Stave(stave).objects[index].note;
+    const TNoteData& n = score.Stave(stave).objects[index].note;
     const int partner = side == 1 ? n.b_lf : n.b_rt;
     const int ps = side == 1 ? BeamBackStave(TheScore, stave, index) : BeamOnStave(TheScore, stave, index);
     double s = 1.0;
-    if (partner && IsNote(ps, partner)) {
+    if (partner && IsNote(score, ps, partner)) {
         TPoint32 a{}, b{}, tail{};
-        BeamPointsOf(stave, index, target, a, tail);
-        BeamPointsOf(ps, partner, target, b, tail);
+        BeamPointsOf(score, stave, index, target, a, tail);
+        BeamPointsOf(score, ps, partner, target, b, tail);
         if (a.x != b.x)
             s = double(b.y - a.y) / double(b.x - a.x);
     }
     return std::min(1.8 * s, -0.4);
 }
 
-TTremoloStrokes ComputeStemTremolo(int stave, int index, LayoutTarget target)
+TTremoloStrokes ComputeStemTremolo(Score& score, int stave, int index, LayoutTarget target)
 {
     TTremoloStrokes out;
-    if (!IsNote(stave, index))
+    if (!IsNote(score, stave, index))
         return out;
-    const TScoreObject& o = Stave(stave).objects[index];
+    const TScoreObject& o = score.Stave(stave).objects[index];
     if (o.note.rest || !o.note.strem)
         return out;
-    const TNoteData n = NoteWithGeometry(stave, index, target);
+    const TNoteData n = NoteWithGeometry(score, stave, index, target);
     const bool beamed = n.b_lf || n.b_rt;
     if (beamed && n.beamPoint.x == 0 && n.beamPoint.y == 0)
         return out;
-    const bool ss = Stave(stave).size != 0;
+    const bool ss = score.Stave(stave).size != 0;
     const bool sn = n.nsize == 1;
     const int S = StrokeStep[ss][sn];
     const bool up = StemDirection(n) != stemDown;
@@ -102,7 +102,7 @@ TTremoloStrokes ComputeStemTremolo(int stave, int index, LayoutTarget target)
     } else {
         k -= TremoloBeamCount(n);
         if (beamed) {
-            slope = TremoloSlope(target, stave, index, n.b_lf ? 1 : 0);
+            slope = TremoloSlope(score, target, stave, index, n.b_lf ? 1 : 0);
             x = n.beamPoint.x - (ss ? 1 : 0);
             const int past = BeamCount(n) * S;
             y = up ? n.beamPoint.y + past : n.beamPoint.y - (past + StrokeSpacing[ss][sn] + 2);
@@ -130,24 +130,24 @@ TTremoloStrokes ComputeStemTremolo(int stave, int index, LayoutTarget target)
     return out;
 }
 
-TTremoloBars ComputeTremoloBars(int stave, int index, LayoutTarget target)
+TTremoloBars ComputeTremoloBars(Score& score, int stave, int index, LayoutTarget target)
 {
     TTremoloBars out;
-    if (!IsNote(stave, index))
+    if (!IsNote(score, stave, index))
         return out;
-    const TScoreObject& o = Stave(stave).objects[index];
+    const TScoreObject& o = score.Stave(stave).objects[index];
     if (o.note.rest || !o.note.btrem || !o.note.b_lf)
         return out;
     const int ps = BeamBackStave(TheScore, stave, index);
-    if (!IsNote(ps, o.note.b_lf))
+    if (!IsNote(score, ps, o.note.b_lf))
         return out;
     out.present = true;
     out.partnerStave = ps;
     out.partnerIndex = o.note.b_lf;
-    const TNoteData n = NoteWithGeometry(stave, index, target);
-    const TScoreObject& po = Stave(ps).objects[o.note.b_lf];
-    const TNoteData pn = NoteWithGeometry(ps, o.note.b_lf, target);
-    const bool ss = Stave(stave).size != 0;
+    const TNoteData n = NoteWithGeometry(score, stave, index, target);
+    const TScoreObject& po = score.Stave(ps).objects[o.note.b_lf];
+    const TNoteData pn = NoteWithGeometry(score, ps, o.note.b_lf, target);
+    const bool ss = score.Stave(stave).size != 0;
     const bool small = n.nsize == 1 || pn.nsize == 1;
     const int t = BeamThicknessOf(ss, small);
     const int g = BeamGapOf(ss, small);

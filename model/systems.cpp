@@ -7,31 +7,24 @@
 
 #include <cstdlib>
 
-void UpdatePageCount(Score& score, const EditSession& session)
+namespace {
+
+// The system list and PageCount rebuilt, the frame told the current page and
+// the page count; counts, when given, are the first staves' bar-line counts.
+void UpdatePageCountWith(Score& score, const EditSession& session, const BarlineCounts* counts)
 {
     score.PageCount = score.NStaves > 0 ? score.Stave(score.NStaves).pagen : 0;
-    BuildSystemList(score);
+    if (counts)
+        BuildSystemList(score, *counts);
+    else
+        BuildSystemList(score);
     if (session.CurStave >= 1 && session.CurStave <= score.NStaves)
         Frame().SetCurrentPage(score.Stave(session.CurStave).pagen);
     Frame().BuildPageTabs(score.PageCount);
 }
 
-void SetupNewStaveHeader(const Score& score, TStave& stave, std::int32_t y, int left, std::uint16_t page, int right)
-{
-    stave.sy = y;
-    stave.minx = std::int16_t(left);
-    stave.maxx = std::int16_t(right);
-    stave.pagen = page;
-    stave.bracket = 0;
-    stave.lines = 5;
-    stave.size = 0;
-    stave.lastNote = 0;
-    const bool bagpipe = score.ScoreSettings.spin == 1;
-    stave.xpose = bagpipe ? 1 : 0;
-    stave.pipeStyle = bagpipe ? 2 : 0;
-}
-
-void BuildSystemList(Score& score)
+template <typename CountOf>
+void BuildSystemListCounting(Score& score, CountOf countOf)
 {
     std::int32_t count = score.NStaves > 0 ? 1 : 0;
     for (int n = 1; n < score.NStaves; ++n)
@@ -52,20 +45,63 @@ void BuildSystemList(Score& score)
             record.lastStave = group.last;
             record.page = score.Stave(group.first).pagen;
             record.flags = 1;
-            // No real x (16-bit) matches the starting value.
-            std::int32_t previousX = INT32_MIN;
-            const TStave& top = score.Stave(s);
-            for (int i = 1; i <= top.nobj && i <= MaxObjects; ++i) {
-                const TScoreObject& object = top.objects[i];
-                if (object.typ != otBarline)
-                    continue;
-                if (object.x != previousX)
-                    ++record.barlineCount;
-                previousX = object.x;
-            }
+            record.barlineCount = countOf(s);
         }
         score.Stave(s).systemNo = std::uint16_t(system);
     }
+}
+
+} // namespace
+
+void UpdatePageCount(Score& score, const EditSession& session)
+{
+    UpdatePageCountWith(score, session, nullptr);
+}
+
+void UpdatePageCount(Score& score, const EditSession& session, const BarlineCounts& counts)
+{
+    UpdatePageCountWith(score, session, &counts);
+}
+
+void SetupNewStaveHeader(const Score& score, TStave& stave, std::int32_t y, int left, std::uint16_t page, int right)
+{
+    stave.sy = y;
+    stave.minx = std::int16_t(left);
+    stave.maxx = std::int16_t(right);
+    stave.pagen = page;
+    stave.bracket = 0;
+    stave.lines = 5;
+    stave.size = 0;
+    stave.lastNote = 0;
+    const bool bagpipe = score.ScoreSettings.spin == 1;
+    stave.xpose = bagpipe ? 1 : 0;
+    stave.pipeStyle = bagpipe ? 2 : 0;
+}
+
+std::int32_t BarlinePositionCount(const TStave& stave)
+{
+    std::int32_t count = 0;
+    // No real x (16-bit) matches the starting value.
+    std::int32_t previousX = INT32_MIN;
+    for (int i = 1; i <= stave.nobj && i <= MaxObjects; ++i) {
+        const TScoreObject& object = stave.objects[i];
+        if (object.typ != otBarline)
+            continue;
+        if (object.x != previousX)
+            ++count;
+        previousX = object.x;
+    }
+    return count;
+}
+
+void BuildSystemList(Score& score)
+{
+    BuildSystemListCounting(score, [&score](int s) { return BarlinePositionCount(score.Stave(s)); });
+}
+
+void BuildSystemList(Score& score, const BarlineCounts& counts)
+{
+    BuildSystemListCounting(score, [&counts](int s) { return counts[std::size_t(s)]; });
 }
 
 std::uint16_t FindStaveNamed(const Score& score, const std::string& name, int first, int last)

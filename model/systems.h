@@ -9,23 +9,39 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
-// The number of systems in the score's SystemList (records 1..SystemCount;
-// record 0 is not used). Valid after BuildSystemList until the staves or
-// their join flags change.
+// The number of systems in SystemList (records 1..SystemCount; record 0 is
+// not used). Valid after BuildSystemList until the staves or their join
+// flags change.
 inline std::int32_t SystemCount(const Score& score)
 {
     return score.SystemList.empty() ? 0 : std::int32_t(score.SystemList.size() - 1);
 }
 
+// The number of distinct bar-line x positions on a stave: its bar lines in
+// object order, a run of them at one x counted once.
+std::int32_t BarlinePositionCount(const TStave& stave);
+
+// Bar-line position counts by stave number (entry 0 not used), as
+// BarlinePositionCount gives them; only those of each system's first stave
+// are read. A caller that has just walked every stave takes them on its way,
+// so that the system list does not read the staves' objects from memory
+// again.
+using BarlineCounts = std::vector<std::int32_t>;
+
 // Rebuilds SystemList from the join flags: first and last stave, the page of
 // the first stave and the number of distinct bar-line positions on it; every
 // stave gets its system number (systemNo).
 void BuildSystemList(Score& score);
+// The same with the first staves' counts already taken.
+void BuildSystemList(Score& score, const BarlineCounts& counts);
 
 // PageCount from the last stave, the system list rebuilt, and the frame told
 // the page of the current stave and the page count.
 void UpdatePageCount(Score& score, const EditSession& session);
+// The same with the first staves' bar-line counts already taken.
+void UpdatePageCount(Score& score, const EditSession& session, const BarlineCounts& counts);
 
 // The header of a new stave: its y, left and right ends and page; no
 // bracket, five lines of the normal size; a bagpipe score (spin 1) plays it

@@ -37,9 +37,11 @@ constexpr double BarTolerance = 0.001;
 // system (same name and brace flag), else the nearest one above its system.
 class StaveStartSignatures {
 public:
+    explicit StaveStartSignatures(const Score& score) : score_(score) {}
+
     std::uint32_t Before(int stave)
     {
-        if (stave < 1 || stave > NStaves)
+        if (stave < 1 || stave > score_.NStaves)
             return 0;
         Grow(before_);
         if (before_[std::size_t(stave)] < 0)
@@ -48,10 +50,10 @@ public:
     }
 
 private:
-    static void Grow(std::vector<std::int64_t>& v)
+    void Grow(std::vector<std::int64_t>& v)
     {
-        if (v.size() < std::size_t(NStaves) + 1)
-            v.resize(std::size_t(NStaves) + 1, -1);
+        if (v.size() < std::size_t(score_.NStaves) + 1)
+            v.resize(std::size_t(score_.NStaves) + 1, -1);
     }
 
     // The last time signature of the stave; 0 when it has none.
@@ -61,7 +63,7 @@ private:
         std::int64_t& cached = last_[std::size_t(stave)];
         if (cached < 0) {
             cached = 0;
-            if (const TStave* st = StaveOrNull(stave))
+            if (const TStave* st = StaveOrNull(score_, stave))
                 for (int i = ObjectCount(*st); i >= 1; --i)
                     if (st->objects[i].typ == otTimesig) {
                         cached = PackTimeSig(st->objects[i].timesig);
@@ -73,12 +75,12 @@ private:
 
     std::uint32_t Find(int stave)
     {
-        const TStave* self = StaveOrNull(stave);
+        const TStave* self = StaveOrNull(score_, stave);
         if (!self)
             return 0;
         const int top = GetStaveGroup(TheScore, stave).first;
         for (int i = top - 1; i >= 1; --i) {
-            const TStave* above = StaveOrNull(i);
+            const TStave* above = StaveOrNull(score_, i);
             if (above && (above->brace != 0) == (self->brace != 0)
                 && SameTextTrimmed(above->sname.view(), self->sname.view()) && Last(i) != 0)
                 return Last(i);
@@ -89,6 +91,7 @@ private:
         return 0;
     }
 
+    const Score& score_;
     std::vector<std::int64_t> before_;
     std::vector<std::int64_t> last_;
 };
@@ -142,14 +145,14 @@ int CompareBarTimes(const BarTimeline& timeline, int stave, bool noTimeSig)
     return appended;
 }
 
-CheckPagesResult CheckPages(int first, int last, bool braces, bool showProgress, NoteHeadSet heads,
+CheckPagesResult CheckPages(Score& score, int first, int last, bool braces, bool showProgress, NoteHeadSet heads,
                             bool barsThrough)
 {
     BadBarList.assign(1, TBadBarEntry{});
     BadBarList.reserve(101);
     CheckPagesResult result;
     first = std::max(first, 1);
-    last = std::min<int>(last, NStaves);
+    last = std::min<int>(last, score.NStaves);
 
     std::unique_ptr<ProgressBox> progress;
     if (showProgress)
@@ -160,7 +163,7 @@ CheckPagesResult CheckPages(int first, int last, bool braces, bool showProgress,
             progress->SetDetail("No errors found");
         }
 
-    StaveStartSignatures signatures;
+    StaveStartSignatures signatures(score);
     BarTimeline timeline;
     timeline.sigBefore = [&signatures](int stave) { return signatures.Before(stave); };
     for (int p = first; p <= last;) {
@@ -169,21 +172,21 @@ CheckPagesResult CheckPages(int first, int last, bool braces, bool showProgress,
         {
             // The part's own copies take the work; the user's staves come
             // back as the block ends, also when an exception leaves it.
-            WorkingStaves working;
+            WorkingStaves working(score);
             working.Cover(part.first, part.last);
             for (int k = part.first; k <= part.last; ++k)
-                if (k != system.first && StaveOrNull(k)) {
+                if (k != system.first && StaveOrNull(score, k)) {
                     CopyBarlinesBetween(TheScore, system.first, k, false);
                     PackStave(TheScore, TheSession, k, false);
                 }
             ResetTimingLists(timeline);
-            CollectStaveRangeTimes(timeline, part.first, part.last, heads, braces);
+            CollectStaveRangeTimes(score, timeline, part.first, part.last, heads, braces);
             BuildXToTimeMap(timeline, part.first, part.last);
-            const bool noTimeSig = !AssignBarStartTimes(timeline, part.first, part.last, 0);
+            const bool noTimeSig = !AssignBarStartTimes(score, timeline, part.first, part.last, 0);
             CompareBarTimes(timeline, part.first, noTimeSig);
         }
         if (progress) {
-            progress->SetText(StringPrintf("Checking page %d %s %d", int(Stave(p).pagen), StaveWordLower().c_str(), p));
+            progress->SetText(StringPrintf("Checking page %d %s %d", int(score.Stave(p).pagen), StaveWordLower().c_str(), p));
             progress->SetPercent(int(std::lround((p - first + 1) * 100.0 / (last - first + 1))));
             progress->SetDetail(StringPrintf("Errors found : %d", BadBarCount()));
             if (progress->Cancelled()) {
@@ -198,18 +201,18 @@ CheckPagesResult CheckPages(int first, int last, bool braces, bool showProgress,
     return result;
 }
 
-bool RangeHasBrace(int first, int last)
+bool RangeHasBrace(const Score& score, int first, int last)
 {
-    for (int s = std::max(first, 1); s <= std::min<int>(last, NStaves); ++s)
-        if (const TStave* st = StaveOrNull(s); st && st->brace)
+    for (int s = std::max(first, 1); s <= std::min<int>(last, score.NStaves); ++s)
+        if (const TStave* st = StaveOrNull(score, s); st && st->brace)
             return true;
     return false;
 }
 
-bool RangeHasBarlineThrough(int first, int last)
+bool RangeHasBarlineThrough(const Score& score, int first, int last)
 {
-    for (int s = std::max(first, 1); s <= std::min<int>(last, NStaves); ++s)
-        if (const TStave* st = StaveOrNull(s); st && st->bthru)
+    for (int s = std::max(first, 1); s <= std::min<int>(last, score.NStaves); ++s)
+        if (const TStave* st = StaveOrNull(score, s); st && st->bthru)
             return true;
     return false;
 }
@@ -240,33 +243,33 @@ int CountCheckedBars(const TStave& top, int until, int x)
 
 } // namespace
 
-int BarNumberAtX(int stave, int x)
+int BarNumberAtX(const Score& score, int stave, int x)
 {
-    const TStave* top = StaveOrNull(GetStaveGroup(TheScore, stave).first);
+    const TStave* top = StaveOrNull(score, GetStaveGroup(TheScore, stave).first);
     return top ? CountCheckedBars(*top, MaxObjects, x) + 1 : 0;
 }
 
-int CheckedBarClosedBy(int topStave, int index)
+int CheckedBarClosedBy(const Score& score, int topStave, int index)
 {
-    const TStave* top = StaveOrNull(topStave);
+    const TStave* top = StaveOrNull(score, topStave);
     if (!top || index < 1 || index > ObjectCount(*top) || top->objects[index].typ != otBarline)
         return 0;
     return CountCheckedBars(*top, index, INT_MAX);
 }
 
-double ExpectedBarlineTime(int topStave, int index)
+double ExpectedBarlineTime(Score& score, int topStave, int index)
 {
-    if (!StaveOrNull(topStave) || index < 1 || index > ObjectCount(Stave(topStave))
-        || Stave(topStave).objects[index].typ != otBarline)
+    if (!StaveOrNull(score, topStave) || index < 1 || index > ObjectCount(score.Stave(topStave))
+        || score.Stave(topStave).objects[index].typ != otBarline)
         return -1;
-    StaveStartSignatures signatures;
+    StaveStartSignatures signatures(score);
     BarTimeline timeline;
     timeline.sigBefore = [&signatures](int stave) { return signatures.Before(stave); };
-    WorkingStaves working;
+    WorkingStaves working(score);
     working.Cover(topStave, topStave);
-    CollectStaveRangeTimes(timeline, topStave, topStave, AllNoteHeads, false);
+    CollectStaveRangeTimes(score, timeline, topStave, topStave, AllNoteHeads, false);
     BuildXToTimeMap(timeline, topStave, topStave);
-    AssignBarStartTimes(timeline, topStave, topStave, 0);
+    AssignBarStartTimes(score, timeline, topStave, topStave, 0);
     for (int i = 1; i <= timeline.RecordCount(); ++i) {
         const TTimedRecord& r = timeline.records[std::size_t(i)];
         if (r.kind == tkBarline && r.stave == topStave && r.object == index)
@@ -275,9 +278,9 @@ double ExpectedBarlineTime(int topStave, int index)
     return -1;
 }
 
-std::string BadBarLine(const TBadBarEntry& entry)
+std::string BadBarLine(const Score& score, const TBadBarEntry& entry)
 {
-    const int page = entry.stave >= 1 && entry.stave <= NStaves && Staves[entry.stave] ? Stave(entry.stave).pagen : 0;
+    const int page = entry.stave >= 1 && entry.stave <= score.NStaves && score.Staves[entry.stave] ? score.Stave(entry.stave).pagen : 0;
     return StringPrintf("%s %d %s %d (page %d)", StaveWordCapital().c_str(), int(entry.stave), BarWordLower().c_str(),
                   int(entry.bar), page);
 }

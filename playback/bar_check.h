@@ -11,6 +11,7 @@
 // user's records replace again as soon as the part is done: the score is
 // left exactly as it was and the undo ring is never touched.
 
+#include "model/score.h"
 #include "playback/bar_timing.h"
 
 #include <cstdint>
@@ -39,25 +40,25 @@ struct CheckPagesResult {
 // barsThrough: so are staves joined by bar lines drawn through. heads: the
 // note-head shapes that count. With showProgress a progress window shows
 // the page being checked and lets the user stop the check.
-CheckPagesResult CheckPages(int first, int last, bool braces, bool showProgress, NoteHeadSet heads,
+CheckPagesResult CheckPages(Score& score, int first, int last, bool braces, bool showProgress, NoteHeadSet heads,
                             bool barsThrough);
 
 // Some stave of first..last is braced to the next one / has its bar lines
 // drawn through to the next one.
-bool RangeHasBrace(int first, int last);
-bool RangeHasBarlineThrough(int first, int last);
+bool RangeHasBrace(const Score& score, int first, int last);
+bool RangeHasBarlineThrough(const Score& score, int first, int last);
 
 // The check's number of the bar of stave `stave`'s system that holds x, and
 // of the bar that the top stave's bar line `index` closes: bars are counted
 // by the bar lines of the system's top stave, a bar line before any note
 // opening the first bar. 0 when there is none.
-int BarNumberAtX(int stave, int x);
-int CheckedBarClosedBy(int topStave, int index);
+int BarNumberAtX(const Score& score, int stave, int x);
+int CheckedBarClosedBy(const Score& score, int topStave, int index);
 
 // The time (crotchets from the start of its stave) at which the time
 // signatures expect bar line `index` of a system's top stave; -1 when it
 // is not one. Timed on copies of the stave.
-double ExpectedBarlineTime(int topStave, int index);
+double ExpectedBarlineTime(Score& score, int topStave, int index);
 
 // Appends an entry for every bar of the timed part (first stave `stave`)
 // where the real bar grid moves away from the expected one; the number
@@ -65,7 +66,7 @@ double ExpectedBarlineTime(int topStave, int index);
 int CompareBarTimes(const BarTimeline& timeline, int stave, bool noTimeSig);
 
 // "Stave 3 bar 2 (page 1)", as the problem-bar list shows an entry.
-std::string BadBarLine(const TBadBarEntry& entry);
+std::string BadBarLine(const Score& score, const TBadBarEntry& entry);
 // "1 error." or "N errors."
 std::string BadBarCountText(int count);
 // What a one-bar check says of an entry: a mismatch, or a mismatch where

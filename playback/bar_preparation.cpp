@@ -42,12 +42,12 @@ void GiveBarsLength(TNoteData& note, std::uint32_t timeSig, int bars)
 
 // Copies the bar lines of a system's top stave into its other staves, which
 // are then packed keeping them.
-void CopyBarlinesDown(int top)
+void CopyBarlinesDown(Score& score, int top)
 {
-    const TStave& source = Stave(top);
+    const TStave& source = score.Stave(top);
     const StaveRange system = GetStaveGroup(TheScore, top);
     for (int t = system.first; t <= system.last; ++t) {
-        TStave* target = StaveOrNull(t);
+        TStave* target = StaveOrNull(score, t);
         if (t == top || !target)
             continue;
         for (int i = 1; i <= ObjectCount(source) && target->nobj < AddLimit; ++i) {
@@ -63,7 +63,7 @@ void CopyBarlinesDown(int top)
 
 } // namespace
 
-bool PrepareBarsForPlayback(int first, int last, bool multiRestsCountBars)
+bool PrepareBarsForPlayback(Score& score, int first, int last, bool multiRestsCountBars)
 {
     const std::uint32_t commonTime = PackTimeSig(4, 4);
     bool missingTimeSig = false;
@@ -75,14 +75,14 @@ bool PrepareBarsForPlayback(int first, int last, bool multiRestsCountBars)
         return commonTime;
     };
 
-    for (int r = std::max(first, 1); r <= std::min<int>(last, NStaves); ++r) {
-        TStave* st = StaveOrNull(r);
+    for (int r = std::max(first, 1); r <= std::min<int>(last, score.NStaves); ++r) {
+        TStave* st = StaveOrNull(score, r);
         if (!st)
             continue;
         if (IsSystemTop(TheScore, r))
-            CopyBarlinesDown(r);
+            CopyBarlinesDown(score, r);
 
-        std::uint32_t timeSig = TimeSigBeforeStave(r);
+        std::uint32_t timeSig = TimeSigBeforeStave(score, r);
         int notes = 0;
         int restIndex = 0;
         int barX = 0;
@@ -93,7 +93,7 @@ bool PrepareBarsForPlayback(int first, int last, bool multiRestsCountBars)
                 timeSig = PackTimeSig(o.timesig);
             } else if (o.typ == otNote) {
                 ++notes;
-                if (IsFullBarRest(o.note))
+                if (IsFullBarRest(score, o.note))
                     restIndex = i;
                 keepRest = false;
             } else if (IsMultiRestObject(o)) {

@@ -149,9 +149,9 @@ struct CollectOptions {
     bool single = false;
 };
 
-bool Counts(int s, int i, const CollectOptions& o)
+bool Counts(const Score& score, int s, int i, const CollectOptions& o)
 {
-    const TNoteData& n = Stave(s).objects[i].note;
+    const TNoteData& n = score.Stave(s).objects[i].note;
     if (!InSet(o.sizes, n.nsize))
         return false;
     if (n.rest)
@@ -161,21 +161,21 @@ bool Counts(int s, int i, const CollectOptions& o)
         && !StaveChannelBit(TheScore, s, i);
 }
 
-void CollectStaveRecords(BarTimeline& timeline, int s, const CollectOptions& o)
+void CollectStaveRecords(Score& score, BarTimeline& timeline, int s, const CollectOptions& o)
 {
     const StaveRange part = o.single ? StaveRange{std::uint16_t(s), std::uint16_t(s)}
                                      : GetJoinedStaveRange(TheScore, s, false, o.braces);
     const StaveRange system = GetStaveGroup(TheScore, s);
     for (int k = part.first; k <= part.last; ++k) {
-        if (k > system.first && StaveOrNull(k)) {
+        if (k > system.first && StaveOrNull(score, k)) {
             CopyBarlinesBetween(TheScore, system.first, k, false);
             PackStave(TheScore, TheSession, k, false);
         }
     }
-    const std::uint32_t before = timeline.sigBefore ? timeline.sigBefore(s) : TimeSigBeforeStave(s);
-    SetWholeBarRests(s, before, o.braces, false);
+    const std::uint32_t before = timeline.sigBefore ? timeline.sigBefore(s) : TimeSigBeforeStave(score, s);
+    SetWholeBarRests(score, s, before, o.braces, false);
 
-    TStave& st = Stave(s);
+    TStave& st = score.Stave(s);
     const int base = 2 * (s - part.first);
     VoiceTracker voices(base);
     std::uint32_t timeSig = before;
@@ -190,7 +190,7 @@ void CollectStaveRecords(BarTimeline& timeline, int s, const CollectOptions& o)
             TTimedRecord& r = Append(timeline, s, i, base + 1, obj.x, tkBarline);
             std::memcpy(r.barline.data(), obj.data, r.barline.size());
         } else if (obj.typ == otNote) {
-            if (!Counts(s, i, o))
+            if (!Counts(score, s, i, o))
                 continue;
             const double length = NoteLength(obj.note);
             const int voice = voices.Track(st, i, obj.note.s, length);
@@ -208,19 +208,19 @@ void CollectStaveRecords(BarTimeline& timeline, int s, const CollectOptions& o)
         }
     }
 
-    SetWholeBarRests(s, before, o.braces, true);
+    SetWholeBarRests(score, s, before, o.braces, true);
     for (int k = part.first; k <= part.last; ++k)
-        if (k > system.first && StaveOrNull(k))
+        if (k > system.first && StaveOrNull(score, k))
             PackStave(TheScore, TheSession, k, true);
 }
 
 // The smallest x of a note, rest or multi-bar rest on staves first..last,
 // counted or not; INT_MAX when none.
-int FirstNoteX(int first, int last)
+int FirstNoteX(const Score& score, int first, int last)
 {
     int x = INT_MAX;
     for (int s = first; s <= last; ++s)
-        if (const TStave* st = StaveOrNull(s))
+        if (const TStave* st = StaveOrNull(score, s))
             for (int i = 1; i <= ObjectCount(*st); ++i) {
                 const TScoreObject& o = st->objects[i];
                 if (o.typ == otNote || IsMultiRestObject(o)) {
@@ -236,9 +236,9 @@ int FirstNoteX(int first, int last)
 // bar before the first bar line is a bar too when a note the check does
 // not count (a stemless one, say) stands in it: its record goes at that
 // note's x. Only a bar line with no note at all before it opens the stave.
-void FillEmptyBars(BarTimeline& timeline, int first, int firstNoteX)
+void FillEmptyBars(const Score& score, BarTimeline& timeline, int first, int firstNoteX)
 {
-    std::uint32_t timeSig = timeline.sigBefore ? timeline.sigBefore(first) : TimeSigBeforeStave(first);
+    std::uint32_t timeSig = timeline.sigBefore ? timeline.sigBefore(first) : TimeSigBeforeStave(score, first);
     std::vector<TTimedRecord> filled;
     filled.reserve(timeline.records.size());
     int barX = 0;
@@ -327,33 +327,33 @@ void ClearTimedRecords(BarTimeline& timeline)
     ResetTimingLists(timeline);
 }
 
-void CollectStaveRangeTimes(BarTimeline& timeline, int first, int last, NoteHeadSet heads, bool braces)
+void CollectStaveRangeTimes(Score& score, BarTimeline& timeline, int first, int last, NoteHeadSet heads, bool braces)
 {
     for (int s = first; s <= last; ++s) {
-        if (!StaveOrNull(s))
+        if (!StaveOrNull(score, s))
             continue;
-        if (StaveChordsMixed(s, false) == 2)
-            OrientRestsInChords(s);
-        CollectStaveRecords(timeline, s, {.sizes = NormalSize, .heads = heads, .barlines = s == first,
+        if (StaveChordsMixed(score, s, false) == 2)
+            OrientRestsInChords(score, s);
+        CollectStaveRecords(score, timeline, s, {.sizes = NormalSize, .heads = heads, .barlines = s == first,
                                           .braces = braces, .single = false});
     }
     int endX = 20;
     if (timeline.RecordCount() > 0) {
         SortRecords(timeline, ByX);
-        FillEmptyBars(timeline, first, FirstNoteX(first, last));
+        FillEmptyBars(score, timeline, first, FirstNoteX(score, first, last));
         endX = timeline.records.back().x + 20;
     }
     TTimedRecord& end = Append(timeline, 1, 0, 1, endX, tkEnd);
     end.counted = 1;
 }
 
-void CollectStaveTimes(BarTimeline& timeline, int stave)
+void CollectStaveTimes(Score& score, BarTimeline& timeline, int stave)
 {
-    if (!StaveOrNull(stave))
+    if (!StaveOrNull(score, stave))
         return;
-    if (StaveChordsMixed(stave, true) == 2)
-        OrientRestsInChords(stave);
-    CollectStaveRecords(timeline, stave, {.sizes = AllSizes, .heads = 1, .barlines = false, .braces = false,
+    if (StaveChordsMixed(score, stave, true) == 2)
+        OrientRestsInChords(score, stave);
+    CollectStaveRecords(score, timeline, stave, {.sizes = AllSizes, .heads = 1, .barlines = false, .braces = false,
                                           .single = true});
 }
 
@@ -399,19 +399,19 @@ void BuildXToTimeMap(BarTimeline& timeline, int /*first*/, int /*last*/)
     }
 }
 
-bool AssignBarStartTimes(BarTimeline& timeline, int /*first*/, int /*last*/, int x)
+bool AssignBarStartTimes(const Score& score, BarTimeline& timeline, int /*first*/, int /*last*/, int x)
 {
     SortRecords(timeline, ByX);
     if (timeline.RecordCount() == 0)
         return false;
     const int stave = timeline.records[1].stave;
-    const bool opening = StaveOrNull(stave) && GetStaveGroup(TheScore, stave).first == 1;
+    const bool opening = StaveOrNull(score, stave) && GetStaveGroup(TheScore, stave).first == 1;
 
     std::uint32_t timeSig = StaveTimeSig(TheScore, stave, 0, 0);
-    if (!HasTimeSig(timeSig) && StaveOrNull(stave))
+    if (!HasTimeSig(timeSig) && StaveOrNull(score, stave))
         timeSig = StaveTimeSigBefore(TheScore, stave, 0, 0, x);
     if (!HasTimeSig(timeSig))
-        timeSig = timeline.sigBefore ? timeline.sigBefore(stave) : TimeSigBeforeStave(stave);
+        timeSig = timeline.sigBefore ? timeline.sigBefore(stave) : TimeSigBeforeStave(score, stave);
     const bool found = HasTimeSig(timeSig);
     if (!found)
         timeSig = PackTimeSig(4, 4);
@@ -449,9 +449,9 @@ bool AssignBarStartTimes(BarTimeline& timeline, int /*first*/, int /*last*/, int
     return found;
 }
 
-int SetWholeBarRests(int stave, std::uint32_t timeSig, bool braces, bool restore)
+int SetWholeBarRests(Score& score, int stave, std::uint32_t timeSig, bool braces, bool restore)
 {
-    TStave* st = StaveOrNull(stave);
+    TStave* st = StaveOrNull(score, stave);
     if (!st)
         return 0;
     const StaveRange system = GetStaveGroup(TheScore, stave);
@@ -466,7 +466,7 @@ int SetWholeBarRests(int stave, std::uint32_t timeSig, bool braces, bool restore
             timeSig = PackTimeSig(o.timesig);
         } else if (o.typ == otNote && o.note.nsize == 0) {
             ++notes;
-            if (IsFullBarRest(o.note))
+            if (IsFullBarRest(score, o.note))
                 wholeRest = i;
         } else if (o.typ == otBarline) {
             if (notes == 1 && wholeRest != 0) {
@@ -486,7 +486,7 @@ int SetWholeBarRests(int stave, std::uint32_t timeSig, bool braces, bool restore
                 }
                 if (severalStaves) {
                     TScoreObject& r = st->objects[wholeRest];
-                    r.x = std::int16_t(BarFirstOnsetX(r.x, part.first, part.last));
+                    r.x = std::int16_t(BarFirstOnsetX(score, r.x, part.first, part.last));
                 }
                 ++count;
             }
@@ -497,9 +497,9 @@ int SetWholeBarRests(int stave, std::uint32_t timeSig, bool braces, bool restore
     return count;
 }
 
-int BarFirstOnsetX(int x, int first, int last)
+int BarFirstOnsetX(const Score& score, int x, int first, int last)
 {
-    const TStave* top = StaveOrNull(GetStaveGroup(TheScore, first).first);
+    const TStave* top = StaveOrNull(score, GetStaveGroup(TheScore, first).first);
     if (!top)
         return x;
     int left = 0;
@@ -515,7 +515,7 @@ int BarFirstOnsetX(int x, int first, int last)
     }
     int result = INT_MAX;
     for (int s = first; s <= last; ++s) {
-        const TStave* st = StaveOrNull(s);
+        const TStave* st = StaveOrNull(score, s);
         if (!st)
             continue;
         for (int i = 1; i <= ObjectCount(*st); ++i) {

@@ -23,6 +23,7 @@
 // all its bars, also in the expected grid.
 
 #include "model/records.h"
+#include "model/score.h"
 
 #include <array>
 #include <cstdint>
@@ -87,12 +88,12 @@ void ClearTimedRecords(BarTimeline& timeline);
 // Collects the normal-size notes and rests of staves first..last (bar lines
 // from the first only), sorts the list by x and appends the end marker.
 // braces: the staves braced to each one are its part.
-void CollectStaveRangeTimes(BarTimeline& timeline, int first, int last, NoteHeadSet heads, bool braces);
+void CollectStaveRangeTimes(Score& score, BarTimeline& timeline, int first, int last, NoteHeadSet heads, bool braces);
 
 // Collects every note of stave s (all sizes, plain heads, no bar lines),
 // each record with its voice number and two-voice flag; the list is
 // neither emptied nor sorted. The stave keeps the changes.
-void CollectStaveTimes(BarTimeline& timeline, int stave);
+void CollectStaveTimes(Score& score, BarTimeline& timeline, int stave);
 
 // The map from the collected records, and every record's start time; the
 // list is left sorted by voice, then x.
@@ -101,18 +102,18 @@ void BuildXToTimeMap(BarTimeline& timeline, int first, int last);
 // Sorts the list by x and gives every bar line its expected start time.
 // False when no time signature is in force at the start of the range
 // (4/4 is then assumed).
-bool AssignBarStartTimes(BarTimeline& timeline, int first, int last, int x);
+bool AssignBarStartTimes(const Score& score, BarTimeline& timeline, int first, int last, int x);
 
 // Gives each bar of stave s that holds one normal-size note or rest, a
 // whole-bar rest, the length of its bar under the time signature ts (or,
 // with restore, takes it back to its written value); in a system of several
 // staves the rest moves to the bar's first onset. The number of such bars.
-int SetWholeBarRests(int stave, std::uint32_t timeSig, bool braces, bool restore);
+int SetWholeBarRests(Score& score, int stave, std::uint32_t timeSig, bool braces, bool restore);
 
 // The smallest x of the first note or rest of each stave first..last in the
 // bar around x (bars by the bar lines of the system's top stave); x when
 // none.
-int BarFirstOnsetX(int x, int first, int last);
+int BarFirstOnsetX(const Score& score, int x, int first, int last);
 
 // Splits the two-note chords of the stave record whose notes share a stem
 // into an upper voice (stem up, the first voice) and a lower one (stem

@@ -36,12 +36,12 @@ bool TextMatches(std::string candidate, std::string text, bool caseSensitive)
     return candidate.find(text) != std::string::npos;
 }
 
-TextHit FindTextInScore(int firstStave, const std::string& text, bool caseSensitive)
+TextHit FindTextInScore(const Score& score, int firstStave, const std::string& text, bool caseSensitive)
 {
     if (text.empty())
         return {};
-    for (int s = std::max(firstStave, 1); s <= NStaves && s <= MaxStaves; ++s) {
-        const TStave* st = Staves[s].get();
+    for (int s = std::max(firstStave, 1); s <= score.NStaves && s <= MaxStaves; ++s) {
+        const TStave* st = score.Staves[s].get();
         if (!st)
             continue;
         for (int i = 1; i <= std::min<int>(st->nobj, MaxObjects); ++i)

@@ -6,6 +6,8 @@
 // footers and page texts (stave 0) and the continuation pieces of chained
 // texts are passed over; a chained text is matched as a whole.
 
+#include "model/score.h"
+
 #include <string>
 
 struct TextHit {
@@ -22,4 +24,4 @@ bool TextMatches(std::string candidate, std::string text, bool caseSensitive);
 
 // The first object of staves firstStave..NStaves, stave by stave and within
 // a stave in object order, whose text matches.
-TextHit FindTextInScore(int firstStave, const std::string& text, bool caseSensitive);
+TextHit FindTextInScore(const Score& score, int firstStave, const std::string& text, bool caseSensitive);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/score.h"
+
 // "Hunt the Piano": a keyboard (or harp) part is a pair of staves joined by
 // a brace. Given the pair of the first system, each later system is scored
 // for the pair most likely to continue it (a brace already there, clefs
@@ -16,4 +18,4 @@ enum HuntResult {
 
 // Walks the systems of staves first..last (the callers pass the whole
 // score). The flags of the systems done before a lost track stay set.
-int HuntThePiano(int first, int last);
+int HuntThePiano(Score& score, int first, int last);

@@ -28,7 +28,10 @@ struct MemberPitch {
 
 class Converter {
 public:
-    Converter(const MidiConversion& c, const PlayTrackTable& tracks) : c_(c), tracks_(tracks) {}
+    Converter(const Score& score, const MidiConversion& c, const PlayTrackTable& tracks)
+        : score_(score), c_(c), tracks_(tracks)
+    {
+    }
 
     std::vector<TMidiEvent> Run()
     {
@@ -152,11 +155,11 @@ private:
             }
         }
         std::vector<MemberPitch> chord;
-        if (stave < 1 || stave > NStaves || !Staves[stave] || object < 1 || object > Stave(stave).nobj)
+        if (stave < 1 || stave > score_.NStaves || !score_.Staves[stave] || object < 1 || object > score_.Stave(stave).nobj)
             return chord;
-        const TScoreObject& o = Stave(stave).objects[object];
+        const TScoreObject& o = score_.Stave(stave).objects[object];
         const TObjectSet members = ChordMembers(TheScore, stave, o.x, o.note.s);
-        for (int m = 1; m <= Stave(stave).nobj; ++m) {
+        for (int m = 1; m <= score_.Stave(stave).nobj; ++m) {
             if (m != object && !members.test(std::size_t(m)))
                 continue;
             if (const auto found = pitches_.find({stave, m}); found != pitches_.end())
@@ -169,7 +172,7 @@ private:
     // below) sounding in turn.
     void BeamedTremolo(const TPlayEvent& e, int track, double offset, int bars)
     {
-        const TNoteData& n = Stave(e.stave).objects[e.object].note;
+        const TNoteData& n = score_.Stave(e.stave).objects[e.object].note;
         const int partnerStave = n.boup ? e.stave - 1 : n.bodn ? e.stave + 1 : e.stave;
         const int count = TremoloNoteCount(e.note, bars);
         if (count < 1)
@@ -204,6 +207,7 @@ private:
         }
     }
 
+    const Score& score_;
     const MidiConversion& c_;
     const PlayTrackTable& tracks_;
     std::map<std::pair<int, int>, MemberPitch> pitches_;   // by stave and object, made when first asked
@@ -226,9 +230,10 @@ int TremoloNoteCount(const TNoteData& n, int bars)
     return k;
 }
 
-std::vector<TMidiEvent> ConvertPlayEvents(const MidiConversion& conversion, const PlayTrackTable& tracks)
+std::vector<TMidiEvent> ConvertPlayEvents(const Score& score, const MidiConversion& conversion,
+                                          const PlayTrackTable& tracks)
 {
-    return Converter(conversion, tracks).Run();
+    return Converter(score, conversion, tracks).Run();
 }
 
 std::string PerformanceFileBytes(const std::vector<TMidiEvent>& events, const PlayTrackTable& tracks,

@@ -5,6 +5,7 @@
 // repeats played as written, and the file made from them.
 
 #include "model/records.h"
+#include "model/score.h"
 #include "playback/tracks.h"
 
 #include <cstdint>
@@ -47,7 +48,8 @@ struct MidiConversion {
 // half a crotchet after the last and moves the notes of a temperament to
 // their tracks. Empty when nothing sounds and no signature or tempo is met.
 // Repeats may neutralise the volta markers of the timed events.
-std::vector<TMidiEvent> ConvertPlayEvents(const MidiConversion& conversion, const PlayTrackTable& tracks);
+std::vector<TMidiEvent> ConvertPlayEvents(const Score& score, const MidiConversion& conversion,
+                                          const PlayTrackTable& tracks);
 
 struct MidiFileSettings {
     std::int32_t startingTempo = 120;   // before scaling

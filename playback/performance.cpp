@@ -60,14 +60,14 @@ PerformanceOptions PerformanceOptions::UpbeatTest(int firstStave, int lastStave,
     return o;
 }
 
-PerformanceOptions PerformanceOptions::WholeScore(const std::string& fileName, bool repeats)
+PerformanceOptions PerformanceOptions::WholeScore(const Score& score, const std::string& fileName, bool repeats)
 {
     PerformanceOptions o;
     o.fileName = fileName;
     o.saveMode = true;
     o.tempo = -120;
     o.firstStave = 1;
-    o.lastStave = NStaves;
+    o.lastStave = score.NStaves;
     o.extent = 4;
     o.continueToEnd = true;
     o.repeats = repeats;
@@ -91,7 +91,7 @@ struct PlayRange {
 };
 
 // The staves of the extent, with the in-range marks of the caller's range.
-PlayRange RangeOfExtent(const PerformanceOptions& o, int extent, int last)
+PlayRange RangeOfExtent(const Score& score, const PerformanceOptions& o, int extent, int last)
 {
     const int first = o.firstStave;
     PlayRange r;
@@ -116,14 +116,14 @@ PlayRange RangeOfExtent(const PerformanceOptions& o, int extent, int last)
     }
     case 4:
         r.from = 1;
-        r.to = NStaves;
+        r.to = score.NStaves;
         break;
     default:
         r.from = r.to = first;
         break;
     }
     if (o.continueToEnd)
-        r.to = NStaves;
+        r.to = score.NStaves;
     if (r.from < 1 || r.to < r.from)
         return PlayRange{};
     r.played.assign(std::size_t(r.to - r.from + 1), false);
@@ -135,7 +135,7 @@ PlayRange RangeOfExtent(const PerformanceOptions& o, int extent, int last)
 
 // With continue, a single stave or brace group carries on in the staves of
 // later systems that bear the first stave's name.
-void FollowStaveName(PlayRange& r, const PerformanceOptions& o, int extent)
+void FollowStaveName(const Score& score, PlayRange& r, const PerformanceOptions& o, int extent)
 {
     const int first = o.firstStave;
     const StaveRange braced = GetBraceGroup(TheScore, first);
@@ -158,8 +158,8 @@ void FollowStaveName(PlayRange& r, const PerformanceOptions& o, int extent)
             r.Set(s, s, true);
         }
     }
-    if (!matched && after <= NStaves && !o.quiet) {
-        const std::string name = TrimBlanks(Stave(first).sname.str(), true, true);
+    if (!matched && after <= score.NStaves && !o.quiet) {
+        const std::string name = TrimBlanks(score.Stave(first).sname.str(), true, true);
         char text[600];
         std::snprintf(text, sizeof text,
                       "%s works out which staves follow on from this stave by using the Stave Name "
@@ -186,10 +186,10 @@ int StartingTempo(const PerformanceOptions& o, WorkingStaves& working)
 }
 
 // An accidental of a quarter tone lies on staves first..last.
-bool RangeHasQuarterToneAccidental(int first, int last)
+bool RangeHasQuarterToneAccidental(const Score& score, int first, int last)
 {
     for (int s = first; s <= last; ++s) {
-        const TStave* st = StaveOrNull(s);
+        const TStave* st = StaveOrNull(score, s);
         if (!st)
             continue;
         for (int i = 1; i <= ObjectCount(*st); ++i) {
@@ -205,12 +205,12 @@ bool RangeHasQuarterToneAccidental(int first, int last)
 // The temperament of this build: the score's, with quarter-tone mode when
 // the score allows quarter tones and uses them. Nothing is written back:
 // each build decides afresh.
-int BuildTemperament()
+int BuildTemperament(const Score& score)
 {
-    const int stored = ScoreSettings.temperament;
-    if (stored == tmEqual && ScoreSettings.quartertones && RangeHasQuarterToneAccidental(1, NStaves))
+    const int stored = score.ScoreSettings.temperament;
+    if (stored == tmEqual && score.ScoreSettings.quartertones && RangeHasQuarterToneAccidental(score, 1, score.NStaves))
         return tmQuarterTone;
-    if (stored == tmQuarterTone && !ScoreSettings.quartertones)
+    if (stored == tmQuarterTone && !score.ScoreSettings.quartertones)
         return tmEqual;
     return stored > tmDiatonicFold ? tmEqual : stored;
 }
@@ -254,16 +254,16 @@ bool WritePerformanceFile(const std::string& fileName, const std::vector<TMidiEv
     return true;
 }
 
-bool Build(const PerformanceOptions& o, WorkingStaves& working)
+bool Build(Score& score, const PerformanceOptions& o, WorkingStaves& working)
 {
     const int first = o.firstStave;
-    const int last = std::min<int>(o.lastStave, NStaves);
+    const int last = std::min<int>(o.lastStave, score.NStaves);
 
     std::optional<int> startingTempo;
     if (!o.timingOnly)
         startingTempo = StartingTempo(o, working);
     const double tempoScale = o.tempo > 0 ? 1.0 : -o.tempo / 120.0;
-    const int temperament = BuildTemperament();
+    const int temperament = BuildTemperament(score);
 
     int extent = o.extent;
     if (extent != 3 && first == last)
@@ -271,28 +271,28 @@ bool Build(const PerformanceOptions& o, WorkingStaves& working)
     if (extent > 4)
         extent = 0;
 
-    const int countTo = o.continueToEnd ? NStaves : last;
+    const int countTo = o.continueToEnd ? score.NStaves : last;
     if ((o.countRests ? CountNoteObjects(TheScore, first, countTo) : CountNotes(TheScore, first, countTo)) == 0) {
         if (!o.quiet)
             WarningBox("No notes to play in these staves!");
         return false;
     }
     const StaveRange s0 = GetStaveGroup(TheScore, first);
-    PlayRange range = RangeOfExtent(o, extent, last);
+    PlayRange range = RangeOfExtent(score, o, extent, last);
     if (range.from == 0)
         return false;
     if (o.continueToEnd && extent <= 1)
-        FollowStaveName(range, o, extent);
+        FollowStaveName(score, range, o, extent);
 
     int patch = o.patch;
     if (temperament != tmEqual && temperament != tmQuarterTone && patch == 0)
         for (int s = s0.first; s <= s0.last && patch == 0; ++s)
-            patch = Stave(s).midiU;
+            patch = score.Stave(s).midiU;
 
     // Everything from here on changes only the copies.
     const bool toTheEnd = o.continueToEnd || extent == 3 || extent == 4;
-    const int prepareTo = toTheEnd ? NStaves : last;
-    const int groupTo = toTheEnd ? NStaves : s0.last;
+    const int prepareTo = toTheEnd ? score.NStaves : last;
+    const int groupTo = toTheEnd ? score.NStaves : s0.last;
     const int low = GetStaveGroup(TheScore, std::min({first, range.from, int(s0.first)})).first;
     const int high = GetStaveGroup(TheScore, std::max({prepareTo, range.to, groupTo})).last;
     // Packing may unlink a note's partner on the stave above or below.
@@ -304,13 +304,13 @@ bool Build(const PerformanceOptions& o, WorkingStaves& working)
     // quarter tones, may play its voices on two tracks.
     std::vector<bool> twoTracks;
     for (int s = range.from; s <= range.to; ++s) {
-        TStave& st = Stave(s);
-        twoTracks.push_back(ScoreSettings.quartertones || StaveChordsMixed(s, true) == 2);
+        TStave& st = score.Stave(s);
+        twoTracks.push_back(score.ScoreSettings.quartertones || StaveChordsMixed(score, s, true) == 2);
         if (st.midiD == 0 && st.midiU != 0)
             st.midiD = st.midiU;
     }
 
-    const bool missingTimeSig = PrepareBarsForPlayback(first, prepareTo, !o.multiRestsAsOneBar);
+    const bool missingTimeSig = PrepareBarsForPlayback(score, first, prepareTo, !o.multiRestsAsOneBar);
     // Every note of the prepared systems carries the number of its bar.
     for (int top = s0.first, offset = 0; top <= prepareTo; top = GetStaveGroup(TheScore, top).last + 1)
         offset = NumberNoteBars(TheScore, top, offset);
@@ -318,7 +318,7 @@ bool Build(const PerformanceOptions& o, WorkingStaves& working)
     PlayTrackTable tracks;
     if (!o.timingOnly) {
         if (temperament == tmEqual || temperament == tmQuarterTone) {
-            AllocateTracks(tracks, range.from, range.to, temperament, twoTracks);
+            AllocateTracks(score, tracks, range.from, range.to, temperament, twoTracks);
             for (int t = 2; t <= tracks.count; ++t) {
                 std::uint8_t& program = tracks.TrackProgram[std::size_t(t)];
                 if (patch != 0)
@@ -334,13 +334,13 @@ bool Build(const PerformanceOptions& o, WorkingStaves& working)
     }
 
     for (int s = range.from; s <= range.to; ++s)
-        ShareStaccatoInChords(s);
+        ShareStaccatoInChords(score, s);
 
     for (int top = s0.first; top <= groupTo; top = GetStaveGroup(TheScore, top).last + 1) {
         const StaveRange system = GetStaveGroup(TheScore, top);
         AlignNoteColumns(TheScore, TheSession, system.first, system.last, o.proximity, true, o.graceNotes, true);
     }
-    ResolveAutoVoices(s0.first, s0.last);
+    ResolveAutoVoices(score, s0.first, s0.last);
     if (first != s0.first) {
         CopyBarlinesBetween(TheScore, s0.first, first, false);
         PackStave(TheScore, TheSession, first, false);
@@ -362,15 +362,15 @@ bool Build(const PerformanceOptions& o, WorkingStaves& working)
     std::size_t objects = 0;
     for (int s = range.from; s <= range.to; ++s)
         if (range.Played(s))
-            objects += std::size_t(Stave(s).nobj);
+            objects += std::size_t(score.Stave(s).nobj);
     PlayEvents.reserve(PlayEvents.size() + objects + objects / 2);
     for (int s = range.from; s <= range.to; ++s) {
         if (!range.Played(s))
             continue;
-        if (StaveChordsMixed(s, true) == 2)
-            OrientRestsInChords(s);
+        if (StaveChordsMixed(score, s, true) == 2)
+            OrientRestsInChords(score, s);
         BuildStavePlayMarks(TheScore, s);
-        EmitStaveEvents(s, settings);
+        EmitStaveEvents(score, s, settings);
     }
 
     if (missingTimeSig && !o.quiet)
@@ -378,11 +378,11 @@ bool Build(const PerformanceOptions& o, WorkingStaves& working)
                    "4/4 assumed for time signature.");
 
     BuildPlayTimeMap();
-    PlayStartOffset = o.saveMode ? UpbeatOffset(first) : 0;
+    PlayStartOffset = o.saveMode ? UpbeatOffset(score, first) : 0;
 
     if (o.repeats) {
         try {
-            CheckRepeatStructure();
+            CheckRepeatStructure(score);
         } catch (const Ebadrepeats&) {
             return false;   // the check has shown its error
         }
@@ -398,7 +398,7 @@ bool Build(const PerformanceOptions& o, WorkingStaves& working)
     conversion.flatAccents = o.flatAccents;
     conversion.tempoScale = tempoScale;
     conversion.temperament = temperament;
-    const std::vector<TMidiEvent> events = ConvertPlayEvents(conversion, tracks);
+    const std::vector<TMidiEvent> events = ConvertPlayEvents(score, conversion, tracks);
     if (events.empty())
         return false;
 
@@ -413,7 +413,7 @@ bool Build(const PerformanceOptions& o, WorkingStaves& working)
 
 } // namespace
 
-bool BuildPerformance(const PerformanceOptions& options)
+bool BuildPerformance(Score& score, const PerformanceOptions& options)
 {
     // A refused build leaves empty lists, never the last build's: the upbeat
     // test reads the map whatever the result.
@@ -421,10 +421,10 @@ bool BuildPerformance(const PerformanceOptions& options)
     PlayXtoTMap.assign(1, TPlayXtoTRow{});
     PlayStartOffset = 0;
     const int first = options.firstStave;
-    if (first < 1 || first > NStaves || !Staves[first] || options.lastStave < first)
+    if (first < 1 || first > score.NStaves || !score.Staves[first] || options.lastStave < first)
         return false;
-    WorkingStaves working;
-    const bool built = Build(options, working);
+    WorkingStaves working(score);
+    const bool built = Build(score, options, working);
     if (DebugOption('4'))
         working.Keep();
     return built;

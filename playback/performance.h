@@ -20,6 +20,8 @@
 // per instrument (playback/tracks.h), repeats played as written. The file
 // replaces the named one whole, or not at all.
 
+#include "model/score.h"
+
 #include <cstdint>
 #include <string>
 
@@ -51,14 +53,14 @@ struct PerformanceOptions {
     // The upbeat test: multi-bar rests counting their bars.
     static PerformanceOptions UpbeatTest(int firstStave, int lastStave, int proximity, bool graceNotes);
     // Save MIDI of the whole score, quiet, tempo marks as written.
-    static PerformanceOptions WholeScore(const std::string& fileName, bool repeats);
+    static PerformanceOptions WholeScore(const Score& score, const std::string& fileName, bool repeats);
 };
 
 // Builds the performance. False when there is nothing to play, when the
 // repeat structure is refused (its error has been shown), when no timed
 // event or nothing to sound results, or when the file could not be written
 // (the reason has been shown).
-bool BuildPerformance(const PerformanceOptions& options);
+bool BuildPerformance(Score& score, const PerformanceOptions& options);
 
 // The offset a saved file adds to every event (the upbeat offset in save
 // mode, else 0), from the last build.

@@ -26,15 +26,15 @@ void AddRepeatMarker(int stave, int object, std::int32_t positionKey, bool volta
     PlayEvents.push_back(marker);
 }
 
-bool CheckRepeatStructure()
+bool CheckRepeatStructure(const Score& score)
 {
     bool startSeen = false;
     bool atBeginning = true;   // one repeat end may go back to the start
     bool firstTimeOpen = false;
     bool closedFirstTime = false;
     int firstTimeTop = 0;   // the system where the open first-time bar was closed
-    for (int top = 1; top <= NStaves; top = GetStaveGroup(TheScore, top).last + 1) {
-        const TStave* st = playback::StaveOrNull(top);
+    for (int top = 1; top <= score.NStaves; top = GetStaveGroup(TheScore, top).last + 1) {
+        const TStave* st = playback::StaveOrNull(score, top);
         if (!st)
             continue;
         for (int i = 1; i <= playback::ObjectCount(*st); ++i) {

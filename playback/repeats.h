@@ -8,6 +8,7 @@
 // performance is built the whole score's structure is tested: a structure
 // that cannot be followed stops the build with a message.
 
+#include "model/score.h"
 #include "playback/timed_events.h"
 
 #include <cstdint>
@@ -18,7 +19,7 @@ void AddRepeatMarker(int stave, int object, std::int32_t positionKey, bool volta
 
 // Checks the repeat structure of the whole score. True when it can be
 // followed; otherwise shows the error and throws Ebadrepeats.
-bool CheckRepeatStructure();
+bool CheckRepeatStructure(const Score& score);
 
 // Shows the error of the code (1..4) for the system whose top stave is
 // given, then throws Ebadrepeats "Incorrect repeat structure".

@@ -8,12 +8,12 @@
 
 #include <algorithm>
 
-std::vector<std::string> ScoreErrorLines(std::int32_t checks, int first, int last)
+std::vector<std::string> ScoreErrorLines(const Score& score, std::int32_t checks, int first, int last)
 {
     std::vector<std::string> lines;
     const std::string stave = StaveWordCapital();
     first = std::max(first, 1);
-    last = std::min<int>(last, NStaves);
+    last = std::min<int>(last, score.NStaves);
     for (int s = first; s <= last; ++s) {
         if (!StaveExists(TheScore, s))
             continue;
@@ -29,8 +29,8 @@ std::vector<std::string> ScoreErrorLines(std::int32_t checks, int first, int las
                                              n == 1 ? "" : "s", objects.c_str()));
             }
         }
-        if ((checks & ecTooClose) && s < NStaves && StaveExists(TheScore, s + 1) && Stave(s + 1).pagen == Stave(s).pagen
-            && Stave(s).maxy > Stave(s + 1).miny)
+        if ((checks & ecTooClose) && s < score.NStaves && StaveExists(TheScore, s + 1) && score.Stave(s + 1).pagen == score.Stave(s).pagen
+            && score.Stave(s).maxy > score.Stave(s + 1).miny)
             lines.push_back(StringPrintf("%ss %d and %d are too close: their contents overlap.", stave.c_str(), s,
                                          s + 1));
     }

@@ -5,6 +5,8 @@
 // their own) and staves so close that their contents overlap, over a range
 // of staves, as the lines of a plain report.
 
+#include "model/score.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,4 +15,4 @@
 enum TErrorCheck : int { ecWrongStave = 1, ecTooClose = 2 };
 
 // One line per stave with findings; "No errors found." when none.
-std::vector<std::string> ScoreErrorLines(std::int32_t checks, int first, int last);
+std::vector<std::string> ScoreErrorLines(const Score& score, std::int32_t checks, int first, int last);

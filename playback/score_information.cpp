@@ -45,15 +45,15 @@ FileOriginTexts FileOrigin(const TScoreSettings& settings)
     return texts;
 }
 
-ScoreFigures CountScoreFigures()
+ScoreFigures CountScoreFigures(const Score& score)
 {
     ScoreFigures f;
-    const int last = std::min<int>(NStaves, MaxStaves);
+    const int last = std::min<int>(score.NStaves, MaxStaves);
     f.staves = last;
-    f.systems = last > 0 ? SystemNumberOfStave(last) : 0;
-    f.pages = PageCount;
+    f.systems = last > 0 ? SystemNumberOfStave(score, last) : 0;
+    f.pages = score.PageCount;
     for (int s = 0; s <= last; ++s) {
-        const TStave* st = Staves[s].get();
+        const TStave* st = score.Staves[s].get();
         const int count = st ? std::min<int>(st->nobj, MaxObjects) : 0;
         if (s == 0)
             f.headerFooterObjects = count;
@@ -65,7 +65,7 @@ ScoreFigures CountScoreFigures()
     std::vector<int> systemsOnPage(MostPages + 1, 0);
     int run = 1;
     for (int s = 1; s <= last; ++s) {
-        const TStave* st = Staves[s].get();
+        const TStave* st = score.Staves[s].get();
         if (!st)
             continue;
         if (st->join) {
@@ -98,13 +98,13 @@ int FontUsage::UsedCount() const
     return int(used.count());
 }
 
-FontUsage CountFontUsage()
+FontUsage CountFontUsage(const Score& score)
 {
     FontUsage usage;
     usage.used.set(0);
     usage.used.set(1);
-    for (int s = 0; s <= NStaves && s <= MaxStaves; ++s) {
-        TStave* st = Staves[s].get();
+    for (int s = 0; s <= score.NStaves && s <= MaxStaves; ++s) {
+        TStave* st = score.Staves[s].get();
         if (!st)
             continue;
         for (int i = 1; i <= std::min<int>(st->nobj, MaxObjects); ++i) {
@@ -121,13 +121,13 @@ FontUsage CountFontUsage()
     return usage;
 }
 
-std::vector<std::string> FontUsageLines(const FontUsage& usage, bool plain)
+std::vector<std::string> FontUsageLines(const Score& score, const FontUsage& usage, bool plain)
 {
     std::vector<std::string> lines;
     for (int slot = 0; slot < FontTableSize; ++slot) {
         if (!usage.used.test(std::size_t(slot)))
             continue;
-        const TFont& font = FontTable[std::size_t(slot)];
+        const TFont& font = score.FontTable[std::size_t(slot)];
         const int count = usage.counts[std::size_t(slot)];
         const std::string styles = FontStyleNames(font.style);
         if (plain || font.charset == DefaultCharset) {
@@ -177,11 +177,11 @@ std::string PulseName(int pulse)
     return pulse >= 1 && pulse <= 8 ? DurationName(pulse - 1) : "";
 }
 
-bool RedefineScoreFont(int slot, const TFont& font)
+bool RedefineScoreFont(Score& score, int slot, const TFont& font)
 {
     if (slot < 0 || slot >= FontTableSize)
         return false;
-    TFont& entry = FontTable[std::size_t(slot)];
+    TFont& entry = score.FontTable[std::size_t(slot)];
     if (entry.name == font.name && entry.size == font.size && entry.style == font.style &&
         entry.charset == font.charset)
         return false;

@@ -37,7 +37,7 @@ struct ScoreFigures {
     int mostSystemsOnPage = 1;
     int mostSystemsPage = 1;
 };
-ScoreFigures CountScoreFigures();
+ScoreFigures CountScoreFigures(const Score& score);
 
 // The saved file's size in kilobytes as estimated from the counts.
 std::int64_t EstimatedFileKb(std::int64_t totalObjects, int fontsUsed, int staves);
@@ -50,13 +50,13 @@ struct FontUsage {
     std::array<std::uint16_t, FontTableSize> counts{};
     int UsedCount() const;
 };
-FontUsage CountFontUsage();
+FontUsage CountFontUsage(const Score& score);
 
 // One line per used slot: "Font %3d: %s, size %d, %s.     Usage count = %3d"
 // (slot 0 followed by "  (Bar number font)"), or for a font of another
 // character set "Font %3d: %s, size %d, %s (%s). Usage count = %3d". With
 // plain, every line takes the first form and slot 0 no note.
-std::vector<std::string> FontUsageLines(const FontUsage& usage, bool plain = false);
+std::vector<std::string> FontUsageLines(const Score& score, const FontUsage& usage, bool plain = false);
 
 // The font number a line of that list begins with: the text before the
 // first colon without its first word; -1 when it is not a number.
@@ -71,4 +71,4 @@ std::string PulseName(int pulse);
 // from the entry changes the score: then the score is marked modified, the
 // page shown repainted and the cached font measures forgotten, and the
 // answer is true.
-bool RedefineScoreFont(int slot, const TFont& font);
+bool RedefineScoreFont(Score& score, int slot, const TFont& font);

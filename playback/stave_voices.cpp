@@ -12,9 +12,14 @@
 
 namespace playback {
 
-TStave* StaveOrNull(int n)
+TStave* StaveOrNull(Score& score, int n)
 {
-    return n >= 1 && n <= NStaves ? Staves[n].get() : nullptr;
+    return n >= 1 && n <= score.NStaves ? score.Staves[n].get() : nullptr;
+}
+
+const TStave* StaveOrNull(const Score& score, int n)
+{
+    return n >= 1 && n <= score.NStaves ? score.Staves[n].get() : nullptr;
 }
 
 int ObjectCount(const TStave& stave)
@@ -22,9 +27,9 @@ int ObjectCount(const TStave& stave)
     return std::min<int>(stave.nobj, MaxObjects);
 }
 
-bool IsFullBarRest(const TNoteData& note)
+bool IsFullBarRest(const Score& score, const TNoteData& note)
 {
-    return note.rest && note.d == ScoreSettings.fullbarrest && note.dots == 0;
+    return note.rest && note.d == score.ScoreSettings.fullbarrest && note.dots == 0;
 }
 
 bool IsMultiRestObject(const TScoreObject& object)
@@ -47,9 +52,9 @@ IndexRun SameXRun(const TStave& stave, int i)
     return run;
 }
 
-int StaveChordsMixed(int stave, bool withSmall)
+int StaveChordsMixed(const Score& score, int stave, bool withSmall)
 {
-    const TStave* st = StaveOrNull(stave);
+    const TStave* st = StaveOrNull(score, stave);
     if (!st)
         return 0;
     bool examined = false;
@@ -79,9 +84,9 @@ int StaveChordsMixed(int stave, bool withSmall)
     return examined ? 1 : 0;
 }
 
-void OrientRestsInChords(int stave)
+void OrientRestsInChords(Score& score, int stave)
 {
-    TStave* st = StaveOrNull(stave);
+    TStave* st = StaveOrNull(score, stave);
     if (!st)
         return;
     for (int i = 1; i <= ObjectCount(*st); ++i) {
@@ -117,10 +122,10 @@ void OrientRestsInChords(int stave)
     }
 }
 
-void ResolveAutoVoices(int first, int last)
+void ResolveAutoVoices(Score& score, int first, int last)
 {
     for (int s = std::max(first, 1); s <= last; ++s) {
-        TStave* st = StaveOrNull(s);
+        TStave* st = StaveOrNull(score, s);
         if (!st)
             continue;
         for (int i = 1; i <= ObjectCount(*st); ++i) {
@@ -161,15 +166,15 @@ bool BothVoicesAt(const TStave& stave, int i, bool withSmall)
     return up && down;
 }
 
-std::uint32_t TimeSigBeforeStave(int stave)
+std::uint32_t TimeSigBeforeStave(const Score& score, int stave)
 {
-    const TStave* self = StaveOrNull(stave);
+    const TStave* self = StaveOrNull(score, stave);
     if (!self)
         return 0;
     const int top = GetStaveGroup(TheScore, stave).first;
     // StaveTimeSigBefore answers its defaults (255 below) when a stave has none.
     for (int i = top - 1; i >= 1; --i) {
-        const TStave* above = StaveOrNull(i);
+        const TStave* above = StaveOrNull(score, i);
         if (above && (above->brace != 0) == (self->brace != 0)
             && SameTextTrimmed(above->sname.view(), self->sname.view())) {
             const std::uint32_t r = StaveTimeSigBefore(TheScore, i, 255, 255, INT_MAX);

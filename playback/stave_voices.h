@@ -13,12 +13,13 @@
 namespace playback {
 
 // The stave when n names an allocated stave of the score, else nullptr.
-TStave* StaveOrNull(int n);
+TStave* StaveOrNull(Score& score, int n);
+const TStave* StaveOrNull(const Score& score, int n);
 // Objects 1..ObjectCount are in use.
 int ObjectCount(const TStave& stave);
 
 // A rest of the score's whole-bar-rest value without dots.
-bool IsFullBarRest(const TNoteData& note);
+bool IsFullBarRest(const Score& score, const TNoteData& note);
 // A symbol row of the multi-bar rest glyph.
 bool IsMultiRestObject(const TScoreObject& object);
 
@@ -37,14 +38,14 @@ IndexRun SameXRun(const TStave& stave, int i);
 // stem-up notes and stem-down notes; 1 when the stave has notes and no such
 // mix; 0 when it has none. Without withSmall only normal-size notes start
 // a chord's examination.
-int StaveChordsMixed(int stave, bool withSmall);
+int StaveChordsMixed(const Score& score, int stave, bool withSmall);
 // A rest that shares its x with a note takes the stem side away from the
 // note (and a breve or semibreve there the other side); a lone rest goes by
 // its pitch.
-void OrientRestsInChords(int stave);
+void OrientRestsInChords(Score& score, int stave);
 // Stemless notes (stem byte 2) take a voice: down when lowest at their x,
 // else up when highest, else by their pitch.
-void ResolveAutoVoices(int first, int last);
+void ResolveAutoVoices(Score& score, int first, int last);
 // The Notes at the x of object i (normal size unless withSmall) include a
 // stem-up and a stem-down one.
 bool BothVoicesAt(const TStave& stave, int i, bool withSmall);
@@ -53,7 +54,7 @@ bool BothVoicesAt(const TStave& stave, int i, bool withSmall);
 // same part (same name and brace flag) in an earlier system, else the last
 // one of any stave above the system; 0 when none. Unlike TimeSigInForceAt it
 // never rebuilds the part links, which would write every stave.
-std::uint32_t TimeSigBeforeStave(int stave);
+std::uint32_t TimeSigBeforeStave(const Score& score, int stave);
 
 // A warning box with an OK button.
 void WarningBox(const std::string& text);

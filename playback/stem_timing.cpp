@@ -77,23 +77,23 @@ ByteSet TwoVoiceNotes(const TStave& stave)
     return marked;
 }
 
-int AutoStemsOfStave(int stave, const ByteSet& set)
+int AutoStemsOfStave(Score& score, int stave, const ByteSet& set)
 {
     if (!StaveExists(TheScore, stave))
         return 0;
-    if (StaveChordsMixed(stave, true) == 2)
-        OrientRestsInChords(stave);
-    return AutoStemDirections(TheScore, stave, set, TwoVoiceNotes(Stave(stave)));
+    if (StaveChordsMixed(score, stave, true) == 2)
+        OrientRestsInChords(score, stave);
+    return AutoStemDirections(TheScore, stave, set, TwoVoiceNotes(score.Stave(stave)));
 }
 
-int AutoStemDirectionsRange(int first, int last)
+int AutoStemDirectionsRange(Score& score, int first, int last)
 {
     int changed = 0;
-    for (int s = std::max(first, 1); s <= last && s <= NStaves; ++s) {
+    for (int s = std::max(first, 1); s <= last && s <= score.NStaves; ++s) {
         ByteSet all;
-        for (int i = 1; StaveExists(TheScore, s) && i <= ObjectCount(Stave(s)); ++i)
+        for (int i = 1; StaveExists(TheScore, s) && i <= ObjectCount(score.Stave(s)); ++i)
             all.set(std::size_t(i));
-        changed += AutoStemsOfStave(s, all);
+        changed += AutoStemsOfStave(score, s, all);
     }
     return changed;
 }

@@ -20,8 +20,8 @@ ByteSet TwoVoiceNotes(const TStave& stave);
 // the notes first), then sets the stems of the set's notes automatically,
 // leaving the notes of two-voice passages alone. Returns the number of
 // notes whose stem changed.
-int AutoStemsOfStave(int stave, const ByteSet& set);
+int AutoStemsOfStave(Score& score, int stave, const ByteSet& set);
 // The same over every object of each stave of first..last; the sum.
-int AutoStemDirectionsRange(int first, int last);
+int AutoStemDirectionsRange(Score& score, int first, int last);
 
 } // namespace playback

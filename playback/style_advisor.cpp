@@ -37,7 +37,7 @@ const RichFont WarningFont{"Georgia", 12, 0, 0};
 const RichFont NilFont{"Georgia", 12, 0, rsItalic};
 const RichFont AdviceFont{"Times new roman", 10, 0, rsItalic};
 
-bool InScore(int n) { return n >= 1 && n <= NStaves && StaveExists(TheScore, n); }
+bool InScore(const Score& score, int n) { return n >= 1 && n <= score.NStaves && StaveExists(n); }
 
 bool OpensStave(const TScoreObject& o)
 {
@@ -94,21 +94,21 @@ std::string Upper(std::string text)
     return text;
 }
 
-void WriteBarlineSections(RichReport& report, const StyleReportRequest& request)
+void WriteBarlineSections(Score& score, RichReport& report, const StyleReportRequest& request)
 {
     const std::string stave = StaveWordLower();
     const int options = request.options;
-    const BitList brackets = SingleBracketStaves(request.first, request.last);
+    const BitList brackets = SingleBracketStaves(score, request.first, request.last);
     WriteSection(report, options, "Single bracket " + stave, int(brackets.count()),
                  Text(TextSingleBracket, BitsToRangeList(brackets)), Text(TextSingleBracket + 1, stave));
-    const BitList opening = StavesWithBarlineAtStart(request.first, request.last);
+    const BitList opening = StavesWithBarlineAtStart(score, request.first, request.last);
     WriteSection(report, options, "Barlines before clef", int(opening.count()),
                  Text(TextBarlinesAtStart, BitsToRangeList(opening)), LoadStr(TextBarlinesAtStart + 1));
-    const BitList finals = StavesWithEarlyFinalBarline(request.first, request.last);
+    const BitList finals = StavesWithEarlyFinalBarline(score, request.first, request.last);
     WriteSection(report, options, "Premature end barline", int(finals.count()),
                  Text(TextFinalBarlines, BitsToRangeList(finals)),
                  Text(TextFinalBarlines + 1, finals.count() == 1 ? "it" : "them"));
-    const BitList empty = StavesWithEmptyBars(request.first, request.last);
+    const BitList empty = StavesWithEmptyBars(score, request.first, request.last);
     WriteSection(report, options, "Empty " + BarWordLower() + "s", int(empty.count()),
                  StringPrintf(LoadStr(TextEmptyBars).c_str(), BarWordLower().c_str(), BitsToRangeList(empty).c_str()),
                  LoadStr(TextEmptyBars + 1));
@@ -117,15 +117,15 @@ void WriteBarlineSections(RichReport& report, const StyleReportRequest& request)
 // The bar-length check over the range, braced staves counting as one part
 // as "Check bar lengths" counts them by default; the bad-bar list is the
 // one that command leaves.
-void WriteBarLengthSection(RichReport& report, const StyleReportRequest& request)
+void WriteBarLengthSection(Score& score, RichReport& report, const StyleReportRequest& request)
 {
     const CheckPagesResult result =
-        CheckPages(request.first, request.last, true, false, AllNoteHeads, true);
+        CheckPages(score, request.first, request.last, true, false, AllNoteHeads, true);
     std::string bars;
     for (int i = 1; i <= BadBarCount(); ++i) {
         std::string message = BadBarMessage(BadBarList[std::size_t(i)]);
         std::replace(message.begin(), message.end(), '\n', ' ');
-        bars += (i > 1 ? "; " : "") + BadBarLine(BadBarList[std::size_t(i)]) + ": " + message;
+        bars += (i > 1 ? "; " : "") + BadBarLine(score, BadBarList[std::size_t(i)]) + ": " + message;
     }
     const std::string word = BarWordLower();
     WriteSection(report, request.options, Upper(word), result.count,
@@ -134,7 +134,7 @@ void WriteBarLengthSection(RichReport& report, const StyleReportRequest& request
                  "Check " + word + " lengths marks each of them on its page.");
 }
 
-void WriteSignatureSections(RichReport& report, const StyleReportRequest& request)
+void WriteSignatureSections(Score& score, RichReport& report, const StyleReportRequest& request)
 {
     const std::string stave = StaveWordLower();
     const struct {
@@ -147,7 +147,7 @@ void WriteSignatureSections(RichReport& report, const StyleReportRequest& reques
         {SignKind::Key, "Change of key signature", "key signature"},
     };
     for (const auto& kind : kinds) {
-        const std::vector<SignChange> changes = CheckUnannouncedChanges(kind.kind, request.first, request.last);
+        const std::vector<SignChange> changes = CheckUnannouncedChanges(score, kind.kind, request.first, request.last);
         std::string name = kind.name;
         std::string capital = name;
         capital[0] = char(std::toupper(static_cast<unsigned char>(capital[0])));
@@ -166,26 +166,26 @@ void WriteSignatureSections(RichReport& report, const StyleReportRequest& reques
 } // namespace style_detail
 } // namespace
 
-BitList SingleBracketStaves(int first, int last)
+BitList SingleBracketStaves(const Score& score, int first, int last)
 {
     BitList found;
-    for (int s = std::max(first, 1); s <= std::min<int>(last, NStaves); ++s) {
-        if (!StaveExists(TheScore, s) || !Stave(s).bracket || Stave(s).brackdown)
+    for (int s = std::max(first, 1); s <= std::min<int>(last, score.NStaves); ++s) {
+        if (!StaveExists(TheScore, s) || !score.Stave(s).bracket || score.Stave(s).brackdown)
             continue;
-        if (style_detail::InScore(s - 1) && Stave(s - 1).brackdown)
+        if (style_detail::InScore(score, s - 1) && score.Stave(s - 1).brackdown)
             continue;
         found.set(std::size_t(s));
     }
     return found;
 }
 
-BitList StavesWithBarlineAtStart(int first, int last)
+BitList StavesWithBarlineAtStart(const Score& score, int first, int last)
 {
     BitList found;
-    for (int s = std::max(first, 1); s <= std::min<int>(last, NStaves); ++s) {
+    for (int s = std::max(first, 1); s <= std::min<int>(last, score.NStaves); ++s) {
         if (!StaveExists(TheScore, s))
             continue;
-        const TStave& st = Stave(s);
+        const TStave& st = score.Stave(s);
         for (int i = 1; i <= st.nobj; ++i) {
             const TScoreObject& o = st.objects[i];
             if (!style_detail::OpensStave(o))
@@ -198,16 +198,16 @@ BitList StavesWithBarlineAtStart(int first, int last)
     return found;
 }
 
-BitList StavesWithEarlyFinalBarline(int first, int last)
+BitList StavesWithEarlyFinalBarline(const Score& score, int first, int last)
 {
     BitList found;
-    if (NStaves < 1)
+    if (score.NStaves < 1)
         return found;
-    const int lastSystem = GetStaveGroup(TheScore, NStaves).first;
-    for (int s = std::max(first, 1); s <= std::min<int>(last, NStaves); ++s) {
+    const int lastSystem = GetStaveGroup(score.NStaves).first;
+    for (int s = std::max(first, 1); s <= std::min<int>(last, score.NStaves); ++s) {
         if (!StaveExists(TheScore, s) || !IsSystemTop(TheScore, s) || s >= lastSystem)
             continue;
-        const TStave& st = Stave(s);
+        const TStave& st = score.Stave(s);
         for (int i = 1; i <= st.nobj; ++i)
             if (st.objects[i].typ == otBarline && st.objects[i].barline.btyp == blFinal) {
                 found.set(std::size_t(s));
@@ -217,14 +217,14 @@ BitList StavesWithEarlyFinalBarline(int first, int last)
     return found;
 }
 
-BitList StavesWithEmptyBars(int first, int last)
+BitList StavesWithEmptyBars(Score& score, int first, int last)
 {
     BitList found;
     first = std::max(first, 1);
-    last = std::min<int>(last, NStaves);
+    last = std::min<int>(last, score.NStaves);
     if (first > last)
         return found;
-    WorkingStaves copies;
+    WorkingStaves copies(score);
     copies.Cover(GetStaveGroup(TheScore, first).first, SystemBottomOf(TheScore, last));
     for (int s = first; s <= last; ++s) {
         if (!StaveExists(TheScore, s) || IsSystemTop(TheScore, s))
@@ -235,7 +235,7 @@ BitList StavesWithEmptyBars(int first, int last)
     for (int s = first; s <= last; ++s) {
         if (!StaveExists(TheScore, s))
             continue;
-        const TStave& st = Stave(s);
+        const TStave& st = score.Stave(s);
         bool open = false;   // a bar line was met and nothing fills its bar yet
         for (int i = 1; i <= st.nobj; ++i) {
             const TScoreObject& o = st.objects[i];
@@ -253,18 +253,18 @@ BitList StavesWithEmptyBars(int first, int last)
     return found;
 }
 
-std::vector<SignChange> CheckUnannouncedChanges(SignKind kind, int first, int last)
+std::vector<SignChange> CheckUnannouncedChanges(Score& score, SignKind kind, int first, int last)
 {
     std::vector<SignChange> changes;
     first = std::max(first, 1);
-    last = std::min<int>(last, NStaves);
+    last = std::min<int>(last, score.NStaves);
     if (first > last || !StaveExists(TheScore, first))
         return changes;
     const int end = SystemBottomOf(TheScore, last);
-    WorkingStaves copies;
+    WorkingStaves copies(score);
     copies.Cover(GetStaveGroup(TheScore, first).first, end);
     for (int n = first; n <= last; ++n)
-        InsertKeySignature(n);
+        InsertKeySignature(score, n);
     const int size = StavesInSystem(TheScore, first);
     for (int k = SystemBottomOf(TheScore, first) + 1; k <= end; ++k) {
         const int p = PrevSystemStave(TheScore, k);
@@ -279,7 +279,7 @@ std::vector<SignChange> CheckUnannouncedChanges(SignKind kind, int first, int la
     return changes;
 }
 
-void WriteStyleReportText(RichReport& report, const StyleReportRequest& request)
+void WriteStyleReportText(Score& score, RichReport& report, const StyleReportRequest& request)
 {
     using namespace style_detail;
     const std::string title = "Style checking for " + request.fileName;
@@ -294,9 +294,9 @@ void WriteStyleReportText(RichReport& report, const StyleReportRequest& request)
     report.AddLine("by Scorvane 6 version " + request.version);
     report.SetAlignment(raLeft);
     if (request.topics & (1 << stBarLength))
-        WriteBarLengthSection(report, request);
+        WriteBarLengthSection(score, report, request);
     if (request.topics & (1 << stBarlines))
-        WriteBarlineSections(report, request);
+        WriteBarlineSections(score, report, request);
     if (request.topics & (1 << stSignatures))
-        WriteSignatureSections(report, request);
+        WriteSignatureSections(score, report, request);
 }

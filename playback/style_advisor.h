@@ -12,6 +12,7 @@
 // never reach the score.
 
 #include "model/range_text.h"
+#include "model/score.h"
 
 #include <cstdint>
 #include <string>
@@ -33,17 +34,17 @@ enum TStyleOption : int { soNilReports = 1, soAdvisoryText = 2 };
 
 // Staves of first..last with a bracket that neither continues to the stave
 // below nor comes down from the stave above.
-BitList SingleBracketStaves(int first, int last);
+BitList SingleBracketStaves(const Score& score, int first, int last);
 // Staves whose first clef, key or time signature, bar line or note is a bar
 // line within 4 units of the stave's left end.
-BitList StavesWithBarlineAtStart(int first, int last);
+BitList StavesWithBarlineAtStart(const Score& score, int first, int last);
 // Staves heading a system other than the score's last that hold a
 // thin-thick bar line.
-BitList StavesWithEarlyFinalBarline(int first, int last);
+BitList StavesWithEarlyFinalBarline(const Score& score, int first, int last);
 // Staves with two bar lines and no note, rest or multi-bar rest between
 // them; the lower staves of a system are divided by its top stave's bar
 // lines.
-BitList StavesWithEmptyBars(int first, int last);
+BitList StavesWithEmptyBars(Score& score, int first, int last);
 
 // A change of sign between a stave (k) and the stave carrying its part one
 // system earlier (previous) that the earlier stave does not announce.
@@ -54,7 +55,7 @@ struct SignChange {
 };
 // From the system after first's to the end of last's system; staves whose
 // part no earlier system carries are not compared.
-std::vector<SignChange> CheckUnannouncedChanges(SignKind kind, int first, int last);
+std::vector<SignChange> CheckUnannouncedChanges(Score& score, SignKind kind, int first, int last);
 
 // What the report is about and how it is written.
 struct StyleReportRequest {
@@ -69,4 +70,4 @@ struct StyleReportRequest {
 
 // The title lines and a section for each topic's findings; the report is
 // emptied first and given its caption.
-void WriteStyleReportText(RichReport& report, const StyleReportRequest& request);
+void WriteStyleReportText(Score& score, RichReport& report, const StyleReportRequest& request);

@@ -184,9 +184,9 @@ void BuildPlayTimeMap()
     }
 }
 
-double UpbeatOffset(int firstStave)
+double UpbeatOffset(const Score& score, int firstStave)
 {
-    const TStave* st = StaveOrNull(firstStave);
+    const TStave* st = StaveOrNull(score, firstStave);
     if (!st)
         return 0;
     double barLength = 4.0;
@@ -208,7 +208,7 @@ double UpbeatOffset(int firstStave)
             }
             if (!timeSigSeen)
                 return 0;
-            const int row = PlayXtoTRowOf(PlayPositionKey(o.x, firstStave));
+            const int row = PlayXtoTRowOf(PlayPositionKey(score, o.x, firstStave));
             const double offset = barLength - PlayXtoTMap[std::size_t(row)].time;
             // A full first bar (or a longer one) needs no shift.
             return offset > 0 && offset < barLength ? offset : 0;

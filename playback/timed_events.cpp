@@ -40,24 +40,24 @@ struct {
     int number = 0;
 } LastSystem;
 
-int CountedSystemNumber(int top)
+int CountedSystemNumber(const Score& score, int top)
 {
     int number = 1;
     for (int k = 1; k < top; ++k) {
-        const TStave* st = StaveOrNull(k);
+        const TStave* st = StaveOrNull(score, k);
         if (!st || !st->join)
             ++number;
     }
     return number;
 }
 
-int ListedOrCountedSystemNumber(int top)
+int ListedOrCountedSystemNumber(const Score& score, int top)
 {
-    const int n = Stave(top).systemNo;
-    if (n >= 1 && std::size_t(n) < SystemList.size() && SystemList[std::size_t(n)].firstStave == top
-        && SystemList[std::size_t(n)].lastStave == GetStaveGroup(TheScore, top).last)
+    const int n = score.Stave(top).systemNo;
+    if (n >= 1 && std::size_t(n) < score.SystemList.size() && score.SystemList[std::size_t(n)].firstStave == top
+        && score.SystemList[std::size_t(n)].lastStave == GetStaveGroup(TheScore, top).last)
         return n;
-    return CountedSystemNumber(top);
+    return CountedSystemNumber(score, top);
 }
 
 void AddBarPosition(std::int32_t key)
@@ -93,12 +93,12 @@ constexpr std::uint8_t SymTwoOctavesUp = 242;
 
 class StaveEmitter {
 public:
-    StaveEmitter(int stave, const TEmissionSettings& settings)
-        : s_(stave), st_(Stave(stave)), settings_(settings), system_(GetStaveGroup(TheScore, stave)),
+    StaveEmitter(const Score& score, int stave, const TEmissionSettings& settings)
+        : score_(score), s_(stave), st_(score_.Stave(stave)), settings_(settings), system_(GetStaveGroup(TheScore, stave)),
           top_(system_.first == stave), key_(st_.pipeStyle == 2 ? 2 : 0)
     {
         if (top_) {
-            std::uint32_t timeSig = TimeSigBeforeStave(stave);
+            std::uint32_t timeSig = TimeSigBeforeStave(score_, stave);
             if (TimeSigTop(timeSig) == 0 && (timeSig >> 24) == 0)
                 timeSig = PackTimeSig(4, 4);
             barLength_ = BarQuarters(timeSig);
@@ -374,12 +374,13 @@ private:
         Append(e);
     }
 
+    const Score& score_;
     const int s_;
     const TStave& st_;
     const TEmissionSettings& settings_;
     const StaveRange system_;
     const bool top_;
-    const int systemNo_ = PlaySystemNumber(s_);
+    const int systemNo_ = PlaySystemNumber(score_, s_);
 
     int clef_ = ckTreble;
     int key_;
@@ -413,9 +414,9 @@ int PlayXtoTCount()
     return PlayXtoTMap.empty() ? 0 : int(PlayXtoTMap.size()) - 1;
 }
 
-int PlaySystemNumber(int stave)
+int PlaySystemNumber(const Score& score, int stave)
 {
-    if (!StaveOrNull(stave))
+    if (!StaveOrNull(score, stave))
         return 0;
     const int top = GetStaveGroup(TheScore, stave).first;
     if (top == LastSystem.top)
@@ -425,12 +426,12 @@ int PlaySystemNumber(int stave)
         // Staves are read in order: count on from the last system.
         number = LastSystem.number;
         for (int k = LastSystem.top; k < top; ++k) {
-            const TStave* st = StaveOrNull(k);
+            const TStave* st = StaveOrNull(score, k);
             if (!st || !st->join)
                 ++number;
         }
     } else {
-        number = ListedOrCountedSystemNumber(top);
+        number = ListedOrCountedSystemNumber(score, top);
     }
     LastSystem = {top, number};
     return number;
@@ -444,9 +445,9 @@ void BeginPlayEvents()
     LastSystem = {};
 }
 
-void ShareStaccatoInChords(int stave)
+void ShareStaccatoInChords(Score& score, int stave)
 {
-    TStave* st = StaveOrNull(stave);
+    TStave* st = StaveOrNull(score, stave);
     if (!st)
         return;
     for (int i = 1; i <= ObjectCount(*st); ++i) {
@@ -462,9 +463,9 @@ void ShareStaccatoInChords(int stave)
     }
 }
 
-void EmitStaveEvents(int stave, const TEmissionSettings& settings)
+void EmitStaveEvents(Score& score, int stave, const TEmissionSettings& settings)
 {
-    if (!StaveOrNull(stave))
+    if (!StaveOrNull(score, stave))
         return;
-    StaveEmitter(stave, settings).Run();
+    StaveEmitter(score, stave, settings).Run();
 }

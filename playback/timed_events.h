@@ -20,6 +20,7 @@
 // until the next build starts them again.
 
 #include "model/records.h"
+#include "model/score.h"
 
 #include <cstdint>
 #include <functional>
@@ -90,10 +91,10 @@ constexpr std::int32_t SystemKeyStep = 10000;
 // list, which would rewrite every stave. Within a build the staves are read
 // in order and the count goes on from the last system asked for;
 // BeginPlayEvents forgets it.
-int PlaySystemNumber(int stave);
-inline std::int32_t PlayPositionKey(int x, int stave)
+int PlaySystemNumber(const Score& score, int stave);
+inline std::int32_t PlayPositionKey(const Score& score, int x, int stave)
 {
-    return x + SystemKeyStep * PlaySystemNumber(stave);
+    return x + SystemKeyStep * PlaySystemNumber(score, stave);
 }
 
 // Sets of small numbers: bit n for member n.
@@ -132,13 +133,13 @@ void BeginPlayEvents();
 // multi-bar rest becomes one rest of all its bars (of one bar unless
 // multiRestsCountBars). True when a whole-bar rest was met with no time
 // signature in force (4/4 is then used).
-bool PrepareBarsForPlayback(int first, int last, bool multiRestsCountBars);
+bool PrepareBarsForPlayback(Score& score, int first, int last, bool multiRestsCountBars);
 
 // The staccato of each sounding note goes to the other notes of its chord.
-void ShareStaccatoInChords(int stave);
+void ShareStaccatoInChords(Score& score, int stave);
 
 // Appends the stave's events.
-void EmitStaveEvents(int stave, const TEmissionSettings& settings);
+void EmitStaveEvents(Score& score, int stave, const TEmissionSettings& settings);
 
 // Builds the map and gives every event its start time and downbeat flag.
 // The events are left sorted by voice.
@@ -152,4 +153,4 @@ void SortPlayEventsByVoice();
 
 // The offset a saved file adds to every event so that its bar lines fall
 // where the score's do: the part of the first bar that a pickup leaves out.
-double UpbeatOffset(int firstStave);
+double UpbeatOffset(const Score& score, int firstStave);

@@ -29,9 +29,9 @@ std::string Lower(std::string text)
     return text;
 }
 
-std::string NameOf(int stave)
+std::string NameOf(const Score& score, int stave)
 {
-    return Lower(Stave(stave).sname.str());
+    return Lower(score.Stave(stave).sname.str());
 }
 
 void Open(PlayTrackTable& table, int track, const std::string& name, int program, bool bent)
@@ -109,22 +109,22 @@ int FindTrackByProgram(const PlayTrackTable& table, int program, bool unbentOnly
     return 0;
 }
 
-int AllocateTracks(PlayTrackTable& table, int from, int to, int temperament, const std::vector<bool>& twoTracks)
+int AllocateTracks(const Score& score, PlayTrackTable& table, int from, int to, int temperament, const std::vector<bool>& twoTracks)
 {
     if (temperament != tmEqual && temperament != tmQuarterTone)
         return table.count;
     table.count = 1;
     ResetPlayTracks(table);
-    table.VoiceTrack.assign(std::size_t(2 * NStaves + 1), 0);
+    table.VoiceTrack.assign(std::size_t(2 * score.NStaves + 1), 0);
     auto setSlot = [&](int slot, int track) {
         if (slot >= 1 && std::size_t(slot) < table.VoiceTrack.size())
             table.VoiceTrack[std::size_t(slot)] = std::uint8_t(track);
     };
     for (int s = from; s <= to; ++s) {
-        if (!Staves[s])
+        if (!score.Staves[s])
             continue;
-        const TStave& st = Stave(s);
-        const std::string name = NameOf(s);
+        const TStave& st = score.Stave(s);
+        const std::string name = NameOf(score, s);
         if (temperament == tmQuarterTone) {
             const int t = QuarterTonePair(table, name, st.midiU);
             setSlot(2 * s - 1, t);

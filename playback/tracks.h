@@ -11,6 +11,8 @@
 // for B), retuned with a fixed pitch bend; quarter tones are made by pairs
 // of tracks whose second is bent up by 50 cents.
 
+#include "model/score.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -69,7 +71,7 @@ int FindTrackByProgram(const PlayTrackTable& table, int program, bool unbentOnly
 // taken, a further instrument joins the first track that plays its
 // program, else the last instrument track (pair): never the conductor
 // track, and never no track at all.
-int AllocateTracks(PlayTrackTable& table, int from, int to, int temperament, const std::vector<bool>& twoTracks);
+int AllocateTracks(const Score& score, PlayTrackTable& table, int from, int to, int temperament, const std::vector<bool>& twoTracks);
 
 // The track a pitch-class temperament plays the key on: C 2 .. B 13.
 int PitchClassTrack(int key);

@@ -32,6 +32,8 @@ std::unique_ptr<TStave> CopyOf(const TStave& stave)
 
 } // namespace
 
+WorkingStaves::WorkingStaves(Score& score) : score_(score) {}
+
 WorkingStaves::~WorkingStaves()
 {
     Restore();
@@ -40,14 +42,14 @@ WorkingStaves::~WorkingStaves()
 void WorkingStaves::Cover(int first, int last)
 {
     first = std::max(first, 1);
-    last = std::min<int>(last, NStaves);
+    last = std::min<int>(last, score_.NStaves);
     for (int s = first; s <= last; ++s) {
         const auto at = Find(s);
-        if (!Staves[s] || (at != originals_.end() && at->first == s))
+        if (!score_.Staves[s] || (at != originals_.end() && at->first == s))
             continue;
-        std::unique_ptr<TStave> copy = CopyOf(*Staves[s]);
-        originals_.emplace(at, s, std::move(Staves[s]));
-        Staves[s] = std::move(copy);
+        std::unique_ptr<TStave> copy = CopyOf(*score_.Staves[s]);
+        originals_.emplace(at, s, std::move(score_.Staves[s]));
+        score_.Staves[s] = std::move(copy);
     }
 }
 
@@ -62,8 +64,8 @@ void WorkingStaves::Restore()
     auto& spares = Spares();
     for (auto& [stave, original] : originals_) {
         if (spares.size() < SpareLimit)
-            spares.push_back(std::move(Staves[stave]));
-        Staves[stave] = std::move(original);
+            spares.push_back(std::move(score_.Staves[stave]));
+        score_.Staves[stave] = std::move(original);
     }
     originals_.clear();
 }

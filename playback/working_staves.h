@@ -22,7 +22,7 @@
 
 class WorkingStaves {
 public:
-    WorkingStaves() = default;
+    explicit WorkingStaves(Score& score);
     ~WorkingStaves();
     WorkingStaves(const WorkingStaves&) = delete;
     WorkingStaves& operator=(const WorkingStaves&) = delete;
@@ -41,5 +41,6 @@ private:
     Entries::iterator Find(int stave);
 
     // Stave number and the user's record, by stave number.
+    Score& score_;
     Entries originals_;
 };

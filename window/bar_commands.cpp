@@ -30,7 +30,7 @@ bool IsMultiRest(const TScoreObject& o)
 BarTarget TargetAtBarline(int stave, int i)
 {
     const TStave& s = Stave(stave);
-    if (i == LastBarlineIndex(stave)) {
+    if (i == LastBarlineIndex(TheScore, stave)) {
         if (const int next = NextSystemStave(TheScore, stave); next != 0)
             return {next, SystemMusicStartX(TheScore, next)};
         return {stave, s.objects[i].x};
@@ -100,7 +100,7 @@ bool ChangeFocusMultiRestValue(const XToTimeQuery& times)
     PendingObject = *rest;
     edit.Repaint(FocusStave);
     edit.ChangedPage();
-    edit.AtCommit([&times] { RenumberAllBars(times); });
+    edit.AtCommit([&times] { RenumberAllBars(TheScore, times); });
     edit.Commit();
     return true;
 }

@@ -104,8 +104,8 @@ TObjectMenu StaveMenu(int stave, int x)
     items.push_back(Command("acMoveLastDown", "Move last bar down",
                             system.last < NStaves &&
                                 StaveCount(GetStaveGroup(TheScore, system.last + 1)) == StaveCount(system)));
-    const int before = BarlineStyleBefore(stave, x);
-    items.push_back(Command("miMake1sttimebar", "Make 1st time bar", IsRepeatEnd(BarlineStyleAfter(stave, x))));
+    const int before = BarlineStyleBefore(TheScore, stave, x);
+    items.push_back(Command("miMake1sttimebar", "Make 1st time bar", IsRepeatEnd(BarlineStyleAfter(TheScore, stave, x))));
     items.push_back(Command("miMake2ndtimebar", "Make 2nd time bar", IsRepeatEnd(before) || before == 9));
     items.push_back(Separator());
     items.push_back(Command("acStaveAttributes", "Properties"));
@@ -135,7 +135,7 @@ TObjectMenu SelectionMenu()
 {
     TMenuItem merge = Command("acmultbarcompress", Terminology == 1 ? "Merge to multi-measure rest"
                                                                     : "Merge to multi-bar rest");
-    merge.visible = TwoSelectedForMerge() && CanMergeToMultiBarRest();
+    merge.visible = TwoSelectedForMerge(TheScore, TheSession) && CanMergeToMultiBarRest(TheScore, TheSession);
     return MenuOf("pumpropdel", {Command("acChgAttr", "Alter attributes of selected objects(s)"),
                                  Command("acDeleteBlk", "Delete selected objects"), merge});
 }

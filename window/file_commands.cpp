@@ -129,8 +129,8 @@ bool SystemRangeStaves(int firstSystem, int lastSystem, int& firstStave, int& la
 {
     if (firstSystem < 1 || lastSystem < firstSystem)
         return false;
-    firstStave = SystemFirstStave(firstSystem);
-    const int lastSystemStart = SystemFirstStave(lastSystem);
+    firstStave = SystemFirstStave(TheScore, firstSystem);
+    const int lastSystemStart = SystemFirstStave(TheScore, lastSystem);
     if (firstStave > NStaves || lastSystemStart > NStaves)
         return false;
     lastStave = GetStaveGroup(TheScore, lastSystemStart).last;
@@ -191,8 +191,8 @@ bool MergeFile(FileCommandWindow& window, bool after)
         }
         if (merged) {
             // The merge leaves every stave on one long page.
-            PaginateSystems(ScoreWin().PageImageHeight());
-            RenumberAllBars(PerformanceTiming());
+            PaginateSystems(TheScore, TheSession, ScoreWin().PageImageHeight());
+            RenumberAllBars(TheScore, PerformanceTiming());
         }
     }
     // The page is repainted also when nothing was merged.

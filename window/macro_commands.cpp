@@ -112,7 +112,7 @@ MacroOutcome CmdHuntThePiano()
         return MacroOutcome::Incomplete;
     // The braces set before a lost track stay, as the hunt leaves them.
     EditTransaction edit(TheScore, TheSession, UndoScope::AllStaves(TheScore));
-    const int result = HuntThePiano(1, NStaves);
+    const int result = HuntThePiano(TheScore, 1, NStaves);
     if (result == hrNoBraceInFirstSystem || result == hrOneSystem)
         edit.Cancel();
     else

@@ -85,8 +85,8 @@ bool NeatenNotes(const XToTimeQuery& times, int extent, bool justifyFirst, doubl
         if (!IsSystemTop(TheScore, s))
             continue;
         if (justifyFirst)
-            Justify(edit, s, 0, false);
-        NeatenSystem(times, s, ScoreSettings.proximity, ratio, steps);
+            Justify(TheScore, edit, s, 0, false);
+        NeatenSystem(TheScore, TheSession, times, s, ScoreSettings.proximity, ratio, steps);
     }
     edit.Changed(range.first, range.last);
     if (extent != neThisSystem)

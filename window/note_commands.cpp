@@ -167,7 +167,7 @@ int OptimiseStaveStems(int stave)
         all.set(std::size_t(i));
     // Only the objects count: the stave's extents are recomputed either way.
     const auto before = std::make_unique<TStave>(Stave(stave));
-    const int changed = playback::AutoStemsOfStave(stave, all);
+    const int changed = playback::AutoStemsOfStave(TheScore, stave, all);
     if (std::memcmp(before->objects, Stave(stave).objects, sizeof before->objects) == 0) {
         edit.Cancel();
         return 0;

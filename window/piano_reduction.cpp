@@ -204,7 +204,7 @@ void ReduceSystem(const VocalSystem& system, int type)
         if (octave && (GetStaveClef(TheScore, stave) & 0xFF) == ckTreble)
             ConvertTrebleToBass(stave);
         PrepareVoice(stave, odd ? stemUp : stemDown, odd);
-        CentreLoneObjectsInBars(stave);
+        CentreLoneObjectsInBars(TheScore, stave);
         const int target = i <= 2 ? last + 1 : last + 2;
         AppendVoice(stave, target);
         TidyPianoStave(target);
@@ -279,7 +279,7 @@ bool AddPianoReduction(int first, int last, int type)
     for (VocalSystem system : systems) {
         system.top += added;
         const int lastVoice = system.top + system.staves - 1;
-        if (!InsertStavesUnasked(edit, lastVoice, false, false, 2)) {
+        if (!InsertStavesUnasked(TheScore, TheSession, edit, lastVoice, false, false, 2)) {
             edit.RollBack();
             ErrorBox(LoadStr(NoStavesLeftId));
             return false;
@@ -289,6 +289,6 @@ bool AddPianoReduction(int first, int last, int type)
         ReduceSystem(system, type);
     }
     edit.ChangedPage();
-    edit.AtCommit([] { PaginateSystems(ScoreWin().PageImageHeight()); });
+    edit.AtCommit([] { PaginateSystems(TheScore, TheSession, ScoreWin().PageImageHeight()); });
     return true;
 }

@@ -44,7 +44,7 @@ std::string N(int value) { return std::to_string(value); }
 // " System 2 of 5   Stave 3 of 9"
 std::string PlaceText(int stave)
 {
-    return LoadStr(SystemId) + N(SystemNumberOfStave(stave)) + LoadStr(OfId) + N(SystemNumberOfStave(NStaves))
+    return LoadStr(SystemId) + N(SystemNumberOfStave(TheScore, stave)) + LoadStr(OfId) + N(SystemNumberOfStave(TheScore, NStaves))
            + LoadStr(StaveId) + N(stave) + LoadStr(OfId) + N(NStaves);
 }
 

@@ -22,7 +22,7 @@ void ReplicateToLaterSystems(int n)
         const StaveRange system = GetStaveGroup(TheScore, first);
         if (system.last - system.first + 1 == size) {
             const int target = system.first + place;
-            CopyBracketFlags(n, target);
+            CopyBracketFlags(TheScore, n, target);
             Stave(target).showbn = Stave(n).showbn;
             Stave(target).sname = Stave(n).sname;
         }
@@ -85,23 +85,23 @@ void ApplyStaveAttributes(EditTransaction& edit, int n, const StaveAttributes& a
     stave.showbn = a.barNumbers;
     const std::string name = a.name.substr(0, 255);
     if (name == stave.sname.str() && a.replicate)
-        CopySoundToNamedStaves(stave, n);
+        CopySoundToNamedStaves(TheScore, stave, n);
     stave.sname = name;
 
     const int oldSize = stave.size;
     stave.size = a.sizeItem == 0 ? 0 : 1;
     stave.ossia = a.sizeItem >= 2;
     if (stave.size != oldSize)
-        RescaleStaveObjectsY(n, oldSize < stave.size);
-    CopyBracketFlags(n, n);
+        RescaleStaveObjectsY(TheScore, n, oldSize < stave.size);
+    CopyBracketFlags(TheScore, n, n);
     if (joinChanged)
-        SetJoin(n, join);
+        SetJoin(TheScore, n, join);
 
     if (a.replicate)
         ReplicateToLaterSystems(n);
     if (pageBreakChanged)
-        PaginateSystems(pageLength);
-    edit.AtCommit([] { RenumberAllBars(PerformanceTiming()); });
+        PaginateSystems(TheScore, TheSession, pageLength);
+    edit.AtCommit([] { RenumberAllBars(TheScore, PerformanceTiming()); });
     if (wide) {
         edit.Changed(1, NStaves);
         edit.ChangedPage();

@@ -233,7 +233,7 @@ void RespaceSystems(int first, int last, const std::vector<int>& before, const s
             if (after[k])
                 newStart = std::max(newStart, after[k]);
         }
-        RescaleStaveBars(s, oldStart, newStart);
+        RescaleStaveBars(TheScore, s, oldStart, newStart);
     }
 }
 
@@ -511,7 +511,7 @@ void ChangeClefs(int stave, int target, bool removeOctaveMarks)
 void AddKeySignatures(const BitList& marked)
 {
     for (const int s : MarkedList(marked))
-        InsertKeySignature(s);
+        InsertKeySignature(TheScore, s);
 }
 
 int FindSixAccidentalKey(const BitList& marked, int first, int last, int distance)

@@ -26,7 +26,7 @@ WorkingAreaLimits WorkingAreaFor(int first, int last, int userLevel, int mode)
     if (!StaveExists(TheScore, first) || !StaveExists(TheScore, last))
         return limits;
     if (Stave(first).pagen == 0 || Stave(last).pagen == 0)
-        PaginateActive();
+        PaginateActive(TheScore, TheSession);
     const std::uint16_t firstPage = Stave(first).pagen;
     const std::uint16_t lastPage = Stave(last).pagen;
     if (firstPage == 0 || lastPage == 0)

@@ -110,18 +110,15 @@ inline bool PageImageMissing(benchmark::State& state, TPageImageWindow& window)
     return true;
 }
 
-// Print-mode drawing into the window's one-bit print image at three times
-// the page image, set up whatever ran before: a print run leaves the drawing
-// aimed at the print bitmap when the "DIB" setting is on, and a benchmark
-// drawing into it would time drawing onto nothing.
-inline QImage& StartPrintDrawing(TPageImageWindow& window)
+// Print-mode drawing onto the window's one-bit print image at three times
+// the page image, made afresh, with the record of the glyphs copied as a
+// print run keeps it.
+inline DrawSurface StartPrintDrawing(TPageImageWindow& window)
 {
-    PrintToBitmap = 0;
-    PrintOffsetX = PrintOffsetY = 0;
     QImage& target = window.PrintImage();
     target = OneBitPrintImage(3 * window.PageBitmap().width(), 3 * window.PageBitmap().height());
     PrintMode = true;
-    return target;
+    return DrawSurface::Print(&target, 0, 0, true, &window.PlacedPrintGlyphs());
 }
 
 // A page drawn into the print image clears it to white (its top row is

@@ -39,7 +39,7 @@ struct DensePage {
         InstallChordLayout();
         InstallStaveDrawers();
         InstallNoteDrawers();
-        ResetScore();
+        ResetScore(TheScore);
         TStave& page = AllocateStave(TheScore, 0);
         page.invisible = 1;
         FontTable[0] = TFont{"Arial", 10, 0, 1};
@@ -101,12 +101,13 @@ void BM_PrintDensePage(benchmark::State& state)
         return;
     const long before = MaxRssKb();
     // One bit a pixel, as the print run makes it.
-    QImage& target = StartPrintDrawing(*page.window);
-    page.window->drawall(1);
+    const DrawSurface surface = StartPrintDrawing(*page.window);
+    QImage& target = *surface.Image();
+    page.window->DrawPage(surface, 1);
     if (peakGrowthMb < 0)
         peakGrowthMb = double(MaxRssKb() - before) / 1024.0;
     for (auto _ : state) {
-        page.window->drawall(1);
+        page.window->DrawPage(surface, 1);
         benchmark::DoNotOptimize(target.constBits());
     }
     PrintMode = false;

@@ -75,7 +75,7 @@ struct TextPage {
         InstallChordLayout();
         InstallStaveDrawers();
         InstallNoteDrawers();
-        ResetScore();
+        ResetScore(TheScore);
         TStave& page = AllocateStave(TheScore, 0);
         page.invisible = 1;
         FontTable[0] = TFont{"Arial", 10, 0, 1};
@@ -138,14 +138,14 @@ TextPage& Page()
 // Each benchmark draws the page once before its runs, so that they time the
 // page redrawn with every text's picture kept; the First ones let the
 // pictures go before every run, as on the first drawing of a page.
-void DrawPage(benchmark::State& state, TextPage& page, const QImage& target, bool first)
+void DrawPage(benchmark::State& state, TextPage& page, const DrawSurface& surface, bool first)
 {
     // The process's very first drawing at a scale also sets up Qt's fonts:
     // reported apart, as it is paid once a run.
     static double firstInProcess[2] = {-1, -1};
-    double& once = firstInProcess[PrintMode ? 1 : 0];
+    double& once = firstInProcess[surface.IsPrint() ? 1 : 0];
     const auto start = std::chrono::steady_clock::now();
-    page.window->drawall(1);
+    page.window->DrawPage(surface, 1);
     if (once < 0)
         once = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     for (auto _ : state) {
@@ -154,8 +154,8 @@ void DrawPage(benchmark::State& state, TextPage& page, const QImage& target, boo
             ForgetScoreTextPictures();
             state.ResumeTiming();
         }
-        page.window->drawall(1);
-        benchmark::DoNotOptimize(target.constBits());
+        page.window->DrawPage(surface, 1);
+        benchmark::DoNotOptimize(surface.Image()->constBits());
     }
     state.counters["texts"] = page.texts;
     state.counters["objects_a_stave"] = Stave(1).nobj;
@@ -168,7 +168,7 @@ void DrawLyricsPage(benchmark::State& state, bool first)
     if (dense_page::PageImageMissing(state, *page.window))
         return;
     PrintMode = false;
-    DrawPage(state, page, page.window->PageBitmap(), first);
+    DrawPage(state, page, page.window->PageSurface(), first);
 }
 
 void PrintLyricsPage(benchmark::State& state, bool first)
@@ -176,8 +176,9 @@ void PrintLyricsPage(benchmark::State& state, bool first)
     TextPage& page = Page();
     if (dense_page::PageImageMissing(state, *page.window))
         return;
-    QImage& target = dense_page::StartPrintDrawing(*page.window);
-    DrawPage(state, page, target, first);
+    const DrawSurface surface = dense_page::StartPrintDrawing(*page.window);
+    QImage& target = *surface.Image();
+    DrawPage(state, page, surface, first);
     PrintMode = false;
     dense_page::FailIfNotDrawn(state, target);
     target = QImage();

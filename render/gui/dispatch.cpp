@@ -220,7 +220,7 @@ std::uint8_t DrawObject(const DrawSurface& surface, std::uint16_t stave, std::ui
     if (index > s.nobj)
         return 0;
     if (direct == 0)
-        colour = ObjectDrawColour(surface, stave, index, colour);
+        colour = ObjectDrawColour(TheScore, TheSession, surface, stave, index, colour);
     const TScoreObject& o = s.objects[index];
     // A hidden object in print or preview touches nothing, not even its
     // neighbours (the colour rules turn it into paper there).
@@ -262,46 +262,13 @@ std::uint8_t DrawObjectWithChord(const DrawSurface& surface, std::uint16_t stave
     if (o.type() == otCurve) {
         if (colour == InkColour)
             colour = PaperColour;
-        colour = ObjectDrawColour(surface, stave, index, colour);
+        colour = ObjectDrawColour(TheScore, TheSession, surface, stave, index, colour);
         if (dispatch_detail::g_anchorHook)
             dispatch_detail::g_anchorHook(surface, o.x, o.y, colour, direct != 0);
         return 0;
     }
     return DrawObject(surface, stave, index, colour, direct, 0);
 }
-
-// On the window's surface.
-
-Colour ObjectDrawColour(std::uint16_t stave, std::uint8_t index, Colour colour)
-{
-    return ObjectDrawColour(WindowSurface(), stave, index, colour);
-}
-
-void RedrawNeighbours(std::uint16_t stave, std::uint8_t index, std::int32_t distance, std::uint32_t types,
-                      Colour colour)
-{
-    RedrawNeighbours(WindowSurface(), stave, index, distance, types, colour);
-}
-
-void RedrawObjectsNearX(std::uint16_t stave, std::int32_t x, std::uint32_t types, Colour colour)
-{
-    RedrawObjectsNearX(WindowSurface(), stave, x, types, colour);
-}
-
-std::uint8_t DrawObject(std::uint16_t stave, std::uint8_t index, Colour colour, std::uint8_t direct,
-                        std::uint8_t redraw)
-{
-    return DrawObject(WindowSurface(), stave, index, colour, direct, redraw);
-}
-
-std::uint8_t DrawObjectWithChord(std::uint16_t stave, std::uint8_t index, Colour colour, std::uint8_t direct)
-{
-    return DrawObjectWithChord(WindowSurface(), stave, index, colour, direct);
-}
-
-void RedrawMarkedObjects(std::uint16_t stave) { RedrawMarkedObjects(WindowSurface(), stave); }
-
-void RedrawWhiteShapes(std::uint16_t stave) { RedrawWhiteShapes(WindowSurface(), stave); }
 
 void RedrawMarkedObjects(const DrawSurface& surface, std::uint16_t stave)
 {

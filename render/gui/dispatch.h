@@ -64,8 +64,7 @@ void SetBarCountDrawer(BarCountDrawer drawer);
 using AnchorDrawer = void (*)(const DrawSurface& surface, int x, int y, Colour colour, bool direct);
 void SetAnchorDrawer(AnchorDrawer drawer);
 
-// Each takes the surface it draws on; the forms without one draw on the
-// window's surface (WindowSurface, render/gui/surface.h).
+// Each takes the surface it draws on.
 
 // Draws object `index` of `stave` (0 is the page-level stave). direct takes
 // the colour as it is and draws by XOR; redraw erases or restores the
@@ -73,33 +72,25 @@ void SetAnchorDrawer(AnchorDrawer drawer);
 // else 0.
 std::uint8_t DrawObject(const DrawSurface& surface, std::uint16_t stave, std::uint8_t index, Colour colour,
                         std::uint8_t direct, std::uint8_t redraw);
-std::uint8_t DrawObject(std::uint16_t stave, std::uint8_t index, Colour colour, std::uint8_t direct,
-                        std::uint8_t redraw);
 
 // Redraws the other objects whose type is in `types` (bits) near object
 // `index` in x: nearer than d in `colour`, d..2d-1 in ink; never cascades.
 void RedrawNeighbours(const DrawSurface& surface, std::uint16_t stave, std::uint8_t index, std::int32_t distance,
                       std::uint32_t types, Colour colour);
-void RedrawNeighbours(std::uint16_t stave, std::uint8_t index, std::int32_t distance, std::uint32_t types,
-                      Colour colour);
 
 // The same around a bare x with d = 10 (the tool ghost).
 void RedrawObjectsNearX(const DrawSurface& surface, std::uint16_t stave, std::int32_t x, std::uint32_t types,
                         Colour colour);
-void RedrawObjectsNearX(std::uint16_t stave, std::int32_t x, std::uint32_t types, Colour colour);
 
 // Selection feedback: a note with the other notes of its x, a curve point as
 // its anchor mark, anything else through DrawObject.
 std::uint8_t DrawObjectWithChord(const DrawSurface& surface, std::uint16_t stave, std::uint8_t index,
                                  Colour colour, std::uint8_t direct);
-std::uint8_t DrawObjectWithChord(std::uint16_t stave, std::uint8_t index, Colour colour, std::uint8_t direct);
 
 // Preview overdraw loops: marked (Indelible) objects in ink, white shapes in
 // white.
 void RedrawMarkedObjects(const DrawSurface& surface, std::uint16_t stave);
-void RedrawMarkedObjects(std::uint16_t stave);
 void RedrawWhiteShapes(const DrawSurface& surface, std::uint16_t stave);
-void RedrawWhiteShapes(std::uint16_t stave);
 
 // Print: the page-level objects of stave 0 for a page (numbered as printed)
 // on the print surface, with CurStave 0 for the duration. They are placed on
@@ -124,7 +115,6 @@ void AdjustDrawColour(const TNoteData& note, Colour& colour);
 // The colour rules: the colour an object is drawn in on a surface when
 // `colour` is asked (selection, hidden objects, attribute colours).
 Colour ObjectDrawColour(const DrawSurface& surface, std::uint16_t stave, std::uint8_t index, Colour colour);
-Colour ObjectDrawColour(std::uint16_t stave, std::uint8_t index, Colour colour);
 
 // The score window is in print preview (edit mode 19).
 bool IsPreviewMode();

@@ -53,7 +53,7 @@ void PaintBeamSegment(const DrawSurface& surface, const TBeamSegment& s, Colour 
 void DrawBeams(const DrawSurface& surface, int stave, int index, bool draw, bool direct, Colour colour)
 {
     TBeamGroupGeometry fresh;
-    const TBeamGroupGeometry* kept = draw ? KeptBeamGroup(stave, index, surface.Layout(), fresh) : nullptr;
+    const TBeamGroupGeometry* kept = draw ? KeptBeamGroup(TheScore, stave, index, surface.Layout(), fresh) : nullptr;
     if (!kept)
         return;
     const TBeamGroupGeometry& group = *kept;
@@ -64,7 +64,7 @@ void DrawBeams(const DrawSurface& surface, int stave, int index, bool draw, bool
             DrawDot(surface, m.n.fbx, m.n.fby, 8, 0xFFFF00);
         }
 
-    const TBeamStrokes strokes = PlaceBeamStrokes(group, surface.Layout());
+    const TBeamStrokes strokes = PlaceBeamStrokes(TheScore, group, surface.Layout());
     const Colour stemColour = BeamLineColour(surface, colour);
     for (const TStroke& stem : strokes.stems) {
         if (stem.fine)
@@ -117,20 +117,20 @@ void DrawStrokes(const DrawSurface& surface, const TTremoloStrokes& strokes, boo
 
 void DrawStemTremolo(const DrawSurface& surface, int stave, int index, Colour colour, bool direct)
 {
-    DrawStrokes(surface, KeptTremolos(stave, index, surface.Layout()).stem, direct, colour);
+    DrawStrokes(surface, KeptTremolos(TheScore, stave, index, surface.Layout()).stem, direct, colour);
 }
 
 void DrawTremoloBeams(const DrawSurface& surface, int stave, int index, Colour colour, bool direct)
 {
     const LayoutTarget target = surface.Layout();
-    const TTremoloBars bars = KeptTremolos(stave, index, target).bars;
+    const TTremoloBars bars = KeptTremolos(TheScore, stave, index, target).bars;
     if (!bars.present)
         return;
     if (bars.withStems) {
         const int ps = bars.partnerStave;
-        DrawStem(surface, NoteWithGeometry(ps, bars.partnerIndex, target), colour, direct, false,
+        DrawStem(surface, NoteWithGeometry(TheScore, ps, bars.partnerIndex, target), colour, direct, false,
                  IsSmallBeamStave(ps));
-        DrawStem(surface, NoteWithGeometry(stave, index, target), colour, direct, false, IsSmallBeamStave(stave));
+        DrawStem(surface, NoteWithGeometry(TheScore, stave, index, target), colour, direct, false, IsSmallBeamStave(stave));
     }
     DrawStrokes(surface, bars.strokes, direct, colour);
 }

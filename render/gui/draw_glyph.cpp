@@ -232,13 +232,3 @@ void DrawSymbol(const DrawSurface& surface, std::uint8_t code, int x, int y, boo
     DrawSymbolStretched(surface, code, x, y, 1.0, small, direct, colour);
 }
 
-void DrawSymbolStretched(std::uint8_t code, int x, int y, double factor, bool small, bool direct,
-                         Colour colour)
-{
-    DrawSymbolStretched(WindowSurface(), code, x, y, factor, small, direct, colour);
-}
-
-void DrawSymbol(std::uint8_t code, int x, int y, bool small, bool direct, Colour colour)
-{
-    DrawSymbolStretched(WindowSurface(), code, x, y, 1.0, small, direct, colour);
-}

@@ -24,18 +24,14 @@ extern std::int32_t LastGlyphY;
 
 class DrawSurface;
 
-// A glyph at factor 1 on a surface, or on the window's surface. What nearly
-// every drawer calls.
+// A glyph at factor 1 on a surface. What nearly every drawer calls.
 void DrawSymbol(const DrawSurface& surface, std::uint8_t code, int x, int y, bool small, bool direct,
                 Colour colour);
-void DrawSymbol(std::uint8_t code, int x, int y, bool small, bool direct, Colour colour);
 
 // The same with a stretch factor (enlarged note heads): height factor x H,
 // width (factor + 1) x W / 2.
 void DrawSymbolStretched(const DrawSurface& surface, std::uint8_t code, int x, int y, double factor, bool small,
                          bool direct, Colour colour);
-void DrawSymbolStretched(std::uint8_t code, int x, int y, double factor, bool small, bool direct,
-                         Colour colour);
 
 // A picture by name ("bmAnchor", "hbmGCLEF"; any case) on a given image,
 // factor 1, coordinates of that image.

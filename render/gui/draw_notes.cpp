@@ -88,7 +88,7 @@ LaidOutNote LayOutForDrawing(const DrawSurface& surface, int stave, int index)
 {
     const TScoreObject& o = Stave(stave).objects[index];
     LaidOutNote out{o.note, o.y};
-    const TNoteGeometry g = KeptNoteGeometry(stave, index, surface.Layout());
+    const TNoteGeometry g = KeptNoteGeometry(TheScore, stave, index, surface.Layout());
     if (!g.laidOut)
         return out;
     const TPoint32 beamPoint = out.n.beamPoint;
@@ -197,7 +197,7 @@ void DrawNoteHead(const DrawSurface& surface, int stave, int index, Colour colou
     if (!ValidNote(stave, index))
         return;
     const LaidOutNote laidOut = LayOutForDrawing(surface, stave, index);
-    DrawNoteHead(surface, stave, laidOut.n, KeptNotePlacement(stave, index, surface.Layout()).head, colour, direct);
+    DrawNoteHead(surface, stave, laidOut.n, KeptNotePlacement(TheScore, stave, index, surface.Layout()).head, colour, direct);
 }
 
 // ---------------------------------------------------------------------------
@@ -283,7 +283,7 @@ void DrawNote(const DrawSurface& surface, int stave, int index, Colour colour, b
         return;
     const TStave& st = Stave(stave);
     const LaidOutNote laidOut = LayOutForDrawing(surface, stave, index);
-    const TNotePlacement place = KeptNotePlacement(stave, index, surface.Layout());
+    const TNotePlacement place = KeptNotePlacement(TheScore, stave, index, surface.Layout());
     TNoteData n = laidOut.n;
     AdjustDrawColour(n, colour);
     const bool erasing = colour == PaperColour;
@@ -297,7 +297,7 @@ void DrawNote(const DrawSurface& surface, int stave, int index, Colour colour, b
                            && colour != 0;
     if ((n.b_lf || n.b_rt) && focusStem) {
         TPoint32 tail{};
-        BeamPointsOf(stave, index, surface.Layout(), n.beamPoint, tail);
+        BeamPointsOf(TheScore, stave, index, surface.Layout(), n.beamPoint, tail);
     }
 
     if (!n.b_rt) {
@@ -349,10 +349,6 @@ void DrawNote(const DrawSurface& surface, int stave, int index, Colour colour, b
     }
 }
 
-void DrawNoteOnCurrentStave(int index, Colour colour, bool direct)
-{
-    DrawNote(WindowSurface(), CurStave, index, colour, direct);
-}
 
 // ---------------------------------------------------------------------------
 // Rests

@@ -26,8 +26,6 @@ class DrawSurface;
 // One note; nothing for a rest or any other object. The colour passes the
 // tuplet rule (ModnoteColour for a note whose tuplet bytes differ).
 void DrawNote(const DrawSurface& surface, int stave, int index, Colour colour, bool direct);
-// On the window's surface.
-void DrawNoteOnCurrentStave(int index, Colour colour, bool direct);
 
 // One rest at (x, y) on a stave whose centre line is staveY.
 void DrawRest(const DrawSurface& surface, const TNoteData& note, int staveY, int x, bool staveHidden, bool direct,

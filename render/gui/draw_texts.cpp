@@ -207,7 +207,7 @@ void DrawTextObject(const DrawSurface& surface, int stave, int index, int x, int
     // Headers, footers and the first stave's titles show their fields on the
     // printed page.
     if (stave <= 1 && surface.ShowsPrintedPage())
-        text = SubstituteFields(text, PrepareHeaderFooterFields(page));
+        text = SubstituteFields(text, PrepareHeaderFooterFields(TheScore, page));
     if (surface.IsPrint() && colour != PaperColour)
         colour = 0x000000;
     const int extender = o.typ == otFulltext ? o.fulltext.fmel : o.piece.emel;
@@ -271,9 +271,6 @@ void InstallTextDrawers()
     SetPageTextDrawer(DrawPageText);
     TPageDrawingHooks hooks = PageDrawingHooks();
     hooks.drawPageNumber = DrawPageNumber;
-    hooks.drawHeaderFooterPage = [] {
-        if (QImage* image = MainImage)
-            DrawHeaderFooterPage(*image);
-    };
+    hooks.drawHeaderFooterPage = DrawHeaderFooterPage;
     SetPageDrawingHooks(hooks);
 }

@@ -21,12 +21,12 @@ constexpr std::uint8_t TieInvisible = 0x80;
 void DrawTiesOfNote(const DrawSurface& surface, int stave, int index, const TNoteData& note, Colour colour,
                     bool direct)
 {
-    const TTieGeometry back = KeptTieBack(stave, index, surface.Layout());
+    const TTieGeometry back = KeptTieBack(TheScore, stave, index, surface.Layout());
     if (back.present)
         DrawTie(surface, stave, back.points, colour, back.flat, note.tieFlags, direct);
     if (note.t_lf != CrossSystemTie && note.t_rt != CrossSystemTie)
         return;
-    const THalfTies halves = HalfTiesOf(stave, index);
+    const THalfTies halves = HalfTiesOf(TheScore, stave, index);
     for (int k = 0; k < halves.count; ++k) {
         const THalfTie& half = halves.ties[std::size_t(k)];
         DrawHalfTie(surface, half.stave, half.geometry, colour);

@@ -40,6 +40,12 @@ TFeedbackWindowHooks g_hooks;
 // The score window when one is active.
 TPageImageWindow* ActiveWindow() { return dynamic_cast<TPageImageWindow*>(&ScoreWin()); }
 
+// The window's page image, outside a print run.
+std::optional<DrawSurface> ScreenSurface()
+{
+    return g_hooks.screenSurface ? g_hooks.screenSurface() : std::nullopt;
+}
+
 // The page image on screen, when there is one to draw on.
 std::optional<DrawSurface> ReadyScreen()
 {
@@ -477,7 +483,7 @@ void DrawSelectionItem(int i, Colour colour, bool direct)
 {
     if (i < 1 || i > SelectionCount || i >= int(Selection.size()))
         return;
-    const std::optional<DrawSurface> surface = ScreenSurface();
+    const std::optional<DrawSurface> surface = feedback_detail::ScreenSurface();
     if (!surface)
         return;
     const TSelectionEntry& e = Selection[std::size_t(i)];
@@ -546,7 +552,7 @@ void RedrawCurveAnchors(int stave)
         return;
     if (!Staves[stave])
         return;
-    const std::optional<DrawSurface> surface = ScreenSurface();
+    const std::optional<DrawSurface> surface = feedback_detail::ScreenSurface();
     if (!surface)
         return;
     const TStave& st = Stave(stave);
@@ -650,7 +656,7 @@ void DrawPagePreview(int page, QImage& image, bool gutterLeft, bool withMusic)
                 TFont font = FontTable[o.piece.font];
                 font.size = int(RoundHalfEven(font.size * PreviewPixelsPerInch / ImagePixelsPerInchX));
                 std::string text = JoinedObjectText(TheScore, 0, i);
-                text = SubstituteFields(text, PrepareHeaderFooterFields(page + ScoreSettings.startpage - 1));
+                text = SubstituteFields(text, PrepareHeaderFooterFields(TheScore, page + ScoreSettings.startpage - 1));
                 DrawScoreText(image, text, font, x, y, 0x000000, 1, false, false);
             }
         }

@@ -11,13 +11,15 @@
 // before they change what it depends on.
 //
 // The marks work on the active score window (ScoreWin(), a
-// TPageImageWindow) and draw on its page image (ScreenSurface,
-// render/gui/surface.h); without one they draw nothing. Where a mark takes the stave caret off and puts it back, it does
-// so through the window's ShowStaveCursor, which shares the window's
-// CaretShown with ShowStaveCursor below.
+// TPageImageWindow) and draw on the page image the window hands them
+// (TFeedbackWindowHooks); without one they draw nothing. Where a mark takes
+// the stave caret off and puts it back, it does so through the window's
+// ShowStaveCursor, which shares the window's CaretShown with ShowStaveCursor
+// below.
 
 #include "model/colours.h"
 #include "model/records.h"
+#include "render/gui/surface.h"
 
 #include <QImage>
 #include <QPoint>
@@ -25,6 +27,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 // The preview's pixels per inch (set by the preview set-up of the score
@@ -36,6 +39,9 @@ extern double PreviewPixelsPerInch;
 struct TFeedbackWindowHooks {
     // Scrolls until a page point is in view (the caret's point).
     std::function<void(int x, int y)> scrollToPoint;
+    // The page image the marks draw on: the window's ScreenSurface, none
+    // while a print run draws.
+    std::function<std::optional<DrawSurface>()> screenSurface;
 };
 void SetFeedbackWindowHooks(TFeedbackWindowHooks hooks);
 

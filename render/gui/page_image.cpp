@@ -76,19 +76,22 @@ bool OnPage(int stave, std::uint16_t page)
 
 // What the layout code draws on the page shown under debug option "H": its
 // guide lines and the density of each bar above its stave. Drawn straight
-// onto the page image; the next drawing of the page wipes them.
+// onto the page image of the window given; the next drawing of the page
+// wipes them.
 class PageLayoutMarks final : public LayoutGuideDrawer, public StaveValueDrawer {
 public:
+    TPageImageWindow* window = nullptr;
+
     void DrawLine(int x1, int y1, int x2, int y2, std::uint32_t colour, int width) override
     {
-        if (const std::optional<DrawSurface> surface = ScreenSurface(); surface && surface->Ready())
+        if (const std::optional<DrawSurface> surface = Screen())
             ::DrawLine(*surface, x1, y1, x2, y2, width, colour, true);
     }
 
     void DrawStaveValue(int stave, int x, double value) override
     {
-        const std::optional<DrawSurface> surface = ScreenSurface();
-        if (!StaveExists(TheScore, stave) || !surface || !surface->Ready())
+        const std::optional<DrawSurface> surface = Screen();
+        if (!StaveExists(TheScore, stave) || !surface)
             return;
         char text[32];
         std::snprintf(text, sizeof text, "%4.2f", value);
@@ -96,6 +99,14 @@ public:
     }
 
 private:
+    std::optional<DrawSurface> Screen() const
+    {
+        std::optional<DrawSurface> surface = window ? window->ScreenSurface() : std::nullopt;
+        if (surface && !surface->Ready())
+            surface.reset();
+        return surface;
+    }
+
     static constexpr Colour ValueColour = 0xFF00FF;
     static constexpr int ValueRise = 30;
     inline static const TFont ValueFont{"Arial", 8, 0, 1};
@@ -116,16 +127,24 @@ const TPageDrawingHooks& PageDrawingHooks() { return page_image_detail::g_pageDr
 
 TPageImageWindow::TPageImageWindow()
 {
-    SetDrawTargets(&pageBitmap_, &printImage_, &printBitmap_, &printGlyphs_);
-    // The marks draw on whichever page image is the drawing target.
+    page_image_detail::g_layoutMarks.window = this;
     SetLayoutGuideDrawer(&page_image_detail::g_layoutMarks);
     SetStaveValueDrawer(&page_image_detail::g_layoutMarks);
 }
 
 TPageImageWindow::~TPageImageWindow()
 {
-    if (MainImage == &pageBitmap_)
-        SetDrawTargets(nullptr, nullptr, nullptr);
+    if (page_image_detail::g_layoutMarks.window == this)
+        page_image_detail::g_layoutMarks.window = nullptr;
+}
+
+DrawSurface TPageImageWindow::PageSurface() { return DrawSurface::Page(&pageBitmap_, IsPreviewMode()); }
+
+std::optional<DrawSurface> TPageImageWindow::ScreenSurface()
+{
+    if (PrintMode)
+        return std::nullopt;
+    return PageSurface();
 }
 
 bool TPageImageWindow::ResizeBitmap(QImage& image, int width, int height)
@@ -206,7 +225,9 @@ void TPageImageWindow::UpdatePageExtent()
 // ---------------------------------------------------------------------------
 // A whole page
 
-void TPageImageWindow::drawall(int page)
+void TPageImageWindow::drawall(int page) { DrawPage(PageSurface(), page); }
+
+void TPageImageWindow::DrawPage(const DrawSurface& surface, int page)
 {
     // The header or footer strip is shown while its texts are edited, also
     // while one is typed into it.
@@ -218,14 +239,14 @@ void TPageImageWindow::drawall(int page)
         return;
     }
     const std::uint16_t rememberedStave = CurStave;
-    const DrawSurface surface = WindowSurface();
     const bool print = surface.IsPrint();
     const bool preview = IsPreviewMode();
     const bool refreshEach = !preview;
 
     QImage* target = surface.Image();
     if (print) {
-        printGlyphs_.copies.clear();
+        if (TPlacedGlyphs* glyphs = surface.Glyphs())
+            glyphs->copies.clear();
         if (target && !target->isNull()) {
             ClearToWhite(*target);
             if (PageDrawingHooks().drawPageNumber)
@@ -267,7 +288,7 @@ void TPageImageWindow::drawall(int page)
     if (print)
         DrawPageObjects(surface, page + ScoreSettings.startpage - 1);
     else if (page == 0 && !preview && PageDrawingHooks().drawHeaderFooterPage)
-        PageDrawingHooks().drawHeaderFooterPage();
+        PageDrawingHooks().drawHeaderFooterPage(pageBitmap_);
 
     if (!preview) {
         SetCurrentStave(rememberedStave, false);
@@ -290,12 +311,6 @@ void TPageImageWindow::drawall(int page)
 // ---------------------------------------------------------------------------
 // One stave
 
-void TPageImageWindow::DrawStave(int stave, Colour colour, std::uint32_t types, bool lines, bool systemMarks,
-                                 bool objects)
-{
-    DrawStave(WindowSurface(), stave, colour, types, lines, systemMarks, objects);
-}
-
 void TPageImageWindow::DrawStave(const DrawSurface& surface, int stave, Colour colour, std::uint32_t types,
                                  bool lines, bool systemMarks, bool objects)
 {
@@ -306,7 +321,7 @@ void TPageImageWindow::DrawStave(const DrawSurface& surface, int stave, Colour c
     const bool refreshEach = DebugOption('T') && !IsPreviewMode();
 
     // Layout comes first; from here on the stave is only read.
-    LayOutStaveRecords(stave);
+    LayOutStaveRecords(TheScore, stave);
     const TGeometryPass pass;
     const TStave& st = Stave(stave);
     const Colour drawColour = st.invisible ? InvisibleColour : colour;
@@ -349,7 +364,7 @@ void TPageImageWindow::DrawBarNumberAtStart(const DrawSurface& surface, int stav
     const int type = ScoreSettings.barnumtype;
     int indentX = 0;
     const bool atStart = (type == bnpStaveUpperLeft || type == bnpLeftOfStave) && st.showbn && st.sbarn != 1;
-    const bool aboveBarline = type == bnpAboveBarline && BarNumberIndent(stave, indentX);
+    const bool aboveBarline = type == bnpAboveBarline && BarNumberIndent(TheScore, stave, indentX);
     if (!atStart && !aboveBarline)
         return;
     if (!surface.Ready())
@@ -365,7 +380,7 @@ void TPageImageWindow::DrawBarNumberAtStart(const DrawSurface& surface, int stav
     int y = 0;
     if (atStart) {
         Point offset{};
-        BarNumberOffset(stave, offset);
+        BarNumberOffset(TheScore, stave, offset);
         x = st.minx + offset.x - w;
         y = st.sy + offset.y - h;
     } else {
@@ -438,11 +453,11 @@ void TPageImageWindow::DrawStavesInPageOrder(const DrawSurface& surface, int fir
 void TPageImageWindow::DrawStaveAndGroup(int stave, Colour colour)
 {
     if (stave == 0 || stave > NStaves || !Staves[stave]) {
-        DrawStave(stave, colour, AllTypesSet, true, true, true);
+        DrawStave(PageSurface(), stave, colour, AllTypesSet, true, true, true);
         return;
     }
     const StaveRange group = GetStaveGroup(TheScore, stave);
-    DrawStavesInPageOrder(WindowSurface(), group.first, group.last, Stave(stave).pagen, colour);
+    DrawStavesInPageOrder(PageSurface(), group.first, group.last, Stave(stave).pagen, colour);
 }
 
 void TPageImageWindow::RedrawStave(int stave) { DrawStaveAndGroup(stave, InkColour); }
@@ -484,7 +499,7 @@ void TPageImageWindow::RedrawStaveRange(int a, int b)
     // them.
     start = std::max<int>(GetStaveGroup(TheScore, start).first, pageFirst);
     end = std::min<int>(GetStaveGroup(TheScore, end).last, pageLast);
-    DrawStavesInPageOrder(WindowSurface(), start, end, Stave(a).pagen, InkColour);
+    DrawStavesInPageOrder(PageSurface(), start, end, Stave(a).pagen, InkColour);
     RefreshPageImage();
 }
 

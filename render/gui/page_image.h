@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,14 +66,15 @@ struct TPageDrawingHooks {
     void (*drawFrameLines)(const DrawSurface& surface, int x1, int y1, int x2, int y2, int width, Colour colour,
                            bool direct) = nullptr;
     void (*drawPageNumber)(int page, int width, int height, int scale, QImage& canvas, Colour colour) = nullptr;
-    void (*drawHeaderFooterPage)() = nullptr;
+    void (*drawHeaderFooterPage)(QImage& pageImage) = nullptr;
 };
 void SetPageDrawingHooks(const TPageDrawingHooks& hooks);
 const TPageDrawingHooks& PageDrawingHooks();
 
 class TPageImageWindow : public ScoreWindow {
 public:
-    // Installs its images as the drawing targets for as long as it lives.
+    // The newest window is the one the layout guides of debug option "H"
+    // draw on, for as long as it lives.
     TPageImageWindow();
     ~TPageImageWindow() override;
     TPageImageWindow(const TPageImageWindow&) = delete;
@@ -81,8 +83,15 @@ public:
     QImage& PageBitmap() { return pageBitmap_; }
     QImage& PrintImage() { return printImage_; }
     QImage& PrintBitmapImage() { return printBitmap_; }
-    // The glyphs copied onto the print target since the page was drawn.
+    // The record of the glyphs copied onto the print target, which goes
+    // with it onto the print surface (DrawSurface::Print).
+    TPlacedGlyphs& PlacedPrintGlyphs() { return printGlyphs_; }
     const TPlacedGlyphs& PlacedPrintGlyphs() const { return printGlyphs_; }
+    // The page image as a surface: the editing view, or the print preview
+    // in preview mode.
+    DrawSurface PageSurface();
+    // The same for the editing marks: none while a print run draws.
+    std::optional<DrawSurface> ScreenSurface();
     // The page as it was when the header or footer view was built, dimmed.
     const QImage& SpareImage() const { return spareImage_; }
 
@@ -95,9 +104,12 @@ public:
     // whole of it (drawall) before it is shown.
     bool AllocateUnpaintedPageImage();
     void UpdatePageExtent() override;
-    // Draws a whole page into the page image, or into the print target in
-    // print mode. Page 0 is the header and footer page.
+    // Draws a whole page into the page image (PageSurface). Page 0 is the
+    // header and footer page.
     virtual void drawall(int page);
+    // Draws a whole page onto a surface: the page image, or a print
+    // surface (its glyph record, when it keeps one, starts afresh).
+    void DrawPage(const DrawSurface& surface, int page);
     // Repaints what an edit damaged on the page shown: the whole page, or
     // the band of its staves with all their objects, widened to whole
     // systems and to the staves whose objects reach into it; the stave
@@ -114,12 +126,12 @@ public:
     virtual void ShowStaveCursor(bool /*show*/) {}
     virtual void DrawInsertMarker(bool /*show*/) {}
 
-    void DrawStave(int stave, Colour colour, std::uint32_t types, bool lines, bool systemMarks, bool objects);
     void DrawStave(const DrawSurface& surface, int stave, Colour colour, std::uint32_t types, bool lines,
                    bool systemMarks, bool objects);
+    // On the page image, with the stave's lines, system marks and objects.
     void DrawStaveParts(int stave, Colour colour, std::uint32_t types)
     {
-        DrawStave(stave, colour, types, true, true, true);
+        DrawStave(PageSurface(), stave, colour, types, true, true, true);
     }
     // The screen-only name and instrument label above a stave.
     void DrawStaveLabel(int stave, Colour nameColour, Colour instrumentColour);

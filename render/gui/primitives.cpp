@@ -429,26 +429,3 @@ void DrawWarpedSegmentOn(Canvas& canvas, int x1, int y1, int x2, int y2, int wid
     DrawStyledLine(canvas, WarpX(x1, y1), y1, false, direct, colour, lsSolid, 0, 0, width, y2, WarpX(x2, y2));
 }
 
-// ---------------------------------------------------------------------------
-// On the window's surface
-
-void DrawLine(int x1, int y1, int x2, int y2, int width, Colour colour, bool direct)
-{
-    DrawLine(WindowSurface(), x1, y1, x2, y2, width, colour, direct);
-}
-
-void DrawLineObject(int x1, int y1, int x2, int y2, std::uint8_t ltyp, std::uint8_t gap, std::uint8_t seg,
-                    std::uint8_t ldep, Colour colour, bool direct)
-{
-    DrawLineObject(WindowSurface(), x1, y1, x2, y2, ltyp, gap, seg, ldep, colour, direct);
-}
-
-std::uint8_t DrawShape(const TDrawobjectData& shape, int x, int y, Colour colour, bool direct, bool small,
-                       bool forceCopy)
-{
-    return DrawShape(WindowSurface(), shape, x, y, colour, direct, small, forceCopy);
-}
-
-void DrawDot(int x, int y, int r, Colour colour) { DrawDot(WindowSurface(), x, y, r, colour); }
-
-void DrawDotAt(QPoint point, int r, Colour colour) { DrawDotAt(WindowSurface(), point, r, colour); }

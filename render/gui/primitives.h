@@ -42,12 +42,10 @@ struct TWarpRect {
 };
 extern TWarpRect WarpRect;
 
-// Every primitive draws on the surface it is given; the forms without one
-// draw on the window's surface (WindowSurface), for callers that have none.
+// Every primitive draws on the surface it is given.
 
 // A straight line; width -1 is a hairline.
 void DrawLine(const DrawSurface& surface, int x1, int y1, int x2, int y2, int width, Colour colour, bool direct);
-void DrawLine(int x1, int y1, int x2, int y2, int width, Colour colour, bool direct);
 
 // A solid black band on a print surface; coordinates already print pixels
 // less the offsets.
@@ -63,8 +61,6 @@ void DrawRealLine(const DrawSurface& surface, double width, Colour colour, bool 
 // The body of a line object (y already through StaveScaleY).
 void DrawLineObject(const DrawSurface& surface, int x1, int y1, int x2, int y2, std::uint8_t ltyp,
                     std::uint8_t gap, std::uint8_t seg, std::uint8_t ldep, Colour colour, bool direct);
-void DrawLineObject(int x1, int y1, int x2, int y2, std::uint8_t ltyp, std::uint8_t gap,
-                    std::uint8_t seg, std::uint8_t ldep, Colour colour, bool direct);
 
 // Legs or arrowheads of a line object starting at (x, y).
 void DrawLineEndDecoration(const DrawSurface& surface, int x, int y, const TLineData& line, bool small,
@@ -77,8 +73,6 @@ void DrawHairpinEndMarks(const DrawSurface& surface, std::uint16_t stave, std::u
 // print).
 std::uint8_t DrawShape(const DrawSurface& surface, const TDrawobjectData& shape, int x, int y, Colour colour,
                        bool direct, bool small, bool forceCopy);
-std::uint8_t DrawShape(const TDrawobjectData& shape, int x, int y, Colour colour, bool direct,
-                       bool small, bool forceCopy);
 
 // Brush of a shape: fill 0 clear (paper colour), 1 solid in the colour,
 // other values leave it alone.
@@ -88,9 +82,7 @@ void DrawCircle(const DrawSurface& surface, int x, int y, int r, int width, Colo
                 bool filled);
 // A filled dot (not in print).
 void DrawDot(const DrawSurface& surface, int x, int y, int r, Colour colour);
-void DrawDot(int x, int y, int r, Colour colour);
 void DrawDotAt(const DrawSurface& surface, QPoint point, int r, Colour colour);
-void DrawDotAt(QPoint point, int r, Colour colour);
 void DrawBox(const DrawSurface& surface, int x1, int y1, int x2, int y2, int width, Colour colour, bool direct,
              bool filled);
 // Beam polygons: four points; asRectangle when the caller's two edges are level.

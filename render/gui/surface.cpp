@@ -1,25 +1,8 @@
 #include "render/gui/surface.h"
 
 #include "model/colours.h"
-#include "model/frame.h"
-#include "model/score.h"
-#include "render/gui/dispatch.h"
 
-QImage* MainImage = nullptr;
-QImage* Printimage = nullptr;
-QImage* PrintBitmap = nullptr;
-TPlacedGlyphs* PrintGlyphs = nullptr;
-std::int16_t PrintOffsetX = 0;
-std::int16_t PrintOffsetY = 0;
 std::uint8_t PrintToBitmap = 0;
-
-void SetDrawTargets(QImage* mainImage, QImage* printImage, QImage* printBitmap, TPlacedGlyphs* printGlyphs)
-{
-    MainImage = mainImage;
-    Printimage = printImage;
-    PrintBitmap = printBitmap;
-    PrintGlyphs = printGlyphs;
-}
 
 DrawSurface DrawSurface::Page(QImage* image, bool preview)
 {
@@ -52,19 +35,4 @@ LayoutTarget DrawSurface::Layout() const
 Colour DrawSurface::StrokeColour(Colour colour) const
 {
     return IsPrint() && colour != PaperColour ? 0 : colour;
-}
-
-DrawSurface WindowSurface()
-{
-    if (std::optional<DrawSurface> screen = ScreenSurface())
-        return *screen;
-    return DrawSurface::Print(PrintToBitmap ? PrintBitmap : Printimage, PrintOffsetX, PrintOffsetY, !PrintToBitmap,
-                              PrintGlyphs);
-}
-
-std::optional<DrawSurface> ScreenSurface()
-{
-    if (PrintMode)
-        return std::nullopt;
-    return DrawSurface::Page(MainImage, IsPreviewMode());
 }

@@ -12,10 +12,10 @@
 //     nowhere; the box of everything drawn on it is collected instead
 //     (render/gui/drawn_boxes.h), with the object it was drawn for.
 //
-// Drawing routines take the surface and ask it rather than the program's
-// mode. WindowSurface gives the one the score window draws on now, for the
-// callers that have no surface of their own; it and ScreenSurface are the
-// only readers of the window's drawing targets below and of print mode.
+// Drawing routines take the surface they draw on and ask it rather than the
+// program's mode. Whoever owns the image makes the surface: the score
+// window for its page image (TPageImageWindow::PageSurface), the print run
+// for its print image, a test for its own.
 
 #include "model/chord_layout.h"
 #include "render/gui/canvas.h"
@@ -120,33 +120,6 @@ private:
     bool oneBit_;
 };
 
-// ---------------------------------------------------------------------------
-// The score window's drawing targets
-
-// The page image of the score window, the print image, and the print bitmap
-// used instead of the print image while PrintToBitmap is set, owned by the
-// score window; any may be null. The page image is Format_RGB32; the print
-// targets are that or one-bit (OneBitPrintImage). With the print targets
-// goes the record of the glyphs copied onto them.
-extern QImage* MainImage;
-extern QImage* Printimage;
-extern QImage* PrintBitmap;
-extern TPlacedGlyphs* PrintGlyphs;
-
-// Added after the factor 3 on the print targets.
-extern std::int16_t PrintOffsetX;
-extern std::int16_t PrintOffsetY;
-// Setting "DIB": print drawing goes to PrintBitmap.
+// Setting "DIB": the print run draws on the print bitmap instead of the
+// print image (the bitmap takes both passes of a picture: Print).
 extern std::uint8_t PrintToBitmap;
-
-void SetDrawTargets(QImage* mainImage, QImage* printImage, QImage* printBitmap,
-                    TPlacedGlyphs* printGlyphs = nullptr);
-
-// The surface the score window draws on now: in print mode the print
-// bitmap (setting "DIB") or the print image with the print offsets, else the
-// page image.
-DrawSurface WindowSurface();
-
-// The surface of the editing marks: the score window's page image (which
-// may not be made yet: Ready), none while printing.
-std::optional<DrawSurface> ScreenSurface();

@@ -54,12 +54,12 @@ protected:
     }
     static void Fresh()
     {
-        ResetScore();
+        ResetScore(TheScore);
         AllocateStave(TheScore, 0);
     }
     void TearDown() override
     {
-        ResetScore();
+        ResetScore(TheScore);
         UndoDepth = undoDepth_;
     }
 
@@ -82,10 +82,10 @@ TEST_F(BarSplittingScores, CutAndJoinedAgainEveryLineAndHairpinIsWhole)
         const auto before = Spans();
         for (const auto& stave : before)
             seen += int(stave.size());
-        SplitObjectsAtBarlines(1, NStaves);
+        SplitObjectsAtBarlines(TheScore, 1, NStaves);
         for (const auto& stave : Spans())
             pieces += int(stave.size());
-        RejoinSplitObjects(1, NStaves);
+        RejoinSplitObjects(TheScore, 1, NStaves);
         const auto after = Spans();
         for (int s = 1; s <= NStaves; ++s)
             EXPECT_EQ(after[std::size_t(s)], before[std::size_t(s)]) << "stave " << s;

@@ -81,7 +81,7 @@ protected:
         }
         for (int n = 1; n <= NStaves; ++n)
             StaveRefresh(TheScore, TheSession, n);
-        PaginateSystems(PageLength);
+        PaginateSystems(TheScore, TheSession, PageLength);
     }
 
     // The wizard as the user leaves it: these definitions and this choice.
@@ -119,7 +119,7 @@ protected:
         bool restored = false;
         UndoStep(TheScore, TheSession, stave, restored, true, {});
         if (NStaves != before)
-            PaginateSystems(ScoreWin().PageImageHeight());
+            PaginateSystems(TheScore, TheSession, ScoreWin().PageImageHeight());
     }
 
     static bool Run(const std::function<bool(EditTransaction&)>& command)
@@ -249,7 +249,7 @@ TEST_F(SystemWizardApply, StavesMatchedByNameComeAndGoOnlyWhenTheUserAgrees)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        ResetScore(TheScore);
         UndoOpen();
         MakeScore(c.systems, c.staves);
         window_.SetModified(false);
@@ -300,7 +300,7 @@ TEST_F(SystemWizardApply, AStartClefChangesWhenTheUserAgreesAndIsAddedWhereThere
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        ResetScore(TheScore);
         MakeOneStave(100, 10, 700);
         Stave(1).sname = "Viola";
         if (c.clef >= 0) {
@@ -355,14 +355,14 @@ TEST_F(SystemWizardApply, AnAppendedSystemIsSpacedAsTheLastSystemAndUndoesByteFo
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        ResetScore(TheScore);
         UndoOpen();
         MakeScore(c.systems);
         if (c.lastGap) {
             Stave(NStaves).sy = Stave(NStaves - 1).sy + c.lastGap;
             Stave(NStaves).miny = Stave(NStaves).sy - 38;
             Stave(NStaves).maxy = Stave(NStaves).sy + 25;
-            PaginateSystems(PageLength);
+            PaginateSystems(TheScore, TheSession, PageLength);
         }
         const auto before = StaveBytes();
         const int m = NStaves;
@@ -411,7 +411,7 @@ TEST_F(SystemWizardApply, NoSystemIsAppliedOrCopiedThatCouldPassTheStaveLimit)
         {"replace", [&] { return Run([&](EditTransaction& e) { return MatchWizardStaves(e, wizard) != SystemMatch::Unchanged; }); }},
         {"append", [&] { return Run([&](EditTransaction& e) { return AppendWizardSystem(e, wizard); }); }},
         {"save", [&] { return SaveWizardSystem(wizard, false); }},
-        {"duplicate", [] { return Run([](EditTransaction& e) { return DuplicateSystem(e, 1, 2, false); }); }},
+        {"duplicate", [] { return Run([](EditTransaction& e) { return DuplicateSystem(TheScore, TheSession, e, 1, 2, false); }); }},
     };
     chooser_.answer = (folder_ / "never.scv").string();
     for (const Case& c : cases) {

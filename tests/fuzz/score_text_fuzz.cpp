@@ -11,12 +11,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     fuzz::InstallQuietBoxes();
     const std::string path = fuzz::WriteScratchFile("score.scv", data, size);
-    ResetScore();
+    ResetScore(TheScore);
     AllocateStave(TheScore, 0);
     try {
         ReadScoreFile(path);
     } catch (const std::system_error&) {
     }
-    ResetScore();
+    ResetScore(TheScore);
     return 0;
 }

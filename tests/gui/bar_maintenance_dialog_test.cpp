@@ -41,7 +41,7 @@ class BarDialogs : public testing::Test {
 protected:
     void SetUp() override
     {
-        ResetScore();
+        ResetScore(TheScore);
         Terminology = 0;
         SetScoreWindow(&window_);
     }
@@ -49,7 +49,7 @@ protected:
     {
         SetScoreWindow(nullptr);
         Terminology = 0;
-        ResetScore();
+        ResetScore(TheScore);
     }
     ScoreWindow window_;
 };
@@ -141,7 +141,7 @@ TEST_F(BarDialogs, BarMaintenancePresetGettersAndOk)
     ScoreSettings.boxedbarnums = true;
 
     TBarform dialog;
-    dialog.Preset(BarMaintenancePreset());
+    dialog.Preset(BarMaintenancePreset(TheScore));
     EXPECT_EQ(dialog.GetBarNumber(), 7);
     EXPECT_EQ(dialog.GetNumberPosition(), 3);
     EXPECT_EQ(dialog.GetFrequency(), 5);

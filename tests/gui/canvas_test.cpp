@@ -341,23 +341,4 @@ TEST_F(CanvasTest, MulDivRoundsHalvesAwayFromZero)
     EXPECT_EQ(RoundHalfAway(2.49), 2);
 }
 
-TEST_F(CanvasTest, WindowSurfaceFollowsPrintModeAndTheBitmapSetting)
-{
-    QImage bitmap(10, 10, QImage::Format_RGB32);
-    SetDrawTargets(&page_, &print_, &bitmap);
-    EXPECT_EQ(WindowSurface().Image(), &page_);
-    EXPECT_FALSE(WindowSurface().IsPrint());
-    EXPECT_EQ(WindowSurface().X(10), 10);
-    ASSERT_TRUE(ScreenSurface().has_value());
-    PrintMode = true;
-    EXPECT_EQ(WindowSurface().Image(), &print_);
-    EXPECT_TRUE(WindowSurface().OneBitRules());
-    EXPECT_FALSE(ScreenSurface().has_value());
-    PrintToBitmap = 1;
-    EXPECT_EQ(WindowSurface().Image(), &bitmap);
-    EXPECT_FALSE(WindowSurface().OneBitRules());
-    EXPECT_EQ(WindowSurface().X(10), 30 + OffX);
-    EXPECT_EQ(WindowSurface().Y(-2), -6 + OffY);
-}
-
 } // namespace

@@ -20,7 +20,7 @@ protected:
     // Two notes on stave 1 joined by a beam, laid out.
     void MakePair(int d1, int p1, int d2, int p2, int stem = stemUp)
     {
-        ResetScore();
+        ResetScore(TheScore);
         MakeStave(1, 100);
         TScoreObject& a = AddNote(1, 100, p1, d1, stem);
         TScoreObject& b = AddNote(1, 160, p2, d2, stem);
@@ -30,7 +30,7 @@ protected:
         LayoutChord(TheScore, 1, 160, false);
     }
     // A note as the beam layout of the drawing target gives it.
-    static TNoteData Note(int i) { return NoteWithGeometry(1, i, WindowSurface().Layout()); }
+    TNoteData Note(int i) const { return NoteWithGeometry(TheScore, 1, i, Surface().Layout()); }
     // y of the beam line between the two beam points at x.
     double LineY(double x) const
     {
@@ -42,9 +42,9 @@ protected:
 TEST_F(BeamDrawTest, LayoutGivesThePointsAndDrawingStoresNone)
 {
     MakePair(durQuaver, 0, durQuaver, 5);
-    const QImage image = Render([] { DrawBeams(WindowSurface(), 1, 2, false, false, InkColour); });
+    const QImage image = Render([this] { DrawBeams(Surface(), 1, 2, false, false, InkColour); });
     EXPECT_TRUE(InkBox(image, image.rect()).isEmpty());
-    Render([] { DrawNote(WindowSurface(), 1, 1, InkColour, false); DrawNote(WindowSurface(), 1, 2, InkColour, false); });
+    Render([this] { DrawNote(Surface(), 1, 1, InkColour, false); DrawNote(Surface(), 1, 2, InkColour, false); });
     for (int i : {1, 2}) {
         EXPECT_EQ(Stave(1).objects[i].note.beamPoint.x, 0);
         EXPECT_EQ(Stave(1).objects[i].note.fbx, 0);
@@ -71,7 +71,7 @@ TEST_F(BeamDrawTest, SlopeIsClampedAndFlatGroupsAreLevel)
 
     MakePair(durQuaver, -4, durQuaver, 4);
     Stave(1).objects[1].note.flatb = 1;
-    DrawBeams(WindowSurface(), 1, 2, false, false, InkColour);
+    DrawBeams(Surface(), 1, 2, false, false, InkColour);
     EXPECT_EQ(Note(1).beamPoint.y, Note(2).beamPoint.y);
     // At the highest stem end, moved up only for the stem clearance.
     EXPECT_LE(Note(1).beamPoint.y, std::min(Note(1).stemEnd.y, Note(2).stemEnd.y));
@@ -83,7 +83,10 @@ TEST_F(BeamDrawTest, QuaverBeamJoinsTheStemsOnScreenAndInPrint)
         SCOPED_TRACE(print ? "print" : "screen");
         MakePair(durQuaver, 0, durQuaver, 2);
         PrintMode = print;
-        const QImage image = Render([] { DrawNote(WindowSurface(), 1, 1, InkColour, false); DrawNote(WindowSurface(), 1, 2, InkColour, false); });
+        const QImage image = Render([this] {
+            DrawNote(Surface(), 1, 1, InkColour, false);
+            DrawNote(Surface(), 1, 2, InkColour, false);
+        });
         const int x1 = Note(1).beamPoint.x, x2 = Note(2).beamPoint.x;
         ASSERT_GT(x2 - x1, 20);
         for (int x = x1 + 3; x < x2 - 2; x += 7) {
@@ -124,7 +127,7 @@ TEST_F(BeamDrawTest, SecondBeamIsFullOrAHookByTheNeighbours)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.d1 << "," << c.d2);
         MakePair(c.d1, 0, c.d2, 0);
-        const QImage image = Render([] { DrawNote(WindowSurface(), 1, 2, InkColour, false); });
+        const QImage image = Render([this] { DrawNote(Surface(), 1, 2, InkColour, false); });
         const int x1 = Note(1).beamPoint.x, x2 = Note(2).beamPoint.x;
         // The second beam lies t + g = 6 pixels below the first.
         auto second = [&](int x) { return Ink(image, x, int(std::lround(LineY(x))) + 4); };
@@ -141,14 +144,14 @@ TEST_F(BeamDrawTest, StemTremoloStrokesCrossTheStem)
 {
     for (int bars : {1, 3}) {
         SCOPED_TRACE(bars);
-        ResetScore();
+        ResetScore(TheScore);
         MakeStave(1, 100);
         TScoreObject& o = AddNote(1, 100, 0, durCrotchet, stemUp);
         LayoutChord(TheScore, 1, 100, true);
-        const QImage plain = Render([] { DrawNote(WindowSurface(), 1, 1, InkColour, false); });
+        const QImage plain = Render([this] { DrawNote(Surface(), 1, 1, InkColour, false); });
         o.note.strem = 1;
         o.note.tbars = std::uint8_t(bars);
-        const QImage image = Render([] { DrawNote(WindowSurface(), 1, 1, InkColour, false); });
+        const QImage image = Render([this] { DrawNote(Surface(), 1, 1, InkColour, false); });
         const TPoint32 end = Note(1).stemEnd;
         // Strokes of half-length 5, 6 pixels apart, the first a step below
         // the stem end; left of the stem there is ink only from the strokes.
@@ -168,7 +171,7 @@ TEST_F(BeamDrawTest, TwoNoteTremoloDrawsBarsBetweenTheStems)
     MakePair(durCrotchet, 0, durCrotchet, 0);
     Stave(1).objects[2].note.btrem = 1;
     Stave(1).objects[2].note.tbars = 2;
-    const QImage image = Render([] { DrawTremoloBeams(WindowSurface(), 1, 2, InkColour, false); });
+    const QImage image = Render([this] { DrawTremoloBeams(Surface(), 1, 2, InkColour, false); });
     const int x1 = Note(1).stemEnd.x, x2 = Note(2).stemEnd.x;
     const int mid = (x1 + x2) / 2;
     int rows = 0;
@@ -198,7 +201,7 @@ protected:
     // staves where they differ), then laid out.
     void MakeGroup(const std::vector<NoteSpec>& specs, int staveSize = 0)
     {
-        ResetScore();
+        ResetScore(TheScore);
         MakeStave(1, Y1, staveSize).join = 1;
         MakeStave(2, Y2, staveSize);
         members_.clear();
@@ -225,13 +228,13 @@ protected:
     }
     TNoteData N(std::size_t k) const
     {
-        return NoteWithGeometry(members_[k].first, members_[k].second, WindowSurface().Layout());
+        return NoteWithGeometry(TheScore, members_[k].first, members_[k].second, Surface().Layout());
     }
     std::pair<int, int> Last() const { return members_.back(); }
-    void ComputeOnly() const { DrawBeams(WindowSurface(), Last().first, Last().second, false, false, InkColour); }
+    void ComputeOnly() const { DrawBeams(Surface(), Last().first, Last().second, false, false, InkColour); }
     QImage DrawLast()
     {
-        return Render([this] { DrawNote(WindowSurface(), Last().first, Last().second, InkColour, false); });
+        return Render([this] { DrawNote(Surface(), Last().first, Last().second, InkColour, false); });
     }
     // The beam line through the first and last beam points.
     double LineY(double x) const
@@ -274,7 +277,7 @@ TEST_F(BeamGroupTest, CrossStaveGroupDrawsOneLine)
     MakeGroup({{100, -4, durQuaver, stemDown, 1},
                {150, 4, durQuaver, stemUp, 2},
                {200, 2, durQuaver, stemUp, 2}});
-    DrawBeams(WindowSurface(), 1, 1, false, false, InkColour);   // from the first note, on the other stave
+    DrawBeams(Surface(), 1, 1, false, false, InkColour);   // from the first note, on the other stave
     std::vector<TPoint32> fromFirst;
     for (std::size_t k = 0; k < 3; ++k) {
         ASSERT_NE(N(k).beamPoint.x, 0) << k;
@@ -534,7 +537,7 @@ TEST_F(BeamGroupTest, StemTremoloStrokeCounts)
         n.tbars = std::uint8_t(c.tbars);
         if (c.beamed)
             ComputeOnly();
-        const QImage image = Render([] { DrawStemTremolo(WindowSurface(), 1, 1, InkColour, false); });
+        const QImage image = Render([this] { DrawStemTremolo(Surface(), 1, 1, InkColour, false); });
         const QRect box = InkBox(image, image.rect());
         if (c.strokes == 0) {
             EXPECT_TRUE(box.isEmpty());
@@ -562,7 +565,7 @@ TEST_F(BeamGroupTest, StemTremoloStrokeCounts)
             continue;
         }
         const int beams = c.d - 3;
-        const TNoteData laid = NoteWithGeometry(1, 1, LayoutTarget::Screen);
+        const TNoteData laid = NoteWithGeometry(TheScore, 1, 1, LayoutTarget::Screen);
         const int end = !c.beamed ? laid.stemEnd.y
                         : up      ? laid.beamPoint.y + 6 * (beams - 1) + 1
                                   : laid.beamPoint.y - 6 * (beams - 1) - 4;
@@ -592,8 +595,8 @@ TEST_F(BeamGroupTest, TremoloSlopeFollowsTheBeam)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.p1 << " to " << c.p2);
         MakeGroup({{100, c.p1, durQuaver, stemUp}, {160, c.p2, durQuaver, stemUp}});
-        EXPECT_NEAR(TremoloSlope(LayoutTarget::Screen, 1, 1, 0), c.slope, 1e-9);
-        EXPECT_NEAR(TremoloSlope(LayoutTarget::Screen, 1, 2, 1), c.slope, 1e-9);
+        EXPECT_NEAR(TremoloSlope(TheScore, LayoutTarget::Screen, 1, 1, 0), c.slope, 1e-9);
+        EXPECT_NEAR(TremoloSlope(TheScore, LayoutTarget::Screen, 1, 2, 1), c.slope, 1e-9);
     }
 }
 
@@ -637,7 +640,7 @@ TEST_F(BeamGroupTest, TwoNoteTremoloForms)
                 EXPECT_GT(runs.front().first, y);
             // Nothing within the pull-in of either note's x (strokes start a
             // pixel right and, as lines do, leave out their last pixel).
-            const QImage bars = Render([] { DrawTremoloBeams(WindowSurface(), 1, 2, InkColour, false); });
+            const QImage bars = Render([this] { DrawTremoloBeams(Surface(), 1, 2, InkColour, false); });
             const QRect box = InkBox(bars, bars.rect());
             EXPECT_EQ(box.left(), 100 + c.pull + 1);
             EXPECT_EQ(box.right(), 200 - c.pull);
@@ -650,7 +653,7 @@ TEST_F(BeamGroupTest, TwoNoteTremoloForms)
 TEST_F(BeamGroupTest, PrintedStemsEndInTheirBeams)
 {
     // Printing runs with no horizontal offset; beam polygons take none.
-    PrintOffsetX = 0;
+    printOffsetX_ = 0;
     for (int nsize : {0, 1})
         for (int stem : {stemUp, stemDown}) {
             SCOPED_TRACE(testing::Message() << "nsize " << nsize << " stem " << stem);

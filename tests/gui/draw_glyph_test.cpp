@@ -25,7 +25,7 @@ TEST_F(DrawGlyphTest, ScreenGlyphIsCentredOnThePointAfterItsNudge)
         const glyphs::GlyphCell& cell = glyphs::ScreenCell(code);
         ASSERT_FALSE(cell.empty());
         const int x = 80, y = 70;
-        DrawSymbol(code, x, y, false, false, InkColour);
+        DrawSymbol(Surface(), code, x, y, false, false, InkColour);
         const int cx = x + SymbolOffsets[code].x, cy = y + SymbolOffsets[code].y;
         EXPECT_EQ(Changed(page_), CellInk(cell, cx - cell.width / 2 - 1, cy - cell.height / 2)) << name;
         EXPECT_EQ(LastGlyphX, cx);
@@ -40,7 +40,7 @@ TEST_F(DrawGlyphTest, PrintGlyphIsBlackAtThreeTimesPlusOffsetsAndNudge)
     ASSERT_FALSE(cell.empty());
     PrintMode = true;
     const int x = 50, y = 40;
-    DrawSymbol(code, x, y, false, false, SelectingColour);   // the colour is ignored
+    DrawSymbol(Surface(), code, x, y, false, false, SelectingColour);   // the colour is ignored
     const int X = 3 * (x + SymbolOffsets[code].x) + OffX + PrintSymbolOffsets[code].x;
     const int Y = 3 * (y + SymbolOffsets[code].y) + OffY + PrintSymbolOffsets[code].y;
     EXPECT_EQ(Changed(print_), CellInk(cell, X - cell.width / 2 - 1, Y - cell.height / 2));
@@ -57,7 +57,7 @@ TEST_F(DrawGlyphTest, SmallGlyphIsFiveEighthsWithMulDivRounding)
     EXPECT_EQ(w, 26);   // 41 x 5/8 = 25.6
     EXPECT_EQ(h, 40);
     const int x = 60, y = 80;
-    DrawSymbol(code, x, y, true, false, InkColour);
+    DrawSymbol(Surface(), code, x, y, true, false, InkColour);
     const int cx = x + SymbolOffsets[code].x, cy = y + SymbolOffsets[code].y;
     const glyphs::GlyphCell small = StretchCell(cell, QRect(), w, h);
     EXPECT_EQ(Changed(page_), CellInk(small, cx - w / 2 - 1, cy - h / 2));
@@ -67,7 +67,7 @@ TEST_F(DrawGlyphTest, SmallGlyphIsFiveEighthsWithMulDivRounding)
     const std::uint8_t twid = Code("bmhoritwid");
     const glyphs::GlyphCell& tcell = glyphs::ScreenCell(twid);
     ASSERT_FALSE(tcell.empty());
-    DrawSymbol(twid, x, y, true, false, InkColour);
+    DrawSymbol(Surface(), twid, x, y, true, false, InkColour);
     const int th = MulDiv(tcell.height, 5, 8);
     const int tx = x + SymbolOffsets[twid].x, ty = y + SymbolOffsets[twid].y;
     EXPECT_EQ(Changed(page_),
@@ -79,15 +79,15 @@ TEST_F(DrawGlyphTest, DirectDrawTwiceRestoresTheImageAndIsFullSize)
     Stripe(page_);
     const QImage before = page_.copy();
     const std::uint8_t code = Code("bmGCLEF");
-    DrawSymbol(code, 70, 60, true, true, EditColour);
+    DrawSymbol(Surface(), code, 70, 60, true, true, EditColour);
     EXPECT_FALSE(SameBytes(page_, before));
-    DrawSymbol(code, 70, 60, true, true, EditColour);
+    DrawSymbol(Surface(), code, 70, 60, true, true, EditColour);
     EXPECT_TRUE(SameBytes(page_, before));
 
     // On white paper the ink shows in the colour, at full size although
     // small was asked.
     page_.fill(Qt::white);
-    DrawSymbol(code, 70, 60, true, true, EditColour);
+    DrawSymbol(Surface(), code, 70, 60, true, true, EditColour);
     const glyphs::GlyphCell& cell = glyphs::ScreenCell(code);
     const int cx = 70 + SymbolOffsets[code].x, cy = 60 + SymbolOffsets[code].y;
     const PixelSet ink = Changed(page_);
@@ -101,7 +101,7 @@ TEST_F(DrawGlyphTest, ColourCopyIsOpaqueInkOnATransparentBackground)
     const std::uint8_t code = Code("bmGCLEF");
     Stripe(page_);
     const QImage before = page_.copy();
-    DrawSymbol(code, 90, 70, false, false, SelectingColour);
+    DrawSymbol(Surface(), code, 90, 70, false, false, SelectingColour);
     const glyphs::GlyphCell& cell = glyphs::ScreenCell(code);
     const int cx = 90 + SymbolOffsets[code].x, cy = 70 + SymbolOffsets[code].y;
     const PixelSet ink = CellInk(cell, cx - cell.width / 2 - 1, cy - cell.height / 2);
@@ -115,11 +115,11 @@ TEST_F(DrawGlyphTest, ColourCopyIsOpaqueInkOnATransparentBackground)
 
     // Selected, then ink, then paper: white paper again.
     page_.fill(Qt::white);
-    DrawSymbol(code, 90, 70, false, false, SelectingColour);
-    DrawSymbol(code, 90, 70, false, false, InkColour);
+    DrawSymbol(Surface(), code, 90, 70, false, false, SelectingColour);
+    DrawSymbol(Surface(), code, 90, 70, false, false, InkColour);
     for (const auto& p : ink)
         ASSERT_EQ(PixelColour(page_, p.first, p.second), 0u);
-    DrawSymbol(code, 90, 70, false, false, PaperColour);
+    DrawSymbol(Surface(), code, 90, 70, false, false, PaperColour);
     EXPECT_TRUE(Changed(page_).empty());
 }
 
@@ -128,9 +128,9 @@ TEST_F(DrawGlyphTest, DragOnColouredPaperPaintsOutTheLastCopyFirst)
     PaperColour = 0xE0F0F0;
     page_.fill(ToQRgb(PaperColour));
     const std::uint8_t code = Code("bmSHARP");
-    DrawSymbol(code, 40, 50, false, false, InkColour);   // the object before the drag
+    DrawSymbol(Surface(), code, 40, 50, false, false, InkColour);   // the object before the drag
     EditMode = emDragObject;
-    DrawSymbol(code, 120, 50, false, true, EditColour);
+    DrawSymbol(Surface(), code, 120, 50, false, true, EditColour);
     // Only the ghost at the new place is left.
     const PixelSet left = Changed(page_, PaperColour);
     ASSERT_FALSE(left.empty());
@@ -139,15 +139,15 @@ TEST_F(DrawGlyphTest, DragOnColouredPaperPaintsOutTheLastCopyFirst)
     // Outside drag mode the old copy stays.
     EditMode = emMusic;
     page_.fill(ToQRgb(PaperColour));
-    DrawSymbol(code, 40, 50, false, false, InkColour);
-    DrawSymbol(code, 120, 50, false, true, EditColour);
+    DrawSymbol(Surface(), code, 40, 50, false, false, InkColour);
+    DrawSymbol(Surface(), code, 120, 50, false, true, EditColour);
     EXPECT_LT(Bounds(Changed(page_, PaperColour)).left(), 60);
 }
 
 TEST_F(DrawGlyphTest, BlankGlyphAndUnknownNamesDrawNothing)
 {
-    DrawSymbol(NoSymbol, 50, 50, false, false, InkColour);
-    DrawSymbol(SymBlank, 50, 50, false, true, InkColour);
+    DrawSymbol(Surface(), NoSymbol, 50, 50, false, false, InkColour);
+    DrawSymbol(Surface(), SymBlank, 50, 50, false, true, InkColour);
     DrawBitmapSymbolByName(page_, "bmNoSuchGlyph", 50, false, false, InkColour, 50);
     EXPECT_TRUE(Changed(page_).empty());
     EXPECT_TRUE(GlyphImageByName("bmNoSuchGlyph").isNull());
@@ -174,7 +174,7 @@ TEST_F(DrawGlyphTest, StretchedGlyphGrowsTallerThanWide)
 {
     const std::uint8_t code = Code("bmGCLEF");
     const glyphs::GlyphCell& cell = glyphs::ScreenCell(code);
-    DrawSymbolStretched(code, 100, 80, 1.5, true, false, InkColour);   // not shrunk
+    DrawSymbolStretched(Surface(), code, 100, 80, 1.5, true, false, InkColour);   // not shrunk
     const int h = 96, w = 51;   // round(1.5 x 64), round(2.5 x 41 / 2) = round(51.25)
     const int cx = 100 + SymbolOffsets[code].x, cy = 80 + SymbolOffsets[code].y;
     EXPECT_EQ(Changed(page_), CellInk(StretchCell(cell, QRect(), w, h), cx - w / 2 - 1, cy - h / 2));

@@ -209,9 +209,9 @@ TEST_F(DrawLinesTest, SlantedLinesStayOutOfThePrintImageWhenPrintedApart)
     // Solid slanted: left out; dashed slanted: drawn; level: drawn as a band.
     TScoreObject& solid = AddLine(1, 10, 20, 40, 20, 1);
     TScoreObject& dashed = AddLine(1, 10, 50, 40, 20, 1, 1);
-    DrawObject(1, 1, 0, 0, 0);
+    DrawObject(Surface(), 1, 1, 0, 0, 0);
     EXPECT_TRUE(Changed(print_).empty());
-    DrawObject(1, 2, 0, 0, 0);
+    DrawObject(Surface(), 1, 2, 0, 0, 0);
     EXPECT_FALSE(Changed(print_).empty());
     (void)solid;
     (void)dashed;
@@ -225,7 +225,7 @@ TEST_F(DrawLinesTest, SlantedLinesStayOutOfThePrintImageWhenPrintedApart)
     legs.legdir = 1;
     legs.wend = 2;
     legs.ldep = 1;
-    DrawLineEndDecoration(WindowSurface(), 30, 40, legs, false, false, 0);
+    DrawLineEndDecoration(Surface(), 30, 40, legs, false, false, 0);
     const QRect leg = Bounds(Changed(print_));
     EXPECT_NEAR(leg.top(), 3 * 40 + OffY, 2);
     EXPECT_NEAR(leg.bottom(), 3 * 46 + OffY, 2);
@@ -234,10 +234,10 @@ TEST_F(DrawLinesTest, SlantedLinesStayOutOfThePrintImageWhenPrintedApart)
     ClearTargets();
     TLineData arrow = legs;
     arrow.arrowtype = 2;
-    DrawLineEndDecoration(WindowSurface(), 30, 40, arrow, false, false, 0);
+    DrawLineEndDecoration(Surface(), 30, 40, arrow, false, false, 0);
     EXPECT_TRUE(Changed(print_).empty());
     SlantedLinesInImage = 1;
-    DrawLineEndDecoration(WindowSurface(), 30, 40, arrow, false, false, 0);
+    DrawLineEndDecoration(Surface(), 30, 40, arrow, false, false, 0);
     EXPECT_FALSE(Changed(print_).empty());
 }
 
@@ -252,7 +252,7 @@ TEST_F(DrawLinesTest, ScreenArrowheadsOpenBackAlongTheLine)
     line.wend = 4;
     line.arrowtype = 2;
     line.ldep = 1;
-    DrawLineEndDecoration(WindowSurface(), 50, 50, line, false, false, InkColour);
+    DrawLineEndDecoration(Surface(), 50, 50, line, false, false, InkColour);
     const QRect box = Bounds(Changed(page_));
     EXPECT_EQ(box.right(), 90);
     EXPECT_GE(box.left(), 81);
@@ -264,9 +264,9 @@ TEST_F(DrawLinesTest, ScreenArrowheadsOpenBackAlongTheLine)
     // Both ends, drawn direct twice: the page is as before.
     line.wend = 6;
     const QImage before = page_.copy();
-    DrawLineEndDecoration(WindowSurface(), 50, 50, line, false, true, EditColour);
+    DrawLineEndDecoration(Surface(), 50, 50, line, false, true, EditColour);
     EXPECT_FALSE(SameBytes(page_, before));
-    DrawLineEndDecoration(WindowSurface(), 50, 50, line, false, true, EditColour);
+    DrawLineEndDecoration(Surface(), 50, 50, line, false, true, EditColour);
     EXPECT_TRUE(SameBytes(page_, before));
 }
 
@@ -300,7 +300,7 @@ TEST_F(DrawLinesTest, HairpinsShowTheirDynamicOnScreenOnly)
         pin.hairpin.hvol = std::int16_t(c.hvol);
         ScreenInfoFlags = c.flags;
         EditMode = c.mode;
-        DrawObject(1, 1, InkColour, 0, 0);
+        DrawObject(Surface(), 1, 1, InkColour, 0, 0);
         EXPECT_EQ(labelInk() > 0, c.label) << c.hvol << " " << int(c.flags) << " " << int(c.mode);
         // The two lines open from the closed point to the right.
         EXPECT_EQ(PixelColour(page_, 20, 60), InkColour);

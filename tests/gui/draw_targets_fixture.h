@@ -1,48 +1,42 @@
 #pragma once
 
 // A score in memory with a white page image and a white print image (three
-// times the page and a margin) as the drawing targets, in music mode and not
-// printing; score, colours and targets are reset again afterwards.
+// times the page and a margin), in music mode and not printing, and the
+// surfaces on them that a test hands to the drawing it calls; score and
+// colours are reset again afterwards.
 
 #include "model/frame.h"
 #include "model/score.h"
 #include "render/gui/canvas.h"
+#include "render/gui/dispatch.h"
 #include "render/gui/surface.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 
-// Page coordinates onto the print image, as the window's print surface maps
-// them.
-inline int PrintX(int x) { return 3 * x + PrintOffsetX; }
-inline int PrintY(int y) { return 3 * y + PrintOffsetY; }
-
 class DrawTargetsTest : public testing::Test {
 protected:
-    // For each test's SetUp; the print offsets are those the drawing adds.
+    // For each test's SetUp; the print offsets are those the print surface
+    // adds.
     void InstallTargets(int pageWidth, int pageHeight, int printOffsetX, int printOffsetY)
     {
-        ResetScore();
+        ResetScore(TheScore);
         ResetDrawingColours();
         page_ = QImage(pageWidth, pageHeight, QImage::Format_RGB32);
         print_ = QImage(3 * pageWidth + 40, 3 * pageHeight + 40, QImage::Format_RGB32);
         ClearTargets();
-        SetDrawTargets(&page_, &print_, nullptr);
         PrintMode = false;
-        PrintToBitmap = 0;
-        PrintOffsetX = printOffsetX;
-        PrintOffsetY = printOffsetY;
+        printOffsetX_ = printOffsetX;
+        printOffsetY_ = printOffsetY;
         EditMode = emMusic;
     }
 
     void TearDown() override
     {
-        SetDrawTargets(nullptr, nullptr, nullptr);
         PrintMode = false;
-        PrintOffsetX = PrintOffsetY = 0;
         EditMode = emNone;
-        ResetScore();
+        ResetScore(TheScore);
         ResetDrawingColours();
     }
 
@@ -52,6 +46,25 @@ protected:
         print_.fill(Qt::white);
     }
 
+    // The page image as the score window has it: the editing view, or the
+    // print preview in preview mode.
+    DrawSurface PageSurface() const { return DrawSurface::Page(const_cast<QImage*>(&page_), IsPreviewMode()); }
+    // The print image as a print run has it: the offsets added after the
+    // factor 3, the rules of the one-bit print image.
+    DrawSurface PrintSurface() const
+    {
+        return DrawSurface::Print(const_cast<QImage*>(&print_), printOffsetX_, printOffsetY_, true);
+    }
+    // The surface of the mode a test set: the print surface while PrintMode
+    // is set (which the rest of the drawing reads too), else the page.
+    DrawSurface Surface() const { return PrintMode ? PrintSurface() : PageSurface(); }
+
+    // Page coordinates onto the print image, as the print surface maps them.
+    int PrintX(int x) const { return 3 * x + printOffsetX_; }
+    int PrintY(int y) const { return 3 * y + printOffsetY_; }
+
     QImage page_;
     QImage print_;
+    int printOffsetX_ = 0;
+    int printOffsetY_ = 0;
 };

@@ -108,7 +108,7 @@ TEST_F(DrawTextsTest, TextInkStartsAtItsPointForEveryAlignment)
     const int h = metrics_.TextHeight(FontTable[1], "Sonatina");
     for (std::uint8_t align : {0, 1, 2}) {
         SCOPED_TRACE(testing::Message() << "alignment " << int(align));
-        ResetScore();
+        ResetScore(TheScore);
         SetUp();
         Fulltext(40, 30, "Sonatina").align = align;
         DrawObject(DrawSurface::Page(&page_, false), 1, 1, InkColour, 0, 0);
@@ -286,7 +286,7 @@ TEST_F(DrawTextsTest, HeaderAndFooterFieldsAreFilledOnEachPrintedPage)
     for (int page : {1, 2}) {
         SCOPED_TRACE(testing::Message() << "page " << page);
         print_.fill(Qt::white);
-        DrawPageObjects(WindowSurface(), page);
+        DrawPageObjects(Surface(), page);
         const std::string expected = "Page " + std::to_string(page) + " of 2";
         PixelSet wanted = InkOf(expected, FontTable[2], 10, 4, true);
         if (page == 2) {

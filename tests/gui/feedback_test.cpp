@@ -55,7 +55,7 @@ protected:
 
     void SetUp() override
     {
-        ResetScore();
+        ResetScore(TheScore);
         ResetDrawingColours();
         InstallChordLayout();
         InstallStaveDrawers();
@@ -68,7 +68,8 @@ protected:
         window_->PageBitmap() = QImage(PageW, PageH, QImage::Format_RGB32);
         window_->PageBitmap().fill(Qt::white);
         SetScoreWindow(window_.get());
-        SetFeedbackWindowHooks({[this](int x, int y) { scrolled_.push_back({x, y}); }});
+        SetFeedbackWindowHooks(
+            {[this](int x, int y) { scrolled_.push_back({x, y}); }, [this] { return window_->ScreenSurface(); }});
         Frame().SetCurrentPage(1);
         savedPreviewScale_ = PreviewPixelsPerInch;
         savedImageScale_ = {ImagePixelsPerInchX, ImagePixelsPerInchY};
@@ -85,7 +86,7 @@ protected:
         ImagePixelsPerInchY = savedImageScale_.second;
         EditMode = emNone;
         PrintMode = false;
-        ResetScore();
+        ResetScore(TheScore);
         ResetDrawingColours();
     }
 
@@ -290,7 +291,7 @@ TEST_F(FeedbackTest, FocusHighlightOnTheShownPageOnly)
 
     // On the page shown: a note in the edit colour, erased again in paper
     // (the stave lines come back).
-    ResetScore();
+    ResetScore(TheScore);
     MakeStave(1, 100);
     TScoreObject& note = Append(1, otNote, 150, 100);
     note.note.d = durCrotchet;
@@ -307,7 +308,7 @@ TEST_F(FeedbackTest, FocusHighlightOnTheShownPageOnly)
 
     // A curve point: its anchor in the colour, the whole curve in black;
     // erased, nothing is left.
-    ResetScore();
+    ResetScore(TheScore);
     MakeStave(1, 100).lines = 0;
     for (int i = 0; i < 3; ++i) {
         TScoreObject& p = Append(1, otCurve, 100 + 50 * i, i == 1 ? 70 : 100);
@@ -364,7 +365,7 @@ TEST_F(FeedbackTest, SelectionAndMovedObjectsDrawnDirectComeOffAgain)
     Stave(1).objects[first].curve.cdep = 3;
     const QImage pointOnly = [&] {
         ClearPage();
-        DrawAnchor(WindowSurface(), 250, 60, EditColour, true);
+        DrawAnchor(window_->PageSurface(), 250, 60, EditColour, true);
         return Page().copy();
     }();
     ClearPage();
@@ -377,7 +378,7 @@ TEST_F(FeedbackTest, SelectionAndMovedObjectsDrawnDirectComeOffAgain)
 TEST_F(FeedbackTest, ToolGhostShowsInThePutativeColourAndLeavesNoTrace)
 {
     TStave& s = MakeStave(1, 100);
-    DrawStaveLines(WindowSurface(), s, InkColour);
+    DrawStaveLines(window_->PageSurface(), s, InkColour);
     CurStave = 1;
     InsertX = 150;
     ObjectPending = true;
@@ -417,12 +418,12 @@ TEST_F(FeedbackTest, ToolGhostShowsInThePutativeColourAndLeavesNoTrace)
 
     // The symbol tool's ghost, with nothing being placed, erases and
     // restores the objects near it.
-    ResetScore();
+    ResetScore(TheScore);
     TStave& bare = MakeStave(1, 100);
     bare.lines = 0;
     Append(1, otClef, 165, 100);
     ClearPage();
-    DrawObject(1, 1, InkColour, 0, 0);
+    DrawObject(window_->PageSurface(), 1, 1, InkColour, 0, 0);
     const QImage clefOnly = Page().copy();
     EditMode = emSymbol;
     CurStave = 1;

@@ -126,7 +126,7 @@ void ExpectPageMatchesGolden(const QImage& drawn, const fs::path& goldenFile, co
 
 void ResetDrawingState()
 {
-    ResetScore();
+    ResetScore(TheScore);
     ResetDrawingColours();
     SetScoreWindowHooks({});
     SetPageDrawingHooks({});
@@ -136,6 +136,5 @@ void ResetDrawingState()
     EditMode = emNone;
     PrintMode = false;
     PrintToBitmap = 0;
-    PrintOffsetX = PrintOffsetY = 0;
     DrawingEnabled = true;
 }

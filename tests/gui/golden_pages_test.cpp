@@ -76,7 +76,7 @@ protected:
     void TearDown() override
     {
         PrintMode = false;
-        ResetScore();
+        ResetScore(TheScore);
     }
 
     RecordingMessageBoxes boxes_;
@@ -119,7 +119,6 @@ TEST_F(GoldenPagesTest, OneBitPrintImageHoldsThePrintedPage)
         PrintToBitmap = 1;
         DrawPrintPage(*window, g.page);
         PrintToBitmap = 0;
-        PrintOffsetY = 0;
         PageLinesInImage = 0;
 
         ASSERT_EQ(target.depth(), 1);
@@ -129,7 +128,7 @@ TEST_F(GoldenPagesTest, OneBitPrintImageHoldsThePrintedPage)
                 differing += expected.pixelIndex(x, y) != target.pixelIndex(x, y);
         EXPECT_EQ(differing, 0) << g.name;
         window.reset();
-        ResetScore();
+        ResetScore(TheScore);
     }
 }
 

@@ -65,7 +65,7 @@ class MouseEditingTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ResetScore();
+        ResetScore(TheScore);
         ResetDrawingColours();
         SetTextMetrics(&metrics_);
         InstallChordLayout();
@@ -85,7 +85,7 @@ protected:
         small_score::Build(Systems());
         const std::string file = (folder_ / "score.scv").string();
         ASSERT_TRUE(small_score::Write(file));
-        ResetScore();
+        ResetScore(TheScore);
         window_ = OpenScoreWindow(nullptr, file, file, false);
         ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
         ASSERT_FALSE(window_.isNull());
@@ -107,7 +107,7 @@ protected:
         SetTextMetrics(nullptr);
         std::error_code ec;
         fs::remove_all(folder_, ec);
-        ResetScore();
+        ResetScore(TheScore);
     }
 
     void Send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held,
@@ -936,9 +936,9 @@ TEST_F(MouseEditingTest, RubberBandsDrawnTwiceLeaveThePageAsItWas)
     for (int kind : {0, 1, 2}) {
         for (bool outline : {false, true}) {
             OutlineBlock = outline;
-            DrawRubberBand(Point{100, 60}, Point{40, 200}, kind);
+            DrawRubberBand(window_->PageSurface(), Point{100, 60}, Point{40, 200}, kind);
             EXPECT_NE(window_->PageBitmap(), page) << kind;
-            DrawRubberBand(Point{100, 60}, Point{40, 200}, kind);
+            DrawRubberBand(window_->PageSurface(), Point{100, 60}, Point{40, 200}, kind);
             EXPECT_EQ(window_->PageBitmap(), page) << kind;
         }
     }

@@ -31,15 +31,13 @@ class PageImage : public testing::Test {
 protected:
     void SetUp() override
     {
-        ResetScore();
+        ResetScore(TheScore);
         ResetDrawingColours();
         InstallStaveDrawers();
         InstallNoteDrawers();
         ScreenInfoFlags = 255;
         EditMode = emMusic;
         PrintMode = false;
-        PrintToBitmap = 0;
-        PrintOffsetX = PrintOffsetY = 0;
         DrawingEnabled = true;
     }
     void TearDown() override
@@ -48,7 +46,7 @@ protected:
         PrintMode = false;
         DrawingEnabled = true;
         EditMode = emNone;
-        ResetScore();
+        ResetScore(TheScore);
     }
 
     // A score of two systems drawn whole into the window's page image, the
@@ -129,6 +127,32 @@ TEST_F(PageImage, SizeComesFromThePaperTheMarginsAndTheStaveSize)
     }
 }
 
+TEST_F(PageImage, TheWindowDrawsOnItsOwnPageImage)
+{
+    small_score::Build(1);
+    TPageImageWindow window;
+    ASSERT_TRUE(window.AllocatePageImage());
+    EXPECT_EQ(window.PageSurface().Image(), &window.PageBitmap());
+    EXPECT_TRUE(window.PageSurface().IsEditingScreen());
+    ASSERT_TRUE(window.ScreenSurface().has_value());
+    EditMode = emPreview;
+    EXPECT_TRUE(window.PageSurface().IsPreview());
+    EditMode = emMusic;
+    // A print run has the editing marks drawn nowhere.
+    PrintMode = true;
+    EXPECT_FALSE(window.ScreenSurface().has_value());
+    PrintMode = false;
+
+    // Another window's page is its own.
+    TPageImageWindow other;
+    ASSERT_TRUE(other.AllocatePageImage());
+    other.PageBitmap().fill(Qt::white);
+    window.PageBitmap().fill(Qt::white);
+    window.drawall(1);
+    EXPECT_FALSE(Blank(window.PageBitmap(), window.PageBitmap().rect()));
+    EXPECT_TRUE(Blank(other.PageBitmap(), other.PageBitmap().rect()));
+}
+
 TEST_F(PageImage, AllocationSizesTheBitmapAndSetsTheScale)
 {
     small_score::Build(1, 0.25);
@@ -143,7 +167,7 @@ TEST_F(PageImage, AllocationSizesTheBitmapAndSetsTheScale)
     EXPECT_EQ(window.PageImageHeight(), 1266);
     EXPECT_EQ(UsableWidthPx, 931);
     EXPECT_EQ(UsableHeightPx, 1266);
-    EXPECT_EQ(MainImage, &window.PageBitmap());
+    EXPECT_EQ(window.PageSurface().Image(), &window.PageBitmap());
     EXPECT_TRUE(boxes_.messages().empty());
 }
 
@@ -224,7 +248,7 @@ TEST_F(PageImage, PrintModeDrawsTheSamePageAtThreeTimesTheScale)
     print.fill(Qt::red);
     window.PageBitmap().fill(Qt::white);
     PrintMode = true;
-    window.drawall(1);
+    window.DrawPage(DrawSurface::Print(&print, 0, 0, true, &window.PlacedPrintGlyphs()), 1);
     PrintMode = false;
 
     const int sy = Stave(1).sy;

@@ -363,7 +363,7 @@ TEST_F(PageLayoutCommandTest, ReflowToTheWiderPlateIsOneUndoStep)
         request.last = NStaves;
         request.oldStaveSize = request.newStaveSize = StaveSize;
         request.targetWidth = targetWidth;
-        return ReflowScore(request, questions, PerformanceTiming());
+        return ReflowScore(TheScore, TheSession, request, questions, PerformanceTiming());
     };
 
     ASSERT_TRUE(PageLayoutExecute(window, services));

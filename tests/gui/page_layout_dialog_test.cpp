@@ -368,7 +368,7 @@ TEST_F(PageLayoutLargest, IsOfferedForAScoreWithObjectsAndFitsTheMusic)
     dialog.Activate();
     ASSERT_TRUE(dialog.largestButton()->isEnabled());
     dialog.largestButton()->click();
-    EXPECT_DOUBLE_EQ(dialog.StaveSize(), LargestStaveSize(LetterPage()));
+    EXPECT_DOUBLE_EQ(dialog.StaveSize(), LargestStaveSize(TheScore, LetterPage()));
     EXPECT_LT(dialog.StaveSize(), 0.25);
     EXPECT_TRUE(boxes_.texts().empty());
 }

@@ -186,7 +186,7 @@ protected:
         metrics_.reset();
         printers_.reset();
         EditMode = emNone;
-        ResetScore();
+        ResetScore(TheScore);
     }
 
     // kPages pages of two systems of two staves at stave size 0.27; page 2
@@ -517,7 +517,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder_.isValid());
-        ResetScore();
+        ResetScore(TheScore);
         ResetDrawingColours();
         InstallStaveDrawers();
         InstallNoteDrawers();
@@ -528,7 +528,7 @@ protected:
         small_score::Build(2);
         file_ = folder_.filePath("two.scv").toStdString();
         ASSERT_TRUE(small_score::Write(file_));
-        ResetScore();
+        ResetScore(TheScore);
         printers_ = std::make_unique<QtPrinterDriver>();
         ASSERT_TRUE(printers_->SelectPrinter(QtPrinterDriver::PdfPrinterName()));
         printers_->SetPageSize(QPageSize(QPageSize::A4));
@@ -547,7 +547,7 @@ protected:
         SetPrintingPrinters(nullptr, nullptr);
         if (window_)
             delete window_.data();
-        ResetScore();
+        ResetScore(TheScore);
     }
 
     QTemporaryDir folder_;
@@ -603,6 +603,24 @@ TEST_F(PrintCommandTest, CtrlPPrintsThroughTheDialogAndNothingElseActsMeanwhile)
     EXPECT_EQ(EditMode, emMusic);
 }
 
+TEST_F(PrintCommandTest, ThePrintSurfaceIsTheTargetOfTheGraphicsSetting)
+{
+    const std::uint8_t saved = PrintToBitmap;
+    for (const bool bitmap : {false, true}) {
+        PrintToBitmap = bitmap ? 1 : 0;
+        const DrawSurface surface = PrintSurface(*window_);
+        EXPECT_EQ(surface.Image(), bitmap ? &window_->PrintBitmapImage() : &window_->PrintImage());
+        EXPECT_EQ(surface.OneBitRules(), !bitmap);
+        EXPECT_EQ(surface.Glyphs(), &window_->PlacedPrintGlyphs());
+        EXPECT_TRUE(surface.IsPrint());
+        // Three times the page, the music below the header band.
+        EXPECT_EQ(surface.X(10), 30);
+        EXPECT_EQ(surface.Y(10) - surface.Y(0), 30);
+        EXPECT_GT(surface.Y(0), 0);
+    }
+    PrintToBitmap = saved;
+}
+
 TEST_F(PrintCommandTest, RenderForPrintDrawsThePrintRunsImage)
 {
     // What scvtool render --print writes is the image the print run sends:
@@ -623,7 +641,6 @@ TEST_F(PrintCommandTest, RenderForPrintDrawsThePrintRunsImage)
     EXPECT_EQ(rendered.image.size(), QSize(qRound(7.27 * scale), qRound(10.49 * scale)));
     ASSERT_EQ(rendered.image.size(), printed.size());
     EXPECT_TRUE(rendered.image.convertToFormat(QImage::Format_RGB32) == printed.convertToFormat(QImage::Format_RGB32));
-    EXPECT_EQ(PrintOffsetY, 0);
     EXPECT_FALSE(PrintMode);
 }
 
@@ -689,7 +706,7 @@ TEST_F(PrintCommandTest, PreviewPairsMoveByTwoPages)
     delete window_.data();
     small_score::Build(12);
     ASSERT_TRUE(small_score::Write(file_));
-    ResetScore();
+    ResetScore(TheScore);
     window_ = OpenScoreWindow(nullptr, file_, file_, false);
     ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }) && window_);
     ASSERT_GE(PageCount, 3);
@@ -729,6 +746,62 @@ TEST_F(PrintCommandTest, PreviewPairsMoveByTwoPages)
     EXPECT_EQ(EditMode, emMusic);
     EXPECT_FALSE(preview->isVisible());
     PreviewDetails = details;
+}
+
+// ---------------------------------------------------------------------------
+// Printing a score loaded without its first page painted
+
+// The PDF of every page of a test score, loaded in a score window that
+// paints its first page or leaves the page image unpainted, as a print
+// from the command line loads it.
+std::string PrintedFromWindow(const std::string& score, TMDIChild::FirstPage firstPage, const std::string& pdf)
+{
+    RecordingMessageBoxes boxes;
+    ResetScore(TheScore);
+    auto window = std::make_unique<TMDIChild>();
+    window->SetFileName(
+        (fs::path(platform::ResourceFolder()).parent_path() / "tests" / "data" / score).string());
+    if (!window->LoadScore(firstPage))
+        return "not loaded";
+    QtPrinterDriver printers;
+    if (!printers.SelectPrinter(QtPrinterDriver::PdfPrinterName()))
+        return "no printer";
+    printers.Printer()->setOutputFileName(QString::fromStdString(pdf));
+    printers.SetPageSize(QPageSize(QSizeF(PageLayout.width, PageLayout.height), QPageSize::Inch, QString(),
+                                   QPageSize::ExactMatch));
+    Tpagedata metrics(printers);
+    Tpagedata* previous = PrinterMetrics;
+    PrinterMetrics = &metrics;
+    metrics.SetLandscape(PageLayout.landscape ? 1 : 0);
+    const PrintOutcome outcome =
+        PrintScore(*window, *printers.Printer(), metrics, PlanPrintRun(TPrintChoices{}, PageCount, 1, false), score);
+    PrinterMetrics = previous;
+    window.reset();
+    ResetScore(TheScore);
+    if (outcome != PrintOutcome::Printed)
+        return "not printed";
+    std::ifstream in(pdf, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The print run draws every page itself: the screen's first page, painted
+// or not, leaves no trace in the PDF.
+TEST(PrintUnpaintedTest, AScoreLoadedWithoutItsFirstPagePaintedPrintsTheSameBytes)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    InstallStaveDrawers();
+    InstallNoteDrawers();
+    ResetDrawingColours();
+    for (const char* score : {"notation.scv", "engraving.scv", "texts.scv", "two_pages.scv", "regression/curves.scv",
+                              "regression/score_texts.scv", "regression/lines_hairpins.scv"}) {
+        const std::string painted =
+            PrintedFromWindow(score, TMDIChild::FirstPage::Painted, folder.filePath("painted.pdf").toStdString());
+        const std::string unpainted =
+            PrintedFromWindow(score, TMDIChild::FirstPage::Unpainted, folder.filePath("unpainted.pdf").toStdString());
+        ASSERT_GT(painted.size(), 1000u) << score << ": " << painted.substr(0, 40);
+        EXPECT_TRUE(painted == unpainted) << score;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -781,7 +854,7 @@ TEST(PrintPreviewTest, ScaleFitsTheAreaAndMarginsAreRed)
     EXPECT_NEAR(PreviewScaleFor(1000, 800, 8.5, 11, true), 880.0 / 17, 1e-9);
     EXPECT_NEAR(PreviewScaleFor(1000, 800, 8.5, 11, false), 720.0 / 11, 1e-9);
 
-    ResetScore();
+    ResetScore(TheScore);
     PageLayout.width = 10;
     PageLayout.height = 12;
     PageLayout.leftMargin = 1;
@@ -806,7 +879,7 @@ TEST(PrintPreviewTest, ScaleFitsTheAreaAndMarginsAreRed)
         EXPECT_EQ(image.pixel(leftX, 50), qRgb(255, 255, 255));
         EXPECT_EQ(image.pixel(50, 15), qRgb(255, 255, 255));
     }
-    ResetScore();
+    ResetScore(TheScore);
 }
 
 } // namespace

@@ -80,7 +80,7 @@ class PropertyCommandTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ResetScore();
+        ResetScore(TheScore);
         ResetDrawingColours();
         InstallChordLayout();
         InstallStaveDrawers();
@@ -102,7 +102,7 @@ protected:
     {
         if (window_)
             delete window_.data();
-        ResetScore();
+        ResetScore(TheScore);
     }
 
     void Type(const std::string& keys)

@@ -98,7 +98,6 @@ void DrawEveryPageOnScreenAndInPrint(TMDIChild& window)
         Frame().SetCurrentPage(std::uint16_t(page));
         window.drawall(page);
         DrawPrintPage(window, page);
-        PrintOffsetY = 0;
         PageLinesInImage = 0;
     }
     Frame().SetCurrentPage(shown);
@@ -133,7 +132,7 @@ TEST_P(SaveAfterDrawingTest, DrawingALaidOutScoreLeavesEveryRecordAsItWas)
     ASSERT_TRUE(window->LoadScore());
     DrawingEnabled = true;
     for (int s = 0; s <= NStaves; ++s)
-        LayOutStaveRecords(s);
+        LayOutStaveRecords(TheScore, s);
     std::vector<TStave> before;
     for (int s = 0; s <= NStaves; ++s)
         before.push_back(Staves[s] ? Stave(s) : TStave{});

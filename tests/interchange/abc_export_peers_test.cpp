@@ -156,8 +156,8 @@ TEST_F(AbcExportPeers, ExportedScoresTypesetCleanlyAndPlayOurNotes)
         c.write();
 
         const fs::path midi = folder_.path() / "ours.mid";
-        PerformanceOptions o = PerformanceOptions::WholeScore(midi.string(), true);
-        ASSERT_TRUE(BuildPerformance(o));
+        PerformanceOptions o = PerformanceOptions::WholeScore(TheScore, midi.string(), true);
+        ASSERT_TRUE(BuildPerformance(TheScore, o));
         const MidiNotes ours = ReadMidiNotesFile(midi.string());
 
         const AbcScoreSource source = AbcSourceOfOpenScore();
@@ -173,7 +173,7 @@ TEST_F(AbcExportPeers, ExportedScoresTypesetCleanlyAndPlayOurNotes)
         EXPECT_EQ(typeset.errors, "") << Joined(tune);
         const auto differences = abc_peers::NoteDifferences(ours, abc_peers::Abc2midiNotes({1, tune}, folder_.path()));
         EXPECT_TRUE(differences.empty()) << Listed(differences) << "\n" << Joined(tune);
-        ResetScore();
+        ResetScore(TheScore);
     }
 }
 

@@ -359,14 +359,14 @@ bool LoadedScore::HasNotes()
 LoadedScore::LoadedScore(const fs::path& scoreFile) : undoDepth_(UndoDepth)
 {
     UndoDepth = 0;   // nothing is edited: no undo file
-    ResetScore();
+    ResetScore(TheScore);
     AllocateStave(TheScore, 0);
     ok_ = LoadScoreFile(scoreFile.string()).ok;
 }
 
 LoadedScore::~LoadedScore()
 {
-    ResetScore();
+    ResetScore(TheScore);
     UndoDepth = undoDepth_;
 }
 
@@ -378,10 +378,10 @@ std::string LoadedScore::WriteMidi(const fs::path& midiFile)
     } else if (!HasNotes()) {
         error = kNoNotes;
     } else {
-        PerformanceOptions o = PerformanceOptions::WholeScore(midiFile.string(), true);
+        PerformanceOptions o = PerformanceOptions::WholeScore(TheScore, midiFile.string(), true);
         o.graceNotes = false;
         fs::remove(midiFile);
-        if (!BuildPerformance(o))
+        if (!BuildPerformance(TheScore, o))
             error = "no MIDI file written";
     }
     for (const std::string& text : boxes_.texts())

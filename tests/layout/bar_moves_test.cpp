@@ -26,7 +26,7 @@ using Ints = std::vector<int>;
 
 class NoUpbeats : public XToTimeQuery {
 public:
-    double UpbeatTimeAfter(int, int, int, bool) const override { return 0; }
+    double UpbeatTimeAfter(Score&, int, int, int, bool) const override { return 0; }
 };
 
 // Two systems of two staves each, from 20 to 500. The first has three bars
@@ -80,10 +80,10 @@ protected:
         for (int n = 1; n <= NStaves; ++n)
             StaveRefresh(TheScore, TheSession, n);
         Stave(1).sbarn = 1;
-        RenumberAllBars(times_);
+        RenumberAllBars(TheScore, times_);
         EditTransaction edit(TheScore, TheSession, UndoScope::None());
-        Justify(edit, 1, StavesMusicStart(TheScore, 1, 2), false);
-        Justify(edit, 3, StavesMusicStart(TheScore, 3, 4), false);
+        Justify(TheScore, edit, 1, StavesMusicStart(TheScore, 1, 2), false);
+        Justify(TheScore, edit, 3, StavesMusicStart(TheScore, 3, 4), false);
         edit.Cancel();
         window_.repaints.clear();
     }
@@ -131,7 +131,7 @@ TEST_F(BarMoves, LastBarGoesDownToTheNextSystem)
     ASSERT_EQ(Notes(1), (Ints{60, 80, 100, 120, 155, 175, 195, 215, 255, 275, 295, 315}));
     ASSERT_EQ(Stave(3).sbarn, 4);
 
-    ASSERT_TRUE(MoveLastBarDown(1, false, times_));
+    ASSERT_TRUE(MoveLastBarDown(TheScore, TheSession, 1, false, times_));
 
     EXPECT_EQ(Barlines(1), (Ints{140, 240}));
     EXPECT_EQ(Notes(1), (Ints{60, 80, 100, 120, 155, 175, 195, 215}));
@@ -149,7 +149,7 @@ TEST_F(BarMoves, LastBarGoesDownToTheNextSystem)
 TEST_F(BarMoves, FirstBarGoesUpToThePreviousSystem)
 {
     TwoSystems();
-    ASSERT_TRUE(MoveFirstBarUp(3, false, times_));
+    ASSERT_TRUE(MoveFirstBarUp(TheScore, TheSession, 3, false, times_));
 
     EXPECT_EQ(Barlines(1), (Ints{140, 240, 340, 435}));
     EXPECT_EQ(Notes(1).back(), 415);
@@ -174,7 +174,7 @@ TEST_F(BarMoves, DownAndUpAgainReturnsTheScoreByteForByte)
     Settle();
     const auto before = StaveBytes();
 
-    ASSERT_TRUE(MoveLastBarDown(2, false, times_));
+    ASSERT_TRUE(MoveLastBarDown(TheScore, TheSession, 2, false, times_));
     // The tie into the bar now crosses the break; the one across the break
     // lies within the second system.
     EXPECT_EQ(N(1, NoteAt(1, 215)).t_rt, CrossSystemTie);
@@ -182,7 +182,7 @@ TEST_F(BarMoves, DownAndUpAgainReturnsTheScoreByteForByte)
     EXPECT_EQ(N(3, NoteAt(3, 120)).t_rt, NoteAt(3, 160));
     EXPECT_EQ(N(3, NoteAt(3, 160)).t_lf, NoteAt(3, 120));
 
-    ASSERT_TRUE(MoveFirstBarUp(4, false, times_));
+    ASSERT_TRUE(MoveFirstBarUp(TheScore, TheSession, 4, false, times_));
     EXPECT_EQ(StaveBytes(), before);
 }
 
@@ -199,11 +199,11 @@ TEST_F(BarMoves, UpAndDownAgainReturnsTheScoreByteForByte)
     Settle();
     const auto before = StaveBytes();
 
-    ASSERT_TRUE(MoveFirstBarUp(3, false, times_));
+    ASSERT_TRUE(MoveFirstBarUp(TheScore, TheSession, 3, false, times_));
     EXPECT_EQ(N(1, NoteAt(1, 315)).t_rt, NoteAt(1, 355));
     EXPECT_EQ(N(1, NoteAt(1, 355)).t_lf, NoteAt(1, 315));
 
-    ASSERT_TRUE(MoveLastBarDown(1, false, times_));
+    ASSERT_TRUE(MoveLastBarDown(TheScore, TheSession, 1, false, times_));
     EXPECT_EQ(StaveBytes(), before);
 }
 
@@ -216,11 +216,11 @@ TEST_F(BarMoves, EachMoveIsOneUndoStep)
     };
     const Case cases[] = {{"down", true, 1}, {"up", false, 4}};
     for (const Case& c : cases) {
-        ResetScore();
+        ResetScore(TheScore);
         TwoSystems();
         UndoOpen();
         const auto before = StaveBytes();
-        ASSERT_TRUE(c.down ? MoveLastBarDown(c.stave, true, times_) : MoveFirstBarUp(c.stave, true, times_))
+        ASSERT_TRUE(c.down ? MoveLastBarDown(TheScore, TheSession, c.stave, true, times_) : MoveFirstBarUp(TheScore, TheSession, c.stave, true, times_))
             << c.name;
         EXPECT_NE(StaveBytes(), before) << c.name;
         int stave = 0;
@@ -287,7 +287,7 @@ TEST_F(BarMoves, RefusalsMoveNothing)
          {"The two systems do not have the same number of staves\n\nMove not performed\n"}},
     };
     for (const Case& c : cases) {
-        ResetScore();
+        ResetScore(TheScore);
         TwoSystems();
         c.prepare();
         UndoOpen();
@@ -297,7 +297,7 @@ TEST_F(BarMoves, RefusalsMoveNothing)
         Selection[1] = {2, 3};
         SelectionCount = 1;
         const auto before = StaveBytes();
-        EXPECT_FALSE(c.down ? MoveLastBarDown(c.stave, true, times_) : MoveFirstBarUp(c.stave, true, times_))
+        EXPECT_FALSE(c.down ? MoveLastBarDown(TheScore, TheSession, c.stave, true, times_) : MoveFirstBarUp(TheScore, TheSession, c.stave, true, times_))
             << c.name;
         EXPECT_EQ(StaveBytes(), before) << c.name;
         EXPECT_EQ(SelectionCount, 1) << c.name;
@@ -318,7 +318,7 @@ TEST_F(BarMoves, TheNextSystemOpensWithTheClefAndKeyInForce)
     StaveRefresh(TheScore, TheSession, 1);
     StaveRefresh(TheScore, TheSession, 2);
     StaveRefresh(TheScore, TheSession, 3);
-    ASSERT_TRUE(MoveLastBarDown(1, false, times_));
+    ASSERT_TRUE(MoveLastBarDown(TheScore, TheSession, 1, false, times_));
     EXPECT_EQ(GetStaveClef(TheScore, 4) & 0xFF, std::uint32_t(ckBass));
     EXPECT_EQ(GetStaveClef(TheScore, 3) & 0xFF, std::uint32_t(ckTreble));
     EXPECT_EQ(StaveStartKey(TheScore, 3), 2);
@@ -331,7 +331,7 @@ TEST_F(BarMoves, ANextSystemWithoutBarLinesGetsAnOpeningBarLine)
     for (int k = 0; k < 4; ++k)
         AddNote(3, 100 + 20 * k, 0, durCrotchet);
     StaveRefresh(TheScore, TheSession, 3);
-    ASSERT_TRUE(MoveLastBarDown(1, false, times_));
+    ASSERT_TRUE(MoveLastBarDown(TheScore, TheSession, 1, false, times_));
     // The opening bar line moves on with the music that was there and
     // becomes the closing bar line of the moved bar.
     const Ints bars = Barlines(3);

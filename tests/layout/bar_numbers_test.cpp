@@ -132,7 +132,7 @@ TEST_F(BarNumbers, Upbeats)
         {"nothing before the first bar line", 0, true, false, {1, 2, 3}},
     };
     for (const Case& c : cases) {
-        ResetScore();
+        ResetScore(TheScore);
         Systems({2, 1});
         AddClef(1, 24, ckTreble);
         AddClef(2, 24, ckBass);
@@ -153,9 +153,9 @@ TEST_F(BarNumbers, Upbeats)
         FullBar(3, 40);
         Stave(1).sbarn = 1;
         const TStave before = Stave(2);
-        EXPECT_EQ(StartsWithUpbeat(timing_, 1), c.upbeat) << c.name;
+        EXPECT_EQ(StartsWithUpbeat(TheScore, timing_, 1), c.upbeat) << c.name;
         EXPECT_EQ(std::memcmp(&before, &Stave(2), sizeof(TStave)), 0) << "the timing build leaves the score alone";
-        RenumberAllBars(timing_);
+        RenumberAllBars(TheScore, timing_);
         Ints numbers = Numbers(1);
         numbers.push_back(Numbers(3)[0]);
         EXPECT_EQ(numbers, c.numbers) << c.name;
@@ -174,7 +174,7 @@ TEST_F(BarNumbers, UpbeatTestAsksItsQueryAboutTheFirstBarLine)
     };
     class RecordingTimes : public XToTimeQuery {
     public:
-        double UpbeatTimeAfter(int first, int last, int x, bool graceNotes) const override
+        double UpbeatTimeAfter(Score&, int first, int last, int x, bool graceNotes) const override
         {
             asked.push_back({first, last, x, graceNotes});
             return answer;
@@ -209,13 +209,13 @@ TEST_F(BarNumbers, UpbeatTestAsksItsQueryAboutTheFirstBarLine)
     for (const Case& c : cases) {
         RecordingTimes times;
         times.answer = c.answer;
-        EXPECT_EQ(StartsWithUpbeat(times, c.stave), c.upbeat) << c.name;
+        EXPECT_EQ(StartsWithUpbeat(TheScore, times, c.stave), c.upbeat) << c.name;
         ASSERT_EQ(times.asked.size(), 1u) << c.name;
         EXPECT_EQ(times.asked[0], c.asked) << c.name;
     }
 
     RecordingTimes never;
-    EXPECT_FALSE(StartsWithUpbeat(never, 1)) << "no time signature: no question";
+    EXPECT_FALSE(StartsWithUpbeat(TheScore, never, 1)) << "no time signature: no question";
     EXPECT_TRUE(never.asked.empty());
 }
 
@@ -237,7 +237,7 @@ TEST_F(BarNumbers, RenumberAllBarsCountsWrittenBars)
     FullBar(4, 220);
     Stave(1).sbarn = 1;
 
-    RenumberAllBars(timing_);
+    RenumberAllBars(TheScore, timing_);
     EXPECT_EQ(Numbers(1), (Ints{2, 3}));
     EXPECT_EQ(int{Stave(1).sbarn}, 1);
     EXPECT_EQ(Stave(2).sbarn, 1);   // the whole system takes the number
@@ -248,7 +248,7 @@ TEST_F(BarNumbers, RenumberAllBarsCountsWrittenBars)
 
     // A start number carried by stave 1.
     Stave(1).sbarn = 10;
-    RenumberAllBars(timing_);
+    RenumberAllBars(TheScore, timing_);
     EXPECT_EQ(Numbers(1), (Ints{11, 12}));
     EXPECT_EQ(Numbers(4), (Ints{15, 23, 24}));
     EXPECT_TRUE(window_.drawn.empty());
@@ -263,7 +263,7 @@ TEST_F(BarNumbers, ForcedNumbersRestartTheSequence)
     FullBar(2, 40);
     Bar(1, 10).fbn = 50;   // the second bar line
     Stave(1).sbarn = 1;
-    RenumberAllBars(timing_);
+    RenumberAllBars(TheScore, timing_);
     EXPECT_EQ(Numbers(1), (Ints{2, 50, 51}));
     EXPECT_EQ(Numbers(2), (Ints{52}));
     EXPECT_EQ(Stave(2).sbarn, 51);
@@ -286,7 +286,7 @@ TEST_F(BarNumbers, ForcedNumberQuestion)
     {
         RecordingMessageBoxes boxes;
         boxes.Answer(mrNo);
-        RenumberBars(timing_, 1, 2, 1, "prefix: ", false, 0, 0, true, 3, 0);
+        RenumberBars(TheScore, timing_, 1, 2, 1, "prefix: ", false, 0, 0, true, 3, 0);
         EXPECT_EQ(boxes.texts(MessageKind::Question), (std::vector<std::string>{question}));
         EXPECT_EQ(boxes.messages()[0].caption, "Warning");
         EXPECT_EQ(Numbers(1), (Ints{20, 21}));
@@ -295,9 +295,9 @@ TEST_F(BarNumbers, ForcedNumberQuestion)
     }
     {
         RecordingMessageBoxes boxes;
-        EXPECT_EQ(CountForcedBarNumbers(1, 0, 2, 5, 2), 1);
+        EXPECT_EQ(CountForcedBarNumbers(TheScore, 1, 0, 2, 5, 2), 1);
         boxes.Answer(mrYes);
-        RenumberBars(timing_, 1, 2, 1, "", false, 5, 2, false, 3, 0);
+        RenumberBars(TheScore, timing_, 1, 2, 1, "", false, 5, 2, false, 3, 0);
         EXPECT_EQ(boxes.texts(MessageKind::Question).size(), 1u);
         EXPECT_EQ(Bar(1, 5).fbn, 0);
         EXPECT_EQ(Bar(2, 5).fbn, 0);   // the excluded one is cleared too
@@ -307,7 +307,7 @@ TEST_F(BarNumbers, ForcedNumberQuestion)
     {
         RecordingMessageBoxes boxes;
         Bar(2, 5).fbn = 30;
-        RenumberBars(timing_, 1, 2, 1, "", false, 5, 2, false, 3, 0);
+        RenumberBars(TheScore, timing_, 1, 2, 1, "", false, 5, 2, false, 3, 0);
         EXPECT_TRUE(boxes.messages().empty());
         EXPECT_EQ(Numbers(2), (Ints{30}));
     }
@@ -332,7 +332,7 @@ TEST_F(BarNumbers, ShowFlagsAndSystemStartNumbers)
     ScoreSettings.barnumtype = bnpAboveBarline;
     ScoreSettings.barnumfreq = 5;
     Stave(1).sbarn = 1;
-    RenumberAllBars(timing_);
+    RenumberAllBars(TheScore, timing_);
     EXPECT_EQ(Numbers(1), (Ints{2, 3, 4, 5}));
     EXPECT_EQ(Shown(1), (Ints{0, 0, 0, 0}));
     EXPECT_TRUE(Stave(4).startNumbered);   // the flute continues on stave 4
@@ -341,7 +341,7 @@ TEST_F(BarNumbers, ShowFlagsAndSystemStartNumbers)
     EXPECT_EQ(Shown(3), (Ints{0, 0, 0, 0, 1}));
 
     ScoreSettings.barnumtype = bnpStaveUpperLeft;
-    RenumberAllBars(timing_);
+    RenumberAllBars(TheScore, timing_);
     EXPECT_EQ(Shown(3), (Ints{0, 0, 0, 0, 0}));
     EXPECT_FALSE(Stave(4).startNumbered);
 }
@@ -356,7 +356,7 @@ TEST_F(BarNumbers, DuplicateBarlinesAreMergedFirst)
     FullBar(1, 140);
     Append(1, otBarline, 220).barline.btyp = blDouble;
     Stave(1).sbarn = 1;
-    RenumberAllBars(timing_);
+    RenumberAllBars(TheScore, timing_);
     EXPECT_EQ(Numbers(1), (Ints{2, 3}));
     int styles[2] = {-1, -1}, k = 0;
     for (int i = 1; i <= Stave(1).nobj; ++i)
@@ -372,43 +372,43 @@ TEST_F(BarNumbers, DrawingPositions)
     AddClef(1, 30, ckTreble);
     AddNote(1, 90, 0, durCrotchet);
     AddNote(2, 70, 0, durCrotchet);
-    EXPECT_EQ(AfterClefX(1), 40);
-    EXPECT_EQ(AfterClefX(2), 0);
+    EXPECT_EQ(AfterClefX(TheScore, 1), 40);
+    EXPECT_EQ(AfterClefX(TheScore, 2), 0);
 
     int x = -1;
-    EXPECT_FALSE(BarNumberIndent(1, x));   // position 0
+    EXPECT_FALSE(BarNumberIndent(TheScore, 1, x));   // position 0
     EXPECT_EQ(x, 0);
     ScoreSettings.barnumtype = bnpAboveBarline;
     ScoreSettings.barnumfreq = 1;
     Stave(1).showbn = 1;
     Stave(2).showbn = 1;
     Stave(1).startNumbered = 1;
-    ASSERT_TRUE(BarNumberIndent(2, x));
+    ASSERT_TRUE(BarNumberIndent(TheScore, 2, x));
     EXPECT_GT(x, 30);   // right of the clef
     EXPECT_LE(x, 40 + 10);
 
     Stave(3).showbn = 1;
     Stave(3).startNumbered = 1;
     AddNote(3, 100, 0, durCrotchet);
-    ASSERT_TRUE(BarNumberIndent(3, x));
+    ASSERT_TRUE(BarNumberIndent(TheScore, 3, x));
     EXPECT_EQ(x, 80);   // no clef: 20 before the first note
     Stave(3).nobj = 0;
     AddBar(3, 50);
     AddNote(3, 100, 0, durCrotchet);
-    EXPECT_FALSE(BarNumberIndent(3, x));   // drawn at that bar line
+    EXPECT_FALSE(BarNumberIndent(TheScore, 3, x));   // drawn at that bar line
     EXPECT_EQ(x, 0);
 
     Point offset;
     ScoreSettings.barnumtype = bnpLeftOfStave;
-    BarNumberOffset(3, offset);
+    BarNumberOffset(TheScore, 3, offset);
     EXPECT_EQ(offset, (Point{-3, 0}));
-    BarNumberOffset(1, offset);   // joined: drawn as upper left
+    BarNumberOffset(TheScore, 1, offset);   // joined: drawn as upper left
     EXPECT_EQ(offset, (Point{0, -(8 * 5 / 2) - 10}));
     Stave(2).size = 1;
-    BarNumberOffset(2, offset);   // below a joined stave
+    BarNumberOffset(TheScore, 2, offset);   // below a joined stave
     EXPECT_EQ(offset, (Point{0, -(5 * 5 / 2) - 10}));
     ScoreSettings.barnumtype = bnpAboveBarline;
-    BarNumberOffset(2, offset);
+    BarNumberOffset(TheScore, 2, offset);
     EXPECT_EQ(offset, (Point{0, 0}));
 }
 
@@ -419,7 +419,7 @@ TEST_F(BarNumbers, BarMaintenanceApply)
     FullBar(3, 40);
     Stave(1).sbarn = 4;
     ScoreSettings.barnumtype = bnpNone;
-    BarMaintenanceValues preset = BarMaintenancePreset();
+    BarMaintenanceValues preset = BarMaintenancePreset(TheScore);
     EXPECT_EQ(preset.barNumber, 4);
     EXPECT_EQ(preset.position, bnpNone);
 
@@ -430,7 +430,7 @@ TEST_F(BarNumbers, BarMaintenanceApply)
     BarMaintenanceValues v = preset;
     v.operation = 1;
     v.barNumber = 12;
-    ApplyBarMaintenance(v, commands, timing_);
+    ApplyBarMaintenance(TheScore, v, commands, timing_);
     EXPECT_EQ(gone, (Ints{12}));
     EXPECT_FALSE(window_.Modified());
     EXPECT_TRUE(window_.drawn.empty());
@@ -438,7 +438,7 @@ TEST_F(BarNumbers, BarMaintenanceApply)
     // The settings are saved with the score: a changed one marks it
     // modified whatever the operation, and the page shows it.
     v.boxed = true;
-    ApplyBarMaintenance(v, commands, timing_);
+    ApplyBarMaintenance(TheScore, v, commands, timing_);
     EXPECT_TRUE(ScoreSettings.boxedbarnums);
     EXPECT_TRUE(window_.Modified());
     EXPECT_EQ(window_.drawn.size(), 1u);
@@ -450,7 +450,7 @@ TEST_F(BarNumbers, BarMaintenanceApply)
     v.frequency = 5;
     v.font.name = "Times";
     v.barNumber = 20;
-    ApplyBarMaintenance(v, commands, timing_);
+    ApplyBarMaintenance(TheScore, v, commands, timing_);
     EXPECT_EQ(ScoreSettings.barnumtype, bnpAboveBarline);
     EXPECT_EQ(ScoreSettings.barnumfreq, 5);
     EXPECT_EQ(ScoreSettings.barNumberFont.name, "Times");
@@ -461,13 +461,13 @@ TEST_F(BarNumbers, BarMaintenanceApply)
     EXPECT_EQ(window_.drawn.size(), 1u);   // the page, once
 
     v.operation = 3;
-    ApplyBarMaintenance(v, commands, timing_);
+    ApplyBarMaintenance(TheScore, v, commands, timing_);
     v.operation = 4;
-    ApplyBarMaintenance(v, commands, timing_);
+    ApplyBarMaintenance(TheScore, v, commands, timing_);
     EXPECT_EQ(moves, 11);
 
-    ResetScore();
-    EXPECT_EQ(BarMaintenancePreset().barNumber, 1);
+    ResetScore(TheScore);
+    EXPECT_EQ(BarMaintenancePreset(TheScore).barNumber, 1);
 }
 
 TEST_F(BarNumbers, ForcingABarNumber)
@@ -480,7 +480,7 @@ TEST_F(BarNumbers, ForcingABarNumber)
     RecordingMessageBoxes boxes;
     UndoOpen();
     const auto before = std::make_unique<TStave>(Stave(1));
-    EXPECT_TRUE(ApplyForcedBarNumber(1, 10, 40, timing_));
+    EXPECT_TRUE(ApplyForcedBarNumber(TheScore, 1, 10, 40, timing_));
     EXPECT_EQ(Numbers(1), (Ints{2, 40, 41}));
     EXPECT_TRUE(boxes.messages().empty());   // the forced bar line itself is not asked about
     EXPECT_TRUE(window_.Modified());
@@ -489,8 +489,8 @@ TEST_F(BarNumbers, ForcingABarNumber)
     // A number that stays, or no bar line: no edit at all.
     window_.SetModified(false);
     const int records = UndoCount;
-    EXPECT_FALSE(ApplyForcedBarNumber(1, 10, 40, timing_));   // unchanged
-    EXPECT_FALSE(ApplyForcedBarNumber(1, 1, 40, timing_));    // not a bar line
+    EXPECT_FALSE(ApplyForcedBarNumber(TheScore, 1, 10, 40, timing_));   // unchanged
+    EXPECT_FALSE(ApplyForcedBarNumber(TheScore, 1, 1, 40, timing_));    // not a bar line
     EXPECT_EQ(UndoCount, records);
     EXPECT_FALSE(window_.Modified());
 
@@ -501,8 +501,8 @@ TEST_F(BarNumbers, ForcingABarNumber)
     EXPECT_EQ(std::memcmp(&Stave(1), before.get(), sizeof(TStave)), 0);
     EXPECT_FALSE(UndoAvailable());
 
-    EXPECT_TRUE(ApplyForcedBarNumber(1, 10, 40, timing_));
-    EXPECT_TRUE(ApplyForcedBarNumber(1, 10, 0, timing_));
+    EXPECT_TRUE(ApplyForcedBarNumber(TheScore, 1, 10, 40, timing_));
+    EXPECT_TRUE(ApplyForcedBarNumber(TheScore, 1, 10, 0, timing_));
     EXPECT_EQ(Numbers(1), (Ints{2, 3, 4}));
     UndoClose();
 }

@@ -139,7 +139,7 @@ TEST_F(BarSplitting, ASlurOverTwoBarlinesBecomesThreeCurvesOnTheUncutCurve)
     const std::vector<TCurvePoint> slur = {{150, 80}, {250, 60}, {350, 84}};
     AddCurve(1, slur);
 
-    SplitObjectsAtBarlines(1, 1);
+    SplitObjectsAtBarlines(TheScore, 1, 1);
 
     const auto chains = Chains(1);
     ASSERT_EQ(chains.size(), 3u);
@@ -169,7 +169,7 @@ TEST_F(BarSplitting, PointsNearABarlineAreMovedTwoPixelsOffItFirst)
         int moved;
     } const cases[] = {{97, 97}, {98, 98}, {99, 98}, {100, 98}, {101, 102}, {102, 102}};
     for (const Case& c : cases) {
-        ResetScore();
+        ResetScore(TheScore);
         MakeOneStave(100, 20, 600);
         const int first = AddCurve(1, {{40, 80}, {std::int16_t(c.x), 70}, {std::int16_t(c.x + 60), 80}});
         const BarlinePositions bars = Bars({100});
@@ -187,7 +187,7 @@ TEST_F(BarSplitting, ACurveIsCutOnlyWhileTheStaveHasRoomForTwoPoints)
         int added;
     } const cases[] = {{248, 2}, {249, 0}};
     for (const Case& c : cases) {
-        ResetScore();
+        ResetScore(TheScore);
         MakeOneStave(100, 20, 600);
         AddCurve(1, {{50, 80}, {150, 70}, {250, 80}});
         FillTo(1, c.objects);
@@ -196,7 +196,7 @@ TEST_F(BarSplitting, ACurveIsCutOnlyWhileTheStaveHasRoomForTwoPoints)
         EXPECT_EQ(Stave(1).nobj, c.objects + c.added);
     }
     // The whole split of a full stave stops at the last free slot too.
-    ResetScore();
+    ResetScore(TheScore);
     MakeOneStave(100, 20, 600);
     AddBar(1, 100);
     AddBar(1, 200);
@@ -204,7 +204,7 @@ TEST_F(BarSplitting, ACurveIsCutOnlyWhileTheStaveHasRoomForTwoPoints)
     AddHairpin(1, 40, 200);
     AddCurve(1, {{50, 80}, {150, 70}, {250, 80}});
     FillTo(1, 249);
-    SplitObjectsAtBarlines(1, 1);
+    SplitObjectsAtBarlines(TheScore, 1, 1);
     EXPECT_LE(Stave(1).nobj, 250);
 }
 
@@ -227,7 +227,7 @@ TEST_F(BarSplitting, ALineIsCutOnTheLineAtABarline)
         {"a line ending at the bar line is not cut", 50, 200, 100, 10, 0, 0, 100, 10, 0, 0, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
-        ResetScore();
+        ResetScore(TheScore);
         MakeOneStave(100, 20, 600);
         AddLine(1, c.x, c.y, c.relx, c.rely, c.wend);
         ASSERT_EQ(SplitLinesAt(Stave(1), 150), c.cuts) << c.what;
@@ -265,7 +265,7 @@ TEST_F(BarSplitting, AHairpinIsCutAtABarlineEitherWay)
         {"lying right of the bar line", 160, 40, 0, 40, 0, 0},
     };
     for (const Case& c : cases) {
-        ResetScore();
+        ResetScore(TheScore);
         MakeOneStave(100, 20, 600);
         AddHairpin(1, c.x, c.width);
         ASSERT_EQ(SplitHairpinsAt(Stave(1), 150), c.cuts) << c.what;
@@ -294,7 +294,7 @@ TEST_F(BarSplitting, LinesAndHairpinsCutAndJoinedAgainAreWhole)
     AddHairpin(2, 330, -150);
     AddLine(2, 50, 240, 100, 0, 6);              // within the first bar
 
-    SplitObjectsAtBarlines(1, 2);
+    SplitObjectsAtBarlines(TheScore, 1, 2);
     EXPECT_EQ(OfType(1, otLine).size(), 3u);
     EXPECT_EQ(OfType(1, otHairpin).size(), 3u);
     EXPECT_EQ(OfType(2, otLine).size(), 4u);
@@ -320,7 +320,7 @@ TEST_F(BarSplitting, LinesAndHairpinsCutAndJoinedAgainAreWhole)
         }
     }
 
-    RejoinSplitObjects(1, 2);
+    RejoinSplitObjects(TheScore, 1, 2);
     struct Whole {
         int stave;
         TObjectType type;
@@ -370,9 +370,9 @@ TEST_F(BarSplitting, OnlyPiecesOfOneObjectThatMeetAreJoined)
     line(1, 250, 20, 0);
     line(1, 270, 20, 0);
 
-    EXPECT_EQ(RejoinHairpins(1), 1);
-    EXPECT_EQ(RejoinHairpins(2), 0);
-    EXPECT_EQ(RejoinLines(1), 0);
+    EXPECT_EQ(RejoinHairpins(TheScore, 1), 1);
+    EXPECT_EQ(RejoinHairpins(TheScore, 2), 0);
+    EXPECT_EQ(RejoinLines(TheScore, 1), 0);
     const auto hairpins = OfType(1, otHairpin);
     ASSERT_EQ(hairpins.size(), 4u);
     EXPECT_EQ(hairpins[0]->x, 100);
@@ -398,7 +398,7 @@ TEST_F(BarSplitting, ACurveLeftWholeFromNoteToNoteBecomesATieAgain)
     AddCurve(1, {{150, 100}, {200, 85}, {250, 92}});
     AddCurve(2, {{150, 200}, {200, 185}, {240, 160}});    // ends away from the note
 
-    EXPECT_EQ(RejoinSplitObjects(1, 2), 0) << "the last stave's count";
+    EXPECT_EQ(RejoinSplitObjects(TheScore, 1, 2), 0) << "the last stave's count";
     EXPECT_EQ(Stave(1).nobj, 3);
     EXPECT_TRUE(OfType(1, otCurve).empty());
     const auto notes = OfType(1, otNote);
@@ -407,7 +407,7 @@ TEST_F(BarSplitting, ACurveLeftWholeFromNoteToNoteBecomesATieAgain)
     EXPECT_EQ(Stave(1).objects[notes[1]->note.t_lf].x, 150);
     EXPECT_EQ(OfType(2, otCurve).size(), 3u);
 
-    ResetScore();
+    ResetScore(TheScore);
     MakeOneStave(100, 20, 600);
     AddBar(1, 200);
     const int a = AddNote(1, 150, 0);
@@ -415,5 +415,5 @@ TEST_F(BarSplitting, ACurveLeftWholeFromNoteToNoteBecomesATieAgain)
     Stave(1).objects[a].y = 100;
     Stave(1).objects[b].y = 92;
     AddCurve(1, {{150, 100}, {200, 85}, {250, 92}});
-    EXPECT_EQ(RejoinSplitObjects(1, 1), 1);
+    EXPECT_EQ(RejoinSplitObjects(TheScore, 1, 1), 1);
 }

@@ -60,7 +60,7 @@ protected:
     int Check(bool ask)
     {
         EditTransaction edit(TheScore, TheSession, UndoScope::None());
-        return CheckSystemChanges(edit, 1, NStaves, ask, question_);
+        return CheckSystemChanges(TheScore, edit, 1, NStaves, ask, question_);
     }
 
     // The objects of the type on the stave, in object order.
@@ -187,7 +187,7 @@ TEST_F(CourtesySigns, AClefChangeGetsASmallClefBeforeTheLastBarline)
     EXPECT_EQ(small.clef.clef, ckBass);
     EXPECT_EQ(small.clef.csize, 1);
     EXPECT_EQ(small.sy, ClefCode(small.clef));
-    EXPECT_EQ(LastBarlineX(1), 480);
+    EXPECT_EQ(LastBarlineX(TheScore, 1), 480);
     EXPECT_LE(All(2, otNote).back()->x, 480 - 16) << "the music squeezed clear of it";
 }
 

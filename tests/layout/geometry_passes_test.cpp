@@ -35,7 +35,7 @@ TEST_F(GeometryPassTest, TheChordPassShowsTheLaidOutNote)
     const TScoreObject& note = Stave(1).objects[i];
     const TGeometryPassEntry* pass = GeometryPassOf(note);
     ASSERT_NE(pass, nullptr);
-    const std::string text = pass->text(1, i, note);
+    const std::string text = pass->text(TheScore, 1, i, note);
     EXPECT_EQ(text.rfind(" head " + std::to_string(note.note.headX), 0), 0u) << text;
     EXPECT_NE(text.find(" stem "), std::string::npos) << text;
 }

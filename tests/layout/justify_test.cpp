@@ -55,7 +55,7 @@ protected:
     static bool JustifyEdit(int stave, int startX, bool messages)
     {
         EditTransaction edit(TheScore, TheSession, UndoScope::None());
-        const bool done = Justify(edit, stave, startX, messages);
+        const bool done = Justify(TheScore, edit, stave, startX, messages);
         if (!done)
             edit.Cancel();
         return done;
@@ -163,7 +163,7 @@ TEST_F(Justification, NothingToDo)
     EXPECT_TRUE(boxes.messages().empty());
 
     // A system without objects is no failure and asks nothing.
-    ResetScore();
+    ResetScore(TheScore);
     System(1);
     EXPECT_TRUE(JustifyEdit(1, 100, true));
     EXPECT_TRUE(boxes.messages().empty());
@@ -179,7 +179,7 @@ TEST_F(Justification, FactorOneStillSavesUndoAndMarksModified)
     CurStave = 1;
     UndoOpen();
     RecordingMessageBoxes boxes;
-    ASSERT_TRUE(JustifyCurrent(100, true));
+    ASSERT_TRUE(JustifyCurrent(TheScore, TheSession, 100, true));
     EXPECT_DOUBLE_EQ(JustifyFactor, 1.0);
     EXPECT_EQ(X(1, note), 150);
     EXPECT_EQ(X(1, bar), kRight - 1);
@@ -200,12 +200,12 @@ TEST_F(Justification, TheCommandIsOneEditOfTheSystem)
     const TStave before = Stave(1);
 
     RecordingMessageBoxes boxes;
-    EXPECT_FALSE(JustifyCurrent(400, true));
+    EXPECT_FALSE(JustifyCurrent(TheScore, TheSession, 400, true));
     EXPECT_EQ(UndoCount, 0);
     EXPECT_TRUE(window_.repaints.empty());
     EXPECT_FALSE(window_.Modified());
 
-    ASSERT_TRUE(JustifyCurrent(100, false));
+    ASSERT_TRUE(JustifyCurrent(TheScore, TheSession, 100, false));
     EXPECT_EQ(X(1, bar), kRight - 1);
     EXPECT_TRUE(window_.Modified());
     EXPECT_EQ(window_.repaints, (std::vector<EditDamage>{EditDamage::Staves(1, 3)}));
@@ -227,7 +227,7 @@ TEST_F(Justification, TheEditWritesTheRecordAndMarksTheScore)
     RecordingMessageBoxes boxes;
     {
         EditTransaction edit(TheScore, TheSession, UndoScope::None());
-        ASSERT_TRUE(Justify(edit, 1, 100, false));
+        ASSERT_TRUE(Justify(TheScore, edit, 1, 100, false));
         EXPECT_EQ(UndoCount, 2);
         EXPECT_FALSE(window_.Modified());
         EXPECT_TRUE(window_.repaints.empty());
@@ -275,7 +275,7 @@ TEST_F(BarRespacing, EqualListsMoveNothing)
     const int n3 = AddNote(2, 250, 0, durCrotchet);
     const BarlinePositions list = List({kLeft, 200, 400});
     for (TTypeMask kinds : {TTypeMask(0), DensityKinds}) {
-        JustifySystemBars(1, 800, list, list, 0, 2, kinds);
+        JustifySystemBars(TheScore, 1, 800, list, list, 0, 2, kinds);
         EXPECT_EQ(X(1, n1), 150);
         EXPECT_EQ(X(1, b1), 200);
         EXPECT_EQ(X(1, n2), 300);
@@ -297,7 +297,7 @@ TEST_F(BarRespacing, FreeColumnsStretchToTheNewBoundaries)
     const int line = AddLine(2, 250, 50);
     const int fixedText = AddText(2, 300, true);
 
-    JustifySystemBars(1, 800, List({kLeft, 200, 400}), List({kLeft, 200, 600}), 1, 2, 0);
+    JustifySystemBars(TheScore, 1, 800, List({kLeft, 200, 400}), List({kLeft, 200, 600}), 1, 2, 0);
     EXPECT_EQ(X(1, b1), 200);
     EXPECT_EQ(X(1, n2), 400);
     EXPECT_EQ(X(1, b2), 600);
@@ -319,7 +319,7 @@ TEST_F(BarRespacing, ZeroWidthBarsNeverDivideByZero)
     const int b2 = AddBar(1, 200);
     const int n2 = AddNote(1, 250, 0, durCrotchet);
     const int b3 = AddBar(1, 300);
-    JustifySystemBarsFrom(1, 800, List({0, 100, 200, 200, 300}), List({0, 100, 150, 200, 300}), 4, 0);
+    JustifySystemBarsFrom(TheScore, 1, 800, List({0, 100, 200, 200, 300}), List({0, 100, 150, 200, 300}), 4, 0);
     EXPECT_EQ(X(1, n1), 125);
     EXPECT_EQ(X(1, b1), 200);
     EXPECT_EQ(X(1, b2), 200);
@@ -338,7 +338,7 @@ TEST_F(BarRespacing, BalancingWithoutWidthChangesNothing)
     AddNote(1, 350, 0, durCrotchet);
     const int b2 = AddBar(1, 400);
     Stave(1).maxx = 200;
-    BalanceSystemBars(1, DensityKinds);
+    BalanceSystemBars(TheScore, 1, DensityKinds);
     EXPECT_EQ(X(1, b0), 200);
     EXPECT_EQ(X(1, b1), 300);
     EXPECT_EQ(X(1, b2), 400);
@@ -349,7 +349,7 @@ TEST_F(BarRespacing, BalancingEmptyBarsChangesNothing)
     System(1);
     const int b1 = AddBar(1, 200);
     const int b2 = AddBar(1, 300);
-    BalanceSystemBars(1, DensityKinds);
+    BalanceSystemBars(TheScore, 1, DensityKinds);
     EXPECT_EQ(X(1, b1), 200);
     EXPECT_EQ(X(1, b2), 300);
 }
@@ -368,7 +368,7 @@ TEST_F(BarRespacing, BalancingLogGoesToTheDataFolder)
     fs::remove(LayoutLogPath());
     fs::remove("LAYOUT.LOG");
     DebugOptions.set('H');
-    BalanceSystemBars(1, DensityKinds);
+    BalanceSystemBars(TheScore, 1, DensityKinds);
 
     EXPECT_EQ(fs::path(LayoutLogPath()).parent_path(), fs::path(platform::DataFolder()));
     EXPECT_FALSE(fs::exists("LAYOUT.LOG"));
@@ -403,34 +403,34 @@ TEST_F(Justification, BarlineQueries)
 
     BarlinePositions list{};
     int count = 0;
-    BarlineXList(1, list, count);
+    BarlineXList(TheScore, 1, list, count);
     ASSERT_EQ(count, 4);
     EXPECT_EQ(list[1], 105);   // the music before the first bar line
     EXPECT_EQ(list[2], 200);
     EXPECT_EQ(list[4], 400);
 
-    EXPECT_EQ(LastBarlineIndex(1), last);
+    EXPECT_EQ(LastBarlineIndex(TheScore, 1), last);
     EXPECT_EQ(CountBarlines(Stave(1)), 3);
-    EXPECT_TRUE(EndsWithBarline(1));
-    EXPECT_EQ(BarlineAtOrBefore(1, 299), 200);
-    EXPECT_EQ(BarlineAtOrBefore(1, 300), 300);
-    EXPECT_EQ(NextBarlineAfterIndex(1, 2), 300);
-    EXPECT_EQ(NextBarlineAfterIndex(1, last), kRight);
-    EXPECT_EQ(BarlineStyleAfter(1, 0), blRepeatEnd);   // the double bar line is passed over
-    EXPECT_EQ(BarlineStyleAfter(1, 301), 9);
-    EXPECT_EQ(BarlineStyleBefore(1, 350), blRepeatEnd);
-    EXPECT_EQ(BarlineStyleBefore(1, 100), 9);
-    EXPECT_EQ(NextBarlineInMask(1, 0, 1u << blNormal), 400);
-    EXPECT_EQ(NextBarlineInMaskAfter(1, 0, 1u << blRepeatEnd | 1u << blDouble), 200);
-    EXPECT_EQ(NextBarlineInMask(1, 401, 0xFFFF), kRight);
+    EXPECT_TRUE(EndsWithBarline(TheScore, 1));
+    EXPECT_EQ(BarlineAtOrBefore(TheScore, 1, 299), 200);
+    EXPECT_EQ(BarlineAtOrBefore(TheScore, 1, 300), 300);
+    EXPECT_EQ(NextBarlineAfterIndex(TheScore, 1, 2), 300);
+    EXPECT_EQ(NextBarlineAfterIndex(TheScore, 1, last), kRight);
+    EXPECT_EQ(BarlineStyleAfter(TheScore, 1, 0), blRepeatEnd);   // the double bar line is passed over
+    EXPECT_EQ(BarlineStyleAfter(TheScore, 1, 301), 9);
+    EXPECT_EQ(BarlineStyleBefore(TheScore, 1, 350), blRepeatEnd);
+    EXPECT_EQ(BarlineStyleBefore(TheScore, 1, 100), 9);
+    EXPECT_EQ(NextBarlineInMask(TheScore, 1, 0, 1u << blNormal), 400);
+    EXPECT_EQ(NextBarlineInMaskAfter(TheScore, 1, 0, 1u << blRepeatEnd | 1u << blDouble), 200);
+    EXPECT_EQ(NextBarlineInMask(TheScore, 1, 401, 0xFFFF), kRight);
 
     AddNote(1, 480, 0, durCrotchet);
-    EXPECT_EQ(LastBarlineIndex(1), 0);
-    EXPECT_FALSE(EndsWithBarline(1));
+    EXPECT_EQ(LastBarlineIndex(TheScore, 1), 0);
+    EXPECT_FALSE(EndsWithBarline(TheScore, 1));
 
-    ResetScore();
+    ResetScore(TheScore);
     System(1);
-    BarlineXList(1, list, count);
+    BarlineXList(TheScore, 1, list, count);
     EXPECT_EQ(count, 1);
     EXPECT_EQ(list[1], kRight);
 }
@@ -454,12 +454,12 @@ TEST_F(Justification, WhatFollowsTheLastBarlineDecidesTheEnd)
         AddNote(1, 120, 0, durCrotchet);
         AddStyledBar(1, 200, blNormal);
         Append(1, c.type, 250);
-        EXPECT_EQ(EndsWithBarline(1), c.endsWithBarline) << ObjectKind(c.type).name;
-        ResetScore();
+        EXPECT_EQ(EndsWithBarline(TheScore, 1), c.endsWithBarline) << ObjectKind(c.type).name;
+        ResetScore(TheScore);
     }
     System(1);
     AddNote(1, 120, 0, durCrotchet);
-    EXPECT_FALSE(EndsWithBarline(1)) << "no bar line at all";
+    EXPECT_FALSE(EndsWithBarline(TheScore, 1)) << "no bar line at all";
 }
 
 TEST_F(Justification, StatisticsRecordEveryBarAndLogToTheDataFolder)
@@ -476,7 +476,7 @@ TEST_F(Justification, StatisticsRecordEveryBarAndLogToTheDataFolder)
     fs::remove(BarsLogPath());
     DebugOptions.set('H');
 
-    RenumberBarsWithStatistics(1, NStaves, false, false, false);
+    RenumberBarsWithStatistics(TheScore, 1, NStaves, false, false, false);
     // The second system opens with its bar line: no bar before it.
     ASSERT_EQ(JustifyRecords.size(), 3u);
     EXPECT_EQ(JustifyRecords[1].startX, 200);
@@ -517,12 +517,12 @@ TEST_F(BarRespacing, RescaleStaveBarsKeepsTheRightEnd)
     AddNote(1, 250, 0, durCrotchet);
     const int b3 = AddBar(1, 300);
 
-    RescaleStaveBars(1, 45, 45);
+    RescaleStaveBars(TheScore, 1, 45, 45);
     EXPECT_EQ(X(1, b1), 100);
     EXPECT_EQ(X(1, b2), 200);
 
     // ratio 235/255: 100 -> 300 - round(184.31) = 116, 200 -> 300 - round(92.16) = 208
-    RescaleStaveBars(1, 45, 65);
+    RescaleStaveBars(TheScore, 1, 45, 65);
     EXPECT_EQ(X(1, b1), 116);
     EXPECT_EQ(X(1, b2), 208);
     EXPECT_EQ(X(1, b3), 300);

@@ -23,7 +23,7 @@ using Ints = std::vector<int>;
 
 class NoUpbeats : public XToTimeQuery {
 public:
-    double UpbeatTimeAfter(int, int, int, bool) const override { return 0; }
+    double UpbeatTimeAfter(Score&, int, int, int, bool) const override { return 0; }
 };
 
 // Systems whose bars are 100 pixels wide from x = 40: bar b (from 0) ends
@@ -74,7 +74,7 @@ protected:
         for (int s = 1; s <= NStaves; ++s)
             StaveRefresh(TheScore, TheSession, s);
         Stave(1).sbarn = 1;
-        RenumberAllBars(times_);
+        RenumberAllBars(TheScore, times_);
         BuildSystemList(TheScore);
     }
     // Selects the objects of bars b1 and b2 (from 0) on staves s1 and s2.
@@ -126,8 +126,8 @@ TEST_F(MultiBarRests, TwoRestsInConsecutiveBars)
     Score(1, {"nrrn"});
     Stave(1).objects[At(1, 140 + 100 * 2)].barline.btyp = blDouble;
     Select(1, 1, 1, 2);
-    ASSERT_TRUE(TwoSelectedForMerge());
-    ASSERT_TRUE(MergeToMultiBarRest(times_));
+    ASSERT_TRUE(TwoSelectedForMerge(TheScore, TheSession));
+    ASSERT_TRUE(MergeToMultiBarRest(TheScore, TheSession, times_));
     EXPECT_EQ(Letters(1), "n|M2|n|");
     const TScoreObject& rest = Stave(1).objects[4];
     EXPECT_EQ(rest.x, (140 + 240) / 2 + 2);
@@ -147,13 +147,13 @@ TEST_F(MultiBarRests, TheCountComesFromTheBarNumbers)
         bool laterFirst;
     };
     for (const Case& c : {Case{"in order", false}, Case{"later rest first", true}}) {
-        ResetScore();
+        ResetScore(TheScore);
         Score(1, {"nmrrrn"});
         if (c.laterFirst)
             Select(1, 4, 1, 1);
         else
             Select(1, 1, 1, 4);
-        ASSERT_TRUE(MergeToMultiBarRest(times_)) << c.name;
+        ASSERT_TRUE(MergeToMultiBarRest(TheScore, TheSession, times_)) << c.name;
         EXPECT_EQ(Letters(1), "n|M7|n|") << c.name;
         EXPECT_EQ(BarNumbers(1), (Ints{2, 9, 10})) << c.name;
     }
@@ -181,7 +181,7 @@ TEST_F(MultiBarRests, OtherNotesBetweenTheRestsRefuse)
         {"two staves of one system", 2, {"rrr"}, 1, 0, 2, 2, [] {}},
     };
     for (const Case& c : cases) {
-        ResetScore();
+        ResetScore(TheScore);
         if (c.systems.size() == 1)
             Score(c.staves, {c.systems[0]});
         else if (c.systems.size() == 2)
@@ -194,7 +194,7 @@ TEST_F(MultiBarRests, OtherNotesBetweenTheRestsRefuse)
         RecordingMessageBoxes boxes;
         const auto before = StaveBytes();
         const int staves = NStaves;
-        EXPECT_FALSE(MergeToMultiBarRest(times_)) << c.name;
+        EXPECT_FALSE(MergeToMultiBarRest(TheScore, TheSession, times_)) << c.name;
         EXPECT_EQ(NStaves, staves) << c.name;
         EXPECT_EQ(StaveBytes(), before) << c.name;
         EXPECT_FALSE(UndoAvailable()) << c.name;
@@ -208,7 +208,7 @@ TEST_F(MultiBarRests, EveryStaveOfTheSystemLosesTheMergedBars)
 {
     Score(3, {"nrrrn"});
     Select(1, 1, 1, 3);
-    ASSERT_TRUE(MergeToMultiBarRest(times_));
+    ASSERT_TRUE(MergeToMultiBarRest(TheScore, TheSession, times_));
     EXPECT_EQ(Letters(1), "n|M3|n|");
     EXPECT_EQ(Letters(2), "nrn");
     EXPECT_EQ(Letters(3), "nrn");
@@ -235,13 +235,13 @@ TEST_F(MultiBarRests, AcrossSystems)
          {2, 3, 6, 7, 8}},
     };
     for (const Case& c : cases) {
-        ResetScore();
+        ResetScore(TheScore);
         if (c.systems.size() == 2)
             Score(c.staves, {c.systems[0], c.systems[1]});
         else
             Score(c.staves, {c.systems[0], c.systems[1], c.systems[2]});
         Select(1, int(std::string(c.systems[0]).size()) - 1, c.s2, c.b2);
-        ASSERT_TRUE(MergeToMultiBarRest(times_)) << c.name;
+        ASSERT_TRUE(MergeToMultiBarRest(TheScore, TheSession, times_)) << c.name;
         ASSERT_EQ(int(NStaves), int(c.letters.size())) << c.name;
         Ints numbers;
         for (int n = 1; n <= NStaves; ++n) {
@@ -260,7 +260,7 @@ TEST_F(MultiBarRests, UndoRestoresTheScore)
     UndoOpen();
     const auto before = StaveBytes();
     Select(1, 1, 5, 1);
-    ASSERT_TRUE(MergeToMultiBarRest(times_));
+    ASSERT_TRUE(MergeToMultiBarRest(TheScore, TheSession, times_));
     ASSERT_EQ(NStaves, 2);
     int stave = 0;
     bool restored = false;

@@ -20,8 +20,8 @@ namespace {
 class FixedTimes : public XToTimeQuery {
 public:
     explicit FixedTimes(std::vector<XTimeRow> rows = {}) : rows_(std::move(rows)) {}
-    double UpbeatTimeAfter(int, int, int, bool) const override { return 0; }
-    std::vector<XTimeRow> NeatenTimes(int, int, int) const override { return rows_; }
+    double UpbeatTimeAfter(Score&, int, int, int, bool) const override { return 0; }
+    std::vector<XTimeRow> NeatenTimes(Score&, int, int, int) const override { return rows_; }
 
 private:
     std::vector<XTimeRow> rows_;
@@ -93,7 +93,7 @@ TEST_F(Neatening, TimedColumnsFollowTheMixOfDurationalAndEqualSpacing)
 {
     for (const double ratio : {0.0, 0.5, 1.0}) {
         SCOPED_TRACE(ratio);
-        ResetScore();
+        ResetScore(TheScore);
         MakeOneStave(100, 20, 600);
         std::vector<int> notes;
         notes.push_back(AddNoteWithLeftEdge(1, 36, durCrotchet));   // where the start gap puts it
@@ -113,7 +113,7 @@ TEST_F(Neatening, TimedColumnsFollowTheMixOfDurationalAndEqualSpacing)
         const double free = double(lastRight - 20 - fixed);
         const int firstX = X(1, notes[0]);
 
-        ASSERT_EQ(NeatenSystem(times, 1, 0, ratio), NeatenResult::Neatened);
+        ASSERT_EQ(NeatenSystem(TheScore, TheSession, times, 1, 0, ratio), NeatenResult::Neatened);
 
         EXPECT_EQ(X(1, notes[0]), firstX) << "the first column stays";
         EXPECT_EQ(Right(1, bar), lastRight) << "the system ends where it ended";
@@ -142,7 +142,7 @@ TEST_F(Neatening, NothingToShareLeavesTheSystemUnchanged)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        ResetScore(TheScore);
         MakeOneStave(100, 20, 600);
         const int first = AddNoteWithLeftEdge(1, 36, durCrotchet);
         AddNote(1, X(1, first), 2, durCrotchet);
@@ -152,13 +152,13 @@ TEST_F(Neatening, NothingToShareLeavesTheSystemUnchanged)
         for (XTimeRow& r : rows)
             r.x = X(1, first);
         const auto before = StaveBytes();
-        EXPECT_EQ(NeatenSystem(FixedTimes(rows), 1, 0, 0.5), c.result);
+        EXPECT_EQ(NeatenSystem(TheScore, TheSession, FixedTimes(rows), 1, 0, 0.5), c.result);
         EXPECT_EQ(StaveBytes(), before);
     }
-    ResetScore();
+    ResetScore(TheScore);
     MakeOneStave(100, 20, 600);
     AddClef(1, 40, ckTreble);
-    EXPECT_EQ(NeatenSystem(FixedTimes(), 1, 0, 0.5), NeatenResult::NoNotes);
+    EXPECT_EQ(NeatenSystem(TheScore, TheSession, FixedTimes(), 1, 0, 0.5), NeatenResult::NoNotes);
 }
 
 // Every object of the system moves with the music it stands by, a shape
@@ -178,7 +178,7 @@ TEST_F(Neatening, ShapesMoveWithTheMusicAndImmobileTextsStay)
     text.piece.tatt = std::uint8_t(1u << tfImmobile);
     const int immobile = Stave(1).nobj;
 
-    ASSERT_EQ(NeatenSystem(FixedTimes({{X(1, first), 0, 1}, {150, 1, 1}}), 1, 0, 0), NeatenResult::Neatened);
+    ASSERT_EQ(NeatenSystem(TheScore, TheSession, FixedTimes({{X(1, first), 0, 1}, {150, 1, 1}}), 1, 0, 0), NeatenResult::Neatened);
     ASSERT_NE(X(1, second), 150);
     EXPECT_EQ(X(1, shape), X(1, second));
     EXPECT_EQ(Stave(1).objects[shape].y, Stave(1).sy + 300);
@@ -244,7 +244,7 @@ TEST_F(Neatening, DebugOptionLShowsEveryStepOfTheSpacingPass)
     std::vector<std::vector<std::uint8_t>> neatened;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options);
-        ResetScore();
+        ResetScore(TheScore);
         MakeSystemStaves({2}, 20, 600);
         Stave(1).sy = 100;
         Stave(2).sy = 200;
@@ -259,7 +259,7 @@ TEST_F(Neatening, DebugOptionLShowsEveryStepOfTheSpacingPass)
             DebugOptions.set(std::uint8_t(*o));
         RecordedSteps display;
         const FixedTimes times({{100, 0, 1}, {180, 1, 2}});
-        EXPECT_EQ(NeatenSystem(times, 2, 0, 0.5, &display), NeatenResult::Neatened);
+        EXPECT_EQ(NeatenSystem(TheScore, TheSession, times, 2, 0, 0.5, &display), NeatenResult::Neatened);
         DebugOptions.clear();
 
         if (std::string(c.options).empty()) {
@@ -310,7 +310,7 @@ TEST_F(Neatening, StaveStartKeepsTheGapsOfTheLeftSpacing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.style * 10 + c.key);
-        ResetScore();
+        ResetScore(TheScore);
         ScoreSettings.neaten1 = std::uint8_t(c.style);
         MakeOneStave(100, 20, 600);
         const int clef = AddClef(1, 35, ckTreble);
@@ -320,7 +320,7 @@ TEST_F(Neatening, StaveStartKeepsTheGapsOfTheLeftSpacing)
         const int bar = AddBar(1, 400);
         const FixedTimes times({{120, 0, 1}, {250, 1, 1}});
 
-        ASSERT_EQ(NeatenSystem(times, 1, 0, 0), NeatenResult::Neatened);
+        ASSERT_EQ(NeatenSystem(TheScore, TheSession, times, 1, 0, 0), NeatenResult::Neatened);
         EXPECT_EQ(Left(1, clef) - 20, 8) << "the clef's ink starts 8 pixels into the stave";
         if (c.key) {
             EXPECT_EQ(Left(1, key) - Right(1, clef), c.clefToNext);
@@ -350,7 +350,7 @@ TEST_F(Neatening, GraceNotesKeepRoomBeforeTheNoteTheyLeadTo)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        ResetScore(TheScore);
         MakeSystemStaves({2}, 20, 600);
         Stave(1).sy = 100;
         Stave(2).sy = 200;
@@ -367,7 +367,7 @@ TEST_F(Neatening, GraceNotesKeepRoomBeforeTheNoteTheyLeadTo)
         const int note = AddNote(2, 150, c.noteP, durCrotchet, stemDown);
         const FixedTimes times({{X(1, 1), 0, 1}, {150, 1, 1}, {300, 2, 1}});
 
-        ASSERT_EQ(NeatenSystem(times, 1, 0, 0.5), NeatenResult::Neatened);
+        ASSERT_EQ(NeatenSystem(TheScore, TheSession, times, 1, 0, 0.5), NeatenResult::Neatened);
         const int columnLeft = std::min(Left(1, 2), Left(2, note));
         EXPECT_NEAR(columnLeft - Right(2, grace), c.gap, 1);
     }
@@ -380,7 +380,7 @@ TEST_F(Neatening, SignatureChangesInsideTheSystemKeepTheirWidth)
 {
     for (const double ratio : {0.0, 1.0}) {
         SCOPED_TRACE(ratio);
-        ResetScore();
+        ResetScore(TheScore);
         MakeOneStave(100, 20, 600);
         AddClef(1, 40, ckTreble);
         const int a = AddNote(1, 100, 0, durMinim);
@@ -398,7 +398,7 @@ TEST_F(Neatening, SignatureChangesInsideTheSystemKeepTheirWidth)
         for (int i : row)
             widths.push_back(Right(1, i) - Left(1, i));
 
-        ASSERT_EQ(NeatenSystem(times, 1, 0, ratio), NeatenResult::Neatened);
+        ASSERT_EQ(NeatenSystem(TheScore, TheSession, times, 1, 0, ratio), NeatenResult::Neatened);
         for (std::size_t k = 0; k < row.size(); ++k) {
             EXPECT_NEAR(Right(1, row[k]) - Left(1, row[k]), widths[k], 1) << "object " << row[k];
             if (k > 0) {
@@ -438,7 +438,7 @@ TEST_F(Neatening, OverlappingColumnsTakeTheirRoomOnce)
     Stave(1).objects[bar].x = std::int16_t(edge - (Left(1, bar) - 0));
     Stave(1).maxx = std::int16_t(Right(1, bar));
 
-    ASSERT_EQ(NeatenSystem(FixedTimes(rows), 1, 0, 1.0), NeatenResult::Neatened);
+    ASSERT_EQ(NeatenSystem(TheScore, TheSession, FixedTimes(rows), 1, 0, 1.0), NeatenResult::Neatened);
     for (int i = 3; i < bar; i += 2)
         EXPECT_LE(Right(1, i - 1), Left(1, i + 1) + 1) << "the pairs stay in order, object " << i;
 }
@@ -460,7 +460,7 @@ TEST_F(Neatening, AccidentalsSnapToTheNoteOfTheirPosition)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        ResetScore(TheScore);
         MakeOneStave(100, 20, 600);
         Append(1, otAccidental, 150).accidental.ap = std::int8_t(c.ap);
         const int acc = Stave(1).nobj;
@@ -471,7 +471,7 @@ TEST_F(Neatening, AccidentalsSnapToTheNoteOfTheirPosition)
         AddNote(1, 200, 3, durCrotchet, stem);
         if (c.secondInChord)
             AddNote(1, 200, 4, durCrotchet, stem);
-        SnapAccidentalsToNotes(1);
+        SnapAccidentalsToNotes(TheScore, 1);
         EXPECT_EQ(X(1, acc), c.expectedX);
     }
 }
@@ -495,13 +495,13 @@ TEST_F(Neatening, LoneWholeBarRestsGoToTheMiddleOfTheirBars)
     const int lowerNote = AddNote(2, 300, 0, durCrotchet);
     const int musicStart = MusicStartXOf(TheScore, 2);
 
-    CentreLoneObjectsInBars(1);
+    CentreLoneObjectsInBars(TheScore, 1);
     EXPECT_EQ(X(1, lone), 300);
     EXPECT_EQ(X(1, twoA), 420);
     EXPECT_EQ(X(1, twoB), 460);
     EXPECT_EQ(X(1, last), 550) << "the last bar ends at the stave's right end";
 
-    CentreLoneObjectsInBars(2);
+    CentreLoneObjectsInBars(TheScore, 2);
     EXPECT_EQ(Stave(2).nobj, 3) << "the top stave's bar lines are not kept";
     (void)lowerNote;
     EXPECT_EQ(X(2, lower), (musicStart + 200) / 2) << "the first bar starts at the music start";
@@ -515,16 +515,16 @@ TEST_F(Neatening, LeadingFullBarRestsAreTimedAsCrotchetsAndGetTheirValueBack)
     AddNote(1, 250, 0, durCrotchet);
     const int b = AddFullBarRest(2, 100);
 
-    const std::vector<StaveObject> rests = ShortenLeadingBarRests(1, 2);
+    const std::vector<StaveObject> rests = ShortenLeadingBarRests(TheScore, 1, 2);
     ASSERT_EQ(rests.size(), 2u);
     EXPECT_EQ(N(1, a).d, durCrotchet);
     EXPECT_EQ(N(2, b).d, durCrotchet);
-    RestoreLeadingBarRests(rests);
+    RestoreLeadingBarRests(TheScore, rests);
     EXPECT_EQ(N(1, a).d, durSemibreve);
     EXPECT_EQ(N(2, b).d, durSemibreve);
 
     AddNote(2, 150, 0, durCrotchet);   // a real note before the bar line
-    EXPECT_TRUE(ShortenLeadingBarRests(1, 2).empty());
+    EXPECT_TRUE(ShortenLeadingBarRests(TheScore, 1, 2).empty());
     EXPECT_EQ(N(1, a).d, durSemibreve);
 }
 
@@ -547,8 +547,8 @@ TEST_F(Neatening, SystemIsSpacedByThePerformanceTimes)
     const auto nextSystem = StaveBytes(2);
 
     for (int i = 1; i <= Stave(1).nobj; ++i) printf("before %d x=%d L=%d R=%d\n", i, X(1,i), Left(1,i), Right(1,i));
-    for (auto r : PerformanceTiming().NeatenTimes(1,1,0)) printf("row %d %f %f\n", r.x, r.time, r.longest);
-    ASSERT_EQ(NeatenSystem(PerformanceTiming(), 1, 0, 0.0), NeatenResult::Neatened);
+    for (auto r : PerformanceTiming().NeatenTimes(TheScore, 1,1,0)) printf("row %d %f %f\n", r.x, r.time, r.longest);
+    ASSERT_EQ(NeatenSystem(TheScore, TheSession, PerformanceTiming(), 1, 0, 0.0), NeatenResult::Neatened);
     for (int i = 1; i <= Stave(1).nobj; ++i) printf("after %d x=%d L=%d R=%d\n", i, X(1,i), Left(1,i), Right(1,i));
     const double crotchetGap = Left(1, notes[1]) - Right(1, notes[0]);
     const double quaverGap = Left(1, notes[2]) - Right(1, notes[1]);

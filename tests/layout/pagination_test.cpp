@@ -79,7 +79,7 @@ protected:
     static bool Chop(int stave, int x, int side)
     {
         EditTransaction edit(TheScore, TheSession, UndoScope::None());
-        const bool done = ChopStaveAtCursor(edit, stave, x, side);
+        const bool done = ChopStaveAtCursor(TheScore, edit, stave, x, side);
         if (!done)
             edit.Cancel();
         return done;
@@ -139,10 +139,10 @@ TEST_F(Pagination, SystemEndingAtThePageLengthStillFits)
     };
     for (const Case& c : {Case{975, 1, 975}, Case{976, 2, TopOfPage}}) {
         SCOPED_TRACE(c.lastY);
-        ResetScore();
+        ResetScore(TheScore);
         CurStave = 1;
         Build({{100}, {400}, {700}, {c.lastY}});
-        EXPECT_EQ(PaginateSystems(PageLength), c.page);
+        EXPECT_EQ(PaginateSystems(TheScore, TheSession, PageLength), c.page);
         EXPECT_EQ(PagesOf(), (std::vector<int>{1, 1, 1, c.page}));
         // Page 1 lay downwards on page 1 already: it is not restacked.
         EXPECT_EQ(Ys(), (std::vector<int>{100, 400, 700, c.y}));
@@ -154,7 +154,7 @@ TEST_F(Pagination, SystemEndingAtThePageLengthStillFits)
 TEST_F(Pagination, PageBreakOfThePreviousSystemOpensANewPage)
 {
     Build({{100, true}, {200}, {400}, {600, false, 0, true}, {700, true}, {800}});
-    EXPECT_EQ(PaginateSystems(PageLength), 2);
+    EXPECT_EQ(PaginateSystems(TheScore, TheSession, PageLength), 2);
     EXPECT_EQ(PagesOf(), (std::vector<int>{1, 1, 1, 1, 2, 2}));
     // The system keeps its inner distances on the new page.
     EXPECT_EQ(Ys(), (std::vector<int>{100, 200, 400, 600, TopOfPage, TopOfPage + 100}));
@@ -200,11 +200,11 @@ TEST_F(Pagination, SystemsTallerThanThePageAreWarnedAboutAndStillPlaced)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        ResetScore(TheScore);
         boxes_.clear();
         CurStave = 1;
         Build(c.staves);
-        EXPECT_EQ(PaginateSystems(PageLength), c.pages.back());
+        EXPECT_EQ(PaginateSystems(TheScore, TheSession, PageLength), c.pages.back());
         EXPECT_EQ(boxes_.texts(MessageKind::Warning), c.warnings);
         EXPECT_EQ(PagesOf(), c.pages);
         EXPECT_EQ(Ys(), c.ys);
@@ -214,12 +214,12 @@ TEST_F(Pagination, SystemsTallerThanThePageAreWarnedAboutAndStillPlaced)
 TEST_F(Pagination, RepaginatingAPaginatedScoreChangesNothing)
 {
     Build({{100, true}, {180}, {400}, {700, true}, {780}, {950}, {1200}, {1500}});
-    const int pages = PaginateSystems(PageLength);
+    const int pages = PaginateSystems(TheScore, TheSession, PageLength);
     ASSERT_EQ(pages, 2);
     const std::vector<int> ys = Ys();
     const std::vector<int> pagesOf = PagesOf();
 
-    EXPECT_EQ(PaginateSystems(PageLength), pages);
+    EXPECT_EQ(PaginateSystems(TheScore, TheSession, PageLength), pages);
     EXPECT_EQ(Ys(), ys);
     EXPECT_EQ(PagesOf(), pagesOf);
 }
@@ -232,7 +232,7 @@ TEST_F(Pagination, StackingHangsEachPageBelowTheOneBefore)
     note.y = 90;
     note.note.stemEnd = {205, 70};
 
-    StackStavesOnOnePage();
+    StackStavesOnOnePage(TheScore);
     EXPECT_EQ(PagesOf(), (std::vector<int>{1, 1, 1, 1}));
     EXPECT_EQ(Ys(), (std::vector<int>{100, 300, 373, 523}));
     EXPECT_EQ(Stave(3).miny, 335);
@@ -244,7 +244,7 @@ TEST_F(Pagination, EndsByTellingTheFrameAndTheWindow)
 {
     Build({{100}, {600}, {1200}, {1400}});
     CurStave = 3;
-    EXPECT_EQ(PaginateActive(), 2);
+    EXPECT_EQ(PaginateActive(TheScore, TheSession), 2);
     EXPECT_EQ(frame_.currentPages, (std::vector<int>{2}));
     EXPECT_EQ(frame_.tabs, (std::vector<int>{2}));
     EXPECT_EQ(window_.gotoStaves, (std::vector<int>{3}));
@@ -261,7 +261,7 @@ TEST_F(Pagination, InsideAnEditTheCommitMarksTheScore)
     Build({{100}, {600}, {1200}, {1400}});
     {
         EditTransaction edit(TheScore, TheSession, UndoScope::None());
-        EXPECT_EQ(PaginateSystems(edit, PageLength), 2);
+        EXPECT_EQ(PaginateSystems(TheScore, TheSession, edit, PageLength), 2);
         EXPECT_TRUE(UndoAvailable());
         EXPECT_FALSE(window_.Modified());
     }
@@ -272,7 +272,7 @@ TEST_F(Pagination, InsideAnEditTheCommitMarksTheScore)
     UndoDiscard(UndoCount);
     {
         EditTransaction edit(TheScore, TheSession, UndoScope::None());
-        EXPECT_TRUE(ChopStaveAtCursor(edit, 1, 650, 2));
+        EXPECT_TRUE(ChopStaveAtCursor(TheScore, edit, 1, 650, 2));
         EXPECT_TRUE(UndoAvailable());
         EXPECT_FALSE(window_.Modified());
     }
@@ -285,7 +285,7 @@ TEST_F(Pagination, UndoTakesTheWholeScoreBack)
     Build({{100}, {600}, {1200}, {1400}});
     const std::vector<int> ys = Ys();
 
-    PaginateSystems(PageLength);
+    PaginateSystems(TheScore, TheSession, PageLength);
     EXPECT_FALSE(UndoAvailable());
     ASSERT_EQ(PagesOf(), (std::vector<int>{1, 1, 2, 2}));
 
@@ -293,7 +293,7 @@ TEST_F(Pagination, UndoTakesTheWholeScoreBack)
     Stave(3).pagen = Stave(4).pagen = 1;
     Stave(3).sy = 1200;
     Stave(4).sy = 1400;
-    PaginateActive();
+    PaginateActive(TheScore, TheSession);
     ASSERT_TRUE(UndoAvailable());
     Undo(TheScore, TheSession);
     EXPECT_EQ(Ys(), ys);
@@ -309,7 +309,7 @@ protected:
     static std::int32_t Strong(std::int32_t gap)
     {
         EditTransaction edit(TheScore, TheSession, UndoScope::None());
-        const std::int32_t pages = StrongRepaginate(edit, gap);
+        const std::int32_t pages = StrongRepaginate(TheScore, edit, gap);
         if (pages == 0 || NStaves <= 1)
             edit.Cancel();
         return pages;
@@ -322,7 +322,7 @@ TEST_F(StrongRepagination, ExactFitAlreadyCountsAsTooLong)
     // at exactly 218.
     for (int length : {218, 219}) {
         SCOPED_TRACE(length);
-        ResetScore();
+        ResetScore(TheScore);
         boxes_.clear();
         CurStave = 1;
         window_.SetPageImageSize(800, length);
@@ -343,10 +343,10 @@ TEST_F(StrongRepagination, PageBreakMovesItsOwnSystem)
     // repagination moves the flagged system itself.
     const std::vector<StaveSpec> score = {{100}, {300}, {500, false, 0, true}, {700}};
     Build(score);
-    PaginateSystems(PageLength);
+    PaginateSystems(TheScore, TheSession, PageLength);
     EXPECT_EQ(PagesOf(), (std::vector<int>{1, 1, 1, 2}));
 
-    ResetScore();
+    ResetScore(TheScore);
     CurStave = 1;
     Build(score);
     EXPECT_EQ(Strong(30), 2);
@@ -373,7 +373,7 @@ TEST_F(StrongRepagination, SystemsHangingOffThePageAreReported)
     const std::uint8_t terminology = Terminology;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.warning);
-        ResetScore();
+        ResetScore(TheScore);
         boxes_.clear();
         CurStave = 1;
         Terminology = c.terminology;
@@ -447,7 +447,7 @@ TEST_F(Pagination, ChopRefusesToCutThroughMusic)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.side << " " << c.cutX << " " << ObjectKind(c.type).name);
-        ResetScore();
+        ResetScore(TheScore);
         boxes_.clear();
         Build({{100}, {200, true}, {300}, {400}});
         Append(3, c.type, c.objectX);
@@ -540,11 +540,11 @@ TEST_F(Pagination, SystemQueriesCountAlongTheJoinFlags)
     };
     for (const Case& c : {Case{1, 1, 1}, Case{2, 3, 1}, Case{3, 4, 2}, Case{4, 7, 3}, Case{9, 7, 3}}) {
         SCOPED_TRACE(c.arg);
-        EXPECT_EQ(SystemFirstStave(c.arg), c.first);
-        EXPECT_EQ(SystemNumberOfStave(c.arg), c.number);
+        EXPECT_EQ(SystemFirstStave(TheScore, c.arg), c.first);
+        EXPECT_EQ(SystemNumberOfStave(TheScore, c.arg), c.number);
     }
-    EXPECT_EQ(SystemNumberOfStave(0), 1);
-    EXPECT_EQ(SystemNumberOfStave(6), 3);
+    EXPECT_EQ(SystemNumberOfStave(TheScore, 0), 1);
+    EXPECT_EQ(SystemNumberOfStave(TheScore, 6), 3);
 }
 
 TEST_F(Pagination, FarStemPointsAreDropped)

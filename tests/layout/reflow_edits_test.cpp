@@ -62,14 +62,14 @@ TEST_F(ReflowEdits, OpenBarsAtASystemsEnd)
         AddBar(1, 400, blNormal);
         if (c.type != otNothing)
             Append(c.stave, c.type, c.x);
-        EXPECT_EQ(CountEndObjects(2), c.open) << c.what;
-        EXPECT_EQ(LastBarlineX(1), 400) << c.what;
+        EXPECT_EQ(CountEndObjects(TheScore, 2), c.open) << c.what;
+        EXPECT_EQ(LastBarlineX(TheScore, 1), 400) << c.what;
     }
 
     MakeSystemStaves({1}, 20, 500);
     AddNote(1, 100, 0);
-    EXPECT_TRUE(CountEndObjects(1)) << "no bar line at all";
-    EXPECT_EQ(LastBarlineX(1), 0);
+    EXPECT_TRUE(CountEndObjects(TheScore, 1)) << "no bar line at all";
+    EXPECT_EQ(LastBarlineX(TheScore, 1), 0);
 }
 
 TEST_F(ReflowEdits, MarkerBarlinesComeAndGoOnSystemTops)
@@ -78,14 +78,14 @@ TEST_F(ReflowEdits, MarkerBarlinesComeAndGoOnSystemTops)
     Stave(3).maxx = 480;
     AddNote(1, 100, 0);
     AddBar(1, 300, blNormal);
-    AppendMarkerBarline(1);
-    AppendMarkerBarline(3);
-    AppendMarkerBarline(2);   // markers live on the tops only; this one stays
+    AppendMarkerBarline(TheScore, 1);
+    AppendMarkerBarline(TheScore, 3);
+    AppendMarkerBarline(TheScore, 2);   // markers live on the tops only; this one stays
     EXPECT_EQ(Bars(1), (Bars_{{300, blNormal}, {500, blMarker}}));
     EXPECT_EQ(Bars(3), (Bars_{{480, blMarker}}));
     EXPECT_EQ(Obj(3, 1).y, 0);
 
-    EXPECT_EQ(RemoveMarkerBarlines(1, 3), 2);
+    EXPECT_EQ(RemoveMarkerBarlines(TheScore, 1, 3), 2);
     EXPECT_EQ(Bars(1), (Bars_{{300, blNormal}}));
     EXPECT_TRUE(Bars(3).empty());
     EXPECT_EQ(Bars(2), (Bars_{{500, blMarker}}));
@@ -93,7 +93,7 @@ TEST_F(ReflowEdits, MarkerBarlinesComeAndGoOnSystemTops)
     // A full stave gets no marker.
     while (Stave(3).nobj < AddLimit)
         AddNote(3, 100, 0);
-    AppendMarkerBarline(3);
+    AppendMarkerBarline(TheScore, 3);
     EXPECT_EQ(Stave(3).nobj, AddLimit);
 }
 
@@ -145,7 +145,7 @@ TEST_F(RepeatBars, ARepeatStartEndingASystemMovesToTheNextSystemsStart)
     const int m = MusicStartXOf(TheScore, 2);
     AddBar(3, 490, blRepeatStart);   // the score's last system keeps its own
 
-    EXPECT_EQ(FixDoubleRepeatBars(1, 3), 0);
+    EXPECT_EQ(FixDoubleRepeatBars(TheScore, 1, 3), 0);
     EXPECT_EQ(Bars(1), (Bars_{{200, blNormal}}));
     EXPECT_EQ(Bars(2), (Bars_{{m, blRepeatStart}}));
     EXPECT_EQ(Obj(2, 2).typ, otBarline) << "packed in after the clef";
@@ -161,7 +161,7 @@ TEST_F(RepeatBars, RepeatsOpeningASystemsMusicStay)
     AddBar(2, 60, blRepeatBoth);
     PackStave(TheScore, TheSession, 1, true);
     PackStave(TheScore, TheSession, 2, true);
-    EXPECT_EQ(FixDoubleRepeatBars(1, 3), 0);
+    EXPECT_EQ(FixDoubleRepeatBars(TheScore, 1, 3), 0);
     EXPECT_EQ(Bars(1), (Bars_{{60, blRepeatStart}}));
     EXPECT_EQ(Bars(2), (Bars_{{60, blRepeatBoth}}));
     EXPECT_TRUE(Bars(3).empty());
@@ -173,7 +173,7 @@ TEST_F(RepeatBars, ARepeatStartTakesOverABarlineAtTheMusicStart)
     AddBar(2, 60, blNormal);   // a bar line first: the music starts there
     PackStave(TheScore, TheSession, 2, true);
     ASSERT_EQ(MusicStartXOf(TheScore, 2), 60);
-    FixDoubleRepeatBars(1, 3);
+    FixDoubleRepeatBars(TheScore, 1, 3);
     EXPECT_TRUE(Bars(1).empty());
     EXPECT_EQ(Bars(2), (Bars_{{60, blRepeatStart}}));
 }
@@ -186,7 +186,7 @@ TEST_F(RepeatBars, ARepeatBothAtASystemEndIsSplitAcrossTheBreak)
     const int shift = SymbolWidth(67);
     ASSERT_GT(shift, 0);
 
-    EXPECT_EQ(FixDoubleRepeatBars(1, 3), 1);
+    EXPECT_EQ(FixDoubleRepeatBars(TheScore, 1, 3), 1);
     EXPECT_EQ(Bars(1), (Bars_{{490, blRepeatEnd}}));
     EXPECT_EQ(Bars(2), (Bars_{{m, blRepeatStart}}));
     // The next system's music moved right to make room; its clef stayed.
@@ -203,7 +203,7 @@ TEST_F(ReflowEdits, ASplitMovesEveryStaveOfTheNextSystemAlike)
     AddBar(1, 490, blRepeatBoth);
     const int upper = AddNote(2, 100, 0);
     const int lower = AddNote(3, 100, -2);
-    EXPECT_EQ(FixDoubleRepeatBars(1, 3), 1);
+    EXPECT_EQ(FixDoubleRepeatBars(TheScore, 1, 3), 1);
     EXPECT_EQ(Obj(2, upper + 1).x, Obj(3, lower).x) << "the bar line packs in before the note";
     EXPECT_GT(Obj(3, lower).x, 100);
 }
@@ -232,7 +232,7 @@ TEST_F(ReflowEdits, NeighbouringBarlinesMerge)
             Append(1, c.between, 240);
         AddBar(1, 300, c.style2);
         AddNote(1, 400, 0);
-        EXPECT_EQ(FixDoubleRepeatBars(1, 1), 0) << c.what;
+        EXPECT_EQ(FixDoubleRepeatBars(TheScore, 1, 1), 0) << c.what;
         EXPECT_EQ(Bars(1), c.after) << c.what;
     }
 }
@@ -254,7 +254,7 @@ protected:
     int Fit(int w, double r)
     {
         EditTransaction edit(TheScore, TheSession, UndoScope::None());
-        return FitSystemToWidth(edit, 1, w, r);
+        return FitSystemToWidth(TheScore, edit, 1, w, r);
     }
 };
 
@@ -270,7 +270,7 @@ TEST_F(SystemFitting, ASystemBeyondThreeQuartersIsSpreadToItsRightEnd)
 {
     Build(400);   // 80% of 500
     Fit(0, 0.75);
-    const int bar = LastBarlineX(1);
+    const int bar = LastBarlineX(TheScore, 1);
     EXPECT_GT(bar, 450);
     EXPECT_LE(bar, 500);
     EXPECT_EQ(Obj(1, 1).x, 30) << "the clef stays";
@@ -283,13 +283,13 @@ TEST_F(SystemFitting, ANewWidthGoesToEveryStaveAndTheMusicIsSqueezedIntoIt)
     Fit(420, 0);
     EXPECT_EQ(Stave(1).maxx, 420);
     EXPECT_EQ(Stave(2).maxx, 420);
-    EXPECT_LE(LastBarlineX(1), 420);
+    EXPECT_LE(LastBarlineX(TheScore, 1), 420);
     EXPECT_EQ(Obj(1, 4).x, Obj(2, 1).x);
 
     Build(200);
     Fit(600, 0);   // ratio 0: even a short system is fitted
     EXPECT_EQ(Stave(2).maxx, 600);
-    EXPECT_GT(LastBarlineX(1), 550);
+    EXPECT_GT(LastBarlineX(TheScore, 1), 550);
 }
 
 TEST_F(ReflowEdits, GlyphExtentsOfNotesAndRests)
@@ -356,7 +356,7 @@ TEST_F(ReflowEdits, PlainNotesInARangeLeaveOutWholeBarRests)
     const Case cases[] = {{100, 200, false}, {100, 250, true}, {250, 250, true}, {251, 349, false},
                           {350, 400, true}};
     for (const Case& c : cases)
-        EXPECT_EQ(HasPlainNoteInRange(1, c.x1, c.x2), c.found) << c.x1 << ".." << c.x2;
+        EXPECT_EQ(HasPlainNoteInRange(TheScore, 1, c.x1, c.x2), c.found) << c.x1 << ".." << c.x2;
 
     EXPECT_FALSE(IsRealNote(Obj(1, 1)));
     EXPECT_TRUE(IsRealNote(Obj(1, 3)));

@@ -24,7 +24,7 @@ namespace {
 
 class NoUpbeats : public XToTimeQuery {
 public:
-    double UpbeatTimeAfter(int, int, int, bool) const override { return 0; }
+    double UpbeatTimeAfter(Score&, int, int, int, bool) const override { return 0; }
 };
 
 // Answers the reflow's questions from a script and records what it was
@@ -273,7 +273,7 @@ protected:
         request.oldStaveSize = request.newStaveSize = StaveSize;
         request.targetWidth = width;
         RecordingMessageBoxes boxes;
-        return ReflowScore(request, questions, NoUpbeats());
+        return ReflowScore(TheScore, TheSession, request, questions, NoUpbeats());
     }
 
     // Staves and count as they stand.
@@ -581,7 +581,7 @@ TEST_F(Reflow, BarsCarryTheirSlotsFromTheFullestStave)
         AddNote(2, 120 + k * 3, 0, durSemiquaver, stemDown);
     StaveRefresh(TheScore, TheSession, 2);
     TBarInfoArray bars;
-    ASSERT_EQ(BuildSystemBarInfo(1, bars, false), 2);
+    ASSERT_EQ(BuildSystemBarInfo(TheScore, 1, bars, false), 2);
     EXPECT_GE(bars[0].slotCount, 34);
     EXPECT_GE(bars[1].slotCount, 4);
     EXPECT_LT(bars[1].slotCount, 10);

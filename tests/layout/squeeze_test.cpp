@@ -54,7 +54,7 @@ TEST_F(Squeezing, TheMusicNarrowsBetweenItsGlyphs)
     fixed.piece.tatt = 1 << tfImmobile;
     const int lower = AddNote(2, 300, 0, durCrotchet);
 
-    ASSERT_TRUE(SqueezeStaves(1, 2, 600, 400));
+    ASSERT_TRUE(SqueezeStaves(TheScore, 1, 2, 600, 400));
 
     const TStave& s = Stave(1);
     const int na = s.objects[a].x;
@@ -91,13 +91,13 @@ TEST_F(Squeezing, WithoutAFreeColumnNothingMoves)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        ResetScore();
+        ResetScore(TheScore);
         MakeOneStave(200, 30, 780);
         for (int x = 10; x <= 130; x += 4)
             AddNote(1, x, 0, durCrotchet);
         const auto before = StaveBytes();
 
-        EXPECT_FALSE(SqueezeStaves(1, 1, k.b, k.c));
+        EXPECT_FALSE(SqueezeStaves(TheScore, 1, 1, k.b, k.c));
 
         EXPECT_EQ(StaveBytes(), before);
     }

@@ -66,16 +66,16 @@ TEST_F(StaveGeometryTest, KeptLayoutIsTheFreshOneForEachTargetAndIsMadeOnce)
     TStaveGeometryCache& cache = StaveGeometries();
     for (LayoutTarget target : {LayoutTarget::Screen, LayoutTarget::Preview, LayoutTarget::Print}) {
         const long before = cache.LayoutsMade();
-        const TStaveGeometry* g = cache.Of(1, target);
+        const TStaveGeometry* g = cache.Of(TheScore, 1, target);
         ASSERT_NE(g, nullptr);
         ExpectSame(*g, Fresh(target));
-        EXPECT_EQ(cache.Of(1, target), g);
+        EXPECT_EQ(cache.Of(TheScore, 1, target), g);
         EXPECT_EQ(cache.LayoutsMade(), before + 1);
     }
     // Print moves the stem of a stem-down note a pixel left.
-    EXPECT_EQ(cache.Of(1, LayoutTarget::Print)->Note(3).stemStart.x,
-              cache.Of(1, LayoutTarget::Screen)->Note(3).stemStart.x - 1);
-    EXPECT_EQ(cache.Of(99, LayoutTarget::Screen), nullptr);
+    EXPECT_EQ(cache.Of(TheScore, 1, LayoutTarget::Print)->Note(3).stemStart.x,
+              cache.Of(TheScore, 1, LayoutTarget::Screen)->Note(3).stemStart.x - 1);
+    EXPECT_EQ(cache.Of(TheScore, 99, LayoutTarget::Screen), nullptr);
 }
 
 TEST_F(StaveGeometryTest, AChangeToWhatLayoutReadsLaysTheStaveOutAgain)
@@ -101,13 +101,13 @@ TEST_F(StaveGeometryTest, AChangeToWhatLayoutReadsLaysTheStaveOutAgain)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetScore();
+        ResetScore(TheScore);
         SetUp();
         TStaveGeometryCache& cache = StaveGeometries();
-        cache.Of(1, LayoutTarget::Screen);
+        cache.Of(TheScore, 1, LayoutTarget::Screen);
         const long before = cache.LayoutsMade();
         c.change();
-        const TStaveGeometry* g = cache.Of(1, LayoutTarget::Screen);
+        const TStaveGeometry* g = cache.Of(TheScore, 1, LayoutTarget::Screen);
         EXPECT_EQ(cache.LayoutsMade(), before + (c.again ? 1 : 0));
         ExpectSame(*g, Fresh(LayoutTarget::Screen));
     }
@@ -118,31 +118,31 @@ TEST_F(StaveGeometryTest, APassChecksEachStaveOnceAndForgettingDropsWhatIsKept)
     TStaveGeometryCache& cache = StaveGeometries();
     {
         const TGeometryPass pass;
-        const TNoteGeometry before = cache.Of(1, LayoutTarget::Screen)->Note(2);
+        const TNoteGeometry before = cache.Of(TheScore, 1, LayoutTarget::Screen)->Note(2);
         // Drawing changes nothing, so within the pass the stave is not read
         // again.
         N(1, 2).p = 5;
-        EXPECT_EQ(cache.Of(1, LayoutTarget::Screen)->Note(2).y, before.y);
+        EXPECT_EQ(cache.Of(TheScore, 1, LayoutTarget::Screen)->Note(2).y, before.y);
     }
-    EXPECT_EQ(cache.Of(1, LayoutTarget::Screen)->Note(2).y, StaveY - 5 * 4);
+    EXPECT_EQ(cache.Of(TheScore, 1, LayoutTarget::Screen)->Note(2).y, StaveY - 5 * 4);
 
     long made = cache.LayoutsMade();
     cache.Forget(1);
-    cache.Of(1, LayoutTarget::Screen);
+    cache.Of(TheScore, 1, LayoutTarget::Screen);
     EXPECT_EQ(cache.LayoutsMade(), ++made);
     cache.ForgetAll();
-    cache.Of(1, LayoutTarget::Screen);
+    cache.Of(TheScore, 1, LayoutTarget::Screen);
     EXPECT_EQ(cache.LayoutsMade(), ++made);
 }
 
 TEST_F(StaveGeometryTest, BeamPointsComeFromTheKeptChordLayout)
 {
     TPoint32 beam{}, tail{};
-    BeamPointsOf(1, 4, LayoutTarget::Screen, beam, tail);
+    BeamPointsOf(TheScore, 1, 4, LayoutTarget::Screen, beam, tail);
     const long made = StaveGeometries().LayoutsMade();
     TPoint32 again{}, tailAgain{};
-    BeamPointsOf(1, 5, LayoutTarget::Screen, again, tailAgain);
-    BeamPointsOf(1, 4, LayoutTarget::Screen, again, tailAgain);
+    BeamPointsOf(TheScore, 1, 5, LayoutTarget::Screen, again, tailAgain);
+    BeamPointsOf(TheScore, 1, 4, LayoutTarget::Screen, again, tailAgain);
     EXPECT_EQ(StaveGeometries().LayoutsMade(), made);
     EXPECT_EQ(again.y, beam.y);
     EXPECT_NE(beam.y, 0);
@@ -157,11 +157,11 @@ TEST_F(StaveGeometryTest, RecordsAreLaidOutOnlyWhenTheStaveChanged)
     const int next = AddNote(1, 440, 2, durQuaver, stemUp);
     Beam(1, low, next);
 
-    EXPECT_TRUE(LayOutStaveRecords(1));
+    EXPECT_TRUE(LayOutStaveRecords(TheScore, 1));
     EXPECT_EQ(N(1, low).b_rt, 0);
     EXPECT_EQ(N(1, high).b_rt, next);
     EXPECT_EQ(N(1, next).b_lf, high);
-    const TStaveGeometry& kept = *StaveGeometries().Of(1, LayoutTarget::Screen);
+    const TStaveGeometry& kept = *StaveGeometries().Of(TheScore, 1, LayoutTarget::Screen);
     for (int i = 1; i <= Stave(1).nobj; ++i) {
         SCOPED_TRACE(testing::Message() << "note " << i);
         EXPECT_TRUE(N(1, i).validated);
@@ -171,17 +171,17 @@ TEST_F(StaveGeometryTest, RecordsAreLaidOutOnlyWhenTheStaveChanged)
     }
 
     const TStave laidOut = Stave(1);
-    EXPECT_FALSE(LayOutStaveRecords(1));
+    EXPECT_FALSE(LayOutStaveRecords(TheScore, 1));
     EXPECT_EQ(std::memcmp(&laidOut, &Stave(1), sizeof(TStave)), 0);
 
     // An edit that clears a note's mark, or one that changes a pitch, is
     // laid out again.
     N(1, 1).validated = 0;
-    EXPECT_TRUE(LayOutStaveRecords(1));
+    EXPECT_TRUE(LayOutStaveRecords(TheScore, 1));
     N(1, 2).p = -3;
-    EXPECT_TRUE(LayOutStaveRecords(1));
+    EXPECT_TRUE(LayOutStaveRecords(TheScore, 1));
     EXPECT_FALSE(N(1, 2).wrongSide);
-    EXPECT_FALSE(LayOutStaveRecords(1));
+    EXPECT_FALSE(LayOutStaveRecords(TheScore, 1));
 }
 
 } // namespace

@@ -58,7 +58,7 @@ TEST_F(StaveStarts, AStartHasAClefAndTheKeyAndTimeSignatureThereAre)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        ResetScore(TheScore);
         MakeOneStave(200, 30, 780);
         int musicStart = 0;
 
@@ -167,7 +167,7 @@ TEST_F(StaveStarts, DoubledStartKeysAndRepeatedKeysGo)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        ResetScore(TheScore);
         MakeOneStave(200, 30, 780);
         std::size_t k = 0;
         for (const Seen& o : c.objects)
@@ -176,7 +176,7 @@ TEST_F(StaveStarts, DoubledStartKeysAndRepeatedKeysGo)
             else
                 AddNote(1, o.x, 0);
 
-        EXPECT_EQ(RemoveDuplicateStartKeys(1), c.removed);
+        EXPECT_EQ(RemoveDuplicateStartKeys(TheScore, 1), c.removed);
         PackStave(TheScore, TheSession, 1, true);
 
         EXPECT_EQ(Objects(1), c.after);
@@ -201,7 +201,7 @@ protected:
         }
         UndoOpen();
     }
-    static int Courtesy(EditTransaction& edit) { return AddCourtesyKeySigs(edit, 1, NStaves); }
+    static int Courtesy(EditTransaction& edit) { return AddCourtesyKeySigs(TheScore, edit, 1, NStaves); }
 };
 
 TEST_F(CourtesyKeys, AKeyChangeAtTheNextSystemIsAnnouncedAfterTheLastBarLine)
@@ -253,7 +253,7 @@ TEST_F(CourtesyKeys, NothingIsAddedWithoutAChangeOrWhenAKeyEndsTheStave)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         UndoClose();
-        ResetScore();
+        ResetScore(TheScore);
         Build(c.secondKey);
         if (c.endsWithKey)
             AddKey(1, 700, -1, true);
@@ -286,7 +286,7 @@ TEST_F(StaveStarts, TheStartAreaEndsAfterTheSignatures)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        ResetScore(TheScore);
         MakeOneStave(200, 30, 780);
         for (const Seen& o : c.objects) {
             if (o.type == otKeysig)

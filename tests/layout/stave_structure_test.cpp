@@ -84,7 +84,7 @@ protected:
                 AddBar(n, 500);
             }
         }
-        PaginateSystems(PageLength);
+        PaginateSystems(TheScore, TheSession, PageLength);
     }
 
     // Runs a command as the window runs it: one edit, cancelled when the
@@ -98,6 +98,12 @@ protected:
         return done;
     }
 
+    // A stave command of the open score, as Run takes it.
+    static std::function<bool(EditTransaction&)> OnOpenScore(bool (*command)(Score&, EditSession&, EditTransaction&))
+    {
+        return [command](EditTransaction& edit) { return command(TheScore, TheSession, edit); };
+    }
+
     // One undo step as the window's Undo takes it.
     static void UndoAsTheWindowDoes()
     {
@@ -106,7 +112,7 @@ protected:
         bool restored = false;
         UndoStep(TheScore, TheSession, stave, restored, true, {});
         if (NStaves != before)
-            PaginateSystems(ScoreWin().PageImageHeight());
+            PaginateSystems(TheScore, TheSession, ScoreWin().PageImageHeight());
     }
 
     static std::vector<int> Ys()
@@ -157,13 +163,13 @@ TEST_F(StaveStructure, InsertedStaveTakesItsBindingFromItsSourceAndPushesTheRest
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        ResetScore(TheScore);
         UndoOpen();
         CurStave = 1;
         MakeScore({2, 1});
         Stave(1).bracket = 1;
         Stave(1).brace = 1;
-        EXPECT_TRUE(Run([&](EditTransaction& edit) { return InsertStaves(edit, c.after, c.copyFromNext, true); }));
+        EXPECT_TRUE(Run([&](EditTransaction& edit) { return InsertStaves(TheScore, TheSession, edit, c.after, c.copyFromNext, true); }));
         EXPECT_EQ(NStaves, 4);
         EXPECT_EQ(Joins(), c.joins);
         EXPECT_EQ(Ys(), c.ys);
@@ -186,13 +192,13 @@ TEST_F(StaveStructure, InsertingInsideASystemAsksFirst)
     };
     for (const Case& c : {Case{mrCancel, false, 3}, Case{mrOK, false, 4}, Case{mrOK, true, 4}}) {
         SCOPED_TRACE(c.answer);
-        ResetScore();
+        ResetScore(TheScore);
         UndoOpen();
         MakeScore({3});
         boxes_.clear();
         boxes_.Answer(c.answer, c.switchOff);
         const int undoBefore = UndoCount;
-        EXPECT_EQ(Run([](EditTransaction& edit) { return InsertStaves(edit, 1, false, true); }), c.staves == 4);
+        EXPECT_EQ(Run([](EditTransaction& edit) { return InsertStaves(TheScore, TheSession, edit, 1, false, true); }), c.staves == 4);
         EXPECT_EQ(NStaves, c.staves);
         EXPECT_EQ(UndoCount, undoBefore + (c.staves == 4 ? 2 : 0));
         ASSERT_EQ(boxes_.texts().size(), c.switchOff ? 2u : 1u);
@@ -200,7 +206,7 @@ TEST_F(StaveStructure, InsertingInsideASystemAsksFirst)
     }
     // Switched off, the next insertion inside a system asks no more.
     boxes_.clear();
-    EXPECT_TRUE(Run([](EditTransaction& edit) { return InsertStaves(edit, 1, false, true); }));
+    EXPECT_TRUE(Run([](EditTransaction& edit) { return InsertStaves(TheScore, TheSession, edit, 1, false, true); }));
     EXPECT_EQ(NStaves, 5);
     EXPECT_TRUE(boxes_.texts().empty());
 }
@@ -216,14 +222,14 @@ TEST_F(StaveStructure, AnInsertionThatWouldPassTheStaveLimitIsRefusedWhole)
     for (const Case& c : {Case{MaxStaves, 1}, Case{3, MaxStaves - 2}}) {
         boxes_.clear();
         NStaves = std::uint16_t(c.staves);
-        EXPECT_FALSE(Run([&](EditTransaction& edit) { return InsertStaves(edit, 1, false, true, c.count); }));
+        EXPECT_FALSE(Run([&](EditTransaction& edit) { return InsertStaves(TheScore, TheSession, edit, 1, false, true, c.count); }));
         NStaves = 3;
         EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{"Not enough staves available to complete this operation."}));
     }
     EXPECT_EQ(StaveBytes(), before);
     EXPECT_EQ(UndoCount, 0);
     // Up to the limit itself several staves go in at once.
-    EXPECT_TRUE(Run([](EditTransaction& edit) { return InsertStaves(edit, 3, false, true, 2); }));
+    EXPECT_TRUE(Run([](EditTransaction& edit) { return InsertStaves(TheScore, TheSession, edit, 3, false, true, 2); }));
     EXPECT_EQ(NStaves, 5);
 }
 
@@ -251,7 +257,7 @@ TEST_F(StaveStructure, InsertingKeepsBeamsAndTiesAndCutsOnlyBeamsAcrossTheGap)
     const Links beam1 = LinksOf(3, q1), beam2 = LinksOf(3, q2);
 
     // Between the systems: nothing crosses the gap.
-    EXPECT_TRUE(Run([](EditTransaction& edit) { return InsertStaves(edit, 2, false, true); }));
+    EXPECT_TRUE(Run([](EditTransaction& edit) { return InsertStaves(TheScore, TheSession, edit, 2, false, true); }));
     EXPECT_EQ(LinksOf(1, a), crossA);
     EXPECT_EQ(LinksOf(2, b), crossB);
     EXPECT_EQ(LinksOf(2, t1), tie1);
@@ -262,7 +268,7 @@ TEST_F(StaveStructure, InsertingKeepsBeamsAndTiesAndCutsOnlyBeamsAcrossTheGap)
     // Inside the system, between the beamed notes: the beam is cut on both
     // sides rather than left pointing at the new empty stave.
     boxes_.Answer(mrOK);
-    EXPECT_TRUE(Run([](EditTransaction& edit) { return InsertStaves(edit, 1, false, true); }));
+    EXPECT_TRUE(Run([](EditTransaction& edit) { return InsertStaves(TheScore, TheSession, edit, 1, false, true); }));
     EXPECT_EQ(LinksOf(1, a), (Links{0, 0, 0, 0, false, false, false, false}));
     EXPECT_EQ(LinksOf(3, b), (Links{0, 0, 0, 0, false, false, false, false}));
     EXPECT_EQ(LinksOf(3, t1), tie1);
@@ -299,7 +305,7 @@ TEST_F(StaveStructure, DeletingCutsTheBeamsToItsNeighboursAndKeepsTheirOtherLink
     const Links tie1 = LinksOf(3, t1), tie2 = LinksOf(3, t2);
 
     CurStave = 2;
-    EXPECT_TRUE(Run(DeleteCurrentStaveRecord));
+    EXPECT_TRUE(Run(OnOpenScore(DeleteCurrentStaveRecord)));
     ASSERT_EQ(NStaves, 2);
     EXPECT_EQ(LinksOf(1, up), (Links{0, 0, 0, 0, false, false, false, false}));
     EXPECT_EQ(LinksOf(2, down), (Links{0, 0, 0, 0, false, false, false, false}));
@@ -313,7 +319,7 @@ TEST_F(StaveStructure, DeletingASystemsFirstStaveHandsItsBarlinesOn)
     MakeScore({2, 1});
     Stave(1).showbn = 1;
     CurStave = 1;
-    EXPECT_TRUE(Run(DeleteCurrentStaveRecord));
+    EXPECT_TRUE(Run(OnOpenScore(DeleteCurrentStaveRecord)));
     EXPECT_EQ(NStaves, 2);
     EXPECT_EQ(Barlines(1), 2);
     EXPECT_EQ(Stave(1).showbn, 1);
@@ -321,14 +327,14 @@ TEST_F(StaveStructure, DeletingASystemsFirstStaveHandsItsBarlinesOn)
     EXPECT_EQ(Joins(), (std::vector<int>{0, 0}));
 
     // A next stave with no room left keeps what fits and says so.
-    ResetScore();
+    ResetScore(TheScore);
     UndoOpen();
     MakeScore({2});
     for (int k = 0; k < AddLimit - 1; ++k)
         AddNote(2, 20 + k, 0, durCrotchet);
     boxes_.clear();
     CurStave = 1;
-    EXPECT_TRUE(Run(DeleteCurrentStaveRecord));
+    EXPECT_TRUE(Run(OnOpenScore(DeleteCurrentStaveRecord)));
     EXPECT_EQ(Barlines(1), 1);
     EXPECT_EQ(boxes_.texts().size(), 1u);
     EXPECT_NE(boxes_.texts()[0].find("Too many objects on new top stave"), std::string::npos);
@@ -351,7 +357,7 @@ TEST_F(StaveStructure, DeletingClosesTheBindingsOverTheGap)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        ResetScore(TheScore);
         UndoOpen();
         MakeScore({3});
         for (int n = 1; n <= 2; ++n) {
@@ -362,7 +368,7 @@ TEST_F(StaveStructure, DeletingClosesTheBindingsOverTheGap)
         }
         Stave(3).bracket = 1;
         CurStave = std::uint16_t(c.cur);
-        EXPECT_TRUE(Run(DeleteCurrentStaveRecord));
+        EXPECT_TRUE(Run(OnOpenScore(DeleteCurrentStaveRecord)));
         EXPECT_EQ(Joins(), c.joins);
         EXPECT_EQ(Stave(1).brace, c.aboveBrace);
         EXPECT_EQ(Stave(1).bracket, c.aboveBracket);
@@ -377,7 +383,7 @@ TEST_F(StaveStructure, TheOnlyStaveCannotBeDeleted)
 {
     MakeScore({1});
     const auto before = StaveBytes();
-    EXPECT_FALSE(Run(DeleteCurrentStaveRecord));
+    EXPECT_FALSE(Run(OnOpenScore(DeleteCurrentStaveRecord)));
     EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{"Cannot delete the only stave."}));
     EXPECT_EQ(StaveBytes(), before);
     EXPECT_EQ(UndoCount, 0);
@@ -395,7 +401,7 @@ TEST_F(StaveStructure, UndoOfInsertingAndDeletingRestoresEveryStaveByteForByte)
         bool everyStaveBelow;   // saved one by one
     };
     auto insert = [](int after, bool fromNext, int count = 1) {
-        return [=](EditTransaction& e) { return InsertStaves(e, after, fromNext, true, count); };
+        return [=](EditTransaction& e) { return InsertStaves(TheScore, TheSession, e, after, fromNext, true, count); };
     };
     // Four systems to a page with 175 pixels to spare: one stave more fits.
     const std::vector<Case> cases = {
@@ -405,23 +411,23 @@ TEST_F(StaveStructure, UndoOfInsertingAndDeletingRestoresEveryStaveByteForByte)
         {"insert on the last page", 21, insert(22, true), false},
         {"insert two, pushing a system over", 5, insert(4, false, 2), true},
         {"insert two on the last page", 23, insert(24, false, 2), false},
-        {"delete a first stave", 1, DeleteCurrentStaveRecord, false},
-        {"delete a middle stave", 6, DeleteCurrentStaveRecord, false},
-        {"delete the last stave", 24, DeleteCurrentStaveRecord, false},
-        {"delete the first stave of a page", 9, DeleteCurrentStaveRecord, false},
-        {"toggle the join", 2, ToggleJoinToNext, false},
-        {"join below", 4, JoinToStaveBelow, false},
-        {"separate", 5, SeparateFromStaveBelow, false},
-        {"brace", 5, [](EditTransaction& e) { return BraceWithStaveBelow(e, true); }, false},
-        {"stave size", 3, ToggleStaveSize, false},
-        {"system copied below", 3, [](EditTransaction& e) { return DuplicateSystem(e, 3, 4, false); }, true},
-        {"system copied above", 9, [](EditTransaction& e) { return DuplicateSystem(e, 9, 8, true); }, true},
-        {"system deleted", 11, [](EditTransaction& e) { return DeleteSystem(e, 11); }, true},
+        {"delete a first stave", 1, OnOpenScore(DeleteCurrentStaveRecord), false},
+        {"delete a middle stave", 6, OnOpenScore(DeleteCurrentStaveRecord), false},
+        {"delete the last stave", 24, OnOpenScore(DeleteCurrentStaveRecord), false},
+        {"delete the first stave of a page", 9, OnOpenScore(DeleteCurrentStaveRecord), false},
+        {"toggle the join", 2, OnOpenScore(ToggleJoinToNext), false},
+        {"join below", 4, OnOpenScore(JoinToStaveBelow), false},
+        {"separate", 5, OnOpenScore(SeparateFromStaveBelow), false},
+        {"brace", 5, [](EditTransaction& e) { return BraceWithStaveBelow(TheScore, TheSession, e, true); }, false},
+        {"stave size", 3, OnOpenScore(ToggleStaveSize), false},
+        {"system copied below", 3, [](EditTransaction& e) { return DuplicateSystem(TheScore, TheSession, e, 3, 4, false); }, true},
+        {"system copied above", 9, [](EditTransaction& e) { return DuplicateSystem(TheScore, TheSession, e, 9, 8, true); }, true},
+        {"system deleted", 11, [](EditTransaction& e) { return DeleteSystem(TheScore, TheSession, e, 11); }, true},
     };
     window_.SetPageImageSize(800, 1150);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        ResetScore(TheScore);
         UndoOpen();
         // Twelve systems of two staves, four to a page, with notes.
         MakeScore(std::vector<int>(12, 2));
@@ -433,7 +439,7 @@ TEST_F(StaveStructure, UndoOfInsertingAndDeletingRestoresEveryStaveByteForByte)
         // As a loaded score lies: packed and paginated.
         for (int n = 1; n <= NStaves; ++n)
             StaveRefresh(TheScore, TheSession, n);
-        PaginateSystems(ScoreWin().PageImageHeight());
+        PaginateSystems(TheScore, TheSession, ScoreWin().PageImageHeight());
         ASSERT_EQ(PageCount, 3);
         const auto before = StaveBytes();
         CurStave = std::uint16_t(c.cur);
@@ -461,7 +467,7 @@ TEST_F(StaveStructure, ACopiedSystemKeepsTheLayoutOfItsStavesWithoutTheirObjects
     };
     for (const Case& c : {Case{"below", 1, 3, false, 4, 1}, Case{"above", 4, 3, true, 4, 7}}) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        ResetScore(TheScore);
         UndoOpen();
         // Systems {1, 2, 3} and {4}; the first braced and named.
         MakeScore({3, 1});
@@ -477,7 +483,7 @@ TEST_F(StaveStructure, ACopiedSystemKeepsTheLayoutOfItsStavesWithoutTheirObjects
         AddClef(1, 20, ckTreble);
         AddKey(1, 40, 2);
         AddClef(2, 20, ckBass);
-        EXPECT_TRUE(Run([&](EditTransaction& e) { return DuplicateSystem(e, c.a, c.b, c.above); }));
+        EXPECT_TRUE(Run([&](EditTransaction& e) { return DuplicateSystem(TheScore, TheSession, e, c.a, c.b, c.above); }));
         const StaveRange sourceSystem = GetStaveGroup(TheScore, c.source);
         const int n = sourceSystem.last - sourceSystem.first + 1;
         ASSERT_EQ(NStaves, 4 + (c.above ? 1 : 3));
@@ -511,7 +517,7 @@ TEST_F(StaveStructure, DeletingASystemClosesUpTheStavesAfterIt)
     MakeScore({2, 2, 1});
     const int place = Stave(3).sy;
     CurStave = 3;
-    EXPECT_TRUE(Run([](EditTransaction& e) { return DeleteSystem(e, 3); }));
+    EXPECT_TRUE(Run([](EditTransaction& e) { return DeleteSystem(TheScore, TheSession, e, 3); }));
     EXPECT_EQ(NStaves, 3);
     EXPECT_EQ(CurStave, 3);
     // The system after it takes its place.
@@ -519,11 +525,11 @@ TEST_F(StaveStructure, DeletingASystemClosesUpTheStavesAfterIt)
     EXPECT_EQ(Joins(), (std::vector<int>{1, 0, 0}));
 
     // The last system: the stave before it becomes current.
-    EXPECT_TRUE(Run([](EditTransaction& e) { return DeleteSystem(e, 3); }));
+    EXPECT_TRUE(Run([](EditTransaction& e) { return DeleteSystem(TheScore, TheSession, e, 3); }));
     EXPECT_EQ(NStaves, 2);
     EXPECT_EQ(CurStave, 2);
     // The only system stays.
-    EXPECT_FALSE(Run([](EditTransaction& e) { return DeleteSystem(e, 1); }));
+    EXPECT_FALSE(Run([](EditTransaction& e) { return DeleteSystem(TheScore, TheSession, e, 1); }));
     EXPECT_EQ(NStaves, 2);
 }
 
@@ -542,22 +548,22 @@ TEST_F(StaveStructure, BindingCommandsAreUndoableEditsAndKeepBarlinesOnTheFirstS
     };
     // Systems {1, 2}, {3}, {4, 5} on one page.
     const std::vector<Case> cases = {
-        {"join below", 2, JoinToStaveBelow, true, {1, 1, 0, 1, 0}, {2, 0, 0, 2, 0}},
-        {"join below, joined already", 1, JoinToStaveBelow, false, {1, 0, 0, 1, 0}, {2, 0, 2, 2, 0}},
-        {"join the last stave", 5, JoinToStaveBelow, false, {1, 0, 0, 1, 0}, {2, 0, 2, 2, 0}},
-        {"separate", 1, SeparateFromStaveBelow, true, {0, 0, 0, 1, 0}, {2, 2, 2, 2, 0}},
-        {"toggle the join on", 3, ToggleJoinToNext, true, {1, 0, 1, 1, 0}, {2, 0, 2, 0, 0}},
-        {"toggle the join off", 4, ToggleJoinToNext, true, {1, 0, 0, 0, 0}, {2, 0, 2, 2, 2}},
-        {"brace", 1, [](EditTransaction& e) { return BraceWithStaveBelow(e, true); }, true, {1, 0, 0, 1, 0},
+        {"join below", 2, OnOpenScore(JoinToStaveBelow), true, {1, 1, 0, 1, 0}, {2, 0, 0, 2, 0}},
+        {"join below, joined already", 1, OnOpenScore(JoinToStaveBelow), false, {1, 0, 0, 1, 0}, {2, 0, 2, 2, 0}},
+        {"join the last stave", 5, OnOpenScore(JoinToStaveBelow), false, {1, 0, 0, 1, 0}, {2, 0, 2, 2, 0}},
+        {"separate", 1, OnOpenScore(SeparateFromStaveBelow), true, {0, 0, 0, 1, 0}, {2, 2, 2, 2, 0}},
+        {"toggle the join on", 3, OnOpenScore(ToggleJoinToNext), true, {1, 0, 1, 1, 0}, {2, 0, 2, 0, 0}},
+        {"toggle the join off", 4, OnOpenScore(ToggleJoinToNext), true, {1, 0, 0, 0, 0}, {2, 0, 2, 2, 2}},
+        {"brace", 1, [](EditTransaction& e) { return BraceWithStaveBelow(TheScore, TheSession, e, true); }, true, {1, 0, 0, 1, 0},
          {2, 0, 2, 2, 0}},
-        {"brace an unjoined stave", 2, [](EditTransaction& e) { return BraceWithStaveBelow(e, true); }, false,
+        {"brace an unjoined stave", 2, [](EditTransaction& e) { return BraceWithStaveBelow(TheScore, TheSession, e, true); }, false,
          {1, 0, 0, 1, 0}, {2, 0, 2, 2, 0}},
-        {"no brace when none", 4, [](EditTransaction& e) { return BraceWithStaveBelow(e, false); }, false,
+        {"no brace when none", 4, [](EditTransaction& e) { return BraceWithStaveBelow(TheScore, TheSession, e, false); }, false,
          {1, 0, 0, 1, 0}, {2, 0, 2, 2, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        ResetScore(TheScore);
         UndoOpen();
         MakeScore({2, 1, 2});
         window_.SetModified(false);
@@ -577,7 +583,7 @@ TEST_F(StaveStructure, TogglingTheJoinOfTheLastStaveIsRefused)
 {
     MakeScore({1, 1});
     CurStave = 2;
-    EXPECT_FALSE(Run(ToggleJoinToNext));
+    EXPECT_FALSE(Run(OnOpenScore(ToggleJoinToNext)));
     ASSERT_EQ(boxes_.messages().size(), 1u);
     EXPECT_NE(boxes_.texts()[0].find("You have selected an option to bind this stave to the next stave."),
               std::string::npos);
@@ -597,7 +603,7 @@ TEST_F(StaveStructure, SeparatingKeepsTheBracketOnlyUnderABracketedStave)
     for (const Case& c : {Case{"first on the page", 1, 0, 1}, Case{"under a bracket", 2, 1, 1},
                           Case{"under no bracket", 2, 0, 0}}) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        ResetScore(TheScore);
         UndoOpen();
         MakeScore({3});
         Stave(c.cur).bracket = 1;
@@ -605,7 +611,7 @@ TEST_F(StaveStructure, SeparatingKeepsTheBracketOnlyUnderABracketedStave)
         if (c.cur > 1)
             Stave(c.cur - 1).bracket = std::uint8_t(c.aboveBracket);
         CurStave = std::uint16_t(c.cur);
-        EXPECT_TRUE(Run(SeparateFromStaveBelow));
+        EXPECT_TRUE(Run(OnOpenScore(SeparateFromStaveBelow)));
         EXPECT_EQ(Stave(c.cur).bracket, c.bracketAfter);
         EXPECT_EQ(Stave(c.cur).brace, 0);
         EXPECT_EQ(Stave(c.cur).join, 0);
@@ -633,7 +639,7 @@ TEST_F(StaveStructure, ResizingMovesNotesAccidentalsAndDigitsToTheNewGap)
     const int normalDigit = Stave(1).nobj;
 
     Stave(1).size = 1;
-    RescaleStaveObjectsY(1, true);
+    RescaleStaveObjectsY(TheScore, 1, true);
     EXPECT_EQ(Stave(1).objects[note].y, sy - 7);          // 5 x 3 / 2, toward zero
     EXPECT_EQ(Stave(1).objects[accidental].y, sy + 12);   // 5 x -5 / 2, toward zero
     EXPECT_EQ(Stave(1).objects[smallDigit].y, sy + 10);
@@ -641,7 +647,7 @@ TEST_F(StaveStructure, ResizingMovesNotesAccidentalsAndDigitsToTheNewGap)
 
     Stave(1).size = 0;
     Stave(1).objects[normalDigit].y = sy + 8;
-    RescaleStaveObjectsY(1, false);
+    RescaleStaveObjectsY(TheScore, 1, false);
     EXPECT_EQ(Stave(1).objects[note].y, sy - 12);
     EXPECT_EQ(Stave(1).objects[accidental].y, sy + 20);
     EXPECT_EQ(Stave(1).objects[normalDigit].y, sy + 16);
@@ -654,7 +660,7 @@ TEST_F(StaveStructure, ABracketSpreadsDownTheGroupItOpens)
     Stave(1).bracket = 1;
     Stave(2).brackdown = 1;
     Stave(3).brackdown = 1;
-    CopyBracketFlags(1, 2);
+    CopyBracketFlags(TheScore, 1, 2);
     EXPECT_EQ(Stave(2).bracket, 1);
     EXPECT_EQ(Stave(3).bracket, 1);
     EXPECT_EQ(Stave(4).bracket, 1);
@@ -662,7 +668,7 @@ TEST_F(StaveStructure, ABracketSpreadsDownTheGroupItOpens)
     // A stave without a bracket ends the group above it.
     Stave(4).bracket = 0;
     Stave(4).brackdown = 0;
-    CopyBracketFlags(4, 3);
+    CopyBracketFlags(TheScore, 4, 3);
     EXPECT_EQ(Stave(2).brackdown, 0);
     EXPECT_EQ(Stave(1).brackdown, 1);
 }
@@ -676,14 +682,14 @@ TEST_F(StaveStructure, SoundGoesToLaterStavesOfTheSameName)
     Stave(1).midiU = 41;
     Stave(1).midiD = 42;
     Stave(1).xpose = -2;
-    CopySoundToNamedStaves(Stave(1), 1);
+    CopySoundToNamedStaves(TheScore, Stave(1), 1);
     EXPECT_EQ(Stave(3).midiU, 41);
     EXPECT_EQ(Stave(3).midiD, 42);
     EXPECT_EQ(Stave(3).xpose, -2);
     EXPECT_EQ(Stave(2).midiU, 0);
     EXPECT_EQ(Stave(4).midiU, 0);
-    EXPECT_TRUE(StaveHasObjectType(1, otBarline));
-    EXPECT_FALSE(StaveHasObjectType(2, otBarline));
+    EXPECT_TRUE(StaveHasObjectType(TheScore, 1, otBarline));
+    EXPECT_FALSE(StaveHasObjectType(TheScore, 2, otBarline));
 }
 
 } // namespace

@@ -20,7 +20,7 @@ namespace {
 
 class NoTiming : public XToTimeQuery {
 public:
-    double UpbeatTimeAfter(int, int, int, bool) const override { return 0; }
+    double UpbeatTimeAfter(Score&, int, int, int, bool) const override { return 0; }
 };
 
 struct Seen {
@@ -86,12 +86,12 @@ TEST_F(SystemAdding, TheNewSystemKeepsTheLastClefTheKeyAndTheReplicatedObjects)
     RecalcStaveExtents(TheScore, Stave(3));
     RecalcStaveExtents(TheScore, Stave(4));
     // As a loaded score stands: bars numbered, systems listed.
-    RenumberAllBars(times_);
+    RenumberAllBars(TheScore, times_);
     BuildSystemList(TheScore);
     const auto before = StaveBytes();
     CurStave = 1;
 
-    const AddedSystem added = AddSystem(times_);
+    const AddedSystem added = AddSystem(TheScore, TheSession, times_);
 
     ASSERT_EQ(added.first, 5);
     EXPECT_FALSE(added.newPage);
@@ -131,7 +131,7 @@ TEST_F(SystemAdding, ALastStaveWithAPageBreakStartsANewPageWithoutAsking)
     UndoOpen();
     RecordingMessageBoxes boxes;
 
-    const AddedSystem added = AddSystem(times_);
+    const AddedSystem added = AddSystem(TheScore, TheSession, times_);
 
     EXPECT_TRUE(boxes.messages().empty());
     ASSERT_TRUE(added.newPage);
@@ -152,7 +152,7 @@ TEST_F(SystemAdding, AFullPageAsksAndAddsNothingUnlessTheAnswerIsYes)
     {
         RecordingMessageBoxes boxes;
         boxes.Answer(mrNo);
-        EXPECT_EQ(AddSystem(times_).first, 0);
+        EXPECT_EQ(AddSystem(TheScore, TheSession, times_).first, 0);
         EXPECT_EQ(boxes.texts(), (std::vector<std::string>{
                                      "No room on this page for another system of this size.\n\nStart new page?"}));
         EXPECT_EQ(StaveBytes(), before);
@@ -160,7 +160,7 @@ TEST_F(SystemAdding, AFullPageAsksAndAddsNothingUnlessTheAnswerIsYes)
     }
     RecordingMessageBoxes boxes;
     boxes.Answer(mrYes);
-    const AddedSystem added = AddSystem(times_);
+    const AddedSystem added = AddSystem(TheScore, TheSession, times_);
     EXPECT_TRUE(added.newPage);
     EXPECT_EQ(NStaves, 6);
 }
@@ -175,7 +175,7 @@ TEST_F(SystemAdding, ReplicatedTextsPushTheNewLeftEndRight)
     RecalcStaveExtents(TheScore, Stave(2));
     UndoOpen();
 
-    AddSystem(times_);
+    AddSystem(TheScore, TheSession, times_);
 
     ASSERT_EQ(NStaves, 4);
     const int left = Stave(3).minx;
@@ -199,7 +199,7 @@ TEST_F(SystemAdding, TooManyStavesAreRefused)
     NStaves = 9998;
     RecordingMessageBoxes boxes;
 
-    EXPECT_EQ(AddSystem(times_).first, 0);
+    EXPECT_EQ(AddSystem(TheScore, TheSession, times_).first, 0);
 
     EXPECT_EQ(NStaves, 9998);
     EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"Not enough staves available to complete this operation."}));
@@ -244,12 +244,12 @@ TEST_F(Respacing, MovesOnlyTheMiddleSystems)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        ResetScore(TheScore);
         Systems(c.ys);
         UndoOpen();
         const auto before = StaveBytes();
 
-        EXPECT_TRUE(RespaceSystems(1, c.equalTops));
+        EXPECT_TRUE(RespaceSystems(TheScore, 1, c.equalTops));
         EXPECT_EQ(Ys(), c.expected);
 
         Undo(TheScore, TheSession);
@@ -264,7 +264,7 @@ TEST_F(Respacing, TwoSystemsAreRefused)
     UndoOpen();
     RecordingMessageBoxes boxes;
 
-    EXPECT_FALSE(RespaceSystems(1, true));
+    EXPECT_FALSE(RespaceSystems(TheScore, 1, true));
 
     EXPECT_EQ(Ys(), (std::vector<int>{100, 400}));
     EXPECT_EQ(UndoCount, 0);

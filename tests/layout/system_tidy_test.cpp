@@ -23,7 +23,7 @@ namespace {
 class UpbeatTimes : public XToTimeQuery {
 public:
     explicit UpbeatTimes(double upbeat) : upbeat_(upbeat) {}
-    double UpbeatTimeAfter(int, int, int, bool) const override { return upbeat_; }
+    double UpbeatTimeAfter(Score&, int, int, int, bool) const override { return upbeat_; }
 
 private:
     double upbeat_;
@@ -72,7 +72,7 @@ TEST_F(SystemTidy, EmptyBarsGetOneCentredWholeBarRest)
     AddRest(2, 300);
 
     int removed = 0;
-    EXPECT_EQ(FillEmptyBarsWithRests(UpbeatTimes(0), 1, 2, removed), 3);
+    EXPECT_EQ(FillEmptyBarsWithRests(TheScore, UpbeatTimes(0), 1, 2, removed), 3);
     EXPECT_EQ(removed, 1);
     EXPECT_EQ(RestXs(1), (std::vector<int>{500}));
     EXPECT_EQ(RestXs(2), (std::vector<int>{300, 500}));
@@ -104,7 +104,7 @@ TEST_F(SystemTidy, EmptyBarsAreNotFilledWhereThereAreNoBars)
         {"an empty first bar that is a full bar", true, 0, 1},
     };
     for (const Case& c : cases) {
-        ResetScore();
+        ResetScore(TheScore);
         MakeSystemStaves({2}, 20, 620);
         Stave(2).lines = 1;
         AddClef(1, 40, ckTreble);
@@ -118,7 +118,7 @@ TEST_F(SystemTidy, EmptyBarsAreNotFilledWhereThereAreNoBars)
         AddNote(2, 300, 0, durCrotchet);
         const auto before = StaveBytes();
         int removed = 0;
-        EXPECT_EQ(FillEmptyBars(UpbeatTimes(c.upbeat), 1, 2, true, removed), c.filled) << c.name;
+        EXPECT_EQ(FillEmptyBars(TheScore, UpbeatTimes(c.upbeat), 1, 2, true, removed), c.filled) << c.name;
         if (!c.barlines) {
             EXPECT_EQ(StaveBytes(), before) << c.name;
         }
@@ -153,7 +153,7 @@ TEST_F(SystemTidy, SystemStartsAreAlignedAtTheGapsOfTheirDensity)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        ResetScore(TheScore);
         MakeSystemStaves({2}, 20, 620);
         Stave(1).sy = 100;
         Stave(2).sy = 200;
@@ -185,7 +185,7 @@ TEST_F(SystemTidy, SystemStartsAreAlignedAtTheGapsOfTheirDensity)
         const int T = c.key ? K + KR + 21 + TL : C + CR + 9 + TL;
         const int S = (c.time ? T + TR + 22 : c.key ? K + KR + 30 : C + CR + 32) + ML;
 
-        EXPECT_EQ(AlignSystemStart(1), 1);
+        EXPECT_EQ(AlignSystemStart(TheScore, TheSession, 1), 1);
         for (int s = 1; s <= 2; ++s) {
             EXPECT_EQ(FirstOf(s, otClef)->x, C);
             if (c.key) {
@@ -210,9 +210,9 @@ TEST_F(SystemTidy, InsertKeySignature)
     AddNote(1, 620, 0, durCrotchet);
     AddClef(2, 30, ckBass);
     AddNote(2, 100, 0, durCrotchet);
-    const int x = AfterClefX(1) + 20;
+    const int x = AfterClefX(TheScore, 1) + 20;
 
-    ASSERT_TRUE(InsertKeySignature(1));
+    ASSERT_TRUE(InsertKeySignature(TheScore, 1));
     const TScoreObject* key = FirstOf(1, otKeysig);
     ASSERT_TRUE(key);
     EXPECT_EQ(key->x, x);
@@ -223,18 +223,18 @@ TEST_F(SystemTidy, InsertKeySignature)
     (void)note;
 
     const auto once = StaveBytes();
-    EXPECT_FALSE(InsertKeySignature(1)) << "a stave that starts with a key signature";
+    EXPECT_FALSE(InsertKeySignature(TheScore, 1)) << "a stave that starts with a key signature";
     EXPECT_EQ(StaveBytes(), once);
 
-    ASSERT_TRUE(InsertKeySignature(2));
+    ASSERT_TRUE(InsertKeySignature(TheScore, 2));
     EXPECT_EQ(FirstOf(2, otKeysig)->x, x) << "a lower stave's key stands with the system's";
 
-    ResetScore();
+    ResetScore(TheScore);
     MakeOneStave(100, 20, 620);
     AddClef(1, 30, ckTreble);
     while (Stave(1).nobj < AddLimit)
         AddNote(1, 100 + Stave(1).nobj, 0, durCrotchet);
-    EXPECT_FALSE(InsertKeySignature(1)) << "a full stave";
+    EXPECT_FALSE(InsertKeySignature(TheScore, 1)) << "a full stave";
     EXPECT_EQ(FirstOf(1, otKeysig), nullptr);
 }
 
@@ -251,7 +251,7 @@ TEST_F(SystemTidy, InsertKeySignatureBesideTheSystemsKey)
     AddKey(2, 70, 2);
     AddNote(2, 100, 0, durCrotchet);
 
-    ASSERT_TRUE(InsertKeySignature(1));
+    ASSERT_TRUE(InsertKeySignature(TheScore, 1));
     ASSERT_TRUE(FirstOf(1, otKeysig));
     EXPECT_EQ(FirstOf(1, otKeysig)->x, 70);
     EXPECT_EQ(FirstOf(1, otNote)->x, 100);
@@ -269,13 +269,13 @@ TEST_F(SystemTidy, TimeBarsOverTheirBars)
         int legs;
     };
     for (const Case& c : {Case{tbFirstTime, 6}, Case{tbSecondTime, 2}}) {
-        ResetScore();
+        ResetScore(TheScore);
         MakeOneStave(100, 20, 620);
         AddNote(1, 150, 6, durCrotchet);
         AddNote(1, 250, 0, durCrotchet);
         const int top = StaveTopAbove(Stave(1), 100, 300);
 
-        ASSERT_TRUE(AddTimeBar(1, 100, 300, 12, "Times New Roman", c.kind == tbFirstTime ? "1" : "2", c.kind));
+        ASSERT_TRUE(AddTimeBar(TheScore, 1, 100, 300, 12, "Times New Roman", c.kind == tbFirstTime ? "1" : "2", c.kind));
         ASSERT_EQ(Stave(1).nobj, 4);
         const TScoreObject& line = Stave(1).objects[3];
         EXPECT_EQ(line.typ, otLine);
@@ -300,11 +300,11 @@ TEST_F(SystemTidy, TimeBarsOverTheirBars)
 
     // Room for both objects is needed.
     for (const int present : {248, 249}) {
-        ResetScore();
+        ResetScore(TheScore);
         MakeOneStave(100, 20, 620);
         while (Stave(1).nobj < present)
             AddNote(1, 100 + Stave(1).nobj, 0, durCrotchet);
-        EXPECT_EQ(AddTimeBar(1, 100, 300, 12, "Arial", "1", tbFirstTime), present == 248) << present;
+        EXPECT_EQ(AddTimeBar(TheScore, 1, 100, 300, 12, "Arial", "1", tbFirstTime), present == 248) << present;
     }
 }
 

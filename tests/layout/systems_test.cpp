@@ -61,9 +61,12 @@ TEST_F(Systems, ListAfterPaginationHoldsEverySystemWithItsPage)
     Barline(1, 200);   // a second bar line at the same x counts once
     Barline(1, 400);
     Barline(4, 300);
+    Barline(2, 500);   // bar lines below a system's first stave are not counted
+    Barline(5, 250);
+    Barline(5, 350);
     CurStave = 1;
 
-    EXPECT_EQ(PaginateActive(), 2);
+    EXPECT_EQ(PaginateActive(TheScore, TheSession), 2);
     SetScoreWindow(nullptr);
 
     EXPECT_EQ(SystemCount(TheScore), 3);
@@ -82,7 +85,7 @@ TEST_F(Systems, ListFollowsTheJoinFlagsAlone)
     BuildSystemList(TheScore);
     EXPECT_EQ(Records(), (std::vector<Record>{{1, 1, 1, 1, 0}, {2, 4, 1, 1, 0}}));
 
-    ResetScore();
+    ResetScore(TheScore);
     BuildSystemList(TheScore);
     EXPECT_EQ(SystemCount(TheScore), 0);
 }
@@ -124,7 +127,7 @@ TEST_F(Systems, BarlinesAreCopiedOnlyWhereNoneIsNear)
     };
     for (const Case& c : {Case{97, 100, false}, Case{95, 100, true}, Case{104, 100, false}, Case{105, 100, true}}) {
         SCOPED_TRACE(testing::Message() << c.existing << " vs " << c.copied);
-        ResetScore();
+        ResetScore(TheScore);
         MakeStaves(2);
         Stave(2).sy = 180;
         Barline(1, c.copied);

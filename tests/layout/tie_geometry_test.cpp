@@ -25,7 +25,7 @@ protected:
     static TTiePoints Points(int stave, int left, int right, bool above, bool flat = false)
     {
         TTiePoints points{};
-        TieEndPoints(LayoutTarget::Screen, stave, PackTie(left, right, above, flat), points);
+        TieEndPoints(TheScore, LayoutTarget::Screen, stave, PackTie(left, right, above, flat), points);
         return points;
     }
 
@@ -50,7 +50,7 @@ TEST_F(TieGeometryTest, StemUpTieAboveAttachesAtTheStemEnds)
     Tie(1, 1, 2, true);
     const TTiePoints below = Points(1, 1, 2, false);
     const TTiePoints above = Points(1, 1, 2, true);
-    const int stemEnd = KeptNoteGeometry(1, 1, LayoutTarget::Screen).stemEnd.y;
+    const int stemEnd = KeptNoteGeometry(TheScore, 1, 1, LayoutTarget::Screen).stemEnd.y;
     // Below: at the heads; above: half way up the stems.
     EXPECT_GE(below[0].y, 104);
     EXPECT_EQ(above[0].y, (stemEnd + 104) / 2 - 3 - 2);
@@ -72,17 +72,17 @@ TEST_F(TieGeometryTest, MiddleRiseGrowsWithLengthAndAvoidsLines)
     const Case cases[] = {{4, false, 2}, {6, false, 2}, {100, true, 5}, {100, false, 8}, {300, false, 8}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.len);
-        EXPECT_EQ(TieMiddleY(1, {0, 130}, {c.len, 130}, c.flat, 1) - 130, c.rise);
-        EXPECT_EQ(TieMiddleY(1, {0, 130}, {c.len, 130}, c.flat, -1) - 130, -c.rise);
+        EXPECT_EQ(TieMiddleY(TheScore, 1, {0, 130}, {c.len, 130}, c.flat, 1) - 130, c.rise);
+        EXPECT_EQ(TieMiddleY(TheScore, 1, {0, 130}, {c.len, 130}, c.flat, -1) - 130, -c.rise);
     }
     // On a five-line stave a middle falling on a line moves 2 away from it.
     Stave(1).lines = 5;
-    EXPECT_EQ(NudgeOffStaveLine(1, 108, 1), 110);
-    EXPECT_EQ(NudgeOffStaveLine(1, 108, -1), 106);
-    EXPECT_EQ(NudgeOffStaveLine(1, 109, 1), 110);
-    EXPECT_EQ(NudgeOffStaveLine(1, 107, -1), 106);
-    EXPECT_EQ(NudgeOffStaveLine(1, 104, 1), 104);
-    EXPECT_EQ(NudgeOffStaveLine(1, 140, 1), 140);
+    EXPECT_EQ(NudgeOffStaveLine(TheScore, 1, 108, 1), 110);
+    EXPECT_EQ(NudgeOffStaveLine(TheScore, 1, 108, -1), 106);
+    EXPECT_EQ(NudgeOffStaveLine(TheScore, 1, 109, 1), 110);
+    EXPECT_EQ(NudgeOffStaveLine(TheScore, 1, 107, -1), 106);
+    EXPECT_EQ(NudgeOffStaveLine(TheScore, 1, 104, 1), 104);
+    EXPECT_EQ(NudgeOffStaveLine(TheScore, 1, 140, 1), 140);
 }
 
 TEST_F(TieGeometryTest, CloseNotesArePushedApart)
@@ -101,7 +101,7 @@ TEST_F(TieGeometryTest, StemSideTieOfBeamedNotesUsesTheTailPoints)
 {
     for (LayoutTarget target : {LayoutTarget::Screen, LayoutTarget::Print}) {
         SCOPED_TRACE(int(target));
-        ResetScore();
+        ResetScore(TheScore);
         StaveGeometries().ForgetAll();
         MakeStave(1, StaveY);
         Stave(1).lines = 0;
@@ -109,10 +109,10 @@ TEST_F(TieGeometryTest, StemSideTieOfBeamedNotesUsesTheTailPoints)
         const int b = Note(1, 160, 0, durQuaver, stemUp);
         Beam(1, a, b);
         TTiePoints points{};
-        TieEndPoints(target, 1, PackTie(a, b, true, false), points);
+        TieEndPoints(TheScore, target, 1, PackTie(a, b, true, false), points);
         EXPECT_EQ(N(1, a).fby, 0);
-        const TNoteData l = NoteWithGeometry(1, a, target);
-        const TNoteData r = NoteWithGeometry(1, b, target);
+        const TNoteData l = NoteWithGeometry(TheScore, 1, a, target);
+        const TNoteData r = NoteWithGeometry(TheScore, 1, b, target);
         ASSERT_NE(l.fby, 0);
         const int yOff = target == LayoutTarget::Print ? 0 : -3;
         EXPECT_EQ(points[0].y, l.fby + yOff - 2);
@@ -143,7 +143,7 @@ TEST_F(TieGeometryTest, KeptTiesAreTheFreshOnesAndFollowTheStave)
     for (const Case& c : cases)
         for (LayoutTarget target : {LayoutTarget::Screen, LayoutTarget::Preview, LayoutTarget::Print}) {
             SCOPED_TRACE(testing::Message() << c.what << " target " << int(target));
-            ResetScore();
+            ResetScore(TheScore);
             StaveGeometries().ForgetAll();
             MakeStave(1, StaveY);
             // A tie at the heads, and one on the stem side of two beamed
@@ -155,14 +155,14 @@ TEST_F(TieGeometryTest, KeptTiesAreTheFreshOnesAndFollowTheStave)
             const int b = Note(1, 260, 0, durQuaver, stemUp);
             Beam(1, a, b);
             Tie(1, a, b, true);
-            const TTieGeometry before = KeptTieBack(1, 2, target);
+            const TTieGeometry before = KeptTieBack(TheScore, 1, 2, target);
             ASSERT_TRUE(before.present);
             c.change();
             for (int right : {2, b}) {
                 SCOPED_TRACE(right);
-                ExpectSameTie(KeptTieBack(1, right, target), ComputeTieBack(1, right, target));
+                ExpectSameTie(KeptTieBack(TheScore, 1, right, target), ComputeTieBack(TheScore, 1, right, target));
             }
-            EXPECT_FALSE(KeptTieBack(1, 1, target).present);
+            EXPECT_FALSE(KeptTieBack(TheScore, 1, 1, target).present);
         }
 }
 
@@ -184,29 +184,29 @@ TEST_F(TieGeometryTest, BeamAcrossStavesFollowsBothStaves)
 
     auto expectFresh = [&] {
         TBeamGroupGeometry fresh;
-        ASSERT_TRUE(ComputeBeamGroup(1, a, LayoutTarget::Screen, fresh));
+        ASSERT_TRUE(ComputeBeamGroup(TheScore, 1, a, LayoutTarget::Screen, fresh));
         ASSERT_EQ(fresh.notes.size(), 3u);
         for (const TBeamMember& m : fresh.notes) {
             TPoint32 beam{}, tail{};
-            BeamPointsOf(m.stave, m.index, LayoutTarget::Screen, beam, tail);
+            BeamPointsOf(TheScore, m.stave, m.index, LayoutTarget::Screen, beam, tail);
             EXPECT_EQ(beam.y, m.n.beamPoint.y) << m.stave << ":" << m.index;
             EXPECT_EQ(tail.y, m.n.fby) << m.stave << ":" << m.index;
         }
-        ExpectSameTie(KeptTieBack(1, b, LayoutTarget::Screen), ComputeTieBack(1, b, LayoutTarget::Screen));
+        ExpectSameTie(KeptTieBack(TheScore, 1, b, LayoutTarget::Screen), ComputeTieBack(TheScore, 1, b, LayoutTarget::Screen));
     };
     expectFresh();
     TPoint32 before{}, tail{};
-    BeamPointsOf(1, a, LayoutTarget::Screen, before, tail);
-    const TTieGeometry tieBefore = KeptTieBack(1, b, LayoutTarget::Screen);
+    BeamPointsOf(TheScore, 1, a, LayoutTarget::Screen, before, tail);
+    const TTieGeometry tieBefore = KeptTieBack(TheScore, 1, b, LayoutTarget::Screen);
 
     // The lower stave's note moves down: the beam line tilts with it.
     N(2, c).p = -6;
     Stave(2).objects[c].y = StaveY + 100 + 24;
     expectFresh();
     TPoint32 after{};
-    BeamPointsOf(1, a, LayoutTarget::Screen, after, tail);
+    BeamPointsOf(TheScore, 1, a, LayoutTarget::Screen, after, tail);
     EXPECT_NE(after.y, before.y);
-    EXPECT_NE(KeptTieBack(1, b, LayoutTarget::Screen).points[0].y, tieBefore.points[0].y);
+    EXPECT_NE(KeptTieBack(TheScore, 1, b, LayoutTarget::Screen).points[0].y, tieBefore.points[0].y);
 
     // And the other way about: the upper stave moves.
     Stave(1).sy -= 20;
@@ -232,7 +232,7 @@ TEST_F(TieGeometryTest, HalvesOfATieAcrossTheSystemBreak)
     N(2, cont).t_lf = CrossSystemTie;
     N(2, cont).t_ov = 1;
 
-    const THalfTies halves = HalfTiesOf(2, cont);
+    const THalfTies halves = HalfTiesOf(TheScore, 2, cont);
     ASSERT_EQ(halves.count, 2);
     const THalfTie& second = halves.ties[0];
     const THalfTie& firstHalf = halves.ties[1];
@@ -249,7 +249,7 @@ TEST_F(TieGeometryTest, HalvesOfATieAcrossTheSystemBreak)
 
     // On another page the first half is drawn with its own page.
     Stave(1).pagen = 2;
-    EXPECT_EQ(HalfTiesOf(2, cont).count, 1);
+    EXPECT_EQ(HalfTiesOf(TheScore, 2, cont).count, 1);
 }
 
 } // namespace

@@ -207,7 +207,7 @@ TEST_F(ObjectSetTest, MergingBarLinesAtOneX)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (bool direct : {true, false}) {
-            ResetScore();
+            ResetScore(TheScore);
             MakeScore(1);
             Add(1, otNote, 100, 100);
             std::vector<int> members;
@@ -220,7 +220,7 @@ TEST_F(ObjectSetTest, MergingBarLinesAtOneX)
                 MergeBarlineGroup(Stave(1), members);
                 PackStave(TheScore, TheSession, 1, true);
             } else {
-                EXPECT_EQ(MergeDuplicateBarlines(1, 1), c.removed);
+                EXPECT_EQ(MergeDuplicateBarlines(TheScore, 1, 1), c.removed);
             }
             std::vector<int> left;
             for (int i = 1; i <= Stave(1).nobj; ++i)
@@ -280,7 +280,7 @@ TEST_F(ScoreWideTest, SystemStartsAndSizes)
     for (int n = 1; n <= NStaves; ++n)
         EXPECT_EQ(Stave(n).showbn, n == 1 || n == 3 || n == 5) << n;
 
-    ResetScore();
+    ResetScore(TheScore);
     MakeSystemStaves({3, 2, 3, 1}, 20, 700);
     EXPECT_FALSE(SystemsLargerThanFirst(TheScore));
 }

@@ -85,7 +85,7 @@ protected:
 
     static std::vector<Found> Check(int first, int last, bool braces = false)
     {
-        const CheckPagesResult result = CheckPages(first, last, braces, false, AllNoteHeads, braces);
+        const CheckPagesResult result = CheckPages(TheScore, first, last, braces, false, AllNoteHeads, braces);
         EXPECT_FALSE(result.aborted);
         EXPECT_EQ(result.count, BadBarCount());
         std::vector<Found> found;
@@ -137,7 +137,7 @@ TEST_F(BarCheckTest, EachBarThatDriftsFromTheGridIsListedOnce)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetScore();
+        ResetScore(TheScore);
         MakeSystems({1});
         Fill(1, c.top, c.bot, c.bars);
         Run(1, {900});   // a note after the last bar line closes it
@@ -244,7 +244,7 @@ TEST_F(BarCheckTest, TheProgressWindowCountsThePagesAndCanStopTheCheck)
     }
     RecordingMessageBoxes boxes;
     boxes.CancelProgressAfter(2);
-    const CheckPagesResult result = CheckPages(1, 3, false, true, AllNoteHeads, false);
+    const CheckPagesResult result = CheckPages(TheScore, 1, 3, false, true, AllNoteHeads, false);
     EXPECT_TRUE(result.aborted);
     const std::vector<std::string> steps = boxes.texts(MessageKind::Progress);
     EXPECT_NE(std::find(steps.begin(), steps.end(), "Checking page 1 stave 2"), steps.end());
@@ -263,10 +263,10 @@ TEST_F(BarCheckTest, ListLinesAndMessagesFollowTheWording)
     const TBadBarEntry noTime{1, 2, 3.0, 4.0, 1};
     const std::uint8_t terminology = Terminology;
     Terminology = 0;
-    EXPECT_EQ(BadBarLine(entry), "Stave 1 bar 2 (page 3)");
+    EXPECT_EQ(BadBarLine(TheScore, entry), "Stave 1 bar 2 (page 3)");
     EXPECT_EQ(BadBarMessage(entry), "Mismatch in bar length: 4 crotchets expected, 3 crotchets found.");
     Terminology = 1;
-    EXPECT_EQ(BadBarLine(entry), "Staff 1 measure 2 (page 3)");
+    EXPECT_EQ(BadBarLine(TheScore, entry), "Staff 1 measure 2 (page 3)");
     EXPECT_EQ(BadBarMessage(noTime).substr(0, 58), "No time signature found for this measure: 4/4 was assumed.");
     Terminology = terminology;
     EXPECT_EQ(BadBarCountText(1), "1 error.");
@@ -286,7 +286,7 @@ TEST_F(BarTimingTest, AVoiceThatNeedsMoreTimePushesTheSharedPositions)
     Add(2, {.x = 100, .d = durMinim, .dots = 1});     // meets the third crotchet a beat late
     Add(2, {.x = 140, .d = durCrotchet});
     BarTimeline timeline;
-    CollectStaveRangeTimes(timeline, 1, 2, AllNoteHeads, true);
+    CollectStaveRangeTimes(TheScore, timeline, 1, 2, AllNoteHeads, true);
     BuildXToTimeMap(timeline, 1, 2);
     std::vector<std::pair<int, double>> rows;
     for (int r = 1; r <= timeline.RowCount(); ++r)
@@ -304,7 +304,7 @@ TEST_F(BarTimingTest, CountedNotesFollowSizeStemAndHead)
     Add(1, {.x = 160, .s = stemNone, .rest = true});    // a rest counts whatever its stem
     Stave(1).objects[Add(1, {.x = 180})].note.head = 3;
     BarTimeline timeline;
-    CollectStaveRangeTimes(timeline, 1, 1, NoteHeadSet(~(1u << 3)), false);
+    CollectStaveRangeTimes(TheScore, timeline, 1, 1, NoteHeadSet(~(1u << 3)), false);
     std::vector<int> xs;
     for (int i = 1; i <= timeline.RecordCount(); ++i)
         xs.push_back(timeline.records[std::size_t(i)].x);
@@ -312,7 +312,7 @@ TEST_F(BarTimingTest, CountedNotesFollowSizeStemAndHead)
 
     // For part extraction every size counts; a grace note a hemidemisemiquaver.
     BarTimeline all;
-    CollectStaveTimes(all, 1);
+    CollectStaveTimes(TheScore, all, 1);
     ASSERT_GE(all.RecordCount(), 2);
     EXPECT_DOUBLE_EQ(all.records[2].length, 0.0625);
 }
@@ -324,7 +324,7 @@ TEST_F(BarTimingTest, TwoVoicesGetTheirNumbersAndFlags)
     const int down = Add(1, {.x = 100, .d = durMinim, .p = -4, .s = stemDown});
     const int alone = Add(1, {.x = 140, .d = durMinim});
     BarTimeline timeline;
-    CollectStaveTimes(timeline, 1);
+    CollectStaveTimes(TheScore, timeline, 1);
     struct Voice {
         int voice;
         int twoVoices;
@@ -354,9 +354,9 @@ TEST_F(BarTimingTest, WholeBarRestsTakeTheBarsLengthAndGiveItBack)
     const int breve = Add(1, {.x = 100, .d = durBreve, .rest = true});
     AddBar(1, 200);
     ScoreSettings.fullbarrest = durBreve;
-    EXPECT_EQ(SetWholeBarRests(1, 0, false, false), 1);
+    EXPECT_EQ(SetWholeBarRests(TheScore, 1, 0, false, false), 1);
     EXPECT_DOUBLE_EQ(NoteLength(N(1, breve)), 3.0);
-    EXPECT_EQ(SetWholeBarRests(1, 0, false, true), 1);
+    EXPECT_EQ(SetWholeBarRests(TheScore, 1, 0, false, true), 1);
     EXPECT_DOUBLE_EQ(NoteLength(N(1, breve)), 8.0);
 }
 
@@ -364,12 +364,12 @@ TEST_F(BarTimingTest, ARangeWithoutNotesHasOnlyTheEndMarkerAndNoTimeSignature)
 {
     MakeSystems({1});
     BarTimeline timeline;
-    CollectStaveRangeTimes(timeline, 1, 1, AllNoteHeads, false);
+    CollectStaveRangeTimes(TheScore, timeline, 1, 1, AllNoteHeads, false);
     BuildXToTimeMap(timeline, 1, 1);
     ASSERT_EQ(timeline.RowCount(), 1);
     EXPECT_EQ(timeline.map[1].x, 20);
     EXPECT_DOUBLE_EQ(timeline.map[1].time, 0.0);
-    EXPECT_FALSE(AssignBarStartTimes(timeline, 1, 1, 0));
+    EXPECT_FALSE(AssignBarStartTimes(TheScore, timeline, 1, 1, 0));
 }
 
 } // namespace

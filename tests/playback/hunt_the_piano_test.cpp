@@ -70,12 +70,12 @@ TEST_F(HuntThePianoTest, ScoresItCannotWorkOnChangeNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        ResetScore(TheScore);
         Systems(c.systems);
         if (c.braced)
             Stave(c.braced).brace = true;
         const std::vector<int> before = Braced();
-        EXPECT_EQ(HuntThePiano(1, NStaves), c.result);
+        EXPECT_EQ(HuntThePiano(TheScore, 1, NStaves), c.result);
         EXPECT_EQ(Braced(), before);
     }
 }
@@ -92,7 +92,7 @@ TEST_F(HuntThePianoTest, TheClefsOfThePairWinOverAStaveWithLyrics)
     TextBelow(4, 0);
     TextBelow(4, 0);
     TextBelow(4, 1);   // a large text is no lyric
-    ASSERT_EQ(HuntThePiano(1, NStaves), hrDone);
+    ASSERT_EQ(HuntThePiano(TheScore, 1, NStaves), hrDone);
     EXPECT_EQ(Braced(), (std::vector<int>{2, 5}));
     EXPECT_TRUE(Stave(5).bthru);
     EXPECT_TRUE(Stave(2).bthru);
@@ -104,7 +104,7 @@ TEST_F(HuntThePianoTest, ABracedStaveWithoutContinuingClefsStillWinsOverNothing)
     Stave(1).brace = true;
     Stave(4).brace = true;   // braced, though the pair's clefs do not continue
     SetClef(4, ckBass);
-    ASSERT_EQ(HuntThePiano(1, NStaves), hrDone);
+    ASSERT_EQ(HuntThePiano(TheScore, 1, NStaves), hrDone);
     // System 3 is all treble and unbraced: no pair continues bass over
     // treble, and the first candidate wins the tie.
     EXPECT_EQ(Braced(), (std::vector<int>{1, 4, 6}));
@@ -117,7 +117,7 @@ TEST_F(HuntThePianoTest, ASystemOfOneStaveLosesTheTrackAndKeepsWhatWasDone)
     Stave(3).brace = true;
     Stave(4).brace = true;
     SetClef(3, ckBass);   // stave 3 over 4 breaks the treble-treble pair
-    EXPECT_EQ(HuntThePiano(1, NStaves), hrTrackLost);
+    EXPECT_EQ(HuntThePiano(TheScore, 1, NStaves), hrTrackLost);
     EXPECT_EQ(Braced(), (std::vector<int>{1, 4}));
     EXPECT_TRUE(Stave(4).bthru);
     EXPECT_FALSE(Stave(7).bthru) << "the systems after the lost track are left alone";

@@ -171,13 +171,13 @@ TEST_F(TracksTest, StavesOfOneNameAndInstrumentShareATrack)
     Instrument(2, "Oboe", 69);
     Instrument(3, "flute", 74);   // the next system, the same part
     PlayTrackTable t;
-    EXPECT_EQ(AllocateTracks(t, 1, 3, tmEqual, {false, false, false}), 3);
+    EXPECT_EQ(AllocateTracks(TheScore, t, 1, 3, tmEqual, {false, false, false}), 3);
     EXPECT_EQ(Slots(t, 3), (std::vector<int>{2, 3, 2}));
     EXPECT_EQ(t.TrackProgram[2], 74);
     EXPECT_EQ(t.TrackProgram[3], 69);
 
     Instrument(3, "Flute", 73);   // same name, another instrument
-    EXPECT_EQ(AllocateTracks(t, 1, 3, tmEqual, {false, false, false}), 4);
+    EXPECT_EQ(AllocateTracks(TheScore, t, 1, 3, tmEqual, {false, false, false}), 4);
     EXPECT_EQ(Slots(t, 3), (std::vector<int>{2, 3, 4}));
 }
 
@@ -186,12 +186,12 @@ TEST_F(TracksTest, TwoVoicesOfDifferentInstrumentsGetTwoTracks)
     MakeSystems({1});
     Instrument(1, "Duo", 74, 72);
     PlayTrackTable t;
-    EXPECT_EQ(AllocateTracks(t, 1, 1, tmEqual, {true}), 3);
+    EXPECT_EQ(AllocateTracks(TheScore, t, 1, 1, tmEqual, {true}), 3);
     EXPECT_EQ(Slots(t, 1, true), (std::vector<int>{2, 3}));
-    EXPECT_EQ(AllocateTracks(t, 1, 1, tmEqual, {false}), 2);
+    EXPECT_EQ(AllocateTracks(TheScore, t, 1, 1, tmEqual, {false}), 2);
     EXPECT_EQ(Slots(t, 1, true), (std::vector<int>{2, 2}));
     Instrument(1, "Duo", 74, 74);
-    EXPECT_EQ(AllocateTracks(t, 1, 1, tmEqual, {true}), 2);
+    EXPECT_EQ(AllocateTracks(TheScore, t, 1, 1, tmEqual, {true}), 2);
 }
 
 TEST_F(TracksTest, InstrumentsBeyondFifteenShareAnInstrumentTrackNeverTheConductor)
@@ -204,7 +204,7 @@ TEST_F(TracksTest, InstrumentsBeyondFifteenShareAnInstrumentTrackNeverTheConduct
     Instrument(16, "p", 3);    // the program of track 4
     Instrument(17, "q", 99);   // a program no track has: the last instrument track
     PlayTrackTable t;
-    EXPECT_EQ(AllocateTracks(t, 1, 17, tmEqual, std::vector<bool>(17, false)), 16);
+    EXPECT_EQ(AllocateTracks(TheScore, t, 1, 17, tmEqual, std::vector<bool>(17, false)), 16);
     EXPECT_EQ(t.TrackOfSlot(2 * 15 - 1), 16);
     EXPECT_EQ(t.TrackOfSlot(2 * 16 - 1), 4);
     EXPECT_EQ(t.TrackOfSlot(2 * 17 - 1), 16);
@@ -217,7 +217,7 @@ TEST_F(TracksTest, QuarterTonesGiveEachStaveAPairWhoseSecondIsBent)
     for (int s = 1; s <= 9; ++s)
         Instrument(s, s == 9 ? "other" : std::string(1, char('a' + s - 1)).c_str(), s == 9 ? 3 : s);
     PlayTrackTable t;
-    EXPECT_EQ(AllocateTracks(t, 1, 9, tmQuarterTone, std::vector<bool>(9, true)), 15);
+    EXPECT_EQ(AllocateTracks(TheScore, t, 1, 9, tmQuarterTone, std::vector<bool>(9, true)), 15);
     EXPECT_EQ(Slots(t, 9, true), (std::vector<int>{2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14, 14, 14, 6, 6}));
     for (int track = 1; track <= 16; ++track)
         EXPECT_EQ(t.Bent(track), track % 2 == 1 && track >= 3 && track <= 15) << track;
@@ -349,7 +349,7 @@ protected:
     }
 
     // The whole score as Save MIDI writes it, tempo marks as written.
-    static PerformanceOptions Whole(bool repeats = false) { return PerformanceOptions::WholeScore("", repeats); }
+    static PerformanceOptions Whole(bool repeats = false) { return PerformanceOptions::WholeScore(TheScore, "", repeats); }
 
     std::string Path(const char* name) const { return (folder_ / name).string(); }
 
@@ -365,7 +365,7 @@ protected:
     {
         o.fileName = Path("out.mid");
         fs::remove(o.fileName);
-        if (!BuildPerformance(o)) {
+        if (!BuildPerformance(TheScore, o)) {
             ADD_FAILURE() << "the build failed";
             return {};
         }
@@ -436,7 +436,7 @@ TEST_F(MidiFileTest, TempoFixedOrFollowingTheMarksScaled)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tempo);
-        ResetScore();
+        ResetScore(TheScore);
         MakeSystems({1, 1});
         for (auto [s, bpm] : {std::pair{1, 100}, std::pair{2, 80}}) {
             Name(s, "Oboe");
@@ -476,7 +476,7 @@ TEST_F(MidiFileTest, SoundingLengthsByArticulation)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        ResetScore(TheScore);
         OneStave();
         c.mark(N(1, Add(1, {.x = 100})));
         const std::vector<Sounding> notes = Notes(Save(Whole()));
@@ -583,7 +583,7 @@ TEST_F(MidiFileTest, RepeatsAndEndingsPlayAsWritten)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        ResetScore(TheScore);
         OneStave();
         for (int k = 0; k < 4; ++k)
             Add(1, {.x = 100 * (k + 1), .p = k});
@@ -608,17 +608,17 @@ TEST_F(MidiFileTest, AFinalFirstTimeBarWithoutASecondIsReported)
     Add(1, {.x = 200, .p = 1});
     AddBar(1, 50, blRepeatStart);
     // As the first-time bar command makes it.
-    ASSERT_TRUE(AddTimeBar(1, 150, 245, 12, "Times New Roman", "1", tbFirstTime));
+    ASSERT_TRUE(AddTimeBar(TheScore, 1, 150, 245, 12, "Times New Roman", "1", tbFirstTime));
     AddBar(1, 250, blRepeatEnd);
     RecordingMessageBoxes boxes;
-    EXPECT_FALSE(BuildPerformance(Whole(true)));
+    EXPECT_FALSE(BuildPerformance(TheScore, Whole(true)));
     EXPECT_EQ(boxes.texts(MessageKind::Error),
               (std::vector<std::string>{"Final first time bar has no second time bar in stave 1.\n\nPlayback aborted."}));
 
     // With its second-time bar the first-time bar is left out the second time.
     boxes.clear();
     Add(1, {.x = 300, .p = 2});
-    ASSERT_TRUE(AddTimeBar(1, 255, 330, 12, "Times New Roman", "2", tbSecondTime));
+    ASSERT_TRUE(AddTimeBar(TheScore, 1, 255, 330, 12, "Times New Roman", "2", tbSecondTime));
     EXPECT_EQ(Keys(Notes(Save(Whole(true)))), (std::vector<int>{B4, B4 + 1, B4, B4 + 3}));
     EXPECT_TRUE(boxes.messages().empty());
 }
@@ -638,7 +638,7 @@ TEST_F(MidiFileTest, SavingShiftsOnlyARealUpbeat)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        ResetScore(TheScore);
         MakeSystems({1});
         c.build();
         const std::vector<Sounding> notes = Notes(Save(Whole()));
@@ -732,7 +732,7 @@ TEST_F(MidiFileTest, TheScoreAndTheUndoRingAreUntouched)
 {
     for (const int depth : {0, 50}) {
         SCOPED_TRACE(depth);
-        ResetScore();
+        ResetScore(TheScore);
         OneStave();
         // Quarter-tone mode without quarter tones allowed: equal temperament.
         ScoreSettings.temperament = tmQuarterTone;
@@ -761,14 +761,14 @@ TEST_F(MidiFileTest, AFailedWriteIsReportedAndLeavesTheOldFile)
     RecordingMessageBoxes boxes;
     PerformanceOptions o = Whole();
     o.fileName = Path("missing/out.mid");
-    EXPECT_FALSE(BuildPerformance(o));
+    EXPECT_FALSE(BuildPerformance(TheScore, o));
     ASSERT_EQ(boxes.texts(MessageKind::Error).size(), 1u);
     EXPECT_EQ(boxes.texts(MessageKind::Error)[0].rfind("The MIDI file could not be written.", 0), 0u);
 
     // A file replaced whole, with nothing left beside it.
     o.fileName = Path("old.mid");
     { std::ofstream(o.fileName) << "old"; }
-    EXPECT_TRUE(BuildPerformance(o));
+    EXPECT_TRUE(BuildPerformance(TheScore, o));
     EXPECT_EQ(ParseMidi(ReadBytes(o.fileName)).format, 1);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
 }
@@ -783,7 +783,7 @@ TEST_F(MidiFileTest, AScoreRendersToSoundOfItsLength)
     Run(1, {100, 120, 140, 160});
     PerformanceOptions o = Whole();
     o.fileName = Path("four.mid");
-    ASSERT_TRUE(BuildPerformance(o));
+    ASSERT_TRUE(BuildPerformance(TheScore, o));
     std::vector<std::uint8_t> midi;
     ASSERT_TRUE(ReadFileBytes(o.fileName, midi));
 

@@ -66,16 +66,16 @@ TEST_F(ScoreInformationTest, FontListShowsSlotsZeroAndOneAndEveryUsedSlotWithIts
     TextIn(2, 2, otFulltext);
     TScoreObject& piece = TextIn(2, 7);   // a continuation piece counts for nothing
     piece.piece.tatt = ContinuationFlag;
-    const FontUsage usage = CountFontUsage();
+    const FontUsage usage = CountFontUsage(TheScore);
     EXPECT_EQ(usage.UsedCount(), 3);
     EXPECT_EQ(usage.counts[2], 3);
-    EXPECT_EQ(FontUsageLines(usage), (std::vector<std::string>{
+    EXPECT_EQ(FontUsageLines(TheScore, usage), (std::vector<std::string>{
                                           "Font   0: Arial, size 9, Normal.     Usage count =   0  (Bar number font)",
                                           "Font   1: Times New Roman, size 12, Bold, Italic.     Usage count =   0",
                                           "Font   2: Courier New, size 10, Normal (Cyrillic). Usage count =   3",
                                       }));
-    EXPECT_EQ(FontUsageLines(usage, true).back(), "Font   2: Courier New, size 10, Normal.     Usage count =   3");
-    EXPECT_EQ(FontUsageLines(usage, true).front(), "Font   0: Arial, size 9, Normal.     Usage count =   0");
+    EXPECT_EQ(FontUsageLines(TheScore, usage, true).back(), "Font   2: Courier New, size 10, Normal.     Usage count =   3");
+    EXPECT_EQ(FontUsageLines(TheScore, usage, true).front(), "Font   0: Arial, size 9, Normal.     Usage count =   0");
 }
 
 TEST_F(ScoreInformationTest, CountsOfAFullStave)
@@ -83,12 +83,12 @@ TEST_F(ScoreInformationTest, CountsOfAFullStave)
     MakeStaves(1);
     for (int i = 0; i < 250; ++i)
         Append(1, otNote, 10 + i);
-    const ScoreFigures f = CountScoreFigures();
+    const ScoreFigures f = CountScoreFigures(TheScore);
     EXPECT_EQ(f.totalObjects, 250);
     EXPECT_EQ(f.mostObjects, 250);
     EXPECT_EQ(f.mostObjectsStave, 1);
     EXPECT_EQ(f.headerFooterObjects, 0);
-    EXPECT_EQ(EstimatedFileKb(f.totalObjects, CountFontUsage().UsedCount(), f.staves), 21);
+    EXPECT_EQ(EstimatedFileKb(f.totalObjects, CountFontUsage(TheScore).UsedCount(), f.staves), 21);
 }
 
 TEST_F(ScoreInformationTest, SystemsAndPagesWithTheMostStaves)
@@ -107,14 +107,14 @@ TEST_F(ScoreInformationTest, SystemsAndPagesWithTheMostStaves)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.systems));
-        ResetScore();
+        ResetScore(TheScore);
         AllocateStave(TheScore, 0);
         MakeSystemStaves(c.systems, 20, 700);
         int n = 1;
         for (std::size_t k = 0; k < c.systems.size(); ++k)
             for (int j = 0; j < c.systems[k]; ++j)
                 Stave(n++).pagen = std::uint16_t(c.pages[k]);
-        const ScoreFigures f = CountScoreFigures();
+        const ScoreFigures f = CountScoreFigures(TheScore);
         EXPECT_EQ(f.mostStavesPerSystem, c.perSystem);
         EXPECT_EQ(f.systems, c.systemCount);
         EXPECT_EQ(f.mostStavesOnPage, c.mostStaves);
@@ -128,7 +128,7 @@ TEST_F(ScoreInformationTest, PagesWithMoreThan255StavesAreCountedInFull)
 {
     MakeStaves(300);
     Stave(300).pagen = 2;
-    const ScoreFigures f = CountScoreFigures();
+    const ScoreFigures f = CountScoreFigures(TheScore);
     EXPECT_EQ(f.mostStavesOnPage, 299);
     EXPECT_EQ(f.mostStavesPage, 1);
 }
@@ -168,12 +168,12 @@ TEST_F(ScoreInformationTest, SpacingAndPulseNames)
 TEST_F(ScoreInformationTest, OnlyAChangedFontMarksTheScoreModified)
 {
     MakeStaves(1);
-    EXPECT_FALSE(RedefineScoreFont(1, FontTable[1]));
+    EXPECT_FALSE(RedefineScoreFont(TheScore, 1, FontTable[1]));
     EXPECT_FALSE(window_.Modified());
     EXPECT_TRUE(window_.repaints.empty());
 
     const TFont larger{"Times New Roman", 14, fsBold, 1};
-    EXPECT_TRUE(RedefineScoreFont(1, larger));
+    EXPECT_TRUE(RedefineScoreFont(TheScore, 1, larger));
     EXPECT_EQ(FontTable[1].size, 14);
     EXPECT_EQ(FontTable[1].style, fsBold);
     EXPECT_TRUE(window_.Modified());

@@ -43,9 +43,9 @@ TEST_F(StemTiming, NotesOfTwoVoicesKeepTheirStems)
     ByteSet all;
     for (int i = 1; i <= 3; ++i)
         all.set(std::size_t(i));
-    EXPECT_EQ(playback::AutoStemsOfStave(1, all), 1);
+    EXPECT_EQ(playback::AutoStemsOfStave(TheScore, 1, all), 1);
     EXPECT_EQ(N(1, 1).s, stemUp);
     EXPECT_EQ(N(1, 2).s, stemDown);
     EXPECT_EQ(N(1, 3).s, stemUp);
-    EXPECT_EQ(playback::AutoStemDirectionsRange(1, 1), 0);
+    EXPECT_EQ(playback::AutoStemDirectionsRange(TheScore, 1, 1), 0);
 }

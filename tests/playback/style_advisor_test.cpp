@@ -51,7 +51,7 @@ TEST_F(StyleAdvisorTest, EachBarlineCheckFindsItsStavesAndOnlyThose)
         std::function<BitList()> check;
         std::vector<int> found;
     };
-    const auto all = [](BitList (*check)(int, int)) { return [check] { return check(1, NStaves); }; };
+    const auto all = [](auto check) { return [check] { return check(TheScore, 1, NStaves); }; };
     const std::vector<Case> cases = {
         {"a bar line on the stave's left end opens it",
          [] {
@@ -137,7 +137,7 @@ TEST_F(StyleAdvisorTest, EachBarlineCheckFindsItsStavesAndOnlyThose)
          all(SingleBracketStaves), {}},
     };
     for (const Case& c : cases) {
-        ResetScore();
+        ResetScore(TheScore);
         c.build();
         const ScoreImage before = TakeScoreImage();
         EXPECT_EQ(Members(c.check()), c.found) << c.what;
@@ -208,10 +208,10 @@ TEST_F(StyleAdvisorTest, ChangesBetweenSystemsWithoutAWarningAreFoundPerStave)
          {}},
     };
     for (const Case& c : cases) {
-        ResetScore();
+        ResetScore(TheScore);
         c.build();
         const ScoreImage before = TakeScoreImage();
-        EXPECT_EQ(Pairs(CheckUnannouncedChanges(c.kind, 1, NStaves)), c.pairs) << c.what;
+        EXPECT_EQ(Pairs(CheckUnannouncedChanges(TheScore, c.kind, 1, NStaves)), c.pairs) << c.what;
         EXPECT_EQ(TakeScoreImage(), before) << c.what << ": the check changed the score";
     }
 }
@@ -233,7 +233,7 @@ protected:
         request.fileName = "/music/tune.scv";
         request.produced = "Mon 14 Dec 2026 00:10:00";
         request.version = "6.0.0.1";
-        WriteStyleReportText(report_, request);
+        WriteStyleReportText(TheScore, report_, request);
         return report_.lines();
     }
     RecordedRichReport report_;

@@ -72,7 +72,7 @@ protected:
         }
         for (int s = 1; s <= NStaves; ++s)
             StaveRefresh(TheScore, TheSession, s);
-        PaginateSystems(window.PageImageHeight());
+        PaginateSystems(TheScore, TheSession, window.PageImageHeight());
         CurStave = 1;
         UndoOpen();
         window.SetModified(false);
@@ -299,7 +299,7 @@ TEST_F(PianoReductionTest, RefusalsLeaveTheScoreUntouched)
          "The piano stave for staves 5 to 6 would hold more than 251 objects.\nNo piano reduction was made."},
     };
     for (const Case& c : cases) {
-        ResetScore();
+        ResetScore(TheScore);
         MakeChoir(c.systems, {ckTreble, ckTreble, ckTreble, ckBass, ckBass});
         const int top = NStaves - c.systems.back() + 1;
         for (int k = 0; k < c.extraNotes; ++k)

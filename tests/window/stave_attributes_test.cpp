@@ -69,8 +69,8 @@ protected:
         // As a loaded score lies: packed, paginated, its bars numbered.
         for (int n = 1; n <= NStaves; ++n)
             StaveRefresh(TheScore, TheSession, n);
-        PaginateSystems(PageLength);
-        RenumberAllBars(PerformanceTiming());
+        PaginateSystems(TheScore, TheSession, PageLength);
+        RenumberAllBars(TheScore, PerformanceTiming());
     }
 
     static int Barlines(int n)
@@ -185,7 +185,7 @@ TEST_F(StaveAttributesTest, EachAnswerReachesTheScoreAndOneUndoTakesItBack)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore();
+        ResetScore(TheScore);
         UndoOpen();
         MakeScore();
         const auto before = StaveBytes();

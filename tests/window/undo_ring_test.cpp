@@ -119,7 +119,7 @@ protected:
         StaveSize = 0.3;
         CurStave = 1;
         InsertX = 150;
-        PaginateActive();
+        PaginateActive(TheScore, TheSession);
         UndoOpen();
         boxes.clear();
         window.SetModified(false);
@@ -198,7 +198,7 @@ TEST_F(UndoRingTest, EveryKindRestoresTheStavesInOneStep)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetScore();
+        ResetScore(TheScore);
         MakeScore(4);
         ScoreImage before = TakeImage();
         c.saveAndChange();
@@ -227,7 +227,7 @@ TEST_F(UndoRingTest, AllStavesKindLeavesTheRepaginationAsANewEntry)
     int paginations = 0;
     UndoStep(TheScore, TheSession, stave, restored, true, [&] {
         ++paginations;
-        PaginateActive();
+        PaginateActive(TheScore, TheSession);
     });
     ExpectScore(before);
     EXPECT_EQ(paginations, 1);
@@ -532,7 +532,7 @@ TEST_F(UndoRingTest, FailedReadRestoresNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetScore();
+        ResetScore(TheScore);
         MakeScore(3);
         UndoSaveRange(TheScore, TheSession, 1, ukRange, 3);
         for (int n = 1; n <= 3; ++n)

@@ -32,10 +32,10 @@ int RunCheck(const Args& args)
     // them before anything is shown, and the lines name the pages.
     for (int n = 1; n <= NStaves; ++n)
         if (StaveExists(TheScore, n) && Stave(n).pagen == 0) {
-            PaginateActive();
+            PaginateActive(TheScore, TheSession);
             break;
         }
-    const CheckPagesResult result = CheckPages(1, NStaves, braced, false, AllNoteHeads, braced);
+    const CheckPagesResult result = CheckPages(TheScore, 1, NStaves, braced, false, AllNoteHeads, braced);
     if (result.count == 0) {
         std::printf("%s\n", NoBadBarsMessage(false).c_str());
         return 0;
@@ -49,7 +49,7 @@ int RunCheck(const Args& args)
                 message += c;
             else if (message.empty() || message.back() != ' ')
                 message += ' ';
-        std::printf("%s: %s\n", BadBarLine(entry).c_str(), Cp1252ToUtf8(message).c_str());
+        std::printf("%s: %s\n", BadBarLine(TheScore, entry).c_str(), Cp1252ToUtf8(message).c_str());
     }
     std::printf("%s\n", BadBarCountText(result.count).c_str());
     return 0;

@@ -29,7 +29,7 @@ int RunHalveDouble(const Args& args, bool halve)
         std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());
         return 1;
     }
-    PaginateSystems(ScoreWin().PageImageHeight());
+    PaginateSystems(TheScore, TheSession, ScoreWin().PageImageHeight());
     // Doubling asks whether the beams of quavers may go.
     boxes.boxes().Answer(mrYes);
     const HalveDoubleResult result = HalveDouble(TheScore, TheSession, 1, NStaves, halve);

@@ -68,8 +68,8 @@ int RunMerge(const Args& args)
     }
     // The program paginates the file again when it opens it, at its own
     // page size; this keeps the staves from lying on one long page.
-    PaginateSystems(ScoreWin().PageImageHeight());
-    RenumberAllBars(PerformanceTiming());
+    PaginateSystems(TheScore, TheSession, ScoreWin().PageImageHeight());
+    RenumberAllBars(TheScore, PerformanceTiming());
     if (!SaveScoreText(args[2], 0, NStaves, -1, 1, false, false))
         return 1;
     std::printf("%d staves merged: %d staves\n", NStaves - before, int(NStaves));

@@ -75,7 +75,7 @@ int RunMidi(const Args& args)
         return 1;
     }
     // The pages the score window shows.
-    PaginateSystems(ScoreWin().PageImageHeight());
+    PaginateSystems(TheScore, TheSession, ScoreWin().PageImageHeight());
 
     PerformanceOptions o;
     o.fileName = args[1];
@@ -117,7 +117,7 @@ int RunMidi(const Args& args)
         o.extent = 4;
         o.continueToEnd = true;
     }
-    if (!BuildPerformance(o)) {
+    if (!BuildPerformance(TheScore, o)) {
         std::fprintf(stderr, "scvtool midi: no MIDI file written\n");
         return 1;
     }

@@ -41,9 +41,9 @@ int RunNeaten(const Args& args)
         std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());
         return 1;
     }
-    PaginateSystems(ScoreWin().PageImageHeight());
+    PaginateSystems(TheScore, TheSession, ScoreWin().PageImageHeight());
     const PerformanceTiming times;
-    RenumberAllBars(times);
+    RenumberAllBars(TheScore, times);
 
     std::vector<int> tops;
     for (int s = 1; s <= NStaves; ++s)
@@ -59,7 +59,7 @@ int RunNeaten(const Args& args)
         ++n;
         if (system && n != system)
             continue;
-        const NeatenResult result = NeatenSystem(times, top, ScoreSettings.proximity, NeatenFactor);
+        const NeatenResult result = NeatenSystem(TheScore, TheSession, times, top, ScoreSettings.proximity, NeatenFactor);
         if (result == NeatenResult::Neatened)
             ++neatened;
         else if (result != NeatenResult::NoNotes)

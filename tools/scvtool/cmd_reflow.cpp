@@ -74,9 +74,9 @@ int RunReflow(const Args& args)
         std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());
         return 1;
     }
-    PaginateSystems(ScoreWin().PageImageHeight());
+    PaginateSystems(TheScore, TheSession, ScoreWin().PageImageHeight());
     const PerformanceTiming times;
-    RenumberAllBars(times);
+    RenumberAllBars(TheScore, times);
 
     ReflowRequest request;
     request.first = 1;
@@ -84,7 +84,7 @@ int RunReflow(const Args& args)
     request.oldStaveSize = request.newStaveSize = StaveSize;
     request.targetWidth = Stave(1).maxx;
     ToolQuestions questions(density);
-    if (ReflowScore(request, questions, times) < 0) {
+    if (ReflowScore(TheScore, TheSession, request, questions, times) < 0) {
         std::fprintf(stderr, "scvtool reflow: the score was not reflowed\n");
         return 1;
     }

@@ -30,18 +30,18 @@ int RunTidy(const Args& args)
         std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());
         return 1;
     }
-    PaginateSystems(ScoreWin().PageImageHeight());
+    PaginateSystems(TheScore, TheSession, ScoreWin().PageImageHeight());
     const PerformanceTiming times;
-    RenumberAllBars(times);
+    RenumberAllBars(TheScore, times);
 
     const int zeroSize = RemoveZeroSizeObjects(TheScore, TheSession, 1, NStaves);
     const int lines = NormaliseLines(TheScore, TheSession, 1, NStaves);
     int restsRemoved = 0;
-    const int filled = FillEmptyBarsWithRests(times, 1, NStaves, restsRemoved);
-    const int starts = AlignSystemStarts(1, NStaves);
+    const int filled = FillEmptyBarsWithRests(TheScore, times, 1, NStaves, restsRemoved);
+    const int starts = AlignSystemStarts(TheScore, TheSession, 1, NStaves);
     for (int s = 1; s <= NStaves; ++s)
         StaveRefresh(TheScore, TheSession, s);
-    RenumberAllBars(times);
+    RenumberAllBars(TheScore, times);
     if (!SaveScoreText(args[1], 0, NStaves, -1, 1, false, false))
         return 1;
     std::printf("%d zero-size objects removed\n%d lines turned round\n%d empty bars filled, %d rests removed\n"

@@ -48,7 +48,7 @@ int RunTranspose(const Args& args)
         std::fprintf(stderr, "scvtool: %s: not loaded\n", args[0].c_str());
         return 1;
     }
-    PaginateSystems(ScoreWin().PageImageHeight());
+    PaginateSystems(TheScore, TheSession, ScoreWin().PageImageHeight());
     TransposeRequest request;
     request.distance = semitones;
     request.extent = teWholeScore;

@@ -65,7 +65,7 @@ LoadScoreResult LoadScoreForTool(const std::string& fileName, const ToolScoreWin
 {
     // A template takes the page and stave size of new scores.
     UseStartingPageWhenNoneSet();
-    ResetScore();
+    ResetScore(TheScore);
     if (window)
         SetScoreWindowSettings(ScoreSettings);
     AllocateStave(TheScore, 0);
@@ -88,12 +88,10 @@ void SettleAsScoreWindow(ToolScoreWindow& window)
             RecalcStaveExtents(TheScore, Stave(s));
     if (NStaves > 0) {
         EditTransaction edit(TheScore, TheSession, UndoScope::WholeScore(TheScore));
-        PaginateSystems(window.PageImageHeight());
+        PaginateSystems(TheScore, TheSession, window.PageImageHeight());
     }
-    RemoveOffPaperObjects([](int first, int last, bool deleteThem) {
-        return FindOffPaperObjects(TheScore, TheSession, first, last, deleteThem);
-    });
-    RenumberAllBars(PerformanceTiming());
+    RemoveOffPaperObjects(FindOffPaperObjects);
+    RenumberAllBars(TheScore, PerformanceTiming());
     ScoreMacroWindow macros;
     PlayMacroCommands(macros);
 }

@@ -76,7 +76,7 @@ std::string OneBarCheck(int stave, int bar)
         InformationBox(NoProblems);
         return NoProblems;
     }
-    CheckPages(stave, stave, false, false, AllNoteHeads, false);
+    CheckPages(TheScore, stave, stave, false, false, AllNoteHeads, false);
     const std::string text = ProblemOfBar(stave, bar);
     InformationBox(text);
     return text;
@@ -117,7 +117,7 @@ bool BarCheckCommand(TMDIChild& window, const DialogExec& exec)
         HourglassCursor hourglass;
         window.setEnabled(false);
         try {
-            result = CheckPages(first, last, !SeparateParts, true, AllNoteHeads, !SeparateParts);
+            result = CheckPages(TheScore, first, last, !SeparateParts, true, AllNoteHeads, !SeparateParts);
         } catch (...) {
             window.setEnabled(true);
             throw;
@@ -182,7 +182,7 @@ std::string CheckLastBarCommand(TMDIChild& /*window*/)
     int stave = 0, index = 0;
     if (!ChosenBarline(stave, index))
         return {};
-    return bar_check_detail::OneBarCheck(stave, CheckedBarClosedBy(stave, index));
+    return bar_check_detail::OneBarCheck(stave, CheckedBarClosedBy(TheScore, stave, index));
 }
 
 std::string CheckBarAtPointerCommand(TMDIChild& /*window*/)
@@ -191,7 +191,7 @@ std::string CheckBarAtPointerCommand(TMDIChild& /*window*/)
     const int stave = NearestStaveToPoint(TheScore, p.x, p.y);
     if (stave < 1 || stave > NStaves)
         return {};
-    return bar_check_detail::OneBarCheck(stave, BarNumberAtX(stave, p.x));
+    return bar_check_detail::OneBarCheck(stave, BarNumberAtX(TheScore, stave, p.x));
 }
 
 std::string BarInformationCommand(TMDIChild& /*window*/)
@@ -200,7 +200,7 @@ std::string BarInformationCommand(TMDIChild& /*window*/)
     if (!ChosenBarline(stave, index))
         return {};
     const TBarlineData& bar = Stave(stave).objects[index].barline;
-    const double time = ExpectedBarlineTime(stave, index);
+    const double time = ExpectedBarlineTime(TheScore, stave, index);
     const std::string text = StringPrintf("Stave number      = %d\nObject number     = %d\nBar number        = %d\n"
                                           "Forced bar number = %d\nBartime           = %s",
                                           stave, index, int(bar.bn), int(bar.fbn),

@@ -33,11 +33,11 @@ void RenumberBarlines(TMDIChild&)
     // each bar's density shows on the page drawn with the new numbers.
     const bool statistics = DebugOption('H');
     if (statistics)
-        RenumberBarsWithStatistics(1, NStaves, false, false, false);
-    RenumberBars(PerformanceTiming(), 1, NStaves, Stave(1).sbarn, "", false, 0, 0, true, ScoreSettings.barnumtype,
+        RenumberBarsWithStatistics(TheScore, 1, NStaves, false, false, false);
+    RenumberBars(TheScore, PerformanceTiming(), 1, NStaves, Stave(1).sbarn, "", false, 0, 0, true, ScoreSettings.barnumtype,
                  ScoreSettings.barnumfreq);
     if (statistics)
-        DrawBarDensities();
+        DrawBarDensities(TheScore);
 }
 
 void GoToBarNumber(TMDIChild& window)
@@ -49,15 +49,15 @@ void GoToBarNumber(TMDIChild& window)
 
 void MergeRests(TMDIChild& window)
 {
-    if (!TwoSelectedForMerge())
+    if (!TwoSelectedForMerge(TheScore, TheSession))
         return;
-    MergeToMultiBarRest(PerformanceTiming());
+    MergeToMultiBarRest(TheScore, TheSession, PerformanceTiming());
     window.SetMode(emMusic);
 }
 
 bool CanMergeSelection(const TMDIChild&)
 {
-    return TwoSelectedForMerge() && CanMergeToMultiBarRest();
+    return TwoSelectedForMerge(TheScore, TheSession) && CanMergeToMultiBarRest(TheScore, TheSession);
 }
 
 } // namespace
@@ -78,7 +78,7 @@ bool ChosenBarline(int& stave, int& index)
 bool BarMaintenanceCommand(TMDIChild& window, const DialogExec& exec)
 {
     TBarform dialog(&window);
-    dialog.Preset(BarMaintenancePreset());
+    dialog.Preset(BarMaintenancePreset(TheScore));
     dialog.SetMoveCommandsEnabled(window.Commands().IsEnabled("acMoveFirstUp"),
                                   window.Commands().IsEnabled("acMoveLastDown"));
     if (exec(dialog) != QDialog::Accepted)
@@ -115,19 +115,19 @@ bool ForceBarNumberCommand(TMDIChild& window, const DialogExec& exec)
     dialog.SetForcedNumber(bar.fbn);
     if (exec(dialog) != QDialog::Accepted)
         return false;
-    return ApplyForcedBarNumber(stave, index, dialog.GetForcedNumber(), PerformanceTiming());
+    return ApplyForcedBarNumber(TheScore, stave, index, dialog.GetForcedNumber(), PerformanceTiming());
 }
 
 bool MoveLastBarDownCommand(TMDIChild& window)
 {
-    const bool moved = MoveLastBarDown(CurStave, true, PerformanceTiming());
+    const bool moved = MoveLastBarDown(TheScore, TheSession, CurStave, true, PerformanceTiming());
     AfterMove(window);
     return moved;
 }
 
 bool MoveFirstBarUpCommand(TMDIChild& window)
 {
-    const bool moved = MoveFirstBarUp(CurStave, true, PerformanceTiming());
+    const bool moved = MoveFirstBarUp(TheScore, TheSession, CurStave, true, PerformanceTiming());
     AfterMove(window);
     return moved;
 }

@@ -130,31 +130,30 @@ TLineTool LineTool()
 }
 
 // The line being dragged, drawn as it will be stored; drawn twice it goes.
-void ToggleRubberLine(Point end)
+void ToggleRubberLine(const DrawSurface& surface, Point end)
 {
     const Point s = EditState.lineStart;
     if (s == end)
         return;
     const TLineTool tool = LineTool();
-    DrawLineObject(s.x, s.y, end.x, end.y, tool.style, tool.gap, tool.segment,
+    DrawLineObject(surface, s.x, s.y, end.x, end.y, tool.style, tool.gap, tool.segment,
                    std::uint8_t(std::clamp(tool.thickness, 0, 5)), LineColour, true);
 }
 
-void ToggleHairpinJaws(Point end)
+void ToggleHairpinJaws(const DrawSurface& surface, Point end)
 {
     const Point s = EditState.lineStart;
     if (s == end)
         return;
-    DrawLine(s.x, s.y, end.x, end.y, 1, LineColour, true);
-    DrawLine(s.x, s.y, end.x, 2 * s.y - end.y, 1, LineColour, true);
+    DrawLine(surface, s.x, s.y, end.x, end.y, 1, LineColour, true);
+    DrawLine(surface, s.x, s.y, end.x, 2 * s.y - end.y, 1, LineColour, true);
 }
 
 // The curve drawn so far: its centre line through the points, and the
 // anchor of each; drawn twice it goes.
-void ToggleCurve()
+void ToggleCurve(const DrawSurface& surface)
 {
     const std::vector<Point>& points = EditState.curve.Points();
-    const DrawSurface surface = WindowSurface();
     for (const Point& p : points)
         DrawAnchor(surface, p.x, p.y, AnchorColour, true);
     if (points.size() < 2)
@@ -173,9 +172,9 @@ void AddCurvePoint(TMDIChild& window, Point p, bool ctrl)
 {
     if (!EditState.curve.Points().empty() && EditState.curve.Points().back() == p)
         return;
-    ToggleCurve();
+    ToggleCurve(window.PageSurface());
     if (!EditState.curve.Add(CurStave, p)) {
-        ToggleCurve();
+        ToggleCurve(window.PageSurface());
         Show(window);
         return;
     }
@@ -185,14 +184,14 @@ void AddCurvePoint(TMDIChild& window, Point p, bool ctrl)
     }
     if (ctrl)
         EditState.curveStyle ^= CurveFlat;
-    ToggleCurve();
+    ToggleCurve(window.PageSurface());
     EditState.lastPoint = p;
     Show(window);
 }
 
 void CompleteDrawnLine(TMDIChild& window, Point end)
 {
-    ToggleRubberLine(EditState.lastPoint);
+    ToggleRubberLine(window.PageSurface(), EditState.lastPoint);
     EditState.drawing = false;
     const Point start = EditState.lineStart;
     if (!(start == end) && CompleteLine(CurStave, start, end, LineTool())) {
@@ -208,7 +207,7 @@ void CompleteDrawnLine(TMDIChild& window, Point end)
 
 void CompleteDrawnHairpin(TMDIChild& window, Point end)
 {
-    ToggleHairpinJaws(EditState.lastPoint);
+    ToggleHairpinJaws(window.PageSurface(), EditState.lastPoint);
     EditState.drawing = false;
     CompleteHairpin(CurStave, EditState.lineStart, end, EditState.lineThickness);
     window.SetMode(emMusic);
@@ -231,10 +230,10 @@ void MoveSymbolGhost(Point p, unsigned shift)
 }
 
 // The outline of the shape being drawn; drawn twice it goes.
-void ToggleShapeOutline()
+void ToggleShapeOutline(const DrawSurface& surface)
 {
     const TScoreObject& shape = EditState.shape;
-    DrawShape(shape.draw, shape.x, shape.y, LineColour, true, false, false);
+    DrawShape(surface, shape.draw, shape.x, shape.y, LineColour, true, false, false);
     EditState.shapeOutlineShown = !EditState.shapeOutlineShown;
 }
 
@@ -255,21 +254,21 @@ void ShapeClick(TMDIChild& window, Point p)
         shape.draw.p1y = 0;
         EditState.lineStart = p;
         EditState.drawing = true;
-        ToggleShapeOutline();
+        ToggleShapeOutline(window.PageSurface());
         return;
     }
-    ToggleShapeOutline();
+    ToggleShapeOutline(window.PageSurface());
     SizeShape(EditState.shape, EditState.shapeCode, p);
     EditState.drawing = false;
     CompleteShape(CurStave, EditState.shape);
     window.SetMode(emMusic);
 }
 
-void ResizeShape(Point p)
+void ResizeShape(const DrawSurface& surface, Point p)
 {
-    ToggleShapeOutline();
+    ToggleShapeOutline(surface);
     SizeShape(EditState.shape, EditState.shapeCode, p);
-    ToggleShapeOutline();
+    ToggleShapeOutline(surface);
 }
 
 } // namespace drawing_detail
@@ -321,8 +320,8 @@ void DrawingMouseMove(TMDIChild& window, unsigned shift, Point p)
         if (EditState.drawing && leftHeld) {
             p = Snapped(p, shift);
             window.ScrollToPoint(p);
-            ToggleRubberLine(EditState.lastPoint);
-            ToggleRubberLine(p);
+            ToggleRubberLine(window.PageSurface(), EditState.lastPoint);
+            ToggleRubberLine(window.PageSurface(), p);
             EditState.lastPoint = p;
         } else if (!EditState.drawing) {
             FollowWithAttachLine(p);
@@ -331,8 +330,8 @@ void DrawingMouseMove(TMDIChild& window, unsigned shift, Point p)
     case emHairpin:
         if (EditState.drawing && leftHeld) {
             window.ScrollToPoint(p);
-            ToggleHairpinJaws(EditState.lastPoint);
-            ToggleHairpinJaws(p);
+            ToggleHairpinJaws(window.PageSurface(), EditState.lastPoint);
+            ToggleHairpinJaws(window.PageSurface(), p);
             EditState.lastPoint = p;
         } else if (!EditState.drawing) {
             FollowWithAttachLine(p);
@@ -352,7 +351,7 @@ void DrawingMouseMove(TMDIChild& window, unsigned shift, Point p)
     case emShape:
         window.ScrollToPoint(p);
         if (EditState.drawing)
-            ResizeShape(p);
+            ResizeShape(window.PageSurface(), p);
         else
             FollowWithAttachLine(p);
         break;
@@ -440,17 +439,17 @@ void DrawingKeyPress(TMDIChild& window, unsigned char key, unsigned shift)
     Show(window);
 }
 
-void AbandonLineDrawing()
+void AbandonLineDrawing(const DrawSurface& surface)
 {
     if (EditState.drawing)
-        ToggleRubberLine(EditState.lastPoint);
+        ToggleRubberLine(surface, EditState.lastPoint);
     EditState.drawing = false;
 }
 
 void AbandonHairpin(TMDIChild& window)
 {
     if (EditState.drawing)
-        ToggleHairpinJaws(EditState.lastPoint);
+        ToggleHairpinJaws(window.PageSurface(), EditState.lastPoint);
     EditState.drawing = false;
     window.SetMode(emMusic);
 }
@@ -458,7 +457,7 @@ void AbandonHairpin(TMDIChild& window)
 void EndCurve(TMDIChild& window)
 {
     if (!EditState.curve.Empty()) {
-        ToggleCurve();
+        ToggleCurve(window.PageSurface());
         TCurveTool tool{EditState.curveStyle, EditState.curveThickness};
         // "Dotted" ticked in the tool's choice dialog dots the next curve.
         if (EditState.nextCurveDotted)
@@ -519,7 +518,7 @@ void PlaceSymbol(TMDIChild& window, Point p)
     const bool placed = CompleteSymbol(CurStave, EditState.symbol, p);
     if (placed && multiRest) {
         EditTransaction renumbering(TheScore, TheSession, UndoScope::None());
-        RenumberAllBars(PerformanceTiming());
+        RenumberAllBars(TheScore, PerformanceTiming());
         renumbering.ChangedPage();
     }
     if (!placed || !EditState.symbolRepeat) {
@@ -583,10 +582,10 @@ void MoveCurrentStaveBy(TMDIChild& window, int d)
     if (attachShown)
         ToggleAttachLine(EditState.lastPoint);
     if (strings)
-        DrawStaveLines(WindowSurface(), Stave(CurStave), InkColour);
+        DrawStaveLines(window.PageSurface(), Stave(CurStave), InkColour);
     window.SetCurrentStave(target, true);
     if (strings)
-        DrawStaveLines(WindowSurface(), Stave(CurStave), StringsColour);
+        DrawStaveLines(window.PageSurface(), Stave(CurStave), StringsColour);
     if (attachShown)
         ToggleAttachLine(EditState.lastPoint);
     // The provisional text's attach line is laid over the page when it is
@@ -600,9 +599,9 @@ void MoveCurrentStaveBy(TMDIChild& window, int d)
     }
 }
 
-void ClearDrawingGhosts()
+void ClearDrawingGhosts(const DrawSurface& surface)
 {
     if (EditState.shapeOutlineShown)
-        ToggleShapeOutline();
+        ToggleShapeOutline(surface);
     TakeAttachLineOff();
 }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 
+class DrawSurface;
 class TMDIChild;
 
 // The mouse in modes 8 to 12 (button: a Qt::MouseButton value; shift:
@@ -28,7 +29,7 @@ void DrawingMouseUp(TMDIChild& window, int button, unsigned shift, Point p);
 void DrawingKeyPress(TMDIChild& window, unsigned char key, unsigned shift);
 
 // The rubber line of a line being drawn goes (right button or Esc).
-void AbandonLineDrawing();
+void AbandonLineDrawing(const DrawSurface& surface);
 // Esc or the right button in hairpin mode: the jaws go, back to music.
 void AbandonHairpin(TMDIChild& window);
 // Stores the curve drawn so far (nothing without points) and returns to
@@ -75,4 +76,4 @@ void MoveCurrentStaveBy(TMDIChild& window, int d);
 
 // What a drawing mode leaves over the page when it ends: a shape's outline
 // and the attach line to the pointer.
-void ClearDrawingGhosts();
+void ClearDrawingGhosts(const DrawSurface& surface);

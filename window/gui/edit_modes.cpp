@@ -129,10 +129,10 @@ template <typename Save> void SaveForUndo(Save save)
 
 // The current stave's lines in a colour (the line-like modes show them in
 // the strings colour).
-void ColourCurrentStaveLines(Colour colour)
+void ColourCurrentStaveLines(const DrawSurface& surface, Colour colour)
 {
     if (StaveExists(TheScore, CurStave))
-        DrawStaveLines(WindowSurface(), Stave(CurStave), colour);
+        DrawStaveLines(surface, Stave(CurStave), colour);
 }
 
 bool SelectionIsTwoNotesOneStave()
@@ -417,7 +417,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
     switch (mode) {
     case emMusic:
         SetHintsActive(false);
-        ColourCurrentStaveLines(InkColour);
+        ColourCurrentStaveLines(PageSurface(), InkColour);
         EditState.blockEnd = EditState.blockStart;
         if (PlacingNow())
             SetPlacing(false);
@@ -484,7 +484,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
             at = Point{InsertX, Stave(CurStave).sy - 2 * StaveGapTable[0]};
         EditState.typedCount = 0;
         ShowStaveCursor(false);
-        ColourCurrentStaveLines(StringsColour);
+        ColourCurrentStaveLines(PageSurface(), StringsColour);
         EditState.caretPoint = at;
         // The provisional text and its attach line lie over the page image
         // while text mode lasts.
@@ -503,7 +503,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
     }
     case emSymbol:
         EditState.lastPoint = pointer;
-        ColourCurrentStaveLines(StringsColour);
+        ColourCurrentStaveLines(PageSurface(), StringsColour);
         if (!ModeHooks().startSymbolTool || !ModeHooks().startSymbolTool(*this)) {
             // Cancelled: the rest runs as for music mode.
             EditMode = emMusic;
@@ -516,7 +516,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         EditState.drawing = false;
         EditState.lineBandTop = INT_MAX;
         EditState.lineBandBottom = INT_MIN;
-        ColourCurrentStaveLines(StringsColour);
+        ColourCurrentStaveLines(PageSurface(), StringsColour);
         ShowStaveCursor(false);
         DrawAttachLineToPoint(CurStave, pointerPoint);
         EditState.lineStyle = 0;
@@ -527,7 +527,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
     case emCurve:
         EditState.lastPoint = pointer;
         ShowStaveCursor(false);
-        ColourCurrentStaveLines(StringsColour);
+        ColourCurrentStaveLines(PageSurface(), StringsColour);
         EditState.curveStyle = 0;
         EditState.curveThickness = DefaultCurveDepth;
         EditState.curveStarted = false;
@@ -538,7 +538,7 @@ bool TMDIChild::EnterMode(std::uint8_t mode, const Point& pointer)
         break;
     case emHairpin:
         EditState.lastPoint = pointer;
-        ColourCurrentStaveLines(StringsColour);
+        ColourCurrentStaveLines(PageSurface(), StringsColour);
         EditState.attachFlag = false;
         EditState.drawing = false;
         EditState.lineStyle = 0;
@@ -636,19 +636,19 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
             drawall(Frame().CurrentPage());
         } else {
             ShowStaveCursor(true);
-            ColourCurrentStaveLines(InkColour);
+            ColourCurrentStaveLines(PageSurface(), InkColour);
         }
         for (const TakenShortcut& taken : TextModeShortcuts)
             SetShortcut(*commands_, taken.name, taken.shortcut);
         break;
     case emSymbol:
         ShowStaveCursor(true);
-        ColourCurrentStaveLines(InkColour);
+        ColourCurrentStaveLines(PageSurface(), InkColour);
         SetHintsActive(false);
         break;
     case emLine:
         // The attach line may run outside the band of the lines drawn.
-        ClearDrawingGhosts();
+        ClearDrawingGhosts(PageSurface());
         RedrawPageBand(Frame().CurrentPage(), EditState.lineBandTop, EditState.lineBandBottom);
         break;
     case emCurve:
@@ -670,7 +670,7 @@ void TMDIChild::LeaveMode(std::uint8_t mode)
         EditState.attachFlag = false;
         break;
     case emShape:
-        ClearDrawingGhosts();
+        ClearDrawingGhosts(PageSurface());
         SetHintsActive(false);
         ShowStaveCursor(true);
         break;
@@ -815,11 +815,11 @@ void TMDIChild::acUndoExecute()
         // part of the same edit.
         EditTransaction edit(TheScore, TheSession, UndoScope::None());
         const int stavesBefore = NStaves;
-        UndoStep(TheScore, TheSession, stave, restored, true, [this, &edit] { PaginateSystems(edit, PageImageHeight()); });
+        UndoStep(TheScore, TheSession, stave, restored, true, [this, &edit] { PaginateSystems(TheScore, TheSession, edit, PageImageHeight()); });
         // A stave put back or taken away again: the staves below it came
         // back with it, and the pages are cut as they were before.
         if (NStaves != stavesBefore)
-            PaginateSystems(PageImageHeight());
+            PaginateSystems(TheScore, TheSession, PageImageHeight());
         if (CurStave >= NStaves)
             SetCurrentStave(NStaves);
         // A header or footer edit was made with the page-level stave

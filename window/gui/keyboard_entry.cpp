@@ -372,7 +372,7 @@ void QuarterToneKey(TMDIChild& window, int direction)
 // justified at InsertX.
 void PickEnter(TMDIChild& window)
 {
-    if (JustifyCurrent(InsertX, true))
+    if (JustifyCurrent(TheScore, TheSession, InsertX, true))
         window.ShowStaveCursor(true);
     EditState.hintsActive = false;
     window.SetMode(emMusic);
@@ -889,17 +889,17 @@ void ArrowUpDown(TMDIChild& window, bool up, bool ctrl)
     }
 }
 
-void showstavelimits(int stave)
+void showstavelimits(const DrawSurface& surface, int stave)
 {
     if (!DebugOption('8') || !StaveExists(TheScore, stave))
         return;
     const TStave& s = Stave(stave);
     constexpr Colour red = 255;
-    DrawLine(s.minx, s.maxy, s.maxx, s.maxy, 1, red, false);
-    DrawLine(s.minx, s.miny, s.maxx, s.miny, 1, red, false);
+    DrawLine(surface, s.minx, s.maxy, s.maxx, s.maxy, 1, red, false);
+    DrawLine(surface, s.minx, s.miny, s.maxx, s.miny, 1, red, false);
     const StaveRange system = GetStaveGroup(TheScore, stave);
     const int x = StavesMusicStart(TheScore, system.first, system.last);
-    DrawLine(x, Stave(system.first).miny, x, Stave(system.last).maxy, 1, red, false);
+    DrawLine(surface, x, Stave(system.first).miny, x, Stave(system.last).maxy, 1, red, false);
 }
 
 namespace keyboard_detail {

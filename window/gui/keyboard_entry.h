@@ -15,6 +15,7 @@
 
 #include <QKeyCombination>
 
+class DrawSurface;
 class QKeyEvent;
 class TMDIChild;
 
@@ -41,7 +42,7 @@ void ArrowUpDown(TMDIChild& window, bool up, bool ctrl);
 
 // Debug option 8: the stave's vertical extent and its system's music start
 // in red.
-void showstavelimits(int stave);
+void showstavelimits(const DrawSurface& surface, int stave);
 
 // { and [: the brace, or the bracket, between the current stave and the
 // next one joined to it.

@@ -153,16 +153,16 @@ void GroupDrag(TMDIChild& window, const Point& p)
             o.x = Short(o.x + dx);
             o.y += dy;
         }
-        DrawStaveLinesColour(WindowSurface(), FocusStave, InkColour);
+        DrawStaveLinesColour(window.PageSurface(), FocusStave, InkColour);
         DrawSelection(EditColour, false);
     } else {
         const int type = focus.typ;
         SelectSystemObjects(TheScore, TheSession, FocusStave, TypeBit(type), focus.x);
         const StaveRange system = GetStaveGroup(TheScore, FocusStave);
-        DrawStaveLinesRange(WindowSurface(), system.first, system.last, InkColour);
+        DrawStaveLinesRange(window.PageSurface(), system.first, system.last, InkColour);
         if (type == otNote) {
             for (int k = 1; k <= SelectionCount; ++k)
-                DrawObjectWithChord(Selection[k].stave, Selection[k].object, PaperColour, 0);
+                DrawObjectWithChord(window.PageSurface(), Selection[k].stave, Selection[k].object, PaperColour, 0);
         } else {
             DrawSelection(PaperColour, false);
         }
@@ -178,7 +178,7 @@ void GroupDrag(TMDIChild& window, const Point& p)
             ClearNoteValidated(TheScore, n);
             LayoutChord(TheScore, n, focus.x, true);
         }
-        DrawStaveLinesRange(WindowSurface(), system.first, system.last, InkColour);
+        DrawStaveLinesRange(window.PageSurface(), system.first, system.last, InkColour);
         DrawSelection(EditColour, false);
     }
     EditState.lastPoint = p;
@@ -200,7 +200,8 @@ void MoveDraggedObject(TMDIChild& window, Point p, unsigned shift)
     if (noteOrCurve) {
         DrawFocusHighlight(PaperColour, true);
         if (o.typ == otNote)
-            RedrawNeighbours(std::uint16_t(FocusStave), std::uint8_t(FocusObject), 20, AllObjectTypes, InkColour);
+            RedrawNeighbours(window.PageSurface(), std::uint16_t(FocusStave), std::uint8_t(FocusObject), 20,
+                             AllObjectTypes, InkColour);
     } else {
         DrawFocusObject(PaperColour, true, false);
     }
@@ -219,7 +220,7 @@ void MoveDraggedObject(TMDIChild& window, Point p, unsigned shift)
     if (o.typ == otBarline) {
         const StaveRange system = GetStaveGroup(TheScore, FocusStave);
         for (int n = system.first + 1; n <= system.last; ++n)
-            RedrawStaveLines(WindowSurface(), n);
+            RedrawStaveLines(window.PageSurface(), n);
     } else if (o.typ == otNote) {
         o.note.validated = 0;
         ClearNoteValidated(TheScore, FocusStave);
@@ -266,16 +267,19 @@ EditDamage DragDamage(const StaveCopies& dragged)
 // ---------------------------------------------------------------------------
 // Rubber bands and stave drags
 
-void ToggleBlockBand() { DrawRubberBand(EditState.blockStart, EditState.blockEnd, 1); }
-void ToggleTarget() { DrawRubberBand(TargetTopLeft, TargetBottomRight, 0); }
+void ToggleBlockBand(const DrawSurface& surface)
+{
+    DrawRubberBand(surface, EditState.blockStart, EditState.blockEnd, 1);
+}
+void ToggleTarget(const DrawSurface& surface) { DrawRubberBand(surface, TargetTopLeft, TargetBottomRight, 0); }
 
 // The stave's lines drawn (or, drawn again, removed) at y by not-XOR.
-void ToggleDraggedStaveLines(int stave, int y)
+void ToggleDraggedStaveLines(const DrawSurface& surface, int stave, int y)
 {
     if (!ValidStave(stave))
         return;
     const TStave& s = Stave(stave);
-    DrawStaveLinesXor(WindowSurface(), stave, s.minx, y, EditColour, s.lines, s.maxx);
+    DrawStaveLinesXor(surface, stave, s.minx, y, EditColour, s.lines, s.maxx);
 }
 
 void ShowBlockTargetMode(TMDIChild& window, int result)
@@ -286,11 +290,11 @@ void ShowBlockTargetMode(TMDIChild& window, int result)
     // was put, and follows the pointer from now on.
     TargetTopLeft = BlockTopLeft;
     TargetBottomRight = BlockBottomRight;
-    ToggleTarget();
+    ToggleTarget(window.PageSurface());
     g.targetMoved = false;
     g.copyOnce = result == bmrCopyOnce;
     window.SetMode(result == bmrMove ? ModeMoveTarget : ModeCopyTarget);
-    RenumberAllBars(PerformanceTiming());
+    RenumberAllBars(TheScore, PerformanceTiming());
     Refresh(window);
 }
 
@@ -402,7 +406,7 @@ void RespaceDraggedBar(TMDIChild& window, EditTransaction& edit, int stave, int 
     const int after = dragged < count ? dragged + 1 : dragged;
     const int W = std::max({window.PageImageWidth(), int(Stave(system.first).maxx), int(now[std::size_t(count)]),
                             int(before[std::size_t(count)])});
-    JustifySystemBars(stave, W, before, now, dragged - 1, after, DensityKinds);
+    JustifySystemBars(TheScore, stave, W, before, now, dragged - 1, after, DensityKinds);
     // Objects move along x in order: nothing to pack.
     edit.Repaint(system.first, system.last);
 }
@@ -520,7 +524,7 @@ void MouseDownAt(TMDIChild& window, int button, unsigned shift, int x, int y)
                 window.SetCurrentStave(stave, true);
                 window.SetImageCursor(CursorMoveStave);
                 const int sy = Stave(stave).sy;
-                ToggleDraggedStaveLines(stave, sy);
+                ToggleDraggedStaveLines(window.PageSurface(), stave, sy);
                 g.staveDragStartY = sy;
                 MovePointerTo(window, x, sy);
                 EditState.lastPoint = Point{x, sy};
@@ -608,10 +612,10 @@ void MouseMoveAt(TMDIChild& window, unsigned shift, int x, int y)
         break;
     case emBlockDrag:
         window.ScrollToPoint(p);
-        ToggleBlockBand();
+        ToggleBlockBand(window.PageSurface());
         EditState.blockEnd = p;
         EditState.lastPoint = p;
-        ToggleBlockBand();
+        ToggleBlockBand(window.PageSurface());
         Refresh(window);
         break;
     case emDragObject:
@@ -619,8 +623,8 @@ void MouseMoveAt(TMDIChild& window, unsigned shift, int x, int y)
         break;
     case emDragStaves:
         if (leftHeld && !(p == EditState.lastPoint)) {
-            ToggleDraggedStaveLines(CurStave, EditState.lastPoint.y);
-            ToggleDraggedStaveLines(CurStave, y);
+            ToggleDraggedStaveLines(window.PageSurface(), CurStave, EditState.lastPoint.y);
+            ToggleDraggedStaveLines(window.PageSurface(), CurStave, y);
             EditState.lastPoint = p;
             window.SetImageCursor(CursorMoveStave);
             Refresh(window);
@@ -645,10 +649,10 @@ void MouseMoveAt(TMDIChild& window, unsigned shift, int x, int y)
             const int dx = p.x - TargetBottomRight.x;
             const int dy = p.y - TargetBottomRight.y;
             if (dx != 0 || dy != 0) {
-                ToggleTarget();
+                ToggleTarget(window.PageSurface());
                 MovePoint(TargetTopLeft, dx, dy);
                 MovePoint(TargetBottomRight, dx, dy);
-                ToggleTarget();
+                ToggleTarget(window.PageSurface());
                 Refresh(window);
             }
         }
@@ -711,7 +715,7 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
                 const int object = FocusObject;
                 window.SetMode(emMultiSelect);
                 SelectionAdd(TheScore, TheSession, stave, object);
-                DrawObject(std::uint16_t(stave), std::uint8_t(object), SelectingColour, 0, 0);
+                DrawObject(window.PageSurface(), std::uint16_t(stave), std::uint8_t(object), SelectingColour, 0, 0);
                 EnableSelectionCommands(window, shift);
                 ShowSelectionCount(window);
                 Refresh(window);
@@ -728,7 +732,7 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
             break;
         // The band comes off while the selection is drawn, and goes back on
         // (unchanged beneath it) while the dialog asks.
-        ToggleBlockBand();
+        ToggleBlockBand(window.PageSurface());
         const RectSelection found = SelectObjectsInRect(TheScore, TheSession, EditState.blockStart, EditState.blockEnd);
         if (!found.found || SelectionCount == 0) {
             InsertX = x;
@@ -746,11 +750,11 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
         BlockBottomRight = Point{r.right, r.bottom};
         g.blockHasFree = MaskHasFreeTypes(found.typeMask);
         Frame().SetStatusDefaults("Select the action to be performed on the block");
-        ToggleBlockBand();
+        ToggleBlockBand(window.PageSurface());
         Refresh(window);
         const int result = g_chooser ? g_chooser(g.blockHasFree) : RunBlockModeAction(&window);
         MovePointerToPoint(window, BlockBottomRight);
-        ToggleBlockBand();
+        ToggleBlockBand(window.PageSurface());
         RunBlockAction(window, result);
         break;
     }
@@ -766,10 +770,10 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
             const int object = FocusObject;
             if (SelectionContains(TheSession, stave, object)) {
                 SelectionToggle(TheSession, stave, object);
-                DrawObject(std::uint16_t(stave), std::uint8_t(object), InkColour, 0, 0);
+                DrawObject(window.PageSurface(), std::uint16_t(stave), std::uint8_t(object), InkColour, 0, 0);
             } else {
                 SelectionAdd(TheScore, TheSession, stave, object);
-                DrawObject(std::uint16_t(stave), std::uint8_t(object), SelectingColour, 0, 0);
+                DrawObject(window.PageSurface(), std::uint16_t(stave), std::uint8_t(object), SelectingColour, 0, 0);
             }
             EnableSelectionCommands(window, shift);
             ShowSelectionCount(window);
@@ -805,7 +809,7 @@ void MouseUpAt(TMDIChild& window, int button, unsigned shift, int x, int y)
         if (left) {
             window.SetCurrentStave(NearestStaveToPoint(TheScore, x, y), true);
             if (ValidStave(CurStave))
-                JustifyCurrent(x, true);
+                JustifyCurrent(TheScore, TheSession, x, true);
             InsertX = x;
             window.SetMode(emMusic);
             window.ShowStaveCursor(true);
@@ -861,9 +865,10 @@ void FormMouseUp(TMDIChild& window, int button)
 
 // ---------------------------------------------------------------------------
 
-void DrawRubberBand(const Point& corner1, const Point& corner2, int kind)
+void DrawRubberBand(const DrawSurface& surface, const Point& corner1, const Point& corner2, int kind)
 {
-    if (PrintMode || !MainImage || MainImage->isNull())
+    QImage* image = surface.Image();
+    if (PrintMode || !image || image->isNull())
         return;
     // A band that has not been pulled open yet is nothing to draw: the
     // first move takes it off before it was ever put on, and a pen wider
@@ -872,7 +877,7 @@ void DrawRubberBand(const Point& corner1, const Point& corner2, int kind)
         return;
     Rect r{corner1.x, corner1.y, corner2.x, corner2.y};
     NormaliseRect(r);
-    Canvas canvas(*MainImage);
+    Canvas canvas(*image);
     if (kind == 1 && !OutlineBlock) {
         canvas.SetPen(PaperColour, 1, PenMode::NotXor);
         canvas.SetBrush(BlockColour);
@@ -933,7 +938,7 @@ void TrackFocusUnderPointer(TMDIChild& window, unsigned shift)
     const bool hoverValid = ValidObject(hs, ho);
     if (!found) {
         if (hoverValid) {
-            DrawObjectWithChord(std::uint16_t(hs), std::uint8_t(ho), InkColour, 0);
+            DrawObjectWithChord(window.PageSurface(), std::uint16_t(hs), std::uint8_t(ho), InkColour, 0);
             if (hs >= 1)
                 window.RedrawAroundStave(hs, 0);
         }
@@ -947,9 +952,9 @@ void TrackFocusUnderPointer(TMDIChild& window, unsigned shift)
     }
     const bool shape = Stave(FocusStave).objects[FocusObject].typ == otDrawobject;
     if (shape)
-        DrawObject(std::uint16_t(FocusStave), std::uint8_t(FocusObject), EditColour, 0, 0);
+        DrawObject(window.PageSurface(), std::uint16_t(FocusStave), std::uint8_t(FocusObject), EditColour, 0, 0);
     if (hoverValid && (hs == 0 || Stave(hs).pagen == Frame().CurrentPage()))
-        DrawObjectWithChord(std::uint16_t(hs), std::uint8_t(ho), InkColour, 0);
+        DrawObjectWithChord(window.PageSurface(), std::uint16_t(hs), std::uint8_t(ho), InkColour, 0);
     EditState.hoverStave = FocusStave;
     EditState.hoverObject = FocusObject;
     if (!shape) {
@@ -1008,7 +1013,7 @@ void CancelDrag(TMDIChild& window)
             window.Repaint(DragDamage(dragged));
         window.ShowStaveCursor(true);
     } else if (EditMode == emDragStaves) {
-        ToggleDraggedStaveLines(CurStave, EditState.lastPoint.y);
+        ToggleDraggedStaveLines(window.PageSurface(), CurStave, EditState.lastPoint.y);
         window.SetImageCursor(0);
         window.SetMode(emMusic);
     } else {
@@ -1020,14 +1025,14 @@ void CancelDrag(TMDIChild& window)
 void EndStaveEdit(TMDIChild& window)
 {
     if (DragObject >= 1 && ValidObject(CurStave, DragObject))
-        DrawObject(CurStave, DragObject, InkColour, 0, 0);
+        DrawObject(window.PageSurface(), CurStave, DragObject, InkColour, 0, 0);
     DragObject = 0;
     Refresh(window);
 }
 
 void endlinemode(TMDIChild& window)
 {
-    AbandonLineDrawing();
+    AbandonLineDrawing(window.PageSurface());
     EndMode(window);
     Refresh(window);
 }
@@ -1050,7 +1055,7 @@ void RunBlockAction(TMDIChild& window, int result)
     case bmrDelete: {
         EditTransaction edit(TheScore, TheSession, UndoScope::None());
         DeleteBlock(TheScore, TheSession, edit);
-        edit.AtCommit([] { RenumberAllBars(PerformanceTiming()); });
+        edit.AtCommit([] { RenumberAllBars(TheScore, PerformanceTiming()); });
         ResetSelectionBox(TheSession);
         window.SetMode(emMusic);
         edit.Commit();
@@ -1110,7 +1115,7 @@ void blockaccept(TMDIChild& window, int mode, bool /*fromMouse*/)
 {
     const bool move = mode == ModeMoveTarget;
     const bool copyMany = mode == ModeCopyTarget && !g.copyOnce;
-    ToggleTarget();
+    ToggleTarget(window.PageSurface());
     {
         // The page shown is the target's; it is repainted once the copy and
         // the change of mode are done.
@@ -1130,7 +1135,7 @@ void blockaccept(TMDIChild& window, int mode, bool /*fromMouse*/)
     }
     if (copyMany) {
         window.ShowStaveCursor(false);
-        ToggleTarget();
+        ToggleTarget(window.PageSurface());
     }
     Refresh(window);
 }
@@ -1163,7 +1168,7 @@ void MoveBlockToOtherPage(TMDIChild& window, int direction)
         }
     }
     g.targetMoved = true;
-    ToggleTarget();
+    ToggleTarget(window.PageSurface());
     const int oldFirst = TargetFirstStave;
     const int oldLast = TargetLastStave;
     int first = oldFirst;
@@ -1174,7 +1179,7 @@ void MoveBlockToOtherPage(TMDIChild& window, int direction)
     } while (first > 1 && last < NStaves && Stave(first).pagen != Stave(last).pagen);
     if (first < 1 || last > NStaves || Stave(first).pagen != Stave(last).pagen) {
         ErrorBox(LoadStr(kMsgBlockOverTwoPages));
-        ToggleTarget();
+        ToggleTarget(window.PageSurface());
         Refresh(window);
         return;
     }
@@ -1192,7 +1197,7 @@ void MoveBlockToOtherPage(TMDIChild& window, int direction)
     TargetBottomRight.y += Stave(last).sy - Stave(oldLast).sy;
     window.ScrollToPoint(TargetTopLeft);
     window.ScrollToPoint(TargetBottomRight);
-    ToggleTarget();
+    ToggleTarget(window.PageSurface());
     MovePointerToPoint(window, TargetBottomRight);
     window.SetWorkingAreaLimits(TargetFirstStave, TargetLastStave);
     Refresh(window);

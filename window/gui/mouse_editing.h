@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class DrawSurface;
 class QMouseEvent;
 class TMDIChild;
 
@@ -34,7 +35,7 @@ void FormMouseUp(TMDIChild& window, int button);
 // The block rectangle (kind 1, filled in BlockColour or outlined with the
 // Outlineblock option), a blue outline (kind 0) or an outline in the
 // inverse of the paper (other kinds), by not-XOR: drawn twice it is gone.
-void DrawRubberBand(const Point& corner1, const Point& corner2, int kind);
+void DrawRubberBand(const DrawSurface& surface, const Point& corner1, const Point& corner2, int kind);
 
 // The pending object keeps to its stave's band (EditState.pendingLimits):
 // a note or a multi-bar rest.

@@ -475,7 +475,7 @@ void TMDIChild::RepaginateitemClick()
 {
     // Pagination names the whole score to the edit before it moves a stave.
     EditTransaction edit(TheScore, TheSession, UndoScope::None());
-    PaginateSystems(edit, PageImageHeight());
-    edit.AtCommit([] { RenumberAllBars(PerformanceTiming()); });
+    PaginateSystems(TheScore, TheSession, edit, PageImageHeight());
+    edit.AtCommit([] { RenumberAllBars(TheScore, PerformanceTiming()); });
     edit.ChangedPage();
 }

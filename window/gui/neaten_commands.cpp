@@ -55,12 +55,12 @@ public:
         window_.drawall(Frame().CurrentPage());
         const int top = Stave(first).sy;
         const int bottom = Stave(last).sy;
-        const DrawSurface surface = WindowSurface();
+        const DrawSurface surface = window_.PageSurface();
         TFont font = FontTable[0];
         font.size = 8;
         for (std::size_t n = 0; n < columns.size(); ++n) {
             const NeatenColumnView& c = columns[n];
-            DrawRubberBand({c.left, top - 32}, {c.right + 1, bottom + 32}, c.kind == ckGap ? 0 : 1);
+            DrawRubberBand(surface, {c.left, top - 32}, {c.right + 1, bottom + 32}, c.kind == ckGap ? 0 : 1);
             char number[16];
             std::snprintf(number, sizeof number, "%d", int(n + 1));
             DrawScoreText(surface, number, font, c.left, top - 40, StepNumberColour, false, false);

@@ -176,7 +176,7 @@ bool FitStavesToWidth(TMDIChild& window, EditTransaction& edit, int newWidth, in
         return false;
     }
     window.UpdatePageExtent();
-    PaginateSystems(window.PageImageHeight());
+    PaginateSystems(TheScore, TheSession, window.PageImageHeight());
     window.GotoPage(1, false);
     if (redraw)
         edit.ChangedPage();
@@ -230,7 +230,7 @@ void ApplyLayoutChange(TMDIChild& window, bool redraw, double minimum, double ne
         window.GotoPage(1, redraw);
         return;
     }
-    PaginateSystems(window.PageImageHeight());
+    PaginateSystems(TheScore, TheSession, window.PageImageHeight());
     window.GotoPage(1, false);
     if (redraw)
         edit.ChangedPage();
@@ -277,7 +277,7 @@ PageLayoutServices WindowPageLayoutServices(TMDIChild& window)
         request.last = NStaves;
         request.oldStaveSize = request.newStaveSize = StaveSize;
         request.targetWidth = targetWidth;
-        return ReflowScore(request, questions, PerformanceTiming());
+        return ReflowScore(TheScore, TheSession, request, questions, PerformanceTiming());
     };
     return services;
 }

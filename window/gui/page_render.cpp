@@ -34,7 +34,7 @@ OffscreenDrawing::OffscreenDrawing() : previousMetrics_(GetTextMetrics()), previ
     InstallStaveDrawers();
     InstallNoteDrawers();
     UndoDepth = 0;
-    ResetScore();
+    ResetScore(TheScore);
 }
 
 OffscreenDrawing::~OffscreenDrawing()
@@ -62,7 +62,6 @@ RenderedPage RenderScorePage(const std::string& fileName, int page, bool print)
             DrawPrintPage(*window, page);
             result.image = target;
         }
-        PrintOffsetY = 0;
         PageLinesInImage = 0;
     } else {
         if (page != Frame().CurrentPage()) {
@@ -93,7 +92,7 @@ LayoutDump LayoutDumpOfFile(const std::string& fileName)
         Frame().SetCurrentPage(std::uint16_t(page));
         window->drawall(page);
     }
-    result.lines = LayoutDumpLines();
+    result.lines = LayoutDumpLines(TheScore);
     result.ok = true;
     return result;
 }

@@ -495,7 +495,7 @@ void PlacePendingObject(bool moveOn)
     }
 
     if (stored && IsBarlineLikeObject(PendingObject))
-        RenumberAllBars(PerformanceTiming());
+        RenumberAllBars(TheScore, PerformanceTiming());
 
     if (moveOn) {
         pending_detail::Marker(false);
@@ -861,7 +861,7 @@ void NoteFromLetter(char letter, bool shift)
 // ---------------------------------------------------------------------------
 // The press-and-hold buttons
 
-void ShowNotePositions(int page)
+void ShowNotePositions(const DrawSurface& surface, int page)
 {
     if (page < 1)
         return;
@@ -875,7 +875,7 @@ void ShowNotePositions(int page)
         const int top = Stave(systemFirst).sy - 2 * StaveGapTable[std::min<int>(Stave(systemFirst).size, 2)];
         const int bottom = Stave(systemLast).sy + 2 * StaveGapTable[std::min<int>(Stave(systemLast).size, 2)];
         for (int x : xs)
-            DrawLine(x, top, x, bottom, 1, 0x00FF00, true);
+            DrawLine(surface, x, top, x, bottom, 1, 0x00FF00, true);
         xs.clear();
     };
     for (int s = first; s <= last; ++s) {
@@ -907,14 +907,14 @@ void ToggleAttachmentStrings(int page)
     pending_detail::RepaintPage();
 }
 
-void tbnoteposMouseDown()
+void tbnoteposMouseDown(TMDIChild& window)
 {
-    ShowNotePositions(Frame().CurrentPage());
+    ShowNotePositions(window.PageSurface(), Frame().CurrentPage());
 }
 
-void tbnoteposMouseUp()
+void tbnoteposMouseUp(TMDIChild& window)
 {
-    ShowNotePositions(Frame().CurrentPage());
+    ShowNotePositions(window.PageSurface(), Frame().CurrentPage());
 }
 
 void tbstringsMouseDown(unsigned shift)
@@ -932,10 +932,10 @@ void tbstringsMouseDown(unsigned shift)
     ToggleAttachmentStrings(Frame().CurrentPage());
 }
 
-void tbstringsMouseUp(unsigned shift)
+void tbstringsMouseUp(TMDIChild& window, unsigned shift)
 {
     if ((shift & (ssShift | ssAlt | ssCtrl)) == ssShift)
-        ShowNotePositions(Frame().CurrentPage());
+        ShowNotePositions(window.PageSurface(), Frame().CurrentPage());
     else if ((shift & (ssShift | ssAlt | ssCtrl)) == 0)
         ToggleAttachmentStrings(Frame().CurrentPage());
 }
@@ -956,22 +956,22 @@ void InstallPlacingCommands(ScoreCommands& commands)
     notePositions.name = "tbnotepos";
     notePositions.caption = "Show note positions";
     notePositions.hint = "Show the positions of the notes";
-    notePositions.hold = [](TMDIChild&, bool down, unsigned) {
+    notePositions.hold = [](TMDIChild& window, bool down, unsigned) {
         if (down)
-            tbnoteposMouseDown();
+            tbnoteposMouseDown(window);
         else
-            tbnoteposMouseUp();
+            tbnoteposMouseUp(window);
     };
     commands.Add(notePositions);
     ScoreCommand strings;
     strings.name = "tbstrings";
     strings.caption = "Attachments";
     strings.hint = "Show what objects are connected to what staves";
-    strings.hold = [](TMDIChild&, bool down, unsigned shift) {
+    strings.hold = [](TMDIChild& window, bool down, unsigned shift) {
         if (down)
             tbstringsMouseDown(shift);
         else
-            tbstringsMouseUp(shift);
+            tbstringsMouseUp(window, shift);
     };
     commands.Add(strings);
 }

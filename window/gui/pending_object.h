@@ -12,6 +12,7 @@
 
 #include "window/placing.h"
 
+class DrawSurface;
 class ScoreCommands;
 class TMDIChild;
 
@@ -79,12 +80,12 @@ void TogglePendingParenthesis();
 // (tbstrings) and the note-position button (tbnotepos). shift holds the
 // TShiftBits of the event.
 void tbstringsMouseDown(unsigned shift);
-void tbstringsMouseUp(unsigned shift);
-void tbnoteposMouseDown();
-void tbnoteposMouseUp();
+void tbstringsMouseUp(TMDIChild& window, unsigned shift);
+void tbnoteposMouseDown(TMDIChild& window);
+void tbnoteposMouseUp(TMDIChild& window);
 // Draws (or, drawn again, removes) a green line at every note x of each
 // system of the page.
-void ShowNotePositions(int page);
+void ShowNotePositions(const DrawSurface& surface, int page);
 // Draws (or, drawn again, removes) the attachment strings of every stave
 // of the page: which stave each freely placed object belongs to.
 void ToggleAttachmentStrings(int page);

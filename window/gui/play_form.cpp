@@ -675,7 +675,7 @@ void TPlayForm::SaveMidi()
     if (!chooser->ChooseSaveName(request, file, filterIndex))
         return;
     MidiDirectory = RememberedMidiFolder(file, MidiDirectory);
-    BuildPerformance(PlayOptions(choice, CurStave, Frame().CurrentPage(), file, true));
+    BuildPerformance(TheScore, PlayOptions(choice, CurStave, Frame().CurrentPage(), file, true));
 }
 
 // ---------------------------------------------------------------------------

@@ -243,10 +243,10 @@ void MoveInsertionBy(TMDIChild& window, int dx, unsigned shift)
     }
     case emBlockCopy:
     case emBlockMove:
-        DrawRubberBand(TargetTopLeft, TargetBottomRight, 0);
+        DrawRubberBand(window.PageSurface(), TargetTopLeft, TargetBottomRight, 0);
         TargetTopLeft.x += dx;
         TargetBottomRight.x += dx;
-        DrawRubberBand(TargetTopLeft, TargetBottomRight, 0);
+        DrawRubberBand(window.PageSurface(), TargetTopLeft, TargetBottomRight, 0);
         InsertX += dx;
         MovePointerToPoint(window, TargetBottomRight);
         break;

@@ -106,8 +106,6 @@ public:
         PrintMode = false;
         SlantedLinesInImage = 1;
         PageLinesInImage = 0;
-        PrintOffsetX = 0;
-        PrintOffsetY = 0;
         window_.printProgress = nullptr;
         if (painter_.isActive())
             painter_.end();
@@ -248,24 +246,31 @@ QSize PrintImageSize()
                  int(RoundHalfEven(print_detail::PrintedHeightInches(PageLayout) * scale)));
 }
 
+DrawSurface PrintSurface(TPageImageWindow& window)
+{
+    const int offsetY = std::int16_t(RoundHalfEven(PageLayout.headerMargin * print_detail::PrintScale()));
+    if (PrintToBitmap)
+        return DrawSurface::Print(&window.PrintBitmapImage(), 0, offsetY, false, &window.PlacedPrintGlyphs());
+    return DrawSurface::Print(&window.PrintImage(), 0, offsetY, true, &window.PlacedPrintGlyphs());
+}
+
 void DrawPrintPage(TPageImageWindow& window, int page)
 {
     PrintMode = true;
-    PrintOffsetX = 0;
-    PrintOffsetY = std::int16_t(RoundHalfEven(PageLayout.headerMargin * print_detail::PrintScale()));
+    const DrawSurface surface = PrintSurface(window);
     // A shape filled with white paints over what lies under it, slanted
     // lines included, so they go into the image with it.
     const std::uint16_t pageNumber = std::uint16_t(page);
     const bool whiteShape = RangeHasWhiteDrawObject(TheScore, firststaveonpage(TheScore, pageNumber), laststaveonpage(TheScore, pageNumber));
     SlantedLinesInImage = DebugOption('R') || whiteShape ? 1 : 0;
-    window.drawall(page);
+    window.DrawPage(surface, page);
     PageLinesInImage = SlantedLinesInImage;
     SlantedLinesInImage = 1;
     for (int s = 1; s <= NStaves; ++s) {
         if (!Staves[s] || Stave(s).pagen != page)
             continue;
-        RedrawWhiteShapes(std::uint16_t(s));
-        RedrawMarkedObjects(std::uint16_t(s));
+        RedrawWhiteShapes(surface, std::uint16_t(s));
+        RedrawMarkedObjects(surface, std::uint16_t(s));
     }
     PrintMode = false;
 }

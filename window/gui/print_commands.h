@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class DrawSurface;
 class QPrinter;
 class QtPrinterDriver;
 class ScoreCommands;
@@ -60,11 +61,15 @@ enum class PrintOutcome {
 // taken off) by the height between the top and bottom margins, at three
 // times the page image's scale. The header and footer bands lie inside it.
 QSize PrintImageSize();
-// Draws one page into the window's print target as a print run does: print
-// mode, the music moved down by the header margin, slanted lines in the
-// image only when the page needs them there (they are drawn on the printer
-// otherwise; PageLinesInImage says which), white shapes and marked objects
-// drawn again on top. The target must already have the print image's size.
+// The surface a print run draws on: the window's print target (the print
+// bitmap under setting "DIB", else the one-bit print image) with its glyph
+// record, the music moved down by the header margin.
+DrawSurface PrintSurface(TPageImageWindow& window);
+// Draws one page onto the window's print surface as a print run does: print
+// mode, slanted lines in the image only when the page needs them there (they
+// are drawn on the printer otherwise; PageLinesInImage says which), white
+// shapes and marked objects drawn again on top. The target must already have
+// the print image's size.
 void DrawPrintPage(TPageImageWindow& window, int page);
 
 // The page failed to print: the run stops with this message (the page's

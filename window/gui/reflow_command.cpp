@@ -55,7 +55,7 @@ bool ReflowMusic(TMDIChild& window, ReflowQuestions& questions)
     request.last = NStaves;
     request.oldStaveSize = request.newStaveSize = StaveSize;
     request.targetWidth = Stave(1).maxx;
-    if (ReflowScore(request, questions, PerformanceTiming()) < 0)
+    if (ReflowScore(TheScore, TheSession, request, questions, PerformanceTiming()) < 0)
         return false;
     window.SetCurrentStave(1, false);
     window.GotoPage(1, true);

@@ -47,7 +47,7 @@ bool WriteStyleReport(TMDIChild& window, const DialogExec& exec)
                                    ProgramVersion[3]);
     TRTFReport report(&window);
     report.SetPrinters(WindowPrinters(window));
-    WriteStyleReportText(report, request);
+    WriteStyleReportText(TheScore, report, request);
     exec(report);
     return true;
 }
@@ -63,7 +63,7 @@ bool ErrorReport(TMDIChild& window, const DialogExec& exec)
     ReportWindow& report = Report();
     report.Clear("Error report");
     report.SetFixedPitch(false);
-    for (const std::string& line : ScoreErrorLines(form.GetChecks(), range.first, range.last))
+    for (const std::string& line : ScoreErrorLines(TheScore, form.GetChecks(), range.first, range.last))
         report.AddLine(line);
     report.ShowModal();
     return true;

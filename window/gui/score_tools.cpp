@@ -129,13 +129,13 @@ bool RunTidyOperations(int operations, int first, int last)
     bool changed = false;
     if (operations & toFullBarRests) {
         int removed = 0;
-        const int added = FillEmptyBarsWithRests(PerformanceTiming(), first, last, removed);
+        const int added = FillEmptyBarsWithRests(TheScore, PerformanceTiming(), first, last, removed);
         changed = changed || added > 0 || removed > 0;
         TellRests(added, removed, first, last);
     }
     if (operations & toJustify)
         for (int s = first; s <= last; ++s)
-            changed = Justify(edit, s, 0, false, false) || changed;
+            changed = Justify(TheScore, edit, s, 0, false, false) || changed;
     const bool aligning = (operations & toNoteAlignment) && RangeHasNotes(first, last);
     int moved = 0;
     if (aligning)
@@ -143,7 +143,7 @@ bool RunTidyOperations(int operations, int first, int last)
             if (IsSystemTop(TheScore, s))
                 moved += AlignNoteColumnsInSystem(TheScore, TheSession, s, TidyProximity, true, false, false);
     if (operations & toSystemStarts)
-        changed = AlignSystemStarts(first, last) > 0 || changed;
+        changed = AlignSystemStarts(TheScore, TheSession, first, last) > 0 || changed;
     if (aligning) {
         changed = changed || moved > 0;
         InformationBox(moved > 0 ? StringPrintf("%d note%s moved slightly in Fixing Note Alignment.", moved,
@@ -151,7 +151,7 @@ bool RunTidyOperations(int operations, int first, int last)
                                  : std::string("All notes aligned, no change."));
     }
     if (operations & toStems) {
-        const int stems = playback::AutoStemDirectionsRange(first, last);
+        const int stems = playback::AutoStemDirectionsRange(TheScore, first, last);
         if (stems > 0) {
             changed = true;
             InformationBox(StringPrintf("%d stem%s changed when optimising directions.", stems, stems == 1 ? "" : "s"));
@@ -190,7 +190,7 @@ void HuntThePianoCommand(TMDIChild& /*window*/)
         edit.Cancel();
         return;
     }
-    const int result = HuntThePiano(1, NStaves);
+    const int result = HuntThePiano(TheScore, 1, NStaves);
     if (result != hrDone) {
         ErrorBox(LoadStr(HuntErrorIds + result));
         edit.RollBack();
@@ -288,9 +288,9 @@ void DiagnosticDots(TMDIChild& window)
         for (int i = 1; i <= Stave(s).nobj; ++i) {
             Point anchor;
             ObjectAnchorPoint(TheScore, s, i, anchor);
-            DrawDotAt(QPoint(anchor.x, anchor.y), DotRadius, anchorColour);
+            DrawDotAt(window.PageSurface(), QPoint(anchor.x, anchor.y), DotRadius, anchorColour);
             const TScoreObject& object = Stave(s).objects[i];
-            DrawDot(object.x, object.y, DotRadius, storedColour);
+            DrawDot(window.PageSurface(), object.x, object.y, DotRadius, storedColour);
         }
     }
     if (QWidget* image = window.MainImage())

@@ -327,7 +327,7 @@ public:
 
     void DrawObject(int stave, int index, Colour colour) override
     {
-        ::DrawObject(std::uint16_t(stave), std::uint8_t(index), colour, 0, 0);
+        ::DrawObject(window_.PageSurface(), std::uint16_t(stave), std::uint8_t(index), colour, 0, 0);
         window_.RefreshPageImage();
     }
     void DrawMovingObject(int /*stave*/, int index) override
@@ -337,13 +337,13 @@ public:
     }
     void DrawStaveLines(int stave) override
     {
-        DrawStaveLinesColour(WindowSurface(), stave, InkColour);
+        DrawStaveLinesColour(window_.PageSurface(), stave, InkColour);
         window_.RefreshPageImage();
     }
     // The guide lines come and go in pairs: drawn by XOR.
     void DrawLine(int x1, int y1, int x2, int y2, Colour colour, int width, int /*style*/) override
     {
-        ::DrawLine(x1, y1, x2, y2, width, colour, true);
+        ::DrawLine(window_.PageSurface(), x1, y1, x2, y2, width, colour, true);
         window_.RefreshPageImage();
     }
     void SetCursor(int cursor) override
@@ -472,7 +472,8 @@ void TMDIChild::FormCreate()
     PlaceToolBars();
     InstallMainToolBarMenus(*this);
     BuildMenus();
-    SetFeedbackWindowHooks({[this](int x, int y) { ScrollToPoint(Point{x, y}); }});
+    SetFeedbackWindowHooks(
+        {[this](int x, int y) { ScrollToPoint(Point{x, y}); }, [this] { return ScreenSurface(); }});
 
     // Defaults that a loaded file may override.
     SetScoreWindowSettings(ScoreSettings);
@@ -608,7 +609,7 @@ bool TMDIChild::AddFirstSystem(bool fromWizard)
     return true;
 }
 
-bool TMDIChild::LoadScore()
+bool TMDIChild::LoadScore(FirstPage firstPage)
 {
     if (loaded_)
         return true;
@@ -704,7 +705,7 @@ bool TMDIChild::LoadScore()
             // The pagination of the loaded score can be undone; the page is
             // drawn once the load is done.
             EditTransaction edit(TheScore, TheSession, UndoScope::WholeScore(TheScore));
-            PaginateSystems(PageImageHeight());
+            PaginateSystems(TheScore, TheSession, PageImageHeight());
         }
         if (!isNew) {
             childwin_detail::WaitCursor hourglass;
@@ -723,14 +724,15 @@ bool TMDIChild::LoadScore()
     }
 
     if (!isNew)
-        RenumberAllBars(PerformanceTiming());
+        RenumberAllBars(TheScore, PerformanceTiming());
 
     {
         // The queued commands edit the score before its first page is drawn.
         childwin_detail::DrawingDisabled noDrawing;
         PlayQueuedMacros();
     }
-    drawall(Frame().CurrentPage());
+    if (firstPage == FirstPage::Painted)
+        drawall(Frame().CurrentPage());
 
     Frame().ShowStaveInfo();
     Frame().SetCurrentPage(1);

@@ -90,8 +90,11 @@ public:
     void SetModified(bool modified) override;
 
     // Loads or builds the score, once; false when the score could not be
-    // loaded or its page image not made.
-    bool LoadScore();
+    // loaded or its page image not made. The first page is painted into
+    // the page image unless the caller only prints: the print run draws
+    // every page itself, and a page image never painted takes no memory.
+    enum class FirstPage { Painted, Unpainted };
+    bool LoadScore(FirstPage firstPage = FirstPage::Painted);
     bool Loaded() const { return loaded_; }
     bool LoadSucceeded() const { return loadSucceeded_; }
     int TemplateIndex() const { return templateIndex_; }

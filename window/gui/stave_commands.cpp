@@ -110,7 +110,7 @@ void GotoSystemNumber(TMDIChild& window)
 void Cut(TMDIChild& window, int side)
 {
     RunEdit(window, [side](EditTransaction& edit) {
-        if (!ChopStaveAtCursor(edit, CurStave, InsertX, side))
+        if (!ChopStaveAtCursor(TheScore, edit, CurStave, InsertX, side))
             return false;
         edit.ChangedPage();
         return true;
@@ -128,8 +128,8 @@ void InsertSystem(TMDIChild& window, bool above)
     bool done = false;
     {
         EditTransaction edit(TheScore, TheSession, UndoScope::None());
-        done = above ? DuplicateSystem(edit, system.first, system.first - 1, true)
-                     : DuplicateSystem(edit, system.first, system.last, false);
+        done = above ? DuplicateSystem(TheScore, TheSession, edit, system.first, system.first - 1, true)
+                     : DuplicateSystem(TheScore, TheSession, edit, system.first, system.last, false);
         if (!done)
             edit.Cancel();
     }
@@ -147,7 +147,7 @@ void DeleteCurrentSystem(TMDIChild& window)
     }
     if (ShowWarningOnce(MsgDeleteSystem, WarnBeginnerAndStandard, true) != mrOK)
         return;
-    RunEdit(window, [](EditTransaction& edit) { return DeleteSystem(edit, CurStave); });
+    RunEdit(window, [](EditTransaction& edit) { return DeleteSystem(TheScore, TheSession, edit, CurStave); });
 }
 
 void NewSystem(TMDIChild& window)
@@ -156,7 +156,7 @@ void NewSystem(TMDIChild& window)
         return;
     if (PlacingNow())
         SetPlacing(false);
-    const AddedSystem added = AddSystem(PerformanceTiming());
+    const AddedSystem added = AddSystem(TheScore, TheSession, PerformanceTiming());
     if (added.first > 0) {
         window.GotoStave(added.first, true);
         window.SetInsertX(added.musicX);
@@ -212,13 +212,13 @@ void DeleteCurrentStave(TMDIChild& window)
     }
     if (ShowWarningOnce(MsgDeleteStave, WarnBeginnerAndStandard, true) != mrOK)
         return;
-    RunEdit(window, DeleteCurrentStaveRecord);
+    RunEdit(window, [](EditTransaction& e) { return DeleteCurrentStaveRecord(TheScore, TheSession, e); });
 }
 
 void AddStave(TMDIChild& window, bool above)
 {
     RunEdit(window, [above](EditTransaction& edit) {
-        return above ? InsertStaves(edit, CurStave - 1, true, true) : InsertStaves(edit, CurStave, false, true);
+        return above ? InsertStaves(TheScore, TheSession, edit, CurStave - 1, true, true) : InsertStaves(TheScore, TheSession, edit, CurStave, false, true);
     });
 }
 
@@ -229,7 +229,7 @@ void ChangeStaveSize(TMDIChild& window)
     bool small = false;
     {
         EditTransaction edit(TheScore, TheSession, UndoScope::None());
-        small = ToggleStaveSize(edit);
+        small = ToggleStaveSize(TheScore, TheSession, edit);
     }
     window.ShowStaveCursor(true);
     window.UpdateMenus();
@@ -246,7 +246,7 @@ void TogglePageBreakAfter(TMDIChild& window)
         EditTransaction edit(TheScore, TheSession, UndoScope::WholeScore(TheScore));
         TStave& stave = Stave(CurStave);
         stave.pagebreak = stave.pagebreak ? 0 : 1;
-        PaginateSystems(window.PageImageHeight());
+        PaginateSystems(TheScore, TheSession, window.PageImageHeight());
         edit.ChangedPage();
     }
     window.Commands().SetChecked("miPageBreakAfter", Stave(CurStave).pagebreak != 0);
@@ -259,7 +259,7 @@ bool AdjustVerticalSpacing(TMDIChild& window, const DialogExec& exec)
     TVertJust dialog(&window);
     dialog.setResult(exec(dialog));
     return dialog.Apply(Frame().CurrentPage(),
-                        [](std::uint16_t page, bool equalSystems) { RespaceSystems(page, equalSystems); });
+                        [](std::uint16_t page, bool equalSystems) { RespaceSystems(TheScore, page, equalSystems); });
 }
 
 bool RunSystemWizardCommand(TMDIChild& window, const DialogExec& exec)
@@ -285,7 +285,7 @@ bool StaveAttributesDialog(TMDIChild& window, const DialogExec& exec)
         return false;
     Tbindform form(&window);
     form.Preset(StaveAttributesOf(n), n == NStaves);
-    form.staveHasTwoParts = [n] { return playback::StaveChordsMixed(n, true) == 2; };
+    form.staveHasTwoParts = [n] { return playback::StaveChordsMixed(TheScore, n, true) == 2; };
     if (exec(form) != QDialog::Accepted)
         return false;
     {
@@ -302,7 +302,7 @@ void StrongRepaginateScore(TMDIChild& window)
     if (EditMode != emMusic || NStaves < 1)
         return;
     EditTransaction edit(TheScore, TheSession, UndoScope::None());
-    if (StrongRepaginate(edit, 0) == 0) {
+    if (StrongRepaginate(TheScore, edit, 0) == 0) {
         edit.Cancel();
         return;
     }
@@ -324,14 +324,14 @@ void InstallStaveCommands(ScoreCommands& commands)
     add("NewstaveAbove", "Add new " + stave + " above", "", "&Stave", [](TMDIChild& w) { AddStave(w, true); });
     add("NewstaveBelow", "Add new " + stave + " below", "", "&Stave", [](TMDIChild& w) { AddStave(w, false); });
     add("acJoindown", "Join to stave below", "", "&Stave",
-        [](TMDIChild& w) { RunEdit(w, JoinToStaveBelow); });
+        [](TMDIChild& w) { RunEdit(w, [](EditTransaction& e) { return JoinToStaveBelow(TheScore, TheSession, e); }); });
     add("acnojoindown", "Separate from stave below", "", "&Stave",
-        [](TMDIChild& w) { RunEdit(w, SeparateFromStaveBelow); });
+        [](TMDIChild& w) { RunEdit(w, [](EditTransaction& e) { return SeparateFromStaveBelow(TheScore, TheSession, e); }); });
     add("acBracebelow", "Brace with stave below", "", "&Stave",
-        [](TMDIChild& w) { RunEdit(w, [](EditTransaction& e) { return BraceWithStaveBelow(e, true); }); });
+        [](TMDIChild& w) { RunEdit(w, [](EditTransaction& e) { return BraceWithStaveBelow(TheScore, TheSession, e, true); }); });
     add("acNobracebelow", "Do not brace below", "", "&Stave",
-        [](TMDIChild& w) { RunEdit(w, [](EditTransaction& e) { return BraceWithStaveBelow(e, false); }); });
-    add("Bindtonext", "&Bind to next " + stave, "", "&Stave", [](TMDIChild& w) { RunEdit(w, ToggleJoinToNext); });
+        [](TMDIChild& w) { RunEdit(w, [](EditTransaction& e) { return BraceWithStaveBelow(TheScore, TheSession, e, false); }); });
+    add("Bindtonext", "&Bind to next " + stave, "", "&Stave", [](TMDIChild& w) { RunEdit(w, [](EditTransaction& e) { return ToggleJoinToNext(TheScore, TheSession, e); }); });
     add("acChangesize", "Toggle " + stave + " size", "", "&Stave", ChangeStaveSize);
     // The stave menu's two sides of the same toggle, each enabled for the
     // size it leaves.

@@ -20,7 +20,7 @@ bool JustifySystemExecute(TMDIChild& window)
     if (!StaveExists(TheScore, CurStave))
         return false;
     const StaveRange system = GetStaveGroup(TheScore, CurStave);
-    if (!JustifyCurrent(StavesMusicStart(TheScore, system.first, system.last), true))
+    if (!JustifyCurrent(TheScore, TheSession, StavesMusicStart(TheScore, system.first, system.last), true))
         return false;
     window.ShowStaveCursor(true);
     return true;
@@ -31,7 +31,7 @@ int CourtesyKeySigsExecute(TMDIChild& window)
     if (NStaves < 1)
         return 0;
     EditTransaction edit(TheScore, TheSession, UndoScope::Staves(1, NStaves));
-    const int added = AddCourtesyKeySigs(edit, 1, NStaves);
+    const int added = AddCourtesyKeySigs(TheScore, edit, 1, NStaves);
     if (added == 0) {
         edit.Cancel();
         return 0;
@@ -57,8 +57,8 @@ bool TimeBarAllowed(int kind)
         return false;
     const int top = GetStaveGroup(TheScore, CurStave).first;
     if (kind == 1)
-        return IsRepeatEnd(BarlineStyleAfter(top, InsertX));
-    const int before = BarlineStyleBefore(top, InsertX);
+        return IsRepeatEnd(BarlineStyleAfter(TheScore, top, InsertX));
+    const int before = BarlineStyleBefore(TheScore, top, InsertX);
     return IsRepeatEnd(before) || before == 9;
 }
 
@@ -67,11 +67,11 @@ bool TimeBarExecute(TMDIChild& window, int kind)
     if (!TimeBarAllowed(kind))
         return false;
     const int top = GetStaveGroup(TheScore, CurStave).first;
-    const int x1 = BarlineAtOrBefore(top, InsertX);
-    const int x2 = kind == 1 ? NextBarlineInMask(top, InsertX, RepeatEnds) - 5
-                             : NextBarlineInMaskAfter(top, InsertX, AnyBarline);
+    const int x1 = BarlineAtOrBefore(TheScore, top, InsertX);
+    const int x2 = kind == 1 ? NextBarlineInMask(TheScore, top, InsertX, RepeatEnds) - 5
+                             : NextBarlineInMaskAfter(TheScore, top, InsertX, AnyBarline);
     EditTransaction edit(TheScore, TheSession, UndoScope::Stave(CurStave));
-    if (!AddTimeBar(CurStave, x1, x2, 12, "Times New Roman", kind == 1 ? "1" : "2", kind)) {
+    if (!AddTimeBar(TheScore, CurStave, x1, x2, 12, "Times New Roman", kind == 1 ? "1" : "2", kind)) {
         edit.Cancel();
         return false;
     }

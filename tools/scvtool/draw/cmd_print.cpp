@@ -88,13 +88,15 @@ int RunPrint(const Args& args)
     InstallStaveDrawers();
     InstallNoteDrawers();
     UndoDepth = 0;   // nothing is edited
-    ResetScore();
+    ResetScore(TheScore);
 
     int result = 0;
     {
         auto window = std::make_unique<TMDIChild>();
         window->SetFileName(rest[0]);
-        if (!window->LoadScore()) {
+        // Nothing is shown: the page image stays unpainted, so that the
+        // run's memory beyond the score is the print run's own.
+        if (!window->LoadScore(TMDIChild::FirstPage::Unpainted)) {
             std::fprintf(stderr, "scvtool: %s: not loaded\n", rest[0].c_str());
             return 1;
         }
