@@ -31,7 +31,7 @@ void BM_CheckBarLengths1000(benchmark::State& state)
         problems = CheckPages(TheScore, 1, NStaves, braced, false, AllNoteHeads, braced).count;
     state.counters["problems"] = problems;
     UndoClose();
-    ResetScore(TheScore);
+    ResetScore();
     SetScoreWindow(nullptr);
 }
 BENCHMARK(BM_CheckBarLengths1000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -36,7 +36,7 @@ TScoreObject& Add(TStave& stave, TObjectType type, int x)
 // lines on each system's top stave: about 55 objects a stave.
 void BuildScore()
 {
-    ResetScore(TheScore);
+    ResetScore();
     for (int n = 1; n <= BenchStaves; ++n) {
         TStave& s = AllocateStave(TheScore, n);
         const int k = (n - 1) % StavesPerSystem;
@@ -93,7 +93,7 @@ void BM_MoveOneBarBetweenSystems(benchmark::State& state)
     }
     UndoClose();
     SetScoreWindow(nullptr);
-    ResetScore(TheScore);
+    ResetScore();
 }
 BENCHMARK(BM_MoveOneBarBetweenSystems)->Unit(benchmark::kMillisecond);
 

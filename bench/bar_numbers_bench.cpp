@@ -33,7 +33,7 @@ TScoreObject& Add(TStave& stave, TObjectType type, int x)
 // rest, every seventh a forced number.
 void BuildScore()
 {
-    ResetScore(TheScore);
+    ResetScore();
     for (int n = 1; n <= BenchStaves; ++n) {
         TStave& s = AllocateStave(TheScore, n);
         const int k = (n - 1) % StavesPerSystem;
@@ -98,7 +98,7 @@ void BM_RenumberAllBars(benchmark::State& state)
     state.counters["last bar"] = Stave(BenchStaves - StavesPerSystem + 1).sbarn;
     // 1 when the upbeat was found.
     state.counters["first bar line"] = Stave(1).objects[4].barline.bn;
-    ResetScore(TheScore);
+    ResetScore();
 }
 BENCHMARK(BM_RenumberAllBars)->Unit(benchmark::kMillisecond);
 

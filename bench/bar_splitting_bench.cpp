@@ -33,7 +33,7 @@ TScoreObject& Add(TStave& s, TObjectType type, int x, int y)
 // next one.
 void BuildScore()
 {
-    ResetScore(TheScore);
+    ResetScore();
     for (int n = 1; n <= kStaves; ++n) {
         TStave& s = AllocateStave(TheScore, n);
         s.sy = 100 + 80 * ((n - 1) % 8);
@@ -84,7 +84,7 @@ void BM_SplitAndRejoinAtBarlines(benchmark::State& state)
             std::memcpy(&Stave(n), &saved[std::size_t(n)], sizeof(TStave));
         state.ResumeTiming();
     }
-    ResetScore(TheScore);
+    ResetScore();
 }
 BENCHMARK(BM_SplitAndRejoinAtBarlines)->Unit(benchmark::kMillisecond);
 

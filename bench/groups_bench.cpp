@@ -5,7 +5,7 @@
 
 static void BuildScore(int staves, int perSystem, int systemsPerPage)
 {
-    ResetScore(TheScore);
+    ResetScore();
     for (int n = 1; n <= staves; ++n) {
         TStave& s = AllocateStave(TheScore, n);
         s.join = (n % perSystem) != 0;
@@ -22,7 +22,7 @@ static void BM_GetStaveGroup(benchmark::State& state)
         benchmark::DoNotOptimize(GetStaveGroup(TheScore, n));
         n = n % 2000 + 1;
     }
-    ResetScore(TheScore);
+    ResetScore();
 }
 BENCHMARK(BM_GetStaveGroup);
 
@@ -34,6 +34,6 @@ static void BM_FirstStaveOnPage(benchmark::State& state)
         benchmark::DoNotOptimize(firststaveonpage(TheScore, page));
         page = std::uint16_t(page % 166 + 1);
     }
-    ResetScore(TheScore);
+    ResetScore();
 }
 BENCHMARK(BM_FirstStaveOnPage);

@@ -29,7 +29,7 @@ void SaveWholeScore(benchmark::State& state, const bench_music::Shape& shape, in
     state.counters["staves"] = NStaves;
     state.counters["bytes"] = double(std::filesystem::file_size(file));
     std::filesystem::remove(file);
-    ResetScore(TheScore);
+    ResetScore();
 }
 
 void BM_SaveMidiThousandStaves(benchmark::State& state)

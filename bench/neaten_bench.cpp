@@ -100,7 +100,7 @@ void FillStave(int n, int role, bool untidy)
 
 void BuildScore(int staves, bool untidy)
 {
-    ResetScore(TheScore);
+    ResetScore();
     for (int n = 1; n <= staves; ++n) {
         TStave& st = AllocateStave(TheScore, n);
         const int role = (n - 1) % kStavesPerSystem;
@@ -138,7 +138,7 @@ void BM_NeatenOneSystem(benchmark::State& state)
     }
     if (neatened == 0)
         state.SkipWithError("nothing was neatened");
-    ResetScore(TheScore);
+    ResetScore();
 }
 BENCHMARK(BM_NeatenOneSystem)->Unit(benchmark::kMillisecond);
 
@@ -158,7 +158,7 @@ void BM_TidyLargeScore(benchmark::State& state)
         work += AlignSystemStarts(TheScore, TheSession, 1, staves);
     }
     state.counters["changes"] = double(work) / double(state.iterations());
-    ResetScore(TheScore);
+    ResetScore();
 }
 BENCHMARK(BM_TidyLargeScore)->Unit(benchmark::kMillisecond)->Iterations(3);
 

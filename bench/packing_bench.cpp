@@ -28,7 +28,7 @@ TScoreObject& Add(TStave& s, TObjectType type, int x)
 // curve points over each beam group and a two-piece text every other bar.
 void BuildFullStave()
 {
-    ResetScore(TheScore);
+    ResetScore();
     TStave& s = AllocateStave(TheScore, 1);
     s.sy = 200;
     s.minx = 0;
@@ -158,7 +158,7 @@ static void BM_PackStave_Packed(benchmark::State& state)
         PackStave(TheScore, TheSession, 1, true);
         benchmark::ClobberMemory();
     }
-    ResetScore(TheScore);
+    ResetScore();
 }
 BENCHMARK(BM_PackStave_Packed);
 
@@ -170,7 +170,7 @@ static void BM_CopyStave(benchmark::State& state)
         std::memcpy(static_cast<void*>(Staves[1].get()), t.stave.get(), sizeof(TStave));
         benchmark::ClobberMemory();
     }
-    ResetScore(TheScore);
+    ResetScore();
 }
 BENCHMARK(BM_CopyStave);
 
@@ -182,7 +182,7 @@ static void BM_PackStave_AfterEdit(benchmark::State& state)
         PackStave(TheScore, TheSession, 1, true);
         benchmark::ClobberMemory();
     }
-    ResetScore(TheScore);
+    ResetScore();
 }
 BENCHMARK(BM_PackStave_AfterEdit);
 
@@ -196,7 +196,7 @@ static void BM_PackStave_Shuffled(benchmark::State& state)
     }
     if (Staves[1]->nobj != MaxObjects)
         state.SkipWithError("objects lost");
-    ResetScore(TheScore);
+    ResetScore();
 }
 BENCHMARK(BM_PackStave_Shuffled);
 
@@ -207,6 +207,6 @@ static void BM_StaveRefresh_Packed(benchmark::State& state)
         StaveRefresh(TheScore, TheSession, 1);
         benchmark::ClobberMemory();
     }
-    ResetScore(TheScore);
+    ResetScore();
 }
 BENCHMARK(BM_StaveRefresh_Packed);

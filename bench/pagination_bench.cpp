@@ -150,7 +150,7 @@ void FillStave(TStave& stave, int n)
 
 void BuildScore(int staves)
 {
-    ResetScore(TheScore);
+    ResetScore();
     FontTable[1] = {"Courier New", 12, fsBold, 1};
     FontTable[2] = {"Times New Roman", 11, fsItalic, 1};
     FontTable[3] = {"Arial", 9, 0, 1};
@@ -190,7 +190,7 @@ void Paginate(benchmark::State& state, int staves)
     state.counters["objects"] = double(objects);
     state.counters["pages"] = pages;
 
-    ResetScore(TheScore);
+    ResetScore();
     SetTextMetrics(nullptr);
     SetCurveExtents(nullptr);
 }

@@ -32,7 +32,7 @@ TScoreObject& Add(TStave& stave, TObjectType type, int x)
 
 void BuildOrchestra()
 {
-    ResetScore(TheScore);
+    ResetScore();
     PageLayout = TPageRecord{8.27, 11.69, 0.5, 0.5, 0.5, 0.5, 0, 0.3, 0.3, 0, 0};
     StaveSize = 0.27;
     FontTable[0] = TFont{"Arial", 10, 0, 1};
@@ -96,7 +96,7 @@ void BM_ExtractParts20x50(benchmark::State& state)
     }
     state.counters["files"] = files;
     std::filesystem::remove_all(folder);
-    ResetScore(TheScore);
+    ResetScore();
     SetScoreWindow(nullptr);
 }
 BENCHMARK(BM_ExtractParts20x50)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -86,7 +86,7 @@ void BM_ReflowScore1000(benchmark::State& state)
     }
     state.counters["systems"] = systems;
     state.counters["rows"] = rows;
-    ResetScore(TheScore);
+    ResetScore();
     SetScoreWindow(nullptr);
 }
 BENCHMARK(BM_ReflowScore1000)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -31,7 +31,7 @@ TScoreObject& Add(TStave& s, TObjectType type, int x, int y)
 
 void BuildLargeScore()
 {
-    ResetScore(TheScore);
+    ResetScore();
     FontTable.fill(TFont{"", 8, 0, 1});
     FontTable[1] = TFont{"Times New Roman", 11, fsItalic, 1};
     PageLayout = TPageRecord{8.268, 11.693, 0.5, 0.5, 0.6, 0.6, 0, 0.3, 0.3, 0, 0};
@@ -146,7 +146,7 @@ void BM_ReadLargeScore(benchmark::State& state)
     ResetPeak();
     for (auto _ : state) {
         state.PauseTiming();
-        ResetScore(TheScore);
+        ResetScore();
         AllocateStave(TheScore, 0);
         state.ResumeTiming();
         ScoreReadResult result = ReadScoreFile(file);

@@ -52,7 +52,7 @@ void InsertStave(benchmark::State& state, int after, int pageLength)
     state.counters["staves"] = NStaves;
     state.counters["pages"] = PageCount;
     UndoClose();
-    ResetScore(TheScore);
+    ResetScore();
     SetScoreWindow(nullptr);
 }
 

@@ -30,7 +30,7 @@ struct PrivateFolder {
 void Build(ScoreWindow& window, const Options& options)
 {
     static PrivateFolder folder;
-    ResetScore(TheScore);
+    ResetScore();
     int y = 100;
     for (int n = 1; n <= kStaves; ++n) {
         TStave& s = AllocateStave(TheScore, n);

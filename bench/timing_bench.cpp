@@ -90,7 +90,7 @@ void FillStave(int n, int role)
 // `staves` staves in systems of four, each a copy of the benchmark system.
 void BuildScore(int staves)
 {
-    ResetScore(TheScore);
+    ResetScore();
     for (int n = 1; n <= staves; ++n) {
         TStave& st = AllocateStave(TheScore, n);
         const int role = (n - 1) % kStavesPerSystem;
@@ -124,7 +124,7 @@ void BM_TimingOneSystem(benchmark::State& state)
     }
     state.counters["rows"] = rows;
     state.counters["events"] = PlayEventCount();
-    ResetScore(TheScore);
+    ResetScore();
 }
 BENCHMARK(BM_TimingOneSystem)->Arg(4)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

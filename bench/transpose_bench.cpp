@@ -35,7 +35,7 @@ void BM_TransposeThousandStaves(benchmark::State& state)
     }
     state.counters["staves"] = NStaves;
     UndoClose();
-    ResetScore(TheScore);
+    ResetScore();
     SetScoreWindow(nullptr);
 }
 BENCHMARK(BM_TransposeThousandStaves)->Unit(benchmark::kMillisecond);

@@ -34,7 +34,7 @@ void UsePrivateDataFolder()
 
 void BuildScore()
 {
-    ResetScore(TheScore);
+    ResetScore();
     for (int n = 1; n <= kStaves; ++n) {
         TStave& s = AllocateStave(TheScore, n);
         s.sy = 60 + 120 * ((n - 1) % 8);
@@ -68,7 +68,7 @@ void BM_UndoSnapshotWholeScore(benchmark::State& state)
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * (kStaves + 1) * std::int64_t(UndoRecordSize));
     UndoClose();
-    ResetScore(TheScore);
+    ResetScore();
 }
 BENCHMARK(BM_UndoSnapshotWholeScore)->Unit(benchmark::kMillisecond);
 
@@ -83,7 +83,7 @@ void BM_UndoRestoreWholeScore(benchmark::State& state)
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * (kStaves + 1) * std::int64_t(UndoRecordSize));
     UndoClose();
-    ResetScore(TheScore);
+    ResetScore();
 }
 BENCHMARK(BM_UndoRestoreWholeScore)->Unit(benchmark::kMillisecond);
 

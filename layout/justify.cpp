@@ -326,7 +326,7 @@ bool Justify(Score& score, EditTransaction& edit, int stave, int startX, bool me
 
 bool JustifyCurrent(Score& score, EditSession& session, int startX, bool messages)
 {
-    if (!StaveExists(session.CurStave))
+    if (!StaveExists(score, session.CurStave))
         return true;
     EditTransaction edit(TheScore, TheSession, UndoScope::None());
     if (!Justify(score, edit, session.CurStave, startX, messages)) {

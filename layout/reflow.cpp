@@ -968,7 +968,7 @@ void PutBackImmobileObjects(Score& score, TStave& savedLast)
     std::vector<int> moved;
     MoveImmobileObjectsToLastStave(savedLast, score.Stave(score.NStaves), moved);
     if (!moved.empty())
-        StaveRefresh(score.NStaves);
+        StaveRefresh(score, TheSession, score.NStaves);
 }
 
 // No stave reaches past the page image; the right end of the longest.
@@ -1009,7 +1009,7 @@ void JustifyFullSystems(Score& score, EditSession& session, EditTransaction& edi
     }
     AlignSystemStarts(score, session, 1, score.NStaves);
     for (int n = 1; n <= score.NStaves; ++n)
-        RecalcStaveExtents(score.Stave(n));
+        RecalcStaveExtents(score, score.Stave(n));
 }
 
 void RepaginateReflowed(Score& score)

@@ -127,8 +127,8 @@ AddedSystem AddSystem(Score& score, EditSession& session, const XToTimeQuery& ti
     AddedSystem added;
     if (score.NStaves < 1)
         return added;
-    const StaveRange last = GetStaveGroup(score.NStaves);
-    RecalcStaveExtents(score.Stave(last.last));
+    const StaveRange last = GetStaveGroup(score, score.NStaves);
+    RecalcStaveExtents(score, score.Stave(last.last));
     const int count = last.last - last.first + 1;
     if (score.NStaves + count > MaxStaves) {
         ErrorBox(NoStavesLeftText);

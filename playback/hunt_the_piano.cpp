@@ -58,8 +58,8 @@ int HuntThePiano(Score& score, int first, int last)
         if (system.last == system.first)
             return hrTrackLost;
         const bool later = system.first > firstSystem.last;
-        const std::uint32_t upperClef = LastClefOfStave(score.Stave(piano));
-        const std::uint32_t lowerClef = LastClefOfStave(score.Stave(piano + 1));
+        const std::uint32_t upperClef = LastClefOfStave(score, score.Stave(piano));
+        const std::uint32_t lowerClef = LastClefOfStave(score, score.Stave(piano + 1));
         int winner = 0;
         for (int i = system.first; i < system.last; ++i) {
             int& points = scores[std::size_t(i)];

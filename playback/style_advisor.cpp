@@ -37,7 +37,7 @@ const RichFont WarningFont{"Georgia", 12, 0, 0};
 const RichFont NilFont{"Georgia", 12, 0, rsItalic};
 const RichFont AdviceFont{"Times new roman", 10, 0, rsItalic};
 
-bool InScore(const Score& score, int n) { return n >= 1 && n <= score.NStaves && StaveExists(n); }
+bool InScore(const Score& score, int n) { return n >= 1 && n <= score.NStaves && StaveExists(score, n); }
 
 bool OpensStave(const TScoreObject& o)
 {
@@ -203,7 +203,7 @@ BitList StavesWithEarlyFinalBarline(const Score& score, int first, int last)
     BitList found;
     if (score.NStaves < 1)
         return found;
-    const int lastSystem = GetStaveGroup(score.NStaves).first;
+    const int lastSystem = GetStaveGroup(score, score.NStaves).first;
     for (int s = std::max(first, 1); s <= std::min<int>(last, score.NStaves); ++s) {
         if (!StaveExists(TheScore, s) || !IsSystemTop(TheScore, s) || s >= lastSystem)
             continue;

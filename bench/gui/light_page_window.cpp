@@ -33,7 +33,7 @@ TLightPageWindow::TLightPageWindow(void (*fill)(int n, int role), const TFont* t
     InstallNoteDrawers();
     InstallBarlineDrawers();
     InstallBeamDrawing();
-    ResetScore(TheScore);
+    ResetScore();
     DefaultPageRecord = small_score::A4Page();
     DefaultStaveSize = kStaveSize;
     if (textFont)

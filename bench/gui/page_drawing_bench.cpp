@@ -39,7 +39,7 @@ struct DensePage {
         InstallChordLayout();
         InstallStaveDrawers();
         InstallNoteDrawers();
-        ResetScore(TheScore);
+        ResetScore();
         TStave& page = AllocateStave(TheScore, 0);
         page.invisible = 1;
         FontTable[0] = TFont{"Arial", 10, 0, 1};

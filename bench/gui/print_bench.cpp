@@ -97,7 +97,7 @@ struct LongScore {
         InstallChordLayout();
         InstallStaveDrawers();
         InstallNoteDrawers();
-        ResetScore(TheScore);
+        ResetScore();
         TStave& page = AllocateStave(TheScore, 0);
         page.invisible = 1;
         PageLayout = small_score::A4Page();

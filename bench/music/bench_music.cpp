@@ -193,7 +193,7 @@ const Shape* ShapeNamed(const std::string& name)
 
 void BuildScore(const Shape& shape, int pages)
 {
-    ResetScore(TheScore);
+    ResetScore();
     TStave& pageStave = AllocateStave(TheScore, 0);
     pageStave.invisible = 1;
     PageLayout = A4Page();

@@ -220,7 +220,7 @@ std::uint8_t DrawObject(const DrawSurface& surface, std::uint16_t stave, std::ui
     if (index > s.nobj)
         return 0;
     if (direct == 0)
-        colour = ObjectDrawColour(TheScore, TheSession, surface, stave, index, colour);
+        colour = ObjectDrawColour(surface, stave, index, colour);
     const TScoreObject& o = s.objects[index];
     // A hidden object in print or preview touches nothing, not even its
     // neighbours (the colour rules turn it into paper there).
@@ -262,7 +262,7 @@ std::uint8_t DrawObjectWithChord(const DrawSurface& surface, std::uint16_t stave
     if (o.type() == otCurve) {
         if (colour == InkColour)
             colour = PaperColour;
-        colour = ObjectDrawColour(TheScore, TheSession, surface, stave, index, colour);
+        colour = ObjectDrawColour(surface, stave, index, colour);
         if (dispatch_detail::g_anchorHook)
             dispatch_detail::g_anchorHook(surface, o.x, o.y, colour, direct != 0);
         return 0;

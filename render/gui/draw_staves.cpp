@@ -195,7 +195,7 @@ void DrawKeyAccidental(const DrawSurface& surface, int stave, int position, int 
     else
         code = small ? KeyGlyphSmallNatural : KeyGlyphNatural;
     // The small glyphs are small pictures already: no further shrinking.
-    DrawSymbol(surface, code, x, StavePositionY(TheScore, st.sy, LineGapOf(st), position), false, direct, colour);
+    DrawSymbol(surface, code, x, StavePositionY(st.sy, LineGapOf(st), position), false, direct, colour);
     x += small ? 6 : ks > 0 ? 10 : 8;
 }
 
@@ -432,7 +432,7 @@ void DrawOrnament(const DrawSurface& surface, int x, int y, Colour colour, bool 
 
 void DrawLedgerLine(const DrawSurface& surface, int staveY, int x, int w, bool direct, Colour colour, int p, int gap)
 {
-    const int y = StavePositionY(TheScore, staveY, gap, p);
+    const int y = StavePositionY(staveY, gap, p);
     if (surface.IsPrint()) {
         // The print band is always black: a line asked in paper colour (a
         // hidden stave) is left out rather than printed.

@@ -54,12 +54,12 @@ protected:
     }
     static void Fresh()
     {
-        ResetScore(TheScore);
+        ResetScore();
         AllocateStave(TheScore, 0);
     }
     void TearDown() override
     {
-        ResetScore(TheScore);
+        ResetScore();
         UndoDepth = undoDepth_;
     }
 

@@ -764,7 +764,7 @@ TEST_F(OlderWriter, WrittenScoreReadsBackThroughTheCodec)
     EXPECT_EQ(ScoreFileKind(path, false), fkBinary);
     for (const bool keptOpen : {false, true}) {
         SCOPED_TRACE(keptOpen ? "read on from the kind test" : "opened anew");
-        ResetScore(TheScore);
+        ResetScore();
         AllocateStave(TheScore, 0);
         ScoreFileStart start;
         if (keptOpen) {

@@ -34,7 +34,7 @@ protected:
     // A score with one page text.
     void WriteScore(const fs::path& path, const char* text)
     {
-        ResetScore(TheScore);
+        ResetScore();
         AllocateStave(TheScore, 0);
         MakeStaves(1);
         Add(1, otPageText, 100, 40).piece.text = text;

@@ -12,7 +12,7 @@ class FontCompaction : public testing::Test {
 protected:
     void SetUp() override
     {
-        ResetScore(TheScore);
+        ResetScore();
         FontTable.fill(TFont{"", 8, 0, 1});
         for (int i = 1; i < FontTableSize; ++i)
             FontTable[i] = TFont{"Font" + std::to_string(i), 10, 0, 1};
@@ -20,7 +20,7 @@ protected:
         AllocateStave(TheScore, 1);
         NStaves = 1;
     }
-    void TearDown() override { ResetScore(TheScore); }
+    void TearDown() override { ResetScore(); }
 
     static TScoreObject& Text(int stave, int type, int font, bool continuation = false)
     {

@@ -98,7 +98,7 @@ protected:
     static LoadScoreResult LoadFile(const std::string& path, const LoadScoreOptions& options = {},
                                     const char* debugOptions = "")
     {
-        ResetScore(TheScore);
+        ResetScore();
         FontTable.fill(TFont{"", 8, 0, 1});
         AllocateStave(TheScore, 0);
         for (const char* c = debugOptions; *c; ++c)
@@ -246,7 +246,7 @@ TEST_F(LoadScore, KindsThatCannotBeReadOnlySayWhy)
             fs::create_directory(path);
         else if (c.content != "-")
             WriteWholeFile(path, c.content);
-        ResetScore(TheScore);
+        ResetScore();
         MakeStaves(3);
         ScoreSettings.description = "kept";
 

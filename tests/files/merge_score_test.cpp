@@ -34,7 +34,7 @@ protected:
     // The score the fixture starts with, without touching the folder.
     static void StartScore()
     {
-        ResetScore(TheScore);
+        ResetScore();
         FontTable.fill(TFont{"", 8, 0, 1});
         FontTable[0] = TFont{"Arial", 9, 0, 1};
         FontTable[1] = TFont{"Courier New", 12, fsBold, 1};

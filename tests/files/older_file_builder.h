@@ -133,7 +133,7 @@ class OlderFileTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ResetScore(TheScore);
+        ResetScore();
         AllocateStave(TheScore, 0);
         savedPpi_ = ScreenPixelsPerInch;
         ScreenPixelsPerInch = 96;
@@ -144,7 +144,7 @@ protected:
     }
     void TearDown() override
     {
-        ResetScore(TheScore);
+        ResetScore();
         ScreenPixelsPerInch = savedPpi_;
         fs::remove_all(folder);
     }

@@ -15,13 +15,13 @@ class Repair : public testing::Test {
 protected:
     void SetUp() override
     {
-        ResetScore(TheScore);
+        ResetScore();
         AllocateStave(TheScore, 0);
         for (int s = 1; s <= 3; ++s)
             AllocateStave(TheScore, s);
         NStaves = 3;
     }
-    void TearDown() override { ResetScore(TheScore); }
+    void TearDown() override { ResetScore(); }
 
     static TScoreObject& Add(int s, TObjectType type, int x = 100)
     {

@@ -122,14 +122,14 @@ class SavedBytes : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetScore(TheScore);
+        ResetScore();
         AllocateStave(TheScore, 0);
         undoDepth_ = UndoDepth;
         UndoDepth = 0;
     }
     void TearDown() override
     {
-        ResetScore(TheScore);
+        ResetScore();
         UndoDepth = undoDepth_;
     }
 
@@ -331,7 +331,7 @@ TEST_F(SavedBytes, LargeRandomScoreSavesAsKept)
         std::string error;
         ASSERT_EQ(WriteScoreFile(file.string(), 0, NStaves, -1, false, false, error), ScoreWriteResult::Written)
             << error;
-        ResetScore(TheScore);
+        ResetScore();
         AllocateStave(TheScore, 0);
         const bool loaded = LoadScoreFile(file.string()).ok;
         fs::remove(file);

@@ -135,7 +135,7 @@ class ScoreFileTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ResetScore(TheScore);
+        ResetScore();
         FontTable.fill(TFont{"", 8, 0, 1});
         FontTable[0] = TFont{"Arial", 9, 0, 1};
         FontTable[1] = TFont{"Courier New", 12, fsBold, 1};
@@ -156,7 +156,7 @@ protected:
     }
     void TearDown() override
     {
-        ResetScore(TheScore);
+        ResetScore();
         fs::remove_all(folder);
     }
 
@@ -175,7 +175,7 @@ protected:
     // A fresh score (as the program's load makes it) with the file read in.
     static ScoreReadResult Load(const std::string& path)
     {
-        ResetScore(TheScore);
+        ResetScore();
         FontTable.fill(TFont{"", 8, 0, 1});
         AllocateStave(TheScore, 0);
         return ReadScoreFile(path);

@@ -497,7 +497,7 @@ TEST_F(ScoreReading, RangeFileReadsIntoStavesFromOne)
     ASSERT_EQ(WriteScoreFile(PathOf("range.svd"), 2, 3, -1, false, false, error), ScoreWriteResult::Written);
     ScoreCopy before = ScoreCopy::Take();
 
-    ResetScore(TheScore);
+    ResetScore();
     TStave& page = AllocateStave(TheScore, 0);
     Add(0, otFootertext).piece.text = "Mine";
     ScoreReadResult result = ReadScoreFile(PathOf("range.svd"));

@@ -181,7 +181,7 @@ TEST_F(ScoreWriting, ASaveAfterAnEditStoresWhatASaveKeepingNothingWould)
         {"the partner across staves raised", [] { Stave(3).objects[1].note.p = 30; }, true},
     };
     for (const Edit& e : edits) {
-        ResetScore(TheScore);
+        ResetScore();
         AllocateStave(TheScore, 0);
         BeamsAndACurve();
         const std::vector<std::string> before = Lines(0, NStaves);

@@ -249,7 +249,7 @@ TEST_F(SystemWizardApply, StavesMatchedByNameComeAndGoOnlyWhenTheUserAgrees)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore(TheScore);
+        ResetScore();
         UndoOpen();
         MakeScore(c.systems, c.staves);
         window_.SetModified(false);
@@ -300,7 +300,7 @@ TEST_F(SystemWizardApply, AStartClefChangesWhenTheUserAgreesAndIsAddedWhereThere
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore(TheScore);
+        ResetScore();
         MakeOneStave(100, 10, 700);
         Stave(1).sname = "Viola";
         if (c.clef >= 0) {
@@ -355,7 +355,7 @@ TEST_F(SystemWizardApply, AnAppendedSystemIsSpacedAsTheLastSystemAndUndoesByteFo
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore(TheScore);
+        ResetScore();
         UndoOpen();
         MakeScore(c.systems);
         if (c.lastGap) {

@@ -311,7 +311,7 @@ std::string WriteFourStaveScore(const std::string& path)
 TEST_F(WizardScoreTest, LoadingAFileTakesItsFirstSystem)
 {
     const std::string path = WriteFourStaveScore(PathOf("four.scv"));
-    ResetScore(TheScore);
+    ResetScore();
     SystemWizard wizard;
     ASSERT_TRUE(LoadWizardSource(wizard, path));
     EXPECT_TRUE(boxes.messages().empty());

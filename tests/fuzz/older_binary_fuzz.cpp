@@ -10,15 +10,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     fuzz::InstallQuietBoxes();
     const std::string path = fuzz::WriteScratchFile("older.svd", data, size);
-    ResetScore(TheScore);
+    ResetScore();
     AllocateStave(TheScore, 0);
     if (ScoreFileKind(path, false) == 0)
         ReadBinaryScore(path);
     // The reader's own checks are what is tested here, so the kind test is
     // also passed over once.
-    ResetScore(TheScore);
+    ResetScore();
     AllocateStave(TheScore, 0);
     ReadBinaryScore(path);
-    ResetScore(TheScore);
+    ResetScore();
     return 0;
 }

@@ -11,12 +11,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     fuzz::InstallQuietBoxes();
     const std::string path = fuzz::WriteScratchFile("score.scv", data, size);
-    ResetScore(TheScore);
+    ResetScore();
     AllocateStave(TheScore, 0);
     try {
         ReadScoreFile(path);
     } catch (const std::system_error&) {
     }
-    ResetScore(TheScore);
+    ResetScore();
     return 0;
 }

@@ -50,7 +50,7 @@ protected:
         }
         file_ = (folder_ / "check.scv").string();
         EXPECT_TRUE(small_score::Write(file_));
-        ResetScore(TheScore);
+        ResetScore();
         window_ = OpenScoreWindow(nullptr, file_, file_, false);
         EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
         boxes_.clear();

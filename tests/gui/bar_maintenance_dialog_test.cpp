@@ -41,7 +41,7 @@ class BarDialogs : public testing::Test {
 protected:
     void SetUp() override
     {
-        ResetScore(TheScore);
+        ResetScore();
         Terminology = 0;
         SetScoreWindow(&window_);
     }
@@ -49,7 +49,7 @@ protected:
     {
         SetScoreWindow(nullptr);
         Terminology = 0;
-        ResetScore(TheScore);
+        ResetScore();
     }
     ScoreWindow window_;
 };

@@ -161,8 +161,8 @@ TEST_F(DispatchTest, ColourRulesApplyOnlyToInkAndNotToDirectDrawing)
     for (const Case& c : cases) {
         Stave(1).nobj = 0;
         Append(1, otCommonTime, 10).gaset = c.attributes;
-        EXPECT_EQ(ObjectDrawColour(TheScore, TheSession, Surface(), 1, 1, InkColour), c.want) << int(c.attributes);
-        EXPECT_EQ(ObjectDrawColour(TheScore, TheSession, Surface(), 1, 1, EditColour), EditColour);
+        EXPECT_EQ(ObjectDrawColour(Surface(), 1, 1, InkColour), c.want) << int(c.attributes);
+        EXPECT_EQ(ObjectDrawColour(Surface(), 1, 1, EditColour), EditColour);
         g_drawn.clear();
         DrawObject(Surface(), 1, 1, InkColour, 1, 0);
         EXPECT_EQ(g_drawn.at(0).colour, InkColour);
@@ -174,13 +174,13 @@ TEST_F(DispatchTest, ColourRulesApplyOnlyToInkAndNotToDirectDrawing)
     Append(1, otCommonTime, 10);
     SelectionAdd(TheScore, TheSession, 1, 1);
     EditMode = emMultiSelect;
-    EXPECT_EQ(ObjectDrawColour(TheScore, TheSession, Surface(), 1, 1, EditColour), SelectingColour);
+    EXPECT_EQ(ObjectDrawColour(Surface(), 1, 1, EditColour), SelectingColour);
 
     // In print every visible object is ink.
     EditMode = emMusic;
     PrintMode = true;
     Stave(1).objects[1].set(oaGlobal);
-    EXPECT_EQ(ObjectDrawColour(TheScore, TheSession, Surface(), 1, 1, InkColour), InkColour);
+    EXPECT_EQ(ObjectDrawColour(Surface(), 1, 1, InkColour), InkColour);
 }
 
 TEST_F(DispatchTest, SmallStavesScaleTowardsTheirLineWithMulDiv)

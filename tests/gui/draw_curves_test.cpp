@@ -292,7 +292,7 @@ TEST_F(CurveDrawTest, CurveColoursSmallStavesAndStaveEdit)
 
     // On a small stave thickness and heights shrink by 5/8 towards the
     // stave's y.
-    ResetScore(TheScore);
+    ResetScore();
     MakeCurve(3);
     Stave(1).size = 1;
     image = Render([this] { DrawCurveObject(Surface(), 1, 1, InkColour, false, false); });
@@ -301,7 +301,7 @@ TEST_F(CurveDrawTest, CurveColoursSmallStavesAndStaveEdit)
 
     // A stave in stave-edit mode draws its curves by XOR, anchors too, so
     // that the same drawing takes them off again.
-    ResetScore(TheScore);
+    ResetScore();
     MakeCurve(3);
     Stave(1).staveEdit = 1;
     Clear();

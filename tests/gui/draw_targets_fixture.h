@@ -21,7 +21,7 @@ protected:
     // adds.
     void InstallTargets(int pageWidth, int pageHeight, int printOffsetX, int printOffsetY)
     {
-        ResetScore(TheScore);
+        ResetScore();
         ResetDrawingColours();
         page_ = QImage(pageWidth, pageHeight, QImage::Format_RGB32);
         print_ = QImage(3 * pageWidth + 40, 3 * pageHeight + 40, QImage::Format_RGB32);
@@ -36,7 +36,7 @@ protected:
     {
         PrintMode = false;
         EditMode = emNone;
-        ResetScore(TheScore);
+        ResetScore();
         ResetDrawingColours();
     }
 

@@ -108,7 +108,7 @@ TEST_F(DrawTextsTest, TextInkStartsAtItsPointForEveryAlignment)
     const int h = metrics_.TextHeight(FontTable[1], "Sonatina");
     for (std::uint8_t align : {0, 1, 2}) {
         SCOPED_TRACE(testing::Message() << "alignment " << int(align));
-        ResetScore(TheScore);
+        ResetScore();
         SetUp();
         Fulltext(40, 30, "Sonatina").align = align;
         DrawObject(DrawSurface::Page(&page_, false), 1, 1, InkColour, 0, 0);

@@ -254,7 +254,7 @@ TEST_F(DrawingModesTest, EachKindDrawnWithTheMouseIsStoredSavedReadBackAndUndone
     }
 
     delete window_.data();
-    ResetScore(TheScore);
+    ResetScore();
     ASSERT_TRUE(LoadScoreFile(file_).ok);
     for (std::size_t k = 0; k < cases.size(); ++k) {
         SCOPED_TRACE(cases[k].name);

@@ -322,7 +322,7 @@ public:
 
 TEST(DrawnKindDialogs, TheHairpinDialogRunsOverTheSelectionAndWritesOnOk)
 {
-    ResetScore(TheScore);
+    ResetScore();
     NullWindow window;
     SetScoreWindow(&window);
     TStave& stave = AllocateStave(TheScore, 1);
@@ -357,7 +357,7 @@ TEST(DrawnKindDialogs, TheHairpinDialogRunsOverTheSelectionAndWritesOnOk)
     EXPECT_EQ(Stave(1).objects[2].hairpin.hvol, 2);
     EXPECT_EQ(window.repaints, 1);
     SetScoreWindow(nullptr);
-    ResetScore(TheScore);
+    ResetScore();
 }
 
 TEST(DrawnKindDialogs, TheLineToolsAttributesSetTheNextLinesAndKeepWhatIsLeftUnchanged)

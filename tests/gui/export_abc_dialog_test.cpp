@@ -59,7 +59,7 @@ class ExportAbcDialogTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ResetScore(TheScore);
+        ResetScore();
         savedLevel_ = UserLevel;
         savedTerminology_ = Terminology;
         savedFolder_ = ABCFolder;
@@ -75,7 +75,7 @@ protected:
         Terminology = savedTerminology_;
         ABCFolder = savedFolder_;
         fs::remove_all(folder_);
-        ResetScore(TheScore);
+        ResetScore();
     }
 
     static TScoreObject& Append(TObjectType type, int x)
@@ -98,7 +98,7 @@ protected:
     // and a bar of crotchets and a quaver pair; a tempo mark of 90.
     static void BuildScore(int key, int top)
     {
-        ResetScore(TheScore);
+        ResetScore();
         AllocateStave(TheScore, 0);
         AllocateStave(TheScore, 1);
         NStaves = 1;

@@ -55,7 +55,7 @@ protected:
 
     void SetUp() override
     {
-        ResetScore(TheScore);
+        ResetScore();
         ResetDrawingColours();
         InstallChordLayout();
         InstallStaveDrawers();
@@ -86,7 +86,7 @@ protected:
         ImagePixelsPerInchY = savedImageScale_.second;
         EditMode = emNone;
         PrintMode = false;
-        ResetScore(TheScore);
+        ResetScore();
         ResetDrawingColours();
     }
 
@@ -291,7 +291,7 @@ TEST_F(FeedbackTest, FocusHighlightOnTheShownPageOnly)
 
     // On the page shown: a note in the edit colour, erased again in paper
     // (the stave lines come back).
-    ResetScore(TheScore);
+    ResetScore();
     MakeStave(1, 100);
     TScoreObject& note = Append(1, otNote, 150, 100);
     note.note.d = durCrotchet;
@@ -308,7 +308,7 @@ TEST_F(FeedbackTest, FocusHighlightOnTheShownPageOnly)
 
     // A curve point: its anchor in the colour, the whole curve in black;
     // erased, nothing is left.
-    ResetScore(TheScore);
+    ResetScore();
     MakeStave(1, 100).lines = 0;
     for (int i = 0; i < 3; ++i) {
         TScoreObject& p = Append(1, otCurve, 100 + 50 * i, i == 1 ? 70 : 100);
@@ -418,7 +418,7 @@ TEST_F(FeedbackTest, ToolGhostShowsInThePutativeColourAndLeavesNoTrace)
 
     // The symbol tool's ghost, with nothing being placed, erases and
     // restores the objects near it.
-    ResetScore(TheScore);
+    ResetScore();
     TStave& bare = MakeStave(1, 100);
     bare.lines = 0;
     Append(1, otClef, 165, 100);

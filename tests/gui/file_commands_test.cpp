@@ -37,7 +37,7 @@ namespace fs = std::filesystem;
 TEST(SavePartDialog, SystemsAndTheirStaves)
 {
     RecordingMessageBoxes boxes;
-    ResetScore(TheScore);
+    ResetScore();
     // Five systems of 1, 2, 3, 1 and 2 staves; the current stave is in the
     // third.
     for (int s = 1; s <= 9; ++s)
@@ -79,7 +79,7 @@ TEST(SavePartDialog, SystemsAndTheirStaves)
     EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
     EXPECT_EQ(dialog.StartSystem(), 4);
     EXPECT_EQ(dialog.EndSystem(), 5);
-    ResetScore(TheScore);
+    ResetScore();
 }
 
 class FileCommandsWindow : public ScoreWindowFileTest {
@@ -233,7 +233,7 @@ TEST_F(FileCommandsWindow, AMergeRightAfterARefusedOneMerges)
     small_score::Build(1, 0.4);
     const std::string large = (folder_ / "large.scv").string();
     ASSERT_TRUE(small_score::Write(large));
-    ResetScore(TheScore);
+    ResetScore();
     const std::string text = (folder_ / "notes.txt").string();
     std::ofstream(text) << "not a score\n";
     TMDIChild* window = OpenLoaded(file);

@@ -29,7 +29,7 @@ protected:
     // "ALLEGRO" on 3, "Adagio" on 4.
     void SetUp() override
     {
-        ResetScore(TheScore);
+        ResetScore();
         AllocateStave(TheScore, 0);
         for (int n = 1; n <= 4; ++n)
             AllocateStave(TheScore, n).pagen = 1;
@@ -46,7 +46,7 @@ protected:
     void TearDown() override
     {
         SetScoreWindow(nullptr);
-        ResetScore(TheScore);
+        ResetScore();
     }
     static void Text(int stave, const char* text, TObjectType type = otPageText)
     {

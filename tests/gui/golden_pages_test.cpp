@@ -76,7 +76,7 @@ protected:
     void TearDown() override
     {
         PrintMode = false;
-        ResetScore(TheScore);
+        ResetScore();
     }
 
     RecordingMessageBoxes boxes_;
@@ -128,7 +128,7 @@ TEST_F(GoldenPagesTest, OneBitPrintImageHoldsThePrintedPage)
                 differing += expected.pixelIndex(x, y) != target.pixelIndex(x, y);
         EXPECT_EQ(differing, 0) << g.name;
         window.reset();
-        ResetScore(TheScore);
+        ResetScore();
     }
 }
 

@@ -69,7 +69,7 @@ class KeyboardEntryTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ResetScore(TheScore);
+        ResetScore();
         ResetDrawingColours();
         InstallChordLayout();
         InstallStaveDrawers();
@@ -93,7 +93,7 @@ protected:
             delete window_.data();
         std::error_code ec;
         fs::remove_all(folder_, ec);
-        ResetScore(TheScore);
+        ResetScore();
     }
 
     // A new score: one stave, music mode, nothing pending.
@@ -112,7 +112,7 @@ protected:
         small_score::Build(1);
         const std::string file = (folder_ / "two.scv").string();
         EXPECT_TRUE(small_score::Write(file));
-        ResetScore(TheScore);
+        ResetScore();
         window_ = OpenScoreWindow(nullptr, file, file, false);
         EXPECT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
         boxes_.clear();
@@ -1104,7 +1104,7 @@ TEST_F(KeyboardEntryTest, ALetterTakesTheOctaveNearestTheLastNoteWhateverCameBet
         }
         Click(Qt::Key_Escape);
         delete window_.data();
-        ResetScore(TheScore);
+        ResetScore();
     }
 }
 

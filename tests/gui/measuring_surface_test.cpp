@@ -47,7 +47,7 @@ void DrawPageOne(TPageImageWindow& window, const DrawSurface& surface)
 class MeasuringSurfaceTest : public testing::TestWithParam<const char*> {
 protected:
     void SetUp() override { ResetDrawingState(); }
-    void TearDown() override { ResetScore(TheScore); }
+    void TearDown() override { ResetScore(); }
 
     RecordingMessageBoxes messages_;
 };

@@ -65,7 +65,7 @@ class MouseEditingTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ResetScore(TheScore);
+        ResetScore();
         ResetDrawingColours();
         SetTextMetrics(&metrics_);
         InstallChordLayout();
@@ -85,7 +85,7 @@ protected:
         small_score::Build(Systems());
         const std::string file = (folder_ / "score.scv").string();
         ASSERT_TRUE(small_score::Write(file));
-        ResetScore(TheScore);
+        ResetScore();
         window_ = OpenScoreWindow(nullptr, file, file, false);
         ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
         ASSERT_FALSE(window_.isNull());
@@ -107,7 +107,7 @@ protected:
         SetTextMetrics(nullptr);
         std::error_code ec;
         fs::remove_all(folder_, ec);
-        ResetScore(TheScore);
+        ResetScore();
     }
 
     void Send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held,

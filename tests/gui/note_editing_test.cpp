@@ -50,7 +50,7 @@ class NoteEditWindowTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ResetScore(TheScore);
+        ResetScore();
         ResetDrawingColours();
         InstallStaveDrawers();
         InstallNoteDrawers();
@@ -65,7 +65,7 @@ protected:
         small_score::Build(2);
         const std::string file = (folder_ / "notes.scv").string();
         ASSERT_TRUE(small_score::Write(file));
-        ResetScore(TheScore);
+        ResetScore();
         window_ = OpenScoreWindow(nullptr, file, file, false);
         for (int waited = 0; waited < 3000 && !window_->Loaded(); waited += 10)
             QTest::qWait(10);
@@ -89,7 +89,7 @@ protected:
         std::error_code ec;
         fs::remove_all(folder_, ec);
         ObjectPending = false;
-        ResetScore(TheScore);
+        ResetScore();
     }
 
     TMDIChild& W() { return *window_; }

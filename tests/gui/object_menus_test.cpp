@@ -90,7 +90,7 @@ class ObjectMenuWindowTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ResetScore(TheScore);
+        ResetScore();
         ResetDrawingColours();
         SetTextMetrics(&metrics_);
         InstallChordLayout();
@@ -115,7 +115,7 @@ protected:
         RecalcStaveExtents(TheScore, Stave(1));
         const std::string file = (folder_ / "score.scv").string();
         ASSERT_TRUE(small_score::Write(file));
-        ResetScore(TheScore);
+        ResetScore();
         window_ = OpenScoreWindow(nullptr, file, file, false);
         ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
         ASSERT_FALSE(window_.isNull());
@@ -132,7 +132,7 @@ protected:
         std::error_code ec;
         fs::remove_all(folder_, ec);
         SetTextMetrics(nullptr);
-        ResetScore(TheScore);
+        ResetScore();
     }
 
     // The first object of the type on the stave; 0 for none.

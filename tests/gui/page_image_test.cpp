@@ -31,7 +31,7 @@ class PageImage : public testing::Test {
 protected:
     void SetUp() override
     {
-        ResetScore(TheScore);
+        ResetScore();
         ResetDrawingColours();
         InstallStaveDrawers();
         InstallNoteDrawers();
@@ -46,7 +46,7 @@ protected:
         PrintMode = false;
         DrawingEnabled = true;
         EditMode = emNone;
-        ResetScore(TheScore);
+        ResetScore();
     }
 
     // A score of two systems drawn whole into the window's page image, the

@@ -186,7 +186,7 @@ protected:
         metrics_.reset();
         printers_.reset();
         EditMode = emNone;
-        ResetScore(TheScore);
+        ResetScore();
     }
 
     // kPages pages of two systems of two staves at stave size 0.27; page 2
@@ -517,7 +517,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder_.isValid());
-        ResetScore(TheScore);
+        ResetScore();
         ResetDrawingColours();
         InstallStaveDrawers();
         InstallNoteDrawers();
@@ -528,7 +528,7 @@ protected:
         small_score::Build(2);
         file_ = folder_.filePath("two.scv").toStdString();
         ASSERT_TRUE(small_score::Write(file_));
-        ResetScore(TheScore);
+        ResetScore();
         printers_ = std::make_unique<QtPrinterDriver>();
         ASSERT_TRUE(printers_->SelectPrinter(QtPrinterDriver::PdfPrinterName()));
         printers_->SetPageSize(QPageSize(QPageSize::A4));
@@ -547,7 +547,7 @@ protected:
         SetPrintingPrinters(nullptr, nullptr);
         if (window_)
             delete window_.data();
-        ResetScore(TheScore);
+        ResetScore();
     }
 
     QTemporaryDir folder_;
@@ -706,7 +706,7 @@ TEST_F(PrintCommandTest, PreviewPairsMoveByTwoPages)
     delete window_.data();
     small_score::Build(12);
     ASSERT_TRUE(small_score::Write(file_));
-    ResetScore(TheScore);
+    ResetScore();
     window_ = OpenScoreWindow(nullptr, file_, file_, false);
     ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }) && window_);
     ASSERT_GE(PageCount, 3);
@@ -757,7 +757,7 @@ TEST_F(PrintCommandTest, PreviewPairsMoveByTwoPages)
 std::string PrintedFromWindow(const std::string& score, TMDIChild::FirstPage firstPage, const std::string& pdf)
 {
     RecordingMessageBoxes boxes;
-    ResetScore(TheScore);
+    ResetScore();
     auto window = std::make_unique<TMDIChild>();
     window->SetFileName(
         (fs::path(platform::ResourceFolder()).parent_path() / "tests" / "data" / score).string());
@@ -777,7 +777,7 @@ std::string PrintedFromWindow(const std::string& score, TMDIChild::FirstPage fir
         PrintScore(*window, *printers.Printer(), metrics, PlanPrintRun(TPrintChoices{}, PageCount, 1, false), score);
     PrinterMetrics = previous;
     window.reset();
-    ResetScore(TheScore);
+    ResetScore();
     if (outcome != PrintOutcome::Printed)
         return "not printed";
     std::ifstream in(pdf, std::ios::binary);
@@ -854,7 +854,7 @@ TEST(PrintPreviewTest, ScaleFitsTheAreaAndMarginsAreRed)
     EXPECT_NEAR(PreviewScaleFor(1000, 800, 8.5, 11, true), 880.0 / 17, 1e-9);
     EXPECT_NEAR(PreviewScaleFor(1000, 800, 8.5, 11, false), 720.0 / 11, 1e-9);
 
-    ResetScore(TheScore);
+    ResetScore();
     PageLayout.width = 10;
     PageLayout.height = 12;
     PageLayout.leftMargin = 1;
@@ -879,7 +879,7 @@ TEST(PrintPreviewTest, ScaleFitsTheAreaAndMarginsAreRed)
         EXPECT_EQ(image.pixel(leftX, 50), qRgb(255, 255, 255));
         EXPECT_EQ(image.pixel(50, 15), qRgb(255, 255, 255));
     }
-    ResetScore(TheScore);
+    ResetScore();
 }
 
 } // namespace

@@ -80,7 +80,7 @@ class PropertyCommandTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ResetScore(TheScore);
+        ResetScore();
         ResetDrawingColours();
         InstallChordLayout();
         InstallStaveDrawers();
@@ -102,7 +102,7 @@ protected:
     {
         if (window_)
             delete window_.data();
-        ResetScore(TheScore);
+        ResetScore();
     }
 
     void Type(const std::string& keys)

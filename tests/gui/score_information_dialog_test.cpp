@@ -23,7 +23,7 @@ protected:
     // text in font 2 among them; stave 2 empty; stave 3 alone on page 2.
     void SetUp() override
     {
-        ResetScore(TheScore);
+        ResetScore();
         FontTable[0] = TFont{"Arial", 9, 0, 1};
         FontTable[1] = TFont{"Times New Roman", 12, fsBold, 1};
         FontTable[2] = TFont{"Courier New", 10, fsItalic, 1};
@@ -53,7 +53,7 @@ protected:
         SetScoreWindow(nullptr);
         Terminology = savedTerminology_;
         ScoreFileName.clear();
-        ResetScore(TheScore);
+        ResetScore();
     }
     static TScoreObject& Append(int stave, TObjectType type)
     {

@@ -151,7 +151,7 @@ TEST(CheckingDialogs, TitleReportSaysWhichLinesAreSelected)
 
 TEST(CheckingDialogs, StaveNameWindowListsEachNameOnce)
 {
-    ResetScore(TheScore);
+    ResetScore();
     for (const char* name : {"Flute", "Flute", ""}) {
         TStave& s = AllocateStave(TheScore, NStaves + 1);
         s.sname = name;
@@ -163,7 +163,7 @@ TEST(CheckingDialogs, StaveNameWindowListsEachNameOnce)
     EXPECT_EQ(form.nameList()->item(0)->text(), "Flute");
     EXPECT_EQ(form.nameList()->item(1)->text(), "(Unnamed)");
     EXPECT_EQ(form.totalLabel()->text(), "2");
-    ResetScore(TheScore);
+    ResetScore();
 }
 
 TEST(RichTextReport, NeverSmallerThanItsMinimumAndItsSizeIsReusedByTheNext)

@@ -54,7 +54,7 @@ inline void AddNote(int stave, int x, int p, int d)
 // load paginates them), each stave 700 pixels long.
 inline void Build(int systems, double staveSize = 0.27)
 {
-    ResetScore(TheScore);
+    ResetScore();
     TStave& page = AllocateStave(TheScore, 0);
     page.invisible = 1;
     PageLayout = A4Page();

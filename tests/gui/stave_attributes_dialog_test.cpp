@@ -27,7 +27,7 @@ class StaveAttributesDialog : public testing::Test {
 protected:
     void SetUp() override
     {
-        ResetScore(TheScore);
+        ResetScore();
         Terminology = 0;
         savedSettings_ = ScoreSettings;
         // A system of two staves and a system of one.
@@ -43,7 +43,7 @@ protected:
     {
         Terminology = 0;
         ScoreSettings = savedSettings_;
-        ResetScore(TheScore);
+        ResetScore();
     }
 
     template <class T>

@@ -13,11 +13,11 @@ namespace {
 
 class StaveInfoTest : public testing::Test {
 protected:
-    void SetUp() override { ResetScore(TheScore); }
+    void SetUp() override { ResetScore(); }
     void TearDown() override
     {
         Terminology = 0;
-        ResetScore(TheScore);
+        ResetScore();
     }
 
     // Staves 1..3: 1 and 2 a system, 3 alone; each from x 100 to 299.
@@ -139,7 +139,7 @@ TEST_F(StaveInfoTest, WordsFollowTheTerminology)
         {1, "Staff information", "Staff number:", "See measure numbers?", "Staff: "},
     };
     for (const Case& c : cases) {
-        ResetScore(TheScore);
+        ResetScore();
         MakeScore();
         Terminology = std::uint8_t(c.terminology);
         TStaveInfo info;

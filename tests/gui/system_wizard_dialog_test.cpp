@@ -41,7 +41,7 @@ class SystemWizardDialog : public testing::Test {
 protected:
     void SetUp() override
     {
-        ResetScore(TheScore);
+        ResetScore();
         ResetDrawingColours();
         Terminology = 0;
     }
@@ -49,7 +49,7 @@ protected:
     {
         Terminology = 0;
         SetFileNameChooser(nullptr);
-        ResetScore(TheScore);
+        ResetScore();
     }
 
     // A score of the given systems' stave counts, the current stave in the
@@ -477,7 +477,7 @@ TEST_F(SystemWizardDialog, ATemplateChosenWithoutTheWizardButtonGivesItsFirstSys
         << error;
     ListTemplates();
     ASSERT_EQ(TemplateList.size(), 1u);
-    ResetScore(TheScore);
+    ResetScore();
 
     TSysWizform wizard;
     wizard.show();

@@ -72,7 +72,7 @@ class TextToolBarTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ResetScore(TheScore);
+        ResetScore();
         ResetDrawingColours();
         InstallStaveDrawers();
         InstallNoteDrawers();
@@ -101,7 +101,7 @@ protected:
         SetTextDialogs({});
         if (window_)
             delete window_.data();
-        ResetScore(TheScore);
+        ResetScore();
     }
 
     static int AddText(TObjectType type, const std::string& text, int font, int x)

@@ -131,7 +131,7 @@ TEST_F(TextTypingTest, ALyricLineTypedWithHyphensIsSavedAndReadBack)
     ASSERT_TRUE(window.Commands().Run("FileSaveItem"));
     EXPECT_FALSE(window.Modified());
     delete window_.data();
-    ResetScore(TheScore);
+    ResetScore();
     const LoadScoreResult loaded = LoadScoreFile(file_);
     ASSERT_TRUE(loaded.ok);
     EXPECT_EQ(TextsOf(1), expected);
@@ -292,7 +292,7 @@ TEST_F(TextTypingTest, SavingInTextModeStoresTheTextFirst)
     EXPECT_EQ(TextEntryState().buffer, "");
     EXPECT_EQ(EditMode, emText);
     delete window_.data();
-    ResetScore(TheScore);
+    ResetScore();
     ASSERT_TRUE(LoadScoreFile(file_).ok);
     EXPECT_EQ(TextsOf(1), std::vector<std::string>{"Allegro"});
 }

@@ -35,7 +35,7 @@ class TransposeDialog : public testing::Test {
 protected:
     void SetUp() override
     {
-        ResetScore(TheScore);
+        ResetScore();
         SetScoreWindow(&window);
         saved = {TransposeExtent, TransposeDistance, TransposeClef, UserLevel, UndoDepth};
         UndoDepth = INT32_MAX;
@@ -66,7 +66,7 @@ protected:
         UserLevel = saved.level;
         UndoDepth = saved.depth;
         SetScoreWindow(nullptr);
-        ResetScore(TheScore);
+        ResetScore();
     }
     static TScoreObject& Add(int stave, TObjectType type, int x)
     {
@@ -228,7 +228,7 @@ TEST_F(TransposeCommandTest, TransposesTheWholeScoreAsOneStep)
     small_score::Build(2);
     const std::string file = (folder_ / "transpose.scv").string();
     ASSERT_TRUE(small_score::Write(file));
-    ResetScore(TheScore);
+    ResetScore();
     window_ = OpenScoreWindow(nullptr, file, file, false);
     ASSERT_TRUE(WaitFor([this] { return window_.isNull() || window_->Loaded(); }));
     TMDIChild& window = *window_;

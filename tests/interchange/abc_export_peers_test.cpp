@@ -173,7 +173,7 @@ TEST_F(AbcExportPeers, ExportedScoresTypesetCleanlyAndPlayOurNotes)
         EXPECT_EQ(typeset.errors, "") << Joined(tune);
         const auto differences = abc_peers::NoteDifferences(ours, abc_peers::Abc2midiNotes({1, tune}, folder_.path()));
         EXPECT_TRUE(differences.empty()) << Listed(differences) << "\n" << Joined(tune);
-        ResetScore(TheScore);
+        ResetScore();
     }
 }
 

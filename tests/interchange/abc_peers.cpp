@@ -359,14 +359,14 @@ bool LoadedScore::HasNotes()
 LoadedScore::LoadedScore(const fs::path& scoreFile) : undoDepth_(UndoDepth)
 {
     UndoDepth = 0;   // nothing is edited: no undo file
-    ResetScore(TheScore);
+    ResetScore();
     AllocateStave(TheScore, 0);
     ok_ = LoadScoreFile(scoreFile.string()).ok;
 }
 
 LoadedScore::~LoadedScore()
 {
-    ResetScore(TheScore);
+    ResetScore();
     UndoDepth = undoDepth_;
 }
 

@@ -48,7 +48,7 @@ std::string FileText(const std::string& name)
 // Loads a part file into the score as the score window does.
 void LoadPart(const std::string& fileName)
 {
-    ResetScore(TheScore);
+    ResetScore();
     AllocateStave(TheScore, 0);
     RecordingMessageBoxes boxes;
     ASSERT_TRUE(LoadScoreFile(fileName).ok) << fileName << ": " << testing::PrintToString(boxes.texts());
@@ -509,7 +509,7 @@ TEST_F(StaveNameReportTest, ResultsAndTheirLines)
           "", "But since all the systems are the same size then you can proceed to extract the parts if you wish."}},
     };
     for (const Case& c : cases) {
-        ResetScore(TheScore);
+        ResetScore();
         Systems(c.systems);
         std::vector<std::string> lines;
         EXPECT_EQ(StaveNameReport(1, NStaves, lines), c.result) << c.what;
@@ -520,7 +520,7 @@ TEST_F(StaveNameReportTest, ResultsAndTheirLines)
 TEST_F(StaveNameReportTest, NamesRepeatedOnConnectedStavesAreCounted)
 {
     for (int systems : {12, 1}) {
-        ResetScore(TheScore);
+        ResetScore();
         Systems(std::vector<std::vector<std::string>>(std::size_t(systems), {"Piano", "Piano"}));
         for (int s = 1; s <= NStaves; s += 2)
             Stave(s).brace = 1;
@@ -574,7 +574,7 @@ TEST_F(StaveNameReportTest, GlobalObjectsThatPartsCarry)
     EXPECT_FALSE(StaveHasGlobalObject(Stave(1)));
     Append(1, otPageText).piece.tatt = 1u << tfGlobal;
     EXPECT_TRUE(StaveHasGlobalObject(Stave(1)));
-    ResetScore(TheScore);
+    ResetScore();
     MakeStaves(1);
     Append(1, otTempo).set(oaGlobal);
     EXPECT_TRUE(StaveHasGlobalObject(Stave(1)));

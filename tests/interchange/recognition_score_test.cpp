@@ -179,7 +179,7 @@ TEST(RecognitionScore, ConversionWritesTheScoreTheLoaderReads)
     EXPECT_EQ(bytes[66 + 13], 12);
     EXPECT_EQ(bytes[88 + 15], 0x81);   // the page-level stave
 
-    ResetScore(TheScore);
+    ResetScore();
     const BinaryReadResult read = ReadBinaryScore(result.fileName);
     ASSERT_TRUE(read.ok);
     EXPECT_TRUE(read.preprocess);
@@ -190,7 +190,7 @@ TEST(RecognitionScore, ConversionWritesTheScoreTheLoaderReads)
     EXPECT_EQ(Stave(1).objects[6].accidental.atyp, 1);
     EXPECT_NEAR(StaveSize, 0.213, 1e-9);
     EXPECT_TRUE(ScoreSettings.boxedbarnums);
-    ResetScore(TheScore);
+    ResetScore();
     fs::remove_all(folder);
 }
 

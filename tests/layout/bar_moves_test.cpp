@@ -216,7 +216,7 @@ TEST_F(BarMoves, EachMoveIsOneUndoStep)
     };
     const Case cases[] = {{"down", true, 1}, {"up", false, 4}};
     for (const Case& c : cases) {
-        ResetScore(TheScore);
+        ResetScore();
         TwoSystems();
         UndoOpen();
         const auto before = StaveBytes();
@@ -287,7 +287,7 @@ TEST_F(BarMoves, RefusalsMoveNothing)
          {"The two systems do not have the same number of staves\n\nMove not performed\n"}},
     };
     for (const Case& c : cases) {
-        ResetScore(TheScore);
+        ResetScore();
         TwoSystems();
         c.prepare();
         UndoOpen();

@@ -132,7 +132,7 @@ TEST_F(BarNumbers, Upbeats)
         {"nothing before the first bar line", 0, true, false, {1, 2, 3}},
     };
     for (const Case& c : cases) {
-        ResetScore(TheScore);
+        ResetScore();
         Systems({2, 1});
         AddClef(1, 24, ckTreble);
         AddClef(2, 24, ckBass);
@@ -466,7 +466,7 @@ TEST_F(BarNumbers, BarMaintenanceApply)
     ApplyBarMaintenance(TheScore, v, commands, timing_);
     EXPECT_EQ(moves, 11);
 
-    ResetScore(TheScore);
+    ResetScore();
     EXPECT_EQ(BarMaintenancePreset(TheScore).barNumber, 1);
 }
 

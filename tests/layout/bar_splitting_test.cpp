@@ -169,7 +169,7 @@ TEST_F(BarSplitting, PointsNearABarlineAreMovedTwoPixelsOffItFirst)
         int moved;
     } const cases[] = {{97, 97}, {98, 98}, {99, 98}, {100, 98}, {101, 102}, {102, 102}};
     for (const Case& c : cases) {
-        ResetScore(TheScore);
+        ResetScore();
         MakeOneStave(100, 20, 600);
         const int first = AddCurve(1, {{40, 80}, {std::int16_t(c.x), 70}, {std::int16_t(c.x + 60), 80}});
         const BarlinePositions bars = Bars({100});
@@ -187,7 +187,7 @@ TEST_F(BarSplitting, ACurveIsCutOnlyWhileTheStaveHasRoomForTwoPoints)
         int added;
     } const cases[] = {{248, 2}, {249, 0}};
     for (const Case& c : cases) {
-        ResetScore(TheScore);
+        ResetScore();
         MakeOneStave(100, 20, 600);
         AddCurve(1, {{50, 80}, {150, 70}, {250, 80}});
         FillTo(1, c.objects);
@@ -196,7 +196,7 @@ TEST_F(BarSplitting, ACurveIsCutOnlyWhileTheStaveHasRoomForTwoPoints)
         EXPECT_EQ(Stave(1).nobj, c.objects + c.added);
     }
     // The whole split of a full stave stops at the last free slot too.
-    ResetScore(TheScore);
+    ResetScore();
     MakeOneStave(100, 20, 600);
     AddBar(1, 100);
     AddBar(1, 200);
@@ -227,7 +227,7 @@ TEST_F(BarSplitting, ALineIsCutOnTheLineAtABarline)
         {"a line ending at the bar line is not cut", 50, 200, 100, 10, 0, 0, 100, 10, 0, 0, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
-        ResetScore(TheScore);
+        ResetScore();
         MakeOneStave(100, 20, 600);
         AddLine(1, c.x, c.y, c.relx, c.rely, c.wend);
         ASSERT_EQ(SplitLinesAt(Stave(1), 150), c.cuts) << c.what;
@@ -265,7 +265,7 @@ TEST_F(BarSplitting, AHairpinIsCutAtABarlineEitherWay)
         {"lying right of the bar line", 160, 40, 0, 40, 0, 0},
     };
     for (const Case& c : cases) {
-        ResetScore(TheScore);
+        ResetScore();
         MakeOneStave(100, 20, 600);
         AddHairpin(1, c.x, c.width);
         ASSERT_EQ(SplitHairpinsAt(Stave(1), 150), c.cuts) << c.what;
@@ -407,7 +407,7 @@ TEST_F(BarSplitting, ACurveLeftWholeFromNoteToNoteBecomesATieAgain)
     EXPECT_EQ(Stave(1).objects[notes[1]->note.t_lf].x, 150);
     EXPECT_EQ(OfType(2, otCurve).size(), 3u);
 
-    ResetScore(TheScore);
+    ResetScore();
     MakeOneStave(100, 20, 600);
     AddBar(1, 200);
     const int a = AddNote(1, 150, 0);

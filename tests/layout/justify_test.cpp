@@ -163,7 +163,7 @@ TEST_F(Justification, NothingToDo)
     EXPECT_TRUE(boxes.messages().empty());
 
     // A system without objects is no failure and asks nothing.
-    ResetScore(TheScore);
+    ResetScore();
     System(1);
     EXPECT_TRUE(JustifyEdit(1, 100, true));
     EXPECT_TRUE(boxes.messages().empty());
@@ -428,7 +428,7 @@ TEST_F(Justification, BarlineQueries)
     EXPECT_EQ(LastBarlineIndex(TheScore, 1), 0);
     EXPECT_FALSE(EndsWithBarline(TheScore, 1));
 
-    ResetScore(TheScore);
+    ResetScore();
     System(1);
     BarlineXList(TheScore, 1, list, count);
     EXPECT_EQ(count, 1);
@@ -455,7 +455,7 @@ TEST_F(Justification, WhatFollowsTheLastBarlineDecidesTheEnd)
         AddStyledBar(1, 200, blNormal);
         Append(1, c.type, 250);
         EXPECT_EQ(EndsWithBarline(TheScore, 1), c.endsWithBarline) << ObjectKind(c.type).name;
-        ResetScore(TheScore);
+        ResetScore();
     }
     System(1);
     AddNote(1, 120, 0, durCrotchet);

@@ -147,7 +147,7 @@ TEST_F(MultiBarRests, TheCountComesFromTheBarNumbers)
         bool laterFirst;
     };
     for (const Case& c : {Case{"in order", false}, Case{"later rest first", true}}) {
-        ResetScore(TheScore);
+        ResetScore();
         Score(1, {"nmrrrn"});
         if (c.laterFirst)
             Select(1, 4, 1, 1);
@@ -181,7 +181,7 @@ TEST_F(MultiBarRests, OtherNotesBetweenTheRestsRefuse)
         {"two staves of one system", 2, {"rrr"}, 1, 0, 2, 2, [] {}},
     };
     for (const Case& c : cases) {
-        ResetScore(TheScore);
+        ResetScore();
         if (c.systems.size() == 1)
             Score(c.staves, {c.systems[0]});
         else if (c.systems.size() == 2)
@@ -235,7 +235,7 @@ TEST_F(MultiBarRests, AcrossSystems)
          {2, 3, 6, 7, 8}},
     };
     for (const Case& c : cases) {
-        ResetScore(TheScore);
+        ResetScore();
         if (c.systems.size() == 2)
             Score(c.staves, {c.systems[0], c.systems[1]});
         else

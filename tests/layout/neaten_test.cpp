@@ -93,7 +93,7 @@ TEST_F(Neatening, TimedColumnsFollowTheMixOfDurationalAndEqualSpacing)
 {
     for (const double ratio : {0.0, 0.5, 1.0}) {
         SCOPED_TRACE(ratio);
-        ResetScore(TheScore);
+        ResetScore();
         MakeOneStave(100, 20, 600);
         std::vector<int> notes;
         notes.push_back(AddNoteWithLeftEdge(1, 36, durCrotchet));   // where the start gap puts it
@@ -142,7 +142,7 @@ TEST_F(Neatening, NothingToShareLeavesTheSystemUnchanged)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore(TheScore);
+        ResetScore();
         MakeOneStave(100, 20, 600);
         const int first = AddNoteWithLeftEdge(1, 36, durCrotchet);
         AddNote(1, X(1, first), 2, durCrotchet);
@@ -155,7 +155,7 @@ TEST_F(Neatening, NothingToShareLeavesTheSystemUnchanged)
         EXPECT_EQ(NeatenSystem(TheScore, TheSession, FixedTimes(rows), 1, 0, 0.5), c.result);
         EXPECT_EQ(StaveBytes(), before);
     }
-    ResetScore(TheScore);
+    ResetScore();
     MakeOneStave(100, 20, 600);
     AddClef(1, 40, ckTreble);
     EXPECT_EQ(NeatenSystem(TheScore, TheSession, FixedTimes(), 1, 0, 0.5), NeatenResult::NoNotes);
@@ -244,7 +244,7 @@ TEST_F(Neatening, DebugOptionLShowsEveryStepOfTheSpacingPass)
     std::vector<std::vector<std::uint8_t>> neatened;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options);
-        ResetScore(TheScore);
+        ResetScore();
         MakeSystemStaves({2}, 20, 600);
         Stave(1).sy = 100;
         Stave(2).sy = 200;
@@ -310,7 +310,7 @@ TEST_F(Neatening, StaveStartKeepsTheGapsOfTheLeftSpacing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.style * 10 + c.key);
-        ResetScore(TheScore);
+        ResetScore();
         ScoreSettings.neaten1 = std::uint8_t(c.style);
         MakeOneStave(100, 20, 600);
         const int clef = AddClef(1, 35, ckTreble);
@@ -350,7 +350,7 @@ TEST_F(Neatening, GraceNotesKeepRoomBeforeTheNoteTheyLeadTo)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore(TheScore);
+        ResetScore();
         MakeSystemStaves({2}, 20, 600);
         Stave(1).sy = 100;
         Stave(2).sy = 200;
@@ -380,7 +380,7 @@ TEST_F(Neatening, SignatureChangesInsideTheSystemKeepTheirWidth)
 {
     for (const double ratio : {0.0, 1.0}) {
         SCOPED_TRACE(ratio);
-        ResetScore(TheScore);
+        ResetScore();
         MakeOneStave(100, 20, 600);
         AddClef(1, 40, ckTreble);
         const int a = AddNote(1, 100, 0, durMinim);
@@ -460,7 +460,7 @@ TEST_F(Neatening, AccidentalsSnapToTheNoteOfTheirPosition)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore(TheScore);
+        ResetScore();
         MakeOneStave(100, 20, 600);
         Append(1, otAccidental, 150).accidental.ap = std::int8_t(c.ap);
         const int acc = Stave(1).nobj;

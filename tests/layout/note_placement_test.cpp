@@ -96,7 +96,7 @@ TEST_F(NotePlacementTest, HeadsOnSmallStavesMoveTowardsTheCentreLine)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore(TheScore);
+        ResetScore();
         StaveGeometries().ForgetAll();
         MakeStave(1, StaveY, c.size);
         const int i = Note(1, 100, c.p, durCrotchet, c.stem);
@@ -131,7 +131,7 @@ TEST_F(NotePlacementTest, TailMarksSitBeyondTheBeamsOrTheStemEnd)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore(TheScore);
+        ResetScore();
         StaveGeometries().ForgetAll();
         MakeStave(1, StaveY);
         const int p = c.stem == stemUp ? 4 : -4;

@@ -139,7 +139,7 @@ TEST_F(Pagination, SystemEndingAtThePageLengthStillFits)
     };
     for (const Case& c : {Case{975, 1, 975}, Case{976, 2, TopOfPage}}) {
         SCOPED_TRACE(c.lastY);
-        ResetScore(TheScore);
+        ResetScore();
         CurStave = 1;
         Build({{100}, {400}, {700}, {c.lastY}});
         EXPECT_EQ(PaginateSystems(TheScore, TheSession, PageLength), c.page);
@@ -200,7 +200,7 @@ TEST_F(Pagination, SystemsTallerThanThePageAreWarnedAboutAndStillPlaced)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore(TheScore);
+        ResetScore();
         boxes_.clear();
         CurStave = 1;
         Build(c.staves);
@@ -322,7 +322,7 @@ TEST_F(StrongRepagination, ExactFitAlreadyCountsAsTooLong)
     // at exactly 218.
     for (int length : {218, 219}) {
         SCOPED_TRACE(length);
-        ResetScore(TheScore);
+        ResetScore();
         boxes_.clear();
         CurStave = 1;
         window_.SetPageImageSize(800, length);
@@ -346,7 +346,7 @@ TEST_F(StrongRepagination, PageBreakMovesItsOwnSystem)
     PaginateSystems(TheScore, TheSession, PageLength);
     EXPECT_EQ(PagesOf(), (std::vector<int>{1, 1, 1, 2}));
 
-    ResetScore(TheScore);
+    ResetScore();
     CurStave = 1;
     Build(score);
     EXPECT_EQ(Strong(30), 2);
@@ -373,7 +373,7 @@ TEST_F(StrongRepagination, SystemsHangingOffThePageAreReported)
     const std::uint8_t terminology = Terminology;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.warning);
-        ResetScore(TheScore);
+        ResetScore();
         boxes_.clear();
         CurStave = 1;
         Terminology = c.terminology;
@@ -447,7 +447,7 @@ TEST_F(Pagination, ChopRefusesToCutThroughMusic)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.side << " " << c.cutX << " " << ObjectKind(c.type).name);
-        ResetScore(TheScore);
+        ResetScore();
         boxes_.clear();
         Build({{100}, {200, true}, {300}, {400}});
         Append(3, c.type, c.objectX);

@@ -91,7 +91,7 @@ TEST_F(Squeezing, WithoutAFreeColumnNothingMoves)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        ResetScore(TheScore);
+        ResetScore();
         MakeOneStave(200, 30, 780);
         for (int x = 10; x <= 130; x += 4)
             AddNote(1, x, 0, durCrotchet);

@@ -101,7 +101,7 @@ TEST_F(StaveGeometryTest, AChangeToWhatLayoutReadsLaysTheStaveOutAgain)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetScore(TheScore);
+        ResetScore();
         SetUp();
         TStaveGeometryCache& cache = StaveGeometries();
         cache.Of(TheScore, 1, LayoutTarget::Screen);

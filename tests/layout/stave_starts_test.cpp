@@ -58,7 +58,7 @@ TEST_F(StaveStarts, AStartHasAClefAndTheKeyAndTimeSignatureThereAre)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore(TheScore);
+        ResetScore();
         MakeOneStave(200, 30, 780);
         int musicStart = 0;
 
@@ -167,7 +167,7 @@ TEST_F(StaveStarts, DoubledStartKeysAndRepeatedKeysGo)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore(TheScore);
+        ResetScore();
         MakeOneStave(200, 30, 780);
         std::size_t k = 0;
         for (const Seen& o : c.objects)
@@ -253,7 +253,7 @@ TEST_F(CourtesyKeys, NothingIsAddedWithoutAChangeOrWhenAKeyEndsTheStave)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         UndoClose();
-        ResetScore(TheScore);
+        ResetScore();
         Build(c.secondKey);
         if (c.endsWithKey)
             AddKey(1, 700, -1, true);
@@ -286,7 +286,7 @@ TEST_F(StaveStarts, TheStartAreaEndsAfterTheSignatures)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore(TheScore);
+        ResetScore();
         MakeOneStave(200, 30, 780);
         for (const Seen& o : c.objects) {
             if (o.type == otKeysig)

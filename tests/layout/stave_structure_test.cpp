@@ -163,7 +163,7 @@ TEST_F(StaveStructure, InsertedStaveTakesItsBindingFromItsSourceAndPushesTheRest
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore(TheScore);
+        ResetScore();
         UndoOpen();
         CurStave = 1;
         MakeScore({2, 1});
@@ -192,7 +192,7 @@ TEST_F(StaveStructure, InsertingInsideASystemAsksFirst)
     };
     for (const Case& c : {Case{mrCancel, false, 3}, Case{mrOK, false, 4}, Case{mrOK, true, 4}}) {
         SCOPED_TRACE(c.answer);
-        ResetScore(TheScore);
+        ResetScore();
         UndoOpen();
         MakeScore({3});
         boxes_.clear();
@@ -327,7 +327,7 @@ TEST_F(StaveStructure, DeletingASystemsFirstStaveHandsItsBarlinesOn)
     EXPECT_EQ(Joins(), (std::vector<int>{0, 0}));
 
     // A next stave with no room left keeps what fits and says so.
-    ResetScore(TheScore);
+    ResetScore();
     UndoOpen();
     MakeScore({2});
     for (int k = 0; k < AddLimit - 1; ++k)
@@ -357,7 +357,7 @@ TEST_F(StaveStructure, DeletingClosesTheBindingsOverTheGap)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore(TheScore);
+        ResetScore();
         UndoOpen();
         MakeScore({3});
         for (int n = 1; n <= 2; ++n) {
@@ -427,7 +427,7 @@ TEST_F(StaveStructure, UndoOfInsertingAndDeletingRestoresEveryStaveByteForByte)
     window_.SetPageImageSize(800, 1150);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore(TheScore);
+        ResetScore();
         UndoOpen();
         // Twelve systems of two staves, four to a page, with notes.
         MakeScore(std::vector<int>(12, 2));
@@ -467,7 +467,7 @@ TEST_F(StaveStructure, ACopiedSystemKeepsTheLayoutOfItsStavesWithoutTheirObjects
     };
     for (const Case& c : {Case{"below", 1, 3, false, 4, 1}, Case{"above", 4, 3, true, 4, 7}}) {
         SCOPED_TRACE(c.name);
-        ResetScore(TheScore);
+        ResetScore();
         UndoOpen();
         // Systems {1, 2, 3} and {4}; the first braced and named.
         MakeScore({3, 1});
@@ -563,7 +563,7 @@ TEST_F(StaveStructure, BindingCommandsAreUndoableEditsAndKeepBarlinesOnTheFirstS
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore(TheScore);
+        ResetScore();
         UndoOpen();
         MakeScore({2, 1, 2});
         window_.SetModified(false);
@@ -603,7 +603,7 @@ TEST_F(StaveStructure, SeparatingKeepsTheBracketOnlyUnderABracketedStave)
     for (const Case& c : {Case{"first on the page", 1, 0, 1}, Case{"under a bracket", 2, 1, 1},
                           Case{"under no bracket", 2, 0, 0}}) {
         SCOPED_TRACE(c.name);
-        ResetScore(TheScore);
+        ResetScore();
         UndoOpen();
         MakeScore({3});
         Stave(c.cur).bracket = 1;

@@ -244,7 +244,7 @@ TEST_F(Respacing, MovesOnlyTheMiddleSystems)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore(TheScore);
+        ResetScore();
         Systems(c.ys);
         UndoOpen();
         const auto before = StaveBytes();

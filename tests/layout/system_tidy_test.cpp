@@ -104,7 +104,7 @@ TEST_F(SystemTidy, EmptyBarsAreNotFilledWhereThereAreNoBars)
         {"an empty first bar that is a full bar", true, 0, 1},
     };
     for (const Case& c : cases) {
-        ResetScore(TheScore);
+        ResetScore();
         MakeSystemStaves({2}, 20, 620);
         Stave(2).lines = 1;
         AddClef(1, 40, ckTreble);
@@ -153,7 +153,7 @@ TEST_F(SystemTidy, SystemStartsAreAlignedAtTheGapsOfTheirDensity)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore(TheScore);
+        ResetScore();
         MakeSystemStaves({2}, 20, 620);
         Stave(1).sy = 100;
         Stave(2).sy = 200;
@@ -229,7 +229,7 @@ TEST_F(SystemTidy, InsertKeySignature)
     ASSERT_TRUE(InsertKeySignature(TheScore, 2));
     EXPECT_EQ(FirstOf(2, otKeysig)->x, x) << "a lower stave's key stands with the system's";
 
-    ResetScore(TheScore);
+    ResetScore();
     MakeOneStave(100, 20, 620);
     AddClef(1, 30, ckTreble);
     while (Stave(1).nobj < AddLimit)
@@ -269,7 +269,7 @@ TEST_F(SystemTidy, TimeBarsOverTheirBars)
         int legs;
     };
     for (const Case& c : {Case{tbFirstTime, 6}, Case{tbSecondTime, 2}}) {
-        ResetScore(TheScore);
+        ResetScore();
         MakeOneStave(100, 20, 620);
         AddNote(1, 150, 6, durCrotchet);
         AddNote(1, 250, 0, durCrotchet);
@@ -300,7 +300,7 @@ TEST_F(SystemTidy, TimeBarsOverTheirBars)
 
     // Room for both objects is needed.
     for (const int present : {248, 249}) {
-        ResetScore(TheScore);
+        ResetScore();
         MakeOneStave(100, 20, 620);
         while (Stave(1).nobj < present)
             AddNote(1, 100 + Stave(1).nobj, 0, durCrotchet);

@@ -85,7 +85,7 @@ TEST_F(Systems, ListFollowsTheJoinFlagsAlone)
     BuildSystemList(TheScore);
     EXPECT_EQ(Records(), (std::vector<Record>{{1, 1, 1, 1, 0}, {2, 4, 1, 1, 0}}));
 
-    ResetScore(TheScore);
+    ResetScore();
     BuildSystemList(TheScore);
     EXPECT_EQ(SystemCount(TheScore), 0);
 }
@@ -127,7 +127,7 @@ TEST_F(Systems, BarlinesAreCopiedOnlyWhereNoneIsNear)
     };
     for (const Case& c : {Case{97, 100, false}, Case{95, 100, true}, Case{104, 100, false}, Case{105, 100, true}}) {
         SCOPED_TRACE(testing::Message() << c.existing << " vs " << c.copied);
-        ResetScore(TheScore);
+        ResetScore();
         MakeStaves(2);
         Stave(2).sy = 180;
         Barline(1, c.copied);

@@ -52,7 +52,7 @@ TEST_F(TieCurves, ATieBecomesACurveThroughItsPoints)
         {"a slur between pitches: the tie goes", 2, false, 0x01, 0x01},
     };
     for (const Case& c : cases) {
-        ResetScore(TheScore);
+        ResetScore();
         StaveGeometries().ForgetAll();
         MakeStave(1, StaveY);
         const int a = Note(1, 100, 0, durCrotchet, stemUp);

@@ -101,7 +101,7 @@ TEST_F(TieGeometryTest, StemSideTieOfBeamedNotesUsesTheTailPoints)
 {
     for (LayoutTarget target : {LayoutTarget::Screen, LayoutTarget::Print}) {
         SCOPED_TRACE(int(target));
-        ResetScore(TheScore);
+        ResetScore();
         StaveGeometries().ForgetAll();
         MakeStave(1, StaveY);
         Stave(1).lines = 0;
@@ -143,7 +143,7 @@ TEST_F(TieGeometryTest, KeptTiesAreTheFreshOnesAndFollowTheStave)
     for (const Case& c : cases)
         for (LayoutTarget target : {LayoutTarget::Screen, LayoutTarget::Preview, LayoutTarget::Print}) {
             SCOPED_TRACE(testing::Message() << c.what << " target " << int(target));
-            ResetScore(TheScore);
+            ResetScore();
             StaveGeometries().ForgetAll();
             MakeStave(1, StaveY);
             // A tie at the heads, and one on the stem side of two beamed

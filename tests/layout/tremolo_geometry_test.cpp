@@ -49,7 +49,7 @@ TEST_F(TremoloGeometryTest, StemStrokesKeepClearOfHeadFlagAndBeams)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore(TheScore);
+        ResetScore();
         StaveGeometries().ForgetAll();
         MakeStave(1, StaveY);
         const int a = Note(1, 100, 0, c.d, c.stem);
@@ -78,7 +78,7 @@ TEST_F(TremoloGeometryTest, StemStrokesKeepClearOfHeadFlagAndBeams)
 
     // No strokes without the flag, nor on a rest or a note whose beam leads
     // nowhere.
-    ResetScore(TheScore);
+    ResetScore();
     MakeStave(1, StaveY);
     const int plain = Note(1, 100, 0, durCrotchet, stemUp);
     N(1, plain).tbars = 3;
@@ -112,7 +112,7 @@ TEST_F(TremoloGeometryTest, TwoNoteTremoloBarsRunBetweenThePair)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore(TheScore);
+        ResetScore();
         StaveGeometries().ForgetAll();
         MakeStave(1, StaveY);
         const int a = Note(1, 100, 0, c.d, c.stem);

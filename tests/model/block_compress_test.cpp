@@ -209,7 +209,7 @@ TEST_F(StaveLengthTest, SpreadProportionatelyAsksFirst)
 {
     for (int answer : {mrYes, mrNo}) {
         SCOPED_TRACE(answer);
-        ResetScore(TheScore);
+        ResetScore();
         boxes.clear();
         MakeScore(2);
         for (int x : {20, 360, 700})

@@ -142,7 +142,7 @@ TEST_F(CopyBlockTest, TargetCapacityIsTwoHundredAndFiftyOneObjects)
     };
     for (const Case& c : {Case{241, true}, Case{242, false}}) {
         SCOPED_TRACE(c.onTarget);
-        ResetScore(TheScore);
+        ResetScore();
         boxes.clear();
         MakeScore(5);
         window.SetModified(false);

@@ -61,7 +61,7 @@ TEST_F(ChordLayoutTest, HeadsOfSecondsAlternateSidesFromTheStemStart)
         {{0, 1, 2, 3}, stemUp, {false, true, false, true}},
     };
     for (const SecondsCase& c : cases) {
-        ResetScore(TheScore);
+        ResetScore();
         SetUp();
         std::vector<int> v;
         for (int p : c.positions)
@@ -111,7 +111,7 @@ TEST_F(ChordLayoutTest, StemLengthsByPositionDirectionAndShortening)
     };
     for (const StemCase& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetScore(TheScore);
+        ResetScore();
         SetUp();
         const int i = AddNote(1, X, c.p, durCrotchet, c.s);
         N(1, i).linc = std::int8_t(c.linc);
@@ -256,7 +256,7 @@ TEST_F(ChordLayoutTest, DotRoomLeavesSpaceForFlagsAndLongHeads)
     };
     for (const DotRoomCase& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetScore(TheScore);
+        ResetScore();
         SetUp();
         Stave(1).size = c.smallStave ? 1 : 0;
         const int i = AddNote(1, X, 0, c.d, c.s);
@@ -291,7 +291,7 @@ TEST_F(ChordLayoutTest, TwoVoicesStandBesideEachOther)
     };
     for (const VoicesCase& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetScore(TheScore);
+        ResetScore();
         SetUp();
         const int up = AddNote(1, X, c.upP, c.upD, stemUp);
         const int down = AddNote(1, X, c.downP, c.downD, stemDown);

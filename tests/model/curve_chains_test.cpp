@@ -79,7 +79,7 @@ TEST_F(CurveChains, DamagedChainsEndTheWalk)
         {"a link past the objects", 9, 9, 0, 0},
     };
     for (const Case& c : cases) {
-        ResetScore(TheScore);
+        ResetScore();
         MakeStaves(1);
         Append(1, otCurve, 10);
         Append(1, otCurve, 20);
@@ -227,7 +227,7 @@ TEST_F(CurveChains, CurvesBetweenTwoNotesBecomeTies)
         {"across bars only, a bar", true, true, 110, 1, false},
     };
     for (const Case& c : cases) {
-        ResetScore(TheScore);
+        ResetScore();
         MakeStaves(1);
         const int a = AddNote(1, 100, 0);
         Stave(1).objects[a].y = 100;

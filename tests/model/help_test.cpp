@@ -245,7 +245,7 @@ TEST_F(NotationGuide, BeginnerHintFollowsTheEditingState)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetScore(TheScore);
+        ResetScore();
         MakeStaves(3);
         for (std::uint8_t type : c.stave1)
             Stave(1).objects[++Stave(1).nobj].typ = type;

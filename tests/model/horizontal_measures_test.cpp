@@ -129,7 +129,7 @@ TEST_F(HorizontalMeasuresTest, NoteEdgesTakeHeadRoomFlagsAndDots)
     };
     for (const NoteEdgeCase& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetScore(TheScore);
+        ResetScore();
         SetUp();
         const int i = AddNote(1, NoteSpec{300, 0, c.d, c.s, c.rest});
         N(1, i).dots = std::uint8_t(c.dots);
@@ -328,7 +328,7 @@ TEST_F(HorizontalMeasuresTest, MusicStartOfOneStave)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetScore(TheScore);
+        ResetScore();
         SetUp();
         c.build();
         bool barFirst = !c.barFirst;
@@ -353,7 +353,7 @@ TEST_F(HorizontalMeasuresTest, MusicStartOfASystem)
     EXPECT_TRUE(barFirst);
 
     // A time signature right of the first note is a change, not a start.
-    ResetScore(TheScore);
+    ResetScore();
     SetUp();
     AddClef(1, 30, ckTreble);
     AddKey(1, 50, 1);
@@ -362,11 +362,11 @@ TEST_F(HorizontalMeasuresTest, MusicStartOfASystem)
     EXPECT_EQ(StavesMusicStartEx(TheScore, 1, 1, barFirst), 50 + 8 - 20 + 8 + 10);
     EXPECT_FALSE(barFirst);
 
-    ResetScore(TheScore);
+    ResetScore();
     SetUp();
     AddNote(1, 100, 0, durCrotchet);
     EXPECT_EQ(StavesMusicStart(TheScore, 1, 1), 106 - 20);
-    ResetScore(TheScore);
+    ResetScore();
     SetUp();
     EXPECT_EQ(StavesMusicStart(TheScore, 1, 1), 0);
 }
@@ -491,7 +491,7 @@ TEST_F(HorizontalMeasuresTest, ColumnsOfSignaturesAndAccidentals)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetScore(TheScore);
+        ResetScore();
         SetUp();
         c.build();
         EXPECT_EQ(Density(1, 1), c.count);

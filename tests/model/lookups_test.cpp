@@ -139,7 +139,7 @@ TEST_F(Lookups, AutoStemDirectionFollowsTheBeamGroup)
         {"four, tie, lowest nearer", {1, 5, -1, -2}, stemDown},
     };
     for (const Case& c : cases) {
-        ResetScore(TheScore);
+        ResetScore();
         MakeStaves(1);
         int prev = 0;
         for (std::size_t k = 0; k < c.pitches.size(); ++k) {
@@ -368,7 +368,7 @@ namespace {
 class FixedChordLayout : public ChordLayout {
 public:
     explicit FixedChordLayout(bool beamed) : beamed_(beamed) {}
-    bool LayoutChordNote(TheScore, const Score&, int, int, const TObjectSet&) override { return beamed_; }
+    bool LayoutChordNote(const Score&, int, int, const TObjectSet&) override { return beamed_; }
 
 private:
     bool beamed_;
@@ -483,7 +483,7 @@ TEST_F(Lookups, StavesPerSystem)
         {4, {2}, -1},            // 1, 2, 1
     };
     for (const Case& c : cases) {
-        ResetScore(TheScore);
+        ResetScore();
         MakeStaves(c.staves);
         for (int n : c.joined)
             Stave(n).join = 1;

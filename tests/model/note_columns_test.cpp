@@ -32,7 +32,7 @@ TEST_F(NoteColumnsTest, NotesCloseTogetherShareTheMeanOrTheSmallestX)
 {
     for (bool mean : {true, false}) {
         SCOPED_TRACE(mean);
-        ResetScore(TheScore);
+        ResetScore();
         SetUp();
         AddNote(1, 100, 0);
         AddNote(1, 120, 0);

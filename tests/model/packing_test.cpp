@@ -136,7 +136,7 @@ TEST_F(Packing, KeepsEveryLinkOnItsObjectAndASecondPackingChangesNothing)
 {
     for (bool lowerFirst : {false, true}) {
         SCOPED_TRACE(lowerFirst ? "stave 2 packed first" : "stave 1 packed first");
-        ResetScore(TheScore);
+        ResetScore();
         BuildLinkedMusic();
         ExpectLinks("built");
 
@@ -233,7 +233,7 @@ TEST_F(Packing, DropsWhatCannotStay)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        ResetScore(TheScore);
+        ResetScore();
         MusicStaves(1);
         TScoreObject& o = Tagged(1, row.type, row.x, 1);
         if (row.set)
@@ -343,7 +343,7 @@ TEST_F(Packing, DamagedLoopsAreCutAndEveryWalkEnds)
             SCOPED_TRACE(std::string(row.what) + (variant == 0   ? ", packed"
                                                   : variant == 1 ? ", first deleted"
                                                                  : ", text chains checked"));
-            ResetScore(TheScore);
+            ResetScore();
             MusicStaves(1);
             TScoreObject& a = Tagged(1, row.type, 100, 1);
             TScoreObject& b = Tagged(1, row.type, 200, 2);
@@ -550,7 +550,7 @@ TEST_F(Packing, ThreeIdenticalNotesGiveTwoReportLinesAndLeaveOne)
     EXPECT_EQ(Find(1, 7), 0);
 
     // Without deleting, every pair counts; without a report, none.
-    ResetScore(TheScore);
+    ResetScore();
     MusicStaves(1);
     for (int tag = 1; tag <= 3; ++tag)
         Quaver(1, 100, tag);
@@ -615,7 +615,7 @@ TEST_F(Packing, DuplicatePairs)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        ResetScore(TheScore);
+        ResetScore();
         MusicStaves(1);
         row.first(Tagged(1, row.type, 100, 1));
         row.second(Tagged(1, row.type, 100, 2));

@@ -92,7 +92,7 @@ TEST_F(PartLinks, Cases)
         {"one system", {{"Flute", "Oboe"}}, {0, 0}, {0, 0}},
     };
     for (const Case& c : cases) {
-        ResetScore(TheScore);
+        ResetScore();
         Build(c.systems);
         LinkPartStaves(TheScore);
         EXPECT_EQ(Next(), c.next) << c.name;

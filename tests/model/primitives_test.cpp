@@ -86,7 +86,7 @@ TEST_F(Primitives, DeletingANoteUnlinksPartnersWhereTheyAre)
     };
     for (const Row row : {Row{"deleted", false}, Row{"beyond the end", true}}) {
         SCOPED_TRACE(row.what);
-        ResetScore(TheScore);
+        ResetScore();
         MusicStaves(2);
         TScoreObject& x = Quaver(1, 100, 1);
         TScoreObject& y = Quaver(1, 300, 2);
@@ -254,7 +254,7 @@ TEST_F(Primitives, ExtentsReachEveryObject)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        ResetScore(TheScore);
+        ResetScore();
         MusicStaves(1);
         Stave(1).sy = 1000;
         FontTable[3].size = 12;

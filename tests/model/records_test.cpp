@@ -82,7 +82,7 @@ TEST(Records, ShortStringsKeepAtMostTheirCapacity)
 
 TEST(Records, FreshStaveHasBlankObjectsExceptScratchAndLastSlot)
 {
-    ResetScore(TheScore);
+    ResetScore();
     TStave& s = AllocateStave(TheScore, 1);
     EXPECT_EQ(s.nobj, 0);
     EXPECT_EQ(s.objects[0].typ, 0);
@@ -105,19 +105,19 @@ TEST(Records, FreshStaveHasBlankObjectsExceptScratchAndLastSlot)
     std::memcpy(static_cast<void*>(&copy), &s, sizeof s);
     EXPECT_EQ(copy.sname.str(), "Violin");
     EXPECT_EQ(copy.objects[1].note.p, -3);
-    ResetScore(TheScore);
+    ResetScore();
 }
 
 TEST(Records, ResetScoreFreesStavesBeyondTheScoresCount)
 {
-    ResetScore(TheScore);
+    ResetScore();
     // Working staves past the score's own, among them the first and last
     // slots of the groups in which empty slots are looked at.
     const int held[] = {0, 1, 511, 512, 4097, 9727, 9728, MaxStaves};
     for (int s : held)
         AllocateStave(TheScore, s);
     NStaves = 1;
-    ResetScore(TheScore);
+    ResetScore();
     EXPECT_EQ(NStaves, 0);
     for (int s : held)
         EXPECT_FALSE(Staves[s]) << "stave " << s;
@@ -125,7 +125,7 @@ TEST(Records, ResetScoreFreesStavesBeyondTheScoresCount)
 
 TEST(Records, StaveGapsBySize)
 {
-    ResetScore(TheScore);
+    ResetScore();
     AllocateStave(TheScore, 1).size = 1;
     AllocateStave(TheScore, 2).size = 0;
     NStaves = 2;
@@ -135,5 +135,5 @@ TEST(Records, StaveGapsBySize)
     EXPECT_EQ(DoubleStaveGap(TheScore, 2), 16);
     EXPECT_EQ(StaveSizeMetric(TheScore, 1), 4);
     EXPECT_EQ(StaveSizeMetric(TheScore, 2), 6);
-    ResetScore(TheScore);
+    ResetScore();
 }

@@ -10,8 +10,8 @@
 // A score in memory, emptied before and after each test.
 class ScoreTest : public testing::Test {
 protected:
-    void SetUp() override { ResetScore(TheScore); }
-    void TearDown() override { ResetScore(TheScore); }
+    void SetUp() override { ResetScore(); }
+    void TearDown() override { ResetScore(); }
 
     // Adds staves 1..count, all on page 1.
     static void MakeStaves(int count)

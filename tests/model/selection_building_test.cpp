@@ -207,7 +207,7 @@ TEST_F(ObjectSetTest, MergingBarLinesAtOneX)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (bool direct : {true, false}) {
-            ResetScore(TheScore);
+            ResetScore();
             MakeScore(1);
             Add(1, otNote, 100, 100);
             std::vector<int> members;
@@ -280,7 +280,7 @@ TEST_F(ScoreWideTest, SystemStartsAndSizes)
     for (int n = 1; n <= NStaves; ++n)
         EXPECT_EQ(Stave(n).showbn, n == 1 || n == 3 || n == 5) << n;
 
-    ResetScore(TheScore);
+    ResetScore();
     MakeSystemStaves({3, 2, 3, 1}, 20, 700);
     EXPECT_FALSE(SystemsLargerThanFirst(TheScore));
 }

@@ -251,7 +251,7 @@ TEST_F(Selecting, PairTests)
          true, false, false},
     };
     for (const Case& c : cases) {
-        ResetScore(TheScore);
+        ResetScore();
         MakeStaves(3);
         Join({1});
         c.build();

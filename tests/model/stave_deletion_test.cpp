@@ -59,7 +59,7 @@ TEST_F(StaveDeletionTest, TheStaveAboveTakesOverTheSystemAndBracketFlags)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore(TheScore);
+        ResetScore();
         MakeNamed(4);
         Stave(2).join = true;
         Stave(2).brackdown = true;

@@ -83,7 +83,7 @@ TEST_F(StaveNames, TheNameListHoldsEachNameOnceInStaveOrder)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore(TheScore);
+        ResetScore();
         MakeStaves(int(c.staves.size()));
         for (std::size_t k = 0; k < c.staves.size(); ++k)
             Stave(int(k) + 1).sname = c.staves[k];

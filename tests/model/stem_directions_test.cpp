@@ -71,7 +71,7 @@ TEST_F(StemDirections, EachPassGivesTheStemsOfItsNotes)
          {{10, 0, 0, durCrotchet}, {20, -1, 1, durCrotchet}, {30, 3, 3, durMinim}}, {}, {1, 0, 1}, 3},
     };
     for (const Case& c : cases) {
-        ResetScore(TheScore);
+        ResetScore();
         MakeStaves(2);
         for (const StemNote& n : c.notes)
             AddNote(1, n.x, n.p, n.d, n.s);
@@ -119,7 +119,7 @@ TEST_F(StemDirections, BeamWalksEndOnLoops)
     EXPECT_LE(group.count(), 2u);
     AutoStemDirections(TheScore, 1, All());
 
-    ResetScore(TheScore);
+    ResetScore();
     MakeStaves(1);
     AddNote(1, 10, 5);
     AddNote(1, 20, 5);

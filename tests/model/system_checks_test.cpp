@@ -41,18 +41,18 @@ TEST_F(SystemChecks, SystemsAreComparedBySizeAndByStaveNames)
         {"one system only", {3}, {"A", "B", "C"}, 1, 3, true, true},
     };
     for (const Case& c : cases) {
-        ResetScore(TheScore);
+        ResetScore();
         MakeSystemStaves(c.systems, 20, 600);
         Names(c.names);
         EXPECT_EQ(LaterSystemsMatchSize(TheScore, c.s, c.b), c.sameSize) << c.what;
         EXPECT_EQ(LaterSystemsMatchNames(TheScore, c.s, c.b), c.sameNames) << c.what;
     }
 
-    ResetScore(TheScore);
+    ResetScore();
     MakeSystemStaves({1, 1, 1}, 20, 600);
     EXPECT_TRUE(SystemsHaveSize(TheScore, 1, 3, 1));
     EXPECT_FALSE(SystemsHaveSize(TheScore, 1, 3, 2));
-    ResetScore(TheScore);
+    ResetScore();
     MakeSystemStaves({2, 1}, 20, 600);
     EXPECT_TRUE(SystemsHaveSize(TheScore, 1, 2, 2));
     EXPECT_FALSE(SystemsHaveSize(TheScore, 2, 3, 2));
@@ -81,7 +81,7 @@ TEST_F(SystemChecks, FindObjectOffStaveReportsTheFirstOneAndItsSide)
         {"a symbol left of the stave", otSymbol, 0, osNone},
     };
     for (const Case& c : cases) {
-        ResetScore(TheScore);
+        ResetScore();
         MakeSystemStaves({1, 1}, 20, 600);
         AddNote(1, 100, 0);
         AddNote(2, 100, 0);
@@ -100,7 +100,7 @@ TEST_F(SystemChecks, FindObjectOffStaveReportsTheFirstOneAndItsSide)
     }
 
     // In stave then object order; staves outside the range are not looked at.
-    ResetScore(TheScore);
+    ResetScore();
     MakeSystemStaves({1, 1, 1}, 20, 600);
     Append(1, otNote, 10);
     Append(2, otNote, 100);
@@ -133,7 +133,7 @@ TEST_F(SystemChecks, AverageSystemExtentsOverThePages)
     const int tops[] = {100, 251, 411};
     const int bottoms[] = {221, 370, 531};
     for (const Case& c : cases) {
-        ResetScore(TheScore);
+        ResetScore();
         MakeSystemStaves({2, 2, 2}, 20, 600);
         for (int k = 0; k < 3; ++k) {
             for (int n = 2 * k + 1; n <= 2 * k + 2; ++n)
@@ -149,7 +149,7 @@ TEST_F(SystemChecks, AverageSystemExtentsOverThePages)
         EXPECT_EQ(gap, c.gap) << c.what;
     }
 
-    ResetScore(TheScore);
+    ResetScore();
     int height = -1, gap = -1;
     EXPECT_EQ(AverageSystemExtents(TheScore, height, gap), 0);
     EXPECT_EQ(height, 0);

@@ -553,7 +553,7 @@ TEST_F(Tempo, PercussionStaves)
         {5, {}, false},
     };
     for (const Case& c : cases) {
-        ResetScore(TheScore);
+        ResetScore();
         Staves(1);
         Stave(1).lines = std::uint8_t(c.lines);
         int x = 10;

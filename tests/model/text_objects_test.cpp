@@ -97,7 +97,7 @@ TEST_F(TextObjects, StoredTextsSplitIntoMarkedPiecesAndJoinBackUnchanged)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << int(c.type) << ", length " << c.length);
-        ResetScore(TheScore);
+        ResetScore();
         MakeStaves(1);
         Fill(1, 3);
         const int head = AddText(1, c.type, "old");
@@ -200,7 +200,7 @@ TEST_F(TextObjects, AFullStaveRefusesATextThatDoesNotFitWhole)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetScore(TheScore);
+        ResetScore();
         MakeStaves(1);
         Fill(1, c.filler);
         if (c.nothingAt)
@@ -280,7 +280,7 @@ TEST_F(TextObjects, FullTextExtenderRule)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text + " with fmel " + std::to_string(c.fmel));
-        ResetScore(TheScore);
+        ResetScore();
         MakeStaves(1);
         const int i = AddText(1, otFulltext, "old");
         Obj(1, i).fulltext.fmel = std::int16_t(c.fmel);

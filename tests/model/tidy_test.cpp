@@ -48,7 +48,7 @@ TEST_F(Tidy, ObjectIsKeptByKind)
         {"a shape of kind 4", [](TScoreObject& o) { o.typ = otDrawobject, o.draw.dtyp = 4; }, false},
     };
     for (const Case& c : cases) {
-        ResetScore(TheScore);
+        ResetScore();
         MakeOneStave(100, 20, 600);
         TScoreObject& o = Append(1, otNothing, 100);
         c.make(o);
@@ -117,7 +117,7 @@ TEST_F(Tidy, RemoveZeroSizeObjects)
         {"an ellipse of no size", [](TScoreObject& o) { o.typ = otDrawobject, o.draw.dtyp = 3; }, true},
     };
     for (const Case& c : cases) {
-        ResetScore(TheScore);
+        ResetScore();
         MakeOneStave(100, 20, 600);
         AddNote(1, 50, 0);
         c.make(Append(1, otNothing, 100));
@@ -320,7 +320,7 @@ TEST_F(Tidy, ObjectsReachingANeighbourStaveAreCountedAsOutside)
         {"a four-line stave below, at its top line", 3, otPageText, 384, true, true},
     };
     for (const Case& c : cases) {
-        ResetScore(TheScore);
+        ResetScore();
         MakeStaves(4);
         const int ys[] = {100, 200, 300, 392};
         for (int n = 1; n <= 4; ++n)

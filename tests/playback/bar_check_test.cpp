@@ -137,7 +137,7 @@ TEST_F(BarCheckTest, EachBarThatDriftsFromTheGridIsListedOnce)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetScore(TheScore);
+        ResetScore();
         MakeSystems({1});
         Fill(1, c.top, c.bot, c.bars);
         Run(1, {900});   // a note after the last bar line closes it

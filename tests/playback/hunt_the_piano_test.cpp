@@ -70,7 +70,7 @@ TEST_F(HuntThePianoTest, ScoresItCannotWorkOnChangeNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore(TheScore);
+        ResetScore();
         Systems(c.systems);
         if (c.braced)
             Stave(c.braced).brace = true;

@@ -436,7 +436,7 @@ TEST_F(MidiFileTest, TempoFixedOrFollowingTheMarksScaled)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tempo);
-        ResetScore(TheScore);
+        ResetScore();
         MakeSystems({1, 1});
         for (auto [s, bpm] : {std::pair{1, 100}, std::pair{2, 80}}) {
             Name(s, "Oboe");
@@ -476,7 +476,7 @@ TEST_F(MidiFileTest, SoundingLengthsByArticulation)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore(TheScore);
+        ResetScore();
         OneStave();
         c.mark(N(1, Add(1, {.x = 100})));
         const std::vector<Sounding> notes = Notes(Save(Whole()));
@@ -583,7 +583,7 @@ TEST_F(MidiFileTest, RepeatsAndEndingsPlayAsWritten)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore(TheScore);
+        ResetScore();
         OneStave();
         for (int k = 0; k < 4; ++k)
             Add(1, {.x = 100 * (k + 1), .p = k});
@@ -638,7 +638,7 @@ TEST_F(MidiFileTest, SavingShiftsOnlyARealUpbeat)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore(TheScore);
+        ResetScore();
         MakeSystems({1});
         c.build();
         const std::vector<Sounding> notes = Notes(Save(Whole()));
@@ -732,7 +732,7 @@ TEST_F(MidiFileTest, TheScoreAndTheUndoRingAreUntouched)
 {
     for (const int depth : {0, 50}) {
         SCOPED_TRACE(depth);
-        ResetScore(TheScore);
+        ResetScore();
         OneStave();
         // Quarter-tone mode without quarter tones allowed: equal temperament.
         ScoreSettings.temperament = tmQuarterTone;

@@ -195,7 +195,7 @@ TEST_F(RepeatsTest, ABadStructureStopsTheBuildAndLeavesTheScore)
     };
     for (const BadRepeat& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore(TheScore);
+        ResetScore();
         MakeSystems({2, 2});
         for (int s = 1; s <= 4; ++s)
             Run(s, {100, 150, 250});

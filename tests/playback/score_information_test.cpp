@@ -107,7 +107,7 @@ TEST_F(ScoreInformationTest, SystemsAndPagesWithTheMostStaves)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.systems));
-        ResetScore(TheScore);
+        ResetScore();
         AllocateStave(TheScore, 0);
         MakeSystemStaves(c.systems, 20, 700);
         int n = 1;

@@ -137,7 +137,7 @@ TEST_F(StyleAdvisorTest, EachBarlineCheckFindsItsStavesAndOnlyThose)
          all(SingleBracketStaves), {}},
     };
     for (const Case& c : cases) {
-        ResetScore(TheScore);
+        ResetScore();
         c.build();
         const ScoreImage before = TakeScoreImage();
         EXPECT_EQ(Members(c.check()), c.found) << c.what;
@@ -208,7 +208,7 @@ TEST_F(StyleAdvisorTest, ChangesBetweenSystemsWithoutAWarningAreFoundPerStave)
          {}},
     };
     for (const Case& c : cases) {
-        ResetScore(TheScore);
+        ResetScore();
         c.build();
         const ScoreImage before = TakeScoreImage();
         EXPECT_EQ(Pairs(CheckUnannouncedChanges(TheScore, c.kind, 1, NStaves)), c.pairs) << c.what;

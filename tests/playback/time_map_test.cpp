@@ -76,7 +76,7 @@ TEST_F(TimeMapTest, SmallSystems)
     };
     for (const MapCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore(TheScore);
+        ResetScore();
         MakeSystems(c.system);
         c.build();
         ASSERT_TRUE(Timing(1, NStaves));

@@ -133,7 +133,7 @@ TEST_F(AttributeCommandTest, EachNoteAnswerWritesItsFieldAndUndoRestoresEveryByt
          [](const TNoteData& n) { return n.strem == 1 && n.btrem == 0 && n.tbars == 2; }},
     };
     for (const Case& c : cases) {
-        ResetScore(TheScore);
+        ResetScore();
         MakeThreeStaves();
         const int a = AddNote(1, 100, 0);
         const int b = AddNote(2, 100, 2);

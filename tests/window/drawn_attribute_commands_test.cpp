@@ -173,7 +173,7 @@ TEST_F(DrawnAttributeTest, EachKindsAnswersWriteTheirFieldsAsOneUndoableEdit)
          [](const TScoreObject& o) { return o.hairpin.hvol == 127; }},
     };
     for (const Case& c : cases) {
-        ResetScore(TheScore);
+        ResetScore();
         MakeSystemStaves({2, 1}, 0, 1000);
         auto add = [&c](int stave) {
             switch (c.type) {
@@ -398,7 +398,7 @@ TEST_F(DrawnAttributeTest, UnifyHairpinsOverEachScope)
     };
     for (const Case& c : {Case{THairpinScope::Stave, 4, 1}, Case{THairpinScope::System, 5, 2},
                           Case{THairpinScope::Score, 6, 3}}) {
-        ResetScore(TheScore);
+        ResetScore();
         MakeSystemStaves({2, 1}, 0, 1000);
         for (int n = 1; n <= 3; ++n)
             Stave(n).sy = 100 * n;

@@ -299,7 +299,7 @@ TEST_F(PianoReductionTest, RefusalsLeaveTheScoreUntouched)
          "The piano stave for staves 5 to 6 would hold more than 251 objects.\nNo piano reduction was made."},
     };
     for (const Case& c : cases) {
-        ResetScore(TheScore);
+        ResetScore();
         MakeChoir(c.systems, {ckTreble, ckTreble, ckTreble, ckBass, ckBass});
         const int top = NStaves - c.systems.back() + 1;
         for (int k = 0; k < c.extraNotes; ++k)

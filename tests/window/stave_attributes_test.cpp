@@ -185,7 +185,7 @@ TEST_F(StaveAttributesTest, EachAnswerReachesTheScoreAndOneUndoTakesItBack)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetScore(TheScore);
+        ResetScore();
         UndoOpen();
         MakeScore();
         const auto before = StaveBytes();

@@ -203,7 +203,7 @@ TEST_F(Transposition, EveryKeyByIntervalsKeepsTheMusic)
 {
     for (int ks = -7; ks <= 7; ++ks)
         for (const int distance : {1, 2, 4, 5, 7, 11, 12, -1, -3, -5, -7, -12, 24}) {
-            ResetScore(TheScore);
+            ResetScore();
             MakeSingleStaves(1);
             StartStave(1, ks);
             AddLine(1, ks);
@@ -232,7 +232,7 @@ TEST_F(Transposition, UpAndDownReturnsTheNotes)
 {
     for (int ks = -5; ks <= 5; ++ks)
         for (int distance = 1; distance <= 11; ++distance) {
-            ResetScore(TheScore);
+            ResetScore();
             MakeSingleStaves(1);
             StartStave(1, ks);
             AddLine(1, ks);
@@ -279,7 +279,7 @@ TEST_F(Transposition, AccidentalsRespelledAndRefused)
     // Down from D flat major: an accidental sharpened past a double sharp
     // (or a three-quarter sharp) is refused with the stave, the letter and
     // its kind, and stays.
-    ResetScore(TheScore);
+    ResetScore();
     MakeSingleStaves(1);
     StartStave(1, -5);
     AddAccidental(1, 70, -1, 2);
@@ -299,7 +299,7 @@ TEST_F(Transposition, AccidentalsRespelledAndRefused)
 TEST_F(Transposition, SixFlatsOrSixSharps)
 {
     for (const int answer : {mrYes, mrNo}) {
-        ResetScore(TheScore);
+        ResetScore();
         MakeSingleStaves(1);
         StartStave(1, -1);   // F major
         AddNote(1, 80, -3, durCrotchet);   // F
@@ -325,7 +325,7 @@ TEST_F(Transposition, KeyChangesKeepTheirNaturals)
         {2, -1, true, 1}, {-3, 1, true, -2}, {4, 0, true, 5}, {1, 3, false, 2}, {-2, 2, true, 12}, {0, -4, false, -1},
     };
     for (const Case& c : cases) {
-        ResetScore(TheScore);
+        ResetScore();
         MakeSingleStaves(1);
         StartStave(1, c.from);
         AddNote(1, 80, 0, durCrotchet);
@@ -356,7 +356,7 @@ TEST_F(Transposition, AChangeToNoKeyStillCancelsTheOldKeyOnceTransposed)
     const Case cases[] = {{1, 2}, {-2, -1}, {3, 7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + " to none by " + std::to_string(c.distance));
-        ResetScore(TheScore);
+        ResetScore();
         MakeSingleStaves(1);
         StartStave(1, c.from);
         AddNote(1, 80, 0, durCrotchet);
@@ -412,7 +412,7 @@ TEST_F(Transposition, ClefChangeKeepsTheSound)
     const Case cases[] = {{ckTreble, ckBass}, {ckBass, ckTreble}, {ckTreble, ckAlto}, {ckAlto, ckTenor},
                           {ckTenor, ckBass}};
     for (const Case& c : cases) {
-        ResetScore(TheScore);
+        ResetScore();
         MakeSingleStaves(1);
         StartStave(1, -2, c.from);
         AddLine(1, -2);
@@ -426,7 +426,7 @@ TEST_F(Transposition, ClefChangeKeepsTheSound)
 
     // A later clef that is the target already goes; the music after it
     // stays where it is.
-    ResetScore(TheScore);
+    ResetScore();
     MakeSingleStaves(1);
     StartStave(1, 0);
     AddNote(1, 80, 2, durCrotchet);
@@ -480,7 +480,7 @@ TEST_F(Transposition, FailedKeyCheckLeavesTheScore)
 {
     for (const int depth : {INT32_MAX, 0}) {
         UndoClose();
-        ResetScore(TheScore);
+        ResetScore();
         UndoDepth = depth;
         UndoOpen();
         MakeSingleStaves(300);

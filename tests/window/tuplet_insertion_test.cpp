@@ -153,7 +153,7 @@ TEST_F(TupletInsertionTest, NewNotesFillTheGapEvenlyBeyondTheNotesBetweenAndUndo
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetScore(TheScore);
+        ResetScore();
         MakeOneStave(100, 0, 1000);
         Build(c.stem);
         const auto before = StaveBytes();
@@ -190,7 +190,7 @@ TEST_F(TupletInsertionTest, RefusalsWriteNothingAndNoUndoRecord)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetScore(TheScore);
+        ResetScore();
         MakeOneStave(100, 0, 1000);
         Build(stemUp, c.secondX, c.secondStem);
         for (int i = 0; i < c.fill; ++i)

@@ -198,7 +198,7 @@ TEST_F(UndoRingTest, EveryKindRestoresTheStavesInOneStep)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetScore(TheScore);
+        ResetScore();
         MakeScore(4);
         ScoreImage before = TakeImage();
         c.saveAndChange();
@@ -532,7 +532,7 @@ TEST_F(UndoRingTest, FailedReadRestoresNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetScore(TheScore);
+        ResetScore();
         MakeScore(3);
         UndoSaveRange(TheScore, TheSession, 1, ukRange, 3);
         for (int n = 1; n <= 3; ++n)

@@ -105,7 +105,7 @@ const ShippedTemplate Shipped[] = {
 
 bool WriteShipped(const ShippedTemplate& shipped, const fs::path& folder, ToolBoxes& boxes)
 {
-    ResetScore(TheScore);
+    ResetScore();
     SystemWizard wizard;
     shipped.build(wizard);
     for (int i = 1; i <= wizard.StaveCount(); ++i)

@@ -65,7 +65,7 @@ LoadScoreResult LoadScoreForTool(const std::string& fileName, const ToolScoreWin
 {
     // A template takes the page and stave size of new scores.
     UseStartingPageWhenNoneSet();
-    ResetScore(TheScore);
+    ResetScore();
     if (window)
         SetScoreWindowSettings(ScoreSettings);
     AllocateStave(TheScore, 0);
@@ -90,7 +90,9 @@ void SettleAsScoreWindow(ToolScoreWindow& window)
         EditTransaction edit(TheScore, TheSession, UndoScope::WholeScore(TheScore));
         PaginateSystems(TheScore, TheSession, window.PageImageHeight());
     }
-    RemoveOffPaperObjects(FindOffPaperObjects);
+    RemoveOffPaperObjects([](int first, int last, bool deleteThem) {
+        return FindOffPaperObjects(TheScore, TheSession, first, last, deleteThem);
+    });
     RenumberAllBars(TheScore, PerformanceTiming());
     ScoreMacroWindow macros;
     PlayMacroCommands(macros);

@@ -39,7 +39,7 @@ ToolBoxes::~ToolBoxes()
 
 bool ReadScoreForTool(const std::string& fileName, ScoreReadResult& result)
 {
-    ResetScore(TheScore);
+    ResetScore();
     AllocateStave(TheScore, 0);
     try {
         result = ReadScoreFile(fileName);

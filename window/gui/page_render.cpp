@@ -34,7 +34,7 @@ OffscreenDrawing::OffscreenDrawing() : previousMetrics_(GetTextMetrics()), previ
     InstallStaveDrawers();
     InstallNoteDrawers();
     UndoDepth = 0;
-    ResetScore(TheScore);
+    ResetScore();
 }
 
 OffscreenDrawing::~OffscreenDrawing()

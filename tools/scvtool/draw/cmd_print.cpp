@@ -88,7 +88,7 @@ int RunPrint(const Args& args)
     InstallStaveDrawers();
     InstallNoteDrawers();
     UndoDepth = 0;   // nothing is edited
-    ResetScore(TheScore);
+    ResetScore();
 
     int result = 0;
     {
