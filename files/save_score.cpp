@@ -159,11 +159,11 @@ bool MakeBackup(const std::string& scoreFileName)
 }
 
 bool SaveScoreText(const std::string& fileName, int first, int last, int fontCount, int /*format*/,
-                   bool isTemplate, bool showProgress)
+                   bool isTemplate, bool showProgress, platform::Flush flush)
 {
     ScoreSettings.textFormat = true;
     std::string error;
-    switch (WriteScoreFile(fileName, first, last, fontCount, isTemplate, showProgress, error)) {
+    switch (WriteScoreFile(fileName, first, last, fontCount, isTemplate, showProgress, error, flush)) {
     case ScoreWriteResult::Written: return true;
     case ScoreWriteResult::Abandoned: return false;
     case ScoreWriteResult::Failed: break;

@@ -8,6 +8,8 @@
 // installs (a Qt file dialog); without one every dialog counts as
 // cancelled, so the logic runs unchanged in tests and tools.
 
+#include "platform/atomic_file.h"
+
 #include <string>
 
 // What a save dialog shows.
@@ -89,9 +91,11 @@ bool MakeBackup(const std::string& scoreFileName);
 // Marks the score as saved in the text format and writes staves first..last
 // (0 includes the page-level stave). A font count of -1 compacts the font
 // table. A failed write leaves any existing file as it was and is reported
-// in an error box. True when the file was written.
+// in an error box. True when the file was written. With Flush::No the file
+// is not forced to the disk before the call returns: for a file made from
+// another that stays (a command-line import), not for the user's own saves.
 bool SaveScoreText(const std::string& fileName, int first, int last, int fontCount, int format, bool isTemplate,
-                   bool showProgress);
+                   bool showProgress, platform::Flush flush = platform::Flush::ToDisk);
 
 // "Save as": asks for a name (preset with the current name, its extension
 // made ".SCV" unless it reads ".scv" already) and saves staves first..last

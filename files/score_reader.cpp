@@ -178,6 +178,7 @@ void SetupEmptyStave(TStave& stave, const TScoreSettings& settings)
 // undone. The stave records are moved out, not copied, while the file is
 // read into fresh ones.
 struct ScoreSnapshot {
+    // The records of slots 0..staves.size() - 1; every slot above was empty.
     std::vector<std::unique_ptr<TStave>> staves;
     std::uint16_t nstaves = 0;
     TScoreSettings settings;
@@ -189,9 +190,9 @@ struct ScoreSnapshot {
 
     void Take()
     {
-        staves.resize(MaxStaves + 1);
-        for (int s = 0; s <= MaxStaves; ++s)
-            staves[std::size_t(s)] = std::move(Staves[s]);
+        staves.resize(std::size_t(HighestAllocatedStave(TheScore) + 1));
+        for (std::size_t s = 0; s < staves.size(); ++s)
+            staves[s] = std::move(Staves[s]);
         nstaves = NStaves;
         settings = ScoreSettings;
         page = PageLayout;
@@ -204,8 +205,8 @@ struct ScoreSnapshot {
     // a slot that had a record keeps that record, now holding what was read.
     void Merge()
     {
-        for (int s = 0; s <= MaxStaves; ++s) {
-            std::unique_ptr<TStave>& old = staves[std::size_t(s)];
+        for (std::size_t s = 0; s < staves.size(); ++s) {
+            std::unique_ptr<TStave>& old = staves[s];
             if (!old)
                 continue;
             if (Staves[s])
@@ -217,8 +218,10 @@ struct ScoreSnapshot {
     // The file was refused: everything as it was.
     void Restore()
     {
-        for (int s = 0; s <= MaxStaves; ++s)
-            Staves[s] = std::move(staves[std::size_t(s)]);
+        for (int s = HighestAllocatedStave(TheScore); s >= int(staves.size()); --s)
+            Staves[s].reset();
+        for (std::size_t s = 0; s < staves.size(); ++s)
+            Staves[s] = std::move(staves[s]);
         staves.clear();
         NStaves = nstaves;
         ScoreSettings = settings;

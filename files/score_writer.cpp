@@ -589,7 +589,7 @@ std::string BuildCodedScoreFile(const ScoreFileLayout& layout, std::int32_t key,
 }
 
 ScoreWriteResult WriteScoreFile(const std::string& fileName, int first, int last, int fontCount,
-                                bool isTemplate, bool showProgress, std::string& error)
+                                bool isTemplate, bool showProgress, std::string& error, platform::Flush flush)
 {
     error.clear();
     if (first < 0 || last > NStaves || first > last) {
@@ -645,7 +645,7 @@ ScoreWriteResult WriteScoreFile(const std::string& fileName, int first, int last
         AddScoreFileLines(pieces, layout);
         return pieces.Finish();
     };
-    if (!platform::WriteFileAtomically(fileName, produce, error))
+    if (!platform::WriteFileAtomically(fileName, produce, error, flush))
         return ScoreWriteResult::Failed;
     ScoreSettings.savedText = true;
     return ScoreWriteResult::Written;

@@ -7,6 +7,8 @@
 // each time it fills; the file is replaced in one step that never leaves a
 // partly written file.
 
+#include "platform/atomic_file.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,9 +31,11 @@ enum class ScoreWriteResult {
 // notice. The score window is in edit mode 23 (saving) for the duration.
 // Side effects on the score: the font table is compacted, font 0 is set
 // from the bar-number font, and notes may lose their free beam points.
-// On failure the reason is put in `error`.
+// On failure the reason is put in `error`. With Flush::No the file is not
+// forced to the disk before the call returns (platform/atomic_file.h).
 ScoreWriteResult WriteScoreFile(const std::string& fileName, int first, int last, int fontCount,
-                                bool isTemplate, bool showProgress, std::string& error);
+                                bool isTemplate, bool showProgress, std::string& error,
+                                platform::Flush flush = platform::Flush::ToDisk);
 
 // The plain lines that WriteScoreFile codes and writes, built after its
 // questions and font compaction (lastFont is the last font index written).

@@ -66,7 +66,7 @@ void ShiftStaves(Score& score, int first, int last, int fromX, int dx)
 
 // Whether every stave of `to` can take the objects of its partner in
 // `from` that lie in x1..x2, and `extra` more objects on its top stave.
-bool ReceiversHaveRoom(Score& score, EditSession& session, StaveRange from, StaveRange to, int x1, int x2, int extra)
+bool ReceiversHaveRoom(const Score& score, EditSession& session, StaveRange from, StaveRange to, int x1, int x2, int extra)
 {
     // Counted through the selection the move will make; the user's own
     // selection is put back, so that a refusal leaves it as it was.
@@ -97,7 +97,7 @@ bool SystemsPair(StaveRange a, StaveRange b)
 
 // Selects the objects of `from` in x1..x2 and moves them onto the partner
 // staves of `to`, dx further right; ties to notes left behind are opened.
-void MoveBar(Score& score, EditSession& session, EditTransaction& edit, StaveRange from, StaveRange to, int x1, int x2, int dx)
+void MoveBar(const Score& score, EditSession& session, EditTransaction& edit, StaveRange from, StaveRange to, int x1, int x2, int dx)
 {
     session.BlockFirstStave = from.first;
     session.BlockLastStave = from.last;

@@ -134,7 +134,7 @@ std::uint16_t NextBarNumber(std::uint16_t current, const TBarlineData& bar, bool
     return content > 0 ? std::uint16_t(current + 1) : current;
 }
 
-int CountForcedOnStave(Score& score, int stave, int afterX, int excludedObject, int excludedStave)
+int CountForcedOnStave(const Score& score, int stave, int afterX, int excludedObject, int excludedStave)
 {
     if (!StaveExists(TheScore, stave))
         return 0;
@@ -149,7 +149,7 @@ int CountForcedOnStave(Score& score, int stave, int afterX, int excludedObject, 
     return count;
 }
 
-int CountForcedBarNumbers(Score& score, int first, int afterX, int last, int excludedObject, int excludedStave)
+int CountForcedBarNumbers(const Score& score, int first, int afterX, int last, int excludedObject, int excludedStave)
 {
     if (score.NStaves == 0)
         return 0;
@@ -263,7 +263,7 @@ void RenumberAllBars(Score& score, const XToTimeQuery& times)
 // ---------------------------------------------------------------------------
 // Where numbers are drawn
 
-bool BarNumberIndent(Score& score, int stave, int& x)
+bool BarNumberIndent(const Score& score, int stave, int& x)
 {
     x = 0;
     if (!StaveExists(TheScore, stave))
@@ -314,7 +314,7 @@ bool BarNumberIndent(Score& score, int stave, int& x)
     return true;
 }
 
-void BarNumberOffset(Score& score, int stave, Point& offset)
+void BarNumberOffset(const Score& score, int stave, Point& offset)
 {
     offset = Point{0, 0};
     if (!StaveExists(TheScore, stave))
@@ -331,7 +331,7 @@ void BarNumberOffset(Score& score, int stave, Point& offset)
     }
 }
 
-int AfterClefX(Score& score, int stave)
+int AfterClefX(const Score& score, int stave)
 {
     if (!StaveExists(TheScore, stave))
         return 0;
@@ -350,7 +350,7 @@ int AfterClefX(Score& score, int stave)
 // ---------------------------------------------------------------------------
 // What the dialogs apply
 
-BarMaintenanceValues BarMaintenancePreset(Score& score)
+BarMaintenanceValues BarMaintenancePreset(const Score& score)
 {
     BarMaintenanceValues v;
     v.font = score.ScoreSettings.barNumberFont;

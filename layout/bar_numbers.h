@@ -58,16 +58,16 @@ std::uint16_t NextBarNumber(std::uint16_t current, const TBarlineData& bar, bool
 // anywhere on the later ones, counted on the top stave of each system from
 // the system of `first` through the system of `last`; the excluded bar line
 // (its stave and object index) does not count.
-int CountForcedBarNumbers(Score& score, int first, int afterX, int last, int excludedObject, int excludedStave);
-int CountForcedOnStave(Score& score, int stave, int afterX, int excludedObject, int excludedStave);
+int CountForcedBarNumbers(const Score& score, int first, int afterX, int last, int excludedObject, int excludedStave);
+int CountForcedOnStave(const Score& score, int stave, int afterX, int excludedObject, int excludedStave);
 
 // Where drawing puts the number at the start of a system for position 3;
 // false (and x = 0) when no such number is drawn.
-bool BarNumberIndent(Score& score, int stave, int& x);
+bool BarNumberIndent(const Score& score, int stave, int& x);
 // The offset of a system-start number from its anchor for the position.
-void BarNumberOffset(Score& score, int stave, Point& offset);
+void BarNumberOffset(const Score& score, int stave, Point& offset);
 // x just right of the stave's opening clef; 0 when it has none.
-int AfterClefX(Score& score, int stave);
+int AfterClefX(const Score& score, int stave);
 
 // The time, in quarter notes, at which the first bar line of the stave's
 // system stands, as `times` finds it for the system; 0 when the system has
@@ -108,7 +108,7 @@ struct BarMaintenanceCommands {
 
 // The dialog's preset: the bar-number settings of the score and stave 1's
 // starting number (1 for a score of fewer than two staves).
-BarMaintenanceValues BarMaintenancePreset(Score& score);
+BarMaintenanceValues BarMaintenancePreset(const Score& score);
 // Stores font, position, frequency and boxed back into the score settings,
 // then runs the operation: 1 goes to the bar; 2 renumbers from the number
 // (flagging every system-start stave first when numbering was just

@@ -17,7 +17,7 @@ constexpr int MinStemClearance[2][2] = {{16, 8}, {10, 5}};
 
 constexpr int BeamGroupGuard = 256;
 
-bool IsBeamNote(Score& score, int stave, int index)
+bool IsBeamNote(const Score& score, int stave, int index)
 {
     if (stave < 1 || stave > score.NStaves || !score.Staves[stave])
         return false;
@@ -38,7 +38,7 @@ int ScaleTowards(int c, int y)
 }
 
 // The note with its chord's layout for the target.
-TNoteData LaidOutNote(Score& score, int stave, int index, LayoutTarget target)
+TNoteData LaidOutNote(const Score& score, int stave, int index, LayoutTarget target)
 {
     TNoteData n = score.Stave(stave).objects[index].note;
     const TNoteGeometry g = KeptNoteGeometry(score, stave, index, target);
@@ -118,7 +118,7 @@ TBeamLine MixedStemBeamLine(const std::vector<TBeamMember>& notes, int t, int g)
 
 // Collects the group of (stave, index) from its first note; false when the
 // links lead nowhere. flat: any note of the chain asks for a level beam.
-bool CollectGroup(Score& score, int stave, int index, LayoutTarget target, std::vector<TBeamMember>& notes, bool& flat)
+bool CollectGroup(const Score& score, int stave, int index, LayoutTarget target, std::vector<TBeamMember>& notes, bool& flat)
 {
     int s = stave, i = index;
     for (int guard = 0; guard < BeamGroupGuard && score.Stave(s).objects[i].note.b_lf; ++guard) {
@@ -168,7 +168,7 @@ int BeamThicknessOf(bool smallStave, bool smallNotes) { return BeamThickness[sma
 
 int BeamGapOf(bool smallStave, bool smallNotes) { return BeamGap[smallStave][smallNotes]; }
 
-bool ComputeBeamGroup(Score& score, int stave, int index, LayoutTarget target, TBeamGroupGeometry& group)
+bool ComputeBeamGroup(const Score& score, int stave, int index, LayoutTarget target, TBeamGroupGeometry& group)
 {
     group = TBeamGroupGeometry{};
     if (!IsBeamNote(score, stave, index))
@@ -258,7 +258,7 @@ bool ComputeBeamGroup(Score& score, int stave, int index, LayoutTarget target, T
     return true;
 }
 
-void BeamPointsOf(Score& score, int stave, int index, LayoutTarget target, TPoint32& beamPoint, TPoint32& tail)
+void BeamPointsOf(const Score& score, int stave, int index, LayoutTarget target, TPoint32& beamPoint, TPoint32& tail)
 {
     beamPoint = tail = TPoint32{};
     TBeamGroupGeometry fresh;
@@ -273,7 +273,7 @@ void BeamPointsOf(Score& score, int stave, int index, LayoutTarget target, TPoin
         }
 }
 
-TNoteData NoteWithGeometry(Score& score, int stave, int index, LayoutTarget target)
+TNoteData NoteWithGeometry(const Score& score, int stave, int index, LayoutTarget target)
 {
     if (!IsBeamNote(score, stave, index))
         return TNoteData{};

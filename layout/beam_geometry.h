@@ -67,12 +67,12 @@ struct TBeamGroupGeometry {
 // Lays out the group of note `index` of `stave` for the target; false (and
 // nothing in out) when the note is not beamed, its links lead nowhere or
 // the chain ends in a crotchet or longer.
-bool ComputeBeamGroup(Score& score, int stave, int index, LayoutTarget target, TBeamGroupGeometry& out);
+bool ComputeBeamGroup(const Score& score, int stave, int index, LayoutTarget target, TBeamGroupGeometry& out);
 
 // The beam point and tail point of one beamed note, from its kept group
 // (layout/stave_geometry.h); both (0, 0) when the note is in no group.
-void BeamPointsOf(Score& score, int stave, int index, LayoutTarget target, TPoint32& beamPoint, TPoint32& tail);
+void BeamPointsOf(const Score& score, int stave, int index, LayoutTarget target, TPoint32& beamPoint, TPoint32& tail);
 
 // A copy of a note with its chord layout and beam points for the target in
 // its layout cache fields.
-TNoteData NoteWithGeometry(Score& score, int stave, int index, LayoutTarget target);
+TNoteData NoteWithGeometry(const Score& score, int stave, int index, LayoutTarget target);

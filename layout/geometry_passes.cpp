@@ -49,7 +49,7 @@ std::string StrokesText(const char* name, const TTremoloStrokes& strokes)
 // the free beam point, the limits of the chord's heads when they are set,
 // the ties the note draws (back to its partner, and its halves across the
 // system break), its flag and marks, and its tremolo strokes.
-std::string ChordText(Score& score, int stave, int index, const TScoreObject& o)
+std::string ChordText(const Score& score, int stave, int index, const TScoreObject& o)
 {
     TNoteData n = o.note;
     TPoint32 tail{};
@@ -88,7 +88,7 @@ std::string ChordText(Score& score, int stave, int index, const TScoreObject& o)
 
 // The links of the point and the y range the drawn curve covers, computed
 // at a curve's first point.
-std::string CurveText(Score& score, int stave, int index, const TScoreObject& o)
+std::string CurveText(const Score& score, int stave, int index, const TScoreObject& o)
 {
     std::int16_t cminy = o.curve.cminy, cmaxy = o.curve.cmaxy;
     if (o.typ == otCurve && o.curve.c_lf == 0 && o.curve.c_rt != 0)

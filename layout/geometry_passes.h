@@ -15,7 +15,7 @@ struct TGeometryPassEntry {
     const char* name;
     // The geometry the pass computes for object `index` of stave s, as the
     // layout dump shows it (a leading space before each field).
-    std::string (*text)(Score& score, int s, int index, const TScoreObject& object);
+    std::string (*text)(const Score& score, int s, int index, const TScoreObject& object);
 };
 
 // The pass of that name; null for None.

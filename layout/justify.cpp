@@ -499,7 +499,7 @@ void SyncSystemBarNumbers(Score& score, int first, int last)
             score.Stave(n).sbarn = number;
 }
 
-void DrawBarDensities(Score& score)
+void DrawBarDensities(const Score& score)
 {
     if (!DebugH() || !g_valueDrawer)
         return;
@@ -588,7 +588,7 @@ void RenumberBarsWithStatistics(Score& score, int first, int last, bool keepNumb
 // ---------------------------------------------------------------------------
 // Bar-line queries
 
-void BarlineXList(Score& score, int stave, BarlinePositions& list, int& count)
+void BarlineXList(const Score& score, int stave, BarlinePositions& list, int& count)
 {
     list.fill(0);
     count = 0;
@@ -616,7 +616,7 @@ void BarlineXList(Score& score, int stave, BarlinePositions& list, int& count)
     }
 }
 
-int LastBarlineIndex(Score& score, int stave)
+int LastBarlineIndex(const Score& score, int stave)
 {
     if (!StaveExists(TheScore, stave))
         return 0;
@@ -638,7 +638,7 @@ int CountBarlines(const TStave& stave)
     return count;
 }
 
-bool EndsWithBarline(Score& score, int stave)
+bool EndsWithBarline(const Score& score, int stave)
 {
     if (!StaveExists(TheScore, stave))
         return false;
@@ -653,7 +653,7 @@ bool EndsWithBarline(Score& score, int stave)
     return false;
 }
 
-int BarlineAtOrBefore(Score& score, int stave, int x)
+int BarlineAtOrBefore(const Score& score, int stave, int x)
 {
     if (!StaveExists(TheScore, stave))
         return 0;
@@ -664,7 +664,7 @@ int BarlineAtOrBefore(Score& score, int stave, int x)
     return MusicStartXOf(TheScore, stave);
 }
 
-int NextBarlineAfterIndex(Score& score, int stave, int i)
+int NextBarlineAfterIndex(const Score& score, int stave, int i)
 {
     if (!StaveExists(TheScore, stave))
         return 0;
@@ -675,7 +675,7 @@ int NextBarlineAfterIndex(Score& score, int stave, int i)
     return s.maxx;
 }
 
-int BarlineStyleAfter(Score& score, int stave, int x)
+int BarlineStyleAfter(const Score& score, int stave, int x)
 {
     if (!StaveExists(TheScore, stave))
         return blMarker;
@@ -689,7 +689,7 @@ int BarlineStyleAfter(Score& score, int stave, int x)
     return blMarker;
 }
 
-int BarlineStyleBefore(Score& score, int stave, int x)
+int BarlineStyleBefore(const Score& score, int stave, int x)
 {
     if (!StaveExists(TheScore, stave))
         return blMarker;
@@ -700,7 +700,7 @@ int BarlineStyleBefore(Score& score, int stave, int x)
     return blMarker;
 }
 
-int NextBarlineInMask(Score& score, int stave, int x, std::uint16_t styles)
+int NextBarlineInMask(const Score& score, int stave, int x, std::uint16_t styles)
 {
     if (!StaveExists(TheScore, stave))
         return 0;
@@ -713,7 +713,7 @@ int NextBarlineInMask(Score& score, int stave, int x, std::uint16_t styles)
     return s.maxx;
 }
 
-int NextBarlineInMaskAfter(Score& score, int stave, int x, std::uint16_t styles)
+int NextBarlineInMaskAfter(const Score& score, int stave, int x, std::uint16_t styles)
 {
     return NextBarlineInMask(score, stave, x, styles);
 }

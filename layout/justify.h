@@ -74,31 +74,31 @@ void SyncSystemBarNumbers(Score& score, int first, int last);
 // before that note comes first. A stave without bar lines gives one entry,
 // the stave's right end (or 15 pixels before the first note when that is
 // further left).
-void BarlineXList(Score& score, int stave, BarlinePositions& list, int& count);
+void BarlineXList(const Score& score, int stave, BarlinePositions& list, int& count);
 
 // Scanning back from the last object: the index of the first bar line met,
 // 0 when a note comes first or there is none.
-int LastBarlineIndex(Score& score, int stave);
+int LastBarlineIndex(const Score& score, int stave);
 int CountBarlines(const TStave& stave);
 // Scanning back: a bar line comes before any note, clef, key or time
 // signature.
-bool EndsWithBarline(Score& score, int stave);
+bool EndsWithBarline(const Score& score, int stave);
 // Scanning back: x of the first bar line at or before x; else the stave's
 // music start.
-int BarlineAtOrBefore(Score& score, int stave, int x);
+int BarlineAtOrBefore(const Score& score, int stave, int x);
 // x of the first bar line with an index above i; else the stave's right end.
-int NextBarlineAfterIndex(Score& score, int stave, int i);
+int NextBarlineAfterIndex(const Score& score, int stave, int i);
 // The style of the first repeat bar line (styles 2, 3, 4) at or after x;
 // 9 when none.
-int BarlineStyleAfter(Score& score, int stave, int x);
+int BarlineStyleAfter(const Score& score, int stave, int x);
 // Scanning back: the style of the first bar line at or before x; 9 when
 // none.
-int BarlineStyleBefore(Score& score, int stave, int x);
+int BarlineStyleBefore(const Score& score, int stave, int x);
 // x of the first bar line at or after x whose style is in the set (bit s
 // for style s); else the stave's right end. The two are the same search;
 // the first- and second-time bar commands use one each.
-int NextBarlineInMask(Score& score, int stave, int x, std::uint16_t styles);
-int NextBarlineInMaskAfter(Score& score, int stave, int x, std::uint16_t styles);
+int NextBarlineInMask(const Score& score, int stave, int x, std::uint16_t styles);
+int NextBarlineInMaskAfter(const Score& score, int stave, int x, std::uint16_t styles);
 
 // The bar densities drawn above the staves under debug option "H". The
 // score window installs a drawer; without one nothing is drawn.
@@ -111,7 +111,7 @@ public:
 void SetStaveValueDrawer(StaveValueDrawer* drawer);
 // Under debug option "H": the density of every bar of the last statistics
 // (RenumberBarsWithStatistics) above its stave at its bar line.
-void DrawBarDensities(Score& score);
+void DrawBarDensities(const Score& score);
 
 // The layout logs of debug option "H", in the program's data folder.
 std::string LayoutLogPath();   // LAYOUT.LOG

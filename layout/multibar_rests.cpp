@@ -39,7 +39,7 @@ int ObjectCount(const TStave& s)
     return std::min<int>(s.nobj, MaxObjects);
 }
 
-bool IsWholeBarRest(Score& score, const TScoreObject& o)
+bool IsWholeBarRest(const Score& score, const TScoreObject& o)
 {
     return o.typ == otNote && o.note.rest && o.note.d == score.ScoreSettings.fullbarrest && o.note.dots == 0;
 }
@@ -49,12 +49,12 @@ bool IsMultiRest(const TScoreObject& o)
     return o.typ == otSymbolRow && o.sy == SymMultiBarRest;
 }
 
-bool IsRestForMerging(Score& score, const TScoreObject* o)
+bool IsRestForMerging(const Score& score, const TScoreObject* o)
 {
     return o && (IsWholeBarRest(score, *o) || IsMultiRest(*o));
 }
 
-bool SystemHasPlainNote(Score& score, StaveRange system, int x1, int x2)
+bool SystemHasPlainNote(const Score& score, StaveRange system, int x1, int x2)
 {
     for (int n = system.first; n <= system.last; ++n)
         if (HasPlainNoteInRange(score, n, x1, x2))
@@ -64,7 +64,7 @@ bool SystemHasPlainNote(Score& score, StaveRange system, int x1, int x2)
 
 // The index of the first bar line after object i in object order; 0 when
 // none.
-int BarlineAfter(Score& score, int stave, int i)
+int BarlineAfter(const Score& score, int stave, int i)
 {
     const TStave& s = score.Stave(stave);
     for (int k = i + 1; k <= ObjectCount(s); ++k)
@@ -74,7 +74,7 @@ int BarlineAfter(Score& score, int stave, int i)
 }
 
 // x of the bar line that ends the selected rest's bar, or `otherwise`.
-int BarEndX(Score& score, TSelectionEntry e, int otherwise)
+int BarEndX(const Score& score, TSelectionEntry e, int otherwise)
 {
     const int b = BarlineAfter(score, e.stave, e.object);
     return b ? score.Stave(e.stave).objects[b].x : otherwise;
@@ -92,7 +92,7 @@ bool Before(TSelectionEntry a, TSelectionEntry b)
 
 // The objects of a stave whose x lies in x1..x2; on stave `own` the objects
 // with an index in i1..i2 instead.
-TObjectSet SpanOf(Score& score, int stave, int x1, int x2, int own, int i1, int i2)
+TObjectSet SpanOf(const Score& score, int stave, int x1, int x2, int own, int i1, int i2)
 {
     TObjectSet set;
     const TStave& s = score.Stave(stave);
@@ -122,7 +122,7 @@ void DeleteStaves(Score& score, EditSession& session, int first, int last)
 
 } // namespace
 
-bool TwoSelectedForMerge(Score& score, EditSession& session)
+bool TwoSelectedForMerge(const Score& score, EditSession& session)
 {
     if (session.SelectionCount != 2)
         return false;
@@ -130,7 +130,7 @@ bool TwoSelectedForMerge(Score& score, EditSession& session)
            && IsRestForMerging(score, ObjectPtr(TheScore, Entry(session, 2).stave, Entry(session, 2).object));
 }
 
-bool CanMergeToMultiBarRest(Score& score, EditSession& session)
+bool CanMergeToMultiBarRest(const Score& score, EditSession& session)
 {
     if (session.SelectionCount < 2 || session.Selection.size() < 3)
         return false;

@@ -16,13 +16,13 @@ class XToTimeQuery;
 
 // Exactly two objects are selected, each a whole-bar rest or a multi-bar
 // rest.
-bool TwoSelectedForMerge(Score& score, EditSession& session);
+bool TwoSelectedForMerge(const Score& score, EditSession& session);
 
 // Puts the two selection entries in score order and tells whether only
 // whole-bar rests stand between them on every stave whose bars the merge
 // removes. Two rests on different staves of one system, or in systems of
 // different stave counts, cannot be merged.
-bool CanMergeToMultiBarRest(Score& score, EditSession& session);
+bool CanMergeToMultiBarRest(const Score& score, EditSession& session);
 
 // Merges the bars from the first selected rest to the second into one
 // multi-bar rest, as one edit with one undo step of the whole score, and

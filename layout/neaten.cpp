@@ -31,7 +31,7 @@ int ObjectCountOf(const TStave& st)
     return std::min<int>(st.nobj, MaxObjects);
 }
 
-bool IsFullBarRestObject(Score& score, const TScoreObject& o)
+bool IsFullBarRestObject(const Score& score, const TScoreObject& o)
 {
     return o.typ == otNote && o.note.rest && o.note.d == score.ScoreSettings.fullbarrest && o.note.dots == 0;
 }
@@ -41,7 +41,7 @@ bool IsMultiRestGlyph(const TScoreObject& o)
     return o.typ == otSymbolRow && o.sy == SymMultiBarRest;
 }
 
-bool SystemHasNotes(Score& score, int first, int last)
+bool SystemHasNotes(const Score& score, int first, int last)
 {
     for (int s = first; s <= last; ++s) {
         const TStave& st = score.Stave(s);
@@ -59,7 +59,7 @@ std::int16_t ClampX(long long x)
 
 // A grace note: small, with no note of normal size and no rest up to 3
 // pixels right of it.
-bool IsGraceNote(Score& score, int stave, int i)
+bool IsGraceNote(const Score& score, int stave, int i)
 {
     const TScoreObject& o = score.Stave(stave).objects[i];
     return o.typ == otNote && o.note.nsize != 0 && NoteWithin(TheScore, stave, i, 3) == 0;
@@ -637,7 +637,7 @@ bool PlaceFirstClef(Score& score, int stave)
     return false;
 }
 
-bool AccidentalNeedsWrongSideRoom(Score& score, int stave, int i)
+bool AccidentalNeedsWrongSideRoom(const Score& score, int stave, int i)
 {
     const TScoreObject& o = score.Stave(stave).objects[i];
     if (o.typ != otNote || o.note.s != stemDown)

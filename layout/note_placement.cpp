@@ -23,7 +23,7 @@ int ScaleTowards(int c, int y)
     return c + MulDiv(y - c, StaveGapTable[1], StaveGapTable[0]);
 }
 
-bool IsNote(Score& score, int stave, int index)
+bool IsNote(const Score& score, int stave, int index)
 {
     if (stave < 1 || stave > score.NStaves || !score.Staves[stave])
         return false;
@@ -305,7 +305,7 @@ TArticulationPlaces PlaceArticulations(const TNoteData& n, int x, int y, int gap
 }
 
 
-TNotePlacement ComputeNotePlacement(Score& score, int stave, int index, LayoutTarget target)
+TNotePlacement ComputeNotePlacement(const Score& score, int stave, int index, LayoutTarget target)
 {
     TNotePlacement out;
     if (!IsNote(score, stave, index))

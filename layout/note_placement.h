@@ -65,4 +65,4 @@ TArticulationPlaces PlaceArticulations(const TNoteData& note, int x, int y, int 
 
 // All of them for note `index` of stave s as laid out for the target, tail
 // marks of a beamed note at the outside of its beams.
-TNotePlacement ComputeNotePlacement(Score& score, int stave, int index, LayoutTarget target);
+TNotePlacement ComputeNotePlacement(const Score& score, int stave, int index, LayoutTarget target);

@@ -182,7 +182,7 @@ bool PlaceGraceSlash(const TNoteData& n, TStroke& slash)
     return true;
 }
 
-TBeamStrokes PlaceBeamStrokes(Score& score, const TBeamGroupGeometry& group, LayoutTarget target)
+TBeamStrokes PlaceBeamStrokes(const Score& score, const TBeamGroupGeometry& group, LayoutTarget target)
 {
     const bool print = target == LayoutTarget::Print;
     const std::vector<TBeamMember>& notes = group.notes;

@@ -78,4 +78,4 @@ struct TBeamStrokes {
     std::vector<TStroke> stems;
     std::vector<TBeamSegment> segments;
 };
-TBeamStrokes PlaceBeamStrokes(Score& score, const TBeamGroupGeometry& group, LayoutTarget target);
+TBeamStrokes PlaceBeamStrokes(const Score& score, const TBeamGroupGeometry& group, LayoutTarget target);

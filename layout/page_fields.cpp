@@ -71,7 +71,7 @@ TPageFields PageFieldsFor(int page, const std::string& path, int lastPage, const
     return f;
 }
 
-TPageFields PrepareHeaderFooterFields(Score& score, int page)
+TPageFields PrepareHeaderFooterFields(const Score& score, int page)
 {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm local{};

@@ -32,7 +32,7 @@ struct TPageFields {
 TPageFields PageFieldsFor(int page, const std::string& path, int lastPage, const std::tm& now);
 // The same for the score open now, at the local time now: its file, and
 // its page count from the first page number on.
-TPageFields PrepareHeaderFooterFields(Score& score, int page);
+TPageFields PrepareHeaderFooterFields(const Score& score, int page);
 
 // The text with its codes replaced (the first of each kind only), at most
 // 255 characters; empty when an odd- or even-page code keeps it off this

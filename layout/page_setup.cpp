@@ -193,7 +193,7 @@ bool ReadPageValue(const std::string& text, int units, double& inches)
     return true;
 }
 
-double LargestStaveSize(Score& score, const TPageRecord& page)
+double LargestStaveSize(const Score& score, const TPageRecord& page)
 {
     int widest = 0;
     for (int n = 1; n <= score.NStaves; ++n) {

@@ -101,7 +101,7 @@ std::vector<std::int32_t> StackedY(const std::vector<StaveColumnEntry>& staves)
 
 } // namespace
 
-std::vector<StaveColumnEntry> StaveColumn(Score& score)
+std::vector<StaveColumnEntry> StaveColumn(const Score& score)
 {
     std::vector<StaveColumnEntry> staves(score.NStaves + 1);
     for (int n = 1; n <= score.NStaves; ++n)

@@ -34,7 +34,7 @@ struct StaveColumnEntry {
     bool pagebreak = false;
 };
 // Those of staves 1..NStaves (entry 0 is not used).
-std::vector<StaveColumnEntry> StaveColumn(Score& score);
+std::vector<StaveColumnEntry> StaveColumn(const Score& score);
 
 // The column as stacking leaves it: the same staves on page 1, moved as
 // StackStavesOnOnePage moves them.

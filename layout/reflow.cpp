@@ -147,7 +147,7 @@ int LastBarlineXOf(const TStave& top)
 // be left behind without a closing bar line there: a clef, key, time or
 // note after it (CountEndObjects), or any other object that travels with
 // bars.
-bool SystemNeedsEndMarker(Score& score, int top)
+bool SystemNeedsEndMarker(const Score& score, int top)
 {
     if (CountEndObjects(score, top))
         return true;
@@ -846,7 +846,7 @@ TBarInfoArray MeasureBars(Score& score, const std::vector<int>& tops, bool dense
 // The user's choice of spacing: the row chosen, from 1, or 0 when the
 // reflow is abandoned (no row can place every bar, Abort, or No to keeping
 // the number of systems).
-int ChooseSpacing(Score& score, TBarInfoArray& bars, int perSystem, int currentSystems, const ReflowRequest& request,
+int ChooseSpacing(const Score& score, TBarInfoArray& bars, int perSystem, int currentSystems, const ReflowRequest& request,
                   ReflowQuestions& questions, ReflowChoices& choices)
 {
     const int currentRow =
@@ -888,7 +888,7 @@ int ChooseSpacing(Score& score, TBarInfoArray& bars, int perSystem, int currentS
 
 // Immobile text on a later stave stays behind: false when the user does
 // not go ahead.
-bool AcceptImmobileText(Score& score, ReflowQuestions& questions)
+bool AcceptImmobileText(const Score& score, ReflowQuestions& questions)
 {
     if (AnyStaveHasUnclassifiedText(TheScore))
         ClassifyAllTexts(TheScore);
@@ -972,7 +972,7 @@ void PutBackImmobileObjects(Score& score, TStave& savedLast)
 }
 
 // No stave reaches past the page image; the right end of the longest.
-int KeepWithinPage(Score& score, EditSession& session)
+int KeepWithinPage(const Score& score, EditSession& session)
 {
     ScoreWin().AllocatePageImage();
     int largest = 0;

@@ -59,7 +59,7 @@ int BarlineAtX(const TStave& stave, int x)
 
 // The first stave of the system after that of stave s; 0 when s is in the
 // score's last system.
-int NextSystemTop(Score& score, int s)
+int NextSystemTop(const Score& score, int s)
 {
     const int next = GetStaveGroup(TheScore, s).last + 1;
     return next <= score.NStaves && StaveExists(TheScore, next) ? next : 0;
@@ -204,7 +204,7 @@ bool MergeNeighbourBarlines(Score& score, int s)
 }
 
 // Staves first..last that head their systems.
-template <typename Visit> void ForEachSystemTop(Score& score, int first, int last, Visit visit)
+template <typename Visit> void ForEachSystemTop(const Score& score, int first, int last, Visit visit)
 {
     for (int s = std::max(first, 1); s <= last && s <= score.NStaves; ++s)
         if (StaveExists(TheScore, s) && IsSystemTop(TheScore, s))
@@ -213,7 +213,7 @@ template <typename Visit> void ForEachSystemTop(Score& score, int first, int las
 
 } // namespace
 
-int LastBarlineX(Score& score, int stave)
+int LastBarlineX(const Score& score, int stave)
 {
     if (!StaveExists(TheScore, stave))
         return 0;
@@ -222,7 +222,7 @@ int LastBarlineX(Score& score, int stave)
     return i ? st.objects[i].x : 0;
 }
 
-bool CountEndObjects(Score& score, int stave)
+bool CountEndObjects(const Score& score, int stave)
 {
     if (!StaveExists(TheScore, stave))
         return false;
@@ -386,7 +386,7 @@ void ObjectGlyphExtent(const TNoteData& note, int& left, int& right)
     }
 }
 
-bool HasPlainNoteInRange(Score& score, int s, int x1, int x2)
+bool HasPlainNoteInRange(const Score& score, int s, int x1, int x2)
 {
     if (!StaveExists(TheScore, s))
         return false;

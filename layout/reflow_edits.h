@@ -15,13 +15,13 @@
 #include "model/score.h"
 
 // x of the stave's last bar line in object order; 0 when it has none.
-int LastBarlineX(Score& score, int stave);
+int LastBarlineX(const Score& score, int stave);
 
 // True when the top stave of the stave's system has no bar line, or when a
 // clef, key signature, time signature or note of the system lies between
 // that top stave's last bar line and 10 units right of this stave's right
 // end (both ends included): the system ends in an open bar.
-bool CountEndObjects(Score& score, int stave);
+bool CountEndObjects(const Score& score, int stave);
 
 // Appends a marker bar line (style 9) at the stave's right end, y 0, when
 // the stave has room. Packing drops markers, so the caller removes them or
@@ -66,7 +66,7 @@ int FitSystemToWidth(Score& score, EditTransaction& edit, int s, int w, double r
 void ObjectGlyphExtent(const TNoteData& note, int& left, int& right);
 
 // Some note or rest of stave s with x1 <= x <= x2 is not a whole-bar rest.
-bool HasPlainNoteInRange(Score& score, int s, int x1, int x2);
+bool HasPlainNoteInRange(const Score& score, int s, int x1, int x2);
 
 // A note that is not a rest (IsNonRestNote, as the reflow names it).
 bool IsRealNote(const TScoreObject& object);

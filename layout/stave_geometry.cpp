@@ -50,9 +50,9 @@ private:
 
 const TNoteGeometry NoGeometry{};
 
-bool LiveStave(Score& score, int s) { return s >= 0 && s <= score.NStaves && score.Staves[s]; }
+bool LiveStave(const Score& score, int s) { return s >= 0 && s <= score.NStaves && score.Staves[s]; }
 
-bool IsNote(Score& score, int s, int index)
+bool IsNote(const Score& score, int s, int index)
 {
     if (s < 1 || s > score.NStaves || !score.Staves[s])
         return false;
@@ -66,7 +66,7 @@ constexpr int ChainGuard = 256;
 // The first note of the beam chain of note `index` of stave s, walking back
 // as beam layout does; -1 when the walk leaves the stave or leads nowhere
 // on another one.
-int ChainStartOnStave(Score& score, int s, int index, bool& leaves)
+int ChainStartOnStave(const Score& score, int s, int index, bool& leaves)
 {
     leaves = false;
     int i = index;
@@ -86,7 +86,7 @@ int ChainStartOnStave(Score& score, int s, int index, bool& leaves)
 
 // Whether the chain from `start` on stave s stays on it, walking on as beam
 // layout does.
-bool ChainStaysOnStave(Score& score, int s, int start)
+bool ChainStaysOnStave(const Score& score, int s, int start)
 {
     int i = start;
     for (int guard = 0; guard < ChainGuard; ++guard) {
@@ -104,7 +104,7 @@ bool ChainStaysOnStave(Score& score, int s, int start)
 
 // The beam groups of stave s that lie on it, laid out for the target; the
 // notes whose chain leaves the stave are marked unkept.
-void LayOutBeamGroups(Score& score, int s, LayoutTarget target, TStaveGeometry& g)
+void LayOutBeamGroups(const Score& score, int s, LayoutTarget target, TStaveGeometry& g)
 {
     const TStave& stave = score.Stave(s);
     const int count = std::min<int>(stave.nobj, MaxObjects);
@@ -145,7 +145,7 @@ void LayOutBeamGroups(Score& score, int s, LayoutTarget target, TStaveGeometry& 
 
 // The ties back of the notes of stave s, laid out for the target; a tie
 // whose notes are unkept is left out.
-void LayOutTies(Score& score, int s, LayoutTarget target, TStaveGeometry& g)
+void LayOutTies(const Score& score, int s, LayoutTarget target, TStaveGeometry& g)
 {
     const TStave& stave = score.Stave(s);
     const int count = std::min<int>(stave.nobj, MaxObjects);
@@ -167,7 +167,7 @@ void LayOutTies(Score& score, int s, LayoutTarget target, TStaveGeometry& g)
 
 // Where the parts of the notes of stave s go for the target; unkept notes
 // are left out.
-void PlaceNotes(Score& score, int s, LayoutTarget target, TStaveGeometry& g)
+void PlaceNotes(const Score& score, int s, LayoutTarget target, TStaveGeometry& g)
 {
     const TStave& stave = score.Stave(s);
     const int count = std::min<int>(stave.nobj, MaxObjects);
@@ -181,7 +181,7 @@ void PlaceNotes(Score& score, int s, LayoutTarget target, TStaveGeometry& g)
 
 // The tremolos of the notes of stave s, laid out for the target; those of
 // unkept notes are left out.
-void LayOutTremolos(Score& score, int s, LayoutTarget target, TStaveGeometry& g)
+void LayOutTremolos(const Score& score, int s, LayoutTarget target, TStaveGeometry& g)
 {
     const TStave& stave = score.Stave(s);
     const int count = std::min<int>(stave.nobj, MaxObjects);
@@ -281,7 +281,7 @@ TStaveGeometryCache::Entry* TStaveGeometryCache::Find(int s, LayoutTarget target
     return entries_[slot].get();
 }
 
-const TStaveGeometry* TStaveGeometryCache::Of(Score& score, int s, LayoutTarget target)
+const TStaveGeometry* TStaveGeometryCache::Of(const Score& score, int s, LayoutTarget target)
 {
     if (!LiveStave(score, s))
         return nullptr;
@@ -329,7 +329,7 @@ const TStaveGeometry* TStaveGeometryCache::Of(Score& score, int s, LayoutTarget 
     return &g;
 }
 
-const TStaveGeometry* TStaveGeometryCache::Placed(Score& score, int s, LayoutTarget target)
+const TStaveGeometry* TStaveGeometryCache::Placed(const Score& score, int s, LayoutTarget target)
 {
     const TStaveGeometry* kept = Of(score, s, target);
     if (!kept || kept->placed)
@@ -417,13 +417,13 @@ TGeometryPass::~TGeometryPass()
         cache_.pass_ = 0;
 }
 
-TNoteGeometry KeptNoteGeometry(Score& score, int stave, int index, LayoutTarget target)
+TNoteGeometry KeptNoteGeometry(const Score& score, int stave, int index, LayoutTarget target)
 {
     const TStaveGeometry* g = StaveGeometries().Of(score, stave, target);
     return g ? g->Note(index) : TNoteGeometry{};
 }
 
-const TBeamGroupGeometry* KeptBeamGroup(Score& score, int stave, int index, LayoutTarget target, TBeamGroupGeometry& fresh)
+const TBeamGroupGeometry* KeptBeamGroup(const Score& score, int stave, int index, LayoutTarget target, TBeamGroupGeometry& fresh)
 {
     if (!IsNote(score, stave, index))
         return nullptr;
@@ -436,7 +436,7 @@ const TBeamGroupGeometry* KeptBeamGroup(Score& score, int stave, int index, Layo
     return ComputeBeamGroup(score, stave, index, target, fresh) ? &fresh : nullptr;
 }
 
-TTieGeometry KeptTieBack(Score& score, int stave, int index, LayoutTarget target)
+TTieGeometry KeptTieBack(const Score& score, int stave, int index, LayoutTarget target)
 {
     if (!IsNote(score, stave, index))
         return TTieGeometry{};
@@ -447,7 +447,7 @@ TTieGeometry KeptTieBack(Score& score, int stave, int index, LayoutTarget target
     return ComputeTieBack(score, stave, index, target);
 }
 
-TNotePlacement KeptNotePlacement(Score& score, int stave, int index, LayoutTarget target)
+TNotePlacement KeptNotePlacement(const Score& score, int stave, int index, LayoutTarget target)
 {
     if (!IsNote(score, stave, index))
         return TNotePlacement{};
@@ -457,7 +457,7 @@ TNotePlacement KeptNotePlacement(Score& score, int stave, int index, LayoutTarge
     return ComputeNotePlacement(score, stave, index, target);
 }
 
-TNoteTremolos KeptTremolos(Score& score, int stave, int index, LayoutTarget target)
+TNoteTremolos KeptTremolos(const Score& score, int stave, int index, LayoutTarget target)
 {
     if (!IsNote(score, stave, index))
         return TNoteTremolos{};

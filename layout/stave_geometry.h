@@ -104,11 +104,11 @@ public:
     // The geometry of stave s for the target, laid out again when the stave
     // changed since it was kept. Null for a stave that does not exist. The
     // reference stays valid until the stave is laid out again or forgotten.
-    const TStaveGeometry* Of(Score& score, int s, LayoutTarget target);
+    const TStaveGeometry* Of(const Score& score, int s, LayoutTarget target);
 
     // The same with its notes placed: a save lays every stave out for its
     // beams alone, so the notes are placed only when drawing first asks.
-    const TStaveGeometry* Placed(Score& score, int s, LayoutTarget target);
+    const TStaveGeometry* Placed(const Score& score, int s, LayoutTarget target);
 
     // Drops what is kept for stave s, or for every stave.
     void Forget(int s);
@@ -163,24 +163,24 @@ private:
 
 // The geometry of one note for the target through the program's cache; an
 // empty one when the note does not exist.
-TNoteGeometry KeptNoteGeometry(Score& score, int stave, int index, LayoutTarget target);
+TNoteGeometry KeptNoteGeometry(const Score& score, int stave, int index, LayoutTarget target);
 
 // The beam group of note `index` for the target: the kept one, or one laid
 // out afresh into `fresh` when it crosses staves; null when the note is in
 // no group. The kept one stays valid as TStaveGeometryCache::Of says.
-const TBeamGroupGeometry* KeptBeamGroup(Score& score, int stave, int index, LayoutTarget target, TBeamGroupGeometry& fresh);
+const TBeamGroupGeometry* KeptBeamGroup(const Score& score, int stave, int index, LayoutTarget target, TBeamGroupGeometry& fresh);
 
 // The tie of note `index` back to its partner for the target: the kept one,
 // or one laid out afresh when a note of it is beamed across staves.
-TTieGeometry KeptTieBack(Score& score, int stave, int index, LayoutTarget target);
+TTieGeometry KeptTieBack(const Score& score, int stave, int index, LayoutTarget target);
 
 // Where the head, flag and marks of note `index` go for the target: the
 // kept placement, or one made afresh when the note is beamed across staves.
-TNotePlacement KeptNotePlacement(Score& score, int stave, int index, LayoutTarget target);
+TNotePlacement KeptNotePlacement(const Score& score, int stave, int index, LayoutTarget target);
 
 // The tremolos of note `index` for the target: the kept ones, or ones laid
 // out afresh when a note of it is beamed across staves.
-TNoteTremolos KeptTremolos(Score& score, int stave, int index, LayoutTarget target);
+TNoteTremolos KeptTremolos(const Score& score, int stave, int index, LayoutTarget target);
 
 // Brings the layout fields of stave s's note records up to date with its
 // screen layout when any note is not laid out or the stave changed since

@@ -217,7 +217,7 @@ int RemoveRepeatedTimeSigs(Score& score, int stave)
     return removed;
 }
 
-bool StaveEndsWithKeysig(Score& score, int stave)
+bool StaveEndsWithKeysig(const Score& score, int stave)
 {
     if (!StaveExists(TheScore, stave))
         return false;
@@ -352,7 +352,7 @@ int StaveStartAreaEnd(const TStave& stave, int pad)
     return result;
 }
 
-int StavesStartAreaEnd(Score& score, int first, int last, int pad)
+int StavesStartAreaEnd(const Score& score, int first, int last, int pad)
 {
     int end = 0;
     for (int n = std::max(first, 1); n <= last && n <= score.NStaves; ++n)

@@ -43,7 +43,7 @@ int RemoveDuplicateStartKeys(Score& score, int stave);
 int RemoveRepeatedTimeSigs(Score& score, int stave);
 
 // Scanning back, a key signature comes before any note or multi-bar rest.
-bool StaveEndsWithKeysig(Score& score, int stave);
+bool StaveEndsWithKeysig(const Score& score, int stave);
 
 // Appends a key signature of the key, naturals shown, 20 pixels right of
 // the right edge of the stave's last bar line. Nothing without a bar line,
@@ -62,7 +62,7 @@ int AddCourtesyKeySigs(Score& score, EditTransaction& edit, int first, int last)
 // an empty stave.
 int StaveStartAreaEnd(const TStave& stave, int pad);
 // The largest StaveStartAreaEnd over staves first..last.
-int StavesStartAreaEnd(Score& score, int first, int last, int pad);
+int StavesStartAreaEnd(const Score& score, int first, int last, int pad);
 
 // The highest y the stave's notes between x1 and x2 (either order) reach,
 // never below 36 pixels above the stave's line.

@@ -185,7 +185,7 @@ void Repaginate(Score& score, EditSession& session)
 // each system's bar lines on its first stave. The caller saved the system
 // from its first stave to n + 1.
 
-bool LastStaveOfItsPage(Score& score, int n)
+bool LastStaveOfItsPage(const Score& score, int n)
 {
     return n >= score.NStaves || score.Stave(n + 1).pagen != score.Stave(n).pagen;
 }
@@ -433,7 +433,7 @@ void CopySoundToNamedStaves(Score& score, const TStave& named, int from)
     }
 }
 
-bool StaveHasObjectType(Score& score, int n, int type)
+bool StaveHasObjectType(const Score& score, int n, int type)
 {
     const TStave& stave = score.Stave(n);
     for (int i = 1; i <= stave.nobj && i <= MaxObjects; ++i)

@@ -86,7 +86,7 @@ void CopyBracketFlags(Score& score, int from, int to);
 void CopySoundToNamedStaves(Score& score, const TStave& named, int from);
 
 // The stave holds an object of the type.
-bool StaveHasObjectType(Score& score, int stave, int type);
+bool StaveHasObjectType(const Score& score, int stave, int type);
 
 // A copy of the stave layout of the system holding stave a (names,
 // brackets, braces, instruments, sizes; of its objects only a clef and key

@@ -73,7 +73,7 @@ bool StoreStaveGeometry(Score& score, int s)
     return changed;
 }
 
-std::uint64_t StoredGeometryFingerprint(Score& score, int s)
+std::uint64_t StoredGeometryFingerprint(const Score& score, int s)
 {
     if (s < 0 || s > score.NStaves || !score.Staves[s])
         return 0;
@@ -118,7 +118,7 @@ bool StoreStaveGeometryIfChanged(Score& score, int s)
     return true;
 }
 
-void KeepStoredGeometry(Score& score, int s)
+void KeepStoredGeometry(const Score& score, int s)
 {
     StaveGeometries().SetStoredFingerprint(s, StoredGeometryFingerprint(score, s));
 }

@@ -20,7 +20,7 @@ bool StoreStaveGeometry(Score& score, int s);
 // free beam points, its curve records. 0 for a stave that does not exist or
 // that holds a beam to another stave, whose stored points depend on that
 // stave too.
-std::uint64_t StoredGeometryFingerprint(Score& score, int s);
+std::uint64_t StoredGeometryFingerprint(const Score& score, int s);
 
 // A save writes many staves that have not changed since the last save:
 // StoreStaveGeometry(s) unless the stave is as KeepStoredGeometry(s) last
@@ -28,4 +28,4 @@ std::uint64_t StoredGeometryFingerprint(Score& score, int s);
 // is then kept as it is). The fingerprint is of the stave's content,
 // so a stave that load, undo or an edit replaced is found changed.
 bool StoreStaveGeometryIfChanged(Score& score, int s);
-void KeepStoredGeometry(Score& score, int s);
+void KeepStoredGeometry(const Score& score, int s);

@@ -185,7 +185,7 @@ AddedSystem AddSystem(Score& score, EditSession& session, const XToTimeQuery& ti
     return added;
 }
 
-bool RespaceSystems(Score& score, std::uint16_t page, bool equalTops)
+bool RespaceSystems(const Score& score, std::uint16_t page, bool equalTops)
 {
     const int first = firststaveonpage(TheScore, page);
     const int last = laststaveonpage(TheScore, page);

@@ -32,7 +32,7 @@ std::int16_t ClampX(long long x)
     return std::int16_t(std::clamp<long long>(x, INT16_MIN, INT16_MAX));
 }
 
-std::vector<int> BarlineXs(Score& score, int stave)
+std::vector<int> BarlineXs(const Score& score, int stave)
 {
     std::vector<int> xs;
     const TStave& st = score.Stave(stave);
@@ -58,7 +58,7 @@ int RemoveRestsInRange(Score& score, int stave, int x1, int x2)
 
 // A key signature before the stave's first note or accidental: its index,
 // else 0.
-int LeadingKeysig(Score& score, int stave)
+int LeadingKeysig(const Score& score, int stave)
 {
     const TStave& st = score.Stave(stave);
     for (int i = 1; i <= CountOf(st); ++i) {
@@ -98,7 +98,7 @@ void PlaceKeysigAfterClef(Score& score, int stave, int top)
 // signature; visit(kind, index) for the first of each of the three and for
 // the music object (kind otNote) and multi-bar rests before it.
 template <class Visit>
-void WalkStaveStart(Score& score, int stave, Visit visit)
+void WalkStaveStart(const Score& score, int stave, Visit visit)
 {
     const TStave& st = score.Stave(stave);
     bool clef = false, key = false, time = false;

@@ -29,7 +29,7 @@ struct Voice {
     bool displaced = false;     // some head sits on the wrong side of the stem
 };
 
-Voice VoiceOf(Score& score, LayoutTarget target, int stave, int index)
+Voice VoiceOf(const Score& score, LayoutTarget target, int stave, int index)
 {
     const TStave& st = score.Stave(stave);
     const TScoreObject& o = st.objects[index];
@@ -53,7 +53,7 @@ bool IsBeamed(const TNoteData& n) { return n.b_lf || n.b_rt; }
 
 bool IsStemless(const TNoteData& note) { return note.d < durMinim || note.s == stemNone; }
 
-void TieAnchors(Score& score, LayoutTarget target, int stave, std::uint32_t packed, bool& headTie, TPoint32& end,
+void TieAnchors(const Score& score, LayoutTarget target, int stave, std::uint32_t packed, bool& headTie, TPoint32& end,
                 TPoint32& start)
 {
     const TStave& st = score.Stave(stave);
@@ -112,7 +112,7 @@ void TieAnchors(Score& score, LayoutTarget target, int stave, std::uint32_t pack
     }
 }
 
-std::int32_t NudgeOffStaveLine(Score& score, int stave, std::int32_t y, int d)
+std::int32_t NudgeOffStaveLine(const Score& score, int stave, std::int32_t y, int d)
 {
     const TStave& st = score.Stave(stave);
     if (st.lines < 2)
@@ -130,7 +130,7 @@ std::int32_t NudgeOffStaveLine(Score& score, int stave, std::int32_t y, int d)
     return y;
 }
 
-std::int32_t TieMiddleY(Score& score, int stave, TPoint32 start, TPoint32 end, bool flat, int d)
+std::int32_t TieMiddleY(const Score& score, int stave, TPoint32 start, TPoint32 end, bool flat, int d)
 {
     const int len = std::abs(end.x - start.x);
     const double f = flat ? 1.0 : 1.5;
@@ -162,7 +162,7 @@ std::int32_t TieMiddleCorrection(const TTiePoints& points, int mode)
     return y;
 }
 
-bool TieEndPoints(Score& score, LayoutTarget target, int stave, std::uint32_t packed, TTiePoints& points)
+bool TieEndPoints(const Score& score, LayoutTarget target, int stave, std::uint32_t packed, TTiePoints& points)
 {
     const TStave& st = score.Stave(stave);
     const int li = packed & 0xFF, ri = (packed >> 8) & 0xFF;
@@ -220,7 +220,7 @@ bool TieEndPoints(Score& score, LayoutTarget target, int stave, std::uint32_t pa
     return flat;
 }
 
-TTieGeometry ComputeHalfTie(Score& score, int stave, int index, bool fromStart, bool above)
+TTieGeometry ComputeHalfTie(const Score& score, int stave, int index, bool fromStart, bool above)
 {
     TTieGeometry tie;
     if (stave < 1 || stave > score.NStaves || !score.Staves[stave])
@@ -270,7 +270,7 @@ TTieGeometry ComputeHalfTie(Score& score, int stave, int index, bool fromStart, 
 }
 
 
-TTieGeometry ComputeTieBack(Score& score, int stave, int index, LayoutTarget target)
+TTieGeometry ComputeTieBack(const Score& score, int stave, int index, LayoutTarget target)
 {
     TTieGeometry tie;
     if (stave < 1 || stave > score.NStaves || !score.Staves[stave])
@@ -287,7 +287,7 @@ TTieGeometry ComputeTieBack(Score& score, int stave, int index, LayoutTarget tar
     return tie;
 }
 
-THalfTies HalfTiesOf(Score& score, int stave, int index)
+THalfTies HalfTiesOf(const Score& score, int stave, int index)
 {
     THalfTies out;
     if (stave < 1 || stave > score.NStaves || !score.Staves[stave])

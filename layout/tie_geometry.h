@@ -32,13 +32,13 @@ bool IsStemless(const TNoteData& note);
 
 // The raw end points of a tie as laid out for the target; headTie tells
 // whether it attaches at the heads.
-void TieAnchors(Score& score, LayoutTarget target, int stave, std::uint32_t packed, bool& headTie, TPoint32& end,
+void TieAnchors(const Score& score, LayoutTarget target, int stave, std::uint32_t packed, bool& headTie, TPoint32& end,
                 TPoint32& start);
 // The page points of a tie; returns whether it is drawn flat.
-bool TieEndPoints(Score& score, LayoutTarget target, int stave, std::uint32_t packed, TTiePoints& points);
+bool TieEndPoints(const Score& score, LayoutTarget target, int stave, std::uint32_t packed, TTiePoints& points);
 // d: +1 for a tie below, -1 above.
-std::int32_t TieMiddleY(Score& score, int stave, TPoint32 start, TPoint32 end, bool flat, int d);
-std::int32_t NudgeOffStaveLine(Score& score, int stave, std::int32_t y, int d);
+std::int32_t TieMiddleY(const Score& score, int stave, TPoint32 start, TPoint32 end, bool flat, int d);
+std::int32_t NudgeOffStaveLine(const Score& score, int stave, std::int32_t y, int d);
 std::int32_t TieMiddleCorrection(const TTiePoints& points, int mode);
 
 // A tie as it is drawn.
@@ -50,14 +50,14 @@ struct TTieGeometry {
 
 // The tie of note `index` back to its partner on the same stave (t_lf) for
 // the target; not present when the note has none.
-TTieGeometry ComputeTieBack(Score& score, int stave, int index, LayoutTarget target);
+TTieGeometry ComputeTieBack(const Score& score, int stave, int index, LayoutTarget target);
 
 // The half tie of note `index` across the system break: fromStart from the
 // stave's start (past its clef and key signature) to the note, else from
 // the note to the stave's end. above: the bend of the note's own tie; a half
 // to the stave's end takes the bend of its continuation in the next system
 // when there is one.
-TTieGeometry ComputeHalfTie(Score& score, int stave, int index, bool fromStart, bool above);
+TTieGeometry ComputeHalfTie(const Score& score, int stave, int index, bool fromStart, bool above);
 
 // The halves a drawing of note `index` draws for its ties across the system
 // break: its own half of each, and the matching half on the neighbouring
@@ -71,4 +71,4 @@ struct THalfTies {
     std::array<THalfTie, 4> ties{};
     int count = 0;
 };
-THalfTies HalfTiesOf(Score& score, int stave, int index);
+THalfTies HalfTiesOf(const Score& score, int stave, int index);

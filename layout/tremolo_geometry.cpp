@@ -23,7 +23,7 @@ constexpr int StrokeXShift[2][2] = {{0, 1}, {0, 1}};
 constexpr int PastFlag[2][3] = {{14, 18, 22}, {-12, -16, -20}};
 constexpr int PastSmallFlag[2][3] = {{9, 10, 13}, {-8, -10, -12}};
 
-bool IsNote(Score& score, int stave, int index)
+bool IsNote(const Score& score, int stave, int index)
 {
     if (stave < 1 || stave > score.NStaves || !score.Staves[stave])
         return false;
@@ -35,7 +35,7 @@ int Round(double v) { return int(RoundHalfEven(v)); }
 
 } // namespace
 
-double TremoloSlope(Score& score, LayoutTarget target, int stave, int index, int side)
+double TremoloSlope(const Score& score, LayoutTarget target, int stave, int index, int side)
 {
     if (!IsNote(score, stave, index))
         return -0.4;
@@ -53,7 +53,7 @@ double TremoloSlope(Score& score, LayoutTarget target, int stave, int index, int
     return std::min(1.8 * s, -0.4);
 }
 
-TTremoloStrokes ComputeStemTremolo(Score& score, int stave, int index, LayoutTarget target)
+TTremoloStrokes ComputeStemTremolo(const Score& score, int stave, int index, LayoutTarget target)
 {
     TTremoloStrokes out;
     if (!IsNote(score, stave, index))
@@ -130,7 +130,7 @@ TTremoloStrokes ComputeStemTremolo(Score& score, int stave, int index, LayoutTar
     return out;
 }
 
-TTremoloBars ComputeTremoloBars(Score& score, int stave, int index, LayoutTarget target)
+TTremoloBars ComputeTremoloBars(const Score& score, int stave, int index, LayoutTarget target)
 {
     TTremoloBars out;
     if (!IsNote(score, stave, index))

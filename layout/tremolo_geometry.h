@@ -44,13 +44,13 @@ struct TTremoloBars {
 
 // The strokes across the stem of note `index` (strem set) for the target;
 // none when it has no stem tremolo or its beam could not be laid out.
-TTremoloStrokes ComputeStemTremolo(Score& score, int stave, int index, LayoutTarget target);
+TTremoloStrokes ComputeStemTremolo(const Score& score, int stave, int index, LayoutTarget target);
 
 // The bars of the two-note tremolo that note `index` (btrem set) ends;
 // not present when it ends none.
-TTremoloBars ComputeTremoloBars(Score& score, int stave, int index, LayoutTarget target);
+TTremoloBars ComputeTremoloBars(const Score& score, int stave, int index, LayoutTarget target);
 
 // The slope of stem tremolo strokes of a beamed note towards its partner:
 // side 1 the beam-back partner, side 0 the beam-on partner, as laid out for
 // the target. Steeper than the beam, and never falling.
-double TremoloSlope(Score& score, LayoutTarget target, int stave, int index, int side);
+double TremoloSlope(const Score& score, LayoutTarget target, int stave, int index, int side);

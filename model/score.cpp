@@ -44,6 +44,22 @@ TStave& AllocateStave(Score& score, int n)
     return *score.Staves[n];
 }
 
+int HighestAllocatedStave(const Score& score)
+{
+    // From the top, a whole group of empty slots at a time (the library's
+    // wide compare), then slot by slot within the group that holds one.
+    constexpr int Group = 512;
+    static const unsigned char emptyGroup[Group * sizeof(std::unique_ptr<TStave>)] = {};
+    int end = MaxStaves + 1;
+    while (end >= Group
+           && std::memcmp(static_cast<const void*>(&score.Staves[end - Group]), emptyGroup, sizeof emptyGroup) == 0)
+        end -= Group;
+    for (int s = end - 1; s >= 0; --s)
+        if (score.Staves[s])
+            return s;
+    return -1;
+}
+
 void FreeAllStaves(Score& score)
 {
     // Most of the slots are empty: they are compared a whole group at a

@@ -269,6 +269,9 @@ std::unique_ptr<TStave> NewUnclearedStave();
 // Allocates (or re-initialises) the stave in slot n of the score.
 TStave& AllocateStave(Score& score, int n);
 
+// The highest stave slot of the score that holds a record; -1 when none does.
+int HighestAllocatedStave(const Score& score);
+
 // Frees every stave slot of the score, as closing the score window does.
 void FreeAllStaves(Score& score);
 

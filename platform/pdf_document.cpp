@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -109,64 +110,114 @@ std::string Deflated(const std::string& data)
     return out;
 }
 
-bool PixelBlack(const OneBitRows& rows, int x, int y)
-{
-    const int bit = (rows.first[std::ptrdiff_t(y) * rows.stride + x / 8] >> (7 - x % 8)) & 1;
-    return bit != rows.whiteBit;
-}
+// The pixels of a one-bit row as 64-bit words in pixel order (the leftmost
+// pixel in the highest bit), black 1. Words are read and written a byte at
+// a time where a row ends, so that nothing past it is touched.
+class PixelWords {
+public:
+    // Row of `bytes` bytes whose white pixels are whiteBit.
+    PixelWords(const std::uint8_t* row, std::ptrdiff_t bytes, int whiteBit)
+        : row_(row), bytes_(bytes), flip_(whiteBit ? ~std::uint64_t(0) : 0)
+    {
+    }
 
-// The black runs of a stamped picture, row by row: (row, from, to).
-struct StampRun {
-    int y;
-    int from;
-    int to;
+    // The 64 pixels from x on; those past the row's bytes white.
+    std::uint64_t At(int x) const
+    {
+        const std::ptrdiff_t i = x / 8;
+        const int shift = x % 8;
+        std::uint64_t word = 0;
+        std::uint64_t next = 0;
+        if (i + 9 <= bytes_) {
+            std::memcpy(&word, row_ + i, 8);
+            word = FromBigEndian(word) ^ flip_;
+            next = (row_[i + 8] ^ flip_) & 0xFF;
+        } else {
+            for (std::ptrdiff_t k = 0; k < 9; ++k) {
+                const std::uint64_t byte = i + k < bytes_ ? (row_[i + k] ^ flip_) & 0xFF : 0;
+                if (k < 8)
+                    word = (word << 8) | byte;
+                else
+                    next = byte;
+            }
+        }
+        return shift == 0 ? word : (word << shift) | (next >> (8 - shift));
+    }
+
+    static std::uint64_t FromBigEndian(std::uint64_t word)
+    {
+        if constexpr (std::endian::native == std::endian::little)
+            return __builtin_bswap64(word);
+        return word;
+    }
+
+private:
+    const std::uint8_t* row_;
+    std::ptrdiff_t bytes_;
+    std::uint64_t flip_;
 };
 
-std::vector<StampRun> StampRuns(const OneBitRows& picture)
+// A stamped picture's ink as rows of 64-bit words in pixel order (black 1),
+// `words` a row, and whether it has any.
+struct StampInk {
+    int words = 0;
+    bool any = false;
+    std::vector<std::uint64_t> rows;
+};
+
+StampInk InkOf(const OneBitRows& picture)
 {
-    std::vector<StampRun> out;
+    StampInk ink;
+    ink.words = (picture.width + 63) / 64;
+    ink.rows.assign(std::size_t(ink.words) * std::size_t(picture.height), 0);
+    const std::ptrdiff_t bytes = (picture.width + 7) / 8;
+    const int spare = ink.words * 64 - picture.width;
     for (int y = 0; y < picture.height; ++y) {
-        for (int x = 0; x < picture.width;) {
-            if (!PixelBlack(picture, x, y)) {
-                ++x;
-                continue;
-            }
-            const int from = x;
-            while (x < picture.width && PixelBlack(picture, x, y))
-                ++x;
-            out.push_back({y, from, x});
+        const PixelWords row(picture.first + std::ptrdiff_t(y) * picture.stride, bytes, picture.whiteBit);
+        std::uint64_t* out = ink.rows.data() + std::size_t(y) * std::size_t(ink.words);
+        for (int k = 0; k < ink.words; ++k) {
+            std::uint64_t word = row.At(64 * k);
+            if (k == ink.words - 1 && spare > 0)
+                word &= ~std::uint64_t(0) << spare;
+            out[k] = word;
+            ink.any = ink.any || word != 0;
         }
     }
-    return out;
+    return ink;
 }
 
-// The pixels of [from, to) in the byte that holds pixel `from`, as a mask,
-// and how many they are.
-inline std::uint8_t ByteMask(int from, int to, int& count)
+// The ink's pixels, its top-left corner at (x, y), are all black in the
+// rows.
+bool InkBlack(const StampInk& ink, int height, const OneBitRows& rows, int x, int y)
 {
-    const int low = from % 8;
-    const int high = std::min(8, low + (to - from));
-    count = high - low;
-    return std::uint8_t((0xFF >> low) & (0xFF << (8 - high)));
-}
-
-// Pixels [from, to) of a row are all black; white is whiteBit.
-bool RunBlack(const std::uint8_t* row, int whiteBit, int from, int to)
-{
-    const std::uint8_t allWhite = whiteBit ? 0xFF : 0x00;
-    for (int x = from, count = 0; x < to; x += count) {
-        const std::uint8_t mask = ByteMask(x, to, count);
-        if (((row[x / 8] ^ allWhite) & mask) != mask)
-            return false;
+    const std::ptrdiff_t bytes = (rows.width + 7) / 8;
+    for (int v = 0; v < height; ++v) {
+        const PixelWords row(rows.first + std::ptrdiff_t(y + v) * rows.stride, bytes, rows.whiteBit);
+        const std::uint64_t* words = ink.rows.data() + std::size_t(v) * std::size_t(ink.words);
+        for (int k = 0; k < ink.words; ++k)
+            if (words[k] != 0 && (row.At(x + 64 * k) & words[k]) != words[k])
+                return false;
     }
     return true;
 }
 
-// Pixels [from, to) of a row with black 1 made white.
-void ClearRun(std::uint8_t* row, int from, int to)
+// The ink's pixels, its top-left corner at (x, y), made white in the rest
+// (StraightRuns: 64-bit words in the picture's byte order, black 1).
+void ClearInk(const StampInk& ink, int height, StraightRuns& runs, int x, int y)
 {
-    for (int x = from, count = 0; x < to; x += count)
-        row[x / 8] &= std::uint8_t(~ByteMask(x, to, count));
+    const int shift = x % 64;
+    for (int v = 0; v < height; ++v) {
+        std::uint64_t* row = runs.rest.data() + std::size_t(y + v) * std::size_t(runs.words) + std::size_t(x / 64);
+        const std::uint64_t* words = ink.rows.data() + std::size_t(v) * std::size_t(ink.words);
+        for (int k = 0; k < ink.words; ++k) {
+            const std::uint64_t word = words[k];
+            if (word == 0)
+                continue;
+            row[k] &= ~PixelWords::FromBigEndian(word >> shift);
+            if (shift != 0 && (word << (64 - shift)) != 0)
+                row[k + 1] &= ~PixelWords::FromBigEndian(word << (64 - shift));
+        }
+    }
 }
 
 // A stamped picture's size and pixels (black 1, the bits past its width
@@ -465,7 +516,7 @@ int PdfDocument::StampForm(int image, int width, int height)
 void PdfDocument::PlaceStamps(const OneBitRows& rows, int codedWidth, int codedHeight,
                               const StampedPictures& stamps, StraightRuns& runs)
 {
-    std::vector<std::vector<StampRun>> pictureRuns(stamps.pictures.size());
+    std::vector<StampInk> pictureInk(stamps.pictures.size());
     std::vector<int> images(stamps.pictures.size(), -1);
     std::map<std::tuple<int, int, int>, int> names;   // by picture and coded size
     std::vector<StampedPictures::Use> uses = stamps.uses;
@@ -474,8 +525,6 @@ void PdfDocument::PlaceStamps(const OneBitRows& rows, int codedWidth, int codedH
     std::sort(uses.begin(), uses.end(), [](const StampedPictures::Use& a, const StampedPictures::Use& b) {
         return std::tie(a.y, a.x) < std::tie(b.y, b.x);
     });
-    auto* rest = reinterpret_cast<std::uint8_t*>(runs.rest.data());
-    const std::ptrdiff_t restStride = std::ptrdiff_t(runs.words) * 8;
     int atX = 0;
     int atY = 0;
     for (const StampedPictures::Use& use : uses) {
@@ -485,16 +534,10 @@ void PdfDocument::PlaceStamps(const OneBitRows& rows, int codedWidth, int codedH
         if (picture.width <= 0 || picture.height <= 0 || use.x < 0 || use.y < 0 ||
             use.x + picture.width > rows.width || use.y + picture.height > rows.height)
             continue;
-        std::vector<StampRun>& ink = pictureRuns[std::size_t(use.picture)];
-        if (ink.empty())
-            ink = StampRuns(picture);
-        if (ink.empty())
-            continue;
-        const bool whole = std::all_of(ink.begin(), ink.end(), [&](const StampRun& r) {
-            return RunBlack(rows.first + std::ptrdiff_t(use.y + r.y) * rows.stride, rows.whiteBit, use.x + r.from,
-                            use.x + r.to);
-        });
-        if (!whole)
+        StampInk& ink = pictureInk[std::size_t(use.picture)];
+        if (ink.rows.empty())
+            ink = InkOf(picture);
+        if (!ink.any || !InkBlack(ink, picture.height, rows, use.x, use.y))
             continue;
         // On the coded pixels that show the picture's pixels, as the rest
         // is sampled: the edges fall where the page's picture has them.
@@ -504,8 +547,7 @@ void PdfDocument::PlaceStamps(const OneBitRows& rows, int codedWidth, int codedH
         const int height = CodedEdge(use.y + picture.height, rows.height, codedHeight) - top;
         if (width <= 0 || height <= 0)
             continue;
-        for (const StampRun& r : ink)
-            ClearRun(rest + std::ptrdiff_t(use.y + r.y) * restStride, use.x + r.from, use.x + r.to);
+        ClearInk(ink, picture.height, runs, use.x, use.y);
         int& image = images[std::size_t(use.picture)];
         if (image < 0)
             image = StampImage(picture);

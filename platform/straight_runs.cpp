@@ -23,7 +23,6 @@ constexpr int Band = 256;   // rows
 struct Run {
     int from;
     int to;
-    bool alone = false;   // white on both sides
 };
 
 // Words are kept in the picture's byte order; masks and tests work on the
@@ -81,17 +80,22 @@ bool Black(const std::uint64_t* row, int x)
 }
 
 // Runs stacked row on row make one rectangle. A stack goes on while each
-// row has a run with the same ends, or (`widening`) a run that covers it;
-// it ends at the first row without one and is kept when it is at least
-// `least` rows high.
+// row has a run with the same ends; it ends at the first row without one
+// and is kept when it is at least `least` rows high.
 class Stacks {
 public:
-    // Kept when at least `least` rows high with at least `alone` rows whose
-    // run stands alone.
-    Stacks(int least, int alone, bool widening) : least_(least), alone_(alone), widening_(widening) {}
+    explicit Stacks(int least) : least_(least) {}
+    // Kept only with at least `alone` rows on which the run stands alone
+    // (white on both sides) in the rest, which must not change meanwhile:
+    // counted when a stack high enough ends, not row by row.
+    Stacks(int least, int alone, const StraightRuns& rest) : least_(least), alone_(alone), rest_(&rest) {}
 
     void Row(int y, const std::vector<Run>& runs, std::vector<PixelRectangle>& done)
     {
+        // Most rows go on with the runs of the row above (stems, lines):
+        // then every stack goes on and none starts.
+        if (SameEnds(runs))
+            return;
         next_.clear();
         std::size_t i = 0;
         for (const Run& run : runs) {
@@ -99,18 +103,15 @@ public:
                 End(open_[i++], y, done);
             bool goesOn = false;
             for (; i < open_.size() && open_[i].from < run.to; ++i) {
-                const bool covered = widening_ ? open_[i].to <= run.to
-                                               : open_[i].from == run.from && open_[i].to == run.to;
-                if (covered) {
+                if (open_[i].from == run.from && open_[i].to == run.to) {
                     next_.push_back(open_[i]);
-                    next_.back().alone += run.alone;
                     goesOn = true;
                 } else {
                     End(open_[i], y, done);
                 }
             }
             if (!goesOn)
-                next_.push_back({run.from, run.to, y, run.alone});
+                next_.push_back({run.from, run.to, y});
         }
         while (i < open_.size())
             End(open_[i++], y, done);
@@ -129,17 +130,36 @@ private:
         int from;
         int to;
         int top;
-        int alone;
     };
+    bool SameEnds(const std::vector<Run>& runs) const
+    {
+        if (runs.size() != open_.size())
+            return false;
+        for (std::size_t i = 0; i < runs.size(); ++i)
+            if (runs[i].from != open_[i].from || runs[i].to != open_[i].to)
+                return false;
+        return true;
+    }
+    // The stack's rows [top, end) whose run stands alone, counted up to
+    // alone_.
+    int AloneRows(const Open& o, int end) const
+    {
+        int count = 0;
+        for (int y = o.top; y < end && count < alone_; ++y) {
+            const std::uint64_t* row = rest_->rest.data() + std::size_t(y) * std::size_t(rest_->words);
+            count += (o.from == 0 || !Black(row, o.from - 1)) && (o.to == rest_->width || !Black(row, o.to));
+        }
+        return count;
+    }
     void End(const Open& o, int y, std::vector<PixelRectangle>& done) const
     {
-        if (y - o.top >= least_ && o.alone >= alone_)
+        if (y - o.top >= least_ && (alone_ == 0 || AloneRows(o, y) >= alone_))
             done.push_back({o.from, o.top, o.to - o.from, y - o.top});
     }
 
     int least_;
-    int alone_;
-    bool widening_;
+    int alone_ = 0;
+    const StraightRuns* rest_ = nullptr;
     std::vector<Open> open_;
     std::vector<Open> next_;
 };
@@ -290,7 +310,7 @@ void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out)
     // only ever takes black away, so the words noted still hold all of it).
     std::vector<Run> runs;
     std::vector<Run> taken;
-    Stacks lines(1, 0, false);
+    Stacks lines(1);
     for (int y = 0; y < height; ++y) {
         std::uint64_t* row = out.rest.data() + std::size_t(y) * w;
         const auto [first, end] = out.inked[std::size_t(y)];
@@ -327,7 +347,7 @@ void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out)
     std::vector<char> whiteRows;
     const int margin = StemLength - 1;
     const std::size_t firstStem = out.rectangles.size();
-    Stacks stems(StemHeight, StemAlone, false);
+    Stacks stems(StemHeight, StemAlone, out);
     for (int bandTop = 0; bandTop < height; bandTop += Band) {
         const int bandEnd = std::min(bandTop + Band, height);
         const int from = std::max(bandTop - margin, 0);
@@ -356,29 +376,37 @@ void TakeStraightRuns(const OneBitRows& rows, StraightRuns& out)
         BlackDownwards(standing.data(), span, to - from, StemLength, whiteRows);
         AnyUpwards(standing.data(), span, to - from, StemLength, whiteRows);
         for (int y = bandTop; y < bandEnd; ++y) {
-            const std::uint64_t* row = out.rest.data() + std::size_t(y) * w;
-            if (whiteRows[std::size_t(y - from)])
-                runs.clear();
-            else
-                BlackRuns(standing.data() + std::size_t(y - from) * s, first, span, width, runs);
-            taken.clear();
-            for (Run run : runs)
-                if (run.to - run.from <= StemWidth) {
-                    run.alone = (run.from == 0 || !Black(row, run.from - 1)) && (run.to == width || !Black(row, run.to));
-                    taken.push_back(run);
-                }
+            const std::uint64_t* standingRow = standing.data() + std::size_t(y - from) * s;
+            // A row that stands as the one above has its runs.
+            const bool asAbove = y > bandTop && std::equal(standingRow, standingRow + s, standingRow - s);
+            if (!asAbove) {
+                if (whiteRows[std::size_t(y - from)])
+                    runs.clear();
+                else
+                    BlackRuns(standingRow, first, span, width, runs);
+                taken.clear();
+                for (const Run& run : runs)
+                    if (run.to - run.from <= StemWidth)
+                        taken.push_back(run);
+            }
             stems.Row(y, taken, out.rectangles);
         }
     }
     stems.Finish(height, out.rectangles);
     for (std::size_t k = firstStem; k < out.rectangles.size(); ++k) {
         const PixelRectangle& r = out.rectangles[k];
+        // A stem is at most StemWidth wide: in one word or two.
+        const int i = r.x / 64;
+        const std::uint64_t keep = ~Mask(i, r.x, r.x + r.width);
+        const bool two = (r.x + r.width - 1) / 64 > i;
+        const std::uint64_t keepNext = two ? ~Mask(i + 1, r.x, r.x + r.width) : ~std::uint64_t(0);
         for (int y = r.y; y < r.y + r.height; ++y) {
             std::uint64_t* row = out.rest.data() + std::size_t(y) * w;
             if (r.x > 0 && Black(row, r.x - 1))
                 continue;
-            for (int i = r.x / 64; i * 64 < r.x + r.width; ++i)
-                row[i] &= ~Mask(i, r.x, r.x + r.width);
+            row[i] &= keep;
+            if (two)
+                row[i + 1] &= keepNext;
         }
     }
 }

@@ -486,6 +486,8 @@ void GlyphCell::IndexRuns()
 {
     runs.clear();
     rowRuns.clear();
+    inkWords.clear();
+    inkLeft = inkTop = inkRows = wordsPerRow = 0;
     if (width <= 0 || height <= 0 || width > 0xFFFF || bits.size() < std::size_t(width) * std::size_t(height))
         return;
     rowRuns.push_back(0);
@@ -502,6 +504,36 @@ void GlyphCell::IndexRuns()
                 runs.push_back(InkRun{std::uint16_t(from), std::uint16_t(x)});
         }
         rowRuns.push_back(std::uint32_t(runs.size()));
+    }
+    IndexInkWords();
+}
+
+void GlyphCell::IndexInkWords()
+{
+    inkWords.clear();
+    inkLeft = width;
+    inkTop = height;
+    int inkEnd = 0;
+    int inkBottom = 0;   // past the last row with ink
+    for (int y = 0; y < height; ++y)
+        for (std::uint32_t r = rowRuns[std::size_t(y)]; r < rowRuns[std::size_t(y) + 1]; ++r) {
+            inkLeft = std::min<int>(inkLeft, runs[r].from);
+            inkEnd = std::max<int>(inkEnd, runs[r].to);
+            inkTop = std::min(inkTop, y);
+            inkBottom = y + 1;
+        }
+    if (inkEnd <= inkLeft) {
+        inkLeft = inkTop = inkRows = wordsPerRow = 0;
+        return;
+    }
+    inkRows = inkBottom - inkTop;
+    wordsPerRow = (inkEnd - inkLeft + 63) / 64;
+    inkWords.assign(std::size_t(wordsPerRow) * std::size_t(inkRows), 0);
+    for (int y = inkTop; y < inkBottom; ++y) {
+        std::uint64_t* words = inkWords.data() + std::size_t(y - inkTop) * std::size_t(wordsPerRow);
+        for (std::uint32_t r = rowRuns[std::size_t(y)]; r < rowRuns[std::size_t(y) + 1]; ++r)
+            for (int x = runs[r].from - inkLeft; x < runs[r].to - inkLeft; ++x)
+                words[x / 64] |= std::uint64_t(1) << (63 - x % 64);
     }
 }
 

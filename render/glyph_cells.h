@@ -32,9 +32,23 @@ struct GlyphCell {
     // afterwards need IndexRuns again.
     std::vector<InkRun> runs;
     std::vector<std::uint32_t> rowRuns;
+    // The ink once more as bits, for copies onto one-bit pictures: row y's
+    // pixels from column inkLeft on are the wordsPerRow words from
+    // inkWords[(y - inkTop) x wordsPerRow], 64 pixels a word, the leftmost
+    // in the highest bit, 1 where there is ink, for the inkRows rows from
+    // inkTop that hold any. Made by IndexRuns with the runs.
+    std::vector<std::uint64_t> inkWords;
+    int inkLeft = 0;
+    int inkTop = 0;
+    int inkRows = 0;
+    int wordsPerRow = 0;
 
     void IndexRuns();
     bool HasRuns() const { return rowRuns.size() == std::size_t(height) + 1 && height > 0; }
+    bool HasInkWords() const
+    {
+        return HasRuns() && wordsPerRow > 0 && inkWords.size() == std::size_t(wordsPerRow) * std::size_t(inkRows);
+    }
 
     bool ink(int x, int y) const
     {
@@ -43,6 +57,9 @@ struct GlyphCell {
     bool empty() const;
     // The inclusive box of the ink; an empty cell gives (width, 0, height, 0).
     InkBox box() const;
+
+private:
+    void IndexInkWords();
 };
 
 // The screen picture (41 x 64; code 25 is 10 x 8, code 105 41 x 65) and the

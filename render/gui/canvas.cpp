@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -138,24 +139,43 @@ inline void SetBit(uchar* row, int x, bool white)
         row[x >> 3] &= uchar(~mask);
 }
 
-// Changes pixels a..b-1 of a one-bit row by `apply` (a byte and the mask of
-// the pixels to change in it), a byte at a time between the ends.
+// A word in pixel order (the leftmost pixel in the highest bit) as it lies
+// in a one-bit row's bytes, and back.
+inline std::uint64_t ToBigEndian(std::uint64_t word)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        return __builtin_bswap64(word);
+    return word;
+}
+
+// Changes pixels a..b-1 of `rows` one-bit rows, `stride` bytes apart from
+// line on, by `apply` (a byte and the mask of the pixels to change in it),
+// a byte at a time between the ends.
 template <typename F>
-void ChangeBits(uchar* line, int a, int b, F apply)
+void ChangeBitRows(uchar* line, std::ptrdiff_t stride, int rows, int a, int b, F apply)
 {
     if (a >= b)
         return;
     const int first = a >> 3, last = (b - 1) >> 3;
     const uchar head = uchar(0xFF >> (a & 7));
     const uchar tail = uchar(0xFF << (7 - ((b - 1) & 7)));
-    if (first == last) {
-        apply(line[first], uchar(head & tail));
-        return;
+    for (int row = 0; row < rows; ++row, line += stride) {
+        if (first == last) {
+            apply(line[first], uchar(head & tail));
+            continue;
+        }
+        apply(line[first], head);
+        for (int i = first + 1; i < last; ++i)
+            apply(line[i], uchar(0xFF));
+        apply(line[last], tail);
     }
-    apply(line[first], head);
-    for (int i = first + 1; i < last; ++i)
-        apply(line[i], uchar(0xFF));
-    apply(line[last], tail);
+}
+
+// The same for one row.
+template <typename F>
+void ChangeBits(uchar* line, int a, int b, F apply)
+{
+    ChangeBitRows(line, 0, 1, a, b, apply);
 }
 
 // Sets pixels a..b-1 of a one-bit row to white or black.
@@ -180,20 +200,54 @@ BitEffect EffectOf(PixelOp op, bool source)
     return onWhite ? BitEffect::Keep : BitEffect::Flip;
 }
 
-// Pixels a..b-1 of a one-bit row changed as ApplyBit changes each of them.
-void ApplyBits(uchar* line, int a, int b, BitEffect effect)
+// Pixels a..b-1 of `rows` one-bit rows, `stride` bytes apart from line
+// on, changed as ApplyBit changes each of them.
+void ApplyBitRows(uchar* line, std::ptrdiff_t stride, int rows, int a, int b, BitEffect effect)
 {
     switch (effect) {
     case BitEffect::Black:
+        ChangeBitRows(line, stride, rows, a, b, [](uchar& byte, uchar mask) { byte &= uchar(~mask); });
+        return;
     case BitEffect::White:
-        FillBits(line, a, b, effect == BitEffect::White);
+        ChangeBitRows(line, stride, rows, a, b, [](uchar& byte, uchar mask) { byte |= mask; });
         return;
     case BitEffect::Keep:
         return;
     case BitEffect::Flip:
-        ChangeBits(line, a, b, [](uchar& byte, uchar mask) { byte ^= mask; });
+        ChangeBitRows(line, stride, rows, a, b, [](uchar& byte, uchar mask) { byte ^= mask; });
         return;
     }
+}
+
+// The same for one row.
+void ApplyBits(uchar* line, int a, int b, BitEffect effect)
+{
+    ApplyBitRows(line, 0, 1, a, b, effect);
+}
+
+// The 64 pixels of `ink` (the leftmost in its highest bit) from pixel x of
+// a one-bit row of `bytes` bytes on made white or black where ink has a 1;
+// the row holds every pixel with ink. Eight bytes at once where the row
+// has them.
+void LayInkWord(uchar* line, std::ptrdiff_t bytes, int x, std::uint64_t ink, bool white)
+{
+    const std::ptrdiff_t i = x >> 3;
+    const int shift = x & 7;
+    const std::uint64_t high = ink >> shift;   // bytes i .. i + 7
+    const uchar low = shift == 0 ? 0 : uchar(ink << (8 - shift));   // byte i + 8
+    if (i + 8 <= bytes) {
+        std::uint64_t eight;
+        std::memcpy(&eight, line + i, 8);
+        const std::uint64_t mask = ToBigEndian(high);
+        eight = white ? eight | mask : eight & ~mask;
+        std::memcpy(line + i, &eight, 8);
+    } else {
+        for (int k = 0; k < 8; ++k)
+            if (const uchar part = uchar(high >> (56 - 8 * k)); part != 0)
+                line[i + k] = white ? uchar(line[i + k] | part) : uchar(line[i + k] & ~part);
+    }
+    if (low != 0)
+        line[i + 8] = white ? uchar(line[i + 8] | low) : uchar(line[i + 8] & ~low);
 }
 
 // Where a cell row has ink at and after offset i: true when the next
@@ -250,6 +304,24 @@ public:
         }
     }
 
+    // Pixels x1..x2 of rows y1..y2, inclusive: a band worked out once and
+    // laid on each row.
+    void Block(int x1, int x2, int y1, int y2)
+    {
+        y1 = std::max(y1, 0);
+        y2 = std::min(y2, height_ - 1);
+        x1 = std::max(x1, 0);
+        x2 = std::min(x2, width_ - 1);
+        if (x1 > x2 || y1 > y2)
+            return;
+        if (!mono_) {
+            for (int y = y1; y <= y2; ++y)
+                Run(x1, x2, y);
+            return;
+        }
+        ApplyBitRows(bits_ + std::ptrdiff_t(y1) * stride_, stride_, y2 - y1 + 1, x1, x2 + 1, EffectOf(op_, white_));
+    }
+
     // Pixels x1..x2 of row y, inclusive.
     void Run(int x1, int x2, int y)
     {
@@ -282,6 +354,44 @@ private:
     PixelOp op_;
     QRgb pixel_;
     bool white_;
+};
+
+// Runs handed row by row, painted as blocks of the rows that follow one
+// another with the same run (a stem, a band); what is held is painted when
+// a different run comes and at the end.
+class RunBlocks {
+public:
+    explicit RunBlocks(PixelPainter& painter) : painter_(painter) {}
+    RunBlocks(const RunBlocks&) = delete;
+    RunBlocks& operator=(const RunBlocks&) = delete;
+    ~RunBlocks() { Flush(); }
+
+    void Run(int x1, int x2, int y)
+    {
+        if (x1 == x1_ && x2 == x2_ && y == y2_ + 1 && y1_ <= y2_) {
+            y2_ = y;
+            return;
+        }
+        Flush();
+        x1_ = x1;
+        x2_ = x2;
+        y1_ = y2_ = y;
+    }
+
+private:
+    void Flush()
+    {
+        if (y1_ <= y2_)
+            painter_.Block(x1_, x2_, y1_, y2_);
+        y1_ = 0;
+        y2_ = -1;
+    }
+
+    PixelPainter& painter_;
+    int x1_ = 0;
+    int x2_ = -1;
+    int y1_ = 0;
+    int y2_ = -1;
 };
 
 // The pixels one drawing call covers, clipped to the image: 0 none, 1 the
@@ -432,18 +542,33 @@ double SegmentDistance(double px, double py, double x1, double y1, double x2, do
     return std::sqrt(ex * ex + ey * ey);
 }
 
+// Run x1..x2 of row y cut to the box, to row(x1, x2, y) unless nothing is
+// left.
+template <typename RowSink>
+void ClippedRow(const QRect& box, int x1, int x2, int y, RowSink& row)
+{
+    if (y < box.top() || y > box.bottom())
+        return;
+    x1 = std::max(x1, box.left());
+    x2 = std::min(x2, box.right());
+    if (x1 <= x2)
+        row(x1, x2, y);
+}
+
 // Pixels of a pen of width w along a segment with round ends: every pixel
 // whose centre lies nearer than w/2 to the segment. An even width puts its
-// extra row above and left of the line.
-void WidePixels(Coverage& cov, int x1, int y1, int x2, int y2, int w, std::uint8_t v)
+// extra row above and left of the line. Handed to row(x1, x2, y) a row at a
+// time, each row once, its run (inclusive) cut to the box.
+template <typename RowSink>
+void WideRuns(const QRect& box, int x1, int y1, int x2, int y2, int w, RowSink row)
 {
     const double shift = (w % 2 == 0) ? -0.5 : 0.0;
     const double ax = x1 + shift, ay = y1 + shift, bx = x2 + shift, by = y2 + shift;
     const double r = w / 2.0 - 1e-9;
     auto inside = [&](int x, int y) { return SegmentDistance(x, y, ax, ay, bx, by) < r; };
-    const int top = std::max(int(std::floor(std::min(ay, by) - r)) - 1, cov.Box().top());
-    const int bottom = std::min(int(std::ceil(std::max(ay, by) + r)) + 1, cov.Box().bottom());
-    const int minX = cov.Box().left() - 1, maxX = cov.Box().right() + 1;
+    const int top = std::max(int(std::floor(std::min(ay, by) - r)) - 1, box.top());
+    const int bottom = std::min(int(std::ceil(std::max(ay, by) + r)) + 1, box.bottom());
+    const int minX = box.left() - 1, maxX = box.right() + 1;
     // Along an upright segment (a stem) a pixel's distance is made of its
     // distance across, the same in every row, and the row's distance along
     // it beyond the ends: rows as far along have the same run.
@@ -460,7 +585,7 @@ void WidePixels(Coverage& cov, int x1, int y1, int x2, int y2, int w, std::uint8
             const double along = ay + t * dy - y;
             if (along == lastAlong) {
                 if (lastLeft <= lastRight)
-                    cov.Row(lastLeft, lastRight, y, v);
+                    ClippedRow(box, lastLeft, lastRight, y, row);
                 continue;
             }
             lastAlong = along;
@@ -471,7 +596,7 @@ void WidePixels(Coverage& cov, int x1, int y1, int x2, int y2, int w, std::uint8
         if (ay != by && y >= std::min(ay, by) && y <= std::max(ay, by))
             x0 = ax + (y - ay) * (bx - ax) / (by - ay);
         else if (ay == by)
-            x0 = std::clamp(double(cov.Box().left()), std::min(ax, bx), std::max(ax, bx));
+            x0 = std::clamp(double(box.left()), std::min(ax, bx), std::max(ax, bx));
         else
             x0 = std::abs(y - ay) < std::abs(y - by) ? ax : bx;
         int seed = int(std::floor(x0));
@@ -486,7 +611,45 @@ void WidePixels(Coverage& cov, int x1, int y1, int x2, int y2, int w, std::uint8
             ++right;
         lastLeft = left;
         lastRight = right;
-        cov.Row(left, right, y, v);
+        ClippedRow(box, left, right, y, row);
+    }
+}
+
+void WidePixels(Coverage& cov, int x1, int y1, int x2, int y2, int w, std::uint8_t v)
+{
+    WideRuns(cov.Box(), x1, y1, x2, y2, w, [&](int a, int b, int y) { cov.Row(a, b, y, v); });
+}
+
+// The runs of a rectangle drawn with a pen of width w (0: none) around the
+// outline left..right-1 x top..bottom-1 and, when brushSolid, filled: each
+// to run(x1, x2, y, v) (inclusive), v 2 for the pen and 1 for the brush,
+// no pixel in two runs. With sameColours a row's band and inside go as one
+// run of the pen.
+template <typename RunSink>
+void RectangleRuns(int left, int top, int right, int bottom, int w, bool brushSolid, bool sameColours, RunSink run)
+{
+    if (w == 0) {
+        // Without a pen the inside loses its last row and column.
+        if (brushSolid && left <= right - 2)
+            for (int y = top; y < bottom - 1; ++y)
+                run(left, right - 2, y, 1);
+        return;
+    }
+    const int out = w / 2;   // outside the outline
+    const int in = w - out;  // on and inside it
+    const int il = left - 1 + in, ir = right - in, it = top - 1 + in, ib = bottom - in;
+    const int outerLeft = left - out, outerRight = right - 1 + out;
+    const int leftEnd = std::min(il, outerRight), rightStart = std::max(ir, outerLeft);
+    const bool oneRun = (brushSolid && sameColours) || leftEnd + 1 >= rightStart;
+    for (int y = top - out; y <= bottom - 1 + out; ++y) {
+        if (y <= it || y >= ib || oneRun) {
+            run(outerLeft, outerRight, y, 2);
+            continue;
+        }
+        run(outerLeft, leftEnd, y, 2);
+        if (brushSolid && il + 1 <= ir - 1)
+            run(il + 1, ir - 1, y, 1);
+        run(rightStart, outerRight, y, 2);
     }
 }
 
@@ -597,6 +760,20 @@ void CellPixels(QImage& target, const glyphs::GlyphCell& cell, QPoint at, PixelO
     const bool inkBit = WhiteBit(ink), backBit = WhiteBit(back);
     uchar* bits = target.bits();
     const std::ptrdiff_t stride = target.bytesPerLine();
+    const bool wholly = area == QRect(at, QSize(cell.width, cell.height));
+    if (mono && op == PixelOp::Copy && keepBack && cell.HasInkWords() && wholly) {
+        // Ink copied onto one-bit paper, the cell wholly on it: its ink
+        // words laid on each row.
+        const int words = cell.wordsPerRow;
+        const std::uint64_t* ink = cell.inkWords.data();
+        for (int y = at.y() + cell.inkTop; y < at.y() + cell.inkTop + cell.inkRows; ++y, ink += words) {
+            uchar* line = bits + std::ptrdiff_t(y) * stride;
+            for (int k = 0; k < words; ++k)
+                if (ink[k] != 0)
+                    LayInkWord(line, stride, at.x() + cell.inkLeft + 64 * k, ink[k], inkBit);
+        }
+        return;
+    }
     if (op == PixelOp::Copy && keepBack && cell.HasRuns()) {
         // Ink copied onto the paper, the cell's ink runs filled whole: the
         // pictures kept for the run (every symbol glyph) carry them.
@@ -936,10 +1113,19 @@ void Canvas::WideSegment(int x1, int y1, int x2, int y2)
     if (Measured(QRect(QPoint(std::min(x1, x2) - w, std::min(y1, y2) - w),
                        QPoint(std::max(x1, x2) + w, std::max(y1, y2) + w))))
         return;
-    canvas_detail::Coverage cov(*image_, std::min(x1, x2) - w, std::min(y1, y2) - w, std::max(x1, x2) + w,
-                 std::max(y1, y2) + w);
-    if (cov.Empty())
+    const QRect box = QRect(QPoint(std::min(x1, x2) - w, std::min(y1, y2) - w),
+                            QPoint(std::max(x1, x2) + w, std::max(y1, y2) + w)) &
+                      image_->rect();
+    if (box.isEmpty())
         return;
+    if (canvas_detail::PixelPainter::Serves(*image_)) {
+        // One segment reaches each pixel once: painted row by row.
+        canvas_detail::PixelPainter painter(*image_, mode_, penColour_);
+        canvas_detail::RunBlocks blocks(painter);
+        canvas_detail::WideRuns(box, x1, y1, x2, y2, w, [&](int a, int b, int y) { blocks.Run(a, b, y); });
+        return;
+    }
+    canvas_detail::Coverage cov(*image_, box.left(), box.top(), box.right(), box.bottom());
     canvas_detail::WidePixels(cov, x1, y1, x2, y2, w, 2);
     canvas_detail::Paint(*image_, cov, mode_, penColour_, penColour_);
 }
@@ -979,32 +1165,25 @@ void Canvas::Rectangle(int left, int top, int right, int bottom)
     const int w = OutlineWidth();
     // The pen's band straddles the outline left..right-1 x top..bottom-1.
     const int out = w / 2;          // outside the outline
-    const int in = w - out;         // on and inside it
     if (w == 0 && !brushSolid_)
         return;
     if (Measured(QRect(QPoint(left - out, top - out), QPoint(right - 1 + out, bottom - 1 + out))))
         return;
+    if (canvas_detail::PixelPainter::Serves(*image_)) {
+        // Each pixel is in one run: painted run by run.
+        canvas_detail::PixelPainter pen(*image_, mode_, penColour_);
+        canvas_detail::PixelPainter brush(*image_, mode_, brushColour_);
+        canvas_detail::RunBlocks penBlocks(pen);
+        canvas_detail::RunBlocks brushBlocks(brush);
+        auto paint = [&](int x1, int x2, int y, std::uint8_t v) { (v == 2 ? penBlocks : brushBlocks).Run(x1, x2, y); };
+        canvas_detail::RectangleRuns(left, top, right, bottom, w, brushSolid_, penColour_ == brushColour_, paint);
+        return;
+    }
     canvas_detail::Coverage cov(*image_, left - out, top - out, right - 1 + out, bottom - 1 + out);
     if (cov.Empty())
         return;
-    if (w == 0) {
-        // Without a pen the inside loses its last row and column.
-        if (brushSolid_)
-            for (int y = top; y < bottom - 1; ++y)
-                cov.Row(left, right - 2, y, 1);
-    } else {
-        const int il = left - 1 + in, ir = right - in, it = top - 1 + in, ib = bottom - in;
-        for (int y = top - out; y <= bottom - 1 + out; ++y) {
-            if (y > it && y < ib) {
-                cov.Row(left - out, std::min(il, right - 1 + out), y, 2);
-                cov.Row(std::max(ir, left - out), right - 1 + out, y, 2);
-                if (brushSolid_)
-                    cov.Row(il + 1, ir - 1, y, 1);
-            } else {
-                cov.Row(left - out, right - 1 + out, y, 2);
-            }
-        }
-    }
+    canvas_detail::RectangleRuns(left, top, right, bottom, w, brushSolid_, penColour_ == brushColour_,
+                                 [&](int x1, int x2, int y, std::uint8_t v) { cov.Row(x1, x2, y, v); });
     canvas_detail::Paint(*image_, cov, mode_, penColour_, brushColour_);
 }
 

@@ -410,7 +410,8 @@ constexpr std::size_t kKeptBytes = std::size_t(64) << 20;
 
 std::size_t BytesOf(const glyphs::GlyphCell& cell)
 {
-    return cell.bits.size() + cell.runs.size() * sizeof(glyphs::InkRun) + cell.rowRuns.size() * 4;
+    return cell.bits.size() + cell.runs.size() * sizeof(glyphs::InkRun) + cell.rowRuns.size() * 4 +
+           cell.inkWords.size() * 8;
 }
 
 // The first `from` columns of a cell narrowed to `to` columns, a column

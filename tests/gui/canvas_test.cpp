@@ -296,33 +296,61 @@ TEST_F(CanvasTest, AMonochromePaletteKeepsWhatTheBitmapShows)
 TEST_F(CanvasTest, CellCopiesByInkRunsMatchThePixelCopyAtEveryAlignment)
 {
     // Runs that start and end at every bit of a byte, a row without ink and
-    // a pixel alone.
-    glyphs::GlyphCell plain;
-    plain.width = 21;
-    plain.height = 5;
-    plain.bits = {1, 1, 1, 0, 0, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 1, 1,
+    // a pixel alone; and a cell wider than 64 pixels with a margin round its
+    // ink, copied at every bit of a byte and of a word, whole and cut at
+    // every edge, up to the end of the rows.
+    glyphs::GlyphCell small;
+    small.width = 21;
+    small.height = 5;
+    small.bits = {1, 1, 1, 0, 0, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 1, 1,
                   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                   1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
                   0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0};
-    glyphs::GlyphCell indexed = plain;
-    indexed.IndexRuns();
-    ASSERT_TRUE(indexed.HasRuns());
-    ASSERT_FALSE(plain.HasRuns());
-    const QPoint places[] = {{0, 0}, {1, 3}, {5, 9}, {7, 1}, {8, 8}, {-6, 2}, {-20, 0}, {30, -3}, {35, 36}};
-    for (const QPoint at : places) {
-        for (const bool oneBit : {false, true}) {
-            QImage byPixel = oneBit ? OneBitPrintImage(40, 40) : QImage(40, 40, QImage::Format_RGB32);
-            ClearToWhite(byPixel);
-            QImage byRun = byPixel.copy();
-            InkBlt(byPixel, plain, at, 0x0000C0);
-            InkBlt(byRun, indexed, at, 0x0000C0);
-            EXPECT_TRUE(SameBytes(byRun, byPixel)) << at.x() << "," << at.y() << (oneBit ? " one-bit" : "");
-            PixelSet inside;
-            for (const auto& p : CellInk(plain, at.x(), at.y()))
-                if (p.first >= 0 && p.second >= 0 && p.first < 40 && p.second < 40)
-                    inside.insert(p);
-            EXPECT_EQ(InkOf(byRun), inside) << at.x() << "," << at.y();
+    glyphs::GlyphCell wide;
+    wide.width = 83;
+    wide.height = 9;
+    wide.bits.assign(std::size_t(wide.width * wide.height), 0);
+    for (int y = 2; y < 8; ++y)
+        for (int x = 3; x < 80; ++x)
+            wide.bits[std::size_t(y * wide.width + x)] = (x * 7 + y * 3) % 5 < 2 || y == 4 || x == 66;
+    struct Case {
+        const glyphs::GlyphCell* cell;
+        int size;   // of the square target
+        std::vector<QPoint> places;
+    };
+    std::vector<QPoint> widePlaces;
+    for (int x = -5; x <= 70; x += 3)
+        widePlaces.emplace_back(x, x % 11);
+    for (const QPoint at : {QPoint(-81, 4), QPoint(117, 3), QPoint(118, 150), QPoint(119, -7), QPoint(190, 0)})
+        widePlaces.push_back(at);
+    const Case cases[] = {
+        {&small, 40, {{0, 0}, {1, 3}, {5, 9}, {7, 1}, {8, 8}, {-6, 2}, {-20, 0}, {30, -3}, {35, 36}}},
+        {&wide, 200, widePlaces},
+    };
+    for (const Case& c : cases) {
+        const glyphs::GlyphCell& plain = *c.cell;
+        glyphs::GlyphCell indexed = plain;
+        indexed.IndexRuns();
+        ASSERT_TRUE(indexed.HasRuns());
+        ASSERT_FALSE(plain.HasRuns());
+        for (const QPoint at : c.places) {
+            for (const bool oneBit : {false, true}) {
+                QImage byPixel =
+                    oneBit ? OneBitPrintImage(c.size, c.size) : QImage(c.size, c.size, QImage::Format_RGB32);
+                ClearToWhite(byPixel);
+                QImage byRun = byPixel.copy();
+                InkBlt(byPixel, plain, at, 0x0000C0);
+                InkBlt(byRun, indexed, at, 0x0000C0);
+                const std::string where = std::to_string(plain.width) + " at " + std::to_string(at.x()) + "," +
+                                          std::to_string(at.y()) + (oneBit ? " one-bit" : "");
+                EXPECT_TRUE(SameBytes(byRun, byPixel)) << where;
+                PixelSet inside;
+                for (const auto& p : CellInk(plain, at.x(), at.y()))
+                    if (p.first >= 0 && p.second >= 0 && p.first < c.size && p.second < c.size)
+                        inside.insert(p);
+                EXPECT_EQ(InkOf(byRun), inside) << where;
+            }
         }
     }
 }

@@ -311,9 +311,10 @@ int Count(const std::string& bytes, const std::string& what)
 
 TEST_F(PdfDocumentTest, StampedPicturesGoInOnceAndShowWhereTheyWereStamped)
 {
-    // A note-head-like blob and a sharp-like cross stamped over stave lines
-    // again and again on two pages; one stamp half painted over in white
-    // afterwards, one reaching past the edge.
+    // A note-head-like blob, a sharp-like cross and a slur-like arc wider
+    // than 64 pixels stamped over stave lines again and again on two pages
+    // (at every alignment to the words the rows are worked in); one stamp
+    // half painted over in white afterwards, one reaching past the edge.
     Picture head = Blank(13, 9);
     for (int y = 0; y < 9; ++y)
         for (int x = 0; x < 13; ++x)
@@ -326,9 +327,13 @@ TEST_F(PdfDocumentTest, StampedPicturesGoInOnceAndShowWhereTheyWereStamped)
     for (int x = 0; x < 9; ++x)
         for (int y : {6, 7, 12, 13})
             sharp.Set(x, y - x / 3);
+    Picture arc = Blank(75, 12);
+    for (int x = 0; x < 75; ++x)
+        for (int t = 0; t < 3; ++t)
+            arc.Set(x, 8 - (x * (74 - x)) / 700 + t);
     std::vector<std::vector<std::uint8_t>> stampBits;
     platform::StampedPictures stamps;
-    for (const Picture* p : {&head, &sharp}) {
+    for (const Picture* p : {&head, &sharp, &arc}) {
         std::ptrdiff_t stride = 0;
         stampBits.push_back(p->Packed(0, stride));
         stamps.pictures.push_back({stampBits.back().data(), stride, p->width, p->height, 0});
@@ -342,6 +347,14 @@ TEST_F(PdfDocumentTest, StampedPicturesGoInOnceAndShowWhereTheyWereStamped)
         for (int v = 0; v < stamp.height; ++v)
             for (int u = 0; u < stamp.width; ++u)
                 if (stamp.At(u, v))
+                    page.Set(x + u, y + v);
+    }
+    for (int x = 3, k = 0; x + 75 < 700; x += 77, ++k) {
+        const int y = 290 + (k % 3) * 12;
+        stamps.uses.push_back({2, x, y});
+        for (int v = 0; v < arc.height; ++v)
+            for (int u = 0; u < arc.width; ++u)
+                if (arc.At(u, v))
                     page.Set(x + u, y + v);
     }
     // Painted over: it stays in the page's picture as it is.
@@ -370,8 +383,8 @@ TEST_F(PdfDocumentTest, StampedPicturesGoInOnceAndShowWhereTheyWereStamped)
     ASSERT_TRUE(document.Finish(error)) << error;
     const std::string bytes = Read(pdf);
     // Each stamped picture once in the whole file, beside each page's own.
-    EXPECT_EQ(Count(bytes, "/Subtype /Form"), 2);
-    EXPECT_EQ(Count(bytes, "/Subtype /Image"), 2 + 2);
+    EXPECT_EQ(Count(bytes, "/Subtype /Form"), 3);
+    EXPECT_EQ(Count(bytes, "/Subtype /Image"), 3 + 2);
     EXPECT_EQ(CommandOutput("pdfinfo '" + pdf + "' 2>&1 >/dev/null"), "");
 
     // Drawn back a pixel a point: the page's pixels exactly.

@@ -89,7 +89,10 @@ AbcImportResult ImportAndOpen(const std::vector<std::string>& lines, AbcImportOp
     }
     MacroCommandList = AbcImportOpeningCommands(result);
     SettleAsScoreWindow(window);
-    if (!SaveScoreText(result.fileName, 0, NStaves, -1, 1, false, false))
+    // The tune book stays: the score made from it is not forced to the disk
+    // (abc2midi's files are not either), which saves a command some
+    // milliseconds of waiting for the disk.
+    if (!SaveScoreText(result.fileName, 0, NStaves, -1, 1, false, false, platform::Flush::No))
         result.fileName.clear();
     return result;
 }
